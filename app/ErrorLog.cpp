@@ -1,0 +1,46 @@
+#include "app/ErrorLog.h"
+
+#include "app/Globals.h"
+#include "platform/sys/Clock.h"
+
+#include <QDir>
+#include <QFile>
+#include <mutex>
+
+namespace arap {
+
+namespace {
+std::mutex logMutex;
+}
+
+QString ErrorLogPath(const QDate& day) {
+    return ProgramFolder + "/ErrorLog/" + day.toString(QStringLiteral("yyyy-MM-dd")) + ".txt";
+}
+
+void WriteErrorLog(const QString& code, const QString& message, int second, int third) {
+    try {
+        const QDateTime now = Clock::now();
+        const QString line = '[' + now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + "] [" +
+                             code + "] [0_" + QString::number(second) + '_' +
+                             QString::number(third) + "] " + message + "\r\n";
+        std::lock_guard lock(logMutex);
+        QDir().mkpath(ProgramFolder + "/ErrorLog");
+        QFile file(ErrorLogPath(now.date()));
+        const bool isNew = !file.exists() || file.size() == 0;
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+            return;
+        QByteArray bytes;
+        if (isNew)
+            bytes.append("\xFF\xFE", 2);
+        for (QChar c : line) {
+            const char16_t u = c.unicode();
+            bytes.append(char(u & 0xFF));
+            bytes.append(char(u >> 8));
+        }
+        file.write(bytes);
+    } catch (...) {
+        // The log is the last resort: a failure to write it is dropped.
+    }
+}
+
+} // namespace arap

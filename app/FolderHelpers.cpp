@@ -1,0 +1,79 @@
+#include "app/FolderHelpers.h"
+
+#include "platform/db/Database.h"
+#include "platform/memtable/MemTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace arap {
+
+namespace {
+QString clean(const QString& folder) {
+    QString f = folder;
+    f.replace('\\', '/');
+    return QDir::cleanPath(f);
+}
+} // namespace
+
+void CopyFolder(const QString& sourceIn, const QString& targetIn) {
+    const QString source = clean(sourceIn);
+    const QString target = clean(targetIn);
+    const QFileInfo sourceInfo(source);
+    if (!sourceInfo.isDir())
+        return;
+    QDir().mkpath(target);
+    const QFileInfoList entries = QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                             QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& e : entries) {
+        const QString to = target + '/' + e.fileName();
+        if (e.isSymLink())
+            continue; // a link could lead back into the tree being copied
+        if (e.isDir()) {
+            CopyFolder(e.absoluteFilePath(), to);
+        } else {
+            if (QFileInfo::exists(to))
+                QFile::remove(to);
+            QFile::copy(e.absoluteFilePath(), to);
+        }
+    }
+}
+
+void EmptyFolder(const QString& folderIn) {
+    if (folderIn.isEmpty())
+        return;
+    const QString folder = clean(folderIn);
+    if (!QFileInfo(folder).isDir())
+        return;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                             QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& e : entries) {
+        const QString path = folder + '/' + e.fileName();
+        if (e.isSymLink()) {
+            QFile::remove(path);
+        } else if (e.isDir()) {
+            if (e.isHidden())
+                continue;
+            EmptyFolder(path);
+            QDir().rmdir(path);
+        } else {
+            if (!(e.permissions() & QFileDevice::WriteOwner))
+                continue;
+            QFile::remove(path);
+        }
+    }
+}
+
+void ExecSqlText(db::Connection& connection, const QString& sql, const QVariantList& params) {
+    connection.execute(sql, params);
+}
+
+void OpenSqlText(db::Connection& connection, MemTable& target, const QString& sql,
+                 const QVariantList& params) {
+    db::Statement statement = connection.prepare(sql);
+    statement.bindAll(params);
+    target.fillFrom(statement);
+}
+
+} // namespace arap

@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+#include <QVariantList>
+
+namespace arap {
+class MemTable;
+namespace db {
+class Connection;
+}
+
+/// Copies a folder with its files and subfolders into `target` (created when missing),
+/// replacing files of the same name; files only in the target stay. A missing source does
+/// nothing. Links are not followed. Failures of single entries are skipped.
+void CopyFolder(const QString& source, const QString& target);
+
+/// Deletes the contents of a folder, which itself stays. The empty text and a missing folder do
+/// nothing. Hidden subfolders (names starting with ".") and read-only files stay; a link is
+/// removed as a link without touching what it points to. Failures of single entries are skipped.
+void EmptyFolder(const QString& folder);
+
+/// Runs one statement that returns no rows on the caller's connection; errors propagate.
+void ExecSqlText(db::Connection& connection, const QString& sql, const QVariantList& params = {});
+
+/// Runs one select on the caller's connection into `target`; errors propagate.
+void OpenSqlText(db::Connection& connection, MemTable& target, const QString& sql,
+                 const QVariantList& params = {});
+
+} // namespace arap

@@ -1,0 +1,142 @@
+#pragma once
+#include <QColor>
+#include <QString>
+
+// Program-wide values that every unit reads. The program entry sets the fixed ones before any
+// worker exists; the login and the settings load rewrite the operator and settings values.
+namespace arap {
+
+// Version and identity.
+inline double ProgramVersion = 27.1;
+inline int MajorVersion = 27;
+inline int BuildNumber = 2026103001;
+inline int DataVersion = 5;
+inline int VersionTagS = 1;
+inline QString ProgramTitle = QStringLiteral("禾朗应收应付管理软件");
+inline QString OfficialSiteAddress;
+
+/// The version rounded to one decimal and printed with one decimal ("27.1").
+QString VersionToText(double version);
+/// VersionToText(ProgramVersion).
+QString VersionText();
+
+// Folder, run identity and connection-definition names.
+inline QString ProgramFolder;
+inline QString RunId;
+inline QString PoolDataDef;
+inline QString PoolGridDef;
+inline QString PoolUpdateDef;
+
+// Shared texts.
+inline const QString WaitLoadText = QStringLiteral("正在加载数据，请稍候......");
+inline const QString WaitSaveText = QStringLiteral("正在保存数据，请稍候......");
+inline const QString WaitDeleteText = QStringLiteral("正在删除数据，请稍候......");
+inline const QString WaitGridText = QStringLiteral("正在配置表格，请稍候......");
+inline const QString WaitBackupText = QStringLiteral("正在备份数据，请稍候......");
+inline const QString NoDataText = QStringLiteral("提示：当前没有可显示的数据！");
+
+// Paging. PageCount and RecordTotal hold the totals of the most recent select made on the
+// calling thread.
+inline int PageSize = 30;
+inline thread_local int PageCount = 0;
+inline thread_local int RecordTotal = 0;
+
+// Cell colours.
+inline const QColor CellFontColor1{196, 29, 127};
+inline const QColor CellFontColor2{33, 33, 33};
+inline const QColor CellFontColor3{33, 33, 33};
+inline const QColor CellFontColor4{211, 47, 47};
+inline const QColor CellFontColor5{33, 33, 33};
+inline const QColor CellFontColor6{174, 87, 0};
+inline const QColor CellFontColor7{89, 89, 89};
+inline const QColor CellFontColor8{211, 47, 47};
+inline const QColor CellFontColor9{46, 125, 50};
+inline const QColor FixedCellBackColor{231, 231, 231};
+
+// Start-up and window-selection flags.
+inline bool LoginOk = false;
+inline bool LoginWindowFirstShow = true;
+inline bool CompanyWindowFirstShow = true;
+inline int CopyBillId = 0;
+inline int CopyDetailBillId = 0;
+inline int CurrentBillKind = 0;
+inline int QuerySide = 0;
+inline int ReportSide = 0;
+
+// Logged-in operator.
+inline QString OperatorName;
+inline QString OperatorRole;
+inline int OperatorId = 0;
+inline QString OperatorDept;
+inline QString OperatorRights;
+inline int IdleMinutes = 0;
+inline bool PrintPreview = false;
+inline bool PrintAfterSave = false;
+inline QString SalesmanName;
+
+// Company record and settings texts.
+inline QString CompanyName;
+inline QString CompanyContact;
+inline QString CompanyPhone;
+inline QString CompanyFax;
+inline QString CompanyAddress;
+inline QString CompanyZip;
+inline QString SoftName;
+inline QString AmountUnitText;
+
+// New-bill defaults.
+inline QString DefaultChargeItem;
+inline QString DefaultChargeType;
+inline QString DefaultChargeAccount;
+inline QString DefaultInvoiceType;
+inline QString DefaultBadCause;
+inline QString DefaultReviewer;
+inline QString DefaultAccountant;
+inline QString DefaultHandler;
+
+// Printing and update texts.
+inline QString PrintSaleFields;
+inline QString PrintSaleDetailFields;
+inline QString PrintChargeFields;
+inline QString PrintChargeDetailFields;
+inline QString PrintedBillCode;
+inline QString ExportImageFolder;
+inline QString LatestVersionText;
+inline QString LatestTitle;
+inline QString LatestContent;
+inline QString UpdateInfoAddress;
+inline QString UpdateDownloadAddress;
+inline QString UpdaterPath;
+inline int UpdateBuildNumber = 0;
+inline bool UpdateIdle = true;
+
+/// A shared query view: a FROM text (a parenthesised join) and its field list.
+struct QueryView {
+    QString from;
+    QString fields;
+};
+
+inline QueryView CompanyView;
+inline QueryView GoodsView;
+inline QueryView SaleView;
+inline QueryView ChargeView;
+inline QueryView ChargeDetailView;
+inline QueryView InvoiceView;
+inline QueryView InvoiceDetailView;
+
+/// Sets the fixed globals of the program entry: versions, flags, texts, the run identifier and
+/// connection-definition names for `programFolder`, and the seven query views.
+void InitProgramGlobals(const QString& programFolder);
+
+/// The run identifier: "yyyymmdd_hhmmsszzz_" and 19 hexadecimal digits of a new GUID.
+QString MakeRunId();
+
+/// The application title: ProgramTitle followed by the version text.
+QString ApplicationTitle();
+
+/// Business data file name and its full path in the program folder.
+QString DataFileName();
+QString GridFileName();
+QString UpdateFileName();
+
+} // namespace arap

@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+
+namespace arap::db {
+class Connection;
+}
+
+namespace arap {
+
+/// Takes the next record key of `tableName` from xt_tablekey on the caller's connection (inside
+/// the caller's transaction, so a rollback returns the key). The counter is raised and read in
+/// one statement, so two connections can never be handed the same key. The first key of a
+/// table is 1. Throws db::DbError when the key cannot be stored.
+int GetNextKey(db::Connection& connection, const QString& tableName);
+
+} // namespace arap

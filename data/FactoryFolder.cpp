@@ -1,0 +1,117 @@
+#include "data/FactoryFolder.h"
+
+#include "app/Globals.h"
+#include "platform/db/Database.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+
+static void initFactoryResources() {
+    Q_INIT_RESOURCE(factory);
+}
+
+namespace arap {
+
+namespace {
+const QString kRoot = QStringLiteral(":/factory");
+
+QStringList scriptsOf(const QString& fileKind) {
+    QDir dir(kRoot + '/' + fileKind);
+    QStringList names = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    QStringList paths;
+    for (const QString& n : names)
+        paths << dir.filePath(n);
+    return paths;
+}
+
+QString readText(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw db::DbError(QStringLiteral("无法读取出厂脚本：") + path);
+    return QString::fromUtf8(f.readAll());
+}
+
+void buildDataFile(const QString& target, const QString& fileKind) {
+    const QString temp = target + ".part";
+    QFile::remove(temp);
+    const mode_t old = umask(077);
+    try {
+        {
+            auto connection = db::Connection::openFile(temp, db::Connection::Mode::Create);
+            connection->executeScript(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            db::Transaction tx(*connection);
+            RunFactoryScripts(*connection, fileKind);
+            tx.commit();
+        }
+        umask(old);
+    } catch (...) {
+        umask(old);
+        QFile::remove(temp);
+        throw;
+    }
+    QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!QFile::rename(temp, target)) {
+        QFile::remove(temp);
+        throw db::DbError(QStringLiteral("无法创建数据文件：") + target);
+    }
+}
+
+void copyAssets(const QString& folder) {
+    const QString assets = kRoot + "/files";
+    QDirIterator it(assets, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString relative = source.mid(assets.size() + 1);
+        const QString target = folder + '/' + relative;
+        if (QFileInfo::exists(target))
+            continue;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (QFile::copy(source, target))
+            QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    }
+}
+} // namespace
+
+void RunFactoryScripts(db::Connection& connection, const QString& fileKind) {
+    initFactoryResources();
+    for (const QString& script : scriptsOf(fileKind)) {
+        try {
+            connection.executeScript(readText(script));
+        } catch (const db::DbError& e) {
+            throw db::DbError(e.text() + " [" + QFileInfo(script).fileName() + ']');
+        }
+    }
+}
+
+FactoryOutcome CreateFactoryFolder(const QString& folderIn) {
+    initFactoryResources();
+    const QString folder = QDir::cleanPath(folderIn);
+    const QString files[3] = {DataFileName(), GridFileName(), UpdateFileName()};
+    const QString kinds[3] = {QStringLiteral("datacfg"), QStringLiteral("gridcfg"),
+                              QStringLiteral("updatecfg")};
+    for (const QString& f : files) {
+        if (QFileInfo::exists(folder + '/' + f))
+            return {false, QStringLiteral("数据文件已存在，未做任何更改：") + folder + '/' + f};
+    }
+    if (!QDir().mkpath(folder))
+        return {false, QStringLiteral("无法创建程序文件夹：") + folder};
+    QStringList built;
+    try {
+        for (int i = 0; i < 3; ++i) {
+            buildDataFile(folder + '/' + files[i], kinds[i]);
+            built << folder + '/' + files[i];
+        }
+        copyAssets(folder);
+    } catch (const std::exception& e) {
+        for (const QString& b : built)
+            QFile::remove(b);
+        return {false, QStringLiteral("创建出厂数据失败：") + QString::fromUtf8(e.what())};
+    }
+    return {true, QStringLiteral("已创建程序文件夹：") + folder};
+}
+
+} // namespace arap

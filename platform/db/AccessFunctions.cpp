@@ -1,0 +1,483 @@
+#include "platform/db/AccessFunctions.h"
+
+#include "platform/sys/Clock.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace arap::db {
+
+namespace {
+
+QVariant argValue(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                          sqlite3_value_bytes(v)));
+    case SQLITE_BLOB:
+        return QVariant(
+            QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+    default:
+        return QVariant();
+    }
+}
+
+QString argText(sqlite3_value* v) {
+    return argValue(v).toString();
+}
+bool argNull(sqlite3_value* v) {
+    return sqlite3_value_type(v) == SQLITE_NULL;
+}
+
+void resultText(sqlite3_context* ctx, const QString& s) {
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_text64(ctx, b.constData(), b.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+void resultValue(sqlite3_context* ctx, sqlite3_value* v) {
+    sqlite3_result_value(ctx, v);
+}
+
+QDateTime argDateTime(sqlite3_value* v) {
+    if (sqlite3_value_type(v) == SQLITE_FLOAT || sqlite3_value_type(v) == SQLITE_INTEGER) {
+        // An Access date serial: days since 1899-12-30.
+        const double serial = sqlite3_value_double(v);
+        const QDate base(1899, 12, 30);
+        const qint64 days = qint64(std::floor(serial));
+        const qint64 ms = qint64(std::llround((serial - double(days)) * 86400000.0));
+        return QDateTime(base.addDays(days), QTime(0, 0)).addMSecs(ms);
+    }
+    return parseStoredDateTime(argText(v));
+}
+
+QString formatNumberText(double d) {
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+        return QString::number(qint64(d));
+    return QString::number(d, 'g', 15);
+}
+
+void fnIif(sqlite3_context* ctx, int, sqlite3_value** a) {
+    const bool cond = !argNull(a[0]) && sqlite3_value_double(a[0]) != 0.0;
+    resultValue(ctx, cond ? a[1] : a[2]);
+}
+
+void fnCStr(sqlite3_context* ctx, int, sqlite3_value** a) {
+    switch (sqlite3_value_type(a[0])) {
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return;
+    case SQLITE_INTEGER:
+        resultText(ctx, QString::number(sqlite3_value_int64(a[0])));
+        return;
+    case SQLITE_FLOAT:
+        resultText(ctx, formatNumberText(sqlite3_value_double(a[0])));
+        return;
+    default:
+        resultText(ctx, argText(a[0]));
+    }
+}
+
+void fnDateDiff(sqlite3_context* ctx, int, sqlite3_value** a) {
+    if (argNull(a[1]) || argNull(a[2])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QDateTime from = argDateTime(a[1]);
+    const QDateTime to = argDateTime(a[2]);
+    if (!from.isValid() || !to.isValid()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int64(ctx, accessDateDiff(argText(a[0]), from, to));
+}
+
+void fnDateAdd(sqlite3_context* ctx, int, sqlite3_value** a) {
+    if (argNull(a[2])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString interval = argText(a[0]).toLower();
+    const qint64 n = sqlite3_value_int64(a[1]);
+    QDateTime d = argDateTime(a[2]);
+    if (!d.isValid()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const bool hasTime = d.time() != QTime(0, 0);
+    if (interval == "yyyy")
+        d = d.addYears(int(n));
+    else if (interval == "q")
+        d = d.addMonths(int(n * 3));
+    else if (interval == "m")
+        d = d.addMonths(int(n));
+    else if (interval == "d" || interval == "y" || interval == "w")
+        d = d.addDays(n);
+    else if (interval == "ww")
+        d = d.addDays(n * 7);
+    else if (interval == "h")
+        d = d.addSecs(n * 3600);
+    else if (interval == "n")
+        d = d.addSecs(n * 60);
+    else if (interval == "s")
+        d = d.addSecs(n);
+    const bool keepTime = hasTime || d.time() != QTime(0, 0);
+    resultText(ctx, d.toString(keepTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
+                                        : QStringLiteral("yyyy-MM-dd")));
+}
+
+void fnNow(sqlite3_context* ctx, int, sqlite3_value**) {
+    resultText(ctx, Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+void fnDate(sqlite3_context* ctx, int, sqlite3_value**) {
+    resultText(ctx, Clock::today().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** a) {
+    if (argNull(a[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString pattern = argc > 1 ? argText(a[1]) : QString();
+    const int type = sqlite3_value_type(a[0]);
+    QVariant v = argValue(a[0]);
+    if (type == SQLITE_TEXT) {
+        const QDateTime d = parseStoredDateTime(v.toString());
+        if (d.isValid())
+            v = d;
+    }
+    resultText(ctx, accessFormat(v, pattern));
+}
+
+void fnNz(sqlite3_context* ctx, int argc, sqlite3_value** a) {
+    if (!argNull(a[0]))
+        resultValue(ctx, a[0]);
+    else if (argc > 1)
+        resultValue(ctx, a[1]);
+    else
+        resultText(ctx, QString());
+}
+
+void fnLen(sqlite3_context* ctx, int, sqlite3_value** a) {
+    if (argNull(a[0]))
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_int64(ctx, argText(a[0]).size());
+}
+
+void fnLeft(sqlite3_context* ctx, int, sqlite3_value** a) {
+    if (argNull(a[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultText(ctx, argText(a[0]).left(qMax<qint64>(0, sqlite3_value_int64(a[1]))));
+}
+
+void fnRight(sqlite3_context* ctx, int, sqlite3_value** a) {
+    if (argNull(a[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultText(ctx, argText(a[0]).right(qMax<qint64>(0, sqlite3_value_int64(a[1]))));
+}
+
+void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** a) {
+    if (argNull(a[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString s = argText(a[0]);
+    const qint64 start = qMax<qint64>(1, sqlite3_value_int64(a[1]));
+    const qint64 len = argc > 2 ? qMax<qint64>(0, sqlite3_value_int64(a[2])) : s.size();
+    resultText(ctx, s.mid(start - 1, len));
+}
+
+void fnInStr(sqlite3_context* ctx, int argc, sqlite3_value** a) {
+    qint64 start = 1;
+    int i = 0;
+    if (argc == 3) {
+        start = qMax<qint64>(1, sqlite3_value_int64(a[0]));
+        i = 1;
+    }
+    if (argNull(a[i]) || argNull(a[i + 1])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString hay = argText(a[i]);
+    const QString needle = argText(a[i + 1]);
+    const qsizetype pos = hay.indexOf(needle, start - 1, Qt::CaseInsensitive);
+    sqlite3_result_int64(ctx, pos < 0 ? 0 : pos + 1);
+}
+
+void fnInt(sqlite3_context* ctx, int, sqlite3_value** a) {
+    if (argNull(a[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int64(ctx, qint64(std::floor(sqlite3_value_double(a[0]))));
+}
+
+void fnFix(sqlite3_context* ctx, int, sqlite3_value** a) {
+    if (argNull(a[0])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int64(ctx, qint64(std::trunc(sqlite3_value_double(a[0]))));
+}
+
+void fnVal(sqlite3_context* ctx, int, sqlite3_value** a) {
+    if (sqlite3_value_type(a[0]) == SQLITE_INTEGER || sqlite3_value_type(a[0]) == SQLITE_FLOAT) {
+        resultValue(ctx, a[0]);
+        return;
+    }
+    sqlite3_result_double(ctx, accessVal(argText(a[0])));
+}
+
+void fnCDbl(sqlite3_context* ctx, int, sqlite3_value** a) {
+    sqlite3_result_double(ctx, sqlite3_value_type(a[0]) == SQLITE_TEXT
+                                   ? accessVal(argText(a[0]))
+                                   : sqlite3_value_double(a[0]));
+}
+
+void fnCLng(sqlite3_context* ctx, int, sqlite3_value** a) {
+    const double d = sqlite3_value_type(a[0]) == SQLITE_TEXT ? accessVal(argText(a[0]))
+                                                             : sqlite3_value_double(a[0]);
+    // Access rounds half to even when converting to a whole number.
+    sqlite3_result_int64(ctx, qint64(std::nearbyint(d)));
+}
+
+template <int Part> void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** a) {
+    const QDateTime d = argNull(a[0]) ? QDateTime() : argDateTime(a[0]);
+    if (!d.isValid()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int(ctx, Part == 0   ? d.date().year()
+                            : Part == 1 ? d.date().month()
+                                        : d.date().day());
+}
+
+void fnTrim(sqlite3_context* ctx, int, sqlite3_value** a) {
+    if (argNull(a[0]))
+        sqlite3_result_null(ctx);
+    else
+        resultText(ctx, argText(a[0]).trimmed());
+}
+
+void fnUCase(sqlite3_context* ctx, int, sqlite3_value** a) {
+    if (argNull(a[0]))
+        sqlite3_result_null(ctx);
+    else
+        resultText(ctx, argText(a[0]).toUpper());
+}
+
+void fnLCase(sqlite3_context* ctx, int, sqlite3_value** a) {
+    if (argNull(a[0]))
+        sqlite3_result_null(ctx);
+    else
+        resultText(ctx, argText(a[0]).toLower());
+}
+
+QCollator makeCollator() {
+    QCollator c(QLocale(QLocale::Chinese, QLocale::China));
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    c.setNumericMode(false);
+    return c;
+}
+
+int collateZh(void* arg, int la, const void* a, int lb, const void* b) {
+    auto* collator = static_cast<QCollator*>(arg);
+    const QString sa = QString::fromUtf8(static_cast<const char*>(a), la);
+    const QString sb = QString::fromUtf8(static_cast<const char*>(b), lb);
+    return collator->compare(sa, sb);
+}
+
+void destroyCollator(void* arg) {
+    delete static_cast<QCollator*>(arg);
+}
+
+struct FunctionDef {
+    const char* name;
+    int args;
+    void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    bool deterministic;
+};
+
+} // namespace
+
+QDateTime parseStoredDateTime(const QString& text) {
+    static const QRegularExpression re(QStringLiteral(
+        R"(^\s*(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})(?:[ T](\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.(\d{1,3}))?)?)?\s*$)"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return {};
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!date.isValid())
+        return {};
+    QTime time(0, 0);
+    if (m.capturedLength(4) > 0) {
+        time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(),
+                     m.captured(7).toInt());
+        if (!time.isValid())
+            return {};
+    }
+    return QDateTime(date, time);
+}
+
+qint64 accessDateDiff(const QString& intervalIn, const QDateTime& from, const QDateTime& to) {
+    const QString interval = intervalIn.toLower();
+    const QDate d1 = from.date();
+    const QDate d2 = to.date();
+    if (interval == "yyyy")
+        return d2.year() - d1.year();
+    if (interval == "q")
+        return (d2.year() - d1.year()) * 4 + ((d2.month() - 1) / 3 - (d1.month() - 1) / 3);
+    if (interval == "m")
+        return (d2.year() - d1.year()) * 12 + (d2.month() - d1.month());
+    if (interval == "d" || interval == "y")
+        return d1.daysTo(d2);
+    if (interval == "w")
+        return d1.daysTo(d2) / 7;
+    if (interval == "ww") {
+        // Sundays start the weeks: count week starts crossed.
+        auto weekStart = [](const QDate& d) { return d.addDays(-(d.dayOfWeek() % 7)); };
+        return weekStart(d1).daysTo(weekStart(d2)) / 7;
+    }
+    const qint64 s1 =
+        QDateTime(d1, QTime(0, 0)).secsTo(from) + QDate(1900, 1, 1).daysTo(d1) * 86400;
+    const qint64 s2 = QDateTime(d2, QTime(0, 0)).secsTo(to) + QDate(1900, 1, 1).daysTo(d2) * 86400;
+    auto floorDiv = [](qint64 a, qint64 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    if (interval == "h")
+        return floorDiv(s2, 3600) - floorDiv(s1, 3600);
+    if (interval == "n")
+        return floorDiv(s2, 60) - floorDiv(s1, 60);
+    if (interval == "s")
+        return s2 - s1;
+    return d1.daysTo(d2);
+}
+
+double accessVal(const QString& textIn) {
+    QString text;
+    for (QChar c : textIn)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            text += c;
+    static const QRegularExpression re(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return 0.0;
+    return m.captured(0).toDouble();
+}
+
+QString accessFormat(const QVariant& value, const QString& pattern) {
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime d = value.toDateTime();
+        if (pattern.isEmpty())
+            return d.time() == QTime(0, 0) ? d.toString("yyyy-MM-dd")
+                                           : d.toString("yyyy-MM-dd HH:mm:ss");
+        // Access patterns: yyyy yy m mm d dd h hh n nn s ss; "mm" right after an hour means
+        // minutes. Other characters are copied.
+        auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QChar('0')); };
+        QString out;
+        bool afterHour = false;
+        for (qsizetype i = 0; i < pattern.size();) {
+            auto run = [&](QChar c) {
+                qsizetype n = 0;
+                while (i + n < pattern.size() && pattern[i + n].toLower() == c)
+                    ++n;
+                return n;
+            };
+            const QChar c = pattern[i].toLower();
+            const qsizetype n =
+                (c == 'y' || c == 'm' || c == 'd' || c == 'h' || c == 'n' || c == 's') ? run(c) : 0;
+            if (n == 0) {
+                out += pattern[i++];
+                continue;
+            }
+            i += n;
+            if (c == 'y')
+                out += n >= 4 ? QString::number(d.date().year()) : two(d.date().year() % 100);
+            else if (c == 'm' && !afterHour)
+                out += n >= 2 ? two(d.date().month()) : QString::number(d.date().month());
+            else if (c == 'm' || c == 'n')
+                out += n >= 2 ? two(d.time().minute()) : QString::number(d.time().minute());
+            else if (c == 'd')
+                out += n >= 2 ? two(d.date().day()) : QString::number(d.date().day());
+            else if (c == 'h')
+                out += n >= 2 ? two(d.time().hour()) : QString::number(d.time().hour());
+            else if (c == 's')
+                out += n >= 2 ? two(d.time().second()) : QString::number(d.time().second());
+            afterHour = (c == 'h');
+        }
+        return out;
+    }
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    if (!ok)
+        return value.toString();
+    if (pattern.isEmpty())
+        return formatNumberText(d);
+    const qsizetype dot = pattern.indexOf('.');
+    const int decimals = dot < 0 ? 0 : int(pattern.size() - dot - 1);
+    QString out = QString::number(d, 'f', decimals);
+    if (pattern.contains(',')) {
+        QLocale c(QLocale::C);
+        c.setNumberOptions(QLocale::DefaultNumberOptions);
+        out = c.toString(d, 'f', decimals);
+    }
+    return out;
+}
+
+int compareChineseNames(const QString& a, const QString& b) {
+    thread_local QCollator collator = makeCollator();
+    return collator.compare(a, b);
+}
+
+void registerAccessFunctions(sqlite3* db) {
+    static const FunctionDef functions[] = {
+        {"iif", 3, fnIif, true},
+        {"cstr", 1, fnCStr, true},
+        {"datediff", 3, fnDateDiff, false},
+        {"dateadd", 3, fnDateAdd, true},
+        {"now", 0, fnNow, false},
+        {"date", 0, fnDate, false},
+        {"format", 1, fnFormat, true},
+        {"format", 2, fnFormat, true},
+        {"nz", 1, fnNz, true},
+        {"nz", 2, fnNz, true},
+        {"len", 1, fnLen, true},
+        {"left", 2, fnLeft, true},
+        {"right", 2, fnRight, true},
+        {"mid", 2, fnMid, true},
+        {"mid", 3, fnMid, true},
+        {"instr", 2, fnInStr, true},
+        {"instr", 3, fnInStr, true},
+        {"int", 1, fnInt, true},
+        {"fix", 1, fnFix, true},
+        {"val", 1, fnVal, true},
+        {"cdbl", 1, fnCDbl, true},
+        {"clng", 1, fnCLng, true},
+        {"cint", 1, fnCLng, true},
+        {"year", 1, fnDatePart<0>, true},
+        {"month", 1, fnDatePart<1>, true},
+        {"day", 1, fnDatePart<2>, true},
+        {"trim", 1, fnTrim, true},
+        {"ucase", 1, fnUCase, true},
+        {"lcase", 1, fnLCase, true},
+    };
+    for (const FunctionDef& f : functions) {
+        const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
+        sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr,
+                                   nullptr);
+    }
+    sqlite3_create_collation_v2(db, "ZH", SQLITE_UTF8, new QCollator(makeCollator()), collateZh,
+                                destroyCollator);
+}
+
+} // namespace arap::db

@@ -1,0 +1,34 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+
+namespace arap::db {
+
+/// Registers on one connection the Access functions that the program's queries use (IIF, CStr,
+/// DateDiff, DateAdd, Now, Date, Format, Nz, Len, Left, Right, Mid, InStr, Int, Fix, Val, Year,
+/// Month, Day, Trim, UCase, LCase, CDbl, CLng) and the collation ZH: Chinese (pinyin) order,
+/// case ignored. Dates are local time from the program clock.
+void registerAccessFunctions(sqlite3* db);
+
+/// Parses the date texts that the data files hold ("yyyy-mm-dd", "yyyy-mm-dd hh:mm[:ss]",
+/// with "-" or "/" and one- or two-digit fields). Invalid when it is no date.
+QDateTime parseStoredDateTime(const QString& text);
+
+/// Access DateDiff: the number of interval boundaries ("yyyy", "q", "m", "y", "d", "w", "ww",
+/// "h", "n", "s") crossed from `from` to `to`; "ww" counts Sundays as Access does by default.
+qint64 accessDateDiff(const QString& interval, const QDateTime& from, const QDateTime& to);
+
+/// Access Format for the forms the queries use: date patterns (yyyy, mm, dd, hh, nn, ss) and
+/// number patterns ("0", "0.00", "#,##0.00").
+QString accessFormat(const QVariant& value, const QString& pattern);
+
+/// Access Val: the leading number of a text (blanks ignored), 0 when there is none.
+double accessVal(const QString& text);
+
+/// Compares two names in Chinese (pinyin) order ignoring case, as the ZH collation does.
+int compareChineseNames(const QString& a, const QString& b);
+
+} // namespace arap::db

@@ -1,0 +1,40 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace arap {
+
+/// A Windows-style INI file: sections and keys found regardless of case. Every read opens the
+/// file anew and every write rewrites one key, keeping all other lines of the file as they were.
+/// Files are read and written as UTF-8 (a UTF-16 file with a byte-order mark is read too).
+class IniFile {
+public:
+    explicit IniFile(const QString& path) : path_(path) {}
+
+    QString path() const { return path_; }
+    bool exists() const;
+
+    QString readString(const QString& section, const QString& key,
+                       const QString& defaultValue = QString()) const;
+    /// Reads a whole number: decimal, or hexadecimal with "0x" or "$"; anything else (a trailing
+    /// letter, an empty value) gives the default.
+    int readInteger(const QString& section, const QString& key, int defaultValue) const;
+    bool hasKey(const QString& section, const QString& key) const;
+    QStringList sectionKeys(const QString& section) const;
+
+    /// Writes one key, creating the file and the section when missing. Returns false when the
+    /// file cannot be written.
+    bool writeString(const QString& section, const QString& key, const QString& value);
+    bool writeInteger(const QString& section, const QString& key, int value);
+    bool deleteKey(const QString& section, const QString& key);
+
+    /// The number parsing of readInteger, exposed for its tests.
+    static bool parseInteger(const QString& text, int* out);
+
+private:
+    QStringList readLines() const;
+    bool writeLines(const QStringList& lines) const;
+    QString path_;
+};
+
+} // namespace arap

@@ -1,0 +1,225 @@
+#include "platform/memtable/MemTable.h"
+
+#include "platform/db/Database.h"
+
+#include <stdexcept>
+
+namespace arap {
+
+namespace {
+MemTable::FieldType typeFromDecl(const QString& decl) {
+    const QString d = decl.toUpper();
+    if (d.contains("INT"))
+        return MemTable::FieldType::Integer;
+    if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB") || d.contains("NUM") ||
+        d.contains("DEC") || d.contains("MONEY") || d.contains("CURR"))
+        return MemTable::FieldType::Float;
+    if (d.contains("CHAR") || d.contains("TEXT") || d.contains("CLOB") || d.contains("DATE"))
+        return MemTable::FieldType::Text;
+    if (d.contains("BLOB"))
+        return MemTable::FieldType::Blob;
+    return MemTable::FieldType::Unknown;
+}
+
+MemTable::FieldType typeFromValue(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return MemTable::FieldType::Integer;
+    case QMetaType::Double:
+        return MemTable::FieldType::Float;
+    case QMetaType::QByteArray:
+        return MemTable::FieldType::Blob;
+    default:
+        return MemTable::FieldType::Text;
+    }
+}
+} // namespace
+
+void MemTable::close() {
+    fields_.clear();
+    byName_.clear();
+    rows_.clear();
+    visible_.clear();
+    indexFieldNames_.clear();
+}
+
+void MemTable::fillFrom(db::Statement& statement) {
+    close();
+    const int n = statement.columnCount();
+    QVector<Field> fields(n);
+    for (int i = 0; i < n; ++i) {
+        fields[i].name = statement.columnName(i);
+        fields[i].type = typeFromDecl(statement.columnDeclType(i));
+    }
+    QVector<Row> rows;
+    while (statement.step()) {
+        Row r;
+        r.values.resize(n);
+        for (int i = 0; i < n; ++i) {
+            r.values[i] = statement.value(i);
+            if (fields[i].type == FieldType::Unknown && !r.values[i].isNull())
+                fields[i].type = typeFromValue(r.values[i]);
+        }
+        rows.push_back(std::move(r));
+    }
+    for (Field& f : fields) {
+        if (f.type == FieldType::Unknown)
+            f.type = FieldType::Text;
+    }
+    fields_ = std::move(fields);
+    rows_ = std::move(rows);
+    rebuildIndex();
+    rebuildVisible();
+}
+
+void MemTable::setFields(const QVector<Field>& fields) {
+    close();
+    fields_ = fields;
+    rebuildIndex();
+}
+
+void MemTable::addField(const QString& name, FieldType type) {
+    fields_.push_back({name, type});
+    for (Row& r : rows_) {
+        r.values.push_back(QVariant());
+        if (!r.original.isEmpty())
+            r.original.push_back(QVariant());
+    }
+    rebuildIndex();
+}
+
+int MemTable::fieldIndex(const QString& name) const {
+    return byName_.value(name.toLower(), -1);
+}
+
+QStringList MemTable::fieldNames() const {
+    QStringList out;
+    for (const Field& f : fields_)
+        out << f.name;
+    return out;
+}
+
+QVariant MemTable::value(int row, int field) const {
+    if (row < 0 || row >= visible_.size() || field < 0 || field >= fields_.size())
+        return {};
+    return rows_[visible_[row]].values.value(field);
+}
+
+QVariant MemTable::value(int row, const QString& field) const {
+    const int f = fieldIndex(field);
+    if (f < 0)
+        throw std::out_of_range(("no field " + field).toStdString());
+    return value(row, f);
+}
+
+void MemTable::setValue(int row, int field, const QVariant& value) {
+    if (row < 0 || row >= visible_.size() || field < 0 || field >= fields_.size())
+        throw std::out_of_range("row or field out of range");
+    Row& r = rows_[visible_[row]];
+    if (r.state == RowState::Unchanged) {
+        r.original = r.values;
+        r.state = RowState::Modified;
+    }
+    r.values[field] = value;
+}
+
+void MemTable::setValue(int row, const QString& field, const QVariant& value) {
+    const int f = fieldIndex(field);
+    if (f < 0)
+        throw std::out_of_range(("no field " + field).toStdString());
+    setValue(row, f, value);
+}
+
+int MemTable::appendRow(const QVector<QVariant>& values) {
+    Row r;
+    r.values = values;
+    r.values.resize(fields_.size());
+    r.state = RowState::Inserted;
+    rows_.push_back(std::move(r));
+    visible_.push_back(int(rows_.size()) - 1);
+    return int(visible_.size()) - 1;
+}
+
+int MemTable::appendLoadedRow(const QVector<QVariant>& values) {
+    const int i = appendRow(values);
+    rows_[visible_[i]].state = RowState::Unchanged;
+    return i;
+}
+
+void MemTable::deleteRow(int row) {
+    if (row < 0 || row >= visible_.size())
+        return;
+    const int physical = visible_[row];
+    Row& r = rows_[physical];
+    if (r.state == RowState::Inserted) {
+        rows_.removeAt(physical);
+    } else {
+        if (r.state == RowState::Unchanged)
+            r.original = r.values;
+        r.state = RowState::Deleted;
+    }
+    rebuildVisible();
+}
+
+MemTable::RowState MemTable::rowState(int row) const {
+    if (row < 0 || row >= visible_.size())
+        return RowState::Unchanged;
+    return rows_[visible_[row]].state;
+}
+
+QVariant MemTable::originalValue(int row, const QString& field) const {
+    const int f = fieldIndex(field);
+    if (row < 0 || row >= visible_.size() || f < 0)
+        return {};
+    const Row& r = rows_[visible_[row]];
+    return r.original.isEmpty() ? r.values.value(f) : r.original.value(f);
+}
+
+void MemTable::acceptChanges() {
+    QVector<Row> kept;
+    kept.reserve(rows_.size());
+    for (Row& r : rows_) {
+        if (r.state == RowState::Deleted)
+            continue;
+        r.state = RowState::Unchanged;
+        r.original.clear();
+        kept.push_back(std::move(r));
+    }
+    rows_ = std::move(kept);
+    rebuildVisible();
+}
+
+bool MemTable::hasChanges() const {
+    for (const Row& r : rows_)
+        if (r.state != RowState::Unchanged)
+            return true;
+    return false;
+}
+
+void MemTable::takeFrom(MemTable&& other) {
+    fields_ = std::move(other.fields_);
+    rows_ = std::move(other.rows_);
+    indexFieldNames_ = std::move(other.indexFieldNames_);
+    other.close();
+    rebuildIndex();
+    rebuildVisible();
+}
+
+void MemTable::rebuildIndex() {
+    byName_.clear();
+    // A name that a join returns twice finds its first column, as the loaded data showed it.
+    for (int i = 0; i < fields_.size(); ++i)
+        if (!byName_.contains(fields_[i].name.toLower()))
+            byName_.insert(fields_[i].name.toLower(), i);
+}
+
+void MemTable::rebuildVisible() {
+    visible_.clear();
+    visible_.reserve(rows_.size());
+    for (int i = 0; i < rows_.size(); ++i)
+        if (rows_[i].state != RowState::Deleted)
+            visible_.push_back(i);
+}
+
+} // namespace arap

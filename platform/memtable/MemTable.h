@@ -1,0 +1,96 @@
+#pragma once
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace arap::db {
+class Statement;
+}
+
+namespace arap {
+
+/// The in-memory table that windows own and grids show: typed columns, rows of values, fields
+/// found by name (case ignored). Each row keeps its state and its original values so that a
+/// window's edits can be turned into a change set for the save engine.
+class MemTable {
+public:
+    enum class FieldType { Integer, Float, Text, Blob, Unknown };
+    enum class RowState { Unchanged, Inserted, Modified, Deleted };
+
+    struct Field {
+        QString name;
+        FieldType type = FieldType::Unknown;
+    };
+
+    struct Row {
+        QVector<QVariant> values;
+        QVector<QVariant> original;
+        RowState state = RowState::Unchanged;
+    };
+
+    MemTable() = default;
+
+    /// Drops structure and rows ("closed": no fields, no rows).
+    void close();
+    bool isActive() const { return !fields_.isEmpty(); }
+
+    /// Replaces structure and rows with the result of a statement that has not been stepped yet.
+    /// Field types come from the declared column types, else from the first non-null value.
+    void fillFrom(db::Statement& statement);
+
+    void setFields(const QVector<Field>& fields);
+    void addField(const QString& name, FieldType type);
+    const QVector<Field>& fields() const { return fields_; }
+    int fieldCount() const { return int(fields_.size()); }
+    /// Index of a field by name, case ignored; -1 when missing.
+    int fieldIndex(const QString& name) const;
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    QStringList fieldNames() const;
+
+    /// Rows that are not deleted, in order.
+    int rowCount() const { return int(visible_.size()); }
+    QVariant value(int row, int field) const;
+    /// Value of a field by name; throws std::out_of_range for an unknown field.
+    QVariant value(int row, const QString& field) const;
+    QString text(int row, const QString& field) const { return value(row, field).toString(); }
+    double number(int row, const QString& field) const { return value(row, field).toDouble(); }
+    qint64 integer(int row, const QString& field) const { return value(row, field).toLongLong(); }
+
+    /// Sets a value; an unchanged row becomes modified (its original values are kept).
+    void setValue(int row, int field, const QVariant& value);
+    void setValue(int row, const QString& field, const QVariant& value);
+    /// Appends a row in the inserted state; returns its index.
+    int appendRow(const QVector<QVariant>& values = {});
+    /// Appends a row as loaded data (unchanged state).
+    int appendLoadedRow(const QVector<QVariant>& values);
+    /// Removes a row: an inserted row disappears, any other is kept as deleted for the change set.
+    void deleteRow(int row);
+    RowState rowState(int row) const;
+    QVariant originalValue(int row, const QString& field) const;
+
+    /// Every row including deleted ones, for building change sets.
+    const QVector<Row>& allRows() const { return rows_; }
+    /// Marks every row unchanged and forgets deleted rows (after a successful save).
+    void acceptChanges();
+    bool hasChanges() const;
+
+    /// Sort order of the rows (field names joined by ";"), kept for grids; close() clears it.
+    QString indexFieldNames() const { return indexFieldNames_; }
+    void setIndexFieldNames(const QString& names) { indexFieldNames_ = names; }
+
+    /// Moves every row out of `other` into this table (structure too).
+    void takeFrom(MemTable&& other);
+
+private:
+    void rebuildIndex();
+    void rebuildVisible();
+    QVector<Field> fields_;
+    QHash<QString, int> byName_;
+    QVector<Row> rows_;
+    QVector<int> visible_;
+    QString indexFieldNames_;
+};
+
+} // namespace arap

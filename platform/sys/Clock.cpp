@@ -1,0 +1,34 @@
+#include "platform/sys/Clock.h"
+
+#include <mutex>
+
+namespace arap {
+namespace {
+std::mutex clockMutex;
+QDateTime fixedMoment;
+} // namespace
+
+QDateTime Clock::now() {
+    std::lock_guard lock(clockMutex);
+    if (fixedMoment.isValid())
+        return fixedMoment;
+    return QDateTime::currentDateTime();
+}
+
+void Clock::setFixed(const QDateTime& moment) {
+    std::lock_guard lock(clockMutex);
+    fixedMoment = moment;
+}
+
+void Clock::advanceFixed(qint64 msecs) {
+    std::lock_guard lock(clockMutex);
+    if (fixedMoment.isValid())
+        fixedMoment = fixedMoment.addMSecs(msecs);
+}
+
+bool Clock::isFixed() {
+    std::lock_guard lock(clockMutex);
+    return fixedMoment.isValid();
+}
+
+} // namespace arap

@@ -1,0 +1,69 @@
+#include "platform/sys/Paths.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace arap::paths {
+
+namespace {
+QString envOr(const char* name, const QString& fallback) {
+    const QByteArray value = qgetenv(name);
+    return value.isEmpty() ? fallback : QString::fromLocal8Bit(value);
+}
+QString stripTrailing(QString p) {
+    while (p.size() > 1 && (p.endsWith('/') || p.endsWith('\\')))
+        p.chop(1);
+    return p;
+}
+} // namespace
+
+QString resolveProgramFolder() {
+    const QByteArray home = qgetenv("ARAP_HOME");
+    if (!home.isEmpty())
+        return stripTrailing(QDir::cleanPath(QString::fromLocal8Bit(home)));
+    const QString data = envOr("XDG_DATA_HOME", QDir::homePath() + "/.local/share");
+    return stripTrailing(QDir::cleanPath(data + "/arap"));
+}
+
+QString configFolder() {
+    const QString cfg = envOr("XDG_CONFIG_HOME", QDir::homePath() + "/.config");
+    return QDir::cleanPath(cfg + "/arap");
+}
+
+QString runtimeFolder() {
+    return stripTrailing(envOr("XDG_RUNTIME_DIR", QStringLiteral("/tmp")));
+}
+
+bool isSafeFileName(const QString& name) {
+    if (name.isEmpty() || name == "." || name == "..")
+        return false;
+    for (QChar c : name) {
+        if (c == '/' || c == '\\' || c.unicode() < 0x20)
+            return false;
+    }
+    return true;
+}
+
+QString sanitizeFileName(const QString& name) {
+    QString out;
+    out.reserve(name.size());
+    for (QChar c : name)
+        out += (c == '/' || c == '\\' || c.unicode() < 0x20) ? QChar('_') : c;
+    out.replace(QStringLiteral(".."), QStringLiteral("__"));
+    if (out.isEmpty() || out == ".")
+        out = QStringLiteral("_");
+    return out;
+}
+
+QString join(const QString& folder, const QString& relative) {
+    QString f = folder;
+    while (f.endsWith('/') || f.endsWith('\\'))
+        f.chop(1);
+    QString r = relative;
+    r.replace('\\', '/');
+    while (r.startsWith('/'))
+        r.remove(0, 1);
+    return r.isEmpty() ? f : f + '/' + r;
+}
+
+} // namespace arap::paths

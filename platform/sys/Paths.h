@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+
+namespace arap::paths {
+
+/// The program folder: $ARAP_HOME when set, else $XDG_DATA_HOME/arap (~/.local/share/arap).
+/// Returned without a trailing separator.
+QString resolveProgramFolder();
+
+/// Folder for per-user configuration of the program itself ($XDG_CONFIG_HOME/arap).
+QString configFolder();
+
+/// Folder for run-time files such as the single-instance lock ($XDG_RUNTIME_DIR, else /tmp).
+QString runtimeFolder();
+
+/// True when `name` can be used as a bare file name inside a folder: not empty, no path
+/// separator, not "." or "..", no control characters.
+bool isSafeFileName(const QString& name);
+
+/// `name` with separators, ".." and control characters replaced by "_", so it stays a bare
+/// name inside its folder. Never returns an empty text.
+QString sanitizeFileName(const QString& name);
+
+/// Joins a folder and a relative path with one separator.
+QString join(const QString& folder, const QString& relative);
+
+} // namespace arap::paths

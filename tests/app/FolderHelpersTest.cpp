@@ -1,0 +1,80 @@
+#include "app/FolderHelpers.h"
+#include "platform/db/Database.h"
+#include "platform/memtable/MemTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace arap;
+
+namespace {
+void writeFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+} // namespace
+
+TEST(CopyFolder, CopiesTreesAndReplacesFiles) {
+    QTemporaryDir dir;
+    const QString src = dir.path() + "/Print";
+    const QString dst = dir.path() + "/T_Zip/Print";
+    CopyFolder(dir.path() + "/missing", dst);
+    EXPECT_FALSE(QFileInfo::exists(dst));
+
+    writeFile(src + "/a.rpt", "new");
+    writeFile(src + "/.hidden", "h");
+    writeFile(src + "/sub/b.rpt", "b");
+    QDir().mkpath(src + "/empty");
+    writeFile(dst + "/a.rpt", "old");
+    writeFile(dst + "/only-target", "t");
+    CopyFolder(src + "/", dst);
+    EXPECT_EQ(readFile(dst + "/a.rpt"), QByteArray("new"));
+    EXPECT_EQ(readFile(dst + "/.hidden"), QByteArray("h"));
+    EXPECT_EQ(readFile(dst + "/sub/b.rpt"), QByteArray("b"));
+    EXPECT_TRUE(QFileInfo(dst + "/empty").isDir());
+    EXPECT_EQ(readFile(dst + "/only-target"), QByteArray("t"));
+}
+
+TEST(EmptyFolder, EmptiesButKeepsTheFolderHiddenFoldersAndLinkTargets) {
+    QTemporaryDir dir;
+    const QString work = dir.path() + "/T_Img";
+    const QString outside = dir.path() + "/outside";
+    writeFile(work + "/a.jpg", "a");
+    writeFile(work + "/sub/b.jpg", "b");
+    writeFile(work + "/.cache/c", "c");
+    writeFile(work + "/ro.txt", "r");
+    QFile::setPermissions(work + "/ro.txt", QFileDevice::ReadOwner);
+    writeFile(outside + "/keep.txt", "k");
+    QFile::link(outside, work + "/link");
+
+    EmptyFolder("");
+    EmptyFolder(dir.path() + "/missing");
+    EmptyFolder(work + "/");
+    EXPECT_TRUE(QFileInfo(work).isDir());
+    EXPECT_FALSE(QFileInfo::exists(work + "/a.jpg"));
+    EXPECT_FALSE(QFileInfo::exists(work + "/sub"));
+    EXPECT_TRUE(QFileInfo::exists(work + "/.cache/c"));
+    EXPECT_TRUE(QFileInfo::exists(work + "/ro.txt"));
+    EXPECT_FALSE(QFileInfo(work + "/link").isSymLink());
+    EXPECT_EQ(readFile(outside + "/keep.txt"), QByteArray("k"));
+}
+
+TEST(SqlRunners, RunOnTheCallersConnectionAndRaise) {
+    QTemporaryDir dir;
+    auto c = db::Connection::openFile(dir.path() + "/r.db", db::Connection::Mode::Create);
+    ExecSqlText(*c, "create table t(a integer)");
+    ExecSqlText(*c, "insert into t values(?)", {7});
+    MemTable m;
+    OpenSqlText(*c, m, "select a from t");
+    EXPECT_EQ(m.integer(0, "a"), 7);
+    EXPECT_THROW(ExecSqlText(*c, "delete from nosuch"), db::DbError);
+}

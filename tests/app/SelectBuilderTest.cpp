@@ -1,0 +1,130 @@
+#include "app/SelectBuilder.h"
+#include "app/ErrorLog.h"
+#include "app/Globals.h"
+#include "app/KeyAllocator.h"
+#include "platform/db/Database.h"
+#include "tests/support/ProgramFolderFixture.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <gtest/gtest.h>
+
+using namespace arap;
+
+namespace {
+class SelectBuilderTest : public test::ProgramFolderTest {
+protected:
+    void addCompanies(int n) {
+        db::Connection c(PoolDataDef);
+        db::Transaction tx(c);
+        for (int i = 0; i < n; ++i)
+            c.execute("insert into aa_company(companyid,name) values(?,?)",
+                      {GetNextKey(c, "aa_company"), QString("单位%1").arg(i)});
+        tx.commit();
+    }
+    QString errorLog() {
+        QFile f(ErrorLogPath(QDate(2026, 12, 16)));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        auto dec = QStringDecoder(QStringDecoder::Utf16LE);
+        return dec(f.readAll().mid(2));
+    }
+};
+} // namespace
+
+TEST(SelectText, BuildsTheStatementAndQuotes) {
+    EXPECT_EQ(BuildSelectText("aa_company", "", "companyid asc", "*"),
+              QString("select * from aa_company where 1=1 order by companyid asc"));
+    EXPECT_EQ(BuildSelectText("ss_charge a", "a.billtype=?", "x", "sum(y_amt) as auto_dk", false),
+              QString("select sum(y_amt) as auto_dk from ss_charge a where a.billtype=?"));
+    EXPECT_EQ(QuoteSqlText("'"), QString("''"));
+    EXPECT_EQ(QuoteSqlText("''"), QString("''''"));
+    EXPECT_EQ(QuoteSqlText("abc"), QString("abc"));
+    EXPECT_EQ(QuoteSqlText(""), QString(""));
+    EXPECT_EQ(EscapeLikeText("50%_a\\"), QString("50\\%\\_a\\\\"));
+}
+
+TEST_F(SelectBuilderTest, CountsAndTotals) {
+    addCompanies(61);
+    MemTable t;
+    SelectTotals totals = SelectIntoMemTable("aa_company", t, "", "companyid asc", "*");
+    EXPECT_EQ(totals.recordTotal, 61);
+    EXPECT_EQ(totals.pageCount, 1);
+    EXPECT_EQ(RecordTotal, 61);
+    EXPECT_EQ(PageCount, 1);
+    EXPECT_EQ(t.rowCount(), 61);
+
+    totals = SelectIntoMemTable("aa_company", t, "name=?", "companyid asc", "companyid,name",
+                                {"nobody"});
+    EXPECT_EQ(totals.recordTotal, 0);
+    EXPECT_EQ(PageCount, 0);
+    EXPECT_EQ(t.rowCount(), 0);
+    EXPECT_EQ(t.fieldCount(), 2); // the structure of the empty result is there
+
+    totals = SelectWithMode(2, t, "", "companyid asc", "count(*) as n", "aa_company");
+    EXPECT_EQ(totals.recordTotal, 0);
+    EXPECT_EQ(RecordTotal, 0);
+    EXPECT_EQ(t.integer(0, "n"), 61);
+}
+
+TEST_F(SelectBuilderTest, AFailingSelectIsLoggedAndLeavesTheTargetEmpty) {
+    addCompanies(2);
+    MemTable t;
+    SelectIntoMemTable("aa_company", t, "", "companyid asc", "*");
+    ASSERT_EQ(t.rowCount(), 2);
+    const SelectTotals totals =
+        SelectIntoMemTable("aa_company", t, "nosuchcolumn=1", "companyid asc", "*");
+    EXPECT_EQ(totals.recordTotal, 0);
+    EXPECT_FALSE(t.isActive());
+    EXPECT_EQ(t.rowCount(), 0);
+    const QString log = errorLog();
+    EXPECT_TRUE(log.contains("[A_10000] [0_-1_0] "));
+    EXPECT_TRUE(
+        log.contains("(select * from aa_company where nosuchcolumn=1 order by companyid asc)\r\n"));
+}
+
+TEST_F(SelectBuilderTest, SaleViewDueTextsAndPlan) {
+    // Today is 2026-12-16 in the fixture.
+    struct Case {
+        int billstate;
+        QVariant limitdate;
+        double t_amt, j_y_amt, j_w_amt;
+        const char* dueText;
+        double plan;
+    } cases[] = {
+        {0, "2026-12-16", 100, 40, 60, "已逾期0天", 40},
+        {0, "2026-12-17", 100, 0, 100, "剩余1天", 0},
+        {0, "2026-12-06", 200, 50, 150, "已逾期10天", 25},
+        {0, QVariant(), 100, 0, 100, "已记账15天", 0},
+        {2, "2026-12-01", 100, 0, 100, "", 0},
+        {0, "2026-12-01", 100, 100, 0, "", 100},
+        {0, "2026-12-01", 0, 5, 0, "", 500},
+    };
+    db::Connection c(PoolDataDef);
+    c.execute("insert into aa_company(companyid,name) values(1,'甲公司')");
+    int id = 0;
+    for (const Case& k : cases)
+        c.execute("insert into "
+                  "ss_sale(saleid,companyid,billstate,actdate,limitdate,t_amt,j_y_amt,j_w_amt) "
+                  "values(?,?,?,?,?,?,?,?)",
+                  {++id, 1, k.billstate, "2026-12-01", k.limitdate, k.t_amt, k.j_y_amt, k.j_w_amt});
+    MemTable t;
+    SelectIntoMemTable(SaleView.from, t, "", "a.saleid asc", SaleView.fields);
+    ASSERT_EQ(t.rowCount(), int(std::size(cases)));
+    for (int i = 0; i < t.rowCount(); ++i) {
+        EXPECT_EQ(t.text(i, "by_limitdays"), QString::fromUtf8(cases[i].dueText)) << i;
+        EXPECT_DOUBLE_EQ(t.number(i, "by_plan"), cases[i].plan) << i;
+        EXPECT_EQ(t.text(i, "by_companyname"), QString("甲公司"));
+    }
+}
+
+TEST_F(SelectBuilderTest, EveryViewRunsOnTheSchema) {
+    const QueryView* views[] = {&CompanyView,      &GoodsView,   &SaleView,         &ChargeView,
+                                &ChargeDetailView, &InvoiceView, &InvoiceDetailView};
+    for (const QueryView* v : views) {
+        MemTable t;
+        SelectIntoMemTable(v->from, t, "", "1", v->fields);
+        EXPECT_TRUE(t.isActive()) << v->from.toStdString();
+    }
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().toStdString();
+}

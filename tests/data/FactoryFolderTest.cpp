@@ -1,0 +1,72 @@
+#include "data/FactoryFolder.h"
+#include "app/Globals.h"
+#include "platform/db/Database.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace arap;
+
+namespace {
+QByteArray digest(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+} // namespace
+
+TEST(FactoryFolder, BuildsOwnerOnlyDataFilesWithFactoryRows) {
+    QTemporaryDir dir;
+    const FactoryOutcome outcome = CreateFactoryFolder(dir.path());
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    for (const QString& name : {DataFileName(), GridFileName(), UpdateFileName()}) {
+        const QFileInfo info(dir.path() + '/' + name);
+        ASSERT_TRUE(info.exists()) << name.toStdString();
+        EXPECT_EQ(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                        QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                  0);
+        EXPECT_FALSE(QFileInfo::exists(info.filePath() + ".part"));
+    }
+    auto c = db::Connection::openFile(dir.path() + '/' + DataFileName());
+    EXPECT_EQ(c->scalar("select cfgvalues from xt_accountset where typeflag=1 and cfgkey='dbver'")
+                  .toString(),
+              QString::number(DataVersion));
+    EXPECT_TRUE(c->scalar("select username from xt_userinfo order by userinfoid limit 1")
+                    .toString()
+                    .contains("禾朗"));
+    // The factory administrator: administrator flag set, may log in, in service, empty password.
+    auto st = c->prepare("select gly_flag, loginflag, useflag, loginpwd from aa_staff");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.value(0).toInt(), -1);
+    EXPECT_EQ(st.value(1).toInt(), 1);
+    EXPECT_EQ(st.value(2).toInt(), 0);
+    EXPECT_EQ(st.value(3).toString(), QString());
+    // Key counters agree with the factory rows, so the next key is free.
+    EXPECT_EQ(c->scalar("select maxkey from xt_tablekey where tablename='aa_staff'").toInt(),
+              c->scalar("select max(staffid) from aa_staff").toInt());
+}
+
+TEST(FactoryFolder, ASecondRunRefusesAndChangesNothing) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(CreateFactoryFolder(dir.path()).ok);
+    const QString data = dir.path() + '/' + DataFileName();
+    {
+        auto c = db::Connection::openFile(data);
+        c->execute("insert into aa_company(companyid,name) values(7,'留下')");
+    }
+    const QByteArray before = digest(data);
+    const FactoryOutcome again = CreateFactoryFolder(dir.path());
+    EXPECT_FALSE(again.ok);
+    EXPECT_EQ(digest(data), before);
+
+    // Only one file present is enough to refuse, and the missing ones are not made.
+    QTemporaryDir other;
+    QFile f(other.path() + '/' + UpdateFileName());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_FALSE(CreateFactoryFolder(other.path()).ok);
+    EXPECT_FALSE(QFileInfo::exists(other.path() + '/' + DataFileName()));
+}

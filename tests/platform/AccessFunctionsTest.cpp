@@ -1,0 +1,93 @@
+#include "platform/db/AccessFunctions.h"
+#include "platform/db/Database.h"
+#include "platform/sys/Clock.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace arap;
+using namespace arap::db;
+
+namespace {
+QDateTime dt(const char* text) {
+    return parseStoredDateTime(QString::fromLatin1(text));
+}
+
+class SqlFunctionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        c = Connection::openFile(dir.path() + "/f.db", Connection::Mode::Create);
+        Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(10, 30, 0)));
+    }
+    void TearDown() override { Clock::setFixed({}); }
+    QString text(const QString& sql) { return c->scalar(sql).toString(); }
+    QTemporaryDir dir;
+    std::unique_ptr<Connection> c;
+};
+} // namespace
+
+TEST(AccessDateDiff, CountsBoundariesAsAccessDoes) {
+    struct Case {
+        const char* interval;
+        const char* from;
+        const char* to;
+        qint64 expected;
+    } cases[] = {
+        {"d", "2026-12-16 23:59:00", "2026-12-17 00:01:00", 1},
+        {"d", "2026-12-17", "2026-12-16", -1},
+        {"m", "2026-01-31", "2026-02-01", 1},
+        {"yyyy", "2025-12-31", "2026-01-01", 1},
+        {"q", "2026-03-31", "2026-04-01", 1},
+        // Weeks counted by Sundays crossed: Saturday to Sunday is one week.
+        {"ww", "2026-12-19", "2026-12-20", 1},
+        {"ww", "2026-12-20", "2026-12-26", 0},
+        {"w", "2026-12-01", "2026-12-15", 2},
+        {"h", "2026-12-16 10:59:59", "2026-12-16 11:00:00", 1},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(accessDateDiff(k.interval, dt(k.from), dt(k.to)), k.expected)
+            << k.interval << ' ' << k.from << ' ' << k.to;
+}
+
+TEST(AccessFormatAndVal, CommonForms) {
+    EXPECT_EQ(accessFormat(dt("2026-03-05 07:08:09"), "yyyy-mm-dd"), QString("2026-03-05"));
+    EXPECT_EQ(accessFormat(dt("2026-03-05 07:08:09"), "yyyy-mm"), QString("2026-03"));
+    EXPECT_EQ(accessFormat(dt("2026-03-05 07:08:09"), "hh:nn:ss"), QString("07:08:09"));
+    EXPECT_EQ(accessFormat(1234.5, "0.00"), QString("1234.50"));
+    EXPECT_EQ(accessFormat(1234.5, "#,##0.00"), QString("1,234.50"));
+    EXPECT_DOUBLE_EQ(accessVal(" 12 3.5abc"), 123.5);
+    EXPECT_DOUBLE_EQ(accessVal("abc"), 0.0);
+    EXPECT_DOUBLE_EQ(accessVal("-1e2x"), -100.0);
+}
+
+TEST_F(SqlFunctionsTest, AccessFunctionsInQueries) {
+    EXPECT_EQ(text("select IIF(1=1,'是','否')"), QString("是"));
+    EXPECT_EQ(text("select IIF(null,'是','否')"), QString("否"));
+    EXPECT_EQ(text("select CStr(5)||'天'"), QString("5天"));
+    EXPECT_EQ(text("select CStr(2.5)"), QString("2.5"));
+    EXPECT_EQ(text("select Now()"), QString("2026-12-16 10:30:00"));
+    EXPECT_EQ(text("select Date()"), QString("2026-12-16"));
+    EXPECT_EQ(c->scalar("select datediff('d','2026-12-10',Now())").toInt(), 6);
+    EXPECT_EQ(text("select Format('2026-12-16 10:30:00','yyyy-mm')"), QString("2026-12"));
+    EXPECT_EQ(text("select Nz(null,'x')"), QString("x"));
+    EXPECT_EQ(c->scalar("select Len('应收应付')").toInt(), 4);
+    EXPECT_EQ(text("select Mid('应收应付',2,2)"), QString("收应"));
+    EXPECT_EQ(c->scalar("select InStr('ABCabc','bc')").toInt(), 2);
+    EXPECT_EQ(c->scalar("select Int(-1.5)").toInt(), -2);
+    EXPECT_EQ(c->scalar("select Fix(-1.5)").toInt(), -1);
+    EXPECT_DOUBLE_EQ(c->scalar("select Val('3.25元')").toDouble(), 3.25);
+    EXPECT_EQ(text("select DateAdd('d',16,'2026-12-16')"), QString("2027-01-01"));
+}
+
+TEST_F(SqlFunctionsTest, NamesSortInPinyinOrderIgnoringCase) {
+    c->executeScript("create table n(name text); insert into n "
+                     "values('张三'),('b'),('安'),('王五'),('A'),('白');");
+    QStringList order;
+    auto st = c->prepare("select name from n order by name collate ZH");
+    while (st.step())
+        order << st.value(0).toString();
+    // Chinese names in pinyin order ahead of Latin ones (the Chinese collation's own order),
+    // Latin letters alphabetically whatever their case.
+    EXPECT_EQ(order, (QStringList{"安", "白", "王五", "张三", "A", "b"}));
+    EXPECT_EQ(c->scalar("select count(*) from n where name='a' collate ZH").toInt(), 1);
+}

@@ -1,0 +1,31 @@
+#include "tests/support/ProgramFolderFixture.h"
+
+#include "app/Globals.h"
+#include "data/FactoryFolder.h"
+#include "platform/sys/Clock.h"
+
+namespace arap::test {
+
+QDateTime DefaultTestMoment() {
+    return QDateTime(QDate(2026, 12, 16), QTime(10, 0, 0));
+}
+
+void MakeFactoryFolder(const QString& folder) {
+    const FactoryOutcome outcome = CreateFactoryFolder(folder);
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    InitProgramGlobals(folder);
+}
+
+void ProgramFolderTest::SetUp() {
+    ASSERT_TRUE(dir_.isValid());
+    Clock::setFixed(DefaultTestMoment());
+    MakeFactoryFolder(dir_.path());
+    dm_ = std::make_unique<TClt_DM1>();
+}
+
+void ProgramFolderTest::TearDown() {
+    dm_.reset();
+    Clock::setFixed(QDateTime());
+}
+
+} // namespace arap::test

@@ -1,0 +1,31 @@
+#pragma once
+#include "data/Clt_DM2.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace arap::test {
+
+/// The moment every test starts at unless it sets its own.
+QDateTime DefaultTestMoment();
+
+/// A factory program folder in a temporary directory, the program globals pointing at it, the
+/// clock pinned, and the data module created. Each test gets its own folder.
+class ProgramFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    QString folder() const { return dir_.path(); }
+    QString path(const QString& relative) const { return dir_.path() + '/' + relative; }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<TClt_DM1> dm_;
+};
+
+/// Builds a factory program folder in `folder` and points the globals at it; fails the test
+/// when the factory tool fails.
+void MakeFactoryFolder(const QString& folder);
+
+} // namespace arap::test
