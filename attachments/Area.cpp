@@ -1,0 +1,3 @@
+// The attachments area of the program.
+namespace arap {
+}

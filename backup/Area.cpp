@@ -1,0 +1,3 @@
+// The backup area of the program.
+namespace arap {
+}

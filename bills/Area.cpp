@@ -1,0 +1,3 @@
+// The bills area of the program.
+namespace arap {
+}

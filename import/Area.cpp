@@ -1,0 +1,3 @@
+// The import area of the program.
+namespace arap {
+}

@@ -1,0 +1,3 @@
+// The masterdata area of the program.
+namespace arap {
+}

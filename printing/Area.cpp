@@ -1,0 +1,3 @@
+// The printing area of the program.
+namespace arap {
+}

@@ -1,0 +1,3 @@
+// The reports area of the program.
+namespace arap {
+}

@@ -1,0 +1,3 @@
+// The shell area of the program.
+namespace arap {
+}

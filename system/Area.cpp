@@ -1,0 +1,3 @@
+// The system area of the program.
+namespace arap {
+}
