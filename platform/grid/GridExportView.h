@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+namespace arap {
+
+/// What a grid shows, as the exports and printouts of a grid read it: the visible columns in
+/// their display order with their captions, and each cell's value and display text. The grid
+/// component implements it; exports depend only on this.
+class GridExportView {
+public:
+    enum class ValueKind { Text, Number, Date, DateTime, Boolean, Image };
+
+    virtual ~GridExportView() = default;
+    virtual int exportColumnCount() const = 0;
+    virtual QString exportCaption(int column) const = 0;
+    virtual ValueKind exportKind(int column) const = 0;
+    /// Decimals of a number column as the grid formats it (-1: as the value is).
+    virtual int exportDecimals(int column) const = 0;
+    virtual int exportRowCount() const = 0;
+    /// The raw value of a cell (a number for number columns, a date text for dates).
+    virtual QVariant exportValue(int row, int column) const = 0;
+    /// The text the grid shows in a cell (display format applied).
+    virtual QString exportText(int row, int column) const = 0;
+    /// Footer texts under each column (empty when the grid has no footer).
+    virtual QString exportFooter(int column) const { return QString(); }
+};
+
+} // namespace arap
