@@ -6,11 +6,45 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <sqlite3.h>
 
 namespace arap::db {
 
 namespace {
+
+// The stored forms "yyyy-mm-dd" and "yyyy-mm-dd hh:mm:ss" are parsed by hand: queries evaluate
+// date functions for every row they scan, and a regular expression there dominates a page fetch.
+bool parseCanonical(const QString& t, QDateTime* out) {
+    const qsizetype n = t.size();
+    if (n != 10 && n != 19)
+        return false;
+    auto digits = [&t](int from, int count, int* value) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < '0' || c > '9')
+                return false;
+            v = v * 10 + (c - '0');
+        }
+        *value = v;
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, se = 0;
+    if (!digits(0, 4, &y) || t[4] != '-' || !digits(5, 2, &mo) || t[7] != '-' || !digits(8, 2, &d))
+        return false;
+    if (n == 19 && (t[10] != ' ' || !digits(11, 2, &h) || t[13] != ':' || !digits(14, 2, &mi) ||
+                    t[16] != ':' || !digits(17, 2, &se)))
+        return false;
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, se);
+    if (!date.isValid() || !time.isValid())
+        return false;
+    // Calendar arithmetic only: a zone-free value avoids local-time conversions per row.
+    *out = QDateTime(date, time, Qt::UTC);
+    return true;
+}
 
 QVariant argValue(sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
@@ -54,7 +88,11 @@ QDateTime argDateTime(sqlite3_value* v) {
         const qint64 ms = qint64(std::llround((serial - double(days)) * 86400000.0));
         return QDateTime(base.addDays(days), QTime(0, 0)).addMSecs(ms);
     }
-    return parseStoredDateTime(argText(v));
+    const QString text = argText(v);
+    QDateTime fast;
+    if (parseCanonical(text, &fast))
+        return fast;
+    return parseStoredDateTime(text);
 }
 
 QString formatNumberText(double d) {
@@ -132,12 +170,44 @@ void fnDateAdd(sqlite3_context* ctx, int, sqlite3_value** a) {
                                         : QStringLiteral("yyyy-MM-dd")));
 }
 
+// Now() runs once per scanned row in due-date columns: the text of the current second is kept
+// per thread instead of formatting the clock each time.
+const QByteArray& nowText() {
+    thread_local quint64 cachedGeneration = 0;
+    thread_local std::time_t cachedSecond = 0;
+    thread_local QByteArray cachedText;
+    const quint64 generation = Clock::generation();
+    const bool fixed = Clock::isFixed();
+    const std::time_t second = fixed ? 0 : std::time(nullptr);
+    if (generation == cachedGeneration && second == cachedSecond && !cachedText.isEmpty())
+        return cachedText;
+    int y, mo, d, h, mi, se;
+    if (fixed) {
+        const QDateTime now = Clock::now();
+        y = now.date().year(), mo = now.date().month(), d = now.date().day();
+        h = now.time().hour(), mi = now.time().minute(), se = now.time().second();
+    } else {
+        std::tm local{};
+        localtime_r(&second, &local);
+        y = local.tm_year + 1900, mo = local.tm_mon + 1, d = local.tm_mday;
+        h = local.tm_hour, mi = local.tm_min, se = local.tm_sec;
+    }
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", y, mo, d, h, mi, se);
+    cachedText = QByteArray(buffer);
+    cachedGeneration = generation;
+    cachedSecond = second;
+    return cachedText;
+}
+
 void fnNow(sqlite3_context* ctx, int, sqlite3_value**) {
-    resultText(ctx, Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    const QByteArray& text = nowText();
+    sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
 void fnDate(sqlite3_context* ctx, int, sqlite3_value**) {
-    resultText(ctx, Clock::today().toString(QStringLiteral("yyyy-MM-dd")));
+    const QByteArray& text = nowText();
+    sqlite3_result_text(ctx, text.constData(), 10, SQLITE_TRANSIENT);
 }
 
 void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** a) {
@@ -313,6 +383,9 @@ struct FunctionDef {
 } // namespace
 
 QDateTime parseStoredDateTime(const QString& text) {
+    QDateTime fast;
+    if (parseCanonical(text, &fast))
+        return QDateTime(fast.date(), fast.time());
     static const QRegularExpression re(QStringLiteral(
         R"(^\s*(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})(?:[ T](\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:\.(\d{1,3}))?)?)?\s*$)"));
     const auto m = re.match(text);

@@ -15,6 +15,8 @@ public:
     /// Moves a pinned clock forward (tests of waits and time-outs).
     static void advanceFixed(qint64 msecs);
     static bool isFixed();
+    /// Changes whenever the clock is pinned or moved: lets callers cache texts of "now".
+    static quint64 generation();
 };
 
 } // namespace arap
