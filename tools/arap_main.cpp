@@ -1,4 +1,5 @@
 // arap: the program. The start-up sequence lives in app/; this entry only wires the windows.
+#include "app/Application.h"
 #include "app/Startup.h"
 #include "platform/sys/Paths.h"
 
@@ -7,7 +8,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    arap::SetUpApplication(app);
     arap::StartupSteps steps;
     steps.showMessage = [](const QString& text) {
         QMessageBox::information(nullptr, QStringLiteral("提示"), text);

@@ -1,0 +1,12 @@
+#pragma once
+
+class QApplication;
+
+namespace arap {
+
+/// Process-wide settings of the user interface: Chinese locale and Qt's own Chinese texts
+/// (standard buttons such as "确定"), and number/date formats that never follow the desktop's
+/// regional settings ("." decimals, "yyyy-mm-dd" dates are formatted explicitly everywhere).
+void SetUpApplication(QApplication& app);
+
+} // namespace arap
