@@ -14,7 +14,7 @@ namespace arap {
 
 namespace {
 
-// Serial widths beyond this many digits are not written zero-filled (the mask of the serial).
+// A serial is zero-filled to its width, but never beyond the length of this mask.
 const QString kSerialMask = QStringLiteral("000000000000000");
 // Longer digit runs are not serials this routine could have issued; casting them would overflow.
 constexpr int kMaxSerialDigits = 18;
