@@ -83,7 +83,7 @@ Bytes bof(int kind) {
 Bytes font(bool bold) {
     return Bytes()
         .u16(220)              // height in twips: 11 points
-        .u16(0)                // no italic, strike-out, outline
+        .u16(bold ? 1 : 0)     // older readers take bold from here, Excel from the weight
         .u16(0x7FFF)           // automatic colour
         .u16(bold ? 700 : 400) // weight
         .u16(0)                // no super- or subscript
