@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace arap {
 
@@ -17,7 +18,10 @@ QString AmountToCapitals(double amount);
 QString GetAmountDigit(double amount, int position);
 
 /// The columns that take positions 0 to 13 of GetAmountDigit, in that order.
-inline constexpr const char* AmountDigitColumns[14] = {
-    "f1", "j1", "y1", "s1", "b1", "q1", "w1", "sw1", "bw1", "qw1", "yy1", "sy1", "by1", "qy1"};
+inline const QStringList AmountDigitColumns = {
+    QStringLiteral("f1"),  QStringLiteral("j1"),  QStringLiteral("y1"),  QStringLiteral("s1"),
+    QStringLiteral("b1"),  QStringLiteral("q1"),  QStringLiteral("w1"),  QStringLiteral("sw1"),
+    QStringLiteral("bw1"), QStringLiteral("qw1"), QStringLiteral("yy1"), QStringLiteral("sy1"),
+    QStringLiteral("by1"), QStringLiteral("qy1")};
 
 } // namespace arap

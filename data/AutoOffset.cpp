@@ -1,7 +1,7 @@
 #include "data/AutoOffset.h"
 
 #include "app/KeyAllocator.h"
-#include "data/AmountDigits.h"
+#include "data/AmountText.h"
 #include "data/Balances.h"
 #include "platform/db/Database.h"
 

@@ -1,5 +1,5 @@
 #include "data/AutoOffset.h"
-#include "data/AmountDigits.h"
+#include "data/AmountText.h"
 #include "tests/data/LedgerFixture.h"
 
 #include <functional>
