@@ -104,3 +104,26 @@ TEST_F(StartupLoginTest, LeavingTheLoginEndsTheProgramSilently) {
     EXPECT_FALSE(mainWindowAsked);
     WaitForWorkers();
 }
+
+// The start-up for a screenshot: the administrator logs in and the company prompt stays up:
+//   shot out.png 6 -- build/tests/app_tests --gtest_also_run_disabled_tests
+//        --gtest_filter=StartupLoginTest.DISABLED_ShowTheCompanyPrompt
+TEST_F(StartupLoginTest, DISABLED_ShowTheCompanyPrompt) {
+    StartupSteps steps;
+    steps.showMessage = [](const QString&) {};
+    InstallStartupWindows(steps);
+    test::UiScript driver([&] {
+        auto* login = test::VisibleWindow<TFrm_Clt_LoginUser>();
+        if (!login || login->busy() || !login->Box_LoginUser->text().isEmpty())
+            return false;
+        login->Box_LoginUser->setText("管理员");
+        QTimer::singleShot(1500, login, [login] { login->BitBtn1->click(); });
+        return true;
+    });
+    QTimer::singleShot(9000, [] {
+        if (auto* prompt = test::VisibleWindow<TFrm_Clt_UserInfo>())
+            prompt->reject();
+    });
+    RunStartup(dir.path(), steps);
+    WaitForWorkers();
+}

@@ -71,6 +71,24 @@ TEST_F(CompanyWindowTest, TheRecordIsLoadedEditedAndSavedWithItsMessageInMainWin
               (QStringList{"星河'贸易", "张三", "", "", "200000", "", "第一行\n第二行"}));
 }
 
+TEST_F(CompanyWindowTest, AsTheStartUpPromptASaveClosesWithoutAMessage) {
+    TFrm_Clt_UserInfo window(nullptr);
+    window.UserInfoMode = 0;
+    window.MakeStartupPrompt();
+    window.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+    test::MessageBoxCatcher boxes;
+    window.Edit3->setText("星河贸易");
+    window.BitBtn2->click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+    WaitForWorkers();
+    EXPECT_TRUE(boxes.texts.isEmpty());
+    EXPECT_EQ(window.IsSaved, 1);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(storedRecord().first(), "星河贸易");
+    EXPECT_FALSE(CompanyWindowFirstShow);
+}
+
 TEST_F(CompanyWindowTest, AnEmptyTableGetsItsFirstRecordAndASecondInsertIsRefused) {
     {
         db::Connection c(PoolDataDef);

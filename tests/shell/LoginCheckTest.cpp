@@ -243,3 +243,17 @@ TEST_F(LoginCheckTest, TheOperatorPickListOffersOnlyThoseWhoMayLogIn) {
     EXPECT_EQ(table.text(0, "name"), "管理员");
     EXPECT_EQ(table.text(1, "name"), "在职");
 }
+
+TEST_F(LoginCheckTest, AFailedHashReplacementIsLoggedAndTheLoginStillCompletes) {
+    test::SetAdminPassword("plain");
+    db::Connection c(PoolDataDef);
+    c.execute("create trigger refuse before update on aa_staff "
+              "begin select raise(abort,'只读'); end");
+    EXPECT_EQ(login("管理员", "plain"), "");
+    EXPECT_EQ(OperatorName, "管理员");
+    EXPECT_EQ(test::AdminPassword(), QVariant(QString("plain")));
+    const QStringList log = test::ErrorLogLines();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith("[2026-12-16 10:00:00] [Clt_LoginUser_10000] [0_-1_0] 只读"))
+        << log[0].toStdString();
+}

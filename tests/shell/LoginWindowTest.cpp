@@ -10,6 +10,7 @@
 #include "tests/support/UiDriver.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -151,4 +152,12 @@ TEST_F(LoginWindowTest, DownOpensThePickListOfOperatorsAndEnterTakesTheName) {
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_FALSE(login.window.PL_TwoQuery->isVisible());
     EXPECT_EQ(login.window.Box_LoginUser->text(), "出纳");
+}
+
+TEST_F(LoginWindowTest, TheManualLinkShowsWhenAManualIsInTheProgramFolder) {
+    EXPECT_TRUE(TFrm_Clt_LoginUser(nullptr).LB_UseDoc->isHidden());
+    QFile manual(path("使用说明.doc"));
+    ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
+    manual.close();
+    EXPECT_FALSE(TFrm_Clt_LoginUser(nullptr).LB_UseDoc->isHidden());
 }
