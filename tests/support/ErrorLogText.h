@@ -1,5 +1,5 @@
 #pragma once
-// Reads the error log of the pinned day, for tests that check what was logged.
+// Reads the error log, for tests that check what was logged.
 #include "app/ErrorLog.h"
 #include "platform/sys/Clock.h"
 
@@ -9,17 +9,19 @@
 
 namespace arap::test {
 
-/// The lines of today's error log (without the byte-order mark and line ends); empty when
+/// The lines of a day's error log after its byte-order mark; empty when there is no log.
+inline QString ErrorLogText(const QDate& day) {
+    QFile f(ErrorLogPath(day));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    auto decode = QStringDecoder(QStringDecoder::Utf16LE);
+    return decode(f.readAll().mid(2));
+}
+
+/// The lines of today's error log (by the pinned clock), without their line ends; empty when
 /// nothing was logged.
 inline QStringList ErrorLogLines() {
-    QFile file(ErrorLogPath(Clock::today()));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    auto decode = QStringDecoder(QStringDecoder::Utf16LE);
-    QString text = decode(file.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    QStringList lines = text.split(QStringLiteral("\r\n"));
+    QStringList lines = ErrorLogText(Clock::today()).split(QStringLiteral("\r\n"));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
