@@ -1,11 +1,9 @@
 #include "shell/CompanyInfo.h"
 
-#include "app/ErrorLog.h"
+#include "app/DuplicateCheckedInsert.h"
 #include "app/Globals.h"
-#include "app/KeyAllocator.h"
 #include "app/SelectBuilder.h"
 #include "data/CheckedUpdate.h"
-#include "platform/db/Database.h"
 
 namespace arap {
 
@@ -15,25 +13,6 @@ const QString kTable = QStringLiteral("xt_userinfo");
 
 QVariantList values(const CompanyRecord& r) {
     return {r.username, r.linkman, r.phone, r.fax, r.zip, r.adr, r.remark};
-}
-
-QString insertFirstRecord(const CompanyRecord& record) {
-    try {
-        db::Connection connection(PoolDataDef);
-        db::Transaction transaction(connection);
-        if (connection.scalar(QStringLiteral("select count(userinfoid) from xt_userinfo")).toInt() >
-            0)
-            return QStringLiteral("公司名称重复！");
-        const int key = GetNextKey(connection, kTable);
-        connection.execute(QStringLiteral("insert into xt_userinfo(username,linkman,phone,fax,zip,"
-                                          "adr,remark,userinfoid) values (?,?,?,?,?,?,?,?)"),
-                           values(record) << key);
-        transaction.commit();
-        return {};
-    } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("A_10001"), QString::fromUtf8(e.what()));
-        return QStringLiteral("保存失败！");
-    }
 }
 
 } // namespace
@@ -62,8 +41,19 @@ QString CheckCompanyName(const QString& name) {
 }
 
 QString SaveCompanyInfo(const CompanyRecord& record, std::optional<int> key) {
-    if (!key)
-        return insertFirstRecord(record);
+    if (!key) {
+        // The first record only: any row already there counts as a duplicate.
+        return InsertWithDuplicateCheck(
+            {kTable,
+             {QStringLiteral("username"), QStringLiteral("linkman"), QStringLiteral("phone"),
+              QStringLiteral("fax"), QStringLiteral("zip"), QStringLiteral("adr"),
+              QStringLiteral("remark")},
+             values(record),
+             QString(),
+             {},
+             QStringLiteral("公司名称"),
+             QStringLiteral("userinfoid")});
+    }
     CheckedUpdateArgs args;
     args.table = kTable;
     args.setList = QStringLiteral("username=?,linkman=?,phone=?,fax=?,zip=?,adr=?,remark=?");

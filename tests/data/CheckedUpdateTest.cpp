@@ -74,11 +74,12 @@ TEST_F(CheckedUpdateTest, RefusalsFollowTheTableAndTheDuplicateCondition) {
         a.countColumn = k.table == "pr_printcfg" ? "printcfgid" : "unitid";
         EXPECT_EQ(CheckedUpdate(a), k.expected) << k.label;
     }
-    const CheckedUpdateArgs styleDuplicate{.table = "pr_printcfg",
-                                           .setList = "stylename='改'",
-                                           .existCondition = "printcfgid=1",
-                                           .duplicateCondition = "stylename='样式一'",
-                                           .countColumn = "printcfgid"};
+    CheckedUpdateArgs styleDuplicate;
+    styleDuplicate.table = "pr_printcfg";
+    styleDuplicate.setList = "stylename='改'";
+    styleDuplicate.existCondition = "printcfgid=1";
+    styleDuplicate.duplicateCondition = "stylename='样式一'";
+    styleDuplicate.countColumn = "printcfgid";
     EXPECT_EQ(CheckedUpdate(styleDuplicate), "保存失败！样式名称重复！");
     EXPECT_EQ(c.scalar("select count(*) from aa_unit where name='改'").toInt(), 0);
     EXPECT_EQ(c.scalar("select count(*) from pr_printcfg where stylename='改'").toInt(), 0);
