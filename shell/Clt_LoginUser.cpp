@@ -245,7 +245,7 @@ void TFrm_Clt_LoginUser::FormShow() {
     LB_Ver->setText(VersionLine());
     LB_Ver->adjustSize();
     if (LoginMode == 1 || LoginMode == 2) {
-        StartPrepareWorker();
+        PrepareLoginWorker();
         return;
     }
     setWindowTitle(QStringLiteral("离开锁定"));
@@ -256,12 +256,13 @@ void TFrm_Clt_LoginUser::FormShow() {
     MaskEdit1->setFocus();
 }
 
-void TFrm_Clt_LoginUser::StartPrepareWorker() {
+void TFrm_Clt_LoginUser::PrepareLoginWorker() {
     beginWork();
     const int mode = LoginMode;
     StartWorker([self = QPointer<TFrm_Clt_LoginUser>(this), mode] {
         const auto wait = [&self](bool show, const QString& text, int focusCode) {
-            return RunOnMainThread(self, [&] { self->ShowLoginWait(show, text, focusCode); });
+            return RunOnMainThread(self,
+                                   [&] { self->ShowLoginWaitOverlay(show, text, focusCode); });
         };
         try {
             if (mode == 1) {
@@ -280,7 +281,7 @@ void TFrm_Clt_LoginUser::StartPrepareWorker() {
             // Nothing here may keep the window covered: the last step below always runs.
         }
         RunOnMainThread(self, [&] {
-            self->ShowLoginWait(false, QString(), 2);
+            self->ShowLoginWaitOverlay(false, QString(), 2);
             self->endWork();
         });
     });
@@ -297,7 +298,7 @@ void TFrm_Clt_LoginUser::FillRememberedLogin(const MemTable& table) {
     }
 }
 
-void TFrm_Clt_LoginUser::ShowLoginWait(bool show, const QString& text, int focusCode) {
+void TFrm_Clt_LoginUser::ShowLoginWaitOverlay(bool show, const QString& text, int focusCode) {
     ShowWaitOverlay(this, show, text);
     if (!show && focusCode == 2) {
         if (!RememberedName.isEmpty())
@@ -319,12 +320,12 @@ void TFrm_Clt_LoginUser::BitBtn1Click() {
     const LoginRequest request{Box_LoginUser->text(), MaskEdit1->text(), CheckBox1->isChecked(),
                                LoginMode};
     StartWorker([self = QPointer<TFrm_Clt_LoginUser>(this), request] {
-        if (!RunOnMainThread(self, [&] { self->ShowLoginWait(true, kLoginWaitText, 0); }))
+        if (!RunOnMainThread(self, [&] { self->ShowLoginWaitOverlay(true, kLoginWaitText, 0); }))
             return;
         MemTable login, rightDetail;
         const QString message = RunLogin(request, login, rightDetail);
         RunOnMainThread(self, [&] {
-            self->ShowLoginWait(false, QString(), 0);
+            self->ShowLoginWaitOverlay(false, QString(), 0);
             self->endWork();
             if (!message.isEmpty()) {
                 showInfo(self, message);

@@ -54,7 +54,7 @@ public:
     void LB_UseDocClick();
     /// Shows or removes the wait box; removing with focus code 2 places the focus on the login
     /// button when a login was remembered, else in the operator box.
-    void ShowLoginWait(bool show, const QString& text, int focusCode);
+    void ShowLoginWaitOverlay(bool show, const QString& text, int focusCode);
     /// Takes the remembered login of a loaded xt_userloginpwd table into the window.
     void FillRememberedLogin(const MemTable& table);
     void done(int result) override;
@@ -68,7 +68,7 @@ protected:
 private:
     void buildLayout();
     void FormShow();
-    void StartPrepareWorker();
+    void PrepareLoginWorker();
 
     QList<QWidget*> dragHandles_;
     bool shown_ = false;
