@@ -1,5 +1,5 @@
 // Shows the grid and the grid column editor on screen for looking at them (screenshots):
-//   grid_demo ledger | grouped | editor | bills
+//   grid_demo ledger | grouped | editor | empty
 // Builds a factory program folder in a temporary directory first.
 #include "app/CellColors.h"
 #include "app/Globals.h"
@@ -82,9 +82,10 @@ int main(int argc, char** argv) {
     point_amt = 2;
     comma_amt = 1;
 
-    if (mode == "editor") {
+    if (mode == "editor" || mode == "empty") {
         TFrm_Clt_GridCfg editor;
-        editor.setGridName(QStringLiteral("应收应付汇总账统计"));
+        editor.setGridName(mode == "editor" ? QStringLiteral("应收应付汇总账统计")
+                                            : QStringLiteral("没有这个表格"));
         editor.show();
         return app.exec();
     }

@@ -220,3 +220,34 @@ TEST_F(DataGridTest, HoldLetsTheTableBeRefilledAndFocusesTheFirstRow) {
     grid.setNoDataText("提示：当前没有可显示的数据！");
     EXPECT_EQ(grid.noDataText(), "提示：当前没有可显示的数据！");
 }
+
+TEST(DataGridLarge, TickAllAndReadBackOnManyRows) {
+    const int n = 100000;
+    MemTable table;
+    table.setFields({{"id", MemTable::FieldType::Integer}, {"name", MemTable::FieldType::Text}});
+    for (int i = 0; i < n; ++i)
+        table.appendLoadedRow({i, QStringLiteral("单位%1").arg(i)});
+    DataGrid grid;
+    grid.setColumns({GridColumnSpec{"name", "单位名称", 120}});
+    grid.setCheckBoxSelection(true);
+    grid.setTable(&table);
+    grid.resize(400, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    EXPECT_EQ(grid.model()->indicatorText(n - 1), "100000");
+    auto* corner = grid.view()->findChild<QAbstractButton*>();
+    ASSERT_NE(corner, nullptr);
+    QTest::mouseClick(corner, Qt::LeftButton, Qt::NoModifier, QPoint(8, corner->height() / 2));
+    EXPECT_EQ(grid.selectedRowCount(), n);
+    grid.setRowSelected(0, false);
+    grid.setRowSelected(n - 1, false);
+    const QVector<int> rows = grid.selectedRows();
+    ASSERT_EQ(rows.size(), n - 2);
+    EXPECT_EQ(rows.front(), 1);
+    EXPECT_EQ(rows.back(), n - 2);
+    grid.view()->scrollToBottom();
+    QApplication::processEvents();
+    // The indicator is wide enough for the six digits of the last row.
+    EXPECT_GE(grid.view()->verticalHeader()->width(),
+              grid.view()->fontMetrics().horizontalAdvance("100000") + 18);
+}
