@@ -15,6 +15,14 @@
 using namespace arap;
 
 namespace {
+GridColumnSpec spec(const char* field, const char* caption, int width) {
+    GridColumnSpec c;
+    c.field = QString::fromUtf8(field);
+    c.caption = QString::fromUtf8(caption);
+    c.width = width;
+    return c;
+}
+
 /// A shown grid over five partners: name, category, balance (currency), flag (check box).
 class DataGridTest : public ::testing::Test {
 protected:
@@ -28,15 +36,15 @@ protected:
         for (int i = 0; i < 5; ++i)
             table.appendLoadedRow(
                 {i + 1, QString::fromUtf8(names[i]), (i - 1) * 1000.5, i % 2, QVariant()});
-        GridColumnSpec name{"name", "单位名称", 120};
+        GridColumnSpec name = spec("name", "单位名称", 120);
         name.footer = {true, GridSummaryKind::Count, GridSummaryPosition::Footer, "合计"};
-        GridColumnSpec balance{"t_balance", "余额", 90};
+        GridColumnSpec balance = spec("t_balance", "余额", 90);
         balance.editor = GridEditorKind::Currency;
         balance.displayFormat = "#,##0.00";
         balance.footer = {true, GridSummaryKind::Sum, GridSummaryPosition::Footer, "#,##0.00"};
-        GridColumnSpec flag{"khflag", "客户", 50};
+        GridColumnSpec flag = spec("khflag", "客户", 50);
         flag.editor = GridEditorKind::CheckBox;
-        GridColumnSpec hidden{"remark", "备注", 80};
+        GridColumnSpec hidden = spec("remark", "备注", 80);
         hidden.visible = false;
         grid.setColumns({name, balance, flag, hidden});
         grid.setTable(&table);
@@ -228,7 +236,7 @@ TEST(DataGridLarge, TickAllAndReadBackOnManyRows) {
     for (int i = 0; i < n; ++i)
         table.appendLoadedRow({i, QStringLiteral("单位%1").arg(i)});
     DataGrid grid;
-    grid.setColumns({GridColumnSpec{"name", "单位名称", 120}});
+    grid.setColumns({spec("name", "单位名称", 120)});
     grid.setCheckBoxSelection(true);
     grid.setTable(&table);
     grid.resize(400, 300);
