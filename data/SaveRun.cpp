@@ -12,11 +12,15 @@ QString quoted(const QString& name) {
 }
 } // namespace
 
-const QStringList& SchemaNames::columnsOf(const QString& table) {
+const QHash<QString, QString>& SchemaNames::columnsOf(const QString& table) {
     const QString key = table.toLower();
     auto it = columns_.find(key);
-    if (it == columns_.end())
-        it = columns_.insert(key, connection_.columns(table));
+    if (it == columns_.end()) {
+        QHash<QString, QString> names;
+        for (const QString& c : connection_.columns(table))
+            names.insert(c.toLower(), quoted(c));
+        it = columns_.insert(key, names);
+    }
     return *it;
 }
 
@@ -44,18 +48,12 @@ QString SchemaNames::table(const QString& name) {
     return quoted(tableName(name));
 }
 
-bool SchemaNames::hasColumn(const QString& table, const QString& name) {
-    for (const QString& c : columnsOf(table))
-        if (c.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
 QString SchemaNames::column(const QString& table, const QString& name) {
-    for (const QString& c : columnsOf(table))
-        if (c.compare(name, Qt::CaseInsensitive) == 0)
-            return quoted(c);
-    throw PackageFormError(QStringLiteral("字段不存在：") + table + '.' + name);
+    const QHash<QString, QString>& columns = columnsOf(table);
+    const auto it = columns.constFind(name.toLower());
+    if (it == columns.constEnd())
+        throw PackageFormError(QStringLiteral("字段不存在：") + table + '.' + name);
+    return *it;
 }
 
 int ColumnValues::indexOf(const QString& column) const {

@@ -35,12 +35,12 @@ public:
     QString tableName(const QString& name);
     /// The quoted column name; throws PackageFormError for a column `table` lacks.
     QString column(const QString& table, const QString& name);
-    bool hasColumn(const QString& table, const QString& name);
 
 private:
-    const QStringList& columnsOf(const QString& table);
+    /// Lower-case column name → quoted column name, per lower-case table name.
+    const QHash<QString, QString>& columnsOf(const QString& table);
     db::Connection& connection_;
-    QHash<QString, QStringList> columns_;
+    QHash<QString, QHash<QString, QString>> columns_;
     QHash<QString, QString> tables_;
 };
 
