@@ -69,16 +69,25 @@ TClt_DM1::TClt_DM1() {
 }
 
 TClt_DM1::~TClt_DM1() {
+    ReleaseConnections();
     if (Clt_DM1 == this)
         Clt_DM1 = nullptr;
 }
 
 void TClt_DM1::InitConnectionPool() {
+    ReleaseConnections();
     db::ConnectionDefs::clear();
     db::ConnectionDefs::add(PoolDataDef, ProgramFolder + '/' + DataFileName());
     db::ConnectionDefs::add(PoolGridDef, ProgramFolder + '/' + GridFileName());
     db::ConnectionDefs::add(PoolUpdateDef, ProgramFolder + '/' + UpdateFileName());
+    try {
+        idleConnection_ = std::make_unique<db::Connection>(PoolDataDef);
+    } catch (const db::DbError&) {
+        // A data file that cannot be opened is reported by the start-up's test connection.
+    }
 }
+
+void TClt_DM1::ReleaseConnections() { idleConnection_.reset(); }
 
 void TClt_DM1::LoadConfigIni() {
     IniFile ini(ConfigPath());

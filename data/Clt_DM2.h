@@ -1,8 +1,12 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace arap {
+namespace db {
+class Connection;
+}
 
 /// The shared data module: the named connection definitions of the three data files, the
 /// backup and transfer settings of config.ini, the cloud-disk application credentials and the
@@ -15,8 +19,12 @@ public:
     TClt_DM1();
     ~TClt_DM1();
 
-    /// Replaces every connection definition with the three of the program's data files.
+    /// Replaces every connection definition with the three of the program's data files, and
+    /// holds one idle connection to the business data file (see `ReleaseConnections`).
     void InitConnectionPool();
+    /// Closes the idle connection, so that the data file's write-ahead log is checkpointed into
+    /// it (before the file is copied, compacted or replaced, and at exit).
+    void ReleaseConnections();
     /// Reads [Bak_Cfg], [Email_Cfg], [Baidu_NetDisk_Cfg] and [Ftp_Cfg] of config.ini, and
     /// advances [Bak_Cfg] B_nextdate1 when it has passed.
     void LoadConfigIni();
@@ -47,6 +55,11 @@ public:
     /// Work folders under the program folder that start-up empties.
     static const QStringList& WorkFolders();
     QString ConfigPath() const;
+
+private:
+    // While any connection to a WAL database is open, closing another one does not checkpoint
+    // the log; without it every save would pay for a checkpoint as its connection closes.
+    std::unique_ptr<db::Connection> idleConnection_;
 };
 
 /// The one data module; null before start-up creates it.
