@@ -22,6 +22,13 @@ protected:
                       {GetNextKey(c, "aa_company"), QString("单位%1").arg(i)});
         tx.commit();
     }
+    QString errorLog() {
+        QFile f(ErrorLogPath(QDate(2026, 12, 16)));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        auto dec = QStringDecoder(QStringDecoder::Utf16LE);
+        return dec(f.readAll().mid(2));
+    }
 };
 } // namespace
 
@@ -70,7 +77,7 @@ TEST_F(SelectBuilderTest, AFailingSelectIsLoggedAndLeavesTheTargetEmpty) {
     EXPECT_EQ(totals.recordTotal, 0);
     EXPECT_FALSE(t.isActive());
     EXPECT_EQ(t.rowCount(), 0);
-    const QString log = test::ErrorLogText();
+    const QString log = errorLog();
     EXPECT_TRUE(log.contains("[A_10000] [0_-1_0] "));
     EXPECT_TRUE(
         log.contains("(select * from aa_company where nosuchcolumn=1 order by companyid asc)\r\n"));
@@ -119,5 +126,5 @@ TEST_F(SelectBuilderTest, EveryViewRunsOnTheSchema) {
         SelectIntoMemTable(v->from, t, "", "1", v->fields);
         EXPECT_TRUE(t.isActive()) << v->from.toStdString();
     }
-    EXPECT_TRUE(test::ErrorLogText().isEmpty()) << test::ErrorLogText().toStdString();
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().toStdString();
 }
