@@ -1,7 +1,7 @@
 #include "shell/SystemSettings.h"
 
 #include "app/Globals.h"
-#include "app/SelectBuilder.h"
+#include "app/PagedSelect.h"
 #include "data/Clt_DM2.h"
 
 #include <optional>
@@ -105,8 +105,8 @@ const QStringList& SystemSettingKeys() {
 void LoadSystemSettings() {
     const QVector<Setting> settings = Settings();
     MemTable rows;
-    SelectIntoMemTable(QStringLiteral("xt_accountset a"), rows, QStringLiteral("typeflag=0"),
-                       QStringLiteral("accountsetid desc"), QStringLiteral("cfgkey,cfgvalues"));
+    PagedSelect(rows, 0, QStringLiteral("xt_accountset a"), QStringLiteral("cfgkey,cfgvalues"),
+                QStringLiteral("accountsetid desc"), 0, QStringLiteral("typeflag=0"));
     for (int r = 0; r < rows.rowCount(); ++r) {
         const QString key = rows.text(r, QStringLiteral("cfgkey"));
         for (const Setting& setting : settings) {
@@ -121,8 +121,8 @@ void LoadSystemSettings() {
         PageSize = kDefaultPageSize;
 
     MemTable company;
-    SelectIntoMemTable(QStringLiteral("xt_userinfo a"), company, QString(),
-                       QStringLiteral("userinfoid desc"), QStringLiteral("*"));
+    PagedSelect(company, 0, QStringLiteral("xt_userinfo a"), QStringLiteral("*"),
+                QStringLiteral("userinfoid desc"), 0, QString());
     if (!company.isActive())
         throw std::runtime_error("the company record cannot be read");
     const auto column = [&company](const char* name) {
@@ -151,9 +151,9 @@ void LoadNewBillDefaults() {
         };
         MemTable result;
         for (const Dictionary& d : dictionaries) {
-            SelectIntoMemTable(QString::fromLatin1(d.table), result,
-                               QStringLiteral("defaultflag=1 and useflag=0"),
-                               QStringLiteral("name collate ZH asc"), QStringLiteral("name"));
+            PagedSelect(result, 0, QString::fromLatin1(d.table), QStringLiteral("name"),
+                        QStringLiteral("name collate ZH asc"), 0,
+                        QStringLiteral("defaultflag=1 and useflag=0"));
             // A failed query has been logged; the defaults after it keep their values.
             if (!result.isActive())
                 return;
@@ -172,9 +172,9 @@ void LoadNewBillDefaults() {
         };
         for (const Role& role : roles) {
             *role.global = role.fallback;
-            SelectIntoMemTable(QStringLiteral("aa_staff a"), result,
-                               QString::fromLatin1(role.flag) + "=1 and useflag=0",
-                               QStringLiteral("name collate ZH asc"), QStringLiteral("name"));
+            PagedSelect(result, 0, QStringLiteral("aa_staff a"), QStringLiteral("name"),
+                        QStringLiteral("name collate ZH asc"), 0,
+                        QString::fromLatin1(role.flag) + "=1 and useflag=0");
             // Only an unambiguous role holder is a default.
             if (result.rowCount() == 1)
                 *role.global = FirstName(result);
