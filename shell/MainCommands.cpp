@@ -1,6 +1,6 @@
 #include "shell/MainCommands.h"
 
-#include "app/RightRefusal.h"
+#include "app/Globals.h"
 
 #include <QHash>
 #include <QMutex>
@@ -18,7 +18,6 @@ MainCommand tab(const char* button, const char* caption, const char* glyph, cons
     c.right = RightTest::Code;
     c.rightCode = QString::fromUtf8(code);
     c.module = c.caption;
-    c.operation = QStringLiteral("浏览");
     c.kind = CommandKind::Tab;
     c.global = global;
     c.globalValue = value;
@@ -26,14 +25,15 @@ MainCommand tab(const char* button, const char* caption, const char* glyph, cons
 }
 
 MainCommand run(const char* button, const char* caption, const char* glyph, RightTest right,
-                const char* code = "", const char* operation = "浏览", const char* module = "") {
+                const char* code = "", RightOperation operation = RightOperation::Browse,
+                const char* module = "") {
     MainCommand c;
     c.button = QString::fromUtf8(button);
     c.caption = QString::fromUtf8(caption);
     c.glyph = QString::fromUtf8(glyph);
     c.right = right;
     c.rightCode = QString::fromUtf8(code);
-    c.operation = QString::fromUtf8(operation);
+    c.operation = operation;
     c.module = *module ? QString::fromUtf8(module) : c.caption;
     c.kind = CommandKind::Run;
     return c;
@@ -92,14 +92,16 @@ QList<MainCommand> buildTable() {
         tab("B_B_StaffList", "员工目录", "员", "0100302"),
         run("B_B_CustomerType", "往来单位分类", "类", R::Code, "0100402"),
         tab("B_B_CustomerList", "往来单位目录", "客", "0100502"),
-        stopsLock(run("B_B_CustomerInput", "导入往来单位", "导", R::Code, "0100603", "新增")),
+        stopsLock(run("B_B_CustomerInput", "导入往来单位", "导", R::Code, "0100603",
+                      RightOperation::Add)),
         run("B_B_GoodsType", "产品分类", "类", R::Code, "0100702"),
         tab("B_B_GoodsList", "产品目录", "品", "0100802"),
-        stopsLock(run("B_B_Input_Goods", "导入产品", "导", R::Code, "0100903", "新增")),
+        stopsLock(
+            run("B_B_Input_Goods", "导入产品", "导", R::Code, "0100903", RightOperation::Add)),
         own("B_B_Close1", "退出系统", "退"),
         // 业务
-        stopsLock(run("B_Y_Input_YS", "导入应收单", "导", R::Code, "0101003", "新增")),
-        stopsLock(run("B_Y_Input_YF", "导入应付单", "导", R::Code, "0101103", "新增")),
+        stopsLock(run("B_Y_Input_YS", "导入应收单", "导", R::Code, "0101003", RightOperation::Add)),
+        stopsLock(run("B_Y_Input_YF", "导入应付单", "导", R::Code, "0101103", RightOperation::Add)),
         reuse(with(tab("B_Y_YSKD", "应收开单", "收", "0101202", S::BillKind, 0), "添加一笔应收款")),
         tab("B_Y_YSCX", "应收查询", "查", "0101302", S::QuerySide, 0),
         with(tab("B_Y_SKKD", "收款开单", "款", "0101402", S::BillKind, 2), "应收款已收到或预收款"),
@@ -132,10 +134,10 @@ QList<MainCommand> buildTable() {
         run("B_T_Wdsz", "我的设置", "我", R::None),
         run("B_T_Dypz", "打印配置", "印", R::Code, "0103602"),
         after(run("B_T_Bfpz", "备份配置", "配", R::Admin), AfterRun::LoadConfigWhenSaved),
-        run("B_T_Sdbf", "手动备份", "备", R::Code, "0103703", "新增", "备份数据"),
+        run("B_T_Sdbf", "手动备份", "备", R::Code, "0103703", RightOperation::Add, "备份数据"),
         run("B_T_Bfrz", "备份日志", "志", R::Admin),
-        run("B_T_Hfsj", "恢复数据", "恢", R::Code, "0103803", "新增", "数据恢复"),
-        run("B_T_Yssj", "压缩数据", "压", R::Code, "0103903", "新增", "数据压缩"),
+        run("B_T_Hfsj", "恢复数据", "恢", R::Code, "0103803", RightOperation::Add, "数据恢复"),
+        run("B_T_Yssj", "压缩数据", "压", R::Code, "0103903", RightOperation::Add, "数据压缩"),
         run("B_T_Xfsj", "修复数据", "修", R::None),
         run("B_T_Cshsj", "初始化数据", "初", R::Admin),
         run("B_T_Sxzjz", "刷新主键值", "键", R::None),
@@ -238,8 +240,20 @@ const QStringList& ApplicationMenuLayout() {
 
 QString CommandRefusalText(const MainCommand& command) {
     if (command.right == RightTest::Admin)
-        return AdminRefusalText();
+        return AdminOnlyRefusalText();
     return RightRefusalText(command.module, command.operation);
+}
+
+bool PassesRightTest(const MainCommand& command) {
+    switch (command.right) {
+    case RightTest::None:
+        return true;
+    case RightTest::Admin:
+        return OperatorRole.contains(QStringLiteral("管理员权限"));
+    case RightTest::Code:
+        return HasRight(command.rightCode);
+    }
+    return false;
 }
 
 void RegisterTabWindow(const QString& button, TabWindowFactory factory) {

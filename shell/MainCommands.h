@@ -1,4 +1,6 @@
 #pragma once
+#include "app/Rights.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,9 +42,9 @@ struct MainCommand {
     QString glyph;   ///< character drawn on the button's icon
     QString hint;
     RightTest right = RightTest::None;
-    QString rightCode; ///< seven digits, for RightTest::Code
-    QString module;    ///< module named by the refusal
-    QString operation; ///< operation named by the refusal (浏览, 新增 …)
+    QString rightCode;                                 ///< seven digits, for RightTest::Code
+    QString module;                                    ///< module named by the refusal
+    RightOperation operation = RightOperation::Browse; ///< operation named by the refusal
     CommandKind kind = CommandKind::Own;
     SideGlobal global = SideGlobal::None;
     int globalValue = 0;
@@ -75,6 +77,9 @@ const QStringList& ApplicationMenuLayout();
 
 /// The refusal of a row whose test failed.
 QString CommandRefusalText(const MainCommand& command);
+
+/// Whether the logged-in operator passes a row's test.
+bool PassesRightTest(const MainCommand& command);
 
 /// Creates the child window of a tab command with `owner` as its owner; the window captions
 /// itself with the row's caption.

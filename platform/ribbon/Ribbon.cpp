@@ -72,6 +72,8 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent) {
     tabs_->setObjectName(QStringLiteral("RibbonTabs"));
     tabs_->setDrawBase(false);
     tabs_->setExpanding(false);
+    tabs_->setUsesScrollButtons(false);
+    tabs_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     tabs_->setFont(ribbonFont());
 
     pages_ = new QStackedWidget(this);
@@ -103,6 +105,16 @@ int Ribbon::addTab(const QString& caption) {
     pages_->addWidget(page.widget);
     pageList_.append(page);
     return tabs_->addTab(caption);
+}
+
+void Ribbon::showEvent(QShowEvent* event) {
+    // The tab row's size follows the style sheet, which applies only once the bar is polished.
+    tabs_->ensurePolished();
+    int width = 0;
+    for (int i = 0; i < tabs_->count(); ++i)
+        width += tabs_->tabRect(i).width() + 2;
+    tabs_->setMinimumWidth(width);
+    QWidget::showEvent(event);
 }
 
 int Ribbon::addGroup(int tab, const QString& caption) {

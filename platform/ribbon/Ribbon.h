@@ -48,6 +48,9 @@ public:
     /// A plain icon: a rounded square of `color` with one glyph (a character) in white.
     static QIcon glyphIcon(const QString& glyph, const QColor& color, int size = 32);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     struct Group {
         QWidget* box = nullptr;
