@@ -490,3 +490,44 @@ TEST_F(MainWindowTest, AboutShowsTheVersionLineAndClosesOnEsc) {
 
 } // namespace
 } // namespace arap
+
+namespace arap {
+namespace {
+
+TEST_F(MainWindowTest, RunnersAreFollowedByTheirRowsAfterSteps) {
+    TFrm_Main& main = Start();
+    // Imports stop the idle-lock timer while their window runs, and start it again after it,
+    // also when the window fails.
+    bool timerDuringImport = true;
+    RegisterCommandRunner(QStringLiteral("B_B_CustomerInput"), [&](QWidget*) -> int {
+        timerDuringImport = main.LockTM.isActive();
+        throw std::runtime_error("import failed");
+    });
+    EXPECT_THROW(main.RunCommand(QStringLiteral("B_B_CustomerInput")), std::runtime_error);
+    EXPECT_FALSE(timerDuringImport);
+    EXPECT_TRUE(main.LockTM.isActive());
+
+    // 系统设置 reloads only when it saved.
+    int saved = 0;
+    RegisterCommandRunner(QStringLiteral("B_S_SysSet"), [&](QWidget*) { return saved; });
+    SoftName = QStringLiteral("旧名称");
+    main.RunCommand(QStringLiteral("B_S_SysSet"));
+    WaitForWorkers();
+    EXPECT_EQ(main.ReloadOnlyMark, 0);
+    saved = 1;
+    main.RunCommand(QStringLiteral("B_S_SysSet"));
+    WaitForWorkers();
+    EXPECT_EQ(main.ReloadOnlyMark, 1);
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("禾朗应收应付管理软件27.1"))
+        << "the reload read the settings again";
+    EXPECT_EQ(main.TabCaptions(), QStringList{NavigationCaption});
+
+    // 系统字典 refills the new-bill defaults after every close.
+    DefaultHandler.clear();
+    RegisterCommandRunner(QStringLiteral("B_B_BaseList"), [](QWidget*) { return 0; });
+    main.RunCommand(QStringLiteral("B_B_BaseList"));
+    EXPECT_EQ(DefaultHandler, OperatorName);
+}
+
+} // namespace
+} // namespace arap
