@@ -65,6 +65,13 @@ void InitProgramGlobals(const QString& programFolder) {
     MajorVersion = 27;
     ProgramVersion = 27.1;
     PageSize = 30;
+    SoftName.clear();
+    AmountUnitText.clear();
+    amtminus = printfixed = lower2upper = editbillcode = editbilldate = false;
+    handselbill = twoyear = false;
+    ysdfpfs = yfdfpfs = ysahead = 0;
+    point_qty = point_price = point_amt = point_ratio = 0;
+    comma_qty = comma_price = comma_amt = 0;
     LoginOk = false;
     CompanyWindowFirstShow = true;
     LoginWindowFirstShow = true;

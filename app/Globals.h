@@ -108,6 +108,27 @@ inline QString DefaultReviewer;
 inline QString DefaultAccountant;
 inline QString DefaultHandler;
 
+// System settings (rows of xt_accountset with typeflag 0), each named by its key; the values
+// below hold until the first settings load. PageSize, SoftName and AmountUnitText above hold
+// the settings pagesize, softname and amtunit.
+inline bool amtminus = false;
+inline bool printfixed = false;
+inline bool lower2upper = false;
+inline bool editbillcode = false;
+inline bool editbilldate = false;
+inline int ysdfpfs = 0;
+inline int yfdfpfs = 0;
+inline int ysahead = 0;
+inline int point_qty = 0;
+inline int point_price = 0;
+inline int point_amt = 0;
+inline int point_ratio = 0;
+inline int comma_qty = 0;
+inline int comma_price = 0;
+inline int comma_amt = 0;
+inline bool handselbill = false;
+inline bool twoyear = false;
+
 // Printing and update texts.
 inline QString PrintSaleFields;
 inline QString PrintSaleDetailFields;
@@ -123,6 +144,12 @@ inline QString UpdateDownloadAddress;
 inline QString UpdaterPath;
 inline int UpdateBuildNumber = 0;
 inline bool UpdateIdle = true;
+
+// Main window: its client size for new child windows, and the due-reminders switch
+// (config.ini [Other] warntype) as the first start read it.
+inline int MainClientWidth = 0;
+inline int MainClientHeight = 0;
+inline int WarnType = 0;
 
 /// A shared query view: a FROM text (a parenthesised join) and its field list.
 struct QueryView {

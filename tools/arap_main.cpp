@@ -1,27 +1,38 @@
 // arap: the program. The start-up sequence lives in app/; this entry only wires the windows.
 #include "app/Application.h"
 #include "app/Startup.h"
+#include "app/Worker.h"
 #include "platform/sys/Paths.h"
+#include "shell/Main.h"
 #include "shell/StartupWindows.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <algorithm>
+#include <memory>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     arap::SetUpApplication(app);
+    std::unique_ptr<arap::TFrm_Main> mainWindow;
     arap::StartupSteps steps;
     steps.showMessage = [](const QString& text) {
         QMessageBox::information(nullptr, QStringLiteral("提示"), text);
     };
     arap::InstallStartupWindows(steps);
-    steps.runMessageLoop = [&app] {
-        // The loop runs until the main window closes; with no window on screen it would never
-        // return.
+    steps.createMainWindow = [&mainWindow] {
+        mainWindow = std::make_unique<arap::TFrm_Main>();
+        mainWindow->showMaximized();
+    };
+    steps.runMessageLoop = [&app, &mainWindow] {
+        // The loop runs until the exit sequence ends it; with no window on screen it would
+        // never return.
         const QWidgetList windows = QApplication::topLevelWidgets();
         if (std::any_of(windows.begin(), windows.end(), [](QWidget* w) { return w->isVisible(); }))
             app.exec();
+        // Workers finish their main-thread steps before the windows go.
+        arap::WaitForWorkers();
+        mainWindow.reset();
     };
     return arap::RunStartup(arap::paths::resolveProgramFolder(), steps);
 }

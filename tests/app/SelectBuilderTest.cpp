@@ -22,13 +22,7 @@ protected:
                       {GetNextKey(c, "aa_company"), QString("单位%1").arg(i)});
         tx.commit();
     }
-    QString errorLog() {
-        QFile f(ErrorLogPath(QDate(2026, 12, 16)));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        auto dec = QStringDecoder(QStringDecoder::Utf16LE);
-        return dec(f.readAll().mid(2));
-    }
+    QString errorLog() { return test::ReadTestErrorLog(); }
 };
 } // namespace
 

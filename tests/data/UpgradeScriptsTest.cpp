@@ -86,7 +86,7 @@ TEST_F(UpgradeScriptsTest, NothingIsDueAndTheUpgradeFileIsNotOpened) {
     db::Connection c(PoolDataDef);
     c.execute("delete from xt_accountset where typeflag=1");
     ApplyUpgradeScripts();
-    EXPECT_EQ(c.scalar("select count(*) from xt_accountset").toInt(), 0);
+    EXPECT_EQ(c.scalar("select count(*) from xt_accountset where typeflag=1").toInt(), 0);
     EXPECT_TRUE(steps().isEmpty());
     EXPECT_TRUE(test::ErrorLogLines().isEmpty());
 }

@@ -1,0 +1,73 @@
+#include "app/PagedSelect.h"
+
+#include "app/ErrorLog.h"
+#include "app/Globals.h"
+#include "platform/db/Database.h"
+
+#include <algorithm>
+
+namespace arap {
+
+PagedStatements BuildPagedStatements(int mode, const QString& source, const QString& fields,
+                                     const QString& order, const QString& condition) {
+    PagedStatements s;
+    s.page = BuildSelectText(source, condition, order, fields, mode != 2);
+    if (mode == 1) {
+        const QString where = condition.isEmpty() ? QStringLiteral("where 1=1")
+                                                  : QStringLiteral("where ") + condition;
+        s.count = QStringLiteral("select count(1) as iCnt from ") + source + ' ' + where;
+    }
+    return s;
+}
+
+int PageCountOf(int records, int pageSize) {
+    if (records <= 0)
+        return 0;
+    return records / pageSize + (records % pageSize != 0 ? 1 : 0);
+}
+
+SelectTotals PagedSelect(MemTable& target, int mode, const QString& source, const QString& fields,
+                         const QString& order, int page, const QString& condition,
+                         const QVariantList& params, const QString& definition) {
+    target.close();
+    SelectTotals totals;
+    RecordTotal = 0;
+    PageCount = 0;
+    // A page size below 1 would divide by zero; settings never store one, but a damaged
+    // settings row must not bring every list down.
+    const int pageSize = std::max(1, PageSize);
+    const PagedStatements statements = BuildPagedStatements(mode, source, fields, order, condition);
+    try {
+        db::Connection connection(definition.isEmpty() ? PoolDataDef : definition);
+        if (mode == 1) {
+            db::Statement count = connection.prepare(statements.count);
+            count.bindAll(params);
+            totals.recordTotal = count.step() ? count.value(0).toInt() : 0;
+            totals.pageCount = PageCountOf(totals.recordTotal, pageSize);
+            // A page number below 1 (a "prior" from the first page) reads the first page.
+            const qint64 skip = qint64(std::max(page, 1) - 1) * pageSize;
+            db::Statement rows =
+                connection.prepare(statements.page + QStringLiteral(" limit ? offset ?"));
+            rows.bindAll(params);
+            rows.bind(int(params.size()) + 1, pageSize);
+            rows.bind(int(params.size()) + 2, skip);
+            target.fillFrom(rows);
+        } else {
+            db::Statement rows = connection.prepare(statements.page);
+            rows.bindAll(params);
+            target.fillFrom(rows);
+            if (mode == 0) {
+                totals.recordTotal = target.rowCount();
+                totals.pageCount = totals.recordTotal > 0 ? 1 : 0;
+            }
+        }
+    } catch (const db::DbError& e) {
+        target.close();
+        WriteErrorLog(QStringLiteral("A_10000"), e.text() + '(' + statements.page + ')');
+    }
+    RecordTotal = totals.recordTotal;
+    PageCount = totals.pageCount;
+    return totals;
+}
+
+} // namespace arap

@@ -1,0 +1,237 @@
+#include "masterdata/PickListQuery.h"
+
+#include "app/Globals.h"
+
+namespace arap {
+
+namespace {
+
+// Search columns by table; an inner list is one bracketed group (the name with its mnemonic
+// code), kept as the matching reads: a match of any column.
+struct SearchGroup {
+    QStringList columns;
+};
+
+QVector<SearchGroup> SearchGroupsOf(const QString& table) {
+    const SearchGroup name{{"a.name", "a.namecode"}};
+    if (table == QLatin1String("aa_goods"))
+        return {{{"a.tablecode"}}, name,          {{"a.goodsmodal"}}, {{"a.unit_name"}},
+                {{"a.barcode"}},   {{"a.remark"}}};
+    if (table == QLatin1String("aa_company"))
+        return {name, {{"a.tablecode"}}, {{"a.bank_name"}}, {{"a.bank_no"}}, {{"a.tax_no"}}};
+    if (table == QLatin1String("aa_staff"))
+        return {name, {{"a.tablecode"}}, {{"a.phone"}}, {{"a.adr"}}, {{"a.remark"}}};
+    return {{{"a.name"}}, {{"a.namecode"}}};
+}
+
+QString LikeTerm(const QString& column) {
+    return column + QStringLiteral(" like ? escape '\\'");
+}
+
+const QString kRefusalHead =
+    QStringLiteral("操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在");
+const QString kRefusalTail = QStringLiteral("中添加【新增】权限！");
+
+QString Refusal(const QString& where) {
+    return kRefusalHead + where + kRefusalTail;
+}
+
+} // namespace
+
+SqlCondition PickSearchCondition(const QString& table, const QString& text) {
+    if (text.isEmpty())
+        return {QStringLiteral(" 1=1"), {}};
+    const QString pattern = '%' + EscapeLikeText(text) + '%';
+    SqlCondition c;
+    QStringList terms;
+    for (const SearchGroup& g : SearchGroupsOf(table)) {
+        QStringList inner;
+        for (const QString& column : g.columns) {
+            inner << LikeTerm(column);
+            c.params << pattern;
+        }
+        terms << (inner.size() == 1 ? inner.front()
+                                    : '(' + inner.join(QStringLiteral(" or ")) + ')');
+    }
+    c.text = QStringLiteral(" (") + terms.join(QStringLiteral(" or ")) + ')';
+    return c;
+}
+
+QVector<PickColumn> TwoPickColumns(const QString& table, int billSide, const QString& baseFilter) {
+    using K = PickColumn::Kind;
+    if (table == QLatin1String("aa_goods"))
+        return {{"tablecode", "产品编号"},
+                {"name", "产品名称"},
+                {"goodsmodal", "规格型号"},
+                {"suserdef1", "自定义1"},
+                {"unit_name", "单位"},
+                {billSide != 0 ? "pprice" : "sprice", "单价", 100, K::Price}};
+    if (table == QLatin1String("aa_company"))
+        return {{"tablecode", "往来单位编号"},
+                {"name", "往来单位名称"},
+                {"bank_name", "开户银行"},
+                {"bank_no", "开户账号"},
+                {"tax_no", "税号"}};
+    if (table == QLatin1String("aa_staff")) {
+        QVector<PickColumn> columns{
+            {"tablecode", "员工编号"}, {"name", "员工姓名"}, {"namecode", "助记码"}};
+        if (baseFilter == OperatorListFilter)
+            columns.push_back({"gly_flag", "管理员", 100, K::Check});
+        return columns;
+    }
+    return {{"name", "名称"}, {"namecode", "助记码"}};
+}
+
+QString PriceDisplayFormat(int decimals, bool comma) {
+    if (decimals < 0 || decimals > 10)
+        return comma ? QStringLiteral("#,##.##########") : QStringLiteral("#.##########");
+    QString format = QStringLiteral("0");
+    if (decimals > 0)
+        format += '.' + QString(decimals, '0');
+    return comma ? QStringLiteral("#,##") + format : format;
+}
+
+AddNewPlan TwoQueryAddNewPlan(const QString& setupTableName, const QString& tableName) {
+    using W = AddNewPlan::Window;
+    if (setupTableName == QLatin1String("aa_staff"))
+        return {W::Staff, "0100303", Refusal("基础数据->员工资料->员工目录")};
+    if (setupTableName == QLatin1String("aa_company") || tableName == CompanyView.from)
+        return {W::Company, "0100503", Refusal("基础数据->员工资料->往来单位目录")};
+    if (setupTableName == QLatin1String("aa_goods"))
+        return {W::Goods, "0100803", Refusal("基础数据->员工资料->产品目录")};
+    return {};
+}
+
+AddNewPlan OneQueryAddNewPlan(const QString& setupTableName) {
+    using W = AddNewPlan::Window;
+    if (setupTableName == QLatin1String("aa_department"))
+        return {W::Department, "0100203", Refusal("基础数据->员工资料->部门目录")};
+    return {W::Dictionary, "0100103", Refusal("基础数据->员工资料->系统字典")};
+}
+
+DictionaryKind DictionaryKindOf(const QString& table, const QString& keyField) {
+    static const struct {
+        const char* table;
+        const char* key;
+        const char* caption;
+        const char* kind;
+    } kinds[] = {
+        {"aa_unit", "unitid", "单位", "计量单位"},
+        {"aa_chargeitem", "chargeitemid", "项目", "业务项目"},
+        {"aa_chargetype", "chargetypeid", "方式", "结算方式"},
+        {"aa_chargeaccount", "chargeaccountid", "账户", "结算账户"},
+        {"aa_badcause", "badcauseid", "原因", "销账原因"},
+        {"aa_invoicetype", "invoicetypeid", "类别", "发票类别"},
+    };
+    for (const auto& k : kinds) {
+        if (table == QLatin1String(k.table))
+            return {QString::fromUtf8(k.key), QString::fromUtf8(k.caption),
+                    QString::fromUtf8(k.kind), true};
+    }
+    return {keyField, {}, {}, false};
+}
+
+void PickPaging::first() {
+    PageNo = 1;
+    FetchMode = 1;
+    PageCommand = FirstOrSearch;
+}
+void PickPaging::prior() {
+    FetchMode = 1;
+    PageNo = PageNo - 1;
+    PageCommand = Prior;
+}
+void PickPaging::next() {
+    FetchMode = 1;
+    PageNo = PageNo + 1;
+    PageCommand = Next;
+}
+void PickPaging::last() {
+    FetchMode = 1;
+    PageNo = PageCount;
+    PageCommand = Last;
+}
+void PickPaging::all() {
+    PageNo = 1;
+    FetchMode = 0;
+    PageCommand = All;
+}
+
+void PickPaging::applyPageState() {
+    if (PageNo == 1) {
+        nextEnabled = lastEnabled = allEnabled = PageCount > 1;
+        firstEnabled = priorEnabled = false;
+    }
+    switch (PageCommand) {
+    case FirstOrSearch:
+        firstEnabled = priorEnabled = false;
+        if (PageCount > PageNo)
+            nextEnabled = lastEnabled = true;
+        break;
+    case Prior:
+        if (PageNo <= 1) {
+            firstEnabled = priorEnabled = false;
+            if (PageNo < 1)
+                PageNo = 1;
+        }
+        if (PageCount > PageNo)
+            nextEnabled = lastEnabled = true;
+        break;
+    case Next:
+        if (PageNo >= PageCount) {
+            nextEnabled = lastEnabled = false;
+            if (PageNo > PageCount)
+                PageNo = PageCount;
+        }
+        if (PageNo >= 2)
+            firstEnabled = priorEnabled = true;
+        break;
+    case Last:
+        nextEnabled = lastEnabled = false;
+        if (PageNo >= 2)
+            firstEnabled = priorEnabled = true;
+        break;
+    case All:
+        firstEnabled = priorEnabled = nextEnabled = lastEnabled = allEnabled = false;
+        break;
+    default:
+        break;
+    }
+}
+
+QString PickPaging::label() const {
+    if (!labelEnabled())
+        return QStringLiteral("第0/0[0]页");
+    return QStringLiteral("第%1/%2[%3]页").arg(PageNo).arg(PageCount).arg(TotalRows);
+}
+
+void PickListQuery::setup(const QString& table, const QString& keyField, const QString& fields,
+                          const QString& baseFilter) {
+    TableName = table;
+    KeyFieldName = keyField;
+    FieldList = fields;
+    BaseFilter = baseFilter;
+    Search = PickSearchCondition(table, QString());
+}
+
+SqlCondition PickListQuery::listCondition() const {
+    SqlCondition c = Search;
+    c.text += QStringLiteral(" and a.useflag=0");
+    if (!BaseFilter.isEmpty())
+        c.text += QStringLiteral(" and ") + BaseFilter;
+    return c;
+}
+
+PagedStatements PickListQuery::statements(int fetchMode) const {
+    return BuildPagedStatements(fetchMode, source(), FieldList, order(), listCondition().text);
+}
+
+void PickListQuery::load(MemTable& target, PickPaging& paging) const {
+    const SqlCondition c = listCondition();
+    const SelectTotals totals = PagedSelect(target, paging.FetchMode, source(), FieldList, order(),
+                                            paging.PageNo, c.text, c.params);
+    paging.TotalRows = totals.recordTotal;
+    paging.PageCount = totals.pageCount;
+}
+
+} // namespace arap

@@ -1,0 +1,130 @@
+#include "app/PagedSelect.h"
+#include "app/ErrorLog.h"
+#include "app/Globals.h"
+#include "platform/db/Database.h"
+#include "tests/support/ProgramFolderFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace arap;
+
+namespace {
+
+class PagedSelectTest : public test::ProgramFolderTest {
+protected:
+    // Partners 1..n named 单位001.., every third one disabled when `someDisabled`.
+    void addPartners(int n, bool someDisabled = false) {
+        db::Connection c(PoolDataDef);
+        db::Transaction tx(c);
+        for (int i = 1; i <= n; ++i)
+            c.execute("insert into aa_company(companyid,name,useflag) values(?,?,?)",
+                      {i, QString("单位%1").arg(i, 3, 10, QChar('0')),
+                       someDisabled && i % 3 == 0 ? 1 : 0});
+        tx.commit();
+    }
+    QString errorLog() { return test::ReadTestErrorLog(); }
+};
+
+} // namespace
+
+TEST(PagedStatementsTest, WherePartAndModes) {
+    EXPECT_EQ(BuildPagedStatements(1, "aa_companytype", "*", "tablecode asc", "").count,
+              QString("select count(1) as iCnt from aa_companytype where 1=1"));
+    const PagedStatements s =
+        BuildPagedStatements(1, "aa_company a", "*", "companyid asc", "1=1 and a.useflag=0");
+    EXPECT_EQ(s.count, QString("select count(1) as iCnt from aa_company a where 1=1 and "
+                               "a.useflag=0"));
+    EXPECT_EQ(s.page, QString("select * from aa_company a where 1=1 and a.useflag=0 order by "
+                              "companyid asc"));
+    EXPECT_EQ(BuildPagedStatements(2, "aa_unit", "name", "name asc", "useflag=0").page,
+              QString("select name from aa_unit where useflag=0"));
+    EXPECT_TRUE(BuildPagedStatements(0, "aa_unit", "*", "unitid asc", "").count.isEmpty());
+    EXPECT_EQ(BuildPagedStatements(-1, "aa_unit", "*", "unitid asc", "").page,
+              QString("select * from aa_unit where 1=1 order by unitid asc"));
+}
+
+TEST(PagedStatementsTest, PageCounts) {
+    struct {
+        int records, pageSize, pages;
+    } cases[] = {{0, 30, 0},  {1, 30, 1},  {30, 30, 1}, {31, 30, 2},
+                 {60, 30, 2}, {61, 30, 3}, {5, 1, 5}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PageCountOf(c.records, c.pageSize), c.pages) << c.records << "/" << c.pageSize;
+}
+
+TEST_F(PagedSelectTest, ModeOnePagesThroughTheOrderedResult) {
+    addPartners(61);
+    MemTable t;
+    t.setIndexFieldNames("name");
+    struct {
+        int page, rows;
+        const char* firstName;
+    } pages[] = {{1, 30, "单位001"},
+                 {2, 30, "单位031"},
+                 {3, 1, "单位061"},
+                 {4, 0, nullptr},
+                 {0, 30, "单位001"}};
+    for (const auto& p : pages) {
+        const SelectTotals totals =
+            PagedSelect(t, 1, "aa_company a", "*", "companyid asc", p.page, "");
+        EXPECT_EQ(totals.recordTotal, 61) << p.page;
+        EXPECT_EQ(totals.pageCount, 3) << p.page;
+        EXPECT_EQ(RecordTotal, 61);
+        EXPECT_EQ(PageCount, 3);
+        ASSERT_EQ(t.rowCount(), p.rows) << p.page;
+        if (p.firstName) {
+            EXPECT_EQ(t.text(0, "name"), QString::fromUtf8(p.firstName)) << p.page;
+        }
+        EXPECT_TRUE(t.indexFieldNames().isEmpty());
+    }
+}
+
+TEST_F(PagedSelectTest, CountsOfEachMode) {
+    addPartners(60, true); // 40 in use
+    MemTable t;
+    struct {
+        int mode, rows, records, pages;
+    } cases[] = {{1, 30, 40, 2}, {0, 40, 40, 1}, {-1, 40, 0, 0}, {2, 40, 0, 0}};
+    for (const auto& c : cases) {
+        const SelectTotals totals = PagedSelect(t, c.mode, "aa_company a", "companyid,name",
+                                                "companyid desc", 1, "a.useflag=?", {0});
+        EXPECT_EQ(t.rowCount(), c.rows) << c.mode;
+        EXPECT_EQ(totals.recordTotal, c.records) << c.mode;
+        EXPECT_EQ(totals.pageCount, c.pages) << c.mode;
+        if (c.mode != 2) {
+            EXPECT_EQ(t.integer(0, "companyid"), 59) << c.mode; // ordered, disabled 60 left out
+        }
+    }
+    // No matching row: both counts 0, the structure of the result is there.
+    for (int mode : {0, 1}) {
+        const SelectTotals totals = PagedSelect(t, mode, "aa_company a", "companyid,name",
+                                                "companyid", 1, "a.name=?", {"无此单位"});
+        EXPECT_EQ(totals.recordTotal, 0);
+        EXPECT_EQ(totals.pageCount, 0);
+        EXPECT_EQ(t.rowCount(), 0);
+        EXPECT_EQ(t.fieldCount(), 2);
+    }
+}
+
+TEST_F(PagedSelectTest, AFailureIsLoggedWithThePageStatementAndNotRaised) {
+    addPartners(3);
+    MemTable t;
+    PagedSelect(t, 1, "aa_company a", "*", "companyid asc", 1, "");
+    ASSERT_EQ(t.rowCount(), 3);
+    // The count fails: counts 0, target closed.
+    SelectTotals totals = PagedSelect(t, 1, "aa_company a", "*", "companyid asc", 1, "nosuch=1");
+    EXPECT_EQ(totals.recordTotal, 0);
+    EXPECT_EQ(PageCount, 0);
+    EXPECT_FALSE(t.isActive());
+    // Only the page statement fails: the count stays.
+    totals = PagedSelect(t, 1, "aa_company a", "nosuch", "companyid asc", 1, "");
+    EXPECT_EQ(totals.recordTotal, 3);
+    EXPECT_EQ(totals.pageCount, 1);
+    EXPECT_EQ(t.rowCount(), 0);
+    const QString log = errorLog();
+    EXPECT_EQ(log.count("[A_10000] [0_-1_0] "), 2);
+    EXPECT_TRUE(
+        log.contains("(select * from aa_company a where nosuch=1 order by companyid asc)\r\n"));
+    EXPECT_TRUE(
+        log.contains("(select nosuch from aa_company a where 1=1 order by companyid asc)\r\n"));
+}
