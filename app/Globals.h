@@ -76,16 +76,6 @@ inline bool PrintPreview = false;
 inline bool PrintAfterSave = false;
 inline QString SalesmanName;
 
-// Number settings: decimals and thousands separators (on when exactly 1) of quantities, prices,
-// amounts and ratios; the settings load fills them, 0 until then.
-inline int point_qty = 0;
-inline int point_price = 0;
-inline int point_amt = 0;
-inline int point_ratio = 0;
-inline int comma_qty = 0;
-inline int comma_price = 0;
-inline int comma_amt = 0;
-
 // Company record and settings texts.
 inline QString CompanyName;
 inline QString CompanyContact;
@@ -95,8 +85,6 @@ inline QString CompanyAddress;
 inline QString CompanyZip;
 inline QString SoftName;
 inline QString AmountUnitText;
-/// Setting "twoyear": generated codes carry a two-digit year.
-inline bool TwoYear = false;
 
 // New-bill defaults.
 inline QString DefaultChargeItem;
@@ -119,6 +107,7 @@ inline bool editbilldate = false;
 inline int ysdfpfs = 0;
 inline int yfdfpfs = 0;
 inline int ysahead = 0;
+// Decimals and thousands separators (on when exactly 1) of quantities, prices, amounts, ratios.
 inline int point_qty = 0;
 inline int point_price = 0;
 inline int point_amt = 0;
@@ -127,6 +116,7 @@ inline int comma_qty = 0;
 inline int comma_price = 0;
 inline int comma_amt = 0;
 inline bool handselbill = false;
+/// Generated codes carry a two-digit year.
 inline bool twoyear = false;
 
 // Printing and update texts.

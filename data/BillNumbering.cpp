@@ -101,7 +101,7 @@ private:
 
 Prefix buildPrefix(db::Connection& connection, const NumberingRule& rule) {
     const QDate today = Clock::today();
-    const QString year = today.toString(TwoYear ? QStringLiteral("yy") : QStringLiteral("yyyy"));
+    const QString year = today.toString(twoyear ? QStringLiteral("yy") : QStringLiteral("yyyy"));
     const QString month = today.toString(QStringLiteral("MM"));
     const QString day = today.toString(QStringLiteral("dd"));
     const QString joint = rule.dateSeparator ? rule.separator : QString();

@@ -16,7 +16,7 @@ QString PadCodeNumber(const QString& mask, qint64 number);
 ///
 /// The code is the prefix (optional department mark of `OperatorDept` and the date joint, the
 /// rule's mark and separator, the date part of today's date by `codetype`, with a two-digit year
-/// when `TwoYear` is set) followed by the serial: one more than the highest serial stored in the
+/// when `twoyear` is set) followed by the serial: one more than the highest serial stored in the
 /// rule's table (rules 4, 6, 8 count only rows of `billtype` 0, rules 5, 7, 9 only rows of
 /// `billtype` 1), zero-filled to the width of `startno` (at most 15 characters) or written in
 /// full when longer. With `notype` set only codes that begin with today's prefix count, so the

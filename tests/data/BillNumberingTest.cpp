@@ -30,7 +30,7 @@ struct StoredCode {
 class BillNumberingTest : public LedgerTest {
 protected:
     void TearDown() override {
-        TwoYear = false;
+        twoyear = false;
         OperatorDept.clear();
         LedgerTest::TearDown();
     }
@@ -79,7 +79,7 @@ TEST_F(BillNumberingTest, EveryLayoutOfAnEmptyTable) {
         r.separator = k.separator;
         r.dateseparator = k.dateseparator;
         setRule(4, r);
-        TwoYear = k.twoYear;
+        twoyear = k.twoYear;
         EXPECT_EQ(MakeBillCode(*conn, 4), k.expected) << k.codetype.toStdString();
     }
 }
@@ -186,7 +186,7 @@ TEST_F(BillNumberingTest, NextSerialFromTheStoredCodes) {
         conn->execute("delete from ss_sale");
         setRule(4, k.rule);
         setDay(k.day);
-        TwoYear = QString(k.what) == "two-digit year";
+        twoyear = QString(k.what) == "two-digit year";
         store(k.stored);
         EXPECT_EQ(MakeBillCode(*conn, 4), k.expected);
     }
@@ -239,7 +239,7 @@ TEST_F(BillNumberingTest, DepartmentMark) {
         r.departmentlimit = true;
         setRule(4, r);
         OperatorDept = k.dept;
-        TwoYear = k.twoYear;
+        twoyear = k.twoYear;
         EXPECT_EQ(MakeBillCode(*conn, 4), k.expected) << k.dept.toStdString();
     }
     // Each department keeps its own daily serial.
@@ -249,7 +249,7 @@ TEST_F(BillNumberingTest, DepartmentMark) {
     setRule(4, r);
     store({{0, "XS-YS-2024-03-05-0003"}, {0, "ON-YS-2024-03-05-0009"}});
     OperatorDept = "销售部";
-    TwoYear = false;
+    twoyear = false;
     EXPECT_EQ(MakeBillCode(*conn, 4), "XS-YS-2024-03-05-0004");
 }
 
