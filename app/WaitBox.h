@@ -1,0 +1,86 @@
+#pragma once
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+
+namespace arap {
+
+/// Shows (`show` true) or removes (`show` false) the wait box of `owner`: a nearly transparent
+/// shade over the owner that takes its mouse clicks and keys, and a centred rounded blue box
+/// with `text` followed by animated dots, an activity indicator and a close button. For a
+/// window inside the main window's MDI area the shade covers the whole main window. Each owner
+/// has its own box; showing again replaces it, and a box disappears with its owner. GUI thread
+/// only (workers call it inside RunOnMainThread). Never throws; removing when nothing is shown
+/// does nothing.
+void ShowWaitOverlay(QWidget* owner, bool show, const QString& text);
+
+class TFrm_WaitLoading1;
+
+/// The wait box of `owner` while it exists (shown or closed by its button), else null.
+TFrm_WaitLoading1* WaitOverlayOf(QWidget* owner);
+
+/// The spinning sector ring of the wait box.
+class WaitActivityIndicator : public QWidget {
+public:
+    explicit WaitActivityIndicator(QWidget* parent);
+    void setAnimate(bool on);
+    bool animating() const { return timer_.isActive(); }
+    QSize sizeHint() const override { return {32, 32}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QTimer timer_;
+    int frame_ = 0;
+};
+
+/// The wait box: shade and box in one widget laid over the covered window.
+class TFrm_WaitLoading1 : public QWidget {
+public:
+    static constexpr int DesignWidth = 451;
+    static constexpr int DesignHeight = 182;
+    static constexpr int BoxWidth = 450;
+    static constexpr int BoxHeight = 180;
+
+    /// Covers `covered` (the owner, or the main window for an MDI child) on behalf of `owner`.
+    TFrm_WaitLoading1(QWidget* covered, QWidget* owner, const QString& text);
+    ~TFrm_WaitLoading1() override;
+
+    QWidget* owner() const { return owner_; }
+    QWidget* box() const { return GridPanel1; }
+    QString text() const;
+    WaitActivityIndicator* indicator() const { return AID_Content; }
+
+    /// Starts the indicator and the dots from none.
+    void StartAnimation();
+    /// One tick of the dots (every 500 ms): the text without its dots, then one to six dots.
+    void Timer_RunTimer();
+    /// The close button: hides the box without freeing it; the worker's hide call frees it.
+    void SpeedButton1Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void fitBoxToSmallOwner(const QSize& ownerSize);
+    void layoutBox();
+    bool covers(QObject* object) const;
+
+    QPointer<QWidget> owner_;
+    QPointer<QWidget> focusBefore_;
+    QWidget* GridPanel1 = nullptr;
+    WaitActivityIndicator* AID_Content = nullptr;
+    QLabel* LB_Content = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QTimer Timer_Run;
+    QString dots_;
+};
+
+} // namespace arap

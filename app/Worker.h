@@ -1,0 +1,69 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+// Background work of the windows.
+//
+// A window runs its slow work (database, files, network) on a worker thread and hands every
+// step that touches widgets back to the GUI thread:
+//
+//     void TFrm_Example::startLoad() {
+//         StartWorker([self = QPointer<TFrm_Example>(this)] {
+//             QString filter;
+//             if (!RunOnMainThread(self, [&] {
+//                     ShowWaitOverlay(self, true, WaitLoadText);
+//                     filter = self->filterText();
+//                 }))
+//                 return; // the window has closed
+//             MemTable rows;
+//             SelectIntoMemTable(..., rows, filter, ...);
+//             RunOnMainThread(self, [&] {
+//                 self->showRows(std::move(rows));
+//                 ShowWaitOverlay(self, false, QString());
+//             });
+//         });
+//     }
+//
+// Rules for a body:
+// - Take the window as a QPointer made on the GUI thread (in the capture list, as above) and
+//   touch the window and its members only inside main-thread steps. A window may close while
+//   the body runs; its later steps are then skipped, never run on a destroyed window.
+// - Fill local results (memory tables, texts, counts) on the worker and hand them over in a
+//   step; never write into the window's own members from the worker.
+// - A body catches its own failures, logs them and reports them through a step. What escapes
+//   is logged with the code "worker_10000" and ends the worker.
+namespace arap {
+
+/// Runs `body` once on a worker thread and returns at once. Workers are neither kept, cancelled
+/// nor joined by their callers; any number may run at a time. Callable from any thread.
+void StartWorker(std::function<void()> body);
+
+/// True on the GUI thread (the thread of the application object).
+bool IsMainThread();
+
+namespace detail {
+bool RunGuardedStep(const std::function<bool()>& alive, const std::function<void()>& step);
+}
+
+/// Runs `step` on the GUI thread on behalf of `window` and returns when it has finished.
+/// Returns false, without running the step, when the window has been destroyed by the time the
+/// GUI thread would run it, or when the application is shutting down. An exception thrown by
+/// the step is rethrown here, on the calling thread. Called on the GUI thread itself, it runs
+/// the step at once.
+template <typename T>
+bool RunOnMainThread(const QPointer<T>& window, const std::function<void()>& step) {
+    // The guard is copied, never built from a raw pointer off the GUI thread, and tested on the
+    // GUI thread, where windows are destroyed, right before the step runs.
+    return detail::RunGuardedStep([window] { return !window.isNull(); }, step);
+}
+
+/// Runs a step that belongs to no window (the data module's steps) on the GUI thread and waits
+/// for it. Returns false only when the application is shutting down. Exceptions as above.
+bool RunOnMainThread(const std::function<void()>& step);
+
+/// GUI thread only: keeps the GUI thread's events flowing until every worker has ended, so that
+/// workers waiting on main-thread steps finish. For shutting down and for tests.
+void WaitForWorkers();
+
+} // namespace arap

@@ -1,0 +1,188 @@
+#include "app/WaitBox.h"
+#include "app/Globals.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace arap;
+
+namespace {
+
+struct OwnerCase {
+    QSize client;
+    QSize box;
+};
+void PrintTo(const OwnerCase& c, std::ostream* os) {
+    *os << c.client.width() << 'x' << c.client.height();
+}
+
+class WaitBoxSize : public ::testing::TestWithParam<OwnerCase> {};
+
+} // namespace
+
+TEST_P(WaitBoxSize, BoxIsFittedToItsOwnerAndCentred) {
+    const OwnerCase c = GetParam();
+    QWidget owner;
+    owner.resize(c.client);
+    owner.show();
+    ShowWaitOverlay(&owner, true, WaitLoadText);
+    TFrm_WaitLoading1* w = WaitOverlayOf(&owner);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->parentWidget(), &owner);
+    EXPECT_EQ(w->geometry(), owner.rect());
+    EXPECT_EQ(w->box()->size(), c.box);
+    EXPECT_EQ(w->box()->pos(), QPoint((c.client.width() - c.box.width()) / 2,
+                                      (c.client.height() - c.box.height()) / 2));
+    EXPECT_EQ(w->text(), WaitLoadText);
+    EXPECT_TRUE(w->indicator()->animating());
+    ShowWaitOverlay(&owner, false, QString());
+    EXPECT_EQ(WaitOverlayOf(&owner), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, WaitBoxSize,
+                         ::testing::Values(OwnerCase{{800, 500}, {450, 180}},
+                                           OwnerCase{{300, 150}, {240, 144}},
+                                           OwnerCase{{600, 120}, {450, 60}},
+                                           OwnerCase{{451, 182}, {450, 180}}));
+
+TEST(WaitBox, ShadeFollowsTheOwnersSizeAndKeepsTheBoxCentred) {
+    QWidget owner;
+    owner.resize(800, 500);
+    owner.show();
+    ShowWaitOverlay(&owner, true, QStringLiteral("正在保存"));
+    TFrm_WaitLoading1* w = WaitOverlayOf(&owner);
+    owner.resize(1000, 700);
+    EXPECT_EQ(w->geometry(), QRect(0, 0, 1000, 700));
+    EXPECT_EQ(w->box()->geometry().center(), QRect(0, 0, 1000, 700).center());
+    ShowWaitOverlay(&owner, false, QString());
+}
+
+TEST(WaitBox, ChildOfTheMdiAreaCoversTheWholeMainWindowAndGoesWithTheChild) {
+    QMainWindow main;
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    main.resize(1000, 700);
+    auto* child = new QWidget;
+    child->resize(200, 100); // small, yet the box is not shrunk: it lies in the main window
+    QMdiSubWindow* sub = area->addSubWindow(child);
+    main.show();
+    sub->show();
+
+    ShowWaitOverlay(child, true, WaitLoadText);
+    TFrm_WaitLoading1* w = WaitOverlayOf(child);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->parentWidget(), &main);
+    EXPECT_EQ(w->geometry(), main.rect());
+    EXPECT_EQ(w->box()->size(), QSize(450, 180));
+
+    QPointer<TFrm_WaitLoading1> alive(w);
+    delete sub; // the child window closes while its worker still runs
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}
+
+TEST(WaitBox, DotsCycleFromOneToSixAndAnEmptyTextStaysEmpty) {
+    QWidget owner;
+    owner.resize(600, 400);
+    ShowWaitOverlay(&owner, true, WaitLoadText); // "正在加载数据，请稍候......"
+    TFrm_WaitLoading1* w = WaitOverlayOf(&owner);
+    EXPECT_EQ(w->text(), WaitLoadText);
+    const QString base = QStringLiteral("正在加载数据，请稍候");
+    for (int tick = 1; tick <= 8; ++tick) {
+        w->Timer_RunTimer();
+        const int dots = (tick - 1) % 6 + 1;
+        EXPECT_EQ(w->text(), base + QString(dots, '.')) << tick;
+    }
+    ShowWaitOverlay(&owner, true, QString()); // replaces the first box
+    w = WaitOverlayOf(&owner);
+    w->Timer_RunTimer();
+    EXPECT_EQ(w->text(), QString());
+    ShowWaitOverlay(&owner, true, QStringLiteral("a.b.c"));
+    WaitOverlayOf(&owner)->Timer_RunTimer();
+    EXPECT_EQ(WaitOverlayOf(&owner)->text(), QStringLiteral("abc."));
+    ShowWaitOverlay(&owner, false, QString());
+}
+
+TEST(WaitBox, HidingIsHarmlessAndTheCloseButtonOnlyHides) {
+    QWidget owner;
+    owner.resize(600, 400);
+    owner.show();
+    ShowWaitOverlay(&owner, false, QString());
+    ShowWaitOverlay(nullptr, true, QStringLiteral("x"));
+    ShowWaitOverlay(&owner, true, QStringLiteral("x"));
+    TFrm_WaitLoading1* w = WaitOverlayOf(&owner);
+    w->SpeedButton1Click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(WaitOverlayOf(&owner), w); // still there for the worker's hide call
+    ShowWaitOverlay(&owner, false, QString());
+    ShowWaitOverlay(&owner, false, QString());
+    EXPECT_EQ(WaitOverlayOf(&owner), nullptr);
+}
+
+TEST(WaitBox, ShadeTakesClicksKeysAndShortcutsOfTheCoveredWindow) {
+    QWidget owner;
+    auto* layout = new QVBoxLayout(&owner);
+    auto* edit = new QLineEdit;
+    auto* button = new QPushButton("保存");
+    layout->addWidget(edit);
+    layout->addWidget(button);
+    int triggered = 0;
+    QAction save;
+    save.setShortcut(QKeySequence("Ctrl+S"));
+    save.setShortcutContext(Qt::WindowShortcut);
+    owner.addAction(&save);
+    QObject::connect(&save, &QAction::triggered, [&] { ++triggered; });
+    owner.resize(600, 400);
+    owner.show();
+    QApplication::setActiveWindow(&owner);
+    edit->setFocus();
+
+    ShowWaitOverlay(&owner, true, WaitSaveText);
+    TFrm_WaitLoading1* w = WaitOverlayOf(&owner);
+    const QPoint onButton = button->geometry().center();
+    QWidget* hit = owner.childAt(onButton);
+    EXPECT_TRUE(hit == w ||
+                w->isAncestorOf(hit)); // a click there reaches the shade, not the button
+    QTest::keyClicks(edit, "abc");
+    QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QString());
+    EXPECT_EQ(triggered, 0);
+
+    ShowWaitOverlay(&owner, false, QString());
+    EXPECT_EQ(owner.childAt(onButton), button);
+    QTest::keyClicks(edit, "abc");
+    QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QString("abc"));
+    EXPECT_EQ(triggered, 1);
+}
+
+// Shows the wait box over a window for a screenshot:
+//   shot out.png -- build/tests/app_tests --gtest_also_run_disabled_tests
+//        --gtest_filter=WaitBoxDemo.*
+TEST(WaitBoxDemo, DISABLED_ShowOverAWindow) {
+    QWidget owner;
+    owner.setWindowTitle(QStringLiteral("应收查询"));
+    auto* layout = new QVBoxLayout(&owner);
+    for (const char* t : {"单据编号", "往来单位", "摘要"}) {
+        auto* e = new QLineEdit;
+        e->setPlaceholderText(QString::fromUtf8(t));
+        layout->addWidget(e);
+    }
+    layout->addWidget(new QPushButton(QStringLiteral("查询")));
+    layout->addStretch();
+    owner.resize(900, 560);
+    owner.move(50, 50);
+    owner.show();
+    ShowWaitOverlay(&owner, true, WaitLoadText);
+    QTimer::singleShot(8000, qApp, &QCoreApplication::quit);
+    qApp->exec();
+}

@@ -1,0 +1,179 @@
+#include "app/Worker.h"
+#include "app/ErrorLog.h"
+#include "app/Globals.h"
+#include "app/WaitBox.h"
+#include "platform/db/Database.h"
+#include "tests/support/ErrorLogText.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
+#include <gtest/gtest.h>
+
+using namespace arap;
+
+namespace {
+
+// Keeps the GUI thread's events flowing until `done` holds (workers wait on it for steps).
+template <typename Pred> void processUntil(Pred done) {
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+struct WorkerOutcome {
+    std::atomic<bool> finished{false};
+    std::atomic<int> stepsRun{0};
+    std::atomic<int> stepsSkipped{0};
+    std::atomic<bool> stepOffGuiThread{false};
+};
+
+} // namespace
+
+TEST(Worker, StepsRunOnTheGuiThreadInOrderWhileTheWorkerWaits) {
+    auto* label = new QLabel;
+    QPointer<QLabel> guard(label);
+    constexpr int workers = 8;
+    WorkerOutcome out[workers];
+    for (int n = 0; n < workers; ++n) {
+        StartWorker([guard, o = &out[n], n] {
+            EXPECT_FALSE(IsMainThread());
+            for (int i = 0; i < 20; ++i) {
+                QString seen;
+                const bool ran = RunOnMainThread(guard, [&] {
+                    if (!IsMainThread())
+                        o->stepOffGuiThread = true;
+                    guard->setText(QString("%1-%2").arg(n).arg(i));
+                    seen = guard->text();
+                });
+                // The step has finished when the call returns: its result is there.
+                if (ran && seen == QString("%1-%2").arg(n).arg(i))
+                    ++o->stepsRun;
+            }
+            o->finished = true;
+        });
+    }
+    WaitForWorkers();
+    for (auto& o : out) {
+        EXPECT_TRUE(o.finished);
+        EXPECT_EQ(o.stepsRun, 20);
+        EXPECT_FALSE(o.stepOffGuiThread);
+    }
+    delete label;
+}
+
+TEST(Worker, OnTheGuiThreadAStepRunsAtOnceAndAClosedWindowIsSkipped) {
+    auto* label = new QLabel;
+    QPointer<QLabel> guard(label);
+    EXPECT_TRUE(RunOnMainThread(guard, [&] { guard->setText("now"); }));
+    EXPECT_EQ(label->text(), QString("now"));
+    EXPECT_TRUE(RunOnMainThread([] {}));
+    delete label;
+    bool touched = false;
+    EXPECT_FALSE(RunOnMainThread(guard, [&] { touched = true; }));
+    EXPECT_FALSE(touched);
+}
+
+// A window closes while its worker runs: the steps before run, the ones after are skipped
+// (never touching the destroyed window), the worker carries on, and the wait box of a window
+// that is gone does not linger.
+TEST(Worker, WindowClosedMidRunSkipsLaterStepsAndDoesNoHarm) {
+    auto* window = new QWidget;
+    window->resize(600, 400);
+    window->show();
+    QPointer<QWidget> guard(window);
+    QSemaphore windowClosed;
+    WorkerOutcome out;
+    std::atomic<bool> firstStepDone{false};
+    std::atomic<bool> reachedLastStep{false};
+
+    StartWorker([&, guard] {
+        if (RunOnMainThread(guard, [&] {
+                ShowWaitOverlay(guard, true, WaitLoadText);
+                guard->setWindowTitle("loading");
+            }))
+            ++out.stepsRun;
+        firstStepDone = true;
+        windowClosed.acquire(); // the slow work, during which the operator closes the window
+        for (int i = 0; i < 3; ++i) {
+            const bool ran = RunOnMainThread(guard, [&] {
+                ShowWaitOverlay(guard, false, QString());
+                guard->setWindowTitle("done");
+            });
+            ran ? ++out.stepsRun : ++out.stepsSkipped;
+        }
+        reachedLastStep = true;
+        out.finished = true;
+    });
+
+    processUntil([&] { return firstStepDone.load(); });
+    EXPECT_EQ(window->windowTitle(), QString("loading"));
+    EXPECT_NE(WaitOverlayOf(window), nullptr);
+    delete window;
+    EXPECT_EQ(WaitOverlayOf(window), nullptr);
+    windowClosed.release();
+    WaitForWorkers();
+    EXPECT_TRUE(reachedLastStep);
+    EXPECT_EQ(out.stepsRun, 1);
+    EXPECT_EQ(out.stepsSkipped, 3);
+}
+
+// The window dies while the worker's step is already queued for the GUI thread.
+TEST(Worker, StepQueuedForAWindowThatDiesIsDropped) {
+    auto* window = new QLabel;
+    QPointer<QLabel> guard(window);
+    std::atomic<bool> aboutToHandOver{false};
+    std::atomic<int> result{-1};
+    StartWorker([&, guard] {
+        aboutToHandOver = true;
+        result = RunOnMainThread(guard, [&] { guard->setText("late"); }) ? 1 : 0;
+    });
+    while (!aboutToHandOver) // no events processed: the step cannot run before the delete
+        QThread::yieldCurrentThread();
+    delete window;
+    WaitForWorkers();
+    EXPECT_EQ(result, 0);
+}
+
+TEST(Worker, ExceptionOfAMainThreadStepReachesTheWorkersHandler) {
+    auto* label = new QLabel;
+    QPointer<QLabel> guard(label);
+    QString caught;
+    std::atomic<bool> continued{false};
+    StartWorker([&, guard] {
+        try {
+            RunOnMainThread(guard, [] { throw db::DbError(QStringLiteral("磁盘已满")); });
+        } catch (const db::DbError& e) { // the step's own exception type survives the hand-over
+            caught = e.text();
+        }
+        try {
+            RunOnMainThread([] { throw 42; });
+        } catch (int v) {
+            caught += QString::number(v);
+        }
+        continued = RunOnMainThread(guard, [&] { guard->setText("after"); });
+    });
+    WaitForWorkers();
+    EXPECT_EQ(caught, QString("磁盘已满42"));
+    EXPECT_TRUE(continued);
+    EXPECT_EQ(label->text(), QString("after"));
+    delete label;
+}
+
+TEST(Worker, FailureEscapingTheBodyIsLoggedAndEndsOnlyThatWorker) {
+    QTemporaryDir dir;
+    const QString saved = ProgramFolder;
+    ProgramFolder = dir.path();
+    std::atomic<bool> otherRan{false};
+    StartWorker([] { throw std::runtime_error("连接中断"); });
+    WaitForWorkers();
+    StartWorker([&] { otherRan = true; });
+    WaitForWorkers();
+    EXPECT_TRUE(otherRan);
+
+    const QString log = test::ErrorLogText(QDate::currentDate());
+    EXPECT_TRUE(log.contains("[worker_10000] [0_-1_0] 连接中断\r\n")) << log.toStdString();
+    ProgramFolder = saved;
+}
