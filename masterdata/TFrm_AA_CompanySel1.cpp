@@ -1,6 +1,7 @@
 #include "masterdata/TFrm_AA_CompanySel1.h"
 
 #include "app/SelectBuilder.h"
+#include "masterdata/ChooserLoad.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -8,7 +9,6 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -126,19 +126,27 @@ void TFrm_AA_CompanySel1::showEvent(QShowEvent* event) {
         return;
     loaded_ = true;
     AccountFilter = QStringLiteral("1=1");
-    // The window shows first; its one-row read follows at once.
-    QTimer::singleShot(0, this, &TFrm_AA_CompanySel1::LoadAccounts);
+    LoadAccounts();
 }
 
 void TFrm_AA_CompanySel1::LoadAccounts() {
-    SelectIntoMemTable(QStringLiteral("aa_company"), FDM_Master1,
-                       AccountFilter + QStringLiteral(" and useflag=0 and companyid=?"),
-                       QStringLiteral("companyid asc"), QStringLiteral("*"), {PartnerId});
-    FillAccountList();
+    const QString condition = AccountFilter + QStringLiteral(" and useflag=0 and companyid=?");
+    const int partner = PartnerId;
+    LoadChooserRows(
+        this,
+        [condition, partner](MemTable& rows) {
+            SelectIntoMemTable(QStringLiteral("aa_company"), rows, condition,
+                               QStringLiteral("companyid asc"), QStringLiteral("*"), {partner});
+        },
+        [this](MemTable& rows) {
+            FDM_Master1.takeFrom(std::move(rows));
+            FillAccountList();
+        },
+        // The list repaints once, when the rows are in.
+        [this](bool busy) { ListView1->setUpdatesEnabled(!busy); });
 }
 
 void TFrm_AA_CompanySel1::FillAccountList() {
-    ListView1->setUpdatesEnabled(false);
     ListView1->setRowCount(0);
     const QVector<BankAccount> accounts = PartnerBankAccounts(FDM_Master1);
     ListView1->setRowCount(int(accounts.size()));
@@ -148,7 +156,6 @@ void TFrm_AA_CompanySel1::FillAccountList() {
     }
     if (!accounts.isEmpty())
         ListView1->selectRow(0);
-    ListView1->setUpdatesEnabled(true);
 }
 
 void TFrm_AA_CompanySel1::ListView1ColumnClick(int column) {

@@ -1,6 +1,7 @@
 #include "masterdata/TFrm_AA_PatchEdit1.h"
 
 #include "app/SelectBuilder.h"
+#include "masterdata/ChooserLoad.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -8,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace arap {
@@ -105,8 +105,7 @@ void TFrm_AA_PatchEdit1::showEvent(QShowEvent* event) {
     ChoiceKeyColumn = mode.choiceKeyColumn;
     TargetNameColumn = mode.targetNameColumn;
     ChoiceFilter = QStringLiteral("useflag=0");
-    // The window shows first; its list follows at once.
-    QTimer::singleShot(0, this, &TFrm_AA_PatchEdit1::LoadChoices);
+    LoadChoices();
 }
 
 void TFrm_AA_PatchEdit1::LoadChoices() {

@@ -1,7 +1,9 @@
 #include "app/Globals.h"
+#include "app/Worker.h"
 #include "masterdata/TFrm_AA_CompanySel1.h"
 #include "masterdata/TFrm_AA_PatchEdit1.h"
 #include "platform/db/Database.h"
+#include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <QComboBox>
@@ -22,8 +24,7 @@ protected:
     // Shows a chooser as its opener would, without a modal loop, and lets its load run.
     template <class W> void open(W& w) {
         w.show();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        WaitForWorkers();
     }
     QStringList rows(const TFrm_AA_CompanySel1& w) {
         QStringList r;
@@ -145,6 +146,22 @@ TEST_F(ChooserTest, EscapeAndExitLeaveTheAccountUnchosen) {
     }
 }
 
+TEST_F(ChooserTest, ClosingBeforeTheReadEndsDoesNoHarm) {
+    addPartner(9, 0, Pairs({"工行", "001", "", "", "", "", "", "", "", ""}));
+    for (int i = 0; i < 5; ++i) {
+        auto* accounts = new TFrm_AA_CompanySel1;
+        accounts->PartnerId = 9;
+        accounts->show();
+        auto* patch = new TFrm_AA_PatchEdit1;
+        patch->ChooserMode = 2;
+        patch->show();
+        delete accounts; // the opener frees the window while its read may still run
+        delete patch;
+    }
+    WaitForWorkers();
+    EXPECT_FALSE(test::ErrorLogText(test::DefaultTestMoment().date()).contains("worker_10000"));
+}
+
 TEST_F(ChooserTest, FlagModesOfferTwoValues) {
     struct {
         int mode;
@@ -223,7 +240,7 @@ TEST_F(ChooserTest, UnitModeWithoutUnitsOrWithAFailedRead) {
     w.BitBtn2->click(); // nothing to confirm: the window stays open
     EXPECT_EQ(w.Confirmed, 0);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_TRUE(test::ReadTestErrorLog().contains("[A_10000]"));
+    EXPECT_TRUE(test::ErrorLogText(test::DefaultTestMoment().date()).contains("[A_10000]"));
 }
 
 TEST_F(ChooserTest, EnterMovesToConfirmAndEscapeCancels) {
@@ -235,7 +252,7 @@ TEST_F(ChooserTest, EnterMovesToConfirmAndEscapeCancels) {
     QTest::keyClick(w.BoxGoodsFlag, Qt::Key_Return);
     EXPECT_EQ(w.Confirmed, 0);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_TRUE(w.BitBtn2->hasFocus());
+    EXPECT_EQ(w.focusWidget(), w.BitBtn2);
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.Confirmed, 0);

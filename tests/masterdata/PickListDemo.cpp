@@ -19,10 +19,11 @@ protected:
     void SetUp() override {
         test::ProgramFolderTest::SetUp();
         db::Connection c(PoolDataDef);
-        c.execute("insert into aa_company(companyid,name,bank_name,bank_no,bank_name_d1,"
-                  "bank_no_d1,bank_name_d3,bank_no_d3) values(1,'上海甲公司','中国工商银行上海分行',"
-                  "'6222 0210 0100 1234','中国建设银行浦东支行','6217 0012 3456 7890',"
-                  "'Bank of China','1234-5678')");
+        c.execute(
+            "insert into aa_company(companyid,name,bank_name,bank_no,bank_name_d1,"
+            "bank_no_d1,bank_name_d3,bank_no_d3) values(1,'上海甲公司','中国工商银行上海分行',"
+            "'6222 0210 0100 1234','中国建设银行浦东支行','6217 0012 3456 7890',"
+            "'Bank of China','1234-5678')");
         c.execute("insert into aa_unit(unitid,name) values(1,'个'),(2,'箱'),(3,'千克')");
     }
     void run(int seconds) {
