@@ -3,6 +3,7 @@
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
 #include "app/Rights.h"
+#include "data/GridStyles.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
 
@@ -47,12 +48,21 @@ QToolButton* MakePageButton(QWidget* parent, const QString& text) {
 
 PickListFrame::PickListFrame(QWidget* owner) : QWidget(owner) {
     resize(300, 260);
-    auto* panel4 = new QVBoxLayout(this);
-    panel4->setContentsMargins(0, 0, 0, 0);
+    // Panel4 holds everything; its line marks the pop-up's edge.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* panel4Frame = new QFrame(this);
+    panel4Frame->setFrameShape(QFrame::Box);
+    panel4Frame->setFrameShadow(QFrame::Plain);
+    panel4Frame->setStyleSheet(QStringLiteral("QFrame#Panel4 { border: 1px solid #9aa4b2; }"));
+    panel4Frame->setObjectName(QStringLiteral("Panel4"));
+    outer->addWidget(panel4Frame);
+    auto* panel4 = new QVBoxLayout(panel4Frame);
+    panel4->setContentsMargins(1, 1, 1, 1);
     panel4->setSpacing(0);
 
     // Search box, the hidden search button and "清空数据".
-    auto* panel1 = new QWidget(this);
+    auto* panel1 = new QWidget(panel4Frame);
     panel1->setFixedHeight(46);
     auto* top = new QHBoxLayout(panel1);
     top->setContentsMargins(6, 6, 0, 6);
@@ -77,19 +87,19 @@ PickListFrame::PickListFrame(QWidget* owner) : QWidget(owner) {
     panel4->addWidget(panel1);
 
     // The list: no headers, columns sharing the width, whole rows.
-    cxGrid1 = new DataGrid(this);
+    cxGrid1 = new DataGrid(panel4Frame);
     cxGrid1->setTable(&FDM_Pop);
+    ApplyGridStyles(*cxGrid1);
     cxGrid1->setToolTip(QStringLiteral("双击选择数据......"));
     cxGrid1->view()->horizontalHeader()->hide();
     cxGrid1->setColumnAutoWidth(true);
     cxGrid1->setSortingEnabled(false);
     cxGrid1->setIndicatorVisible(false);
-    cxGrid1->setNoDataText(NoDataText);
     cxGrid1->view()->setWordWrap(true);
     panel4->addWidget(cxGrid1, 1);
 
     // Paging bar: the page label a quarter, each button 15 %.
-    auto* gridPanel1 = new QWidget(this);
+    auto* gridPanel1 = new QWidget(panel4Frame);
     gridPanel1->setFixedHeight(25);
     auto* paging = new QHBoxLayout(gridPanel1);
     paging->setContentsMargins(0, 0, 0, 0);
@@ -113,12 +123,12 @@ PickListFrame::PickListFrame(QWidget* owner) : QWidget(owner) {
     }
     panel4->addWidget(gridPanel1);
 
-    auto* bevel1 = new QFrame(this);
+    auto* bevel1 = new QFrame(panel4Frame);
     bevel1->setFrameShape(QFrame::HLine);
     bevel1->setFrameShadow(QFrame::Sunken);
     panel4->addWidget(bevel1);
 
-    auto* panel2 = new QWidget(this);
+    auto* panel2 = new QWidget(panel4Frame);
     panel2->setFixedHeight(30);
     auto* bottom = new QHBoxLayout(panel2);
     bottom->setContentsMargins(4, 0, 4, 0);

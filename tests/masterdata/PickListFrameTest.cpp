@@ -1,6 +1,6 @@
 #include "app/Globals.h"
-#include "masterdata/TFrm_AA_OneQuery.h"
-#include "masterdata/TFrm_AA_TwoQuery.h"
+#include "masterdata/AA_OneQuery.h"
+#include "masterdata/AA_TwoQuery.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
@@ -167,6 +167,13 @@ TEST_F(PickListFrameTest, PartnerPickedByKeyboard) {
     EXPECT_EQ(QApplication::focusWidget(), f->Edit1);
     EXPECT_EQ(w.PL_TwoQuery->width(), 600);
     EXPECT_EQ(f->cxGrid1->columns().size(), 5);
+    // The five columns share the list's width.
+    QTableView* view = f->cxGrid1->view();
+    int shown = 0;
+    for (int c = 0; c < 5; ++c)
+        shown += view->columnWidth(c);
+    EXPECT_NEAR(shown, view->viewport()->width(), 5);
+    EXPECT_GT(view->viewport()->width(), 500);
 
     // Arrows move the list's row, not the caret; Up stops at the first row.
     QTest::keyClick(f->Edit1, Qt::Key_Down);
@@ -315,6 +322,20 @@ TEST_F(PickListFrameTest, DepartmentPickedFromTheOneColumnList) {
     QTest::keyClick(f->Edit1, Qt::Key_Return);
     EXPECT_TRUE(w.Box_Department->text().isEmpty());
     EXPECT_EQ(w.Box_Department->tag(), 0);
+
+    // A unit list tells the dictionary editor its kind; a department list keeps the last kind.
+    PickSetup units;
+    units.popupPanel = w.PL_OneQuery;
+    units.targetEdit = w.Box_Department;
+    units.tableName = "aa_unit";
+    units.keyFieldName = "unitid";
+    f->SetupOnePickList(units);
+    EXPECT_EQ(f->KindCaption, QString("单位"));
+    EXPECT_EQ(f->KindName, QString("计量单位"));
+    EXPECT_EQ(f->SetupTableName, QString("aa_unit"));
+    w.Box_Department->showPopup();
+    EXPECT_EQ(f->SetupTableName, QString("aa_department"));
+    EXPECT_EQ(f->KindCaption, QString("单位"));
 }
 
 TEST_F(PickListFrameTest, AddNewChecksItsRight) {

@@ -1,4 +1,4 @@
-#include "masterdata/TFrm_AA_OneQuery.h"
+#include "masterdata/AA_OneQuery.h"
 
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"

@@ -1,4 +1,4 @@
-#include "masterdata/TFrm_AA_TwoQuery.h"
+#include "masterdata/AA_TwoQuery.h"
 
 #include "app/CellColors.h"
 #include "app/Globals.h"
