@@ -421,4 +421,52 @@ TEST_F(PickListFrameTest, OperatorListsAndProductColumns) {
     EXPECT_EQ(f->cxGrid1->columns().back().displayFormat, QString("#,##0.00"));
     point_price = 0;
     comma_price = 0;
+
+    // Prices: a zero price is gray, another one takes the colour of prices; names stay plain.
+    struct {
+        const char* field;
+        const char* text; // the stored value as the grid hands it to the rule
+        QColor colour;
+        bool bold;
+    } cells[] = {{"pprice", "0", QColor(128, 128, 128), false},
+                 {"pprice", "12.5", CellFontColor3, true},
+                 {"lossqty", "-2", CellFontColor9, true},
+                 {"t_amt", "0", QColor(128, 128, 128), false},
+                 {"name", "甲", QColor(), false}};
+    for (const auto& c : cells) {
+        GridCellContext cell;
+        cell.field = c.field;
+        cell.valueText = QString::fromUtf8(c.text);
+        GridCellStyle style;
+        f->cxGrid1->cellStyleRule()(cell, style);
+        EXPECT_EQ(style.textColor, c.colour) << c.field;
+        EXPECT_EQ(style.bold, c.bold) << c.field;
+    }
+}
+
+TEST_F(PickListFrameTest, GridModePicksGoToTheLineHooks) {
+    BillWindow w;
+    TFrm_AA_OneQuery* f = w.Frm_AA_OneQuery1;
+    QStringList calls;
+    f->LineHooks.copyToLine = [&](const MemTable& list, int row) {
+        calls << "copy:" + (row < 0 ? QString() : list.text(row, "name"));
+    };
+    f->LineHooks.clearLineField = [&] { calls << "clear"; };
+    f->LineHooks.leaveLineField = [&] { calls << "leave"; };
+    PickSetup s;
+    s.gridMode = 1;
+    s.popupPanel = w.PL_OneQuery;
+    s.tableName = "aa_department";
+    s.keyFieldName = "departmentid";
+    s.gridFieldName = "unit_name";
+    f->SetupOnePickList(s);
+    f->RunPendingLoad();
+    EXPECT_EQ(w.PL_OneQuery->width(), 400);
+    f->cxGrid1->setCurrentRow(1);
+    f->CopyPickedRow();
+    f->SpBtClearClick();
+    f->SpBtCloseClick();
+    EXPECT_EQ(calls, (QStringList{"copy:财务部", "leave", "clear", "leave", "leave"}));
+    EXPECT_EQ(f->GridFieldName, QString("unit_name"));
+    EXPECT_EQ(f->PickedText, QString("财务部"));
 }
