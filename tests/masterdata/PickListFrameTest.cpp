@@ -135,6 +135,10 @@ protected:
                   "(1,'销售部','XSB',0),(2,'财务部','CWB',0),(3,'旧部门','JBM',1)");
         tx.commit();
     }
+    void TearDown() override {
+        AddNewWindowStandIn = nullptr;
+        test::ProgramFolderTest::TearDown();
+    }
     // Runs `action`, answering the message box it shows; returns the box's text.
     static QString messageOf(const std::function<void()>& action) {
         QString text;
@@ -386,7 +390,6 @@ TEST_F(PickListFrameTest, AddNewChecksItsRight) {
               QString("提示|操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在"
                       "基础数据->员工资料->部门目录中添加【新增】权限！"));
     EXPECT_TRUE(requests.empty());
-    AddNewWindowStandIn = nullptr;
 }
 
 TEST_F(PickListFrameTest, OperatorListsAndProductColumns) {
