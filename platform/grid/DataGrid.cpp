@@ -35,6 +35,10 @@ DataGrid::DataGrid(QWidget* parent)
     layout->addWidget(view_);
     setFocusProxy(view_);
 
+    // Shared column widths follow the viewport, which a grid shown for the first time (or in a
+    // pop-up) only gets its size after the grid's own resize.
+    view_->viewport()->installEventFilter(this);
+
     corner_ = view_->findChild<QAbstractButton*>();
     if (corner_)
         corner_->installEventFilter(this);
@@ -74,6 +78,7 @@ DataGrid::~DataGrid() {
     // while the grid's own members still exist.
     if (corner_)
         corner_->removeEventFilter(this);
+    view_->viewport()->removeEventFilter(this);
     delete view_;
 }
 
@@ -276,6 +281,8 @@ void DataGrid::paintCorner(QWidget* corner) {
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport() && event->type() == QEvent::Resize && autoWidth_)
+        applyColumnGeometry();
     if (watched != corner_)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {

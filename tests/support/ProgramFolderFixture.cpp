@@ -1,12 +1,9 @@
 #include "tests/support/ProgramFolderFixture.h"
 
-#include "app/ErrorLog.h"
 #include "app/Globals.h"
 #include "data/FactoryFolder.h"
 #include "platform/sys/Clock.h"
-
-#include <QFile>
-#include <QStringDecoder>
+#include "tests/support/ErrorLogText.h"
 
 namespace arap::test {
 
@@ -15,11 +12,7 @@ QDateTime DefaultTestMoment() {
 }
 
 QString ReadTestErrorLog() {
-    QFile f(ErrorLogPath(DefaultTestMoment().date()));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    auto decoder = QStringDecoder(QStringDecoder::Utf16LE);
-    return decoder(f.readAll().mid(2));
+    return ErrorLogText(DefaultTestMoment().date());
 }
 
 void MakeFactoryFolder(const QString& folder) {

@@ -1,0 +1,97 @@
+#include "platform/popup/PopupEdit.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace arap {
+
+PopupEdit::PopupEdit(QWidget* parent) : QLineEdit(parent) {
+    // The text is the chosen record's name: it changes only through a pick.
+    setReadOnly(true);
+    setCursor(Qt::PointingHandCursor);
+    QAction* arrow =
+        addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    connect(arrow, &QAction::triggered, this, &PopupEdit::showPopup);
+}
+
+void PopupEdit::setPopupControl(QWidget* panel) {
+    if (panel_ == panel)
+        return;
+    if (panel_)
+        panel_->removeEventFilter(this);
+    panel_ = panel;
+    open_ = false;
+    if (!panel)
+        return;
+    // The panel becomes a pop-up window owned by its parent; every box of the window that
+    // shares it installs its own watch for the closing.
+    if (panel->windowType() != Qt::Popup)
+        panel->setWindowFlags(Qt::Popup);
+    panel->hide();
+    panel->installEventFilter(this);
+}
+
+bool PopupEdit::isPopupVisible() const {
+    return open_ && panel_ && panel_->isVisible();
+}
+
+void PopupEdit::showPopup() {
+    if (!panel_ || !isEnabled() || isPopupVisible())
+        return;
+    panel_->hide(); // another box of the window may still show it
+    Q_EMIT initPopup();
+    if (!panel_)
+        return;
+    const QSize size = panel_->size();
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        const int above = mapToGlobal(QPoint(0, 0)).y() - size.height();
+        if (at.y() + size.height() > area.bottom() && above >= area.top())
+            at.setY(above);
+        at.setX(std::max(area.left(), std::min(at.x(), area.right() - size.width())));
+    }
+    panel_->move(at);
+    open_ = true;
+    panel_->show();
+    panel_->raise();
+    panel_->activateWindow();
+    panel_->setFocus(Qt::PopupFocusReason);
+}
+
+void PopupEdit::closePopup() {
+    if (isPopupVisible())
+        panel_->hide();
+    setFocus(Qt::OtherFocusReason);
+    end(false);
+}
+
+bool PopupEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == panel_ && event->type() == QEvent::Hide && open_) {
+        open_ = false;
+        Q_EMIT popupClosed();
+    }
+    return QLineEdit::eventFilter(watched, event);
+}
+
+void PopupEdit::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        showPopup();
+}
+
+void PopupEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F4 ||
+        (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier))) {
+        showPopup();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+} // namespace arap

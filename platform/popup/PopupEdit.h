@@ -1,0 +1,53 @@
+#pragma once
+#include <QLineEdit>
+#include <QPointer>
+
+namespace arap {
+
+/// A box that shows a chosen record's name and keeps the record's key in its tag, with a
+/// drop-down that shows a panel of the window (a pick list). One panel may serve several boxes
+/// of its window: it becomes a pop-up window of its own, still owned by its parent, and each
+/// box shows it under itself.
+///
+/// The drop-down opens on a click, on the arrow button, on F4 or Alt+Down. Before each opening
+/// the box emits initPopup(), in which the window configures the panel (its width included);
+/// the drop-down then shows at the panel's size and gives it the keyboard focus. Esc or a click
+/// outside closes it.
+class PopupEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit PopupEdit(QWidget* parent = nullptr);
+
+    /// The panel shown as the drop-down; it stays owned by its parent.
+    void setPopupControl(QWidget* panel);
+    QWidget* popupControl() const { return panel_; }
+
+    /// The key of the record shown; 0 when none.
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+    /// Emits initPopup() and shows the panel under the box (above it when there is no room).
+    void showPopup();
+    /// Hides the drop-down, gives the box the focus and puts the caret after its text.
+    void closePopup();
+    /// The drop-down is open, opened by this box.
+    bool isPopupVisible() const;
+
+Q_SIGNALS:
+    /// Before every opening, while the panel is not yet shown.
+    void initPopup();
+    /// After this box's drop-down has closed, however it was closed.
+    void popupClosed();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> panel_;
+    bool open_ = false;
+    int tag_ = 0;
+};
+
+} // namespace arap
