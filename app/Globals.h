@@ -83,6 +83,8 @@ inline QString CompanyAddress;
 inline QString CompanyZip;
 inline QString SoftName;
 inline QString AmountUnitText;
+/// Setting "twoyear": generated codes carry a two-digit year.
+inline bool TwoYear = false;
 
 // New-bill defaults.
 inline QString DefaultChargeItem;

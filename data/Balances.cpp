@@ -1,0 +1,155 @@
+#include "data/Balances.h"
+
+#include "platform/db/Database.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace arap {
+
+namespace {
+
+std::optional<qint64> lookupKey(db::Connection& connection, const QString& sql, int key) {
+    const QVariant value = connection.scalar(sql, {key});
+    if (value.isNull())
+        return std::nullopt;
+    return value.toLongLong();
+}
+
+void recalcPartnerTotals(db::Connection& connection, std::optional<qint64> partner) {
+    if (!partner)
+        return;
+    db::Statement sums = connection.prepare(
+        QStringLiteral("select ifnull(sum(case when billtype=0 then j_w_amt else 0 end),0),"
+                       "ifnull(sum(case when billtype=1 then j_w_amt else 0 end),0) "
+                       "from ss_sale where billstate=0 and companyid=?"));
+    sums.bind(1, *partner);
+    sums.step();
+    const double receivable = AmountAsWritten(sums.value(0).toDouble());
+    const double payable = AmountAsWritten(sums.value(1).toDouble());
+    connection.execute(
+        QStringLiteral("update aa_company set t_s_amt=?,t_f_amt=?,t_balance=? where companyid=?"),
+        {receivable, payable, AmountAsWritten(receivable - payable), *partner});
+}
+
+/// The tables and columns of one kind of settling document.
+struct SettlingDocument {
+    QString owner;    // ss_charge / ss_invoice
+    QString ownerKey; // chargeid / invoiceid
+    QString lines;    // ss_chargedetail / ss_invoicedetail
+    QString settled;  // j_y_amt / p_y_amt
+    QString open;     // j_w_amt / p_w_amt
+};
+
+const SettlingDocument& chargeDocument() {
+    static const SettlingDocument d{"ss_charge", "chargeid", "ss_chargedetail", "j_y_amt",
+                                    "j_w_amt"};
+    return d;
+}
+
+const SettlingDocument& invoiceDocument() {
+    static const SettlingDocument d{"ss_invoice", "invoiceid", "ss_invoicedetail", "p_y_amt",
+                                    "p_w_amt"};
+    return d;
+}
+
+/// Every bill the document's lines cite gets its settled sum over the lines of documents in
+/// force, and its open amount from that sum.
+void recalcCitedBills(db::Connection& connection, const SettlingDocument& d, int documentId) {
+    struct Cited {
+        qint64 saleId;
+        double settled;
+    };
+    QList<Cited> cited;
+    {
+        db::Statement st = connection.prepare(
+            QStringLiteral("select c.saleid,ifnull((select sum(a.d_amt) from %1 a join %2 b on "
+                           "b.%3=a.%3 where b.billstate=0 and a.saleid=c.saleid),0) from (select "
+                           "distinct saleid from %1 where %3=? and saleid is not null) c")
+                .arg(d.lines, d.owner, d.ownerKey));
+        st.bind(1, documentId);
+        while (st.step())
+            cited.append({st.value(0).toLongLong(), AmountAsWritten(st.value(1).toDouble())});
+    }
+    db::Statement update = connection.prepare(
+        QStringLiteral("update ss_sale set %1=:settled,%2=round(ifnull(t_amt,0)-:settled,4) "
+                       "where saleid=:saleid")
+            .arg(d.settled, d.open));
+    for (const Cited& c : cited) {
+        update.reset();
+        update.bind(QStringLiteral(":settled"), c.settled);
+        update.bind(QStringLiteral(":saleid"), c.saleId);
+        update.run();
+    }
+}
+
+const QString& writeOffPartnerSql() {
+    static const QString sql =
+        QStringLiteral("select b.companyid from ss_badact a join ss_sale b on a.saleid=b.saleid "
+                       "where a.badactid=?");
+    return sql;
+}
+
+void recalcWrittenOffBill(db::Connection& connection, int writeOffId) {
+    const std::optional<qint64> saleId = lookupKey(
+        connection, QStringLiteral("select saleid from ss_badact where badactid=?"), writeOffId);
+    if (saleId) {
+        const double writtenOff = AmountAsWritten(
+            connection
+                .scalar(QStringLiteral("select ifnull(sum(t_amt),0) from ss_badact where saleid=?"),
+                        {*saleId})
+                .toDouble());
+        // The base is the amount before write-offs as the bill carries it now: its amount to
+        // settle plus what is already written off. Every right-hand side reads the old row.
+        const QString base = QStringLiteral("(ifnull(t_amt,0)+ifnull(x_y_amt,0))");
+        connection.execute(
+            QStringLiteral("update ss_sale set x_y_amt=:x,t_amt=round(%1-:x,4),"
+                           "j_w_amt=round(%1-ifnull(j_y_amt,0)-:x,4),"
+                           "p_t_amt=case when btax=1 then round(%1-:x,4) else p_t_amt end,"
+                           "p_w_amt=case when btax=1 then round(%1-ifnull(p_y_amt,0)-:x,4) "
+                           "else p_w_amt end where saleid=:saleid")
+                .arg(base),
+            {writtenOff, *saleId});
+    }
+    recalcPartnerTotals(connection, lookupKey(connection, writeOffPartnerSql(), writeOffId));
+}
+
+} // namespace
+
+double AmountAsWritten(double amount) {
+    return QString::number(amount, 'g', 15).toDouble();
+}
+
+void RecalcBillBalance(db::Connection& connection, const BalanceTarget& target) {
+    const QString chargePartner =
+        QStringLiteral("select companyid from ss_charge where chargeid=?");
+    switch (target.kind) {
+    case BalanceKind::Sale:
+        recalcPartnerTotals(
+            connection,
+            lookupKey(connection, QStringLiteral("select companyid from ss_sale where saleid=?"),
+                      target.key));
+        break;
+    case BalanceKind::Charge:
+        recalcCitedBills(connection, chargeDocument(), target.key);
+        recalcPartnerTotals(connection, lookupKey(connection, chargePartner, target.key));
+        break;
+    case BalanceKind::Invoice:
+        recalcCitedBills(connection, invoiceDocument(), target.key);
+        break;
+    case BalanceKind::WriteOff:
+        recalcWrittenOffBill(connection, target.key);
+        break;
+    case BalanceKind::ChargePartner:
+        recalcPartnerTotals(connection, lookupKey(connection, chargePartner, target.key));
+        break;
+    case BalanceKind::WriteOffPartner:
+        recalcPartnerTotals(connection, lookupKey(connection, writeOffPartnerSql(), target.key));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace arap

@@ -1,0 +1,31 @@
+#pragma once
+
+namespace arap {
+namespace db {
+class Connection;
+}
+
+/// One offset line about to be deleted by a save: the save package's `billflag` (1 a receipt
+/// or payment line of `ss_chargedetail`; any other value an invoice line of `ss_invoicedetail`)
+/// and the line's key (`chargedetailid` or `invoicedetailid`).
+struct OffsetLineRef {
+    int billflag = 1;
+    int lineId = 0;
+};
+
+/// Gives back to the cited receivable or payable bill what the line set against it, before the
+/// caller deletes the line: a receipt or payment line lowers the bill's `j_y_amt` and raises
+/// its `j_w_amt` by the line's `d_amt`, an invoice line does the same with `p_y_amt` and
+/// `p_w_amt`, each rounded to 4 decimals. The bill's state is not looked at. A key of no line
+/// changes nothing.
+///
+/// The owning receipt, payment or invoice is not changed, for manual and automatic lines alike:
+/// the save that deletes the line writes the owner's `h_amt` (the sum of the lines that remain)
+/// and `y_amt` (`t_amt` less that sum) in its master row, and returning an automatic line's
+/// amount to `y_amt` here as well would return it twice.
+///
+/// Runs on the caller's connection inside its transaction; throws db::DbError on a database
+/// failure, leaving the caller to roll back.
+void ReverseOffsetLines(db::Connection& connection, const OffsetLineRef& line);
+
+} // namespace arap

@@ -1,0 +1,270 @@
+#include "data/AutoOffset.h"
+#include "data/AmountDigits.h"
+#include "tests/data/LedgerFixture.h"
+
+#include <functional>
+
+using namespace arap;
+using namespace arap::test;
+
+namespace {
+
+struct Line {
+    int prepayment;
+    double amount;
+};
+
+class AutoOffsetTest : public LedgerTest {
+public:
+    void SetUp() override {
+        LedgerTest::SetUp();
+        partner(1);
+        partner(2);
+    }
+    void TearDown() override {
+        AmountUnitText.clear();
+        LedgerTest::TearDown();
+    }
+    /// The automatic lines citing a bill, oldest first.
+    QList<Line> lines(const QString& table, const QString& owner, int saleId) {
+        QList<Line> out;
+        auto st = conn->prepare(QString("select %1,d_amt from %2 where saleid=? and auto_dk=-1 "
+                                        "and d_remark='自动抵扣' order by %1")
+                                    .arg(owner, table));
+        st.bind(1, saleId);
+        while (st.step())
+            out.append({st.value(0).toInt(), st.value(1).toDouble()});
+        return out;
+    }
+    QList<Line> chargeLines(int saleId) { return lines("ss_chargedetail", "chargeid", saleId); }
+    QList<Line> invoiceLines(int saleId) { return lines("ss_invoicedetail", "invoiceid", saleId); }
+};
+
+void expectLines(const QList<Line>& got, const QList<Line>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (int i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].prepayment, want[i].prepayment) << i;
+        EXPECT_DOUBLE_EQ(got[i].amount, want[i].amount) << i;
+    }
+}
+
+TEST_F(AutoOffsetTest, OpenAmountIsSetAgainstTheOldestPrepaymentsFirst) {
+    struct Case {
+        const char* what;
+        std::function<void(AutoOffsetTest&)> arrange;
+        AutoOffsetRequest request;
+        QList<Line> receipts, invoices;
+        double open_after, uninvoiced_after;
+    } cases[] = {
+        {"two receipts, the second partly",
+         [](AutoOffsetTest& t) {
+             t.charge(3, 0, 1, 90);
+             t.charge(2, 0, 1, 30);
+         },
+         {10, true, false},
+         {{2, 30}, {3, 70}},
+         {},
+         0,
+         100},
+        {"a receipt that equals the remainder ends the pass",
+         [](AutoOffsetTest& t) {
+             t.charge(1, 0, 1, 100);
+             t.charge(2, 0, 1, 50);
+         },
+         {10, true, false},
+         {{1, 100}},
+         {},
+         0,
+         100},
+        {"prepayments that do not cover the bill are used up",
+         [](AutoOffsetTest& t) {
+             t.charge(1, 0, 1, 50, 30);
+             t.charge(2, 0, 1, 25);
+         },
+         {10, true, false},
+         {{1, 20}, {2, 25}},
+         {},
+         55,
+         100},
+        {"receipts and an invoice each start from the whole open amount",
+         [](AutoOffsetTest& t) {
+             t.charge(1, 0, 1, 35);
+             t.charge(2, 0, 1, 25);
+             t.invoice(1, 0, 1, 150);
+         },
+         {10, true, true},
+         {{1, 35}, {2, 25}},
+         {{1, 100}},
+         40,
+         0},
+        {"only invoices asked for",
+         [](AutoOffsetTest& t) {
+             t.charge(1, 0, 1, 35);
+             t.invoice(1, 0, 1, 30);
+         },
+         {10, false, true},
+         {},
+         {{1, 30}},
+         100,
+         70},
+        {"void, other partner's and other side's prepayments are left alone",
+         [](AutoOffsetTest& t) {
+             t.charge(1, 0, 1, 40, 0, 2);
+             t.charge(2, 0, 2, 40);
+             t.charge(3, 1, 1, 40);
+             t.charge(4, 0, 1, 40, 40);
+             t.invoice(1, 1, 1, 40);
+             t.charge(5, 0, 1, 15);
+         },
+         {10, true, true},
+         {{5, 15}},
+         {},
+         85,
+         100},
+        {"a payable bill draws on payments and invoices received",
+         [](AutoOffsetTest& t) {
+             t.charge(1, 1, 1, 20);
+             t.charge(2, 0, 1, 20);
+             t.invoice(1, 1, 1, 20);
+         },
+         {11, true, true},
+         {{1, 20}},
+         {{1, 20}},
+         30,
+         30},
+        {"a settled bill gets nothing",
+         [](AutoOffsetTest& t) {
+             t.conn->execute("update ss_sale set j_y_amt=100,j_w_amt=0 where saleid=10");
+             t.charge(1, 0, 1, 40);
+         },
+         {10, true, true},
+         {},
+         {},
+         0,
+         100},
+        {"an overpaid bill gets nothing",
+         [](AutoOffsetTest& t) {
+             t.conn->execute("update ss_sale set j_y_amt=120,j_w_amt=-20 where saleid=10");
+             t.charge(1, 0, 1, 40);
+         },
+         {10, true, false},
+         {},
+         {},
+         -20,
+         100},
+        {"nothing asked for",
+         [](AutoOffsetTest& t) { t.charge(1, 0, 1, 40); },
+         {10, false, false},
+         {},
+         {},
+         100,
+         100},
+        {"the remainder carries no binary noise",
+         [](AutoOffsetTest& t) {
+             t.charge(1, 0, 1, 30.1);
+             t.charge(2, 0, 1, 69.9);
+             t.charge(3, 0, 1, 50);
+         },
+         {10, true, false},
+         {{1, 30.1}, {2, 69.9}},
+         {},
+         0,
+         100},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        db::Transaction tx(*conn);
+        sale(10, 0, 1, 100, true);
+        sale(11, 1, 1, 50, true);
+        k.arrange(*this);
+        AutoOffsetPrepayments(*conn, k.request);
+        const int bill = k.request.saleId;
+        expectLines(chargeLines(bill), k.receipts);
+        expectLines(invoiceLines(bill), k.invoices);
+        EXPECT_DOUBLE_EQ(saleAmounts(bill).j_w_amt, k.open_after);
+        EXPECT_DOUBLE_EQ(saleAmounts(bill).p_w_amt, k.uninvoiced_after);
+        // Every prepayment drawn on moved exactly its lines from unallocated to allocated.
+        for (const Line& l : k.receipts) {
+            const PrepaymentAmounts p = chargeAmounts(l.prepayment);
+            EXPECT_DOUBLE_EQ(p.t_amt, p.h_amt + p.y_amt);
+        }
+        for (const Line& l : k.invoices) {
+            const PrepaymentAmounts p = invoiceAmounts(l.prepayment);
+            EXPECT_DOUBLE_EQ(p.t_amt, p.h_amt + p.y_amt);
+        }
+    }
+}
+
+TEST_F(AutoOffsetTest, PrepaymentsAndPartnerTotalsFollowTheOffsets) {
+    sale(10, 0, 1, 100);
+    charge(2, 0, 1, 30);
+    charge(3, 0, 1, 90);
+    EXPECT_DOUBLE_EQ(SumOpenPrepayments(*conn, PrepaymentKind::Charge, 0, 1), 120);
+    AutoOffsetPrepayments(*conn, {10, true, false});
+    const PrepaymentAmounts first = chargeAmounts(2), second = chargeAmounts(3);
+    EXPECT_DOUBLE_EQ(first.y_amt, 0);
+    EXPECT_DOUBLE_EQ(first.h_amt, 30);
+    EXPECT_DOUBLE_EQ(second.y_amt, 20);
+    EXPECT_DOUBLE_EQ(second.h_amt, 70);
+    EXPECT_DOUBLE_EQ(saleAmounts(10).j_y_amt, 100);
+    EXPECT_DOUBLE_EQ(totals(1).t_s_amt, 0);
+    EXPECT_DOUBLE_EQ(SumOpenPrepayments(*conn, PrepaymentKind::Charge, 0, 1), 20);
+    EXPECT_DOUBLE_EQ(SumOpenPrepayments(*conn, PrepaymentKind::Invoice, 0, 1), 0);
+    // The line keys come from the key counter, inside the caller's transaction.
+    EXPECT_EQ(
+        conn->scalar("select maxkey from xt_tablekey where tablename='ss_chargedetail'").toInt(),
+        2);
+}
+
+TEST_F(AutoOffsetTest, LinesCarryTheDigitPlacesOfTheirAmount) {
+    sale(10, 0, 1, 1234.5);
+    charge(1, 0, 1, 5000);
+    AmountUnitText = "￥";
+    PostAutoOffset(*conn, {PrepaymentKind::Charge, 1, 10, 1234.5});
+    auto st = conn->prepare("select " + AmountDigitColumns.join(',') + " from ss_chargedetail");
+    ASSERT_TRUE(st.step());
+    const QStringList expected = {"0", "5", "4", "3", "2", "1", "￥", "", "", "", "", "", "", ""};
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(st.value(i).toString(), expected[i]) << AmountDigitColumns[i].toStdString();
+}
+
+TEST_F(AutoOffsetTest, AFailedPostingReachesTheCallerAndRollsBackWhole) {
+    sale(10, 0, 1, 100);
+    charge(1, 0, 1, 40);
+    // The key counter hands out a key that a line already holds.
+    chargeLine(1, 1, 10, 0);
+    conn->execute("insert into xt_tablekey(tablename,maxkey) values('ss_chargedetail',0)");
+    {
+        db::Transaction tx(*conn);
+        EXPECT_THROW(AutoOffsetPrepayments(*conn, {10, true, false}), db::DbError);
+    }
+    EXPECT_DOUBLE_EQ(chargeAmounts(1).y_amt, 40);
+    EXPECT_DOUBLE_EQ(chargeAmounts(1).h_amt, 0);
+    EXPECT_EQ(conn->scalar("select count(*) from ss_chargedetail").toInt(), 1);
+}
+
+TEST(GetAmountDigit, PlacesWithTheAmountUnit) {
+    AmountUnitText = "￥";
+    struct Case {
+        double amount;
+        QStringList places;
+    } cases[] = {
+        {123.45, {"5", "4", "3", "2", "1", "￥", "", "", "", "", "", "", "", ""}},
+        {-5, {"0", "0", "5", "-", "￥", "", "", "", "", "", "", "", "", ""}},
+        {0.07, {"7", "0", "0", "￥", "", "", "", "", "", "", "", "", "", ""}},
+        {1.005, {"1", "0", "1", "￥", "", "", "", "", "", "", "", "", "", ""}},
+        {12345678901, {"0", "0", "1", "0", "9", "8", "7", "6", "5", "4", "3", "2", "1", "￥"}},
+        {123456789012, {"0", "0", "2", "1", "0", "9", "8", "7", "6", "5", "4", "3", "2", "￥1"}},
+    };
+    for (const Case& k : cases)
+        for (int p = 0; p < 14; ++p)
+            EXPECT_EQ(GetAmountDigit(k.amount, p), k.places[p]) << k.amount << " @" << p;
+    EXPECT_EQ(GetAmountDigit(123.45, 14), "");
+    EXPECT_EQ(GetAmountDigit(123.45, -1), "");
+    AmountUnitText.clear();
+    EXPECT_EQ(GetAmountDigit(123.45, 5), "");
+    EXPECT_EQ(GetAmountDigit(-5, 3), "-");
+    EXPECT_EQ(GetAmountDigit(-5, 4), "");
+}
+
+} // namespace

@@ -1,0 +1,257 @@
+#include "data/Balances.h"
+#include "tests/data/LedgerFixture.h"
+
+#include <functional>
+
+using namespace arap;
+using namespace arap::test;
+
+namespace {
+
+// One partner (1) with a receivable bill with tax (10: 100), a receivable bill without tax
+// (11: 200), a payable bill (12: 50) and a bill of another partner (20: 80).
+class BalancesTest : public LedgerTest {
+public:
+    void SetUp() override {
+        LedgerTest::SetUp();
+        partner(1);
+        partner(2);
+        sale(10, 0, 1, 100, true);
+        sale(11, 0, 1, 200);
+        sale(12, 1, 1, 50, true);
+        sale(20, 0, 2, 80);
+    }
+    void recalc(int kind, int key) { RecalcBillBalance(*conn, {kind, key}); }
+};
+
+TEST_F(BalancesTest, EachKindAfterReceiptsInvoicesWriteOffsAndVoids) {
+    struct Case {
+        const char* what;
+        std::function<void(BalancesTest&)> act;
+        int bill;
+        SaleAmounts bill_after;
+        PartnerTotals totals_after; // of partner 1; -999 where the kind leaves them alone
+    } cases[] = {
+        {"receipt settles part of a bill",
+         [](BalancesTest& t) {
+             t.charge(1, 0, 1, 30);
+             t.chargeLine(1, 1, 10, 30);
+             t.recalc(BalanceKind::Charge, 1);
+         },
+         10,
+         {100, 30, 70, 100, 0, 100, 0},
+         {270, 50, 220}},
+        {"two receipts, one of them void, settle one bill",
+         [](BalancesTest& t) {
+             t.charge(1, 0, 1, 30);
+             t.chargeLine(1, 1, 11, 30);
+             t.charge(2, 0, 1, 45, 0, 2);
+             t.chargeLine(2, 2, 11, 45);
+             t.charge(3, 0, 1, 20.5);
+             t.chargeLine(3, 3, 11, 20.5);
+             t.recalc(BalanceKind::Charge, 3);
+         },
+         11,
+         {200, 50.5, 149.5, 0, 0, 0, 0},
+         {249.5, 50, 199.5}},
+        {"voided receipt gives the bill back",
+         [](BalancesTest& t) {
+             t.charge(1, 0, 1, 30);
+             t.chargeLine(1, 1, 10, 30);
+             t.recalc(BalanceKind::Charge, 1);
+             t.conn->execute("update ss_charge set billstate=2 where chargeid=1");
+             t.recalc(BalanceKind::Charge, 1);
+         },
+         10,
+         {100, 0, 100, 100, 0, 100, 0},
+         {300, 50, 250}},
+        {"a bill cited twice by one receipt",
+         [](BalancesTest& t) {
+             t.charge(1, 0, 1, 60);
+             t.chargeLine(1, 1, 10, 25);
+             t.chargeLine(2, 1, 10, 35);
+             t.recalc(BalanceKind::Charge, 1);
+         },
+         10,
+         {100, 60, 40, 100, 0, 100, 0},
+         {240, 50, 190}},
+        {"payment settles a payable bill",
+         [](BalancesTest& t) {
+             t.charge(1, 1, 1, 50);
+             t.chargeLine(1, 1, 12, 50);
+             t.recalc(BalanceKind::Charge, 1);
+         },
+         12,
+         {50, 50, 0, 50, 0, 50, 0},
+         {300, 0, 300}},
+        {"receipt without lines recomputes only its partner",
+         [](BalancesTest& t) {
+             t.charge(1, 0, 1, 30);
+             t.recalc(BalanceKind::Charge, 1);
+         },
+         10,
+         {100, 0, 100, 100, 0, 100, 0},
+         {300, 50, 250}},
+        {"invoice covers part of a bill, partner totals untouched",
+         [](BalancesTest& t) {
+             t.invoice(1, 0, 1, 40);
+             t.invoiceLine(1, 1, 10, 40);
+             t.invoice(2, 0, 1, 15, 0, 2);
+             t.invoiceLine(2, 2, 10, 15);
+             t.recalc(BalanceKind::Invoice, 1);
+         },
+         10,
+         {100, 0, 100, 100, 40, 60, 0},
+         {-999, -999, -999}},
+        {"write-off of a bill with tax after a receipt and an invoice",
+         [](BalancesTest& t) {
+             t.charge(1, 0, 1, 30);
+             t.chargeLine(1, 1, 10, 30);
+             t.recalc(BalanceKind::Charge, 1);
+             t.invoice(1, 0, 1, 40);
+             t.invoiceLine(1, 1, 10, 40);
+             t.recalc(BalanceKind::Invoice, 1);
+             t.writeOff(1, 10, 10);
+             t.recalc(BalanceKind::WriteOff, 1);
+         },
+         10,
+         {90, 30, 60, 90, 40, 50, 10},
+         {260, 50, 210}},
+        {"write-off of a bill without tax leaves the invoicing alone",
+         [](BalancesTest& t) {
+             t.writeOff(1, 11, 25);
+             t.recalc(BalanceKind::WriteOff, 1);
+         },
+         11,
+         {175, 0, 175, 0, 0, 0, 25},
+         {275, 50, 225}},
+        {"a second write-off counts both",
+         [](BalancesTest& t) {
+             t.writeOff(1, 10, 10);
+             t.recalc(BalanceKind::WriteOff, 1);
+             t.writeOff(2, 10, 5);
+             t.recalc(BalanceKind::WriteOff, 2);
+         },
+         10,
+         {85, 0, 85, 85, 0, 85, 15},
+         {285, 50, 235}},
+        {"an edited write-off is recomputed from the amount before write-offs",
+         [](BalancesTest& t) {
+             t.writeOff(1, 10, 10);
+             t.recalc(BalanceKind::WriteOff, 1);
+             t.conn->execute("update ss_badact set t_amt=4 where badactid=1");
+             t.recalc(BalanceKind::WriteOff, 1);
+         },
+         10,
+         {96, 0, 96, 96, 0, 96, 4},
+         {296, 50, 246}},
+        {"a void bill leaves its partner's totals",
+         [](BalancesTest& t) {
+             t.conn->execute("update ss_sale set billstate=2 where saleid=11");
+             t.recalc(BalanceKind::Sale, 11);
+         },
+         11,
+         {200, 0, 200, 0, 0, 0, 0},
+         {100, 50, 50}},
+        {"partner of a receipt only",
+         [](BalancesTest& t) {
+             t.charge(1, 0, 1, 30);
+             t.chargeLine(1, 1, 10, 30);
+             t.recalc(BalanceKind::ChargePartner, 1);
+         },
+         10,
+         {100, 0, 100, 100, 0, 100, 0},
+         {300, 50, 250}},
+        {"partner of a write-off only",
+         [](BalancesTest& t) {
+             t.writeOff(1, 12, 20);
+             t.recalc(BalanceKind::WriteOffPartner, 1);
+         },
+         12,
+         {50, 0, 50, 50, 0, 50, 0},
+         {300, 50, 250}},
+        {"partner of a deleted write-off: nothing to find",
+         [](BalancesTest& t) { t.recalc(BalanceKind::WriteOffPartner, 77); },
+         10,
+         {100, 0, 100, 100, 0, 100, 0},
+         {-999, -999, -999}},
+        {"other kinds do nothing",
+         [](BalancesTest& t) {
+             t.charge(1, 0, 1, 30);
+             t.chargeLine(1, 1, 10, 30);
+             for (int kind : {-2, -4, 4, 100, 200})
+                 t.recalc(kind, 1);
+         },
+         10,
+         {100, 0, 100, 100, 0, 100, 0},
+         {-999, -999, -999}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        {
+            db::Transaction tx(*conn);
+            k.act(*this);
+            expectSale(saleAmounts(k.bill), k.bill_after);
+            expectTotals(totals(1), k.totals_after);
+            // The other partner is never touched by partner 1's documents.
+            expectTotals(totals(2), {-999, -999, -999});
+        }
+    }
+}
+
+TEST_F(BalancesTest, WriteOffOfADiscountedBillKeepsTheDiscount) {
+    // Entered lines total 120; the bill is 100 after its discount.
+    sale(30, 0, 1, 100, true, 0, 120);
+    writeOff(1, 30, 10);
+    recalc(BalanceKind::WriteOff, 1);
+    expectSale(saleAmounts(30), {90, 0, 90, 90, 0, 90, 10});
+}
+
+TEST_F(BalancesTest, SumsAreStoredWithoutBinaryNoiseAndOpenAmountsRounded) {
+    sale(31, 0, 1, 1);
+    charge(1, 0, 1, 0.1);
+    chargeLine(1, 1, 31, 0.1);
+    charge(2, 0, 1, 0.2);
+    chargeLine(2, 2, 31, 0.2);
+    recalc(BalanceKind::Charge, 2);
+    const SaleAmounts a = saleAmounts(31);
+    EXPECT_EQ(a.j_y_amt, 0.3); // exactly, not 0.30000000000000004
+    EXPECT_EQ(a.j_w_amt, 0.7);
+
+    // A negative settled sum subtracts as a negative number.
+    sale(32, 0, 1, 10);
+    charge(3, 0, 1, -5);
+    chargeLine(3, 3, 32, -5);
+    recalc(BalanceKind::Charge, 3);
+    EXPECT_EQ(saleAmounts(32).j_y_amt, -5);
+    EXPECT_EQ(saleAmounts(32).j_w_amt, 15);
+
+    // Open amounts are rounded to 4 decimals.
+    sale(33, 0, 1, 10);
+    charge(4, 0, 1, 3.33333333);
+    chargeLine(4, 4, 33, 3.33333333);
+    recalc(BalanceKind::Charge, 4);
+    EXPECT_EQ(saleAmounts(33).j_w_amt, 6.6667);
+    EXPECT_EQ(totals(1).t_s_amt, AmountAsWritten(100 + 200 + 0.7 + 15 + 6.6667));
+}
+
+TEST_F(BalancesTest, ADatabaseFailureReachesTheCaller) {
+    charge(1, 0, 1, 30);
+    chargeLine(1, 1, 10, 30);
+    conn->execute("create trigger no_update before update on ss_sale begin "
+                  "select raise(abort,'锁定'); end");
+    EXPECT_THROW(recalc(BalanceKind::Charge, 1), db::DbError);
+    writeOff(1, 10, 10);
+    EXPECT_THROW(recalc(BalanceKind::WriteOff, 1), db::DbError);
+}
+
+TEST(AmountAsWritten, FifteenSignificantDigits) {
+    EXPECT_EQ(AmountAsWritten(0.1 + 0.2), 0.3);
+    EXPECT_EQ(AmountAsWritten(100 - 30.1), 69.9);
+    EXPECT_EQ(AmountAsWritten(1234.5), 1234.5);
+    EXPECT_EQ(AmountAsWritten(-5), -5);
+    EXPECT_EQ(AmountAsWritten(0.000001), 0.000001);
+    EXPECT_EQ(AmountAsWritten(0), 0);
+}
+
+} // namespace

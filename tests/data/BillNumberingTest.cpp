@@ -1,0 +1,315 @@
+#include "data/BillNumbering.h"
+#include "app/KeyAllocator.h"
+#include "platform/sys/Clock.h"
+#include "tests/data/LedgerFixture.h"
+
+#include <QSet>
+#include <thread>
+
+using namespace arap;
+using namespace arap::test;
+
+namespace {
+
+struct Rule {
+    QString mark = "YS";
+    QString codetype = "年月日";
+    QString separator = "-";
+    QString startno = "0001";
+    bool dateseparator = false;
+    bool notype = true;
+    bool departmentlimit = false;
+    QString table = "ss_sale";
+};
+
+struct StoredCode {
+    int billtype;
+    QString code;
+};
+
+class BillNumberingTest : public LedgerTest {
+protected:
+    void TearDown() override {
+        TwoYear = false;
+        OperatorDept.clear();
+        LedgerTest::TearDown();
+    }
+    void setRule(int id, const Rule& r) {
+        conn->execute("update xt_billconfig set billmark=?,codetype=?,separator=?,startno=?,"
+                      "dateseparator=?,notype=?,departmentlimit=?,tablename=? where billconfigid=?",
+                      {r.mark, r.codetype, r.separator, r.startno, r.dateseparator, r.notype,
+                       r.departmentlimit, r.table, id});
+    }
+    void setDay(const QDate& day) { Clock::setFixed(QDateTime(day, QTime(9, 30))); }
+    void store(const QList<StoredCode>& codes, const QString& table = "ss_sale") {
+        const QString key = table.mid(3) + "id";
+        const QString column = table.startsWith("aa_") ? "tablecode" : "billcode";
+        for (const StoredCode& s : codes)
+            conn->execute(
+                QString("insert into %1(%2,%3,billtype) values(?,?,?)").arg(table, key, column),
+                {GetNextKey(*conn, table), s.code, s.billtype});
+    }
+};
+
+TEST_F(BillNumberingTest, EveryLayoutOfAnEmptyTable) {
+    struct Case {
+        QString codetype, separator;
+        bool dateseparator, twoYear;
+        QString expected;
+    } cases[] = {
+        {"年月日", "-", false, false, "XS-20240305-0001"},
+        {"年月日", "-", true, false, "XS-2024-03-05-0001"},
+        {"年月日", "-", false, true, "XS-240305-0001"},
+        {"月日年", "-", true, false, "XS-03-05-2024-0001"},
+        {"年月", "-", false, false, "XS-202403-0001"},
+        {"月年", "-", true, true, "XS-03-24-0001"},
+        {"年", "-", true, false, "XS-2024-0001"},
+        {"年", "-", false, false, "XS-2024-0001"},
+        {"年月日", ".", true, false, "XS.2024.03.05.0001"},
+        {"年月", "", true, false, "XS2024030001"},
+        {"自定义", "-", true, true, "XS-0001"},
+        {"", "-", false, false, "XS-0001"},
+        {"年月日 ", "-", false, false, "XS-0001"},
+    };
+    setDay(QDate(2024, 3, 5));
+    for (const Case& k : cases) {
+        Rule r;
+        r.mark = "XS";
+        r.codetype = k.codetype;
+        r.separator = k.separator;
+        r.dateseparator = k.dateseparator;
+        setRule(4, r);
+        TwoYear = k.twoYear;
+        EXPECT_EQ(MakeBillCode(*conn, 4), k.expected) << k.codetype.toStdString();
+    }
+}
+
+TEST_F(BillNumberingTest, NextSerialFromTheStoredCodes) {
+    auto rule = [](auto change) {
+        Rule r;
+        change(r);
+        return r;
+    };
+    const Rule daily;
+    const Rule running = rule([](Rule& r) { r.notype = false; });
+    const Rule monthly = rule([](Rule& r) { r.codetype = "年月"; });
+    const Rule plain = rule([](Rule& r) {
+        r.mark = "";
+        r.separator = "";
+        r.codetype = "自定义";
+    });
+    struct Case {
+        const char* what;
+        Rule rule;
+        QDate day;
+        QList<StoredCode> stored;
+        QString expected;
+    } cases[] = {
+        {"empty table", daily, {2024, 3, 5}, {}, "YS-20240305-0001"},
+        {"same day",
+         daily,
+         {2024, 3, 5},
+         {{0, "YS-20240305-0001"}, {0, "YS-20240305-0007"}, {0, "YS-20240305-0003"}},
+         "YS-20240305-0008"},
+        {"new day restarts", daily, {2024, 3, 6}, {{0, "YS-20240305-0007"}}, "YS-20240306-0001"},
+        {"new day runs on", running, {2024, 3, 6}, {{0, "YS-20240305-0007"}}, "YS-20240306-0008"},
+        {"new month restarts", monthly, {2024, 4, 1}, {{0, "YS-202403-0012"}}, "YS-202404-0001"},
+        {"new month runs on",
+         rule([](Rule& r) {
+             r.codetype = "年月";
+             r.notype = false;
+         }),
+         {2024, 4, 1},
+         {{0, "YS-202403-0012"}},
+         "YS-202404-0013"},
+        {"outgrows its width", daily, {2024, 3, 5}, {{0, "YS-20240305-9999"}}, "YS-20240305-10000"},
+        {"past its width",
+         daily,
+         {2024, 3, 5},
+         {{0, "YS-20240305-9999"}, {0, "YS-20240305-10000"}},
+         "YS-20240305-10001"},
+        {"past its width, running on",
+         running,
+         {2024, 3, 6},
+         {{0, "YS-20240305-9999"}, {0, "YS-20240305-10000"}},
+         "YS-20240306-10001"},
+        {"width 2 after 99",
+         rule([](Rule& r) { r.startno = "01"; }),
+         {2024, 3, 5},
+         {{0, "YS-20240305-99"}},
+         "YS-20240305-100"},
+        {"typed code ending in a letter is passed over",
+         daily,
+         {2024, 3, 5},
+         {{0, "YS-20240305-0003"}, {0, "YS-20240305-12X"}},
+         "YS-20240305-0004"},
+        {"typed code ending in a letter, running on",
+         running,
+         {2024, 3, 5},
+         {{0, "YS-20240305-0003"}, {0, "YS-20240305-12X"}, {0, "手工单号"}},
+         "YS-20240305-0004"},
+        {"only the trailing digits count",
+         rule([](Rule& r) { r.startno = "001"; }),
+         {2024, 3, 5},
+         {{0, "YS-20240305-X12"}},
+         "YS-20240305-013"},
+        {"earlier layout read by its last width characters",
+         running,
+         {2024, 3, 5},
+         {{0, "XS-2024-03-01-0041"}},
+         "YS-20240305-0042"},
+        {"payable bills do not count for the receivable rule",
+         daily,
+         {2024, 3, 5},
+         {{1, "YS-20240305-0009"}, {0, "YS-20240305-0002"}},
+         "YS-20240305-0003"},
+        {"no prefix: short code zero-filled", plain, {2024, 3, 5}, {{0, "7"}}, "0008"},
+        {"no prefix: trailing digits of a typed code",
+         plain,
+         {2024, 3, 5},
+         {{0, "AB12"}, {0, "12X"}},
+         "0013"},
+        {"width above 15",
+         rule([](Rule& r) { r.startno = QString(20, '0'); }),
+         {2024, 3, 5},
+         {},
+         "YS-20240305-000000000000001"},
+        {"empty start number writes the serial as it is",
+         rule([](Rule& r) { r.startno = ""; }),
+         {2024, 3, 5},
+         {{0, "YS-20240305-1"}},
+         "YS-20240305-2"},
+        {"two-digit year", daily, {2024, 3, 5}, {{0, "YS-240305-0004"}}, "YS-240305-0005"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        conn->execute("delete from ss_sale");
+        setRule(4, k.rule);
+        setDay(k.day);
+        TwoYear = QString(k.what) == "two-digit year";
+        store(k.stored);
+        EXPECT_EQ(MakeBillCode(*conn, 4), k.expected);
+    }
+}
+
+TEST_F(BillNumberingTest, SerialsRunPerBillKindAndTable) {
+    setDay(QDate(2024, 3, 5));
+    setRule(4, Rule{});
+    setRule(5, Rule{});
+    store({{0, "YS-20240305-0002"}, {1, "YS-20240305-0009"}});
+    EXPECT_EQ(MakeBillCode(*conn, 4), "YS-20240305-0003");
+    EXPECT_EQ(MakeBillCode(*conn, 5), "YS-20240305-0010");
+    // Rules outside 4 to 9 count every row of their table.
+    store({{0, "XZ-20240305-0004"}, {1, "XZ-20240305-0006"}}, "ss_badact");
+    Rule writeOffs;
+    writeOffs.mark = "XZ";
+    writeOffs.table = "ss_badact";
+    setRule(10, writeOffs);
+    EXPECT_EQ(MakeBillCode(*conn, 10), "XZ-20240305-0007");
+    // A master-record table is numbered in its tablecode column.
+    conn->execute("insert into aa_goods(goodsid,tablecode) values(1,'CP0041')");
+    Rule goods;
+    goods.mark = "CP";
+    goods.separator = "";
+    goods.codetype = "自定义";
+    goods.table = "aa_goods";
+    setRule(1, goods);
+    EXPECT_EQ(MakeBillCode(*conn, 1), "CP0042");
+}
+
+TEST_F(BillNumberingTest, DepartmentMark) {
+    conn->execute("insert into aa_department(departmentid,name,billmark,useflag) values"
+                  "(1,'销售部','XS',0),(2,'停用部','TY',1),(3,'O''Neil部','ON',0)");
+    setDay(QDate(2024, 3, 5));
+    struct Case {
+        QString dept;
+        bool dateseparator, twoYear;
+        QString expected;
+    } cases[] = {
+        {"销售部", true, false, "XS-YS-2024-03-05-0001"},
+        {"销售部", false, true, "XSYS-240305-0001"},
+        {"O'Neil部", true, false, "ON-YS-2024-03-05-0001"},
+        {"", true, false, "YS-2024-03-05-0001"},
+        {"停用部", true, false, "-YS-2024-03-05-0001"},
+        {"没有的部门", false, false, "YS-20240305-0001"},
+    };
+    for (const Case& k : cases) {
+        Rule r;
+        r.dateseparator = k.dateseparator;
+        r.departmentlimit = true;
+        setRule(4, r);
+        OperatorDept = k.dept;
+        TwoYear = k.twoYear;
+        EXPECT_EQ(MakeBillCode(*conn, 4), k.expected) << k.dept.toStdString();
+    }
+    // Each department keeps its own daily serial.
+    Rule r;
+    r.dateseparator = true;
+    r.departmentlimit = true;
+    setRule(4, r);
+    store({{0, "XS-YS-2024-03-05-0003"}, {0, "ON-YS-2024-03-05-0009"}});
+    OperatorDept = "销售部";
+    TwoYear = false;
+    EXPECT_EQ(MakeBillCode(*conn, 4), "XS-YS-2024-03-05-0004");
+}
+
+TEST_F(BillNumberingTest, ARuleThatCannotNumberFails) {
+    EXPECT_THROW(MakeBillCode(*conn, 99), std::runtime_error);
+    for (const QString& table :
+         {QString(), QString("no_such_table"), QString("ss_sale where 1=1; drop table ss_sale"),
+          QString("xt_log")}) {
+        Rule r;
+        r.table = table;
+        setRule(4, r);
+        EXPECT_THROW(MakeBillCode(*conn, 4), std::runtime_error) << table.toStdString();
+    }
+    EXPECT_TRUE(conn->hasTable("ss_sale"));
+}
+
+TEST_F(BillNumberingTest, FactoryRulesGiveTheirFirstCodes) {
+    const QString expected[] = {"CP0001",           "DW0001",           "0002",
+                                "YS-20261216-0001", "YF-20261216-0001", "SK-20261216-0001",
+                                "FK-20261216-0001", "KP-20261216-0001", "SP-20261216-0001",
+                                "XZ-20261216-0001"};
+    for (int id = 1; id <= 10; ++id)
+        EXPECT_EQ(MakeBillCode(*conn, id), expected[id - 1]) << id;
+}
+
+TEST_F(BillNumberingTest, CodesStoredInTheirTransactionAreNeverIssuedTwice) {
+    constexpr int kThreads = 8;
+    constexpr int kBillsEach = 200;
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&failures] {
+            try {
+                db::Connection c(PoolDataDef);
+                for (int i = 0; i < kBillsEach; ++i) {
+                    db::Transaction tx(c);
+                    const QString code = MakeBillCode(c, 4);
+                    c.execute("insert into ss_sale(saleid,billcode,billtype) values(?,?,0)",
+                              {GetNextKey(c, "ss_sale"), code});
+                    tx.commit();
+                }
+            } catch (const std::exception&) {
+                ++failures;
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    ASSERT_EQ(failures.load(), 0);
+    EXPECT_EQ(conn->scalar("select count(distinct billcode) from ss_sale").toInt(),
+              kThreads * kBillsEach);
+    EXPECT_EQ(conn->scalar("select max(billcode) from ss_sale").toString(), "YS-20261216-1600");
+}
+
+TEST(PadCodeNumber, WritesTheNumberOverTheMaskEnd) {
+    EXPECT_EQ(PadCodeNumber("000000000000000", 42), "000000000000042");
+    EXPECT_EQ(PadCodeNumber("000", 12345), "12345");
+    EXPECT_EQ(PadCodeNumber("AB0000", 42), "AB0042");
+    EXPECT_EQ(PadCodeNumber("0000", 1234), "1234");
+    EXPECT_EQ(PadCodeNumber("", 3), "3");
+}
+
+} // namespace
