@@ -190,6 +190,14 @@ void MemTable::acceptChanges() {
     rebuildVisible();
 }
 
+QVector<const MemTable::Row*> MemTable::changeLog() const {
+    QVector<const Row*> out;
+    for (const Row& r : rows_)
+        if (r.state != RowState::Unchanged)
+            out.push_back(&r);
+    return out;
+}
+
 bool MemTable::hasChanges() const {
     for (const Row& r : rows_)
         if (r.state != RowState::Unchanged)

@@ -28,6 +28,11 @@ public:
         QVector<QVariant> values;
         QVector<QVariant> original;
         RowState state = RowState::Unchanged;
+        /// The value a field had when the row was loaded; for an inserted or unchanged row its
+        /// current value.
+        QVariant originalAt(int field) const {
+            return original.isEmpty() ? values.value(field) : original.value(field);
+        }
     };
 
     MemTable() = default;
@@ -72,6 +77,11 @@ public:
 
     /// Every row including deleted ones, for building change sets.
     const QVector<Row>& allRows() const { return rows_; }
+    /// The change log: every inserted, modified and deleted row, in a stable order (loaded rows
+    /// in loading order, edited and deleted ones in place, then the added rows in the order they
+    /// were added). An added row that was deleted again is not in it; an added row that was
+    /// edited stays inserted; a loaded row that was edited and deleted is deleted.
+    QVector<const Row*> changeLog() const;
     /// Marks every row unchanged and forgets deleted rows (after a successful save).
     void acceptChanges();
     bool hasChanges() const;

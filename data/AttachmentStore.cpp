@@ -1,0 +1,36 @@
+#include "data/AttachmentStore.h"
+
+#include "app/Globals.h"
+#include "platform/sys/Clock.h"
+
+#include <QFile>
+#include <QUuid>
+
+namespace arap {
+
+QString AttachmentFolder() {
+    return ProgramFolder + QStringLiteral("/MyFile");
+}
+
+QString MakeStoredFileName(const QString& sourceName) {
+    const QString bare =
+        sourceName.mid(qMax(sourceName.lastIndexOf('/'), sourceName.lastIndexOf('\\')) + 1);
+    const int dot = bare.lastIndexOf('.');
+    QString ext = dot < 0 ? QString() : bare.mid(dot).toLower();
+    // An extension is a name's ending, never a way out of the folder.
+    if (ext.contains('/') || ext.contains('\\') || ext == QStringLiteral("."))
+        ext.clear();
+    const QString guid = QUuid::createUuid().toString(QUuid::Id128).left(19).toUpper();
+    return Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmsszzz_")) + guid + ext;
+}
+
+void StoredFiles::removeAll() noexcept {
+    try {
+        for (const QString& path : paths_)
+            QFile::remove(path);
+    } catch (...) {
+    }
+    paths_.clear();
+}
+
+} // namespace arap

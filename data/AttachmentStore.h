@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace arap {
+
+/// The attachment folder "MyFile" under the program folder (no trailing separator).
+QString AttachmentFolder();
+
+/// A new stored name for an attachment: the clock's date "yyyymmdd", "_", its time "hhmmsszzz",
+/// "_", the first 19 hexadecimal digits (upper case) of a new GUID, and the extension of
+/// `sourceName` in lower case with its dot (nothing when it has none). Always a bare name.
+QString MakeStoredFileName(const QString& sourceName);
+
+/// The files one save has written into the attachment folder (stored files and their reduced
+/// copies). A save that fails removes them again; one that commits keeps them.
+class StoredFiles {
+public:
+    void add(const QString& path) { paths_ << path; }
+    void add(const QStringList& paths) { paths_ << paths; }
+    const QStringList& paths() const { return paths_; }
+    /// Removes every recorded file that exists; never throws.
+    void removeAll() noexcept;
+    /// Forgets the recorded files, which stay (after a commit).
+    void keep() { paths_.clear(); }
+
+private:
+    QStringList paths_;
+};
+
+} // namespace arap

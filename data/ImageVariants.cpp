@@ -1,0 +1,115 @@
+#include "data/ImageVariants.h"
+
+#include "app/ErrorLog.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+
+namespace arap {
+
+namespace {
+const char* const kPrefixes[] = {"u_", "l_", "s_", "m_"};
+
+QImage loadPicture(const QString& path) {
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(false);
+    return reader.read();
+}
+} // namespace
+
+QString ImageFormatOfName(const QString& fileName) {
+    const int dot = fileName.lastIndexOf('.');
+    const QString ext = dot < 0 ? QString() : fileName.mid(dot).toLower();
+    if (ext == ".jpg" || ext == ".jpeg")
+        return QStringLiteral("jpeg");
+    if (ext == ".png")
+        return QStringLiteral("png");
+    if (ext == ".bmp")
+        return QStringLiteral("bmp");
+    if (ext == ".gif")
+        return QStringLiteral("gif");
+    if (ext == ".tiff" || ext == ".tif" || ext == ".exif")
+        return QStringLiteral("tiff");
+    return QString();
+}
+
+QString SaveFittedImage(const QImage& picture, int dotsPerMeterX, int dotsPerMeterY, int side,
+                        const QString& targetPath, const QString& format) {
+    try {
+        const qint64 w = picture.width();
+        const qint64 h = picture.height();
+        if (w <= 0 || h <= 0 || side <= 0)
+            return QString();
+        qint64 tw = w, th = h;
+        if (w > side || h > side) {
+            if (w > h) {
+                tw = side;
+                th = h * side / w;
+            } else {
+                th = side;
+                tw = w * side / h;
+            }
+        }
+        QImage fitted = picture.convertToFormat(QImage::Format_ARGB32)
+                            .scaled(int(qMax<qint64>(tw, 1)), int(qMax<qint64>(th, 1)),
+                                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (fitted.isNull())
+            return QString();
+        fitted.setDotsPerMeterX(dotsPerMeterX);
+        fitted.setDotsPerMeterY(dotsPerMeterY);
+        QImageWriter writer(targetPath, format.toLatin1());
+        if (!writer.canWrite() || !writer.write(fitted)) {
+            QFile::remove(targetPath);
+            return QString();
+        }
+        return targetPath;
+    } catch (const std::exception& e) {
+        WriteErrorLog(QStringLiteral("Img_10001"), QString::fromUtf8(e.what()), -1, -1);
+        return QString();
+    }
+}
+
+QStringList MakeImageVariants(const QString& folder, const QString& storedName) {
+    QStringList written;
+    try {
+        QString base = folder;
+        if (!base.endsWith('/'))
+            base += '/';
+        const QString stored = base + storedName;
+        QString variants[4];
+        for (int i = 0; i < 4; ++i) {
+            variants[i] = base + QString::fromLatin1(kPrefixes[i]) + storedName;
+            if (QFileInfo::exists(variants[i]))
+                QFile::remove(variants[i]);
+        }
+        const QString format = ImageFormatOfName(storedName);
+        if (format.isEmpty())
+            return written;
+        QImage source = loadPicture(stored);
+        if (source.isNull())
+            return written;
+        const int dpmX = source.dotsPerMeterX();
+        const int dpmY = source.dotsPerMeterY();
+        if (!SaveFittedImage(source, dpmX, dpmY, UploadVariantSize, variants[0], format)
+                 .isEmpty()) {
+            written << variants[0];
+            // The smaller copies come from the 800-pixel copy: a large photograph is scaled
+            // down in full only once.
+            const QImage upload = loadPicture(variants[0]);
+            if (!upload.isNull())
+                source = upload;
+        }
+        const int sides[] = {LargeVariantSize, SmallVariantSize, MediumVariantSize};
+        for (int i = 1; i < 4; ++i)
+            if (!SaveFittedImage(source, dpmX, dpmY, sides[i - 1], variants[i], format).isEmpty())
+                written << variants[i];
+    } catch (const std::exception& e) {
+        WriteErrorLog(QStringLiteral("B_10008"), QString::fromUtf8(e.what()), -1, -1);
+    }
+    return written;
+}
+
+} // namespace arap

@@ -1,0 +1,244 @@
+#include "data/SaveRecordByJson.h"
+
+#include "app/ErrorLog.h"
+#include "app/Globals.h"
+#include "app/KeyAllocator.h"
+#include "data/AttachmentStore.h"
+#include "data/SaveRun.h"
+#include "platform/db/Database.h"
+
+#include <limits>
+#include <optional>
+
+namespace arap {
+
+namespace {
+
+const QString SaveFailedText = QStringLiteral("保存失败！");
+
+/// The package values the engine reads before it opens anything.
+struct PackageHead {
+    int modalflag = 0;
+    int billflag = 0;
+    int updateflag = 0;
+    QString m_tbname;
+    QString m_fldname;
+    QJsonValue m_content;
+    QString m_pkname;
+    int m_pkid = 0;
+    QString m_billcodde;
+    int m_billid = 0;
+    int d_tbcnt = 0;
+    QJsonValue m_checkfld;
+    int picfilecnt = 0;
+};
+
+QJsonValue requiredValue(const QJsonObject& package, const QString& key) {
+    const auto it = package.constFind(key);
+    if (it == package.constEnd())
+        throw SavePackageError(QStringLiteral("保存数据缺少") + key);
+    return it.value();
+}
+
+QString requiredText(const QJsonObject& package, const QString& key) {
+    const std::optional<QString> text = PackageText(requiredValue(package, key));
+    if (!text)
+        throw SavePackageError(QStringLiteral("保存数据的") + key + QStringLiteral("不是文本"));
+    return *text;
+}
+
+std::optional<int> asInt(const QJsonValue& value) {
+    const std::optional<qint64> n = PackageInteger(value);
+    if (!n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(*n);
+}
+
+int requiredInt(const QJsonObject& package, const QString& key) {
+    const std::optional<int> n = asInt(requiredValue(package, key));
+    if (!n)
+        throw SavePackageError(QStringLiteral("保存数据的") + key + QStringLiteral("不是整数"));
+    return *n;
+}
+
+PackageHead readHead(const QJsonObject& package) {
+    PackageHead h;
+    h.modalflag = requiredInt(package, QStringLiteral("modalflag"));
+    h.billflag = requiredInt(package, QStringLiteral("billflag"));
+    h.updateflag = requiredInt(package, QStringLiteral("updateflag"));
+    h.m_tbname = requiredText(package, QStringLiteral("m_tbname"));
+    h.m_fldname = requiredText(package, QStringLiteral("m_fldname"));
+    h.m_content = requiredValue(package, QStringLiteral("m_content"));
+    h.m_pkname = requiredText(package, QStringLiteral("m_pkname"));
+    h.m_pkid = requiredInt(package, QStringLiteral("m_pkid"));
+    h.m_billcodde = requiredText(package, QStringLiteral("m_billcodde"));
+    h.m_billid = requiredInt(package, QStringLiteral("m_billid"));
+    h.d_tbcnt = requiredInt(package, QStringLiteral("d_tbcnt"));
+    h.m_checkfld = requiredValue(package, QStringLiteral("m_checkfld"));
+    h.picfilecnt = asInt(package.value(QStringLiteral("picfilecnt"))).value_or(0);
+    return h;
+}
+
+QString duplicateTextOf(int billflag, const SaveRecordOptions& options) {
+    if (!options.duplicateText.isEmpty())
+        return options.duplicateText;
+    if (billflag == 200)
+        return QStringLiteral("产品编号重复！");
+    if (billflag == 201)
+        return QStringLiteral("员工编号重复！");
+    return QString();
+}
+
+/// Refuses a master record when another row of its table meets the duplicate condition. An
+/// updated record never counts as its own duplicate.
+void duplicateTest(save::SaveRun& run, const PackageHead& h, const QString& table,
+                   const QString& keyColumn, const SaveRecordOptions& options) {
+    if (h.m_checkfld.isString() && h.m_checkfld.toString().isEmpty())
+        return;
+    save::Condition c = run.conditionFromPairs(
+        table, PackagePairs(h.m_checkfld, QStringLiteral("m_checkfld")), true);
+    if (c.isEmpty())
+        return;
+    if (h.updateflag == 2)
+        c.addNotEquals(keyColumn, h.m_pkid);
+    if (run.scalarInt(QStringLiteral("select count(") + keyColumn + QStringLiteral(") from ") +
+                          run.names.table(table) + QStringLiteral(" where ") + c.text,
+                      c.params) > 0)
+        save::Refuse(run, duplicateTextOf(h.billflag, options));
+}
+
+QString newCode(save::SaveRun& run) {
+    Q_UNUSED(run);
+    throw std::runtime_error("编号规则未能生成编号");
+}
+
+void insertMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOptions& options) {
+    const QString table = run.names.tableName(h.m_tbname);
+    const QString keyColumn = run.names.column(table, h.m_pkname);
+    const QString codeColumn = run.names.column(table, run.codeColumn);
+    if (h.modalflag == 0)
+        duplicateTest(run, h, table, keyColumn, options);
+
+    QString code = h.m_billcodde;
+    if (code.isEmpty()) {
+        code = newCode(run);
+    } else {
+        save::Condition taken;
+        taken.addEquals(codeColumn, code, true);
+        // A typed code that any row already has gives way to the next number, silently.
+        if (run.scalarInt(QStringLiteral("select count(") + keyColumn + QStringLiteral(") from ") +
+                              run.names.table(table) + QStringLiteral(" where ") + taken.text,
+                          taken.params) > 0)
+            code = newCode(run);
+    }
+    run.billCode = code;
+    if (code.isEmpty())
+        throw std::runtime_error("编号规则未能生成编号");
+
+    const int key = GetNextKey(run.connection, table);
+    save::ColumnValues values =
+        save::ColumnsFromLists(h.m_fldname, h.m_content, QStringLiteral("m_content"));
+    values.setOwned(run.codeColumn, code);
+    values.setOwned(h.m_pkname, key);
+    run.insertRow(table, values);
+    run.masterKey = key;
+}
+
+void updateMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOptions& options) {
+    const QString table = run.names.tableName(h.m_tbname);
+    const QString keyColumn = run.names.column(table, h.m_pkname);
+    if (h.modalflag == 0)
+        duplicateTest(run, h, table, keyColumn, options);
+    save::ColumnValues values = save::ColumnsFromPairs(h.m_content, QStringLiteral("m_content"));
+    // The key is what identifies the record and links its lines; a package never changes it.
+    values.remove(h.m_pkname);
+    if (values.isEmpty())
+        return;
+    QStringList sets;
+    for (const QString& column : values.columns())
+        sets << run.names.column(table, column) + QStringLiteral("=?");
+    const int changed = run.execute(
+        QStringLiteral("update ") + run.names.table(table) + QStringLiteral(" set ") +
+            sets.join(',') + QStringLiteral(" where ") + keyColumn + QStringLiteral("=?"),
+        values.values() + QVariantList{h.m_pkid});
+    // A record that is gone (deleted from another window) must not get lines again.
+    if (changed == 0)
+        throw std::runtime_error(
+            (QStringLiteral("要修改的记录不存在：") + table + ' ' + QString::number(h.m_pkid))
+                .toStdString());
+}
+
+/// The master phase: reference guard, duplicate test, code, key, master row.
+void writeMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOptions& options) {
+    if (h.updateflag == 1)
+        insertMaster(run, h, options);
+    else if (h.updateflag == 2)
+        updateMaster(run, h, options);
+}
+
+} // namespace
+
+QJsonObject SaveResult::toJson() const {
+    return QJsonObject{{"msg", msg}, {"m_pkid", m_pkid}, {"m_billcode", m_billcode}};
+}
+
+SaveResult SaveRecordByJson(const QJsonObject& package, const SaveRecordOptions& options) {
+    const PackageHead h = readHead(package);
+
+    SaveResult result;
+    result.m_billcode = h.m_billcodde;
+    bool failed = false;
+    StoredFiles files;
+    const auto onFailure = [&](const std::exception& e) {
+        const QString what = QString::fromUtf8(e.what());
+        if (what != save::RefusalMarker)
+            WriteErrorLog(QStringLiteral("B_10013"), what);
+        failed = true;
+    };
+    try {
+        db::Connection connection(PoolDataDef);
+        save::SaveRun run(connection, package);
+        run.modalflag = h.modalflag;
+        run.billflag = h.billflag;
+        run.updateflag = h.updateflag;
+        run.m_tbname = h.m_tbname;
+        run.m_pkname = h.m_pkname;
+        run.m_pkid = h.m_pkid;
+        run.m_billid = h.m_billid;
+        run.d_tbcnt = h.d_tbcnt;
+        run.picfilecnt = h.picfilecnt;
+        run.codeColumn =
+            h.modalflag == 0 ? QStringLiteral("tablecode") : QStringLiteral("billcode");
+        run.masterKey = h.m_pkid;
+        run.billCode = h.m_billcodde;
+        try {
+            db::Transaction transaction(connection);
+            writeMaster(run, h, options);
+            save::WriteDetailChanges(run);
+            save::SaveAttachmentRows(run, files);
+            save::WriteOperationLog(run);
+            transaction.commit();
+            result.m_pkid = run.masterKey;
+        } catch (const std::exception& e) {
+            result.msg = run.message;
+            onFailure(e);
+        }
+        result.m_billcode = run.billCode;
+    } catch (const std::exception& e) {
+        onFailure(e);
+    } catch (...) {
+        files.removeAll();
+        throw;
+    }
+    if (failed) {
+        files.removeAll();
+        result.m_pkid = 0;
+        if (result.msg.isEmpty())
+            result.msg = SaveFailedText;
+    } else {
+        files.keep();
+    }
+    return result;
+}
+
+} // namespace arap

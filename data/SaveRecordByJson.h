@@ -1,0 +1,52 @@
+#pragma once
+#include "data/SavePackage.h"
+
+#include <QJsonObject>
+#include <QString>
+
+namespace arap {
+
+/// What differs between the callers of the record save engine beyond the package itself.
+struct SaveRecordOptions {
+    /// The operator accepted the receivable or payable bill window's offer to set the bill
+    /// against the partner's open prepaid receipts (payments).
+    bool offsetPrepaidCharges = false;
+    /// The operator accepted the offer to set it against the partner's invoices issued
+    /// (received) in advance.
+    bool offsetPrepaidInvoices = false;
+    /// Refusal text of a master record whose duplicate condition matches another row; empty
+    /// takes the record kind's own ("产品编号重复！" for 200, "员工编号重复！" for 201).
+    QString duplicateText;
+};
+
+/// The engine's answer. `msg` is empty after a committed save, else the refusal text or
+/// "保存失败！". `m_pkid` is the key of the saved master row (the new key after an insert),
+/// 0 after a refusal or failure. `m_billcode` is the code the save stored (typed or generated);
+/// after a refusal or failure the code as it stood when the save stopped.
+struct SaveResult {
+    QString msg;
+    int m_pkid = 0;
+    QString m_billcode;
+
+    bool saved() const { return msg.isEmpty(); }
+    /// The result object {"msg", "m_pkid", "m_billcode"}.
+    QJsonObject toJson() const;
+};
+
+/// Saves one master record or bill with its detail rows and attachments, as `package`
+/// describes it, in one BEGIN IMMEDIATE transaction on a connection of its own (`PoolDataDef`):
+/// reference guard of an edited receivable or payable bill, duplicate test of a master record,
+/// code and key of a new record, master row, detail blocks (deletes, inserts, edits; offset
+/// lines given back before they are deleted), attachment rows with their files, operation-log
+/// row, balances and the automatic offset, then the commit.
+///
+/// A refusal (a bill that other bills cite, a duplicate code) writes nothing and answers with
+/// its text, unlogged. Any other failure rolls everything back, removes the files the save had
+/// copied into the attachment folder, writes one "B_10013" line to the error log and answers
+/// "保存失败！". Every value is bound; every table and column name is checked against the schema.
+///
+/// Throws SavePackageError, before any database work, when the package lacks one of the keys
+/// `modalflag` … `m_checkfld` or an integer key holds no whole number.
+SaveResult SaveRecordByJson(const QJsonObject& package, const SaveRecordOptions& options = {});
+
+} // namespace arap

@@ -1,0 +1,204 @@
+#include "data/SaveRun.h"
+
+#include "platform/db/Database.h"
+
+#include <stdexcept>
+
+namespace arap::save {
+
+namespace {
+QString quoted(const QString& name) {
+    return '"' + QString(name).replace('"', QStringLiteral("\"\"")) + '"';
+}
+} // namespace
+
+const QHash<QString, QString>& SchemaNames::columnsOf(const QString& table) {
+    const QString key = table.toLower();
+    auto it = columns_.find(key);
+    if (it == columns_.end()) {
+        QHash<QString, QString> names;
+        for (const QString& c : connection_.columns(table))
+            names.insert(c.toLower(), quoted(c));
+        it = columns_.insert(key, names);
+    }
+    return *it;
+}
+
+QString SchemaNames::tableName(const QString& name) {
+    const QString key = name.toLower();
+    auto it = tables_.find(key);
+    if (it == tables_.end()) {
+        QString spelled;
+        // SQLite's own bookkeeping tables are never a package's to write.
+        if (!name.isEmpty() && !key.startsWith(QStringLiteral("sqlite_")) &&
+            connection_.hasTable(name))
+            spelled = connection_
+                          .scalar(QStringLiteral("select name from sqlite_master where type in "
+                                                 "('table','view') and lower(name)=lower(?)"),
+                                  {name})
+                          .toString();
+        it = tables_.insert(key, spelled);
+    }
+    if (it->isEmpty())
+        throw PackageFormError(QStringLiteral("数据表不存在：") + name);
+    return *it;
+}
+
+QString SchemaNames::table(const QString& name) {
+    return quoted(tableName(name));
+}
+
+QString SchemaNames::column(const QString& table, const QString& name) {
+    const QHash<QString, QString>& columns = columnsOf(table);
+    const auto it = columns.constFind(name.toLower());
+    if (it == columns.constEnd())
+        throw PackageFormError(QStringLiteral("字段不存在：") + table + '.' + name);
+    return *it;
+}
+
+int ColumnValues::indexOf(const QString& column) const {
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_[i].compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void ColumnValues::addFromPackage(const QString& column, const QVariant& value) {
+    if (indexOf(column) >= 0)
+        throw PackageFormError(QStringLiteral("字段重复：") + column);
+    columns_ << column;
+    values_ << value;
+}
+
+void ColumnValues::setOwned(const QString& column, const QVariant& value) {
+    remove(column);
+    columns_ << column;
+    values_ << value;
+}
+
+void ColumnValues::remove(const QString& column) {
+    const int i = indexOf(column);
+    if (i >= 0) {
+        columns_.removeAt(i);
+        values_.removeAt(i);
+    }
+}
+
+ColumnValues ColumnsFromLists(const QString& names, const QJsonValue& values, const QString& what) {
+    if (!values.isArray())
+        throw PackageFormError(what + QStringLiteral("的值不是数组"));
+    const QJsonArray array = values.toArray();
+    const QStringList list = names.isEmpty() ? QStringList() : names.split(',');
+    if (list.size() != array.size())
+        throw PackageFormError(what + QStringLiteral("的字段与值个数不符"));
+    ColumnValues out;
+    for (int i = 0; i < list.size(); ++i)
+        out.addFromPackage(list[i], PackageValueToVariant(array.at(i)));
+    return out;
+}
+
+ColumnValues ColumnsFromPairs(const QJsonValue& pairs, const QString& what) {
+    ColumnValues out;
+    for (const ColumnValue& p : PackagePairs(pairs, what))
+        out.addFromPackage(p.column, p.value);
+    return out;
+}
+
+void Condition::addEquals(const QString& quotedColumn, const QVariant& value, bool ignoreCase) {
+    if (!text.isEmpty())
+        text += QStringLiteral(" and ");
+    if (!value.isValid() || value.isNull()) {
+        text += quotedColumn + QStringLiteral(" is null");
+        return;
+    }
+    text += quotedColumn + QStringLiteral("=?");
+    if (ignoreCase && value.typeId() == QMetaType::QString)
+        text += QStringLiteral(" collate nocase");
+    params << value;
+}
+
+void Condition::addNotEquals(const QString& quotedColumn, const QVariant& value) {
+    if (!text.isEmpty())
+        text += QStringLiteral(" and ");
+    text += quotedColumn + QStringLiteral("<>?");
+    params << value;
+}
+
+SaveRun::SaveRun(db::Connection& c, const QJsonObject& p) : connection(c), package(p), names(c) {}
+
+SaveRun::~SaveRun() = default;
+
+db::Statement& SaveRun::prepared(const QString& sql, const QVariantList& params) {
+    auto it = statements_.find(sql);
+    if (it == statements_.end())
+        it = statements_.insert(sql, std::make_shared<db::Statement>(connection, sql));
+    db::Statement& st = **it;
+    st.reset();
+    st.bindAll(params);
+    return st;
+}
+
+int SaveRun::execute(const QString& sql, const QVariantList& params) {
+    db::Statement& st = prepared(sql, params);
+    const int changed = st.run();
+    st.reset();
+    return changed;
+}
+
+qint64 SaveRun::scalarInt(const QString& sql, const QVariantList& params) {
+    db::Statement& st = prepared(sql, params);
+    const qint64 value = st.step() ? st.value(0).toLongLong() : 0;
+    st.reset();
+    return value;
+}
+
+QVariantList SaveRun::column(const QString& sql, const QVariantList& params) {
+    db::Statement& st = prepared(sql, params);
+    QVariantList out;
+    while (st.step())
+        out << st.value(0);
+    st.reset();
+    return out;
+}
+
+Condition SaveRun::conditionFromPairs(const QString& table, const QVector<ColumnValue>& pairs,
+                                      bool ignoreCase) {
+    Condition c;
+    for (const ColumnValue& p : pairs)
+        c.addEquals(names.column(table, p.column), p.value, ignoreCase);
+    return c;
+}
+
+void SaveRun::insertRow(const QString& table, const ColumnValues& row) {
+    const QString t = names.table(table);
+    QStringList cols;
+    QStringList marks;
+    for (const QString& c : row.columns()) {
+        cols << names.column(table, c);
+        marks << QStringLiteral("?");
+    }
+    execute(QStringLiteral("insert into ") + t + '(' + cols.join(',') + QStringLiteral(")values(") +
+                marks.join(',') + ')',
+            row.values());
+}
+
+QMap<qint64, QJsonValue> NumberedRows(const QJsonObject& package, const QString& prefix) {
+    QMap<qint64, QJsonValue> rows;
+    for (auto it = package.begin(); it != package.end(); ++it) {
+        if (!it.key().startsWith(prefix))
+            continue;
+        const QString digits = it.key().mid(prefix.size());
+        bool ok = false;
+        const qint64 n = digits.toLongLong(&ok);
+        if (ok && n >= 0 && QString::number(n) == digits)
+            rows.insert(n, it.value());
+    }
+    return rows;
+}
+
+void Refuse(SaveRun& run, const QString& text) {
+    run.message = text;
+    throw std::runtime_error(RefusalMarker.toStdString());
+}
+
+} // namespace arap::save

@@ -1,0 +1,178 @@
+#include "data/ImageVariants.h"
+#include "data/SaveRecordByJson.h"
+#include "tests/data/SaveEngineFixture.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+using namespace arap;
+using namespace arap::test;
+
+namespace {
+
+QJsonArray attachmentRow(int flag, const QString& name, const QString& source) {
+    return QJsonArray{0,
+                      flag,
+                      "",
+                      name,
+                      "referbilltype,filename,filepath,showflag",
+                      QJsonArray{2, name, source, flag},
+                      source};
+}
+
+/// A new receivable bill without lines, carrying the given attachment rows.
+QJsonObject billWith(int billflag, int count, const QList<QPair<int, QJsonArray>>& rows) {
+    static const char* const tables[] = {"ss_sale", "ss_charge", "ss_invoice", "ss_badact"};
+    static const char* const keys[] = {"saleid", "chargeid", "invoiceid", "badactid"};
+    static int serial = 0;
+    QJsonObject p = PackageHead(1, billflag, 1, tables[billflag], keys[billflag], 0,
+                                "B-" + QString::number(++serial), 4, 0);
+    p["m_fldname"] = "billtype";
+    p["m_content"] = QJsonArray{0};
+    p["picfilecnt"] = count;
+    for (const auto& [j, row] : rows)
+        p["picfiledata" + QString::number(j)] = row;
+    return p;
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+QSize sizeOf(const QString& path) {
+    return QImageReader(path).size();
+}
+
+} // namespace
+
+class SaveAttachmentsTest : public SaveEngineTest {
+protected:
+    QString store(const QString& name) const { return folder() + "/MyFile/" + name; }
+    void putInStore(const QString& name, const QByteArray& content) const {
+        QDir().mkpath(folder() + "/MyFile");
+        QFile f(store(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+    }
+};
+
+TEST_F(SaveAttachmentsTest, RowsPresentAreStoredWithConsecutiveKeysAndTheBillsKey) {
+    const QString a = sourceFile("a.txt", "A");
+    const QString b = sourceFile("b.txt", "B");
+    const SaveResult r = SaveRecordByJson(
+        billWith(0, 3, {{0, attachmentRow(0, "a.txt", a)}, {1, attachmentRow(0, "b.txt", b)}}));
+    ASSERT_EQ(r.msg, "");
+    EXPECT_EQ(scalar("select group_concat(picfileid||':'||refermasterid||':'||referdetailid||':'||"
+                     "filename,' ') from (select * from aa_picfile order by picfileid)")
+                  .toString(),
+              QString("1:%1:%1:a.txt 2:%1:%1:b.txt").arg(r.m_pkid));
+    EXPECT_EQ(counter("aa_picfile"), 2);
+    EXPECT_EQ(storedFiles(), (QStringList{"a.txt", "b.txt"}));
+}
+
+TEST_F(SaveAttachmentsTest, WhatEachKindOfRowStores) {
+    const QString text = sourceFile("t.txt", "new");
+    const QString empty = sourceFile("e.txt", "");
+    struct Case {
+        const char* name;
+        int billflag;
+        QJsonArray row;
+        int records;
+        QStringList files;
+    };
+    const QList<Case> cases{
+        {"a write-off stores no attachment", 3, attachmentRow(0, "w.txt", text), 0, {}},
+        {"a receipt stores its attachment", 1, attachmentRow(0, "c.txt", text), 1, {"c.txt"}},
+        {"no source file: a record only", 2, attachmentRow(0, "n.txt", ""), 1, {}},
+        {"an empty source file: a record only", 0, attachmentRow(0, "z.txt", empty), 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder() + "/MyFile").removeRecursively();
+        exec("delete from aa_picfile");
+        ASSERT_EQ(SaveRecordByJson(billWith(c.billflag, 1, {{0, c.row}})).msg, "");
+        EXPECT_EQ(count("aa_picfile"), c.records);
+        EXPECT_EQ(storedFiles(), c.files);
+        // The folder is made for every stored record, file or not.
+        EXPECT_EQ(QFileInfo::exists(folder() + "/MyFile"), c.records > 0);
+    }
+}
+
+TEST_F(SaveAttachmentsTest, AFileAlreadyStoredIsNeverReplacedOrRemoved) {
+    putInStore("old.txt", "someone else's");
+    putInStore("same.txt", "kept");
+    const QString source = sourceFile("old.txt", "mine");
+
+    // A taken name gets a new unique one; the record names the file as stored.
+    SaveResult r = SaveRecordByJson(billWith(0, 1, {{0, attachmentRow(0, "old.txt", source)}}));
+    ASSERT_EQ(r.msg, "");
+    const QString stored = scalar("select filename from aa_picfile").toString();
+    EXPECT_NE(stored, "old.txt");
+    EXPECT_TRUE(stored.endsWith(".txt"));
+    EXPECT_EQ(contentOf(store("old.txt")), QByteArray("someone else's"));
+    EXPECT_EQ(contentOf(store(stored)), QByteArray("mine"));
+
+    // A source that is the stored file itself stays as it is, also when the save fails.
+    exec("create trigger forced before insert on xt_log begin select raise(abort,'x'); end");
+    r = SaveRecordByJson(billWith(0, 1, {{0, attachmentRow(0, "same.txt", store("same.txt"))}}));
+    EXPECT_EQ(r.msg, "保存失败！");
+    EXPECT_EQ(contentOf(store("same.txt")), QByteArray("kept"));
+    EXPECT_EQ(contentOf(store("old.txt")), QByteArray("someone else's"));
+    EXPECT_TRUE(QFileInfo::exists(store(stored)));
+}
+
+TEST(MakeImageVariants, SizesOfTheFourCopies) {
+    struct Case {
+        const char* name;
+        QSize size;
+        QSize u, l, s, m;
+    };
+    const Case cases[] = {
+        {"p.jpg", {4000, 3000}, {800, 600}, {256, 192}, {64, 48}, {90, 67}},
+        {"p.png", {600, 400}, {600, 400}, {256, 170}, {64, 42}, {90, 60}},
+        {"p.bmp", {3000, 4000}, {600, 800}, {192, 256}, {48, 64}, {67, 90}},
+        {"P.JPG", {1000, 900}, {800, 720}, {256, 230}, {64, 57}, {90, 81}},
+        {"q.png", {1000, 1000}, {800, 800}, {256, 256}, {64, 64}, {90, 90}},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture(c.size, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        picture.setDotsPerMeterX(3780);
+        picture.setDotsPerMeterY(3780);
+        ASSERT_TRUE(picture.save(dir.path() + '/' + c.name,
+                                 QString(c.name).endsWith("JPG") ? "jpeg" : nullptr));
+        const QStringList written = MakeImageVariants(dir.path(), c.name);
+        EXPECT_EQ(written.size(), 4);
+        EXPECT_EQ(sizeOf(dir.path() + "/u_" + c.name), c.u);
+        EXPECT_EQ(sizeOf(dir.path() + "/l_" + c.name), c.l);
+        EXPECT_EQ(sizeOf(dir.path() + "/s_" + c.name), c.s);
+        EXPECT_EQ(sizeOf(dir.path() + "/m_" + c.name), c.m);
+        // The copies keep the picture's resolution (JPEG stores it in whole dots per inch).
+        EXPECT_NEAR(QImage(dir.path() + "/l_" + c.name).dotsPerMeterX(), 3780, 1);
+    }
+}
+
+TEST(MakeImageVariants, NoCopiesForOtherFilesAndOldCopiesGo) {
+    QTemporaryDir dir;
+    auto write = [&](const QString& name, const QByteArray& content) {
+        QFile f(dir.path() + '/' + name);
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+    };
+    QImage picture(10, 10, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    picture.save(dir.path() + "/a.ico", "png");
+    write("u_a.ico", "old");
+    write("b.jpg", "not a picture");
+    write("s_b.jpg", "old");
+    EXPECT_TRUE(MakeImageVariants(dir.path(), "a.ico").isEmpty());
+    EXPECT_TRUE(MakeImageVariants(dir.path(), "b.jpg").isEmpty());
+    EXPECT_TRUE(MakeImageVariants(dir.path(), "missing.png").isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"a.ico", "b.jpg"}));
+}

@@ -1,0 +1,118 @@
+#pragma once
+#include "app/Globals.h"
+#include "data/SaveRecordByJson.h"
+#include "platform/db/Database.h"
+#include "tests/support/ProgramFolderFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
+#include <memory>
+
+namespace arap::test {
+
+/// A factory program folder with a logged-in operator, and helpers to look at what a save left
+/// behind: rows, key counters, error-log lines and attachment files.
+class SaveEngineTest : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        OperatorName = QStringLiteral("管理员");
+        OperatorId = 1;
+    }
+
+    std::unique_ptr<db::Connection> open() const {
+        return std::make_unique<db::Connection>(PoolDataDef);
+    }
+    void exec(const QString& sql, const QVariantList& params = {}) const {
+        open()->execute(sql, params);
+    }
+    QVariant scalar(const QString& sql, const QVariantList& params = {}) const {
+        return open()->scalar(sql, params);
+    }
+    qint64 count(const QString& table) const {
+        return scalar("select count(*) from " + table).toLongLong();
+    }
+    /// The last key handed out for a table (0 when it has no counter).
+    qint64 counter(const QString& table) const {
+        return scalar("select maxkey from xt_tablekey where tablename=?", {table}).toLongLong();
+    }
+    /// Every row of every table as text: two equal snapshots mean nothing was written.
+    QString snapshot() const {
+        auto c = open();
+        QString out;
+        QStringList tables;
+        auto st = c->prepare("select name from sqlite_master where type='table' order by name");
+        while (st.step())
+            tables << st.value(0).toString();
+        for (const QString& t : tables) {
+            auto rows = c->prepare("select * from \"" + t + "\" order by rowid");
+            out += t + ":\n";
+            while (rows.step()) {
+                for (int i = 0; i < rows.columnCount(); ++i)
+                    out += rows.value(i).toString() + '|';
+                out += '\n';
+            }
+        }
+        return out;
+    }
+    /// Lines of today's error log that carry `code`.
+    QStringList logLines(const QString& code) const {
+        QFile f(folder() + "/ErrorLog/" + DefaultTestMoment().toString("yyyy-MM-dd") + ".txt");
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray bytes = f.readAll();
+        const QString text = QString::fromUtf16(
+            reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+        QStringList out;
+        for (const QString& line : text.split("\r\n", Qt::SkipEmptyParts))
+            if (line.contains('[' + code + ']'))
+                out << line;
+        return out;
+    }
+    /// File names in the attachment folder.
+    QStringList storedFiles() const {
+        return QDir(folder() + "/MyFile").entryList(QDir::Files, QDir::Name);
+    }
+    /// A file of `size` bytes (or the given content) in a private source folder.
+    QString sourceFile(const QString& name, const QByteArray& content) {
+        QDir().mkpath(folder() + "/src");
+        const QString path = folder() + "/src/" + name;
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+        return path;
+    }
+};
+
+/// The twelve head members of a package, as the builders send them (texts as strings).
+inline QJsonObject PackageHead(int modalflag, int billflag, int updateflag, const QString& table,
+                               const QString& keyColumn, int pkid, const QString& code, int billid,
+                               int blocks) {
+    return QJsonObject{{"modalflag", QString::number(modalflag)},
+                       {"billflag", QString::number(billflag)},
+                       {"updateflag", QString::number(updateflag)},
+                       {"m_tbname", table},
+                       {"m_fldname", ""},
+                       {"m_content", ""},
+                       {"m_pkname", keyColumn},
+                       {"m_pkid", pkid},
+                       {"m_billcodde", code},
+                       {"m_billid", billid},
+                       {"d_tbcnt", QString::number(blocks)},
+                       {"m_checkfld", ""}};
+}
+
+/// A detail block of `table` with its counts (the rows are added by the test).
+inline void AddBlock(QJsonObject& p, int block, const QString& table, int inserts, int edits,
+                     int deletes) {
+    const QString b = QString::number(block);
+    p["detailtbname" + b] = table;
+    p["insertcnt" + b] = inserts;
+    p["editcnt" + b] = edits;
+    p["delcnt" + b] = deletes;
+}
+
+} // namespace arap::test

@@ -1,0 +1,303 @@
+#include "data/ChangePacking.h"
+#include "data/SaveRecordByJson.h"
+#include "platform/memtable/MemTable.h"
+#include "tests/data/SaveEngineFixture.h"
+
+#include <QImage>
+
+using namespace arap;
+using namespace arap::test;
+
+namespace {
+
+/// Loads a table's rows the way a window does, for packing its changes.
+MemTable load(db::Connection& c, const QString& sql) {
+    auto st = c.prepare(sql);
+    MemTable t;
+    t.fillFrom(st);
+    return t;
+}
+
+/// A new receivable bill of partner 1 with three product lines and `attachments`.
+QJsonObject newBill(const QString& code, const QJsonObject& extra = {}) {
+    QJsonObject p = PackageHead(1, 0, 1, "ss_sale", "saleid", 0, code, 4, 1);
+    p["m_fldname"] = "billdate,billtype,companyid,company_name,o_t_amt,t_amt,j_w_amt,m_remark";
+    p["m_content"] = QJsonArray{"2026-12-16", 0, 1, "甲公司", 35, 35, 35, "首单"};
+    AddBlock(p, 0, "ss_saledetail", 3, 0, 0);
+    for (int i = 0; i < 3; ++i)
+        p["insertdata" + QString::number(i)] =
+            QJsonArray{"goodsid,name,qty,amt",
+                       QJsonArray{i + 1, "品" + QString::number(i), i + 1, 5.0 * (i + 1) + 0.5 * i},
+                       QJsonObject{{"saledetailid", 0}}, "", "saledetailid"};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        p[it.key()] = it.value();
+    return p;
+}
+
+} // namespace
+
+class SaveBillTest : public SaveEngineTest {
+protected:
+    void SetUp() override {
+        SaveEngineTest::SetUp();
+        exec("insert into aa_company(companyid,tablecode,name) values(1,'C1','甲公司')");
+    }
+};
+
+TEST_F(SaveBillTest, NewBillWithLinesAndAttachmentsGetsKeysLinksFilesAndOneLogRow) {
+    exec("insert into xt_tablekey(tablename,maxkey) values('ss_saledetail',300)");
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString photo = folder() + "/src/photo.png";
+    QDir().mkpath(folder() + "/src");
+    picture.save(photo);
+    const QString doc = sourceFile("合同.pdf", "%PDF-1.4 demo");
+    const QJsonArray columns{};
+    auto attachment = [](int flag, const QString& name, const QString& source) {
+        return QJsonArray{
+            0,
+            flag,
+            "",
+            name,
+            "opid,opdate,referbilltype,defaultflag,username,filename,remark,filepath,"
+            "showflag",
+            QJsonArray{1, "2026-12-16 10:00:00", 2, -1, "管理员", name, "备注", source, flag},
+            source};
+    };
+    QJsonObject p = newBill("YS-001");
+    p["picfilecnt"] = 2;
+    p["picfiledata0"] = attachment(1, "20261216_p.png", photo);
+    p["picfiledata1"] = attachment(0, "20261216_d.pdf", doc);
+
+    const SaveResult r = SaveRecordByJson(p);
+    EXPECT_EQ(r.msg, "");
+    EXPECT_EQ(r.m_pkid, 1);
+    EXPECT_EQ(r.m_billcode, "YS-001");
+    EXPECT_EQ(r.toJson(), (QJsonObject{{"msg", ""}, {"m_pkid", 1}, {"m_billcode", "YS-001"}}));
+
+    EXPECT_EQ(
+        scalar("select billcode||'|'||company_name||'|'||m_remark from ss_sale where saleid=1")
+            .toString(),
+        "YS-001|甲公司|首单");
+    EXPECT_EQ(scalar("select group_concat(saledetailid||':'||saleid||':'||name||':'||amt,' ') from "
+                     "(select * from ss_saledetail order by saledetailid)")
+                  .toString(),
+              "301:1:品0:5.0 302:1:品1:10.5 303:1:品2:16.0");
+    EXPECT_EQ(counter("ss_sale"), 1);
+    EXPECT_EQ(counter("ss_saledetail"), 303);
+    EXPECT_EQ(
+        scalar("select group_concat(picfileid||':'||refermasterid||':'||referdetailid||':'||"
+               "filename||':'||remark,' ') from (select * from aa_picfile order by picfileid)")
+            .toString(),
+        "1:1:1:20261216_p.png:备注 2:1:1:20261216_d.pdf:备注");
+    EXPECT_EQ(storedFiles(),
+              (QStringList{"20261216_d.pdf", "20261216_p.png", "l_20261216_p.png",
+                           "m_20261216_p.png", "s_20261216_p.png", "u_20261216_p.png"}));
+    QFile copied(folder() + "/MyFile/20261216_d.pdf");
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), QByteArray("%PDF-1.4 demo"));
+    EXPECT_EQ(
+        scalar("select op_name||'|'||opdate||'|'||opcontent||'|'||billcode||'|'||billid||'|'||"
+               "logflag||'|'||logid from xt_log")
+            .toString(),
+        "管理员|2026-12-16 10:00:00|【新增】单据|YS-001|1|0|1");
+    EXPECT_TRUE(logLines("B_10013").isEmpty());
+}
+
+TEST_F(SaveBillTest, EditedBillWritesMasterThenDeletesInsertsAndEditsItsOwnLines) {
+    ASSERT_TRUE(SaveRecordByJson(newBill("YS-001")).saved());
+    ASSERT_TRUE(SaveRecordByJson(newBill("YS-002")).saved()); // lines 4 to 6 belong to bill 2
+    auto c = open();
+    MemTable lines = load(*c, "select * from ss_saledetail where saleid=1 order by saledetailid");
+    lines.setValue(1, "qty", 7.0); // line 2 edited
+    lines.deleteRow(0);            // line 1 deleted
+    const int added = lines.appendRow();
+    lines.setValue(added, "goodsid", 9);
+    lines.setValue(added, "name", "新品");
+    lines.setValue(added, "qty", 1.0);
+    DetailChangeLists lists;
+    QJsonObject p = PackageHead(1, 0, 2, "ss_sale", "saleid", 1, "YS-001", 4, 1);
+    p["m_content"] = QJsonObject{{"m_remark", "改过"}, {"t_amt", 40}};
+    PackDetailChanges(p, lists, &lines, "ss_saledetail", "saledetailid", 0);
+    // A line of another bill named in the package is out of this bill's reach.
+    p["deldata1"] = QJsonArray{QJsonObject{{"saledetailid", 4}}};
+    p["delcnt0"] = 2;
+
+    const SaveResult r = SaveRecordByJson(p);
+    EXPECT_EQ(r.msg, "");
+    EXPECT_EQ(r.m_pkid, 1);
+    EXPECT_EQ(
+        scalar("select m_remark||'|'||t_amt||'|'||billcode from ss_sale where saleid=1").toString(),
+        "改过|40.0|YS-001");
+    EXPECT_EQ(scalar("select group_concat(saledetailid||':'||saleid||':'||qty,' ') from "
+                     "(select * from ss_saledetail order by saledetailid)")
+                  .toString(),
+              "2:1:7.0 3:1:3.0 4:2:1.0 5:2:2.0 6:2:3.0 7:1:1.0");
+    EXPECT_EQ(counter("ss_saledetail"), 7);
+    EXPECT_EQ(scalar("select opcontent from xt_log where logid=3").toString(),
+              "【修改】主单据、【删除】明细、【新增】明细、【修改】明细");
+    EXPECT_EQ(count("xt_log"), 3);
+}
+
+TEST_F(SaveBillTest, OperationTextNamesEachKindOfChangeOnce) {
+    ASSERT_TRUE(SaveRecordByJson(newBill("YS-001")).saved());
+    struct Case {
+        const char* name;
+        int updateflag;
+        int inserts, edits, deletes;
+        const char* text; // null: no log row
+    };
+    const Case cases[] = {
+        {"lines untouched, master changed", 2, 0, 0, 0, "【修改】主单据"},
+        {"only edited lines", 0, 0, 1, 0, "【修改】明细"},
+        {"only deleted lines", 0, 0, 0, 1, "【删除】明细"},
+        {"nothing changed", 0, 0, 0, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject p = PackageHead(1, 0, c.updateflag, "ss_sale", "saleid", 1, "YS-001", 4, 1);
+        p["m_content"] = QJsonObject{{"m_remark", "x"}};
+        AddBlock(p, 0, "ss_saledetail", c.inserts, c.edits, c.deletes);
+        if (c.edits)
+            p["editdata0"] =
+                QJsonArray{QJsonObject{{"qty", 2}}, QJsonObject{{"saledetailid", 2}},
+                           QJsonObject{{"saledetailid", 0}}, QJsonObject{{"saledetailid", 2}}};
+        if (c.deletes)
+            p["deldata0"] = QJsonArray{QJsonObject{{"saledetailid", 3}}};
+        const qint64 before = count("xt_log");
+        ASSERT_TRUE(SaveRecordByJson(p).saved());
+        if (c.text)
+            EXPECT_EQ(scalar("select opcontent from xt_log order by logid desc limit 1").toString(),
+                      QString(c.text));
+        else
+            EXPECT_EQ(count("xt_log"), before);
+    }
+}
+
+TEST_F(SaveEngineTest, SettingsSaveUpdatesBothTablesAndLogsOnce) {
+    exec("insert into xt_accountset(accountsetid,typeflag,cfgkey,cfgvalues) values"
+         "(2,0,'pagesize','30'),(3,0,'twoyear','0'),(4,0,'decimals','2')");
+    exec("insert into xt_billconfig(billconfigid,billmark,startno) values(4,'YS','001'),"
+         "(5,'YF','001')");
+    auto c = open();
+    MemTable settings =
+        load(*c, "select * from xt_accountset where typeflag=0 order by accountsetid");
+    MemTable rules = load(*c, "select * from xt_billconfig");
+    c.reset();
+    auto save = [&] {
+        DetailChangeLists lists;
+        QJsonObject p = PackageHead(1, 100, 0, "", "", 0, "", 0, 2);
+        PackDetailChanges(p, lists, &settings, "xt_accountset", "accountsetid", 0);
+        PackDetailChanges(p, lists, &rules, "xt_billconfig", "billconfigid", 1);
+        return SaveRecordByJson(p);
+    };
+
+    SaveResult r = save(); // nothing changed: nothing written, not even a log row
+    EXPECT_EQ(r.toJson(), (QJsonObject{{"msg", ""}, {"m_pkid", 0}, {"m_billcode", ""}}));
+    EXPECT_EQ(count("xt_log"), 0);
+
+    settings.setValue(0, "cfgvalues", "50");
+    settings.setValue(1, "cfgvalues", "1");
+    rules.setValue(1, "billmark", "AP-");
+    r = save();
+    EXPECT_EQ(r.msg, "");
+    EXPECT_EQ(scalar("select group_concat(cfgvalues,',') from (select cfgvalues from xt_accountset "
+                     "order by accountsetid)")
+                  .toString(),
+              "5,50,1,2");
+    EXPECT_EQ(scalar("select group_concat(billmark,',') from (select billmark from xt_billconfig "
+                     "order by billconfigid)")
+                  .toString(),
+              "YS,AP-");
+    EXPECT_EQ(
+        scalar("select opcontent||'|'||billcode||'|'||billid||'|'||logflag from xt_log").toString(),
+        "【修改】系统设置、编号设置||0|100");
+}
+
+class SaveStaffTest : public SaveEngineTest {
+protected:
+    /// A staff record package: new (`staffid` 0) or an update of `staffid`, with the right
+    /// codes to add.
+    QJsonObject staff(int staffid, const QString& code, const QStringList& rights = {}) {
+        QJsonObject p =
+            PackageHead(0, 201, staffid ? 2 : 1, "aa_staff", "staffid", staffid, code, 3, 1);
+        if (staffid) {
+            p["m_content"] = QJsonObject{{"tablecode", code}, {"name", "张三"}};
+        } else {
+            p["m_fldname"] = "name,namecode,loginflag";
+            p["m_content"] = QJsonArray{"张三", "ZS", 1};
+        }
+        p["m_checkfld"] = QJsonObject{{"tablecode", code}};
+        AddBlock(p, 0, "xt_authoritydetail", int(rights.size()), 0, 0);
+        for (int i = 0; i < rights.size(); ++i)
+            p["insertdata" + QString::number(i)] =
+                QJsonArray{"tablecode", QJsonArray{rights[i]},
+                           QJsonObject{{"authoritydetailid", 0}}, "", "authoritydetailid"};
+        return p;
+    }
+};
+
+TEST_F(SaveStaffTest, NewStaffWithRightsGetsKeysAndNoLogRow) {
+    const SaveResult r = SaveRecordByJson(staff(0, "A02", {"0101202", "0101203"}));
+    EXPECT_EQ(r.toJson(), (QJsonObject{{"msg", ""}, {"m_pkid", 2}, {"m_billcode", "A02"}}));
+    EXPECT_EQ(scalar("select tablecode||'|'||name||'|'||loginflag from aa_staff where staffid=2")
+                  .toString(),
+              "A02|张三|1");
+    EXPECT_EQ(scalar("select group_concat(authoritydetailid||':'||staffid||':'||tablecode,' ') "
+                     "from xt_authoritydetail")
+                  .toString(),
+              "1:2:0101202 2:2:0101203");
+    EXPECT_EQ(counter("aa_staff"), 2);
+    EXPECT_EQ(count("xt_log"), 0);
+}
+
+TEST_F(SaveStaffTest, DuplicateCodeIsRefusedAndWritesNothing) {
+    ASSERT_TRUE(SaveRecordByJson(staff(0, "A02")).saved()); // staff 2, code A02
+    struct Case {
+        const char* name;
+        QJsonObject package;
+        SaveRecordOptions options;
+        QString msg; // empty: saved
+    };
+    const QList<Case> cases{
+        {"new staff with a code in use", staff(0, "0001"), {}, "员工编号重复！"},
+        {"letter case does not make a code new", staff(0, "a02"), {}, "员工编号重复！"},
+        {"edited staff taking another's code", staff(2, "0001", {"0101202"}), {}, "员工编号重复！"},
+        {"the caller's own duplicate text",
+         staff(0, "0001"),
+         {false, false, "编号已被使用！"},
+         "编号已被使用！"},
+        {"edited staff keeping its own code", staff(2, "A02"), {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = snapshot();
+        const SaveResult r = SaveRecordByJson(c.package, c.options);
+        EXPECT_EQ(r.msg, c.msg);
+        if (!c.msg.isEmpty()) {
+            EXPECT_EQ(r.m_pkid, 0);
+            EXPECT_EQ(snapshot(), before);
+        }
+    }
+    EXPECT_TRUE(logLines("B_10013").isEmpty());
+}
+
+TEST_F(SaveEngineTest, IntegerKeysReadTheSameAsStringsAndNumbers) {
+    QJsonObject p = PackageHead(1, 100, 0, "", "", 0, "", 0, 0);
+    p["modalflag"] = 1;
+    p["d_tbcnt"] = 0;
+    p["picfilecnt"] = "x";
+    EXPECT_TRUE(SaveRecordByJson(p).saved());
+
+    for (const char* key : {"m_tbname", "m_checkfld", "m_billcodde"}) {
+        QJsonObject missing = p;
+        missing.remove(key);
+        EXPECT_THROW(SaveRecordByJson(missing), SavePackageError) << key;
+    }
+    for (const QJsonValue& bad : {QJsonValue("abc"), QJsonValue(1.5), QJsonValue(true)}) {
+        QJsonObject wrong = p;
+        wrong["billflag"] = bad;
+        EXPECT_THROW(SaveRecordByJson(wrong), SavePackageError);
+    }
+    EXPECT_TRUE(logLines("B_10013").isEmpty());
+}
