@@ -96,26 +96,25 @@ inline QString DefaultReviewer;
 inline QString DefaultAccountant;
 inline QString DefaultHandler;
 
-// System settings (rows of xt_accountset with typeflag 0), each named by its key; the values
-// below hold until the first settings load. PageSize, SoftName and AmountUnitText above hold
-// the settings pagesize, softname and amtunit.
-inline bool amtminus = false;
-inline bool printfixed = false;
-inline bool lower2upper = false;
-inline bool editbillcode = false;
-inline bool editbilldate = false;
-inline int ysdfpfs = 0;
-inline int yfdfpfs = 0;
-inline int ysahead = 0;
-inline int point_qty = 0;
-inline int point_price = 0;
-inline int point_amt = 0;
-inline int point_ratio = 0;
-inline int comma_qty = 0;
-inline int comma_price = 0;
-inline int comma_amt = 0;
-inline bool handselbill = false;
-inline bool twoyear = false;
+// System settings (rows of xt_accountset with typeflag 0), named after their keys; the values
+// below hold until the first settings load. PageSize, SoftName, AmountUnitText and TwoYear
+// above hold the settings pagesize, softname, amtunit and twoyear.
+inline bool AmtMinus = false;     // amtminus: bill amounts may be negative
+inline bool PrintFixed = false;   // printfixed: selected bills print as one report
+inline bool Lower2Upper = false;  // lower2upper: partner names in upper case
+inline bool EditBillCode = false; // editbillcode: the bill number can be typed
+inline bool EditBillDate = false; // editbilldate: the bill date can be changed
+inline int YsDfpfs = 0;           // ysdfpfs: tax option of a new receivable bill
+inline int YfDfpfs = 0;           // yfdfpfs: tax option of a new payable bill
+inline int YsAhead = 0;           // ysahead: days the due reminders look ahead
+inline int PointQty = 0;          // point_qty: decimals of quantities
+inline int PointPrice = 0;        // point_price: decimals of unit prices
+inline int PointAmt = 0;          // point_amt: decimals of amounts
+inline int PointRatio = 0;        // point_ratio: decimals of ratios
+inline int CommaQty = 0;          // comma_qty: 1 shows thousands separators in quantities
+inline int CommaPrice = 0;        // comma_price: the same for prices
+inline int CommaAmt = 0;          // comma_amt: the same for amounts
+inline bool HandSelBill = false;  // handselbill: bills to offset are picked by hand
 
 // Printing and update texts.
 inline QString PrintSaleFields;
