@@ -1,4 +1,5 @@
 #include "app/KeyAllocator.h"
+#include "data/OffsetReversal.h"
 #include "data/SaveRun.h"
 
 namespace arap::save {
@@ -45,6 +46,18 @@ Condition rowCondition(SaveRun& run, const QString& table, const QString& link,
     return c;
 }
 
+/// The key column of the offset lines whose amounts a delete of `table` gives back first: the
+/// lines of a receipt or payment, or of an invoice. Empty for every other table.
+QString offsetLineKey(const SaveRun& run, const QString& table) {
+    if (run.modalflag != 1)
+        return QString();
+    if (run.billflag == 1 && table == QLatin1String("ss_chargedetail"))
+        return QStringLiteral("chargedetailid");
+    if (run.billflag == 2 && table == QLatin1String("ss_invoicedetail"))
+        return QStringLiteral("invoicedetailid");
+    return QString();
+}
+
 } // namespace
 
 void WriteDetailChanges(SaveRun& run) {
@@ -64,6 +77,7 @@ void WriteDetailChanges(SaveRun& run) {
         // Detail rows carry their master's key in a column of the master key's name.
         const QString link =
             run.m_pkname.isEmpty() ? QString() : run.names.column(table, run.m_pkname);
+        const QString lineKey = offsetLineKey(run, table);
 
         // The rows of one kind in this block; that kind's running number moves on by the
         // block's count, rows missing or not.
@@ -78,6 +92,14 @@ void WriteDetailChanges(SaveRun& run) {
             const QString what = "deldata" + QString::number(k);
             const QJsonArray pieces = rowPieces(row, 1, what);
             const Condition c = rowCondition(run, table, link, pieces.at(0), what);
+            if (!lineKey.isEmpty()) {
+                const QVariantList lines = run.column(
+                    QStringLiteral("select ") + run.names.column(table, lineKey) +
+                        QStringLiteral(" from ") + quotedTable + QStringLiteral(" where ") + c.text,
+                    c.params);
+                for (const QVariant& line : lines)
+                    ReverseOffsetLines(run.connection, {run.billflag, line.toInt()});
+            }
             run.execute(QStringLiteral("delete from ") + quotedTable + QStringLiteral(" where ") +
                             c.text,
                         c.params);

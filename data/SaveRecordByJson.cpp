@@ -4,6 +4,11 @@
 #include "app/Globals.h"
 #include "app/KeyAllocator.h"
 #include "data/AttachmentStore.h"
+#include "data/AutoOffset.h"
+#include "data/Balances.h"
+#include "data/BillNumbering.h"
+#include "data/Refusal.h"
+#include "data/SaleReferences.h"
 #include "data/SaveRun.h"
 #include "platform/db/Database.h"
 
@@ -104,12 +109,7 @@ void duplicateTest(save::SaveRun& run, const PackageHead& h, const QString& tabl
     if (run.scalarInt(QStringLiteral("select count(") + keyColumn + QStringLiteral(") from ") +
                           run.names.table(table) + QStringLiteral(" where ") + c.text,
                       c.params) > 0)
-        save::Refuse(run, duplicateTextOf(h.billflag, options));
-}
-
-QString newCode(save::SaveRun& run) {
-    Q_UNUSED(run);
-    throw std::runtime_error("编号规则未能生成编号");
+        throw Refusal(duplicateTextOf(h.billflag, options));
 }
 
 void insertMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOptions& options) {
@@ -121,7 +121,7 @@ void insertMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOpti
 
     QString code = h.m_billcodde;
     if (code.isEmpty()) {
-        code = newCode(run);
+        code = MakeBillCode(run.connection, h.m_billid);
     } else {
         save::Condition taken;
         taken.addEquals(codeColumn, code, true);
@@ -129,11 +129,9 @@ void insertMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOpti
         if (run.scalarInt(QStringLiteral("select count(") + keyColumn + QStringLiteral(") from ") +
                               run.names.table(table) + QStringLiteral(" where ") + taken.text,
                           taken.params) > 0)
-            code = newCode(run);
+            code = MakeBillCode(run.connection, h.m_billid);
     }
     run.billCode = code;
-    if (code.isEmpty())
-        throw std::runtime_error("编号规则未能生成编号");
 
     const int key = GetNextKey(run.connection, table);
     save::ColumnValues values =
@@ -170,6 +168,9 @@ void updateMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOpti
 
 /// The master phase: reference guard, duplicate test, code, key, master row.
 void writeMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOptions& options) {
+    // A receivable or payable bill that other bills cite keeps its lines and amounts.
+    if (h.modalflag == 1 && h.billflag == 0 && h.updateflag != 1)
+        RefuseIfSaleReferenced(run.connection, h.m_pkid);
     if (h.updateflag == 1)
         insertMaster(run, h, options);
     else if (h.updateflag == 2)
@@ -190,9 +191,10 @@ SaveResult SaveRecordByJson(const QJsonObject& package, const SaveRecordOptions&
     bool failed = false;
     StoredFiles files;
     const auto onFailure = [&](const std::exception& e) {
-        const QString what = QString::fromUtf8(e.what());
-        if (what != save::RefusalMarker)
-            WriteErrorLog(QStringLiteral("B_10013"), what);
+        if (const auto* refusal = dynamic_cast<const Refusal*>(&e))
+            result.msg = refusal->text();
+        else if (QString::fromUtf8(e.what()) != QString::fromUtf8(RefusalMarker))
+            WriteErrorLog(QStringLiteral("B_10013"), QString::fromUtf8(e.what()));
         failed = true;
     };
     try {
@@ -217,10 +219,15 @@ SaveResult SaveRecordByJson(const QJsonObject& package, const SaveRecordOptions&
             save::WriteDetailChanges(run);
             save::SaveAttachmentRows(run, files);
             save::WriteOperationLog(run);
+            if (h.modalflag == 1 && h.billflag != 100)
+                RecalcBillBalance(connection, {h.billflag, run.masterKey});
+            if (h.modalflag == 1 && h.billflag == 0 &&
+                (options.offsetCharges || options.offsetInvoices))
+                AutoOffsetPrepayments(
+                    connection, {run.masterKey, options.offsetCharges, options.offsetInvoices});
             transaction.commit();
             result.m_pkid = run.masterKey;
         } catch (const std::exception& e) {
-            result.msg = run.message;
             onFailure(e);
         }
         result.m_billcode = run.billCode;

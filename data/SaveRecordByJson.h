@@ -10,10 +10,10 @@ namespace arap {
 struct SaveRecordOptions {
     /// The operator accepted the receivable or payable bill window's offer to set the bill
     /// against the partner's open prepaid receipts (payments).
-    bool offsetPrepaidCharges = false;
+    bool offsetCharges = false;
     /// The operator accepted the offer to set it against the partner's invoices issued
     /// (received) in advance.
-    bool offsetPrepaidInvoices = false;
+    bool offsetInvoices = false;
     /// Refusal text of a master record whose duplicate condition matches another row; empty
     /// takes the record kind's own ("产品编号重复！" for 200, "员工编号重复！" for 201).
     QString duplicateText;

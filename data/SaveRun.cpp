@@ -2,8 +2,6 @@
 
 #include "platform/db/Database.h"
 
-#include <stdexcept>
-
 namespace arap::save {
 
 namespace {
@@ -194,11 +192,6 @@ QMap<qint64, QJsonValue> NumberedRows(const QJsonObject& package, const QString&
             rows.insert(n, it.value());
     }
     return rows;
-}
-
-void Refuse(SaveRun& run, const QString& text) {
-    run.message = text;
-    throw std::runtime_error(RefusalMarker.toStdString());
 }
 
 } // namespace arap::save

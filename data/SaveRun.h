@@ -105,7 +105,6 @@ public:
     QString codeColumn;
     int masterKey = 0;
     QString billCode;
-    QString message;
     qint64 deleteTotal = 0;
     qint64 insertTotal = 0;
     qint64 editTotal = 0;
@@ -145,13 +144,6 @@ void ForRows(const QMap<qint64, QJsonValue>& rows, qint64 first, qint64 count, V
         if (it.value().isArray())
             visit(it.key(), it.value());
 }
-
-/// The refusal marker: an exception with exactly this message refuses the save; the text to
-/// show travels in the run's message.
-inline const QString RefusalMarker = QStringLiteral("自定义异常处理");
-
-/// Raises the refusal: puts `text` into the run's message, then throws the marker.
-[[noreturn]] void Refuse(SaveRun& run, const QString& text);
 
 /// Writes the changed detail rows of every block: deletes, then inserts, then edits, block by
 /// block, with the row numbers of each kind running across the blocks. Sets the three totals.

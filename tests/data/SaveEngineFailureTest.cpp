@@ -109,6 +109,7 @@ TEST_F(SaveFailureTest, ForcedDatabaseFailureAtEachStepLeavesNothingBehind) {
         {"attachment row", "before insert on aa_picfile", false},
         {"log row (after the files were copied)", "before insert on xt_log", false},
         {"log row of an edited bill", "before insert on xt_log", true},
+        {"partner balances", "before update on aa_company", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);

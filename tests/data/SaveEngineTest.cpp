@@ -177,12 +177,10 @@ TEST_F(SaveBillTest, OperationTextNamesEachKindOfChangeOnce) {
 TEST_F(SaveEngineTest, SettingsSaveUpdatesBothTablesAndLogsOnce) {
     exec("insert into xt_accountset(accountsetid,typeflag,cfgkey,cfgvalues) values"
          "(2,0,'pagesize','30'),(3,0,'twoyear','0'),(4,0,'decimals','2')");
-    exec("insert into xt_billconfig(billconfigid,billmark,startno) values(4,'YS','001'),"
-         "(5,'YF','001')");
     auto c = open();
     MemTable settings =
         load(*c, "select * from xt_accountset where typeflag=0 order by accountsetid");
-    MemTable rules = load(*c, "select * from xt_billconfig");
+    MemTable rules = load(*c, "select * from xt_billconfig order by billconfigid");
     c.reset();
     auto save = [&] {
         DetailChangeLists lists;
@@ -198,7 +196,7 @@ TEST_F(SaveEngineTest, SettingsSaveUpdatesBothTablesAndLogsOnce) {
 
     settings.setValue(0, "cfgvalues", "50");
     settings.setValue(1, "cfgvalues", "1");
-    rules.setValue(1, "billmark", "AP-");
+    rules.setValue(4, "billmark", "AP-"); // rule 5
     r = save();
     EXPECT_EQ(r.msg, "");
     EXPECT_EQ(scalar("select group_concat(cfgvalues,',') from (select cfgvalues from xt_accountset "
@@ -206,7 +204,7 @@ TEST_F(SaveEngineTest, SettingsSaveUpdatesBothTablesAndLogsOnce) {
                   .toString(),
               "5,50,1,2");
     EXPECT_EQ(scalar("select group_concat(billmark,',') from (select billmark from xt_billconfig "
-                     "order by billconfigid)")
+                     "where billconfigid in (4,5) order by billconfigid)")
                   .toString(),
               "YS,AP-");
     EXPECT_EQ(
