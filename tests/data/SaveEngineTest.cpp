@@ -175,6 +175,7 @@ TEST_F(SaveBillTest, OperationTextNamesEachKindOfChangeOnce) {
 }
 
 TEST_F(SaveEngineTest, SettingsSaveUpdatesBothTablesAndLogsOnce) {
+    exec("delete from xt_accountset where typeflag=0"); // the factory settings
     exec("insert into xt_accountset(accountsetid,typeflag,cfgkey,cfgvalues) values"
          "(2,0,'pagesize','30'),(3,0,'twoyear','0'),(4,0,'decimals','2')");
     auto c = open();
