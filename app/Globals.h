@@ -74,6 +74,16 @@ inline bool PrintPreview = false;
 inline bool PrintAfterSave = false;
 inline QString SalesmanName;
 
+// Number settings: decimals and thousands separators (on when exactly 1) of quantities, prices,
+// amounts and ratios; the settings load fills them, 0 until then.
+inline int point_qty = 0;
+inline int point_price = 0;
+inline int point_amt = 0;
+inline int point_ratio = 0;
+inline int comma_qty = 0;
+inline int comma_price = 0;
+inline int comma_amt = 0;
+
 // Company record and settings texts.
 inline QString CompanyName;
 inline QString CompanyContact;

@@ -1,0 +1,60 @@
+#include "app/CellColors.h"
+
+#include "app/Globals.h"
+
+namespace arap {
+
+void SetCellFontColor(GridCellStyle& style, int kind, const QString& text) {
+    double number = 0;
+    int integer = 0;
+    if (!text.isEmpty()) {
+        bool ok = false;
+        number = text.toDouble(&ok);
+        if (!ok)
+            number = 0;
+        integer = text.toInt(&ok);
+        if (!ok)
+            integer = 0;
+    }
+    switch (kind) {
+    case 0:
+        style.textColor = number < 0 ? CellFontColor1 : CellFontColor2;
+        break;
+    case 1:
+        style.textColor = CellFontColor3;
+        break;
+    case 2:
+        style.textColor = number < 0 ? CellFontColor4 : CellFontColor5;
+        break;
+    case 3:
+        style.textColor = number < 0 ? CellFontColor8 : CellFontColor9;
+        break;
+    case 4:
+        style.textColor = CellFontColor7;
+        break;
+    case 5:
+        style.textColor = CellFontColor6;
+        break;
+    case 6:
+        if (integer == 0)
+            style.textColor = QColor(250, 140, 22);
+        else if (integer == 1)
+            style.textColor = QColor(82, 196, 26);
+        else if (integer == 2)
+            style.textColor = QColor(140, 140, 140);
+        break;
+    case 7:
+        style.textColor =
+            number > 0 ? QColor(0, 166, 83) : (number < 0 ? CellFontColor4 : CellFontColor5);
+        break;
+    case 8:
+        style.textColor =
+            number > 0 ? CellFontColor4 : (number < 0 ? CellFontColor9 : CellFontColor5);
+        break;
+    default:
+        break;
+    }
+    style.bold = true;
+}
+
+} // namespace arap

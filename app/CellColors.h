@@ -1,0 +1,16 @@
+#pragma once
+#include "platform/grid/GridTypes.h"
+
+#include <QString>
+
+namespace arap {
+
+/// Colours a grid cell by a column kind and the cell's value text, and makes it bold. Kinds:
+/// 0 quantities (negative magenta), 1 prices, 2 amounts (negative red), 3 green or red by
+/// sign, 4 grey, 5 brown, 6 bill state (0 orange, 1 light green, 2 grey, others unchanged),
+/// 7 open balances (positive green, negative red), 8 losses (positive red, negative green);
+/// any other kind changes only the weight. An empty text, or one that is not a number, counts
+/// as 0.
+void SetCellFontColor(GridCellStyle& style, int kind, const QString& text);
+
+} // namespace arap

@@ -1,0 +1,541 @@
+#include "platform/grid/DataGrid.h"
+
+#include "platform/grid/DisplayFormat.h"
+#include "platform/grid/GridDelegate.h"
+#include "platform/grid/GridHeaders.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridView.h"
+#include "platform/memtable/MemTable.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QVBoxLayout>
+
+namespace arap {
+
+DataGrid::DataGrid(QWidget* parent)
+    : QWidget(parent), ownStyles_(GridStyleSet::defaults()),
+      indicatorCaption_(QStringLiteral("序号")) {
+    model_ = new GridModel(this);
+    view_ = new GridTableView(this);
+    header_ = new GridColumnHeader(this);
+    indicator_ = new GridRowIndicator(this);
+    delegate_ = new GridDelegate(this);
+    view_->setHorizontalHeader(header_);
+    view_->setVerticalHeader(indicator_);
+    view_->setModel(model_);
+    view_->setItemDelegate(delegate_);
+    view_->setSortingEnabled(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+    setFocusProxy(view_);
+
+    corner_ = view_->findChild<QAbstractButton*>();
+    if (corner_)
+        corner_->installEventFilter(this);
+
+    connect(header_, &QHeaderView::sectionClicked, this, [this](int column) {
+        if (!sorting_)
+            return;
+        const bool ascending =
+            !(model_->sortColumn() == column && model_->sortOrder() == Qt::AscendingOrder);
+        sortByColumn(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    });
+    connect(indicator_, &GridRowIndicator::rowPressed, this, &DataGrid::onIndicatorPressed);
+    connect(model_, &GridModel::rowsRebuilt, this, [this] {
+        applySpans();
+        view_->viewport()->update();
+    });
+    connect(model_, &GridModel::footerChanged, this, [this] {
+        if (auto* footer = static_cast<GridTableView*>(view_)->footer())
+            footer->update();
+    });
+    connect(model_, &GridModel::selectionChanged, this, [this] {
+        view_->viewport()->update();
+        indicator_->viewport()->update();
+        updateCorner();
+        Q_EMIT selectionChanged();
+    });
+    connect(model_, &GridModel::valueEdited, this, [this](int tableRow, int column) {
+        Q_EMIT valueEdited(tableRow, model_->column(column).field);
+    });
+    connect(model_, &GridModel::rowPosted, this, &DataGrid::rowPosted);
+    connect(model_, &GridModel::editCanceled, this, &DataGrid::editCanceled);
+    applyStyles();
+}
+
+DataGrid::~DataGrid() {
+    // The view's headers and footer call back into the grid while they go, so they go first,
+    // while the grid's own members still exist.
+    if (corner_)
+        corner_->removeEventFilter(this);
+    delete view_;
+}
+
+QTableView* DataGrid::view() const {
+    return view_;
+}
+
+// ---- data and columns ----------------------------------------------------------------------
+
+void DataGrid::setTable(MemTable* table) {
+    model_->setTable(table);
+}
+
+MemTable* DataGrid::table() const {
+    return model_->table();
+}
+
+void DataGrid::setColumns(const QVector<GridColumnSpec>& columns) {
+    model_->setColumns(columns);
+    applyColumnGeometry();
+    view_->updateGeometry();
+    header_->updateGeometry();
+    // The header's height follows its band rows.
+    header_->setFixedHeight(header_->sizeHint().height());
+}
+
+const QVector<GridColumnSpec>& DataGrid::columns() const {
+    return model_->columns();
+}
+
+void DataGrid::applyColumnGeometry() {
+    const QVector<GridColumnSpec>& cols = model_->columns();
+    int total = 0;
+    for (const GridColumnSpec& c : cols)
+        total += c.visible ? std::max(0, c.width) : 0;
+    const int available = view_->viewport()->width();
+    for (int i = 0; i < cols.size(); ++i) {
+        view_->setColumnHidden(i, !cols[i].visible);
+        int width = std::max(0, cols[i].width);
+        if (autoWidth_ && total > 0 && available > 0)
+            width = int(qint64(width) * available / total);
+        header_->resizeSection(i, width);
+    }
+}
+
+void DataGrid::beginUpdate() {
+    model_->beginUpdate();
+}
+
+void DataGrid::endUpdate() {
+    model_->endUpdate();
+    updateCorner();
+}
+
+bool DataGrid::isHeld() const {
+    return model_->isHeld();
+}
+
+void DataGrid::refresh() {
+    model_->refresh();
+}
+
+void DataGrid::refreshRow(int tableRow) {
+    model_->refreshTableRow(tableRow);
+}
+
+void DataGrid::applySpans() {
+    view_->clearSpans();
+    if (!model_->isGrouped())
+        return;
+    const int span = model_->groupTextSpan();
+    if (span <= 1)
+        return;
+    for (int v = 0; v < model_->rowCount(); ++v)
+        if (model_->rowKind(v) == GridModel::RowKind::Group)
+            view_->setSpan(v, 0, 1, span);
+}
+
+// ---- look ----------------------------------------------------------------------------------
+
+void DataGrid::setStyleSet(const GridStyleSet* styles) {
+    styles_ = styles;
+    applyStyles();
+}
+
+void DataGrid::applyStyles() {
+    const GridStyleSet& st = styles();
+    view_->setFont(st.content.font);
+    indicator_->setDefaultSectionSize(rowHeight());
+    indicator_->setMinimumSectionSize(rowHeight());
+    header_->setFixedHeight(header_->sizeHint().height());
+    view_->setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; background: %2; }")
+                             .arg(st.gridLineColor.name(), st.background.backgroundColor.name()));
+    view_->viewport()->update();
+    header_->viewport()->update();
+}
+
+int DataGrid::rowHeight() const {
+    return QFontMetrics(styles().content.font).height() + 8;
+}
+
+void DataGrid::setNoDataText(const QString& text) {
+    noDataText_ = text;
+    view_->viewport()->update();
+}
+
+void DataGrid::setIndicatorVisible(bool visible) {
+    indicator_->setVisible(visible);
+}
+
+void DataGrid::setIndicatorWidth(int width) {
+    indicatorWidth_ = width;
+    indicator_->updateGeometry();
+    view_->updateGeometry();
+    view_->viewport()->update();
+}
+
+int DataGrid::indicatorWidth() const {
+    const int text = QFontMetrics(styles().content.font)
+                         .horizontalAdvance(QString::number(std::max(1, model_->rowCount()))) +
+                     10;
+    return std::max(indicatorWidth_, text) + (checkBoxes_ ? 18 : 0);
+}
+
+void DataGrid::setIndicatorCaption(const QString& caption) {
+    indicatorCaption_ = caption;
+    if (corner_)
+        corner_->update();
+}
+
+void DataGrid::setCheckBoxSelection(bool on) {
+    checkBoxes_ = on;
+    indicator_->updateGeometry();
+    view_->updateGeometry();
+    indicator_->viewport()->update();
+    updateCorner();
+}
+
+void DataGrid::setColumnAutoWidth(bool on) {
+    autoWidth_ = on;
+    view_->horizontalScrollBar()->setEnabled(!on);
+    view_->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    applyColumnGeometry();
+}
+
+void DataGrid::setShowFooter(bool on) {
+    showFooter_ = on;
+    view_->updateGeometry();
+    QMetaObject::invokeMethod(view_, [this] { view_->resize(view_->size()); });
+}
+
+bool DataGrid::footerShown() const {
+    return showFooter_ || model_->hasFooter();
+}
+
+void DataGrid::setCellStyleRule(GridCellStyleRule rule) {
+    cellRule_ = std::move(rule);
+    view_->viewport()->update();
+}
+
+void DataGrid::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (autoWidth_)
+        applyColumnGeometry();
+}
+
+// ---- corner: caption and tick-all ----------------------------------------------------------
+
+void DataGrid::updateCorner() {
+    if (corner_)
+        corner_->update();
+}
+
+void DataGrid::paintCorner(QWidget* corner) {
+    QPainter painter(corner);
+    const GridStyleSet& st = styles();
+    const QRect r = corner->rect();
+    painter.fillRect(r, st.header.backgroundColor);
+    painter.setPen(st.gridLineColor.darker(108));
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
+    painter.drawLine(r.topRight(), r.bottomRight());
+    QRect textRect = r.adjusted(3, 0, -1, 0);
+    if (checkBoxes_) {
+        QStyleOptionButton box;
+        box.rect = GridRowIndicator::checkBoxRect(r);
+        const int selected = model_->selectedCount(), rows = model_->dataRowCount();
+        box.state = QStyle::State_Enabled;
+        if (rows > 0 && selected == rows)
+            box.state |= QStyle::State_On;
+        else if (selected > 0)
+            box.state |= QStyle::State_NoChange;
+        else
+            box.state |= QStyle::State_Off;
+        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, corner);
+        textRect.setLeft(box.rect.right() + 3);
+    }
+    QFont font = st.header.font;
+    font.setBold(false);
+    painter.setFont(font);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, indicatorCaption_);
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != corner_)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Paint:
+        paintCorner(corner_);
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (checkBoxes_ && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            if (model_->dataRowCount() > 0 && model_->selectedCount() == model_->dataRowCount())
+                model_->clearSelection();
+            else
+                model_->selectAll();
+        }
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+void DataGrid::onIndicatorPressed(int viewRow, Qt::KeyboardModifiers modifiers, bool onCheckBox) {
+    const int tableRow = model_->tableRow(viewRow);
+    if (onCheckBox) {
+        model_->setSelected(tableRow, !model_->isSelected(tableRow));
+        view_->setAnchorRow(viewRow);
+    } else if (modifiers & Qt::ControlModifier) {
+        model_->setSelected(tableRow, !model_->isSelected(tableRow));
+    } else {
+        model_->selectOnly(tableRow);
+        view_->setAnchorRow(viewRow);
+    }
+    const int column = std::max(0, view_->currentIndex().column());
+    view_->setCurrentIndex(model_->index(viewRow, column));
+}
+
+// ---- behaviour -----------------------------------------------------------------------------
+
+void DataGrid::setSortingEnabled(bool on) {
+    sorting_ = on;
+}
+
+void DataGrid::sortByColumn(int column, Qt::SortOrder order) {
+    const int current = currentRow();
+    model_->sort(column, order);
+    header_->viewport()->update();
+    if (current >= 0) {
+        const int v = model_->viewRowOf(current);
+        if (v >= 0)
+            view_->setCurrentIndex(model_->index(v, std::max(0, view_->currentIndex().column())));
+    }
+}
+
+void DataGrid::setEditable(bool on) {
+    model_->setEditable(on);
+}
+
+void DataGrid::setImmediatePost(bool on) {
+    model_->setImmediatePost(on);
+}
+
+void DataGrid::setGroupFields(const QStringList& fields) {
+    model_->setGroupFields(fields);
+}
+
+void DataGrid::expandAll() {
+    model_->setAllGroupsExpanded(true);
+}
+
+void DataGrid::collapseAll() {
+    model_->setAllGroupsExpanded(false);
+}
+
+// ---- rows and selection --------------------------------------------------------------------
+
+int DataGrid::currentRow() const {
+    const QModelIndex current = view_->currentIndex();
+    return current.isValid() ? model_->tableRow(current.row()) : -1;
+}
+
+void DataGrid::setCurrentRow(int tableRow) {
+    const int v = model_->viewRowOf(tableRow);
+    if (v < 0)
+        return;
+    model_->selectOnly(tableRow);
+    view_->setAnchorRow(v);
+    const int column = std::max(0, view_->currentIndex().column());
+    view_->setCurrentIndex(model_->index(v, column));
+    view_->scrollTo(model_->index(v, column));
+}
+
+void DataGrid::focusFirstRow() {
+    if (model_->rowCount() == 0)
+        return;
+    view_->setFocus();
+    int v = 0;
+    while (v < model_->rowCount() && model_->rowKind(v) != GridModel::RowKind::Data)
+        ++v;
+    if (v >= model_->rowCount())
+        return;
+    view_->scrollToTop();
+    setCurrentRow(model_->tableRow(v));
+}
+
+QVector<int> DataGrid::selectedRows() const {
+    return model_->selectedTableRows();
+}
+
+int DataGrid::selectedRowCount() const {
+    return model_->selectedCount();
+}
+
+bool DataGrid::isRowSelected(int tableRow) const {
+    return model_->isSelected(tableRow);
+}
+
+void DataGrid::setRowSelected(int tableRow, bool selected) {
+    model_->setSelected(tableRow, selected);
+}
+
+void DataGrid::selectAll() {
+    model_->selectAll();
+}
+
+void DataGrid::clearSelection() {
+    model_->clearSelection();
+}
+
+// ---- editing -------------------------------------------------------------------------------
+
+bool DataGrid::isEditing() const {
+    return model_->isEditing();
+}
+
+void DataGrid::commitOpenEditor() {
+    // The open editor is the viewport's child that holds the focus (or one of its parts).
+    QWidget* w = QApplication::focusWidget();
+    while (w && w->parentWidget() != view_->viewport())
+        w = w->parentWidget();
+    if (!w || !view_->isEditingCell())
+        return;
+    Q_EMIT delegate_->commitData(w);
+    Q_EMIT delegate_->closeEditor(w, QAbstractItemDelegate::NoHint);
+}
+
+void DataGrid::post() {
+    // A value still being typed is committed first.
+    commitOpenEditor();
+    model_->post();
+}
+
+void DataGrid::cancel() {
+    model_->cancel();
+}
+
+int DataGrid::appendRow() {
+    const int tableRow = model_->appendRow();
+    if (tableRow >= 0)
+        setCurrentRow(tableRow);
+    return tableRow;
+}
+
+void DataGrid::deleteRow(int tableRow) {
+    model_->removeTableRow(tableRow);
+}
+
+// ---- export view ---------------------------------------------------------------------------
+
+int DataGrid::modelColumnOfExport(int column) const {
+    int seen = -1;
+    for (int v = 0; v < header_->count(); ++v) {
+        const int logical = header_->logicalIndex(v);
+        if (model_->column(logical).visible && ++seen == column)
+            return logical;
+    }
+    return -1;
+}
+
+int DataGrid::exportColumnCount() const {
+    int n = 0;
+    for (const GridColumnSpec& c : model_->columns())
+        n += c.visible ? 1 : 0;
+    return n;
+}
+
+QString DataGrid::exportCaption(int column) const {
+    const int c = modelColumnOfExport(column);
+    return c >= 0 ? model_->column(c).caption : QString();
+}
+
+GridExportView::ValueKind DataGrid::exportKind(int column) const {
+    const int c = modelColumnOfExport(column);
+    if (c < 0)
+        return ValueKind::Text;
+    switch (model_->column(c).editor) {
+    case GridEditorKind::CheckBox:
+        return ValueKind::Boolean;
+    case GridEditorKind::Image:
+        return ValueKind::Image;
+    case GridEditorKind::Date: {
+        for (int p = 0; p < model_->dataRowCount(); ++p) {
+            const QString text =
+                PlainValueText(model_->cellValue(model_->tableRowAtDataPosition(p), c));
+            if (!text.isEmpty())
+                return text.size() > 10 ? ValueKind::DateTime : ValueKind::Date;
+        }
+        return ValueKind::Date;
+    }
+    case GridEditorKind::ImageComboBox:
+        return ValueKind::Text;
+    default:
+        return model_->isNumericColumn(c) ? ValueKind::Number : ValueKind::Text;
+    }
+}
+
+int DataGrid::exportDecimals(int column) const {
+    const int c = modelColumnOfExport(column);
+    if (c < 0 || !model_->isNumericColumn(c))
+        return -1;
+    const GridColumnSpec& spec = model_->column(c);
+    if (!spec.displayFormat.isEmpty())
+        return FixedDecimalsOf(spec.displayFormat);
+    return spec.editor == GridEditorKind::Currency ? spec.decimals : -1;
+}
+
+int DataGrid::exportRowCount() const {
+    return model_->dataRowCount();
+}
+
+QVariant DataGrid::exportValue(int row, int column) const {
+    const int c = modelColumnOfExport(column);
+    if (c < 0)
+        return QVariant();
+    const QVariant v = model_->cellValue(model_->tableRowAtDataPosition(row), c);
+    if (model_->column(c).editor == GridEditorKind::CheckBox)
+        return GridModel::IsChecked(v);
+    return v;
+}
+
+QString DataGrid::exportText(int row, int column) const {
+    const int c = modelColumnOfExport(column);
+    if (c < 0)
+        return QString();
+    const int tableRow = model_->tableRowAtDataPosition(row);
+    switch (model_->column(c).editor) {
+    case GridEditorKind::CheckBox:
+        return GridModel::IsChecked(model_->cellValue(tableRow, c)) ? QStringLiteral("是")
+                                                                    : QStringLiteral("否");
+    case GridEditorKind::ProgressBar:
+        return PlainValueText(model_->cellValue(tableRow, c));
+    default:
+        return model_->displayText(tableRow, c);
+    }
+}
+
+QString DataGrid::exportFooter(int column) const {
+    return model_->footerText(modelColumnOfExport(column));
+}
+
+} // namespace arap

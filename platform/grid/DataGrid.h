@@ -1,0 +1,174 @@
+#pragma once
+#include "platform/grid/GridExportView.h"
+#include "platform/grid/GridStyleSet.h"
+#include "platform/grid/GridTypes.h"
+
+#include <QWidget>
+#include <functional>
+
+class QTableView;
+
+namespace arap {
+
+class GridColumnHeader;
+class GridDelegate;
+class GridModel;
+class GridRowIndicator;
+class GridTableView;
+class MemTable;
+
+/// The one grid component: a table view over a MemTable (never copied) whose columns come from
+/// column specs, with a row indicator (numbers, check-box selection with tick-all in its
+/// corner), banded column headers, a footer with summaries, grouping with group summaries,
+/// sorting by a header click, the no-data text, cell looks set by the window's rule, and
+/// editing with post and cancel of a row. Windows configure it; it knows no business rule.
+class DataGrid : public QWidget, public GridExportView {
+    Q_OBJECT
+public:
+    /// Makes the editor of a cell instead of the grid's own (null: the grid's own). The editor
+    /// exchanges its value through its user property.
+    using EditorFactory =
+        std::function<QWidget*(QWidget* parent, const GridColumnSpec& column, int tableRow)>;
+
+    explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
+
+    // Data and columns.
+    void setTable(MemTable* table);
+    MemTable* table() const;
+    void setColumns(const QVector<GridColumnSpec>& columns);
+    void clearColumns() { setColumns({}); }
+    const QVector<GridColumnSpec>& columns() const;
+    GridModel* model() const { return model_; }
+    QTableView* view() const;
+
+    /// Puts the grid on hold: it shows no rows until the matching endUpdate(), so the table may
+    /// be refilled meanwhile (also on a worker thread). Nested.
+    void beginUpdate();
+    void endUpdate();
+    bool isHeld() const;
+    /// Shows the table again after the window changed it outside the grid.
+    void refresh();
+    void refreshRow(int tableRow);
+
+    // Look.
+    /// The shared style set the grid paints with (not owned; null: the grid's own defaults).
+    void setStyleSet(const GridStyleSet* styles);
+    const GridStyleSet& styles() const { return styles_ ? *styles_ : ownStyles_; }
+    /// Re-reads row heights and fonts after the style set changed.
+    void applyStyles();
+    int rowHeight() const;
+    void setNoDataText(const QString& text);
+    QString noDataText() const { return noDataText_; }
+    void setIndicatorVisible(bool visible);
+    void setIndicatorWidth(int width);
+    int indicatorWidth() const;
+    void setIndicatorCaption(const QString& caption);
+    /// Check boxes on the rows and a tick-all box in the indicator's corner.
+    void setCheckBoxSelection(bool on);
+    bool checkBoxSelection() const { return checkBoxes_; }
+    /// The columns share the grid's width in proportion to their widths.
+    void setColumnAutoWidth(bool on);
+    /// Shows the footer row even when no column has a footer summary.
+    void setShowFooter(bool on);
+    bool footerShown() const;
+    void setCellStyleRule(GridCellStyleRule rule);
+    const GridCellStyleRule& cellStyleRule() const { return cellRule_; }
+    void setEditorFactory(EditorFactory factory) { editorFactory_ = std::move(factory); }
+    const EditorFactory& editorFactory() const { return editorFactory_; }
+
+    // Behaviour.
+    void setSortingEnabled(bool on);
+    /// Sorts by a column (-1: the table's own order).
+    void sortByColumn(int column, Qt::SortOrder order = Qt::AscendingOrder);
+    void setEditable(bool on);
+    /// Each changed cell is posted at once.
+    void setImmediatePost(bool on);
+    /// Enter moves to the next cell (and on to the next row) instead of activating the row.
+    void setEnterMovesToNextCell(bool on) { enterMovesNext_ = on; }
+    bool enterMovesToNextCell() const { return enterMovesNext_; }
+
+    // Grouping.
+    void setGroupFields(const QStringList& fields);
+    void expandAll();
+    void collapseAll();
+
+    // Rows and selection (rows are table rows).
+    int currentRow() const;
+    /// Moves the focus to a row and makes it the only selected row.
+    void setCurrentRow(int tableRow);
+    /// Focuses the grid on its first row at the top, selected, when there is one.
+    void focusFirstRow();
+    QVector<int> selectedRows() const;
+    int selectedRowCount() const;
+    bool isRowSelected(int tableRow) const;
+    void setRowSelected(int tableRow, bool selected);
+    void selectAll();
+    void clearSelection();
+
+    // Editing of rows.
+    bool isEditing() const;
+    /// Commits a value still being typed in a cell editor to the edit buffer.
+    void commitOpenEditor();
+    void post();
+    void cancel();
+    int appendRow();
+    void deleteRow(int tableRow);
+
+    // GridExportView: the visible columns in order and every data row in display order.
+    int exportColumnCount() const override;
+    QString exportCaption(int column) const override;
+    ValueKind exportKind(int column) const override;
+    int exportDecimals(int column) const override;
+    int exportRowCount() const override;
+    QVariant exportValue(int row, int column) const override;
+    QString exportText(int row, int column) const override;
+    QString exportFooter(int column) const override;
+
+Q_SIGNALS:
+    /// The focused row changed (-1: none).
+    void currentRowChanged(int tableRow);
+    void rowDoubleClicked(int tableRow);
+    /// Enter on a row (when Enter does not move between cells).
+    void rowActivated(int tableRow);
+    void selectionChanged();
+    /// A cell of the edited row changed (not yet posted).
+    void valueEdited(int tableRow, const QString& field);
+    void rowPosted(int tableRow);
+    void editCanceled(int tableRow);
+    /// The button of a pop-up or button-edit cell was pressed.
+    void editorButtonClicked(int tableRow, const QString& field);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applyColumnGeometry();
+    void applySpans();
+    void updateCorner();
+    void paintCorner(QWidget* corner);
+    int modelColumnOfExport(int column) const;
+    void onIndicatorPressed(int viewRow, Qt::KeyboardModifiers modifiers, bool onCheckBox);
+
+    GridModel* model_;
+    GridTableView* view_;
+    GridColumnHeader* header_;
+    GridRowIndicator* indicator_;
+    GridDelegate* delegate_;
+    QWidget* corner_ = nullptr;
+    GridStyleSet ownStyles_;
+    const GridStyleSet* styles_ = nullptr;
+    QString noDataText_;
+    QString indicatorCaption_;
+    int indicatorWidth_ = 35;
+    bool checkBoxes_ = false;
+    bool autoWidth_ = false;
+    bool showFooter_ = false;
+    bool sorting_ = true;
+    bool enterMovesNext_ = false;
+    GridCellStyleRule cellRule_;
+    EditorFactory editorFactory_;
+};
+
+} // namespace arap

@@ -1,0 +1,232 @@
+#include "platform/grid/DisplayFormat.h"
+
+#include <QStringList>
+#include <cmath>
+
+namespace arap {
+
+namespace {
+
+/// Splits a format into its sections at ";" outside quotes.
+QStringList splitSections(const QString& format) {
+    QStringList sections;
+    QString current;
+    QChar quote;
+    for (QChar c : format) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            current += c;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+            current += c;
+        } else if (c == ';') {
+            sections << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    sections << current;
+    return sections;
+}
+
+/// One section taken apart: literal text around the number and the shape of the number.
+struct Section {
+    QString prefix;
+    QString suffix;
+    bool hasDigits = false;
+    bool thousands = false;
+    int minInt = 0;  // integer digits always shown
+    int minFrac = 0; // decimals always shown
+    int maxFrac = 0; // decimals shown at most
+};
+
+Section parseSection(const QString& text) {
+    Section s;
+    bool afterPoint = false;
+    bool seenZeroBeforePoint = false;
+    int fracCount = 0;
+    QChar quote;
+    for (QChar c : text) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                (s.hasDigits ? s.suffix : s.prefix) += c;
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '0' || c == '#') {
+            s.hasDigits = true;
+            if (afterPoint) {
+                ++fracCount;
+                if (c == '0')
+                    s.minFrac = fracCount;
+            } else if (c == '0' || seenZeroBeforePoint) {
+                seenZeroBeforePoint = true;
+                ++s.minInt;
+            }
+            // Literal text between placeholders moves behind the number.
+            s.suffix.clear();
+        } else if (c == '.' && !afterPoint) {
+            afterPoint = true;
+            s.hasDigits = true;
+            s.suffix.clear();
+        } else if (c == ',') {
+            s.thousands = true;
+        } else {
+            (s.hasDigits ? s.suffix : s.prefix) += c;
+        }
+    }
+    s.maxFrac = fracCount;
+    return s;
+}
+
+/// The decimal digits of |value| rounded half away from zero to `frac` decimals, taken from
+/// its 15 significant digits so that 2.675 rounds like the 2.675 the user sees.
+void roundedDigits(double absValue, int frac, QString& intDigits, QString& fracDigits) {
+    const QString e = QString::number(absValue, 'e', 14); // d.dddddddddddddde+XX
+    const int ePos = e.indexOf('e');
+    QString mantissa = e.left(ePos);
+    mantissa.remove('.');
+    const int exponent = e.mid(ePos + 1).toInt();
+    // digits with the point after position `pointAt`
+    QString digits = mantissa;
+    int pointAt = exponent + 1;
+    if (pointAt <= 0) {
+        digits = QString(-pointAt + 1, '0') + digits;
+        pointAt = 1;
+    }
+    if (digits.size() < pointAt + frac + 1)
+        digits += QString(pointAt + frac + 1 - digits.size(), '0');
+    const bool roundUp = digits.at(pointAt + frac) >= '5';
+    digits.truncate(pointAt + frac);
+    if (roundUp) {
+        int i = digits.size() - 1;
+        while (i >= 0 && digits.at(i) == '9') {
+            digits[i] = '0';
+            --i;
+        }
+        if (i < 0) {
+            digits.prepend('1');
+            ++pointAt;
+        } else {
+            digits[i] = QChar(digits.at(i).unicode() + 1);
+        }
+    }
+    intDigits = digits.left(pointAt);
+    fracDigits = digits.mid(pointAt);
+    int lead = 0;
+    while (lead < intDigits.size() && intDigits.at(lead) == '0')
+        ++lead;
+    intDigits = intDigits.mid(lead);
+}
+
+QString groupThousands(const QString& digits) {
+    QString out;
+    const int n = int(digits.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += ',';
+        out += digits.at(i);
+    }
+    return out;
+}
+
+QString formatSection(const Section& s, double absValue) {
+    if (!s.hasDigits)
+        return s.prefix + s.suffix;
+    QString intDigits, fracDigits;
+    roundedDigits(absValue, s.maxFrac, intDigits, fracDigits);
+    while (fracDigits.size() > s.minFrac && fracDigits.endsWith('0'))
+        fracDigits.chop(1);
+    if (intDigits.size() < s.minInt)
+        intDigits = QString(s.minInt - intDigits.size(), '0') + intDigits;
+    QString number = s.thousands ? groupThousands(intDigits) : intDigits;
+    if (!fracDigits.isEmpty())
+        number += '.' + fracDigits;
+    return s.prefix + number + s.suffix;
+}
+
+bool roundsToZero(const Section& s, double absValue) {
+    QString i, f;
+    roundedDigits(absValue, s.maxFrac, i, f);
+    for (QChar c : f)
+        if (c != '0')
+            return false;
+    return i.isEmpty();
+}
+
+} // namespace
+
+QString FormatFloat(const QString& format, double value) {
+    if (!std::isfinite(value))
+        return QString::number(value);
+    const QStringList sections = splitSections(format);
+    const Section positive = parseSection(sections.value(0));
+    const double absValue = std::fabs(value);
+    if (value == 0.0 || (positive.hasDigits && roundsToZero(positive, absValue))) {
+        if (sections.size() >= 3 && !sections.at(2).isEmpty())
+            return formatSection(parseSection(sections.at(2)), 0.0);
+        return formatSection(positive, 0.0);
+    }
+    if (value < 0) {
+        if (sections.size() >= 2 && !sections.at(1).isEmpty())
+            return formatSection(parseSection(sections.at(1)), absValue);
+        return (positive.hasDigits ? QStringLiteral("-") : QString()) +
+               formatSection(positive, absValue);
+    }
+    return formatSection(positive, absValue);
+}
+
+QString PlainValueText(const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (d == 0.0)
+            return QStringLiteral("0");
+        if (std::fabs(d) < 1e15 && d == std::trunc(d))
+            return QString::number(qint64(d));
+        QString text = QString::number(d, 'f', 10);
+        while (text.endsWith('0'))
+            text.chop(1);
+        if (text.endsWith('.'))
+            text.chop(1);
+        return text;
+    }
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return value.toString();
+    }
+}
+
+bool IsNumericValue(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return !value.isNull();
+    default:
+        return false;
+    }
+}
+
+int FixedDecimalsOf(const QString& format) {
+    if (format.isEmpty())
+        return -1;
+    const Section s = parseSection(splitSections(format).value(0));
+    if (!s.hasDigits || s.minFrac != s.maxFrac)
+        return -1;
+    return s.minFrac;
+}
+
+} // namespace arap

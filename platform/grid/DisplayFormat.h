@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+namespace arap {
+
+/// Formats a number by a display format of the grid's format language: "0" a digit always
+/// shown, "#" a digit shown when significant, "," (anywhere before the point) thousands
+/// separators, "." the decimal point, text in double or single quotes and any other character
+/// shown as it stands. Up to three sections separated by ";" serve positive, negative and zero
+/// values. A format without digit placeholders yields its literal text alone ("合计"). Rounds
+/// half away from zero on the value's 15 significant digits.
+QString FormatFloat(const QString& format, double value);
+
+/// A stored value as plain text: numbers with "." and no grouping ("150.5", "0"), integers as
+/// their digits, null as the empty text, other values as their text.
+QString PlainValueText(const QVariant& value);
+
+/// Whether a value counts as a number for summaries and alignment.
+bool IsNumericValue(const QVariant& value);
+
+/// Decimal places a display format always shows (its "0" placeholders after the point); -1 when
+/// the format is empty, shows optional decimals ("#") or has no number at all.
+int FixedDecimalsOf(const QString& format);
+
+} // namespace arap

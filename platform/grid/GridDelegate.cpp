@@ -1,0 +1,335 @@
+#include "platform/grid/GridDelegate.h"
+
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/DisplayFormat.h"
+#include "platform/grid/GridModel.h"
+#include "platform/memtable/MemTable.h"
+#include "platform/sys/Clock.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QStyleOptionButton>
+
+namespace arap {
+
+namespace {
+const int kPadding = 4;
+const int kGroupIndent = 16;
+
+QRect expanderRect(const QRect& cell, int level) {
+    return QRect(cell.left() + 4 + level * kGroupIndent, cell.center().y() - 5, 11, 11);
+}
+} // namespace
+
+GridDelegate::GridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+QSize GridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    return QSize(grid_->model()->column(index.column()).width, grid_->rowHeight());
+}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+    const GridModel* m = grid_->model();
+    if (m->rowKind(index.row()) != GridModel::RowKind::Data) {
+        paintGroupRow(painter, option, index);
+        return;
+    }
+    const GridStyleSet& st = grid_->styles();
+    const int tableRow = m->tableRow(index.row());
+    const bool selected = m->isSelected(tableRow);
+    const GridStyle& base =
+        selected ? st.selection : (index.row() % 2 ? st.contentOdd : st.contentEven);
+    QFont font = base.font;
+    QColor text = base.textColor;
+    QColor back = base.backgroundColor;
+    if (const GridCellStyleRule& rule = grid_->cellStyleRule()) {
+        GridCellContext ctx;
+        ctx.table = m->table();
+        ctx.tableRow = tableRow;
+        ctx.column = &m->column(index.column());
+        ctx.field = ctx.column->field;
+        ctx.value = m->cellValue(tableRow, index.column());
+        ctx.valueText = PlainValueText(ctx.value);
+        ctx.selected = selected;
+        GridCellStyle cell;
+        rule(ctx, cell);
+        if (cell.textColor.isValid())
+            text = cell.textColor;
+        if (cell.backgroundColor.isValid())
+            back = cell.backgroundColor;
+        font.setBold(cell.bold || base.font.bold());
+        font.setStrikeOut(cell.strikeOut);
+    }
+    painter->save();
+    painter->fillRect(option.rect, back);
+    paintContent(painter, option.rect, index, text, font);
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(st.indicatorSelectedColor, 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    }
+    painter->restore();
+}
+
+void GridDelegate::paintContent(QPainter* painter, const QRect& rect, const QModelIndex& index,
+                                const QColor& textColor, const QFont& font) const {
+    const GridModel* m = grid_->model();
+    const GridColumnSpec& col = m->column(index.column());
+    const int tableRow = m->tableRow(index.row());
+    const QVariant value = m->cellValue(tableRow, index.column());
+    painter->setFont(font);
+    painter->setPen(textColor);
+    const QRect inner = rect.adjusted(kPadding, 1, -kPadding, -1);
+    switch (col.editor) {
+    case GridEditorKind::CheckBox: {
+        QStyleOptionButton box;
+        box.rect = QRect(rect.center().x() - 6, rect.center().y() - 6, 13, 13);
+        box.state = QStyle::State_Enabled |
+                    (GridModel::IsChecked(value) ? QStyle::State_On : QStyle::State_Off);
+        grid_->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, grid_);
+        return;
+    }
+    case GridEditorKind::Image: {
+        QImage image;
+        if (value.typeId() == QMetaType::QByteArray)
+            image.loadFromData(value.toByteArray());
+        if (!image.isNull()) {
+            const QImage scaled =
+                image.scaled(inner.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            painter->drawImage(QPoint(inner.center().x() - scaled.width() / 2,
+                                      inner.center().y() - scaled.height() / 2),
+                               scaled);
+        }
+        return;
+    }
+    case GridEditorKind::ProgressBar: {
+        const double percent = std::clamp(value.toDouble(), 0.0, 100.0);
+        const QRect bar = inner.adjusted(0, 3, 0, -3);
+        painter->fillRect(bar, QColor(235, 238, 242));
+        painter->fillRect(
+            QRect(bar.left(), bar.top(), int(bar.width() * percent / 100.0), bar.height()),
+            QColor(82, 196, 26));
+        painter->drawText(bar, Qt::AlignCenter, FormatFloat("0", value.toDouble()) + '%');
+        return;
+    }
+    case GridEditorKind::ImageComboBox: {
+        QRect textRect = inner;
+        for (const GridImageComboItem& item : col.imageItems) {
+            if (value.isNull() || PlainValueText(item.value) != PlainValueText(value))
+                continue;
+            if (item.imageIndex >= 0 && item.imageIndex < col.images.size()) {
+                const QRect iconRect(inner.left(), inner.center().y() - 8, 16, 16);
+                col.images[item.imageIndex].paint(painter, iconRect);
+                textRect.setLeft(iconRect.right() + 4);
+            }
+            break;
+        }
+        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                          m->displayText(tableRow, index.column()));
+        return;
+    }
+    default: {
+        const int align = m->data(index, Qt::TextAlignmentRole).toInt();
+        const QString text = painter->fontMetrics().elidedText(
+            m->displayText(tableRow, index.column()), Qt::ElideRight, inner.width());
+        painter->drawText(inner, align, text);
+        return;
+    }
+    }
+}
+
+void GridDelegate::paintGroupRow(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+    const GridModel* m = grid_->model();
+    const GridStyleSet& st = grid_->styles();
+    const bool footer = m->rowKind(index.row()) == GridModel::RowKind::GroupFooter;
+    const int level = std::max(0, m->groupLevelOf(index.row()));
+    const bool inSpan = !footer && index.column() < m->groupTextSpan();
+    const GridStyle& style = (footer || !inSpan) ? st.groupSummary : st.group;
+    painter->save();
+    painter->fillRect(option.rect, style.backgroundColor);
+    painter->setFont(style.font);
+    painter->setPen(style.textColor);
+    QRect textRect = option.rect.adjusted(kPadding, 0, -kPadding, 0);
+    if (inSpan && index.column() == 0) {
+        const QRect box = expanderRect(option.rect, level);
+        painter->setPen(style.textColor);
+        painter->drawRect(box);
+        painter->drawLine(box.left() + 3, box.center().y(), box.right() - 3, box.center().y());
+        if (!m->isGroupExpanded(index.row()))
+            painter->drawLine(box.center().x(), box.top() + 3, box.center().x(), box.bottom() - 3);
+        textRect.setLeft(box.right() + 6);
+    }
+    const int align = m->data(index, Qt::TextAlignmentRole).toInt();
+    painter->drawText(textRect, align, m->data(index, Qt::DisplayRole).toString());
+    painter->restore();
+}
+
+bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                               const QStyleOptionViewItem& option, const QModelIndex& index) {
+    GridModel* m = grid_->model();
+    if (m->rowKind(index.row()) == GridModel::RowKind::Group &&
+        event->type() == QEvent::MouseButtonPress && index.column() == 0) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const QRect box = expanderRect(option.rect, std::max(0, m->groupLevelOf(index.row())));
+        if (box.adjusted(-3, -3, 3, 3).contains(me->position().toPoint())) {
+            m->setGroupExpanded(index.row(), !m->isGroupExpanded(index.row()));
+            return true;
+        }
+    }
+    if (m->column(index.column()).editor == GridEditorKind::CheckBox &&
+        m->isCellEditable(index.row(), index.column())) {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+            option.rect.contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            const bool checked = m->data(index, Qt::EditRole).toBool();
+            return model->setData(index, !checked, Qt::EditRole);
+        }
+        if (event->type() == QEvent::MouseButtonDblClick)
+            return true;
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
+    const GridModel* m = grid_->model();
+    const GridColumnSpec& col = m->column(index.column());
+    const int tableRow = m->tableRow(index.row());
+    if (const DataGrid::EditorFactory& factory = grid_->editorFactory()) {
+        if (QWidget* w = factory(parent, col, tableRow))
+            return w;
+    }
+    const QFont font = grid_->styles().content.font;
+    switch (col.editor) {
+    case GridEditorKind::Date: {
+        auto* e = new QDateEdit(parent);
+        e->setCalendarPopup(true);
+        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        e->setFont(font);
+        return e;
+    }
+    case GridEditorKind::ComboBox: {
+        auto* e = new QComboBox(parent);
+        e->setEditable(true);
+        e->addItems(col.comboItems);
+        e->setFont(font);
+        return e;
+    }
+    case GridEditorKind::ImageComboBox: {
+        auto* e = new QComboBox(parent);
+        for (const GridImageComboItem& item : col.imageItems) {
+            const QIcon icon = (item.imageIndex >= 0 && item.imageIndex < col.images.size())
+                                   ? col.images[item.imageIndex]
+                                   : QIcon();
+            e->addItem(icon, item.description, item.value);
+        }
+        e->setFont(font);
+        return e;
+    }
+    case GridEditorKind::Blob: {
+        auto* e = new QPlainTextEdit(parent);
+        e->setFont(font);
+        return e;
+    }
+    default: {
+        auto* e = new QLineEdit(parent);
+        e->setFrame(false);
+        e->setFont(font);
+        if (m->isNumericColumn(index.column())) {
+            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            const bool integer = m->fieldOf(index.column()) >= 0 &&
+                                 m->table()->fields().at(m->fieldOf(index.column())).type ==
+                                     MemTable::FieldType::Integer;
+            e->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(integer ? QStringLiteral("-?\\d*")
+                                           : QStringLiteral("-?\\d*\\.?\\d*")),
+                e));
+        }
+        if (col.editor == GridEditorKind::Popup || col.editor == GridEditorKind::ButtonEdit) {
+            QAction* button =
+                e->addAction(grid_->style()->standardIcon(col.editor == GridEditorKind::Popup
+                                                              ? QStyle::SP_ArrowDown
+                                                              : QStyle::SP_FileDialogContentsView),
+                             QLineEdit::TrailingPosition);
+            const QString field = col.field;
+            DataGrid* grid = grid_;
+            connect(button, &QAction::triggered, grid,
+                    [grid, tableRow, field] { Q_EMIT grid->editorButtonClicked(tableRow, field); });
+        }
+        return e;
+    }
+    }
+}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    const QVariant value = index.data(Qt::EditRole);
+    if (auto* e = qobject_cast<QDateEdit*>(editor)) {
+        e->setDate(value.toDate().isValid() ? value.toDate() : Clock::today());
+    } else if (auto* e = qobject_cast<QComboBox*>(editor)) {
+        if (e->isEditable()) {
+            e->setEditText(value.toString());
+        } else {
+            const QVariant raw = index.data(GridModel::RawValueRole);
+            int found = -1;
+            for (int i = 0; i < e->count() && found < 0; ++i)
+                if (!raw.isNull() && PlainValueText(e->itemData(i)) == PlainValueText(raw))
+                    found = i;
+            e->setCurrentIndex(found);
+        }
+    } else if (auto* e = qobject_cast<QPlainTextEdit*>(editor)) {
+        e->setPlainText(value.toString());
+    } else if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+        e->setText(value.toString());
+    } else {
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+}
+
+void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                const QModelIndex& index) const {
+    if (auto* e = qobject_cast<QDateEdit*>(editor)) {
+        model->setData(index, e->date());
+    } else if (auto* e = qobject_cast<QComboBox*>(editor)) {
+        model->setData(index, e->isEditable() ? QVariant(e->currentText()) : e->currentData());
+    } else if (auto* e = qobject_cast<QPlainTextEdit*>(editor)) {
+        model->setData(index, e->toPlainText());
+    } else if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+        model->setData(index, e->text());
+    } else {
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+}
+
+void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const {
+    if (qobject_cast<QPlainTextEdit*>(editor)) {
+        editor->setGeometry(option.rect.adjusted(0, 0, 0, std::max(0, 80 - option.rect.height())));
+        return;
+    }
+    editor->setGeometry(option.rect);
+}
+
+bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor && event->type() == QEvent::KeyPress && grid_->enterMovesToNextCell()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && !qobject_cast<QPlainTextEdit*>(editor)) {
+            Q_EMIT commitData(editor);
+            Q_EMIT closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+} // namespace arap

@@ -1,0 +1,244 @@
+#include "platform/grid/GridHeaders.h"
+
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+
+namespace arap {
+
+// ---- column header -------------------------------------------------------------------------
+
+GridColumnHeader::GridColumnHeader(DataGrid* grid) : QHeaderView(Qt::Horizontal), grid_(grid) {
+    setSectionsClickable(true);
+    setSectionsMovable(false);
+    setHighlightSections(false);
+    setDefaultAlignment(Qt::AlignCenter);
+    setMinimumSectionSize(0);
+}
+
+GridModel* GridColumnHeader::gridModel() const {
+    return qobject_cast<GridModel*>(model());
+}
+
+int GridColumnHeader::levels() const {
+    const GridModel* m = gridModel();
+    if (!m)
+        return 1;
+    bool bands = false, subBands = false;
+    for (const GridColumnSpec& c : m->columns()) {
+        bands = bands || !c.band.isEmpty();
+        subBands = subBands || !c.subBand.isEmpty();
+    }
+    return 1 + (bands ? 1 : 0) + (subBands ? 1 : 0);
+}
+
+int GridColumnHeader::rowHeight() const {
+    return QFontMetrics(grid_->styles().header.font).height() + 10;
+}
+
+QSize GridColumnHeader::sizeHint() const {
+    QSize s = QHeaderView::sizeHint();
+    s.setHeight(rowHeight() * levels());
+    return s;
+}
+
+QPair<int, int> GridColumnHeader::spanOf(int logical, const std::function<bool(int)>& same) const {
+    int firstVisual = visualIndex(logical), lastVisual = firstVisual;
+    for (int v = firstVisual - 1; v >= 0; --v) {
+        const int l = logicalIndex(v);
+        if (isSectionHidden(l))
+            continue;
+        if (!same(l))
+            break;
+        firstVisual = v;
+    }
+    for (int v = lastVisual + 1; v < count(); ++v) {
+        const int l = logicalIndex(v);
+        if (isSectionHidden(l))
+            continue;
+        if (!same(l))
+            break;
+        lastVisual = v;
+    }
+    const int left = sectionViewportPosition(logicalIndex(firstVisual));
+    const int lastLogical = logicalIndex(lastVisual);
+    return {left, sectionViewportPosition(lastLogical) + sectionSize(lastLogical)};
+}
+
+int GridColumnHeader::captionTop(int logical) const {
+    const GridModel* m = gridModel();
+    const int levelCount = levels();
+    if (!m || levelCount == 1 || logical < 0 || logical >= m->columns().size())
+        return 0;
+    const GridColumnSpec& c = m->column(logical);
+    if (c.band.isEmpty())
+        return 0;
+    return rowHeight() * (c.subBand.isEmpty() ? 1 : levelCount - 1);
+}
+
+void GridColumnHeader::paintCell(QPainter* painter, const QRect& rect, const QString& text,
+                                 bool band, int sortMark) const {
+    const GridStyleSet& st = grid_->styles();
+    const GridStyle& style = band ? (rect.top() == 0 ? st.bandTop : st.bandSub) : st.header;
+    painter->fillRect(rect, style.backgroundColor);
+    painter->setPen(st.gridLineColor.darker(108));
+    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter->drawLine(rect.topRight(), rect.bottomRight());
+    painter->setPen(style.textColor);
+    painter->setFont(style.font);
+    QRect textRect = rect.adjusted(3, 0, -3, 0);
+    if (sortMark != 0)
+        textRect.adjust(0, 0, -12, 0);
+    painter->drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, text);
+    if (sortMark != 0) {
+        const int cx = rect.right() - 9, cy = rect.center().y();
+        QPolygon arrow;
+        if (sortMark > 0)
+            arrow << QPoint(cx - 4, cy + 2) << QPoint(cx + 4, cy + 2) << QPoint(cx, cy - 3);
+        else
+            arrow << QPoint(cx - 4, cy - 2) << QPoint(cx + 4, cy - 2) << QPoint(cx, cy + 3);
+        painter->setBrush(style.textColor.lighter(150));
+        painter->setPen(Qt::NoPen);
+        painter->drawPolygon(arrow);
+        painter->setBrush(Qt::NoBrush);
+    }
+}
+
+void GridColumnHeader::paintSection(QPainter* painter, const QRect& rect, int logical) const {
+    const GridModel* m = gridModel();
+    if (!m || logical < 0 || logical >= m->columns().size())
+        return;
+    painter->save();
+    const GridColumnSpec& c = m->column(logical);
+    const int h = rowHeight();
+    const int levelCount = levels();
+    if (levelCount > 1 && !c.band.isEmpty()) {
+        const auto top = spanOf(logical, [&](int l) { return m->column(l).band == c.band; });
+        painter->setClipRect(rect);
+        paintCell(painter, QRect(top.first, 0, top.second - top.first, h), c.band, true, 0);
+        if (levelCount == 3 && !c.subBand.isEmpty()) {
+            const auto sub = spanOf(logical, [&](int l) {
+                return m->column(l).band == c.band && m->column(l).subBand == c.subBand;
+            });
+            paintCell(painter, QRect(sub.first, h, sub.second - sub.first, h), c.subBand, true, 0);
+        }
+    }
+    const int top = captionTop(logical);
+    int sortMark = 0;
+    if (m->sortColumn() == logical)
+        sortMark = m->sortOrder() == Qt::AscendingOrder ? 1 : -1;
+    paintCell(painter, QRect(rect.left(), top, rect.width(), rect.height() - top), c.caption, false,
+              sortMark);
+    painter->restore();
+}
+
+void GridColumnHeader::mousePressEvent(QMouseEvent* event) {
+    const int logical = logicalIndexAt(event->position().toPoint());
+    pressInBand_ = event->position().y() < captionTop(logical);
+    if (pressInBand_) {
+        event->accept();
+        return;
+    }
+    QHeaderView::mousePressEvent(event);
+}
+
+void GridColumnHeader::mouseReleaseEvent(QMouseEvent* event) {
+    if (pressInBand_) {
+        pressInBand_ = false;
+        event->accept();
+        return;
+    }
+    QHeaderView::mouseReleaseEvent(event);
+}
+
+// ---- row indicator -------------------------------------------------------------------------
+
+GridRowIndicator::GridRowIndicator(DataGrid* grid) : QHeaderView(Qt::Vertical), grid_(grid) {
+    setSectionsClickable(false);
+    setSectionsMovable(false);
+    setHighlightSections(false);
+    setSectionResizeMode(QHeaderView::Fixed);
+}
+
+QSize GridRowIndicator::sizeHint() const {
+    return QSize(grid_->indicatorWidth(), 0);
+}
+
+QRect GridRowIndicator::checkBoxRect(const QRect& cell) {
+    const int size = 13;
+    return QRect(cell.left() + 4, cell.center().y() - size / 2, size, size);
+}
+
+void GridRowIndicator::paintSection(QPainter* painter, const QRect& rect, int logical) const {
+    const GridModel* m = grid_->model();
+    const GridStyleSet& st = grid_->styles();
+    painter->save();
+    painter->fillRect(rect, st.header.backgroundColor);
+    painter->setPen(st.gridLineColor.darker(108));
+    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter->drawLine(rect.topRight(), rect.bottomRight());
+    const GridModel::RowKind kind = m->rowKind(logical);
+    QRect textRect = rect.adjusted(1, 1, -1, -1);
+    const int tableRow = m->tableRow(logical);
+    const bool selected =
+        kind == GridModel::RowKind::Data && m->dataRowCount() > 0 && m->isSelected(tableRow);
+    if (grid_->checkBoxSelection() && kind == GridModel::RowKind::Data) {
+        QStyleOptionButton box;
+        box.rect = checkBoxRect(rect);
+        box.state = QStyle::State_Enabled | (selected ? QStyle::State_On : QStyle::State_Off);
+        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, this);
+        textRect.setLeft(box.rect.right() + 3);
+    }
+    const QString text = m->indicatorText(logical);
+    QFont font = st.content.font;
+    QColor color = palette().color(QPalette::WindowText);
+    int align = Qt::AlignLeft | Qt::AlignVCenter;
+    if (text.contains('[')) {
+        font = st.header.font;
+        font.setBold(true);
+        color = st.indicatorTopGroupColor;
+        align = Qt::AlignRight | Qt::AlignVCenter;
+    } else if (text.contains('(')) {
+        font = st.header.font;
+        font.setBold(true);
+        color = st.indicatorGroupColor;
+        align = Qt::AlignCenter;
+    } else if (selected) {
+        font.setBold(true);
+        color = st.indicatorSelectedColor;
+    } else {
+        font.setBold(false);
+    }
+    painter->setFont(font);
+    painter->setPen(color);
+    painter->drawText(textRect.adjusted(2, 0, 0, 0), align, text);
+    painter->restore();
+}
+
+void GridRowIndicator::mousePressEvent(QMouseEvent* event) {
+    const int row = logicalIndexAt(event->position().toPoint());
+    if (row < 0 || grid_->model()->rowKind(row) != GridModel::RowKind::Data) {
+        event->accept();
+        return;
+    }
+    const QRect cell(0, sectionViewportPosition(row), width(), sectionSize(row));
+    const bool onBox =
+        grid_->checkBoxSelection() &&
+        checkBoxRect(cell).adjusted(-3, -3, 3, 3).contains(event->position().toPoint());
+    Q_EMIT rowPressed(row, event->modifiers(), onBox);
+    event->accept();
+}
+
+void GridRowIndicator::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void GridRowIndicator::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+} // namespace arap

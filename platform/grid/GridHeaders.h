@@ -1,0 +1,65 @@
+#pragma once
+#include <QHeaderView>
+
+namespace arap {
+
+class DataGrid;
+class GridModel;
+
+/// The column header: captions, centred, with up to two rows of bands above them (a top band
+/// and a sub-band per column, as the column specs name them; adjacent columns with the same
+/// band share one band cell) and the sort mark of the sorted column.
+class GridColumnHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit GridColumnHeader(DataGrid* grid);
+    QSize sizeHint() const override;
+    /// Rows of the header: 1, 2 with top bands, 3 with sub-bands.
+    int levels() const;
+    /// Height of one header row.
+    int rowHeight() const;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    GridModel* gridModel() const;
+    /// Viewport x range of the run of visible sections around `logical` for which `same`
+    /// holds.
+    QPair<int, int> spanOf(int logical, const std::function<bool(int)>& same) const;
+    /// Top of the caption of a section (below its bands).
+    int captionTop(int logical) const;
+    void paintCell(QPainter* painter, const QRect& rect, const QString& text, bool band,
+                   int sortMark) const;
+    DataGrid* grid_;
+    bool pressInBand_ = false;
+};
+
+/// The row indicator: "序号" in its corner, row numbers (within their group when grouped) and
+/// group markers, and, when the grid selects rows by check boxes, a check box on every data
+/// row. The number of a selected row is bold and blue.
+class GridRowIndicator : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit GridRowIndicator(DataGrid* grid);
+    QSize sizeHint() const override;
+    /// Rectangle of the check box inside an indicator cell (or the corner).
+    static QRect checkBoxRect(const QRect& cell);
+
+Q_SIGNALS:
+    /// A data row's indicator was pressed; `onCheckBox` when the press hit its check box.
+    void rowPressed(int viewRow, Qt::KeyboardModifiers modifiers, bool onCheckBox);
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    DataGrid* grid_;
+};
+
+} // namespace arap

@@ -1,0 +1,196 @@
+#pragma once
+#include "platform/grid/GridTypes.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QStringList>
+#include <QVector>
+
+namespace arap {
+
+class MemTable;
+
+/// The one row-table model of every grid: shows the rows of a MemTable without copying them.
+/// View rows map to table rows directly, through a sort permutation, or through a flat list
+/// of group rows, data rows and group footer rows. It keeps the selection (one byte per table
+/// row), the footer and group summaries, and the edit buffer of the row being edited: edited
+/// values reach the table when the row is posted, and are dropped when it is cancelled.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum class RowKind { Data, Group, GroupFooter };
+    enum Role {
+        RowKindRole = Qt::UserRole + 1,
+        TableRowRole,
+        RawValueRole,
+        ValueTextRole,
+        GroupLevelRole,
+    };
+
+    explicit GridModel(QObject* parent = nullptr);
+
+    /// The table shown (not owned); null shows nothing. Clears the selection.
+    void setTable(MemTable* table);
+    MemTable* table() const { return table_; }
+    void setColumns(const QVector<GridColumnSpec>& columns);
+    const QVector<GridColumnSpec>& columns() const { return columns_; }
+    const GridColumnSpec& column(int column) const { return columns_.at(column); }
+    /// Table field of a column; -1 when the table lacks it.
+    int fieldOf(int column) const { return fields_.value(column, -1); }
+    /// First column bound to a field (case ignored); -1 when none.
+    int columnOfField(const QString& field) const;
+
+    /// While held the model shows no rows, so the table may be refilled (also from a worker
+    /// thread); the last endUpdate() shows the new rows with the selection cleared. Nested.
+    void beginUpdate();
+    void endUpdate();
+    bool isHeld() const { return hold_ > 0; }
+    /// Shows the table again after the caller changed it; keeps the selection when the number
+    /// of rows did not change.
+    void refresh();
+    /// Repaints one table row after the caller changed its values.
+    void refreshTableRow(int tableRow);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    RowKind rowKind(int viewRow) const;
+    /// Table row of a data row; -1 for group and group footer rows.
+    int tableRow(int viewRow) const;
+    /// View row of a table row; -1 when its group is collapsed or it is not shown.
+    int viewRowOf(int tableRow) const;
+    /// Table rows in display order (the rows in collapsed groups included).
+    int dataRowCount() const;
+    int tableRowAtDataPosition(int position) const;
+    /// Text of the row indicator: row numbers from 1 (within their group when grouped), group
+    /// markers "(n+)" and "[+]", nothing for group footers.
+    QString indicatorText(int viewRow) const;
+    int groupLevelOf(int viewRow) const;
+
+    /// A cell's value, its pending edit included, and the text the grid shows for it.
+    QVariant cellValue(int tableRow, int column) const;
+    QString displayText(int tableRow, int column) const;
+    bool isNumericColumn(int column) const;
+    bool isCellEditable(int viewRow, int column) const;
+    static bool IsChecked(const QVariant& value);
+
+    // Editing.
+    void setEditable(bool editable) { editable_ = editable; }
+    bool isEditable() const { return editable_; }
+    /// Each changed cell is posted at once.
+    void setImmediatePost(bool on) { immediatePost_ = on; }
+    bool isEditing() const { return editingRow_ >= 0; }
+    int editingRow() const { return editingRow_; }
+    /// Writes the edit buffer into the table and signals rowPosted.
+    void post();
+    /// Drops the edit buffer (an appended row is removed again) and signals editCanceled.
+    void cancel();
+    /// Appends an empty row in the inserted state and starts editing it; returns its table row.
+    int appendRow();
+    void removeTableRow(int tableRow);
+
+    // Sorting (by value; texts in Chinese order). Column -1 removes the order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    int sortColumn() const { return sortColumn_; }
+    Qt::SortOrder sortOrder() const { return sortOrder_; }
+
+    // Grouping by fields, outermost first.
+    void setGroupFields(const QStringList& fields);
+    QStringList groupFields() const { return groupFields_; }
+    bool isGrouped() const { return !groupFields_.isEmpty(); }
+    bool isGroupExpanded(int viewRow) const;
+    void setGroupExpanded(int viewRow, bool expanded);
+    void setAllGroupsExpanded(bool expanded);
+    /// Columns from 0 up to this one hold the group row's text.
+    int groupTextSpan() const;
+
+    // Summaries.
+    bool hasFooter() const;
+    QVariant footerValue(int column) const;
+    QString footerText(int column) const;
+
+    // Selection, by table row.
+    bool isSelected(int tableRow) const {
+        return tableRow >= 0 && tableRow < selected_.size() && selected_[tableRow];
+    }
+    void setSelected(int tableRow, bool selected);
+    void selectOnly(int tableRow);
+    /// Adds the data rows between two view rows (both included).
+    void selectViewRange(int fromViewRow, int toViewRow);
+    void selectAll();
+    void clearSelection();
+    int selectedCount() const { return selectedCount_; }
+    /// Selected table rows in display order.
+    QVector<int> selectedTableRows() const;
+
+Q_SIGNALS:
+    void selectionChanged();
+    void valueEdited(int tableRow, int column);
+    void rowPosted(int tableRow);
+    void editCanceled(int tableRow);
+    /// The rows were rebuilt (reload, sort, grouping, expand): spans and footers follow.
+    void rowsRebuilt();
+    void footerChanged();
+
+private:
+    struct Group {
+        int level = 0;
+        int parent = -1;
+        int first = 0; // range in order_
+        int last = 0;
+        bool expanded = true;
+        QString text;
+        QVector<int> children;
+        QVector<QVariant> summaries; // per column
+    };
+    struct ViewRow {
+        RowKind kind = RowKind::Data;
+        int ref = 0;    // table row, or group index
+        int number = 0; // indicator number of a data row
+    };
+
+    void resetRows(bool keepSelection, const std::function<void()>& change = {});
+    void resolveFields();
+    void rebuildOrder();
+    void rebuildGroups();
+    void flatten();
+    void computeGroupSummaries();
+    bool hasGroupFooterRows() const;
+    QVariant convertForField(const QVariant& value, int column, bool* ok) const;
+    void emitRowChanged(int tableRow);
+    void invalidateSummaries();
+
+    MemTable* table_ = nullptr;
+    QVector<GridColumnSpec> columns_;
+    QVector<int> fields_;
+    int hold_ = 0;
+
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    QStringList groupFields_;
+    QVector<int> order_; // data rows in display order; empty while it is the table's order
+    QVector<Group> groups_;
+    QVector<int> topGroups_;
+    QVector<ViewRow> flat_;
+    mutable QVector<int> inverse_;
+    mutable bool inverseValid_ = false;
+
+    mutable QVector<QVariant> footer_;
+    mutable bool footerValid_ = false;
+
+    QVector<quint8> selected_;
+    int selectedCount_ = 0;
+
+    bool editable_ = false;
+    bool immediatePost_ = false;
+    int editingRow_ = -1;
+    bool inserting_ = false;
+    QHash<int, QVariant> pending_; // field -> value
+};
+
+} // namespace arap

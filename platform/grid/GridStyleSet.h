@@ -1,0 +1,45 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+
+namespace arap {
+
+/// One look of a part of a grid: its font and colours.
+struct GridStyle {
+    QFont font;
+    QColor textColor;
+    QColor backgroundColor;
+};
+
+/// The looks of every part of a grid. Grids keep a pointer to a set and read it at every
+/// paint, so a set shared by many grids changes all of them at once.
+struct GridStyleSet {
+    GridStyle content;
+    GridStyle contentEven;
+    GridStyle contentOdd;
+    GridStyle header;
+    GridStyle selection;
+    GridStyle footer;
+    GridStyle group;
+    GridStyle groupSummary;
+    GridStyle groupFooterSortedSummary;
+    GridStyle background;
+    GridStyle preview;
+    /// Header bands: top bands and sub-bands.
+    GridStyle bandTop;
+    GridStyle bandSub;
+    /// Colour of an indicator number of a selected row.
+    QColor indicatorSelectedColor{24, 144, 255};
+    /// Colour of the group markers of the indicator: first level of two, and the others.
+    QColor indicatorTopGroupColor{255, 0, 255};
+    QColor indicatorGroupColor{0, 0, 255};
+    QColor gridLineColor{228, 231, 236};
+
+    /// The program's look with fonts of the given point sizes.
+    static GridStyleSet defaults(int titleFontSize = 9, int dataFontSize = 9);
+    /// Sets the point size of every data style (all but the header and bands) and of the
+    /// header and band styles.
+    void setFontSizes(int titleFontSize, int dataFontSize);
+};
+
+} // namespace arap

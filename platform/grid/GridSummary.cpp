@@ -1,0 +1,116 @@
+#include "platform/grid/GridSummary.h"
+
+#include "platform/grid/DisplayFormat.h"
+#include "platform/memtable/MemTable.h"
+
+namespace arap {
+
+namespace {
+bool hasDigitPlaceholder(const QString& format) {
+    QChar quote;
+    for (QChar c : format) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '0' || c == '#') {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+void GridSummaryAccumulator::add(const QVariant& value) {
+    ++rows_;
+    if (kind_ == GridSummaryKind::None || kind_ == GridSummaryKind::Count)
+        return;
+    if (!value.isValid() || value.isNull())
+        return;
+    const bool numeric = IsNumericValue(value);
+    switch (kind_) {
+    case GridSummaryKind::Sum:
+    case GridSummaryKind::Average:
+        if (numeric) {
+            sum_ += value.toDouble();
+            ++values_;
+        }
+        break;
+    case GridSummaryKind::Max:
+    case GridSummaryKind::Min: {
+        ++values_;
+        if (!extreme_.isValid()) {
+            extreme_ = value;
+            break;
+        }
+        int order;
+        if (numeric && IsNumericValue(extreme_)) {
+            const double a = value.toDouble(), b = extreme_.toDouble();
+            order = a < b ? -1 : (a > b ? 1 : 0);
+        } else {
+            order = QString::compare(value.toString(), extreme_.toString());
+        }
+        if ((kind_ == GridSummaryKind::Max && order > 0) ||
+            (kind_ == GridSummaryKind::Min && order < 0))
+            extreme_ = value;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+QVariant GridSummaryAccumulator::result() const {
+    switch (kind_) {
+    case GridSummaryKind::Count:
+        return QVariant(rows_);
+    case GridSummaryKind::Sum:
+        return values_ > 0 ? QVariant(sum_) : QVariant();
+    case GridSummaryKind::Average:
+        return values_ > 0 ? QVariant(sum_ / double(values_)) : QVariant();
+    case GridSummaryKind::Max:
+    case GridSummaryKind::Min:
+        return extreme_;
+    default:
+        return QVariant();
+    }
+}
+
+QVariant ComputeSummary(const MemTable& table, int field, GridSummaryKind kind, const int* rows,
+                        qsizetype count) {
+    GridSummaryAccumulator acc(kind);
+    for (qsizetype i = 0; i < count; ++i)
+        acc.add(field >= 0 ? table.value(rows[i], field) : QVariant());
+    return acc.result();
+}
+
+QVariant ComputeSummary(const MemTable& table, int field, GridSummaryKind kind) {
+    GridSummaryAccumulator acc(kind);
+    const int n = table.rowCount();
+    for (int r = 0; r < n; ++r)
+        acc.add(field >= 0 ? table.value(r, field) : QVariant());
+    return acc.result();
+}
+
+QString SummaryText(const GridSummarySpec& summary, const GridColumnSpec& column,
+                    const QVariant& value) {
+    const QString& format = summary.format;
+    if (!value.isValid() || value.isNull())
+        return (!format.isEmpty() && !hasDigitPlaceholder(format)) ? FormatFloat(format, 0.0)
+                                                                   : QString();
+    if (!IsNumericValue(value))
+        return value.toString();
+    if (!format.isEmpty())
+        return FormatFloat(format, value.toDouble());
+    if (summary.kind == GridSummaryKind::Count)
+        return QString::number(value.toLongLong());
+    if (!column.displayFormat.isEmpty())
+        return FormatFloat(column.displayFormat, value.toDouble());
+    if (column.decimals >= 0)
+        return FormatFloat(column.decimals > 0 ? "0." + QString(column.decimals, '0') : "0",
+                           value.toDouble());
+    return PlainValueText(value);
+}
+
+} // namespace arap

@@ -1,0 +1,39 @@
+#pragma once
+#include "platform/grid/GridTypes.h"
+
+#include <QVariant>
+
+namespace arap {
+
+class MemTable;
+
+/// Folds the values of one field over a set of table rows into one summary value: count of
+/// rows, sum, average, minimum or maximum of the values that are not null (numbers compared as
+/// numbers, other values as texts). Null when there is nothing to fold (and for kind None).
+class GridSummaryAccumulator {
+public:
+    explicit GridSummaryAccumulator(GridSummaryKind kind) : kind_(kind) {}
+    void add(const QVariant& value);
+    QVariant result() const;
+
+private:
+    GridSummaryKind kind_;
+    qint64 rows_ = 0;
+    qint64 values_ = 0;
+    double sum_ = 0;
+    QVariant extreme_;
+};
+
+/// Summary of `field` over `rows` (table row indices); `field` < 0 counts rows only.
+QVariant ComputeSummary(const MemTable& table, int field, GridSummaryKind kind, const int* rows,
+                        qsizetype count);
+/// Summary over every row of the table.
+QVariant ComputeSummary(const MemTable& table, int field, GridSummaryKind kind);
+
+/// The text a summary shows: its value by the summary's format; without a format a count shows
+/// its number and other values the column's display format (or their plain text). A null value
+/// shows nothing, except that a format without digit placeholders always shows its text.
+QString SummaryText(const GridSummarySpec& summary, const GridColumnSpec& column,
+                    const QVariant& value);
+
+} // namespace arap

@@ -1,0 +1,106 @@
+#pragma once
+#include <QColor>
+#include <QIcon>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+
+namespace arap {
+
+class MemTable;
+
+/// The editor a grid column shows and edits its values with. The numbers are the codes that
+/// grid layouts store.
+enum class GridEditorKind {
+    Text = 0,
+    Image = 1,
+    CheckBox = 2,
+    ImageComboBox = 3,
+    Currency = 4,
+    Popup = 5,
+    Date = 6,
+    Calc = 7,
+    ComboBox = 8,
+    ProgressBar = 9,
+    Blob = 10,
+    ButtonEdit = 11,
+    /// No editor of its own: shown as text, never edited.
+    None = -1,
+};
+
+enum class GridSummaryKind { None, Count, Max, Min, Sum, Average };
+
+/// Where a group summary shows: in the group row itself or in the group's footer row.
+enum class GridSummaryPosition { Footer, Group };
+
+/// One summary of a column (in the grid footer or per group).
+struct GridSummarySpec {
+    bool enabled = false;
+    GridSummaryKind kind = GridSummaryKind::None;
+    GridSummaryPosition position = GridSummaryPosition::Footer;
+    /// Display format of the value; a format without digit placeholders shows its text alone.
+    QString format;
+};
+
+/// An item of an image combo box column: the value it stands for, its picture and its text.
+struct GridImageComboItem {
+    QVariant value;
+    int imageIndex = -1;
+    QString description;
+};
+
+/// Everything a grid needs to know about one column.
+struct GridColumnSpec {
+    /// Field of the table the column shows (case ignored); a missing field shows empty cells.
+    QString field;
+    QString caption;
+    int width = 80;
+    bool visible = true;
+    GridEditorKind editor = GridEditorKind::Text;
+    bool readOnly = false;
+    /// Decimal places of a currency column; -1 when not set.
+    int decimals = -1;
+    /// Display format of the cell values (currency and calculator columns); empty: none.
+    QString displayFormat;
+    GridSummarySpec footer;
+    GridSummarySpec group;
+    /// Header bands above the caption: a top band and a sub-band under it (empty: none).
+    QString band;
+    QString subBand;
+    /// Image combo box: its items and pictures.
+    QVector<GridImageComboItem> imageItems;
+    QVector<QIcon> images;
+    bool showItemDescription = true;
+    /// Combo box: the texts offered.
+    QStringList comboItems;
+    /// Check box: the values stored for ticked and cleared (invalid: the field type's yes/no).
+    QVariant checkedValue;
+    QVariant uncheckedValue;
+};
+
+/// How a cell is drawn: set by the window's rules before the grid paints the cell's text.
+struct GridCellStyle {
+    QColor textColor;       ///< invalid: the style's colour
+    QColor backgroundColor; ///< invalid: the style's colour
+    bool bold = false;
+    bool strikeOut = false;
+};
+
+/// What a cell rule sees of the cell being drawn.
+struct GridCellContext {
+    const MemTable* table = nullptr;
+    int tableRow = -1;
+    const GridColumnSpec* column = nullptr;
+    QString field;
+    QVariant value;
+    /// The stored value as text: numbers in plain form with "." and no grouping, null as "".
+    QString valueText;
+    bool selected = false;
+};
+
+/// A window's colouring of cells: called for every data cell before it is drawn.
+using GridCellStyleRule = std::function<void(const GridCellContext&, GridCellStyle&)>;
+
+} // namespace arap

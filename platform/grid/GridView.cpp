@@ -1,0 +1,217 @@
+#include "platform/grid/GridView.h"
+
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace arap {
+
+// ---- footer --------------------------------------------------------------------------------
+
+GridFooter::GridFooter(DataGrid* grid, GridTableView* view)
+    : QWidget(view), grid_(grid), view_(view) {}
+
+int GridFooter::preferredHeight() const {
+    return QFontMetrics(grid_->styles().footer.font).height() + 10;
+}
+
+void GridFooter::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const GridStyleSet& st = grid_->styles();
+    const GridModel* m = grid_->model();
+    painter.fillRect(rect(), st.footer.backgroundColor);
+    painter.setPen(st.gridLineColor.darker(108));
+    painter.drawLine(0, 0, width(), 0);
+    const int left = view_->viewport()->geometry().left() - geometry().left();
+    if (left > 0)
+        painter.drawLine(left - 1, 0, left - 1, height());
+    painter.setFont(st.footer.font);
+    const QHeaderView* header = view_->horizontalHeader();
+    painter.setClipRect(QRect(left, 0, width() - left, height()));
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        const QRect cell(left + header->sectionViewportPosition(c), 0, header->sectionSize(c),
+                         height());
+        painter.setPen(st.gridLineColor);
+        painter.drawLine(cell.topRight(), cell.bottomRight());
+        const QString text = m->footerText(c);
+        if (text.isEmpty())
+            continue;
+        painter.setPen(st.footer.textColor);
+        const int align =
+            (m->isNumericColumn(c) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        painter.drawText(cell.adjusted(4, 0, -4, 0), align,
+                         painter.fontMetrics().elidedText(text, Qt::ElideRight, cell.width() - 8));
+    }
+}
+
+// ---- view ----------------------------------------------------------------------------------
+
+GridTableView::GridTableView(DataGrid* grid) : QTableView(grid), grid_(grid) {
+    footer_ = new GridFooter(grid, this);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+}
+
+void GridTableView::updateGeometries() {
+    QTableView::updateGeometries();
+    const bool show = grid_->footerShown();
+    footer_->setVisible(show);
+    if (!show)
+        return;
+    const int h = footer_->preferredHeight();
+    const QMargins m = viewportMargins();
+    if (m.bottom() != h)
+        setViewportMargins(m.left(), m.top(), 0, h);
+    const QRect vp = viewport()->geometry();
+    footer_->setGeometry(vp.left() - m.left(), vp.bottom() + 1, vp.width() + m.left(), h);
+    if (verticalHeader()->isVisible())
+        verticalHeader()->setGeometry(vp.left() - m.left(), vp.top(), m.left(), vp.height());
+    footer_->update();
+}
+
+void GridTableView::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx != 0)
+        footer_->update();
+}
+
+void GridTableView::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    const GridModel* m = grid_->model();
+    if (m->isHeld() || m->rowCount() > 0 || grid_->noDataText().isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setFont(grid_->styles().content.font);
+    painter.setPen(QColor(128, 128, 128));
+    const QRect area(0, 6, viewport()->width(), grid_->rowHeight() * 2);
+    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop, grid_->noDataText());
+}
+
+void GridTableView::selectByPointer(int viewRow, Qt::KeyboardModifiers modifiers) {
+    GridModel* m = grid_->model();
+    const int tableRow = m->tableRow(viewRow);
+    if (tableRow < 0)
+        return;
+    if (modifiers & Qt::ControlModifier) {
+        m->setSelected(tableRow, !m->isSelected(tableRow));
+        anchor_ = viewRow;
+    } else if ((modifiers & Qt::ShiftModifier) && anchor_ >= 0) {
+        m->clearSelection();
+        m->selectViewRange(anchor_, viewRow);
+    } else {
+        m->selectOnly(tableRow);
+        anchor_ = viewRow;
+    }
+}
+
+void GridTableView::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && event->button() == Qt::LeftButton &&
+        grid_->model()->rowKind(index.row()) == GridModel::RowKind::Data)
+        selectByPointer(index.row(), event->modifiers());
+    QTableView::mousePressEvent(event);
+}
+
+void GridTableView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    GridModel* m = grid_->model();
+    if (index.isValid() && m->rowKind(index.row()) == GridModel::RowKind::Group) {
+        m->setGroupExpanded(index.row(), !m->isGroupExpanded(index.row()));
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
+    if (index.isValid() && m->rowKind(index.row()) == GridModel::RowKind::Data)
+        Q_EMIT grid_->rowDoubleClicked(m->tableRow(index.row()));
+}
+
+void GridTableView::keyPressEvent(QKeyEvent* event) {
+    GridModel* m = grid_->model();
+    const QModelIndex current = currentIndex();
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (m->isEditing() && state() != QAbstractItemView::EditingState) {
+            m->cancel();
+            event->accept();
+            return;
+        }
+        event->ignore();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (state() == QAbstractItemView::EditingState)
+            break;
+        if (grid_->enterMovesToNextCell()) {
+            const QModelIndex next = moveCursor(QAbstractItemView::MoveNext, Qt::NoModifier);
+            if (next.isValid())
+                setCurrentIndex(next);
+        } else if (current.isValid() && m->rowKind(current.row()) == GridModel::RowKind::Data) {
+            Q_EMIT grid_->rowActivated(m->tableRow(current.row()));
+        } else if (current.isValid()) {
+            m->setGroupExpanded(current.row(), !m->isGroupExpanded(current.row()));
+        }
+        event->accept();
+        return;
+    case Qt::Key_Space:
+        if (current.isValid() && m->rowKind(current.row()) == GridModel::RowKind::Data) {
+            if (m->column(current.column()).editor == GridEditorKind::CheckBox &&
+                m->isCellEditable(current.row(), current.column())) {
+                m->setData(current, !m->data(current, Qt::EditRole).toBool());
+            } else if (grid_->checkBoxSelection()) {
+                const int tr = m->tableRow(current.row());
+                m->setSelected(tr, !m->isSelected(tr));
+            }
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_A:
+        if (event->modifiers() & Qt::ControlModifier) {
+            if (grid_->checkBoxSelection())
+                m->selectAll();
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    const int before = current.row();
+    QTableView::keyPressEvent(event);
+    const int after = currentIndex().row();
+    if (after != before && after >= 0 && m->rowKind(after) == GridModel::RowKind::Data) {
+        if (event->modifiers() & Qt::ShiftModifier) {
+            if (anchor_ < 0)
+                anchor_ = before;
+            m->clearSelection();
+            m->selectViewRange(anchor_, after);
+        } else if (!(event->modifiers() & Qt::ControlModifier)) {
+            m->selectOnly(m->tableRow(after));
+            anchor_ = after;
+        }
+    }
+}
+
+void GridTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    GridModel* m = grid_->model();
+    if (current.row() == previous.row() && previous.isValid())
+        return;
+    const int tableRow = current.isValid() ? m->tableRow(current.row()) : -1;
+    if (m->isEditing() && m->editingRow() != tableRow)
+        m->post();
+    viewport()->update();
+    verticalHeader()->viewport()->update();
+    Q_EMIT grid_->currentRowChanged(tableRow);
+}
+
+} // namespace arap

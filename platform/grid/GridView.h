@@ -1,0 +1,54 @@
+#pragma once
+#include <QTableView>
+#include <QWidget>
+
+namespace arap {
+
+class DataGrid;
+class GridTableView;
+
+/// The footer row under the columns: the footer summaries of the columns.
+class GridFooter : public QWidget {
+    Q_OBJECT
+public:
+    GridFooter(DataGrid* grid, GridTableView* view);
+    int preferredHeight() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    DataGrid* grid_;
+    GridTableView* view_;
+};
+
+/// The table view of a grid: row selection by the grid's own selection (click, Ctrl+click,
+/// Shift+click, keyboard), the no-data text of an empty grid, group rows that expand and
+/// collapse, post and cancel of the edited row, and the footer row inside the frame.
+class GridTableView : public QTableView {
+    Q_OBJECT
+public:
+    explicit GridTableView(DataGrid* grid);
+    GridFooter* footer() const { return footer_; }
+    /// The row the keyboard and Shift+click extend the selection from.
+    void setAnchorRow(int viewRow) { anchor_ = viewRow; }
+    /// A cell editor is open.
+    bool isEditingCell() const { return state() == QAbstractItemView::EditingState; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void selectByPointer(int viewRow, Qt::KeyboardModifiers modifiers);
+    DataGrid* grid_;
+    GridFooter* footer_;
+    int anchor_ = -1;
+};
+
+} // namespace arap

@@ -1,0 +1,123 @@
+#include "app/NumberFormats.h"
+#include "app/CellColors.h"
+#include "app/Globals.h"
+
+#include <gtest/gtest.h>
+
+using namespace arap;
+
+namespace {
+class NumberSettings : public ::testing::Test {
+protected:
+    void TearDown() override { set(0, 0, 0, 0, 0, 0, 0); }
+    static void set(int qty, int price, int amt, int ratio, int cq, int cp, int ca) {
+        point_qty = qty;
+        point_price = price;
+        point_amt = amt;
+        point_ratio = ratio;
+        comma_qty = cq;
+        comma_price = cp;
+        comma_amt = ca;
+    }
+};
+} // namespace
+
+TEST_F(NumberSettings, NumberFormatOfEachKind) {
+    struct Case {
+        int decimals;
+        int comma;
+        int kind;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {2, 1, 2, "#,##0.00"},
+        {2, 0, 2, "0.00"},
+        {2, 2, 2, "0.00"},
+        {0, 1, 0, "#,##0"},
+        {0, 0, 0, "0"},
+        {4, 1, 0, "#,##0.0000"},
+        {7, 0, 0, "#.####"},
+        {7, 1, 0, "#,##.####"},
+        {-1, 0, 2, "#.####"},
+        {7, 0, 1, "0.0000000"},
+        {10, 1, 1, "#,##0.0000000000"},
+        {11, 0, 1, "#.##########"},
+        {11, 1, 1, "#,##.##########"},
+        {2, 1, 3, "0.00"},
+        {9, 1, 3, "#.####"}, // ratios never take separators
+        {2, 1, 4, "0"},
+        {2, 1, -1, "0"},
+    };
+    for (const Case& c : cases) {
+        set(c.decimals, c.decimals, c.decimals, c.decimals, c.comma, c.comma, c.comma);
+        EXPECT_EQ(GetNumberFormat(c.kind), QString(c.expected))
+            << "kind " << c.kind << " decimals " << c.decimals << " comma " << c.comma;
+    }
+    set(0, 0, 0, 0, 0, 0, 0); // before the settings are loaded every kind gives "0"
+    for (int kind = 0; kind < 4; ++kind)
+        EXPECT_EQ(GetNumberFormat(kind), "0");
+}
+
+TEST_F(NumberSettings, LayoutPlaceholdersResolveToTheSettingsFormats) {
+    set(3, 4, 2, 1, 0, 0, 1);
+    const std::pair<const char*, const char*> cases[] = {
+        {"#.##", "0.000"},
+        {"#.##########", "0.0000"},
+        {"#.####", "#,##0.00"},
+        {"#.#", "#,##0"},
+        {"#.###", "0.0"},
+        {"%", "0.0"},
+        {"#.#####", "0"},
+        {"‰", "0"},
+        {"#.######", "0"},
+        {"#.###########", "0"},
+        {"x", ""},
+        {"0.00", "0.00"},
+        {"合计", "合计"},
+    };
+    for (const auto& [stored, expected] : cases)
+        EXPECT_EQ(ResolveColumnDisplayFormat(QString::fromUtf8(stored)),
+                  QString::fromUtf8(expected))
+            << stored;
+}
+
+TEST(CellColors, ColourByKindAndValue) {
+    struct Case {
+        int kind;
+        const char* text;
+        QColor colour; // invalid: unchanged
+    };
+    const QColor dark(33, 33, 33), red(211, 47, 47), green(0, 166, 83), deep(46, 125, 50);
+    const Case cases[] = {
+        {0, "-1", QColor(196, 29, 127)},
+        {0, "5", dark},
+        {1, "-3", dark},
+        {2, "-20", red},
+        {2, "0", dark},
+        {2, "", dark},
+        {2, "1,234", dark}, // a grouped text is no plain number: it counts as 0
+        {2, "abc", dark},
+        {3, "1", deep},
+        {3, "-1", red},
+        {4, "1", QColor(89, 89, 89)},
+        {5, "1", QColor(174, 87, 0)},
+        {6, "0", QColor(250, 140, 22)},
+        {6, "1", QColor(82, 196, 26)},
+        {6, "2", QColor(140, 140, 140)},
+        {6, "x", QColor(250, 140, 22)},
+        {6, "3", QColor()},
+        {7, "150.5", green},
+        {7, "0", dark},
+        {7, "-20", red},
+        {8, "2", red},
+        {8, "-1", deep},
+        {8, "0", dark},
+        {9, "1", QColor()},
+    };
+    for (const Case& c : cases) {
+        GridCellStyle style;
+        SetCellFontColor(style, c.kind, QString::fromUtf8(c.text));
+        EXPECT_EQ(style.textColor, c.colour) << "kind " << c.kind << " text " << c.text;
+        EXPECT_TRUE(style.bold);
+    }
+}

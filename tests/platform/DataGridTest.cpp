@@ -1,0 +1,222 @@
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridHeaders.h"
+#include "platform/grid/GridModel.h"
+#include "platform/memtable/MemTable.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace arap;
+
+namespace {
+/// A shown grid over five partners: name, category, balance (currency), flag (check box).
+class DataGridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        table.setFields({{"companyid", MemTable::FieldType::Integer},
+                         {"name", MemTable::FieldType::Text},
+                         {"t_balance", MemTable::FieldType::Float},
+                         {"khflag", MemTable::FieldType::Integer},
+                         {"remark", MemTable::FieldType::Text}});
+        const char* names[] = {"甲公司", "乙公司", "丙公司", "丁公司", "戊公司"};
+        for (int i = 0; i < 5; ++i)
+            table.appendLoadedRow(
+                {i + 1, QString::fromUtf8(names[i]), (i - 1) * 1000.5, i % 2, QVariant()});
+        GridColumnSpec name{"name", "单位名称", 120};
+        name.footer = {true, GridSummaryKind::Count, GridSummaryPosition::Footer, "合计"};
+        GridColumnSpec balance{"t_balance", "余额", 90};
+        balance.editor = GridEditorKind::Currency;
+        balance.displayFormat = "#,##0.00";
+        balance.footer = {true, GridSummaryKind::Sum, GridSummaryPosition::Footer, "#,##0.00"};
+        GridColumnSpec flag{"khflag", "客户", 50};
+        flag.editor = GridEditorKind::CheckBox;
+        GridColumnSpec hidden{"remark", "备注", 80};
+        hidden.visible = false;
+        grid.setColumns({name, balance, flag, hidden});
+        grid.setTable(&table);
+        grid.resize(600, 300);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    }
+    QTableView* view() { return grid.view(); }
+    QRect cellRect(int viewRow, int column) {
+        return view()->visualRect(grid.model()->index(viewRow, column));
+    }
+    void click(int viewRow, int column, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, modifiers,
+                          cellRect(viewRow, column).center());
+    }
+    /// The cell editor that is open now (closed ones wait for deletion).
+    QLineEdit* openEditor() {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QLineEdit* e : view()->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    }
+    MemTable table;
+    DataGrid grid;
+};
+} // namespace
+
+TEST_F(DataGridTest, ColumnsCaptionsWidthsAndBands) {
+    QHeaderView* header = view()->horizontalHeader();
+    EXPECT_EQ(header->sectionSize(0), 120);
+    EXPECT_EQ(header->sectionSize(1), 90);
+    EXPECT_TRUE(header->isSectionHidden(3));
+    EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal).toString(), "余额");
+    const int plain = header->height();
+
+    QVector<GridColumnSpec> columns = grid.columns();
+    columns[1].band = "期初";
+    columns[1].subBand = "应收";
+    columns[2].band = "期初";
+    grid.setColumns(columns);
+    auto* banded = static_cast<GridColumnHeader*>(header);
+    EXPECT_EQ(banded->levels(), 3);
+    EXPECT_EQ(header->height(), plain * 3);
+    // A press on a band does not sort; a press on a caption does.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(1) + 10, 5));
+    EXPECT_EQ(grid.model()->sortColumn(), -1);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(1) + 10, header->height() - 5));
+    EXPECT_EQ(grid.model()->sortColumn(), 1);
+    EXPECT_EQ(grid.model()->sortOrder(), Qt::AscendingOrder);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(1) + 10, header->height() - 5));
+    EXPECT_EQ(grid.model()->sortOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(grid.model()->data(grid.model()->index(0, 1)).toString(), "3,001.50");
+    grid.setSortingEnabled(false);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(0) + 10, header->height() - 5));
+    EXPECT_EQ(grid.model()->sortColumn(), 1);
+}
+
+TEST_F(DataGridTest, RowSelectionByMouseKeyboardAndCheckBoxes) {
+    QSignalSpy current(&grid, &DataGrid::currentRowChanged);
+    click(1, 0);
+    EXPECT_EQ(grid.selectedRows(), QVector<int>({1}));
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_GE(current.count(), 1);
+    click(3, 0, Qt::ShiftModifier);
+    EXPECT_EQ(grid.selectedRows(), QVector<int>({1, 2, 3}));
+    click(0, 0, Qt::ControlModifier);
+    EXPECT_EQ(grid.selectedRows(), QVector<int>({0, 1, 2, 3}));
+    click(2, 0, Qt::ControlModifier);
+    EXPECT_EQ(grid.selectedRows(), QVector<int>({0, 1, 3}));
+    QTest::keyClick(view(), Qt::Key_Down); // from the row clicked last
+    EXPECT_EQ(grid.selectedRows(), QVector<int>({3}));
+
+    grid.setCheckBoxSelection(true);
+    auto* indicator = view()->verticalHeader();
+    const auto boxAt = [&](int row) {
+        const QRect cell(0, indicator->sectionViewportPosition(row), indicator->width(),
+                         indicator->sectionSize(row));
+        return GridRowIndicator::checkBoxRect(cell).center();
+    };
+    QTest::mouseClick(indicator->viewport(), Qt::LeftButton, Qt::NoModifier, boxAt(0));
+    QTest::mouseClick(indicator->viewport(), Qt::LeftButton, Qt::NoModifier, boxAt(2));
+    EXPECT_EQ(grid.selectedRows(), QVector<int>({0, 2, 3}));
+    QTest::mouseClick(indicator->viewport(), Qt::LeftButton, Qt::NoModifier, boxAt(2));
+    EXPECT_EQ(grid.selectedRows(), QVector<int>({0, 3}));
+
+    // The corner's box ticks every row, and a second click clears them.
+    auto* corner = view()->findChild<QAbstractButton*>();
+    ASSERT_NE(corner, nullptr);
+    QTest::mouseClick(corner, Qt::LeftButton, Qt::NoModifier, QPoint(8, corner->height() / 2));
+    EXPECT_EQ(grid.selectedRowCount(), 5);
+    QTest::mouseClick(corner, Qt::LeftButton, Qt::NoModifier, QPoint(8, corner->height() / 2));
+    EXPECT_EQ(grid.selectedRowCount(), 0);
+}
+
+TEST_F(DataGridTest, EditingPostsThroughTheEditorsAndCancelsWithEscape) {
+    grid.setEditable(true);
+    grid.setEnterMovesToNextCell(true);
+    QSignalSpy posted(&grid, &DataGrid::rowPosted);
+    QSignalSpy edited(&grid, &DataGrid::valueEdited);
+    view()->setCurrentIndex(grid.model()->index(0, 1));
+    view()->edit(grid.model()->index(0, 1));
+    QLineEdit* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "-1000.5");
+    editor->selectAll();
+    QTest::keyClicks(editor, "88.5");
+    QTest::keyClick(editor, Qt::Key_Return); // commits and moves on to the next cell
+    EXPECT_EQ(view()->currentIndex().column(), 2);
+    EXPECT_EQ(edited.count(), 1);
+    EXPECT_EQ(posted.count(), 0);
+    EXPECT_DOUBLE_EQ(table.number(0, "t_balance"), -1000.5);
+    // A click on the check box of the same row edits the buffer too.
+    click(0, 2);
+    EXPECT_EQ(table.integer(0, "khflag"), 0);
+    QTest::keyClick(view(), Qt::Key_Down); // leaving the row posts it
+    ASSERT_EQ(posted.count(), 1);
+    EXPECT_DOUBLE_EQ(table.number(0, "t_balance"), 88.5);
+    EXPECT_EQ(table.integer(0, "khflag"), -1);
+    EXPECT_EQ(grid.model()->footerText(1), "6,091.50");
+
+    // Escape on the grid drops the row's pending edits.
+    QSignalSpy canceled(&grid, &DataGrid::editCanceled);
+    grid.model()->setData(grid.model()->index(1, 0), "改名");
+    QTest::keyClick(view(), Qt::Key_Escape);
+    EXPECT_EQ(canceled.count(), 1);
+    EXPECT_EQ(table.text(1, "name"), "乙公司");
+
+    // A value still being typed when the window posts is kept.
+    view()->setCurrentIndex(grid.model()->index(2, 0));
+    view()->edit(grid.model()->index(2, 0));
+    editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("丙公司（新）");
+    grid.post();
+    EXPECT_EQ(table.text(2, "name"), "丙公司（新）");
+    // Read-only columns open no editor.
+    QVector<GridColumnSpec> columns = grid.columns();
+    columns[0].readOnly = true;
+    grid.setColumns(columns);
+    view()->edit(grid.model()->index(3, 0));
+    EXPECT_FALSE(grid.model()->flags(grid.model()->index(3, 0)).testFlag(Qt::ItemIsEditable));
+}
+
+TEST_F(DataGridTest, ExportViewReadsWhatTheGridShows) {
+    ASSERT_EQ(grid.exportColumnCount(), 3); // the hidden column is left out
+    EXPECT_EQ(grid.exportCaption(1), "余额");
+    EXPECT_EQ(grid.exportKind(0), GridExportView::ValueKind::Text);
+    EXPECT_EQ(grid.exportKind(1), GridExportView::ValueKind::Number);
+    EXPECT_EQ(grid.exportKind(2), GridExportView::ValueKind::Boolean);
+    EXPECT_EQ(grid.exportDecimals(1), 2);
+    EXPECT_EQ(grid.exportDecimals(0), -1);
+    grid.sortByColumn(1, Qt::DescendingOrder);
+    ASSERT_EQ(grid.exportRowCount(), 5);
+    EXPECT_EQ(grid.exportText(0, 0), "戊公司");
+    EXPECT_DOUBLE_EQ(grid.exportValue(0, 1).toDouble(), 3001.5);
+    EXPECT_EQ(grid.exportText(4, 1), "-1,000.50");
+    EXPECT_EQ(grid.exportValue(1, 2), QVariant(true));
+    EXPECT_EQ(grid.exportText(0, 2), "否");
+    EXPECT_EQ(grid.exportFooter(0), "合计");
+    EXPECT_EQ(grid.exportFooter(1), "5,002.50");
+}
+
+TEST_F(DataGridTest, HoldLetsTheTableBeRefilledAndFocusesTheFirstRow) {
+    grid.setCheckBoxSelection(true);
+    grid.selectAll();
+    grid.beginUpdate();
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+    table.deleteRow(0);
+    table.acceptChanges();
+    grid.endUpdate();
+    EXPECT_EQ(grid.model()->rowCount(), 4);
+    EXPECT_EQ(grid.selectedRowCount(), 0);
+    grid.focusFirstRow();
+    EXPECT_EQ(grid.currentRow(), 0);
+    EXPECT_EQ(grid.selectedRows(), QVector<int>({0}));
+    grid.setNoDataText("提示：当前没有可显示的数据！");
+    EXPECT_EQ(grid.noDataText(), "提示：当前没有可显示的数据！");
+}

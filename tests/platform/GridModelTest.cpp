@@ -1,0 +1,265 @@
+#include "platform/grid/GridModel.h"
+#include "platform/memtable/MemTable.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace arap;
+
+namespace {
+GridColumnSpec column(const char* field, GridEditorKind editor = GridEditorKind::Text) {
+    GridColumnSpec c;
+    c.field = QString::fromUtf8(field);
+    c.caption = QString::fromUtf8(field);
+    c.editor = editor;
+    return c;
+}
+
+/// Bills of three salesmen: the rows the grid tests group, sort and sum.
+class GridModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        table.setFields({{"saleid", MemTable::FieldType::Integer},
+                         {"ywy_name", MemTable::FieldType::Text},
+                         {"t_amt", MemTable::FieldType::Float},
+                         {"billstate", MemTable::FieldType::Integer}});
+        table.appendLoadedRow({1, "王强", 100.0, 0});
+        table.appendLoadedRow({2, "李娜", -20.5, 0});
+        table.appendLoadedRow({3, "王强", 0.0, 2});
+        table.appendLoadedRow({4, "张伟", QVariant(), 0});
+        table.appendLoadedRow({5, "李娜", 50.25, 0});
+        GridColumnSpec amount = column("t_amt", GridEditorKind::Currency);
+        amount.displayFormat = "#,##0.00";
+        amount.footer = {true, GridSummaryKind::Sum, GridSummaryPosition::Footer, "#,##0.00"};
+        amount.group = {true, GridSummaryKind::Sum, GridSummaryPosition::Footer, ""};
+        GridColumnSpec name = column("ywy_name");
+        name.footer = {true, GridSummaryKind::Count, GridSummaryPosition::Footer, "合计"};
+        model.setColumns({name, amount, column("saleid")});
+        model.setTable(&table);
+    }
+    QStringList columnTexts(int column) {
+        QStringList out;
+        for (int r = 0; r < model.rowCount(); ++r)
+            out << model.data(model.index(r, column)).toString();
+        return out;
+    }
+    MemTable table;
+    GridModel model;
+};
+} // namespace
+
+TEST_F(GridModelTest, ShowsTheTableWithoutCopyingAndFormatsFooters) {
+    EXPECT_EQ(model.rowCount(), 5);
+    EXPECT_EQ(columnTexts(1), QStringList({"100.00", "-20.50", "0.00", "", "50.25"}));
+    EXPECT_EQ(model.footerText(0), "合计");
+    EXPECT_EQ(model.footerText(1), "129.75");
+    EXPECT_EQ(model.footerText(2), ""); // no summary
+    // A change the window makes to the table shows after a refresh.
+    table.setValue(0, "t_amt", 1000.0);
+    model.refreshTableRow(0);
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), "1,000.00");
+    EXPECT_EQ(model.footerText(1), "1,029.75");
+    EXPECT_EQ(model.headerData(2, Qt::Vertical).toString(), "3");
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "t_amt");
+}
+
+TEST_F(GridModelTest, SummaryKindsOverNullsAndNumbers) {
+    struct Case {
+        GridSummaryKind kind;
+        const char* format;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {GridSummaryKind::Sum, "", "129.75"},
+        {GridSummaryKind::Count, "", "5"},
+        {GridSummaryKind::Max, "0.0", "100.0"},
+        {GridSummaryKind::Min, "0.00", "-20.50"},
+        {GridSummaryKind::Average, "0.0000", "32.4375"}, // over the four values, not the null
+        {GridSummaryKind::None, "#,##0.00", ""},
+    };
+    for (const Case& c : cases) {
+        QVector<GridColumnSpec> columns = model.columns();
+        columns[1].footer = {true, c.kind, GridSummaryPosition::Footer, c.format};
+        columns[1].displayFormat.clear();
+        model.setColumns(columns);
+        EXPECT_EQ(model.footerText(1), QString(c.expected)) << int(c.kind);
+    }
+}
+
+TEST_F(GridModelTest, SortsByValueAndChineseOrderWithoutTouchingTheTable) {
+    model.sort(1, Qt::AscendingOrder);
+    EXPECT_EQ(columnTexts(2), QStringList({"4", "2", "3", "5", "1"})); // null first
+    model.sort(0, Qt::AscendingOrder);                                 // 李 < 王 < 张
+    EXPECT_EQ(columnTexts(0), QStringList({"李娜", "李娜", "王强", "王强", "张伟"}));
+    EXPECT_EQ(columnTexts(2), QStringList({"2", "5", "1", "3", "4"})); // stable within a name
+    model.sort(1, Qt::DescendingOrder);
+    EXPECT_EQ(columnTexts(2), QStringList({"1", "5", "3", "2", "4"}));
+    EXPECT_EQ(table.integer(0, "saleid"), 1);
+    EXPECT_EQ(model.viewRowOf(0), 0);
+    EXPECT_EQ(model.viewRowOf(4), 1);
+    model.sort(-1);
+    EXPECT_EQ(columnTexts(2), QStringList({"1", "2", "3", "4", "5"}));
+}
+
+TEST_F(GridModelTest, GroupsWithMarkersNumbersAndSubtotals) {
+    model.setGroupFields({"ywy_name"});
+    // 李娜 (2 rows), 王强 (2), 张伟 (1): group row, data rows, group footer each.
+    ASSERT_EQ(model.rowCount(), 11);
+    QStringList indicator;
+    for (int r = 0; r < model.rowCount(); ++r)
+        indicator << model.indicatorText(r);
+    EXPECT_EQ(indicator,
+              QStringList({"(1+)", "1", "2", "", "(2+)", "1", "2", "", "(3+)", "1", ""}));
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), "ywy_name : 李娜");
+    EXPECT_EQ(model.data(model.index(3, 1)).toString(), "29.75"); // 李娜's subtotal
+    // Without a format of its own a subtotal takes the column's display format.
+    EXPECT_EQ(model.data(model.index(7, 1)).toString(), "100.00");
+    EXPECT_EQ(model.rowKind(3), GridModel::RowKind::GroupFooter);
+    EXPECT_EQ(model.tableRow(1), 1);
+    EXPECT_EQ(model.tableRow(0), -1);
+    model.setGroupExpanded(0, false);
+    EXPECT_EQ(model.rowCount(), 8);
+    EXPECT_EQ(model.indicatorText(1), "(2+)");
+    EXPECT_EQ(model.viewRowOf(1), -1); // inside a collapsed group
+    model.setAllGroupsExpanded(true);
+    EXPECT_EQ(model.rowCount(), 11);
+
+    // Two levels: "[+]" on the outer groups, "(n+)" counted within each outer group.
+    model.setGroupFields({"ywy_name", "billstate"});
+    QStringList markers;
+    for (int r = 0; r < model.rowCount(); ++r)
+        if (model.rowKind(r) == GridModel::RowKind::Group)
+            markers << model.indicatorText(r);
+    EXPECT_EQ(markers, QStringList({"[+]", "(1+)", "[+]", "(1+)", "(2+)", "[+]", "(1+)"}));
+}
+
+TEST_F(GridModelTest, EditsStayInTheBufferUntilPosted) {
+    QVector<GridColumnSpec> columns = model.columns();
+    model.setEditable(true);
+    QSignalSpy posted(&model, &GridModel::rowPosted);
+    QSignalSpy canceled(&model, &GridModel::editCanceled);
+    ASSERT_TRUE(model.setData(model.index(1, 1), "12.5"));
+    EXPECT_TRUE(model.isEditing());
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), "12.50");
+    EXPECT_DOUBLE_EQ(table.number(1, "t_amt"), -20.5); // not in the table yet
+    EXPECT_EQ(table.rowState(1), MemTable::RowState::Unchanged);
+    model.cancel();
+    EXPECT_EQ(canceled.count(), 1);
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), "-20.50");
+    EXPECT_EQ(table.rowState(1), MemTable::RowState::Unchanged);
+
+    ASSERT_TRUE(model.setData(model.index(1, 1), "12.5"));
+    EXPECT_FALSE(model.setData(model.index(1, 1), "abc")); // not a number: refused
+    // Editing another row posts the first one.
+    ASSERT_TRUE(model.setData(model.index(2, 0), "赵六"));
+    EXPECT_EQ(posted.count(), 1);
+    EXPECT_EQ(posted.at(0).at(0).toInt(), 1);
+    EXPECT_DOUBLE_EQ(table.number(1, "t_amt"), 12.5);
+    EXPECT_EQ(table.rowState(1), MemTable::RowState::Modified);
+    model.post();
+    EXPECT_EQ(table.text(2, "ywy_name"), "赵六");
+    EXPECT_EQ(model.footerText(1), "162.75");
+
+    // Clearing a number stores null; read-only columns refuse edits.
+    ASSERT_TRUE(model.setData(model.index(0, 1), ""));
+    model.post();
+    EXPECT_TRUE(table.value(0, "t_amt").isNull());
+    columns[1].readOnly = true;
+    model.setColumns(columns);
+    EXPECT_FALSE(model.setData(model.index(0, 1), "1"));
+    EXPECT_FALSE(model.flags(model.index(0, 1)).testFlag(Qt::ItemIsEditable));
+}
+
+TEST_F(GridModelTest, AppendedRowIsRemovedAgainByCancel) {
+    model.setEditable(true);
+    const int row = model.appendRow();
+    EXPECT_EQ(row, 5);
+    EXPECT_EQ(model.rowCount(), 6);
+    EXPECT_EQ(table.rowState(row), MemTable::RowState::Inserted);
+    model.cancel();
+    EXPECT_EQ(model.rowCount(), 5);
+    EXPECT_EQ(table.rowCount(), 5);
+
+    const int kept = model.appendRow();
+    ASSERT_TRUE(model.setData(model.index(kept, 2), "6"));
+    model.post();
+    EXPECT_EQ(table.integer(5, "saleid"), 6);
+    model.setSelected(3, true);
+    model.removeTableRow(1); // the selection follows the rows that move up
+    EXPECT_EQ(table.rowCount(), 5);
+    EXPECT_EQ(model.selectedTableRows(), QVector<int>({2}));
+    EXPECT_EQ(table.integer(2, "saleid"), 4);
+}
+
+TEST_F(GridModelTest, CheckBoxAndImageComboColumns) {
+    GridColumnSpec state = column("billstate", GridEditorKind::ImageComboBox);
+    state.imageItems = {{2, 2, "已作废"}};
+    GridColumnSpec flag = column("billstate", GridEditorKind::CheckBox);
+    model.setColumns({state, flag});
+    EXPECT_EQ(model.displayText(2, 0), "已作废");
+    EXPECT_EQ(model.displayText(0, 0), ""); // a value without an item shows nothing
+    EXPECT_TRUE(model.data(model.index(2, 1), Qt::EditRole).toBool());
+    EXPECT_FALSE(model.data(model.index(0, 1), Qt::EditRole).toBool());
+    model.setEditable(true);
+    model.setImmediatePost(true);
+    ASSERT_TRUE(model.setData(model.index(0, 1), true));
+    EXPECT_EQ(table.integer(0, "billstate"), -1); // yes/no columns store -1
+    flag.checkedValue = 1;
+    flag.uncheckedValue = 0;
+    model.setColumns({state, flag});
+    ASSERT_TRUE(model.setData(model.index(1, 1), true));
+    EXPECT_EQ(table.integer(1, "billstate"), 1);
+}
+
+TEST_F(GridModelTest, HoldShowsNothingUntilReleased) {
+    model.setSelected(0, true);
+    model.beginUpdate();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.footerText(1), "");
+    table.close();
+    table.setFields({{"t_amt", MemTable::FieldType::Float}});
+    table.appendLoadedRow({7.0});
+    model.endUpdate();
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.fieldOf(0), -1); // the new table lacks ywy_name
+    EXPECT_EQ(model.displayText(0, 1), "7.00");
+    EXPECT_EQ(model.selectedCount(), 0);
+}
+
+TEST(GridModelLarge, RowNumbersAndTickAllSelectionOnManyRows) {
+    const int n = 100000;
+    MemTable table;
+    table.setFields({{"id", MemTable::FieldType::Integer}, {"amt", MemTable::FieldType::Float}});
+    for (int i = 0; i < n; ++i)
+        table.appendLoadedRow({i, double(i % 100)});
+    GridModel model;
+    GridColumnSpec amount;
+    amount.field = "amt";
+    amount.footer = {true, GridSummaryKind::Sum, GridSummaryPosition::Footer, "0"};
+    model.setColumns({amount});
+    model.setTable(&table);
+    ASSERT_EQ(model.rowCount(), n);
+    EXPECT_EQ(model.headerData(n - 1, Qt::Vertical).toString(), "100000");
+    EXPECT_EQ(model.footerText(0), "4950000");
+
+    model.selectAll();
+    EXPECT_EQ(model.selectedCount(), n);
+    for (int r = 0; r < n; r += 3)
+        model.setSelected(r, false);
+    const QVector<int> selected = model.selectedTableRows();
+    ASSERT_EQ(selected.size(), n - (n + 2) / 3);
+    EXPECT_EQ(selected.front(), 1);
+    EXPECT_EQ(selected.back(), n - 2); // 99999 is a multiple of 3
+    EXPECT_TRUE(std::is_sorted(selected.begin(), selected.end()));
+
+    // Sorted by amount descending, the selection reads back in the order shown.
+    model.sort(0, Qt::DescendingOrder);
+    EXPECT_EQ(model.headerData(0, Qt::Vertical).toString(), "1");
+    const QVector<int> shown = model.selectedTableRows();
+    ASSERT_EQ(shown.size(), selected.size());
+    EXPECT_EQ(table.number(shown.front(), "amt"), 99.0);
+    EXPECT_EQ(table.number(shown.back(), "amt"), 0.0);
+    EXPECT_EQ(shown.front(), 199); // 99 is unticked; rows of equal amount keep their order
+    model.clearSelection();
+    EXPECT_TRUE(model.selectedTableRows().isEmpty());
+}
