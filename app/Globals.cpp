@@ -67,11 +67,11 @@ void InitProgramGlobals(const QString& programFolder) {
     PageSize = 30;
     SoftName.clear();
     AmountUnitText.clear();
-    AmtMinus = PrintFixed = Lower2Upper = EditBillCode = EditBillDate = false;
-    HandSelBill = TwoYear = false;
-    YsDfpfs = YfDfpfs = YsAhead = 0;
-    PointQty = PointPrice = PointAmt = PointRatio = 0;
-    CommaQty = CommaPrice = CommaAmt = 0;
+    amtminus = printfixed = lower2upper = editbillcode = editbilldate = false;
+    handselbill = TwoYear = false;
+    ysdfpfs = yfdfpfs = ysahead = 0;
+    point_qty = point_price = point_amt = point_ratio = 0;
+    comma_qty = comma_price = comma_amt = 0;
     LoginOk = false;
     CompanyWindowFirstShow = true;
     LoginWindowFirstShow = true;

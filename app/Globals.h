@@ -106,25 +106,18 @@ inline QString DefaultReviewer;
 inline QString DefaultAccountant;
 inline QString DefaultHandler;
 
-// System settings (rows of xt_accountset with typeflag 0), named after their keys; the values
-// below hold until the first settings load. PageSize, SoftName, AmountUnitText and TwoYear
-// above hold the settings pagesize, softname, amtunit and twoyear.
-inline bool AmtMinus = false;     // amtminus: bill amounts may be negative
-inline bool PrintFixed = false;   // printfixed: selected bills print as one report
-inline bool Lower2Upper = false;  // lower2upper: partner names in upper case
-inline bool EditBillCode = false; // editbillcode: the bill number can be typed
-inline bool EditBillDate = false; // editbilldate: the bill date can be changed
-inline int YsDfpfs = 0;           // ysdfpfs: tax option of a new receivable bill
-inline int YfDfpfs = 0;           // yfdfpfs: tax option of a new payable bill
-inline int YsAhead = 0;           // ysahead: days the due reminders look ahead
-inline int PointQty = 0;          // point_qty: decimals of quantities
-inline int PointPrice = 0;        // point_price: decimals of unit prices
-inline int PointAmt = 0;          // point_amt: decimals of amounts
-inline int PointRatio = 0;        // point_ratio: decimals of ratios
-inline int CommaQty = 0;          // comma_qty: 1 shows thousands separators in quantities
-inline int CommaPrice = 0;        // comma_price: the same for prices
-inline int CommaAmt = 0;          // comma_amt: the same for amounts
-inline bool HandSelBill = false;  // handselbill: bills to offset are picked by hand
+// System settings (rows of xt_accountset with typeflag 0) named by their keys; the values below
+// hold until the first settings load. Also settings: PageSize, SoftName, AmountUnitText,
+// TwoYear and the number settings above.
+inline bool amtminus = false;     // bill amounts may be negative
+inline bool printfixed = false;   // selected bills print as one report
+inline bool lower2upper = false;  // partner names in upper case
+inline bool editbillcode = false; // the bill number can be typed
+inline bool editbilldate = false; // the bill date can be changed
+inline int ysdfpfs = 0;           // tax option of a new receivable bill
+inline int yfdfpfs = 0;           // tax option of a new payable bill
+inline int ysahead = 0;           // days the due reminders look ahead
+inline bool handselbill = false;  // bills to offset are picked by hand
 
 // Printing and update texts.
 inline QString PrintSaleFields;

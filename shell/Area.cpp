@@ -1,3 +1,2 @@
 // The shell area of the program.
-namespace arap {
-}
+namespace arap {}

@@ -182,7 +182,7 @@ TEST_F(SysCfgSaveTest, ASaveWritesTheChangedRowsAndOneLogRow) {
 
     LoadSystemSettings();
     EXPECT_EQ(PageSize, 50);
-    EXPECT_TRUE(AmtMinus);
+    EXPECT_TRUE(amtminus);
 }
 
 TEST_F(SysCfgSaveTest, AFailedSaveWritesNothingAndSaysSo) {
