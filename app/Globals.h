@@ -135,6 +135,13 @@ inline QString UpdaterPath;
 inline int UpdateBuildNumber = 0;
 inline bool UpdateIdle = true;
 
+// Main window: its client size for new child windows, and the due-reminders switch
+// (config.ini [Other] warntype) as the first start read it.
+inline int MainClientWidth = 0;
+inline int MainClientHeight = 0;
+inline int WarnType = 0;
+inline QString CopyrightText = QStringLiteral("Copyright © 2026 禾朗软件 版权所有");
+
 /// A shared query view: a FROM text (a parenthesised join) and its field list.
 struct QueryView {
     QString from;

@@ -4,10 +4,10 @@
 
 #include <QCoreApplication>
 #include <QRunnable>
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -61,9 +61,23 @@ QThreadPool* poolLocked() {
 /// One hand-over of a step: the worker sleeps on `done` until the step has run or has been
 /// dropped unrun.
 struct StepCall {
-    QSemaphore done;
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool done = false;
     std::exception_ptr error;
     bool ran = false;
+
+    void finish() {
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+        }
+        cv.notify_one();
+    }
+    void wait() {
+        std::unique_lock lock(mutex);
+        cv.wait(lock, [this] { return done; });
+    }
 };
 
 /// Wakes the worker once: explicitly after the step, or when the posted call is destroyed
@@ -76,7 +90,7 @@ public:
     Wake& operator=(const Wake&) = delete;
     void fire() {
         if (!fired_.exchange(true))
-            call_->done.release();
+            call_->finish();
     }
 
 private:
@@ -145,7 +159,7 @@ bool RunGuardedStep(const std::function<bool()>& alive, const std::function<void
             return false;
     }
     wake.reset();
-    call->done.acquire();
+    call->wait();
     if (call->error)
         std::rethrow_exception(call->error);
     return call->ran;

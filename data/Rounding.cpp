@@ -1,16 +1,29 @@
 #include "data/Rounding.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace arap {
 
-double RoundTo2Decimals(double amount) {
-    const long double correction = amount > 0 ? 0.500000001L : -0.500000001L;
-    const long double scaled = static_cast<long double>(amount) * 100.0L + correction;
-    const auto hundredths = static_cast<std::int64_t>(scaled);
-    if (hundredths == 0)
+double RoundToDecimals(double value, int decimals) {
+    if (decimals == -1)
+        return value;
+    static constexpr long double Scales[] = {1.0L,     10.0L,     100.0L,    1000.0L,
+                                             10000.0L, 100000.0L, 1000000.0L};
+    const long double scale = decimals >= 0 && decimals <= 6 ? Scales[decimals] : 100.0L;
+    const long double bias = value > 0 ? 0.500000001L : -0.500000001L;
+    const long double scaled = static_cast<long double>(value) * scale + bias;
+    // Beyond the signed 64-bit range the truncation below is undefined.
+    if (!(std::fabs(scaled) < 9223372036854775808.0L))
+        return value;
+    const auto units = static_cast<std::int64_t>(scaled);
+    if (units == 0)
         return 0.0;
-    return static_cast<double>(hundredths) / 100.0;
+    return static_cast<double>(units) / static_cast<double>(scale);
+}
+
+double RoundTo2Decimals(double amount) {
+    return RoundToDecimals(amount, 2);
 }
 
 } // namespace arap

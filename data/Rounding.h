@@ -2,9 +2,14 @@
 
 namespace arap {
 
-/// Rounds an amount to two decimals, halves away from zero: the hundredths are
-/// trunc(x*100 ± 0.500000001) in extended precision, so 1.005 (held slightly below its decimal
-/// value) still gives 1.01. Zero and amounts that round to zero give positive zero.
+/// Rounds a value to `decimals` places (-1: unchanged; 0 to 6; any other count counts as 2),
+/// halves away from zero with a tolerance of 1e-9 on the scaled value: trunc(x * 10^d ±
+/// 0.500000001) / 10^d in extended precision, so 1.005 (held slightly below its decimal value)
+/// still gives 1.01. A value that rounds to zero gives positive zero. Values whose scaled
+/// magnitude reaches 2^63, and NaN, come back unchanged. Pure; callable on any thread.
+double RoundToDecimals(double value, int decimals);
+
+/// RoundToDecimals(amount, 2): the rounding of money amounts to whole fen.
 double RoundTo2Decimals(double amount);
 
 } // namespace arap

@@ -1,17 +1,30 @@
 // arap: the program. The start-up sequence lives in app/; this entry only wires the windows.
 #include "app/Startup.h"
+#include "app/Worker.h"
 #include "platform/sys/Paths.h"
+#include "shell/Main.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <memory>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    std::unique_ptr<arap::TFrm_Main> mainWindow;
     arap::StartupSteps steps;
     steps.showMessage = [](const QString& text) {
         QMessageBox::information(nullptr, QStringLiteral("提示"), text);
     };
-    steps.runMessageLoop = [&app] { app.exec(); };
+    steps.createMainWindow = [&mainWindow] {
+        mainWindow = std::make_unique<arap::TFrm_Main>();
+        mainWindow->showMaximized();
+    };
+    steps.runMessageLoop = [&app, &mainWindow] {
+        app.exec();
+        // Workers finish their main-thread steps before the windows go.
+        arap::WaitForWorkers();
+        mainWindow.reset();
+    };
     return arap::RunStartup(arap::paths::resolveProgramFolder(), steps);
 }

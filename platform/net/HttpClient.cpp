@@ -1,0 +1,83 @@
+#include "platform/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace arap::net {
+
+namespace {
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t appendBody(char* data, size_t size, size_t count, void* target) {
+    static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+struct CurlDeleter {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+} // namespace
+
+HttpResult HttpGet(const HttpRequest& request) {
+    HttpResult result;
+    try {
+        initCurlOnce();
+        std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+        if (!curl) {
+            result.error = QStringLiteral("curl_easy_init failed");
+            return result;
+        }
+        std::unique_ptr<curl_slist, ListDeleter> headers;
+        for (const auto& [name, value] : request.headers) {
+            const QByteArray line = name + ": " + value;
+            headers.reset(curl_slist_append(headers.release(), line.constData()));
+        }
+        const QByteArray url = request.url.toUtf8();
+        const QByteArray agent = request.userAgent.toUtf8();
+        char errorText[CURL_ERROR_SIZE] = {};
+        CURL* c = curl.get();
+        curl_easy_setopt(c, CURLOPT_URL, url.constData());
+        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS,
+                         long(request.connectTimeoutMs + request.responseTimeoutMs));
+        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+        curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+        curl_easy_setopt(c, CURLOPT_COOKIEFILE, ""); // cookie engine on, nothing stored
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        if (!agent.isEmpty())
+            curl_easy_setopt(c, CURLOPT_USERAGENT, agent.constData());
+        if (headers)
+            curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &appendBody);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &result.body);
+
+        const CURLcode code = curl_easy_perform(c);
+        if (code != CURLE_OK) {
+            result.error = QString::fromUtf8(*errorText ? errorText : curl_easy_strerror(code));
+            result.body.clear();
+            return result;
+        }
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);
+        result.ok = true;
+    } catch (const std::exception& e) {
+        result = {};
+        result.error = QString::fromUtf8(e.what());
+    }
+    return result;
+}
+
+} // namespace arap::net

@@ -1,2 +1,0 @@
-// The shell area of the program.
-namespace arap {}

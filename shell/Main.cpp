@@ -1,0 +1,421 @@
+#include "shell/Main.h"
+
+#include "app/Globals.h"
+#include "platform/ribbon/Ribbon.h"
+#include "platform/sys/Clock.h"
+#include "platform/sys/InputIdleWatcher.h"
+#include "platform/sys/SystemClockSetter.h"
+#include "shell/MainCommands.h"
+#include "shell/PrintColumns.h"
+#include "shell/StatusTexts.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace arap {
+
+namespace {
+
+/// A status-bar panel that runs an action when clicked.
+class StatusPanel : public QLabel {
+public:
+    explicit StatusPanel(QWidget* parent) : QLabel(parent) {}
+    std::function<void()> onClick;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && onClick)
+            onClick();
+        QLabel::mousePressEvent(event);
+    }
+};
+
+const QColor kTabColours[] = {QColor(0x2e, 0x6d, 0xb4), QColor(0xc0, 0x39, 0x2b),
+                              QColor(0x7d, 0x3c, 0x98), QColor(0x56, 0x65, 0x73),
+                              QColor(0x1e, 0x84, 0x49), QColor(0xd6, 0x89, 0x10)};
+
+} // namespace
+
+TFrm_Main::TFrm_Main(QWidget* parent) : QMainWindow(parent) {
+    Frm_Main = this;
+    setObjectName(QStringLiteral("Frm_Main"));
+    setWindowTitle(ApplicationTitle());
+    setWindowIcon(Ribbon::glyphIcon(QStringLiteral("禾"), kTabColours[0]));
+    setMinimumSize(835, 500);
+    resize(1150, 700);
+    QFont font;
+    font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans CJK SC")});
+    font.setPointSize(9);
+    setFont(font);
+
+    RegisterWorkingWindows();
+    BuildPrintColumnLists();
+    clockSetter = &DefaultSystemClockSetter();
+    // exit(), unlike quit(), does not ask the windows to close: this window refuses to.
+    endApplication = [] { QCoreApplication::exit(0); };
+    InputIdleWatcher::instance();
+
+    LockTM.setInterval(10000);
+    connect(&LockTM, &QTimer::timeout, this, &TFrm_Main::LockTMTimer);
+
+    buildRibbon();
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    mdiArea = new QMdiArea(central);
+    mdiArea->setObjectName(QStringLiteral("MdiArea"));
+    mdiArea->setBackground(QColor(0xdf, 0xe9, 0xf5));
+    // Each child keeps its own state: minimising one must not maximise or restore another.
+    mdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    column->addWidget(mdiArea, 1);
+    cxPageControl1 = new QTabBar(central);
+    cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
+    cxPageControl1->setShape(QTabBar::RoundedSouth);
+    cxPageControl1->setDrawBase(false);
+    cxPageControl1->setExpanding(false);
+    cxPageControl1->setElideMode(Qt::ElideNone);
+    cxPageControl1->setFixedHeight(22);
+    column->addWidget(cxPageControl1);
+    setCentralWidget(central);
+
+    connect(cxPageControl1, &QTabBar::currentChanged, this, &TFrm_Main::cxPageControl1Change);
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        if (!window)
+            return;
+        // The window is already where the area put it: only its tab follows.
+        followingWindow_ = true;
+        SyncMainWindowTab(window->windowTitle(), true);
+        followingWindow_ = false;
+    });
+
+    buildStatusBar();
+}
+
+TFrm_Main::~TFrm_Main() {
+    LockTM.stop();
+    if (Frm_Main == this)
+        Frm_Main = nullptr;
+}
+
+void TFrm_Main::buildRibbon() {
+    dxRibbon1 = new Ribbon(this);
+    dxRibbon1->setObjectName(QStringLiteral("dxRibbon1"));
+    dxRibbon1->applicationButton()->setText(QStringLiteral("系统"));
+
+    QHash<QString, QAction*> actions;
+    int colour = 0;
+    auto actionFor = [&](const QString& button) {
+        if (QAction* a = actions.value(button))
+            return a;
+        const MainCommand* command = FindMainCommand(button);
+        Q_ASSERT(command);
+        auto* action = new QAction(command->caption, this);
+        action->setObjectName(button);
+        action->setIcon(Ribbon::glyphIcon(command->glyph, kTabColours[colour % 6]));
+        if (!command->hint.isEmpty())
+            action->setToolTip(command->hint);
+        connect(action, &QAction::triggered, this, [this, button] { RunCommand(button); });
+        actions.insert(button, action);
+        return action;
+    };
+
+    QMenu* menu = dxRibbon1->applicationMenu();
+    for (const QString& entry : ApplicationMenuLayout()) {
+        if (entry.isEmpty()) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = actionFor(entry);
+        menu->addAction(action);
+        if (entry == QLatin1String("B_S_Lock")) {
+            action->setShortcut(QKeySequence(Qt::Key_F12));
+            action->setShortcutContext(Qt::ApplicationShortcut);
+            addAction(action);
+        }
+    }
+
+    const auto& layout = RibbonLayout();
+    for (const RibbonTabLayout& tabLayout : layout) {
+        const int tab = dxRibbon1->addTab(tabLayout.caption);
+        colour = tab + 1;
+        for (const QList<RibbonItem>& items : tabLayout.groups) {
+            const int group = dxRibbon1->addGroup(tab);
+            for (const RibbonItem& item : items) {
+                if (!item.button.isEmpty()) {
+                    dxRibbon1->addButton(tab, group, actionFor(item.button));
+                    continue;
+                }
+                QList<QAction*> entries;
+                for (const QString& b : item.dropButtons)
+                    entries << actionFor(b);
+                dxRibbon1->addMenuButton(tab, group, item.dropCaption,
+                                         Ribbon::glyphIcon(item.dropGlyph, kTabColours[colour % 6]),
+                                         entries);
+            }
+        }
+    }
+    dxRibbon1->setCurrentTab(0);
+    setMenuWidget(dxRibbon1);
+}
+
+void TFrm_Main::buildStatusBar() {
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("dxRibbonStatusBar1"));
+    bar->setSizeGripEnabled(false);
+    bar->setCursor(Qt::PointingHandCursor);
+    auto* row = new QWidget(bar);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (int i = 0; i < 5; ++i) {
+        auto* panel = new StatusPanel(row);
+        panel->setObjectName(QStringLiteral("Panel%1").arg(i));
+        panel->setContentsMargins(4, 0, 4, 0);
+        panels_[i] = panel;
+        layout->addWidget(panel);
+    }
+    layout->addStretch(1);
+    panels_[0]->setText(QStringLiteral("就绪"));
+    QFont underlined(QStringLiteral("Tahoma"), 9);
+    underlined.setUnderline(true);
+    panels_[4]->setFont(underlined);
+    static_cast<StatusPanel*>(panels_[1])->onClick = [] {
+        openWithShell(QUrl::fromLocalFile(ProgramFolder).toString());
+    };
+    static_cast<StatusPanel*>(panels_[4])->onClick = [] { openWithShell(OfficialSiteAddress); };
+    bar->addWidget(row, 1);
+    setStatusBar(bar);
+}
+
+QString TFrm_Main::PanelText(int panel) const {
+    return panel >= 0 && panel < 5 ? panels_[panel]->text() : QString();
+}
+
+void TFrm_Main::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    static const double shares[5] = {0.1, 0.2, 0.3, 0.2, 0.2};
+    for (int i = 0; i < 5; ++i)
+        panels_[i]->setFixedWidth(int(width() * shares[i]));
+    MainClientWidth = mdiArea->width();
+    MainClientHeight = mdiArea->height();
+}
+
+void TFrm_Main::FillStatusBar() {
+    setWindowTitle(MainWindowCaption());
+    panels_[1]->setText(StatusFolderText());
+    panels_[2]->setText(StatusDateText(Clock::today()));
+    panels_[3]->setText(StatusOperatorText());
+    panels_[4]->setText(StatusSiteText());
+    LockTM.start();
+}
+
+// --- Child windows and their tabs ---------------------------------------------------------
+
+QList<QMdiSubWindow*> TFrm_Main::ChildWindows() const {
+    return mdiArea->subWindowList(QMdiArea::CreationOrder);
+}
+
+QMdiSubWindow* TFrm_Main::ChildWindow(const QString& caption) const {
+    for (QMdiSubWindow* w : ChildWindows()) {
+        if (w->windowTitle() == caption)
+            return w;
+    }
+    return nullptr;
+}
+
+QStringList TFrm_Main::TabCaptions() const {
+    QStringList captions;
+    for (int i = 0; i < cxPageControl1->count(); ++i)
+        captions << cxPageControl1->tabText(i);
+    return captions;
+}
+
+QString TFrm_Main::ActiveTabCaption() const {
+    return cxPageControl1->tabText(cxPageControl1->currentIndex());
+}
+
+void TFrm_Main::showChild(QMdiSubWindow* window) {
+    if (window->isMinimized()) {
+        window->showMaximized();
+        mdiArea->setActiveSubWindow(window);
+        return;
+    }
+    mdiArea->setUpdatesEnabled(false);
+    window->show();
+    mdiArea->setActiveSubWindow(window);
+    window->raise();
+    mdiArea->setUpdatesEnabled(true);
+}
+
+bool TFrm_Main::ActivateChild(const QString& caption) {
+    bool found = false;
+    for (int i = 0; i < cxPageControl1->count(); ++i) {
+        if (cxPageControl1->tabText(i) == caption) {
+            cxPageControl1->setCurrentIndex(i);
+            found = true;
+            break;
+        }
+    }
+    if (QMdiSubWindow* window = ChildWindow(caption)) {
+        showChild(window);
+        found = true;
+    }
+    return found;
+}
+
+void TFrm_Main::SyncChildTabs() {
+    QMdiSubWindow* active = mdiArea->currentSubWindow();
+    if (!active)
+        return;
+    const int index = cxPageControl1->addTab(active->windowTitle());
+    cxPageControl1->setCurrentIndex(index);
+    updateTabCloseButton();
+}
+
+QMdiSubWindow* TFrm_Main::AddChildWindow(QWidget* window) {
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* frame = mdiArea->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setWindowIcon(windowIcon());
+    frame->showMaximized();
+    // The caption is the window's identity while it is open (a window may caption itself when
+    // it first shows); its tab follows a new caption and leaves with the window.
+    auto caption = std::make_shared<QString>(frame->windowTitle());
+    connect(frame, &QWidget::windowTitleChanged, this, [this, caption](const QString& title) {
+        for (int i = 0; i < cxPageControl1->count(); ++i) {
+            if (cxPageControl1->tabText(i) == *caption) {
+                cxPageControl1->setTabText(i, title);
+                break;
+            }
+        }
+        *caption = title;
+    });
+    connect(frame, &QObject::destroyed, this, [caption] { SyncMainWindowTab(*caption, false); });
+    mdiArea->setActiveSubWindow(frame);
+    SyncChildTabs();
+    return frame;
+}
+
+void TFrm_Main::cxPageControl1Change(int index) {
+    updateTabCloseButton();
+    if (index < 0 || followingWindow_)
+        return;
+    if (QMdiSubWindow* window = ChildWindow(cxPageControl1->tabText(index)))
+        showChild(window);
+}
+
+void TFrm_Main::updateTabCloseButton() {
+    const int current = cxPageControl1->currentIndex();
+    for (int i = 0; i < cxPageControl1->count(); ++i) {
+        QWidget* button = cxPageControl1->tabButton(i, QTabBar::RightSide);
+        const bool wanted = i == current && cxPageControl1->tabText(i) != NavigationCaption;
+        if (button && !wanted) {
+            cxPageControl1->setTabButton(i, QTabBar::RightSide, nullptr);
+            button->deleteLater();
+        } else if (!button && wanted) {
+            auto* close = new QToolButton(cxPageControl1);
+            close->setObjectName(QStringLiteral("TabCloseButton"));
+            close->setText(QStringLiteral("×"));
+            close->setAutoRaise(true);
+            close->setFixedSize(16, 16);
+            close->setToolTip(QStringLiteral("关闭"));
+            connect(close, &QToolButton::clicked, this, &TFrm_Main::cxPageControl1CanClose);
+            cxPageControl1->setTabButton(i, QTabBar::RightSide, close);
+        }
+    }
+}
+
+void TFrm_Main::cxPageControl1CanClose() {
+    QMdiSubWindow* active = mdiArea->currentSubWindow();
+    if (active && active->windowTitle() != NavigationCaption)
+        active->close();
+}
+
+void SyncMainWindowTab(const QString& caption, bool flag) {
+    TFrm_Main* main = Frm_Main;
+    if (!main)
+        return;
+    QTabBar* tabs = main->cxPageControl1;
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) != caption)
+            continue;
+        if (flag)
+            tabs->setCurrentIndex(i);
+        else
+            tabs->removeTab(i);
+        return;
+    }
+}
+
+// --- Window commands ----------------------------------------------------------------------
+
+void TFrm_Main::B_C_CdClick() {
+    mdiArea->cascadeSubWindows();
+}
+
+void TFrm_Main::B_C_PpClick() {
+    mdiArea->tileSubWindows();
+}
+
+void TFrm_Main::B_C_PltbClick() {
+    // Minimised windows line up along the bottom edge of the area, left to right.
+    int x = 0;
+    const int bottom = mdiArea->viewport()->height();
+    for (QMdiSubWindow* w : ChildWindows()) {
+        if (!w->isMinimized())
+            continue;
+        const QSize size = w->size();
+        if (x > 0 && x + size.width() > mdiArea->viewport()->width())
+            x = 0;
+        w->move(x, bottom - size.height());
+        x += size.width();
+    }
+}
+
+void TFrm_Main::B_C_QbgbClick() {
+    if (QMessageBox::question(
+            this, QStringLiteral("询问"), QStringLiteral("是否确定全部关闭当前子窗口？"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    const QList<QMdiSubWindow*> children = ChildWindows();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if ((*it)->windowTitle() != NavigationCaption)
+            (*it)->close();
+    }
+}
+
+void TFrm_Main::B_C_QbzxhClick() {
+    const QList<QMdiSubWindow*> children = ChildWindows();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if ((*it)->windowTitle() != NavigationCaption && !(*it)->isMinimized())
+            (*it)->showMinimized();
+    }
+    SyncMainWindowTab(NavigationCaption, true);
+}
+
+void TFrm_Main::ShowInfoBox(const QString& text) {
+    QMessageBox::information(this, QStringLiteral("提示"), text);
+}
+
+void TFrm_Main::openWithShell(const QString& target) {
+    QDesktopServices::openUrl(QUrl::fromUserInput(target));
+}
+
+} // namespace arap

@@ -1,0 +1,104 @@
+#pragma once
+#include "app/Rights.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace arap {
+
+/// How a command tests the operator before it does anything.
+enum class RightTest {
+    None,  ///< no test
+    Code,  ///< HasRight with the row's right code
+    Admin, ///< the operator's role must be the administrator's
+};
+
+/// What a command does once the test passed.
+enum class CommandKind {
+    Tab, ///< activates the open child window of the row's caption, or creates one with a tab
+    Run, ///< runs its registered runner: a modal window or an action without a window
+    Own, ///< a command of the main window itself (window commands, lock, exit, shell opens)
+};
+
+/// The program global that a tab command sets before it creates its window.
+enum class SideGlobal { None, BillKind, QuerySide, ReportSide };
+
+/// What the main window does after a runner returns.
+enum class AfterRun {
+    Nothing,
+    ReloadWhenSaved,     ///< saved flag 1: run the start-up sequence again (reload only)
+    LoadConfigWhenSaved, ///< saved flag 1: reread config.ini into the data module
+    LoadNewBillDefaults, ///< always: refill the defaults of new bills
+};
+
+/// One row of the main window's command table.
+struct MainCommand {
+    QString button;  ///< name of the ribbon button, e.g. "B_Y_YSKD"
+    QString caption; ///< caption of the button, and of the tab window it opens
+    QString glyph;   ///< character drawn on the button's icon
+    QString hint;
+    RightTest right = RightTest::None;
+    QString rightCode;                                 ///< seven digits, for RightTest::Code
+    QString module;                                    ///< module named by the refusal
+    RightOperation operation = RightOperation::Browse; ///< operation named by the refusal
+    CommandKind kind = CommandKind::Own;
+    SideGlobal global = SideGlobal::None;
+    int globalValue = 0;
+    AfterRun after = AfterRun::Nothing;
+    bool stopsLockTimer = false; ///< the idle-lock timer is stopped around the runner
+    bool marksReuse = false;     ///< a reused open window sets NewBillWindowReused
+};
+
+/// A ribbon entry: a button, or a drop-down button with several commands.
+struct RibbonItem {
+    QString button;          ///< the command's button name; empty for a drop-down
+    QString dropCaption;     ///< caption of a drop-down
+    QString dropGlyph;       ///< glyph of a drop-down's icon
+    QStringList dropButtons; ///< the commands of a drop-down, in order
+};
+
+struct RibbonTabLayout {
+    QString caption;
+    QList<QList<RibbonItem>> groups;
+};
+
+/// Every command of the main window, in no particular order.
+const QList<MainCommand>& MainCommandTable();
+/// The row of a button; null when unknown.
+const MainCommand* FindMainCommand(const QString& button);
+/// The ribbon tabs with their groups, in order.
+const QList<RibbonTabLayout>& RibbonLayout();
+/// The application menu: button names in order, empty texts for separators.
+const QStringList& ApplicationMenuLayout();
+
+/// The refusal of a row whose test failed.
+QString CommandRefusalText(const MainCommand& command);
+
+/// Whether the logged-in operator passes a row's test.
+bool PassesRightTest(const MainCommand& command);
+
+/// Creates the child window of a tab command with `owner` as its owner; the window captions
+/// itself with the row's caption.
+using TabWindowFactory = std::function<QWidget*(QWidget* owner)>;
+/// Runs a modal window or an action of a command and returns its saved flag (0 when nothing
+/// was saved or the command reports nothing).
+using CommandRunner = std::function<int(QWidget* owner)>;
+
+/// Registers the window of a tab command. Each window's unit registers itself from
+/// RegisterWorkingWindows(); a later registration replaces an earlier one.
+void RegisterTabWindow(const QString& button, TabWindowFactory factory);
+/// Registers the runner of a Run command.
+void RegisterCommandRunner(const QString& button, CommandRunner runner);
+/// The registered factory or runner; empty when the command has none yet (it then only tests
+/// the right).
+TabWindowFactory TabWindowFor(const QString& button);
+CommandRunner CommandRunnerFor(const QString& button);
+
+/// Registers every working window that the program has. Runs once; later calls do nothing.
+void RegisterWorkingWindows();
+
+} // namespace arap

@@ -1,0 +1,348 @@
+// The main window's commands, its start-up and exit sequences and its idle lock.
+#include "app/FolderHelpers.h"
+#include "app/Globals.h"
+#include "app/Rights.h"
+#include "app/WaitBox.h"
+#include "app/Worker.h"
+#include "data/Clt_DM2.h"
+#include "platform/ini/IniFile.h"
+#include "platform/sys/InputIdleWatcher.h"
+#include "platform/sys/SystemClockSetter.h"
+#include "shell/Main.h"
+#include "shell/MainCommands.h"
+#include "shell/SystemSettings.h"
+#include "shell/TimeRefresh.h"
+#include "shell/XT_Welcome.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace arap {
+
+// --- The command mechanism ------------------------------------------------------------------
+
+void TFrm_Main::RunCommand(const QString& button) {
+    const MainCommand* command = FindMainCommand(button);
+    if (!command)
+        return;
+    if (!PassesRightTest(*command)) {
+        ShowInfoBox(CommandRefusalText(*command));
+        return;
+    }
+    switch (command->kind) {
+    case CommandKind::Tab:
+        runTabCommand(*command);
+        break;
+    case CommandKind::Run:
+        runRunnerCommand(*command);
+        break;
+    case CommandKind::Own:
+        runOwnCommand(*command);
+        break;
+    }
+}
+
+void TFrm_Main::runTabCommand(const MainCommand& command) {
+    if (ActivateChild(command.caption)) {
+        if (command.marksReuse)
+            NewBillWindowReused = true;
+        return;
+    }
+    const TabWindowFactory factory = TabWindowFor(command.button);
+    if (!factory)
+        return; // the window is not part of the program yet
+    switch (command.global) {
+    case SideGlobal::BillKind:
+        CurrentBillKind = command.globalValue;
+        break;
+    case SideGlobal::QuerySide:
+        QuerySide = command.globalValue;
+        break;
+    case SideGlobal::ReportSide:
+        ReportSide = command.globalValue;
+        break;
+    case SideGlobal::None:
+        break;
+    }
+    QWidget* window = factory(this);
+    if (!window)
+        return;
+    if (window->windowTitle().isEmpty())
+        window->setWindowTitle(command.caption);
+    if (MainClientWidth > 0 && MainClientHeight > 0)
+        window->resize(MainClientWidth, MainClientHeight);
+    AddChildWindow(window);
+}
+
+void TFrm_Main::runRunnerCommand(const MainCommand& command) {
+    const CommandRunner runner = CommandRunnerFor(command.button);
+    if (!runner)
+        return; // the window is not part of the program yet
+    if (command.stopsLockTimer)
+        LockTM.stop();
+    int saved = 0;
+    try {
+        saved = runner(this);
+    } catch (...) {
+        if (command.stopsLockTimer)
+            LockTM.start();
+        throw;
+    }
+    if (command.stopsLockTimer)
+        LockTM.start();
+    switch (command.after) {
+    case AfterRun::ReloadWhenSaved:
+        if (saved == 1) {
+            ReloadOnlyMark = 1;
+            RunStartupSequence();
+        }
+        break;
+    case AfterRun::LoadConfigWhenSaved:
+        if (saved == 1 && Clt_DM1)
+            Clt_DM1->LoadConfigIni();
+        break;
+    case AfterRun::LoadNewBillDefaults:
+        LoadNewBillDefaults();
+        break;
+    case AfterRun::Nothing:
+        break;
+    }
+}
+
+void TFrm_Main::runOwnCommand(const MainCommand& command) {
+    static const QHash<QString, void (TFrm_Main::*)()> handlers = {
+        {QStringLiteral("B_S_ChangeOP"), &TFrm_Main::B_S_ChangeOPClick},
+        {QStringLiteral("B_S_Lock"), &TFrm_Main::B_S_LockClick},
+        {QStringLiteral("B_C_Cd"), &TFrm_Main::B_C_CdClick},
+        {QStringLiteral("B_C_Pp"), &TFrm_Main::B_C_PpClick},
+        {QStringLiteral("B_C_Pltb"), &TFrm_Main::B_C_PltbClick},
+        {QStringLiteral("B_C_Qbgb"), &TFrm_Main::B_C_QbgbClick},
+        {QStringLiteral("B_C_Qbzxh"), &TFrm_Main::B_C_QbzxhClick},
+        {QStringLiteral("B_M_Zswj"), &TFrm_Main::B_M_ZswjClick},
+        {QStringLiteral("B_T_Sxdnsj"), &TFrm_Main::B_T_SxdnsjClick},
+    };
+    if (const auto handler = handlers.value(command.button)) {
+        (this->*handler)();
+        return;
+    }
+    if (command.button == QLatin1String("B_S_Close2") ||
+        command.button == QLatin1String("B_B_Close1"))
+        close();
+    else if (command.button == QLatin1String("B_T_Azml"))
+        openWithShell(QDir::toNativeSeparators(ProgramFolder));
+    else if (command.button == QLatin1String("B_T_Cwrz"))
+        openWithShell(ProgramFolder + QStringLiteral("/ErrorLog"));
+    else if (command.button == QLatin1String("B_T_Jsq"))
+        startCalculator();
+    else if (command.button == QLatin1String("B_M_URL"))
+        openWithShell(OfficialSiteAddress);
+}
+
+void TFrm_Main::OpenNewBillWithCopy(int kind) {
+    NewBillWindowReused = false;
+    if (kind == 1)
+        RunCommand(QStringLiteral("B_Y_YFKD"));
+    else if (kind == 0)
+        RunCommand(QStringLiteral("B_Y_YSKD"));
+    else
+        return;
+    if (!NewBillWindowReused)
+        return;
+    CurrentBillKind = kind;
+    QMdiSubWindow* active = mdiArea->currentSubWindow();
+    if (!active || !active->widget())
+        return;
+    for (QMenu* menu : active->widget()->findChildren<QMenu*>(QStringLiteral("Pop_CopyData"))) {
+        for (QAction* item : menu->actions()) {
+            if (item->text() == QStringLiteral("复制单据")) {
+                item->trigger();
+                break;
+            }
+        }
+    }
+}
+
+// --- Own commands ---------------------------------------------------------------------------
+
+void TFrm_Main::B_S_ChangeOPClick() {
+    if (ChildWindows().size() >= 2) {
+        ShowInfoBox(QStringLiteral("请先关闭除【导航窗口】外的所有子窗口！"));
+        return;
+    }
+    LockTM.stop();
+    lockAndLogin(2);
+}
+
+void TFrm_Main::B_S_LockClick() {
+    LockTM.stop();
+    lockAndLogin(3);
+}
+
+void TFrm_Main::lockAndLogin(int mode) {
+    LoginOk = false;
+    if (runLogin)
+        runLogin(mode);
+    if (!LoginOk)
+        return;
+    InputIdleWatcher::instance().noteInput();
+    ReloadOnlyMark = 1;
+    RunStartupSequence();
+}
+
+void TFrm_Main::LockTMTimer() {
+    if (IdleMinutes < 1)
+        return;
+    if (InputIdleWatcher::instance().idleSeconds() < qint64(IdleMinutes) * 60)
+        return;
+    B_S_LockClick();
+}
+
+void TFrm_Main::B_M_ZswjClick() {
+    for (const char* name : {"使用说明.doc", "使用说明.CHM"}) {
+        const QString path = ProgramFolder + '/' + QString::fromUtf8(name);
+        if (QFileInfo::exists(path)) {
+            openWithShell(QUrl::fromLocalFile(path).toString());
+            return;
+        }
+    }
+    ShowInfoBox(QStringLiteral("使用说明文件不存在！"));
+}
+
+void TFrm_Main::B_T_SxdnsjClick() {
+    SystemClockSetter* setter = clockSetter;
+    const TimeServerAddress server = ConfiguredTimeServer();
+    StartWorker([self = QPointer<TFrm_Main>(this), setter, server] {
+        const QString result = SyncClockFromTimeServer(server, *setter);
+        RunOnMainThread(self, [&] { self->ShowInfoBox(result); });
+    });
+}
+
+void TFrm_Main::startCalculator() {
+    for (const char* program : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
+        if (!path.isEmpty()) {
+            QProcess::startDetached(path, {});
+            return;
+        }
+    }
+}
+
+// --- Start-up -------------------------------------------------------------------------------
+
+void TFrm_Main::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!firstShow_)
+        return;
+    firstShow_ = false;
+    RunStartupSequence();
+}
+
+void TFrm_Main::RunStartupSequence() {
+    const bool reloadOnly = ReloadOnlyMark != 0;
+    StartWorker([self = QPointer<TFrm_Main>(this), reloadOnly] {
+        auto hideWait = [&] {
+            RunOnMainThread(self, [&] { ShowWaitOverlay(self, false, QString()); });
+        };
+        try {
+            if (!RunOnMainThread(self, [&] { ShowWaitOverlay(self, true, WaitLoadText); }))
+                return;
+            LoadSystemSettings();
+            if (!reloadOnly) {
+                LoadNewBillDefaults();
+                RunOnMainThread(self, [&] { self->OpenNavigationTab(); });
+            }
+            RunOnMainThread(self, [&] { self->FillStatusBar(); });
+            hideWait();
+        } catch (...) {
+            // A failed start-up step leaves the rest to the operator: no message, no log line.
+            hideWait();
+        }
+        if (!reloadOnly)
+            RunOnMainThread(self, [&] { self->ShowRemindersAtStart(); });
+    });
+}
+
+void TFrm_Main::OpenNavigationTab() {
+    if (ActivateChild(NavigationCaption))
+        return;
+    AddChildWindow(new TFrm_XT_Welcome(this));
+}
+
+void TFrm_Main::ShowRemindersAtStart() {
+    WarnType = IniFile(ProgramFolder + QStringLiteral("/config.ini"))
+                   .readInteger(QStringLiteral("Other"), QStringLiteral("warntype"), 1);
+    if (WarnType == 1 && HasRight(QStringLiteral("0103502")))
+        RunCommand(QStringLiteral("B_T_DQTX"));
+}
+
+// --- Exit -----------------------------------------------------------------------------------
+
+void TFrm_Main::closeEvent(QCloseEvent* event) {
+    if (exiting_) {
+        event->accept();
+        return;
+    }
+    // The window never closes here: the exit sequence ends the application.
+    event->ignore();
+    LockTM.stop();
+    if (!UpdateIdle && QFileInfo::exists(UpdaterPath)) {
+        RunExitSequence();
+        return;
+    }
+    if (QMessageBox::question(this, QStringLiteral("询问"), QStringLiteral("是否确定退出系统？"),
+                              QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) == QMessageBox::Yes)
+        RunExitSequence();
+    else
+        LockTM.start();
+}
+
+void TFrm_Main::RunExitSequence() {
+    const bool backup = Clt_DM1 && Clt_DM1->B_flag0 == 1;
+    StartWorker([self = QPointer<TFrm_Main>(this), backup] {
+        try {
+            RunOnMainThread(self, [&] { ShowWaitOverlay(self, true, WaitBackupText); });
+            if (backup)
+                RunExitBackup();
+            DeleteTmpFolder();
+            RunOnMainThread(self, [&] { ShowWaitOverlay(self, false, QString()); });
+        } catch (...) {
+            // The program ends in any case.
+            RunOnMainThread(self, [&] { ShowWaitOverlay(self, false, QString()); });
+        }
+        RunOnMainThread(self, [&] { self->FinishExit(); });
+    });
+}
+
+void TFrm_Main::RunExitBackup() {
+    // Worker thread. The exit backup (archive "退出备份" and its transfers) plugs in here once
+    // the backup unit provides it; its message is not shown.
+}
+
+void TFrm_Main::DeleteTmpFolder() {
+    const QString folder = ProgramFolder + QStringLiteral("/Tmp");
+    const QFileInfo info(folder);
+    if (!info.isDir() || info.isSymLink())
+        return;
+    EmptyFolder(folder);
+    QDir().rmdir(folder);
+}
+
+void TFrm_Main::FinishExit() {
+    exiting_ = true;
+    exitFinished_ = true;
+    if (endApplication)
+        endApplication();
+    if (!UpdateIdle && QFileInfo::exists(UpdaterPath))
+        QProcess::startDetached(UpdaterPath, {});
+}
+
+} // namespace arap

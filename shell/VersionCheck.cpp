@@ -1,0 +1,113 @@
+#include "shell/VersionCheck.h"
+
+#include "app/ErrorLog.h"
+#include "app/Globals.h"
+#include "platform/net/HttpClient.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QUrl>
+
+namespace arap {
+
+namespace {
+
+// A member's text: a string's characters, a number's digits; anything else has none.
+bool memberText(const QJsonObject& object, const QString& name, QString* out) {
+    const QJsonValue value = object.value(name);
+    if (value.isString()) {
+        *out = value.toString();
+        return true;
+    }
+    if (value.isDouble()) {
+        *out = QString::number(value.toDouble(), 'g', 17);
+        return true;
+    }
+    return false;
+}
+
+QString userAgent() {
+    const QString host = QUrl(OfficialSiteAddress).host();
+    return (host.isEmpty() ? QStringLiteral("arap") : host) + QStringLiteral(" arap/") +
+           VersionText();
+}
+
+} // namespace
+
+QMutex& LatestVersionMutex() {
+    static QMutex mutex;
+    return mutex;
+}
+
+int VersionStateFromAnswer(const QString& answer) {
+    if (!answer.contains(QStringLiteral("version")))
+        return 0;
+    const QJsonDocument document = QJsonDocument::fromJson(answer.toUtf8());
+    if (!document.isObject())
+        return 0;
+    const QJsonObject object = document.object();
+    QString version, title, content;
+    {
+        QMutexLocker lock(&LatestVersionMutex());
+        if (!memberText(object, QStringLiteral("version"), &version))
+            return 0;
+        LatestVersionText = version;
+        if (!memberText(object, QStringLiteral("title"), &title))
+            return 0;
+        LatestTitle = title;
+        if (!memberText(object, QStringLiteral("content"), &content))
+            return 0;
+        LatestContent = content;
+    }
+    bool ok = false;
+    const qint64 number = version.trimmed().toLongLong(&ok);
+    if (!ok)
+        return 0;
+    return number > UpdateBuildNumber ? 2 : 1;
+}
+
+int CheckNewVer() {
+    try {
+        net::HttpRequest request;
+        request.url = UpdateInfoAddress;
+        request.userAgent = userAgent();
+        request.headers = {{"Accept", "application/json;"},
+                           {"Accept-Charset", "UTF-8"},
+                           {"Accept-Encoding", "UTF-8"},
+                           {"Accept-Language", "zh-CN"},
+                           {"Content-Type", "application/json;UTF-8;"}};
+        request.connectTimeoutMs = 3000;
+        request.responseTimeoutMs = 10000;
+        const net::HttpResult result = net::HttpGet(request);
+        if (!result.ok) {
+            WriteErrorLog(QStringLiteral("geturlinfo_10002"), result.error, -1, -1);
+            return 0;
+        }
+        return VersionStateFromAnswer(QString::fromUtf8(result.body));
+    } catch (...) {
+        return 0;
+    }
+}
+
+QString FillVersionText(int state, const QString& page) {
+    QString marker, detail;
+    if (state == 2) {
+        QMutexLocker lock(&LatestVersionMutex());
+        marker = QStringLiteral("发现新版本");
+        detail = 'V' + VersionText() + QStringLiteral("(Build") + LatestTitle + ')';
+    } else if (state == 1) {
+        marker = QStringLiteral("已是最新版本");
+        detail =
+            'V' + VersionText() + QStringLiteral("(Build") + QString::number(BuildNumber) + ')';
+    } else {
+        marker = QStringLiteral("最新版本");
+        detail = QStringLiteral("未知");
+    }
+    QString text = page;
+    text.replace(QStringLiteral("$xt_checknewver1_01$"), detail);
+    text.replace(QStringLiteral("$xt_checknewver1$"), marker);
+    return text;
+}
+
+} // namespace arap

@@ -1,0 +1,20 @@
+// Every working window of the program registers here with the command that opens it.
+#include "shell/About.h"
+#include "shell/MainCommands.h"
+
+namespace arap {
+
+void RegisterWorkingWindows() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+
+    RegisterCommandRunner(QStringLiteral("B_M_About"), [](QWidget* owner) {
+        TFrm_About about(owner);
+        about.exec();
+        return 0;
+    });
+}
+
+} // namespace arap

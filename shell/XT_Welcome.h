@@ -1,0 +1,54 @@
+#pragma once
+#include "shell/NavigationPage.h"
+
+#include <QWidget>
+
+class QTextBrowser;
+class QUrl;
+
+namespace arap {
+
+class TFrm_Main;
+class WaitActivityIndicator;
+
+/// The navigation window "导航窗口", the main window's first tab: a page of picture links to
+/// the most used commands and of today's figures, produced from the built-in template into
+/// Navigator/index.html and shown in a text browser. Its links run the main window's commands.
+class TFrm_XT_Welcome : public QWidget {
+    Q_OBJECT
+public:
+    /// Creates the window at the main window's client size and starts the first page refresh.
+    explicit TFrm_XT_Welcome(TFrm_Main* main, QWidget* parent = nullptr);
+
+    /// Starts the page worker: today's figures and the version check on a worker thread, then
+    /// the page fill on the GUI thread. A refresh asked for while one runs follows it.
+    void RefreshNavigationPage();
+    /// GUI thread: builds the page text from the template, the figures and CheckNewVerState,
+    /// writes the page file and shows it. A failure while building leaves an empty page and
+    /// writes "Welcome_10000" to the error log.
+    void FillNavigationPage();
+    /// Decides what a click on `url` does: a target whose file name contains "html" is shown,
+    /// anything else stays on the page; a link name of the page runs its command.
+    void CppWebBrowser1BeforeNavigate2(const QUrl& url);
+    /// True while a page refresh runs.
+    bool refreshing() const { return refreshing_; }
+
+    int CheckNewVerState = 0;
+    NavigationFigures figures;
+    QTextBrowser* CppWebBrowser1 = nullptr;
+    WaitActivityIndicator* AID_Tree = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void ShowPageBusy(bool on);
+    void showPage(const QString& text);
+    void refreshEnded();
+
+    TFrm_Main* main_ = nullptr;
+    bool refreshing_ = false;
+    bool refreshAgain_ = false;
+};
+
+} // namespace arap

@@ -1,0 +1,57 @@
+#include "data/Rounding.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace arap;
+
+TEST(RoundToDecimals, HalvesAwayFromZeroWithTolerance) {
+    const struct {
+        double value;
+        int decimals;
+        double result;
+    } cases[] = {
+        {1.005, 2, 1.01},
+        {-1.005, 2, -1.01},
+        {2.675, 2, 2.68},
+        {0.125, 2, 0.13},
+        {9.995, 2, 10},
+        {-2.5, 2, -2.5},
+        {1.23456, 2, 1.23},
+        {1.2349999, 2, 1.23},
+        {12.3, 2, 12.3},
+        {1.23456789, 6, 1.234568},
+        {1.5, 0, 2},
+        {-1.5, 0, -2},
+        {2.4, 0, 2},
+        {7, 0, 7},
+        {0.4999999, 0, 0},
+        {0.4999999995, 0, 1},
+        {-0.4999999995, 0, -1},
+        {123.4567, -1, 123.4567},
+        {1.2345, 7, 1.23},
+        {1.2345, -2, 1.23},
+        {1.25, 1, 1.3},
+        {1.00005, 4, 1.0001},
+        {1.000005, 5, 1.00001},
+        {0, 3, 0},
+        {-0.004, 2, 0},
+        {-0.0000004, 6, 0},
+    };
+    for (const auto& c : cases) {
+        const double r = RoundToDecimals(c.value, c.decimals);
+        EXPECT_DOUBLE_EQ(r, c.result) << c.value << " / " << c.decimals;
+        if (c.result == 0) {
+            EXPECT_FALSE(std::signbit(r)) << c.value << " gave a negative zero";
+        }
+    }
+}
+
+TEST(RoundToDecimals, TwoDecimalsIsTheMoneyRoundingAndHugeValuesPassThrough) {
+    for (double v : {1.005, -1.005, 2.675, 0.125, -0.004, 123456.785, 1234567890123.445})
+        EXPECT_EQ(RoundTo2Decimals(v), RoundToDecimals(v, 2)) << v;
+    EXPECT_EQ(RoundTo2Decimals(1e17), 1e17); // beyond the 64-bit hundredths
+    EXPECT_EQ(RoundToDecimals(-1e19, 0), -1e19);
+    EXPECT_TRUE(std::isnan(RoundTo2Decimals(std::numeric_limits<double>::quiet_NaN())));
+}

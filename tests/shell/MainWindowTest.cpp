@@ -1,0 +1,456 @@
+#include "app/Globals.h"
+#include "app/WaitBox.h"
+#include "app/Worker.h"
+#include "platform/ribbon/Ribbon.h"
+#include "platform/sys/Clock.h"
+#include "platform/sys/InputIdleWatcher.h"
+#include "shell/Main.h"
+#include "shell/MainCommands.h"
+#include "shell/XT_Welcome.h"
+#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ProgramFolderFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTabBar>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace arap {
+namespace {
+
+/// A stand-in for a working window: captions itself as its command's window would.
+QWidget* MakeWindow(const QString& caption) {
+    auto* w = new QWidget;
+    w->setWindowTitle(caption);
+    return w;
+}
+
+class MainWindowTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        UpdateInfoAddress = QStringLiteral("http://127.0.0.1:1/clt.ini");
+        LogIn(QStringLiteral("管理员"), QStringLiteral("管理员权限"), QString());
+        IdleMinutes = 0;
+    }
+    void TearDown() override {
+        main_.reset();
+        WaitForWorkers();
+        ProgramFolderTest::TearDown();
+    }
+    static void LogIn(const QString& name, const QString& role, const QString& rights) {
+        OperatorName = name;
+        OperatorRole = role;
+        OperatorRights = rights;
+        LoginOk = true;
+    }
+    /// Creates, shows and starts the main window, and waits for its start-up run.
+    TFrm_Main& Start() {
+        main_ = std::make_unique<TFrm_Main>();
+        main_->runLogin = [this](int mode) {
+            logins_.append(mode);
+            LoginOk = acceptLogin_;
+        };
+        main_->endApplication = [this] { ++ended_; };
+        main_->resize(1200, 800);
+        main_->show();
+        WaitForWorkers();
+        return *main_;
+    }
+
+    std::unique_ptr<TFrm_Main> main_;
+    QList<int> logins_;
+    bool acceptLogin_ = true;
+    int ended_ = 0;
+};
+
+/// Lets closed windows go, as the event loop does.
+void FlushDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(MainWindowTest, StartsWithTheNavigationTabAndAFilledStatusBar) {
+    TFrm_Main& main = Start();
+    EXPECT_EQ(main.TabCaptions(), QStringList{NavigationCaption});
+    ASSERT_EQ(main.ChildWindows().size(), 1);
+    EXPECT_TRUE(main.ChildWindows().front()->isMaximized());
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("禾朗应收应付管理软件27.1"));
+    EXPECT_EQ(main.PanelText(0), QStringLiteral("就绪"));
+    EXPECT_EQ(main.PanelText(1), QStringLiteral("安装目录：") + folder());
+    EXPECT_EQ(main.PanelText(2), QStringLiteral("今天是：2026-12-16 星期三 丙午年(马) 冬月初八"));
+    EXPECT_EQ(main.PanelText(3), QStringLiteral("管理员[管理员权限]"));
+    EXPECT_TRUE(main.PanelText(4).startsWith(QStringLiteral("官方网站：")));
+    EXPECT_TRUE(main.LockTM.isActive());
+    EXPECT_EQ(main.LockTM.interval(), 10000);
+
+    // The page was produced into the program folder and is shown.
+    auto* welcome = qobject_cast<TFrm_XT_Welcome*>(main.ChildWindows().front()->widget());
+    ASSERT_NE(welcome, nullptr);
+    QFile page(path("Navigator/index.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("今日应收单数<span class=\"Warn_Red\"> 0 </span>")));
+    EXPECT_FALSE(text.contains(QStringLiteral("$xt_")));
+    EXPECT_TRUE(welcome->CppWebBrowser1->toPlainText().contains(QStringLiteral("系统提醒")));
+    EXPECT_FALSE(welcome->AID_Tree->isVisible());
+}
+
+TEST_F(MainWindowTest, RibbonHoldsEveryTabGroupAndCommand) {
+    TFrm_Main& main = Start();
+    Ribbon& ribbon = *main.dxRibbon1;
+    ASSERT_EQ(ribbon.tabCount(), 6);
+    const QStringList tabs = {"基础数据", "业务", "统计", "工具", "窗口", "帮助"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(ribbon.tabCaption(i), tabs[i]);
+    EXPECT_EQ(ribbon.currentTab(), 0);
+    const QList<QStringList> basic = {{"系统字典"},
+                                      {"部门目录", "员工目录"},
+                                      {"往来单位分类", "往来单位目录", "导入往来单位"},
+                                      {"产品分类", "产品目录", "导入产品"},
+                                      {"退出系统"}};
+    EXPECT_EQ(ribbon.groupCaptions(0), basic);
+    const QList<QStringList> stats = {{"应收应付汇总账", "应收应付月度图"},
+                                      {"应收总账", "应收账龄表"},
+                                      {"应付总账", "应付账龄表"},
+                                      {"业务项目统计", "结算账户统计", "员工统计", "产品统计"},
+                                      {"销账统计"},
+                                      {"到期提醒"}};
+    EXPECT_EQ(ribbon.groupCaptions(2), stats);
+    QStringList menu;
+    for (QAction* a : ribbon.applicationMenu()->actions())
+        menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(menu, (QStringList{"公司信息", "-", "系统设置", "系统日志", "-", "更改登录密码",
+                                 "更换操作员", "离开锁定", "-", "退出系统"}));
+
+    // Every command of the table sits somewhere in the ribbon or its menu.
+    int placed = 0;
+    for (const MainCommand& c : MainCommandTable())
+        placed += main.findChild<QAction*>(c.button) != nullptr;
+    EXPECT_EQ(placed, MainCommandTable().size());
+    auto* yskd = main.findChild<QAction*>(QStringLiteral("B_Y_YSKD"));
+    ASSERT_NE(yskd, nullptr);
+    EXPECT_EQ(yskd->toolTip(), QStringLiteral("添加一笔应收款"));
+}
+
+TEST_F(MainWindowTest, CommandsWithoutTheirRightShowTheRefusal) {
+    TFrm_Main& main = Start();
+    LogIn(QStringLiteral("张三"), QStringLiteral("其他权限"), QStringLiteral("0101302-0103602"));
+    const struct {
+        const char* button;
+        const char* text;
+    } cases[] = {
+        {"B_Y_YSKD",
+         "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在员工目录->员工资料->"
+         "应收开单中添加【浏览】权限！"},
+        {"B_B_CustomerInput",
+         "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在员工目录->"
+         "员工资料->导入往来单位中添加【新增】权限！"},
+        {"B_T_Sdbf",
+         "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在员工目录->员工资料->"
+         "备份数据中添加【新增】权限！"},
+        {"B_T_DQTX",
+         "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在员工目录->员工资料->"
+         "到期提醒中添加【浏览】权限！"},
+        {"B_S_SysSet",
+         "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在基础数据->员工目录->"
+         "员工资料中勾选管理员标志！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        int created = 0;
+        RegisterTabWindow(QString::fromUtf8(c.button), [&](QWidget*) {
+            ++created;
+            return MakeWindow(QStringLiteral("x"));
+        });
+        test::MessageBoxAnswer answer;
+        const int before = CurrentBillKind;
+        main.RunCommand(QString::fromUtf8(c.button));
+        EXPECT_EQ(answer.count(), 1);
+        EXPECT_EQ(answer.text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(answer.caption(), QStringLiteral("提示"));
+        EXPECT_EQ(created, 0);
+        EXPECT_EQ(CurrentBillKind, before);
+    }
+    // A right the operator holds passes (here with no window registered: nothing opens).
+    test::MessageBoxAnswer none;
+    main.RunCommand(QStringLiteral("B_Y_YSCX"));
+    EXPECT_EQ(none.count(), 0);
+}
+
+TEST_F(MainWindowTest, ASecondClickActivatesTheOpenWindow) {
+    TFrm_Main& main = Start();
+    int created = 0;
+    const auto query = [&](QWidget*) {
+        ++created;
+        return MakeWindow(QuerySide == 0 ? QStringLiteral("应收查询") : QStringLiteral("应付查询"));
+    };
+    RegisterTabWindow(QStringLiteral("B_Y_YSCX"), query);
+    RegisterTabWindow(QStringLiteral("B_Y_YFCX"), query);
+    RegisterTabWindow(QStringLiteral("B_B_StaffList"),
+                      [&](QWidget*) { return MakeWindow(QStringLiteral("员工目录")); });
+
+    main.RunCommand(QStringLiteral("B_Y_YSCX"));
+    main.RunCommand(QStringLiteral("B_Y_YFCX"));
+    EXPECT_EQ(created, 2);
+    EXPECT_EQ(QuerySide, 1);
+    EXPECT_EQ(main.TabCaptions(), (QStringList{"导航窗口", "应收查询", "应付查询"}));
+    EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("应付查询"));
+
+    main.RunCommand(QStringLiteral("B_Y_YSCX"));
+    EXPECT_EQ(created, 2) << "no second window";
+    EXPECT_EQ(QuerySide, 1) << "no global changes for an open window";
+    EXPECT_EQ(main.mdiArea->currentSubWindow(), main.ChildWindow(QStringLiteral("应收查询")));
+    EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("应收查询"));
+
+    // A minimised window comes back maximised.
+    QMdiSubWindow* payable = main.ChildWindow(QStringLiteral("应付查询"));
+    payable->showMinimized();
+    main.RunCommand(QStringLiteral("B_Y_YFCX"));
+    EXPECT_TRUE(payable->isMaximized());
+    EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("应付查询"));
+
+    // Choosing a tab shows its window.
+    main.cxPageControl1->setCurrentIndex(1);
+    EXPECT_EQ(main.mdiArea->currentSubWindow(), main.ChildWindow(QStringLiteral("应收查询")));
+
+    // The bill commands note a reused window for the copy of a bill.
+    RegisterTabWindow(QStringLiteral("B_Y_YSKD"),
+                      [&](QWidget*) { return MakeWindow(QStringLiteral("应收开单")); });
+    main.RunCommand(QStringLiteral("B_Y_YSKD"));
+    EXPECT_EQ(CurrentBillKind, 0);
+    EXPECT_FALSE(main.NewBillWindowReused);
+    main.RunCommand(QStringLiteral("B_Y_YSKD"));
+    EXPECT_TRUE(main.NewBillWindowReused);
+}
+
+TEST_F(MainWindowTest, TabCloseAndWindowCommandsSpareTheNavigationWindow) {
+    TFrm_Main& main = Start();
+    for (const char* b : {"B_Y_YSCX", "B_B_StaffList", "B_B_GoodsList"}) {
+        const QString button = QString::fromUtf8(b);
+        RegisterTabWindow(
+            button, [button](QWidget*) { return MakeWindow(FindMainCommand(button)->caption); });
+        main.RunCommand(button);
+    }
+    ASSERT_EQ(main.ChildWindows().size(), 4);
+
+    // The close button of the active tab closes its window and the tab goes with it.
+    main.cxPageControl1CanClose();
+    FlushDeletes();
+    EXPECT_EQ(main.TabCaptions(), (QStringList{"导航窗口", "应收查询", "员工目录"}));
+    SyncMainWindowTab(NavigationCaption, true);
+    EXPECT_EQ(main.mdiArea->currentSubWindow()->windowTitle(), NavigationCaption);
+    main.cxPageControl1CanClose();
+    FlushDeletes();
+    EXPECT_EQ(main.ChildWindows().size(), 3) << "the navigation window stays";
+
+    // 全部最小化 leaves the navigation window and brings its tab to the front.
+    main.RunCommand(QStringLiteral("B_Y_YSCX"));
+    main.RunCommand(QStringLiteral("B_C_Qbzxh"));
+    for (QMdiSubWindow* w : main.ChildWindows())
+        EXPECT_EQ(w->isMinimized(), w->windowTitle() != NavigationCaption);
+    EXPECT_EQ(main.ActiveTabCaption(), NavigationCaption);
+
+    // 全部关闭: No changes nothing, Yes leaves exactly the navigation window.
+    {
+        test::MessageBoxAnswer no(QMessageBox::No);
+        main.RunCommand(QStringLiteral("B_C_Qbgb"));
+        EXPECT_EQ(no.text(), QStringLiteral("是否确定全部关闭当前子窗口？"));
+        EXPECT_EQ(no.caption(), QStringLiteral("询问"));
+    }
+    EXPECT_EQ(main.ChildWindows().size(), 3);
+    {
+        test::MessageBoxAnswer yes(QMessageBox::Yes);
+        main.RunCommand(QStringLiteral("B_C_Qbgb"));
+    }
+    FlushDeletes();
+    EXPECT_EQ(main.ChildWindows().size(), 1);
+    EXPECT_EQ(main.TabCaptions(), QStringList{NavigationCaption});
+
+    // The navigation window's own close box only minimises it.
+    main.ChildWindows().front()->close();
+    FlushDeletes();
+    ASSERT_EQ(main.ChildWindows().size(), 1);
+    EXPECT_TRUE(main.ChildWindows().front()->isMinimized());
+}
+
+TEST_F(MainWindowTest, ChangeOfOperatorNeedsTheOtherWindowsClosed) {
+    TFrm_Main& main = Start();
+    RegisterTabWindow(QStringLiteral("B_B_StaffList"),
+                      [](QWidget*) { return MakeWindow(QStringLiteral("员工目录")); });
+    main.RunCommand(QStringLiteral("B_B_StaffList"));
+    {
+        test::MessageBoxAnswer answer;
+        main.RunCommand(QStringLiteral("B_S_ChangeOP"));
+        EXPECT_EQ(answer.text(), QStringLiteral("请先关闭除【导航窗口】外的所有子窗口！"));
+    }
+    EXPECT_TRUE(logins_.isEmpty());
+    EXPECT_TRUE(main.LockTM.isActive());
+
+    main.ChildWindow(QStringLiteral("员工目录"))->close();
+    FlushDeletes();
+    acceptLogin_ = false;
+    main.RunCommand(QStringLiteral("B_S_ChangeOP"));
+    EXPECT_EQ(logins_, QList<int>{2});
+    EXPECT_FALSE(main.LockTM.isActive()) << "nobody logged in: the timer stays stopped";
+
+    acceptLogin_ = true;
+    OperatorName = QStringLiteral("李四");
+    main.RunCommand(QStringLiteral("B_S_ChangeOP"));
+    WaitForWorkers();
+    EXPECT_EQ(main.ReloadOnlyMark, 1);
+    EXPECT_EQ(main.PanelText(3), QStringLiteral("李四[管理员权限]"));
+    EXPECT_TRUE(main.LockTM.isActive());
+    EXPECT_EQ(main.TabCaptions(), QStringList{NavigationCaption}) << "no second navigation tab";
+}
+
+TEST_F(MainWindowTest, IdleLockFiresAfterTheIdleMinutesOnly) {
+    TFrm_Main& main = Start();
+    IdleMinutes = 1;
+    InputIdleWatcher::instance().noteInput();
+    Clock::advanceFixed(59 * 1000);
+    main.LockTMTimer();
+    EXPECT_TRUE(logins_.isEmpty());
+
+    // Input postpones the lock.
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    QCoreApplication::sendEvent(&main, &key);
+    Clock::advanceFixed(30 * 1000);
+    main.LockTMTimer();
+    EXPECT_TRUE(logins_.isEmpty());
+
+    Clock::advanceFixed(30 * 1000);
+    main.LockTMTimer();
+    EXPECT_EQ(logins_, QList<int>{3});
+    WaitForWorkers();
+    EXPECT_TRUE(main.LockTM.isActive()) << "the reload run starts the timer again";
+
+    // Idle minutes below one never lock, however long nothing happens.
+    IdleMinutes = 0;
+    Clock::advanceFixed(24LL * 3600 * 1000);
+    main.LockTMTimer();
+    EXPECT_EQ(logins_.size(), 1);
+
+    // F12 locks at once, idle minutes or not; a refused login leaves the timer stopped.
+    acceptLogin_ = false;
+    main.RunCommand(QStringLiteral("B_S_Lock"));
+    EXPECT_EQ(logins_, (QList<int>{3, 3}));
+    EXPECT_FALSE(main.LockTM.isActive());
+}
+
+TEST_F(MainWindowTest, NoToTheExitQuestionKeepsTheWindowOpen) {
+    TFrm_Main& main = Start();
+    main.LockTM.stop();
+    {
+        test::MessageBoxAnswer no(QMessageBox::No);
+        main.close();
+        EXPECT_EQ(no.text(), QStringLiteral("是否确定退出系统？"));
+        EXPECT_EQ(no.caption(), QStringLiteral("询问"));
+    }
+    WaitForWorkers();
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_FALSE(main.ExitFinished());
+    EXPECT_TRUE(main.LockTM.isActive()) << "No starts the timer again, even when it was stopped";
+}
+
+TEST_F(MainWindowTest, YesToTheExitQuestionRemovesTmpAndEnds) {
+    TFrm_Main& main = Start();
+    ASSERT_TRUE(QDir().mkpath(path("Tmp/a/b")));
+    QFile f(path("Tmp/a/b/x.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    {
+        test::MessageBoxAnswer yes(QMessageBox::Yes);
+        main.RunCommand(QStringLiteral("B_S_Close2"));
+    }
+    WaitForWorkers();
+    EXPECT_TRUE(main.ExitFinished());
+    EXPECT_EQ(ended_, 1);
+    EXPECT_FALSE(QFileInfo::exists(path("Tmp")));
+}
+
+TEST_F(MainWindowTest, NavigationLinksRunTheRibbonCommands) {
+    TFrm_Main& main = Start();
+    auto* welcome = qobject_cast<TFrm_XT_Welcome*>(main.ChildWindows().front()->widget());
+    ASSERT_NE(welcome, nullptr);
+    const QUrl base = welcome->CppWebBrowser1->source();
+    RegisterTabWindow(QStringLiteral("B_Y_YSKD"),
+                      [](QWidget*) { return MakeWindow(QStringLiteral("应收开单")); });
+
+    // A figure line and a name in other letters run nothing and keep the page.
+    welcome->CppWebBrowser1BeforeNavigate2(base.resolved(QUrl(QStringLiteral("ShowForm_JRSKJE"))));
+    welcome->CppWebBrowser1BeforeNavigate2(base.resolved(QUrl(QStringLiteral("showform_yskd"))));
+    EXPECT_EQ(main.ChildWindows().size(), 1);
+    EXPECT_EQ(welcome->CppWebBrowser1->source(), base);
+
+    welcome->CppWebBrowser1BeforeNavigate2(base.resolved(QUrl(QStringLiteral("ShowForm_YSKD"))));
+    EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("应收开单"));
+    EXPECT_EQ(CurrentBillKind, 0);
+
+    // Without the right the link shows the command's refusal.
+    LogIn(QStringLiteral("张三"), QStringLiteral("其他权限"), QString());
+    test::MessageBoxAnswer refusal;
+    welcome->CppWebBrowser1BeforeNavigate2(base.resolved(QUrl(QStringLiteral("ShowForm_CPML"))));
+    EXPECT_TRUE(refusal.text().endsWith(QStringLiteral("产品目录中添加【浏览】权限！")));
+
+    // "系统提醒" produces the page again.
+    welcome->CppWebBrowser1BeforeNavigate2(base.resolved(QUrl(QStringLiteral("ShowForm_XTTX"))));
+    EXPECT_TRUE(welcome->refreshing());
+    WaitForWorkers();
+    EXPECT_FALSE(welcome->refreshing());
+}
+
+TEST_F(MainWindowTest, CopyOfABillIntoAnOpenNewBillWindowClicksItsCopyItem) {
+    TFrm_Main& main = Start();
+    int copies = 0;
+    RegisterTabWindow(QStringLiteral("B_Y_YFKD"), [&](QWidget*) {
+        QWidget* host = MakeWindow(QStringLiteral("应付开单"));
+        auto* menu = new QMenu(host);
+        menu->setObjectName(QStringLiteral("Pop_CopyData"));
+        menu->addAction(QStringLiteral("手工选择应收应付单据"));
+        QObject::connect(menu->addAction(QStringLiteral("复制单据")), &QAction::triggered,
+                         [&] { ++copies; });
+        return host;
+    });
+    main.OpenNewBillWithCopy(1);
+    EXPECT_EQ(copies, 0) << "a new window copies by itself while it loads";
+    CurrentBillKind = 3;
+    main.OpenNewBillWithCopy(1);
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(CurrentBillKind, 1);
+    main.OpenNewBillWithCopy(7);
+    EXPECT_EQ(copies, 1);
+}
+
+TEST_F(MainWindowTest, ResizeKeepsTheMinimumAndSharesThePanels) {
+    TFrm_Main& main = Start();
+    EXPECT_EQ(main.minimumSize(), QSize(835, 500));
+    main.resize(1000, 600);
+    FlushDeletes();
+    const int widths[5] = {100, 200, 300, 200, 200};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(main.findChild<QLabel*>(QStringLiteral("Panel%1").arg(i))->width(), widths[i]);
+    EXPECT_EQ(MainClientWidth, main.mdiArea->width());
+    EXPECT_EQ(MainClientHeight, main.mdiArea->height());
+}
+
+// Shows the main window for a screenshot: ARAP_SHOW_SECONDS=8 shell_tests
+// --gtest_also_run_disabled_tests --gtest_filter=*DISABLED_Show*
+TEST_F(MainWindowTest, DISABLED_Show) {
+    TFrm_Main& main = Start();
+    main.showMaximized();
+    QEventLoop loop;
+    QTimer::singleShot(qEnvironmentVariableIntValue("ARAP_SHOW_SECONDS") * 1000, &loop,
+                       &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+} // namespace arap

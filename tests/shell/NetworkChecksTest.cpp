@@ -1,0 +1,138 @@
+#include "app/Globals.h"
+#include "platform/sys/SystemClockSetter.h"
+#include "shell/TimeRefresh.h"
+#include "shell/VersionCheck.h"
+#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ProgramFolderFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace arap {
+namespace {
+
+class VersionCheckTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        ASSERT_TRUE(served_.isValid());
+        server_ = std::make_unique<test::PythonServer>(QString::fromUtf8(test::kHttpServerScript),
+                                                       QStringList{served_.path()});
+        ASSERT_GT(server_->port(), 0);
+        UpdateInfoAddress = QStringLiteral("http://127.0.0.1:%1/clt.ini").arg(server_->port());
+        LatestVersionText.clear();
+        LatestTitle.clear();
+        LatestContent.clear();
+    }
+    void serve(const QByteArray& body) {
+        QFile file(served_.path() + "/clt.ini");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(body);
+    }
+
+    QTemporaryDir served_;
+    std::unique_ptr<test::PythonServer> server_;
+};
+
+TEST_F(VersionCheckTest, ReducesTheServiceAnswerToItsState) {
+    const struct {
+        const char* body;
+        int state;
+        const char* version;
+    } cases[] = {
+        {R"({"version":34,"title":"2026110101","content":"修复若干问题"})", 2, "34"},
+        {R"({"version":"34","title":"2026110101","content":"x"})", 2, "34"},
+        {R"({"version":33,"title":"t","content":"c"})", 1, "33"},
+        {R"({"version":5,"title":"t","content":"c"})", 1, "5"},
+        {R"({"version":"34a","title":"t","content":"c"})", 0, "34a"},
+        {R"({"version":34.5,"title":"t","content":"c"})", 0, "34.5"},
+        {R"({"version":"35","content":"c"})", 0, "35"},
+        {"<html><body>404 Not Found</body></html>", 0, ""},
+        {R"(<p>the version is new</p>)", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        LatestVersionText.clear();
+        serve(QByteArray(c.body));
+        EXPECT_EQ(CheckNewVer(), c.state);
+        EXPECT_EQ(LatestVersionText, QString::fromUtf8(c.version));
+    }
+    EXPECT_TRUE(test::ReadTestErrorLog().isEmpty()) << "an answer of any kind is no failure";
+}
+
+TEST_F(VersionCheckTest, KeepsChineseContentAndFillsThePageMarkers) {
+    serve(R"({"version":34,"title":"2026110101","content":"新增到期提醒；修复打印"})");
+    const int state = CheckNewVer();
+    ASSERT_EQ(state, 2);
+    EXPECT_EQ(LatestContent, QStringLiteral("新增到期提醒；修复打印"));
+    const QString page =
+        QStringLiteral("[$xt_checknewver1$|$xt_checknewver1_01$|$xt_checknewver1$]");
+    EXPECT_EQ(FillVersionText(2, page),
+              QStringLiteral("[发现新版本|V27.1(Build2026110101)|发现新版本]"));
+    EXPECT_EQ(FillVersionText(1, page),
+              QStringLiteral("[已是最新版本|V27.1(Build2026103001)|已是最新版本]"));
+    EXPECT_EQ(FillVersionText(0, page), QStringLiteral("[最新版本|未知|最新版本]"));
+}
+
+TEST_F(VersionCheckTest, UnreachableServiceGivesStateZeroAndOneLogLine) {
+    UpdateInfoAddress = QStringLiteral("http://127.0.0.1:1/clt.ini");
+    EXPECT_EQ(CheckNewVer(), 0);
+    const QString log = test::ReadTestErrorLog();
+    EXPECT_EQ(log.count(QStringLiteral("[geturlinfo_10002] [0_-1_-1] ")), 1) << log.toStdString();
+}
+
+/// Records the clock moves instead of making them.
+class RecordingClockSetter : public SystemClockSetter {
+public:
+    bool adjustBy(qint64 offsetMs) override {
+        moves.append(offsetMs);
+        return permitted;
+    }
+    QList<qint64> moves;
+    bool permitted = true;
+};
+
+TEST(TimeRefresh, MovesTheClockByTheServersOffset) {
+    test::PythonServer server(QString::fromUtf8(test::kSntpServerScript), {"3600", "ok"});
+    ASSERT_GT(server.port(), 0);
+    RecordingClockSetter setter;
+    const TimeServerAddress address{QStringLiteral("127.0.0.1"), quint16(server.port())};
+    EXPECT_EQ(SyncClockFromTimeServer(address, setter, 5000), QStringLiteral("刷新成功！"));
+    ASSERT_EQ(setter.moves.size(), 1);
+    EXPECT_NEAR(double(setter.moves[0]), 3600000.0, 1000.0);
+
+    setter.permitted = false;
+    EXPECT_EQ(SyncClockFromTimeServer(address, setter, 5000), QStringLiteral("刷新失败！"))
+        << "a change the system refuses is a failure";
+}
+
+TEST(TimeRefresh, RefusesBadAnswersAndSilence) {
+    test::PythonServer bad(QString::fromUtf8(test::kSntpServerScript), {"0", "bad"});
+    ASSERT_GT(bad.port(), 0);
+    RecordingClockSetter setter;
+    EXPECT_EQ(
+        SyncClockFromTimeServer({QStringLiteral("127.0.0.1"), quint16(bad.port())}, setter, 3000),
+        QStringLiteral("刷新失败！"));
+    // Nobody answers on this port: the time-out ends the wait.
+    EXPECT_EQ(SyncClockFromTimeServer({QStringLiteral("127.0.0.1"), 9}, setter, 300),
+              QStringLiteral("刷新失败！"));
+    EXPECT_EQ(SyncClockFromTimeServer({QStringLiteral("no-such-host.invalid"), 123}, setter, 300),
+              QStringLiteral("刷新失败！"));
+    EXPECT_TRUE(setter.moves.isEmpty());
+}
+
+TEST_F(VersionCheckTest, TimeServerComesFromConfig) {
+    const QString ini = ProgramFolder + "/config.ini";
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("\n[Other]\ntimeserver=127.0.0.1:12345\n");
+    file.close();
+    const TimeServerAddress address = ConfiguredTimeServer();
+    EXPECT_EQ(address.host, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(address.port, 12345);
+}
+
+} // namespace
+} // namespace arap

@@ -1,0 +1,103 @@
+#pragma once
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QProcess>
+#include <QString>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace arap::test {
+
+/// Answers the next message box that opens (within a few seconds) with `button` and keeps its
+/// text and caption. Works with the modal loops of QMessageBox.
+class MessageBoxAnswer {
+public:
+    explicit MessageBoxAnswer(QMessageBox::StandardButton button = QMessageBox::Ok)
+        : button_(button) {
+        poll_.setInterval(20);
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            text_ = box->text();
+            caption_ = box->windowTitle();
+            ++count_;
+            if (QAbstractButton* b = box->button(button_))
+                b->click();
+            else
+                box->reject();
+        });
+        poll_.start();
+    }
+    QString text() const { return text_; }
+    QString caption() const { return caption_; }
+    int count() const { return count_; }
+
+private:
+    QMessageBox::StandardButton button_;
+    QTimer poll_;
+    QString text_;
+    QString caption_;
+    int count_ = 0;
+};
+
+/// A small Python server started for one test and stopped with it: runs `script` with
+/// `arguments`, and reads the port it prints on its first line.
+class PythonServer {
+public:
+    PythonServer(const QString& script, const QStringList& arguments) {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QStringLiteral("python3"), QStringList{"-c", script} + arguments);
+        if (process_.waitForStarted(5000) && process_.waitForReadyRead(10000))
+            port_ = process_.readLine().trimmed().toInt();
+    }
+    ~PythonServer() {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    int port() const { return port_; }
+
+private:
+    QProcess process_;
+    int port_ = 0;
+};
+
+/// Serves the files of a folder over HTTP on 127.0.0.1; stops by itself after a minute.
+inline const char* const kHttpServerScript = R"(
+import http.server, os, sys, threading
+os.chdir(sys.argv[1])
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Quiet)
+print(server.server_address[1], flush=True)
+threading.Timer(60, server.shutdown).start()
+server.serve_forever()
+)";
+
+/// Answers SNTP requests on 127.0.0.1 with a clock `offset` seconds ahead; "bad" answers as an
+/// unsynchronised server (stratum 0). Stops by itself after a minute.
+inline const char* const kSntpServerScript = R"(
+import socket, struct, sys, time
+offset = float(sys.argv[1]); kind = sys.argv[2]
+sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+sock.bind(('127.0.0.1', 0))
+print(sock.getsockname()[1], flush=True)
+sock.settimeout(60)
+def stamp(t):
+    t += 2208988800
+    return struct.pack('!II', int(t), int((t - int(t)) * 2**32))
+while True:
+    try:
+        data, peer = sock.recvfrom(512)
+    except socket.timeout:
+        break
+    now = time.time() + offset
+    stratum = 0 if kind == 'bad' else 2
+    reply = bytes([0x24, stratum, 4, 0xEC]) + bytes(20) + data[40:48] + stamp(now) + stamp(now)
+    sock.sendto(reply, peer)
+)";
+
+} // namespace arap::test
