@@ -24,6 +24,10 @@ public:
     virtual QString exportText(int row, int column) const = 0;
     /// Footer texts under each column (empty when the grid has no footer).
     virtual QString exportFooter(int column) const { return QString(); }
+    /// Whether the grid shows check boxes in its data rows; exports then take only the checked
+    /// rows.
+    virtual bool exportShowsRowCheckBoxes() const { return false; }
+    virtual bool exportRowChecked(int row) const { return true; }
 };
 
 } // namespace arap

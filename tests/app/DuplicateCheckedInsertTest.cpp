@@ -2,10 +2,8 @@
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
 #include "platform/db/Database.h"
+#include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
-
-#include <QFile>
-#include <QStringDecoder>
 
 using namespace arap;
 
@@ -27,13 +25,7 @@ protected:
         db::Connection c(PoolDataDef);
         return c.scalar(sql, params);
     }
-    QString errorLog() {
-        QFile f(ErrorLogPath(QDate(2026, 12, 16)));
-        if (!f.open(QIODevice::ReadOnly))
-            return QString();
-        auto decode = QStringDecoder(QStringDecoder::Utf16LE);
-        return decode(f.readAll().mid(2));
-    }
+    QString errorLog() { return test::ErrorLogText(QDate(2026, 12, 16)); }
     QVariant counter(const QString& table) {
         return scalar("select maxkey from xt_tablekey where tablename=?", {table});
     }

@@ -3,12 +3,11 @@
 #include "app/Globals.h"
 #include "app/WaitBox.h"
 #include "platform/db/Database.h"
+#include "tests/support/ErrorLogText.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QSemaphore>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
@@ -174,10 +173,7 @@ TEST(Worker, FailureEscapingTheBodyIsLoggedAndEndsOnlyThatWorker) {
     WaitForWorkers();
     EXPECT_TRUE(otherRan);
 
-    QFile f(ErrorLogPath(QDate::currentDate()));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    auto decode = QStringDecoder(QStringDecoder::Utf16LE);
-    const QString log = decode(f.readAll().mid(2));
+    const QString log = test::ErrorLogText(QDate::currentDate());
     EXPECT_TRUE(log.contains("[worker_10000] [0_-1_0] 连接中断\r\n")) << log.toStdString();
     ProgramFolder = saved;
 }

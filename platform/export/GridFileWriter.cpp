@@ -1,0 +1,330 @@
+#include "platform/export/GridFileWriter.h"
+
+#include "platform/export/GridSheet.h"
+#include "platform/grid/GridExportView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+namespace arap {
+
+namespace {
+
+const QDate SerialEpoch(1899, 12, 30);
+
+std::runtime_error failure(const QString& text) {
+    return std::runtime_error(text.toStdString());
+}
+
+QString numberFormat(const GridExportView& view, int column) {
+    switch (view.exportKind(column)) {
+    case GridExportView::ValueKind::Number: {
+        const int decimals = view.exportDecimals(column);
+        if (decimals < 0)
+            return QString();
+        return decimals == 0 ? QStringLiteral("0") : "0." + QString(decimals, '0');
+    }
+    case GridExportView::ValueKind::Date:
+        return QStringLiteral("yyyy-mm-dd");
+    case GridExportView::ValueKind::DateTime:
+        return QStringLiteral("yyyy-mm-dd hh:mm:ss");
+    default:
+        return QString();
+    }
+}
+
+QDateTime momentOf(const QVariant& value) {
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.typeId() == QMetaType::QDate)
+        return QDateTime(value.toDate(), QTime(0, 0), Qt::UTC);
+    const QString text = value.toString().trimmed();
+    for (const char* pattern : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
+        QDateTime m = QDateTime::fromString(text, QString::fromLatin1(pattern));
+        if (m.isValid())
+            return QDateTime(m.date(), m.time(), Qt::UTC);
+    }
+    return QDateTime();
+}
+
+GridSheetCell cellOf(const GridExportView& view, int row, int column) {
+    GridSheetCell cell;
+    cell.text = view.exportText(row, column);
+    const QVariant value = view.exportValue(row, column);
+    const auto kind = view.exportKind(column);
+    if (kind == GridExportView::ValueKind::Image)
+        return GridSheetCell{GridSheetCell::Kind::Blank, QString(), 0};
+    if ((kind == GridExportView::ValueKind::Number || kind == GridExportView::ValueKind::Date ||
+         kind == GridExportView::ValueKind::DateTime) &&
+        (value.isNull() || value.toString().isEmpty()) && cell.text.isEmpty())
+        return cell; // an empty cell stays blank
+    if (kind == GridExportView::ValueKind::Number) {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (ok && std::isfinite(number)) {
+            cell.kind = GridSheetCell::Kind::Number;
+            cell.number = number;
+            return cell;
+        }
+    } else if (kind == GridExportView::ValueKind::Date ||
+               kind == GridExportView::ValueKind::DateTime) {
+        const QDateTime moment = momentOf(value);
+        if (moment.isValid()) {
+            cell.kind = GridSheetCell::Kind::Date;
+            cell.number = SpreadsheetSerial(moment);
+            return cell;
+        }
+    }
+    cell.kind = cell.text.isEmpty() ? GridSheetCell::Kind::Blank : GridSheetCell::Kind::Text;
+    return cell;
+}
+
+QByteArray utf8WithBom(const QString& text) {
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+QString csvField(const QString& text) {
+    if (!text.contains(',') && !text.contains('"') && !text.contains('\n') && !text.contains('\r'))
+        return text;
+    QString quoted = text;
+    quoted.replace('"', QStringLiteral("\"\""));
+    return '"' + quoted + '"';
+}
+
+QByteArray makeTxt(const GridSheet& sheet) {
+    QString out;
+    auto line = [&out](const QStringList& fields) {
+        QStringList quoted;
+        for (const QString& f : fields)
+            quoted << csvField(f);
+        out += quoted.join(',') + "\r\n";
+    };
+    line(sheet.captions);
+    for (const auto& row : sheet.rows) {
+        QStringList fields;
+        for (const GridSheetCell& c : row)
+            fields << c.text;
+        line(fields);
+    }
+    if (!sheet.footers.isEmpty())
+        line(sheet.footers);
+    return utf8WithBom(out);
+}
+
+QString htmlText(const QString& text) {
+    QString out = text.toHtmlEscaped();
+    out.remove('\r');
+    out.replace('\n', QStringLiteral("<br>"));
+    return out;
+}
+
+QByteArray makeHtml(const GridSheet& sheet, const QString& title) {
+    QString out =
+        QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>") +
+        title.toHtmlEscaped() +
+        QStringLiteral("</title>\n<style>table{border-collapse:collapse}"
+                       "th,td{border:1px solid #999;padding:2px 6px}"
+                       "th{background:#eee}.n{text-align:right}</style>\n</head>\n"
+                       "<body>\n<table>\n<thead>\n<tr>");
+    for (const QString& caption : sheet.captions)
+        out += "<th>" + htmlText(caption) + "</th>";
+    out += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
+    for (const auto& row : sheet.rows) {
+        out += QStringLiteral("<tr>");
+        for (const GridSheetCell& c : row)
+            out += (c.kind == GridSheetCell::Kind::Number ? QStringLiteral("<td class=\"n\">")
+                                                          : QStringLiteral("<td>")) +
+                   htmlText(c.text) + "</td>";
+        out += QStringLiteral("</tr>\n");
+    }
+    out += QStringLiteral("</tbody>\n");
+    if (!sheet.footers.isEmpty()) {
+        out += QStringLiteral("<tfoot>\n<tr>");
+        for (const QString& footer : sheet.footers)
+            out += "<td>" + htmlText(footer) + "</td>";
+        out += QStringLiteral("</tr>\n</tfoot>\n");
+    }
+    out += QStringLiteral("</table>\n</body>\n</html>\n");
+    return out.toUtf8();
+}
+
+QString xmlText(const QString& text) {
+    QString out = text.toHtmlEscaped();
+    out.replace('\n', QStringLiteral("&#10;"));
+    out.remove('\r');
+    return out;
+}
+
+QByteArray makeSpreadsheetXml(const GridSheet& sheet) {
+    QString out =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<?mso-application progid=\"Excel.Sheet\"?>\n"
+                       "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"\n"
+                       " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
+                       " <Styles>\n  <Style ss:ID=\"h\"><Font ss:Bold=\"1\"/></Style>\n");
+    for (int c = 0; c < sheet.columnCount(); ++c)
+        if (!sheet.numberFormats[c].isEmpty())
+            out +=
+                QStringLiteral("  <Style ss:ID=\"c%1\"><NumberFormat ss:Format=\"%2\"/></Style>\n")
+                    .arg(c)
+                    .arg(xmlText(sheet.numberFormats[c]));
+    out += QStringLiteral(" </Styles>\n <Worksheet ss:Name=\"Sheet1\">\n  <Table>\n   <Row>");
+    auto stringCell = [](const QString& text, const QString& style) {
+        return "<Cell" + style + "><Data ss:Type=\"String\">" + xmlText(text) + "</Data></Cell>";
+    };
+    for (const QString& caption : sheet.captions)
+        out += stringCell(caption, QStringLiteral(" ss:StyleID=\"h\""));
+    out += QStringLiteral("</Row>\n");
+    for (const auto& row : sheet.rows) {
+        out += QStringLiteral("   <Row>");
+        for (int c = 0; c < static_cast<int>(row.size()); ++c) {
+            const GridSheetCell& cell = row[c];
+            const QString style = sheet.numberFormats[c].isEmpty()
+                                      ? QString()
+                                      : QStringLiteral(" ss:StyleID=\"c%1\"").arg(c);
+            switch (cell.kind) {
+            case GridSheetCell::Kind::Blank:
+                out += QStringLiteral("<Cell/>");
+                break;
+            case GridSheetCell::Kind::Text:
+                out += stringCell(cell.text, QString());
+                break;
+            case GridSheetCell::Kind::Number:
+                out += "<Cell" + style + "><Data ss:Type=\"Number\">" +
+                       QString::number(cell.number, 'g', 17) + "</Data></Cell>";
+                break;
+            case GridSheetCell::Kind::Date:
+                out += "<Cell" + style + "><Data ss:Type=\"DateTime\">" +
+                       FromSpreadsheetSerial(cell.number)
+                           .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
+                       "</Data></Cell>";
+                break;
+            }
+        }
+        out += QStringLiteral("</Row>\n");
+    }
+    if (!sheet.footers.isEmpty()) {
+        out += QStringLiteral("   <Row>");
+        for (const QString& footer : sheet.footers)
+            out += footer.isEmpty() ? QStringLiteral("<Cell/>")
+                                    : stringCell(footer, QStringLiteral(" ss:StyleID=\"h\""));
+        out += QStringLiteral("</Row>\n");
+    }
+    out += QStringLiteral("  </Table>\n </Worksheet>\n</Workbook>\n");
+    return out.toUtf8();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw failure(file.errorString() + ": " + path);
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw failure(file.errorString() + ": " + path);
+}
+
+/// A scratch name beside `path`, reserved so that no other export takes it.
+QString scratchPathBeside(const QString& path) {
+    const QFileInfo info(path);
+    QTemporaryFile scratch(info.absolutePath() + "/." + info.fileName() + ".XXXXXX");
+    scratch.setAutoRemove(false);
+    if (!scratch.open())
+        throw failure(scratch.errorString() + ": " + info.absolutePath());
+    return scratch.fileName();
+}
+
+} // namespace
+
+double SpreadsheetSerial(const QDateTime& moment) {
+    const qint64 days = SerialEpoch.daysTo(moment.date());
+    return static_cast<double>(days) + moment.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+QDateTime FromSpreadsheetSerial(double serial) {
+    const double days = std::floor(serial);
+    const auto msecs = static_cast<qint64>(std::llround((serial - days) * 86400000.0));
+    return QDateTime(SerialEpoch.addDays(static_cast<qint64>(days)), QTime(0, 0), Qt::UTC)
+        .addMSecs(msecs);
+}
+
+GridSheet GridSheet::from(const GridExportView& view) {
+    GridSheet sheet;
+    const int columns = view.exportColumnCount();
+    bool hasFooter = false;
+    for (int c = 0; c < columns; ++c) {
+        sheet.captions << view.exportCaption(c);
+        sheet.numberFormats << numberFormat(view, c);
+        sheet.footers << view.exportFooter(c);
+        hasFooter = hasFooter || !sheet.footers.last().isEmpty();
+    }
+    if (!hasFooter)
+        sheet.footers.clear();
+    const bool checkedOnly = view.exportShowsRowCheckBoxes();
+    for (int r = 0; r < view.exportRowCount(); ++r) {
+        if (checkedOnly && !view.exportRowChecked(r))
+            continue;
+        std::vector<GridSheetCell> row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row.push_back(cellOf(view, r, c));
+        sheet.rows.push_back(std::move(row));
+    }
+    return sheet;
+}
+
+QString GridFileExtension(GridFileFormat format) {
+    switch (format) {
+    case GridFileFormat::Xlsx:
+        return QStringLiteral("xlsx");
+    case GridFileFormat::Xls:
+        return QStringLiteral("xls");
+    case GridFileFormat::Txt:
+        return QStringLiteral("txt");
+    case GridFileFormat::Html:
+        return QStringLiteral("html");
+    case GridFileFormat::Xml:
+        return QStringLiteral("xml");
+    }
+    return QString();
+}
+
+void WriteGridFile(const GridExportView& view, const QString& path, GridFileFormat format) {
+    const GridSheet sheet = GridSheet::from(view);
+    const QString scratch = scratchPathBeside(path);
+    try {
+        switch (format) {
+        case GridFileFormat::Xlsx:
+            WriteXlsxFile(sheet, scratch);
+            break;
+        case GridFileFormat::Xls:
+            writeBytes(scratch, MakeXlsFile(sheet));
+            break;
+        case GridFileFormat::Txt:
+            writeBytes(scratch, makeTxt(sheet));
+            break;
+        case GridFileFormat::Html:
+            writeBytes(scratch, makeHtml(sheet, QFileInfo(path).completeBaseName()));
+            break;
+        case GridFileFormat::Xml:
+            writeBytes(scratch, makeSpreadsheetXml(sheet));
+            break;
+        }
+        // rename() replaces an existing file in one step.
+        if (std::rename(QFile::encodeName(scratch).constData(),
+                        QFile::encodeName(path).constData()) != 0)
+            throw failure(QString::fromLocal8Bit(std::strerror(errno)) + ": " + path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                        QFile::ReadOther);
+    } catch (...) {
+        QFile::remove(scratch);
+        throw;
+    }
+}
+
+} // namespace arap

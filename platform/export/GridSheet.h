@@ -1,0 +1,42 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace arap {
+
+class GridExportView;
+
+/// One exported cell: its display text always, and a number for number and date cells.
+struct GridSheetCell {
+    enum class Kind { Blank, Text, Number, Date };
+    Kind kind = Kind::Blank;
+    QString text;      ///< the text the grid shows
+    double number = 0; ///< the value; for dates the spreadsheet serial (days since 1899-12-30)
+};
+
+/// What a grid shows, laid out as the exports write it. Built once per export; internal to the
+/// export writers.
+struct GridSheet {
+    QStringList captions;
+    /// Per column: the spreadsheet number format of its number and date cells ("0.00",
+    /// "yyyy-mm-dd", …), empty for text columns and numbers shown as they are.
+    QStringList numberFormats;
+    std::vector<std::vector<GridSheetCell>> rows;
+    QStringList footers; ///< empty when the grid shows no footer
+
+    static GridSheet from(const GridExportView& view);
+    int columnCount() const { return static_cast<int>(captions.size()); }
+};
+
+/// Days since 1899-12-30 with the time as the fraction, as spreadsheets count dates.
+double SpreadsheetSerial(const QDateTime& moment);
+/// The moment of a spreadsheet serial.
+QDateTime FromSpreadsheetSerial(double serial);
+
+/// Writers of the two workbook formats (bytes of a whole file).
+void WriteXlsxFile(const GridSheet& sheet, const QString& path);
+QByteArray MakeXlsFile(const GridSheet& sheet);
+
+} // namespace arap

@@ -1,0 +1,393 @@
+#include "platform/export/GridFileWriter.h"
+#include "platform/export/GridSheet.h"
+#include "tests/support/FakeGridExportView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QXmlStreamReader>
+#include <freexl.h>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+using namespace arap;
+using arap::test::FakeGridExportView;
+using Kind = GridExportView::ValueKind;
+
+namespace {
+
+/// A sheet as read back: per cell "text", a number printed with 'g' 15, or "" when blank; date
+/// cells as "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss".
+using Table = std::vector<QStringList>;
+
+QString num(double v) {
+    return QString::number(v, 'g', 15);
+}
+
+/// What every typed format must hold for FakeGridExportView::bills().
+Table expectedTyped() {
+    return {
+        {"单据编号", "往来单位", "金额", "数量", "单据日期", "制单时间", "备注"},
+        {"YS2026120001", "广州市天河区鑫鹏达贸易有限公司", "1234.5", "3", "2026-12-16",
+         "2026-12-16 10:30:15", "含税,\"急\""},
+        {"YS2026120002", "深圳<华强>&电子", "-0.07", "0", "2024-01-05", "2024-01-05 00:00:00", ""},
+        {"YS2026120003", "第二行\n换行", "", "12345678", "", "", QString("长文本").repeated(40)},
+        {"", "", "合计：1,234.57", "", "", "", ""},
+    };
+}
+
+/// The display texts, as txt and html hold them.
+Table expectedTexts() {
+    Table t = expectedTyped();
+    t[1][2] = "1234.50";
+    return t;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString dateText(const QDateTime& moment, const QString& format) {
+    return moment.toString(format.contains("hh") ? "yyyy-MM-dd HH:mm:ss" : "yyyy-MM-dd");
+}
+
+Table readXls(const QString& path) {
+    const void* handle = nullptr;
+    EXPECT_EQ(freexl_open(path.toUtf8().constData(), &handle), FREEXL_OK);
+    if (!handle)
+        return {};
+    unsigned int biff = 0;
+    freexl_get_info(handle, FREEXL_BIFF_VERSION, &biff);
+    EXPECT_EQ(biff, unsigned(FREEXL_BIFF_VER_8));
+    EXPECT_EQ(freexl_select_active_worksheet(handle, 0), FREEXL_OK);
+    unsigned int rows = 0;
+    unsigned short cols = 0;
+    freexl_worksheet_dimensions(handle, &rows, &cols);
+    Table t;
+    for (unsigned r = 0; r < rows; ++r) {
+        QStringList row;
+        for (unsigned short c = 0; c < cols; ++c) {
+            FreeXL_CellValue v;
+            EXPECT_EQ(freexl_get_cell_value(handle, r, c, &v), FREEXL_OK);
+            switch (v.type) {
+            case FREEXL_CELL_INT:
+                row << QString::number(v.value.int_value);
+                break;
+            case FREEXL_CELL_DOUBLE:
+                row << num(v.value.double_value);
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                row << QString::fromUtf8(v.value.text_value);
+                break;
+            default:
+                row << QString();
+            }
+        }
+        t.push_back(row);
+    }
+    freexl_close(handle);
+    return t;
+}
+
+QByteArray zipEntry(zip_t* z, const char* name) {
+    zip_stat_t st;
+    if (zip_stat(z, name, 0, &st) != 0)
+        return {};
+    QByteArray data(static_cast<qsizetype>(st.size), '\0');
+    zip_file_t* f = zip_fopen(z, name, 0);
+    zip_fread(f, data.data(), st.size);
+    zip_fclose(f);
+    return data;
+}
+
+int columnOf(const QString& ref) {
+    int c = 0;
+    for (QChar ch : ref) {
+        if (!ch.isLetter())
+            break;
+        c = c * 26 + (ch.unicode() - 'A' + 1);
+    }
+    return c - 1;
+}
+
+/// Reads the first sheet of an xlsx; number cells whose style has a date format come back as
+/// dates, and `formats` gets each column's number format seen in row 2.
+Table readXlsx(const QString& path, QStringList* formats = nullptr) {
+    int error = 0;
+    zip_t* z = zip_open(path.toUtf8().constData(), ZIP_RDONLY, &error);
+    EXPECT_NE(z, nullptr);
+    if (!z)
+        return {};
+    QStringList shared;
+    QXmlStreamReader ss(zipEntry(z, "xl/sharedStrings.xml"));
+    while (!ss.atEnd())
+        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == u"t")
+            shared << ss.readElementText();
+    QMap<int, QString> numFmts = {{0, ""}, {1, "0"}, {2, "0.00"}};
+    QList<int> xfFormat;
+    QXmlStreamReader st(zipEntry(z, "xl/styles.xml"));
+    bool inCellXfs = false;
+    while (!st.atEnd()) {
+        const auto token = st.readNext();
+        if (token == QXmlStreamReader::StartElement && st.name() == u"numFmt")
+            numFmts[st.attributes().value("numFmtId").toInt()] =
+                st.attributes().value("formatCode").toString();
+        if (token == QXmlStreamReader::StartElement && st.name() == u"cellXfs")
+            inCellXfs = true;
+        if (token == QXmlStreamReader::EndElement && st.name() == u"cellXfs")
+            inCellXfs = false;
+        if (token == QXmlStreamReader::StartElement && st.name() == u"xf" && inCellXfs)
+            xfFormat << st.attributes().value("numFmtId").toInt();
+    }
+    Table t;
+    QXmlStreamReader sh(zipEntry(z, "xl/worksheets/sheet1.xml"));
+    zip_close(z);
+    QString ref, type, format;
+    while (!sh.atEnd()) {
+        const auto token = sh.readNext();
+        if (token == QXmlStreamReader::StartElement && sh.name() == u"row") {
+            const int r = sh.attributes().value("r").toInt() - 1;
+            while (static_cast<int>(t.size()) <= r)
+                t.push_back(QStringList());
+        } else if (token == QXmlStreamReader::StartElement && sh.name() == u"c") {
+            ref = sh.attributes().value("r").toString();
+            type = sh.attributes().value("t").toString();
+            const int s = sh.attributes().value("s").toInt();
+            format = numFmts.value(s < xfFormat.size() ? xfFormat[s] : 0);
+        } else if (token == QXmlStreamReader::StartElement && sh.name() == u"v") {
+            const QString v = sh.readElementText();
+            QString text;
+            if (type == "s")
+                text = shared.value(v.toInt());
+            else if (format.startsWith("yyyy"))
+                text = dateText(FromSpreadsheetSerial(v.toDouble()), format);
+            else
+                text = num(v.toDouble());
+            const int c = columnOf(ref);
+            QStringList& row = t.back();
+            while (row.size() <= c)
+                row << QString();
+            row[c] = text;
+            if (formats && t.size() == 2) {
+                while (formats->size() <= c)
+                    *formats << QString();
+                (*formats)[c] = format;
+            }
+        }
+    }
+    return t;
+}
+
+Table readSpreadsheetXml(const QString& path) {
+    QXmlStreamReader x(readAll(path));
+    QMap<QString, QString> styleFormat;
+    QString styleId;
+    Table t;
+    QString cellStyle;
+    while (!x.atEnd()) {
+        const auto token = x.readNext();
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (x.name() == u"Style") {
+            styleId = x.attributes().value("ss:ID").toString();
+        } else if (x.name() == u"NumberFormat") {
+            styleFormat[styleId] = x.attributes().value("ss:Format").toString();
+        } else if (x.name() == u"Row") {
+            t.push_back(QStringList());
+        } else if (x.name() == u"Cell") {
+            cellStyle = x.attributes().value("ss:StyleID").toString();
+            t.back() << QString();
+        } else if (x.name() == u"Data") {
+            const QString type = x.attributes().value("ss:Type").toString();
+            const QString v = x.readElementText();
+            QString& cell = t.back().last();
+            if (type == "Number") {
+                cell = num(v.toDouble());
+            } else if (type == "DateTime") {
+                const QString format = styleFormat.value(cellStyle);
+                EXPECT_TRUE(format.startsWith("yyyy-mm-dd")) << cellStyle.toStdString();
+                cell = dateText(QDateTime::fromString(v, "yyyy-MM-ddTHH:mm:ss.zzz"), format);
+            } else {
+                cell = v;
+            }
+        }
+    }
+    EXPECT_FALSE(x.hasError()) << x.errorString().toStdString();
+    return t;
+}
+
+Table readHtml(const QString& path) {
+    QTextDocument doc;
+    doc.setHtml(QString::fromUtf8(readAll(path)));
+    QTextCursor cursor(&doc);
+    QTextTable* table = nullptr;
+    for (QTextBlock b = doc.begin(); b.isValid() && !table; b = b.next())
+        table = QTextCursor(b).currentTable();
+    if (!table)
+        return {};
+    Table t;
+    for (int r = 0; r < table->rows(); ++r) {
+        QStringList row;
+        for (int c = 0; c < table->columns(); ++c) {
+            QTextCursor from = table->cellAt(r, c).firstCursorPosition();
+            from.setPosition(table->cellAt(r, c).lastCursorPosition().position(),
+                             QTextCursor::KeepAnchor);
+            row << from.selectedText().replace(QChar::LineSeparator, '\n');
+        }
+        t.push_back(row);
+    }
+    return t;
+}
+
+Table readTxt(const QString& path) {
+    const QByteArray bytes = readAll(path);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QString text = QString::fromUtf8(bytes.mid(3));
+    Table t;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (quoted) {
+            if (ch == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (ch == '"') {
+                quoted = false;
+            } else {
+                field += ch;
+            }
+        } else if (ch == '"') {
+            quoted = true;
+        } else if (ch == ',') {
+            row << field;
+            field.clear();
+        } else if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            row << field;
+            field.clear();
+            t.push_back(row);
+            row.clear();
+            ++i;
+        } else {
+            field += ch;
+        }
+    }
+    EXPECT_TRUE(row.isEmpty() && field.isEmpty()) << "last line without CR LF";
+    return t;
+}
+
+void expectTable(const Table& actual, const Table& expected, const char* format) {
+    ASSERT_EQ(actual.size(), expected.size()) << format;
+    for (size_t r = 0; r < expected.size(); ++r) {
+        QStringList row = actual[r];
+        while (row.size() < expected[r].size())
+            row << QString(); // trailing blank cells are not stored
+        EXPECT_EQ(row, expected[r]) << format << " row " << r;
+    }
+}
+
+class GridFileWriterTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return dir.path() + '/' + name; }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(GridFileWriterTest, EachFormatReadsBackAsTheGridShowsIt) {
+    const FakeGridExportView view = FakeGridExportView::bills();
+    WriteGridFile(view, path("a.xls"), GridFileFormat::Xls);
+    expectTable(readXls(path("a.xls")), expectedTyped(), "xls");
+
+    QStringList formats;
+    WriteGridFile(view, path("a.xlsx"), GridFileFormat::Xlsx);
+    expectTable(readXlsx(path("a.xlsx"), &formats), expectedTyped(), "xlsx");
+    EXPECT_EQ(formats, (QStringList{"", "", "0.00", "0", "yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss", ""}));
+
+    WriteGridFile(view, path("a.xml"), GridFileFormat::Xml);
+    expectTable(readSpreadsheetXml(path("a.xml")), expectedTyped(), "xml");
+
+    WriteGridFile(view, path("a.html"), GridFileFormat::Html);
+    expectTable(readHtml(path("a.html")), expectedTexts(), "html");
+
+    WriteGridFile(view, path("a.txt"), GridFileFormat::Txt);
+    expectTable(readTxt(path("a.txt")), expectedTexts(), "txt");
+
+    // Nothing but the five files: no scratch files left beside them.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 5);
+}
+
+TEST_F(GridFileWriterTest, CheckBoxRowsExportOnlyTheCheckedOnesAndAGridWithoutFooterHasNone) {
+    FakeGridExportView view = FakeGridExportView::bills();
+    for (auto& c : view.columns)
+        c.footer.clear();
+    view.checkBoxes = true;
+    view.checked = {2};
+    const Table expected = {expectedTexts()[0], expectedTexts()[3]};
+    for (auto format : {GridFileFormat::Txt, GridFileFormat::Xls}) {
+        const QString file = path("c." + GridFileExtension(format));
+        WriteGridFile(view, file, format);
+        expectTable(format == GridFileFormat::Txt ? readTxt(file) : readXls(file), expected,
+                    "checked rows");
+    }
+}
+
+TEST_F(GridFileWriterTest, LargeXlsSpansContinueRecordsAndFatChains) {
+    FakeGridExportView view;
+    for (int c = 0; c < 8; ++c)
+        view.columns.push_back(FakeGridExportView::column(QString("列%1").arg(c),
+                                                          c == 0 ? Kind::Text : Kind::Number, 2));
+    const QString longText = QString("应收应付").repeated(1500); // 12000 bytes: three records
+    const int rows = 60000;                                      // over 7 MB: needs DIFAT
+    for (int r = 0; r < rows; ++r) {
+        QVariantList row;
+        row << (r == 7 ? longText : QString("单位%1").arg(r % 3000));
+        for (int c = 1; c < 8; ++c)
+            row << r * 8 + c + 0.25;
+        view.rows.push_back(row);
+    }
+    WriteGridFile(view, path("big.xls"), GridFileFormat::Xls);
+    EXPECT_GT(QFileInfo(path("big.xls")).size(), 109LL * 128 * 512);
+    const Table t = readXls(path("big.xls"));
+    ASSERT_EQ(t.size(), size_t(rows + 1));
+    EXPECT_EQ(t[8][0], longText);
+    EXPECT_EQ(t[1][0], QString("单位0"));
+    EXPECT_EQ(t[rows][0], QString("单位%1").arg((rows - 1) % 3000));
+    EXPECT_EQ(t[rows][7], num((rows - 1) * 8 + 7 + 0.25));
+}
+
+TEST_F(GridFileWriterTest, XlsRefusesMoreRowsThanExcel2003Holds) {
+    FakeGridExportView view;
+    view.columns = {FakeGridExportView::column("n", Kind::Number, 0)};
+    for (int r = 0; r < 65536; ++r)
+        view.rows.push_back({r});
+    EXPECT_THROW(WriteGridFile(view, path("over.xls"), GridFileFormat::Xls), std::runtime_error);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(GridFileWriterTest, FailureKeepsTheOldFileAndLeavesNoPartialOne) {
+    const FakeGridExportView view = FakeGridExportView::bills();
+    QFile old(path("keep.xlsx"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    QDir().mkdir(path("keep.txt")); // a folder where the file should go
+    EXPECT_THROW(WriteGridFile(view, path("keep.txt"), GridFileFormat::Txt), std::runtime_error);
+    EXPECT_THROW(WriteGridFile(view, path("missing/x.xlsx"), GridFileFormat::Xlsx),
+                 std::runtime_error);
+    EXPECT_EQ(readAll(path("keep.xlsx")), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    WriteGridFile(view, path("keep.xlsx"), GridFileFormat::Xlsx); // replaced when it succeeds
+    EXPECT_EQ(readXlsx(path("keep.xlsx")).size(), expectedTyped().size());
+}

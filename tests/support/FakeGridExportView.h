@@ -1,0 +1,73 @@
+#pragma once
+#include "platform/grid/GridExportView.h"
+
+#include <QDate>
+#include <QSet>
+#include <QStringList>
+#include <QVariantList>
+#include <vector>
+
+namespace arap::test {
+
+/// A grid as exports see it, filled by the test: columns with kinds and decimals, rows of
+/// values whose display texts follow the grid's formats.
+class FakeGridExportView : public GridExportView {
+public:
+    struct Column {
+        QString caption;
+        ValueKind kind = ValueKind::Text;
+        int decimals = -1;
+        QString footer;
+    };
+    std::vector<Column> columns;
+    std::vector<QVariantList> rows;
+    bool checkBoxes = false;
+    QSet<int> checked;
+
+    int exportColumnCount() const override { return static_cast<int>(columns.size()); }
+    QString exportCaption(int c) const override { return columns[c].caption; }
+    ValueKind exportKind(int c) const override { return columns[c].kind; }
+    int exportDecimals(int c) const override { return columns[c].decimals; }
+    int exportRowCount() const override { return static_cast<int>(rows.size()); }
+    QVariant exportValue(int r, int c) const override { return rows[r][c]; }
+    QString exportText(int r, int c) const override {
+        const QVariant v = rows[r][c];
+        if (v.isNull())
+            return QString();
+        if (columns[c].kind == ValueKind::Number && columns[c].decimals >= 0)
+            return QString::number(v.toDouble(), 'f', columns[c].decimals);
+        return v.toString();
+    }
+    QString exportFooter(int c) const override { return columns[c].footer; }
+    bool exportShowsRowCheckBoxes() const override { return checkBoxes; }
+    bool exportRowChecked(int r) const override { return checked.contains(r); }
+
+    static Column column(const QString& caption, ValueKind kind = ValueKind::Text,
+                         int decimals = -1, const QString& footer = QString()) {
+        return Column{caption, kind, decimals, footer};
+    }
+
+    /// A grid of bills: Chinese text, numbers of two and no decimals, dates and moments.
+    static FakeGridExportView bills() {
+        FakeGridExportView v;
+        v.columns = {
+            column(QStringLiteral("单据编号")),
+            column(QStringLiteral("往来单位")),
+            column(QStringLiteral("金额"), ValueKind::Number, 2, QStringLiteral("合计：1,234.57")),
+            column(QStringLiteral("数量"), ValueKind::Number, 0),
+            column(QStringLiteral("单据日期"), ValueKind::Date),
+            column(QStringLiteral("制单时间"), ValueKind::DateTime),
+            column(QStringLiteral("备注"))};
+        v.rows = {
+            {"YS2026120001", QStringLiteral("广州市天河区鑫鹏达贸易有限公司"), 1234.5, 3,
+             "2026-12-16", "2026-12-16 10:30:15", QStringLiteral("含税,\"急\"")},
+            {"YS2026120002", QStringLiteral("深圳<华强>&电子"), -0.07, 0, "2024-01-05",
+             "2024-01-05 00:00:00", QVariant()},
+            {"YS2026120003", QStringLiteral("第二行\n换行"), QVariant(), 12345678, QVariant(),
+             QVariant(), QStringLiteral("长文本").repeated(40)},
+        };
+        return v;
+    }
+};
+
+} // namespace arap::test
