@@ -11,6 +11,7 @@ inline const QStringList AmountDigitColumns = {
     QStringLiteral("bw1"), QStringLiteral("qw1"), QStringLiteral("yy1"), QStringLiteral("sy1"),
     QStringLiteral("by1"), QStringLiteral("qy1")};
 
+/// (Defined with the amounts in capitals, data/AmountText.cpp.)
 /// What stands at digit place `position` of an amount: the amount rounded with
 /// `RoundTo2Decimals` and written "0.00", with `AmountUnitText` in front, read from its end:
 /// 0 the fen, 1 the jiao, 2 the yuan units, 3 to 12 the places above (empty beyond the text),
