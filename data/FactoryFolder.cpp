@@ -1,6 +1,7 @@
 #include "data/FactoryFolder.h"
 
 #include "app/Globals.h"
+#include "data/GridLayoutSource.h"
 #include "platform/db/Database.h"
 
 #include <QDir>
@@ -85,6 +86,9 @@ void RunFactoryScripts(db::Connection& connection, const QString& fileKind) {
             throw db::DbError(e.text() + " [" + QFileInfo(script).fileName() + ']');
         }
     }
+    // Factory grid layouts are kept in their readable source form, one file per grid.
+    if (fileKind == QLatin1String("gridcfg"))
+        CompileGridLayouts(connection, kRoot + QStringLiteral("/gridcfg/layouts"));
 }
 
 FactoryOutcome CreateFactoryFolder(const QString& folderIn) {

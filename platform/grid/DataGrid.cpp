@@ -98,6 +98,7 @@ void DataGrid::setColumns(const QVector<GridColumnSpec>& columns) {
     header_->updateGeometry();
     // The header's height follows its band rows.
     header_->setFixedHeight(header_->sizeHint().height());
+    view_->refreshGeometry();
 }
 
 const QVector<GridColumnSpec>& DataGrid::columns() const {
@@ -186,8 +187,7 @@ void DataGrid::setIndicatorVisible(bool visible) {
 
 void DataGrid::setIndicatorWidth(int width) {
     indicatorWidth_ = width;
-    indicator_->updateGeometry();
-    view_->updateGeometry();
+    view_->refreshGeometry();
     view_->viewport()->update();
 }
 
@@ -206,8 +206,7 @@ void DataGrid::setIndicatorCaption(const QString& caption) {
 
 void DataGrid::setCheckBoxSelection(bool on) {
     checkBoxes_ = on;
-    indicator_->updateGeometry();
-    view_->updateGeometry();
+    view_->refreshGeometry();
     indicator_->viewport()->update();
     updateCorner();
 }
@@ -221,8 +220,7 @@ void DataGrid::setColumnAutoWidth(bool on) {
 
 void DataGrid::setShowFooter(bool on) {
     showFooter_ = on;
-    view_->updateGeometry();
-    QMetaObject::invokeMethod(view_, [this] { view_->resize(view_->size()); });
+    view_->refreshGeometry();
 }
 
 bool DataGrid::footerShown() const {

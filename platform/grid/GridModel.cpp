@@ -107,10 +107,8 @@ void GridModel::resetRows(bool keepSelection, const std::function<void()>& chang
     pending_.clear();
     resolveFields();
     const int n = (table_ && !isHeld()) ? table_->rowCount() : 0;
-    if (!keepSelection || selected_.size() != n) {
-        selected_.fill(0, n);
-        selectedCount_ = 0;
-    }
+    if (!keepSelection || selection_.size() != n)
+        selection_.reset(n);
     if (!isHeld()) {
         rebuildOrder();
         rebuildGroups();
@@ -614,14 +612,13 @@ int GridModel::appendRow() {
     if (isGrouped()) {
         table_->appendRow();
         resetRows(true);
-        selected_.resize(table_->rowCount());
     } else {
         beginInsertRows(QModelIndex(), tr, tr);
         table_->appendRow();
         if (!order_.isEmpty())
             order_.push_back(tr);
         inverseValid_ = false;
-        selected_.push_back(0);
+        selection_.appendRow();
         endInsertRows();
     }
     editingRow_ = tr;
@@ -641,9 +638,7 @@ void GridModel::removeTableRow(int tableRow) {
     } else if (editingRow_ > tableRow) {
         --editingRow_;
     }
-    if (selected_[tableRow])
-        --selectedCount_;
-    selected_.remove(tableRow);
+    selection_.removeRow(tableRow);
     if (isGrouped()) {
         beginResetModel();
         table_->deleteRow(tableRow);
@@ -762,57 +757,43 @@ QString GridModel::footerText(int column) const {
 // ---- selection -----------------------------------------------------------------------------
 
 void GridModel::setSelected(int tableRow, bool selected) {
-    if (tableRow < 0 || tableRow >= selected_.size() || bool(selected_[tableRow]) == selected)
-        return;
-    selected_[tableRow] = selected ? 1 : 0;
-    selectedCount_ += selected ? 1 : -1;
-    Q_EMIT selectionChanged();
+    if (selection_.set(tableRow, selected))
+        Q_EMIT selectionChanged();
 }
 
 void GridModel::selectOnly(int tableRow) {
-    if (selectedCount_ == 1 && isSelected(tableRow))
+    if (selection_.count() == 1 && selection_.contains(tableRow))
         return;
-    std::fill(selected_.begin(), selected_.end(), quint8(0));
-    selectedCount_ = 0;
-    if (tableRow >= 0 && tableRow < selected_.size()) {
-        selected_[tableRow] = 1;
-        selectedCount_ = 1;
-    }
+    selection_.setAll(false);
+    selection_.set(tableRow, true);
     Q_EMIT selectionChanged();
 }
 
 void GridModel::selectViewRange(int fromViewRow, int toViewRow) {
     if (fromViewRow > toViewRow)
         std::swap(fromViewRow, toViewRow);
-    for (int v = std::max(0, fromViewRow); v <= toViewRow && v < rowCount(); ++v) {
-        const int tr = tableRow(v);
-        if (tr >= 0 && !selected_[tr]) {
-            selected_[tr] = 1;
-            ++selectedCount_;
-        }
-    }
+    for (int v = std::max(0, fromViewRow); v <= toViewRow && v < rowCount(); ++v)
+        selection_.set(tableRow(v), true);
     Q_EMIT selectionChanged();
 }
 
 void GridModel::selectAll() {
-    std::fill(selected_.begin(), selected_.end(), quint8(1));
-    selectedCount_ = int(selected_.size());
+    selection_.setAll(true);
     Q_EMIT selectionChanged();
 }
 
 void GridModel::clearSelection() {
-    std::fill(selected_.begin(), selected_.end(), quint8(0));
-    selectedCount_ = 0;
+    selection_.setAll(false);
     Q_EMIT selectionChanged();
 }
 
 QVector<int> GridModel::selectedTableRows() const {
     QVector<int> rows;
-    rows.reserve(selectedCount_);
+    rows.reserve(selection_.count());
     const int n = dataRowCount();
-    for (int p = 0; p < n && rows.size() < selectedCount_; ++p) {
+    for (int p = 0; p < n && rows.size() < selection_.count(); ++p) {
         const int tr = tableRowAtDataPosition(p);
-        if (selected_.value(tr))
+        if (selection_.contains(tr))
             rows.push_back(tr);
     }
     return rows;

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/grid/GridRowSelection.h"
 #include "platform/grid/GridTypes.h"
 
 #include <QAbstractTableModel>
@@ -115,16 +116,14 @@ public:
     QString footerText(int column) const;
 
     // Selection, by table row.
-    bool isSelected(int tableRow) const {
-        return tableRow >= 0 && tableRow < selected_.size() && selected_[tableRow];
-    }
+    bool isSelected(int tableRow) const { return selection_.contains(tableRow); }
     void setSelected(int tableRow, bool selected);
     void selectOnly(int tableRow);
     /// Adds the data rows between two view rows (both included).
     void selectViewRange(int fromViewRow, int toViewRow);
     void selectAll();
     void clearSelection();
-    int selectedCount() const { return selectedCount_; }
+    int selectedCount() const { return selection_.count(); }
     /// Selected table rows in display order.
     QVector<int> selectedTableRows() const;
 
@@ -183,8 +182,7 @@ private:
     mutable QVector<QVariant> footer_;
     mutable bool footerValid_ = false;
 
-    QVector<quint8> selected_;
-    int selectedCount_ = 0;
+    GridRowSelection selection_;
 
     bool editable_ = false;
     bool immediatePost_ = false;

@@ -32,6 +32,8 @@ public:
     GridFooter* footer() const { return footer_; }
     /// The row the keyboard and Shift+click extend the selection from.
     void setAnchorRow(int viewRow) { anchor_ = viewRow; }
+    /// Lays out headers, footer and viewport again (after the footer or indicator changed).
+    void refreshGeometry() { updateGeometries(); }
     /// A cell editor is open.
     bool isEditingCell() const { return state() == QAbstractItemView::EditingState; }
 

@@ -15,6 +15,14 @@
 using namespace arap;
 
 namespace {
+GridColumnSpec spec(const char* field, const char* caption, int width) {
+    GridColumnSpec c;
+    c.field = QString::fromUtf8(field);
+    c.caption = QString::fromUtf8(caption);
+    c.width = width;
+    return c;
+}
+
 /// A shown grid over five partners: name, category, balance (currency), flag (check box).
 class DataGridTest : public ::testing::Test {
 protected:
@@ -28,15 +36,15 @@ protected:
         for (int i = 0; i < 5; ++i)
             table.appendLoadedRow(
                 {i + 1, QString::fromUtf8(names[i]), (i - 1) * 1000.5, i % 2, QVariant()});
-        GridColumnSpec name{"name", "单位名称", 120};
+        GridColumnSpec name = spec("name", "单位名称", 120);
         name.footer = {true, GridSummaryKind::Count, GridSummaryPosition::Footer, "合计"};
-        GridColumnSpec balance{"t_balance", "余额", 90};
+        GridColumnSpec balance = spec("t_balance", "余额", 90);
         balance.editor = GridEditorKind::Currency;
         balance.displayFormat = "#,##0.00";
         balance.footer = {true, GridSummaryKind::Sum, GridSummaryPosition::Footer, "#,##0.00"};
-        GridColumnSpec flag{"khflag", "客户", 50};
+        GridColumnSpec flag = spec("khflag", "客户", 50);
         flag.editor = GridEditorKind::CheckBox;
-        GridColumnSpec hidden{"remark", "备注", 80};
+        GridColumnSpec hidden = spec("remark", "备注", 80);
         hidden.visible = false;
         grid.setColumns({name, balance, flag, hidden});
         grid.setTable(&table);
@@ -219,4 +227,35 @@ TEST_F(DataGridTest, HoldLetsTheTableBeRefilledAndFocusesTheFirstRow) {
     EXPECT_EQ(grid.selectedRows(), QVector<int>({0}));
     grid.setNoDataText("提示：当前没有可显示的数据！");
     EXPECT_EQ(grid.noDataText(), "提示：当前没有可显示的数据！");
+}
+
+TEST(DataGridLarge, TickAllAndReadBackOnManyRows) {
+    const int n = 100000;
+    MemTable table;
+    table.setFields({{"id", MemTable::FieldType::Integer}, {"name", MemTable::FieldType::Text}});
+    for (int i = 0; i < n; ++i)
+        table.appendLoadedRow({i, QStringLiteral("单位%1").arg(i)});
+    DataGrid grid;
+    grid.setColumns({spec("name", "单位名称", 120)});
+    grid.setCheckBoxSelection(true);
+    grid.setTable(&table);
+    grid.resize(400, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    EXPECT_EQ(grid.model()->indicatorText(n - 1), "100000");
+    auto* corner = grid.view()->findChild<QAbstractButton*>();
+    ASSERT_NE(corner, nullptr);
+    QTest::mouseClick(corner, Qt::LeftButton, Qt::NoModifier, QPoint(8, corner->height() / 2));
+    EXPECT_EQ(grid.selectedRowCount(), n);
+    grid.setRowSelected(0, false);
+    grid.setRowSelected(n - 1, false);
+    const QVector<int> rows = grid.selectedRows();
+    ASSERT_EQ(rows.size(), n - 2);
+    EXPECT_EQ(rows.front(), 1);
+    EXPECT_EQ(rows.back(), n - 2);
+    grid.view()->scrollToBottom();
+    QApplication::processEvents();
+    // The indicator is wide enough for the six digits of the last row.
+    EXPECT_GE(grid.view()->verticalHeader()->width(),
+              grid.view()->fontMetrics().horizontalAdvance("100000") + 18);
 }

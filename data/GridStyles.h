@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/grid/GridStyleSet.h"
+
+namespace arap {
+
+class DataGrid;
+
+/// The program's one set of grid styles (content, even and odd rows, header, selection,
+/// footer, group, group summary, background and bands), shared by every grid.
+GridStyleSet& SharedGridStyles();
+
+/// Gives a grid the program's look: writes the data module's grid font sizes (header and
+/// bands the title size, everything else the data size) into the shared styles, which every
+/// grid using them then shows, gives the grid those styles and its no-data text
+/// "提示：当前没有可显示的数据！".
+void ApplyGridStyles(DataGrid& grid);
+
+} // namespace arap

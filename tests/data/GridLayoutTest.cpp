@@ -1,0 +1,314 @@
+#include "app/ErrorLog.h"
+#include "app/Globals.h"
+#include "data/GridColumnBuilder.h"
+#include "data/GridLayoutSource.h"
+#include "data/GridLayoutStore.h"
+#include "data/GridStyles.h"
+#include "platform/db/Database.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+#include "tests/support/ProgramFolderFixture.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <gtest/gtest.h>
+
+using namespace arap;
+
+namespace {
+// A grid of every editor kind and display-format placeholder, written out of column order.
+const char* const kEveryKindLayout = R"(
+grid = 测试表格
+m_colno | m_showflag | m_colcaption | m_colwidth | s_truecolname | d_colproperties | d_readonly | d_decimalplaces | d_coldisplayformat | d_footer | d_totalfooterkind
+1       | 1          | 单据编号     | 110        | billcode      | 0               | yes        | 0               | x                  | no       | 0
+3       | 1          | 图片         | 60         | pic           | 1               | no         | 0               | x                  | no       | 0
+2       | 1          | 含税         | 40         | btax          | 2               | no         | 0               | x                  | yes      | 1
+4       | 1          | 状态         | 70         | billstate     | 3               | yes        | 0               | x                  | no       | 0
+5       | 1          | 数量         | 80         | qty           | 4               | no         | 3               | #.##               | yes      | 5
+6       | 1          | 单价         | 80         | price         | 4               | no         | 4               | #.##########       | yes      | 2
+7       | 1          | 金额         | 90         | amt           | 4               | no         | 2               | #.####             | yes      | 5
+8       | 1          | 整数         | 80         | amt           | 4               | no         | 0               | #.#                | yes      | 3
+9       | 1          | 比率         | 60         | ratio         | 4               | no         | 1               | %                  | yes      | 0
+10      | 1          | 千分比       | 60         | ratio         | 4               | no         | 0               | ‰                  | yes      | 4
+11      | 1          | 无格式       | 60         | amt           | 4               | no         | 2               | x                  | no       | 0
+12      | 1          | 原样格式     | 60         | amt           | 4               | no         | 2               | 0.0                | no       | 0
+13      | 1          | 单位         | 60         | unit_name     | 5               | no         | 0               | #.####             | yes      | 6
+14      | 1          | 日期         | 90         | billdate      | 6               | no         | 0               | x                  | no       | 0
+15      | 1          | 计算         | 60         | amt           | 7               | no         | 0               | x                  | no       | 0
+16      | 1          | 备注         | 60         | d_remark      | 8               | no         | 0               | x                  | no       | 0
+17      | 1          | 进度         | 60         | by_plan       | 9               | no         | 0               | x                  | no       | 0
+18      | 1          | 说明         | 60         | memo          | 10              | no         | 0               | x                  | no       | 0
+19      | 1          | 按钮         | 60         | tablecode     | 11              | no         | 0               | x                  | no       | 0
+20      | 1          | 未知         | 60         | tablecode     | 12              | no         | 0               | x                  | no       | 0
+21      | 0          | 隐藏         | 60         | billcode      | 0               | no         | 0               | x                  | no       | 0
+)";
+
+class GridLayoutTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        OperatorId = 7;
+        point_qty = 3;
+        point_price = 4;
+        point_amt = 2;
+        comma_amt = 1;
+        point_ratio = 1;
+        db::Connection grid(PoolGridDef);
+        InsertGridLayoutSource(grid, QString::fromUtf8(kEveryKindLayout), "test.layout");
+    }
+    void TearDown() override {
+        point_qty = point_price = point_amt = comma_amt = point_ratio = 0;
+        OperatorId = 0;
+        ProgramFolderTest::TearDown();
+    }
+    static QStringList captions(const MemTable& rows) {
+        QStringList out;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            out << rows.text(r, "m_colcaption");
+        return out;
+    }
+    QString errorLog() {
+        QFile f(ErrorLogPath(QDate(2026, 12, 16)));
+        if (!f.open(QIODevice::ReadOnly))
+            return QString();
+        auto decode = QStringDecoder(QStringDecoder::Utf16LE);
+        return decode(f.readAll());
+    }
+    int operatorRows(int staffid, const QString& gridName) {
+        db::Connection c(PoolDataDef);
+        return c
+            .scalar("select count(*) from aa_stafflvcfg where staffid=? and gridname=?",
+                    {staffid, gridName})
+            .toInt();
+    }
+};
+} // namespace
+
+TEST_F(GridLayoutTest, FactoryLayoutSourcesAreCompiledIntoTheGridFile) {
+    const GridLayoutRows ledger = LoadGridLayout("应收应付汇总账统计");
+    EXPECT_EQ(ledger.kind, FactoryLayoutKind);
+    ASSERT_EQ(ledger.rows.rowCount(), 16); // the shown rows, in m_colno order
+    EXPECT_EQ(ledger.rows.text(0, "s_truecolname"), "name");
+    EXPECT_EQ(ledger.rows.text(0, "d_colcaption"), "往来单位");
+    EXPECT_EQ(ledger.rows.text(4, "s_bycolname"), "期初");
+    EXPECT_EQ(ledger.rows.text(4, "d_groupfooterformat"), "应收");
+    EXPECT_EQ(ledger.rows.integer(4, "d_footer"), -1);
+    EXPECT_EQ(LoadColumnList("应收应付汇总账统计").rows.rowCount(), 22);
+
+    db::Connection grid(PoolGridDef);
+    const std::pair<const char*, const char*> bad[] = {
+        {"grid = x\nm_colcaption | nosuch\na | b\n", "未知的列 nosuch"},
+        {"grid = x\nm_colcaption | m_colwidth\na\n", "应有2个值"},
+        {"grid = x\nm_colcaption | d_footer\na | maybe\n", "d_footer 应为 yes 或 no"},
+        {"m_colcaption\na\n", "缺少 grid = 行"},
+    };
+    for (const auto& [text, message] : bad) {
+        try {
+            InsertGridLayoutSource(grid, QString::fromUtf8(text), "bad.layout");
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.text().startsWith("bad.layout 第")) << e.what();
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(message))) << e.what();
+        }
+    }
+}
+
+TEST_F(GridLayoutTest, LayoutOfEveryEditorKindAndFormatBuildsTheGrid) {
+    const GridLayoutRows layout = LoadGridLayout("测试表格");
+    ASSERT_EQ(layout.kind, FactoryLayoutKind);
+    GridLayoutOptions options;
+    options.footerSummaries = true;
+    const QVector<GridColumnSpec> columns = BuildGridColumns(layout.rows, options);
+    ASSERT_EQ(columns.size(), 20); // the hidden row is not a column
+    struct Expected {
+        const char* caption;
+        int width;
+        GridEditorKind editor;
+        const char* format;
+    };
+    const Expected expected[] = {
+        {"单据编号", 110, GridEditorKind::Text, ""},
+        {"含税", 40, GridEditorKind::CheckBox, ""},
+        {"图片", 60, GridEditorKind::Image, ""},
+        {"状态", 70, GridEditorKind::ImageComboBox, ""},
+        {"数量", 80, GridEditorKind::Currency, "0.000"},
+        {"单价", 80, GridEditorKind::Currency, "0.0000"},
+        {"金额", 90, GridEditorKind::Currency, "#,##0.00"},
+        {"整数", 80, GridEditorKind::Currency, "#,##0"},
+        {"比率", 60, GridEditorKind::Currency, "0.0"},
+        {"千分比", 60, GridEditorKind::Currency, "0"},
+        {"无格式", 60, GridEditorKind::Currency, ""},
+        {"原样格式", 60, GridEditorKind::Currency, "0.0"},
+        {"单位", 60, GridEditorKind::Popup, ""}, // only currency columns take the format
+        {"日期", 90, GridEditorKind::Date, ""},
+        {"计算", 60, GridEditorKind::Calc, ""},
+        {"备注", 60, GridEditorKind::ComboBox, ""},
+        {"进度", 60, GridEditorKind::ProgressBar, ""},
+        {"说明", 60, GridEditorKind::Blob, ""},
+        {"按钮", 60, GridEditorKind::ButtonEdit, ""},
+        {"未知", 60, GridEditorKind::None, ""},
+    };
+    for (int i = 0; i < columns.size(); ++i) {
+        EXPECT_EQ(columns[i].caption, QString::fromUtf8(expected[i].caption)) << i;
+        EXPECT_EQ(columns[i].width, expected[i].width) << i;
+        EXPECT_EQ(columns[i].editor, expected[i].editor) << i;
+        EXPECT_EQ(columns[i].displayFormat, QString::fromUtf8(expected[i].format)) << i;
+    }
+    EXPECT_TRUE(columns[0].readOnly);
+    EXPECT_EQ(columns[4].decimals, 3);
+    // The first column has no footer of its own: it shows the label "合计".
+    EXPECT_EQ(columns[0].footer.kind, GridSummaryKind::Count);
+    EXPECT_EQ(columns[0].footer.format, "合计");
+    EXPECT_EQ(columns[12].footer.format, "#,##0.00"); // summaries resolve the placeholder too
+    EXPECT_TRUE(BuildGridColumns(layout.rows, {}).at(0).footer.format.isEmpty());
+    EXPECT_EQ(BuildGridColumns(layout.rows,
+                               [] {
+                                   GridLayoutOptions o;
+                                   o.comboBoxAsText = true;
+                                   return o;
+                               }())
+                  .at(15)
+                  .editor,
+              GridEditorKind::Text);
+
+    MemTable data;
+    data.setFields({{"billcode", MemTable::FieldType::Text},
+                    {"btax", MemTable::FieldType::Integer},
+                    {"qty", MemTable::FieldType::Float},
+                    {"price", MemTable::FieldType::Float},
+                    {"amt", MemTable::FieldType::Float},
+                    {"ratio", MemTable::FieldType::Float},
+                    {"unit_name", MemTable::FieldType::Text},
+                    {"billdate", MemTable::FieldType::Text}});
+    data.appendLoadedRow({"YS-001", -1, 1.5, 12.34567, 1234.5, 12.25, "个", "2026-12-16"});
+    data.appendLoadedRow({"YS-002", 0, 2.0, 10.0, -34.5, 7.75, "箱", "2026-12-01 08:30:00"});
+    data.appendLoadedRow({"YS-003", -1, QVariant(), 8.0, 100.0, QVariant(), "件", QVariant()});
+    DataGrid grid;
+    grid.setColumns(columns);
+    grid.setTable(&data);
+    const GridModel* m = grid.model();
+    auto cell = [&](int row, int column) { return m->data(m->index(row, column)).toString(); };
+    EXPECT_EQ(cell(0, 4), "1.500");
+    EXPECT_EQ(cell(0, 5), "12.3457");
+    EXPECT_EQ(cell(0, 6), "1,234.50");
+    EXPECT_EQ(cell(0, 7), "1,235");
+    EXPECT_EQ(cell(0, 8), "12.3");
+    EXPECT_EQ(cell(0, 10), "1234.50"); // no format: the decimals of the column
+    EXPECT_EQ(cell(1, 11), "-34.5");
+    EXPECT_EQ(cell(1, 13), "2026-12-01");
+    EXPECT_EQ(cell(2, 4), "");
+    // Footers: count "合计", count, sum, maximum, minimum, average, none.
+    const QStringList footers = {"合计",     "3",   "",     "", "3.500", "12.3457",
+                                 "1,300.00", "-35", "10.0", "", "",      ""};
+    for (int c = 0; c < 12; ++c)
+        EXPECT_EQ(m->footerText(c), footers[c]) << c;
+    // The popup column's kind 6 footer averages texts, which are no numbers: nothing to show.
+    EXPECT_EQ(m->footerText(12), "");
+}
+
+TEST_F(GridLayoutTest, OperatorLayoutWinsUntilTheFactoryLayoutIsRestored) {
+    GridLayoutRows list = LoadColumnList("测试表格");
+    ASSERT_EQ(list.kind, FactoryLayoutKind);
+    ASSERT_EQ(list.rows.rowCount(), 21);
+    EXPECT_EQ(list.rows.text(0, "m_colcaption"), "隐藏"); // hidden rows come first
+    EXPECT_EQ(list.rows.fieldNames().first(), "gridcfgid");
+    // The operator renames the first shown column, moves it last and widens it.
+    list.rows.setValue(1, "m_colcaption", "单号 'A'");
+    list.rows.setValue(1, "m_colno", 99);
+    list.rows.setValue(1, "m_colwidth", 150);
+    ASSERT_EQ(SaveColumnList("测试表格", list.rows), "");
+    ASSERT_EQ(SaveColumnList("测试表格", list.rows), ""); // twice: the same rows, not twice
+    EXPECT_EQ(operatorRows(7, "测试表格"), 21);
+
+    const GridLayoutRows mine = LoadGridLayout("测试表格");
+    EXPECT_EQ(mine.kind, CustomLayoutKind);
+    ASSERT_EQ(mine.rows.rowCount(), 20);
+    EXPECT_EQ(mine.rows.text(19, "m_colcaption"), "单号 'A'");
+    EXPECT_EQ(mine.rows.integer(19, "m_colwidth"), 150);
+    EXPECT_EQ(mine.rows.text(19, "d_colcaption"), "单据编号");
+    EXPECT_EQ(mine.rows.integer(19, "d_readonly"), -1);
+    EXPECT_TRUE(mine.rows.hasField("staffid"));
+    const GridLayoutRows reloaded = LoadColumnList("测试表格");
+    EXPECT_EQ(reloaded.kind, CustomLayoutKind);
+    EXPECT_EQ(reloaded.rows.fieldNames().first(), "stafflvcfgid");
+
+    // Another operator still gets the factory layout.
+    OperatorId = 8;
+    EXPECT_EQ(LoadGridLayout("测试表格").kind, FactoryLayoutKind);
+    ASSERT_EQ(SaveColumnList("测试表格", LoadColumnList("测试表格").rows), "");
+    OperatorId = 7;
+
+    // An operator layout with every column hidden counts as none for the grid, not the editor.
+    GridLayoutRows hidden = LoadColumnList("测试表格");
+    for (int r = 0; r < hidden.rows.rowCount(); ++r)
+        hidden.rows.setValue(r, "m_showflag", 0);
+    ASSERT_EQ(SaveColumnList("测试表格", hidden.rows), "");
+    EXPECT_EQ(LoadGridLayout("测试表格").kind, FactoryLayoutKind);
+    EXPECT_EQ(LoadGridLayout("测试表格").rows.rowCount(), 20);
+    EXPECT_EQ(LoadColumnList("测试表格").kind, CustomLayoutKind);
+    EXPECT_EQ(LoadFormFieldConfig("测试表格").rows.rowCount(), 21); // every factory row
+
+    ASSERT_EQ(RestoreFactoryLayout("测试表格"), "");
+    EXPECT_EQ(operatorRows(7, "测试表格"), 0);
+    EXPECT_EQ(operatorRows(8, "测试表格"), 21); // other operators keep theirs
+    EXPECT_EQ(LoadColumnList("测试表格").kind, FactoryLayoutKind);
+    EXPECT_EQ(RestoreFactoryLayout("测试表格"), ""); // nothing left to delete is no failure
+}
+
+TEST_F(GridLayoutTest, AFailedSaveLeavesTheEarlierRows) {
+    GridLayoutRows list = LoadColumnList("测试表格");
+    ASSERT_EQ(SaveColumnList("测试表格", list.rows), "");
+    GridLayoutRows edited = LoadColumnList("测试表格");
+    edited.rows.setValue(0, "m_colcaption", "改过");
+    edited.rows.setValue(2, "m_colwidth", QVariant()); // a cleared width
+    EXPECT_EQ(SaveColumnList("测试表格", edited.rows), "保存失败！");
+    EXPECT_EQ(captions(LoadColumnList("测试表格").rows), captions(list.rows));
+    // A caption cleared to nothing is stored as the empty text.
+    edited.rows.setValue(2, "m_colwidth", 60);
+    edited.rows.setValue(0, "m_colcaption", QVariant());
+    ASSERT_EQ(SaveColumnList("测试表格", edited.rows), "");
+    EXPECT_EQ(LoadColumnList("测试表格").rows.value(0, "m_colcaption"), QVariant(QString("")));
+    // A list whose structure the operator table cannot take fails as a whole.
+    MemTable odd = edited.rows;
+    odd.addField("nosuch", MemTable::FieldType::Text);
+    EXPECT_EQ(SaveColumnList("测试表格", odd), "保存失败！");
+    // An empty list removes the operator's rows of the grid.
+    MemTable empty;
+    empty.setFields(edited.rows.fields());
+    EXPECT_EQ(SaveColumnList("测试表格", empty), "");
+    EXPECT_EQ(operatorRows(7, "测试表格"), 0);
+}
+
+TEST_F(GridLayoutTest, UnreadableFilesFallBackQuietlyOrWithOneLogLine) {
+    db::ConnectionDefs::add(PoolDataDef, folder() + "/nosuchdir/data.db");
+    const GridLayoutRows factory = LoadColumnList("测试表格");
+    EXPECT_EQ(factory.kind, FactoryLayoutKind);
+    EXPECT_EQ(factory.rows.rowCount(), 21);
+    EXPECT_TRUE(errorLog().contains("[A_10000]"));
+    EXPECT_TRUE(errorLog().contains("aa_stafflvcfg"));
+
+    db::ConnectionDefs::add(PoolGridDef, folder() + "/nosuchdir/grid.db");
+    const GridLayoutRows none = LoadGridLayout("测试表格");
+    EXPECT_EQ(none.kind, FactoryLayoutKind);
+    EXPECT_FALSE(none.rows.isActive());
+    EXPECT_EQ(errorLog().count("[A_10000]"), 2); // the factory read logs nothing of its own
+    EXPECT_EQ(RestoreFactoryLayout("测试表格"), "删除失败！");
+    EXPECT_TRUE(errorLog().contains("[A_10003]"));
+}
+
+TEST_F(GridLayoutTest, ApplyGridStylesSharesFontSizesAndTheNoDataText) {
+    dm_->GridTitleFontSize = 12;
+    dm_->GridDataFontSize = 10;
+    DataGrid first, second;
+    ApplyGridStyles(first);
+    EXPECT_EQ(first.styles().header.font.pointSize(), 12);
+    EXPECT_EQ(first.styles().content.font.pointSize(), 10);
+    EXPECT_EQ(first.styles().footer.font.pointSize(), 10);
+    EXPECT_EQ(first.noDataText(), "提示：当前没有可显示的数据！");
+    dm_->GridDataFontSize = 11;
+    ApplyGridStyles(second);
+    EXPECT_EQ(first.styles().content.font.pointSize(), 11); // one shared set
+    dm_->GridTitleFontSize = 9;
+    dm_->GridDataFontSize = 9;
+    ApplyGridStyles(second);
+}

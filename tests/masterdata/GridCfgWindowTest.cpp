@@ -1,0 +1,167 @@
+#include "app/Globals.h"
+#include "data/GridLayoutSource.h"
+#include "masterdata/Clt_GridCfg.h"
+#include "platform/db/Database.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+#include "tests/support/ProgramFolderFixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace arap;
+
+namespace {
+/// The editor with its message boxes answered by the test.
+class Editor : public TFrm_Clt_GridCfg {
+public:
+    QStringList shown;
+    bool answerYes = true;
+
+protected:
+    void ShowInfoBox(const QString& text) override { shown << text; }
+    bool AskRestoreDefault() override { return answerYes; }
+};
+
+class GridCfgWindowTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        OperatorId = 1;
+        db::Connection grid(PoolGridDef);
+        InsertGridLayoutSource(grid, QString::fromUtf8(R"(
+grid = 往来单位目录主项
+m_colno | m_showflag | m_colcaption | m_colwidth | s_truecolname
+1       | 1          | 单位编号     | 100        | tablecode
+2       | 1          | 单位名称     | 180        | name
+3       | 0          | 助记码       | 80         | namecode
+)"),
+                               "test.layout");
+    }
+    void TearDown() override {
+        OperatorId = 0;
+        ProgramFolderTest::TearDown();
+    }
+    /// Shows the editor for a grid and waits for its first load.
+    void open(Editor& editor, const QString& gridName) {
+        QSignalSpy loaded(&editor, &TFrm_Clt_GridCfg::columnsLoaded);
+        editor.setGridName(gridName);
+        editor.show();
+        ASSERT_TRUE(loaded.wait(5000));
+    }
+    QStringList column(const Editor& editor, const char* field) {
+        QStringList out;
+        const MemTable& rows = editor.columnRows();
+        for (int r = 0; r < rows.rowCount(); ++r)
+            out << rows.text(r, field);
+        return out;
+    }
+    int operatorRows() {
+        return db::Connection(PoolDataDef)
+            .scalar("select count(*) from aa_stafflvcfg where staffid=1")
+            .toInt();
+    }
+};
+} // namespace
+
+TEST_F(GridCfgWindowTest, LoadsTheFactoryListAndSavesItAsTheOperatorsOwn) {
+    Editor editor;
+    EXPECT_EQ(editor.windowTitle(), "表格列配置");
+    open(editor, "往来单位目录主项");
+    EXPECT_EQ(editor.windowTitle(), "表格列配置(当前：默认配置)");
+    EXPECT_EQ(column(editor, "m_colcaption"), QStringList({"助记码", "单位编号", "单位名称"}));
+    EXPECT_EQ(editor.layoutChanged(), 0);
+    EXPECT_GE(editor.width(), 835);
+    EXPECT_GE(editor.height(), 500);
+    EXPECT_EQ(editor.grid()->currentRow(), 0);
+
+    // The operator edits a caption through the grid's editor, ticks the hidden column and saves.
+    GridModel* m = editor.grid()->model();
+    QTableView* view = editor.grid()->view();
+    EXPECT_FALSE(m->flags(m->index(0, 0)).testFlag(Qt::ItemIsEditable)); // 系统列名
+    view->setCurrentIndex(m->index(1, 1));
+    view->edit(m->index(1, 1));
+    auto* typing = view->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(typing, nullptr);
+    typing->setText("编号");
+    ASSERT_TRUE(m->setData(m->index(0, 4), true)); // immediate post
+    EXPECT_EQ(editor.columnRows().integer(0, "m_showflag"), 1);
+
+    QSignalSpy saved(&editor, &TFrm_Clt_GridCfg::saveFinished);
+    QSignalSpy reloaded(&editor, &TFrm_Clt_GridCfg::columnsLoaded);
+    editor.BitBtn1Click(); // the caption still being typed is posted first
+    ASSERT_TRUE(saved.wait(5000));
+    EXPECT_EQ(saved.at(0).at(0).toString(), "");
+    EXPECT_EQ(editor.shown, QStringList({"保存成功！"}));
+    EXPECT_EQ(editor.layoutChanged(), 1);
+    ASSERT_TRUE(reloaded.count() > 0 || reloaded.wait(5000));
+    EXPECT_EQ(editor.windowTitle(), "表格列配置(当前：自定义配置)");
+    // Every column is shown now, so the list runs by m_colno alone.
+    EXPECT_EQ(column(editor, "m_colcaption"), QStringList({"编号", "单位名称", "助记码"}));
+    EXPECT_EQ(operatorRows(), 3);
+    EXPECT_EQ(db::Connection(PoolDataDef)
+                  .scalar("select count(*) from aa_stafflvcfg where m_showflag=1")
+                  .toInt(),
+              3);
+}
+
+TEST_F(GridCfgWindowTest, RestoreDropsTheOperatorsRowsAfterConfirmation) {
+    Editor editor;
+    open(editor, "往来单位目录主项");
+    QSignalSpy saved(&editor, &TFrm_Clt_GridCfg::saveFinished);
+    editor.BitBtn1Click();
+    ASSERT_TRUE(saved.wait(5000));
+    QSignalSpy loaded(&editor, &TFrm_Clt_GridCfg::columnsLoaded);
+    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_EQ(operatorRows(), 3);
+
+    Editor second;
+    second.answerYes = false;
+    open(second, "往来单位目录主项");
+    EXPECT_EQ(second.windowTitle(), "表格列配置(当前：自定义配置)");
+    second.SpeedButton7Click(); // "No": nothing changes
+    EXPECT_EQ(second.layoutChanged(), 0);
+    EXPECT_FALSE(second.isBusy());
+    EXPECT_EQ(operatorRows(), 3);
+
+    second.answerYes = true;
+    QSignalSpy restored(&second, &TFrm_Clt_GridCfg::restoreFinished);
+    QSignalSpy reloaded(&second, &TFrm_Clt_GridCfg::columnsLoaded);
+    second.SpeedButton7Click();
+    EXPECT_EQ(second.layoutChanged(), 1); // set at once, before the worker has run
+    EXPECT_TRUE(second.isBusy());
+    second.close(); // refused while a worker runs
+    EXPECT_TRUE(second.isVisible());
+    ASSERT_TRUE(restored.wait(5000));
+    EXPECT_EQ(restored.at(0).at(0).toString(), "");
+    ASSERT_TRUE(reloaded.wait(5000));
+    EXPECT_EQ(second.windowTitle(), "表格列配置(当前：默认配置)");
+    EXPECT_EQ(operatorRows(), 0);
+    EXPECT_TRUE(second.shown.isEmpty()); // a restore shows no success message
+    second.BitBtn3Click();
+    EXPECT_FALSE(second.isVisible());
+}
+
+TEST_F(GridCfgWindowTest, AGridWithoutRowsAndAFailedSave) {
+    Editor editor;
+    open(editor, "没有这个表格");
+    EXPECT_EQ(editor.windowTitle(), "表格列配置(当前：默认配置)");
+    EXPECT_EQ(editor.grid()->model()->rowCount(), 0);
+    EXPECT_EQ(editor.grid()->noDataText(), "提示：当前没有可显示的数据！");
+
+    Editor failing;
+    open(failing, "往来单位目录主项");
+    // The grid file of the operator rows is gone: the save fails and nothing reloads.
+    db::ConnectionDefs::add(PoolDataDef, folder() + "/nosuchdir/data.db");
+    QSignalSpy saved(&failing, &TFrm_Clt_GridCfg::saveFinished);
+    failing.BitBtn1Click();
+    ASSERT_TRUE(saved.wait(5000));
+    EXPECT_EQ(failing.shown, QStringList({"保存失败！"}));
+    EXPECT_EQ(failing.layoutChanged(), 0);
+    EXPECT_EQ(failing.windowTitle(), "表格列配置(当前：默认配置)");
+    EXPECT_EQ(failing.columnRows().rowCount(), 3);
+}
