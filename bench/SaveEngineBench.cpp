@@ -1,6 +1,9 @@
-// Saves bills of product lines through the record save engine, then makes the same inserts
-// directly through sqlite3 (one transaction per bill), and prints the time of each and their
-// ratio. Usage: save_engine_bench [bills=10000] [lines=20] [hold]
+// Saves bills of product lines (of 100 partners) through the record save engine, then makes
+// the same inserts directly through sqlite3 (one transaction per bill), and prints the time of
+// each and their ratio.
+//
+// Usage: save_engine_bench [bills=10000] [lines=20] [hold]
+//
 // With "hold" one idle connection stays open during the engine run, so that closing each
 // save's own connection is not the last close (which checkpoints the write-ahead log).
 #include "app/Globals.h"
@@ -25,8 +28,14 @@ namespace {
 const char* const kMasterColumns = "billdate,billtype,companyid,company_name,o_t_amt,t_amt,j_w_amt";
 const char* const kLineColumns = "goodsid,name,qty,price,amt,d_remark";
 
-QJsonArray masterValues() {
-    return QJsonArray{"2026-12-16", 0, 1, "甲公司", 200.0, 200.0, 200.0};
+// Bills are spread over this many partners: each save recomputes its partner's open totals
+// from all of that partner's bills.
+constexpr int kPartners = 100;
+
+QJsonArray masterValues(int bill) {
+    const int partner = bill % kPartners + 1;
+    return QJsonArray{"2026-12-16", 0,     partner, "单位" + QString::number(partner),
+                      200.0,        200.0, 200.0};
 }
 
 QJsonArray lineValues(int line) {
@@ -39,7 +48,7 @@ QJsonObject billPackage(int bill, int lines) {
                   {"updateflag", "1"},
                   {"m_tbname", "ss_sale"},
                   {"m_fldname", kMasterColumns},
-                  {"m_content", masterValues()},
+                  {"m_content", masterValues(bill)},
                   {"m_pkname", "saleid"},
                   {"m_pkid", 0},
                   {"m_billcodde", QString("YS%1").arg(bill, 8, 10, QChar('0'))},
@@ -92,7 +101,7 @@ double directInserts(const QString& file, int bills, int lines) {
     int detailKey = 0;
     for (int b = 1; b <= bills; ++b) {
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        const QJsonArray m = masterValues();
+        const QJsonArray m = masterValues(b);
         for (int i = 0; i < m.size(); ++i)
             bindValue(master, i + 1, m.at(i));
         bindValue(master, 8, QString("YS%1").arg(b, 8, 10, QChar('0')));
@@ -130,8 +139,12 @@ int main(int argc, char** argv) {
     InitProgramGlobals(engineDir.path());
     OperatorName = QStringLiteral("管理员");
     TClt_DM1 dm;
-    db::Connection(PoolDataDef)
-        .execute("insert into aa_company(companyid,tablecode,name) values(1,'C1','甲公司')");
+    {
+        db::Connection c(PoolDataDef);
+        for (int p = 1; p <= kPartners; ++p)
+            c.execute("insert into aa_company(companyid,name) values(?,?)",
+                      {p, "单位" + QString::number(p)});
+    }
 
     std::unique_ptr<db::Connection> idle;
     if (argc > 3 && QByteArray(argv[3]) == "hold")

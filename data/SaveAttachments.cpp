@@ -13,13 +13,6 @@ namespace arap::save {
 
 namespace {
 
-QString pieceText(const QJsonArray& pieces, int i, const QString& what) {
-    const std::optional<QString> text = PackageText(pieces.at(i));
-    if (!text)
-        throw PackageFormError(what + QStringLiteral("的内容无效"));
-    return *text;
-}
-
 QByteArray readWholeFile(const QString& path) {
     QFile file(path);
     // Only a plain file is read: a folder or a device is no attachment.
@@ -74,12 +67,12 @@ void SaveAttachmentRows(SaveRun& run, StoredFiles& files) {
         const std::optional<qint64> pictureFlag = PackageInteger(pieces.at(1));
         if (!pictureFlag)
             throw PackageFormError(what + QStringLiteral("的图片标志无效"));
-        QString name = pieceText(pieces, 3, what);
+        QString name = PieceText(pieces, 3, what);
         // The stored name is a bare name inside the attachment folder, never a path.
         if (!paths::isSafeFileName(name))
             throw PackageFormError(QStringLiteral("附件文件名无效：") + name);
-        ColumnValues values = ColumnsFromLists(pieceText(pieces, 4, what), pieces.at(5), what);
-        const QString source = pieceText(pieces, 6, what);
+        ColumnValues values = ColumnsFromLists(PieceText(pieces, 4, what), pieces.at(5), what);
+        const QString source = PieceText(pieces, 6, what);
 
         QDir().mkpath(folder);
         QString target = folder + '/' + name;

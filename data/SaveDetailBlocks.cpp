@@ -27,13 +27,6 @@ QJsonArray rowPieces(const QJsonValue& row, int needed, const QString& what) {
     return pieces;
 }
 
-QString pieceText(const QJsonArray& pieces, int i, const QString& what) {
-    const std::optional<QString> text = PackageText(pieces.at(i));
-    if (!text)
-        throw PackageFormError(what + QStringLiteral("的内容无效"));
-    return *text;
-}
-
 /// The condition of a change row, limited to the rows of the saved record when the detail table
 /// is linked to its master: a package can only reach detail rows of its own record.
 Condition rowCondition(SaveRun& run, const QString& table, const QString& link,
@@ -107,8 +100,8 @@ void WriteDetailChanges(SaveRun& run) {
         kind(inserts, s, QStringLiteral("insertcnt"), [&](qint64 k, const QJsonValue& row) {
             const QString what = "insertdata" + QString::number(k);
             const QJsonArray pieces = rowPieces(row, 5, what);
-            ColumnValues values = ColumnsFromLists(pieceText(pieces, 0, what), pieces.at(1), what);
-            const QString keyColumn = pieceText(pieces, 4, what);
+            ColumnValues values = ColumnsFromLists(PieceText(pieces, 0, what), pieces.at(1), what);
+            const QString keyColumn = PieceText(pieces, 4, what);
             run.names.column(table, keyColumn);
             if (!run.m_pkname.isEmpty())
                 values.setOwned(run.m_pkname, run.masterKey);

@@ -203,10 +203,7 @@ SaveResult SaveRecordByJson(const QJsonObject& package, const SaveRecordOptions&
         run.modalflag = h.modalflag;
         run.billflag = h.billflag;
         run.updateflag = h.updateflag;
-        run.m_tbname = h.m_tbname;
         run.m_pkname = h.m_pkname;
-        run.m_pkid = h.m_pkid;
-        run.m_billid = h.m_billid;
         run.d_tbcnt = h.d_tbcnt;
         run.picfilecnt = h.picfilecnt;
         run.codeColumn =

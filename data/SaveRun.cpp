@@ -180,6 +180,13 @@ void SaveRun::insertRow(const QString& table, const ColumnValues& row) {
             row.values());
 }
 
+QString PieceText(const QJsonArray& pieces, int i, const QString& what) {
+    const std::optional<QString> text = PackageText(pieces.at(i));
+    if (!text)
+        throw PackageFormError(what + QStringLiteral("的内容无效"));
+    return *text;
+}
+
 QMap<qint64, QJsonValue> NumberedRows(const QJsonObject& package, const QString& prefix) {
     QMap<qint64, QJsonValue> rows;
     for (auto it = package.begin(); it != package.end(); ++it) {

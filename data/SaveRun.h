@@ -94,10 +94,7 @@ public:
     int modalflag = 0;
     int billflag = 0;
     int updateflag = 0;
-    QString m_tbname;
     QString m_pkname;
-    int m_pkid = 0;
-    int m_billid = 0;
     int d_tbcnt = 0;
     int picfilecnt = 0;
 
@@ -133,6 +130,9 @@ private:
 /// `editdata`, `picfiledata`), by their number. Only keys spelled as the packer spells them
 /// (the prefix and a decimal number without leading zeros) count.
 QMap<qint64, QJsonValue> NumberedRows(const QJsonObject& package, const QString& prefix);
+
+/// The text of element `i` of a change or attachment row; fails the save when it has none.
+QString PieceText(const QJsonArray& pieces, int i, const QString& what);
 
 /// Visits the rows numbered from `first` to `first + count - 1` in `rows`, in order, passing
 /// over numbers without a row and rows that are no arrays.

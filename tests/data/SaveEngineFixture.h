@@ -76,7 +76,7 @@ protected:
     QStringList storedFiles() const {
         return QDir(folder() + "/MyFile").entryList(QDir::Files, QDir::Name);
     }
-    /// A file of `size` bytes (or the given content) in a private source folder.
+    /// A file holding `content` in a private source folder.
     QString sourceFile(const QString& name, const QByteArray& content) {
         QDir().mkpath(folder() + "/src");
         const QString path = folder() + "/src/" + name;
