@@ -1,3 +1,2 @@
 // The masterdata area of the program.
-namespace arap {
-}
+namespace arap {}

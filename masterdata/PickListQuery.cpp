@@ -1,6 +1,7 @@
 #include "masterdata/PickListQuery.h"
 
 #include "app/Globals.h"
+#include "app/Rights.h"
 
 namespace arap {
 
@@ -28,12 +29,8 @@ QString LikeTerm(const QString& column) {
     return column + QStringLiteral(" like ? escape '\\'");
 }
 
-const QString kRefusalHead =
-    QStringLiteral("操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在");
-const QString kRefusalTail = QStringLiteral("中添加【新增】权限！");
-
-QString Refusal(const QString& where) {
-    return kRefusalHead + where + kRefusalTail;
+QString Refusal(const QString& module) {
+    return RightRefusalText(module, RightOperation::Add, RightsMenuPath::MasterData);
 }
 
 } // namespace
@@ -94,19 +91,19 @@ QString PriceDisplayFormat(int decimals, bool comma) {
 AddNewPlan TwoQueryAddNewPlan(const QString& setupTableName, const QString& tableName) {
     using W = AddNewPlan::Window;
     if (setupTableName == QLatin1String("aa_staff"))
-        return {W::Staff, "0100303", Refusal("基础数据->员工资料->员工目录")};
+        return {W::Staff, "0100303", Refusal("员工目录")};
     if (setupTableName == QLatin1String("aa_company") || tableName == CompanyView.from)
-        return {W::Company, "0100503", Refusal("基础数据->员工资料->往来单位目录")};
+        return {W::Company, "0100503", Refusal("往来单位目录")};
     if (setupTableName == QLatin1String("aa_goods"))
-        return {W::Goods, "0100803", Refusal("基础数据->员工资料->产品目录")};
+        return {W::Goods, "0100803", Refusal("产品目录")};
     return {};
 }
 
 AddNewPlan OneQueryAddNewPlan(const QString& setupTableName) {
     using W = AddNewPlan::Window;
     if (setupTableName == QLatin1String("aa_department"))
-        return {W::Department, "0100203", Refusal("基础数据->员工资料->部门目录")};
-    return {W::Dictionary, "0100103", Refusal("基础数据->员工资料->系统字典")};
+        return {W::Department, "0100203", Refusal("部门目录")};
+    return {W::Dictionary, "0100103", Refusal("系统字典")};
 }
 
 DictionaryKind DictionaryKindOf(const QString& table, const QString& keyField) {

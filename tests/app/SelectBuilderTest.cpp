@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/KeyAllocator.h"
 #include "platform/db/Database.h"
+#include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <QFile>
@@ -22,7 +23,7 @@ protected:
                       {GetNextKey(c, "aa_company"), QString("单位%1").arg(i)});
         tx.commit();
     }
-    QString errorLog() { return test::ReadTestErrorLog(); }
+    QString errorLog() { return test::ErrorLogText(test::DefaultTestMoment().date()); }
 };
 } // namespace
 

@@ -1,25 +1,13 @@
 #include "tests/support/ProgramFolderFixture.h"
 
-#include "app/ErrorLog.h"
 #include "app/Globals.h"
 #include "data/FactoryFolder.h"
 #include "platform/sys/Clock.h"
-
-#include <QFile>
-#include <QStringDecoder>
 
 namespace arap::test {
 
 QDateTime DefaultTestMoment() {
     return QDateTime(QDate(2026, 12, 16), QTime(10, 0, 0));
-}
-
-QString ReadTestErrorLog() {
-    QFile f(ErrorLogPath(DefaultTestMoment().date()));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    auto decoder = QStringDecoder(QStringDecoder::Utf16LE);
-    return decoder(f.readAll().mid(2));
 }
 
 void MakeFactoryFolder(const QString& folder) {

@@ -1,0 +1,198 @@
+#include "masterdata/TFrm_AA_CompanySel1.h"
+
+#include "app/SelectBuilder.h"
+#include "masterdata/ChooserLoad.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <numeric>
+
+namespace arap {
+
+namespace {
+
+const char* const kPairs[][2] = {{"bank_name", "bank_no"},
+                                 {"bank_name_d1", "bank_no_d1"},
+                                 {"bank_name_d2", "bank_no_d2"},
+                                 {"bank_name_d3", "bank_no_d3"},
+                                 {"bank_name_d4", "bank_no_d4"}};
+
+QChar FoldLatin(QChar c) {
+    return (c >= 'A' && c <= 'Z') ? QChar(c.unicode() + ('a' - 'A')) : c;
+}
+
+// Odd rows (second, fourth … from the top) in the tooltip colour, the selected row aqua.
+class AccountRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem o(option);
+        QColor back;
+        if (o.state & QStyle::State_Selected) {
+            back = QColor(0, 255, 255);
+            o.state &= ~QStyle::State_Selected;
+        } else if (index.row() % 2 == 1) {
+            back = o.palette.color(QPalette::ToolTipBase);
+        }
+        if (back.isValid())
+            painter->fillRect(o.rect, back);
+        QStyledItemDelegate::paint(painter, o, index);
+    }
+};
+
+} // namespace
+
+QVector<BankAccount> PartnerBankAccounts(const MemTable& partner) {
+    QVector<BankAccount> accounts;
+    if (partner.rowCount() == 0)
+        return accounts;
+    for (const auto& pair : kPairs) {
+        const BankAccount a{partner.text(0, pair[0]), partner.text(0, pair[1])};
+        if (!a.bankName.isEmpty() || !a.bankNo.isEmpty())
+            accounts.push_back(a);
+    }
+    return accounts;
+}
+
+int CompareAccountTexts(const QString& a, const QString& b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const ushort x = FoldLatin(a.at(i)).unicode();
+        const ushort y = FoldLatin(b.at(i)).unicode();
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+TFrm_AA_CompanySel1::TFrm_AA_CompanySel1(QWidget* owner) : QDialog(owner) {
+    setWindowTitle(QStringLiteral("选择账户"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(738, 462);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* panel3 = new QWidget(this);
+    panel3->setFixedHeight(60);
+    auto* top = new QHBoxLayout(panel3);
+    top->setContentsMargins(0, 12, 12, 12);
+    top->addStretch();
+    SpBtClose = new QToolButton(panel3);
+    SpBtClose->setText(QStringLiteral("退出"));
+    SpBtClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    SpBtClose->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    SpBtClose->setAutoRaise(true);
+    SpBtClose->setFixedSize(90, 36);
+    top->addWidget(SpBtClose);
+    layout->addWidget(panel3);
+
+    ListView1 = new QTableWidget(0, 2, this);
+    ListView1->setHorizontalHeaderLabels({QStringLiteral("开户银行"), QStringLiteral("开户账号")});
+    ListView1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ListView1->setColumnWidth(0, 400);
+    ListView1->setColumnWidth(1, 300);
+    ListView1->verticalHeader()->hide();
+    ListView1->verticalHeader()->setDefaultSectionSize(32);
+    ListView1->setShowGrid(true);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setToolTip(QStringLiteral("双击选择账户"));
+    ListView1->setItemDelegate(new AccountRowDelegate(ListView1));
+    ListView1->horizontalHeader()->setSectionsClickable(true);
+    layout->addWidget(ListView1);
+
+    connect(SpBtClose, &QToolButton::clicked, this, &QDialog::reject);
+    connect(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TFrm_AA_CompanySel1::ListView1ColumnClick);
+    connect(ListView1, &QTableWidget::cellDoubleClicked, this,
+            &TFrm_AA_CompanySel1::ListView1DblClick);
+}
+
+void TFrm_AA_CompanySel1::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (loaded_)
+        return;
+    loaded_ = true;
+    AccountFilter = QStringLiteral("1=1");
+    LoadAccounts();
+}
+
+void TFrm_AA_CompanySel1::LoadAccounts() {
+    const QString condition = AccountFilter + QStringLiteral(" and useflag=0 and companyid=?");
+    const int partner = PartnerId;
+    LoadChooserRows(
+        this,
+        [condition, partner](MemTable& rows) {
+            SelectIntoMemTable(QStringLiteral("aa_company"), rows, condition,
+                               QStringLiteral("companyid asc"), QStringLiteral("*"), {partner});
+        },
+        [this](MemTable& rows) {
+            FDM_Master1.takeFrom(std::move(rows));
+            FillAccountList();
+        },
+        // The list repaints once, when the rows are in.
+        [this](bool busy) { ListView1->setUpdatesEnabled(!busy); });
+}
+
+void TFrm_AA_CompanySel1::FillAccountList() {
+    ListView1->setRowCount(0);
+    const QVector<BankAccount> accounts = PartnerBankAccounts(FDM_Master1);
+    ListView1->setRowCount(int(accounts.size()));
+    for (int i = 0; i < accounts.size(); ++i) {
+        ListView1->setItem(i, 0, new QTableWidgetItem(accounts[i].bankName));
+        ListView1->setItem(i, 1, new QTableWidgetItem(accounts[i].bankNo));
+    }
+    if (!accounts.isEmpty())
+        ListView1->selectRow(0);
+}
+
+void TFrm_AA_CompanySel1::ListView1ColumnClick(int column) {
+    SortColumn = column;
+    SortDirection = SortDirection == 1 ? 0 : 1;
+    QVector<BankAccount> rows;
+    int selected = -1;
+    for (int i = 0; i < ListView1->rowCount(); ++i) {
+        rows.push_back({ListView1->item(i, 0)->text(), ListView1->item(i, 1)->text()});
+        if (ListView1->item(i, 0)->isSelected())
+            selected = i;
+    }
+    QVector<int> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+        const auto key = [&](int r) { return SortColumn == 0 ? rows[r].bankName : rows[r].bankNo; };
+        const int r = CompareAccountTexts(key(x), key(y));
+        return SortDirection == 1 ? r < 0 : r > 0;
+    });
+    ListView1->clearSelection();
+    for (int i = 0; i < order.size(); ++i) {
+        ListView1->item(i, 0)->setText(rows[order[i]].bankName);
+        ListView1->item(i, 1)->setText(rows[order[i]].bankNo);
+        if (order[i] == selected)
+            ListView1->selectRow(i);
+    }
+}
+
+void TFrm_AA_CompanySel1::ListView1DblClick() {
+    const QList<QTableWidgetItem*> items = ListView1->selectedItems();
+    if (items.isEmpty())
+        return;
+    const int row = items.front()->row();
+    ChosenBankName = ListView1->item(row, 0)->text();
+    ChosenBankNo = ListView1->item(row, 1)->text();
+    Confirmed = 1;
+    accept();
+}
+
+} // namespace arap

@@ -1,0 +1,145 @@
+#include "masterdata/TFrm_AA_PatchEdit1.h"
+
+#include "app/SelectBuilder.h"
+#include "masterdata/ChooserLoad.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace arap {
+
+PatchMode PatchModeOf(int mode) {
+    const QVector<PatchChoice> inUse{{QStringLiteral("启用"), 0}, {QStringLiteral("停用"), 1}};
+    const QVector<PatchChoice> yesNo{{QStringLiteral("否"), 0}, {QStringLiteral("是"), 1}};
+    switch (mode) {
+    case -13:
+        return {QStringLiteral("更新往来单位厂商标志为："), yesNo, 1, {}, {}, {}};
+    case -12:
+        return {QStringLiteral("更新往来单位客户标志为："), yesNo, 1, {}, {}, {}};
+    case -11:
+        return {QStringLiteral("更新往来单位停用标志为："), inUse, 1, {}, {}, {}};
+    case -10:
+        return {QStringLiteral("更新产品停用标志为："), inUse, 1, {}, {}, {}};
+    case 2:
+        return {QStringLiteral("更新产品单位为："),
+                {},
+                -1,
+                QStringLiteral("aa_unit"),
+                QStringLiteral("unitid"),
+                QStringLiteral("unit_name")};
+    default:
+        return {};
+    }
+}
+
+QVector<PatchChoice> PatchChoicesFrom(const MemTable& rows, const QString& keyColumn) {
+    QVector<PatchChoice> choices{{QString(), 0}};
+    if (!rows.isActive())
+        return choices;
+    for (int i = 0; i < rows.rowCount(); ++i)
+        choices.push_back({rows.text(i, QStringLiteral("name")), int(rows.integer(i, keyColumn))});
+    return choices;
+}
+
+TFrm_AA_PatchEdit1::TFrm_AA_PatchEdit1(QWidget* owner) : QDialog(owner) {
+    setWindowTitle(QStringLiteral("批量更新"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(352, 165);
+
+    auto* layout = new QHBoxLayout(this);
+    auto* panel1 = new QGroupBox(this);
+    auto* left = new QVBoxLayout(panel1);
+    Label4 = new QLabel(QStringLiteral("名称："), panel1);
+    BoxGoodsFlag = new QComboBox(panel1);
+    BoxGoodsFlag->setEditable(false);
+    BoxGoodsFlag->setFixedWidth(210);
+    BoxGoodsFlag->setMaxVisibleItems(20);
+    BoxGoodsFlag->installEventFilter(this);
+    left->addStretch();
+    left->addWidget(Label4);
+    left->addWidget(BoxGoodsFlag);
+    left->addStretch();
+    layout->addWidget(panel1, 1);
+
+    auto* right = new QVBoxLayout;
+    BitBtn2 = new QPushButton(QStringLiteral("确定(&O)"), this);
+    BitBtn3 = new QPushButton(QStringLiteral("退出(&C)"), this);
+    for (QPushButton* b : {BitBtn2, BitBtn3}) {
+        b->setFixedSize(90, 36);
+        b->setAutoDefault(false);
+        right->addWidget(b);
+    }
+    right->addStretch();
+    layout->addLayout(right);
+
+    connect(BitBtn2, &QPushButton::clicked, this, &TFrm_AA_PatchEdit1::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrm_AA_PatchEdit1::fill(const QVector<PatchChoice>& choices, int selected) {
+    BoxGoodsFlag->clear();
+    for (const PatchChoice& c : choices)
+        BoxGoodsFlag->addItem(c.text, c.value);
+    BoxGoodsFlag->setCurrentIndex(selected);
+}
+
+void TFrm_AA_PatchEdit1::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (prepared_)
+        return;
+    prepared_ = true;
+    const PatchMode mode = PatchModeOf(ChooserMode);
+    if (!mode.label.isEmpty())
+        Label4->setText(mode.label);
+    if (ChooserMode < 0) {
+        fill(mode.choices, mode.selected);
+        return;
+    }
+    ChoiceTable = mode.choiceTable;
+    ChoiceKeyColumn = mode.choiceKeyColumn;
+    TargetNameColumn = mode.targetNameColumn;
+    ChoiceFilter = QStringLiteral("useflag=0");
+    LoadChoices();
+}
+
+void TFrm_AA_PatchEdit1::LoadChoices() {
+    // No opener uses a mode without a table; such a mode offers only the empty entry.
+    if (!ChoiceTable.isEmpty())
+        SelectIntoMemTable(ChoiceTable, FDM_Master1, ChoiceFilter,
+                           QStringLiteral(" name collate ZH asc"),
+                           QStringLiteral("name,") + ChoiceKeyColumn);
+    // After a failed read nothing is selected, so that 确定 cannot clear every selected row's
+    // unit by a list that never loaded.
+    fill(PatchChoicesFrom(FDM_Master1, ChoiceKeyColumn), FDM_Master1.isActive() ? 0 : -1);
+    FDM_Master1.close();
+}
+
+void TFrm_AA_PatchEdit1::BitBtn2Click() {
+    const int index = BoxGoodsFlag->currentIndex();
+    if (index < 0)
+        return;
+    ChosenValue = BoxGoodsFlag->itemData(index).toInt();
+    ChosenText = BoxGoodsFlag->currentText();
+    Confirmed = 1;
+    accept();
+}
+
+bool TFrm_AA_PatchEdit1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == BoxGoodsFlag && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter only moves on to 确定; it never confirms by itself.
+            BitBtn2->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace arap

@@ -1,0 +1,265 @@
+#include "app/Globals.h"
+#include "app/Worker.h"
+#include "masterdata/TFrm_AA_CompanySel1.h"
+#include "masterdata/TFrm_AA_PatchEdit1.h"
+#include "platform/db/Database.h"
+#include "tests/support/ErrorLogText.h"
+#include "tests/support/ProgramFolderFixture.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace arap;
+
+namespace {
+
+class ChooserTest : public test::ProgramFolderTest {
+protected:
+    // Shows a chooser as its opener would, without a modal loop, and lets its load run.
+    template <class W> void open(W& w) {
+        w.show();
+        WaitForWorkers();
+    }
+    QStringList rows(const TFrm_AA_CompanySel1& w) {
+        QStringList r;
+        for (int i = 0; i < w.ListView1->rowCount(); ++i)
+            r << w.ListView1->item(i, 0)->text() + '|' + w.ListView1->item(i, 1)->text();
+        return r;
+    }
+    void addPartner(int id, int useflag, const QVariantList& pairs) {
+        db::Connection c(PoolDataDef);
+        QVariantList values{id, useflag};
+        values << pairs;
+        c.execute("insert into aa_company(companyid,useflag,bank_name,bank_no,bank_name_d1,"
+                  "bank_no_d1,bank_name_d2,bank_no_d2,bank_name_d3,bank_no_d3,bank_name_d4,"
+                  "bank_no_d4) values(?,?,?,?,?,?,?,?,?,?,?,?)",
+                  values);
+    }
+};
+
+QVariantList Pairs(std::initializer_list<const char*> texts) {
+    QVariantList v;
+    for (const char* t : texts)
+        v << (t ? QVariant(QString::fromUtf8(t)) : QVariant());
+    return v;
+}
+
+} // namespace
+
+TEST(BankAccountsTest, CompareIgnoresLatinCaseOnly) {
+    struct {
+        const char* a;
+        const char* b;
+        int sign;
+    } cases[] = {{"abc", "ABC", 0},    {"ab", "abc", -1}, {"b", "A", 1}, {"Z", "a", 1},
+                 {"工商", "建设", -1}, {"", "", 0},       {"a", "_", 1}, {"Ä", "ä", -1}};
+    for (const auto& c : cases) {
+        const int r = CompareAccountTexts(QString::fromUtf8(c.a), QString::fromUtf8(c.b));
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " " << c.b;
+    }
+}
+
+TEST_F(ChooserTest, AccountsOfAPartner) {
+    addPartner(1, 0, Pairs({nullptr, nullptr, "", "", "建行", "6222", nullptr, nullptr, "", ""}));
+    addPartner(2, 0,
+               Pairs({"工行", "001", "农行", "002", "中行", "003", "交行", "004", "招行", "005"}));
+    addPartner(3, 0, Pairs({"只有银行", "", "", "只有账号", "  ", "", nullptr, nullptr, "", ""}));
+    addPartner(4, 0,
+               Pairs({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                      nullptr, nullptr}));
+    addPartner(5, 1, Pairs({"工行", "001", "", "", "", "", "", "", "", ""})); // in disuse
+    struct {
+        int partner;
+        QStringList rows;
+    } cases[] = {
+        {1, {"建行|6222"}},
+        {2, {"工行|001", "农行|002", "中行|003", "交行|004", "招行|005"}},
+        {3, {"只有银行|", "|只有账号", "  |"}},
+        {4, {}},
+        {5, {}},
+        {99, {}},
+    };
+    for (const auto& c : cases) {
+        TFrm_AA_CompanySel1 w;
+        w.PartnerId = c.partner;
+        open(w);
+        EXPECT_EQ(w.AccountFilter, QString("1=1"));
+        EXPECT_EQ(rows(w), c.rows) << c.partner;
+        EXPECT_EQ(w.ListView1->selectedItems().isEmpty(), c.rows.isEmpty()) << c.partner;
+        if (!c.rows.isEmpty()) {
+            EXPECT_EQ(w.ListView1->currentRow(), 0);
+        }
+        // A double-click without a row changes nothing.
+        if (c.rows.isEmpty()) {
+            w.ListView1DblClick();
+            EXPECT_EQ(w.Confirmed, 0);
+        }
+    }
+}
+
+TEST_F(ChooserTest, SortingAndChoosingAnAccount) {
+    addPartner(7, 0, Pairs({"b银行", "300", "A银行", "100", "c银行", "200", "", "", "", ""}));
+    TFrm_AA_CompanySel1 w;
+    w.PartnerId = 7;
+    open(w);
+    QHeaderView* header = w.ListView1->horizontalHeader();
+    // The first click sorts descending, the next one (another column) ascending.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 5, 5));
+    EXPECT_EQ(rows(w), (QStringList{"c银行|200", "b银行|300", "A银行|100"}));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 5, 5));
+    EXPECT_EQ(rows(w), (QStringList{"A银行|100", "c银行|200", "b银行|300"}));
+    // The selection follows its account: the first row chosen at load was "b银行".
+    EXPECT_EQ(w.ListView1->currentRow(), 2);
+
+    w.ListView1->selectRow(1);
+    const QRect cell = w.ListView1->visualRect(w.ListView1->model()->index(1, 0));
+    // A real double-click: a click, then the second press that the view reads as a double.
+    QTest::mouseClick(w.ListView1->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(w.ListView1->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(w.Confirmed, 1);
+    EXPECT_EQ(w.ChosenBankName, QString("c银行"));
+    EXPECT_EQ(w.ChosenBankNo, QString("200"));
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(ChooserTest, EscapeAndExitLeaveTheAccountUnchosen) {
+    addPartner(8, 0, Pairs({"工行", "001", "", "", "", "", "", "", "", ""}));
+    for (bool byEscape : {true, false}) {
+        TFrm_AA_CompanySel1 w;
+        w.PartnerId = 8;
+        open(w);
+        if (byEscape)
+            QTest::keyClick(&w, Qt::Key_Escape);
+        else
+            w.SpBtClose->click();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(w.Confirmed, 0);
+        EXPECT_TRUE(w.ChosenBankName.isEmpty());
+    }
+}
+
+TEST_F(ChooserTest, ClosingBeforeTheReadEndsDoesNoHarm) {
+    addPartner(9, 0, Pairs({"工行", "001", "", "", "", "", "", "", "", ""}));
+    for (int i = 0; i < 5; ++i) {
+        auto* accounts = new TFrm_AA_CompanySel1;
+        accounts->PartnerId = 9;
+        accounts->show();
+        auto* patch = new TFrm_AA_PatchEdit1;
+        patch->ChooserMode = 2;
+        patch->show();
+        delete accounts; // the opener frees the window while its read may still run
+        delete patch;
+    }
+    WaitForWorkers();
+    EXPECT_FALSE(test::ErrorLogText(test::DefaultTestMoment().date()).contains("worker_10000"));
+}
+
+TEST_F(ChooserTest, FlagModesOfferTwoValues) {
+    struct {
+        int mode;
+        const char* label;
+        const char* at0;
+        const char* at1;
+    } cases[] = {{-13, "更新往来单位厂商标志为：", "否", "是"},
+                 {-12, "更新往来单位客户标志为：", "否", "是"},
+                 {-11, "更新往来单位停用标志为：", "启用", "停用"},
+                 {-10, "更新产品停用标志为：", "启用", "停用"}};
+    for (const auto& c : cases) {
+        for (int pick : {-1, 0}) {
+            TFrm_AA_PatchEdit1 w;
+            w.ChooserMode = c.mode;
+            open(w);
+            EXPECT_EQ(w.windowTitle(), QString("批量更新"));
+            EXPECT_EQ(w.Label4->text(), QString::fromUtf8(c.label));
+            ASSERT_EQ(w.BoxGoodsFlag->count(), 2);
+            if (pick >= 0)
+                w.BoxGoodsFlag->setCurrentIndex(pick);
+            w.BitBtn2->click(); // -1: 确定 at once takes the entry selected at start
+            EXPECT_EQ(w.Confirmed, 1);
+            EXPECT_EQ(w.ChosenValue, pick < 0 ? 1 : 0) << c.mode;
+            EXPECT_EQ(w.ChosenText, QString::fromUtf8(pick < 0 ? c.at1 : c.at0));
+            EXPECT_TRUE(w.TargetNameColumn.isEmpty());
+        }
+    }
+}
+
+TEST_F(ChooserTest, UnitModeListsUnitsInUseByName) {
+    {
+        db::Connection c(PoolDataDef);
+        c.execute("insert into aa_unit(unitid,name,useflag) values(1,'箱',0),(2,'个',0),"
+                  "(3,'吨',1),(4,'包',0)");
+    }
+    TFrm_AA_PatchEdit1 w;
+    w.ChooserMode = 2;
+    open(w);
+    EXPECT_EQ(w.Label4->text(), QString("更新产品单位为："));
+    QStringList entries;
+    for (int i = 0; i < w.BoxGoodsFlag->count(); ++i)
+        entries << w.BoxGoodsFlag->itemText(i) + ':' + w.BoxGoodsFlag->itemData(i).toString();
+    // Chinese names in pinyin order: 包 (bao), 个 (ge), 箱 (xiang).
+    EXPECT_EQ(entries, (QStringList{":0", "包:4", "个:2", "箱:1"}));
+    EXPECT_EQ(w.BoxGoodsFlag->currentIndex(), 0);
+    w.BoxGoodsFlag->setCurrentIndex(2);
+    w.BitBtn2->click();
+    EXPECT_EQ(w.Confirmed, 1);
+    EXPECT_EQ(w.ChosenValue, 2);
+    EXPECT_EQ(w.ChosenText, QString("个"));
+    EXPECT_EQ(w.TargetNameColumn, QString("unit_name"));
+}
+
+TEST_F(ChooserTest, UnitModeWithoutUnitsOrWithAFailedRead) {
+    {
+        TFrm_AA_PatchEdit1 w;
+        w.ChooserMode = 2;
+        open(w);
+        ASSERT_EQ(w.BoxGoodsFlag->count(), 1);
+        EXPECT_EQ(w.BoxGoodsFlag->currentIndex(), 0);
+        w.BitBtn2->click();
+        EXPECT_EQ(w.Confirmed, 1);
+        EXPECT_EQ(w.ChosenValue, 0);
+        EXPECT_TRUE(w.ChosenText.isEmpty());
+        EXPECT_EQ(w.TargetNameColumn, QString("unit_name"));
+    }
+    {
+        db::Connection c(PoolDataDef);
+        c.execute("drop table aa_unit");
+    }
+    TFrm_AA_PatchEdit1 w;
+    w.ChooserMode = 2;
+    open(w);
+    EXPECT_EQ(w.BoxGoodsFlag->count(), 1);
+    EXPECT_EQ(w.BoxGoodsFlag->currentIndex(), -1);
+    w.BitBtn2->click(); // nothing to confirm: the window stays open
+    EXPECT_EQ(w.Confirmed, 0);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(test::ErrorLogText(test::DefaultTestMoment().date()).contains("[A_10000]"));
+}
+
+TEST_F(ChooserTest, EnterMovesToConfirmAndEscapeCancels) {
+    TFrm_AA_PatchEdit1 w;
+    w.ChooserMode = -11;
+    open(w);
+    w.activateWindow();
+    w.BoxGoodsFlag->setFocus();
+    QTest::keyClick(w.BoxGoodsFlag, Qt::Key_Return);
+    EXPECT_EQ(w.Confirmed, 0);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.focusWidget(), w.BitBtn2);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.Confirmed, 0);
+
+    TFrm_AA_PatchEdit1 x;
+    x.ChooserMode = -12;
+    open(x);
+    x.BitBtn3->click();
+    EXPECT_EQ(x.Confirmed, 0);
+}
