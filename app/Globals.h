@@ -14,6 +14,8 @@ inline int DataVersion = 5;
 inline int VersionTagS = 1;
 inline QString ProgramTitle = QStringLiteral("禾朗应收应付管理软件");
 inline QString OfficialSiteAddress;
+inline const QString CopyrightText = QStringLiteral("Copyright © 2026 禾朗软件 版权所有");
+inline const QString CopyrightLabel = QStringLiteral("© 禾朗软件");
 
 /// The version rounded to one decimal and printed with one decimal ("27.1").
 QString VersionToText(double version);
@@ -140,7 +142,6 @@ inline bool UpdateIdle = true;
 inline int MainClientWidth = 0;
 inline int MainClientHeight = 0;
 inline int WarnType = 0;
-inline QString CopyrightText = QStringLiteral("Copyright © 2026 禾朗软件 版权所有");
 
 /// A shared query view: a FROM text (a parenthesised join) and its field list.
 struct QueryView {

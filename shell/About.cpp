@@ -1,6 +1,7 @@
 #include "shell/About.h"
 
 #include "app/Globals.h"
+#include "app/VersionLine.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -10,7 +11,6 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSysInfo>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -66,16 +66,6 @@ void makeLink(QLabel* label, const QString& hint) {
 }
 
 } // namespace
-
-QString AboutVersionLine() {
-    QString system = QSysInfo::kernelType();
-    if (!system.isEmpty())
-        system[0] = system[0].toUpper();
-    return 'V' + VersionText() + QStringLiteral("(Build") + QString::number(BuildNumber) +
-           QStringLiteral(")[A") + QString::number(DataVersion) + QStringLiteral("-S") +
-           QString::number(VersionTagS) + ']' + system + QString::number(QSysInfo::WordSize) +
-           QStringLiteral("位");
-}
 
 QString TFrm_About::ChatLink(const QString& number) {
     return QStringLiteral("https://wpa.qq.com/msgrd?v=3&uin=") + number +
@@ -143,7 +133,7 @@ TFrm_About::TFrm_About(QWidget* owner) : QDialog(owner) {
 
 void TFrm_About::showEvent(QShowEvent* event) {
     LB_CopyRight_L->setText(CopyrightText);
-    LB_Ver->setText(AboutVersionLine());
+    LB_Ver->setText(VersionLine());
     QDialog::showEvent(event);
 }
 

@@ -5,11 +5,6 @@ class QLabel;
 
 namespace arap {
 
-/// The version line of the About window: "V", the version text, "(Build", the build number,
-/// ")[A", the data version, "-S", the series number, "]" and this system's name and word size
-/// (such as "Linux64位").
-QString AboutVersionLine();
-
 /// "关于我们": banner, copyright, version line and the maker's contact points. The chat number
 /// and the web address copy themselves to the clipboard and open their links when clicked.
 class TFrm_About : public QDialog {

@@ -5,6 +5,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/sys/InputIdleWatcher.h"
 #include "platform/sys/SystemClockSetter.h"
+#include "shell/Clt_LoginUser.h"
 #include "shell/MainCommands.h"
 #include "shell/PrintColumns.h"
 #include "shell/StatusTexts.h"
@@ -68,6 +69,13 @@ TFrm_Main::TFrm_Main(QWidget* parent) : QMainWindow(parent) {
     clockSetter = &DefaultSystemClockSetter();
     // exit(), unlike quit(), does not ask the windows to close: this window refuses to.
     endApplication = [] { QCoreApplication::exit(0); };
+    runLogin = [this](int mode) {
+        TFrm_Clt_LoginUser login(this);
+        login.LoginMode = mode;
+        login.exec();
+        if (mode == 3 && login.ExitChosen)
+            RunExitSequence();
+    };
     InputIdleWatcher::instance();
 
     LockTM.setInterval(10000);

@@ -3,9 +3,11 @@
 #include "app/Worker.h"
 #include "platform/sys/Paths.h"
 #include "shell/Main.h"
+#include "shell/StartupWindows.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <algorithm>
 #include <memory>
 
 int main(int argc, char** argv) {
@@ -16,12 +18,17 @@ int main(int argc, char** argv) {
     steps.showMessage = [](const QString& text) {
         QMessageBox::information(nullptr, QStringLiteral("提示"), text);
     };
+    arap::InstallStartupWindows(steps);
     steps.createMainWindow = [&mainWindow] {
         mainWindow = std::make_unique<arap::TFrm_Main>();
         mainWindow->showMaximized();
     };
     steps.runMessageLoop = [&app, &mainWindow] {
-        app.exec();
+        // The loop runs until the exit sequence ends it; with no window on screen it would
+        // never return.
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        if (std::any_of(windows.begin(), windows.end(), [](QWidget* w) { return w->isVisible(); }))
+            app.exec();
         // Workers finish their main-thread steps before the windows go.
         arap::WaitForWorkers();
         mainWindow.reset();

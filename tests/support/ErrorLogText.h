@@ -1,8 +1,11 @@
 #pragma once
+// Reads the error log, for tests that check what was logged.
 #include "app/ErrorLog.h"
+#include "platform/sys/Clock.h"
 
 #include <QFile>
 #include <QStringDecoder>
+#include <QStringList>
 
 namespace arap::test {
 
@@ -13,6 +16,15 @@ inline QString ErrorLogText(const QDate& day) {
         return QString();
     auto decode = QStringDecoder(QStringDecoder::Utf16LE);
     return decode(f.readAll().mid(2));
+}
+
+/// The lines of today's error log (by the pinned clock), without their line ends; empty when
+/// nothing was logged.
+inline QStringList ErrorLogLines() {
+    QStringList lines = ErrorLogText(Clock::today()).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 } // namespace arap::test

@@ -1,0 +1,13 @@
+#pragma once
+#include <QList>
+
+class QWidget;
+
+namespace arap {
+
+/// Makes Enter (Return or the keypad's Enter) in each widget of `chain` but the last move the
+/// focus to the widget after it. The key goes no further, so a dialog's default button is not
+/// pressed by it. The chain lives as long as its first widget.
+void ChainEnterKey(const QList<QWidget*>& chain);
+
+} // namespace arap

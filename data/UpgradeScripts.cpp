@@ -1,0 +1,89 @@
+#include "data/UpgradeScripts.h"
+
+#include "app/ErrorLog.h"
+#include "app/Globals.h"
+#include "platform/db/Database.h"
+
+#include <QList>
+#include <QPair>
+
+namespace arap {
+
+namespace {
+
+using ScriptRows = QList<QPair<int, QString>>;
+
+ScriptRows readScripts(db::Connection& upgrade, bool firstPass, int version) {
+    db::Statement query = upgrade.prepare(
+        firstPass ? QStringLiteral("select recid,content from detaildb where flag<>0 and "
+                                   "versionno=? order by recid asc")
+                  : QStringLiteral("select recid,content from detaildb where flag=0 and "
+                                   "versionno=? order by recid asc"));
+    query.bind(1, version);
+    ScriptRows rows;
+    while (query.step())
+        rows.append({query.value(0).toInt(), query.value(1).toString()});
+    return rows;
+}
+
+/// Runs one pass over the pending versions; `recid` follows the row being handled, so a
+/// failure can name it.
+void runPass(db::Connection& data, db::Connection& upgrade, bool firstPass, int storedVersion,
+             int& recid) {
+    for (int version = storedVersion + 1; version <= DataVersion; ++version) {
+        for (const auto& [rowRecid, content] : readScripts(upgrade, firstPass, version)) {
+            recid = rowRecid;
+            if (!content.trimmed().isEmpty())
+                data.executeScript(content);
+        }
+    }
+}
+
+} // namespace
+
+void ApplyUpgradeScripts() {
+    try {
+        db::Connection data(PoolDataDef);
+        db::Statement versionQuery = data.prepare(QStringLiteral(
+            "select accountsetid,cfgvalues from xt_accountset where typeflag=1 and cfgkey=?"));
+        versionQuery.bind(1, QStringLiteral("dbver"));
+        if (!versionQuery.step())
+            return;
+        const qint64 versionRowId = versionQuery.value(0).toLongLong();
+        const QString storedText = versionQuery.value(1).toString();
+        versionQuery.reset();
+        bool numeric = false;
+        const int storedVersion = storedText.trimmed().toInt(&numeric);
+        if (!numeric)
+            throw db::DbError(QStringLiteral("'") + storedText + "' is not a valid integer value");
+        if (storedVersion >= DataVersion)
+            return;
+
+        db::Connection upgrade(PoolUpdateDef);
+        db::Transaction transaction(data);
+        int recid = 0;
+        try {
+            runPass(data, upgrade, true, storedVersion, recid);
+        } catch (const std::exception& e) {
+            transaction.rollback();
+            WriteErrorLog(QStringLiteral("U_10000"), QString::fromUtf8(e.what()), recid, -1);
+            return;
+        }
+        recid = 0;
+        try {
+            runPass(data, upgrade, false, storedVersion, recid);
+            data.execute(
+                QStringLiteral("update xt_accountset set cfgvalues=? where accountsetid=?"),
+                {QString::number(DataVersion), versionRowId});
+            transaction.commit();
+        } catch (const std::exception& e) {
+            transaction.rollback();
+            WriteErrorLog(QStringLiteral("U_10001"), QString::fromUtf8(e.what()), recid, -1);
+            return;
+        }
+    } catch (const std::exception& e) {
+        WriteErrorLog(QStringLiteral("U_10002"), QString::fromUtf8(e.what()), 0, -1);
+    }
+}
+
+} // namespace arap

@@ -1,0 +1,61 @@
+#pragma once
+#include "shell/WorkerDialog.h"
+
+#include <optional>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace arap {
+
+struct CompanyRecord;
+
+/// The company window "公司信息": edits the company record of xt_userinfo. The record is
+/// loaded on a worker when the window shows and saved on another, each behind the wait box.
+/// The opener sets UserInfoMode, may change the caption and the exit button's text, runs the
+/// window with exec() and reads IsSaved afterwards.
+class TFrm_Clt_UserInfo : public WorkerDialog {
+public:
+    /// While CompanyWindowFirstShow holds the window stands alone, centred on the screen;
+    /// later ones are owned by and centred on `owner` (the main window).
+    explicit TFrm_Clt_UserInfo(QWidget* owner);
+
+    /// 0: the start-up prompt (a successful save closes the window without a message);
+    /// 1: opened from the main window (a successful save shows "保存成功！" first).
+    int UserInfoMode = 1;
+    /// 1 after a successful save.
+    int IsSaved = 0;
+
+    QLineEdit* Edit3 = nullptr;      ///< company name
+    QLineEdit* Edit1 = nullptr;      ///< contact person
+    QLineEdit* Edit2 = nullptr;      ///< telephone
+    QLineEdit* Edit4 = nullptr;      ///< fax
+    QLineEdit* Edit5 = nullptr;      ///< postcode
+    QLineEdit* Edit6 = nullptr;      ///< address
+    QPlainTextEdit* Memo1 = nullptr; ///< company profile
+    QPushButton* BitBtn2 = nullptr;  ///< "保存(&S)"
+    QPushButton* BitBtn1 = nullptr;  ///< "退出(&C)"
+
+    /// The save command: checks the company name, then saves on a worker.
+    void CheckAndSave();
+    /// Shows the start-up prompt's face: caption "请填写您的公司或个人信息", the exit button
+    /// "下次再说(&C)" and no title-bar buttons.
+    void MakeStartupPrompt();
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void StartLoad();
+    void ShowCompanyRecord(const CompanyRecord& record);
+    CompanyRecord enteredRecord() const;
+    void ShowWaitBox(bool show, const QString& text, int focus);
+
+    std::optional<int> loadedKey_;
+    bool shown_ = false;
+};
+
+} // namespace arap

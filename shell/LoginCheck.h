@@ -1,0 +1,79 @@
+#pragma once
+#include "platform/memtable/MemTable.h"
+
+#include <QString>
+
+namespace arap {
+
+/// The refusal of a login whose name, state or password does not fit.
+inline const QString LoginRefusedText = QStringLiteral("操作员或密码有误，请重新输入！");
+/// The refusal when the check itself failed unexpectedly.
+inline const QString LoginErrorText = QStringLiteral("登录错误！");
+
+/// The answer of CheckLogin: an empty message means accepted, and `row` is then the
+/// operator's row in the check's table.
+struct LoginCheckResult {
+    QString message;
+    int row = -1;
+};
+
+/// Checks an operator name and a typed password. Fills `login` with every column of the
+/// aa_staff rows of that name (compared as Access did, case ignored) that may log in
+/// (loginflag 1) and are in service (useflag 0), ordered by name; the first row whose stored
+/// password accepts the typed one (VerifyPassword) is the operator. A plain password that
+/// matched is replaced by its hash on a connection of its own; a failure there is logged under
+/// "Clt_LoginUser_10000" and the login still succeeds. A failed read is logged by the select
+/// builder and refuses. Any other failure gives LoginErrorText. Worker thread; never throws.
+LoginCheckResult CheckLogin(const QString& name, const QString& password, MemTable& login);
+
+/// Loads the operator of `login`'s row `row` into the operator globals: OperatorName,
+/// OperatorRole ("管理员权限" when gly_flag is set, else "其他权限"), OperatorId, OperatorDept,
+/// IdleMinutes, PrintPreview, PrintAfterSave, SalesmanName (only when ywy_flag is set; left as
+/// it was otherwise) and OperatorRights: the operator's xt_authoritydetail codes in ascending
+/// order joined by "-", read into `rightDetail`; empty for an administrator, whose rows are not
+/// read. Null values read as empty, 0 or not set. A failure (such as a missing column) ends the
+/// loading there without a message, and the globals not reached stay empty: nothing of an
+/// earlier operator survives. Never throws.
+void LoadOperator(const MemTable& login, int row, MemTable& rightDetail);
+
+/// Keeps or forgets the remembered login (xt_userloginpwd, at most one row): ticked writes the
+/// name and the password in protected form (SecretStore) into every row, inserting the one row
+/// when the table is empty; not ticked blanks name and password of every row and never inserts.
+/// A failed insert is logged under "Clt_LoginUser_10000"; a failed update is logged by
+/// CheckedUpdate. Never throws.
+void StoreRememberedLogin(const QString& name, const QString& password, bool ticked);
+
+/// One login attempt as the login window takes it when the operator confirms.
+struct LoginRequest {
+    QString name;
+    QString password;
+    bool remember = false;
+    /// 1 start-up, 2 change of operator, 3 leave-lock.
+    int mode = 1;
+};
+
+/// The login sequence between the wait box and the window's close: CheckLogin; on acceptance
+/// LoadOperator and, in modes 1 and 2 only, StoreRememberedLogin. Returns the empty text when
+/// the operator is logged in (the caller then sets LoginOk), else the refusal to show; a
+/// refusal changes no global and no table. Worker thread; never throws.
+QString RunLogin(const LoginRequest& request, MemTable& login, MemTable& rightDetail);
+
+/// Reads every xt_userloginpwd row, ordered by name, into `table` (closed when the read fails;
+/// the failure is logged by the select builder).
+void LoadRememberedLogins(MemTable& table);
+
+/// The remembered login of a loaded table: the first row's name and its password unprotected
+/// (a value kept in the clear by an older file is used as it is; one that cannot be read back
+/// under this user gives the empty text). Both empty when there is no row. Throws
+/// std::out_of_range when the table was not loaded (its read failed).
+struct RememberedLogin {
+    QString name;
+    QString password;
+};
+RememberedLogin FirstRememberedLogin(const MemTable& table);
+
+/// Fills `table` with the operators the login's pick list offers: in service and allowed to
+/// log in, with staffid, tablecode, name, namecode, department_name and gly_flag, by number.
+void LoadLoginOperators(MemTable& table);
+
+} // namespace arap

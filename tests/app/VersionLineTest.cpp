@@ -1,0 +1,18 @@
+#include "app/VersionLine.h"
+#include "app/Globals.h"
+
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <gtest/gtest.h>
+
+using namespace arap;
+
+TEST(VersionLine, NamesVersionBuildDataVersionSeriesAndThisSystem) {
+    InitProgramGlobals("/tmp");
+    const QString line = VersionLine();
+    EXPECT_TRUE(line.startsWith("V27.1(Build2026103001)[A5-S1]")) << line.toStdString();
+    EXPECT_TRUE(line.endsWith(' ' + QSysInfo::currentCpuArchitecture())) << line.toStdString();
+    EXPECT_FALSE(line.contains("Windows"));
+    EXPECT_TRUE(QRegularExpression("\\]\\p{Lu}\\w* \\S+$").match(line).hasMatch())
+        << line.toStdString();
+}

@@ -1,0 +1,150 @@
+#include "data/UpgradeScripts.h"
+#include "app/Globals.h"
+#include "platform/db/Database.h"
+#include "tests/support/ErrorLogText.h"
+#include "tests/support/ProgramFolderFixture.h"
+
+#include <QFile>
+
+using namespace arap;
+
+namespace {
+
+class UpgradeScriptsTest : public test::ProgramFolderTest {
+protected:
+    void setStoredVersion(const QVariant& value) {
+        db::Connection c(PoolDataDef);
+        c.execute("update xt_accountset set cfgvalues=? where typeflag=1 and cfgkey='dbver'",
+                  {value});
+    }
+    QString storedVersion() {
+        db::Connection c(PoolDataDef);
+        return c.scalar("select cfgvalues from xt_accountset where typeflag=1 and cfgkey='dbver'")
+            .toString();
+    }
+    /// Adds one script row: yes/no flags are stored as -1 and 0.
+    void addScript(int recid, int version, bool firstPass, const QString& content) {
+        db::Connection c(PoolUpdateDef);
+        c.execute("insert into detaildb(recid,content,flag,versionno) values (?,?,?,?)",
+                  {recid, content, firstPass, version});
+    }
+    QStringList steps() {
+        db::Connection c(PoolDataDef);
+        if (!c.hasTable("upg_log"))
+            return {};
+        db::Statement s = c.prepare("select step from upg_log order by rowid");
+        QStringList out;
+        while (s.step())
+            out << s.value(0).toString();
+        return out;
+    }
+    /// Script rows of versions 4 and 5 in both passes, stored out of recid order.
+    void addTwoVersions() {
+        addScript(30, 5, false, "insert into upg_log values ('v5 second')");
+        addScript(12, 4, true, "insert into upg_log values ('v4 first b')");
+        addScript(11, 4, true, "create table upg_log(step text)");
+        addScript(20, 4, false, "insert into upg_log values ('v4 second')");
+        addScript(25, 5, true, "insert into upg_log values ('v5 first')");
+        addScript(13, 4, true, ""); // no-op
+        addScript(5, 3, true, "insert into upg_log values ('v3: already applied')");
+        addScript(40, 6, true, "insert into upg_log values ('v6: newer than the program')");
+    }
+};
+
+} // namespace
+
+TEST_F(UpgradeScriptsTest, RunsFirstPassThenSecondPassInRecidOrderAndAdvancesTheVersion) {
+    setStoredVersion("3");
+    addTwoVersions();
+    ApplyUpgradeScripts();
+    EXPECT_EQ(steps(), (QStringList{"v4 first b", "v5 first", "v4 second", "v5 second"}));
+    EXPECT_EQ(storedVersion(), "5");
+    EXPECT_TRUE(test::ErrorLogLines().isEmpty());
+
+    ApplyUpgradeScripts(); // nothing left to do
+    EXPECT_EQ(steps().size(), 4);
+}
+
+TEST_F(UpgradeScriptsTest, StoredVersionZeroRunsEveryVersionAndEmptyVersionsStillAdvance) {
+    setStoredVersion("0");
+    addScript(1, 2, true, "create table upg_log(step text)");
+    addScript(2, 1, false, "insert into upg_log values ('v1 second')");
+    ApplyUpgradeScripts();
+    EXPECT_EQ(steps(), QStringList{"v1 second"}); // first passes of all versions ran before
+    EXPECT_EQ(storedVersion(), "5");
+}
+
+TEST_F(UpgradeScriptsTest, NothingIsDueAndTheUpgradeFileIsNotOpened) {
+    addTwoVersions();
+    // Without the upgrade file any attempt to open it would be logged as a failure.
+    QFile::remove(path(UpdateFileName()));
+    for (const char* version : {"5", "7"}) {
+        setStoredVersion(version);
+        ApplyUpgradeScripts();
+        EXPECT_EQ(storedVersion(), version);
+    }
+    db::Connection c(PoolDataDef);
+    c.execute("delete from xt_accountset where typeflag=1");
+    ApplyUpgradeScripts();
+    EXPECT_EQ(c.scalar("select count(*) from xt_accountset where typeflag=1").toInt(), 0);
+    EXPECT_TRUE(steps().isEmpty());
+    EXPECT_TRUE(test::ErrorLogLines().isEmpty());
+}
+
+TEST_F(UpgradeScriptsTest, AStoredVersionThatIsNoNumberIsLoggedAndNothingRuns) {
+    addTwoVersions();
+    for (const QVariant& bad : {QVariant(""), QVariant("v4"), QVariant()}) {
+        setStoredVersion(bad);
+        ApplyUpgradeScripts();
+    }
+    const QStringList log = test::ErrorLogLines();
+    ASSERT_EQ(log.size(), 3);
+    for (const QString& line : log)
+        EXPECT_TRUE(line.startsWith("[2026-12-16 10:00:00] [U_10002] [0_0_-1] "))
+            << line.toStdString();
+    EXPECT_TRUE(steps().isEmpty());
+}
+
+TEST_F(UpgradeScriptsTest, AFailingStatementRollsBackEverythingAndLogsItsRecid) {
+    struct Case {
+        const char* label;
+        int failingRecid;
+        bool firstPass;
+        const char* code;
+    } cases[] = {
+        {"first pass", 26, true, "U_10000"},
+        {"second pass", 31, false, "U_10001"},
+    };
+    for (const Case& k : cases) {
+        {
+            db::Connection u(PoolUpdateDef);
+            u.execute("delete from detaildb");
+        }
+        QFile::remove(ErrorLogPath(Clock::today()));
+        setStoredVersion("3");
+        addTwoVersions();
+        addScript(k.failingRecid, 5, k.firstPass, "insert into no_such_table values (1)");
+        addScript(k.failingRecid + 1, 5, k.firstPass, "insert into upg_log values ('after')");
+
+        ApplyUpgradeScripts();
+        EXPECT_TRUE(steps().isEmpty()) << k.label; // not even the created table survives
+        EXPECT_EQ(storedVersion(), "3") << k.label;
+        const QStringList log = test::ErrorLogLines();
+        ASSERT_EQ(log.size(), 1) << k.label;
+        EXPECT_TRUE(log[0].startsWith(
+            QString("[2026-12-16 10:00:00] [%1] [0_%2_-1] ").arg(k.code).arg(k.failingRecid)))
+            << log[0].toStdString();
+        EXPECT_TRUE(log[0].contains("no_such_table")) << log[0].toStdString();
+
+        // Once the statement is mended the next start runs the whole upgrade from a clean
+        // state: the first pass's "create table" does not meet its own earlier effect.
+        db::Connection u(PoolUpdateDef);
+        u.execute("update detaildb set content='select 1' where recid=?", {k.failingRecid});
+        ApplyUpgradeScripts();
+        EXPECT_EQ(storedVersion(), "5") << k.label;
+        EXPECT_EQ(steps().size(), 5) << k.label;
+        EXPECT_EQ(test::ErrorLogLines().size(), 1) << k.label;
+        db::Connection c(PoolDataDef);
+        c.execute("drop table upg_log");
+    }
+}
