@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
 #include "shell/SystemSettings.h"
+#include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <gtest/gtest.h>
@@ -143,9 +144,10 @@ TEST_F(SysCfgSaveTest, AFailedLoadIsLoggedAndLeavesTheListClosed) {
     MemTable rules;
     QueryNumberRules(rules);
     EXPECT_FALSE(rules.isActive());
-    EXPECT_TRUE(test::ReadTestErrorLog().contains(
-        "[A_10000] [0_-1_0] no such table: xt_billconfig(select * from xt_billconfig where 1=1 "
-        "order by billconfigid asc)"));
+    EXPECT_TRUE(test::ErrorLogText(Clock::today())
+                    .contains("[A_10000] [0_-1_0] no such table: xt_billconfig(select * from "
+                              "xt_billconfig where 1=1 "
+                              "order by billconfigid asc)"));
 }
 
 TEST_F(SysCfgSaveTest, ASaveWritesTheChangedRowsAndOneLogRow) {
@@ -196,7 +198,7 @@ TEST_F(SysCfgSaveTest, AFailedSaveWritesNothingAndSaysSo) {
     EXPECT_EQ(scalar("select cfgvalues from xt_accountset where cfgkey='pagesize'").toString(),
               QString("30"));
     EXPECT_EQ(scalar("select count(*) from xt_log").toInt(), 0);
-    EXPECT_TRUE(test::ReadTestErrorLog().contains("[B_10013]"));
+    EXPECT_TRUE(test::ErrorLogText(Clock::today()).contains("[B_10013]"));
     // The same changes can be sent again once the cause is gone.
     db::Connection(PoolDataDef).execute("alter table xt_billconfig_gone rename to xt_billconfig");
     EXPECT_EQ(SaveSettingsAndRules(settings, rules), QString());
