@@ -38,6 +38,9 @@ DataGrid::DataGrid(QWidget* parent)
     corner_ = view_->findChild<QAbstractButton*>();
     if (corner_)
         corner_->installEventFilter(this);
+    // Shared column widths follow the viewport: a grid laid out while hidden (on a page that is
+    // not shown) gets its viewport's real width only when it shows.
+    view_->viewport()->installEventFilter(this);
 
     connect(header_, &QHeaderView::sectionClicked, this, [this](int column) {
         if (!sorting_)
@@ -276,6 +279,11 @@ void DataGrid::paintCorner(QWidget* corner) {
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport()) {
+        if (event->type() == QEvent::Resize && autoWidth_)
+            applyColumnGeometry();
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched != corner_)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
