@@ -16,6 +16,7 @@
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -228,6 +229,29 @@ TEST_F(SysCfgWindowTest, AFailedSaveSaysSoAndKeepsTheEditsForAnotherTry) {
     EXPECT_EQ(w.SaveFlag, 1);
     EXPECT_EQ(scalar("select cfgvalues from xt_accountset where cfgkey='pagesize'").toString(),
               QString("40"));
+}
+
+TEST_F(SysCfgWindowTest, AValueStillBeingTypedIsCheckedAndSaved) {
+    TFrm_Clt_SysCfg w(nullptr);
+    w.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return Loaded(w); }));
+    DataGrid* grid = w.settingsGrid();
+    int row = 0;
+    while (grid->table()->text(row, "cfgkey") != "amtminus")
+        ++row;
+    QTableView* view = grid->view();
+    const QModelIndex cell = grid->model()->index(grid->model()->viewRowOf(row),
+                                                  grid->model()->columnOfField("cfgvalues"));
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    auto* editor = view->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("是"); // not committed yet
+    w.saveButton()->click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !w.isVisible(); }));
+    EXPECT_EQ(w.SaveFlag, 1);
+    EXPECT_EQ(scalar("select cfgvalues from xt_accountset where cfgkey='amtminus'").toString(),
+              QString("1"));
 }
 
 TEST_F(SysCfgWindowTest, DISABLED_Demo) {
