@@ -79,15 +79,6 @@ QVector<PickColumn> TwoPickColumns(const QString& table, int billSide, const QSt
     return {{"name", "名称"}, {"namecode", "助记码"}};
 }
 
-QString PriceDisplayFormat(int decimals, bool comma) {
-    if (decimals < 0 || decimals > 10)
-        return comma ? QStringLiteral("#,##.##########") : QStringLiteral("#.##########");
-    QString format = QStringLiteral("0");
-    if (decimals > 0)
-        format += '.' + QString(decimals, '0');
-    return comma ? QStringLiteral("#,##") + format : format;
-}
-
 AddNewPlan TwoQueryAddNewPlan(const QString& setupTableName, const QString& tableName) {
     using W = AddNewPlan::Window;
     if (setupTableName == QLatin1String("aa_staff"))

@@ -43,11 +43,6 @@ inline const QString OperatorListFilter = QStringLiteral("loginflag=1 and 9=9");
 /// sale price.
 QVector<PickColumn> TwoPickColumns(const QString& table, int billSide, const QString& baseFilter);
 
-/// The display format of prices: "0" and `decimals` zeros after a point (1 to 10), with
-/// thousands separators ("#,##") when `comma` is set; other counts give "#,##.##########" or
-/// "#.##########".
-QString PriceDisplayFormat(int decimals, bool comma);
-
 /// The record window that an add-new command opens, the right it needs and its refusal text.
 struct AddNewPlan {
     enum class Window { None, Staff, Company, Goods, Department, Dictionary };

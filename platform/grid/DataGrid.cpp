@@ -35,12 +35,13 @@ DataGrid::DataGrid(QWidget* parent)
     layout->addWidget(view_);
     setFocusProxy(view_);
 
+    // Shared column widths follow the viewport, which a grid shown for the first time (or in a
+    // pop-up) only gets its size after the grid's own resize.
+    view_->viewport()->installEventFilter(this);
+
     corner_ = view_->findChild<QAbstractButton*>();
     if (corner_)
         corner_->installEventFilter(this);
-    // Shared column widths follow the viewport: a grid laid out while hidden (on a page that is
-    // not shown) gets its viewport's real width only when it shows.
-    view_->viewport()->installEventFilter(this);
 
     connect(header_, &QHeaderView::sectionClicked, this, [this](int column) {
         if (!sorting_)
@@ -77,6 +78,7 @@ DataGrid::~DataGrid() {
     // while the grid's own members still exist.
     if (corner_)
         corner_->removeEventFilter(this);
+    view_->viewport()->removeEventFilter(this);
     delete view_;
 }
 
@@ -279,11 +281,8 @@ void DataGrid::paintCorner(QWidget* corner) {
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_->viewport()) {
-        if (event->type() == QEvent::Resize && autoWidth_)
-            applyColumnGeometry();
-        return QWidget::eventFilter(watched, event);
-    }
+    if (watched == view_->viewport() && event->type() == QEvent::Resize && autoWidth_)
+        applyColumnGeometry();
     if (watched != corner_)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {

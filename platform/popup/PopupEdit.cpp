@@ -1,7 +1,6 @@
 #include "platform/popup/PopupEdit.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QStyle>
@@ -19,77 +18,61 @@ PopupEdit::PopupEdit(QWidget* parent) : QLineEdit(parent) {
     connect(arrow, &QAction::triggered, this, &PopupEdit::showPopup);
 }
 
-PopupEdit::~PopupEdit() {
-    // The panel belongs to the window; never let it go down with this box's drop-down.
-    returnPanel();
-}
-
 void PopupEdit::setPopupControl(QWidget* panel) {
     if (panel_ == panel)
         return;
-    returnPanel();
+    if (panel_)
+        panel_->removeEventFilter(this);
     panel_ = panel;
-    panelHome_ = panel ? panel->parentWidget() : nullptr;
-    if (panel && !popup_)
-        panel->hide();
+    open_ = false;
+    if (!panel)
+        return;
+    // The panel becomes a pop-up window owned by its parent; every box of the window that
+    // shares it installs its own watch for the closing.
+    if (panel->windowType() != Qt::Popup)
+        panel->setWindowFlags(Qt::Popup);
+    panel->hide();
+    panel->installEventFilter(this);
 }
 
 bool PopupEdit::isPopupVisible() const {
-    return popup_ && popup_->isVisible();
+    return open_ && panel_ && panel_->isVisible();
 }
 
 void PopupEdit::showPopup() {
     if (!panel_ || !isEnabled() || isPopupVisible())
         return;
-    if (!popup_) {
-        popup_ = new QFrame(this, Qt::Popup);
-        popup_->setFrameShape(QFrame::Box);
-        popup_->setFrameShadow(QFrame::Plain);
-        popup_->setLineWidth(1);
-        popup_->installEventFilter(this);
-    }
-    // Between openings the panel rests, hidden, in the window that owns it.
-    if (panel_->parentWidget() != popup_)
-        panel_->setParent(popup_);
+    panel_->hide(); // another box of the window may still show it
     Q_EMIT initPopup();
     if (!panel_)
         return;
-    const int border = popup_->frameWidth();
-    panel_->move(border, border);
-    panel_->show();
-    const QSize size = panel_->size() + QSize(2 * border, 2 * border);
+    const QSize size = panel_->size();
     QPoint at = mapToGlobal(QPoint(0, height()));
     if (const QScreen* screen = this->screen()) {
         const QRect area = screen->availableGeometry();
-        if (at.y() + size.height() > area.bottom() &&
-            mapToGlobal(QPoint(0, 0)).y() - size.height() >= area.top())
-            at.setY(mapToGlobal(QPoint(0, 0)).y() - size.height());
+        const int above = mapToGlobal(QPoint(0, 0)).y() - size.height();
+        if (at.y() + size.height() > area.bottom() && above >= area.top())
+            at.setY(above);
         at.setX(std::max(area.left(), std::min(at.x(), area.right() - size.width())));
     }
-    popup_->setGeometry(QRect(at, size));
-    popup_->show();
-    popup_->raise();
-    popup_->activateWindow();
+    panel_->move(at);
+    open_ = true;
+    panel_->show();
+    panel_->raise();
+    panel_->activateWindow();
     panel_->setFocus(Qt::PopupFocusReason);
 }
 
 void PopupEdit::closePopup() {
     if (isPopupVisible())
-        popup_->hide();
+        panel_->hide();
     setFocus(Qt::OtherFocusReason);
     end(false);
 }
 
-void PopupEdit::returnPanel() {
-    if (panel_ && popup_ && panel_->parentWidget() == popup_) {
-        panel_->hide();
-        panel_->setParent(panelHome_);
-    }
-}
-
 bool PopupEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == popup_ && event->type() == QEvent::Hide) {
-        returnPanel();
+    if (watched == panel_ && event->type() == QEvent::Hide && open_) {
+        open_ = false;
         Q_EMIT popupClosed();
     }
     return QLineEdit::eventFilter(watched, event);

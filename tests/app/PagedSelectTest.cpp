@@ -2,7 +2,6 @@
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
 #include "platform/db/Database.h"
-#include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +22,7 @@ protected:
                        someDisabled && i % 3 == 0 ? 1 : 0});
         tx.commit();
     }
-    QString errorLog() { return test::ErrorLogText(test::DefaultTestMoment().date()); }
+    QString errorLog() { return test::ReadTestErrorLog(); }
 };
 
 } // namespace

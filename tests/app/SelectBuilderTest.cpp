@@ -3,7 +3,6 @@
 #include "app/Globals.h"
 #include "app/KeyAllocator.h"
 #include "platform/db/Database.h"
-#include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <QFile>
@@ -23,7 +22,7 @@ protected:
                       {GetNextKey(c, "aa_company"), QString("单位%1").arg(i)});
         tx.commit();
     }
-    QString errorLog() { return test::ErrorLogText(test::DefaultTestMoment().date()); }
+    QString errorLog() { return test::ReadTestErrorLog(); }
 };
 } // namespace
 

@@ -1,9 +1,8 @@
 #include "app/Globals.h"
 #include "app/Worker.h"
-#include "masterdata/TFrm_AA_CompanySel1.h"
-#include "masterdata/TFrm_AA_PatchEdit1.h"
+#include "masterdata/AA_CompanySel1.h"
+#include "masterdata/AA_PatchEdit1.h"
 #include "platform/db/Database.h"
-#include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <QComboBox>
@@ -159,7 +158,7 @@ TEST_F(ChooserTest, ClosingBeforeTheReadEndsDoesNoHarm) {
         delete patch;
     }
     WaitForWorkers();
-    EXPECT_FALSE(test::ErrorLogText(test::DefaultTestMoment().date()).contains("worker_10000"));
+    EXPECT_FALSE(test::ReadTestErrorLog().contains("worker_10000"));
 }
 
 TEST_F(ChooserTest, FlagModesOfferTwoValues) {
@@ -240,7 +239,7 @@ TEST_F(ChooserTest, UnitModeWithoutUnitsOrWithAFailedRead) {
     w.BitBtn2->click(); // nothing to confirm: the window stays open
     EXPECT_EQ(w.Confirmed, 0);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_TRUE(test::ErrorLogText(test::DefaultTestMoment().date()).contains("[A_10000]"));
+    EXPECT_TRUE(test::ReadTestErrorLog().contains("[A_10000]"));
 }
 
 TEST_F(ChooserTest, EnterMovesToConfirmAndEscapeCancels) {

@@ -1,12 +1,15 @@
 // Windows of this area shown on a real display for a look (screenshots), run on demand:
 //   masterdata_tests --gtest_also_run_disabled_tests --gtest_filter='PickListDemo.*'
 #include "app/Globals.h"
-#include "masterdata/TFrm_AA_CompanySel1.h"
-#include "masterdata/TFrm_AA_PatchEdit1.h"
+#include "masterdata/AA_CompanySel1.h"
+#include "masterdata/AA_PatchEdit1.h"
+#include "masterdata/AA_TwoQuery.h"
 #include "platform/db/Database.h"
+#include "platform/popup/PopupEdit.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <QApplication>
+#include <QFormLayout>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -25,6 +28,16 @@ protected:
             "'6222 0210 0100 1234','中国建设银行浦东支行','6217 0012 3456 7890',"
             "'Bank of China','1234-5678')");
         c.execute("insert into aa_unit(unitid,name) values(1,'个'),(2,'箱'),(3,'千克')");
+        const char* names[] = {"北京华联商贸有限公司", "上海浦东机电设备厂",
+                               "广州白云五金批发部",   "深圳南山电子科技有限公司",
+                               "杭州西湖茶叶合作社",   "成都锦江建材经营部"};
+        for (int i = 0; i < 45; ++i)
+            c.execute("insert into aa_company(companyid,name,namecode,tablecode,bank_name,"
+                      "bank_no,tax_no,khflag,useflag) values(?,?,?,?,?,?,?,1,0)",
+                      {100 + i, QString::fromUtf8(names[i % 6]) + QString::number(i / 6 + 1),
+                       QString("GS%1").arg(i), QString("KH%1").arg(i + 1, 4, 10, QChar('0')),
+                       "中国工商银行", QString("6222%1").arg(i * 7919, 8, 10, QChar('0')),
+                       QString("91310000%1X").arg(i * 131, 8, 10, QChar('0'))});
     }
     void run(int seconds) {
         QTimer::singleShot(seconds * 1000, qApp, &QApplication::quit);
@@ -47,5 +60,32 @@ TEST_F(PickListDemo, DISABLED_Choosers) {
     flags.ChooserMode = -11;
     flags.move(800, 260);
     flags.show();
+    run(6);
+}
+
+TEST_F(PickListDemo, DISABLED_PartnerPickList) {
+    QWidget window;
+    window.setWindowTitle("应收开单");
+    auto* form = new QFormLayout(&window);
+    auto* box = new PopupEdit(&window);
+    form->addRow("往来单位：", box);
+    auto* panel = new QWidget(&window);
+    auto* frame = new TFrm_AA_TwoQuery;
+    frame->PlaceOnPanel(panel);
+    panel->resize(300, 330);
+    box->setPopupControl(panel);
+    QObject::connect(box, &PopupEdit::initPopup, [&] {
+        PickSetup s;
+        s.popupPanel = panel;
+        s.targetEdit = box;
+        s.tableName = "aa_company";
+        s.keyFieldName = "companyid";
+        s.baseFilter = "khflag=1";
+        frame->SetupTwoPickList(s);
+    });
+    window.setGeometry(40, 40, 420, 120);
+    window.show();
+    QTimer::singleShot(300, box, &PopupEdit::showPopup);
+    QTimer::singleShot(600, [&] { frame->SpBtNextClick(); });
     run(6);
 }

@@ -259,15 +259,6 @@ TEST(PickListQueryTest, ColumnsPerTable) {
     EXPECT_EQ(fields(TwoPickColumns("aa_staff", 0, "loginflag=1")),
               QString("tablecode:员工编号,name:员工姓名,namecode:助记码"));
     EXPECT_EQ(fields(TwoPickColumns("aa_department", 0, "")), QString("name:名称,namecode:助记码"));
-
-    struct {
-        int decimals;
-        bool comma;
-        const char* format;
-    } formats[] = {{0, true, "#,##0"}, {2, true, "#,##0.00"},         {2, false, "0.00"},
-                   {0, false, "0"},    {11, true, "#,##.##########"}, {-1, false, "#.##########"}};
-    for (const auto& f : formats)
-        EXPECT_EQ(PriceDisplayFormat(f.decimals, f.comma), QString(f.format));
 }
 
 TEST(PickListQueryTest, AddNewPlansAndRefusals) {

@@ -1,5 +1,6 @@
 #include "platform/popup/PopupEdit.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
@@ -33,6 +34,11 @@ struct Host {
     }
 };
 
+// Window positions may differ by the platform's frame margins.
+bool near(QPoint a, QPoint b) {
+    return (a - b).manhattanLength() <= 8;
+}
+
 } // namespace
 
 TEST(PopupEditTest, EachOpeningConfiguresAndBorrowsThePanel) {
@@ -48,26 +54,28 @@ TEST(PopupEditTest, EachOpeningConfiguresAndBorrowsThePanel) {
     QTest::mouseClick(h.a, Qt::LeftButton);
     ASSERT_TRUE(h.a->isPopupVisible());
     EXPECT_EQ(widthAtInit, 300);
-    EXPECT_EQ(h.a->popupWindow()->width(), 600 + 2 * 1);
+    EXPECT_EQ(h.panel->width(), 600);
     EXPECT_TRUE(h.panel->isVisible());
-    EXPECT_EQ(h.panel->window(), h.a->popupWindow());
-    EXPECT_GE(h.a->popupWindow()->y(), h.a->mapToGlobal(QPoint(0, h.a->height())).y() - 1);
+    EXPECT_TRUE(h.panel->isWindow());
+    EXPECT_EQ(h.panel->parentWidget(), &h.window); // still owned by its window
+    EXPECT_TRUE(near(h.panel->pos(), h.a->mapToGlobal(QPoint(0, h.a->height()))));
+    EXPECT_EQ(QApplication::focusWidget(), h.search);
 
-    // Esc in the panel closes the drop-down; the panel goes home, hidden.
+    // Esc in the panel closes the drop-down.
     QTest::keyClick(h.search, Qt::Key_Escape);
     EXPECT_FALSE(h.a->isPopupVisible());
     EXPECT_EQ(closed.count(), 1);
-    EXPECT_EQ(h.panel->parentWidget(), &h.window);
     EXPECT_FALSE(h.panel->isVisible());
 
-    // The other box borrows the same panel; F4 opens it too.
+    // The other box shows the same panel under itself; F4 opens it too.
     h.b->setFocus();
     QTest::keyClick(h.b, Qt::Key_F4);
     ASSERT_TRUE(h.b->isPopupVisible());
-    EXPECT_EQ(h.panel->window(), h.b->popupWindow());
+    EXPECT_FALSE(h.a->isPopupVisible());
+    EXPECT_TRUE(near(h.panel->pos(), h.b->mapToGlobal(QPoint(0, h.b->height()))));
     h.b->closePopup();
     EXPECT_FALSE(h.b->isPopupVisible());
-    EXPECT_EQ(h.panel->parentWidget(), &h.window);
+    EXPECT_EQ(closed.count(), 1); // only the box that opened it hears of the closing
 }
 
 TEST(PopupEditTest, TagTextAndLifetime) {
@@ -82,7 +90,6 @@ TEST(PopupEditTest, TagTextAndLifetime) {
     // A box that goes away while showing the panel leaves the panel with its window.
     delete h.a;
     EXPECT_FALSE(panel.isNull());
-    EXPECT_EQ(panel->parentWidget(), &h.window);
     h.b->showPopup();
     EXPECT_TRUE(h.b->isPopupVisible());
     h.b->closePopup();

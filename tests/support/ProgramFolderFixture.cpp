@@ -3,11 +3,16 @@
 #include "app/Globals.h"
 #include "data/FactoryFolder.h"
 #include "platform/sys/Clock.h"
+#include "tests/support/ErrorLogText.h"
 
 namespace arap::test {
 
 QDateTime DefaultTestMoment() {
     return QDateTime(QDate(2026, 12, 16), QTime(10, 0, 0));
+}
+
+QString ReadTestErrorLog() {
+    return ErrorLogText(DefaultTestMoment().date());
 }
 
 void MakeFactoryFolder(const QString& folder) {

@@ -24,6 +24,9 @@ protected:
     std::unique_ptr<TClt_DM1> dm_;
 };
 
+/// The text of the error log of the pinned test day (empty when nothing was logged).
+QString ReadTestErrorLog();
+
 /// Builds a factory program folder in `folder` and points the globals at it; fails the test
 /// when the factory tool fails.
 void MakeFactoryFolder(const QString& folder);

@@ -1,4 +1,4 @@
-#include "masterdata/TFrm_AA_CompanySel1.h"
+#include "masterdata/AA_CompanySel1.h"
 
 #include "app/SelectBuilder.h"
 #include "masterdata/ChooserLoad.h"

@@ -1,0 +1,67 @@
+#include "masterdata/AA_OneQuery.h"
+
+#include "platform/grid/DataGrid.h"
+#include "platform/popup/PopupEdit.h"
+
+#include <QToolButton>
+
+namespace arap {
+
+TFrm_AA_OneQuery::TFrm_AA_OneQuery(QWidget* owner) : PickListFrame(owner) {
+    setObjectName(QStringLiteral("Frm_AA_OneQuery1"));
+    GridColumnSpec name;
+    name.field = QStringLiteral("name");
+    name.width = 165;
+    name.readOnly = true;
+    GridColumnSpec code;
+    code.field = QStringLiteral("namecode");
+    code.width = 90;
+    code.readOnly = true;
+    cxGrid1->setColumns({name, code});
+    cxGrid1->setIndicatorVisible(true);
+    cxGrid1->setIndicatorWidth(35);
+}
+
+void TFrm_AA_OneQuery::SetupOnePickList(const PickSetup& setup) {
+    beginSetup(setup);
+    SpBtAdd->setVisible(true);
+    finishSetup(400);
+    const DictionaryKind kind = DictionaryKindOf(Query.TableName, Query.KeyFieldName);
+    SetupKeyFieldName = kind.keyField;
+    if (kind.known) {
+        KindCaption = kind.caption;
+        KindName = kind.kindName;
+    }
+    NameFieldName = QStringLiteral("name");
+}
+
+void TFrm_AA_OneQuery::CopyPickedRow() {
+    const int row = pickedRow();
+    if (row < 0) {
+        PickedText.clear();
+        PickedKey = 0;
+    } else {
+        PickedText = FDM_Pop.text(row, QStringLiteral("name"));
+        PickedKey = int(FDM_Pop.integer(row, Query.KeyFieldName));
+    }
+    if (GridMode != 0) {
+        if (LineHooks.copyToLine)
+            LineHooks.copyToLine(FDM_Pop, row);
+    } else if (TargetEdit) {
+        TargetEdit->setText(PickedText);
+        TargetEdit->setTag(PickedKey);
+    }
+    leaveTarget();
+}
+
+void TFrm_AA_OneQuery::SpBtAddClick() {
+    AddNewRequest request;
+    request.tableName = SetupTableName;
+    request.nameField = NameFieldName;
+    request.keyField = SetupKeyFieldName;
+    request.caption = KindCaption;
+    request.kindName = KindName;
+    runAddNew(OneQueryAddNewPlan(SetupTableName), request);
+}
+
+} // namespace arap

@@ -1,0 +1,153 @@
+#include "masterdata/AA_TwoQuery.h"
+
+#include "app/CellColors.h"
+#include "app/Globals.h"
+#include "app/NumberFormats.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/popup/PopupEdit.h"
+
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace arap {
+
+namespace {
+
+const QStringList& ColouredFields() {
+    static const QStringList fields{"sprice",  "pprice",  "price", "amt",   "lossrate",
+                                    "lossqty", "lossamt", "abqty", "abamt", "d_amt"};
+    return fields;
+}
+
+// Prices and amounts in their colour, zeros in gray; losses and abnormal quantities in the
+// colours of losses.
+void ColourPickCell(const GridCellContext& cell, GridCellStyle& style) {
+    const QString field = cell.field.toLower();
+    const bool coloured = ColouredFields().contains(field);
+    if (coloured && cell.valueText != QLatin1String("0")) {
+        static const QStringList losses{"lossrate", "lossqty", "lossamt", "abqty", "abamt"};
+        SetCellFontColor(style, losses.contains(field) ? 8 : 1, cell.valueText);
+    }
+    if ((coloured || field.contains(QLatin1String("_amt"))) && cell.valueText == QLatin1String("0"))
+        style.textColor = QColor(128, 128, 128);
+}
+
+GridColumnSpec ColumnOf(const PickColumn& c) {
+    GridColumnSpec spec;
+    spec.field = c.field;
+    spec.caption = c.caption;
+    spec.width = c.width;
+    spec.readOnly = true;
+    switch (c.kind) {
+    case PickColumn::Kind::Check:
+        spec.editor = GridEditorKind::CheckBox;
+        break;
+    case PickColumn::Kind::Price:
+        spec.editor = GridEditorKind::Currency;
+        spec.displayFormat = GetNumberFormat(1);
+        break;
+    case PickColumn::Kind::Text:
+        spec.editor = GridEditorKind::Text;
+        break;
+    }
+    return spec;
+}
+
+} // namespace
+
+TFrm_AA_TwoQuery::TFrm_AA_TwoQuery(QWidget* owner) : PickListFrame(owner) {
+    setObjectName(QStringLiteral("Frm_AA_TwoQuery1"));
+    cxGrid1->setCellStyleRule(&ColourPickCell);
+    cxGrid1->setColumns(
+        {ColumnOf({"tablecode", QString(), 90}), ColumnOf({"name", QString(), 165})});
+}
+
+void TFrm_AA_TwoQuery::SetCallerControls(int callerKind, int billSide, QLineEdit* bankNameEdit,
+                                         QLineEdit* bankNoEdit, PopupEdit* salesmanEdit,
+                                         PopupEdit* departmentEdit,
+                                         QDateTimeEdit* postingDatePicker,
+                                         QDateTimeEdit* dueDateEdit) {
+    CallerKind = callerKind;
+    BillSide = billSide;
+    BankNameEdit = bankNameEdit;
+    BankNoEdit = bankNoEdit;
+    SalesmanEdit = salesmanEdit;
+    DepartmentEdit = departmentEdit;
+    PostingDatePicker = postingDatePicker;
+    DueDateEdit = dueDateEdit;
+}
+
+void TFrm_AA_TwoQuery::SetupTwoPickList(const PickSetup& setup) {
+    beginSetup(setup);
+    SpBtClear->setVisible(true);
+    SpBtAdd->setVisible(setup.baseFilter != OperatorListFilter &&
+                        setup.baseFilter != QLatin1String("loginflag=1"));
+    int width = 400;
+    if (GridMode != 0 || Query.TableName == QLatin1String("aa_goods") ||
+        Query.TableName == QLatin1String("aa_company"))
+        width = 600;
+    QVector<GridColumnSpec> columns;
+    for (const PickColumn& c : TwoPickColumns(Query.TableName, BillSide, Query.BaseFilter))
+        columns.push_back(ColumnOf(c));
+    cxGrid1->setColumns(columns);
+    finishSetup(width);
+}
+
+void TFrm_AA_TwoQuery::CopyPickedRow() {
+    const int row = pickedRow();
+    if (GridMode != 0) {
+        // Product lines belong to the bill frame; an empty list picks nothing there.
+        if (row >= 0 && LineHooks.copyToLine)
+            LineHooks.copyToLine(FDM_Pop, row);
+        leaveTarget();
+        return;
+    }
+    if (row < 0) {
+        PickedText.clear();
+        PickedKey = 0;
+    } else {
+        PickedText = FDM_Pop.text(row, QStringLiteral("name"));
+        if (Query.TableName == QLatin1String("aa_company"))
+            copyPartner(row);
+        else if (Query.TableName == QLatin1String("aa_staff"))
+            PickedKey = int(FDM_Pop.integer(row, QStringLiteral("staffid")));
+    }
+    if (TargetEdit) {
+        TargetEdit->setText(PickedText);
+        TargetEdit->setTag(PickedKey);
+    }
+    leaveTarget();
+}
+
+void TFrm_AA_TwoQuery::copyPartner(int row) {
+    PickedKey = int(FDM_Pop.integer(row, QStringLiteral("companyid")));
+    if (BankNameEdit)
+        BankNameEdit->setText(FDM_Pop.text(row, QStringLiteral("bank_name")));
+    if (BankNoEdit)
+        BankNoEdit->setText(FDM_Pop.text(row, QStringLiteral("bank_no")));
+    if (SalesmanEdit)
+        SalesmanEdit->setText(FDM_Pop.text(row, QStringLiteral("ywy_name")));
+    if (DepartmentEdit)
+        DepartmentEdit->setText(FDM_Pop.text(row, QStringLiteral("department_name")));
+    if (CallerKind == 1 || CallerKind == 2) {
+        if (LineHooks.rebuildOffsetLines)
+            LineHooks.rebuildOffsetLines(PickedKey);
+        return;
+    }
+    if (CallerKind != 0)
+        return;
+    const bool payable = BillSide != 0;
+    const double discount = payable ? 1.0 : FDM_Pop.number(row, QStringLiteral("s_disc"));
+    const int days = int(FDM_Pop.integer(row, payable ? QStringLiteral("act_f_days")
+                                                      : QStringLiteral("act_s_days")));
+    Q_EMIT PartnerTermsPicked(discount, days);
+    if (days != -1 && PostingDatePicker && DueDateEdit)
+        DueDateEdit->setDate(PostingDatePicker->date().addDays(days));
+}
+
+void TFrm_AA_TwoQuery::SpBtAddClick() {
+    runAddNew(TwoQueryAddNewPlan(SetupTableName, Query.TableName), AddNewRequest{});
+}
+
+} // namespace arap

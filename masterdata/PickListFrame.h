@@ -1,0 +1,149 @@
+#pragma once
+#include "masterdata/AddNewRecord.h"
+#include "masterdata/PickListQuery.h"
+#include "platform/memtable/MemTable.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace arap {
+
+class DataGrid;
+class PopupEdit;
+
+/// How a host configures a pick list each time one of its pop-ups opens.
+struct PickSetup {
+    /// 0: the pick goes into `targetEdit`; non-zero: into the host's detail lines (LineHooks).
+    int gridMode = 0;
+    /// The host's panel that carries the frame as a box's drop-down; the set-up sets its width.
+    QWidget* popupPanel = nullptr;
+    /// The box that receives the pick (edit mode).
+    PopupEdit* targetEdit = nullptr;
+    QString tableName;
+    QString keyFieldName;
+    QString fieldList = QStringLiteral("*");
+    /// A fixed condition written by the program (e.g. "khflag=1"); may be empty.
+    QString baseFilter;
+    /// The detail field the pop-up serves (grid mode).
+    QString gridFieldName;
+};
+
+/// What a bill frame does with picks that go beyond its boxes. Set by the bill frames; a pick
+/// list without them leaves the lines alone.
+struct PickLineHooks {
+    /// Grid mode: takes row `row` of the list into the current detail line and posts it (-1:
+    /// the list was empty).
+    std::function<void(const MemTable& list, int row)> copyToLine;
+    /// Grid mode "清空数据": empties the served field of the current detail line.
+    std::function<void()> clearLineField;
+    /// Grid mode, after a pick, "清空数据" and "退出": the detail grid takes the focus and moves
+    /// to the cell after the served one (or the next row).
+    std::function<void()> leaveLineField;
+    /// Receipts, payments and invoices: rebuilds the offset lines of the picked partner.
+    std::function<void(int partnerId)> rebuildOffsetLines;
+};
+
+/// What the two pick lists share: the search box, the list over one page of rows, the paging
+/// bar and the bottom buttons, the typed search, the keys, paging, clearing and closing.
+///
+/// Loads run on the GUI thread, after the event that asked for them (a host's pop-up set-up
+/// returns first); requests made before a load runs are served by that one load, with the
+/// latest search and page.
+class PickListFrame : public QWidget {
+    Q_OBJECT
+public:
+    ~PickListFrame() override;
+
+    /// Puts the frame on a host's panel (its PL_TwoQuery or PL_OneQuery), filling it; the panel
+    /// keeps its height, the set-ups give it its width.
+    void PlaceOnPanel(QWidget* panel);
+
+    // Controls.
+    QLineEdit* Edit1 = nullptr;
+    QToolButton* SpBtSearch = nullptr; ///< hidden
+    QToolButton* SpBtClear = nullptr;
+    DataGrid* cxGrid1 = nullptr;
+    QLabel* LB_Total = nullptr;
+    QToolButton* SpBtFirst = nullptr;
+    QToolButton* SpBtPrior = nullptr;
+    QToolButton* SpBtNext = nullptr;
+    QToolButton* SpBtLast = nullptr;
+    QToolButton* SpBtAll = nullptr;
+    QToolButton* SpBtAdd = nullptr;
+    QToolButton* SpBtClose = nullptr;
+
+    /// The rows of the current page (or of every row after "全部").
+    MemTable FDM_Pop;
+    PickListQuery Query;
+    PickPaging Paging;
+    PickLineHooks LineHooks;
+
+    int GridMode = 0;
+    QString GridFieldName;
+    QString PickedText;
+    int PickedKey = 0;
+    QString SetupTableName;
+    QString SetupKeyFieldName;
+    QPointer<PopupEdit> TargetEdit;
+    QPointer<QWidget> PopupPanel;
+    bool InSetup = false;
+
+    /// Asks for a load of the page that Paging names.
+    void StartPickLoad();
+    /// A load has been asked for and has not run yet.
+    bool isLoadPending() const { return loadQueued_; }
+    /// Runs an asked-for load now (tests, and callers that need the rows at once).
+    void RunPendingLoad();
+
+    void SetPickBusy(bool busy);
+    void LoadPickPage();
+    void ShowPageState();
+
+    // Commands.
+    void SpBtSearchClick();
+    void Edit1DblClick();
+    void SpBtFirstClick();
+    void SpBtPriorClick();
+    void SpBtNextClick();
+    void SpBtLastClick();
+    void SpBtAllClick();
+    void SpBtClearClick();
+    void SpBtCloseClick();
+    /// Copies the current row of the list into the host.
+    virtual void CopyPickedRow() = 0;
+    /// Opens the record window of the listed table for a new record, when the right allows.
+    virtual void SpBtAddClick() = 0;
+
+protected:
+    explicit PickListFrame(QWidget* owner);
+
+    /// The first steps of a set-up: empties search box and list, takes the configuration.
+    void beginSetup(const PickSetup& setup);
+    /// The last steps: the panel's width (at least the box's in edit mode), the first page,
+    /// and the names the add-new command reads.
+    void finishSetup(int panelWidth);
+    /// The current row of the list, -1 when it is empty.
+    int pickedRow() const;
+    /// Closes the drop-down in edit mode, or leaves the served detail cell in grid mode.
+    void leaveTarget();
+    /// Checks the right of an add-new plan (showing its refusal) and opens its window for the
+    /// search text; a record saved there joins the list as its current row.
+    void runAddNew(const AddNewPlan& plan, AddNewRequest request);
+    /// Appends a saved record to the list, column by column by name, as its current row.
+    void appendSavedRecord(const MemTable& saved);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    /// Enter in the search box or the list, or a double-click on the list.
+    void pick();
+
+    bool loadQueued_ = false;
+};
+
+} // namespace arap

@@ -1,0 +1,475 @@
+#include "app/Globals.h"
+#include "masterdata/AA_OneQuery.h"
+#include "masterdata/AA_TwoQuery.h"
+#include "platform/db/Database.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/popup/PopupEdit.h"
+#include "tests/support/ProgramFolderFixture.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace arap;
+
+namespace {
+
+// A window in the manner of a receivable bill: a partner box whose pick fills the salesman and
+// department boxes and the due date, a salesman box, a department box, and the two panels.
+struct BillWindow {
+    QWidget window;
+    PopupEdit* Box_Company = new PopupEdit(&window);
+    PopupEdit* Box_YWY = new PopupEdit(&window);
+    PopupEdit* Box_Department = new PopupEdit(&window);
+    QDateEdit* DateTimePicker2 = new QDateEdit(QDate(2026, 12, 16), &window);
+    QDateEdit* DateTimePicker3 = new QDateEdit(QDate(2026, 12, 16), &window);
+    QWidget* PL_TwoQuery = new QWidget(&window);
+    QWidget* PL_OneQuery = new QWidget(&window);
+    TFrm_AA_TwoQuery* Frm_AA_TwoQuery1 = new TFrm_AA_TwoQuery;
+    TFrm_AA_OneQuery* Frm_AA_OneQuery1 = new TFrm_AA_OneQuery;
+    int billSide = 0;
+
+    BillWindow() {
+        auto* l = new QGridLayout(&window);
+        l->addWidget(new QLabel("往来单位："), 0, 0);
+        l->addWidget(Box_Company, 0, 1);
+        l->addWidget(new QLabel("业务员："), 1, 0);
+        l->addWidget(Box_YWY, 1, 1);
+        l->addWidget(new QLabel("部门："), 2, 0);
+        l->addWidget(Box_Department, 2, 1);
+        l->addWidget(DateTimePicker2, 3, 1);
+        l->addWidget(DateTimePicker3, 4, 1);
+        Frm_AA_TwoQuery1->PlaceOnPanel(PL_TwoQuery);
+        Frm_AA_OneQuery1->PlaceOnPanel(PL_OneQuery);
+        PL_TwoQuery->resize(300, 320);
+        PL_OneQuery->resize(300, 320);
+        Box_Company->setPopupControl(PL_TwoQuery);
+        Box_YWY->setPopupControl(PL_TwoQuery);
+        Box_Department->setPopupControl(PL_OneQuery);
+        QObject::connect(Box_Company, &PopupEdit::initPopup, [this] {
+            Frm_AA_TwoQuery1->SetCallerControls(0, billSide, nullptr, nullptr, Box_YWY,
+                                                Box_Department, DateTimePicker2, DateTimePicker3);
+            PickSetup s;
+            s.popupPanel = PL_TwoQuery;
+            s.targetEdit = Box_Company;
+            s.tableName = "aa_company";
+            s.keyFieldName = "companyid";
+            s.baseFilter = billSide != 0 ? "csflag=1" : "khflag=1";
+            Frm_AA_TwoQuery1->SetupTwoPickList(s);
+        });
+        QObject::connect(Box_YWY, &PopupEdit::initPopup, [this] {
+            PickSetup s;
+            s.popupPanel = PL_TwoQuery;
+            s.targetEdit = Box_YWY;
+            s.tableName = "aa_staff";
+            s.keyFieldName = "staffid";
+            s.fieldList = "staffid,tablecode,name,namecode,department_name";
+            s.baseFilter = "ywy_flag=1";
+            Frm_AA_TwoQuery1->SetupTwoPickList(s);
+        });
+        QObject::connect(Box_Department, &PopupEdit::initPopup, [this] {
+            PickSetup s;
+            s.popupPanel = PL_OneQuery;
+            s.targetEdit = Box_Department;
+            s.tableName = "aa_department";
+            s.keyFieldName = "departmentid";
+            Frm_AA_OneQuery1->SetupOnePickList(s);
+        });
+        window.resize(420, 260);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    // Lets queued loads run.
+    static void settle() {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    QStringList listed(PickListFrame* f) {
+        QStringList names;
+        for (int i = 0; i < f->FDM_Pop.rowCount(); ++i)
+            names << f->FDM_Pop.text(i, "name");
+        return names;
+    }
+    QString currentName(PickListFrame* f) {
+        const int row = f->cxGrid1->currentRow();
+        return row < 0 ? QString() : f->FDM_Pop.text(row, "name");
+    }
+};
+
+class PickListFrameTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        test::ProgramFolderTest::SetUp();
+        OperatorRole = "管理员权限";
+        OperatorRights.clear();
+        db::Connection c(PoolDataDef);
+        db::Transaction tx(c);
+        // Customers 甲 and 乙 (乙 with credit days 30, discount 0.95), a supplier, a disabled
+        // customer, a customer whose name holds a quote.
+        const char* partners =
+            "insert into aa_company(companyid,name,namecode,tablecode,khflag,csflag,useflag,"
+            "ywy_name,department_name,s_disc,act_s_days,act_f_days,bank_no) values "
+            "(1,'甲公司','JGS','C001',1,0,0,'张三','销售部',1,-1,10,'6222'),"
+            "(2,'乙公司','YGS','C002',1,0,0,'李四','二部',0.95,30,20,'6333'),"
+            "(3,'丙供应商','BGYS','S001',0,1,0,'','',1,0,15,''),"
+            "(4,'丁公司','DGS','C004',1,0,1,'','',1,0,0,''),"
+            "(5,'O''Neil贸易','ONEIL','C005',1,0,0,'','',1,0,0,'')";
+        c.execute(partners);
+        for (int i = 1; i <= 35; ++i)
+            c.execute("insert into aa_staff(staffid,name,namecode,tablecode,ywy_flag,useflag,"
+                      "phone) values(?,?,?,?,?,0,?)",
+                      {100 + i, QString("业务员%1").arg(i, 2, 10, QChar('0')),
+                       QString("YWY%1").arg(i), QString("E%1").arg(i), i == 35 ? 0 : 1,
+                       QString("1380000%1").arg(i, 4, 10, QChar('0'))});
+        c.execute("insert into aa_department(departmentid,name,namecode,useflag) values "
+                  "(1,'销售部','XSB',0),(2,'财务部','CWB',0),(3,'旧部门','JBM',1)");
+        tx.commit();
+    }
+    void TearDown() override {
+        AddNewWindowStandIn = nullptr;
+        test::ProgramFolderTest::TearDown();
+    }
+    // Runs `action`, answering the message box it shows; returns the box's text.
+    static QString messageOf(const std::function<void()>& action) {
+        QString text;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                text = box->windowTitle() + '|' + box->text();
+                box->accept();
+            }
+        });
+        action();
+        return text;
+    }
+};
+
+} // namespace
+
+TEST_F(PickListFrameTest, PartnerPickedByKeyboard) {
+    BillWindow w;
+    TFrm_AA_TwoQuery* f = w.Frm_AA_TwoQuery1;
+    QSignalSpy terms(f, &TFrm_AA_TwoQuery::PartnerTermsPicked);
+    w.Box_Company->setFocus();
+    QTest::keyClick(w.Box_Company, Qt::Key_F4);
+    ASSERT_TRUE(w.Box_Company->isPopupVisible());
+    EXPECT_TRUE(f->isLoadPending()); // the list loads after the set-up has returned
+    w.settle();
+    // Customers in use only, by key; the search box has the focus.
+    EXPECT_EQ(w.listed(f), (QStringList{"甲公司", "乙公司", "O'Neil贸易"}));
+    EXPECT_EQ(w.currentName(f), QString("甲公司"));
+    EXPECT_EQ(f->LB_Total->text(), QString("第1/1[3]页"));
+    EXPECT_EQ(QApplication::focusWidget(), f->Edit1);
+    EXPECT_EQ(w.PL_TwoQuery->width(), 600);
+    EXPECT_EQ(f->cxGrid1->columns().size(), 5);
+    // The five columns share the list's width.
+    QTableView* view = f->cxGrid1->view();
+    int shown = 0;
+    for (int c = 0; c < 5; ++c)
+        shown += view->columnWidth(c);
+    EXPECT_NEAR(shown, view->viewport()->width(), 5);
+    EXPECT_GT(view->viewport()->width(), 500);
+
+    // Arrows move the list's row, not the caret; Up stops at the first row.
+    QTest::keyClick(f->Edit1, Qt::Key_Down);
+    QTest::keyClick(f->Edit1, Qt::Key_Down);
+    QTest::keyClick(f->Edit1, Qt::Key_Down);
+    EXPECT_EQ(w.currentName(f), QString("O'Neil贸易"));
+    QTest::keyClick(f->Edit1, Qt::Key_Up);
+    EXPECT_EQ(w.currentName(f), QString("乙公司"));
+    QTest::keyClick(f->Edit1, Qt::Key_Return);
+
+    EXPECT_FALSE(w.Box_Company->isPopupVisible());
+    EXPECT_EQ(w.Box_Company->text(), QString("乙公司"));
+    EXPECT_EQ(w.Box_Company->tag(), 2);
+    EXPECT_EQ(w.Box_YWY->text(), QString("李四"));
+    EXPECT_EQ(w.Box_Department->text(), QString("二部"));
+    EXPECT_EQ(w.DateTimePicker3->date(), QDate(2027, 1, 15));
+    ASSERT_EQ(terms.count(), 1);
+    EXPECT_DOUBLE_EQ(terms.at(0).at(0).toDouble(), 0.95);
+    EXPECT_EQ(terms.at(0).at(1).toInt(), 30);
+    EXPECT_TRUE(w.Box_Company->hasFocus());
+    EXPECT_EQ(w.Box_Company->cursorPosition(), w.Box_Company->text().size());
+
+    // A partner with credit days -1 leaves the due date alone.
+    QTest::keyClick(w.Box_Company, Qt::Key_F4);
+    w.settle();
+    EXPECT_EQ(f->PickedKey, 2); // the set-up takes the box's key
+    QTest::keyClick(f->Edit1, Qt::Key_Return);
+    EXPECT_EQ(w.Box_Company->text(), QString("甲公司"));
+    EXPECT_EQ(w.DateTimePicker3->date(), QDate(2027, 1, 15));
+    EXPECT_EQ(terms.at(1).at(1).toInt(), -1);
+}
+
+TEST_F(PickListFrameTest, TypedSearchAndEscape) {
+    BillWindow w;
+    TFrm_AA_TwoQuery* f = w.Frm_AA_TwoQuery1;
+    w.Box_Company->setText("甲公司");
+    w.Box_Company->setTag(1);
+    w.Box_Company->showPopup();
+    w.settle();
+    // A quote is a character like any other; each keystroke searches again.
+    QTest::keyClicks(f->Edit1, "O'N");
+    w.settle();
+    EXPECT_EQ(w.listed(f), QStringList{"O'Neil贸易"});
+    // "%" finds nothing: no partner's columns hold it.
+    QTest::keyClicks(f->Edit1, "%");
+    w.settle();
+    EXPECT_TRUE(w.listed(f).isEmpty());
+    EXPECT_EQ(f->LB_Total->text(), QString("第0/0[0]页"));
+    EXPECT_FALSE(f->LB_Total->isEnabled());
+    // A bank account number finds its partner; a double-click empties the box and lists all.
+    f->Edit1->setText("6333");
+    w.settle();
+    EXPECT_EQ(w.listed(f), QStringList{"乙公司"});
+    QTest::mouseDClick(f->Edit1, Qt::LeftButton);
+    w.settle();
+    EXPECT_TRUE(f->Edit1->text().isEmpty());
+    EXPECT_EQ(w.listed(f).size(), 3);
+
+    // Esc closes the list and leaves the box as it was.
+    f->Edit1->setText("乙");
+    w.settle();
+    QTest::keyClick(f->Edit1, Qt::Key_Escape);
+    EXPECT_FALSE(w.Box_Company->isPopupVisible());
+    EXPECT_EQ(w.Box_Company->text(), QString("甲公司"));
+    EXPECT_EQ(w.Box_Company->tag(), 1);
+
+    // Opening again starts from an empty search box and page 1.
+    w.Box_Company->showPopup();
+    EXPECT_TRUE(f->Edit1->text().isEmpty());
+    w.settle();
+    EXPECT_EQ(w.listed(f).size(), 3);
+}
+
+TEST_F(PickListFrameTest, StaffPickedByMouseWithPaging) {
+    PageSize = 30;
+    BillWindow w;
+    TFrm_AA_TwoQuery* f = w.Frm_AA_TwoQuery1;
+    QTest::mouseClick(w.Box_YWY, Qt::LeftButton);
+    ASSERT_TRUE(w.Box_YWY->isPopupVisible());
+    w.settle();
+    EXPECT_EQ(w.PL_TwoQuery->width(), 400);
+    EXPECT_TRUE(f->SpBtAdd->isVisible());
+    EXPECT_EQ(f->LB_Total->text(), QString("第1/2[34]页")); // 业务员35 is no salesman
+    EXPECT_FALSE(f->SpBtFirst->isEnabled());
+    EXPECT_TRUE(f->SpBtNext->isEnabled());
+    QTest::mouseClick(f->SpBtNext, Qt::LeftButton);
+    w.settle();
+    EXPECT_EQ(f->LB_Total->text(), QString("第2/2[34]页"));
+    EXPECT_EQ(w.listed(f), (QStringList{"业务员31", "业务员32", "业务员33", "业务员34"}));
+    EXPECT_TRUE(f->SpBtPrior->isEnabled());
+    EXPECT_FALSE(f->SpBtNext->isEnabled());
+    QTest::mouseClick(f->SpBtAll, Qt::LeftButton);
+    w.settle();
+    EXPECT_EQ(f->LB_Total->text(), QString("第1/1[34]页"));
+    EXPECT_EQ(w.listed(f).size(), 34);
+    for (QToolButton* b : {f->SpBtFirst, f->SpBtPrior, f->SpBtNext, f->SpBtLast, f->SpBtAll})
+        EXPECT_FALSE(b->isEnabled());
+
+    // A double-click on the third row picks that staff member.
+    QTableView* view = f->cxGrid1->view();
+    const QRect cell = view->visualRect(view->model()->index(2, 1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_FALSE(w.Box_YWY->isPopupVisible());
+    EXPECT_EQ(w.Box_YWY->text(), QString("业务员03"));
+    EXPECT_EQ(w.Box_YWY->tag(), 103);
+
+    // Enter in the list picks as well; "清空数据" empties the box.
+    w.Box_YWY->showPopup();
+    w.settle();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(w.Box_YWY->text(), QString("业务员02"));
+    EXPECT_EQ(w.Box_YWY->tag(), 102);
+    w.Box_YWY->showPopup();
+    w.settle();
+    QTest::mouseClick(f->SpBtClear, Qt::LeftButton);
+    EXPECT_FALSE(w.Box_YWY->isPopupVisible());
+    EXPECT_TRUE(w.Box_YWY->text().isEmpty());
+    EXPECT_EQ(w.Box_YWY->tag(), 0);
+}
+
+TEST_F(PickListFrameTest, DepartmentPickedFromTheOneColumnList) {
+    BillWindow w;
+    TFrm_AA_OneQuery* f = w.Frm_AA_OneQuery1;
+    w.Box_Department->setFixedWidth(520);
+    w.Box_Department->showPopup();
+    w.settle();
+    EXPECT_EQ(w.PL_OneQuery->width(), 520);
+    EXPECT_EQ(w.listed(f), (QStringList{"销售部", "财务部"}));
+    QTest::keyClicks(f->Edit1, "cw");
+    w.settle();
+    EXPECT_EQ(w.listed(f), QStringList{"财务部"}); // by mnemonic code, case ignored
+    QTest::keyClick(f->Edit1, Qt::Key_Enter);
+    EXPECT_EQ(w.Box_Department->text(), QString("财务部"));
+    EXPECT_EQ(w.Box_Department->tag(), 2);
+    EXPECT_EQ(f->SetupKeyFieldName, QString("departmentid"));
+
+    // Enter on an empty list empties the box.
+    w.Box_Department->showPopup();
+    w.settle();
+    f->Edit1->setText("无此部门");
+    w.settle();
+    EXPECT_TRUE(w.listed(f).isEmpty());
+    QTest::keyClick(f->Edit1, Qt::Key_Return);
+    EXPECT_TRUE(w.Box_Department->text().isEmpty());
+    EXPECT_EQ(w.Box_Department->tag(), 0);
+
+    // A unit list tells the dictionary editor its kind; a department list keeps the last kind.
+    PickSetup units;
+    units.popupPanel = w.PL_OneQuery;
+    units.targetEdit = w.Box_Department;
+    units.tableName = "aa_unit";
+    units.keyFieldName = "unitid";
+    f->SetupOnePickList(units);
+    EXPECT_EQ(f->KindCaption, QString("单位"));
+    EXPECT_EQ(f->KindName, QString("计量单位"));
+    EXPECT_EQ(f->SetupTableName, QString("aa_unit"));
+    w.Box_Department->showPopup();
+    EXPECT_EQ(f->SetupTableName, QString("aa_department"));
+    EXPECT_EQ(f->KindCaption, QString("单位"));
+}
+
+TEST_F(PickListFrameTest, AddNewChecksItsRight) {
+    BillWindow w;
+    TFrm_AA_TwoQuery* f = w.Frm_AA_TwoQuery1;
+    std::vector<AddNewRequest> requests;
+    AddNewWindowStandIn = [&](const AddNewRequest& r) {
+        requests.push_back(r);
+        // The record window saves a new partner and hands it to the list.
+        MemTable saved;
+        saved.addField("companyid", MemTable::FieldType::Integer);
+        saved.addField("name", MemTable::FieldType::Text);
+        saved.appendRow({QVariant(9), QVariant("戊公司")});
+        r.appendToList(saved);
+        return true;
+    };
+    OperatorRole = "其他权限";
+    OperatorRights = "0100303-0100803";
+    w.Box_Company->showPopup();
+    w.settle();
+    f->Edit1->setText("戊");
+    w.settle();
+    const QString refusal = messageOf([&] { f->SpBtAdd->click(); });
+    EXPECT_EQ(refusal, QString("提示|操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在"
+                               "基础数据->员工资料->往来单位目录中添加【新增】权限！"));
+    EXPECT_TRUE(requests.empty());
+
+    OperatorRights = "0100303-0100503";
+    w.Box_Company->showPopup();
+    w.settle();
+    f->Edit1->setText("戊");
+    w.settle();
+    f->SpBtAdd->click();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].window, AddNewPlan::Window::Company);
+    EXPECT_EQ(requests[0].presetName, QString("戊"));
+    EXPECT_EQ(requests[0].owner, f);
+    EXPECT_EQ(w.currentName(f), QString("戊公司"));
+    QTest::keyClick(f->Edit1, Qt::Key_Return);
+    EXPECT_EQ(w.Box_Company->text(), QString("戊公司"));
+    EXPECT_EQ(w.Box_Company->tag(), 9);
+
+    // The department list asks for the department right.
+    requests.clear();
+    w.Box_Department->showPopup();
+    w.settle();
+    EXPECT_EQ(messageOf([&] { w.Frm_AA_OneQuery1->SpBtAdd->click(); }),
+              QString("提示|操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在"
+                      "基础数据->员工资料->部门目录中添加【新增】权限！"));
+    EXPECT_TRUE(requests.empty());
+}
+
+TEST_F(PickListFrameTest, OperatorListsAndProductColumns) {
+    BillWindow w;
+    TFrm_AA_TwoQuery* f = w.Frm_AA_TwoQuery1;
+    PickSetup s;
+    s.popupPanel = w.PL_TwoQuery;
+    s.targetEdit = w.Box_YWY;
+    s.tableName = "aa_staff";
+    s.keyFieldName = "staffid";
+    s.fieldList = "staffid,tablecode,name,namecode,department_name,gly_flag";
+    s.baseFilter = "loginflag=1 and 9=9";
+    f->SetupTwoPickList(s);
+    w.settle();
+    EXPECT_FALSE(f->SpBtAdd->isVisibleTo(f));
+    EXPECT_EQ(f->cxGrid1->columns().back().field, QString("gly_flag"));
+    EXPECT_EQ(f->cxGrid1->columns().back().editor, GridEditorKind::CheckBox);
+    EXPECT_EQ(w.listed(f), QStringList{"管理员"});
+
+    point_price = 2;
+    comma_price = 1;
+    w.billSide = 1;
+    s.tableName = "aa_goods";
+    s.keyFieldName = "goodsid";
+    s.fieldList = "*";
+    s.baseFilter.clear();
+    f->SetCallerControls(0, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    f->SetupTwoPickList(s);
+    w.settle();
+    EXPECT_TRUE(f->SpBtAdd->isVisibleTo(f));
+    EXPECT_EQ(f->cxGrid1->columns().back().field, QString("pprice"));
+    EXPECT_EQ(f->cxGrid1->columns().back().displayFormat, QString("#,##0.00"));
+    point_price = 0;
+    comma_price = 0;
+
+    // Prices: a zero price is gray, another one takes the colour of prices; names stay plain.
+    struct {
+        const char* field;
+        const char* text; // the stored value as the grid hands it to the rule
+        QColor colour;
+        bool bold;
+    } cells[] = {{"pprice", "0", QColor(128, 128, 128), false},
+                 {"pprice", "12.5", CellFontColor3, true},
+                 {"lossqty", "-2", CellFontColor9, true},
+                 {"t_amt", "0", QColor(128, 128, 128), false},
+                 {"name", "甲", QColor(), false}};
+    for (const auto& c : cells) {
+        GridCellContext cell;
+        cell.field = c.field;
+        cell.valueText = QString::fromUtf8(c.text);
+        GridCellStyle style;
+        f->cxGrid1->cellStyleRule()(cell, style);
+        EXPECT_EQ(style.textColor, c.colour) << c.field;
+        EXPECT_EQ(style.bold, c.bold) << c.field;
+    }
+}
+
+TEST_F(PickListFrameTest, GridModePicksGoToTheLineHooks) {
+    BillWindow w;
+    TFrm_AA_OneQuery* f = w.Frm_AA_OneQuery1;
+    QStringList calls;
+    f->LineHooks.copyToLine = [&](const MemTable& list, int row) {
+        calls << "copy:" + (row < 0 ? QString() : list.text(row, "name"));
+    };
+    f->LineHooks.clearLineField = [&] { calls << "clear"; };
+    f->LineHooks.leaveLineField = [&] { calls << "leave"; };
+    PickSetup s;
+    s.gridMode = 1;
+    s.popupPanel = w.PL_OneQuery;
+    s.tableName = "aa_department";
+    s.keyFieldName = "departmentid";
+    s.gridFieldName = "unit_name";
+    f->SetupOnePickList(s);
+    f->RunPendingLoad();
+    EXPECT_EQ(w.PL_OneQuery->width(), 400);
+    f->cxGrid1->setCurrentRow(1);
+    f->CopyPickedRow();
+    f->SpBtClearClick();
+    f->SpBtCloseClick();
+    EXPECT_EQ(calls, (QStringList{"copy:财务部", "leave", "clear", "leave", "leave"}));
+    EXPECT_EQ(f->GridFieldName, QString("unit_name"));
+    EXPECT_EQ(f->PickedText, QString("财务部"));
+}
