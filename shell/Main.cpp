@@ -139,7 +139,7 @@ void TFrm_Main::buildRibbon() {
         action->setIcon(Ribbon::glyphIcon(command->glyph, kTabColours[colour % 6]));
         if (!command->hint.isEmpty())
             action->setToolTip(command->hint);
-        connect(action, &QAction::triggered, this, [this, button] { RunCommand(button); });
+        connect(action, &QAction::triggered, this, [this, button] { ClickCommand(button); });
         actions.insert(button, action);
         return action;
     };
@@ -416,6 +416,16 @@ void TFrm_Main::B_C_QbzxhClick() {
             (*it)->showMinimized();
     }
     SyncMainWindowTab(NavigationCaption, true);
+}
+
+void TFrm_Main::ClickCommand(const QString& button) {
+    // What a window raises reaches the operator as the application's error display would show
+    // it; an exception must not cross Qt's event loop.
+    try {
+        RunCommand(button);
+    } catch (const std::exception& e) {
+        QMessageBox::critical(this, ApplicationTitle(), QString::fromUtf8(e.what()));
+    }
 }
 
 void TFrm_Main::ShowInfoBox(const QString& text) {

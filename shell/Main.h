@@ -56,6 +56,9 @@ public:
     /// navigation link): the right test of its row, then activating or creating its tab window,
     /// running its registered runner, or the main window's own command.
     void RunCommand(const QString& button);
+    /// RunCommand for a click (ribbon, menu, page link): a failure of the command's window is
+    /// shown to the operator instead of leaving the event handler.
+    void ClickCommand(const QString& button);
     /// The copy of a receivable (kind 0) or payable (kind 1) bill into the new-bill window.
     void OpenNewBillWithCopy(int kind);
     /// Shows `text` in an information box with the caption "提示".

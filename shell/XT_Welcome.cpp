@@ -159,7 +159,7 @@ void TFrm_XT_Welcome::CppWebBrowser1BeforeNavigate2(const QUrl& url) {
     for (const auto& [link, button] : pageLinks()) {
         if (name == link) {
             if (main_)
-                main_->RunCommand(button);
+                main_->ClickCommand(button);
             return;
         }
     }

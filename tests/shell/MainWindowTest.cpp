@@ -1,14 +1,16 @@
 #include "app/Globals.h"
+#include "app/VersionLine.h"
 #include "app/WaitBox.h"
 #include "app/Worker.h"
 #include "platform/ribbon/Ribbon.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/InputIdleWatcher.h"
+#include "shell/About.h"
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
 #include "shell/XT_Welcome.h"
-#include "tests/shell/ShellTestSupport.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,19 +172,19 @@ TEST_F(MainWindowTest, CommandsWithoutTheirRightShowTheRefusal) {
             ++created;
             return MakeWindow(QStringLiteral("x"));
         });
-        test::MessageBoxAnswer answer;
+        test::MessageBoxCatcher answer;
         const int before = CurrentBillKind;
         main.RunCommand(QString::fromUtf8(c.button));
-        EXPECT_EQ(answer.count(), 1);
-        EXPECT_EQ(answer.text(), QString::fromUtf8(c.text));
-        EXPECT_EQ(answer.caption(), QStringLiteral("提示"));
+        EXPECT_EQ(answer.texts.size(), 1);
+        EXPECT_EQ(answer.texts.value(0), QString::fromUtf8(c.text));
+        EXPECT_EQ(answer.captions.value(0), QStringLiteral("提示"));
         EXPECT_EQ(created, 0);
         EXPECT_EQ(CurrentBillKind, before);
     }
     // A right the operator holds passes (here with no window registered: nothing opens).
-    test::MessageBoxAnswer none;
+    test::MessageBoxCatcher none;
     main.RunCommand(QStringLiteral("B_Y_YSCX"));
-    EXPECT_EQ(none.count(), 0);
+    EXPECT_EQ(none.texts.size(), 0);
 }
 
 TEST_F(MainWindowTest, ASecondClickActivatesTheOpenWindow) {
@@ -260,14 +262,14 @@ TEST_F(MainWindowTest, TabCloseAndWindowCommandsSpareTheNavigationWindow) {
 
     // 全部关闭: No changes nothing, Yes leaves exactly the navigation window.
     {
-        test::MessageBoxAnswer no(QMessageBox::No);
+        test::MessageBoxCatcher no(QMessageBox::No);
         main.RunCommand(QStringLiteral("B_C_Qbgb"));
-        EXPECT_EQ(no.text(), QStringLiteral("是否确定全部关闭当前子窗口？"));
-        EXPECT_EQ(no.caption(), QStringLiteral("询问"));
+        EXPECT_EQ(no.texts.value(0), QStringLiteral("是否确定全部关闭当前子窗口？"));
+        EXPECT_EQ(no.captions.value(0), QStringLiteral("询问"));
     }
     EXPECT_EQ(main.ChildWindows().size(), 3);
     {
-        test::MessageBoxAnswer yes(QMessageBox::Yes);
+        test::MessageBoxCatcher yes(QMessageBox::Yes);
         main.RunCommand(QStringLiteral("B_C_Qbgb"));
     }
     FlushDeletes();
@@ -287,9 +289,9 @@ TEST_F(MainWindowTest, ChangeOfOperatorNeedsTheOtherWindowsClosed) {
                       [](QWidget*) { return MakeWindow(QStringLiteral("员工目录")); });
     main.RunCommand(QStringLiteral("B_B_StaffList"));
     {
-        test::MessageBoxAnswer answer;
+        test::MessageBoxCatcher answer;
         main.RunCommand(QStringLiteral("B_S_ChangeOP"));
-        EXPECT_EQ(answer.text(), QStringLiteral("请先关闭除【导航窗口】外的所有子窗口！"));
+        EXPECT_EQ(answer.texts.value(0), QStringLiteral("请先关闭除【导航窗口】外的所有子窗口！"));
     }
     EXPECT_TRUE(logins_.isEmpty());
     EXPECT_TRUE(main.LockTM.isActive());
@@ -349,10 +351,10 @@ TEST_F(MainWindowTest, NoToTheExitQuestionKeepsTheWindowOpen) {
     TFrm_Main& main = Start();
     main.LockTM.stop();
     {
-        test::MessageBoxAnswer no(QMessageBox::No);
+        test::MessageBoxCatcher no(QMessageBox::No);
         main.close();
-        EXPECT_EQ(no.text(), QStringLiteral("是否确定退出系统？"));
-        EXPECT_EQ(no.caption(), QStringLiteral("询问"));
+        EXPECT_EQ(no.texts.value(0), QStringLiteral("是否确定退出系统？"));
+        EXPECT_EQ(no.captions.value(0), QStringLiteral("询问"));
     }
     WaitForWorkers();
     EXPECT_TRUE(main.isVisible());
@@ -367,7 +369,7 @@ TEST_F(MainWindowTest, YesToTheExitQuestionRemovesTmpAndEnds) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     {
-        test::MessageBoxAnswer yes(QMessageBox::Yes);
+        test::MessageBoxCatcher yes(QMessageBox::Yes);
         main.RunCommand(QStringLiteral("B_S_Close2"));
     }
     WaitForWorkers();
@@ -396,9 +398,9 @@ TEST_F(MainWindowTest, NavigationLinksRunTheRibbonCommands) {
 
     // Without the right the link shows the command's refusal.
     LogIn(QStringLiteral("张三"), QStringLiteral("其他权限"), QString());
-    test::MessageBoxAnswer refusal;
+    test::MessageBoxCatcher refusal;
     welcome->CppWebBrowser1BeforeNavigate2(base.resolved(QUrl(QStringLiteral("ShowForm_CPML"))));
-    EXPECT_TRUE(refusal.text().endsWith(QStringLiteral("产品目录中添加【浏览】权限！")));
+    EXPECT_TRUE(refusal.texts.value(0).endsWith(QStringLiteral("产品目录中添加【浏览】权限！")));
 
     // "系统提醒" produces the page again.
     welcome->CppWebBrowser1BeforeNavigate2(base.resolved(QUrl(QStringLiteral("ShowForm_XTTX"))));
@@ -450,6 +452,81 @@ TEST_F(MainWindowTest, DISABLED_Show) {
     QTimer::singleShot(qEnvironmentVariableIntValue("ARAP_SHOW_SECONDS") * 1000, &loop,
                        &QEventLoop::quit);
     loop.exec();
+}
+
+} // namespace
+} // namespace arap
+
+namespace arap {
+namespace {
+
+TEST_F(MainWindowTest, AboutShowsTheVersionLineAndClosesOnEsc) {
+    TFrm_Main& main = Start();
+    QString version, copyright, site;
+    bool closedByEsc = false;
+    test::UiScript driver([&] {
+        auto* about = test::VisibleWindow<TFrm_About>();
+        if (!about)
+            return false;
+        EXPECT_EQ(about->windowTitle(), QStringLiteral("关于我们"));
+        EXPECT_EQ(about->size(), QSize(546, 358));
+        version = about->LB_Ver->text();
+        copyright = about->LB_CopyRight_L->text();
+        site = about->LB_OfficialURL->text();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(about, &esc);
+        closedByEsc = !about->isVisible();
+        return true;
+    });
+    main.RunCommand(QStringLiteral("B_M_About"));
+    EXPECT_TRUE(driver.finished());
+    EXPECT_TRUE(closedByEsc);
+    EXPECT_EQ(version, VersionLine());
+    EXPECT_TRUE(version.startsWith(QStringLiteral("V27.1(Build2026103001)[A5-S1]")));
+    EXPECT_FALSE(version.contains(' ' + QStringLiteral("(")));
+    EXPECT_EQ(copyright, CopyrightText);
+    EXPECT_EQ(site, OfficialSiteAddress);
+}
+
+} // namespace
+} // namespace arap
+
+namespace arap {
+namespace {
+
+TEST_F(MainWindowTest, RunnersAreFollowedByTheirRowsAfterSteps) {
+    TFrm_Main& main = Start();
+    // Imports stop the idle-lock timer while their window runs, and start it again after it,
+    // also when the window fails.
+    bool timerDuringImport = true;
+    RegisterCommandRunner(QStringLiteral("B_B_CustomerInput"), [&](QWidget*) -> int {
+        timerDuringImport = main.LockTM.isActive();
+        throw std::runtime_error("import failed");
+    });
+    EXPECT_THROW(main.RunCommand(QStringLiteral("B_B_CustomerInput")), std::runtime_error);
+    EXPECT_FALSE(timerDuringImport);
+    EXPECT_TRUE(main.LockTM.isActive());
+
+    // 系统设置 reloads only when it saved.
+    int saved = 0;
+    RegisterCommandRunner(QStringLiteral("B_S_SysSet"), [&](QWidget*) { return saved; });
+    SoftName = QStringLiteral("旧名称");
+    main.RunCommand(QStringLiteral("B_S_SysSet"));
+    WaitForWorkers();
+    EXPECT_EQ(main.ReloadOnlyMark, 0);
+    saved = 1;
+    main.RunCommand(QStringLiteral("B_S_SysSet"));
+    WaitForWorkers();
+    EXPECT_EQ(main.ReloadOnlyMark, 1);
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("禾朗应收应付管理软件27.1"))
+        << "the reload read the settings again";
+    EXPECT_EQ(main.TabCaptions(), QStringList{NavigationCaption});
+
+    // 系统字典 refills the new-bill defaults after every close.
+    DefaultHandler.clear();
+    RegisterCommandRunner(QStringLiteral("B_B_BaseList"), [](QWidget*) { return 0; });
+    main.RunCommand(QStringLiteral("B_B_BaseList"));
+    EXPECT_EQ(DefaultHandler, OperatorName);
 }
 
 } // namespace

@@ -1,47 +1,10 @@
 #pragma once
-#include <QAbstractButton>
-#include <QApplication>
-#include <QMessageBox>
 #include <QProcess>
 #include <QString>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace arap::test {
-
-/// Answers the next message box that opens (within a few seconds) with `button` and keeps its
-/// text and caption. Works with the modal loops of QMessageBox.
-class MessageBoxAnswer {
-public:
-    explicit MessageBoxAnswer(QMessageBox::StandardButton button = QMessageBox::Ok)
-        : button_(button) {
-        poll_.setInterval(20);
-        QObject::connect(&poll_, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            text_ = box->text();
-            caption_ = box->windowTitle();
-            ++count_;
-            if (QAbstractButton* b = box->button(button_))
-                b->click();
-            else
-                box->reject();
-        });
-        poll_.start();
-    }
-    QString text() const { return text_; }
-    QString caption() const { return caption_; }
-    int count() const { return count_; }
-
-private:
-    QMessageBox::StandardButton button_;
-    QTimer poll_;
-    QString text_;
-    QString caption_;
-    int count_ = 0;
-};
 
 /// A small Python server started for one test and stopped with it: runs `script` with
 /// `arguments`, and reads the port it prints on its first line.
