@@ -129,12 +129,12 @@ TEST_F(SysCfgWindowTest, AnyOtherOperatorIsRefused) {
         opened = opened || test::VisibleWindow<TFrm_Clt_SysCfg>() != nullptr;
         return false;
     });
-    test::MessageBoxAnswer answer;
+    test::MessageBoxCatcher answer;
     main.findChild<QAction*>(QStringLiteral("B_S_SysSet"))->trigger();
     EXPECT_FALSE(opened);
-    EXPECT_EQ(answer.count(), 1);
-    EXPECT_EQ(answer.caption(), QStringLiteral("提示"));
-    EXPECT_EQ(answer.text(),
+    EXPECT_EQ(int(answer.texts.size()), 1);
+    EXPECT_EQ(answer.captions.value(0), QStringLiteral("提示"));
+    EXPECT_EQ(answer.texts.value(0),
               QStringLiteral("操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系"
                              "管理员在基础数据->员工目录->员工资料中勾选管理员标志！"));
 }
@@ -215,11 +215,11 @@ TEST_F(SysCfgWindowTest, AFailedSaveSaysSoAndKeepsTheEditsForAnotherTry) {
     Type(w.settingsGrid(), "cfgkey", "pagesize", "cfgvalues", "40");
     db::Connection(PoolDataDef).execute("alter table xt_accountset rename to xt_accountset_gone");
     {
-        test::MessageBoxAnswer answer;
+        test::MessageBoxCatcher answer;
         w.saveButton()->click();
-        ASSERT_TRUE(test::ProcessUntil([&] { return answer.count() == 1 && !w.busy(); }));
-        EXPECT_EQ(answer.text(), QStringLiteral("保存失败！"));
-        EXPECT_EQ(answer.caption(), QStringLiteral("提示"));
+        ASSERT_TRUE(test::ProcessUntil([&] { return int(answer.texts.size()) == 1 && !w.busy(); }));
+        EXPECT_EQ(answer.texts.value(0), QStringLiteral("保存失败！"));
+        EXPECT_EQ(answer.captions.value(0), QStringLiteral("提示"));
     }
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.SaveFlag, 0);
