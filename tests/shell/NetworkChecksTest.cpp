@@ -3,7 +3,6 @@
 #include "shell/TimeRefresh.h"
 #include "shell/VersionCheck.h"
 #include "tests/shell/ShellTestSupport.h"
-#include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <QDir>
@@ -60,8 +59,7 @@ TEST_F(VersionCheckTest, ReducesTheServiceAnswerToItsState) {
         EXPECT_EQ(CheckNewVer(), c.state);
         EXPECT_EQ(LatestVersionText, QString::fromUtf8(c.version));
     }
-    EXPECT_TRUE(test::ErrorLogText(Clock::today()).isEmpty())
-        << "an answer of any kind is no failure";
+    EXPECT_TRUE(test::ReadTestErrorLog().isEmpty()) << "an answer of any kind is no failure";
 }
 
 TEST_F(VersionCheckTest, KeepsChineseContentAndFillsThePageMarkers) {
@@ -81,7 +79,7 @@ TEST_F(VersionCheckTest, KeepsChineseContentAndFillsThePageMarkers) {
 TEST_F(VersionCheckTest, UnreachableServiceGivesStateZeroAndOneLogLine) {
     UpdateInfoAddress = QStringLiteral("http://127.0.0.1:1/clt.ini");
     EXPECT_EQ(CheckNewVer(), 0);
-    const QString log = test::ErrorLogText(Clock::today());
+    const QString log = test::ReadTestErrorLog();
     EXPECT_EQ(log.count(QStringLiteral("[geturlinfo_10002] [0_-1_-1] ")), 1) << log.toStdString();
 }
 
