@@ -96,17 +96,18 @@ inline QString DefaultReviewer;
 inline QString DefaultAccountant;
 inline QString DefaultHandler;
 
-// System settings (rows of xt_accountset with typeflag 0), each named by its key; the values
-// below hold until the first settings load. PageSize, SoftName and AmountUnitText above hold
-// the settings pagesize, softname and amtunit.
-inline bool amtminus = false;
-inline bool printfixed = false;
-inline bool lower2upper = false;
-inline bool editbillcode = false;
-inline bool editbilldate = false;
-inline int ysdfpfs = 0;
-inline int yfdfpfs = 0;
-inline int ysahead = 0;
+// System settings (rows of xt_accountset with typeflag 0) named by their keys; the values below
+// hold until the first settings load. Also settings: PageSize, SoftName, AmountUnitText.
+inline bool amtminus = false;     // bill amounts may be negative
+inline bool printfixed = false;   // selected bills print as one report
+inline bool lower2upper = false;  // partner names in upper case
+inline bool editbillcode = false; // the bill number can be typed
+inline bool editbilldate = false; // the bill date can be changed
+inline int ysdfpfs = 0;           // tax option of a new receivable bill
+inline int yfdfpfs = 0;           // tax option of a new payable bill
+inline int ysahead = 0;           // days the due reminders look ahead
+inline bool handselbill = false;  // bills to offset are picked by hand
+inline bool twoyear = false;      // generated codes carry a two-digit year
 // Decimals and thousands separators (on when exactly 1) of quantities, prices, amounts, ratios.
 inline int point_qty = 0;
 inline int point_price = 0;
@@ -115,9 +116,6 @@ inline int point_ratio = 0;
 inline int comma_qty = 0;
 inline int comma_price = 0;
 inline int comma_amt = 0;
-inline bool handselbill = false;
-/// Generated codes carry a two-digit year.
-inline bool twoyear = false;
 
 // Printing and update texts.
 inline QString PrintSaleFields;

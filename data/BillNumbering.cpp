@@ -100,35 +100,19 @@ private:
 };
 
 Prefix buildPrefix(db::Connection& connection, const NumberingRule& rule) {
-    const QDate today = Clock::today();
-    const QString year = today.toString(twoyear ? QStringLiteral("yy") : QStringLiteral("yyyy"));
-    const QString month = today.toString(QStringLiteral("MM"));
-    const QString day = today.toString(QStringLiteral("dd"));
     const QString joint = rule.dateSeparator ? rule.separator : QString();
 
     Prefix prefix;
     prefix.literal(rule.mark);
     prefix.literal(rule.separator);
-    auto dates = [&](std::initializer_list<QString> parts) {
-        bool first = true;
-        for (const QString& part : parts) {
-            if (!first)
-                prefix.literal(joint);
-            prefix.datePart(part);
-            first = false;
-        }
+    const QStringList dates = CodeDateParts(rule.codeType, Clock::today(), twoyear);
+    for (int i = 0; i < dates.size(); ++i) {
+        if (i > 0)
+            prefix.literal(joint);
+        prefix.datePart(dates[i]);
+    }
+    if (!dates.isEmpty())
         prefix.literal(rule.separator);
-    };
-    if (rule.codeType == QStringLiteral("年"))
-        dates({year});
-    else if (rule.codeType == QStringLiteral("年月"))
-        dates({year, month});
-    else if (rule.codeType == QStringLiteral("月年"))
-        dates({month, year});
-    else if (rule.codeType == QStringLiteral("年月日"))
-        dates({year, month, day});
-    else if (rule.codeType == QStringLiteral("月日年"))
-        dates({month, day, year});
 
     const QString dept = OperatorDept;
     if (rule.departmentLimit && !dept.isEmpty()) {
@@ -261,6 +245,23 @@ QString PadCodeNumber(const QString& mask, qint64 number) {
     if (digits.size() >= mask.size())
         return digits;
     return mask.left(mask.size() - digits.size()) + digits;
+}
+
+QStringList CodeDateParts(const QString& codeType, const QDate& date, bool twoYear) {
+    const QString year = date.toString(twoYear ? QStringLiteral("yy") : QStringLiteral("yyyy"));
+    const QString month = date.toString(QStringLiteral("MM"));
+    const QString day = date.toString(QStringLiteral("dd"));
+    if (codeType == QStringLiteral("年"))
+        return {year};
+    if (codeType == QStringLiteral("年月"))
+        return {year, month};
+    if (codeType == QStringLiteral("月年"))
+        return {month, year};
+    if (codeType == QStringLiteral("年月日"))
+        return {year, month, day};
+    if (codeType == QStringLiteral("月日年"))
+        return {month, day, year};
+    return {};
 }
 
 QString MakeBillCode(db::Connection& connection, int ruleId) {

@@ -1,5 +1,7 @@
 #pragma once
+#include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace arap {
 namespace db {
@@ -10,6 +12,12 @@ class Connection;
 /// count) characters of the mask, then the digits; the digits alone when they are at least as
 /// long as the mask. PadCodeNumber("0000", 42) is "0042", PadCodeNumber("000", 12345) "12345".
 QString PadCodeNumber(const QString& mask, qint64 number);
+
+/// The date parts of a code made on `date` by the numbering method `codeType`, in order: "年"
+/// the year; "年月" year, month; "月年" month, year; "年月日" year, month, day; "月日年" month,
+/// day, year; none for "自定义" and any other text (compared exactly). The year has two digits
+/// when `twoYear` is set, else four; month and day have two.
+QStringList CodeDateParts(const QString& codeType, const QDate& date, bool twoYear);
 
 /// Makes the next code of numbering rule `ruleId` (the `billconfigid` of `xt_billconfig`): the
 /// bill number of a bill table, or the `tablecode` of a master-record table ("aa_…").

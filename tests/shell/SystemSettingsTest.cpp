@@ -3,6 +3,7 @@
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
 #include "platform/db/Database.h"
+#include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <QFile>
@@ -246,9 +247,9 @@ TEST_F(SystemSettingsTest, AFailedSettingsQueryChangesNoSettingAndTheCompanyIsSt
     ASSERT_NO_THROW(LoadSystemSettings());
     EXPECT_EQ(PageSize, 30);
     EXPECT_EQ(CompanyName, QString("丙公司"));
-    EXPECT_EQ(test::ReadTestErrorLog().count("[A_10000] [0_-1_0] "), 1);
-    EXPECT_TRUE(test::ReadTestErrorLog().contains(
-        "xt_accountset a where typeflag=0 order by accountsetid desc)"));
+    EXPECT_EQ(test::ErrorLogText(Clock::today()).count("[A_10000] [0_-1_0] "), 1);
+    EXPECT_TRUE(test::ErrorLogText(Clock::today())
+                    .contains("xt_accountset a where typeflag=0 order by accountsetid desc)"));
 }
 
 TEST_F(SystemSettingsTest, AnUnreadableCompanyRecordFailsTheLoadAfterTheSettings) {
@@ -259,7 +260,7 @@ TEST_F(SystemSettingsTest, AnUnreadableCompanyRecordFailsTheLoadAfterTheSettings
     EXPECT_THROW(LoadSystemSettings(), std::runtime_error);
     EXPECT_EQ(PageSize, 45);
     EXPECT_EQ(CompanyName, before);
-    EXPECT_TRUE(test::ReadTestErrorLog().contains("[A_10000]"));
+    EXPECT_TRUE(test::ErrorLogText(Clock::today()).contains("[A_10000]"));
 }
 
 // ----- new-bill defaults -----
@@ -351,7 +352,7 @@ TEST_F(NewBillDefaultsTest, AFailedDictionaryQueryEndsTheLoadAndLaterDefaultsKee
     LoadNewBillDefaults();
     EXPECT_EQ(values(), QStringList({"服务费", "支票", "基本户", "增值税普通发票", "坏账", "王主管",
                                      "李会计", "赵经办"}));
-    EXPECT_EQ(test::ReadTestErrorLog().count("[A_10000]"), 1);
+    EXPECT_EQ(test::ErrorLogText(Clock::today()).count("[A_10000]"), 1);
 }
 
 TEST_F(NewBillDefaultsTest, FailedStaffQueriesLeaveTheRoleFallbacks) {
@@ -368,5 +369,5 @@ TEST_F(NewBillDefaultsTest, AnUnreachableDataFileLeavesEveryDefaultAsItWas) {
     ASSERT_TRUE(QFile::remove(path(DataFileName())));
     LoadNewBillDefaults();
     EXPECT_EQ(values(), QStringList({"", "", "", "", "", "", "", ""}));
-    EXPECT_EQ(test::ReadTestErrorLog().count("[A_10000]"), 1);
+    EXPECT_EQ(test::ErrorLogText(Clock::today()).count("[A_10000]"), 1);
 }

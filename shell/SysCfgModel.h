@@ -1,0 +1,54 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace arap {
+
+class MemTable;
+
+// The headless part of the system settings window: the checks run before a settings row or a
+// numbering rule is posted, and the save of both lists through the record save engine.
+
+/// Reads the settings the window lists (xt_accountset rows with typeflag 0, every column) into
+/// `target`, ordered by remark and then key. A failure is logged ("A_10000") and leaves the
+/// target closed.
+void QuerySettings(MemTable& target);
+/// Reads every numbering rule (xt_billconfig, every column) into `target` by rule number.
+/// Failures as QuerySettings.
+void QueryNumberRules(MemTable& target);
+
+/// The numbering methods offered for `codetype`, in the order of the drop-down list.
+const QStringList& NumberingMethods();
+/// The serial widths offered for `startno` ("01" … "00000001").
+const QStringList& SerialWidths();
+/// The separators offered for `separator`: the empty text, "-", ".".
+const QStringList& CodeSeparators();
+
+/// The value a setting row keeps when it is posted: a yes/no setting (remark exactly
+/// "1---是   0---否") keeps "0" and "1" and turns any other text into "1"; any other setting
+/// keeps its text as typed.
+QString CorrectedSettingValue(const QString& remark, const QString& value);
+
+/// Applies CorrectedSettingValue to `cfgvalues` of a row of the settings table.
+void CorrectSettingRow(MemTable& settings, int row);
+
+/// The example code of a numbering rule as it would start on `day`: mark, separator, the date
+/// part of the method (four-digit year; parts joined by the separator when `dateSeparator` is
+/// set) followed by the separator, then `startNo`. No department mark, no serial search.
+QString NumberRuleExample(const QString& mark, const QString& codeType, const QString& separator,
+                          const QString& startNo, bool dateSeparator, const QDate& day);
+
+/// The check of a rule row before it is posted: a `codetype` outside NumberingMethods()
+/// becomes "自定义", a `startno` outside SerialWidths() becomes "0001", and `example` is
+/// rebuilt for `day`. Fields that already hold their value are left untouched.
+void CorrectNumberRuleRow(MemTable& rules, int row, const QDate& day);
+
+/// Saves the changes of the settings table (xt_accountset) and the rules table (xt_billconfig)
+/// in one transaction through the record save engine, which writes the operation-log row
+/// "【修改】系统设置、编号设置" when anything changed.
+/// @return the empty text when the save committed, else the text to show ("保存失败！").
+///         Never throws.
+QString SaveSettingsAndRules(const MemTable& settings, const MemTable& rules);
+
+} // namespace arap

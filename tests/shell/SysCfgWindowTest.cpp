@@ -1,0 +1,266 @@
+// The system settings window, opened on its own and from the main window's ribbon. The demo
+// entry shows it for a screenshot:
+//   shot out.png 8 -- build/tests/shell_tests --gtest_also_run_disabled_tests
+//        --gtest_filter=SysCfgWindowTest.DISABLED_Demo
+#include "app/Globals.h"
+#include "app/WaitBox.h"
+#include "app/Worker.h"
+#include "data/BillNumbering.h"
+#include "platform/db/Database.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+#include "shell/Clt_SysCfg.h"
+#include "shell/Main.h"
+#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace arap;
+
+namespace {
+
+class SysCfgWindowTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        OperatorName = QStringLiteral("管理员");
+        OperatorRole = QStringLiteral("管理员权限");
+        OperatorRights.clear();
+        LoginOk = true;
+        IdleMinutes = 0;
+        UpdateInfoAddress = QStringLiteral("http://127.0.0.1:1/clt.ini");
+    }
+    void TearDown() override {
+        main_.reset();
+        WaitForWorkers();
+        ProgramFolderTest::TearDown();
+    }
+    TFrm_Main& StartMain() {
+        main_ = std::make_unique<TFrm_Main>();
+        main_->runLogin = [](int) { LoginOk = true; };
+        main_->endApplication = [] {};
+        main_->resize(1200, 800);
+        main_->show();
+        WaitForWorkers();
+        return *main_;
+    }
+    static bool Loaded(const TFrm_Clt_SysCfg& w) {
+        return !w.busy() && w.settings().rowCount() > 0 && w.rules().rowCount() > 0;
+    }
+    /// Types a value into a cell through the grid's model, as a committed cell editor does.
+    static void Type(DataGrid* grid, const QString& keyField, const QVariant& key,
+                     const QString& field, const QVariant& value) {
+        const MemTable& t = *grid->table();
+        GridModel* m = grid->model();
+        for (int r = 0; r < t.rowCount(); ++r) {
+            if (t.value(r, keyField) == key) {
+                ASSERT_TRUE(m->setData(m->index(m->viewRowOf(r), m->columnOfField(field)), value));
+                return;
+            }
+        }
+        FAIL() << "no row " << key.toString().toStdString();
+    }
+    static QString Cell(const MemTable& t, const QString& keyField, const QVariant& key,
+                        const QString& field) {
+        for (int r = 0; r < t.rowCount(); ++r)
+            if (t.value(r, keyField) == key)
+                return t.text(r, field);
+        return QStringLiteral("<none>");
+    }
+    QVariant scalar(const QString& sql) { return db::Connection(PoolDataDef).scalar(sql); }
+
+    std::unique_ptr<TFrm_Main> main_;
+};
+
+} // namespace
+
+TEST_F(SysCfgWindowTest, AnAdministratorChangesSettingsAndARuleFromTheRibbon) {
+    TFrm_Main& main = StartMain();
+    ASSERT_EQ(PageSize, 30);
+    ASSERT_FALSE(twoyear);
+
+    bool saved = false;
+    test::UiScript script([&] {
+        auto* w = test::VisibleWindow<TFrm_Clt_SysCfg>();
+        if (!w || !Loaded(*w))
+            return false;
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("系统设置"));
+        Type(w->settingsGrid(), "cfgkey", "pagesize", "cfgvalues", "50");
+        Type(w->settingsGrid(), "cfgkey", "twoyear", "cfgvalues", "1");
+        Type(w->rulesGrid(), "billconfigid", 4, "billmark", "YSD");
+        EXPECT_EQ(Cell(w->rules(), "billconfigid", 4, "example"), QString("YSD-20261216-0001"));
+        w->saveButton()->click();
+        saved = true;
+        return true;
+    });
+    QAction* command = main.findChild<QAction*>(QStringLiteral("B_S_SysSet"));
+    ASSERT_NE(command, nullptr);
+    command->trigger(); // runs the modal window until the save closes it
+    WaitForWorkers();   // the reload of the settings behind the wait box
+
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(test::VisibleWindow<TFrm_Clt_SysCfg>(), nullptr);
+    EXPECT_EQ(PageSize, 50);
+    EXPECT_TRUE(twoyear);
+    EXPECT_EQ(
+        scalar("select billmark||'|'||example from xt_billconfig where billconfigid=4").toString(),
+        QString("YSD|YSD-20261216-0001"));
+    EXPECT_EQ(scalar("select opcontent from xt_log").toString(),
+              QString("【修改】系统设置、编号设置"));
+    // The next receivable bill takes the new mark and the two-digit year.
+    db::Connection c(PoolDataDef);
+    EXPECT_EQ(MakeBillCode(c, 4), QString("YSD-261216-0001"));
+}
+
+TEST_F(SysCfgWindowTest, AnyOtherOperatorIsRefused) {
+    TFrm_Main& main = StartMain();
+    OperatorRole = QStringLiteral("其他权限");
+    OperatorRights = QStringLiteral("0100102-0103502");
+    bool opened = false;
+    test::UiScript watch([&] {
+        opened = opened || test::VisibleWindow<TFrm_Clt_SysCfg>() != nullptr;
+        return false;
+    });
+    test::MessageBoxCatcher answer;
+    main.findChild<QAction*>(QStringLiteral("B_S_SysSet"))->trigger();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(int(answer.texts.size()), 1);
+    EXPECT_EQ(answer.captions.value(0), QStringLiteral("提示"));
+    EXPECT_EQ(answer.texts.value(0),
+              QStringLiteral("操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系"
+                             "管理员在基础数据->员工目录->员工资料中勾选管理员标志！"));
+}
+
+TEST_F(SysCfgWindowTest, TheGridsCorrectWhatIsTypedAndOfferNoRowsToAddOrRemove) {
+    TFrm_Clt_SysCfg w(nullptr);
+    w.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return Loaded(w); }));
+    EXPECT_EQ(w.pages()->tabText(0), QStringLiteral("功能设置"));
+    EXPECT_EQ(w.pages()->tabText(1), QStringLiteral("编号设置"));
+    EXPECT_FALSE(w.rulesIndicator()->isVisible());
+    EXPECT_EQ(w.settingsGrid()->model()->rowCount(), w.settings().rowCount());
+    EXPECT_EQ(w.rulesGrid()->model()->rowCount(), 10);
+    // The rules page was laid out while hidden: its columns still share the grid's width.
+    w.pages()->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    QTableView* rulesView = w.rulesGrid()->view();
+    int shared = 0;
+    for (int c = 0; c < rulesView->model()->columnCount(); ++c)
+        shared += rulesView->columnWidth(c);
+    EXPECT_NEAR(shared, rulesView->viewport()->width(), 10);
+
+    Type(w.settingsGrid(), "cfgkey", "amtminus", "cfgvalues", "2");
+    Type(w.settingsGrid(), "cfgkey", "softname", "cfgvalues", " 我的账本 ");
+    EXPECT_EQ(Cell(w.settings(), "cfgkey", "amtminus", "cfgvalues"), QString("1"));
+    EXPECT_EQ(Cell(w.settings(), "cfgkey", "softname", "cfgvalues"), QString(" 我的账本 "));
+    Type(w.rulesGrid(), "billconfigid", 6, "codetype", "按日");
+    EXPECT_EQ(Cell(w.rules(), "billconfigid", 6, "codetype"), QString("自定义"));
+    EXPECT_EQ(Cell(w.rules(), "billconfigid", 6, "example"), QString("SK-0001"));
+    Type(w.rulesGrid(), "billconfigid", 7, "dateseparator", true);
+    EXPECT_EQ(Cell(w.rules(), "billconfigid", 7, "dateseparator"), QString("-1"));
+    EXPECT_EQ(Cell(w.rules(), "billconfigid", 7, "example"), QString("FK-2026-12-16-0001"));
+    // Read-only columns take nothing.
+    GridModel* rules = w.rulesGrid()->model();
+    EXPECT_FALSE(rules->setData(rules->index(0, rules->columnOfField("example")), "x"));
+
+    for (DataGrid* grid : {w.settingsGrid(), w.rulesGrid()}) {
+        const int rows = grid->table()->rowCount();
+        grid->setCurrentRow(0);
+        for (auto key : {Qt::Key_Insert, Qt::Key_Delete, Qt::Key_Down})
+            QTest::keyClick(grid->view(), key);
+        QTest::keyClick(grid->view(), Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(grid->table()->rowCount(), rows);
+        for (const MemTable::Row& row : grid->table()->allRows())
+            EXPECT_TRUE(row.state == MemTable::RowState::Unchanged ||
+                        row.state == MemTable::RowState::Modified);
+    }
+
+    // The look: values bold, names dark slate on grey, descriptions on grey.
+    const GridCellStyleRule& look = w.settingsGrid()->cellStyleRule();
+    GridCellStyle name, value, remark;
+    look({.field = "name"}, name);
+    look({.field = "cfgvalues"}, value);
+    look({.field = "remark"}, remark);
+    EXPECT_EQ(name.textColor, QColor(31, 41, 55));
+    EXPECT_EQ(name.backgroundColor, QColor(231, 231, 231));
+    EXPECT_TRUE(value.bold);
+    EXPECT_FALSE(name.bold);
+    EXPECT_EQ(remark.backgroundColor, QColor(231, 231, 231));
+}
+
+TEST_F(SysCfgWindowTest, EscapeLeavesWithoutSaving) {
+    TFrm_Clt_SysCfg w(nullptr);
+    w.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return Loaded(w); }));
+    Type(w.settingsGrid(), "cfgkey", "pagesize", "cfgvalues", "99");
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.SaveFlag, 0);
+    EXPECT_EQ(scalar("select cfgvalues from xt_accountset where cfgkey='pagesize'").toString(),
+              QString("30"));
+}
+
+TEST_F(SysCfgWindowTest, AFailedSaveSaysSoAndKeepsTheEditsForAnotherTry) {
+    TFrm_Clt_SysCfg w(nullptr);
+    w.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return Loaded(w); }));
+    Type(w.settingsGrid(), "cfgkey", "pagesize", "cfgvalues", "40");
+    db::Connection(PoolDataDef).execute("alter table xt_accountset rename to xt_accountset_gone");
+    {
+        test::MessageBoxCatcher answer;
+        w.saveButton()->click();
+        ASSERT_TRUE(test::ProcessUntil([&] { return int(answer.texts.size()) == 1 && !w.busy(); }));
+        EXPECT_EQ(answer.texts.value(0), QStringLiteral("保存失败！"));
+        EXPECT_EQ(answer.captions.value(0), QStringLiteral("提示"));
+    }
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.SaveFlag, 0);
+    db::Connection(PoolDataDef).execute("alter table xt_accountset_gone rename to xt_accountset");
+    w.saveButton()->click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !w.isVisible(); }));
+    EXPECT_EQ(w.SaveFlag, 1);
+    EXPECT_EQ(scalar("select cfgvalues from xt_accountset where cfgkey='pagesize'").toString(),
+              QString("40"));
+}
+
+TEST_F(SysCfgWindowTest, AValueStillBeingTypedIsCheckedAndSaved) {
+    TFrm_Clt_SysCfg w(nullptr);
+    w.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return Loaded(w); }));
+    DataGrid* grid = w.settingsGrid();
+    int row = 0;
+    while (grid->table()->text(row, "cfgkey") != "amtminus")
+        ++row;
+    QTableView* view = grid->view();
+    const QModelIndex cell = grid->model()->index(grid->model()->viewRowOf(row),
+                                                  grid->model()->columnOfField("cfgvalues"));
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    auto* editor = view->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("是"); // not committed yet
+    w.saveButton()->click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !w.isVisible(); }));
+    EXPECT_EQ(w.SaveFlag, 1);
+    EXPECT_EQ(scalar("select cfgvalues from xt_accountset where cfgkey='amtminus'").toString(),
+              QString("1"));
+}
+
+TEST_F(SysCfgWindowTest, DISABLED_Demo) {
+    TFrm_Clt_SysCfg w(nullptr);
+    w.show();
+    test::ProcessUntil([&] { return Loaded(w); });
+    Type(w.settingsGrid(), "cfgkey", "pagesize", "cfgvalues", "50");
+    w.settingsGrid()->setCurrentRow(3);
+    if (qEnvironmentVariableIsSet("SHOW_RULES"))
+        w.pages()->setCurrentIndex(1);
+    test::ProcessUntil([] { return false; }, 7000);
+}
