@@ -5,9 +5,10 @@
 #include "app/WaitBox.h"
 #include "app/Worker.h"
 #include "data/UpgradeScripts.h"
+#include "masterdata/AA_TwoQuery.h"
+#include "platform/grid/DataGrid.h"
 #include "shell/DesktopShortcut.h"
 #include "shell/LoginCheck.h"
-#include "shell/OperatorPickList.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -170,13 +171,10 @@ void TFrm_Clt_LoginUser::buildLayout() {
     auto* Label1 = new QLabel(QStringLiteral("操作员："));
     Label1->setFont(bold);
     grid->addWidget(Label1, 7, 0, 1, 2, Qt::AlignRight | Qt::AlignVCenter);
-    Box_LoginUser = new QLineEdit;
-    Box_LoginUser->setReadOnly(true);
+    Box_LoginUser = new PopupEdit;
     Box_LoginUser->setPlaceholderText(QStringLiteral("请选择操作员"));
     Box_LoginUser->setToolTip(QStringLiteral("请选择操作员"));
     Box_LoginUser->setFont(editFont);
-    QAction* drop = Box_LoginUser->addAction(style()->standardIcon(QStyle::SP_ArrowDown),
-                                             QLineEdit::TrailingPosition);
     grid->addWidget(Box_LoginUser, 7, 2, 1, 4);
 
     auto* Label2 = new QLabel(QStringLiteral("密   码："));
@@ -216,8 +214,16 @@ void TFrm_Clt_LoginUser::buildLayout() {
     setTabOrder(BitBtn1, BitBtn2);
     setTabOrder(BitBtn2, CheckBox1);
 
-    PL_TwoQuery = new OperatorPickList(Box_LoginUser);
-    connect(drop, &QAction::triggered, this, [this] { PL_TwoQuery->popup(); });
+    PL_TwoQuery = new QWidget(this);
+    PL_TwoQuery->resize(300, 260);
+    Frm_AA_TwoQuery1 = new TFrm_AA_TwoQuery;
+    Frm_AA_TwoQuery1->PlaceOnPanel(PL_TwoQuery);
+    // Unlike the other pick lists, the operator list numbers its rows.
+    Frm_AA_TwoQuery1->cxGrid1->setIndicatorVisible(true);
+    Frm_AA_TwoQuery1->cxGrid1->setIndicatorWidth(25);
+    Box_LoginUser->setPopupControl(PL_TwoQuery);
+    connect(Box_LoginUser, &PopupEdit::initPopup, this,
+            &TFrm_Clt_LoginUser::Box_LoginUserPropertiesInitPopup);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     // The window has no title bar: a press on its background, a picture or a caption moves it.
@@ -364,6 +370,17 @@ void TFrm_Clt_LoginUser::mousePressEvent(QMouseEvent* event) {
     QDialog::mousePressEvent(event);
 }
 
+void TFrm_Clt_LoginUser::Box_LoginUserPropertiesInitPopup() {
+    PickSetup setup;
+    setup.popupPanel = PL_TwoQuery;
+    setup.targetEdit = Box_LoginUser;
+    setup.tableName = QStringLiteral("aa_staff");
+    setup.keyFieldName = QStringLiteral("staffid");
+    setup.fieldList = QStringLiteral("staffid,tablecode,name,namecode,department_name,gly_flag");
+    setup.baseFilter = OperatorListFilter;
+    Frm_AA_TwoQuery1->SetupTwoPickList(setup);
+}
+
 void TFrm_Clt_LoginUser::LB_UseDocClick() {
     for (const char* name : {"/使用说明.doc", "/使用说明.CHM"}) {
         const QString path = ProgramFolder + QString::fromUtf8(name);
@@ -392,7 +409,7 @@ bool TFrm_Clt_LoginUser::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (watched == Box_LoginUser && key == Qt::Key_Down) {
-            PL_TwoQuery->popup();
+            Box_LoginUser->showPopup();
             return true;
         }
         if (watched == MaskEdit1 && enter) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/popup/PopupEdit.h"
 #include "shell/WorkerDialog.h"
 
 class QCheckBox;
@@ -9,7 +10,7 @@ class QPushButton;
 namespace arap {
 
 class MemTable;
-class OperatorPickList;
+class TFrm_AA_TwoQuery;
 
 /// The login window "系统登录": a borderless dialog in which an operator picks a name, types
 /// the password and logs in. The opener constructs it, sets LoginMode (1 start-up, 2 change of
@@ -36,7 +37,7 @@ public:
 
     QLabel* LB_Ver = nullptr;
     QLabel* LB_UseDoc = nullptr;
-    QLineEdit* Box_LoginUser = nullptr;
+    PopupEdit* Box_LoginUser = nullptr;
     QLineEdit* MaskEdit1 = nullptr;
     QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtn2 = nullptr;
@@ -44,7 +45,9 @@ public:
     QLabel* LB_CreateShortCut = nullptr;
     QLabel* LB_CopyRight_S = nullptr;
     QLabel* LB_OfficialURL = nullptr;
-    OperatorPickList* PL_TwoQuery = nullptr;
+    /// The hidden panel that drops down under the operator box; it carries Frm_AA_TwoQuery1.
+    QWidget* PL_TwoQuery = nullptr;
+    TFrm_AA_TwoQuery* Frm_AA_TwoQuery1 = nullptr;
 
     /// The login command: refuses an empty operator box, else starts the login worker.
     void BitBtn1Click();
@@ -52,6 +55,8 @@ public:
     void BitBtn2Click();
     void LB_CreateShortCutClick();
     void LB_UseDocClick();
+    /// Before the operator list drops down: sets it up for the staff who may log in.
+    void Box_LoginUserPropertiesInitPopup();
     /// Shows or removes the wait box; removing with focus code 2 places the focus on the login
     /// button when a login was remembered, else in the operator box.
     void ShowLoginWaitOverlay(bool show, const QString& text, int focusCode);

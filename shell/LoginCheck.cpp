@@ -157,10 +157,4 @@ RememberedLogin FirstRememberedLogin(const MemTable& table) {
             SecretStore::unprotect(table.text(0, QStringLiteral("pwd")))};
 }
 
-void LoadLoginOperators(MemTable& table) {
-    SelectIntoMemTable(QStringLiteral("aa_staff"), table,
-                       QStringLiteral("loginflag=1 and useflag=0"), QStringLiteral("tablecode asc"),
-                       QStringLiteral("staffid,tablecode,name,namecode,department_name,gly_flag"));
-}
-
 } // namespace arap

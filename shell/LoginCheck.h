@@ -72,8 +72,4 @@ struct RememberedLogin {
 };
 RememberedLogin FirstRememberedLogin(const MemTable& table);
 
-/// Fills `table` with the operators the login's pick list offers: in service and allowed to
-/// log in, with staffid, tablecode, name, namecode, department_name and gly_flag, by number.
-void LoadLoginOperators(MemTable& table);
-
 } // namespace arap

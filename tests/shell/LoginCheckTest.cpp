@@ -234,16 +234,6 @@ TEST_F(LoginCheckTest, AFailedInsertOfTheRememberedLoginIsLoggedAndTheLoginCompl
         << log[0].toStdString();
 }
 
-TEST_F(LoginCheckTest, TheOperatorPickListOffersOnlyThoseWhoMayLogIn) {
-    addClerk(2, "在职");
-    addClerk(3, "离职", {{"useflag", 1}});
-    MemTable table;
-    LoadLoginOperators(table);
-    ASSERT_EQ(table.rowCount(), 2);
-    EXPECT_EQ(table.text(0, "name"), "管理员");
-    EXPECT_EQ(table.text(1, "name"), "在职");
-}
-
 TEST_F(LoginCheckTest, AFailedHashReplacementIsLoggedAndTheLoginStillCompletes) {
     test::SetAdminPassword("plain");
     db::Connection c(PoolDataDef);

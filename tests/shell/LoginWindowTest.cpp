@@ -1,21 +1,23 @@
 #include "app/Globals.h"
 #include "app/PasswordHash.h"
 #include "app/Worker.h"
+#include "masterdata/AA_TwoQuery.h"
 #include "platform/db/Database.h"
+#include "platform/grid/DataGrid.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/LoginCheck.h"
-#include "shell/OperatorPickList.h"
 #include "tests/shell/StaffPassword.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 using namespace arap;
 
@@ -139,19 +141,44 @@ TEST_F(LoginWindowTest, DownOpensThePickListOfOperatorsAndEnterTakesTheName) {
     {
         db::Connection c(PoolDataDef);
         c.execute("insert into aa_staff(staffid,tablecode,name,namecode,loginflag,useflag) "
-                  "values (2,'0002','出纳','CN',1,0),(3,'0003','离职','LZ',1,1)");
+                  "values (2,'0002','出纳','CN',1,0),(3,'0003','离职','LZ',1,1),"
+                  "(4,'0004','不许登录','BXDL',0,0)");
     }
     ShownLogin login(1);
+    TFrm_AA_TwoQuery* list = login.window.Frm_AA_TwoQuery1;
+    const auto listed = [list] {
+        QStringList names;
+        for (int row = 0; row < list->FDM_Pop.rowCount(); ++row)
+            names << list->FDM_Pop.text(row, "name");
+        return names;
+    };
     QTest::keyClick(login.window.Box_LoginUser, Qt::Key_Down);
-    QTableWidget* grid = login.window.PL_TwoQuery->grid();
-    ASSERT_TRUE(login.window.PL_TwoQuery->isVisible());
-    ASSERT_EQ(grid->rowCount(), 2); // the one who left is not offered
-    EXPECT_EQ(grid->item(0, 1)->text(), "管理员");
-    EXPECT_EQ(grid->item(0, 3)->text(), "✔");
-    grid->setCurrentCell(1, 0);
-    QTest::keyClick(grid, Qt::Key_Return);
-    EXPECT_FALSE(login.window.PL_TwoQuery->isVisible());
+    ASSERT_TRUE(login.window.Box_LoginUser->isPopupVisible());
+    list->RunPendingLoad();
+    // Only those in service who may log in; no add-new in an operator list.
+    EXPECT_EQ(listed(), (QStringList{"管理员", "出纳"}));
+    EXPECT_FALSE(list->SpBtAdd->isVisibleTo(list));
+    QStringList columns;
+    for (const GridColumnSpec& column : list->cxGrid1->columns())
+        columns << column.field;
+    EXPECT_EQ(columns, (QStringList{"tablecode", "name", "namecode", "gly_flag"}));
+    EXPECT_EQ(login.window.PL_TwoQuery->width(),
+              std::max(400, login.window.Box_LoginUser->width()));
+    EXPECT_EQ(QApplication::focusWidget(), list->Edit1);
+
+    QTest::keyClick(list->Edit1, Qt::Key_Down);
+    QTest::keyClick(list->Edit1, Qt::Key_Return);
+    EXPECT_FALSE(login.window.Box_LoginUser->isPopupVisible());
     EXPECT_EQ(login.window.Box_LoginUser->text(), "出纳");
+
+    // Typing narrows the list; the pick replaces the name.
+    QTest::keyClick(login.window.Box_LoginUser, Qt::Key_Down);
+    list->RunPendingLoad();
+    QTest::keyClicks(list->Edit1, "gly");
+    list->RunPendingLoad();
+    EXPECT_EQ(listed(), QStringList{"管理员"});
+    QTest::keyClick(list->Edit1, Qt::Key_Return);
+    EXPECT_EQ(login.window.Box_LoginUser->text(), "管理员");
 }
 
 TEST_F(LoginWindowTest, TheManualLinkShowsWhenAManualIsInTheProgramFolder) {

@@ -6,7 +6,6 @@
 #include "shell/Clt_LoginUser.h"
 #include "shell/Clt_UserChangePWD.h"
 #include "shell/Clt_UserInfo.h"
-#include "shell/OperatorPickList.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
@@ -43,7 +42,7 @@ TEST_F(LoginWindowsDemo, DISABLED_PickList) {
     login.LoginMode = 2;
     login.show();
     test::ProcessUntil([&] { return !login.busy(); });
-    QTimer::singleShot(300, &login, [&] { login.PL_TwoQuery->popup(); });
+    QTimer::singleShot(300, &login, [&] { login.Box_LoginUser->showPopup(); });
     keepOnScreen(login);
 }
 
