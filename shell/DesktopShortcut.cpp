@@ -11,8 +11,8 @@ namespace arap {
 
 namespace {
 
-/// One argument of an Exec key, quoted as the desktop entry specification asks; the backslash
-/// is then doubled once more because Exec is itself a string value.
+/// One argument of an Exec key, quoted as the freedesktop desktop-entry standard asks; the
+/// backslash is then doubled once more because Exec is itself a string value.
 QString execArgument(const QString& argument) {
     QString quoted;
     for (QChar c : argument) {

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/SelectBuilder.h"
+#include "platform/grid/DisplayFormat.h"
 #include "platform/memtable/MemTable.h"
 #include "shell/VersionCheck.h"
 
@@ -13,17 +14,6 @@
 namespace arap {
 
 namespace {
-
-QString groupThousands(const QString& digits) {
-    QString out;
-    const int n = int(digits.size());
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += ',';
-        out += digits[i];
-    }
-    return out;
-}
 
 QString formatAmount(double value, const AmountFormat& format) {
     const bool fixed = format.decimals >= 0 && format.decimals <= 4;
@@ -40,7 +30,7 @@ QString formatAmount(double value, const AmountFormat& format) {
     const bool zero =
         integer.count('0') == integer.size() && fraction.count('0') == fraction.size();
     if (format.comma == 1)
-        integer = groupThousands(integer);
+        integer = GroupThousands(integer);
     QString out = (value < 0 && !zero) ? QStringLiteral("-") : QString();
     out += integer;
     if (!fraction.isEmpty())

@@ -75,7 +75,7 @@ CREATE TABLE IF NOT EXISTS aa_goods (
     name            TEXT DEFAULT NULL,
     namecode        TEXT DEFAULT NULL,
     tablecode       TEXT DEFAULT NULL,          -- product code
-    goodsmodal      TEXT DEFAULT NULL,          -- specification and model
+    goodsmodal      TEXT DEFAULT NULL,          -- size and model (规格型号)
     goodstypeid     INTEGER DEFAULT NULL,       -- category (aa_goodstype); 0 or NULL when none
     unit_name       TEXT DEFAULT NULL,          -- unit name (no unit key is kept)
     pprice          REAL DEFAULT 0,             -- purchase price
@@ -348,7 +348,7 @@ CREATE TABLE IF NOT EXISTS ss_saledetail (
     goodsid         INTEGER DEFAULT NULL,       -- product (aa_goods)
     tablecode       TEXT DEFAULT NULL,          -- product code
     name            TEXT DEFAULT NULL,          -- product name
-    goodsmodal      TEXT DEFAULT NULL,          -- specification and model
+    goodsmodal      TEXT DEFAULT NULL,          -- size and model (规格型号)
     unit_name       TEXT DEFAULT NULL,
     qty             REAL DEFAULT 0,             -- quantity
     price           REAL DEFAULT 0,             -- unit price before discount

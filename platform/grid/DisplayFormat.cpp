@@ -124,17 +124,6 @@ void roundedDigits(double absValue, int frac, QString& intDigits, QString& fracD
     intDigits = intDigits.mid(lead);
 }
 
-QString groupThousands(const QString& digits) {
-    QString out;
-    const int n = int(digits.size());
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += ',';
-        out += digits.at(i);
-    }
-    return out;
-}
-
 QString formatSection(const Section& s, double absValue) {
     if (!s.hasDigits)
         return s.prefix + s.suffix;
@@ -144,7 +133,7 @@ QString formatSection(const Section& s, double absValue) {
         fracDigits.chop(1);
     if (intDigits.size() < s.minInt)
         intDigits = QString(s.minInt - intDigits.size(), '0') + intDigits;
-    QString number = s.thousands ? groupThousands(intDigits) : intDigits;
+    QString number = s.thousands ? GroupThousands(intDigits) : intDigits;
     if (!fracDigits.isEmpty())
         number += '.' + fracDigits;
     return s.prefix + number + s.suffix;
@@ -227,6 +216,17 @@ int FixedDecimalsOf(const QString& format) {
     if (!s.hasDigits || s.minFrac != s.maxFrac)
         return -1;
     return s.minFrac;
+}
+
+QString GroupThousands(const QString& digits) {
+    QString out;
+    const int n = int(digits.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += ',';
+        out += digits.at(i);
+    }
+    return out;
 }
 
 } // namespace arap

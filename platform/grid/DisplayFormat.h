@@ -12,6 +12,9 @@ namespace arap {
 /// half away from zero on the value's 15 significant digits.
 QString FormatFloat(const QString& format, double value);
 
+/// Digits of a whole number with "," between each group of three ("1234567" → "1,234,567").
+QString GroupThousands(const QString& digits);
+
 /// A stored value as plain text: numbers with "." and no grouping ("150.5", "0"), integers as
 /// their digits, null as the empty text, other values as their text.
 QString PlainValueText(const QVariant& value);
