@@ -58,10 +58,15 @@ QString DeleteWithReferenceCheck(const QString& table, const QVector<ColumnCondi
             }
             return QString();
         };
+        // The schema found the table whatever the letter case of its name; the reference test
+        // must not be passed over for a name spelled otherwise.
+        const auto is = [&table](const char* name) {
+            return table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+        };
         QString refusal;
-        if (!where.isEmpty() && table == QLatin1String("aa_company"))
+        if (!where.isEmpty() && is("aa_company"))
             refusal = tests(std::begin(kCompanyTests), std::end(kCompanyTests));
-        else if (!where.isEmpty() && table == QLatin1String("aa_goods"))
+        else if (!where.isEmpty() && is("aa_goods"))
             refusal = tests(std::begin(kGoodsTests), std::end(kGoodsTests));
         if (!refusal.isEmpty())
             return refusal;

@@ -46,6 +46,9 @@ TEST_F(DeleteWithReferenceCheckTest, RefusesCitedRecordsAndDeletesTheOthers) {
         {"aa_company", "companyid", 5, ""},
         {"aa_goods", "goodsid", 1, "该产品已被应付单【YF001】引用，不能删除！"},
         {"aa_goods", "goodsid", 2, ""},
+        // The schema takes table names in any letter case; so does the reference test.
+        {"AA_Company", "companyid", 1, "该往来单位已被应收单【YS001】引用，不能删除！"},
+        {"AA_GOODS", "goodsid", 1, "该产品已被应付单【YF001】引用，不能删除！"},
         {"aa_company", "nosuch", 6, "删除失败！"},
     };
     for (const Case& c : cases)
