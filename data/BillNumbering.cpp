@@ -128,6 +128,18 @@ Prefix buildPrefix(db::Connection& connection, const NumberingRule& rule) {
     return prefix;
 }
 
+/// The text with its ASCII letters in upper or lower case, as the NOCASE collation folds them.
+QString asciiCase(const QString& text, bool upper) {
+    QString out = text;
+    for (QChar& c : out) {
+        if (upper && c >= 'a' && c <= 'z')
+            c = QChar(c.unicode() - 'a' + 'A');
+        else if (!upper && c >= 'A' && c <= 'Z')
+            c = QChar(c.unicode() - 'A' + 'a');
+    }
+    return out;
+}
+
 /// Advances over `count` UTF-8 characters of `text` (at most to its end).
 const unsigned char* skipChars(const unsigned char* text, const unsigned char* end, qint64 count) {
     while (text < end && count > 0) {
@@ -216,8 +228,11 @@ qint64 highestSerial(db::Connection& connection, const NumberingRule& rule, int 
     if (billType)
         where += perPrefix ? QStringLiteral(" and +billtype=:billtype")
                            : QStringLiteral(" and billtype=:billtype");
+    // Codes are compared ignoring letter case, as a typed code is: every case variant of the
+    // prefix sorts between its upper-case and its lower-case spelling.
     if (perPrefix)
-        where += QStringLiteral(" and %1>=:prefix and %1<:prefixend and substr(%1,1,:plen)=:prefix")
+        where += QStringLiteral(" and %1>=:prefixlow and %1<:prefixend and "
+                                "substr(%1,1,:plen)=:prefix collate nocase")
                      .arg(column);
     db::Statement st = connection.prepare(
         QStringLiteral("select max(code_serial(%1,:plen,:width,:shape)) from \"%2\" where %3")
@@ -228,7 +243,9 @@ qint64 highestSerial(db::Connection& connection, const NumberingRule& rule, int 
     st.bind(QStringLiteral(":width"), width);
     if (perPrefix) {
         st.bind(QStringLiteral(":prefix"), prefix.text());
-        st.bind(QStringLiteral(":prefixend"), prefix.text() + QString::fromUcs4(U"\U0010FFFF", 1));
+        st.bind(QStringLiteral(":prefixlow"), asciiCase(prefix.text(), true));
+        st.bind(QStringLiteral(":prefixend"),
+                asciiCase(prefix.text(), false) + QString::fromUcs4(U"\U0010FFFF", 1));
     }
     // Without a prefix, and with a prefix of its own day's codes, every code is read after it.
     st.bind(QStringLiteral(":shape"),

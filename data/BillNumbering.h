@@ -27,9 +27,9 @@ QStringList CodeDateParts(const QString& codeType, const QDate& date, bool twoYe
 /// when `twoyear` is set) followed by the serial: one more than the highest serial stored in the
 /// rule's table (rules 4, 6, 8 count only rows of `billtype` 0, rules 5, 7, 9 only rows of
 /// `billtype` 1), zero-filled to the width of `startno` (at most 15 characters) or written in
-/// full when longer. With `notype` set only codes that begin with today's prefix count, so the
-/// serial starts again at 1 with each new prefix; with it clear the serial runs on over the
-/// table.
+/// full when longer. With `notype` set only codes that begin with today's prefix (in any letter
+/// case, as codes are compared) count, so the serial starts again at 1 with each new prefix;
+/// with it clear the serial runs on over the table.
 ///
 /// Serials are compared as numbers, so a serial that has outgrown the width still advances, and
 /// a stored code whose tail does not end in a digit is passed over. The routine reserves

@@ -19,7 +19,7 @@ const ReferenceTest kCompanyTests[] = {
     {"ss_invoice", "该往来单位已被开票单【", "该往来单位已被收票单【"},
 };
 const ReferenceTest kGoodsTests[] = {
-    {"(ss_sale a left join ss_saledetail b on a.saleid=b.saleid)", "该产品已被应收单【",
+    {"(ss_sale a join ss_saledetail b on a.saleid=b.saleid)", "该产品已被应收单【",
      "该产品已被应付单【"},
 };
 
@@ -47,9 +47,10 @@ QString DeleteWithReferenceCheck(const QString& table, const QVector<ColumnCondi
         db::Transaction transaction(connection);
         auto tests = [&](const ReferenceTest* begin, const ReferenceTest* end) -> QString {
             for (const ReferenceTest* t = begin; t != end; ++t) {
-                db::Statement st =
-                    connection.prepare(QStringLiteral("select billtype,billcode from ") + t->from +
-                                       " where " + where + " limit 1");
+                // Without a condition every row goes, so any citing bill refuses.
+                db::Statement st = connection.prepare(
+                    QStringLiteral("select billtype,billcode from ") + t->from + " where " +
+                    (where.isEmpty() ? QStringLiteral("1=1") : where) + " limit 1");
                 st.bindAll(params);
                 if (st.step())
                     return QString::fromUtf8(st.value(0).toInt() == 0 ? t->receivable
@@ -58,10 +59,15 @@ QString DeleteWithReferenceCheck(const QString& table, const QVector<ColumnCondi
             }
             return QString();
         };
+        // The schema found the table whatever the letter case of its name; the reference test
+        // must not be passed over for a name spelled otherwise.
+        const auto is = [&table](const char* name) {
+            return table.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+        };
         QString refusal;
-        if (!where.isEmpty() && table == QLatin1String("aa_company"))
+        if (is("aa_company"))
             refusal = tests(std::begin(kCompanyTests), std::end(kCompanyTests));
-        else if (!where.isEmpty() && table == QLatin1String("aa_goods"))
+        else if (is("aa_goods"))
             refusal = tests(std::begin(kGoodsTests), std::end(kGoodsTests));
         if (!refusal.isEmpty())
             return refusal;

@@ -16,7 +16,8 @@ struct FactoryOutcome {
 /// versioned schema and factory-row scripts, and the program's asset files (templates, pages,
 /// pictures) where the folder does not have them yet. Refuses, changing nothing, when any of
 /// the three data files already exists. A data file is built under a temporary name and only
-/// renamed into place once complete.
+/// renamed into place once complete. A data file or an asset that cannot be made fails the
+/// whole build: the data files it made are removed again.
 FactoryOutcome CreateFactoryFolder(const QString& folder);
 
 /// Runs the factory scripts of one data file ("datacfg", "gridcfg" or "updatecfg") on an open

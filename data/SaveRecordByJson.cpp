@@ -142,6 +142,20 @@ void insertMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOpti
     run.masterKey = key;
 }
 
+[[noreturn]] void throwRecordGone(const QString& table, int key) {
+    throw std::runtime_error(
+        (QStringLiteral("要修改的记录不存在：") + table + ' ' + QString::number(key))
+            .toStdString());
+}
+
+/// A record that is gone (deleted from another window) must not get lines or attachments again.
+void requireRecord(save::SaveRun& run, const QString& table, const QString& keyColumn, int key) {
+    if (run.scalarInt(QStringLiteral("select count(*) from ") + run.names.table(table) +
+                          QStringLiteral(" where ") + keyColumn + QStringLiteral("=?"),
+                      {key}) == 0)
+        throwRecordGone(table, key);
+}
+
 void updateMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOptions& options) {
     const QString table = run.names.tableName(h.m_tbname);
     const QString keyColumn = run.names.column(table, h.m_pkname);
@@ -150,8 +164,10 @@ void updateMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOpti
     save::ColumnValues values = save::ColumnsFromPairs(h.m_content, QStringLiteral("m_content"));
     // The key is what identifies the record and links its lines; a package never changes it.
     values.remove(h.m_pkname);
-    if (values.isEmpty())
+    if (values.isEmpty()) {
+        requireRecord(run, table, keyColumn, h.m_pkid);
         return;
+    }
     QStringList sets;
     for (const QString& column : values.columns())
         sets << run.names.column(table, column) + QStringLiteral("=?");
@@ -159,11 +175,8 @@ void updateMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOpti
         QStringLiteral("update ") + run.names.table(table) + QStringLiteral(" set ") +
             sets.join(',') + QStringLiteral(" where ") + keyColumn + QStringLiteral("=?"),
         values.values() + QVariantList{h.m_pkid});
-    // A record that is gone (deleted from another window) must not get lines again.
     if (changed == 0)
-        throw std::runtime_error(
-            (QStringLiteral("要修改的记录不存在：") + table + ' ' + QString::number(h.m_pkid))
-                .toStdString());
+        throwRecordGone(table, h.m_pkid);
 }
 
 /// The master phase: reference guard, duplicate test, code, key, master row.
@@ -171,10 +184,16 @@ void writeMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOptio
     // A receivable or payable bill that other bills cite keeps its lines and amounts.
     if (h.modalflag == 1 && h.billflag == 0 && h.updateflag != 1)
         RefuseIfSaleReferenced(run.connection, h.m_pkid);
-    if (h.updateflag == 1)
+    if (h.updateflag == 1) {
         insertMaster(run, h, options);
-    else if (h.updateflag == 2)
+    } else if (h.updateflag == 2) {
         updateMaster(run, h, options);
+    } else if (!h.m_tbname.isEmpty() && !h.m_pkname.isEmpty()) {
+        // Only lines change; the record they belong to must still be there. (The settings
+        // package names no master table.)
+        const QString table = run.names.tableName(h.m_tbname);
+        requireRecord(run, table, run.names.column(table, h.m_pkname), h.m_pkid);
+    }
 }
 
 } // namespace

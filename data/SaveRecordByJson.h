@@ -41,9 +41,10 @@ struct SaveResult {
 /// row, balances and the automatic offset, then the commit.
 ///
 /// A refusal (a bill that other bills cite, a duplicate code) writes nothing and answers with
-/// its text, unlogged. Any other failure rolls everything back, removes the files the save had
-/// copied into the attachment folder, writes one "B_10013" line to the error log and answers
-/// "保存失败！". Every value is bound; every table and column name is checked against the schema.
+/// its text, unlogged. Any other failure (an edited record that is no longer stored among
+/// them) rolls everything back, removes the files the save had copied into the attachment
+/// folder, writes one "B_10013" line to the error log and answers "保存失败！". Every value is
+/// bound; every table and column name is checked against the schema.
 ///
 /// Throws SavePackageError, before any database work, when the package lacks one of the keys
 /// `modalflag` … `m_checkfld` or an integer key holds no whole number.

@@ -423,9 +423,13 @@ qint64 accessDateDiff(const QString& intervalIn, const QDateTime& from, const QD
         auto weekStart = [](const QDate& d) { return d.addDays(-(d.dayOfWeek() % 7)); };
         return weekStart(d1).daysTo(weekStart(d2)) / 7;
     }
-    const qint64 s1 =
-        QDateTime(d1, QTime(0, 0)).secsTo(from) + QDate(1900, 1, 1).daysTo(d1) * 86400;
-    const qint64 s2 = QDateTime(d2, QTime(0, 0)).secsTo(to) + QDate(1900, 1, 1).daysTo(d2) * 86400;
+    // Seconds on the clock the values show: a stored text may have been read as a zone-free
+    // value and the other one as local time, and Access knows no zones either.
+    const auto clockSeconds = [](const QDateTime& v) {
+        return QDate(1900, 1, 1).daysTo(v.date()) * 86400 + v.time().msecsSinceStartOfDay() / 1000;
+    };
+    const qint64 s1 = clockSeconds(from);
+    const qint64 s2 = clockSeconds(to);
     auto floorDiv = [](qint64 a, qint64 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
     if (interval == "h")
         return floorDiv(s2, 3600) - floorDiv(s1, 3600);

@@ -19,6 +19,7 @@ QDateTime parseStoredDateTime(const QString& text);
 
 /// Access DateDiff: the number of interval boundaries ("yyyy", "q", "m", "y", "d", "w", "ww",
 /// "h", "n", "s") crossed from `from` to `to`; "ww" counts Sundays as Access does by default.
+/// Dates and times count as the values show them: their time zones are not looked at.
 qint64 accessDateDiff(const QString& interval, const QDateTime& from, const QDateTime& to);
 
 /// Access Format for the forms the queries use: date patterns (yyyy, mm, dd, hh, nn, ss) and

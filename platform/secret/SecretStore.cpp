@@ -15,9 +15,13 @@ namespace arap {
 namespace {
 std::mutex keyMutex;
 QString overridePath;
+// Threads that find no key file at once would each make a key: the one that loses the race
+// could not write its own and would read the winner's half written.
+std::mutex keyFileMutex;
 
 bool loadOrCreateKey(unsigned char key[crypto_secretbox_KEYBYTES], bool create) {
     const QString path = SecretStore::keyFilePath();
+    std::lock_guard lock(keyFileMutex);
     QFile f(path);
     if (f.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = f.readAll();

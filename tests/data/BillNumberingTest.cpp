@@ -180,6 +180,12 @@ TEST_F(BillNumberingTest, NextSerialFromTheStoredCodes) {
          {{0, "YS-20240305-1"}},
          "YS-20240305-2"},
         {"two-digit year", daily, {2024, 3, 5}, {{0, "YS-240305-0004"}}, "YS-240305-0005"},
+        // Codes are the same code whatever their letter case (a typed one gives way to it).
+        {"typed code in other letter case",
+         daily,
+         {2024, 3, 5},
+         {{0, "YS-20240305-0002"}, {0, "ys-20240305-0004"}, {0, "Ys-20240305-0003"}},
+         "YS-20240305-0005"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

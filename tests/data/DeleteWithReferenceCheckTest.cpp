@@ -46,12 +46,21 @@ TEST_F(DeleteWithReferenceCheckTest, RefusesCitedRecordsAndDeletesTheOthers) {
         {"aa_company", "companyid", 5, ""},
         {"aa_goods", "goodsid", 1, "该产品已被应付单【YF001】引用，不能删除！"},
         {"aa_goods", "goodsid", 2, ""},
+        // The schema takes table names in any letter case; so does the reference test.
+        {"AA_Company", "companyid", 1, "该往来单位已被应收单【YS001】引用，不能删除！"},
+        {"AA_GOODS", "goodsid", 1, "该产品已被应付单【YF001】引用，不能删除！"},
+        // Without a condition every row would go: any citing bill refuses.
+        {"aa_goods", nullptr, 0, "该产品已被应付单【YF001】引用，不能删除！"},
+        {"aa_company", nullptr, 0, "该往来单位已被应收单【YS001】引用，不能删除！"},
         {"aa_company", "nosuch", 6, "删除失败！"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(DeleteWithReferenceCheck(c.table, {{c.column, c.key}}),
-                  QString::fromUtf8(c.result))
+    for (const Case& c : cases) {
+        QVector<ColumnCondition> condition;
+        if (c.column)
+            condition.push_back({c.column, c.key});
+        EXPECT_EQ(DeleteWithReferenceCheck(c.table, condition), QString::fromUtf8(c.result))
             << c.table << " " << c.key;
+    }
     EXPECT_EQ(count("select count(*) from aa_company"), 5);
     EXPECT_EQ(count("select count(*) from aa_company where companyid=5"), 0);
     EXPECT_EQ(count("select count(*) from aa_goods"), 1);

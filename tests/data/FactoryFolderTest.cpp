@@ -70,3 +70,17 @@ TEST(FactoryFolder, ASecondRunRefusesAndChangesNothing) {
     EXPECT_FALSE(CreateFactoryFolder(other.path()).ok);
     EXPECT_FALSE(QFileInfo::exists(other.path() + '/' + DataFileName()));
 }
+
+TEST(FactoryFolder, AnAssetThatCannotBeCopiedFailsTheBuild) {
+    // A file where the pages' folder belongs keeps every page out of the program folder.
+    QTemporaryDir dir;
+    QFile blocker(dir.path() + "/Navigator");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const FactoryOutcome outcome = CreateFactoryFolder(dir.path());
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.message.contains("Navigator")) << outcome.message.toStdString();
+    // Nothing half made stays: the next run starts afresh.
+    for (const QString& name : {DataFileName(), GridFileName(), UpdateFileName()})
+        EXPECT_FALSE(QFileInfo::exists(dir.path() + '/' + name)) << name.toStdString();
+}

@@ -140,6 +140,27 @@ TEST_F(SaveFailureTest, UnreadableAttachmentOrDataFileFailsTheWholeSave) {
     EXPECT_EQ(logLines("B_10013").size(), 3);
 }
 
+TEST_F(SaveFailureTest, ARecordDeletedMeanwhileGetsNoLinesOrAttachments) {
+    // Another window deleted bill 1 while this one still edited it.
+    exec("delete from ss_saledetail where saleid=1");
+    exec("delete from ss_sale where saleid=1");
+    using Edit = std::function<void(QJsonObject&)>;
+    const QList<QPair<const char*, Edit>> cases{
+        {"master and lines changed", [](QJsonObject&) {}},
+        {"lines changed only", [](QJsonObject& p) { p["updateflag"] = "0"; }},
+        {"master package without a column to set",
+         [](QJsonObject& p) {
+             p["m_content"] = QJsonObject{{"saleid", 1}};
+         }},
+    };
+    for (const auto& [name, edit] : cases) {
+        SCOPED_TRACE(name);
+        QJsonObject p = editedBill();
+        edit(p);
+        expectFailure(p, "要修改的记录不存在");
+    }
+}
+
 TEST_F(SaveFailureTest, HostileNamesAndPiecesAreRejected) {
     using Edit = std::function<void(QJsonObject&)>;
     const QList<QPair<const char*, Edit>> cases{

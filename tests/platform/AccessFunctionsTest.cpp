@@ -3,6 +3,7 @@
 #include "platform/sys/Clock.h"
 
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace arap;
@@ -47,6 +48,26 @@ TEST(AccessDateDiff, CountsBoundariesAsAccessDoes) {
     for (const Case& k : cases)
         EXPECT_EQ(accessDateDiff(k.interval, dt(k.from), dt(k.to)), k.expected)
             << k.interval << ' ' << k.from << ' ' << k.to;
+}
+
+TEST(AccessDateDiff, TimesCountAsTheirClockShowsThemWhateverZoneTheyWereReadIn) {
+    // Queries read stored date texts in more than one way (the plain stored form as a zone-free
+    // value, other forms and date serials as local time): only the clock time counts.
+    const QDate day(2026, 12, 16);
+    const QDateTime zoneFree(day, QTime(10, 0), Qt::UTC);
+    const QDateTime shanghai(day, QTime(11, 0), QTimeZone("Asia/Shanghai"));
+    const QDateTime newYork(day, QTime(11, 0), QTimeZone("America/New_York"));
+    const struct {
+        const char* interval;
+        QDateTime to;
+        qint64 expected;
+    } cases[] = {
+        {"h", shanghai, 1}, {"n", shanghai, 60}, {"s", shanghai, 3600},
+        {"h", newYork, 1},  {"d", shanghai, 0},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(accessDateDiff(k.interval, zoneFree, k.to), k.expected)
+            << k.interval << ' ' << k.to.timeZone().id().constData();
 }
 
 TEST(AccessFormatAndVal, CommonForms) {

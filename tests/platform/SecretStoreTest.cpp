@@ -2,7 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 using namespace arap;
 
@@ -26,4 +30,28 @@ TEST(SecretStore, AValueOfAnotherKeyCountsAsEmpty) {
     tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == 'A' ? 'B' : 'A';
     EXPECT_EQ(SecretStore::unprotect(tampered), QString());
     EXPECT_EQ(SecretStore::unprotect("enc1:%%%"), QString());
+}
+
+TEST(SecretStore, ThreadsThatMakeTheKeyAtOnceAllGetIt) {
+    const QString saved = SecretStore::keyFilePath();
+    for (int round = 0; round < 10; ++round) {
+        QTemporaryDir dir;
+        SecretStore::setKeyFilePathForTests(dir.path() + "/arap/secret.key");
+        std::atomic<int> failures{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 8; ++i)
+            threads.emplace_back([&failures, i] {
+                const QString secret = QString::number(i);
+                try {
+                    if (SecretStore::unprotect(SecretStore::protect(secret)) != secret)
+                        ++failures;
+                } catch (const std::exception&) {
+                    ++failures;
+                }
+            });
+        for (std::thread& t : threads)
+            t.join();
+        EXPECT_EQ(failures.load(), 0) << "round " << round;
+    }
+    SecretStore::setKeyFilePathForTests(saved);
 }
