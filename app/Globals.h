@@ -153,6 +153,14 @@ inline QueryView ChargeDetailView;
 inline QueryView InvoiceView;
 inline QueryView InvoiceDetailView;
 
+/// Sets a program-wide value on the GUI thread. Workers of open windows may be reading it at that
+/// moment (a reload after a leave-lock sets the same values again), so an unchanged value is left
+/// alone and those readers never meet a write.
+template <typename T> void AssignGlobal(T& global, const T& value) {
+    if (!(global == value))
+        global = value;
+}
+
 /// Sets the fixed globals of the program entry: versions, flags, texts, the run identifier and
 /// connection-definition names for `programFolder`, and the seven query views.
 void InitProgramGlobals(const QString& programFolder);

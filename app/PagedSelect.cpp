@@ -33,13 +33,14 @@ SelectTotals PagedSelect(MemTable& target, int mode, const QString& source, cons
     SelectTotals totals;
     RecordTotal = 0;
     PageCount = 0;
-    // A page size below 1 would divide by zero; settings never store one, but a damaged
-    // settings row must not bring every list down.
-    const int pageSize = std::max(1, PageSize);
     const PagedStatements statements = BuildPagedStatements(mode, source, fields, order, condition);
     try {
         db::Connection connection(definition.isEmpty() ? PoolDataDef : definition);
         if (mode == 1) {
+            // Only paging reads the page size: the other modes also run on workers, while a
+            // settings reload may be storing it on the GUI thread. A size below 1 would divide
+            // by zero; settings never store one, but a damaged row must not bring the lists down.
+            const int pageSize = std::max(1, PageSize);
             db::Statement count = connection.prepare(statements.count);
             count.bindAll(params);
             totals.recordTotal = count.step() ? count.value(0).toInt() : 0;

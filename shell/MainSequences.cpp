@@ -254,10 +254,15 @@ void TFrm_Main::RunStartupSequence() {
         try {
             if (!RunOnMainThread(self, [&] { ShowWaitOverlay(self, true, WaitLoadText); }))
                 return;
-            LoadSystemSettings();
+            // The windows read the settings globals on the GUI thread: they change there only.
+            const SystemSettingRows settings = ReadSystemSettings();
+            RunOnMainThread(self, [&] { ApplySystemSettings(settings); });
             if (!reloadOnly) {
-                LoadNewBillDefaults();
-                RunOnMainThread(self, [&] { self->OpenNavigationTab(); });
+                const NewBillDefaultRows defaults = ReadNewBillDefaults();
+                RunOnMainThread(self, [&] {
+                    ApplyNewBillDefaults(defaults);
+                    self->OpenNavigationTab();
+                });
             }
             RunOnMainThread(self, [&] { self->FillStatusBar(); });
             hideWait();

@@ -4,6 +4,8 @@
 #include "app/PagedSelect.h"
 #include "data/Clt_DM2.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 
@@ -72,18 +74,39 @@ std::optional<int> ToInteger(const QString& text) {
 void Store(const Setting& setting, const QString& value) {
     switch (setting.kind) {
     case Kind::Text:
-        *setting.text = value;
+        AssignGlobal(*setting.text, value);
         return;
     case Kind::Flag:
-        *setting.flag = ToInteger(value).value_or(0) != 0;
+        AssignGlobal(*setting.flag, ToInteger(value).value_or(0) != 0);
         return;
     case Kind::Integer:
     case Kind::Guarded:
         if (setting.integer)
-            *setting.integer = ToInteger(value).value_or(setting.fallback);
+            AssignGlobal(*setting.integer, ToInteger(value).value_or(setting.fallback));
         return;
     }
 }
+
+// The new-bill defaults: five dictionaries, then three staff roles.
+struct DictionaryDefault {
+    const char* table;
+    QString* global;
+};
+const DictionaryDefault kDictionaries[] = {
+    {"aa_chargeitem a", &DefaultChargeItem},       {"aa_chargetype a", &DefaultChargeType},
+    {"aa_chargeaccount a", &DefaultChargeAccount}, {"aa_invoicetype a", &DefaultInvoiceType},
+    {"aa_badcause a", &DefaultBadCause},
+};
+struct RoleDefault {
+    const char* flag;
+    QString* global;
+    bool operatorFallback; // without its one holder: the operator, else nobody
+};
+const RoleDefault kRoles[] = {
+    {"zg_flag", &DefaultReviewer, false},
+    {"kj_flag", &DefaultAccountant, false},
+    {"jbr_flag", &DefaultHandler, true},
+};
 
 /// The first row's `name`, or the empty text when the result has no row.
 QString FirstName(const MemTable& table) {
@@ -102,11 +125,19 @@ const QStringList& SystemSettingKeys() {
     return keys;
 }
 
-void LoadSystemSettings() {
+SystemSettingRows ReadSystemSettings() {
+    SystemSettingRows read;
+    PagedSelect(read.settings, 0, QStringLiteral("xt_accountset a"),
+                QStringLiteral("cfgkey,cfgvalues"), QStringLiteral("accountsetid desc"), 0,
+                QStringLiteral("typeflag=0"));
+    PagedSelect(read.company, 0, QStringLiteral("xt_userinfo a"), QStringLiteral("*"),
+                QStringLiteral("userinfoid desc"), 0, QString());
+    return read;
+}
+
+void ApplySystemSettings(const SystemSettingRows& read) {
     const QVector<Setting> settings = Settings();
-    MemTable rows;
-    PagedSelect(rows, 0, QStringLiteral("xt_accountset a"), QStringLiteral("cfgkey,cfgvalues"),
-                QStringLiteral("accountsetid desc"), 0, QStringLiteral("typeflag=0"));
+    const MemTable& rows = read.settings;
     for (int r = 0; r < rows.rowCount(); ++r) {
         const QString key = rows.text(r, QStringLiteral("cfgkey"));
         for (const Setting& setting : settings) {
@@ -120,69 +151,68 @@ void LoadSystemSettings() {
     if (PageSize < 1)
         PageSize = kDefaultPageSize;
 
-    MemTable company;
-    PagedSelect(company, 0, QStringLiteral("xt_userinfo a"), QStringLiteral("*"),
-                QStringLiteral("userinfoid desc"), 0, QString());
+    const MemTable& company = read.company;
     if (!company.isActive())
         throw std::runtime_error("the company record cannot be read");
     const auto column = [&company](const char* name) {
         return company.rowCount() > 0 ? company.text(0, QString::fromLatin1(name)) : QString();
     };
-    CompanyName = column("username");
-    CompanyContact = column("linkman");
-    CompanyPhone = column("phone");
-    CompanyFax = column("fax");
-    CompanyAddress = column("adr");
-    CompanyZip = column("zip");
+    AssignGlobal(CompanyName, column("username"));
+    AssignGlobal(CompanyContact, column("linkman"));
+    AssignGlobal(CompanyPhone, column("phone"));
+    AssignGlobal(CompanyFax, column("fax"));
+    AssignGlobal(CompanyAddress, column("adr"));
+    AssignGlobal(CompanyZip, column("zip"));
 }
 
-void LoadNewBillDefaults() {
+void LoadSystemSettings() {
+    ApplySystemSettings(ReadSystemSettings());
+}
+
+NewBillDefaultRows ReadNewBillDefaults() {
+    NewBillDefaultRows read;
     try {
-        struct Dictionary {
-            const char* table;
-            QString* global;
-        };
-        const Dictionary dictionaries[] = {
-            {"aa_chargeitem a", &DefaultChargeItem},
-            {"aa_chargetype a", &DefaultChargeType},
-            {"aa_chargeaccount a", &DefaultChargeAccount},
-            {"aa_invoicetype a", &DefaultInvoiceType},
-            {"aa_badcause a", &DefaultBadCause},
-        };
         MemTable result;
-        for (const Dictionary& d : dictionaries) {
+        for (const DictionaryDefault& d : kDictionaries) {
             PagedSelect(result, 0, QString::fromLatin1(d.table), QStringLiteral("name"),
                         QStringLiteral("name collate ZH asc"), 0,
                         QStringLiteral("defaultflag=1 and useflag=0"));
             // A failed query has been logged; the defaults after it keep their values.
             if (!result.isActive())
-                return;
-            *d.global = FirstName(result);
+                return read;
+            read.dictionaryNames << FirstName(result);
         }
-
-        struct Role {
-            const char* flag;
-            QString* global;
-            QString fallback;
-        };
-        const Role roles[] = {
-            {"zg_flag", &DefaultReviewer, QString()},
-            {"kj_flag", &DefaultAccountant, QString()},
-            {"jbr_flag", &DefaultHandler, OperatorName},
-        };
-        for (const Role& role : roles) {
-            *role.global = role.fallback;
+        for (const RoleDefault& role : kRoles) {
+            // A role whose read fails falls back like one without its one holder.
+            read.roleHolders << std::nullopt;
             PagedSelect(result, 0, QStringLiteral("aa_staff a"), QStringLiteral("name"),
                         QStringLiteral("name collate ZH asc"), 0,
                         QString::fromLatin1(role.flag) + "=1 and useflag=0");
             // Only an unambiguous role holder is a default.
             if (result.rowCount() == 1)
-                *role.global = FirstName(result);
+                read.roleHolders.last() = FirstName(result);
         }
     } catch (...) {
         // Defaults are a convenience for new bills: a failure leaves the ones not reached as
         // they were.
     }
+    return read;
+}
+
+void ApplyNewBillDefaults(const NewBillDefaultRows& read) {
+    const qsizetype names =
+        std::min<qsizetype>(read.dictionaryNames.size(), std::size(kDictionaries));
+    for (qsizetype i = 0; i < names; ++i)
+        AssignGlobal(*kDictionaries[i].global, read.dictionaryNames[i]);
+    const qsizetype roles = std::min<qsizetype>(read.roleHolders.size(), std::size(kRoles));
+    for (qsizetype i = 0; i < roles; ++i) {
+        const QString fallback = kRoles[i].operatorFallback ? OperatorName : QString();
+        AssignGlobal(*kRoles[i].global, read.roleHolders[i].value_or(fallback));
+    }
+}
+
+void LoadNewBillDefaults() {
+    ApplyNewBillDefaults(ReadNewBillDefaults());
 }
 
 } // namespace arap

@@ -1,26 +1,58 @@
 #pragma once
+#include "platform/memtable/MemTable.h"
+
 #include <QStringList>
+#include <optional>
 
 namespace arap {
 
+/// The rows LoadSystemSettings reads, not yet stored in the globals.
+struct SystemSettingRows {
+    MemTable settings; ///< cfgkey, cfgvalues; closed when the read failed
+    MemTable company;  ///< closed when the read failed
+};
+
 /// Reads the system settings (rows of xt_accountset with typeflag 0, highest accountsetid
-/// first) and the company record (the xt_userinfo row with the highest userinfoid) into the
-/// program globals and the data module's grid font sizes. Runs on any thread, each query on a
-/// connection of its own.
+/// first) and the company record (the xt_userinfo row with the highest userinfoid), each query
+/// on a connection of its own. A failed query is logged ("A_10000") and leaves its table closed.
+/// Touches no global: runs on any thread.
+SystemSettingRows ReadSystemSettings();
+
+/// Stores read rows into the program globals and the data module's grid font sizes. GUI thread
+/// only: the windows read these globals there at any time.
 ///
 /// Every matching row overwrites its global, so of several rows with one key the one with the
 /// smallest accountsetid wins; a key without a row keeps its current value. A value that does
 /// not convert takes the setting's default and the load goes on; a page size below 1 is taken
-/// as 30. A failed settings query is logged ("A_10000") and changes no setting.
-/// @throws std::runtime_error when the company record cannot be read (the query failure is
-///         logged); settings read before stay, CompanyName keeps its value.
+/// as 30. Settings that were not read change nothing.
+/// @throws std::runtime_error when the company record was not read; the settings are stored
+///         first, CompanyName keeps its value.
+void ApplySystemSettings(const SystemSettingRows& rows);
+
+/// ReadSystemSettings and ApplySystemSettings in one call, on the GUI thread.
 void LoadSystemSettings();
 
-/// Fills the eight new-bill defaults: the first name (Chinese order) of the default entry in use
-/// of the five dictionaries, and the supervisor, accountant and handler when exactly one staff
-/// member in service carries the role (the handler otherwise falls back to OperatorName, the
-/// other two to the empty text). Never throws: a failed dictionary query (logged "A_10000")
-/// ends the load, and the globals not reached keep their values.
+/// The new-bill defaults LoadNewBillDefaults reads, not yet stored in the globals.
+struct NewBillDefaultRows {
+    /// The first name of each dictionary read, in the order of the five dictionaries; fewer when
+    /// a read failed.
+    QStringList dictionaryNames;
+    /// For each role reached (supervisor, accountant, handler): its one staff member in service,
+    /// or none when no one or several carry it.
+    QList<std::optional<QString>> roleHolders;
+};
+
+/// Reads the eight new-bill defaults: the first name (Chinese order) of the default entry in use
+/// of the five dictionaries, and the staff member in service who alone carries the supervisor,
+/// accountant or handler role. A failed dictionary query (logged "A_10000") ends the read there.
+/// Touches no global: runs on any thread. Never throws.
+NewBillDefaultRows ReadNewBillDefaults();
+
+/// Stores read defaults into their globals; a role without its one holder takes the empty text,
+/// the handler OperatorName. Globals the read did not reach keep their values. GUI thread only.
+void ApplyNewBillDefaults(const NewBillDefaultRows& rows);
+
+/// ReadNewBillDefaults and ApplyNewBillDefaults in one call, on the GUI thread.
 void LoadNewBillDefaults();
 
 /// The setting keys LoadSystemSettings reads, in the order a row's key is tested.

@@ -2,6 +2,7 @@
 #include "app/VersionLine.h"
 #include "app/WaitBox.h"
 #include "app/Worker.h"
+#include "platform/db/Database.h"
 #include "platform/ribbon/Ribbon.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/InputIdleWatcher.h"
@@ -527,6 +528,26 @@ TEST_F(MainWindowTest, RunnersAreFollowedByTheirRowsAfterSteps) {
     RegisterCommandRunner(QStringLiteral("B_B_BaseList"), [](QWidget*) { return 0; });
     main.RunCommand(QStringLiteral("B_B_BaseList"));
     EXPECT_EQ(DefaultHandler, OperatorName);
+}
+
+// The reload reads the settings and the company record on a worker while the GUI thread goes on
+// reading those globals (status bar, lists, page): the values reach the globals in a step on the
+// GUI thread, never from the worker (ThreadSanitizer reports a worker's write as a race here).
+TEST_F(MainWindowTest, AReloadHandsTheSettingsToTheGuiThread) {
+    TFrm_Main& main = Start();
+    {
+        db::Connection c(PoolDataDef);
+        c.execute(QStringLiteral(
+            "update xt_accountset set cfgvalues='50' where typeflag=0 and cfgkey='pagesize'"));
+        c.execute(QStringLiteral("update xt_userinfo set username=?"), {QStringLiteral("新公司")});
+    }
+    main.ReloadOnlyMark = 1;
+    main.RunStartupSequence();
+    EXPECT_TRUE(test::ProcessUntil(
+        [] { return PageSize == 50 && CompanyName == QStringLiteral("新公司"); }));
+    WaitForWorkers();
+    EXPECT_EQ(PageSize, 50);
+    EXPECT_EQ(CompanyName, QStringLiteral("新公司"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
+#include "app/Worker.h"
 #include "platform/db/Database.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
@@ -263,6 +264,34 @@ TEST_F(SystemSettingsTest, AnUnreadableCompanyRecordFailsTheLoadAfterTheSettings
     EXPECT_TRUE(test::ErrorLogText(Clock::today()).contains("[A_10000]"));
 }
 
+// The start-up run reads on a worker and stores on the GUI thread, where the windows read the
+// globals; a reload after a leave-lock stores the same values again while other windows'
+// workers may be reading them.
+TEST_F(SystemSettingsTest, AReadOnAWorkerChangesNothingAndAnUnchangedValueIsNotWrittenAgain) {
+    replaceSettings({{11, "pagesize", "50"}, {12, "softname", "我的账本"}});
+    exec("update xt_userinfo set username='丁公司'");
+    const QString companyBefore = CompanyName;
+    StartWorker([&] {
+        const SystemSettingRows read = ReadSystemSettings();
+        RunOnMainThread([&] {
+            EXPECT_EQ(PageSize, 30);
+            EXPECT_EQ(SoftName, QString());
+            EXPECT_EQ(CompanyName, companyBefore);
+            ApplySystemSettings(read);
+        });
+    });
+    WaitForWorkers();
+    EXPECT_EQ(PageSize, 50);
+    EXPECT_EQ(SoftName, QString("我的账本"));
+    EXPECT_EQ(CompanyName, QString("丁公司"));
+
+    const QChar* softName = SoftName.constData();
+    const QChar* company = CompanyName.constData();
+    LoadSystemSettings();
+    EXPECT_EQ(SoftName.constData(), softName);
+    EXPECT_EQ(CompanyName.constData(), company);
+}
+
 // ----- new-bill defaults -----
 
 namespace {
@@ -315,6 +344,23 @@ TEST_F(NewBillDefaultsTest, OneDefaultOfEachAndOneHolderOfEachRole) {
     LoadNewBillDefaults();
     EXPECT_EQ(values(), QStringList({"货款", "现金", "基本户", "增值税普通发票", "坏账", "王主管",
                                      "李会计", "赵经办"}));
+}
+
+TEST_F(NewBillDefaultsTest, AReadOnAWorkerChangesNothingAndTheHandlerFallsBackWhenApplied) {
+    fillOneOfEach();
+    exec("update aa_staff set jbr_flag=0");
+    StartWorker([this] {
+        const NewBillDefaultRows read = ReadNewBillDefaults();
+        RunOnMainThread([&] {
+            EXPECT_EQ(values(), QStringList({"", "", "", "", "", "", "", ""}));
+            // The operator may change between the read and the store: the store's one counts.
+            OperatorName = "接班人";
+            ApplyNewBillDefaults(read);
+        });
+    });
+    WaitForWorkers();
+    EXPECT_EQ(values(), QStringList({"货款", "现金", "基本户", "增值税普通发票", "坏账", "王主管",
+                                     "李会计", "接班人"}));
 }
 
 TEST_F(NewBillDefaultsTest, SeveralDefaultsTakeTheFirstNameAndAmbiguousRolesFallBack) {
