@@ -329,7 +329,8 @@ void TFrm_Clt_LoginUser::BitBtn1Click() {
         if (!RunOnMainThread(self, [&] { self->ShowLoginWaitOverlay(true, kLoginWaitText, 0); }))
             return;
         MemTable login, rightDetail;
-        const QString message = RunLogin(request, login, rightDetail);
+        OperatorProfile profile;
+        const QString message = RunLogin(request, login, rightDetail, profile);
         RunOnMainThread(self, [&] {
             self->ShowLoginWaitOverlay(false, QString(), 0);
             self->endWork();
@@ -337,6 +338,8 @@ void TFrm_Clt_LoginUser::BitBtn1Click() {
                 showInfo(self, message);
                 return;
             }
+            // The windows read the operator globals on the GUI thread: they change here only.
+            ApplyOperator(profile);
             LoginOk = true;
             self->done(QDialog::Accepted);
         });

@@ -33,17 +33,6 @@ void replacePlainPassword(const QVariant& staffId, const QString& plain, const Q
     }
 }
 
-void clearOperatorGlobals() {
-    OperatorName.clear();
-    OperatorRole.clear();
-    OperatorId = 0;
-    OperatorDept.clear();
-    IdleMinutes = 0;
-    PrintPreview = false;
-    PrintAfterSave = false;
-    OperatorRights.clear();
-}
-
 CheckedUpdateArgs rememberedLoginUpdate(const QString& name, const QString& storedPassword) {
     CheckedUpdateArgs args;
     args.table = QStringLiteral("xt_userloginpwd");
@@ -91,32 +80,49 @@ LoginCheckResult CheckLogin(const QString& name, const QString& password, MemTab
     }
 }
 
-void LoadOperator(const MemTable& login, int row, MemTable& rightDetail) {
-    clearOperatorGlobals();
+OperatorProfile ReadOperator(const MemTable& login, int row, MemTable& rightDetail) {
+    OperatorProfile p;
     try {
-        OperatorName = login.text(row, QStringLiteral("name"));
-        OperatorRole = isSet(login.value(row, QStringLiteral("gly_flag")))
-                           ? QStringLiteral("管理员权限")
-                           : QStringLiteral("其他权限");
-        OperatorId = int(login.integer(row, QStringLiteral("staffid")));
-        OperatorDept = login.text(row, QStringLiteral("department_name"));
-        IdleMinutes = int(login.integer(row, QStringLiteral("idlemin")));
-        PrintPreview = isSet(login.value(row, QStringLiteral("printpreview")));
-        PrintAfterSave = isSet(login.value(row, QStringLiteral("defaultprint")));
+        p.name = login.text(row, QStringLiteral("name"));
+        p.role = isSet(login.value(row, QStringLiteral("gly_flag"))) ? QStringLiteral("管理员权限")
+                                                                     : QStringLiteral("其他权限");
+        p.id = int(login.integer(row, QStringLiteral("staffid")));
+        p.dept = login.text(row, QStringLiteral("department_name"));
+        p.idleMinutes = int(login.integer(row, QStringLiteral("idlemin")));
+        p.printPreview = isSet(login.value(row, QStringLiteral("printpreview")));
+        p.printAfterSave = isSet(login.value(row, QStringLiteral("defaultprint")));
         if (isSet(login.value(row, QStringLiteral("ywy_flag"))))
-            SalesmanName = OperatorName;
+            p.salesman = p.name;
         if (!isSet(login.value(row, QStringLiteral("gly_flag")))) {
             SelectIntoMemTable(QStringLiteral("xt_authoritydetail"), rightDetail,
                                QStringLiteral("staffid=?"), QStringLiteral("tablecode asc"),
-                               QStringLiteral("tablecode"), {OperatorId});
+                               QStringLiteral("tablecode"), {p.id});
             QStringList codes;
             for (int r = 0; r < rightDetail.rowCount(); ++r)
                 codes << rightDetail.text(r, QStringLiteral("tablecode"));
-            OperatorRights = codes.join('-');
+            p.rights = codes.join('-');
         }
     } catch (const std::exception&) {
-        // The loading stops at the failing column; the login still completes.
+        // The reading stops at the failing column; the login still completes.
     }
+    return p;
+}
+
+void ApplyOperator(const OperatorProfile& p) {
+    AssignGlobal(OperatorName, p.name);
+    AssignGlobal(OperatorRole, p.role);
+    AssignGlobal(OperatorId, p.id);
+    AssignGlobal(OperatorDept, p.dept);
+    AssignGlobal(IdleMinutes, p.idleMinutes);
+    AssignGlobal(PrintPreview, p.printPreview);
+    AssignGlobal(PrintAfterSave, p.printAfterSave);
+    if (p.salesman)
+        AssignGlobal(SalesmanName, *p.salesman);
+    AssignGlobal(OperatorRights, p.rights);
+}
+
+void LoadOperator(const MemTable& login, int row, MemTable& rightDetail) {
+    ApplyOperator(ReadOperator(login, row, rightDetail));
 }
 
 void StoreRememberedLogin(const QString& name, const QString& password, bool ticked) {
@@ -133,11 +139,12 @@ void StoreRememberedLogin(const QString& name, const QString& password, bool tic
     }
 }
 
-QString RunLogin(const LoginRequest& request, MemTable& login, MemTable& rightDetail) {
+QString RunLogin(const LoginRequest& request, MemTable& login, MemTable& rightDetail,
+                 OperatorProfile& profile) {
     const LoginCheckResult check = CheckLogin(request.name, request.password, login);
     if (!check.message.isEmpty())
         return check.message;
-    LoadOperator(login, check.row, rightDetail);
+    profile = ReadOperator(login, check.row, rightDetail);
     if (request.mode == 1 || request.mode == 2)
         StoreRememberedLogin(request.name, request.password, request.remember);
     return {};

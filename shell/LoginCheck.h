@@ -2,6 +2,7 @@
 #include "platform/memtable/MemTable.h"
 
 #include <QString>
+#include <optional>
 
 namespace arap {
 
@@ -26,14 +27,37 @@ struct LoginCheckResult {
 /// builder and refuses. Any other failure gives LoginErrorText. Worker thread; never throws.
 LoginCheckResult CheckLogin(const QString& name, const QString& password, MemTable& login);
 
-/// Loads the operator of `login`'s row `row` into the operator globals: OperatorName,
-/// OperatorRole ("管理员权限" when gly_flag is set, else "其他权限"), OperatorId, OperatorDept,
-/// IdleMinutes, PrintPreview, PrintAfterSave, SalesmanName (only when ywy_flag is set; left as
-/// it was otherwise) and OperatorRights: the operator's xt_authoritydetail codes in ascending
-/// order joined by "-", read into `rightDetail`; empty for an administrator, whose rows are not
-/// read. Null values read as empty, 0 or not set. A failure (such as a missing column) ends the
-/// loading there without a message, and the globals not reached stay empty: nothing of an
-/// earlier operator survives. Never throws.
+/// The operator globals of one logged-in operator, read but not yet stored.
+struct OperatorProfile {
+    QString name;
+    QString role;
+    int id = 0;
+    QString dept;
+    int idleMinutes = 0;
+    bool printPreview = false;
+    bool printAfterSave = false;
+    /// The operator's name when ywy_flag is set; SalesmanName is left as it was otherwise.
+    std::optional<QString> salesman;
+    QString rights;
+};
+
+/// Reads the operator of `login`'s row `row`: name, role ("管理员权限" when gly_flag is set,
+/// else "其他权限"), key, department, idle minutes, print preview, print after save, salesman
+/// (ywy_flag) and the rights: the operator's xt_authoritydetail codes in ascending order joined
+/// by "-", read into `rightDetail`; empty for an administrator, whose rows are not read. Null
+/// values read as empty, 0 or not set. A failure (such as a missing column) ends the reading
+/// there without a message, and the values not reached stay empty. Touches no global: runs on
+/// any thread. Never throws.
+OperatorProfile ReadOperator(const MemTable& login, int row, MemTable& rightDetail);
+
+/// Stores an operator into the operator globals: OperatorName, OperatorRole, OperatorId,
+/// OperatorDept, IdleMinutes, PrintPreview, PrintAfterSave, OperatorRights, and SalesmanName
+/// when the operator is a salesman. Nothing of an earlier operator survives. GUI thread only:
+/// the windows read these globals there, and a leave-lock login stores the same operator again
+/// while other windows' workers may be reading them (unchanged values are not written).
+void ApplyOperator(const OperatorProfile& profile);
+
+/// ReadOperator and ApplyOperator in one call, on the GUI thread.
 void LoadOperator(const MemTable& login, int row, MemTable& rightDetail);
 
 /// Keeps or forgets the remembered login (xt_userloginpwd, at most one row): ticked writes the
@@ -53,10 +77,12 @@ struct LoginRequest {
 };
 
 /// The login sequence between the wait box and the window's close: CheckLogin; on acceptance
-/// LoadOperator and, in modes 1 and 2 only, StoreRememberedLogin. Returns the empty text when
-/// the operator is logged in (the caller then sets LoginOk), else the refusal to show; a
-/// refusal changes no global and no table. Worker thread; never throws.
-QString RunLogin(const LoginRequest& request, MemTable& login, MemTable& rightDetail);
+/// ReadOperator into `profile` and, in modes 1 and 2 only, StoreRememberedLogin. Returns the
+/// empty text when the operator is logged in (the caller then stores `profile` with
+/// ApplyOperator on the GUI thread and sets LoginOk), else the refusal to show; a refusal
+/// changes no table. Changes no global. Worker thread; never throws.
+QString RunLogin(const LoginRequest& request, MemTable& login, MemTable& rightDetail,
+                 OperatorProfile& profile);
 
 /// Reads every xt_userloginpwd row, ordered by name, into `table` (closed when the read fails;
 /// the failure is logged by the select builder).

@@ -1,6 +1,7 @@
 #include "shell/LoginCheck.h"
 #include "app/Globals.h"
 #include "app/PasswordHash.h"
+#include "app/Worker.h"
 #include "platform/db/Database.h"
 #include "platform/secret/SecretStore.h"
 #include "tests/shell/StaffPassword.h"
@@ -33,7 +34,11 @@ protected:
     QString login(const QString& name, const QString& password, bool remember = false,
                   int mode = 1) {
         MemTable staff, rights;
-        return RunLogin({name, password, remember, mode}, staff, rights);
+        OperatorProfile profile;
+        const QString message = RunLogin({name, password, remember, mode}, staff, rights, profile);
+        if (message.isEmpty())
+            ApplyOperator(profile); // as the login window's last step does
+        return message;
     }
     QList<QStringList> rememberedRows() {
         db::Connection c(PoolDataDef);
@@ -161,6 +166,38 @@ TEST_F(LoginCheckTest, AStaffRowWithoutAColumnEndsTheLoadingThereWithNothingOldL
     EXPECT_EQ(OperatorId, 9);
     EXPECT_EQ(OperatorDept, "");
     EXPECT_EQ(OperatorRights, "");
+}
+
+// The login runs on a worker while the windows read the operator globals on the GUI thread; a
+// leave-lock login stores the same operator again while other windows' workers may read them.
+TEST_F(LoginCheckTest, ALoginOnAWorkerChangesNoGlobalAndTheSameOperatorIsNotWrittenAgain) {
+    addClerk(2, "出纳", {{"department_name", "财务部"}, {"ywy_flag", 1}});
+    OperatorName = "前任";
+    OperatorDept = "旧部门";
+    StartWorker([] {
+        MemTable staff, rights;
+        OperatorProfile profile;
+        const QString message = RunLogin({"出纳", "", false, 2}, staff, rights, profile);
+        RunOnMainThread([&] {
+            EXPECT_EQ(message, "");
+            EXPECT_EQ(OperatorName, "前任");
+            EXPECT_EQ(OperatorDept, "旧部门");
+            EXPECT_EQ(SalesmanName, "");
+            ApplyOperator(profile);
+        });
+    });
+    WaitForWorkers();
+    EXPECT_EQ(OperatorName, "出纳");
+    EXPECT_EQ(OperatorDept, "财务部");
+    EXPECT_EQ(SalesmanName, "出纳");
+
+    const QChar* name = OperatorName.constData();
+    const QChar* dept = OperatorDept.constData();
+    const QChar* role = OperatorRole.constData();
+    EXPECT_EQ(login("出纳", "", false, 3), "");
+    EXPECT_EQ(OperatorName.constData(), name);
+    EXPECT_EQ(OperatorDept.constData(), dept);
+    EXPECT_EQ(OperatorRole.constData(), role);
 }
 
 TEST_F(LoginCheckTest, TheRememberedLoginKeepsOneRowAndIsClearedWhenUnticked) {
