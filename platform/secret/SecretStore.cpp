@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <mutex>
 #include <sodium.h>
-#include <sys/stat.h>
 
 namespace arap {
 
@@ -35,15 +34,14 @@ bool loadOrCreateKey(unsigned char key[crypto_secretbox_KEYBYTES], bool create) 
         return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
     randombytes_buf(key, crypto_secretbox_KEYBYTES);
-    const mode_t old = umask(077);
+    // Created owner-only from the start; the process umask, shared by every thread, stays.
     QFile out(path);
-    const bool ok = out.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
+    const bool ok = out.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                             QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
                     out.write(reinterpret_cast<const char*>(key), crypto_secretbox_KEYBYTES) ==
-                        crypto_secretbox_KEYBYTES;
+                        crypto_secretbox_KEYBYTES &&
+                    out.flush();
     out.close();
-    umask(old);
-    if (ok)
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return ok;
 }
 } // namespace

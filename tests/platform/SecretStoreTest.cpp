@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -53,5 +54,38 @@ TEST(SecretStore, ThreadsThatMakeTheKeyAtOnceAllGetIt) {
             t.join();
         EXPECT_EQ(failures.load(), 0) << "round " << round;
     }
+    SecretStore::setKeyFilePathForTests(saved);
+}
+
+// The umask belongs to the whole process: while the key is made, files that other threads make
+// (error log, exports, backups) keep the permissions they always get.
+TEST(SecretStore, MakingTheKeyLeavesTheFilesOfOtherThreadsAlone) {
+    QTemporaryDir dir;
+    const QString saved = SecretStore::keyFilePath();
+    const mode_t umaskBefore = umask(022);
+    std::atomic<bool> stop{false};
+    std::atomic<int> ownerOnly{0};
+    std::thread maker([&] {
+        for (int n = 0; !stop; ++n) {
+            const QString path = dir.path() + QString("/file%1.txt").arg(n);
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly))
+                file.close();
+            if (!(QFileInfo(path).permissions() & QFileDevice::ReadGroup))
+                ++ownerOnly;
+            QFile::remove(path);
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        SecretStore::setKeyFilePathForTests(dir.path() + QString("/%1/secret.key").arg(round));
+        EXPECT_FALSE(SecretStore::protect("x").isEmpty());
+    }
+    stop = true;
+    maker.join();
+    EXPECT_EQ(ownerOnly.load(), 0);
+    EXPECT_EQ(QFileInfo(SecretStore::keyFilePath()).permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup),
+              0);
+    umask(umaskBefore);
     SecretStore::setKeyFilePathForTests(saved);
 }
