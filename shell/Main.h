@@ -71,7 +71,8 @@ public:
     /// status bar, which starts the idle-lock timer.
     void RunStartupSequence();
     /// The exit worker: exit backup when configured, removal of "Tmp", end of the application
-    /// and start of a waiting updater.
+    /// and start of a waiting updater. Runs once: later calls, and closing the window, do
+    /// nothing while it runs.
     void RunExitSequence();
     /// Removes the folder "Tmp" under the program folder with its contents.
     static void DeleteTmpFolder();
@@ -139,6 +140,7 @@ private:
     bool firstShow_ = true;
     bool followingWindow_ = false;
     bool exiting_ = false;
+    bool exitStarted_ = false;
     bool exitFinished_ = false;
 };
 

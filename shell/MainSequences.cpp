@@ -297,6 +297,8 @@ void TFrm_Main::closeEvent(QCloseEvent* event) {
     }
     // The window never closes here: the exit sequence ends the application.
     event->ignore();
+    if (exitStarted_)
+        return;
     LockTM.stop();
     if (!UpdateIdle && QFileInfo::exists(UpdaterPath)) {
         RunExitSequence();
@@ -311,6 +313,9 @@ void TFrm_Main::closeEvent(QCloseEvent* event) {
 }
 
 void TFrm_Main::RunExitSequence() {
+    if (exitStarted_)
+        return;
+    exitStarted_ = true;
     const bool backup = Clt_DM1 && Clt_DM1->B_flag0 == 1;
     StartWorker([self = QPointer<TFrm_Main>(this), backup] {
         try {

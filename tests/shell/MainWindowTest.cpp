@@ -379,6 +379,24 @@ TEST_F(MainWindowTest, YesToTheExitQuestionRemovesTmpAndEnds) {
     EXPECT_FALSE(QFileInfo::exists(path("Tmp")));
 }
 
+// The exit worker runs behind the wait box, but the window's own close button stays within
+// reach: a second close while it runs neither asks again nor starts a second exit worker (a
+// second exit backup, a second updater).
+TEST_F(MainWindowTest, ACloseWhileTheExitRunsStartsNoSecondExit) {
+    TFrm_Main& main = Start();
+    QStringList questions;
+    {
+        test::MessageBoxCatcher yes(QMessageBox::Yes);
+        main.RunCommand(QStringLiteral("B_S_Close2"));
+        main.close();
+        WaitForWorkers();
+        questions = yes.texts;
+    }
+    EXPECT_EQ(questions, QStringList{QStringLiteral("是否确定退出系统？")});
+    EXPECT_TRUE(main.ExitFinished());
+    EXPECT_EQ(ended_, 1);
+}
+
 TEST_F(MainWindowTest, NavigationLinksRunTheRibbonCommands) {
     TFrm_Main& main = Start();
     auto* welcome = qobject_cast<TFrm_XT_Welcome*>(main.ChildWindows().front()->widget());
