@@ -15,7 +15,7 @@ TEST(SecretStore, ProtectsAndReadsLegacyPlainValues) {
     const QString secret = QStringLiteral("授权码 abc'123");
     const QString stored = SecretStore::protect(secret);
     EXPECT_TRUE(SecretStore::isProtected(stored));
-    EXPECT_FALSE(stored.contains("abc"));
+    EXPECT_FALSE(stored.contains(secret)); // Base64 may hold any three letters, never the text
     EXPECT_NE(stored, SecretStore::protect(secret)); // a fresh nonce each time
     EXPECT_EQ(SecretStore::unprotect(stored), secret);
     EXPECT_EQ(SecretStore::unprotect("plain-old-password"), QString("plain-old-password"));
