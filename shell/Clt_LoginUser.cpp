@@ -1,6 +1,7 @@
 #include "shell/Clt_LoginUser.h"
 
 #include "app/Globals.h"
+#include "app/PasswordEdit.h"
 #include "app/VersionLine.h"
 #include "app/WaitBox.h"
 #include "app/Worker.h"
@@ -181,7 +182,7 @@ void TFrm_Clt_LoginUser::buildLayout() {
     Label2->setFont(bold);
     grid->addWidget(Label2, 9, 0, 1, 2, Qt::AlignRight | Qt::AlignVCenter);
     MaskEdit1 = new QLineEdit;
-    MaskEdit1->setEchoMode(QLineEdit::Password);
+    MakePasswordEdit(MaskEdit1);
     MaskEdit1->setToolTip(QStringLiteral("请输入密码"));
     MaskEdit1->setFont(editFont);
     grid->addWidget(MaskEdit1, 9, 2, 1, 4);

@@ -2,6 +2,7 @@
 
 #include "app/EnterKeyChain.h"
 #include "app/Globals.h"
+#include "app/PasswordEdit.h"
 #include "app/WaitBox.h"
 #include "app/Worker.h"
 
@@ -53,7 +54,7 @@ TFrm_Clt_UserChangePWD::TFrm_Clt_UserChangePWD(QWidget* owner)
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPixelSize(12);
     for (QLineEdit* e : {MaskEdit1, MaskEdit2, MaskEdit3}) {
-        e->setEchoMode(QLineEdit::Password);
+        MakePasswordEdit(e);
         e->setFont(tahoma);
     }
     grid->setRowStretch(8, 1);

@@ -1,6 +1,8 @@
 // Every working window of the program registers here with the command that opens it.
 #include "shell/About.h"
 #include "shell/Clt_SysCfg.h"
+#include "shell/Clt_UserChangePWD.h"
+#include "shell/Clt_UserInfo.h"
 #include "shell/MainCommands.h"
 
 namespace arap {
@@ -20,6 +22,17 @@ void RegisterWorkingWindows() {
         TFrm_Clt_SysCfg settings(owner);
         settings.exec();
         return settings.SaveFlag;
+    });
+    RegisterCommandRunner(QStringLiteral("B_S_ConCfg"), [](QWidget* owner) {
+        TFrm_Clt_UserInfo company(owner);
+        company.UserInfoMode = 1;
+        company.exec();
+        return company.IsSaved;
+    });
+    RegisterCommandRunner(QStringLiteral("B_S_EditMyPWD"), [](QWidget* owner) {
+        TFrm_Clt_UserChangePWD password(owner);
+        password.exec();
+        return 0;
     });
 }
 

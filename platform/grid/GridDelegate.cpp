@@ -276,6 +276,8 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
         e->setDate(value.toDate().isValid() ? value.toDate() : Clock::today());
     } else if (auto* e = qobject_cast<QComboBox*>(editor)) {
         if (e->isEditable()) {
+            // The list's keys and pop-up start from the item shown, not from the first one.
+            e->setCurrentIndex(e->findText(value.toString()));
             e->setEditText(value.toString());
         } else {
             const QVariant raw = index.data(GridModel::RawValueRole);

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -191,6 +192,36 @@ TEST_F(DataGridTest, EditingPostsThroughTheEditorsAndCancelsWithEscape) {
     grid.setColumns(columns);
     view()->edit(grid.model()->index(3, 0));
     EXPECT_FALSE(grid.model()->flags(grid.model()->index(3, 0)).testFlag(Qt::ItemIsEditable));
+}
+
+TEST_F(DataGridTest, ADropDownListOpensAtTheValueItShows) {
+    QVector<GridColumnSpec> columns = grid.columns();
+    columns[0].editor = GridEditorKind::ComboBox;
+    columns[0].comboItems = {"甲公司", "乙公司", "丙公司"};
+    grid.setColumns(columns);
+    grid.setEditable(true);
+    grid.setEnterMovesToNextCell(true);
+    const auto openCombo = [this](int row) -> QComboBox* {
+        view()->setCurrentIndex(grid.model()->index(row, 0));
+        view()->edit(grid.model()->index(row, 0));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QComboBox* e : view()->viewport()->findChildren<QComboBox*>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    };
+    QComboBox* combo = openCombo(1);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentIndex(), 1);
+    QTest::keyClick(combo, Qt::Key_Down); // the item after the shown one
+    EXPECT_EQ(combo->currentText(), "丙公司");
+    QTest::keyClick(combo, Qt::Key_Return);
+    EXPECT_EQ(grid.model()->index(1, 0).data().toString(), "丙公司");
+    // A stored value outside the list is shown as it is, with no item chosen.
+    combo = openCombo(3);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentText(), "丁公司");
+    EXPECT_EQ(combo->currentIndex(), -1);
 }
 
 TEST_F(DataGridTest, ExportViewReadsWhatTheGridShows) {

@@ -99,6 +99,8 @@ TEST_F(LoginWindowTest, LeaveLockAsksForTheCurrentOperatorsPasswordOnly) {
     EXPECT_FALSE(lock.window.Box_LoginUser->isEnabled());
     EXPECT_FALSE(lock.window.CheckBox1->isVisible());
     EXPECT_EQ(lock.window.focusWidget(), lock.window.MaskEdit1);
+    lock.window.MaskEdit1->setText("锁匙");
+    EXPECT_EQ(lock.window.MaskEdit1->displayText(), "**");
     lock.logIn(QString(), "锁");
     EXPECT_TRUE(LoginOk);
 }

@@ -7,6 +7,8 @@
 #include "platform/sys/Clock.h"
 #include "platform/sys/InputIdleWatcher.h"
 #include "shell/About.h"
+#include "shell/Clt_UserChangePWD.h"
+#include "shell/Clt_UserInfo.h"
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
 #include "shell/XT_Welcome.h"
@@ -18,9 +20,11 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -566,6 +570,51 @@ TEST_F(MainWindowTest, AReloadHandsTheSettingsToTheGuiThread) {
     WaitForWorkers();
     EXPECT_EQ(PageSize, 50);
     EXPECT_EQ(CompanyName, QStringLiteral("新公司"));
+}
+
+} // namespace
+} // namespace arap
+
+namespace arap {
+namespace {
+
+TEST_F(MainWindowTest, AccountCommandsOpenTheirWindows) {
+    TFrm_Main& main = Start();
+
+    // 更改登录密码 opens the password window for the logged-in operator.
+    QString passwordCaption, passwordOperator;
+    test::UiScript passwordDriver([&] {
+        auto* window = test::VisibleWindow<TFrm_Clt_UserChangePWD>();
+        if (!window)
+            return false;
+        passwordCaption = window->windowTitle();
+        passwordOperator = window->ComboBox1->text();
+        window->BitBtn2->click();
+        return true;
+    });
+    main.RunCommand(QStringLiteral("B_S_EditMyPWD"));
+    EXPECT_TRUE(passwordDriver.finished());
+    EXPECT_EQ(passwordCaption, QStringLiteral("更改登录密码"));
+    EXPECT_EQ(passwordOperator, OperatorName);
+
+    // 公司信息 opens the company window in its main-window mode; a save there reloads.
+    test::MessageBoxCatcher boxes;
+    int companyMode = -1;
+    test::UiScript companyDriver([&] {
+        auto* window = test::VisibleWindow<TFrm_Clt_UserInfo>();
+        if (!window || window->busy())
+            return false;
+        companyMode = window->UserInfoMode;
+        window->Edit3->setText(QStringLiteral("星河贸易"));
+        window->BitBtn2->click();
+        return true;
+    });
+    main.RunCommand(QStringLiteral("B_S_ConCfg"));
+    WaitForWorkers();
+    EXPECT_TRUE(companyDriver.finished());
+    EXPECT_EQ(companyMode, 1);
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("保存成功！")});
+    EXPECT_EQ(main.ReloadOnlyMark, 1);
 }
 
 } // namespace

@@ -51,6 +51,8 @@ TEST_F(PasswordWindowTest, ShowsTheOperatorAndRefusesNewPasswordsThatDifferOrAre
     EXPECT_EQ(window->MaskEdit2->maxLength(), 50);
     test::MessageBoxCatcher boxes;
     type("", "Abc", "abc");
+    for (QLineEdit* box : {window->MaskEdit1, window->MaskEdit2, window->MaskEdit3})
+        EXPECT_EQ(box->displayText(), QString(box->text().size(), '*'));
     press(window->BitBtn1);
     // The boxes take at most 50 characters; a longer text that reaches the command anyway
     // is refused.
