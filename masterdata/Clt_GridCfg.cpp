@@ -1,19 +1,19 @@
 #include "masterdata/Clt_GridCfg.h"
 
 #include "app/Globals.h"
+#include "app/WaitBox.h"
+#include "app/Worker.h"
 #include "data/GridStyles.h"
 #include "platform/grid/DataGrid.h"
 
 #include <QApplication>
-#include <QCloseEvent>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 namespace arap {
 
@@ -32,7 +32,7 @@ GridColumnSpec textColumn(const char* field, const char* caption, int width, boo
 }
 } // namespace
 
-TFrm_Clt_GridCfg::TFrm_Clt_GridCfg(QWidget* owner) : QDialog(owner) {
+TFrm_Clt_GridCfg::TFrm_Clt_GridCfg(QWidget* owner) : WorkerDialog(owner) {
     setWindowTitle(kCaption);
     setMinimumSize(835, 500);
     resize(839, 425);
@@ -96,24 +96,20 @@ TFrm_Clt_GridCfg::TFrm_Clt_GridCfg(QWidget* owner) : QDialog(owner) {
     connect(BitBtn3, &QPushButton::clicked, this, &TFrm_Clt_GridCfg::BitBtn3Click);
 }
 
-TFrm_Clt_GridCfg::~TFrm_Clt_GridCfg() {
-    // A worker still running finishes before the rows it reports to go away.
-    for (QFutureWatcherBase* w : findChildren<QFutureWatcherBase*>())
-        w->waitForFinished();
-}
-
-template <class Result, class Work, class Done>
-void TFrm_Clt_GridCfg::runWorker(Work work, Done done) {
-    auto* watcher = new QFutureWatcher<Result>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, done] {
-        watcher->deleteLater();
-        done(watcher->result());
+template <class Work, class Done>
+void TFrm_Clt_GridCfg::runWorker(const QString& waitText, Work work, Done done) {
+    // The hold starts here, on the GUI thread, so the window counts as busy from the click on.
+    ShowLoadingOverlay(true, waitText);
+    // `work` holds copies of what it needs; the window is reached only through `self` in the
+    // step, so a window destroyed meanwhile is never touched.
+    StartWorker([self = QPointer<TFrm_Clt_GridCfg>(this), work, done] {
+        auto result = work();
+        RunOnMainThread(self, [&] { done(*self, std::move(result)); });
     });
-    watcher->setFuture(QtConcurrent::run(std::move(work)));
 }
 
 void TFrm_Clt_GridCfg::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    WorkerDialog::showEvent(event);
     if (shownOnce_)
         return;
     shownOnce_ = true;
@@ -125,37 +121,28 @@ void TFrm_Clt_GridCfg::showEvent(QShowEvent* event) {
     StartColumnLoad();
 }
 
-void TFrm_Clt_GridCfg::closeEvent(QCloseEvent* event) {
-    if (isBusy()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TFrm_Clt_GridCfg::reject() {
-    if (!isBusy())
-        QDialog::reject();
-}
-
 void TFrm_Clt_GridCfg::ShowLoadingOverlay(bool show, const QString& text) {
     if (show) {
-        if (busy_++ == 0) {
+        const bool first = !busy();
+        beginWork();
+        if (first) {
             cxGrid1->beginUpdate();
+            // The wait box's close button only hides the box: the buttons stay off until the end.
             for (QPushButton* b : {SpeedButton7, BitBtn1, BitBtn3})
                 b->setEnabled(false);
-            setCursor(Qt::BusyCursor);
         }
-        setToolTip(text);
+        ShowWaitOverlay(this, true, text);
         return;
     }
-    if (busy_ == 0 || --busy_ > 0)
+    if (!busy())
         return;
+    endWork();
+    if (busy())
+        return;
+    ShowWaitOverlay(this, false, QString());
     cxGrid1->endUpdate();
     for (QPushButton* b : {SpeedButton7, BitBtn1, BitBtn3})
         b->setEnabled(true);
-    unsetCursor();
-    setToolTip(QString());
     cxGrid1->focusFirstRow();
 }
 
@@ -170,14 +157,14 @@ bool TFrm_Clt_GridCfg::AskRestoreDefault() {
 }
 
 void TFrm_Clt_GridCfg::StartColumnLoad() {
-    ShowLoadingOverlay(true, WaitLoadText);
     const QString name = GridName;
-    runWorker<GridLayoutRows>([name] { return LoadColumnList(name); },
-                              [this](GridLayoutRows loaded) {
-                                  ApplyLoadedColumns(std::move(loaded));
-                                  ShowLoadingOverlay(false, QString());
-                                  Q_EMIT columnsLoaded();
-                              });
+    runWorker(
+        WaitLoadText, [name] { return LoadColumnList(name); },
+        [](TFrm_Clt_GridCfg& self, GridLayoutRows loaded) {
+            self.ApplyLoadedColumns(std::move(loaded));
+            self.ShowLoadingOverlay(false, QString());
+            Q_EMIT self.columnsLoaded();
+        });
 }
 
 void TFrm_Clt_GridCfg::ApplyLoadedColumns(GridLayoutRows loaded) {
@@ -192,22 +179,21 @@ void TFrm_Clt_GridCfg::ApplyLoadedColumns(GridLayoutRows loaded) {
 
 void TFrm_Clt_GridCfg::BitBtn1Click() {
     cxGrid1->post();
-    ShowLoadingOverlay(true, WaitSaveText);
     const QString name = GridName;
-    const MemTable rows = FDM_Master1;
-    runWorker<QString>([name, rows] { return SaveColumnList(name, rows); },
-                       [this](const QString& result) {
-                           ShowLoadingOverlay(false, QString());
-                           if (!result.isEmpty()) {
-                               ShowInfoBox(result);
-                               Q_EMIT saveFinished(result);
-                               return;
-                           }
-                           LayoutChanged = 1;
-                           ShowInfoBox(QStringLiteral("保存成功！"));
-                           Q_EMIT saveFinished(result);
-                           StartColumnLoad();
-                       });
+    runWorker(
+        WaitSaveText, [name, rows = FDM_Master1] { return SaveColumnList(name, rows); },
+        [](TFrm_Clt_GridCfg& self, const QString& result) {
+            self.ShowLoadingOverlay(false, QString());
+            if (!result.isEmpty()) {
+                self.ShowInfoBox(result);
+                Q_EMIT self.saveFinished(result);
+                return;
+            }
+            self.LayoutChanged = 1;
+            self.ShowInfoBox(QStringLiteral("保存成功！"));
+            Q_EMIT self.saveFinished(result);
+            self.StartColumnLoad();
+        });
 }
 
 void TFrm_Clt_GridCfg::SpeedButton7Click() {
@@ -219,17 +205,17 @@ void TFrm_Clt_GridCfg::SpeedButton7Click() {
 
 void TFrm_Clt_GridCfg::RestoreDefaultColumns() {
     cxGrid1->post();
-    ShowLoadingOverlay(true, kRestoreWaitText);
     const QString name = GridName;
-    runWorker<QString>([name] { return RestoreFactoryLayout(name); },
-                       [this](const QString& result) {
-                           ShowLoadingOverlay(false, QString());
-                           if (!result.isEmpty())
-                               ShowInfoBox(result);
-                           Q_EMIT restoreFinished(result);
-                           if (result.isEmpty())
-                               StartColumnLoad();
-                       });
+    runWorker(
+        kRestoreWaitText, [name] { return RestoreFactoryLayout(name); },
+        [](TFrm_Clt_GridCfg& self, const QString& result) {
+            self.ShowLoadingOverlay(false, QString());
+            if (!result.isEmpty())
+                self.ShowInfoBox(result);
+            Q_EMIT self.restoreFinished(result);
+            if (result.isEmpty())
+                self.StartColumnLoad();
+        });
 }
 
 void TFrm_Clt_GridCfg::BitBtn3Click() {

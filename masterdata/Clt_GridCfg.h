@@ -1,9 +1,7 @@
 #pragma once
+#include "app/WorkerDialog.h"
 #include "data/GridLayoutStore.h"
 #include "platform/memtable/MemTable.h"
-
-#include <QDialog>
-#include <functional>
 
 class QPushButton;
 
@@ -14,12 +12,12 @@ class DataGrid;
 /// The grid column editor "表格列配置": the logged-in operator edits the caption, width, order
 /// and visibility of every column of one grid, saves them as the operator's own layout, or
 /// drops the own layout to return to the factory one. Loads, saves and restores run on worker
-/// threads while the grid is on hold; the window cannot be closed while one runs.
-class TFrm_Clt_GridCfg : public QDialog {
+/// threads behind the wait box while the grid is on hold; the window cannot be closed while one
+/// runs.
+class TFrm_Clt_GridCfg : public WorkerDialog {
     Q_OBJECT
 public:
     explicit TFrm_Clt_GridCfg(QWidget* owner = nullptr);
-    ~TFrm_Clt_GridCfg() override;
 
     /// The grid whose layout is edited; set before the window is shown.
     void setGridName(const QString& name) { GridName = name; }
@@ -31,7 +29,7 @@ public:
     /// The edited column rows (every column of the layout table they came from).
     const MemTable& columnRows() const { return FDM_Master1; }
     DataGrid* grid() const { return cxGrid1; }
-    bool isBusy() const { return busy_ > 0; }
+    bool isBusy() const { return busy(); }
 
     /// Starts loading the column list (operator's rows, else factory rows).
     void StartColumnLoad();
@@ -57,15 +55,15 @@ protected:
     virtual bool AskRestoreDefault();
 
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     void ShowLoadingOverlay(bool show, const QString& text);
     void ApplyLoadedColumns(GridLayoutRows loaded);
     void RestoreDefaultColumns();
-    /// Runs `work` on a worker thread, then `done` with its result on the GUI thread.
-    template <class Result, class Work, class Done> void runWorker(Work work, Done done);
+    /// Puts the window on hold with `waitText` and runs `work` on a worker thread; `done` then
+    /// gets the window and the result in a main-thread step (skipped when the window is gone)
+    /// and lifts the hold itself.
+    template <class Work, class Done> void runWorker(const QString& waitText, Work work, Done done);
 
     QString GridName;
     QString ConfigKind;
@@ -75,7 +73,6 @@ private:
     QPushButton* SpeedButton7 = nullptr;
     QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtn3 = nullptr;
-    int busy_ = 0;
     bool shownOnce_ = false;
 };
 

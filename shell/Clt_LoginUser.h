@@ -1,6 +1,6 @@
 #pragma once
+#include "app/WorkerDialog.h"
 #include "platform/popup/PopupEdit.h"
-#include "shell/WorkerDialog.h"
 
 class QCheckBox;
 class QLabel;

@@ -1,6 +1,6 @@
 #pragma once
+#include "app/WorkerDialog.h"
 #include "platform/memtable/MemTable.h"
-#include "shell/WorkerDialog.h"
 
 class QPushButton;
 class QTabWidget;

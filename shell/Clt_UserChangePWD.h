@@ -1,6 +1,6 @@
 #pragma once
+#include "app/WorkerDialog.h"
 #include "shell/SavePassword.h"
-#include "shell/WorkerDialog.h"
 
 class QLineEdit;
 class QPushButton;

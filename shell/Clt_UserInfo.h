@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/WorkerDialog.h"
+#include "app/WorkerDialog.h"
 
 #include <optional>
 

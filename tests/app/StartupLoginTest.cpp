@@ -1,36 +1,21 @@
 #include "app/Globals.h"
 #include "app/Startup.h"
 #include "app/Worker.h"
-#include "data/FactoryFolder.h"
-#include "platform/sys/Clock.h"
-#include "platform/sys/SingleInstance.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/Clt_UserInfo.h"
 #include "shell/StartupWindows.h"
-#include "tests/support/ProgramFolderFixture.h"
+#include "tests/app/StartupFixture.h"
 #include "tests/support/UiDriver.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 using namespace arap;
 
 namespace {
 
-class StartupLoginTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Clock::setFixed(test::DefaultTestMoment());
-        ASSERT_TRUE(CreateFactoryFolder(dir.path()).ok);
-    }
-    void TearDown() override {
-        SingleInstance::release();
-        Clock::setFixed({});
-    }
-    QTemporaryDir dir;
-};
+class StartupLoginTest : public test::StartupFolderTest {};
 
 } // namespace
 

@@ -1,21 +1,17 @@
 #include "app/Globals.h"
 #include "app/Startup.h"
 #include "app/Worker.h"
-#include "data/FactoryFolder.h"
-#include "platform/sys/Clock.h"
-#include "platform/sys/SingleInstance.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/Clt_UserInfo.h"
 #include "shell/Main.h"
 #include "shell/StartupWindows.h"
 #include "shell/XT_Welcome.h"
-#include "tests/support/ProgramFolderFixture.h"
+#include "tests/app/StartupFixture.h"
 #include "tests/support/UiDriver.h"
 
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <memory>
 
@@ -23,17 +19,8 @@ using namespace arap;
 
 namespace {
 
-class StartupMainWindowTest : public ::testing::Test {
+class StartupMainWindowTest : public test::StartupFolderTest {
 protected:
-    void SetUp() override {
-        Clock::setFixed(test::DefaultTestMoment());
-        ASSERT_TRUE(CreateFactoryFolder(dir.path()).ok);
-    }
-    void TearDown() override {
-        SingleInstance::release();
-        Clock::setFixed({});
-    }
-
     /// The start-up as the program wires it; the administrator logs in and defers the company
     /// prompt; `inLoop` runs while the main window is up, in place of the message loop.
     void RunToMainWindow(const std::function<void(TFrm_Main&)>& inLoop) {
@@ -70,7 +57,6 @@ protected:
         EXPECT_TRUE(driver.finished());
     }
 
-    QTemporaryDir dir;
     QStringList shown;
 };
 
