@@ -2,7 +2,7 @@
 
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
-#include "app/WaitBox.h"
+#include "app/ui/WaitBox.h"
 #include "app/Worker.h"
 
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "masterdata/Clt_GridCfg.h"
 
 #include "app/Globals.h"
-#include "app/WaitBox.h"
+#include "app/ui/WaitBox.h"
 #include "app/Worker.h"
-#include "data/GridStyles.h"
+#include "app/ui/GridStyles.h"
 #include "platform/grid/DataGrid.h"
 
 #include <QApplication>

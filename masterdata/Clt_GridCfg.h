@@ -1,5 +1,5 @@
 #pragma once
-#include "app/WorkerDialog.h"
+#include "app/ui/WorkerDialog.h"
 #include "data/GridLayoutStore.h"
 #include "platform/memtable/MemTable.h"
 

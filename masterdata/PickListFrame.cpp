@@ -3,7 +3,7 @@
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
 #include "app/Rights.h"
-#include "data/GridStyles.h"
+#include "app/ui/GridStyles.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
 

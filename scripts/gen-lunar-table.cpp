@@ -1,8 +1,8 @@
-// Writes shell/LunarYearTable.inc: one 32-bit entry per lunar year 1901 to 2099.
+// Writes app/LunarYearTable.inc: one 32-bit entry per lunar year 1901 to 2099.
 // Run once when the table needs regenerating:
 //   g++ -std=c++20 -O2 scripts/gen-lunar-table.cpp $(pkg-config --cflags --libs icu-i18n)
 //       -o /tmp/gen-lunar-table
-//   /tmp/gen-lunar-table > shell/LunarYearTable.inc
+//   /tmp/gen-lunar-table > app/LunarYearTable.inc
 //
 // Sources. ICU's Chinese calendar gives the numbering of the months (which month is the
 // inserted leap month). Its new-moon computation is coarse, though: it misplaces new moons

@@ -1,15 +1,15 @@
 #include "shell/Clt_LoginUser.h"
 
 #include "app/Globals.h"
-#include "app/PasswordEdit.h"
+#include "app/ui/PasswordEdit.h"
 #include "app/VersionLine.h"
-#include "app/WaitBox.h"
+#include "app/ui/WaitBox.h"
 #include "app/Worker.h"
 #include "data/UpgradeScripts.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "platform/grid/DataGrid.h"
 #include "shell/DesktopShortcut.h"
-#include "shell/LoginCheck.h"
+#include "data/LoginCheck.h"
 
 #include <QApplication>
 #include <QCheckBox>

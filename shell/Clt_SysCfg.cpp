@@ -1,9 +1,9 @@
 #include "shell/Clt_SysCfg.h"
 
 #include "app/Globals.h"
-#include "app/WaitBox.h"
+#include "app/ui/WaitBox.h"
 #include "app/Worker.h"
-#include "data/GridStyles.h"
+#include "app/ui/GridStyles.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/sys/Clock.h"
 #include "shell/SysCfgModel.h"

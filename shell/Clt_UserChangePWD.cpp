@@ -1,9 +1,9 @@
 #include "shell/Clt_UserChangePWD.h"
 
-#include "app/EnterKeyChain.h"
+#include "app/ui/EnterKeyChain.h"
 #include "app/Globals.h"
-#include "app/PasswordEdit.h"
-#include "app/WaitBox.h"
+#include "app/ui/PasswordEdit.h"
+#include "app/ui/WaitBox.h"
 #include "app/Worker.h"
 
 #include <QFrame>

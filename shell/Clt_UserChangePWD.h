@@ -1,6 +1,6 @@
 #pragma once
-#include "app/WorkerDialog.h"
-#include "shell/SavePassword.h"
+#include "app/ui/WorkerDialog.h"
+#include "data/SavePassword.h"
 
 class QLineEdit;
 class QPushButton;

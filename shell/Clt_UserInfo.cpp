@@ -1,10 +1,10 @@
 #include "shell/Clt_UserInfo.h"
 
-#include "app/EnterKeyChain.h"
+#include "app/ui/EnterKeyChain.h"
 #include "app/Globals.h"
-#include "app/WaitBox.h"
+#include "app/ui/WaitBox.h"
 #include "app/Worker.h"
-#include "shell/CompanyInfo.h"
+#include "data/CompanyInfo.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>

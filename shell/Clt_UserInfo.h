@@ -1,5 +1,5 @@
 #pragma once
-#include "app/WorkerDialog.h"
+#include "app/ui/WorkerDialog.h"
 
 #include <optional>
 

@@ -7,8 +7,8 @@
 #include "platform/sys/SystemClockSetter.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/MainCommands.h"
-#include "shell/PrintColumns.h"
-#include "shell/StatusTexts.h"
+#include "printing/PrintColumns.h"
+#include "app/StatusTexts.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -64,7 +64,6 @@ TFrm_Main::TFrm_Main(QWidget* parent) : QMainWindow(parent) {
     font.setPointSize(9);
     setFont(font);
 
-    RegisterWorkingWindows();
     BuildPrintColumnLists();
     clockSetter = &DefaultSystemClockSetter();
     // exit(), unlike quit(), does not ask the windows to close: this window refuses to.

@@ -2,8 +2,6 @@
 
 #include "app/Globals.h"
 
-#include <QHash>
-#include <QMutex>
 
 namespace arap {
 
@@ -168,17 +166,6 @@ RibbonItem dropDown(const char* caption, const char* glyph, QStringList buttons)
     return {{}, QString::fromUtf8(caption), QString::fromUtf8(glyph), std::move(buttons)};
 }
 
-struct Registry {
-    QMutex mutex;
-    QHash<QString, TabWindowFactory> tabs;
-    QHash<QString, CommandRunner> runners;
-};
-
-Registry& registry() {
-    static Registry r;
-    return r;
-}
-
 } // namespace
 
 const QList<MainCommand>& MainCommandTable() {
@@ -254,30 +241,6 @@ bool PassesRightTest(const MainCommand& command) {
         return HasRight(command.rightCode);
     }
     return false;
-}
-
-void RegisterTabWindow(const QString& button, TabWindowFactory factory) {
-    Registry& r = registry();
-    QMutexLocker lock(&r.mutex);
-    r.tabs.insert(button, std::move(factory));
-}
-
-void RegisterCommandRunner(const QString& button, CommandRunner runner) {
-    Registry& r = registry();
-    QMutexLocker lock(&r.mutex);
-    r.runners.insert(button, std::move(runner));
-}
-
-TabWindowFactory TabWindowFor(const QString& button) {
-    Registry& r = registry();
-    QMutexLocker lock(&r.mutex);
-    return r.tabs.value(button);
-}
-
-CommandRunner CommandRunnerFor(const QString& button) {
-    Registry& r = registry();
-    QMutexLocker lock(&r.mutex);
-    return r.runners.value(button);
 }
 
 } // namespace arap

@@ -4,9 +4,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <functional>
-
-class QWidget;
 
 namespace arap {
 
@@ -80,25 +77,5 @@ QString CommandRefusalText(const MainCommand& command);
 
 /// Whether the logged-in operator passes a row's test.
 bool PassesRightTest(const MainCommand& command);
-
-/// Creates the child window of a tab command with `owner` as its owner; the window captions
-/// itself with the row's caption.
-using TabWindowFactory = std::function<QWidget*(QWidget* owner)>;
-/// Runs a modal window or an action of a command and returns its saved flag (0 when nothing
-/// was saved or the command reports nothing).
-using CommandRunner = std::function<int(QWidget* owner)>;
-
-/// Registers the window of a tab command. Each window's unit registers itself from
-/// RegisterWorkingWindows(); a later registration replaces an earlier one.
-void RegisterTabWindow(const QString& button, TabWindowFactory factory);
-/// Registers the runner of a Run command.
-void RegisterCommandRunner(const QString& button, CommandRunner runner);
-/// The registered factory or runner; empty when the command has none yet (it then only tests
-/// the right).
-TabWindowFactory TabWindowFor(const QString& button);
-CommandRunner CommandRunnerFor(const QString& button);
-
-/// Registers every working window that the program has. Runs once; later calls do nothing.
-void RegisterWorkingWindows();
 
 } // namespace arap

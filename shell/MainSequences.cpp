@@ -1,8 +1,9 @@
 // The main window's commands, its start-up and exit sequences and its idle lock.
 #include "app/FolderHelpers.h"
+#include "app/ui/WindowRegistry.h"
 #include "app/Globals.h"
 #include "app/Rights.h"
-#include "app/WaitBox.h"
+#include "app/ui/WaitBox.h"
 #include "app/Worker.h"
 #include "data/Clt_DM2.h"
 #include "platform/ini/IniFile.h"
@@ -10,7 +11,7 @@
 #include "platform/sys/SystemClockSetter.h"
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
-#include "shell/SystemSettings.h"
+#include "data/SystemSettings.h"
 #include "shell/TimeRefresh.h"
 #include "shell/XT_Welcome.h"
 

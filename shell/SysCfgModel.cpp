@@ -5,7 +5,7 @@
 #include "data/ChangePacking.h"
 #include "data/SaveRecordByJson.h"
 #include "platform/memtable/MemTable.h"
-#include "shell/SystemSettings.h"
+#include "data/SystemSettings.h"
 
 #include <QJsonObject>
 

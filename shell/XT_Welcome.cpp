@@ -1,8 +1,9 @@
 #include "shell/XT_Welcome.h"
 
+#include "app/ui/WindowRegistry.h"
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
-#include "app/WaitBox.h"
+#include "app/ui/WaitBox.h"
 #include "app/Worker.h"
 #include "shell/Main.h"
 #include "shell/MainCommands.h"

@@ -1,10 +1,10 @@
-// arap: the program. The start-up sequence lives in app/; this entry only wires the windows.
-#include "app/Application.h"
-#include "app/Startup.h"
+// arap: the program. This entry wires the windows into the start-up sequence.
+#include "app/ui/Application.h"
+#include "tools/Startup.h"
 #include "app/Worker.h"
 #include "platform/sys/Paths.h"
 #include "shell/Main.h"
-#include "shell/StartupWindows.h"
+#include "tools/StartupWindows.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     steps.showMessage = [](const QString& text) {
         QMessageBox::information(nullptr, QStringLiteral("提示"), text);
     };
+    arap::RegisterAllWindows();
     arap::InstallStartupWindows(steps);
     steps.createMainWindow = [&mainWindow] {
         mainWindow = std::make_unique<arap::TFrm_Main>();

@@ -1,4 +1,4 @@
-#include "app/GridExport.h"
+#include "app/ui/GridExport.h"
 #include "app/ErrorLog.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/FakeGridExportView.h"

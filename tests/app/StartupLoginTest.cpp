@@ -1,9 +1,9 @@
 #include "app/Globals.h"
-#include "app/Startup.h"
+#include "tools/Startup.h"
 #include "app/Worker.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/Clt_UserInfo.h"
-#include "shell/StartupWindows.h"
+#include "tools/StartupWindows.h"
 #include "tests/app/StartupFixture.h"
 #include "tests/support/UiDriver.h"
 

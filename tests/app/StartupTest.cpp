@@ -1,4 +1,4 @@
-#include "app/Startup.h"
+#include "tools/Startup.h"
 #include "app/Globals.h"
 #include "data/FactoryFolder.h"
 #include "platform/ini/IniFile.h"

@@ -1,4 +1,4 @@
-#include "app/WaitBox.h"
+#include "app/ui/WaitBox.h"
 #include "app/Globals.h"
 
 #include <QAction>

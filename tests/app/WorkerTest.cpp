@@ -1,7 +1,7 @@
 #include "app/Worker.h"
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
-#include "app/WaitBox.h"
+#include "app/ui/WaitBox.h"
 #include "platform/db/Database.h"
 #include "tests/support/ErrorLogText.h"
 

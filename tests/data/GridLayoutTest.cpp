@@ -3,7 +3,7 @@
 #include "data/GridColumnBuilder.h"
 #include "data/GridLayoutSource.h"
 #include "data/GridLayoutStore.h"
-#include "data/GridStyles.h"
+#include "app/ui/GridStyles.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"

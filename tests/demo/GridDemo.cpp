@@ -7,7 +7,7 @@
 #include "data/FactoryFolder.h"
 #include "data/GridColumnBuilder.h"
 #include "data/GridLayoutStore.h"
-#include "data/GridStyles.h"
+#include "app/ui/GridStyles.h"
 #include "masterdata/Clt_GridCfg.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/memtable/MemTable.h"

@@ -2,7 +2,7 @@
 #include "app/Worker.h"
 #include "platform/db/Database.h"
 #include "shell/Clt_UserInfo.h"
-#include "shell/CompanyInfo.h"
+#include "data/CompanyInfo.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"

@@ -5,8 +5,8 @@
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "shell/Clt_LoginUser.h"
-#include "shell/LoginCheck.h"
-#include "tests/shell/StaffPassword.h"
+#include "data/LoginCheck.h"
+#include "tests/support/StaffPassword.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 

@@ -1,6 +1,7 @@
 #include "app/Globals.h"
+#include "app/ui/WindowRegistry.h"
 #include "app/VersionLine.h"
-#include "app/WaitBox.h"
+#include "app/ui/WaitBox.h"
 #include "app/Worker.h"
 #include "platform/db/Database.h"
 #include "platform/ribbon/Ribbon.h"
@@ -12,6 +13,7 @@
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
 #include "shell/XT_Welcome.h"
+#include "shell/ShellWindows.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
@@ -47,6 +49,7 @@ protected:
         UpdateInfoAddress = QStringLiteral("http://127.0.0.1:1/clt.ini");
         LogIn(QStringLiteral("管理员"), QStringLiteral("管理员权限"), QString());
         IdleMinutes = 0;
+        RegisterShellWindows();
     }
     void TearDown() override {
         main_.reset();

@@ -2,7 +2,7 @@
 #include "app/PasswordHash.h"
 #include "app/Worker.h"
 #include "shell/Clt_UserChangePWD.h"
-#include "tests/shell/StaffPassword.h"
+#include "tests/support/StaffPassword.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 

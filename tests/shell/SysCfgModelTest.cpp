@@ -3,7 +3,7 @@
 #include "app/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
-#include "shell/SystemSettings.h"
+#include "data/SystemSettings.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
 

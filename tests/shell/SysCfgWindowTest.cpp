@@ -3,7 +3,7 @@
 //   shot out.png 8 -- build/tests/shell_tests --gtest_also_run_disabled_tests
 //        --gtest_filter=SysCfgWindowTest.DISABLED_Demo
 #include "app/Globals.h"
-#include "app/WaitBox.h"
+#include "app/ui/WaitBox.h"
 #include "app/Worker.h"
 #include "data/BillNumbering.h"
 #include "platform/db/Database.h"
@@ -11,6 +11,7 @@
 #include "platform/grid/GridModel.h"
 #include "shell/Clt_SysCfg.h"
 #include "shell/Main.h"
+#include "shell/ShellWindows.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
@@ -37,6 +38,7 @@ protected:
         LoginOk = true;
         IdleMinutes = 0;
         UpdateInfoAddress = QStringLiteral("http://127.0.0.1:1/clt.ini");
+        RegisterShellWindows();
     }
     void TearDown() override {
         main_.reset();

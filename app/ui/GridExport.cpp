@@ -1,0 +1,136 @@
+#include "app/ui/GridExport.h"
+
+#include "app/ErrorLog.h"
+#include "platform/grid/GridExportView.h"
+#include "platform/sys/Clock.h"
+#include "platform/sys/Paths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTabWidget>
+
+namespace arap {
+
+namespace {
+
+struct FormatEntry {
+    const char* filter;
+    GridFileFormat format;
+};
+// The dialog's types, in the order of its filter.
+const FormatEntry Formats[] = {
+    {"Excel2007 文件(*.xlsx)", GridFileFormat::Xlsx},
+    {"Excel2003 文件(*.xls)", GridFileFormat::Xls},
+    {"文本文件(*.txt)", GridFileFormat::Txt},
+    {"HTML文件(*.html)", GridFileFormat::Html},
+    {"XML文件(*.xml)", GridFileFormat::Xml},
+};
+
+/// The tab page caption when the grid lies directly on a page of a QTabWidget.
+QString tabPageCaption(const QWidget* grid) {
+    const QWidget* page = grid ? grid->parentWidget() : nullptr;
+    const auto* stack = page ? qobject_cast<const QStackedWidget*>(page->parentWidget()) : nullptr;
+    const auto* tabs = stack ? qobject_cast<const QTabWidget*>(stack->parentWidget()) : nullptr;
+    if (!tabs)
+        return QString();
+    const int index = tabs->indexOf(const_cast<QWidget*>(page));
+    return index >= 0 ? tabs->tabText(index).remove('&') : QString();
+}
+
+std::optional<ChosenExportFile> chooseFileInDialog(QWidget* parent, const QString& proposed) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The export asks about the file it will really write, which may differ from the typed name.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    QStringList filters;
+    for (const FormatEntry& f : Formats)
+        filters << QString::fromUtf8(f.filter);
+    dialog.setNameFilters(filters);
+    dialog.setWindowTitle(QStringLiteral("另存为")); // the desktop's own title for this dialog
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    dialog.setDirectory(QFileInfo(documents).isDir() ? documents : QDir::homePath());
+    dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
+    return ChosenExportFile{dialog.selectedFiles().constFirst(),
+                            Formats[index < 0 ? 0 : index].format};
+}
+
+} // namespace
+
+ExportDialogs StandardExportDialogs() {
+    ExportDialogs d;
+    d.chooseFile = chooseFileInDialog;
+    d.confirmOverwrite = [](QWidget* parent, const QString&) {
+        return QMessageBox::question(
+                   parent, QStringLiteral("询问"), QStringLiteral("文件名已存在，是否覆盖？"),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    };
+    d.inform = [](QWidget* parent, const QString& message) {
+        QMessageBox::information(parent, QStringLiteral("提示"), message);
+    };
+    return d;
+}
+
+QString ProposedExportName(const QWidget* grid, const QWidget* captionSource) {
+    QString name;
+    if (captionSource) {
+        name = captionSource->windowTitle();
+        const QString page = tabPageCaption(grid);
+        if (!page.isEmpty())
+            name += '_' + page;
+    }
+    name += '_' + Clock::now().toString(QStringLiteral("yyyyMMddHHmmss"));
+    return paths::sanitizeFileName(name);
+}
+
+QString ExportTargetPath(const ChosenExportFile& chosen) {
+    // Blanks and control characters at either end are no part of the name.
+    qsizetype begin = 0;
+    qsizetype end = chosen.path.size();
+    while (begin < end && chosen.path.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && chosen.path.at(end - 1).unicode() <= 0x20)
+        --end;
+    const QString path = chosen.path.mid(begin, end - begin);
+    const QString extension = '.' + GridFileExtension(chosen.format);
+    return path.endsWith(extension, Qt::CaseInsensitive) ? path : path + extension;
+}
+
+void ExportGridToFile(QWidget* grid, const QWidget* captionSource, const GridExportView& view,
+                      const ExportDialogs& dialogs) {
+    if (view.exportRowCount() == 0) {
+        dialogs.inform(grid, QStringLiteral("当前无数据！"));
+        return;
+    }
+    const QString proposed = ProposedExportName(grid, captionSource);
+    QString message;
+    bool busy = false;
+    try {
+        const std::optional<ChosenExportFile> chosen = dialogs.chooseFile(grid, proposed);
+        if (chosen && !chosen->path.trimmed().isEmpty()) {
+            const QString target = ExportTargetPath(*chosen);
+            if (!QFileInfo::exists(target) || dialogs.confirmOverwrite(grid, target)) {
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+                busy = true;
+                WriteGridFile(view, target, chosen->format);
+                message = QStringLiteral("导出成功！已保存到本机电脑上：") + target;
+            }
+        }
+    } catch (const std::exception& e) {
+        WriteErrorLog(QStringLiteral("gridtofile_10000"), QString::fromUtf8(e.what()), 0, 0);
+        message = QStringLiteral("导出失败！");
+    }
+    if (busy)
+        QApplication::restoreOverrideCursor();
+    if (!message.isEmpty())
+        dialogs.inform(grid, message);
+}
+
+} // namespace arap

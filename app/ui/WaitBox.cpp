@@ -1,0 +1,287 @@
+#include "app/ui/WaitBox.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+
+namespace arap {
+
+namespace {
+
+const QColor BoxColor(24, 145, 255);
+const QColor ShadeColor(240, 240, 240, 8); // the button face at 8 of 255
+
+// Every wait box that exists, so that each owner finds its own; GUI thread only.
+QList<QPointer<TFrm_WaitLoading1>>& registry() {
+    static QList<QPointer<TFrm_WaitLoading1>> boxes;
+    return boxes;
+}
+
+/// The widget a wait box covers: the main window for a window inside its MDI area, else the
+/// owner itself.
+QWidget* coveredWidgetOf(QWidget* owner, bool* inMdiArea) {
+    for (QWidget* w = owner; w; w = w->parentWidget()) {
+        if (qobject_cast<QMdiSubWindow*>(w)) {
+            *inMdiArea = true;
+            return w->window();
+        }
+        if (w->isWindow())
+            break;
+    }
+    *inMdiArea = false;
+    return owner;
+}
+
+/// The blue box: a rounded panel in four columns (25, 28, 28, 19 per cent) and two rows (60,
+/// 40 per cent): the indicator left over both rows, the text in the middle columns of the
+/// upper row, the close button at the top of the right column.
+class WaitBoxPanel : public QWidget {
+public:
+    WaitBoxPanel(QWidget* parent, QWidget* indicator, QLabel* label, QToolButton* close)
+        : QWidget(parent), indicator_(indicator), label_(label), close_(close) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(BoxColor);
+        p.drawRoundedRect(QRectF(rect()), 10, 10); // corners of an ellipse of 20 by 20
+    }
+    void resizeEvent(QResizeEvent*) override {
+        const int w = width();
+        const int h = height();
+        const int x1 = w * 25 / 100;
+        const int x3 = x1 + 2 * (w * 28 / 100);
+        const int upper = h * 60 / 100;
+        const QSize ind = indicator_->sizeHint();
+        indicator_->setGeometry((x1 - ind.width()) / 2, (h - ind.height()) / 2, ind.width(),
+                                ind.height());
+        label_->setGeometry(x1, 0, x3 - x1, std::max(0, upper - 9));
+        const QSize btn(23, 22);
+        close_->setGeometry(w - 6 - btn.width(), (30 - btn.height()) / 2, btn.width(),
+                            btn.height());
+    }
+
+private:
+    QWidget* indicator_;
+    QLabel* label_;
+    QToolButton* close_;
+};
+
+} // namespace
+
+WaitActivityIndicator::WaitActivityIndicator(QWidget* parent) : QWidget(parent) {
+    timer_.setInterval(80);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+        frame_ = (frame_ + 1) % 12;
+        update();
+    });
+}
+
+void WaitActivityIndicator::setAnimate(bool on) {
+    if (on)
+        timer_.start();
+    else
+        timer_.stop();
+}
+
+void WaitActivityIndicator::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF outer = QRectF(rect()).adjusted(2, 2, -2, -2);
+    const qreal thickness = outer.width() / 4;
+    const QRectF inner = outer.adjusted(thickness, thickness, -thickness, -thickness);
+    // Twelve sectors of a ring; the head is bright and the tail fades behind it.
+    for (int i = 0; i < 12; ++i) {
+        const int age = (frame_ - i + 12) % 12;
+        QColor c = Qt::white;
+        c.setAlpha(std::max(40, 255 - age * 36));
+        const qreal start = 90 - i * 30;
+        QPainterPath sector;
+        sector.arcMoveTo(outer, start - 2);
+        sector.arcTo(outer, start - 2, -26);
+        sector.arcTo(inner, start - 28, 26);
+        sector.closeSubpath();
+        p.fillPath(sector, c);
+    }
+}
+
+TFrm_WaitLoading1::TFrm_WaitLoading1(QWidget* covered, QWidget* owner, const QString& text)
+    : QWidget(covered), owner_(owner) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::StrongFocus);
+
+    AID_Content = new WaitActivityIndicator(nullptr);
+    LB_Content = new QLabel(text);
+    QFont font = LB_Content->font();
+    font.setBold(true);
+    font.setPixelSize(16);
+    LB_Content->setFont(font);
+    LB_Content->setWordWrap(true);
+    LB_Content->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    LB_Content->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    SpeedButton1 = new QToolButton;
+    SpeedButton1->setText(QStringLiteral("X"));
+    SpeedButton1->setAutoRaise(true);
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    SpeedButton1->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; }"
+                                               "QToolButton:hover { background: #4aa8ff; }"));
+    GridPanel1 = new WaitBoxPanel(this, AID_Content, LB_Content, SpeedButton1);
+    AID_Content->setParent(GridPanel1);
+    LB_Content->setParent(GridPanel1);
+    SpeedButton1->setParent(GridPanel1);
+    GridPanel1->resize(BoxWidth, BoxHeight);
+    QObject::connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+
+    Timer_Run.setInterval(500);
+    QObject::connect(&Timer_Run, &QTimer::timeout, this, [this] { Timer_RunTimer(); });
+    StartAnimation();
+
+    if (owner && owner != covered) {
+        // The box lives in the main window; it must not outlive the child window it waits for.
+        QObject::connect(owner, &QObject::destroyed, this, &QObject::deleteLater);
+    } else {
+        fitBoxToSmallOwner(covered->size());
+    }
+    covered->installEventFilter(this);
+    qApp->installEventFilter(this);
+    registry().append(this);
+
+    setGeometry(covered->rect());
+    layoutBox();
+    focusBefore_ = QApplication::focusWidget();
+    show();
+    raise();
+    setFocus(Qt::OtherFocusReason);
+}
+
+TFrm_WaitLoading1::~TFrm_WaitLoading1() {
+    registry().removeAll(QPointer<TFrm_WaitLoading1>(this));
+    registry().removeAll(QPointer<TFrm_WaitLoading1>());
+    if (focusBefore_ && focusBefore_->isVisible())
+        focusBefore_->setFocus(Qt::OtherFocusReason);
+}
+
+QString TFrm_WaitLoading1::text() const {
+    return LB_Content->text();
+}
+
+void TFrm_WaitLoading1::StartAnimation() {
+    AID_Content->setAnimate(true);
+    dots_.clear();
+    Timer_Run.start();
+}
+
+void TFrm_WaitLoading1::Timer_RunTimer() {
+    QString base = LB_Content->text();
+    base.remove(QLatin1Char('.'));
+    if (base.isEmpty())
+        return;
+    if (dots_.size() >= 6)
+        dots_ = QStringLiteral(".");
+    else
+        dots_ += QLatin1Char('.');
+    LB_Content->setText(base + dots_);
+}
+
+void TFrm_WaitLoading1::SpeedButton1Click() {
+    hide();
+}
+
+void TFrm_WaitLoading1::fitBoxToSmallOwner(const QSize& ownerSize) {
+    // Whole-number fifths, as the box's design sizes are scaled down.
+    if (ownerSize.height() < DesignHeight)
+        GridPanel1->resize(GridPanel1->width(), ownerSize.height() / 2);
+    if (ownerSize.width() < DesignWidth)
+        GridPanel1->resize(ownerSize.width() / 5 * 4, DesignHeight / 5 * 4);
+}
+
+void TFrm_WaitLoading1::layoutBox() {
+    GridPanel1->move((width() - GridPanel1->width()) / 2, (height() - GridPanel1->height()) / 2);
+}
+
+void TFrm_WaitLoading1::resizeEvent(QResizeEvent*) {
+    layoutBox();
+}
+
+void TFrm_WaitLoading1::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), ShadeColor);
+}
+
+bool TFrm_WaitLoading1::covers(QObject* object) const {
+    auto* w = qobject_cast<QWidget*>(object);
+    QWidget* covered = parentWidget();
+    return w && covered && (w == covered || covered->isAncestorOf(w));
+}
+
+bool TFrm_WaitLoading1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        return false;
+    }
+    if (!isVisible())
+        return false;
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Accepting the override keeps menu and ribbon shortcuts of the covered window quiet.
+        if (covers(watched)) {
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (covers(watched))
+            return true;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        // Clicks on the shade itself go nowhere; the box's close button still works.
+        if (watched == this)
+            return true;
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+TFrm_WaitLoading1* WaitOverlayOf(QWidget* owner) {
+    for (const auto& box : registry())
+        if (box && box->owner() == owner)
+            return box;
+    return nullptr;
+}
+
+void ShowWaitOverlay(QWidget* owner, bool show, const QString& text) {
+    try {
+        if (!owner)
+            return;
+        // One box per owner: a second show replaces the first rather than orphaning it.
+        while (TFrm_WaitLoading1* old = WaitOverlayOf(owner)) {
+            old->hide();
+            delete old;
+        }
+        if (!show)
+            return;
+        bool inMdiArea = false;
+        QWidget* covered = coveredWidgetOf(owner, &inMdiArea);
+        new TFrm_WaitLoading1(covered, owner, text);
+    } catch (...) {
+        // A wait box is decoration: failing to show or remove it must not stop the work.
+    }
+}
+
+} // namespace arap

@@ -1,3 +1,0 @@
-// The attachments area of the program.
-namespace arap {
-}

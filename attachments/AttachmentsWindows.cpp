@@ -1,0 +1,7 @@
+#include "attachments/AttachmentsWindows.h"
+
+namespace arap {
+
+void RegisterAttachmentsWindows() {}
+
+} // namespace arap

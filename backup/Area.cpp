@@ -1,3 +1,0 @@
-// The backup area of the program.
-namespace arap {
-}

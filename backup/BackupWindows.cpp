@@ -1,0 +1,7 @@
+#include "backup/BackupWindows.h"
+
+namespace arap {
+
+void RegisterBackupWindows() {}
+
+} // namespace arap

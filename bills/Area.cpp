@@ -1,3 +1,0 @@
-// The bills area of the program.
-namespace arap {
-}

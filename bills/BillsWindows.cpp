@@ -1,0 +1,7 @@
+#include "bills/BillsWindows.h"
+
+namespace arap {
+
+void RegisterBillsWindows() {}
+
+} // namespace arap

@@ -1,0 +1,130 @@
+# Libraries of the program and the wall between its two layers.
+#
+# Core libraries (LAYER core) hold the headless program: database layer, business rules,
+# settings, the logged-in operator and the windows' models. They link Qt Core/Gui and the
+# non-widget libraries only. UI libraries (LAYER ui) hold the widgets and the windows, on top.
+#
+# The wall is kept three ways: a core library that links Qt Widgets (directly or through another
+# library) stops the configuration; a core source that includes a widget header does not
+# compile, because no widget include folder is given to it; and a core source that includes a
+# header of a UI library fails the build through the layer check below.
+
+set(ARAP_UI_SOURCES "" CACHE INTERNAL "")
+set(ARAP_CORE_TARGETS "" CACHE INTERNAL "")
+
+# arap_library(NAME LAYER core|ui SOURCES files... [LINKS libs...] [PCH header])
+function(arap_library name)
+  cmake_parse_arguments(A "" "LAYER;PCH" "SOURCES;LINKS" ${ARGN})
+  list(TRANSFORM A_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_LINKS})
+  set_target_properties(${name} PROPERTIES ARAP_LAYER ${A_LAYER})
+  if(A_LAYER STREQUAL "ui")
+    set(ARAP_UI_SOURCES ${ARAP_UI_SOURCES} ${A_SOURCES} CACHE INTERNAL "")
+    arap_precompile(${name} ${CMAKE_SOURCE_DIR}/cmake/pch/Ui.h)
+  else()
+    set(ARAP_CORE_TARGETS ${ARAP_CORE_TARGETS} ${name} CACHE INTERNAL "")
+    arap_precompile(${name} ${CMAKE_SOURCE_DIR}/cmake/pch/Core.h)
+  endif()
+endfunction()
+
+# Precompiled headers make the cold build affordable on small machines; ARAP_PCH=OFF turns
+# them off (sanitizer or analysis builds).
+option(ARAP_PCH "Use precompiled headers" ON)
+function(arap_precompile target header)
+  if(ARAP_PCH)
+    target_precompile_headers(${target} PRIVATE ${header})
+  endif()
+endfunction()
+
+# arap_area(AREA [CORE files...] [CORE_LINKS libs...] [LINKS libs...]): an area folder of the
+# layout. The files named under CORE (relative to the folder) form arap_<area>_core; every other
+# source of the folder forms the widget library arap_<area>.
+function(arap_area area)
+  cmake_parse_arguments(A "" "" "CORE;CORE_LINKS;LINKS" ${ARGN})
+  set(dir ${CMAKE_SOURCE_DIR}/${area})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  set(core_sources "")
+  foreach(f ${A_CORE})
+    list(APPEND core_sources ${dir}/${f})
+    list(REMOVE_ITEM sources ${dir}/${f})
+  endforeach()
+  set(ui_links ${A_LINKS} arap_app_ui)
+  if(core_sources)
+    arap_library(arap_${area}_core LAYER core SOURCES ${core_sources}
+      LINKS arap_data ${A_CORE_LINKS})
+    list(PREPEND ui_links arap_${area}_core)
+  endif()
+  arap_library(arap_${area} LAYER ui SOURCES ${sources} LINKS ${ui_links})
+endfunction()
+
+# Every library that `target` links, through every level.
+function(arap_link_closure target out)
+  set(seen "")
+  set(todo ${target})
+  while(todo)
+    list(POP_FRONT todo t)
+    if(t IN_LIST seen OR NOT TARGET ${t})
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    get_target_property(aliased ${t} ALIASED_TARGET)
+    if(aliased)
+      list(APPEND todo ${aliased})
+    endif()
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${t} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(links ${t} LINK_LIBRARIES)
+    endif()
+    if(links)
+      foreach(l ${links})
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" l "${l}")
+        list(APPEND todo ${l})
+      endforeach()
+    endif()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Called once every library is defined: refuses a core library that reaches a widget library,
+# and adds the include check to each core library's build.
+function(arap_check_layers)
+  set(ui_list ${CMAKE_BINARY_DIR}/arap-ui-sources.txt)
+  set(ui_rel "")
+  foreach(f ${ARAP_UI_SOURCES})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${f})
+    list(APPEND ui_rel ${rel})
+  endforeach()
+  list(JOIN ui_rel "\n" ui_text)
+  file(WRITE ${ui_list}.new "${ui_text}\n")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ui_list}.new ${ui_list})
+
+  foreach(t ${ARAP_CORE_TARGETS})
+    arap_link_closure(${t} closure)
+    foreach(l ${closure})
+      if(l STREQUAL "Qt6::Widgets" OR l STREQUAL "Qt::Widgets")
+        message(FATAL_ERROR "Core library ${t} links the widget library (${l}).")
+      endif()
+      if(TARGET ${l})
+        get_target_property(layer ${l} ARAP_LAYER)
+        if(layer STREQUAL "ui")
+          message(FATAL_ERROR "Core library ${t} links the UI library ${l}.")
+        endif()
+      endif()
+    endforeach()
+
+    get_target_property(sources ${t} SOURCES)
+    set(stamp ${CMAKE_BINARY_DIR}/layer-check/${t}.stamp)
+    add_custom_command(OUTPUT ${stamp}
+      COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DUI_LIST=${ui_list}
+        "-DSOURCES=${sources}" -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayer.cmake
+      DEPENDS ${sources} ${ui_list} ${CMAKE_SOURCE_DIR}/cmake/CheckLayer.cmake
+      COMMENT "Checking that ${t} includes no widget header"
+      VERBATIM)
+    add_custom_target(${t}_layer_check DEPENDS ${stamp})
+    add_dependencies(${t} ${t}_layer_check)
+  endforeach()
+endfunction()

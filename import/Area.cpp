@@ -1,3 +1,0 @@
-// The import area of the program.
-namespace arap {
-}

@@ -1,0 +1,7 @@
+#include "import/ImportWindows.h"
+
+namespace arap {
+
+void RegisterImportWindows() {}
+
+} // namespace arap

@@ -1,2 +1,0 @@
-// The masterdata area of the program.
-namespace arap {}

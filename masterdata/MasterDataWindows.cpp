@@ -1,0 +1,7 @@
+#include "masterdata/MasterDataWindows.h"
+
+namespace arap {
+
+void RegisterMasterDataWindows() {}
+
+} // namespace arap

@@ -1,3 +1,0 @@
-// The printing area of the program.
-namespace arap {
-}

@@ -1,0 +1,7 @@
+#include "printing/PrintingWindows.h"
+
+namespace arap {
+
+void RegisterPrintingWindows() {}
+
+} // namespace arap

@@ -1,3 +1,0 @@
-// The reports area of the program.
-namespace arap {
-}

@@ -1,0 +1,7 @@
+#include "reports/ReportsWindows.h"
+
+namespace arap {
+
+void RegisterReportsWindows() {}
+
+} // namespace arap

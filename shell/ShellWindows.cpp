@@ -1,0 +1,39 @@
+#include "shell/About.h"
+#include "shell/Clt_SysCfg.h"
+#include "shell/Clt_UserChangePWD.h"
+#include "shell/Clt_UserInfo.h"
+#include "app/ui/WindowRegistry.h"
+#include "shell/ShellWindows.h"
+
+namespace arap {
+
+void RegisterShellWindows() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+
+    RegisterCommandRunner(QStringLiteral("B_M_About"), [](QWidget* owner) {
+        TFrm_About about(owner);
+        about.exec();
+        return 0;
+    });
+    RegisterCommandRunner(QStringLiteral("B_S_SysSet"), [](QWidget* owner) {
+        TFrm_Clt_SysCfg settings(owner);
+        settings.exec();
+        return settings.SaveFlag;
+    });
+    RegisterCommandRunner(QStringLiteral("B_S_ConCfg"), [](QWidget* owner) {
+        TFrm_Clt_UserInfo company(owner);
+        company.UserInfoMode = 1;
+        company.exec();
+        return company.IsSaved;
+    });
+    RegisterCommandRunner(QStringLiteral("B_S_EditMyPWD"), [](QWidget* owner) {
+        TFrm_Clt_UserChangePWD password(owner);
+        password.exec();
+        return 0;
+    });
+}
+
+} // namespace arap

@@ -1,3 +1,0 @@
-// The system area of the program.
-namespace arap {
-}

@@ -1,0 +1,7 @@
+#include "system/SystemWindows.h"
+
+namespace arap {
+
+void RegisterSystemWindows() {}
+
+} // namespace arap

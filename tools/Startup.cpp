@@ -1,0 +1,131 @@
+#include "tools/Startup.h"
+
+#include "app/Globals.h"
+#include "app/SelectBuilder.h"
+#include "data/Clt_DM2.h"
+#include "platform/db/Database.h"
+#include "platform/ini/IniFile.h"
+#include "platform/memtable/MemTable.h"
+#include "platform/sys/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+
+namespace arap {
+
+namespace {
+QString dataHome() {
+    const QByteArray env = qgetenv("XDG_DATA_HOME");
+    return env.isEmpty() ? QDir::homePath() + "/.local/share" : QString::fromLocal8Bit(env);
+}
+} // namespace
+
+QString FolderMenuEntryPath() {
+    return dataHome() + "/file-manager/actions/vivoved_clt_d_" + VersionText() + ".desktop";
+}
+
+void SyncFolderMenuEntry(int setting, const QString& executablePath) {
+    try {
+        const QString path = FolderMenuEntryPath();
+        const bool exists = QFileInfo::exists(path);
+        if (exists && setting == 0) {
+            QFile::remove(path);
+        } else if (!exists && setting == 1) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly))
+                return;
+            const QString icon = QFileInfo(executablePath).absolutePath() + "/clt_logo.png";
+            const QString text = QStringLiteral("[Desktop Entry]\nType=Action\nName=") +
+                                 ApplicationTitle() + "\nIcon=" + icon +
+                                 "\nProfiles=background;\n\n[X-Action-Profile background]\n"
+                                 "MimeTypes=inode/directory;\nExec=\"" +
+                                 executablePath + "\"\n";
+            f.write(text.toUtf8());
+        }
+    } catch (...) {
+    }
+}
+
+bool CompanyPromptDue(const QString& operatorRole, const QString& firstCompanyName) {
+    return operatorRole.contains(QStringLiteral("管理员权限")) &&
+           firstCompanyName.contains(QStringLiteral("禾朗"));
+}
+
+int RunStartup(const QString& programFolder, const StartupSteps& steps) {
+    InitProgramGlobals(programFolder);
+    const QString configPath = ProgramFolder + "/config.ini";
+
+    {
+        IniFile ini(configPath);
+        if (ini.readInteger(QStringLiteral("Other"), QStringLiteral("MoreSoft"), 0) != 0) {
+            ini.writeInteger(QStringLiteral("Other"), QStringLiteral("MoreSoft"), 0);
+        } else if (!SingleInstance::acquire(ApplicationTitle())) {
+            steps.showMessage(QStringLiteral("软件已启动，不能重复启动！"));
+            return 0;
+        }
+    }
+
+    const struct {
+        QString file;
+        QString message;
+    } dataFiles[] = {{DataFileName(), QStringLiteral("数据文件丢失！")},
+                     {GridFileName(), QStringLiteral("表格文件丢失！")},
+                     {UpdateFileName(), QStringLiteral("更新文件丢失！")}};
+    for (const auto& f : dataFiles) {
+        if (!QFileInfo::exists(ProgramFolder + '/' + f.file)) {
+            steps.showMessage(f.message);
+            return 0;
+        }
+    }
+
+    {
+        const IniFile ini(configPath);
+        SyncFolderMenuEntry(
+            ini.readInteger(QStringLiteral("Other"), QStringLiteral("createrightmenu"), 1),
+            QCoreApplication::applicationFilePath());
+    }
+
+    std::unique_ptr<TClt_DM1> dataModule;
+    try {
+        dataModule = std::make_unique<TClt_DM1>();
+    } catch (const std::exception& e) {
+        steps.showMessage(QStringLiteral("系统启动失败！详细信息：") + QString::fromUtf8(e.what()));
+        return 0;
+    }
+
+    try {
+        db::Connection test(PoolDataDef);
+        test.scalar(QStringLiteral("select count(*) from sqlite_master"));
+    } catch (...) {
+        steps.showMessage(QStringLiteral("当前操作系统未安装数据库引擎！"));
+        return 0;
+    }
+
+    try {
+        if (steps.login)
+            steps.login();
+        if (!LoginOk)
+            return 0;
+
+        MemTable company;
+        SelectIntoMemTable(QStringLiteral("xt_userinfo"), company, QString(),
+                           QStringLiteral("userinfoid asc"), QStringLiteral("username"));
+        const QString firstName = company.rowCount() > 0 ? company.text(0, "username") : QString();
+        if (CompanyPromptDue(OperatorRole, firstName) && steps.companyPrompt)
+            steps.companyPrompt();
+
+        if (steps.createMainWindow)
+            steps.createMainWindow();
+        if (steps.runMessageLoop)
+            steps.runMessageLoop();
+    } catch (const std::exception& e) {
+        steps.showMessage(QString::fromUtf8(e.what()));
+    }
+    return 0;
+}
+
+} // namespace arap

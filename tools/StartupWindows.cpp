@@ -1,0 +1,44 @@
+#include "tools/StartupWindows.h"
+
+#include "attachments/AttachmentsWindows.h"
+#include "backup/BackupWindows.h"
+#include "bills/BillsWindows.h"
+#include "import/ImportWindows.h"
+#include "masterdata/MasterDataWindows.h"
+#include "printing/PrintingWindows.h"
+#include "reports/ReportsWindows.h"
+#include "shell/Clt_LoginUser.h"
+#include "shell/Clt_UserInfo.h"
+#include "shell/ShellWindows.h"
+#include "system/SystemWindows.h"
+#include "tools/Startup.h"
+
+namespace arap {
+
+void RegisterAllWindows() {
+    RegisterShellWindows();
+    RegisterMasterDataWindows();
+    RegisterBillsWindows();
+    RegisterReportsWindows();
+    RegisterPrintingWindows();
+    RegisterImportWindows();
+    RegisterAttachmentsWindows();
+    RegisterBackupWindows();
+    RegisterSystemWindows();
+}
+
+void InstallStartupWindows(StartupSteps& steps) {
+    steps.login = [] {
+        TFrm_Clt_LoginUser window(nullptr);
+        window.LoginMode = 1;
+        window.exec();
+    };
+    steps.companyPrompt = [] {
+        TFrm_Clt_UserInfo window(nullptr);
+        window.UserInfoMode = 0;
+        window.MakeStartupPrompt();
+        window.exec();
+    };
+}
+
+} // namespace arap
