@@ -30,11 +30,21 @@ function(arap_library name)
 endfunction()
 
 # Precompiled headers make the cold build affordable on small machines; ARAP_PCH=OFF turns
-# them off (sanitizer or analysis builds).
+# them off (sanitizer or analysis builds). One header is compiled per layer, by the layer's first
+# library, and every other library of the layer reuses it: per-library copies cost more than
+# they save.
 option(ARAP_PCH "Use precompiled headers" ON)
 function(arap_precompile target header)
-  if(ARAP_PCH)
+  if(NOT ARAP_PCH)
+    return()
+  endif()
+  get_filename_component(kind ${header} NAME_WE)
+  get_property(host GLOBAL PROPERTY ARAP_PCH_HOST_${kind})
+  if(host)
+    target_precompile_headers(${target} REUSE_FROM ${host})
+  else()
     target_precompile_headers(${target} PRIVATE ${header})
+    set_property(GLOBAL PROPERTY ARAP_PCH_HOST_${kind} ${target})
   endif()
 endfunction()
 
