@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/Paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,7 @@ void WriteErrorLog(const QString& code, const QString& message, int second, int 
                              code + "] [0_" + QString::number(second) + '_' +
                              QString::number(third) + "] " + message + "\r\n";
         std::lock_guard lock(logMutex);
-        QDir().mkpath(ProgramFolder + "/ErrorLog");
+        paths::makeOwnerOnlyFolder(ProgramFolder + "/ErrorLog");
         QFile file(ErrorLogPath(now.date()));
         const bool isNew = !file.exists() || file.size() == 0;
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append))

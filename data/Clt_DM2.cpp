@@ -87,10 +87,13 @@ void TClt_DM1::InitConnectionPool() {
     }
 }
 
-void TClt_DM1::ReleaseConnections() { idleConnection_.reset(); }
+void TClt_DM1::ReleaseConnections() {
+    idleConnection_.reset();
+}
 
 void TClt_DM1::LoadConfigIni() {
-    IniFile ini(ConfigPath());
+    // One reading for all the keys: a long line would otherwise be read and decoded per key.
+    IniFile ini = IniFile::Load(ConfigPath());
     B_flag0 = ini.readInteger(kBak, "B_flag0", 1);
     B_flag1 = ini.readInteger(kBak, "B_flag1", 0);
     B_flag2 = ini.readInteger(kBak, "B_flag2", 0);

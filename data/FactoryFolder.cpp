@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "data/GridLayoutSource.h"
 #include "platform/db/Database.h"
+#include "platform/sys/Paths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -35,9 +36,21 @@ QString readText(const QString& path) {
     return QString::fromUtf8(f.readAll());
 }
 
+/// The temporary name a data file is built under, and the files SQLite may keep beside it.
+QString temporaryName(const QString& target) {
+    return target + ".part";
+}
+
+void removeTemporaryFiles(const QString& target) {
+    const QString temp = temporaryName(target);
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(temp + suffix);
+}
+
+/// Builds a complete data file under its temporary name, owner-only.
 void buildDataFile(const QString& target, const QString& fileKind) {
-    const QString temp = target + ".part";
-    QFile::remove(temp);
+    const QString temp = temporaryName(target);
+    removeTemporaryFiles(target);
     const mode_t old = umask(077);
     try {
         {
@@ -54,10 +67,6 @@ void buildDataFile(const QString& target, const QString& fileKind) {
         throw;
     }
     QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!QFile::rename(temp, target)) {
-        QFile::remove(temp);
-        throw db::DbError(QStringLiteral("无法创建数据文件：") + target);
-    }
 }
 
 void copyAssets(const QString& folder) {
@@ -92,28 +101,40 @@ void RunFactoryScripts(db::Connection& connection, const QString& fileKind) {
         CompileGridLayouts(connection, kRoot + QStringLiteral("/gridcfg/layouts"));
 }
 
-FactoryOutcome CreateFactoryFolder(const QString& folderIn) {
+FactoryOutcome CreateFactoryFolder(const QString& folderIn,
+                                   const std::function<void(const QString&)>& onBuilt) {
     initFactoryResources();
     const QString folder = QDir::cleanPath(folderIn);
-    const QString files[3] = {DataFileName(), GridFileName(), UpdateFileName()};
+    const QString files[3] = {folder + '/' + DataFileName(), folder + '/' + GridFileName(),
+                              folder + '/' + UpdateFileName()};
     const QString kinds[3] = {QStringLiteral("datacfg"), QStringLiteral("gridcfg"),
                               QStringLiteral("updatecfg")};
     for (const QString& f : files) {
-        if (QFileInfo::exists(folder + '/' + f))
-            return {false, QStringLiteral("数据文件已存在，未做任何更改：") + folder + '/' + f};
+        if (QFileInfo::exists(f))
+            return {false, QStringLiteral("数据文件已存在，未做任何更改：") + f};
     }
-    if (!QDir().mkpath(folder))
+    if (!paths::makeOwnerOnlyFolder(folder))
         return {false, QStringLiteral("无法创建程序文件夹：") + folder};
-    QStringList built;
+    // The assets first (a rerun keeps the ones there), then the three data files under their
+    // temporary names, and only when all three are complete are they put in place: a run
+    // stopped anywhere before leaves no data file, and the next run starts afresh.
     try {
-        for (int i = 0; i < 3; ++i) {
-            buildDataFile(folder + '/' + files[i], kinds[i]);
-            built << folder + '/' + files[i];
-        }
         copyAssets(folder);
+        for (int i = 0; i < 3; ++i) {
+            buildDataFile(files[i], kinds[i]);
+            if (onBuilt)
+                onBuilt(files[i]);
+        }
+        for (int i = 0; i < 3; ++i) {
+            if (!QFile::rename(temporaryName(files[i]), files[i])) {
+                for (int j = 0; j < i; ++j)
+                    QFile::remove(files[j]);
+                throw db::DbError(QStringLiteral("无法创建数据文件：") + files[i]);
+            }
+        }
     } catch (const std::exception& e) {
-        for (const QString& b : built)
-            QFile::remove(b);
+        for (const QString& f : files)
+            removeTemporaryFiles(f);
         return {false, QStringLiteral("创建出厂数据失败：") + QString::fromUtf8(e.what())};
     }
     return {true, QStringLiteral("已创建程序文件夹：") + folder};

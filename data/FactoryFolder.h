@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 namespace arap {
 namespace db {
@@ -12,13 +13,16 @@ struct FactoryOutcome {
     QString message;
 };
 
-/// Builds a fresh program folder in `folder`: the three data files (owner-only) from the
-/// versioned schema and factory-row scripts, and the program's asset files (templates, pages,
-/// pictures) where the folder does not have them yet. Refuses, changing nothing, when any of
-/// the three data files already exists. A data file is built under a temporary name and only
-/// renamed into place once complete. A data file or an asset that cannot be made fails the
-/// whole build: the data files it made are removed again.
-FactoryOutcome CreateFactoryFolder(const QString& folder);
+/// Builds a fresh program folder in `folder` (created owner-only): the three data files
+/// (owner-only) from the versioned schema and factory-row scripts, and the program's asset
+/// files (templates, pages, pictures) where the folder does not have them yet. Refuses,
+/// changing nothing, when any of the three data files already exists. The data files are built
+/// under temporary names (left-overs of an earlier, interrupted run are cleared) and put in
+/// place together once all three are complete, so the folder holds all three or none. A data
+/// file or an asset that cannot be made fails the whole build. `onBuilt` is called with each
+/// data file's name once it is complete under its temporary name.
+FactoryOutcome CreateFactoryFolder(const QString& folder,
+                                   const std::function<void(const QString&)>& onBuilt = {});
 
 /// Runs the factory scripts of one data file ("datacfg", "gridcfg" or "updatecfg") on an open
 /// connection, in file-name order.

@@ -74,7 +74,7 @@ void SaveAttachmentRows(SaveRun& run, StoredFiles& files) {
         ColumnValues values = ColumnsFromLists(PieceText(pieces, 4, what), pieces.at(5), what);
         const QString source = PieceText(pieces, 6, what);
 
-        QDir().mkpath(folder);
+        paths::makeOwnerOnlyFolder(folder);
         QString target = folder + '/' + name;
         const QByteArray bytes = source.isEmpty() ? QByteArray() : readWholeFile(source);
         const bool sameFile = !source.isEmpty() && isSameFile(source, target);

@@ -155,10 +155,22 @@ QByteArray makeHtml(const GridSheet& sheet, const QString& title) {
     return out.toUtf8();
 }
 
+/// True for the characters the XML export writes: those XML 1.0 allows (other control
+/// characters, lone surrogate halves and U+FFFE/U+FFFF make a document ill-formed), less the
+/// carriage return, as line ends are written as "&#10;".
+bool allowedInXml(char32_t c) {
+    return c == '\t' || c == '\n' || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
 QString xmlText(const QString& text) {
-    QString out = text.toHtmlEscaped();
+    QString kept;
+    kept.reserve(text.size());
+    for (const char32_t c : text.toUcs4())
+        if (allowedInXml(c))
+            kept += QString::fromUcs4(&c, 1);
+    QString out = kept.toHtmlEscaped();
     out.replace('\n', QStringLiteral("&#10;"));
-    out.remove('\r');
     return out;
 }
 
@@ -240,6 +252,13 @@ QString scratchPathBeside(const QString& path) {
 }
 
 } // namespace
+
+QString WorkbookCellText(const QString& text) {
+    constexpr qsizetype kMaxCellText = 32767;
+    if (text.size() <= kMaxCellText)
+        return text;
+    return text.left(text.at(kMaxCellText - 1).isHighSurrogate() ? kMaxCellText - 1 : kMaxCellText);
+}
 
 double SpreadsheetSerial(const QDateTime& moment) {
     const qint64 days = SerialEpoch.daysTo(moment.date());

@@ -35,6 +35,10 @@ double SpreadsheetSerial(const QDateTime& moment);
 /// The moment of a spreadsheet serial.
 QDateTime FromSpreadsheetSerial(double serial);
 
+/// A text as a workbook cell holds it: workbooks take at most 32,767 characters in a cell, so a
+/// longer text is cut there (never in the middle of a surrogate pair).
+QString WorkbookCellText(const QString& text);
+
 /// Writers of the two workbook formats (bytes of a whole file).
 void WriteXlsxFile(const GridSheet& sheet, const QString& path);
 QByteArray MakeXlsFile(const GridSheet& sheet);

@@ -199,7 +199,7 @@ QByteArray workbookStream(const GridSheet& sheet) {
         for (int c = 0; c < static_cast<int>(row.size()); ++c) {
             const GridSheetCell& cell = row[c];
             if (cell.kind == GridSheetCell::Kind::Text)
-                label(r, c, DefaultCellXf, cell.text.left(32767));
+                label(r, c, DefaultCellXf, WorkbookCellText(cell.text));
             else if (cell.kind == GridSheetCell::Kind::Number ||
                      cell.kind == GridSheetCell::Kind::Date)
                 cells.record(0x0203, Bytes()

@@ -17,15 +17,31 @@ double widthOf(const QString& text) {
     return width;
 }
 
-} // namespace
+[[noreturn]] void fail(const char* what) {
+    throw std::runtime_error(std::string("写入工作簿失败：") + what);
+}
 
-void WriteXlsxFile(const GridSheet& sheet, const QString& path) {
-    const QByteArray file = path.toUtf8();
-    lxw_workbook* book = workbook_new(file.constData());
-    if (!book)
-        throw std::runtime_error("无法创建工作簿：" + file.toStdString());
-    lxw_worksheet* ws = workbook_add_worksheet(book, "Sheet1");
-    lxw_format* bold = workbook_add_format(book);
+/// Every call into the workbook library is checked: a refused cell fails the export instead of
+/// leaving a hole in the file.
+void check(lxw_error error) {
+    if (error != LXW_NO_ERROR)
+        fail(lxw_strerror(error));
+}
+
+template <typename T> T* check(T* made) {
+    if (!made)
+        fail(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+    return made;
+}
+
+void writeText(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const QString& text,
+               lxw_format* format) {
+    check(worksheet_write_string(ws, r, c, WorkbookCellText(text).toUtf8().constData(), format));
+}
+
+void fillWorkbook(lxw_workbook* book, const GridSheet& sheet) {
+    lxw_worksheet* ws = check(workbook_add_worksheet(book, "Sheet1"));
+    lxw_format* bold = check(workbook_add_format(book));
     format_set_bold(bold);
 
     QMap<QString, lxw_format*> formats;
@@ -35,13 +51,13 @@ void WriteXlsxFile(const GridSheet& sheet, const QString& path) {
         const QString pattern = sheet.numberFormats[c];
         if (!pattern.isEmpty()) {
             if (!formats.contains(pattern)) {
-                lxw_format* f = workbook_add_format(book);
+                lxw_format* f = check(workbook_add_format(book));
                 format_set_num_format(f, pattern.toUtf8().constData());
                 formats.insert(pattern, f);
             }
             columnFormat[c] = formats.value(pattern);
         }
-        worksheet_write_string(ws, 0, c, sheet.captions[c].toUtf8().constData(), bold);
+        writeText(ws, 0, c, sheet.captions[c], bold);
         widths[c] = std::max(widths[c], widthOf(sheet.captions[c]));
     }
 
@@ -53,11 +69,11 @@ void WriteXlsxFile(const GridSheet& sheet, const QString& path) {
             case GridSheetCell::Kind::Blank:
                 break;
             case GridSheetCell::Kind::Text:
-                worksheet_write_string(ws, r, c, cell.text.toUtf8().constData(), nullptr);
+                writeText(ws, r, c, cell.text, nullptr);
                 break;
             case GridSheetCell::Kind::Number:
             case GridSheetCell::Kind::Date:
-                worksheet_write_number(ws, r, c, cell.number, columnFormat[c]);
+                check(worksheet_write_number(ws, r, c, cell.number, columnFormat[c]));
                 break;
             }
             widths[c] = std::max(widths[c], widthOf(cell.text));
@@ -66,13 +82,25 @@ void WriteXlsxFile(const GridSheet& sheet, const QString& path) {
     }
     for (int c = 0; c < static_cast<int>(sheet.footers.size()); ++c)
         if (!sheet.footers[c].isEmpty())
-            worksheet_write_string(ws, r, c, sheet.footers[c].toUtf8().constData(), bold);
+            writeText(ws, r, c, sheet.footers[c], bold);
     for (int c = 0; c < sheet.columnCount(); ++c)
-        worksheet_set_column(ws, c, c, std::min(widths[c] + 2, 60.0), nullptr);
+        check(worksheet_set_column(ws, c, c, std::min(widths[c] + 2, 60.0), nullptr));
+}
 
-    const lxw_error error = workbook_close(book);
-    if (error != LXW_NO_ERROR)
-        throw std::runtime_error(std::string("写入工作簿失败：") + lxw_strerror(error));
+} // namespace
+
+void WriteXlsxFile(const GridSheet& sheet, const QString& path) {
+    const QByteArray file = path.toUtf8();
+    lxw_workbook* book = workbook_new(file.constData());
+    if (!book)
+        throw std::runtime_error("无法创建工作簿：" + file.toStdString());
+    try {
+        fillWorkbook(book, sheet);
+    } catch (...) {
+        lxw_workbook_free(book); // frees without writing the file
+        throw;
+    }
+    check(workbook_close(book));
 }
 
 } // namespace arap

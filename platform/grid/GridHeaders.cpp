@@ -83,7 +83,7 @@ int GridColumnHeader::captionTop(int logical) const {
 void GridColumnHeader::paintCell(QPainter* painter, const QRect& rect, const QString& text,
                                  bool band, int sortMark) const {
     const GridStyleSet& st = grid_->styles();
-    const GridStyle& style = band ? (rect.top() == 0 ? st.bandTop : st.bandSub) : st.header;
+    const GridStyle& style = band ? st.headerBand : st.header;
     painter->fillRect(rect, style.backgroundColor);
     painter->setPen(st.gridLineColor.darker(108));
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
@@ -177,7 +177,7 @@ void GridRowIndicator::paintSection(QPainter* painter, const QRect& rect, int lo
     const GridModel* m = grid_->model();
     const GridStyleSet& st = grid_->styles();
     painter->save();
-    painter->fillRect(rect, st.header.backgroundColor);
+    painter->fillRect(rect, st.indicator.backgroundColor);
     painter->setPen(st.gridLineColor.darker(108));
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
     painter->drawLine(rect.topRight(), rect.bottomRight());
@@ -194,8 +194,8 @@ void GridRowIndicator::paintSection(QPainter* painter, const QRect& rect, int lo
         textRect.setLeft(box.rect.right() + 3);
     }
     const QString text = m->indicatorText(logical);
-    QFont font = st.content.font;
-    QColor color = palette().color(QPalette::WindowText);
+    QFont font = st.indicator.font;
+    QColor color = st.indicator.textColor;
     int align = Qt::AlignLeft | Qt::AlignVCenter;
     if (text.contains('[')) {
         font = st.header.font;
@@ -208,10 +208,7 @@ void GridRowIndicator::paintSection(QPainter* painter, const QRect& rect, int lo
         color = st.indicatorGroupColor;
         align = Qt::AlignCenter;
     } else if (selected) {
-        font.setBold(true);
         color = st.indicatorSelectedColor;
-    } else {
-        font.setBold(false);
     }
     painter->setFont(font);
     painter->setPen(color);

@@ -3,41 +3,66 @@
 namespace arap {
 
 namespace {
-GridStyle style(const QColor& text, const QColor& back, bool bold = false) {
+
+// The desktop's colours the styles name: window, window text, gray, button face (the default
+// of a header) and button highlight.
+const QColor kWindow(255, 255, 255);
+const QColor kWindowText(0, 0, 0);
+const QColor kGray(128, 128, 128);
+const QColor kButtonFace(240, 240, 240);
+const QColor kButtonHighlight(255, 255, 255);
+
+GridStyle style(const QColor& back, bool bold, const QColor& text = kWindowText) {
     GridStyle s;
+    s.font = QFont(QStringLiteral("Segoe UI"));
     s.font.setBold(bold);
     s.textColor = text;
     s.backgroundColor = back;
     return s;
 }
+
 } // namespace
 
 GridStyleSet GridStyleSet::defaults(int titleFontSize, int dataFontSize) {
-    const QColor ink(31, 41, 55);
+    const QColor cream(255, 248, 204);
+    const QColor blue(138, 197, 255), orange(255, 214, 172), lilac(225, 225, 255);
     GridStyleSet set;
-    set.content = style(ink, QColor(255, 255, 255));
-    set.contentEven = style(ink, QColor(255, 255, 255));
-    set.contentOdd = style(ink, QColor(248, 250, 252));
-    set.header = style(ink, QColor(241, 243, 246), true);
-    set.selection = style(ink, QColor(220, 236, 255));
-    set.footer = style(ink, QColor(245, 247, 250), true);
-    set.group = style(ink, QColor(236, 242, 250), true);
-    set.groupSummary = style(QColor(23, 92, 211), QColor(244, 248, 253), true);
-    set.groupFooterSortedSummary = set.groupSummary;
-    set.background = style(ink, QColor(255, 255, 255));
-    set.preview = set.background;
-    set.bandTop = style(ink, QColor(226, 234, 245), true);
-    set.bandSub = style(ink, QColor(234, 240, 248), true);
+    set.content = style(kWindow, false);
+    set.contentEven = style(kWindow, false);
+    set.contentOdd = style(QColor(247, 248, 250), false);
+    set.contentReadOnly = style(kWindow, false, kGray);
+    set.header = style(kButtonFace, false);
+    set.indicator = style(kButtonHighlight, true);
+    set.selection = style(QColor(214, 232, 255), true);
+    set.footer = style(cream, true);
+    set.group = style(kWindow, true);
+    set.groupSummary = style(cream, true);
+    set.background = style(kWindow, false);
+    set.headerBand = style(kButtonFace, false);
+    set.backgroundBand[0] = style(blue, true);
+    set.backgroundBand[1] = style(orange, true);
+    set.backgroundBand[2] = style(lilac, true, QColor(255, 0, 0));
+    set.backgroundBand[3] = style(lilac, true);
+    set.backgroundBand[4] = style(orange, true, QColor(0, 128, 0));
+    set.footerBand = style(cream, true);
+    set.fixedColumnBand = style(QColor(0, 255, 255), true);
+    set.contentCard = style(kWindow, false, kWindow);
+    set.borderCard = style(orange, false);
     set.setFontSizes(titleFontSize, dataFontSize);
     return set;
 }
 
 void GridStyleSet::setFontSizes(int titleFontSize, int dataFontSize) {
-    for (GridStyle* s : {&content, &contentEven, &contentOdd, &selection, &footer, &group,
-                         &groupSummary, &groupFooterSortedSummary, &background, &preview})
-        s->font.setPointSize(dataFontSize > 0 ? dataFontSize : 9);
-    for (GridStyle* s : {&header, &bandTop, &bandSub})
-        s->font.setPointSize(titleFontSize > 0 ? titleFontSize : 9);
+    const int data = dataFontSize > 0 ? dataFontSize : 9;
+    const int title = titleFontSize > 0 ? titleFontSize : 9;
+    for (GridStyle* s :
+         {&content, &contentEven, &contentOdd, &contentReadOnly, &indicator, &selection, &footer,
+          &group, &groupSummary, &background, &footerBand, &contentCard, &borderCard})
+        s->font.setPointSize(data);
+    for (GridStyle& s : backgroundBand)
+        s.font.setPointSize(title);
+    for (GridStyle* s : {&header, &headerBand, &fixedColumnBand})
+        s->font.setPointSize(title);
 }
 
 } // namespace arap

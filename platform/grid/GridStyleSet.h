@@ -11,23 +11,31 @@ struct GridStyle {
     QColor backgroundColor;
 };
 
-/// The looks of every part of a grid. Grids keep a pointer to a set and read it at every
-/// paint, so a set shared by many grids changes all of them at once.
+/// The looks of every part of a grid, and the named looks windows give to bands and cards.
+/// Grids keep a pointer to a set and read it at every paint, so a set shared by many grids
+/// changes all of them at once.
 struct GridStyleSet {
     GridStyle content;
     GridStyle contentEven;
     GridStyle contentOdd;
+    GridStyle contentReadOnly;
     GridStyle header;
+    GridStyle indicator;
     GridStyle selection;
     GridStyle footer;
     GridStyle group;
     GridStyle groupSummary;
-    GridStyle groupFooterSortedSummary;
     GridStyle background;
-    GridStyle preview;
-    /// Header bands: top bands and sub-bands.
-    GridStyle bandTop;
-    GridStyle bandSub;
+    /// Header bands above the captions, top bands and sub-bands alike.
+    GridStyle headerBand;
+    /// Looks a window gives to its bands: five backgrounds (the third with red text, the fifth
+    /// with green), the footer band and the band over fixed columns.
+    GridStyle backgroundBand[5];
+    GridStyle footerBand;
+    GridStyle fixedColumnBand;
+    /// Card views: the text and the border.
+    GridStyle contentCard;
+    GridStyle borderCard;
     /// Colour of an indicator number of a selected row.
     QColor indicatorSelectedColor{24, 144, 255};
     /// Colour of the group markers of the indicator: first level of two, and the others.

@@ -152,8 +152,10 @@ void GridTableView::keyPressEvent(QKeyEvent* event) {
             break;
         if (grid_->enterMovesToNextCell()) {
             const QModelIndex next = moveCursor(QAbstractItemView::MoveNext, Qt::NoModifier);
-            if (next.isValid())
+            if (next.isValid()) {
                 setCurrentIndex(next);
+                followKeyboardMove(current.row(), Qt::NoModifier);
+            }
         } else if (current.isValid() && m->rowKind(current.row()) == GridModel::RowKind::Data) {
             Q_EMIT grid_->rowActivated(m->tableRow(current.row()));
         } else if (current.isValid()) {
@@ -185,20 +187,34 @@ void GridTableView::keyPressEvent(QKeyEvent* event) {
     default:
         break;
     }
-    const int before = current.row();
     QTableView::keyPressEvent(event);
+    followKeyboardMove(current.row(), event->modifiers());
+}
+
+void GridTableView::followKeyboardMove(int before, Qt::KeyboardModifiers modifiers) {
+    GridModel* m = grid_->model();
     const int after = currentIndex().row();
-    if (after != before && after >= 0 && m->rowKind(after) == GridModel::RowKind::Data) {
-        if (event->modifiers() & Qt::ShiftModifier) {
-            if (anchor_ < 0)
-                anchor_ = before;
-            m->clearSelection();
-            m->selectViewRange(anchor_, after);
-        } else if (!(event->modifiers() & Qt::ControlModifier)) {
-            m->selectOnly(m->tableRow(after));
-            anchor_ = after;
-        }
+    if (after == before || after < 0 || m->rowKind(after) != GridModel::RowKind::Data)
+        return;
+    if (modifiers & Qt::ShiftModifier) {
+        if (anchor_ < 0)
+            anchor_ = before;
+        m->clearSelection();
+        m->selectViewRange(anchor_, after);
+    } else if (!(modifiers & Qt::ControlModifier)) {
+        m->selectOnly(m->tableRow(after));
+        anchor_ = after;
     }
+}
+
+void GridTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // Enter in a cell editor closes it with "edit the next item", which moves the current cell
+    // without a key event of the view.
+    const int before = currentIndex().row();
+    QTableView::closeEditor(editor, hint);
+    if (hint == QAbstractItemDelegate::EditNextItem ||
+        hint == QAbstractItemDelegate::EditPreviousItem)
+        followKeyboardMove(before, Qt::NoModifier);
 }
 
 void GridTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

@@ -43,11 +43,16 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
     void selectByPointer(int viewRow, Qt::KeyboardModifiers modifiers);
+    /// After the keyboard moved the current cell away from view row `before`: the selection
+    /// (row highlight and row number) follows the new row, or grows to it with Shift; Ctrl
+    /// leaves it as it is.
+    void followKeyboardMove(int before, Qt::KeyboardModifiers modifiers);
     DataGrid* grid_;
     GridFooter* footer_;
     int anchor_ = -1;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -33,13 +34,56 @@ bool keyOf(const QString& line, QString* key, QString* value) {
     }
     return true;
 }
+QString lookupKey(const QString& section, const QString& key) {
+    return section.toCaseFolded() + QChar('\n') + key.toCaseFolded();
+}
 } // namespace
+
+/// The lines of a file and what they say: the first value of every key, and the keys of every
+/// section in file order (both by case-folded names).
+struct IniFile::Parsed {
+    QStringList lines;
+    QHash<QString, QString> values;
+    QHash<QString, QStringList> keys;
+
+    explicit Parsed(QStringList fileLines) : lines(std::move(fileLines)) {
+        QString section; // case-folded; keys before the first section belong to none
+        bool inSection = false;
+        for (const QString& line : lines) {
+            QString name;
+            if (isSectionLine(line.trimmed(), &name)) {
+                section = name.toCaseFolded();
+                inSection = true;
+                continue;
+            }
+            QString k, v;
+            if (!inSection || !keyOf(line, &k, &v))
+                continue;
+            const QString id = section + QChar('\n') + k.toCaseFolded();
+            if (!values.contains(id)) // the first of repeated keys counts
+                values.insert(id, v);
+            keys[section] << k;
+        }
+    }
+};
+
+IniFile IniFile::Load(const QString& path) {
+    IniFile file(path);
+    file.loaded_ = std::make_shared<const Parsed>(file.readLines());
+    return file;
+}
+
+std::shared_ptr<const IniFile::Parsed> IniFile::parsed() const {
+    return loaded_ ? loaded_ : std::make_shared<const Parsed>(readLines());
+}
 
 bool IniFile::exists() const {
     return QFileInfo::exists(path_);
 }
 
 QStringList IniFile::readLines() const {
+    if (loaded_)
+        return loaded_->lines;
     QFile f(path_);
     if (!f.open(QIODevice::ReadOnly))
         return {};
@@ -60,54 +104,33 @@ QStringList IniFile::readLines() const {
     return lines;
 }
 
-bool IniFile::writeLines(const QStringList& lines) const {
+bool IniFile::writeLines(const QStringList& lines) {
     QSaveFile f(path_);
     if (!f.open(QIODevice::WriteOnly))
         return false;
     QByteArray out;
     for (const QString& l : lines)
         out += l.toUtf8() + "\r\n";
-    if (f.write(out) != out.size())
+    if (f.write(out) != out.size() || !f.commit())
         return false;
-    return f.commit();
+    if (loaded_)
+        loaded_ = std::make_shared<const Parsed>(lines);
+    return true;
 }
 
 QString IniFile::readString(const QString& section, const QString& key,
                             const QString& defaultValue) const {
-    QString current;
-    bool inSection = false;
-    for (const QString& line : readLines()) {
-        QString name;
-        if (isSectionLine(line.trimmed(), &name)) {
-            inSection = name.compare(section, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        QString k, v;
-        if (inSection && keyOf(line, &k, &v) && k.compare(key, Qt::CaseInsensitive) == 0)
-            return v;
-    }
-    return defaultValue;
+    const auto p = parsed();
+    const auto found = p->values.constFind(lookupKey(section, key));
+    return found == p->values.constEnd() ? defaultValue : *found;
 }
 
 bool IniFile::hasKey(const QString& section, const QString& key) const {
-    const QString marker = QStringLiteral("\x01missing\x01");
-    return readString(section, key, marker) != marker;
+    return parsed()->values.contains(lookupKey(section, key));
 }
 
 QStringList IniFile::sectionKeys(const QString& section) const {
-    QStringList keys;
-    bool inSection = false;
-    for (const QString& line : readLines()) {
-        QString name;
-        if (isSectionLine(line.trimmed(), &name)) {
-            inSection = name.compare(section, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        QString k;
-        if (inSection && keyOf(line, &k, nullptr))
-            keys << k;
-    }
-    return keys;
+    return parsed()->keys.value(section.toCaseFolded());
 }
 
 bool IniFile::parseInteger(const QString& textIn, int* out) {

@@ -1,15 +1,21 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace arap {
 
 /// A Windows-style INI file: sections and keys found regardless of case. Every read opens the
-/// file anew and every write rewrites one key, keeping all other lines of the file as they were.
-/// Files are read and written as UTF-8 (a UTF-16 file with a byte-order mark is read too).
+/// file anew, unless the object was made by Load; every write rewrites one key, keeping all
+/// other lines of the file as they were. Files are read and written as UTF-8 (a UTF-16 file
+/// with a byte-order mark is read too).
 class IniFile {
 public:
     explicit IniFile(const QString& path) : path_(path) {}
+
+    /// Reads and parses the file once: the reads of the returned object answer from that parse
+    /// (for loading many keys at once), and its writes update the parse with the file.
+    static IniFile Load(const QString& path);
 
     QString path() const { return path_; }
     bool exists() const;
@@ -31,10 +37,14 @@ public:
     /// The number parsing of readInteger, exposed for its tests.
     static bool parseInteger(const QString& text, int* out);
 
+    struct Parsed;
+
 private:
     QStringList readLines() const;
-    bool writeLines(const QStringList& lines) const;
+    bool writeLines(const QStringList& lines);
+    std::shared_ptr<const Parsed> parsed() const;
     QString path_;
+    std::shared_ptr<const Parsed> loaded_; ///< set by Load
 };
 
 } // namespace arap

@@ -32,7 +32,8 @@ bool loadOrCreateKey(unsigned char key[crypto_secretbox_KEYBYTES], bool create) 
     }
     if (!create)
         return false;
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!paths::makeOwnerOnlyFolder(QFileInfo(path).absolutePath()))
+        return false;
     randombytes_buf(key, crypto_secretbox_KEYBYTES);
     // Created owner-only from the start; the process umask, shared by every thread, stays.
     QFile out(path);

@@ -1,7 +1,11 @@
 #include "platform/sys/Paths.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace arap::paths {
 
@@ -53,6 +57,20 @@ QString sanitizeFileName(const QString& name) {
     if (out.isEmpty() || out == ".")
         out = QStringLiteral("_");
     return out;
+}
+
+bool makeOwnerOnlyFolder(const QString& path) {
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    if (QFileInfo(clean).isDir())
+        return true;
+    const QString parent = QFileInfo(clean).path();
+    if (parent != clean && !makeOwnerOnlyFolder(parent))
+        return false;
+    const QByteArray native = QFile::encodeName(clean);
+    if (::mkdir(native.constData(), S_IRWXU) != 0)
+        return errno == EEXIST && QFileInfo(clean).isDir(); // made meanwhile by another
+    // mkdir applies the umask; an odd one could take the owner's own bits away.
+    return ::chmod(native.constData(), S_IRWXU) == 0;
 }
 
 QString join(const QString& folder, const QString& relative) {

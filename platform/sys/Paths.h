@@ -21,6 +21,10 @@ bool isSafeFileName(const QString& name);
 /// name inside its folder. Never returns an empty text.
 QString sanitizeFileName(const QString& name);
 
+/// Creates a folder and its missing parents owner-only (rwx------) whatever the process umask;
+/// folders that exist already keep their permissions. True when the folder exists afterwards.
+bool makeOwnerOnlyFolder(const QString& path);
+
 /// Joins a folder and a relative path with one separator.
 QString join(const QString& folder, const QString& relative);
 

@@ -2,6 +2,8 @@
 #include "app/Globals.h"
 #include "app/StatusTexts.h"
 
+#include <QFile>
+#include <QTextStream>
 #include <gtest/gtest.h>
 
 namespace arap {
@@ -73,6 +75,46 @@ TEST(LunarTable, KeepsItsInvariants) {
     EXPECT_EQ(LunarYearEntry(2100), 0u);
 }
 
+// Every day of the table's range against the month list computed astronomically (new moons and
+// major solar terms in Beijing time; scripts/gen-lunar-table.py --months). The list names each
+// month's number, leap mark and length, so a leap month placed a month late shows up on the
+// days of both months.
+TEST(SolarToLunar, MatchesTheReferenceMonthsOnEveryDay) {
+    QFile file(QStringLiteral(ARAP_TEST_DATA_DIR "/LunarMonths.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QTextStream in(&file);
+    QDate day = FirstLunarTableDate();
+    int years = 0;
+    int mismatches = 0;
+    while (!in.atEnd()) {
+        const QStringList fields = in.readLine().split(u' ', Qt::SkipEmptyParts);
+        if (fields.isEmpty())
+            continue;
+        ASSERT_GE(fields.size(), 14);
+        const int lunarYear = fields[0].toInt();
+        ASSERT_EQ(QDate::fromString(fields[1], Qt::ISODate), day) << lunarYear;
+        ++years;
+        for (qsizetype m = 2; m < fields.size(); ++m) {
+            const QStringList monthAndLength = fields[m].split(u':');
+            const bool leap = monthAndLength[0].endsWith(u'L');
+            const int month = QString(monthAndLength[0]).remove(u'L').toInt();
+            const int length = monthAndLength[1].toInt();
+            for (int d = 1; d <= length && day <= LastLunarTableDate(); ++d, day = day.addDays(1)) {
+                const LunarDate expected{lunarYear, month, d, leap};
+                const auto lunar = SolarToLunar(day.year(), day.month(), day.day());
+                if (!lunar || *lunar != expected) {
+                    if (++mismatches <= 10)
+                        ADD_FAILURE() << day.toString(Qt::ISODate).toStdString() << " should be "
+                                      << LunarDateText(expected).toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_EQ(years, 199);
+    EXPECT_GT(day, LastLunarTableDate());
+    EXPECT_EQ(mismatches, 0);
+}
+
 struct Case {
     QDate solar;
     LunarDate lunar;
@@ -89,6 +131,11 @@ TEST(SolarToLunar, ConvertsDatesAcrossYearsAndLeapMonths) {
         {{2000, 2, 4}, {1999, 12, 29, false}, "己卯年(兔) 腊月廿九"},
         {{2000, 2, 5}, {2000, 1, 1, false}, "庚辰年(龙) 正月初一"},
         {{2025, 7, 25}, {2025, 6, 1, true}, "乙巳年(蛇) 闰六月初一"},
+        // Leap months decided by a major solar term minutes from midnight.
+        {{1987, 7, 26}, {1987, 6, 1, true}, "丁卯年(兔) 闰六月初一"},
+        {{1987, 8, 24}, {1987, 7, 1, false}, "丁卯年(兔) 七月初一"},
+        {{1917, 3, 23}, {1917, 2, 1, true}, "丁巳年(蛇) 闰二月初一"},
+        {{1922, 6, 25}, {1922, 5, 1, true}, "壬戌年(狗) 闰五月初一"},
         {{2025, 4, 27}, {2025, 3, 30, false}, "乙巳年(蛇) 三月三十"},
         {{2025, 4, 28}, {2025, 4, 1, false}, "乙巳年(蛇) 四月初一"},
         {{2023, 3, 1}, {2023, 2, 10, false}, "癸卯年(兔) 二月初十"},

@@ -1,6 +1,8 @@
 #include "app/NameCode.h"
 
+#include <QFile>
 #include <QSet>
+#include <QStringDecoder>
 #include <gtest/gtest.h>
 
 using namespace arap;
@@ -85,4 +87,38 @@ TEST(MakeNameCode, EveryGb2312CharacterGivesOneInitial) {
         }
     }
     EXPECT_EQ(initials, 3755 + 3008);
+}
+
+// Every level-2 character against the initials of its standard modern readings
+// (NameCodeReadings.txt, made from the Unicode Han database by scripts/gen-namecode-readings.py).
+TEST(MakeNameCode, LevelTwoFollowsTheModernReadings) {
+    const struct {
+        const char* name;
+        const char* code;
+    } oldReadings[] = {{"芎", "X"}, {"碡", "Z"}, {"蚵", "K"},
+                       {"豉", "C"}, {"蹒", "P"}, {"豆豉", "DC"}};
+    for (const auto& c : oldReadings)
+        EXPECT_EQ(MakeNameCode(QString::fromUtf8(c.name)), QString::fromUtf8(c.code)) << c.name;
+
+    QFile file(QStringLiteral(ARAP_TEST_DATA_DIR "/NameCodeReadings.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringDecoder gb2312("GB2312");
+    ASSERT_TRUE(gb2312.isValid());
+    int checked = 0;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() != 95)
+            continue;
+        const int row = fields[0].toInt(nullptr, 16);
+        for (int cell = 0; cell < 94; ++cell) {
+            const char bytes[] = {char(row), char(0xA1 + cell)};
+            const QString ch = gb2312.decode(QByteArray(bytes, 2));
+            const QString code = MakeNameCode(ch);
+            EXPECT_TRUE(code.size() == 1 && fields[cell + 1].contains(code.toLatin1()))
+                << ch.toStdString() << " gives " << code.toStdString() << ", readings "
+                << fields[cell + 1].toStdString();
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 3008);
 }

@@ -84,3 +84,30 @@ TEST(FactoryFolder, AnAssetThatCannotBeCopiedFailsTheBuild) {
     for (const QString& name : {DataFileName(), GridFileName(), UpdateFileName()})
         EXPECT_FALSE(QFileInfo::exists(dir.path() + '/' + name)) << name.toStdString();
 }
+
+// A run stopped after two of the three data files leaves none of them in place, so the next
+// run does not refuse the folder; it clears the stopped run's temporary files and finishes.
+TEST(FactoryFolder, ARunStoppedMidwayLeavesNoDataFileAndTheNextRunFinishes) {
+    QTemporaryDir dir;
+    const QString names[3] = {DataFileName(), GridFileName(), UpdateFileName()};
+    EXPECT_EXIT(
+        {
+            int built = 0;
+            CreateFactoryFolder(dir.path(), [&built](const QString&) {
+                if (++built == 2)
+                    std::_Exit(3); // as if killed here
+            });
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(3), "");
+    for (const QString& name : names)
+        EXPECT_FALSE(QFileInfo::exists(dir.path() + '/' + name)) << name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + '/' + names[1] + ".part"));
+
+    const FactoryOutcome outcome = CreateFactoryFolder(dir.path());
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    for (const QString& name : names) {
+        EXPECT_TRUE(QFileInfo::exists(dir.path() + '/' + name)) << name.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir.path() + '/' + name + ".part")) << name.toStdString();
+    }
+}

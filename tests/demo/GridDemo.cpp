@@ -1,20 +1,23 @@
 // Shows the grid and the grid column editor on screen for looking at them (screenshots):
-//   grid_demo ledger | grouped | editor | empty
+//   grid_demo ledger | grouped | enter | editor | empty  ("enter": after Enter on a row's last cell)
 // Builds a factory program folder in a temporary directory first.
 #include "app/CellColors.h"
 #include "app/Globals.h"
+#include "app/ui/GridStyles.h"
 #include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
 #include "data/GridColumnBuilder.h"
 #include "data/GridLayoutStore.h"
-#include "app/ui/GridStyles.h"
 #include "masterdata/Clt_GridCfg.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/memtable/MemTable.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QRandomGenerator>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace arap;
@@ -115,8 +118,25 @@ int main(int argc, char** argv) {
     if (mode == "grouped")
         grid->setGroupFields({QStringLiteral("ywy_name")});
     grid->focusFirstRow();
-    grid->setRowSelected(2, true);
-    grid->setRowSelected(4, true);
+    if (mode == "enter") {
+        // Enter on the last cell of the first row: the current cell, the row highlight and the
+        // row number all go on to the second row.
+        grid->setCheckBoxSelection(false);
+        grid->setEnterMovesToNextCell(true);
+        QTimer::singleShot(300, grid, [grid] {
+            QTableView* view = grid->view();
+            int last = view->model()->columnCount() - 1;
+            while (last > 0 && view->isColumnHidden(last))
+                --last;
+            view->setCurrentIndex(view->model()->index(0, last));
+            view->setFocus();
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(view, &enter);
+        });
+    } else {
+        grid->setRowSelected(2, true);
+        grid->setRowSelected(4, true);
+    }
     window.resize(1500, 800);
     window.show();
     return app.exec();

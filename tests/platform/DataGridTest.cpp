@@ -1,6 +1,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridHeaders.h"
 #include "platform/grid/GridModel.h"
+#include "platform/grid/GridStyleSet.h"
 #include "platform/memtable/MemTable.h"
 
 #include <QAbstractButton>
@@ -143,6 +144,97 @@ TEST_F(DataGridTest, RowSelectionByMouseKeyboardAndCheckBoxes) {
     EXPECT_EQ(grid.selectedRowCount(), 5);
     QTest::mouseClick(corner, Qt::LeftButton, Qt::NoModifier, QPoint(8, corner->height() / 2));
     EXPECT_EQ(grid.selectedRowCount(), 0);
+}
+
+// Enter that moves the current cell onto the next row takes the row highlight and the row
+// number with it, as the arrow keys do: from the grid and from an open cell editor.
+TEST_F(DataGridTest, EnterOntoTheNextRowMovesTheSelectionToo) {
+    grid.setEditable(true);
+    grid.setEnterMovesToNextCell(true);
+    click(0, 2); // the last visible column of the first row
+    ASSERT_EQ(grid.selectedRows(), QVector<int>({0}));
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_EQ(view()->currentIndex(), grid.model()->index(1, 0));
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_EQ(grid.selectedRows(), QVector<int>({1}));
+
+    // With the check box column hidden, the balance is the row's last cell.
+    QVector<GridColumnSpec> columns = grid.columns();
+    columns[2].visible = false;
+    grid.setColumns(columns);
+    view()->setCurrentIndex(grid.model()->index(1, 1));
+    view()->edit(grid.model()->index(1, 1));
+    QLineEdit* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(view()->currentIndex(), grid.model()->index(2, 0));
+    EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_EQ(grid.selectedRows(), QVector<int>({2}));
+}
+
+// The style table the grids follow: background, weight and text colour of every style.
+TEST(GridStyleSet, DefaultsFollowTheStyleTable) {
+    const GridStyleSet st = GridStyleSet::defaults(12, 10);
+    const QColor white(255, 255, 255), black(0, 0, 0), cream(255, 248, 204);
+    const struct {
+        const char* name;
+        const GridStyle& style;
+        QColor back;
+        bool bold;
+        QColor text;
+    } rows[] = {
+        {"content", st.content, white, false, black},
+        {"selection", st.selection, {214, 232, 255}, true, black},
+        {"even rows", st.contentEven, white, false, black},
+        {"read-only", st.contentReadOnly, white, false, {128, 128, 128}},
+        {"footer", st.footer, cream, true, black},
+        {"indicator", st.indicator, white, true, black},
+        {"odd rows", st.contentOdd, {247, 248, 250}, false, black},
+        {"group summary", st.groupSummary, cream, true, black},
+        {"group", st.group, white, true, black},
+        {"background", st.background, white, false, black},
+        {"band 1", st.backgroundBand[0], {138, 197, 255}, true, black},
+        {"band 2", st.backgroundBand[1], {255, 214, 172}, true, black},
+        {"band 3", st.backgroundBand[2], {225, 225, 255}, true, {255, 0, 0}},
+        {"footer band", st.footerBand, cream, true, black},
+        {"band 4", st.backgroundBand[3], {225, 225, 255}, true, black},
+        {"fixed-column band", st.fixedColumnBand, {0, 255, 255}, true, black},
+        {"band 5", st.backgroundBand[4], {255, 214, 172}, true, {0, 128, 0}},
+        {"card", st.contentCard, white, false, white},
+        {"card border", st.borderCard, {255, 214, 172}, false, black},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.style.backgroundColor, row.back);
+        EXPECT_EQ(row.style.font.bold(), row.bold);
+        EXPECT_EQ(row.style.textColor, row.text);
+        EXPECT_EQ(row.style.font.family(), "Segoe UI");
+    }
+    EXPECT_FALSE(st.header.font.bold());
+    EXPECT_FALSE(st.headerBand.font.bold());
+    EXPECT_EQ(st.header.font.pointSize(), 12);
+    EXPECT_EQ(st.selection.font.pointSize(), 10);
+}
+
+// What the grid paints: the selected row, odd rows and the footer in the table's colours.
+TEST_F(DataGridTest, PaintsSelectionRowsAndFooterInTheStyleColours) {
+    click(1, 0);
+    QApplication::processEvents();
+    const QImage image = view()->viewport()->grab().toImage();
+    const auto backAt = [&](int row) {
+        const QRect r = cellRect(row, 1);
+        return image.pixelColor(r.left() + 2, r.top() + 2);
+    };
+    EXPECT_EQ(backAt(1), QColor(214, 232, 255)); // selected
+    EXPECT_EQ(backAt(3), QColor(247, 248, 250)); // odd
+    EXPECT_EQ(backAt(2), QColor(255, 255, 255)); // even
+    QWidget* footer = nullptr;
+    for (QWidget* w : view()->findChildren<QWidget*>())
+        if (QString(w->metaObject()->className()) == "arap::GridFooter")
+            footer = w;
+    ASSERT_NE(footer, nullptr);
+    ASSERT_TRUE(footer->isVisible());
+    EXPECT_EQ(footer->grab().toImage().pixelColor(footer->width() - 3, 2), QColor(255, 248, 204));
 }
 
 TEST_F(DataGridTest, EditingPostsThroughTheEditorsAndCancelsWithEscape) {

@@ -391,3 +391,34 @@ TEST_F(GridFileWriterTest, FailureKeepsTheOldFileAndLeavesNoPartialOne) {
     WriteGridFile(view, path("keep.xlsx"), GridFileFormat::Xlsx); // replaced when it succeeds
     EXPECT_EQ(readXlsx(path("keep.xlsx")).size(), expectedTyped().size());
 }
+
+// Texts a workbook cannot hold whole are cut to its 32,767 characters, in both workbook
+// formats; the XML export drops the characters XML does not allow, so a strict reader takes it.
+TEST_F(GridFileWriterTest, OverlongTextsAreCutAndXmlStaysWellFormed) {
+    FakeGridExportView view;
+    view.columns = {FakeGridExportView::column("备注", Kind::Text, 0),
+                    FakeGridExportView::column("n", Kind::Number, 0)};
+    const QString overlong = QString("应收").repeated(20000) + "尾";
+    view.rows = {{overlong, 1},
+                 {QString("a\x01"
+                          "b\vc\td\ne") +
+                      QChar(0xFFFF),
+                  2}};
+    WriteGridFile(view, path("long.xlsx"), GridFileFormat::Xlsx);
+    const Table book = readXlsx(path("long.xlsx"));
+    ASSERT_EQ(book.size(), 3u);
+    EXPECT_EQ(book[1][0], overlong.left(32767));
+    EXPECT_EQ(book[1][1], "1");
+    // The xls reader of the tests stops early in strings this long; the shared string table
+    // itself says it: a string of 32,767 UTF-16 characters that begins with the text.
+    WriteGridFile(view, path("long.xls"), GridFileFormat::Xls);
+    const QByteArray bytes = readAll(path("long.xls"));
+    EXPECT_TRUE(bytes.contains(QByteArray("\xFF\x7F\x01", 3) +
+                               QByteArray(reinterpret_cast<const char*>(overlong.utf16()), 8)));
+    WriteGridFile(view, path("control.xml"), GridFileFormat::Xml);
+    const Table t = readSpreadsheetXml(path("control.xml"));
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[2][0], "ab"
+                       "c\td\ne");
+    EXPECT_EQ(t[1][0], overlong); // the XML export has no cell limit
+}

@@ -48,3 +48,29 @@ TEST(IniFile, IntegersParseLikeTheOldProfileReader) {
     EXPECT_EQ(ini.readInteger("S", "absent", 25), 25);
     EXPECT_FALSE(IniFile(dir.path() + "/none.ini").exists());
 }
+
+// A loaded file is read and parsed once: its answers come from that one reading, even with a
+// very long line in it, and its own writes keep file and answers together.
+TEST(IniFile, LoadReadsTheFileOnceForAllItsKeys) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/config.ini";
+    const QByteArray longLine = "note=" + QByteArray(4 << 20, 'x') + "\r\n";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Other]\r\n" + longLine + "E_port=2525\r\n[Email_Cfg]\r\nE_host=smtp.example.com\r\n");
+    f.close();
+
+    IniFile ini = IniFile::Load(path);
+    ASSERT_TRUE(QFile::remove(path)); // answers no longer depend on the file
+    EXPECT_EQ(ini.readString("email_cfg", "E_HOST"), "smtp.example.com");
+    EXPECT_EQ(ini.readInteger("Other", "E_port", 25), 2525);
+    EXPECT_EQ(ini.readString("Other", "note").size(), 4 << 20);
+    EXPECT_EQ(ini.sectionKeys("OTHER"), QStringList({"note", "E_port"}));
+    EXPECT_TRUE(ini.hasKey("Email_Cfg", "e_host"));
+    EXPECT_FALSE(ini.hasKey("Email_Cfg", "E_port"));
+
+    ASSERT_TRUE(ini.writeString("Email_Cfg", "E_port", "465"));
+    EXPECT_EQ(ini.readInteger("Email_Cfg", "E_port", 25), 465);
+    EXPECT_EQ(IniFile(path).readString("Other", "E_port"), "2525"); // written whole
+    EXPECT_EQ(IniFile(path).readString("Email_Cfg", "E_port"), "465");
+}

@@ -1,0 +1,67 @@
+#include "app/ErrorLog.h"
+#include "data/FactoryFolder.h"
+#include "data/SaveRecordByJson.h"
+#include "platform/secret/SecretStore.h"
+#include "tests/data/SaveEngineFixture.h"
+
+#include <QFileInfo>
+#include <sys/stat.h>
+
+using namespace arap;
+using namespace arap::test;
+
+namespace {
+
+/// Runs the test body under umask 000, as a desktop session may start the program.
+class OwnerOnlyFoldersTest : public SaveEngineTest {
+protected:
+    void SetUp() override {
+        SaveEngineTest::SetUp();
+        oldMask_ = umask(0);
+    }
+    void TearDown() override {
+        umask(oldMask_);
+        SecretStore::setKeyFilePathForTests(QString());
+        SaveEngineTest::TearDown();
+    }
+    static int modeOf(const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    }
+    mode_t oldMask_ = 0;
+};
+
+} // namespace
+
+// The program folder, its attachment folder, the error log folder and the per-user key folder
+// are made rwx------ whatever the umask, like the data files in them.
+TEST_F(OwnerOnlyFoldersTest, FoldersTheProgramMakesAreOwnerOnlyUnderUmaskZero) {
+    const QString program = folder() + "/new/arap";
+    ASSERT_TRUE(CreateFactoryFolder(program).ok);
+    EXPECT_EQ(modeOf(folder() + "/new"), 0700);
+    EXPECT_EQ(modeOf(program), 0700);
+
+    WriteErrorLog("A_1", "测试");
+    EXPECT_EQ(modeOf(folder() + "/ErrorLog"), 0700);
+
+    const QString source = sourceFile("a.txt", "A");
+    QJsonObject bill = PackageHead(1, 0, 1, "ss_sale", "saleid", 0, "B-1", 4, 0);
+    bill["m_fldname"] = "billtype";
+    bill["m_content"] = QJsonArray{0};
+    bill["picfilecnt"] = 1;
+    bill["picfiledata0"] = QJsonArray{0,
+                                      0,
+                                      "",
+                                      "a.txt",
+                                      "referbilltype,filename,filepath,showflag",
+                                      QJsonArray{2, "a.txt", source, 0},
+                                      source};
+    ASSERT_EQ(SaveRecordByJson(bill).msg, "");
+    EXPECT_EQ(modeOf(folder() + "/MyFile"), 0700);
+
+    SecretStore::setKeyFilePathForTests(folder() + "/config/arap/secret.key");
+    ASSERT_FALSE(SecretStore::protect("口令").isEmpty());
+    EXPECT_EQ(modeOf(folder() + "/config"), 0700);
+    EXPECT_EQ(modeOf(folder() + "/config/arap"), 0700);
+    EXPECT_EQ(modeOf(folder() + "/config/arap/secret.key"), 0600);
+}
