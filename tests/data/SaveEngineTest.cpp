@@ -115,10 +115,15 @@ TEST_F(SaveBillTest, EditedBillWritesMasterThenDeletesInsertsAndEditsItsOwnLines
     lines.setValue(added, "goodsid", 9);
     lines.setValue(added, "name", "新品");
     lines.setValue(added, "qty", 1.0);
-    DetailChangeLists lists;
-    QJsonObject p = PackageHead(1, 0, 2, "ss_sale", "saleid", 1, "YS-001", 4, 1);
-    p["m_content"] = QJsonObject{{"m_remark", "改过"}, {"t_amt", 40}};
-    PackDetailChanges(p, lists, &lines, "ss_saledetail", "saledetailid", 0);
+    SaveRequest request(SaveBillKind::Sale, SaveUpdateFlag::Update);
+    request.m_tbname = "ss_sale";
+    request.m_pkname = "saleid";
+    request.m_pkid = 1;
+    request.m_billcodde = "YS-001";
+    request.m_billid = 4;
+    request.m_content = {{"m_remark", "改过"}, {"t_amt", 40}};
+    PackDetailChanges(request, &lines, "ss_saledetail", "saledetailid", 0);
+    QJsonObject p = request.toPackage();
     // A line of another bill named in the package is out of this bill's reach.
     p["deldata1"] = QJsonArray{QJsonObject{{"saledetailid", 4}}};
     p["delcnt0"] = 2;
@@ -184,11 +189,10 @@ TEST_F(SaveEngineTest, SettingsSaveUpdatesBothTablesAndLogsOnce) {
     MemTable rules = load(*c, "select * from xt_billconfig order by billconfigid");
     c.reset();
     auto save = [&] {
-        DetailChangeLists lists;
-        QJsonObject p = PackageHead(1, 100, 0, "", "", 0, "", 0, 2);
-        PackDetailChanges(p, lists, &settings, "xt_accountset", "accountsetid", 0);
-        PackDetailChanges(p, lists, &rules, "xt_billconfig", "billconfigid", 1);
-        return SaveRecordByJson(p);
+        SaveRequest request(SaveBillKind::Settings, SaveUpdateFlag::Unchanged);
+        PackDetailChanges(request, &settings, "xt_accountset", "accountsetid", 0);
+        PackDetailChanges(request, &rules, "xt_billconfig", "billconfigid", 1);
+        return SaveRecord(request);
     };
 
     SaveResult r = save(); // nothing changed: nothing written, not even a log row
