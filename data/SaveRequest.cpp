@@ -98,8 +98,8 @@ SaveRecordFlag SaveRequest::modalflag() const {
 }
 
 QJsonObject SaveRequest::toPackage() const {
-    // Flags and the block count go as texts and keys as numbers, as the windows have always
-    // sent them; the engine reads either.
+    // Flags and the block count are written as texts, keys and counts as numbers; the engine
+    // reads either form.
     QJsonObject p{
         {"modalflag", QString::number(int(modalflag()))},
         {"billflag", QString::number(int(billflag))},
@@ -129,7 +129,7 @@ QJsonObject SaveRequest::toPackage() const {
     if (picfilecnt || !picfiledata.isEmpty()) {
         // The engine reads rows up to the count only, so the count never falls below them.
         const int count = std::max(picfilecnt.value_or(0), int(picfiledata.size()));
-        // A bill without attachments has always sent the count as the text "0".
+        // A bill without attachments sends the count as the text "0".
         p.insert("picfilecnt", count == 0 ? QJsonValue(QStringLiteral("0")) : QJsonValue(count));
         for (int j = 0; j < picfiledata.size(); ++j)
             p.insert("picfiledata" + QString::number(j), PackageRow(picfiledata[j]));
