@@ -9,13 +9,12 @@
 #include "app/Globals.h"
 #include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
-#include "data/SaveRecordByJson.h"
+#include "data/SaveRequest.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QJsonArray>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
@@ -25,44 +24,43 @@ using namespace arap;
 
 namespace {
 
-const char* const kMasterColumns = "billdate,billtype,companyid,company_name,o_t_amt,t_amt,j_w_amt";
-const char* const kLineColumns = "goodsid,name,qty,price,amt,d_remark";
+const QStringList kMasterColumns{"billdate", "billtype", "companyid", "company_name",
+                                 "o_t_amt",  "t_amt",    "j_w_amt"};
+const QStringList kLineColumns{"goodsid", "name", "qty", "price", "amt", "d_remark"};
 
 // Bills are spread over this many partners: each save recomputes its partner's open totals
 // from all of that partner's bills.
 constexpr int kPartners = 100;
 
-QJsonArray masterValues(int bill) {
+QVariantList masterValues(int bill) {
     const int partner = bill % kPartners + 1;
-    return QJsonArray{"2026-12-16", 0,     partner, "单位" + QString::number(partner),
-                      200.0,        200.0, 200.0};
+    return QVariantList{"2026-12-16", 0,     partner, "单位" + QString::number(partner),
+                        200.0,        200.0, 200.0};
 }
 
-QJsonArray lineValues(int line) {
-    return QJsonArray{line + 1, "产品" + QString::number(line), 2.0, 5.0, 10.0, "说明"};
+QVariantList lineValues(int line) {
+    return QVariantList{line + 1, "产品" + QString::number(line), 2.0, 5.0, 10.0, "说明"};
 }
 
-QJsonObject billPackage(int bill, int lines) {
-    QJsonObject p{{"modalflag", "1"},
-                  {"billflag", "0"},
-                  {"updateflag", "1"},
-                  {"m_tbname", "ss_sale"},
-                  {"m_fldname", kMasterColumns},
-                  {"m_content", masterValues(bill)},
-                  {"m_pkname", "saleid"},
-                  {"m_pkid", 0},
-                  {"m_billcodde", QString("YS%1").arg(bill, 8, 10, QChar('0'))},
-                  {"m_billid", 4},
-                  {"d_tbcnt", "1"},
-                  {"m_checkfld", ""},
-                  {"detailtbname0", "ss_saledetail"},
-                  {"insertcnt0", lines},
-                  {"editcnt0", 0},
-                  {"delcnt0", 0}};
+QVector<ColumnValue> pairs(const QStringList& columns, const QVariantList& values) {
+    QVector<ColumnValue> out;
+    for (int i = 0; i < columns.size(); ++i)
+        out.push_back({columns[i], values[i]});
+    return out;
+}
+
+SaveRequest billRequest(int bill, int lines) {
+    SaveRequest r(SaveBillKind::Sale, SaveUpdateFlag::Insert);
+    r.m_tbname = "ss_sale";
+    r.m_pkname = "saleid";
+    r.m_content = pairs(kMasterColumns, masterValues(bill));
+    r.m_billcodde = QString("YS%1").arg(bill, 8, 10, QChar('0'));
+    r.m_billid = 4;
+    DetailBlock block{"ss_saledetail", "saledetailid", {}, {}, {}};
     for (int i = 0; i < lines; ++i)
-        p["insertdata" + QString::number(i)] = QJsonArray{
-            kLineColumns, lineValues(i), QJsonObject{{"saledetailid", 0}}, "", "saledetailid"};
-    return p;
+        block.insertdata.push_back({pairs(kLineColumns, lineValues(i))});
+    r.detailBlocks.push_back(block);
+    return r;
 }
 
 bool makeFolder(const QString& folder) {
@@ -72,8 +70,8 @@ bool makeFolder(const QString& folder) {
     return outcome.ok;
 }
 
-void bindValue(sqlite3_stmt* st, int index, const QJsonValue& v) {
-    if (v.isString()) {
+void bindValue(sqlite3_stmt* st, int index, const QVariant& v) {
+    if (v.typeId() == QMetaType::QString) {
         const QByteArray text = v.toString().toUtf8();
         sqlite3_bind_text(st, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
     } else {
@@ -101,7 +99,7 @@ double directInserts(const QString& file, int bills, int lines) {
     int detailKey = 0;
     for (int b = 1; b <= bills; ++b) {
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        const QJsonArray m = masterValues(b);
+        const QVariantList m = masterValues(b);
         for (int i = 0; i < m.size(); ++i)
             bindValue(master, i + 1, m.at(i));
         bindValue(master, 8, QString("YS%1").arg(b, 8, 10, QChar('0')));
@@ -109,7 +107,7 @@ double directInserts(const QString& file, int bills, int lines) {
         sqlite3_step(master);
         sqlite3_reset(master);
         for (int l = 0; l < lines; ++l) {
-            const QJsonArray v = lineValues(l);
+            const QVariantList v = lineValues(l);
             for (int i = 0; i < v.size(); ++i)
                 bindValue(line, i + 1, v.at(i));
             sqlite3_bind_int(line, 7, b);
@@ -152,7 +150,7 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     for (int b = 1; b <= bills; ++b) {
-        const SaveResult r = SaveRecordByJson(billPackage(b, lines));
+        const SaveResult r = SaveRecord(billRequest(b, lines));
         if (!r.saved()) {
             std::fprintf(stderr, "bill %d: %s\n", b, qPrintable(r.msg));
             return 1;

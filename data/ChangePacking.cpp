@@ -1,7 +1,6 @@
 #include "data/ChangePacking.h"
 
 #include "app/Globals.h"
-#include "data/SavePackage.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/Clock.h"
 
@@ -45,18 +44,10 @@ bool isNullValue(const QVariant& v) {
     return !v.isValid() || v.isNull();
 }
 
-QJsonValue fieldValue(const QVariant& value, const QString& field, const QSet<QString>* zeroNull) {
+QVariant fieldValue(const QVariant& value, const QString& field, const QSet<QString>* zeroNull) {
     if (zeroNull && zeroNull->contains(field) && value.toLongLong() == 0)
-        return QJsonValue(QJsonValue::Null);
-    return VariantToPackageValue(value);
-}
-
-QJsonObject keyCondition(const QString& keyName, const QVariant& key) {
-    return QJsonObject{{keyName, qint64(key.toLongLong())}};
-}
-
-QJsonObject zeroKey(const QString& keyName) {
-    return QJsonObject{{keyName, 0}};
+        return QVariant();
+    return value;
 }
 
 int requireKeyField(const MemTable& table, const QString& keyName) {
@@ -79,13 +70,7 @@ QString attachmentText(const MemTable& t, int row, const char* field) {
 
 void BuildDetailChangeLists(DetailChangeLists& lists, const MemTable& table,
                             const QString& keyName) {
-    lists.InsertChangeList = QJsonArray();
-    lists.EditChangeList = QJsonArray();
-    lists.DeleteChangeList = QJsonArray();
-    lists.InsertRowCount = 0;
-    lists.EditRowCount = 0;
-    lists.DeleteRowCount = 0;
-
+    lists = DetailChangeLists();
     const QVector<const MemTable::Row*> log = table.changeLog();
     if (log.isEmpty())
         return;
@@ -96,26 +81,19 @@ void BuildDetailChangeLists(DetailChangeLists& lists, const MemTable& table,
     for (const MemTable::Row* row : log) {
         switch (row->state) {
         case MemTable::RowState::Inserted: {
-            QStringList names;
-            QJsonArray values;
+            DetailInsertRow insert;
             for (int f = 1; f < fields.size(); ++f) {
                 const QVariant v = row->values.value(f);
                 if (!isListedField(fields[f].name) || isNullValue(v) || isBytes(v))
                     continue;
-                names << fields[f].name;
-                values.append(fieldValue(v, fields[f].name, zeroNull));
+                insert.values.push_back({fields[f].name, fieldValue(v, fields[f].name, zeroNull)});
             }
-            lists.InsertChangeList.append(names.join(','));
-            lists.InsertChangeList.append(values);
-            lists.InsertChangeList.append(zeroKey(keyName));
-            lists.InsertChangeList.append(QString());
-            lists.InsertChangeList.append(keyName);
-            ++lists.InsertRowCount;
+            lists.InsertChangeList.push_back(insert);
             break;
         }
         case MemTable::RowState::Modified: {
             const int k = requireKeyField(table, keyName);
-            QJsonObject assignments;
+            DetailEditRow edit;
             for (int f = 1; f < fields.size(); ++f) {
                 const QVariant v = row->values.value(f);
                 if (!isListedField(fields[f].name) || isBytes(v))
@@ -124,20 +102,16 @@ void BuildDetailChangeLists(DetailChangeLists& lists, const MemTable& table,
                 // not come back; a field that was null all along is left alone.
                 if (isNullValue(v) && isNullValue(row->originalAt(f)))
                     continue;
-                assignments.insert(fields[f].name, fieldValue(v, fields[f].name, zeroNull));
+                edit.assignments.push_back(
+                    {fields[f].name, fieldValue(v, fields[f].name, zeroNull)});
             }
-            const QJsonObject condition = keyCondition(keyName, row->originalAt(k));
-            lists.EditChangeList.append(assignments);
-            lists.EditChangeList.append(condition);
-            lists.EditChangeList.append(zeroKey(keyName));
-            lists.EditChangeList.append(condition);
-            ++lists.EditRowCount;
+            edit.key = row->originalAt(k).toLongLong();
+            lists.EditChangeList.push_back(edit);
             break;
         }
         case MemTable::RowState::Deleted: {
             const int k = requireKeyField(table, keyName);
-            lists.DeleteChangeList.append(keyCondition(keyName, row->originalAt(k)));
-            ++lists.DeleteRowCount;
+            lists.DeleteChangeList.push_back({row->originalAt(k).toLongLong()});
             break;
         }
         case MemTable::RowState::Unchanged:
@@ -146,65 +120,34 @@ void BuildDetailChangeLists(DetailChangeLists& lists, const MemTable& table,
     }
 }
 
-void PackDetailChanges(QJsonObject& package, DetailChangeLists& lists, const MemTable* table,
-                       const QString& tableName, const QString& keyName, int block) {
-    const QString b = QString::number(block);
-    if (!table) {
-        package.insert("detailtbname" + b, tableName);
-        package.insert("insertcnt" + b, 0);
-        package.insert("editcnt" + b, 0);
-        package.insert("delcnt" + b, 0);
-        return;
+void PackDetailChanges(SaveRequest& request, const MemTable* table, const QString& tableName,
+                       const QString& keyName, int block) {
+    if (block != request.detailBlocks.size())
+        throw std::invalid_argument(
+            ("detail block " + QString::number(block) + " out of order").toStdString());
+    DetailBlock added{tableName, keyName, {}, {}, {}};
+    if (table) {
+        DetailChangeLists lists;
+        BuildDetailChangeLists(lists, *table, keyName);
+        added.insertdata = std::move(lists.InsertChangeList);
+        added.editdata = std::move(lists.EditChangeList);
+        added.deldata = std::move(lists.DeleteChangeList);
     }
-    BuildDetailChangeLists(lists, *table, keyName);
-
-    package.insert("detailtbname" + b, tableName);
-    package.insert("insertcnt" + b, lists.InsertRowCount);
-    for (int r = 0; r < lists.InsertRowCount; ++r) {
-        QJsonArray row;
-        for (int i = 0; i < 5; ++i)
-            row.append(lists.InsertChangeList.at(5 * r + i));
-        package.insert("insertdata" + QString::number(lists.InsertDataNo++), row);
-    }
-    package.insert("editcnt" + b, lists.EditRowCount);
-    for (int r = 0; r < lists.EditRowCount; ++r) {
-        QJsonArray row;
-        for (int i = 0; i < 4; ++i)
-            row.append(lists.EditChangeList.at(4 * r + i));
-        package.insert("editdata" + QString::number(lists.EditDataNo++), row);
-    }
-    package.insert("delcnt" + b, lists.DeleteRowCount);
-    for (int r = 0; r < lists.DeleteRowCount; ++r)
-        package.insert("deldata" + QString::number(lists.DeleteDataNo++),
-                       QJsonArray{lists.DeleteChangeList.at(r)});
+    request.detailBlocks.push_back(std::move(added));
 }
 
-void ClearDetailChangeLists(DetailChangeLists& lists) {
-    lists.InsertDataNo = 0;
-    lists.EditDataNo = 0;
-    lists.DeleteDataNo = 0;
-    lists.InsertChangeList = QJsonArray();
-    lists.EditChangeList = QJsonArray();
-    lists.DeleteChangeList = QJsonArray();
-}
-
-void PackAttachmentRows(QJsonObject& package, const MemTable& attachments, int referBillType) {
-    if (attachments.rowCount() == 0) {
-        package.insert("picfilecnt", QStringLiteral("0"));
-        return;
-    }
-    package.insert("picfilecnt", attachments.rowCount());
-    static const QString columns = QStringLiteral(
-        "opid,opdate,referbilltype,defaultflag,bm,username,filename,remark,filetype,filesize,"
-        "filepath,dfileuid,upstatus,showflag");
+void PackAttachmentRows(SaveRequest& request, const MemTable& attachments, int referBillType) {
+    request.picfilecnt = attachments.rowCount();
+    static const QStringList columns{
+        "opid",   "opdate",   "referbilltype", "defaultflag", "bm",       "username", "filename",
+        "remark", "filetype", "filesize",      "filepath",    "dfileuid", "upstatus", "showflag"};
     const QString now = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    int j = 0;
     for (int r = 0; r < attachments.rowCount(); ++r) {
         const QString source = attachmentText(attachments, r, "filepath");
         if (!QFileInfo(source).isFile())
             continue;
         const qint64 showflag = attachmentValue(attachments, r, "showflag").toLongLong();
-        const QJsonArray values{
+        const QVariantList values{
             OperatorId,
             now,
             referBillType,
@@ -220,10 +163,10 @@ void PackAttachmentRows(QJsonObject& package, const MemTable& attachments, int r
             0,
             showflag,
         };
-        const QJsonArray row{
-            0,       showflag, QString(), attachmentText(attachments, r, "filename"),
-            columns, values,   source};
-        package.insert("picfiledata" + QString::number(j++), row);
+        AttachmentRow row{showflag, attachmentText(attachments, r, "filename"), {}, source};
+        for (int c = 0; c < columns.size(); ++c)
+            row.values.push_back({columns[c], values[c]});
+        request.picfiledata.push_back(std::move(row));
     }
 }
 

@@ -1,19 +1,20 @@
 #include "shell/SysCfgModel.h"
 
+#include "app/ErrorLog.h"
 #include "app/SelectBuilder.h"
 #include "data/BillNumbering.h"
 #include "data/ChangePacking.h"
-#include "data/SaveRecordByJson.h"
-#include "platform/memtable/MemTable.h"
 #include "data/SystemSettings.h"
+#include "platform/memtable/MemTable.h"
 
-#include <QJsonObject>
+#include <stdexcept>
 
 namespace arap {
 
 namespace {
 
 const QString kFailed = QStringLiteral("保存失败！");
+const QString kSaveLogCode = QStringLiteral("Clt_SysCfg_10000");
 
 /// Writes a field only when it changes, so a check never marks a row changed by itself.
 void SetIfDifferent(MemTable& table, int row, const QString& field, const QString& value) {
@@ -93,26 +94,26 @@ void CorrectNumberRuleRow(MemTable& rules, int row, const QDate& day) {
                                      day));
 }
 
+SaveRequest BuildSettingsSaveRequest(const MemTable& settings, const MemTable& rules) {
+    // No master row: the save is the two detail blocks, logged under the settings' flag 100.
+    SaveRequest request(SaveBillKind::Settings, SaveUpdateFlag::Unchanged);
+    PackDetailChanges(request, &settings, QStringLiteral("xt_accountset"),
+                      QStringLiteral("accountsetid"), 0);
+    PackDetailChanges(request, &rules, QStringLiteral("xt_billconfig"),
+                      QStringLiteral("billconfigid"), 1);
+    return request;
+}
+
 QString SaveSettingsAndRules(const MemTable& settings, const MemTable& rules) {
-    QString result = kFailed;
-    DetailChangeLists lists;
+    // The engine logs its own failures; what fails before it answers is logged here.
     try {
-        // Bill flag 100: no reference check, no balances, and the log text of the settings.
-        QJsonObject package{
-            {"modalflag", "1"},  {"billflag", "100"}, {"updateflag", "0"}, {"m_tbname", ""},
-            {"m_fldname", ""},   {"m_content", ""},   {"m_pkname", ""},    {"m_pkid", "0"},
-            {"m_billcodde", ""}, {"m_billid", "0"},   {"d_tbcnt", "2"},    {"m_checkfld", ""},
-        };
-        PackDetailChanges(package, lists, &settings, QStringLiteral("xt_accountset"),
-                          QStringLiteral("accountsetid"), 0);
-        PackDetailChanges(package, lists, &rules, QStringLiteral("xt_billconfig"),
-                          QStringLiteral("billconfigid"), 1);
-        result = SaveRecordByJson(package).msg;
+        return SaveRecord(BuildSettingsSaveRequest(settings, rules)).msg;
+    } catch (const std::exception& e) {
+        WriteErrorLog(kSaveLogCode, QString::fromUtf8(e.what()));
     } catch (...) {
-        // The engine logs its own failures; a package that cannot be built is a failed save.
+        WriteErrorLog(kSaveLogCode, QStringLiteral("未知错误"));
     }
-    ClearDetailChangeLists(lists);
-    return result;
+    return kFailed;
 }
 
 } // namespace arap

@@ -1,4 +1,6 @@
 #pragma once
+#include "data/SaveRequest.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -44,9 +46,16 @@ QString NumberRuleExample(const QString& mark, const QString& codeType, const QS
 /// rebuilt for `day`. Fields that already hold their value are left untouched.
 void CorrectNumberRuleRow(MemTable& rules, int row, const QDate& day);
 
+/// The save of the settings table and the rules table: no master row (kind Settings, update
+/// flag Unchanged), block 0 the changes of `settings` (xt_accountset, key accountsetid), block 1
+/// those of `rules` (xt_billconfig, key billconfigid). Errors of walking a table's changes pass
+/// to the caller.
+SaveRequest BuildSettingsSaveRequest(const MemTable& settings, const MemTable& rules);
+
 /// Saves the changes of the settings table (xt_accountset) and the rules table (xt_billconfig)
 /// in one transaction through the record save engine, which writes the operation-log row
-/// "【修改】系统设置、编号设置" when anything changed.
+/// "【修改】系统设置、编号设置" when anything changed. A failure before the engine answers
+/// (the changes cannot be packed) is logged under "Clt_SysCfg_10000"; the engine logs its own.
 /// @return the empty text when the save committed, else the text to show ("保存失败！").
 ///         Never throws.
 QString SaveSettingsAndRules(const MemTable& settings, const MemTable& rules);

@@ -22,10 +22,13 @@ QString json(const QJsonValue& v) {
     return wrapped.mid(1).chopped(1);
 }
 
-QStringList pieces(const QJsonArray& list) {
+/// The package elements of every row of a change list, one after the other.
+template <typename Rows>
+QStringList pieces(const Rows& rows, const QString& keyColumn = "saledetailid") {
     QStringList out;
-    for (const QJsonValue& v : list)
-        out << json(v);
+    for (const auto& row : rows)
+        for (const QJsonValue& v : PackageRow(row, keyColumn))
+            out << json(v);
     return out;
 }
 
@@ -119,9 +122,9 @@ TEST(BuildDetailChangeLists, PiecesOfEachKindOfChange) {
         EXPECT_EQ(pieces(lists.InsertChangeList), c.inserts);
         EXPECT_EQ(pieces(lists.EditChangeList), c.edits);
         EXPECT_EQ(pieces(lists.DeleteChangeList), c.deletes);
-        EXPECT_EQ(lists.InsertRowCount, c.inserts.size() / 5);
-        EXPECT_EQ(lists.EditRowCount, c.edits.size() / 4);
-        EXPECT_EQ(lists.DeleteRowCount, c.deletes.size());
+        EXPECT_EQ(lists.InsertChangeList.size(), c.inserts.size() / 5);
+        EXPECT_EQ(lists.EditChangeList.size(), c.edits.size() / 4);
+        EXPECT_EQ(lists.DeleteChangeList.size(), c.deletes.size());
     }
 }
 
@@ -134,22 +137,21 @@ TEST(BuildDetailChangeLists, ZeroStaysZeroOutsideTheRuleAndDatesBecomeText) {
     t.appendRow({QVariant(), 0, QDate(2024, 3, 5), true});
     DetailChangeLists lists;
     BuildDetailChangeLists(lists, t, "chargedetailid");
-    EXPECT_EQ(json(lists.InsertChangeList.at(1)), "[0,\"2024-03-05\",-1]");
+    EXPECT_EQ(pieces(lists.InsertChangeList, "chargedetailid").at(1), "[0,\"2024-03-05\",-1]");
 }
 
 TEST(BuildDetailChangeLists, NoChangesGivesEmptyListsAndAMissingKeyFieldFails) {
     MemTable t = saleLines();
     DetailChangeLists lists;
-    lists.InsertRowCount = 4;
+    lists.InsertChangeList.resize(4);
     BuildDetailChangeLists(lists, t, "saledetailid");
-    EXPECT_EQ(lists.InsertRowCount, 0);
     EXPECT_TRUE(lists.InsertChangeList.isEmpty());
 
     t.deleteRow(0);
     EXPECT_THROW(BuildDetailChangeLists(lists, t, "nosuchid"), std::out_of_range);
 }
 
-TEST(PackDetailChanges, RowNumbersRunAcrossBlocksUntilCleared) {
+TEST(PackDetailChanges, RowNumbersRunAcrossBlocksAndStartAtZeroInEachPackage) {
     MemTable settings;
     settings.setFields({{"accountsetid", FT::Integer}, {"cfgvalues", FT::Text}});
     settings.appendLoadedRow({1, "a"});
@@ -161,11 +163,13 @@ TEST(PackDetailChanges, RowNumbersRunAcrossBlocksUntilCleared) {
     rules.appendLoadedRow({4, "YS"});
     rules.setValue(0, "billmark", "AR");
 
-    DetailChangeLists lists;
-    QJsonObject p;
-    PackDetailChanges(p, lists, &settings, "xt_accountset", "accountsetid", 0);
-    PackDetailChanges(p, lists, &rules, "xt_billconfig", "billconfigid", 1);
-    PackDetailChanges(p, lists, nullptr, "ss_saledetail", "saledetailid", 2);
+    SaveRequest request(SaveBillKind::Settings, SaveUpdateFlag::Unchanged);
+    PackDetailChanges(request, &settings, "xt_accountset", "accountsetid", 0);
+    PackDetailChanges(request, &rules, "xt_billconfig", "billconfigid", 1);
+    PackDetailChanges(request, nullptr, "ss_saledetail", "saledetailid", 2);
+    EXPECT_THROW(PackDetailChanges(request, &rules, "xt_billconfig", "billconfigid", 5),
+                 std::invalid_argument);
+    const QJsonObject p = request.toPackage();
     EXPECT_EQ(p["detailtbname0"].toString(), "xt_accountset");
     EXPECT_EQ(p["editcnt0"].toInt(), 2);
     EXPECT_EQ(p["editcnt1"].toInt(), 1);
@@ -175,10 +179,9 @@ TEST(PackDetailChanges, RowNumbersRunAcrossBlocksUntilCleared) {
     EXPECT_EQ(p["detailtbname2"].toString(), "ss_saledetail");
     EXPECT_EQ(p["insertcnt2"].toInt(), 0);
 
-    ClearDetailChangeLists(lists);
-    QJsonObject second;
-    PackDetailChanges(second, lists, &rules, "xt_billconfig", "billconfigid", 0);
-    EXPECT_TRUE(second.contains("editdata0"));
+    SaveRequest second(SaveBillKind::Settings, SaveUpdateFlag::Unchanged);
+    PackDetailChanges(second, &rules, "xt_billconfig", "billconfigid", 0);
+    EXPECT_TRUE(second.toPackage().contains("editdata0"));
 }
 
 TEST(PackAttachmentRows, RowsOfExistingFilesNumberedOverTheRowsAdded) {
@@ -191,9 +194,9 @@ TEST(PackAttachmentRows, RowsOfExistingFilesNumberedOverTheRowsAdded) {
                  {"showflag", FT::Integer},
                  {"defaultflag", FT::Integer},
                  {"remark", FT::Text}});
-    QJsonObject empty;
+    SaveRequest empty(SaveBillKind::Sale, SaveUpdateFlag::Insert);
     PackAttachmentRows(empty, a, 2);
-    EXPECT_EQ(empty["picfilecnt"], QJsonValue("0"));
+    EXPECT_EQ(empty.toPackage()["picfilecnt"], QJsonValue("0"));
 
     for (const char* n : {"a.jpg", "b.pdf", "c.png"}) {
         const QString path = dir.path() + '/' + n;
@@ -205,8 +208,9 @@ TEST(PackAttachmentRows, RowsOfExistingFilesNumberedOverTheRowsAdded) {
         a.appendLoadedRow(
             {QString("s_") + n, path, QString(n).endsWith("pdf") ? 0 : 1, -1, "it's"});
     }
-    QJsonObject p;
-    PackAttachmentRows(p, a, 3);
+    SaveRequest request(SaveBillKind::Sale, SaveUpdateFlag::Insert);
+    PackAttachmentRows(request, a, 3);
+    const QJsonObject p = request.toPackage();
     EXPECT_EQ(p["picfilecnt"].toInt(), 3);
     ASSERT_TRUE(p.contains("picfiledata1"));
     EXPECT_FALSE(p.contains("picfiledata2"));

@@ -1,7 +1,9 @@
 #pragma once
 #include "app/Globals.h"
 #include "data/SaveRecordByJson.h"
+#include "data/SaveRequest.h"
 #include "platform/db/Database.h"
+#include "platform/memtable/MemTable.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <QDir>
@@ -86,6 +88,26 @@ protected:
         return path;
     }
 };
+
+/// Loads a table's rows the way a window does, for packing its changes.
+inline MemTable LoadForPacking(db::Connection& c, const QString& sql) {
+    auto st = c.prepare(sql);
+    MemTable t;
+    t.fillFrom(st);
+    return t;
+}
+
+/// A request for a receivable bill (`ss_sale`, numbering rule 4) with its master values still
+/// to fill.
+inline SaveRequest SaleRequest(SaveUpdateFlag updateflag, int pkid, const QString& code) {
+    SaveRequest r(SaveBillKind::Sale, updateflag);
+    r.m_tbname = "ss_sale";
+    r.m_pkname = "saleid";
+    r.m_pkid = pkid;
+    r.m_billcodde = code;
+    r.m_billid = 4;
+    return r;
+}
 
 /// The twelve head members of a package, as the builders send them (texts as strings).
 inline QJsonObject PackageHead(int modalflag, int billflag, int updateflag, const QString& table,

@@ -10,14 +10,6 @@ using namespace arap::test;
 
 namespace {
 
-/// Loads a table's rows the way a window does, for packing its changes.
-MemTable load(db::Connection& c, const QString& sql) {
-    auto st = c.prepare(sql);
-    MemTable t;
-    t.fillFrom(st);
-    return t;
-}
-
 /// A new receivable bill of partner 1 with three product lines and `attachments`.
 QJsonObject newBill(const QString& code, const QJsonObject& extra = {}) {
     QJsonObject p = PackageHead(1, 0, 1, "ss_sale", "saleid", 0, code, 4, 1);
@@ -108,17 +100,18 @@ TEST_F(SaveBillTest, EditedBillWritesMasterThenDeletesInsertsAndEditsItsOwnLines
     ASSERT_TRUE(SaveRecordByJson(newBill("YS-001")).saved());
     ASSERT_TRUE(SaveRecordByJson(newBill("YS-002")).saved()); // lines 4 to 6 belong to bill 2
     auto c = open();
-    MemTable lines = load(*c, "select * from ss_saledetail where saleid=1 order by saledetailid");
+    MemTable lines =
+        LoadForPacking(*c, "select * from ss_saledetail where saleid=1 order by saledetailid");
     lines.setValue(1, "qty", 7.0); // line 2 edited
     lines.deleteRow(0);            // line 1 deleted
     const int added = lines.appendRow();
     lines.setValue(added, "goodsid", 9);
     lines.setValue(added, "name", "新品");
     lines.setValue(added, "qty", 1.0);
-    DetailChangeLists lists;
-    QJsonObject p = PackageHead(1, 0, 2, "ss_sale", "saleid", 1, "YS-001", 4, 1);
-    p["m_content"] = QJsonObject{{"m_remark", "改过"}, {"t_amt", 40}};
-    PackDetailChanges(p, lists, &lines, "ss_saledetail", "saledetailid", 0);
+    SaveRequest request = SaleRequest(SaveUpdateFlag::Update, 1, "YS-001");
+    request.m_content = {{"m_remark", "改过"}, {"t_amt", 40}};
+    PackDetailChanges(request, &lines, "ss_saledetail", "saledetailid", 0);
+    QJsonObject p = request.toPackage();
     // A line of another bill named in the package is out of this bill's reach.
     p["deldata1"] = QJsonArray{QJsonObject{{"saledetailid", 4}}};
     p["delcnt0"] = 2;
@@ -180,15 +173,14 @@ TEST_F(SaveEngineTest, SettingsSaveUpdatesBothTablesAndLogsOnce) {
          "(2,0,'pagesize','30'),(3,0,'twoyear','0'),(4,0,'decimals','2')");
     auto c = open();
     MemTable settings =
-        load(*c, "select * from xt_accountset where typeflag=0 order by accountsetid");
-    MemTable rules = load(*c, "select * from xt_billconfig order by billconfigid");
+        LoadForPacking(*c, "select * from xt_accountset where typeflag=0 order by accountsetid");
+    MemTable rules = LoadForPacking(*c, "select * from xt_billconfig order by billconfigid");
     c.reset();
     auto save = [&] {
-        DetailChangeLists lists;
-        QJsonObject p = PackageHead(1, 100, 0, "", "", 0, "", 0, 2);
-        PackDetailChanges(p, lists, &settings, "xt_accountset", "accountsetid", 0);
-        PackDetailChanges(p, lists, &rules, "xt_billconfig", "billconfigid", 1);
-        return SaveRecordByJson(p);
+        SaveRequest request(SaveBillKind::Settings, SaveUpdateFlag::Unchanged);
+        PackDetailChanges(request, &settings, "xt_accountset", "accountsetid", 0);
+        PackDetailChanges(request, &rules, "xt_billconfig", "billconfigid", 1);
+        return SaveRecord(request);
     };
 
     SaveResult r = save(); // nothing changed: nothing written, not even a log row

@@ -1,9 +1,9 @@
 #include "shell/SysCfgModel.h"
 
 #include "app/Globals.h"
+#include "data/SystemSettings.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
-#include "data/SystemSettings.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
 
@@ -204,4 +204,61 @@ TEST_F(SysCfgSaveTest, AFailedSaveWritesNothingAndSaysSo) {
     EXPECT_EQ(SaveSettingsAndRules(settings, rules), QString());
     EXPECT_EQ(scalar("select billmark from xt_billconfig where billconfigid=1").toString(),
               QString("P"));
+}
+
+TEST_F(SysCfgSaveTest, TheSaveRequestCarriesTheSettingsAsBlockZeroAndTheRulesAsBlockOne) {
+    MemTable settings, rules;
+    QuerySettings(settings);
+    QueryNumberRules(rules);
+    const int pagesize = rowOf(settings, "cfgkey", "pagesize");
+    settings.setValue(pagesize, "cfgvalues", "50");
+    rules.setValue(rowOf(rules, "billconfigid", 6), "billmark", "RK");
+    rules.setValue(rowOf(rules, "billconfigid", 2), "billmark", "QT");
+
+    const SaveRequest request = BuildSettingsSaveRequest(settings, rules);
+    EXPECT_EQ(request.billflag, SaveBillKind::Settings);
+    EXPECT_EQ(request.updateflag, SaveUpdateFlag::Unchanged);
+    EXPECT_EQ(request.modalflag(), SaveRecordFlag::Bill);
+    EXPECT_TRUE(request.m_tbname.isEmpty());
+    EXPECT_FALSE(request.picfilecnt.has_value()); // the settings carry no attachments
+    ASSERT_EQ(request.detailBlocks.size(), 2);
+    const DetailBlock& block0 = request.detailBlocks[0];
+    EXPECT_EQ(block0.detailtbname, QString("xt_accountset"));
+    EXPECT_EQ(block0.keyColumn, QString("accountsetid"));
+    ASSERT_EQ(block0.editdata.size(), 1);
+    EXPECT_EQ(block0.editdata[0].key, settings.integer(pagesize, "accountsetid"));
+    EXPECT_TRUE(block0.insertdata.isEmpty() && block0.deldata.isEmpty());
+    const DetailBlock& block1 = request.detailBlocks[1];
+    EXPECT_EQ(block1.detailtbname, QString("xt_billconfig"));
+    EXPECT_EQ(block1.keyColumn, QString("billconfigid"));
+    ASSERT_EQ(block1.editdata.size(), 2);
+    EXPECT_EQ(block1.editdata[0].key + block1.editdata[1].key, 8);
+
+    // The rows of block 1 are numbered on from those of block 0.
+    const QJsonObject p = request.toPackage();
+    EXPECT_EQ(p["d_tbcnt"], QJsonValue("2"));
+    EXPECT_EQ(p["editcnt0"], QJsonValue(1));
+    EXPECT_EQ(p["editcnt1"], QJsonValue(2));
+    EXPECT_EQ(p["editdata0"].toArray().at(3).toObject().keys(), QStringList{"accountsetid"});
+    EXPECT_EQ(p["editdata2"].toArray().at(3).toObject().keys(), QStringList{"billconfigid"});
+}
+
+TEST_F(SysCfgSaveTest, ChangesThatCannotBePackedAreLoggedAndShownAsAFailedSave) {
+    // A settings list without its key column: its edited row cannot be found again.
+    MemTable settings, rules;
+    settings.setFields(
+        {{"cfgkey", MemTable::FieldType::Text}, {"cfgvalues", MemTable::FieldType::Text}});
+    settings.appendLoadedRow({"pagesize", "30"});
+    settings.setValue(0, "cfgvalues", "50");
+    QueryNumberRules(rules);
+    rules.setValue(0, "billmark", "P");
+
+    EXPECT_THROW(BuildSettingsSaveRequest(settings, rules), std::out_of_range);
+    EXPECT_EQ(SaveSettingsAndRules(settings, rules), QString("保存失败！"));
+    EXPECT_EQ(scalar("select billmark from xt_billconfig where billconfigid=1").toString(),
+              QString("CP"));
+    EXPECT_EQ(scalar("select count(*) from xt_log").toInt(), 0);
+    EXPECT_EQ(test::ErrorLogLines(),
+              QStringList{"[2026-12-16 10:00:00] [Clt_SysCfg_10000] [0_-1_0] no field "
+                          "accountsetid"});
 }

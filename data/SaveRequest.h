@@ -1,0 +1,149 @@
+#pragma once
+#include "data/SavePackage.h"
+#include "data/SaveRecordByJson.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+// The typed form of a save package. A window fills a SaveRequest; only toPackage() writes the
+// engine's JSON keys, so a window cannot misspell a key, write a flag as text or number its
+// change rows wrongly. Field names are the package's key names, so a reader can map them.
+
+namespace arap {
+
+/// `modalflag`: which code column and which closing steps a save gets.
+enum class SaveRecordFlag {
+    MasterData = 0, ///< a master-data record: code column `tablecode`, duplicate test, no log row
+    Bill = 1,       ///< a bill or the system settings: code column `billcode`, operation-log row
+};
+
+/// `billflag`: the kind of record saved; also the `logflag` of its log row and the kind of its
+/// balance recomputation.
+enum class SaveBillKind {
+    Sale = 0,       ///< receivable or payable bill (`ss_sale`)
+    Charge = 1,     ///< receipt or payment (`ss_charge`)
+    Invoice = 2,    ///< invoice issued or received (`ss_invoice`)
+    WriteOff = 3,   ///< write-off (`ss_badact`)
+    Settings = 100, ///< the system settings
+    Product = 200,  ///< product record
+    Staff = 201,    ///< staff record (`aa_staff`)
+};
+
+/// `updateflag`: what happens to the master row.
+enum class SaveUpdateFlag {
+    Unchanged = 0, ///< only detail rows or attachments change
+    Insert = 1,    ///< a new master row: the engine gives it its key and code
+    Update = 2,    ///< the columns of `m_content` are set on the row `m_pkid`
+};
+
+/// An inserted detail row (`insertdata`k): its listed columns and values. The engine adds the
+/// master key and a new row key.
+struct DetailInsertRow {
+    QVector<ColumnValue> values;
+};
+
+/// An edited detail row (`editdata`k): the columns to set on the stored row whose key column
+/// holds `key`.
+struct DetailEditRow {
+    QVector<ColumnValue> assignments;
+    qint64 key = 0;
+};
+
+/// A deleted detail row (`deldata`k): the stored row whose key column holds `key`.
+struct DetailDeleteRow {
+    qint64 key = 0;
+};
+
+/// One detail block: the changed rows of one detail table. Its block number is its position in
+/// SaveRequest::detailBlocks.
+struct DetailBlock {
+    /// `detailtbname`i: the detail table.
+    QString detailtbname;
+    /// The table's key column: the new key's column of an insert, the column of a row's key.
+    QString keyColumn;
+    /// Counted by `insertcnt`i.
+    QVector<DetailInsertRow> insertdata;
+    /// Counted by `editcnt`i.
+    QVector<DetailEditRow> editdata;
+    /// Counted by `delcnt`i.
+    QVector<DetailDeleteRow> deldata;
+};
+
+/// One attachment of a bill (`picfiledata`j).
+struct AttachmentRow {
+    /// Element 1: 1 marks a picture, which also gets its reduced copies.
+    qint64 showflag = 0;
+    /// Element 3: the name under which the file is stored in the attachment folder.
+    QString filename;
+    /// Elements 4 and 5: the `aa_picfile` columns and their values; the engine adds the links
+    /// to the bill and the new key.
+    QVector<ColumnValue> values;
+    /// Element 6: the file the engine copies into the attachment folder.
+    QString filepath;
+};
+
+/// One save of a master record or bill with its detail blocks and attachments, as the record
+/// save engine takes it.
+struct SaveRequest {
+    /// A request for a record of kind `billflag` whose master row is handled as `updateflag`
+    /// says.
+    SaveRequest(SaveBillKind billflag, SaveUpdateFlag updateflag)
+        : billflag(billflag), updateflag(updateflag) {}
+
+    /// `billflag`
+    SaveBillKind billflag;
+    /// `updateflag`
+    SaveUpdateFlag updateflag;
+    /// `m_tbname`: the master table; empty for a save without a master row (the settings).
+    QString m_tbname;
+    /// `m_pkname`: the master table's key column; detail rows carry the master key in a column
+    /// of the same name.
+    QString m_pkname;
+    /// `m_pkid`: the key of the stored master row (not used by an insert).
+    int m_pkid = 0;
+    /// `m_fldname` and `m_content`: for an insert the master row's columns and values, without
+    /// the code and key columns, which the engine adds; for an update the columns to set.
+    QVector<ColumnValue> m_content;
+    /// `m_billcodde`: the code the operator typed; empty asks the engine for a new one.
+    QString m_billcodde;
+    /// `m_billid`: the numbering rule (`billconfigid`) that gives a new code.
+    int m_billid = 0;
+    /// `m_checkfld`: a master-data record is a duplicate when another row of its table has all
+    /// these values (letter case ignored). Empty: no duplicate test.
+    QVector<ColumnValue> m_checkfld;
+    /// `d_tbcnt` blocks, numbered from 0.
+    QVector<DetailBlock> detailBlocks;
+    /// `picfilecnt`: the number of rows of the bill's attachment table, rows without their file
+    /// included; absent for records that carry no attachments.
+    std::optional<int> picfilecnt;
+    /// `picfiledata`j: the attachments whose file exists.
+    QVector<AttachmentRow> picfiledata;
+
+    /// `modalflag`, which follows from the kind: product and staff records are master data.
+    SaveRecordFlag modalflag() const;
+
+    /// The save package of this request: the twelve head members, every detail block with its
+    /// change rows numbered per kind across the blocks from 0, and the attachments.
+    QJsonObject toPackage() const;
+};
+
+// The package form of one change or attachment row, element by element as the engine reads it.
+
+/// Insert row: column names joined by ",", their values, {key: 0}, an empty text, the key column.
+QJsonArray PackageRow(const DetailInsertRow& row, const QString& keyColumn);
+/// Edit row: the column/value pairs to set, {key: row key}, {key: 0}, {key: row key}.
+QJsonArray PackageRow(const DetailEditRow& row, const QString& keyColumn);
+/// Delete row: {key: row key}.
+QJsonArray PackageRow(const DetailDeleteRow& row, const QString& keyColumn);
+/// Attachment row: 0, picture flag, an empty text, stored name, column names joined by ",",
+/// their values, source path.
+QJsonArray PackageRow(const AttachmentRow& row);
+
+/// Saves `request` through the record save engine (SaveRecordByJson on its package). Throws
+/// SavePackageError only when the request's package cannot be read, which a request built
+/// from its typed fields never gives.
+SaveResult SaveRecord(const SaveRequest& request, const SaveRecordOptions& options = {});
+
+} // namespace arap
