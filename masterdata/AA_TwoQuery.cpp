@@ -34,11 +34,7 @@ void ColourPickCell(const GridCellContext& cell, GridCellStyle& style) {
 }
 
 GridColumnSpec ColumnOf(const PickColumn& c) {
-    GridColumnSpec spec;
-    spec.field = c.field;
-    spec.caption = c.caption;
-    spec.width = c.width;
-    spec.readOnly = true;
+    GridColumnSpec spec{.field = c.field, .caption = c.caption, .width = c.width, .readOnly = true};
     switch (c.kind) {
     case PickColumn::Kind::Check:
         spec.editor = GridEditorKind::CheckBox;

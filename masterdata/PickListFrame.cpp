@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "app/Rights.h"
 #include "app/ui/GridStyles.h"
+#include "app/ui/MessageBoxes.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
 
@@ -13,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
@@ -332,7 +332,7 @@ void PickListFrame::runAddNew(const AddNewPlan& plan, AddNewRequest request) {
     if (plan.window == AddNewPlan::Window::None)
         return;
     if (!HasRight(plan.rightCode)) {
-        QMessageBox::information(this, QStringLiteral("提示"), plan.refusalText);
+        ShowMessage(this, plan.refusalText);
         return;
     }
     request.window = plan.window;

@@ -5,13 +5,13 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -139,17 +139,12 @@ protected:
         AddNewWindowStandIn = nullptr;
         test::ProgramFolderTest::TearDown();
     }
-    // Runs `action`, answering the message box it shows; returns the box's text.
+    // Runs `action`, answering the message box it shows; returns the box's caption and text.
     static QString messageOf(const std::function<void()>& action) {
-        QString text;
-        QTimer::singleShot(0, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                text = box->windowTitle() + '|' + box->text();
-                box->accept();
-            }
-        });
+        test::MessageBoxAnswerer boxes;
         action();
-        return text;
+        return boxes.texts.isEmpty() ? QString()
+                                     : boxes.captions.constFirst() + '|' + boxes.texts.constFirst();
     }
 };
 
