@@ -35,7 +35,6 @@ public:
     /// the program's exit sequence.
     bool ExitChosen = false;
 
-
     /// The login command: refuses an empty operator box, else starts the login worker.
     void BitBtn1Click();
     /// The exit command: asks, and on Yes closes the window without a login.

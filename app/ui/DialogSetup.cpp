@@ -61,7 +61,7 @@ void SetUpDialog(QDialog& dialog, const DialogSetup& setup) {
 void CentreOverWindow(QWidget& window, const QWidget* over) {
     const QRect around = over ? over->window()->frameGeometry() : workAreaOf(window);
     if (!around.isEmpty())
-        window.move(around.center() - QPoint(window.width() / 2, window.height() / 2));
+        window.move(around.center() - window.rect().center());
 }
 
 void NameParts(std::initializer_list<std::pair<QObject*, const char*>> parts) {
