@@ -9,17 +9,17 @@ namespace arap {
 
 TFrm_AA_OneQuery::TFrm_AA_OneQuery(QWidget* owner) : PickListFrame(owner) {
     setObjectName(QStringLiteral("Frm_AA_OneQuery1"));
-    cxGrid1->setColumns({
+    rowGrid->setColumns({
         {.field = QStringLiteral("name"), .width = 165, .readOnly = true},
         {.field = QStringLiteral("namecode"), .width = 90, .readOnly = true},
     });
-    cxGrid1->setIndicatorVisible(true);
-    cxGrid1->setIndicatorWidth(35);
+    rowGrid->setIndicatorVisible(true);
+    rowGrid->setIndicatorWidth(35);
 }
 
 void TFrm_AA_OneQuery::SetupOnePickList(const PickSetup& setup) {
     beginSetup(setup);
-    SpBtAdd->setVisible(true);
+    addButton->setVisible(true);
     finishSetup(400);
     const DictionaryKind kind = DictionaryKindOf(Query.TableName, Query.KeyFieldName);
     SetupKeyFieldName = kind.keyField;

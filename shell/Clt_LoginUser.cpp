@@ -216,8 +216,8 @@ void TFrm_Clt_LoginUser::buildLayout() {
     operatorList = new TFrm_AA_TwoQuery;
     operatorList->PlaceOnPanel(operatorListPanel);
     // Unlike the other pick lists, the operator list numbers its rows.
-    operatorList->cxGrid1->setIndicatorVisible(true);
-    operatorList->cxGrid1->setIndicatorWidth(25);
+    operatorList->grid()->setIndicatorVisible(true);
+    operatorList->grid()->setIndicatorWidth(25);
     operatorBox->setPopupControl(operatorListPanel);
     connect(operatorBox, &PopupEdit::initPopup, this,
             &TFrm_Clt_LoginUser::Box_LoginUserPropertiesInitPopup);

@@ -172,27 +172,27 @@ TEST_F(LoginWindowTest, DownOpensThePickListOfOperatorsAndEnterTakesTheName) {
     list->RunPendingLoad();
     // Only those in service who may log in; no add-new in an operator list.
     EXPECT_EQ(listed(), (QStringList{"管理员", "出纳"}));
-    EXPECT_FALSE(list->SpBtAdd->isVisibleTo(list));
+    EXPECT_FALSE(test::Part<QToolButton>(list, "SpBtAdd")->isVisibleTo(list));
     QStringList columns;
-    for (const GridColumnSpec& column : list->cxGrid1->columns())
+    for (const GridColumnSpec& column : test::Part<DataGrid>(list, "cxGrid1")->columns())
         columns << column.field;
     EXPECT_EQ(columns, (QStringList{"tablecode", "name", "namecode", "gly_flag"}));
     EXPECT_EQ(test::Part<QWidget>(login.window, "PL_TwoQuery")->width(),
               std::max(400, test::Part<PopupEdit>(login.window, "Box_LoginUser")->width()));
-    EXPECT_EQ(QApplication::focusWidget(), list->Edit1);
+    EXPECT_EQ(QApplication::focusWidget(), test::Part<QLineEdit>(list, "Edit1"));
 
-    QTest::keyClick(list->Edit1, Qt::Key_Down);
-    QTest::keyClick(list->Edit1, Qt::Key_Return);
+    QTest::keyClick(test::Part<QLineEdit>(list, "Edit1"), Qt::Key_Down);
+    QTest::keyClick(test::Part<QLineEdit>(list, "Edit1"), Qt::Key_Return);
     EXPECT_FALSE(test::Part<PopupEdit>(login.window, "Box_LoginUser")->isPopupVisible());
     EXPECT_EQ(test::Part<PopupEdit>(login.window, "Box_LoginUser")->text(), "出纳");
 
     // Typing narrows the list; the pick replaces the name.
     QTest::keyClick(test::Part<PopupEdit>(login.window, "Box_LoginUser"), Qt::Key_Down);
     list->RunPendingLoad();
-    QTest::keyClicks(list->Edit1, "gly");
+    QTest::keyClicks(test::Part<QLineEdit>(list, "Edit1"), "gly");
     list->RunPendingLoad();
     EXPECT_EQ(listed(), QStringList{"管理员"});
-    QTest::keyClick(list->Edit1, Qt::Key_Return);
+    QTest::keyClick(test::Part<QLineEdit>(list, "Edit1"), Qt::Key_Return);
     EXPECT_EQ(test::Part<PopupEdit>(login.window, "Box_LoginUser")->text(), "管理员");
 }
 
