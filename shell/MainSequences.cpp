@@ -230,10 +230,10 @@ void TFrm_Main::B_M_ZswjClick() {
 void TFrm_Main::B_T_SxdnsjClick() {
     SystemClockSetter* setter = clockSetter;
     const TimeServerAddress server = ConfiguredTimeServer();
-    StartWorker([self = QPointer<TFrm_Main>(this), setter, server] {
-        const QString result = SyncClockFromTimeServer(server, *setter);
-        RunOnMainThread(self, [&] { self->ShowInfoBox(result); });
-    });
+    RunOnWorker(
+        this, {}, WorkerFailureCode,
+        [setter, server] { return SyncClockFromTimeServer(server, *setter); },
+        [this](const QString& result) { ShowInfoBox(result); });
 }
 
 // --- Start-up -------------------------------------------------------------------------------
