@@ -5,6 +5,9 @@
 
 // Background work of the windows.
 //
+// Windows reach this through RunBehindWaitBox and RunOnWorker (app/ui/BehindWaitBox.h), which
+// wrap the pattern below; it is spelt out here for the rare step sequence they do not fit.
+//
 // A window runs its slow work (database, files, network) on a worker thread and hands every
 // step that touches widgets back to the GUI thread:
 //

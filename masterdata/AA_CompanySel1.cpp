@@ -1,6 +1,7 @@
 #include "masterdata/AA_CompanySel1.h"
 
 #include "app/SelectBuilder.h"
+#include "app/ui/DialogSetup.h"
 #include "masterdata/ChooserLoad.h"
 
 #include <QHBoxLayout>
@@ -75,10 +76,10 @@ int CompareAccountTexts(const QString& a, const QString& b) {
 }
 
 TFrm_AA_CompanySel1::TFrm_AA_CompanySel1(QWidget* owner) : QDialog(owner) {
-    setWindowTitle(QStringLiteral("选择账户"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(738, 462);
+    SetUpDialog(*this, {.caption = QStringLiteral("选择账户"),
+                        .border = DialogBorder::Fixed,
+                        .fixedSize = {738, 462},
+                        .fontPixels = 0});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -88,35 +89,37 @@ TFrm_AA_CompanySel1::TFrm_AA_CompanySel1(QWidget* owner) : QDialog(owner) {
     auto* top = new QHBoxLayout(panel3);
     top->setContentsMargins(0, 12, 12, 12);
     top->addStretch();
-    SpBtClose = new QToolButton(panel3);
-    SpBtClose->setText(QStringLiteral("退出"));
-    SpBtClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    SpBtClose->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    SpBtClose->setAutoRaise(true);
-    SpBtClose->setFixedSize(90, 36);
-    top->addWidget(SpBtClose);
+    closeButton = new QToolButton(panel3);
+    closeButton->setText(QStringLiteral("退出"));
+    closeButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    closeButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    closeButton->setAutoRaise(true);
+    closeButton->setFixedSize(90, 36);
+    top->addWidget(closeButton);
     layout->addWidget(panel3);
 
-    ListView1 = new QTableWidget(0, 2, this);
-    ListView1->setHorizontalHeaderLabels({QStringLiteral("开户银行"), QStringLiteral("开户账号")});
-    ListView1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    ListView1->setColumnWidth(0, 400);
-    ListView1->setColumnWidth(1, 300);
-    ListView1->verticalHeader()->hide();
-    ListView1->verticalHeader()->setDefaultSectionSize(32);
-    ListView1->setShowGrid(true);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setToolTip(QStringLiteral("双击选择账户"));
-    ListView1->setItemDelegate(new AccountRowDelegate(ListView1));
-    ListView1->horizontalHeader()->setSectionsClickable(true);
-    layout->addWidget(ListView1);
+    accountList = new QTableWidget(0, 2, this);
+    NameParts({{accountList, "ListView1"}, {closeButton, "SpBtClose"}});
+    accountList->setHorizontalHeaderLabels(
+        {QStringLiteral("开户银行"), QStringLiteral("开户账号")});
+    accountList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    accountList->setColumnWidth(0, 400);
+    accountList->setColumnWidth(1, 300);
+    accountList->verticalHeader()->hide();
+    accountList->verticalHeader()->setDefaultSectionSize(32);
+    accountList->setShowGrid(true);
+    accountList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    accountList->setSelectionMode(QAbstractItemView::SingleSelection);
+    accountList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    accountList->setToolTip(QStringLiteral("双击选择账户"));
+    accountList->setItemDelegate(new AccountRowDelegate(accountList));
+    accountList->horizontalHeader()->setSectionsClickable(true);
+    layout->addWidget(accountList);
 
-    connect(SpBtClose, &QToolButton::clicked, this, &QDialog::reject);
-    connect(ListView1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+    connect(closeButton, &QToolButton::clicked, this, &QDialog::reject);
+    connect(accountList->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TFrm_AA_CompanySel1::ListView1ColumnClick);
-    connect(ListView1, &QTableWidget::cellDoubleClicked, this,
+    connect(accountList, &QTableWidget::cellDoubleClicked, this,
             &TFrm_AA_CompanySel1::ListView1DblClick);
 }
 
@@ -143,19 +146,19 @@ void TFrm_AA_CompanySel1::LoadAccounts() {
             FillAccountList();
         },
         // The list repaints once, when the rows are in.
-        [this](bool busy) { ListView1->setUpdatesEnabled(!busy); });
+        [this](bool busy) { accountList->setUpdatesEnabled(!busy); });
 }
 
 void TFrm_AA_CompanySel1::FillAccountList() {
-    ListView1->setRowCount(0);
+    accountList->setRowCount(0);
     const QVector<BankAccount> accounts = PartnerBankAccounts(FDM_Master1);
-    ListView1->setRowCount(int(accounts.size()));
+    accountList->setRowCount(int(accounts.size()));
     for (int i = 0; i < accounts.size(); ++i) {
-        ListView1->setItem(i, 0, new QTableWidgetItem(accounts[i].bankName));
-        ListView1->setItem(i, 1, new QTableWidgetItem(accounts[i].bankNo));
+        accountList->setItem(i, 0, new QTableWidgetItem(accounts[i].bankName));
+        accountList->setItem(i, 1, new QTableWidgetItem(accounts[i].bankNo));
     }
     if (!accounts.isEmpty())
-        ListView1->selectRow(0);
+        accountList->selectRow(0);
 }
 
 void TFrm_AA_CompanySel1::ListView1ColumnClick(int column) {
@@ -163,9 +166,9 @@ void TFrm_AA_CompanySel1::ListView1ColumnClick(int column) {
     SortDirection = SortDirection == 1 ? 0 : 1;
     QVector<BankAccount> rows;
     int selected = -1;
-    for (int i = 0; i < ListView1->rowCount(); ++i) {
-        rows.push_back({ListView1->item(i, 0)->text(), ListView1->item(i, 1)->text()});
-        if (ListView1->item(i, 0)->isSelected())
+    for (int i = 0; i < accountList->rowCount(); ++i) {
+        rows.push_back({accountList->item(i, 0)->text(), accountList->item(i, 1)->text()});
+        if (accountList->item(i, 0)->isSelected())
             selected = i;
     }
     QVector<int> order(rows.size());
@@ -175,22 +178,22 @@ void TFrm_AA_CompanySel1::ListView1ColumnClick(int column) {
         const int r = CompareAccountTexts(key(x), key(y));
         return SortDirection == 1 ? r < 0 : r > 0;
     });
-    ListView1->clearSelection();
+    accountList->clearSelection();
     for (int i = 0; i < order.size(); ++i) {
-        ListView1->item(i, 0)->setText(rows[order[i]].bankName);
-        ListView1->item(i, 1)->setText(rows[order[i]].bankNo);
+        accountList->item(i, 0)->setText(rows[order[i]].bankName);
+        accountList->item(i, 1)->setText(rows[order[i]].bankNo);
         if (order[i] == selected)
-            ListView1->selectRow(i);
+            accountList->selectRow(i);
     }
 }
 
 void TFrm_AA_CompanySel1::ListView1DblClick() {
-    const QList<QTableWidgetItem*> items = ListView1->selectedItems();
+    const QList<QTableWidgetItem*> items = accountList->selectedItems();
     if (items.isEmpty())
         return;
     const int row = items.front()->row();
-    ChosenBankName = ListView1->item(row, 0)->text();
-    ChosenBankNo = ListView1->item(row, 1)->text();
+    ChosenBankName = accountList->item(row, 0)->text();
+    ChosenBankNo = accountList->item(row, 1)->text();
     Confirmed = 1;
     accept();
 }

@@ -42,9 +42,6 @@ public:
     int Confirmed = 0;
     int PartnerId = 0;
 
-    QTableWidget* ListView1 = nullptr;
-    QToolButton* SpBtClose = nullptr;
-
     /// Reads the partner's row and fills the list (run once, when the window first shows).
     void LoadAccounts();
     /// Fills the list from FDM_Master1 and selects the first row.
@@ -58,6 +55,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    /// The partner's bank accounts; objectName "ListView1"
+    QTableWidget* accountList = nullptr;
+    /// "退出"; objectName "SpBtClose"
+    QToolButton* closeButton = nullptr;
+
     MemTable FDM_Master1;
     bool loaded_ = false;
 };

@@ -9,22 +9,17 @@ namespace arap {
 
 TFrm_AA_OneQuery::TFrm_AA_OneQuery(QWidget* owner) : PickListFrame(owner) {
     setObjectName(QStringLiteral("Frm_AA_OneQuery1"));
-    GridColumnSpec name;
-    name.field = QStringLiteral("name");
-    name.width = 165;
-    name.readOnly = true;
-    GridColumnSpec code;
-    code.field = QStringLiteral("namecode");
-    code.width = 90;
-    code.readOnly = true;
-    cxGrid1->setColumns({name, code});
-    cxGrid1->setIndicatorVisible(true);
-    cxGrid1->setIndicatorWidth(35);
+    rowGrid->setColumns({
+        {.field = QStringLiteral("name"), .width = 165, .readOnly = true},
+        {.field = QStringLiteral("namecode"), .width = 90, .readOnly = true},
+    });
+    rowGrid->setIndicatorVisible(true);
+    rowGrid->setIndicatorWidth(35);
 }
 
 void TFrm_AA_OneQuery::SetupOnePickList(const PickSetup& setup) {
     beginSetup(setup);
-    SpBtAdd->setVisible(true);
+    addButton->setVisible(true);
     finishSetup(400);
     const DictionaryKind kind = DictionaryKindOf(Query.TableName, Query.KeyFieldName);
     SetupKeyFieldName = kind.keyField;

@@ -1,6 +1,7 @@
 #include "masterdata/AA_PatchEdit1.h"
 
 #include "app/SelectBuilder.h"
+#include "app/ui/DialogSetup.h"
 #include "masterdata/ChooserLoad.h"
 
 #include <QComboBox>
@@ -47,30 +48,30 @@ QVector<PatchChoice> PatchChoicesFrom(const MemTable& rows, const QString& keyCo
 }
 
 TFrm_AA_PatchEdit1::TFrm_AA_PatchEdit1(QWidget* owner) : QDialog(owner) {
-    setWindowTitle(QStringLiteral("批量更新"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(352, 165);
+    SetUpDialog(*this, {.caption = QStringLiteral("批量更新"),
+                        .border = DialogBorder::Fixed,
+                        .fixedSize = {352, 165},
+                        .fontPixels = 0});
 
     auto* layout = new QHBoxLayout(this);
     auto* panel1 = new QGroupBox(this);
     auto* left = new QVBoxLayout(panel1);
-    Label4 = new QLabel(QStringLiteral("名称："), panel1);
-    BoxGoodsFlag = new QComboBox(panel1);
-    BoxGoodsFlag->setEditable(false);
-    BoxGoodsFlag->setFixedWidth(210);
-    BoxGoodsFlag->setMaxVisibleItems(20);
-    BoxGoodsFlag->installEventFilter(this);
+    choiceCaption = new QLabel(QStringLiteral("名称："), panel1);
+    choiceBox = new QComboBox(panel1);
+    choiceBox->setEditable(false);
+    choiceBox->setFixedWidth(210);
+    choiceBox->setMaxVisibleItems(20);
+    choiceBox->installEventFilter(this);
     left->addStretch();
-    left->addWidget(Label4);
-    left->addWidget(BoxGoodsFlag);
+    left->addWidget(choiceCaption);
+    left->addWidget(choiceBox);
     left->addStretch();
     layout->addWidget(panel1, 1);
 
     auto* right = new QVBoxLayout;
-    BitBtn2 = new QPushButton(QStringLiteral("确定(&O)"), this);
-    BitBtn3 = new QPushButton(QStringLiteral("退出(&C)"), this);
-    for (QPushButton* b : {BitBtn2, BitBtn3}) {
+    confirmButton = new QPushButton(QStringLiteral("确定(&O)"), this);
+    exitButton = new QPushButton(QStringLiteral("退出(&C)"), this);
+    for (QPushButton* b : {confirmButton, exitButton}) {
         b->setFixedSize(90, 36);
         b->setAutoDefault(false);
         right->addWidget(b);
@@ -78,15 +79,19 @@ TFrm_AA_PatchEdit1::TFrm_AA_PatchEdit1(QWidget* owner) : QDialog(owner) {
     right->addStretch();
     layout->addLayout(right);
 
-    connect(BitBtn2, &QPushButton::clicked, this, &TFrm_AA_PatchEdit1::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+    connect(confirmButton, &QPushButton::clicked, this, &TFrm_AA_PatchEdit1::BitBtn2Click);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    NameParts({{choiceCaption, "Label4"},
+               {choiceBox, "BoxGoodsFlag"},
+               {confirmButton, "BitBtn2"},
+               {exitButton, "BitBtn3"}});
 }
 
 void TFrm_AA_PatchEdit1::fill(const QVector<PatchChoice>& choices, int selected) {
-    BoxGoodsFlag->clear();
+    choiceBox->clear();
     for (const PatchChoice& c : choices)
-        BoxGoodsFlag->addItem(c.text, c.value);
-    BoxGoodsFlag->setCurrentIndex(selected);
+        choiceBox->addItem(c.text, c.value);
+    choiceBox->setCurrentIndex(selected);
 }
 
 void TFrm_AA_PatchEdit1::showEvent(QShowEvent* event) {
@@ -96,7 +101,7 @@ void TFrm_AA_PatchEdit1::showEvent(QShowEvent* event) {
     prepared_ = true;
     const PatchMode mode = PatchModeOf(ChooserMode);
     if (!mode.label.isEmpty())
-        Label4->setText(mode.label);
+        choiceCaption->setText(mode.label);
     if (ChooserMode < 0) {
         fill(mode.choices, mode.selected);
         return;
@@ -121,21 +126,21 @@ void TFrm_AA_PatchEdit1::LoadChoices() {
 }
 
 void TFrm_AA_PatchEdit1::BitBtn2Click() {
-    const int index = BoxGoodsFlag->currentIndex();
+    const int index = choiceBox->currentIndex();
     if (index < 0)
         return;
-    ChosenValue = BoxGoodsFlag->itemData(index).toInt();
-    ChosenText = BoxGoodsFlag->currentText();
+    ChosenValue = choiceBox->itemData(index).toInt();
+    ChosenText = choiceBox->currentText();
     Confirmed = 1;
     accept();
 }
 
 bool TFrm_AA_PatchEdit1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == BoxGoodsFlag && event->type() == QEvent::KeyPress) {
+    if (watched == choiceBox && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             // Enter only moves on to 确定; it never confirms by itself.
-            BitBtn2->setFocus(Qt::TabFocusReason);
+            confirmButton->setFocus(Qt::TabFocusReason);
             return true;
         }
     }

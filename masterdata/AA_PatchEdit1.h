@@ -43,11 +43,6 @@ class TFrm_AA_PatchEdit1 : public QDialog {
 public:
     explicit TFrm_AA_PatchEdit1(QWidget* owner = nullptr);
 
-    QLabel* Label4 = nullptr;
-    QComboBox* BoxGoodsFlag = nullptr;
-    QPushButton* BitBtn2 = nullptr; ///< 确定(&O)
-    QPushButton* BitBtn3 = nullptr; ///< 退出(&C)
-
     int Confirmed = 0;
     int ChooserMode = 0;
     int ChosenValue = 0;
@@ -67,6 +62,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// The caption of the value chosen; objectName "Label4"
+    QLabel* choiceCaption = nullptr;
+    /// The values to choose from; objectName "BoxGoodsFlag"
+    QComboBox* choiceBox = nullptr;
+    /// "确定(&O)"; objectName "BitBtn2"
+    QPushButton* confirmButton = nullptr;
+    /// "退出(&C)"; objectName "BitBtn3"
+    QPushButton* exitButton = nullptr;
+
     void fill(const QVector<PatchChoice>& choices, int selected);
 
     MemTable FDM_Master1;

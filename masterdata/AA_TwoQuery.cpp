@@ -34,11 +34,7 @@ void ColourPickCell(const GridCellContext& cell, GridCellStyle& style) {
 }
 
 GridColumnSpec ColumnOf(const PickColumn& c) {
-    GridColumnSpec spec;
-    spec.field = c.field;
-    spec.caption = c.caption;
-    spec.width = c.width;
-    spec.readOnly = true;
+    GridColumnSpec spec{.field = c.field, .caption = c.caption, .width = c.width, .readOnly = true};
     switch (c.kind) {
     case PickColumn::Kind::Check:
         spec.editor = GridEditorKind::CheckBox;
@@ -58,8 +54,8 @@ GridColumnSpec ColumnOf(const PickColumn& c) {
 
 TFrm_AA_TwoQuery::TFrm_AA_TwoQuery(QWidget* owner) : PickListFrame(owner) {
     setObjectName(QStringLiteral("Frm_AA_TwoQuery1"));
-    cxGrid1->setCellStyleRule(&ColourPickCell);
-    cxGrid1->setColumns(
+    rowGrid->setCellStyleRule(&ColourPickCell);
+    rowGrid->setColumns(
         {ColumnOf({"tablecode", QString(), 90}), ColumnOf({"name", QString(), 165})});
 }
 
@@ -80,9 +76,9 @@ void TFrm_AA_TwoQuery::SetCallerControls(int callerKind, int billSide, QLineEdit
 
 void TFrm_AA_TwoQuery::SetupTwoPickList(const PickSetup& setup) {
     beginSetup(setup);
-    SpBtClear->setVisible(true);
-    SpBtAdd->setVisible(setup.baseFilter != OperatorListFilter &&
-                        setup.baseFilter != QLatin1String("loginflag=1"));
+    clearButton->setVisible(true);
+    addButton->setVisible(setup.baseFilter != OperatorListFilter &&
+                          setup.baseFilter != QLatin1String("loginflag=1"));
     int width = 400;
     if (GridMode != 0 || Query.TableName == QLatin1String("aa_goods") ||
         Query.TableName == QLatin1String("aa_company"))
@@ -90,7 +86,7 @@ void TFrm_AA_TwoQuery::SetupTwoPickList(const PickSetup& setup) {
     QVector<GridColumnSpec> columns;
     for (const PickColumn& c : TwoPickColumns(Query.TableName, BillSide, Query.BaseFilter))
         columns.push_back(ColumnOf(c));
-    cxGrid1->setColumns(columns);
+    rowGrid->setColumns(columns);
     finishSetup(width);
 }
 

@@ -1,14 +1,15 @@
 #include "masterdata/Clt_GridCfg.h"
 
 #include "app/Globals.h"
-#include "app/ui/WaitBox.h"
-#include "app/Worker.h"
+#include "app/ui/BehindWaitBox.h"
+#include "app/ui/DialogSetup.h"
 #include "app/ui/GridStyles.h"
+#include "app/ui/MessageBoxes.h"
+#include "app/ui/WaitBox.h"
 #include "platform/grid/DataGrid.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -22,43 +23,36 @@ const QString kCaption = QStringLiteral("表格列配置");
 const QString kRestoreWaitText = QStringLiteral("正在恢复默认列配置，请稍候......");
 const QColor kFixedCaptionText(31, 41, 55);
 
-GridColumnSpec textColumn(const char* field, const char* caption, int width, bool readOnly) {
-    GridColumnSpec c;
-    c.field = QLatin1String(field);
-    c.caption = QString::fromUtf8(caption);
-    c.width = width;
-    c.readOnly = readOnly;
-    return c;
-}
 } // namespace
 
 TFrm_Clt_GridCfg::TFrm_Clt_GridCfg(QWidget* owner) : WorkerDialog(owner) {
-    setWindowTitle(kCaption);
-    setMinimumSize(835, 500);
-    resize(839, 425);
+    SetUpDialog(
+        *this,
+        {.caption = kCaption, .minimumSize = {835, 500}, .size = {839, 425}, .fontPixels = 0});
 
-    cxGrid1 = new DataGrid(this);
-    ApplyGridStyles(*cxGrid1);
-    QVector<GridColumnSpec> columns = {
-        textColumn("d_colcaption", "系统列名", 120, true),
-        textColumn("m_colcaption", "自定义列名", 120, false),
-        textColumn("m_colwidth", "自定义列宽", 90, false),
-        textColumn("m_colno", "自定义顺序", 90, false),
-        textColumn("m_showflag", "显示列", 70, false),
-    };
-    // The shown flag is 1 or 0, not a yes/no value: readers select "m_showflag=1".
-    columns[4].editor = GridEditorKind::CheckBox;
-    columns[4].checkedValue = 1;
-    columns[4].uncheckedValue = 0;
-    cxGrid1->setColumns(columns);
-    cxGrid1->setTable(&FDM_Master1);
-    cxGrid1->setEditable(true);
-    cxGrid1->setImmediatePost(true);
-    cxGrid1->setEnterMovesToNextCell(true);
-    cxGrid1->setSortingEnabled(false);
-    cxGrid1->setColumnAutoWidth(true);
-    cxGrid1->setIndicatorWidth(35);
-    cxGrid1->setCellStyleRule([](const GridCellContext& cell, GridCellStyle& style) {
+    columnGrid = new DataGrid(this);
+    ApplyGridStyles(*columnGrid);
+    columnGrid->setColumns({
+        {.field = "d_colcaption", .caption = "系统列名", .width = 120, .readOnly = true},
+        {.field = "m_colcaption", .caption = "自定义列名", .width = 120},
+        {.field = "m_colwidth", .caption = "自定义列宽", .width = 90},
+        {.field = "m_colno", .caption = "自定义顺序", .width = 90},
+        // The shown flag is 1 or 0, not a yes/no value: readers select "m_showflag=1".
+        {.field = "m_showflag",
+         .caption = "显示列",
+         .width = 70,
+         .editor = GridEditorKind::CheckBox,
+         .checkedValue = 1,
+         .uncheckedValue = 0},
+    });
+    columnGrid->setTable(&FDM_Master1);
+    columnGrid->setEditable(true);
+    columnGrid->setImmediatePost(true);
+    columnGrid->setEnterMovesToNextCell(true);
+    columnGrid->setSortingEnabled(false);
+    columnGrid->setColumnAutoWidth(true);
+    columnGrid->setIndicatorWidth(35);
+    columnGrid->setCellStyleRule([](const GridCellContext& cell, GridCellStyle& style) {
         if (cell.field == QLatin1String("d_colcaption")) {
             style.textColor = kFixedCaptionText;
             style.backgroundColor = FixedCellBackColor;
@@ -67,12 +61,12 @@ TFrm_Clt_GridCfg::TFrm_Clt_GridCfg(QWidget* owner) : WorkerDialog(owner) {
         }
     });
 
-    SpeedButton7 = new QPushButton(QStringLiteral("恢复默认列配置"), this);
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
-                              QStringLiteral("保存(&S)"), this);
-    BitBtn3 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                              QStringLiteral("退出(&C)"), this);
-    for (QPushButton* b : {SpeedButton7, BitBtn1, BitBtn3}) {
+    restoreDefaultButton = new QPushButton(QStringLiteral("恢复默认列配置"), this);
+    saveButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
+                                 QStringLiteral("保存(&S)"), this);
+    exitButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
+                                 QStringLiteral("退出(&C)"), this);
+    for (QPushButton* b : {restoreDefaultButton, saveButton, exitButton}) {
         b->setFixedSize(120, 36);
         b->setAutoDefault(false);
     }
@@ -81,31 +75,24 @@ TFrm_Clt_GridCfg::TFrm_Clt_GridCfg(QWidget* owner) : WorkerDialog(owner) {
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(10, 22, 10, 6);
     panelLayout->setSpacing(16);
-    panelLayout->addWidget(SpeedButton7);
+    panelLayout->addWidget(restoreDefaultButton);
     panelLayout->addStretch(1);
-    panelLayout->addWidget(BitBtn1);
-    panelLayout->addWidget(BitBtn3);
+    panelLayout->addWidget(saveButton);
+    panelLayout->addWidget(exitButton);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(3, 3, 0, 3);
     layout->setSpacing(0);
-    layout->addWidget(cxGrid1, 1);
+    layout->addWidget(columnGrid, 1);
     layout->addWidget(panel);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TFrm_Clt_GridCfg::BitBtn1Click);
-    connect(SpeedButton7, &QPushButton::clicked, this, &TFrm_Clt_GridCfg::SpeedButton7Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TFrm_Clt_GridCfg::BitBtn3Click);
-}
-
-template <class Work, class Done>
-void TFrm_Clt_GridCfg::runWorker(const QString& waitText, Work work, Done done) {
-    // The hold starts here, on the GUI thread, so the window counts as busy from the click on.
-    ShowLoadingOverlay(true, waitText);
-    // `work` holds copies of what it needs; the window is reached only through `self` in the
-    // step, so a window destroyed meanwhile is never touched.
-    StartWorker([self = QPointer<TFrm_Clt_GridCfg>(this), work, done] {
-        auto result = work();
-        RunOnMainThread(self, [&] { done(*self, std::move(result)); });
-    });
+    connect(saveButton, &QPushButton::clicked, this, &TFrm_Clt_GridCfg::BitBtn1Click);
+    connect(restoreDefaultButton, &QPushButton::clicked, this,
+            &TFrm_Clt_GridCfg::SpeedButton7Click);
+    connect(exitButton, &QPushButton::clicked, this, &TFrm_Clt_GridCfg::BitBtn3Click);
+    NameParts({{columnGrid, "cxGrid1"},
+               {restoreDefaultButton, "SpeedButton7"},
+               {saveButton, "BitBtn1"},
+               {exitButton, "BitBtn3"}});
 }
 
 void TFrm_Clt_GridCfg::showEvent(QShowEvent* event) {
@@ -113,58 +100,39 @@ void TFrm_Clt_GridCfg::showEvent(QShowEvent* event) {
     if (shownOnce_)
         return;
     shownOnce_ = true;
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        resize(std::max(835, area.width() / 4 * 3), std::max(500, area.height() / 4 * 3));
-        move(area.center() - rect().center());
-    }
+    FitToWorkArea(*this);
     StartColumnLoad();
 }
 
-void TFrm_Clt_GridCfg::ShowLoadingOverlay(bool show, const QString& text) {
-    if (show) {
-        const bool first = !busy();
-        beginWork();
-        if (first) {
-            cxGrid1->beginUpdate();
-            // The wait box's close button only hides the box: the buttons stay off until the end.
-            for (QPushButton* b : {SpeedButton7, BitBtn1, BitBtn3})
-                b->setEnabled(false);
-        }
-        ShowWaitOverlay(this, true, text);
+void TFrm_Clt_GridCfg::holdBehindWaitBox(bool on) {
+    // The wait box's close button only hides the box: the buttons stay off until the end.
+    for (QPushButton* b : {restoreDefaultButton, saveButton, exitButton})
+        b->setEnabled(!on);
+    if (on) {
+        columnGrid->beginUpdate();
         return;
     }
-    if (!busy())
-        return;
-    endWork();
-    if (busy())
-        return;
-    ShowWaitOverlay(this, false, QString());
-    cxGrid1->endUpdate();
-    for (QPushButton* b : {SpeedButton7, BitBtn1, BitBtn3})
-        b->setEnabled(true);
-    cxGrid1->focusFirstRow();
+    columnGrid->endUpdate();
+    columnGrid->focusFirstRow();
 }
 
 void TFrm_Clt_GridCfg::ShowInfoBox(const QString& text) {
-    QMessageBox::information(this, QStringLiteral("提示"), text);
+    ShowMessage(this, text);
 }
 
 bool TFrm_Clt_GridCfg::AskRestoreDefault() {
-    return QMessageBox::question(this, QStringLiteral("询问"),
-                                 QStringLiteral("是否确定恢复默认列配置？"),
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return AskQuestion(this, QStringLiteral("是否确定恢复默认列配置？"));
 }
 
 void TFrm_Clt_GridCfg::StartColumnLoad() {
     const QString name = GridName;
-    runWorker(
-        WaitLoadText, [name] { return LoadColumnList(name); },
-        [](TFrm_Clt_GridCfg& self, GridLayoutRows loaded) {
-            self.ApplyLoadedColumns(std::move(loaded));
-            self.ShowLoadingOverlay(false, QString());
-            Q_EMIT self.columnsLoaded();
-        });
+    RunBehindWaitBox(
+        this, WaitLoadText, WorkerFailureCode, [name] { return LoadColumnList(name); },
+        [this](GridLayoutRows loaded) {
+            ApplyLoadedColumns(std::move(loaded));
+            Q_EMIT columnsLoaded();
+        },
+        HandOver::UnderHold);
 }
 
 void TFrm_Clt_GridCfg::ApplyLoadedColumns(GridLayoutRows loaded) {
@@ -178,21 +146,21 @@ void TFrm_Clt_GridCfg::ApplyLoadedColumns(GridLayoutRows loaded) {
 }
 
 void TFrm_Clt_GridCfg::BitBtn1Click() {
-    cxGrid1->post();
+    columnGrid->post();
     const QString name = GridName;
-    runWorker(
-        WaitSaveText, [name, rows = FDM_Master1] { return SaveColumnList(name, rows); },
-        [](TFrm_Clt_GridCfg& self, const QString& result) {
-            self.ShowLoadingOverlay(false, QString());
+    RunBehindWaitBox(
+        this, WaitSaveText, WorkerFailureCode,
+        [name, rows = FDM_Master1] { return SaveColumnList(name, rows); },
+        [this](const QString& result) {
             if (!result.isEmpty()) {
-                self.ShowInfoBox(result);
-                Q_EMIT self.saveFinished(result);
+                ShowInfoBox(result);
+                Q_EMIT saveFinished(result);
                 return;
             }
-            self.LayoutChanged = 1;
-            self.ShowInfoBox(QStringLiteral("保存成功！"));
-            Q_EMIT self.saveFinished(result);
-            self.StartColumnLoad();
+            LayoutChanged = 1;
+            ShowInfoBox(QStringLiteral("保存成功！"));
+            Q_EMIT saveFinished(result);
+            StartColumnLoad();
         });
 }
 
@@ -204,17 +172,16 @@ void TFrm_Clt_GridCfg::SpeedButton7Click() {
 }
 
 void TFrm_Clt_GridCfg::RestoreDefaultColumns() {
-    cxGrid1->post();
+    columnGrid->post();
     const QString name = GridName;
-    runWorker(
-        kRestoreWaitText, [name] { return RestoreFactoryLayout(name); },
-        [](TFrm_Clt_GridCfg& self, const QString& result) {
-            self.ShowLoadingOverlay(false, QString());
+    RunBehindWaitBox(
+        this, kRestoreWaitText, WorkerFailureCode, [name] { return RestoreFactoryLayout(name); },
+        [this](const QString& result) {
             if (!result.isEmpty())
-                self.ShowInfoBox(result);
-            Q_EMIT self.restoreFinished(result);
+                ShowInfoBox(result);
+            Q_EMIT restoreFinished(result);
             if (result.isEmpty())
-                self.StartColumnLoad();
+                StartColumnLoad();
         });
 }
 
@@ -226,11 +193,10 @@ int OpenGridConfig(QWidget* parent, const QString& gridName) {
     // The right test of the rights list (the administrator role passes every test).
     const QString right = QStringLiteral("0104003");
     if (!OperatorRole.contains(QStringLiteral("管理员权限")) && !OperatorRights.contains(right)) {
-        QMessageBox::information(
-            parent, QStringLiteral("提示"),
-            QStringLiteral(
-                "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在员工目录->"
-                "员工资料->表格列配置中添加【新增】权限！"));
+        ShowMessage(parent,
+                    QStringLiteral(
+                        "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在员工目录->"
+                        "员工资料->表格列配置中添加【新增】权限！"));
         return 0;
     }
     TFrm_Clt_GridCfg editor(parent);

@@ -28,7 +28,7 @@ public:
     QString configKind() const { return ConfigKind; }
     /// The edited column rows (every column of the layout table they came from).
     const MemTable& columnRows() const { return FDM_Master1; }
-    DataGrid* grid() const { return cxGrid1; }
+    DataGrid* grid() const { return columnGrid; }
     bool isBusy() const { return busy(); }
 
     /// Starts loading the column list (operator's rows, else factory rows).
@@ -55,24 +55,25 @@ protected:
     virtual bool AskRestoreDefault();
 
     void showEvent(QShowEvent* event) override;
+    void holdBehindWaitBox(bool on) override;
 
 private:
-    void ShowLoadingOverlay(bool show, const QString& text);
+    /// The grid of the column rows; objectName "cxGrid1"
+    DataGrid* columnGrid = nullptr;
+    /// "恢复默认列配置"; objectName "SpeedButton7"
+    QPushButton* restoreDefaultButton = nullptr;
+    /// "保存(&S)"; objectName "BitBtn1"
+    QPushButton* saveButton = nullptr;
+    /// "退出(&C)"; objectName "BitBtn3"
+    QPushButton* exitButton = nullptr;
+
     void ApplyLoadedColumns(GridLayoutRows loaded);
     void RestoreDefaultColumns();
-    /// Puts the window on hold with `waitText` and runs `work` on a worker thread; `done` then
-    /// gets the window and the result in a main-thread step (skipped when the window is gone)
-    /// and lifts the hold itself.
-    template <class Work, class Done> void runWorker(const QString& waitText, Work work, Done done);
 
     QString GridName;
     QString ConfigKind;
     int LayoutChanged = 0;
     MemTable FDM_Master1;
-    DataGrid* cxGrid1 = nullptr;
-    QPushButton* SpeedButton7 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn3 = nullptr;
     bool shownOnce_ = false;
 };
 

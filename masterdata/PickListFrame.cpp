@@ -3,7 +3,9 @@
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
 #include "app/Rights.h"
+#include "app/ui/DialogSetup.h"
 #include "app/ui/GridStyles.h"
+#include "app/ui/MessageBoxes.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
 
@@ -13,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
@@ -66,37 +67,37 @@ PickListFrame::PickListFrame(QWidget* owner) : QWidget(owner) {
     panel1->setFixedHeight(46);
     auto* top = new QHBoxLayout(panel1);
     top->setContentsMargins(6, 6, 0, 6);
-    Edit1 = new QLineEdit(panel1);
-    Edit1->setPlaceholderText(QStringLiteral("请输入查询内容"));
-    Edit1->setToolTip(QStringLiteral("按回车(Enter)选择数据......"));
-    QFont big = Edit1->font();
+    searchText = new QLineEdit(panel1);
+    searchText->setPlaceholderText(QStringLiteral("请输入查询内容"));
+    searchText->setToolTip(QStringLiteral("按回车(Enter)选择数据......"));
+    QFont big = searchText->font();
     big.setPointSizeF(big.pointSizeF() * 1.3);
-    Edit1->setFont(big);
-    SpBtSearch = MakeButton(panel1, QStringLiteral("查询"), QStyle::SP_CustomBase);
-    SpBtSearch->hide();
+    searchText->setFont(big);
+    searchButton = MakeButton(panel1, QStringLiteral("查询"), QStyle::SP_CustomBase);
+    searchButton->hide();
     auto* panel3 = new QWidget(panel1);
     panel3->setFixedWidth(100);
     auto* clearBox = new QHBoxLayout(panel3);
     clearBox->setContentsMargins(4, 0, 4, 0);
-    SpBtClear = MakeButton(panel3, QStringLiteral("清空数据"), QStyle::SP_DialogResetButton);
-    SpBtClear->setToolTip(QStringLiteral("清空已选数据"));
-    clearBox->addWidget(SpBtClear);
-    top->addWidget(Edit1, 1);
-    top->addWidget(SpBtSearch);
+    clearButton = MakeButton(panel3, QStringLiteral("清空数据"), QStyle::SP_DialogResetButton);
+    clearButton->setToolTip(QStringLiteral("清空已选数据"));
+    clearBox->addWidget(clearButton);
+    top->addWidget(searchText, 1);
+    top->addWidget(searchButton);
     top->addWidget(panel3);
     panel4->addWidget(panel1);
 
     // The list: no headers, columns sharing the width, whole rows.
-    cxGrid1 = new DataGrid(panel4Frame);
-    cxGrid1->setTable(&FDM_Pop);
-    ApplyGridStyles(*cxGrid1);
-    cxGrid1->setToolTip(QStringLiteral("双击选择数据......"));
-    cxGrid1->view()->horizontalHeader()->hide();
-    cxGrid1->setColumnAutoWidth(true);
-    cxGrid1->setSortingEnabled(false);
-    cxGrid1->setIndicatorVisible(false);
-    cxGrid1->view()->setWordWrap(true);
-    panel4->addWidget(cxGrid1, 1);
+    rowGrid = new DataGrid(panel4Frame);
+    rowGrid->setTable(&FDM_Pop);
+    ApplyGridStyles(*rowGrid);
+    rowGrid->setToolTip(QStringLiteral("双击选择数据......"));
+    rowGrid->view()->horizontalHeader()->hide();
+    rowGrid->setColumnAutoWidth(true);
+    rowGrid->setSortingEnabled(false);
+    rowGrid->setIndicatorVisible(false);
+    rowGrid->view()->setWordWrap(true);
+    panel4->addWidget(rowGrid, 1);
 
     // Paging bar: the page label a quarter, each button 15 %.
     auto* gridPanel1 = new QWidget(panel4Frame);
@@ -104,20 +105,21 @@ PickListFrame::PickListFrame(QWidget* owner) : QWidget(owner) {
     auto* paging = new QHBoxLayout(gridPanel1);
     paging->setContentsMargins(0, 0, 0, 0);
     paging->setSpacing(0);
-    LB_Total = new QLabel(QStringLiteral("第0/0[0]页"), gridPanel1);
-    LB_Total->setAlignment(Qt::AlignCenter);
-    LB_Total->setWordWrap(true);
-    QFont small = LB_Total->font();
+    totalLine = new QLabel(QStringLiteral("第0/0[0]页"), gridPanel1);
+    totalLine->setAlignment(Qt::AlignCenter);
+    totalLine->setWordWrap(true);
+    QFont small = totalLine->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
-    LB_Total->setFont(small);
-    LB_Total->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    paging->addWidget(LB_Total, 25);
-    SpBtFirst = MakePageButton(gridPanel1, QStringLiteral("首页"));
-    SpBtPrior = MakePageButton(gridPanel1, QStringLiteral("上一页"));
-    SpBtNext = MakePageButton(gridPanel1, QStringLiteral("下一页"));
-    SpBtLast = MakePageButton(gridPanel1, QStringLiteral("尾页"));
-    SpBtAll = MakePageButton(gridPanel1, QStringLiteral("全部"));
-    for (QToolButton* b : {SpBtFirst, SpBtPrior, SpBtNext, SpBtLast, SpBtAll}) {
+    totalLine->setFont(small);
+    totalLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    paging->addWidget(totalLine, 25);
+    firstPageButton = MakePageButton(gridPanel1, QStringLiteral("首页"));
+    priorPageButton = MakePageButton(gridPanel1, QStringLiteral("上一页"));
+    nextPageButton = MakePageButton(gridPanel1, QStringLiteral("下一页"));
+    lastPageButton = MakePageButton(gridPanel1, QStringLiteral("尾页"));
+    allRowsButton = MakePageButton(gridPanel1, QStringLiteral("全部"));
+    for (QToolButton* b :
+         {firstPageButton, priorPageButton, nextPageButton, lastPageButton, allRowsButton}) {
         b->setEnabled(false);
         paging->addWidget(b, 15);
     }
@@ -132,29 +134,41 @@ PickListFrame::PickListFrame(QWidget* owner) : QWidget(owner) {
     panel2->setFixedHeight(30);
     auto* bottom = new QHBoxLayout(panel2);
     bottom->setContentsMargins(4, 0, 4, 0);
-    SpBtAdd = MakeButton(panel2, QStringLiteral("新增"), QStyle::SP_FileDialogNewFolder);
-    SpBtAdd->setFixedWidth(65);
-    SpBtClose = MakeButton(panel2, QStringLiteral("退出"), QStyle::SP_DialogCloseButton);
-    SpBtClose->setFixedWidth(60);
-    bottom->addWidget(SpBtAdd);
+    addButton = MakeButton(panel2, QStringLiteral("新增"), QStyle::SP_FileDialogNewFolder);
+    addButton->setFixedWidth(65);
+    closeButton = MakeButton(panel2, QStringLiteral("退出"), QStyle::SP_DialogCloseButton);
+    closeButton->setFixedWidth(60);
+    bottom->addWidget(addButton);
     bottom->addStretch();
-    bottom->addWidget(SpBtClose);
+    bottom->addWidget(closeButton);
     panel4->addWidget(panel2);
 
-    setFocusProxy(Edit1);
-    Edit1->installEventFilter(this);
-    connect(Edit1, &QLineEdit::textChanged, this, &PickListFrame::SpBtSearchClick);
-    connect(SpBtSearch, &QToolButton::clicked, this, &PickListFrame::SpBtSearchClick);
-    connect(SpBtClear, &QToolButton::clicked, this, &PickListFrame::SpBtClearClick);
-    connect(SpBtClose, &QToolButton::clicked, this, &PickListFrame::SpBtCloseClick);
-    connect(SpBtAdd, &QToolButton::clicked, this, [this] { SpBtAddClick(); });
-    connect(SpBtFirst, &QToolButton::clicked, this, &PickListFrame::SpBtFirstClick);
-    connect(SpBtPrior, &QToolButton::clicked, this, &PickListFrame::SpBtPriorClick);
-    connect(SpBtNext, &QToolButton::clicked, this, &PickListFrame::SpBtNextClick);
-    connect(SpBtLast, &QToolButton::clicked, this, &PickListFrame::SpBtLastClick);
-    connect(SpBtAll, &QToolButton::clicked, this, &PickListFrame::SpBtAllClick);
-    connect(cxGrid1, &DataGrid::rowActivated, this, &PickListFrame::pick);
-    connect(cxGrid1, &DataGrid::rowDoubleClicked, this, &PickListFrame::pick);
+    setFocusProxy(searchText);
+    searchText->installEventFilter(this);
+    connect(searchText, &QLineEdit::textChanged, this, &PickListFrame::SpBtSearchClick);
+    connect(searchButton, &QToolButton::clicked, this, &PickListFrame::SpBtSearchClick);
+    connect(clearButton, &QToolButton::clicked, this, &PickListFrame::SpBtClearClick);
+    connect(closeButton, &QToolButton::clicked, this, &PickListFrame::SpBtCloseClick);
+    connect(addButton, &QToolButton::clicked, this, [this] { SpBtAddClick(); });
+    connect(firstPageButton, &QToolButton::clicked, this, &PickListFrame::SpBtFirstClick);
+    connect(priorPageButton, &QToolButton::clicked, this, &PickListFrame::SpBtPriorClick);
+    connect(nextPageButton, &QToolButton::clicked, this, &PickListFrame::SpBtNextClick);
+    connect(lastPageButton, &QToolButton::clicked, this, &PickListFrame::SpBtLastClick);
+    connect(allRowsButton, &QToolButton::clicked, this, &PickListFrame::SpBtAllClick);
+    connect(rowGrid, &DataGrid::rowActivated, this, &PickListFrame::pick);
+    connect(rowGrid, &DataGrid::rowDoubleClicked, this, &PickListFrame::pick);
+    NameParts({{searchText, "Edit1"},
+               {searchButton, "SpBtSearch"},
+               {clearButton, "SpBtClear"},
+               {rowGrid, "cxGrid1"},
+               {totalLine, "LB_Total"},
+               {firstPageButton, "SpBtFirst"},
+               {priorPageButton, "SpBtPrior"},
+               {nextPageButton, "SpBtNext"},
+               {lastPageButton, "SpBtLast"},
+               {allRowsButton, "SpBtAll"},
+               {addButton, "SpBtAdd"},
+               {closeButton, "SpBtClose"}});
 }
 
 PickListFrame::~PickListFrame() = default;
@@ -172,9 +186,9 @@ void PickListFrame::PlaceOnPanel(QWidget* panel) {
 
 void PickListFrame::beginSetup(const PickSetup& setup) {
     InSetup = true;
-    Edit1->clear();
+    searchText->clear();
     FDM_Pop.close();
-    cxGrid1->refresh();
+    rowGrid->refresh();
     GridMode = setup.gridMode;
     PopupPanel = setup.popupPanel;
     TargetEdit = setup.targetEdit;
@@ -226,12 +240,12 @@ void PickListFrame::RunPendingLoad() {
 
 void PickListFrame::SetPickBusy(bool busy) {
     if (busy) {
-        cxGrid1->beginUpdate();
+        rowGrid->beginUpdate();
         return;
     }
-    cxGrid1->endUpdate();
+    rowGrid->endUpdate();
     if (FDM_Pop.rowCount() > 0)
-        cxGrid1->setCurrentRow(0);
+        rowGrid->setCurrentRow(0);
 }
 
 void PickListFrame::LoadPickPage() {
@@ -239,15 +253,15 @@ void PickListFrame::LoadPickPage() {
 }
 
 void PickListFrame::ShowPageState() {
-    cxGrid1->sortByColumn(-1);
+    rowGrid->sortByColumn(-1);
     Paging.applyPageState();
-    SpBtFirst->setEnabled(Paging.firstEnabled);
-    SpBtPrior->setEnabled(Paging.priorEnabled);
-    SpBtNext->setEnabled(Paging.nextEnabled);
-    SpBtLast->setEnabled(Paging.lastEnabled);
-    SpBtAll->setEnabled(Paging.allEnabled);
-    LB_Total->setEnabled(Paging.labelEnabled());
-    LB_Total->setText(Paging.label());
+    firstPageButton->setEnabled(Paging.firstEnabled);
+    priorPageButton->setEnabled(Paging.priorEnabled);
+    nextPageButton->setEnabled(Paging.nextEnabled);
+    lastPageButton->setEnabled(Paging.lastEnabled);
+    allRowsButton->setEnabled(Paging.allEnabled);
+    totalLine->setEnabled(Paging.labelEnabled());
+    totalLine->setText(Paging.label());
 }
 
 // ---- commands ------------------------------------------------------------------------------
@@ -255,13 +269,13 @@ void PickListFrame::ShowPageState() {
 void PickListFrame::SpBtSearchClick() {
     if (InSetup)
         return;
-    Query.Search = PickSearchCondition(Query.TableName, Edit1->text());
+    Query.Search = PickSearchCondition(Query.TableName, searchText->text());
     Paging.first();
     StartPickLoad();
 }
 
 void PickListFrame::Edit1DblClick() {
-    Edit1->clear();
+    searchText->clear();
 }
 
 void PickListFrame::SpBtFirstClick() {
@@ -322,7 +336,7 @@ void PickListFrame::pick() {
 int PickListFrame::pickedRow() const {
     if (FDM_Pop.rowCount() == 0)
         return -1;
-    const int row = cxGrid1->currentRow();
+    const int row = rowGrid->currentRow();
     return row >= 0 ? row : 0;
 }
 
@@ -332,12 +346,12 @@ void PickListFrame::runAddNew(const AddNewPlan& plan, AddNewRequest request) {
     if (plan.window == AddNewPlan::Window::None)
         return;
     if (!HasRight(plan.rightCode)) {
-        QMessageBox::information(this, QStringLiteral("提示"), plan.refusalText);
+        ShowMessage(this, plan.refusalText);
         return;
     }
     request.window = plan.window;
     request.owner = this;
-    request.presetName = Edit1->text();
+    request.presetName = searchText->text();
     request.appendToList = [self = QPointer<PickListFrame>(this)](const MemTable& saved) {
         if (self)
             self->appendSavedRecord(saved);
@@ -355,25 +369,25 @@ void PickListFrame::appendSavedRecord(const MemTable& saved) {
             values[i] = saved.value(0, name);
     }
     const int row = FDM_Pop.appendRow(values);
-    cxGrid1->refresh();
-    cxGrid1->setCurrentRow(row);
+    rowGrid->refresh();
+    rowGrid->setCurrentRow(row);
 }
 
 // ---- keys ----------------------------------------------------------------------------------
 
 bool PickListFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edit1) {
+    if (watched == searchText) {
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             switch (key->key()) {
             case Qt::Key_Down:
             case Qt::Key_Up: {
                 // The list's row moves; the caret stays where it is.
-                const int current = cxGrid1->currentRow();
+                const int current = rowGrid->currentRow();
                 const int step = key->key() == Qt::Key_Down ? 1 : -1;
                 const int target = current < 0 ? 0 : current + step;
                 if (target >= 0 && target < FDM_Pop.rowCount())
-                    cxGrid1->setCurrentRow(target);
+                    rowGrid->setCurrentRow(target);
                 return true;
             }
             case Qt::Key_Return:

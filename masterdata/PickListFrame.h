@@ -24,6 +24,7 @@ struct PickSetup {
     QWidget* popupPanel = nullptr;
     /// The box that receives the pick (edit mode).
     PopupEdit* targetEdit = nullptr;
+
     QString tableName;
     QString keyFieldName;
     QString fieldList = QStringLiteral("*");
@@ -62,20 +63,10 @@ public:
     /// Puts the frame on a host's panel (its PL_TwoQuery or PL_OneQuery), filling it; the panel
     /// keeps its height, the set-ups give it its width.
     void PlaceOnPanel(QWidget* panel);
+    /// The grid of the rows, for a host that numbers them.
+    DataGrid* grid() const { return rowGrid; }
 
     // Controls.
-    QLineEdit* Edit1 = nullptr;
-    QToolButton* SpBtSearch = nullptr; ///< hidden
-    QToolButton* SpBtClear = nullptr;
-    DataGrid* cxGrid1 = nullptr;
-    QLabel* LB_Total = nullptr;
-    QToolButton* SpBtFirst = nullptr;
-    QToolButton* SpBtPrior = nullptr;
-    QToolButton* SpBtNext = nullptr;
-    QToolButton* SpBtLast = nullptr;
-    QToolButton* SpBtAll = nullptr;
-    QToolButton* SpBtAdd = nullptr;
-    QToolButton* SpBtClose = nullptr;
 
     /// The rows of the current page (or of every row after "全部").
     MemTable FDM_Pop;
@@ -120,6 +111,31 @@ public:
     virtual void SpBtAddClick() = 0;
 
 protected:
+    /// The typed search text; objectName "Edit1"
+    QLineEdit* searchText = nullptr;
+    /// Hidden: the search runs as the text changes; objectName "SpBtSearch"
+    QToolButton* searchButton = nullptr;
+    /// Clears the search text; objectName "SpBtClear"
+    QToolButton* clearButton = nullptr;
+    /// The rows of the page; objectName "cxGrid1"
+    DataGrid* rowGrid = nullptr;
+    /// The row count and page; objectName "LB_Total"
+    QLabel* totalLine = nullptr;
+    /// First page; objectName "SpBtFirst"
+    QToolButton* firstPageButton = nullptr;
+    /// Page before; objectName "SpBtPrior"
+    QToolButton* priorPageButton = nullptr;
+    /// Page after; objectName "SpBtNext"
+    QToolButton* nextPageButton = nullptr;
+    /// Last page; objectName "SpBtLast"
+    QToolButton* lastPageButton = nullptr;
+    /// "全部": every row on one page; objectName "SpBtAll"
+    QToolButton* allRowsButton = nullptr;
+    /// Adds a record; objectName "SpBtAdd"
+    QToolButton* addButton = nullptr;
+    /// Closes the pick list; objectName "SpBtClose"
+    QToolButton* closeButton = nullptr;
+
     explicit PickListFrame(QWidget* owner);
 
     /// The first steps of a set-up: empties search box and list, takes the configuration.

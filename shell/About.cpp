@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/VersionLine.h"
+#include "app/ui/DialogSetup.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -74,13 +75,11 @@ QString TFrm_About::ChatLink(const QString& number) {
 
 TFrm_About::TFrm_About(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("Frm_About"));
-    setWindowTitle(QStringLiteral("关于我们"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    setFixedSize(546, 358);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    SetUpDialog(*this, {.caption = QStringLiteral("关于我们"),
+                        .border = DialogBorder::Fixed,
+                        .fixedSize = {546, 358},
+                        .fontPixels = 0,
+                        .whiteBackground = true});
     QFont f;
     f.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans CJK SC")});
     f.setPixelSize(12);
@@ -98,30 +97,35 @@ TFrm_About::TFrm_About(QWidget* owner) : QDialog(owner) {
     for (int row = 1; row <= 5; ++row)
         grid->setRowMinimumHeight(row, 30);
 
-    LB_CopyRight_L = makeLabel(QString(), this, Qt::AlignHCenter);
-    LB_CopyRight_L->setStyleSheet(QStringLiteral("color:#212121; font-weight:bold;"));
-    grid->addWidget(LB_CopyRight_L, 1, 0, 1, 3);
+    copyrightLine = makeLabel(QString(), this, Qt::AlignHCenter);
+    copyrightLine->setStyleSheet(QStringLiteral("color:#212121; font-weight:bold;"));
+    grid->addWidget(copyrightLine, 1, 0, 1, 3);
 
     const struct {
         const char* caption;
         QLabel** field;
         int row;
-    } rows[] = {{"版本：", &LB_Ver, 2},
-                {"联系电话：", &LB_Phone, 3},
-                {"QQ：", &LB_QQ, 4},
-                {"官方网站：", &LB_OfficialURL, 5}};
+    } rows[] = {{"版本：", &versionLine, 2},
+                {"联系电话：", &phoneLine, 3},
+                {"QQ：", &chatLink, 4},
+                {"官方网站：", &webSiteLink, 5}};
     for (const auto& r : rows) {
         grid->addWidget(makeLabel(QString::fromUtf8(r.caption), this, Qt::AlignRight), r.row, 0);
         *r.field = makeLabel(QString(), this, Qt::AlignLeft);
         grid->addWidget(*r.field, r.row, 1, 1, 2);
     }
-    LB_Phone->setText(kSupportPhone);
-    LB_QQ->setText(kSupportChat);
-    LB_OfficialURL->setText(OfficialSiteAddress);
-    makeLink(LB_QQ, QStringLiteral("点击联系我们"));
-    makeLink(LB_OfficialURL, QStringLiteral("访问官方网站"));
-    LB_QQ->installEventFilter(this);
-    LB_OfficialURL->installEventFilter(this);
+    phoneLine->setText(kSupportPhone);
+    chatLink->setText(kSupportChat);
+    webSiteLink->setText(OfficialSiteAddress);
+    makeLink(chatLink, QStringLiteral("点击联系我们"));
+    makeLink(webSiteLink, QStringLiteral("访问官方网站"));
+    chatLink->installEventFilter(this);
+    webSiteLink->installEventFilter(this);
+    NameParts({{copyrightLine, "LB_CopyRight_L"},
+               {versionLine, "LB_Ver"},
+               {phoneLine, "LB_Phone"},
+               {chatLink, "LB_QQ"},
+               {webSiteLink, "LB_OfficialURL"}});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -132,29 +136,29 @@ TFrm_About::TFrm_About(QWidget* owner) : QDialog(owner) {
 }
 
 void TFrm_About::showEvent(QShowEvent* event) {
-    LB_CopyRight_L->setText(CopyrightText);
-    LB_Ver->setText(VersionLine());
+    copyrightLine->setText(CopyrightText);
+    versionLine->setText(VersionLine());
     QDialog::showEvent(event);
 }
 
 bool TFrm_About::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (watched == LB_QQ)
+        if (watched == chatLink)
             LB_QQClick();
-        else if (watched == LB_OfficialURL)
+        else if (watched == webSiteLink)
             LB_OfficialURLClick();
     }
     return QDialog::eventFilter(watched, event);
 }
 
 void TFrm_About::LB_QQClick() {
-    QGuiApplication::clipboard()->setText(LB_QQ->text());
-    QDesktopServices::openUrl(QUrl(ChatLink(LB_QQ->text())));
+    QGuiApplication::clipboard()->setText(chatLink->text());
+    QDesktopServices::openUrl(QUrl(ChatLink(chatLink->text())));
 }
 
 void TFrm_About::LB_OfficialURLClick() {
-    QGuiApplication::clipboard()->setText(LB_OfficialURL->text());
+    QGuiApplication::clipboard()->setText(webSiteLink->text());
     QDesktopServices::openUrl(QUrl(OfficialSiteAddress));
 }
 

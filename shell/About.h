@@ -18,15 +18,21 @@ public:
     void LB_QQClick();
     void LB_OfficialURLClick();
 
-    QLabel* LB_CopyRight_L = nullptr;
-    QLabel* LB_Ver = nullptr;
-    QLabel* LB_Phone = nullptr;
-    QLabel* LB_QQ = nullptr;
-    QLabel* LB_OfficialURL = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    /// The copyright line; objectName "LB_CopyRight_L"
+    QLabel* copyrightLine = nullptr;
+    /// The version line; objectName "LB_Ver"
+    QLabel* versionLine = nullptr;
+    /// The maker's telephone; objectName "LB_Phone"
+    QLabel* phoneLine = nullptr;
+    /// The maker's support chat number; objectName "LB_QQ"
+    QLabel* chatLink = nullptr;
+    /// The maker's web address; objectName "LB_OfficialURL"
+    QLabel* webSiteLink = nullptr;
 };
 
 } // namespace arap

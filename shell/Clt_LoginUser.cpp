@@ -1,26 +1,26 @@
 #include "shell/Clt_LoginUser.h"
 
 #include "app/Globals.h"
-#include "app/ui/PasswordEdit.h"
 #include "app/VersionLine.h"
-#include "app/ui/WaitBox.h"
-#include "app/Worker.h"
+#include "app/ui/BehindWaitBox.h"
+#include "app/ui/DesktopHandOff.h"
+#include "app/ui/DialogSetup.h"
+#include "app/ui/MessageBoxes.h"
+#include "app/ui/PasswordEdit.h"
+#include "data/LoginCheck.h"
 #include "data/UpgradeScripts.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "platform/grid/DataGrid.h"
 #include "shell/DesktopShortcut.h"
-#include "data/LoginCheck.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -33,16 +33,16 @@ namespace arap {
 namespace {
 
 const QString kLoginWaitText = QStringLiteral("正在登录系统，请稍候......");
+const QColor kEdgeColour(138, 148, 160);
+constexpr int kEdgeWidth = 1;
 const QString kUpgradeWaitText = QStringLiteral("正在升级数据，请稍候......");
 
-void showInfo(QWidget* parent, const QString& text) {
-    QMessageBox::information(parent, QStringLiteral("提示"), text);
-}
-
-bool askYesNo(QWidget* parent, const QString& text) {
-    return QMessageBox::question(parent, QStringLiteral("询问"), text,
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-}
+/// What a login attempt hands back to the window.
+struct LoginOutcome {
+    QString message;
+    MemTable login, rightDetail;
+    OperatorProfile profile;
+};
 
 /// The picture on the left: a calm gradient with the product's name.
 class LoginPicture : public QWidget {
@@ -90,21 +90,16 @@ QLabel* linkLabel(const QString& text, const QString& hint, const QString& color
 TFrm_Clt_LoginUser::TFrm_Clt_LoginUser(QWidget* owner)
     : WorkerDialog(LoginWindowFirstShow ? nullptr : owner, Qt::Dialog | Qt::FramelessWindowHint) {
     LoginOk = false;
-    setWindowTitle(QStringLiteral("系统登录"));
-    setFixedSize(680, 518);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    QFont f = font();
-    f.setPixelSize(12);
-    setFont(f);
+    SetUpDialog(*this, {.caption = QStringLiteral("系统登录"),
+                        .border = DialogBorder::Frameless,
+                        .fixedSize = {680, 518},
+                        .whiteBackground = true});
     buildLayout();
 
-    LB_CopyRight_S->setText(CopyrightLabel);
-    LB_OfficialURL->setText(OfficialSiteAddress);
-    LB_UseDoc->setVisible(QFileInfo::exists(ProgramFolder + QStringLiteral("/使用说明.CHM")) ||
-                          QFileInfo::exists(ProgramFolder + QStringLiteral("/使用说明.doc")));
+    copyrightLink->setText(CopyrightLabel);
+    webSiteLink->setText(OfficialSiteAddress);
+    manualLink->setVisible(QFileInfo::exists(ProgramFolder + QStringLiteral("/使用说明.CHM")) ||
+                           QFileInfo::exists(ProgramFolder + QStringLiteral("/使用说明.doc")));
 
     if (!parentWidget()) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -116,21 +111,22 @@ TFrm_Clt_LoginUser::~TFrm_Clt_LoginUser() = default;
 
 void TFrm_Clt_LoginUser::buildLayout() {
     auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    // Room for the edge that paintEvent draws.
+    outer->setContentsMargins(kEdgeWidth, kEdgeWidth, kEdgeWidth, kEdgeWidth);
     outer->setSpacing(0);
 
     auto* Image1 = new LoginPicture;
     Image1->setFixedWidth(388);
-    LB_Ver = new QLabel(Image1);
+    versionLine = new QLabel(Image1);
     QFont verFont(QStringLiteral("华文新魏"));
     verFont.setPixelSize(12);
-    LB_Ver->setFont(verFont);
+    versionLine->setFont(verFont);
     // White rather than black: the picture behind the line is dark.
-    LB_Ver->setStyleSheet(QStringLiteral("color: white;"));
-    LB_Ver->setCursor(Qt::PointingHandCursor);
-    LB_Ver->setText(VersionLine());
-    LB_Ver->move(6, 6);
-    LB_Ver->adjustSize();
+    versionLine->setStyleSheet(QStringLiteral("color: white;"));
+    versionLine->setCursor(Qt::PointingHandCursor);
+    versionLine->setText(VersionLine());
+    versionLine->move(6, 6);
+    versionLine->adjustSize();
     outer->addWidget(Image1);
 
     auto* GridPanel1 = new QWidget;
@@ -155,10 +151,10 @@ void TFrm_Clt_LoginUser::buildLayout() {
     }
     outer->addWidget(GridPanel1, 1);
 
-    LB_UseDoc = linkLabel(QStringLiteral("使用说明"), QStringLiteral("点击查看软件使用说明"),
-                          QStringLiteral("green"), true);
-    LB_UseDoc->setVisible(false);
-    grid->addWidget(LB_UseDoc, 0, 4, 1, 2, Qt::AlignRight);
+    manualLink = linkLabel(QStringLiteral("使用说明"), QStringLiteral("点击查看软件使用说明"),
+                           QStringLiteral("green"), true);
+    manualLink->setVisible(false);
+    grid->addWidget(manualLink, 0, 4, 1, 2, Qt::AlignRight);
 
     auto* Image2 = new QLabel;
     Image2->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
@@ -172,69 +168,81 @@ void TFrm_Clt_LoginUser::buildLayout() {
     auto* Label1 = new QLabel(QStringLiteral("操作员："));
     Label1->setFont(bold);
     grid->addWidget(Label1, 7, 0, 1, 2, Qt::AlignRight | Qt::AlignVCenter);
-    Box_LoginUser = new PopupEdit;
-    Box_LoginUser->setPlaceholderText(QStringLiteral("请选择操作员"));
-    Box_LoginUser->setToolTip(QStringLiteral("请选择操作员"));
-    Box_LoginUser->setFont(editFont);
-    grid->addWidget(Box_LoginUser, 7, 2, 1, 4);
+    operatorBox = new PopupEdit;
+    operatorBox->setPlaceholderText(QStringLiteral("请选择操作员"));
+    operatorBox->setToolTip(QStringLiteral("请选择操作员"));
+    operatorBox->setFont(editFont);
+    grid->addWidget(operatorBox, 7, 2, 1, 4);
 
     auto* Label2 = new QLabel(QStringLiteral("密   码："));
     Label2->setFont(bold);
     grid->addWidget(Label2, 9, 0, 1, 2, Qt::AlignRight | Qt::AlignVCenter);
-    MaskEdit1 = new QLineEdit;
-    MakePasswordEdit(MaskEdit1);
-    MaskEdit1->setToolTip(QStringLiteral("请输入密码"));
-    MaskEdit1->setFont(editFont);
-    grid->addWidget(MaskEdit1, 9, 2, 1, 4);
+    password = new QLineEdit;
+    MakePasswordEdit(password);
+    password->setToolTip(QStringLiteral("请输入密码"));
+    password->setFont(editFont);
+    grid->addWidget(password, 9, 2, 1, 4);
 
-    BitBtn1 = new QPushButton(QStringLiteral("登录(&O)"));
-    BitBtn2 = new QPushButton(QStringLiteral("退出(&C)"));
-    for (QPushButton* b : {BitBtn1, BitBtn2})
+    loginButton = new QPushButton(QStringLiteral("登录(&O)"));
+    exitButton = new QPushButton(QStringLiteral("退出(&C)"));
+    for (QPushButton* b : {loginButton, exitButton})
         b->setMinimumHeight(44);
-    grid->addWidget(BitBtn1, 11, 1, 2, 2);
-    grid->addWidget(BitBtn2, 11, 4, 2, 2);
+    grid->addWidget(loginButton, 11, 1, 2, 2);
+    grid->addWidget(exitButton, 11, 4, 2, 2);
 
-    CheckBox1 = new QCheckBox(QStringLiteral("记住密码"));
-    CheckBox1->setStyleSheet(QStringLiteral("color: grey;"));
-    grid->addWidget(CheckBox1, 14, 0, 1, 3, Qt::AlignRight | Qt::AlignVCenter);
-    LB_CreateShortCut = linkLabel(QStringLiteral("创建快捷方式"),
-                                  QStringLiteral("创建桌面快捷方式"), QStringLiteral("blue"), true);
-    LB_CreateShortCut->setWordWrap(true);
-    LB_CreateShortCut->setVisible(false);
-    grid->addWidget(LB_CreateShortCut, 14, 4, 1, 2, Qt::AlignRight | Qt::AlignVCenter);
+    rememberPassword = new QCheckBox(QStringLiteral("记住密码"));
+    rememberPassword->setStyleSheet(QStringLiteral("color: grey;"));
+    grid->addWidget(rememberPassword, 14, 0, 1, 3, Qt::AlignRight | Qt::AlignVCenter);
+    shortcutLink = linkLabel(QStringLiteral("创建快捷方式"), QStringLiteral("创建桌面快捷方式"),
+                             QStringLiteral("blue"), true);
+    shortcutLink->setWordWrap(true);
+    shortcutLink->setVisible(false);
+    grid->addWidget(shortcutLink, 14, 4, 1, 2, Qt::AlignRight | Qt::AlignVCenter);
 
-    LB_CopyRight_S = linkLabel(QString(), QString(), QStringLiteral("grey"), false);
-    grid->addWidget(LB_CopyRight_S, 16, 0, 1, 3, Qt::AlignRight | Qt::AlignVCenter);
-    LB_OfficialURL =
+    copyrightLink = linkLabel(QString(), QString(), QStringLiteral("grey"), false);
+    grid->addWidget(copyrightLink, 16, 0, 1, 3, Qt::AlignRight | Qt::AlignVCenter);
+    webSiteLink =
         linkLabel(QString(), QStringLiteral("点击打开官方网站"), QStringLiteral("blue"), false);
-    LB_OfficialURL->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
-    grid->addWidget(LB_OfficialURL, 16, 3, 1, 3, Qt::AlignLeft | Qt::AlignVCenter);
+    webSiteLink->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    grid->addWidget(webSiteLink, 16, 3, 1, 3, Qt::AlignLeft | Qt::AlignVCenter);
 
-    setTabOrder(Box_LoginUser, MaskEdit1);
-    setTabOrder(MaskEdit1, BitBtn1);
-    setTabOrder(BitBtn1, BitBtn2);
-    setTabOrder(BitBtn2, CheckBox1);
+    setTabOrder(operatorBox, password);
+    setTabOrder(password, loginButton);
+    setTabOrder(loginButton, exitButton);
+    setTabOrder(exitButton, rememberPassword);
 
-    PL_TwoQuery = new QWidget(this);
-    PL_TwoQuery->resize(300, 260);
-    Frm_AA_TwoQuery1 = new TFrm_AA_TwoQuery;
-    Frm_AA_TwoQuery1->PlaceOnPanel(PL_TwoQuery);
+    operatorListPanel = new QWidget(this);
+    operatorListPanel->resize(300, 260);
+    operatorList = new TFrm_AA_TwoQuery;
+    operatorList->PlaceOnPanel(operatorListPanel);
     // Unlike the other pick lists, the operator list numbers its rows.
-    Frm_AA_TwoQuery1->cxGrid1->setIndicatorVisible(true);
-    Frm_AA_TwoQuery1->cxGrid1->setIndicatorWidth(25);
-    Box_LoginUser->setPopupControl(PL_TwoQuery);
-    connect(Box_LoginUser, &PopupEdit::initPopup, this,
+    operatorList->grid()->setIndicatorVisible(true);
+    operatorList->grid()->setIndicatorWidth(25);
+    operatorBox->setPopupControl(operatorListPanel);
+    connect(operatorBox, &PopupEdit::initPopup, this,
             &TFrm_Clt_LoginUser::Box_LoginUserPropertiesInitPopup);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(loginButton, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    NameParts({{versionLine, "LB_Ver"},
+               {manualLink, "LB_UseDoc"},
+               {operatorBox, "Box_LoginUser"},
+               {password, "MaskEdit1"},
+               {loginButton, "BitBtn1"},
+               {exitButton, "BitBtn2"},
+               {rememberPassword, "CheckBox1"},
+               {shortcutLink, "LB_CreateShortCut"},
+               {copyrightLink, "LB_CopyRight_S"},
+               {webSiteLink, "LB_OfficialURL"},
+               {operatorListPanel, "PL_TwoQuery"},
+               {operatorList, "Frm_AA_TwoQuery1"}});
+    connect(exitButton, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     // The window has no title bar: a press on its background, a picture or a caption moves it.
     dragHandles_ = {Image1, GridPanel1, Image2, Label1, Label2};
     for (QWidget* w : dragHandles_)
         w->installEventFilter(this);
-    for (QWidget* w : {static_cast<QWidget*>(LB_Ver), static_cast<QWidget*>(LB_UseDoc),
-                       static_cast<QWidget*>(LB_CreateShortCut),
-                       static_cast<QWidget*>(LB_CopyRight_S), static_cast<QWidget*>(LB_OfficialURL),
-                       static_cast<QWidget*>(Box_LoginUser), static_cast<QWidget*>(MaskEdit1)})
+    for (QWidget* w : {static_cast<QWidget*>(versionLine), static_cast<QWidget*>(manualLink),
+                       static_cast<QWidget*>(shortcutLink), static_cast<QWidget*>(copyrightLink),
+                       static_cast<QWidget*>(webSiteLink), static_cast<QWidget*>(operatorBox),
+                       static_cast<QWidget*>(password)})
         w->installEventFilter(this);
 }
 
@@ -248,50 +256,47 @@ void TFrm_Clt_LoginUser::showEvent(QShowEvent* event) {
 
 void TFrm_Clt_LoginUser::FormShow() {
     if (LoginMode == 1)
-        LB_CreateShortCut->setVisible(true);
-    LB_Ver->setText(VersionLine());
-    LB_Ver->adjustSize();
+        shortcutLink->setVisible(true);
+    versionLine->setText(VersionLine());
+    versionLine->adjustSize();
     if (LoginMode == 1 || LoginMode == 2) {
         PrepareLoginWorker();
         return;
     }
     setWindowTitle(QStringLiteral("离开锁定"));
-    Box_LoginUser->setText(OperatorName);
-    Box_LoginUser->setEnabled(false);
-    CheckBox1->setEnabled(false);
-    CheckBox1->setVisible(false);
-    MaskEdit1->setFocus();
+    operatorBox->setText(OperatorName);
+    operatorBox->setEnabled(false);
+    rememberPassword->setEnabled(false);
+    rememberPassword->setVisible(false);
+    password->setFocus();
 }
 
 void TFrm_Clt_LoginUser::PrepareLoginWorker() {
-    beginWork();
-    const int mode = LoginMode;
-    StartWorker([self = QPointer<TFrm_Clt_LoginUser>(this), mode] {
-        const auto wait = [&self](bool show, const QString& text, int focusCode) {
-            return RunOnMainThread(self,
-                                   [&] { self->ShowLoginWaitOverlay(show, text, focusCode); });
-        };
-        try {
-            if (mode == 1) {
-                if (!wait(true, kUpgradeWaitText, 0))
-                    return;
-                ApplyUpgradeScripts();
-                if (!wait(false, QString(), 0))
-                    return;
-            }
-            if (!wait(true, WaitLoadText, 0))
-                return;
+    if (LoginMode != 1) {
+        StartRememberedLoginLoad();
+        return;
+    }
+    RunBehindWaitBox(
+        this, kUpgradeWaitText, WorkerFailureCode,
+        [] {
+            ApplyUpgradeScripts();
+            return true;
+        },
+        [this](bool) { StartRememberedLoginLoad(); });
+}
+
+void TFrm_Clt_LoginUser::StartRememberedLoginLoad() {
+    RunBehindWaitBox(
+        this, WaitLoadText, WorkerFailureCode,
+        [] {
             MemTable remembered;
             LoadRememberedLogins(remembered);
-            RunOnMainThread(self, [&] { self->FillRememberedLogin(remembered); });
-        } catch (...) {
-            // Nothing here may keep the window covered: the last step below always runs.
-        }
-        RunOnMainThread(self, [&] {
-            self->ShowLoginWaitOverlay(false, QString(), 2);
-            self->endWork();
+            return remembered;
+        },
+        [this](const MemTable& remembered) {
+            FillRememberedLogin(remembered);
+            FocusAfterLoad();
         });
-    });
 }
 
 void TFrm_Clt_LoginUser::FillRememberedLogin(const MemTable& table) {
@@ -299,52 +304,48 @@ void TFrm_Clt_LoginUser::FillRememberedLogin(const MemTable& table) {
     RememberedName = remembered.name;
     RememberedPassword = remembered.password;
     if (!RememberedName.isEmpty()) {
-        Box_LoginUser->setText(RememberedName);
-        MaskEdit1->setText(RememberedPassword);
-        CheckBox1->setChecked(true);
+        operatorBox->setText(RememberedName);
+        password->setText(RememberedPassword);
+        rememberPassword->setChecked(true);
     }
 }
 
-void TFrm_Clt_LoginUser::ShowLoginWaitOverlay(bool show, const QString& text, int focusCode) {
-    ShowWaitOverlay(this, show, text);
-    if (!show && focusCode == 2) {
-        if (!RememberedName.isEmpty())
-            BitBtn1->setFocus();
-        else
-            Box_LoginUser->setFocus();
-    }
+void TFrm_Clt_LoginUser::FocusAfterLoad() {
+    if (!RememberedName.isEmpty())
+        loginButton->setFocus();
+    else
+        operatorBox->setFocus();
 }
 
 void TFrm_Clt_LoginUser::BitBtn1Click() {
     if (busy())
         return;
-    if (Box_LoginUser->text().isEmpty()) {
-        showInfo(this, QStringLiteral("操作员不能为空，请重新选择！"));
-        Box_LoginUser->setFocus();
+    if (operatorBox->text().isEmpty()) {
+        ShowMessage(this, QStringLiteral("操作员不能为空，请重新选择！"));
+        operatorBox->setFocus();
         return;
     }
-    beginWork();
-    const LoginRequest request{Box_LoginUser->text(), MaskEdit1->text(), CheckBox1->isChecked(),
+    const LoginRequest request{operatorBox->text(), password->text(), rememberPassword->isChecked(),
                                LoginMode};
-    StartWorker([self = QPointer<TFrm_Clt_LoginUser>(this), request] {
-        if (!RunOnMainThread(self, [&] { self->ShowLoginWaitOverlay(true, kLoginWaitText, 0); }))
-            return;
-        MemTable login, rightDetail;
-        OperatorProfile profile;
-        const QString message = RunLogin(request, login, rightDetail, profile);
-        RunOnMainThread(self, [&] {
-            self->ShowLoginWaitOverlay(false, QString(), 0);
-            self->endWork();
-            if (!message.isEmpty()) {
-                showInfo(self, message);
+    RunBehindWaitBox(
+        this, kLoginWaitText, WorkerFailureCode,
+        [request] {
+            LoginOutcome outcome;
+            outcome.message =
+                RunLogin(request, outcome.login, outcome.rightDetail, outcome.profile);
+            return outcome;
+        },
+        [this](const LoginOutcome& outcome) {
+            if (!outcome.message.isEmpty()) {
+                ShowMessage(this, outcome.message);
                 return;
             }
+            const OperatorProfile& profile = outcome.profile;
             // The windows read the operator globals on the GUI thread: they change here only.
             ApplyOperator(profile);
             LoginOk = true;
-            self->done(QDialog::Accepted);
+            done(QDialog::Accepted);
         });
-    });
 }
 
 void TFrm_Clt_LoginUser::BitBtn2Click() {
@@ -352,7 +353,7 @@ void TFrm_Clt_LoginUser::BitBtn2Click() {
         return;
     const QString question = LoginMode == 2 ? QStringLiteral("是否确定退出更换操作员？")
                                             : QStringLiteral("是否确定退出系统？");
-    if (!askYesNo(this, question))
+    if (!AskQuestion(this, question))
         return;
     ExitChosen = LoginMode == 3;
     done(QDialog::Rejected);
@@ -368,6 +369,15 @@ void TFrm_Clt_LoginUser::done(int result) {
     QDialog::done(result);
 }
 
+void TFrm_Clt_LoginUser::paintEvent(QPaintEvent* event) {
+    WorkerDialog::paintEvent(event);
+    // Without a border the white half would run into a light page behind the window.
+    QPainter painter(this);
+    painter.setPen(QPen(kEdgeColour, kEdgeWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
 void TFrm_Clt_LoginUser::mousePressEvent(QMouseEvent* event) {
     if (QWindow* handle = windowHandle())
         handle->startSystemMove();
@@ -376,70 +386,70 @@ void TFrm_Clt_LoginUser::mousePressEvent(QMouseEvent* event) {
 
 void TFrm_Clt_LoginUser::Box_LoginUserPropertiesInitPopup() {
     PickSetup setup;
-    setup.popupPanel = PL_TwoQuery;
-    setup.targetEdit = Box_LoginUser;
+    setup.popupPanel = operatorListPanel;
+    setup.targetEdit = operatorBox;
     setup.tableName = QStringLiteral("aa_staff");
     setup.keyFieldName = QStringLiteral("staffid");
     setup.fieldList = QStringLiteral("staffid,tablecode,name,namecode,department_name,gly_flag");
     setup.baseFilter = OperatorListFilter;
-    Frm_AA_TwoQuery1->SetupTwoPickList(setup);
+    operatorList->SetupTwoPickList(setup);
 }
 
 void TFrm_Clt_LoginUser::LB_UseDocClick() {
     for (const char* name : {"/使用说明.doc", "/使用说明.CHM"}) {
         const QString path = ProgramFolder + QString::fromUtf8(name);
         if (QFileInfo::exists(path)) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+            OpenWithDesktop(this, QUrl::fromLocalFile(path).toString(), QStringLiteral("使用说明"));
             return;
         }
     }
-    showInfo(this, QStringLiteral("使用说明文件不存在！"));
+    ShowMessage(this, QStringLiteral("使用说明文件不存在！"));
 }
 
 void TFrm_Clt_LoginUser::LB_CreateShortCutClick() {
-    if (!askYesNo(this, QStringLiteral("是否确定创建桌面快捷方式？")))
+    if (!AskQuestion(this, QStringLiteral("是否确定创建桌面快捷方式？")))
         return;
-    showInfo(this, CreateDesktopShortcut(QCoreApplication::applicationFilePath())
-                       ? QStringLiteral("创建快捷方式成功！")
-                       : QStringLiteral("创建快捷方式失败！"));
+    ShowMessage(this, CreateDesktopShortcut(QCoreApplication::applicationFilePath())
+                          ? QStringLiteral("创建快捷方式成功！")
+                          : QStringLiteral("创建快捷方式失败！"));
 }
 
 bool TFrm_Clt_LoginUser::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (watched == Box_LoginUser && enter) {
-            MaskEdit1->setFocus();
+        if (watched == operatorBox && enter) {
+            password->setFocus();
             return true;
         }
-        if (watched == Box_LoginUser && key == Qt::Key_Down) {
-            Box_LoginUser->showPopup();
+        if (watched == operatorBox && key == Qt::Key_Down) {
+            operatorBox->showPopup();
             return true;
         }
-        if (watched == MaskEdit1 && enter) {
+        if (watched == password && enter) {
             BitBtn1Click();
             return true;
         }
         return false;
     }
     if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == LB_Ver) {
-            showInfo(this, LB_Ver->text());
+        if (watched == versionLine) {
+            ShowMessage(this, versionLine->text());
             return true;
         }
-        if (watched == LB_CopyRight_S) {
-            showInfo(this, CopyrightText);
+        if (watched == copyrightLink) {
+            ShowMessage(this, CopyrightText);
             return true;
         }
-        if (watched == LB_OfficialURL) {
-            QDesktopServices::openUrl(QUrl(OfficialSiteAddress));
+        if (watched == webSiteLink) {
+            OpenWithDesktop(this, OfficialSiteAddress, QStringLiteral("官方网站"));
             return true;
         }
-        if (watched == LB_UseDoc) {
+        if (watched == manualLink) {
             LB_UseDocClick();
             return true;
         }
-        if (watched == LB_CreateShortCut) {
+        if (watched == shortcutLink) {
             LB_CreateShortCutClick();
             return true;
         }

@@ -35,20 +35,6 @@ public:
     /// the program's exit sequence.
     bool ExitChosen = false;
 
-    QLabel* LB_Ver = nullptr;
-    QLabel* LB_UseDoc = nullptr;
-    PopupEdit* Box_LoginUser = nullptr;
-    QLineEdit* MaskEdit1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QLabel* LB_CreateShortCut = nullptr;
-    QLabel* LB_CopyRight_S = nullptr;
-    QLabel* LB_OfficialURL = nullptr;
-    /// The hidden panel that drops down under the operator box; it carries Frm_AA_TwoQuery1.
-    QWidget* PL_TwoQuery = nullptr;
-    TFrm_AA_TwoQuery* Frm_AA_TwoQuery1 = nullptr;
-
     /// The login command: refuses an empty operator box, else starts the login worker.
     void BitBtn1Click();
     /// The exit command: asks, and on Yes closes the window without a login.
@@ -57,9 +43,6 @@ public:
     void LB_UseDocClick();
     /// Before the operator list drops down: sets it up for the staff who may log in.
     void Box_LoginUserPropertiesInitPopup();
-    /// Shows or removes the wait box; removing with focus code 2 places the focus on the login
-    /// button when a login was remembered, else in the operator box.
-    void ShowLoginWaitOverlay(bool show, const QString& text, int focusCode);
     /// Takes the remembered login of a loaded xt_userloginpwd table into the window.
     void FillRememberedLogin(const MemTable& table);
     void done(int result) override;
@@ -68,12 +51,43 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// The version line over the picture; objectName "LB_Ver"
+    QLabel* versionLine = nullptr;
+    /// "使用说明", shown when the manual is there; objectName "LB_UseDoc"
+    QLabel* manualLink = nullptr;
+    /// The operator's name, picked from the list; objectName "Box_LoginUser"
+    PopupEdit* operatorBox = nullptr;
+    /// The typed password; objectName "MaskEdit1"
+    QLineEdit* password = nullptr;
+    /// "登录(&O)"; objectName "BitBtn1"
+    QPushButton* loginButton = nullptr;
+    /// "退出(&C)"; objectName "BitBtn2"
+    QPushButton* exitButton = nullptr;
+    /// "记住密码"; objectName "CheckBox1"
+    QCheckBox* rememberPassword = nullptr;
+    /// "创建快捷方式", start-up mode only; objectName "LB_CreateShortCut"
+    QLabel* shortcutLink = nullptr;
+    /// The copyright line; objectName "LB_CopyRight_S"
+    QLabel* copyrightLink = nullptr;
+    /// The maker's web address; objectName "LB_OfficialURL"
+    QLabel* webSiteLink = nullptr;
+    /// The hidden panel that drops down under the operator box; objectName "PL_TwoQuery"
+    QWidget* operatorListPanel = nullptr;
+    /// The operator pick list on that panel; objectName "Frm_AA_TwoQuery1"
+    TFrm_AA_TwoQuery* operatorList = nullptr;
+
     void buildLayout();
     void FormShow();
+    /// The show-time work: the upgrade scripts (start-up mode only), then the remembered login.
     void PrepareLoginWorker();
+    void StartRememberedLoginLoad();
+    /// After the show-time work: the focus on the login button when a login was remembered,
+    /// else in the operator box.
+    void FocusAfterLoad();
 
     QList<QWidget*> dragHandles_;
     bool shown_ = false;

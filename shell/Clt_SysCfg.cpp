@@ -1,16 +1,17 @@
 #include "shell/Clt_SysCfg.h"
 
 #include "app/Globals.h"
-#include "app/ui/WaitBox.h"
-#include "app/Worker.h"
+#include "app/ui/BehindWaitBox.h"
+#include "app/ui/DialogSetup.h"
 #include "app/ui/GridStyles.h"
+#include "app/ui/MessageBoxes.h"
+#include "app/ui/WaitBox.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/sys/Clock.h"
 #include "shell/SysCfgModel.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -23,29 +24,24 @@ namespace {
 
 const QColor kReadOnlyText{31, 41, 55};
 
-GridColumnSpec Column(const QString& field, const QString& caption, int width,
-                      GridEditorKind editor = GridEditorKind::Text, bool readOnly = false) {
-    GridColumnSpec c;
-    c.field = field;
-    c.caption = caption;
-    c.width = width;
-    c.editor = editor;
-    c.readOnly = readOnly;
-    return c;
-}
+/// A list query as a worker's work: fills a table of its own and hands it over.
+struct ReadList {
+    void (*query)(MemTable&);
+    MemTable operator()() const {
+        MemTable rows;
+        query(rows);
+        return rows;
+    }
+};
 
+/// A yes/no column of the numbering rules: the rule tables store -1 for yes.
 GridColumnSpec YesNoColumn(const QString& field, const QString& caption, int width) {
-    GridColumnSpec c = Column(field, caption, width, GridEditorKind::CheckBox);
-    c.checkedValue = -1;
-    c.uncheckedValue = 0;
-    return c;
-}
-
-GridColumnSpec ListColumn(const QString& field, const QString& caption, int width,
-                          const QStringList& items) {
-    GridColumnSpec c = Column(field, caption, width, GridEditorKind::ComboBox);
-    c.comboItems = items;
-    return c;
+    return {.field = field,
+            .caption = caption,
+            .width = width,
+            .editor = GridEditorKind::CheckBox,
+            .checkedValue = -1,
+            .uncheckedValue = 0};
 }
 
 /// The look of both grids: the read-only columns on grey (their names in dark slate), the
@@ -77,99 +73,119 @@ void SetUpGrid(DataGrid* grid, MemTable* table) {
 } // namespace
 
 TFrm_Clt_SysCfg::TFrm_Clt_SysCfg(QWidget* owner) : WorkerDialog(owner) {
-    setWindowTitle(QStringLiteral("系统设置"));
-    QFont f = font();
-    f.setPixelSize(12);
-    setFont(f);
-    // Never smaller than this, whatever the screen or the dragging.
-    setMinimumSize(835, 500);
-    resize(1026, 536);
+    SetUpDialog(
+        *this,
+        {.caption = QStringLiteral("系统设置"), .minimumSize = {835, 500}, .size = {1026, 536}});
 
-    PageControl1 = new QTabWidget;
+    pageTabs = new QTabWidget;
     auto* TabSheet1 = new QWidget;
     auto* TabSheet2 = new QWidget;
-    cxGrid1 = new DataGrid(TabSheet1);
-    cxGrid2 = new DataGrid(TabSheet2);
-    for (auto [sheet, grid] : {std::pair{TabSheet1, cxGrid1}, std::pair{TabSheet2, cxGrid2}}) {
+    settingsView = new DataGrid(TabSheet1);
+    rulesView = new DataGrid(TabSheet2);
+    for (auto [sheet, grid] :
+         {std::pair{TabSheet1, settingsView}, std::pair{TabSheet2, rulesView}}) {
         auto* l = new QVBoxLayout(sheet);
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(grid);
     }
-    PageControl1->addTab(TabSheet1, QStringLiteral("功能设置"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("编号设置"));
+    pageTabs->addTab(TabSheet1, QStringLiteral("功能设置"));
+    pageTabs->addTab(TabSheet2, QStringLiteral("编号设置"));
     buildSettingsGrid();
     buildRulesGrid();
 
     auto* Panel1 = new QWidget;
     Panel1->setFixedHeight(60);
-    AID_Tree = new WaitActivityIndicator(Panel1);
-    AID_Tree->hide();
-    BitBtn4 = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
-                              QStringLiteral("保存(&S)"));
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                              QStringLiteral("退出(&C)"));
+    rulesLoadIndicator = new WaitActivityIndicator(Panel1);
+    rulesLoadIndicator->hide();
+    saveCommand = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
+                                  QStringLiteral("保存(&S)"));
+    exitCommand = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
+                                  QStringLiteral("退出(&C)"));
     auto* Panel2 = new QWidget;
     Panel2->setFixedWidth(206);
     auto* buttons = new QHBoxLayout(Panel2);
-    for (QPushButton* b : {BitBtn4, BitBtn1}) {
+    // The panel is exactly as high as the buttons with their margins: the layouts' default
+    // margins would push the buttons below its bottom edge.
+    buttons->setContentsMargins(10, 12, 10, 12);
+    for (QPushButton* b : {saveCommand, exitCommand}) {
         b->setFixedSize(90, 36);
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
     auto* bottom = new QHBoxLayout(Panel1);
-    bottom->addWidget(AID_Tree);
+    bottom->setContentsMargins(10, 0, 0, 0);
+    bottom->addWidget(rulesLoadIndicator);
     bottom->addStretch(1);
     bottom->addWidget(Panel2);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(PageControl1, 1);
+    layout->addWidget(pageTabs, 1);
     layout->addWidget(Panel1);
 
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { SaveSettings(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { reject(); });
+    connect(saveCommand, &QPushButton::clicked, this, [this] { SaveSettings(); });
+    connect(exitCommand, &QPushButton::clicked, this, [this] { reject(); });
+    NameParts({{pageTabs, "PageControl1"},
+               {settingsView, "cxGrid1"},
+               {rulesView, "cxGrid2"},
+               {rulesLoadIndicator, "AID_Tree"},
+               {saveCommand, "BitBtn4"},
+               {exitCommand, "BitBtn1"}});
 }
 
 void TFrm_Clt_SysCfg::buildSettingsGrid() {
-    SetUpGrid(cxGrid1, &FDM_Master1);
-    cxGrid1->setColumns({
-        Column(QStringLiteral("name"), QStringLiteral("功能名称"), 300, GridEditorKind::Text, true),
-        Column(QStringLiteral("cfgvalues"), QStringLiteral("值"), 200),
-        Column(QStringLiteral("remark"), QStringLiteral("说明"), 400, GridEditorKind::Text, true),
+    SetUpGrid(settingsView, &FDM_Master1);
+    settingsView->setColumns({
+        {.field = "name", .caption = "功能名称", .width = 300, .readOnly = true},
+        {.field = "cfgvalues", .caption = "值", .width = 200},
+        {.field = "remark", .caption = "说明", .width = 400, .readOnly = true},
     });
-    cxGrid1->setCellStyleRule(CellLook(QStringLiteral("name"), QStringLiteral("remark")));
-    connect(cxGrid1, &DataGrid::rowPosted, this, [this](int row) { FDM_Master1BeforePost(row); });
+    settingsView->setCellStyleRule(CellLook(QStringLiteral("name"), QStringLiteral("remark")));
+    connect(settingsView, &DataGrid::rowPosted, this,
+            [this](int row) { FDM_Master1BeforePost(row); });
 }
 
 void TFrm_Clt_SysCfg::buildRulesGrid() {
-    SetUpGrid(cxGrid2, &FDM_Master2);
-    cxGrid2->setColumns({
-        Column(QStringLiteral("billtype"), QStringLiteral("单据类型"), 100, GridEditorKind::Text,
-               true),
-        Column(QStringLiteral("billmark"), QStringLiteral("单据单号"), 100),
-        ListColumn(QStringLiteral("codetype"), QStringLiteral("编号方式"), 120, NumberingMethods()),
-        ListColumn(QStringLiteral("separator"), QStringLiteral("分隔符"), 90, CodeSeparators()),
-        ListColumn(QStringLiteral("startno"), QStringLiteral("起始编号"), 140, SerialWidths()),
-        YesNoColumn(QStringLiteral("dateseparator"), QStringLiteral("日期包含分隔符"), 100),
-        YesNoColumn(QStringLiteral("notype"), QStringLiteral("当日日期连续流水"), 120),
-        YesNoColumn(QStringLiteral("departmentlimit"), QStringLiteral("按部门生成编号"), 100),
-        Column(QStringLiteral("example"), QStringLiteral("示例"), 200, GridEditorKind::Text, true),
+    SetUpGrid(rulesView, &FDM_Master2);
+    const auto list = GridEditorKind::ComboBox;
+    rulesView->setColumns({
+        {.field = "billtype", .caption = "单据类型", .width = 100, .readOnly = true},
+        {.field = "billmark", .caption = "单据单号", .width = 100},
+        {.field = "codetype",
+         .caption = "编号方式",
+         .width = 120,
+         .editor = list,
+         .comboItems = NumberingMethods()},
+        {.field = "separator",
+         .caption = "分隔符",
+         .width = 90,
+         .editor = list,
+         .comboItems = CodeSeparators()},
+        {.field = "startno",
+         .caption = "起始编号",
+         .width = 140,
+         .editor = list,
+         .comboItems = SerialWidths()},
+        YesNoColumn("dateseparator", "日期包含分隔符", 100),
+        YesNoColumn("notype", "当日日期连续流水", 120),
+        YesNoColumn("departmentlimit", "按部门生成编号", 100),
+        {.field = "example", .caption = "示例", .width = 200, .readOnly = true},
     });
-    cxGrid2->setCellStyleRule(CellLook(QStringLiteral("billtype"), QStringLiteral("example")));
-    connect(cxGrid2, &DataGrid::rowPosted, this, [this](int row) { FDM_Master2BeforePost(row); });
+    rulesView->setCellStyleRule(CellLook(QStringLiteral("billtype"), QStringLiteral("example")));
+    connect(rulesView, &DataGrid::rowPosted, this, [this](int row) { FDM_Master2BeforePost(row); });
 }
 
 // The grid has posted the row's values into its table; nothing reaches the database before the
 // save, so correcting the row now is as good as before the post.
 void TFrm_Clt_SysCfg::FDM_Master1BeforePost(int row) {
     CorrectSettingRow(FDM_Master1, row);
-    cxGrid1->refreshRow(row);
+    settingsView->refreshRow(row);
 }
 
 void TFrm_Clt_SysCfg::FDM_Master2BeforePost(int row) {
     CorrectNumberRuleRow(FDM_Master2, row, Clock::today());
-    cxGrid2->refreshRow(row);
+    rulesView->refreshRow(row);
 }
 
 void TFrm_Clt_SysCfg::showEvent(QShowEvent* event) {
@@ -177,20 +193,14 @@ void TFrm_Clt_SysCfg::showEvent(QShowEvent* event) {
     if (shown_)
         return;
     shown_ = true;
-    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        const QRect work = screen->availableGeometry();
-        resize(work.width() / 4 * 3, work.height() / 4 * 3);
-        const QRect around = parentWidget() ? parentWidget()->window()->geometry() : work;
-        move(around.center() - QPoint(width() / 2, height() / 2));
-    }
+    FitToWorkArea(*this);
     StartSettingsLoad();
     StartNumberRulesLoad();
 }
 
-void TFrm_Clt_SysCfg::SetWaitState(bool show, const QString& text) {
-    ShowWaitOverlay(this, show, text);
-    for (DataGrid* grid : {cxGrid1, cxGrid2}) {
-        if (show)
+void TFrm_Clt_SysCfg::holdBehindWaitBox(bool on) {
+    for (DataGrid* grid : {settingsView, rulesView}) {
+        if (on)
             grid->beginUpdate();
         else
             grid->endUpdate();
@@ -198,80 +208,61 @@ void TFrm_Clt_SysCfg::SetWaitState(bool show, const QString& text) {
 }
 
 void TFrm_Clt_SysCfg::SetRulesBusy(bool busy) {
-    AID_Tree->setVisible(busy);
-    AID_Tree->setAnimate(busy);
+    rulesLoadIndicator->setVisible(busy);
+    rulesLoadIndicator->setAnimate(busy);
     if (busy)
-        cxGrid2->beginUpdate();
+        rulesView->beginUpdate();
     else
-        cxGrid2->endUpdate();
+        rulesView->endUpdate();
 }
 
 void TFrm_Clt_SysCfg::ShowInfoMessage(const QString& text) {
-    QMessageBox::information(this, QStringLiteral("提示"), text);
+    ShowMessage(this, text);
 }
 
 void TFrm_Clt_SysCfg::StartSettingsLoad() {
     // The settings load lies under the wait box.
-    StartListLoad(&QuerySettings, &TFrm_Clt_SysCfg::FDM_Master1, &TFrm_Clt_SysCfg::cxGrid1,
-                  [](TFrm_Clt_SysCfg& w, bool busy) {
-                      w.SetWaitState(busy, busy ? WaitLoadText : QString());
-                  });
+    RunBehindWaitBox(
+        this, WaitLoadText, WorkerFailureCode, ReadList{&QuerySettings},
+        [this](MemTable rows) { ShowList(FDM_Master1, settingsView, std::move(rows)); },
+        HandOver::UnderHold);
 }
 
 void TFrm_Clt_SysCfg::StartNumberRulesLoad() {
-    StartListLoad(&QueryNumberRules, &TFrm_Clt_SysCfg::FDM_Master2, &TFrm_Clt_SysCfg::cxGrid2,
-                  [](TFrm_Clt_SysCfg& w, bool busy) { w.SetRulesBusy(busy); });
+    RunOnWorker(
+        this, [this](bool on) { SetRulesBusy(on); }, WorkerFailureCode, ReadList{&QueryNumberRules},
+        [this](MemTable rows) { ShowList(FDM_Master2, rulesView, std::move(rows)); },
+        HandOver::UnderHold);
 }
 
-void TFrm_Clt_SysCfg::StartListLoad(void (*query)(MemTable&), MemTable TFrm_Clt_SysCfg::*table,
-                                    DataGrid* TFrm_Clt_SysCfg::*grid,
-                                    void (*busy)(TFrm_Clt_SysCfg&, bool)) {
-    beginWork();
-    StartWorker([self = QPointer<TFrm_Clt_SysCfg>(this), query, table, grid, busy] {
-        if (!RunOnMainThread(self, [&] { busy(*self, true); }))
-            return;
-        MemTable rows;
-        query(rows);
-        RunOnMainThread(self, [&] {
-            // The grid is on hold: the rows change under it, and show in the query's order.
-            ((*self).*table).takeFrom(std::move(rows));
-            ((*self).*grid)->sortByColumn(-1);
-            busy(*self, false);
-            self->endWork();
-        });
-    });
+void TFrm_Clt_SysCfg::ShowList(MemTable& table, DataGrid* grid, MemTable rows) {
+    // The grid is on hold: the rows change under it, and show in the query's order.
+    table.takeFrom(std::move(rows));
+    grid->sortByColumn(-1);
 }
 
 void TFrm_Clt_SysCfg::SaveSettings() {
     if (busy())
         return;
     // A value still being typed belongs to the save, checked like any other post.
-    for (DataGrid* grid : {cxGrid1, cxGrid2}) {
+    for (DataGrid* grid : {settingsView, rulesView}) {
         grid->commitOpenEditor();
         grid->post();
     }
-    beginWork();
-    StartWorker([self = QPointer<TFrm_Clt_SysCfg>(this)] {
-        MemTable settings, rules;
-        if (!RunOnMainThread(self, [&] {
-                self->SetWaitState(true, WaitSaveText);
-                settings = self->FDM_Master1;
-                rules = self->FDM_Master2;
-            }))
-            return;
-        const QString message = SaveSettingsAndRules(settings, rules);
-        RunOnMainThread(self, [&] {
-            self->SetWaitState(false, QString());
-            self->endWork();
+    RunBehindWaitBox(
+        this, WaitSaveText, WorkerFailureCode,
+        [settings = FDM_Master1, rules = FDM_Master2] {
+            return SaveSettingsAndRules(settings, rules);
+        },
+        [this](const QString& message) {
             if (!message.isEmpty()) {
                 // The edits stay, so a second save sends them again.
-                self->ShowInfoMessage(message);
+                ShowInfoMessage(message);
                 return;
             }
-            self->SaveFlag = 1;
-            self->accept();
+            SaveFlag = 1;
+            accept();
         });
-    });
 }
 
 } // namespace arap

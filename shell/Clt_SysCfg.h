@@ -21,12 +21,12 @@ public:
     /// 1 after a successful save (the window then closes), else 0. Read by the opener.
     int SaveFlag = 0;
 
-    DataGrid* settingsGrid() const { return cxGrid1; }
-    DataGrid* rulesGrid() const { return cxGrid2; }
-    QTabWidget* pages() const { return PageControl1; }
-    QPushButton* saveButton() const { return BitBtn4; }
-    QPushButton* exitButton() const { return BitBtn1; }
-    WaitActivityIndicator* rulesIndicator() const { return AID_Tree; }
+    DataGrid* settingsGrid() const { return settingsView; }
+    DataGrid* rulesGrid() const { return rulesView; }
+    QTabWidget* pages() const { return pageTabs; }
+    QPushButton* saveButton() const { return saveCommand; }
+    QPushButton* exitButton() const { return exitCommand; }
+    WaitActivityIndicator* rulesIndicator() const { return rulesLoadIndicator; }
     const MemTable& settings() const { return FDM_Master1; }
     const MemTable& rules() const { return FDM_Master2; }
 
@@ -36,16 +36,28 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void holdBehindWaitBox(bool on) override;
 
 private:
+    /// The pages "功能设置" and "编号设置"; objectName "PageControl1"
+    QTabWidget* pageTabs = nullptr;
+    /// The grid of the settings; objectName "cxGrid1"
+    DataGrid* settingsView = nullptr;
+    /// The grid of the numbering rules; objectName "cxGrid2"
+    DataGrid* rulesView = nullptr;
+    /// Turns while the rules load; objectName "AID_Tree"
+    WaitActivityIndicator* rulesLoadIndicator = nullptr;
+    /// "保存(&S)"; objectName "BitBtn4"
+    QPushButton* saveCommand = nullptr;
+    /// "退出(&C)"; objectName "BitBtn1"
+    QPushButton* exitCommand = nullptr;
+
     void buildSettingsGrid();
     void buildRulesGrid();
     void StartSettingsLoad();
     void StartNumberRulesLoad();
-    /// Reads a list on a worker into `table`, with `busy` shown meanwhile.
-    void StartListLoad(void (*query)(MemTable&), MemTable TFrm_Clt_SysCfg::*table,
-                       DataGrid* TFrm_Clt_SysCfg::*grid, void (*busy)(TFrm_Clt_SysCfg&, bool));
-    void SetWaitState(bool show, const QString& text);
+    /// Shows a list read on a worker in `table` under `grid`.
+    void ShowList(MemTable& table, DataGrid* grid, MemTable rows);
     void SetRulesBusy(bool busy);
     void ShowInfoMessage(const QString& text);
     void FDM_Master1BeforePost(int row);
@@ -53,12 +65,6 @@ private:
 
     MemTable FDM_Master1;
     MemTable FDM_Master2;
-    QTabWidget* PageControl1 = nullptr;
-    DataGrid* cxGrid1 = nullptr;
-    DataGrid* cxGrid2 = nullptr;
-    WaitActivityIndicator* AID_Tree = nullptr;
-    QPushButton* BitBtn4 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
     bool shown_ = false;
 };
 

@@ -1,17 +1,18 @@
 #include "shell/Clt_UserChangePWD.h"
 
-#include "app/ui/EnterKeyChain.h"
 #include "app/Globals.h"
+#include "app/ui/BehindWaitBox.h"
+#include "app/ui/DialogSetup.h"
+#include "app/ui/EnterKeyChain.h"
+#include "app/ui/MessageBoxes.h"
 #include "app/ui/PasswordEdit.h"
 #include "app/ui/WaitBox.h"
-#include "app/Worker.h"
 
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -26,11 +27,9 @@ constexpr int kMaxPasswordLength = 50;
 TFrm_Clt_UserChangePWD::TFrm_Clt_UserChangePWD(QWidget* owner)
     : WorkerDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
-    setWindowTitle(QStringLiteral("更改登录密码"));
-    setFixedSize(352, 301);
-    QFont f = font();
-    f.setPixelSize(12);
-    setFont(f);
+    SetUpDialog(*this, {.caption = QStringLiteral("更改登录密码"),
+                        .border = DialogBorder::Fixed,
+                        .fixedSize = {352, 301}});
 
     auto* outer = new QHBoxLayout(this);
     auto* Panel1 = new QFrame;
@@ -46,14 +45,15 @@ TFrm_Clt_UserChangePWD::TFrm_Clt_UserChangePWD(QWidget* owner)
         grid->addWidget(edit, row * 2 + 1, 0);
         return label;
     };
-    addRow(0, QStringLiteral("操作员："), ComboBox1)->setStyleSheet(QStringLiteral("color: grey;"));
-    ComboBox1->setReadOnly(true);
-    addRow(1, QStringLiteral("旧密码："), MaskEdit1);
-    addRow(2, QStringLiteral("新密码："), MaskEdit2);
-    addRow(3, QStringLiteral("重复新密码："), MaskEdit3);
+    addRow(0, QStringLiteral("操作员："), operatorBox)
+        ->setStyleSheet(QStringLiteral("color: grey;"));
+    operatorBox->setReadOnly(true);
+    addRow(1, QStringLiteral("旧密码："), oldPassword);
+    addRow(2, QStringLiteral("新密码："), newPassword);
+    addRow(3, QStringLiteral("重复新密码："), repeatedPassword);
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPixelSize(12);
-    for (QLineEdit* e : {MaskEdit1, MaskEdit2, MaskEdit3}) {
+    for (QLineEdit* e : {oldPassword, newPassword, repeatedPassword}) {
         MakePasswordEdit(e);
         e->setFont(tahoma);
     }
@@ -61,51 +61,58 @@ TFrm_Clt_UserChangePWD::TFrm_Clt_UserChangePWD(QWidget* owner)
     outer->addWidget(Panel1, 1);
 
     auto* buttons = new QVBoxLayout;
-    SpeedButton1 = new QToolButton;
-    SpeedButton1->setText(QStringLiteral("重置密码为空"));
-    SpeedButton1->setAutoRaise(true);
-    SpeedButton1->setFocusPolicy(Qt::NoFocus);
-    SpeedButton1->setStyleSheet(QStringLiteral("color: blue;"));
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
-                              QStringLiteral("保存(&S)"));
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                              QStringLiteral("退出(&C)"));
-    for (QPushButton* b : {BitBtn1, BitBtn2})
+    resetButton = new QToolButton;
+    resetButton->setText(QStringLiteral("重置密码为空"));
+    resetButton->setAutoRaise(true);
+    resetButton->setFocusPolicy(Qt::NoFocus);
+    resetButton->setStyleSheet(QStringLiteral("color: blue;"));
+    saveButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
+                                 QStringLiteral("保存(&S)"));
+    exitButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
+                                 QStringLiteral("退出(&C)"));
+    for (QPushButton* b : {saveButton, exitButton})
         b->setMinimumSize(90, 36);
-    buttons->addWidget(SpeedButton1);
+    buttons->addWidget(resetButton);
     buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(saveButton);
+    buttons->addWidget(exitButton);
     outer->addLayout(buttons);
 
-    setTabOrder(ComboBox1, MaskEdit1);
-    setTabOrder(MaskEdit1, MaskEdit2);
-    setTabOrder(MaskEdit2, MaskEdit3);
-    setTabOrder(MaskEdit3, BitBtn1);
-    setTabOrder(BitBtn1, BitBtn2);
+    setTabOrder(operatorBox, oldPassword);
+    setTabOrder(oldPassword, newPassword);
+    setTabOrder(newPassword, repeatedPassword);
+    setTabOrder(repeatedPassword, saveButton);
+    setTabOrder(saveButton, exitButton);
     // Enter walks through the boxes; only a second Enter on the focused button saves.
-    ChainEnterKey({ComboBox1, MaskEdit1, MaskEdit2, MaskEdit3, BitBtn1});
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { close(); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    ChainEnterKey({operatorBox, oldPassword, newPassword, repeatedPassword, saveButton});
+    connect(saveButton, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { close(); });
+    connect(resetButton, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    NameParts({{operatorBox, "ComboBox1"},
+               {oldPassword, "MaskEdit1"},
+               {newPassword, "MaskEdit2"},
+               {repeatedPassword, "MaskEdit3"},
+               {resetButton, "SpeedButton1"},
+               {saveButton, "BitBtn1"},
+               {exitButton, "BitBtn2"}});
 }
 
 void TFrm_Clt_UserChangePWD::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    ComboBox1->setText(OperatorName);
-    MaskEdit1->setFocus();
+    operatorBox->setText(OperatorName);
+    oldPassword->setFocus();
 }
 
 void TFrm_Clt_UserChangePWD::BitBtn1Click() {
     if (busy())
         return;
     const auto refuse = [this](const QString& text) {
-        QMessageBox::information(this, QStringLiteral("提示"), text);
-        MaskEdit2->setFocus();
+        ShowMessage(this, text);
+        newPassword->setFocus();
     };
-    if (MaskEdit2->text() != MaskEdit3->text())
+    if (newPassword->text() != repeatedPassword->text())
         return refuse(QStringLiteral("两次新密码不一致，请重新输入！"));
-    if (MaskEdit2->text().size() > kMaxPasswordLength)
+    if (newPassword->text().size() > kMaxPasswordLength)
         return refuse(QStringLiteral("新密码内容太长，请重新输入！"));
     SaveMode = PasswordSaveMode::Change;
     StartSaveWorker();
@@ -114,38 +121,23 @@ void TFrm_Clt_UserChangePWD::BitBtn1Click() {
 void TFrm_Clt_UserChangePWD::SpeedButton1Click() {
     if (busy())
         return;
-    if (QMessageBox::question(this, QStringLiteral("询问"),
-                              QStringLiteral("是否确定重置登录密码为空？"),
-                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (!AskQuestion(this, QStringLiteral("是否确定重置登录密码为空？")))
         return;
     SaveMode = PasswordSaveMode::Reset;
     StartSaveWorker();
 }
 
 void TFrm_Clt_UserChangePWD::StartSaveWorker() {
-    beginWork();
-    StartWorker([self = QPointer<TFrm_Clt_UserChangePWD>(this)] {
-        PasswordSaveMode mode = PasswordSaveMode::Change;
-        QString oldPassword, newPassword;
-        int operatorId = 0;
-        if (!RunOnMainThread(self, [&] {
-                ShowWaitOverlay(self, true, WaitSaveText);
-                mode = self->SaveMode;
-                oldPassword = self->MaskEdit1->text();
-                newPassword = self->MaskEdit2->text();
-                operatorId = OperatorId;
-            }))
-            return;
-        const QString result = SavePassword(mode, oldPassword, newPassword, operatorId);
-        RunOnMainThread(self, [&] {
-            ShowWaitOverlay(self, false, QString());
-            self->endWork();
+    RunBehindWaitBox(
+        this, WaitSaveText, WorkerFailureCode,
+        [mode = SaveMode, typedOld = oldPassword->text(), typedNew = newPassword->text(),
+         operatorId = OperatorId] { return SavePassword(mode, typedOld, typedNew, operatorId); },
+        [this](const QString& result) {
             if (!result.isEmpty())
-                QMessageBox::information(self, QStringLiteral("提示"), result);
+                ShowMessage(this, result);
             else
-                self->accept();
+                accept();
         });
-    });
 }
 
 } // namespace arap

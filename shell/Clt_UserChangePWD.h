@@ -17,14 +17,6 @@ public:
 
     PasswordSaveMode SaveMode = PasswordSaveMode::Change;
 
-    QLineEdit* ComboBox1 = nullptr;
-    QLineEdit* MaskEdit1 = nullptr;
-    QLineEdit* MaskEdit2 = nullptr;
-    QLineEdit* MaskEdit3 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-
     /// The save command: the new password twice alike and at most 50 characters, then the
     /// worker.
     void BitBtn1Click();
@@ -35,6 +27,21 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    /// The logged-in operator, read-only; objectName "ComboBox1"
+    QLineEdit* operatorBox = nullptr;
+    /// The current password; objectName "MaskEdit1"
+    QLineEdit* oldPassword = nullptr;
+    /// The new password; objectName "MaskEdit2"
+    QLineEdit* newPassword = nullptr;
+    /// The new password again; objectName "MaskEdit3"
+    QLineEdit* repeatedPassword = nullptr;
+    /// "重置密码为空"; objectName "SpeedButton1"
+    QToolButton* resetButton = nullptr;
+    /// "保存(&S)"; objectName "BitBtn1"
+    QPushButton* saveButton = nullptr;
+    /// "退出(&C)"; objectName "BitBtn2"
+    QPushButton* exitButton = nullptr;
+
     void StartSaveWorker();
 };
 

@@ -1,9 +1,10 @@
 #include "shell/Clt_UserInfo.h"
 
-#include "app/ui/EnterKeyChain.h"
 #include "app/Globals.h"
-#include "app/ui/WaitBox.h"
-#include "app/Worker.h"
+#include "app/ui/BehindWaitBox.h"
+#include "app/ui/DialogSetup.h"
+#include "app/ui/EnterKeyChain.h"
+#include "app/ui/MessageBoxes.h"
 #include "data/CompanyInfo.h"
 
 #include <QGridLayout>
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -23,11 +23,9 @@ TFrm_Clt_UserInfo::TFrm_Clt_UserInfo(QWidget* owner)
     : WorkerDialog(CompanyWindowFirstShow ? nullptr : owner,
                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
-    setWindowTitle(QStringLiteral("公司信息"));
-    setFixedSize(654, 421);
-    QFont f = font();
-    f.setPixelSize(12);
-    setFont(f);
+    SetUpDialog(*this, {.caption = QStringLiteral("公司信息"),
+                        .border = DialogBorder::Fixed,
+                        .fixedSize = {654, 421}});
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(10, 10, 10, 10);
@@ -45,48 +43,57 @@ TFrm_Clt_UserInfo::TFrm_Clt_UserInfo(QWidget* owner)
         return std::pair{label, edit};
     };
     auto [nameLabel, name] = addField(QStringLiteral("公司名称："), 0, 0, 3, 200);
-    Edit3 = name;
+    companyName = name;
     const QString red = QStringLiteral("color: red; font-weight: bold;");
     nameLabel->setStyleSheet(red);
-    Edit3->setStyleSheet(red);
-    Edit1 = addField(QStringLiteral("联系人："), 1, 0, 1, 50).second;
-    Edit2 = addField(QStringLiteral("联系电话："), 1, 2, 1, 100).second;
-    Edit4 = addField(QStringLiteral("传真："), 2, 0, 1, 50).second;
-    Edit5 = addField(QStringLiteral("邮编："), 2, 2, 1, 10).second;
-    Edit6 = addField(QStringLiteral("地址："), 3, 0, 3, 100).second;
+    companyName->setStyleSheet(red);
+    contactPerson = addField(QStringLiteral("联系人："), 1, 0, 1, 50).second;
+    phone = addField(QStringLiteral("联系电话："), 1, 2, 1, 100).second;
+    fax = addField(QStringLiteral("传真："), 2, 0, 1, 50).second;
+    postcode = addField(QStringLiteral("邮编："), 2, 2, 1, 10).second;
+    address = addField(QStringLiteral("地址："), 3, 0, 3, 100).second;
     auto* profileLabel = new QLabel(QStringLiteral("公司简介："));
     profileLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    Memo1 = new QPlainTextEdit;
+    profile = new QPlainTextEdit;
     grid->addWidget(profileLabel, 4, 0);
-    grid->addWidget(Memo1, 4, 1, 1, 3);
+    grid->addWidget(profile, 4, 1, 1, 3);
     grid->setRowStretch(4, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
-                              QStringLiteral("保存(&S)"));
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                              QStringLiteral("退出(&C)"));
+    saveButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
+                                 QStringLiteral("保存(&S)"));
+    exitButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
+                                 QStringLiteral("退出(&C)"));
     auto* Panel1 = new QHBoxLayout;
     Panel1->addStretch(1);
-    for (QPushButton* b : {BitBtn2, BitBtn1}) {
+    for (QPushButton* b : {saveButton, exitButton}) {
         b->setFixedSize(140, 40);
         b->setAutoDefault(false);
         Panel1->addWidget(b);
     }
     grid->addLayout(Panel1, 5, 0, 1, 4);
 
-    setTabOrder(Edit3, Edit1);
-    setTabOrder(Edit1, Edit2);
-    setTabOrder(Edit2, Edit4);
-    setTabOrder(Edit4, Edit5);
-    setTabOrder(Edit5, Edit6);
-    setTabOrder(Edit6, Memo1);
-    setTabOrder(Memo1, BitBtn2);
-    setTabOrder(BitBtn2, BitBtn1);
-    ChainEnterKey({Edit3, Edit1, Edit2, Edit4, Edit5, Edit6, Memo1});
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { CheckAndSave(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { reject(); });
+    setTabOrder(companyName, contactPerson);
+    setTabOrder(contactPerson, phone);
+    setTabOrder(phone, fax);
+    setTabOrder(fax, postcode);
+    setTabOrder(postcode, address);
+    setTabOrder(address, profile);
+    setTabOrder(profile, saveButton);
+    setTabOrder(saveButton, exitButton);
+    ChainEnterKey({companyName, contactPerson, phone, fax, postcode, address, profile});
+    connect(saveButton, &QPushButton::clicked, this, [this] { CheckAndSave(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { reject(); });
+    NameParts({{companyName, "Edit3"},
+               {contactPerson, "Edit1"},
+               {phone, "Edit2"},
+               {fax, "Edit4"},
+               {postcode, "Edit5"},
+               {address, "Edit6"},
+               {profile, "Memo1"},
+               {saveButton, "BitBtn2"},
+               {exitButton, "BitBtn1"}});
 
     if (!parentWidget()) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -96,7 +103,7 @@ TFrm_Clt_UserInfo::TFrm_Clt_UserInfo(QWidget* owner)
 
 void TFrm_Clt_UserInfo::MakeStartupPrompt() {
     setWindowTitle(QStringLiteral("请填写您的公司或个人信息"));
-    BitBtn1->setText(QStringLiteral("下次再说(&C)"));
+    exitButton->setText(QStringLiteral("下次再说(&C)"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint);
 }
@@ -109,85 +116,67 @@ void TFrm_Clt_UserInfo::showEvent(QShowEvent* event) {
     }
 }
 
-void TFrm_Clt_UserInfo::ShowWaitBox(bool show, const QString& text, int focus) {
-    ShowWaitOverlay(this, show, text);
-    if (!show && focus == 1) {
-        Edit3->setFocus();
-        Edit3->end(false);
-    }
+void TFrm_Clt_UserInfo::FocusCompanyName() {
+    companyName->setFocus();
+    companyName->end(false);
 }
 
 void TFrm_Clt_UserInfo::StartLoad() {
-    beginWork();
-    StartWorker([self = QPointer<TFrm_Clt_UserInfo>(this)] {
-        if (!RunOnMainThread(self, [&] { self->ShowWaitBox(true, WaitLoadText, 0); }))
-            return;
-        MemTable records;
-        LoadCompanyRecords(records);
-        RunOnMainThread(self, [&] {
+    RunBehindWaitBox(
+        this, WaitLoadText, WorkerFailureCode,
+        [] {
+            MemTable records;
+            LoadCompanyRecords(records);
+            return records;
+        },
+        [this](const MemTable& records) {
             if (records.isActive()) {
                 if (records.rowCount() > 0)
-                    self->loadedKey_ = int(records.integer(0, QStringLiteral("userinfoid")));
-                self->ShowCompanyRecord(FirstCompanyRecord(records));
+                    loadedKey_ = int(records.integer(0, QStringLiteral("userinfoid")));
+                ShowCompanyRecord(FirstCompanyRecord(records));
             }
-            self->ShowWaitBox(false, QString(), 1);
-            self->endWork();
+            FocusCompanyName();
         });
-    });
 }
 
 void TFrm_Clt_UserInfo::ShowCompanyRecord(const CompanyRecord& record) {
-    Edit3->setText(record.username);
-    Edit1->setText(record.linkman);
-    Edit2->setText(record.phone);
-    Edit4->setText(record.fax);
-    Edit5->setText(record.zip);
-    Edit6->setText(record.adr);
-    Memo1->setPlainText(record.remark);
+    companyName->setText(record.username);
+    contactPerson->setText(record.linkman);
+    phone->setText(record.phone);
+    fax->setText(record.fax);
+    postcode->setText(record.zip);
+    address->setText(record.adr);
+    profile->setPlainText(record.remark);
 }
 
 CompanyRecord TFrm_Clt_UserInfo::enteredRecord() const {
-    return {Edit3->text(), Edit1->text(), Edit2->text(),       Edit4->text(),
-            Edit5->text(), Edit6->text(), Memo1->toPlainText()};
+    return {companyName->text(), contactPerson->text(), phone->text(),         fax->text(),
+            postcode->text(),    address->text(),       profile->toPlainText()};
 }
 
 void TFrm_Clt_UserInfo::CheckAndSave() {
     if (busy())
         return;
-    const QString refusal = CheckCompanyName(Edit3->text());
+    const QString refusal = CheckCompanyName(companyName->text());
     if (!refusal.isEmpty()) {
-        QMessageBox::information(this, QStringLiteral("提示"), refusal);
-        Edit3->setFocus();
+        ShowMessage(this, refusal);
+        companyName->setFocus();
         return;
     }
-    beginWork();
-    StartWorker([self = QPointer<TFrm_Clt_UserInfo>(this)] {
-        CompanyRecord record;
-        std::optional<int> key;
-        int mode = 0;
-        if (!RunOnMainThread(self, [&] {
-                self->ShowWaitBox(true, WaitSaveText, 0);
-                record = self->enteredRecord();
-                key = self->loadedKey_;
-                mode = self->UserInfoMode;
-            }))
-            return;
-        const QString result = SaveCompanyInfo(record, key);
-        RunOnMainThread(self, [&] {
-            self->endWork();
+    RunBehindWaitBox(
+        this, WaitSaveText, WorkerFailureCode,
+        [record = enteredRecord(), key = loadedKey_] { return SaveCompanyInfo(record, key); },
+        [this, mode = UserInfoMode](const QString& result) {
             if (!result.isEmpty()) {
-                self->ShowWaitBox(false, QString(), 1);
-                QMessageBox::information(self, QStringLiteral("提示"), result);
+                FocusCompanyName();
+                ShowMessage(this, result);
                 return;
             }
-            self->ShowWaitBox(false, QString(), 0);
             if (mode != 0)
-                QMessageBox::information(self, QStringLiteral("提示"),
-                                         QStringLiteral("保存成功！"));
-            self->IsSaved = 1;
-            self->done(QDialog::Accepted);
+                ShowMessage(this, QStringLiteral("保存成功！"));
+            IsSaved = 1;
+            done(QDialog::Accepted);
         });
-    });
 }
 
 void TFrm_Clt_UserInfo::done(int result) {

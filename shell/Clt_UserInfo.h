@@ -27,16 +27,6 @@ public:
     /// 1 after a successful save.
     int IsSaved = 0;
 
-    QLineEdit* Edit3 = nullptr;      ///< company name
-    QLineEdit* Edit1 = nullptr;      ///< contact person
-    QLineEdit* Edit2 = nullptr;      ///< telephone
-    QLineEdit* Edit4 = nullptr;      ///< fax
-    QLineEdit* Edit5 = nullptr;      ///< postcode
-    QLineEdit* Edit6 = nullptr;      ///< address
-    QPlainTextEdit* Memo1 = nullptr; ///< company profile
-    QPushButton* BitBtn2 = nullptr;  ///< "保存(&S)"
-    QPushButton* BitBtn1 = nullptr;  ///< "退出(&C)"
-
     /// The save command: checks the company name, then saves on a worker.
     void CheckAndSave();
     /// Shows the start-up prompt's face: caption "请填写您的公司或个人信息", the exit button
@@ -49,10 +39,29 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    /// Company name; objectName "Edit3"
+    QLineEdit* companyName = nullptr;
+    /// Contact person; objectName "Edit1"
+    QLineEdit* contactPerson = nullptr;
+    /// Telephone; objectName "Edit2"
+    QLineEdit* phone = nullptr;
+    /// Fax; objectName "Edit4"
+    QLineEdit* fax = nullptr;
+    /// Postcode; objectName "Edit5"
+    QLineEdit* postcode = nullptr;
+    /// Address; objectName "Edit6"
+    QLineEdit* address = nullptr;
+    /// Company profile; objectName "Memo1"
+    QPlainTextEdit* profile = nullptr;
+    /// "保存(&S)"; objectName "BitBtn2"
+    QPushButton* saveButton = nullptr;
+    /// "退出(&C)"; objectName "BitBtn1"
+    QPushButton* exitButton = nullptr;
+
     void StartLoad();
     void ShowCompanyRecord(const CompanyRecord& record);
     CompanyRecord enteredRecord() const;
-    void ShowWaitBox(bool show, const QString& text, int focus);
+    void FocusCompanyName();
 
     std::optional<int> loadedKey_;
     bool shown_ = false;

@@ -1,24 +1,25 @@
 #include "shell/Main.h"
 
 #include "app/Globals.h"
+#include "app/StatusTexts.h"
+#include "app/ui/DesktopHandOff.h"
+#include "app/ui/DialogSetup.h"
+#include "app/ui/MessageBoxes.h"
 #include "platform/ribbon/Ribbon.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/InputIdleWatcher.h"
 #include "platform/sys/SystemClockSetter.h"
+#include "printing/PrintColumns.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/MainCommands.h"
-#include "printing/PrintColumns.h"
-#include "app/StatusTexts.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTabBar>
@@ -57,8 +58,8 @@ TFrm_Main::TFrm_Main(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Frm_Main"));
     setWindowTitle(ApplicationTitle());
     setWindowIcon(Ribbon::glyphIcon(QStringLiteral("禾"), kTabColours[0]));
-    setMinimumSize(835, 500);
-    resize(1150, 700);
+    setMinimumSize(CappedToWorkArea({835, 500}, *this));
+    resize(CappedToWorkArea({1150, 700}, *this));
     QFont font;
     font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans CJK SC")});
     font.setPointSize(9);
@@ -203,10 +204,13 @@ void TFrm_Main::buildStatusBar() {
     QFont underlined(QStringLiteral("Tahoma"), 9);
     underlined.setUnderline(true);
     panels_[4]->setFont(underlined);
-    static_cast<StatusPanel*>(panels_[1])->onClick = [] {
-        openWithShell(QUrl::fromLocalFile(ProgramFolder).toString());
+    static_cast<StatusPanel*>(panels_[1])->onClick = [this] {
+        OpenWithDesktop(this, QUrl::fromLocalFile(ProgramFolder).toString(),
+                        QStringLiteral("安装目录"));
     };
-    static_cast<StatusPanel*>(panels_[4])->onClick = [] { openWithShell(OfficialSiteAddress); };
+    static_cast<StatusPanel*>(panels_[4])->onClick = [this] {
+        OpenWithDesktop(this, OfficialSiteAddress, QStringLiteral("官方网站"));
+    };
     bar->addWidget(row, 1);
     setStatusBar(bar);
 }
@@ -397,9 +401,7 @@ void TFrm_Main::B_C_PltbClick() {
 }
 
 void TFrm_Main::B_C_QbgbClick() {
-    if (QMessageBox::question(
-            this, QStringLiteral("询问"), QStringLiteral("是否确定全部关闭当前子窗口？"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    if (!AskQuestion(this, QStringLiteral("是否确定全部关闭当前子窗口？"), DefaultAnswer::No))
         return;
     const QList<QMdiSubWindow*> children = ChildWindows();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
@@ -423,16 +425,12 @@ void TFrm_Main::ClickCommand(const QString& button) {
     try {
         RunCommand(button);
     } catch (const std::exception& e) {
-        QMessageBox::critical(this, ApplicationTitle(), QString::fromUtf8(e.what()));
+        ShowError(this, ApplicationTitle(), QString::fromUtf8(e.what()));
     }
 }
 
 void TFrm_Main::ShowInfoBox(const QString& text) {
-    QMessageBox::information(this, QStringLiteral("提示"), text);
-}
-
-void TFrm_Main::openWithShell(const QString& target) {
-    QDesktopServices::openUrl(QUrl::fromUserInput(target));
+    ShowMessage(this, text);
 }
 
 } // namespace arap

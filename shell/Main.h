@@ -133,8 +133,6 @@ private:
     void B_C_QbzxhClick();
     void B_M_ZswjClick();
     void B_T_SxdnsjClick();
-    static void openWithShell(const QString& target);
-    static void startCalculator();
 
     QLabel* panels_[5] = {};
     bool firstShow_ = true;

@@ -1,17 +1,20 @@
 // The main window's commands, its start-up and exit sequences and its idle lock.
 #include "app/FolderHelpers.h"
-#include "app/ui/WindowRegistry.h"
 #include "app/Globals.h"
 #include "app/Rights.h"
-#include "app/ui/WaitBox.h"
 #include "app/Worker.h"
+#include "app/ui/BehindWaitBox.h"
+#include "app/ui/DesktopHandOff.h"
+#include "app/ui/MessageBoxes.h"
+#include "app/ui/WaitBox.h"
+#include "app/ui/WindowRegistry.h"
 #include "data/Clt_DM2.h"
+#include "data/SystemSettings.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/InputIdleWatcher.h"
 #include "platform/sys/SystemClockSetter.h"
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
-#include "data/SystemSettings.h"
 #include "shell/TimeRefresh.h"
 #include "shell/XT_Welcome.h"
 
@@ -22,11 +25,17 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMessageBox>
 #include <QProcess>
-#include <QStandardPaths>
+#include <QUrl>
 
 namespace arap {
+
+namespace {
+// The desktop calculators, the first one found runs.
+const QStringList kCalculators = {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
+                                  QStringLiteral("galculator"), QStringLiteral("mate-calc"),
+                                  QStringLiteral("xcalc")};
+} // namespace
 
 // --- The command mechanism ------------------------------------------------------------------
 
@@ -138,13 +147,14 @@ void TFrm_Main::runOwnCommand(const MainCommand& command) {
         command.button == QLatin1String("B_B_Close1"))
         close();
     else if (command.button == QLatin1String("B_T_Azml"))
-        openWithShell(QDir::toNativeSeparators(ProgramFolder));
+        OpenWithDesktop(this, QDir::toNativeSeparators(ProgramFolder), QStringLiteral("安装目录"));
     else if (command.button == QLatin1String("B_T_Cwrz"))
-        openWithShell(ProgramFolder + QStringLiteral("/ErrorLog"));
+        OpenWithDesktop(this, ProgramFolder + QStringLiteral("/ErrorLog"),
+                        QStringLiteral("错误日志"));
     else if (command.button == QLatin1String("B_T_Jsq"))
-        startCalculator();
+        StartDesktopProgram(this, kCalculators, QStringLiteral("计算器"));
     else if (command.button == QLatin1String("B_M_URL"))
-        openWithShell(OfficialSiteAddress);
+        OpenWithDesktop(this, OfficialSiteAddress, QStringLiteral("官方网站"));
 }
 
 void TFrm_Main::OpenNewBillWithCopy(int kind) {
@@ -210,7 +220,7 @@ void TFrm_Main::B_M_ZswjClick() {
     for (const char* name : {"使用说明.doc", "使用说明.CHM"}) {
         const QString path = ProgramFolder + '/' + QString::fromUtf8(name);
         if (QFileInfo::exists(path)) {
-            openWithShell(QUrl::fromLocalFile(path).toString());
+            OpenWithDesktop(this, QUrl::fromLocalFile(path).toString(), QStringLiteral("使用说明"));
             return;
         }
     }
@@ -220,20 +230,10 @@ void TFrm_Main::B_M_ZswjClick() {
 void TFrm_Main::B_T_SxdnsjClick() {
     SystemClockSetter* setter = clockSetter;
     const TimeServerAddress server = ConfiguredTimeServer();
-    StartWorker([self = QPointer<TFrm_Main>(this), setter, server] {
-        const QString result = SyncClockFromTimeServer(server, *setter);
-        RunOnMainThread(self, [&] { self->ShowInfoBox(result); });
-    });
-}
-
-void TFrm_Main::startCalculator() {
-    for (const char* program : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"}) {
-        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
-        if (!path.isEmpty()) {
-            QProcess::startDetached(path, {});
-            return;
-        }
-    }
+    RunOnWorker(
+        this, {}, WorkerFailureCode,
+        [setter, server] { return SyncClockFromTimeServer(server, *setter); },
+        [this](const QString& result) { ShowInfoBox(result); });
 }
 
 // --- Start-up -------------------------------------------------------------------------------
@@ -305,9 +305,7 @@ void TFrm_Main::closeEvent(QCloseEvent* event) {
         RunExitSequence();
         return;
     }
-    if (QMessageBox::question(this, QStringLiteral("询问"), QStringLiteral("是否确定退出系统？"),
-                              QMessageBox::Yes | QMessageBox::No,
-                              QMessageBox::No) == QMessageBox::Yes)
+    if (AskQuestion(this, QStringLiteral("是否确定退出系统？"), DefaultAnswer::No))
         RunExitSequence();
     else
         LockTM.start();
@@ -318,19 +316,19 @@ void TFrm_Main::RunExitSequence() {
         return;
     exitStarted_ = true;
     const bool backup = Clt_DM1 && Clt_DM1->B_flag0 == 1;
-    StartWorker([self = QPointer<TFrm_Main>(this), backup] {
-        try {
-            RunOnMainThread(self, [&] { ShowWaitOverlay(self, true, WaitBackupText); });
-            if (backup)
-                RunExitBackup();
-            DeleteTmpFolder();
-            RunOnMainThread(self, [&] { ShowWaitOverlay(self, false, QString()); });
-        } catch (...) {
-            // The program ends in any case.
-            RunOnMainThread(self, [&] { ShowWaitOverlay(self, false, QString()); });
-        }
-        RunOnMainThread(self, [&] { self->FinishExit(); });
-    });
+    RunBehindWaitBox(
+        this, WaitBackupText, WorkerFailureCode,
+        [backup] {
+            try {
+                if (backup)
+                    RunExitBackup();
+                DeleteTmpFolder();
+            } catch (...) {
+                // The program ends in any case.
+            }
+            return true;
+        },
+        [this](bool) { FinishExit(); });
 }
 
 void TFrm_Main::RunExitBackup() {

@@ -1,10 +1,11 @@
 #include "shell/XT_Welcome.h"
 
-#include "app/ui/WindowRegistry.h"
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
-#include "app/ui/WaitBox.h"
 #include "app/Worker.h"
+#include "app/ui/DialogSetup.h"
+#include "app/ui/WaitBox.h"
+#include "app/ui/WindowRegistry.h"
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
 #include "shell/VersionCheck.h"
@@ -53,25 +54,25 @@ QString fileNamePart(const QString& target) {
 TFrm_XT_Welcome::TFrm_XT_Welcome(TFrm_Main* main, QWidget* parent) : QWidget(parent), main_(main) {
     setObjectName(QStringLiteral("Frm_XT_Welcome"));
     setWindowTitle(NavigationCaption);
-    setMinimumSize(835, 500);
+    setMinimumSize(CappedToWorkArea({835, 500}, *this));
     if (MainClientWidth > 0 && MainClientHeight > 0)
         resize(MainClientWidth, MainClientHeight);
     setAutoFillBackground(true);
 
-    CppWebBrowser1 = new QTextBrowser(this);
-    CppWebBrowser1->setObjectName(QStringLiteral("CppWebBrowser1"));
-    CppWebBrowser1->setOpenLinks(false);
-    CppWebBrowser1->setFrameShape(QFrame::NoFrame);
+    page = new QTextBrowser(this);
+    page->setObjectName(QStringLiteral("CppWebBrowser1"));
+    page->setOpenLinks(false);
+    page->setFrameShape(QFrame::NoFrame);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(CppWebBrowser1);
-    connect(CppWebBrowser1, &QTextBrowser::anchorClicked, this,
+    layout->addWidget(page);
+    connect(page, &QTextBrowser::anchorClicked, this,
             &TFrm_XT_Welcome::CppWebBrowser1BeforeNavigate2);
 
-    AID_Tree = new WaitActivityIndicator(this);
-    AID_Tree->setObjectName(QStringLiteral("AID_Tree"));
-    AID_Tree->move(4, 4);
-    AID_Tree->hide();
+    refreshIndicator = new WaitActivityIndicator(this);
+    refreshIndicator->setObjectName(QStringLiteral("AID_Tree"));
+    refreshIndicator->move(4, 4);
+    refreshIndicator->hide();
 
     RefreshNavigationPage();
 }
@@ -110,10 +111,10 @@ void TFrm_XT_Welcome::refreshEnded() {
 }
 
 void TFrm_XT_Welcome::ShowPageBusy(bool on) {
-    AID_Tree->setVisible(on);
-    AID_Tree->setAnimate(on);
+    refreshIndicator->setVisible(on);
+    refreshIndicator->setAnimate(on);
     if (on)
-        AID_Tree->raise();
+        refreshIndicator->raise();
 }
 
 void TFrm_XT_Welcome::FillNavigationPage() {
@@ -135,17 +136,17 @@ void TFrm_XT_Welcome::showPage(const QString& text) {
     const QString path = NavigationPagePath();
     WriteNavigationPage(path, text);
     const QUrl url = QUrl::fromLocalFile(path);
-    if (CppWebBrowser1->source() == url)
-        CppWebBrowser1->reload();
+    if (page->source() == url)
+        page->reload();
     else
-        CppWebBrowser1->setSource(url);
+        page->setSource(url);
 }
 
 void TFrm_XT_Welcome::CppWebBrowser1BeforeNavigate2(const QUrl& url) {
     const QString target = url.isLocalFile() ? url.toLocalFile() : url.toString();
     const QString name = fileNamePart(target);
     if (name.contains(QLatin1String("html"))) {
-        CppWebBrowser1->setSource(url.isRelative() ? CppWebBrowser1->source().resolved(url) : url);
+        page->setSource(url.isRelative() ? page->source().resolved(url) : url);
         return;
     }
     if (name == QLatin1String("ShowForm_XTTX")) {

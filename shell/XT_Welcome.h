@@ -35,18 +35,22 @@ public:
 
     int CheckNewVerState = 0;
     NavigationFigures figures;
-    QTextBrowser* CppWebBrowser1 = nullptr;
-    WaitActivityIndicator* AID_Tree = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    /// The navigation page; objectName "CppWebBrowser1"
+    QTextBrowser* page = nullptr;
+    /// Turns while the page refreshes; objectName "AID_Tree"
+    WaitActivityIndicator* refreshIndicator = nullptr;
+
     void ShowPageBusy(bool on);
     void showPage(const QString& text);
     void refreshEnded();
 
     TFrm_Main* main_ = nullptr;
+
     bool refreshing_ = false;
     bool refreshAgain_ = false;
 };

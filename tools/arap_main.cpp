@@ -1,13 +1,13 @@
 // arap: the program. This entry wires the windows into the start-up sequence.
-#include "app/ui/Application.h"
-#include "tools/Startup.h"
 #include "app/Worker.h"
+#include "app/ui/Application.h"
+#include "app/ui/MessageBoxes.h"
 #include "platform/sys/Paths.h"
 #include "shell/Main.h"
+#include "tools/Startup.h"
 #include "tools/StartupWindows.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <algorithm>
 #include <memory>
 
@@ -16,9 +16,7 @@ int main(int argc, char** argv) {
     arap::SetUpApplication(app);
     std::unique_ptr<arap::TFrm_Main> mainWindow;
     arap::StartupSteps steps;
-    steps.showMessage = [](const QString& text) {
-        QMessageBox::information(nullptr, QStringLiteral("提示"), text);
-    };
+    steps.showMessage = [](const QString& text) { arap::ShowMessage(nullptr, text); };
     arap::RegisterAllWindows();
     arap::InstallStartupWindows(steps);
     steps.createMainWindow = [&mainWindow] {

@@ -1,6 +1,7 @@
 #include "app/ui/GridExport.h"
 
 #include "app/ErrorLog.h"
+#include "app/ui/MessageBoxes.h"
 #include "platform/grid/GridExportView.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -68,13 +68,9 @@ ExportDialogs StandardExportDialogs() {
     ExportDialogs d;
     d.chooseFile = chooseFileInDialog;
     d.confirmOverwrite = [](QWidget* parent, const QString&) {
-        return QMessageBox::question(
-                   parent, QStringLiteral("询问"), QStringLiteral("文件名已存在，是否覆盖？"),
-                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+        return AskQuestion(parent, QStringLiteral("文件名已存在，是否覆盖？"), DefaultAnswer::No);
     };
-    d.inform = [](QWidget* parent, const QString& message) {
-        QMessageBox::information(parent, QStringLiteral("提示"), message);
-    };
+    d.inform = [](QWidget* parent, const QString& message) { ShowMessage(parent, message); };
     return d;
 }
 

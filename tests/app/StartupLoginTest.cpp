@@ -1,11 +1,11 @@
 #include "app/Globals.h"
-#include "tools/Startup.h"
 #include "app/Worker.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/Clt_UserInfo.h"
-#include "tools/StartupWindows.h"
 #include "tests/app/StartupFixture.h"
 #include "tests/support/UiDriver.h"
+#include "tools/Startup.h"
+#include "tools/StartupWindows.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -30,18 +30,19 @@ TEST_F(StartupLoginTest, TheFactoryAdministratorReachesTheCompanyPrompt) {
     bool promptHasCloseButton = true;
     test::UiScript driver([&] {
         if (auto* login = test::VisibleWindow<TFrm_Clt_LoginUser>();
-            login && !login->busy() && login->Box_LoginUser->text().isEmpty()) {
+            login && !login->busy() &&
+            test::Part<PopupEdit>(login, "Box_LoginUser")->text().isEmpty()) {
             EXPECT_EQ(login->windowTitle(), "系统登录");
-            EXPECT_TRUE(login->LB_CreateShortCut->isVisible());
-            login->Box_LoginUser->setText("管理员");
-            login->BitBtn1->click();
+            EXPECT_TRUE(test::Part<QLabel>(login, "LB_CreateShortCut")->isVisible());
+            test::Part<PopupEdit>(login, "Box_LoginUser")->setText("管理员");
+            test::Part<QPushButton>(login, "BitBtn1")->click();
         }
         if (auto* prompt = test::VisibleWindow<TFrm_Clt_UserInfo>(); prompt && !prompt->busy()) {
             promptCaption = prompt->windowTitle();
-            promptExitButton = prompt->BitBtn1->text();
+            promptExitButton = test::Part<QPushButton>(prompt, "BitBtn1")->text();
             promptHasCloseButton = prompt->windowFlags().testFlag(Qt::WindowCloseButtonHint);
-            EXPECT_EQ(prompt->Edit3->text(), "禾朗应收应付管理软件用户");
-            prompt->BitBtn1->click(); // 下次再说
+            EXPECT_EQ(test::Part<QLineEdit>(prompt, "Edit3")->text(), "禾朗应收应付管理软件用户");
+            test::Part<QPushButton>(prompt, "BitBtn1")->click(); // 下次再说
             return true;
         }
         return false;
@@ -72,12 +73,12 @@ TEST_F(StartupLoginTest, LeavingTheLoginEndsTheProgramSilently) {
     bool prompted = false, mainWindowAsked = false;
     steps.companyPrompt = [&] { prompted = true; };
     steps.createMainWindow = [&] { mainWindowAsked = true; };
-    test::MessageBoxCatcher answers(QMessageBox::Yes);
+    test::MessageBoxAnswerer answers(test::MessageBoxAnswerer::Yes);
     test::UiScript driver([&] {
         auto* login = test::VisibleWindow<TFrm_Clt_LoginUser>();
         if (!login || login->busy())
             return false;
-        login->BitBtn2->click();
+        test::Part<QPushButton>(login, "BitBtn2")->click();
         return true;
     });
     EXPECT_EQ(RunStartup(dir.path(), steps), 0);
@@ -99,10 +100,12 @@ TEST_F(StartupLoginTest, DISABLED_ShowTheCompanyPrompt) {
     InstallStartupWindows(steps);
     test::UiScript driver([&] {
         auto* login = test::VisibleWindow<TFrm_Clt_LoginUser>();
-        if (!login || login->busy() || !login->Box_LoginUser->text().isEmpty())
+        if (!login || login->busy() ||
+            !test::Part<PopupEdit>(login, "Box_LoginUser")->text().isEmpty())
             return false;
-        login->Box_LoginUser->setText("管理员");
-        QTimer::singleShot(1500, login, [login] { login->BitBtn1->click(); });
+        test::Part<PopupEdit>(login, "Box_LoginUser")->setText("管理员");
+        QTimer::singleShot(1500, login,
+                           [login] { test::Part<QPushButton>(login, "BitBtn1")->click(); });
         return true;
     });
     QTimer::singleShot(9000, [] {

@@ -1,13 +1,13 @@
 #include "app/Globals.h"
-#include "tools/Startup.h"
 #include "app/Worker.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/Clt_UserInfo.h"
 #include "shell/Main.h"
-#include "tools/StartupWindows.h"
 #include "shell/XT_Welcome.h"
 #include "tests/app/StartupFixture.h"
 #include "tests/support/UiDriver.h"
+#include "tools/Startup.h"
+#include "tools/StartupWindows.h"
 
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -29,13 +29,14 @@ protected:
         InstallStartupWindows(steps);
         test::UiScript driver([&] {
             if (auto* login = test::VisibleWindow<TFrm_Clt_LoginUser>();
-                login && !login->busy() && login->Box_LoginUser->text().isEmpty()) {
-                login->Box_LoginUser->setText(QStringLiteral("管理员"));
-                login->BitBtn1->click();
+                login && !login->busy() &&
+                test::Part<PopupEdit>(login, "Box_LoginUser")->text().isEmpty()) {
+                test::Part<PopupEdit>(login, "Box_LoginUser")->setText(QStringLiteral("管理员"));
+                test::Part<QPushButton>(login, "BitBtn1")->click();
             }
             if (auto* prompt = test::VisibleWindow<TFrm_Clt_UserInfo>();
                 prompt && !prompt->busy()) {
-                prompt->BitBtn1->click();
+                test::Part<QPushButton>(prompt, "BitBtn1")->click();
                 return true;
             }
             return false;
@@ -74,7 +75,9 @@ TEST_F(StartupMainWindowTest, TheFactoryAdministratorReachesTheMainWindowWithThe
         ASSERT_EQ(main.ChildWindows().size(), 1);
         auto* welcome = qobject_cast<TFrm_XT_Welcome*>(main.ChildWindows().front()->widget());
         ASSERT_NE(welcome, nullptr);
-        EXPECT_TRUE(welcome->CppWebBrowser1->toPlainText().contains(QStringLiteral("应收开单")));
+        EXPECT_TRUE(test::Part<QTextBrowser>(welcome, "CppWebBrowser1")
+                        ->toPlainText()
+                        .contains(QStringLiteral("应收开单")));
         EXPECT_TRUE(main.LockTM.isActive());
     });
     EXPECT_TRUE(reached);

@@ -4,6 +4,7 @@
 #include "masterdata/AA_PatchEdit1.h"
 #include "platform/db/Database.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -27,8 +28,9 @@ protected:
     }
     QStringList rows(const TFrm_AA_CompanySel1& w) {
         QStringList r;
-        for (int i = 0; i < w.ListView1->rowCount(); ++i)
-            r << w.ListView1->item(i, 0)->text() + '|' + w.ListView1->item(i, 1)->text();
+        for (int i = 0; i < test::Part<QTableWidget>(w, "ListView1")->rowCount(); ++i)
+            r << test::Part<QTableWidget>(w, "ListView1")->item(i, 0)->text() + '|' +
+                     test::Part<QTableWidget>(w, "ListView1")->item(i, 1)->text();
         return r;
     }
     void addPartner(int id, int useflag, const QVariantList& pairs) {
@@ -90,9 +92,11 @@ TEST_F(ChooserTest, AccountsOfAPartner) {
         open(w);
         EXPECT_EQ(w.AccountFilter, QString("1=1"));
         EXPECT_EQ(rows(w), c.rows) << c.partner;
-        EXPECT_EQ(w.ListView1->selectedItems().isEmpty(), c.rows.isEmpty()) << c.partner;
+        EXPECT_EQ(test::Part<QTableWidget>(w, "ListView1")->selectedItems().isEmpty(),
+                  c.rows.isEmpty())
+            << c.partner;
         if (!c.rows.isEmpty()) {
-            EXPECT_EQ(w.ListView1->currentRow(), 0);
+            EXPECT_EQ(test::Part<QTableWidget>(w, "ListView1")->currentRow(), 0);
         }
         // A double-click without a row changes nothing.
         if (c.rows.isEmpty()) {
@@ -107,7 +111,7 @@ TEST_F(ChooserTest, SortingAndChoosingAnAccount) {
     TFrm_AA_CompanySel1 w;
     w.PartnerId = 7;
     open(w);
-    QHeaderView* header = w.ListView1->horizontalHeader();
+    QHeaderView* header = test::Part<QTableWidget>(w, "ListView1")->horizontalHeader();
     // The first click sorts descending, the next one (another column) ascending.
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(0) + 5, 5));
@@ -116,13 +120,17 @@ TEST_F(ChooserTest, SortingAndChoosingAnAccount) {
                       QPoint(header->sectionViewportPosition(1) + 5, 5));
     EXPECT_EQ(rows(w), (QStringList{"A银行|100", "c银行|200", "b银行|300"}));
     // The selection follows its account: the first row chosen at load was "b银行".
-    EXPECT_EQ(w.ListView1->currentRow(), 2);
+    EXPECT_EQ(test::Part<QTableWidget>(w, "ListView1")->currentRow(), 2);
 
-    w.ListView1->selectRow(1);
-    const QRect cell = w.ListView1->visualRect(w.ListView1->model()->index(1, 0));
+    test::Part<QTableWidget>(w, "ListView1")->selectRow(1);
+    const QRect cell =
+        test::Part<QTableWidget>(w, "ListView1")
+            ->visualRect(test::Part<QTableWidget>(w, "ListView1")->model()->index(1, 0));
     // A real double-click: a click, then the second press that the view reads as a double.
-    QTest::mouseClick(w.ListView1->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(w.ListView1->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseClick(test::Part<QTableWidget>(w, "ListView1")->viewport(), Qt::LeftButton, {},
+                      cell.center());
+    QTest::mouseDClick(test::Part<QTableWidget>(w, "ListView1")->viewport(), Qt::LeftButton, {},
+                       cell.center());
     EXPECT_EQ(w.Confirmed, 1);
     EXPECT_EQ(w.ChosenBankName, QString("c银行"));
     EXPECT_EQ(w.ChosenBankNo, QString("200"));
@@ -138,7 +146,7 @@ TEST_F(ChooserTest, EscapeAndExitLeaveTheAccountUnchosen) {
         if (byEscape)
             QTest::keyClick(&w, Qt::Key_Escape);
         else
-            w.SpBtClose->click();
+            test::Part<QToolButton>(w, "SpBtClose")->click();
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(w.Confirmed, 0);
         EXPECT_TRUE(w.ChosenBankName.isEmpty());
@@ -177,11 +185,12 @@ TEST_F(ChooserTest, FlagModesOfferTwoValues) {
             w.ChooserMode = c.mode;
             open(w);
             EXPECT_EQ(w.windowTitle(), QString("批量更新"));
-            EXPECT_EQ(w.Label4->text(), QString::fromUtf8(c.label));
-            ASSERT_EQ(w.BoxGoodsFlag->count(), 2);
+            EXPECT_EQ(test::Part<QLabel>(w, "Label4")->text(), QString::fromUtf8(c.label));
+            ASSERT_EQ(test::Part<QComboBox>(w, "BoxGoodsFlag")->count(), 2);
             if (pick >= 0)
-                w.BoxGoodsFlag->setCurrentIndex(pick);
-            w.BitBtn2->click(); // -1: 确定 at once takes the entry selected at start
+                test::Part<QComboBox>(w, "BoxGoodsFlag")->setCurrentIndex(pick);
+            test::Part<QPushButton>(w, "BitBtn2")
+                ->click(); // -1: 确定 at once takes the entry selected at start
             EXPECT_EQ(w.Confirmed, 1);
             EXPECT_EQ(w.ChosenValue, pick < 0 ? 1 : 0) << c.mode;
             EXPECT_EQ(w.ChosenText, QString::fromUtf8(pick < 0 ? c.at1 : c.at0));
@@ -199,15 +208,16 @@ TEST_F(ChooserTest, UnitModeListsUnitsInUseByName) {
     TFrm_AA_PatchEdit1 w;
     w.ChooserMode = 2;
     open(w);
-    EXPECT_EQ(w.Label4->text(), QString("更新产品单位为："));
+    EXPECT_EQ(test::Part<QLabel>(w, "Label4")->text(), QString("更新产品单位为："));
     QStringList entries;
-    for (int i = 0; i < w.BoxGoodsFlag->count(); ++i)
-        entries << w.BoxGoodsFlag->itemText(i) + ':' + w.BoxGoodsFlag->itemData(i).toString();
+    for (int i = 0; i < test::Part<QComboBox>(w, "BoxGoodsFlag")->count(); ++i)
+        entries << test::Part<QComboBox>(w, "BoxGoodsFlag")->itemText(i) + ':' +
+                       test::Part<QComboBox>(w, "BoxGoodsFlag")->itemData(i).toString();
     // Chinese names in pinyin order: 包 (bao), 个 (ge), 箱 (xiang).
     EXPECT_EQ(entries, (QStringList{":0", "包:4", "个:2", "箱:1"}));
-    EXPECT_EQ(w.BoxGoodsFlag->currentIndex(), 0);
-    w.BoxGoodsFlag->setCurrentIndex(2);
-    w.BitBtn2->click();
+    EXPECT_EQ(test::Part<QComboBox>(w, "BoxGoodsFlag")->currentIndex(), 0);
+    test::Part<QComboBox>(w, "BoxGoodsFlag")->setCurrentIndex(2);
+    test::Part<QPushButton>(w, "BitBtn2")->click();
     EXPECT_EQ(w.Confirmed, 1);
     EXPECT_EQ(w.ChosenValue, 2);
     EXPECT_EQ(w.ChosenText, QString("个"));
@@ -219,9 +229,9 @@ TEST_F(ChooserTest, UnitModeWithoutUnitsOrWithAFailedRead) {
         TFrm_AA_PatchEdit1 w;
         w.ChooserMode = 2;
         open(w);
-        ASSERT_EQ(w.BoxGoodsFlag->count(), 1);
-        EXPECT_EQ(w.BoxGoodsFlag->currentIndex(), 0);
-        w.BitBtn2->click();
+        ASSERT_EQ(test::Part<QComboBox>(w, "BoxGoodsFlag")->count(), 1);
+        EXPECT_EQ(test::Part<QComboBox>(w, "BoxGoodsFlag")->currentIndex(), 0);
+        test::Part<QPushButton>(w, "BitBtn2")->click();
         EXPECT_EQ(w.Confirmed, 1);
         EXPECT_EQ(w.ChosenValue, 0);
         EXPECT_TRUE(w.ChosenText.isEmpty());
@@ -234,9 +244,9 @@ TEST_F(ChooserTest, UnitModeWithoutUnitsOrWithAFailedRead) {
     TFrm_AA_PatchEdit1 w;
     w.ChooserMode = 2;
     open(w);
-    EXPECT_EQ(w.BoxGoodsFlag->count(), 1);
-    EXPECT_EQ(w.BoxGoodsFlag->currentIndex(), -1);
-    w.BitBtn2->click(); // nothing to confirm: the window stays open
+    EXPECT_EQ(test::Part<QComboBox>(w, "BoxGoodsFlag")->count(), 1);
+    EXPECT_EQ(test::Part<QComboBox>(w, "BoxGoodsFlag")->currentIndex(), -1);
+    test::Part<QPushButton>(w, "BitBtn2")->click(); // nothing to confirm: the window stays open
     EXPECT_EQ(w.Confirmed, 0);
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(test::ReadTestErrorLog().contains("[A_10000]"));
@@ -247,11 +257,11 @@ TEST_F(ChooserTest, EnterMovesToConfirmAndEscapeCancels) {
     w.ChooserMode = -11;
     open(w);
     w.activateWindow();
-    w.BoxGoodsFlag->setFocus();
-    QTest::keyClick(w.BoxGoodsFlag, Qt::Key_Return);
+    test::Part<QComboBox>(w, "BoxGoodsFlag")->setFocus();
+    QTest::keyClick(test::Part<QComboBox>(w, "BoxGoodsFlag"), Qt::Key_Return);
     EXPECT_EQ(w.Confirmed, 0);
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.focusWidget(), w.BitBtn2);
+    EXPECT_EQ(w.focusWidget(), test::Part<QPushButton>(w, "BitBtn2"));
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.Confirmed, 0);
@@ -259,6 +269,6 @@ TEST_F(ChooserTest, EnterMovesToConfirmAndEscapeCancels) {
     TFrm_AA_PatchEdit1 x;
     x.ChooserMode = -12;
     open(x);
-    x.BitBtn3->click();
+    test::Part<QPushButton>(x, "BitBtn3")->click();
     EXPECT_EQ(x.Confirmed, 0);
 }

@@ -5,6 +5,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -164,4 +165,13 @@ TEST_F(GridCfgWindowTest, AGridWithoutRowsAndAFailedSave) {
     EXPECT_EQ(failing.layoutChanged(), 0);
     EXPECT_EQ(failing.windowTitle(), "表格列配置(当前：默认配置)");
     EXPECT_EQ(failing.columnRows().rowCount(), 3);
+}
+
+// Shows the column editor for a screenshot:
+//   shot out.png 6 -- build/tests/masterdata_tests --gtest_also_run_disabled_tests
+//        --gtest_filter=GridCfgWindowTest.DISABLED_Demo
+TEST_F(GridCfgWindowTest, DISABLED_Demo) {
+    Editor editor;
+    open(editor, "往来单位目录主项");
+    test::ProcessUntil([] { return false; }, 8000);
 }

@@ -5,13 +5,13 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -101,7 +101,7 @@ struct BillWindow {
         return names;
     }
     QString currentName(PickListFrame* f) {
-        const int row = f->cxGrid1->currentRow();
+        const int row = test::Part<DataGrid>(f, "cxGrid1")->currentRow();
         return row < 0 ? QString() : f->FDM_Pop.text(row, "name");
     }
 };
@@ -139,17 +139,12 @@ protected:
         AddNewWindowStandIn = nullptr;
         test::ProgramFolderTest::TearDown();
     }
-    // Runs `action`, answering the message box it shows; returns the box's text.
+    // Runs `action`, answering the message box it shows; returns the box's caption and text.
     static QString messageOf(const std::function<void()>& action) {
-        QString text;
-        QTimer::singleShot(0, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                text = box->windowTitle() + '|' + box->text();
-                box->accept();
-            }
-        });
+        test::MessageBoxAnswerer boxes;
         action();
-        return text;
+        return boxes.texts.isEmpty() ? QString()
+                                     : boxes.captions.constFirst() + '|' + boxes.texts.constFirst();
     }
 };
 
@@ -167,12 +162,12 @@ TEST_F(PickListFrameTest, PartnerPickedByKeyboard) {
     // Customers in use only, by key; the search box has the focus.
     EXPECT_EQ(w.listed(f), (QStringList{"甲公司", "乙公司", "O'Neil贸易"}));
     EXPECT_EQ(w.currentName(f), QString("甲公司"));
-    EXPECT_EQ(f->LB_Total->text(), QString("第1/1[3]页"));
-    EXPECT_EQ(QApplication::focusWidget(), f->Edit1);
+    EXPECT_EQ(test::Part<QLabel>(f, "LB_Total")->text(), QString("第1/1[3]页"));
+    EXPECT_EQ(QApplication::focusWidget(), test::Part<QLineEdit>(f, "Edit1"));
     EXPECT_EQ(w.PL_TwoQuery->width(), 600);
-    EXPECT_EQ(f->cxGrid1->columns().size(), 5);
+    EXPECT_EQ(test::Part<DataGrid>(f, "cxGrid1")->columns().size(), 5);
     // The five columns share the list's width.
-    QTableView* view = f->cxGrid1->view();
+    QTableView* view = test::Part<DataGrid>(f, "cxGrid1")->view();
     int shown = 0;
     for (int c = 0; c < 5; ++c)
         shown += view->columnWidth(c);
@@ -180,13 +175,13 @@ TEST_F(PickListFrameTest, PartnerPickedByKeyboard) {
     EXPECT_GT(view->viewport()->width(), 500);
 
     // Arrows move the list's row, not the caret; Up stops at the first row.
-    QTest::keyClick(f->Edit1, Qt::Key_Down);
-    QTest::keyClick(f->Edit1, Qt::Key_Down);
-    QTest::keyClick(f->Edit1, Qt::Key_Down);
+    QTest::keyClick(test::Part<QLineEdit>(f, "Edit1"), Qt::Key_Down);
+    QTest::keyClick(test::Part<QLineEdit>(f, "Edit1"), Qt::Key_Down);
+    QTest::keyClick(test::Part<QLineEdit>(f, "Edit1"), Qt::Key_Down);
     EXPECT_EQ(w.currentName(f), QString("O'Neil贸易"));
-    QTest::keyClick(f->Edit1, Qt::Key_Up);
+    QTest::keyClick(test::Part<QLineEdit>(f, "Edit1"), Qt::Key_Up);
     EXPECT_EQ(w.currentName(f), QString("乙公司"));
-    QTest::keyClick(f->Edit1, Qt::Key_Return);
+    QTest::keyClick(test::Part<QLineEdit>(f, "Edit1"), Qt::Key_Return);
 
     EXPECT_FALSE(w.Box_Company->isPopupVisible());
     EXPECT_EQ(w.Box_Company->text(), QString("乙公司"));
@@ -204,7 +199,7 @@ TEST_F(PickListFrameTest, PartnerPickedByKeyboard) {
     QTest::keyClick(w.Box_Company, Qt::Key_F4);
     w.settle();
     EXPECT_EQ(f->PickedKey, 2); // the set-up takes the box's key
-    QTest::keyClick(f->Edit1, Qt::Key_Return);
+    QTest::keyClick(test::Part<QLineEdit>(f, "Edit1"), Qt::Key_Return);
     EXPECT_EQ(w.Box_Company->text(), QString("甲公司"));
     EXPECT_EQ(w.DateTimePicker3->date(), QDate(2027, 1, 15));
     EXPECT_EQ(terms.at(1).at(1).toInt(), -1);
@@ -218,35 +213,35 @@ TEST_F(PickListFrameTest, TypedSearchAndEscape) {
     w.Box_Company->showPopup();
     w.settle();
     // A quote is a character like any other; each keystroke searches again.
-    QTest::keyClicks(f->Edit1, "O'N");
+    QTest::keyClicks(test::Part<QLineEdit>(f, "Edit1"), "O'N");
     w.settle();
     EXPECT_EQ(w.listed(f), QStringList{"O'Neil贸易"});
     // "%" finds nothing: no partner's columns hold it.
-    QTest::keyClicks(f->Edit1, "%");
+    QTest::keyClicks(test::Part<QLineEdit>(f, "Edit1"), "%");
     w.settle();
     EXPECT_TRUE(w.listed(f).isEmpty());
-    EXPECT_EQ(f->LB_Total->text(), QString("第0/0[0]页"));
-    EXPECT_FALSE(f->LB_Total->isEnabled());
+    EXPECT_EQ(test::Part<QLabel>(f, "LB_Total")->text(), QString("第0/0[0]页"));
+    EXPECT_FALSE(test::Part<QLabel>(f, "LB_Total")->isEnabled());
     // A bank account number finds its partner; a double-click empties the box and lists all.
-    f->Edit1->setText("6333");
+    test::Part<QLineEdit>(f, "Edit1")->setText("6333");
     w.settle();
     EXPECT_EQ(w.listed(f), QStringList{"乙公司"});
-    QTest::mouseDClick(f->Edit1, Qt::LeftButton);
+    QTest::mouseDClick(test::Part<QLineEdit>(f, "Edit1"), Qt::LeftButton);
     w.settle();
-    EXPECT_TRUE(f->Edit1->text().isEmpty());
+    EXPECT_TRUE(test::Part<QLineEdit>(f, "Edit1")->text().isEmpty());
     EXPECT_EQ(w.listed(f).size(), 3);
 
     // Esc closes the list and leaves the box as it was.
-    f->Edit1->setText("乙");
+    test::Part<QLineEdit>(f, "Edit1")->setText("乙");
     w.settle();
-    QTest::keyClick(f->Edit1, Qt::Key_Escape);
+    QTest::keyClick(test::Part<QLineEdit>(f, "Edit1"), Qt::Key_Escape);
     EXPECT_FALSE(w.Box_Company->isPopupVisible());
     EXPECT_EQ(w.Box_Company->text(), QString("甲公司"));
     EXPECT_EQ(w.Box_Company->tag(), 1);
 
     // Opening again starts from an empty search box and page 1.
     w.Box_Company->showPopup();
-    EXPECT_TRUE(f->Edit1->text().isEmpty());
+    EXPECT_TRUE(test::Part<QLineEdit>(f, "Edit1")->text().isEmpty());
     w.settle();
     EXPECT_EQ(w.listed(f).size(), 3);
 }
@@ -259,25 +254,29 @@ TEST_F(PickListFrameTest, StaffPickedByMouseWithPaging) {
     ASSERT_TRUE(w.Box_YWY->isPopupVisible());
     w.settle();
     EXPECT_EQ(w.PL_TwoQuery->width(), 400);
-    EXPECT_TRUE(f->SpBtAdd->isVisible());
-    EXPECT_EQ(f->LB_Total->text(), QString("第1/2[34]页")); // 业务员35 is no salesman
-    EXPECT_FALSE(f->SpBtFirst->isEnabled());
-    EXPECT_TRUE(f->SpBtNext->isEnabled());
-    QTest::mouseClick(f->SpBtNext, Qt::LeftButton);
+    EXPECT_TRUE(test::Part<QToolButton>(f, "SpBtAdd")->isVisible());
+    EXPECT_EQ(test::Part<QLabel>(f, "LB_Total")->text(),
+              QString("第1/2[34]页")); // 业务员35 is no salesman
+    EXPECT_FALSE(test::Part<QToolButton>(f, "SpBtFirst")->isEnabled());
+    EXPECT_TRUE(test::Part<QToolButton>(f, "SpBtNext")->isEnabled());
+    QTest::mouseClick(test::Part<QToolButton>(f, "SpBtNext"), Qt::LeftButton);
     w.settle();
-    EXPECT_EQ(f->LB_Total->text(), QString("第2/2[34]页"));
+    EXPECT_EQ(test::Part<QLabel>(f, "LB_Total")->text(), QString("第2/2[34]页"));
     EXPECT_EQ(w.listed(f), (QStringList{"业务员31", "业务员32", "业务员33", "业务员34"}));
-    EXPECT_TRUE(f->SpBtPrior->isEnabled());
-    EXPECT_FALSE(f->SpBtNext->isEnabled());
-    QTest::mouseClick(f->SpBtAll, Qt::LeftButton);
+    EXPECT_TRUE(test::Part<QToolButton>(f, "SpBtPrior")->isEnabled());
+    EXPECT_FALSE(test::Part<QToolButton>(f, "SpBtNext")->isEnabled());
+    QTest::mouseClick(test::Part<QToolButton>(f, "SpBtAll"), Qt::LeftButton);
     w.settle();
-    EXPECT_EQ(f->LB_Total->text(), QString("第1/1[34]页"));
+    EXPECT_EQ(test::Part<QLabel>(f, "LB_Total")->text(), QString("第1/1[34]页"));
     EXPECT_EQ(w.listed(f).size(), 34);
-    for (QToolButton* b : {f->SpBtFirst, f->SpBtPrior, f->SpBtNext, f->SpBtLast, f->SpBtAll})
+    for (QToolButton* b :
+         {test::Part<QToolButton>(f, "SpBtFirst"), test::Part<QToolButton>(f, "SpBtPrior"),
+          test::Part<QToolButton>(f, "SpBtNext"), test::Part<QToolButton>(f, "SpBtLast"),
+          test::Part<QToolButton>(f, "SpBtAll")})
         EXPECT_FALSE(b->isEnabled());
 
     // A double-click on the third row picks that staff member.
-    QTableView* view = f->cxGrid1->view();
+    QTableView* view = test::Part<DataGrid>(f, "cxGrid1")->view();
     const QRect cell = view->visualRect(view->model()->index(2, 1));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
@@ -295,7 +294,7 @@ TEST_F(PickListFrameTest, StaffPickedByMouseWithPaging) {
     EXPECT_EQ(w.Box_YWY->tag(), 102);
     w.Box_YWY->showPopup();
     w.settle();
-    QTest::mouseClick(f->SpBtClear, Qt::LeftButton);
+    QTest::mouseClick(test::Part<QToolButton>(f, "SpBtClear"), Qt::LeftButton);
     EXPECT_FALSE(w.Box_YWY->isPopupVisible());
     EXPECT_TRUE(w.Box_YWY->text().isEmpty());
     EXPECT_EQ(w.Box_YWY->tag(), 0);
@@ -309,10 +308,10 @@ TEST_F(PickListFrameTest, DepartmentPickedFromTheOneColumnList) {
     w.settle();
     EXPECT_EQ(w.PL_OneQuery->width(), 520);
     EXPECT_EQ(w.listed(f), (QStringList{"销售部", "财务部"}));
-    QTest::keyClicks(f->Edit1, "cw");
+    QTest::keyClicks(test::Part<QLineEdit>(f, "Edit1"), "cw");
     w.settle();
     EXPECT_EQ(w.listed(f), QStringList{"财务部"}); // by mnemonic code, case ignored
-    QTest::keyClick(f->Edit1, Qt::Key_Enter);
+    QTest::keyClick(test::Part<QLineEdit>(f, "Edit1"), Qt::Key_Enter);
     EXPECT_EQ(w.Box_Department->text(), QString("财务部"));
     EXPECT_EQ(w.Box_Department->tag(), 2);
     EXPECT_EQ(f->SetupKeyFieldName, QString("departmentid"));
@@ -320,10 +319,10 @@ TEST_F(PickListFrameTest, DepartmentPickedFromTheOneColumnList) {
     // Enter on an empty list empties the box.
     w.Box_Department->showPopup();
     w.settle();
-    f->Edit1->setText("无此部门");
+    test::Part<QLineEdit>(f, "Edit1")->setText("无此部门");
     w.settle();
     EXPECT_TRUE(w.listed(f).isEmpty());
-    QTest::keyClick(f->Edit1, Qt::Key_Return);
+    QTest::keyClick(test::Part<QLineEdit>(f, "Edit1"), Qt::Key_Return);
     EXPECT_TRUE(w.Box_Department->text().isEmpty());
     EXPECT_EQ(w.Box_Department->tag(), 0);
 
@@ -360,9 +359,9 @@ TEST_F(PickListFrameTest, AddNewChecksItsRight) {
     OperatorRights = "0100303-0100803";
     w.Box_Company->showPopup();
     w.settle();
-    f->Edit1->setText("戊");
+    test::Part<QLineEdit>(f, "Edit1")->setText("戊");
     w.settle();
-    const QString refusal = messageOf([&] { f->SpBtAdd->click(); });
+    const QString refusal = messageOf([&] { test::Part<QToolButton>(f, "SpBtAdd")->click(); });
     EXPECT_EQ(refusal, QString("提示|操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在"
                                "基础数据->员工资料->往来单位目录中添加【新增】权限！"));
     EXPECT_TRUE(requests.empty());
@@ -370,15 +369,15 @@ TEST_F(PickListFrameTest, AddNewChecksItsRight) {
     OperatorRights = "0100303-0100503";
     w.Box_Company->showPopup();
     w.settle();
-    f->Edit1->setText("戊");
+    test::Part<QLineEdit>(f, "Edit1")->setText("戊");
     w.settle();
-    f->SpBtAdd->click();
+    test::Part<QToolButton>(f, "SpBtAdd")->click();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].window, AddNewPlan::Window::Company);
     EXPECT_EQ(requests[0].presetName, QString("戊"));
     EXPECT_EQ(requests[0].owner, f);
     EXPECT_EQ(w.currentName(f), QString("戊公司"));
-    QTest::keyClick(f->Edit1, Qt::Key_Return);
+    QTest::keyClick(test::Part<QLineEdit>(f, "Edit1"), Qt::Key_Return);
     EXPECT_EQ(w.Box_Company->text(), QString("戊公司"));
     EXPECT_EQ(w.Box_Company->tag(), 9);
 
@@ -386,7 +385,7 @@ TEST_F(PickListFrameTest, AddNewChecksItsRight) {
     requests.clear();
     w.Box_Department->showPopup();
     w.settle();
-    EXPECT_EQ(messageOf([&] { w.Frm_AA_OneQuery1->SpBtAdd->click(); }),
+    EXPECT_EQ(messageOf([&] { test::Part<QToolButton>(w.Frm_AA_OneQuery1, "SpBtAdd")->click(); }),
               QString("提示|操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在"
                       "基础数据->员工资料->部门目录中添加【新增】权限！"));
     EXPECT_TRUE(requests.empty());
@@ -404,9 +403,10 @@ TEST_F(PickListFrameTest, OperatorListsAndProductColumns) {
     s.baseFilter = "loginflag=1 and 9=9";
     f->SetupTwoPickList(s);
     w.settle();
-    EXPECT_FALSE(f->SpBtAdd->isVisibleTo(f));
-    EXPECT_EQ(f->cxGrid1->columns().back().field, QString("gly_flag"));
-    EXPECT_EQ(f->cxGrid1->columns().back().editor, GridEditorKind::CheckBox);
+    EXPECT_FALSE(test::Part<QToolButton>(f, "SpBtAdd")->isVisibleTo(f));
+    EXPECT_EQ(test::Part<DataGrid>(f, "cxGrid1")->columns().back().field, QString("gly_flag"));
+    EXPECT_EQ(test::Part<DataGrid>(f, "cxGrid1")->columns().back().editor,
+              GridEditorKind::CheckBox);
     EXPECT_EQ(w.listed(f), QStringList{"管理员"});
 
     point_price = 2;
@@ -419,9 +419,10 @@ TEST_F(PickListFrameTest, OperatorListsAndProductColumns) {
     f->SetCallerControls(0, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     f->SetupTwoPickList(s);
     w.settle();
-    EXPECT_TRUE(f->SpBtAdd->isVisibleTo(f));
-    EXPECT_EQ(f->cxGrid1->columns().back().field, QString("pprice"));
-    EXPECT_EQ(f->cxGrid1->columns().back().displayFormat, QString("#,##0.00"));
+    EXPECT_TRUE(test::Part<QToolButton>(f, "SpBtAdd")->isVisibleTo(f));
+    EXPECT_EQ(test::Part<DataGrid>(f, "cxGrid1")->columns().back().field, QString("pprice"));
+    EXPECT_EQ(test::Part<DataGrid>(f, "cxGrid1")->columns().back().displayFormat,
+              QString("#,##0.00"));
     point_price = 0;
     comma_price = 0;
 
@@ -441,7 +442,7 @@ TEST_F(PickListFrameTest, OperatorListsAndProductColumns) {
         cell.field = c.field;
         cell.valueText = QString::fromUtf8(c.text);
         GridCellStyle style;
-        f->cxGrid1->cellStyleRule()(cell, style);
+        test::Part<DataGrid>(f, "cxGrid1")->cellStyleRule()(cell, style);
         EXPECT_EQ(style.textColor, c.colour) << c.field;
         EXPECT_EQ(style.bold, c.bold) << c.field;
     }
@@ -465,7 +466,7 @@ TEST_F(PickListFrameTest, GridModePicksGoToTheLineHooks) {
     f->SetupOnePickList(s);
     f->RunPendingLoad();
     EXPECT_EQ(w.PL_OneQuery->width(), 400);
-    f->cxGrid1->setCurrentRow(1);
+    test::Part<DataGrid>(f, "cxGrid1")->setCurrentRow(1);
     f->CopyPickedRow();
     f->SpBtClearClick();
     f->SpBtCloseClick();

@@ -1,8 +1,8 @@
 #include "app/Globals.h"
 #include "app/Worker.h"
+#include "data/CompanyInfo.h"
 #include "platform/db/Database.h"
 #include "shell/Clt_UserInfo.h"
-#include "data/CompanyInfo.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
@@ -52,16 +52,16 @@ TEST_F(CompanyWindowTest, TheRecordIsLoadedEditedAndSavedWithItsMessageInMainWin
     window.show();
     ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
     EXPECT_EQ(window.windowTitle(), "公司信息");
-    EXPECT_EQ(window.Edit3->text(), "禾朗应收应付管理软件用户");
-    EXPECT_EQ(window.focusWidget(), window.Edit3);
+    EXPECT_EQ(test::Part<QLineEdit>(window, "Edit3")->text(), "禾朗应收应付管理软件用户");
+    EXPECT_EQ(window.focusWidget(), test::Part<QLineEdit>(window, "Edit3"));
 
-    test::MessageBoxCatcher boxes;
-    window.BitBtn2->click(); // the factory name is refused
-    window.Edit3->setText("星河'贸易");
-    window.Edit1->setText("张三");
-    window.Edit5->setText("200000");
-    window.Memo1->setPlainText("第一行\n第二行");
-    window.BitBtn2->click();
+    test::MessageBoxAnswerer boxes;
+    test::Part<QPushButton>(window, "BitBtn2")->click(); // the factory name is refused
+    test::Part<QLineEdit>(window, "Edit3")->setText("星河'贸易");
+    test::Part<QLineEdit>(window, "Edit1")->setText("张三");
+    test::Part<QLineEdit>(window, "Edit5")->setText("200000");
+    test::Part<QPlainTextEdit>(window, "Memo1")->setPlainText("第一行\n第二行");
+    test::Part<QPushButton>(window, "BitBtn2")->click();
     ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
     WaitForWorkers();
     EXPECT_EQ(boxes.texts, (QStringList{"请正确填写您的公司或个人信息！", "保存成功！"}));
@@ -77,9 +77,9 @@ TEST_F(CompanyWindowTest, AsTheStartUpPromptASaveClosesWithoutAMessage) {
     window.MakeStartupPrompt();
     window.show();
     ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
-    test::MessageBoxCatcher boxes;
-    window.Edit3->setText("星河贸易");
-    window.BitBtn2->click();
+    test::MessageBoxAnswerer boxes;
+    test::Part<QLineEdit>(window, "Edit3")->setText("星河贸易");
+    test::Part<QPushButton>(window, "BitBtn2")->click();
     ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
     WaitForWorkers();
     EXPECT_TRUE(boxes.texts.isEmpty());

@@ -1,21 +1,30 @@
 #include "app/Globals.h"
 #include "app/PasswordHash.h"
 #include "app/Worker.h"
+#include "app/ui/DialogSetup.h"
+#include "data/LoginCheck.h"
 #include "masterdata/AA_TwoQuery.h"
+#include "masterdata/Clt_GridCfg.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
+#include "shell/About.h"
 #include "shell/Clt_LoginUser.h"
-#include "data/LoginCheck.h"
-#include "tests/support/StaffPassword.h"
+#include "shell/Clt_SysCfg.h"
+#include "shell/Clt_UserChangePWD.h"
+#include "shell/Clt_UserInfo.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/StaffPassword.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -34,9 +43,9 @@ struct ShownLogin {
     /// Types a password and presses the login button; returns when the attempt has ended.
     void logIn(const QString& name, const QString& password) {
         if (!name.isNull())
-            window.Box_LoginUser->setText(name);
-        window.MaskEdit1->setText(password);
-        window.BitBtn1->click();
+            test::Part<PopupEdit>(window, "Box_LoginUser")->setText(name);
+        test::Part<QLineEdit>(window, "MaskEdit1")->setText(password);
+        test::Part<QPushButton>(window, "BitBtn1")->click();
         EXPECT_TRUE(test::ProcessUntil([this] { return !window.busy(); }));
         WaitForWorkers();
     }
@@ -49,13 +58,14 @@ using LoginWindowTest = test::ProgramFolderTest;
 
 TEST_F(LoginWindowTest, AWrongPasswordIsRefusedAndTheRightOneLogsIn) {
     test::SetAdminPassword(HashPassword("秘密"));
-    test::MessageBoxCatcher boxes;
+    test::MessageBoxAnswerer boxes;
     ShownLogin login(1);
     login.logIn("管理员", "不对");
     EXPECT_EQ(boxes.texts, QStringList{LoginRefusedText});
     EXPECT_EQ(boxes.captions, QStringList{"提示"});
     EXPECT_TRUE(login.window.isVisible());
-    EXPECT_EQ(login.window.MaskEdit1->text(), "不对"); // what was typed stays
+    EXPECT_EQ(test::Part<QLineEdit>(login.window, "MaskEdit1")->text(),
+              "不对"); // what was typed stays
     EXPECT_FALSE(LoginOk);
 
     login.logIn(QString(), "秘密");
@@ -67,27 +77,30 @@ TEST_F(LoginWindowTest, AWrongPasswordIsRefusedAndTheRightOneLogsIn) {
 }
 
 TEST_F(LoginWindowTest, AnEmptyOperatorBoxIsRefusedWithoutAWorker) {
-    test::MessageBoxCatcher boxes;
+    test::MessageBoxAnswerer boxes;
     ShownLogin login(2);
-    login.window.BitBtn1->click();
+    test::Part<QPushButton>(login.window, "BitBtn1")->click();
     EXPECT_EQ(boxes.texts, QStringList{"操作员不能为空，请重新选择！"});
     EXPECT_FALSE(login.window.busy());
-    EXPECT_EQ(login.window.focusWidget(), login.window.Box_LoginUser);
+    EXPECT_EQ(login.window.focusWidget(), test::Part<PopupEdit>(login.window, "Box_LoginUser"));
 }
 
 TEST_F(LoginWindowTest, ARememberedLoginIsFilledInAndTheFocusWaitsOnTheLoginButton) {
     StoreRememberedLogin("管理员", "", true);
     ShownLogin remembered(1);
-    EXPECT_EQ(remembered.window.Box_LoginUser->text(), "管理员");
-    EXPECT_TRUE(remembered.window.CheckBox1->isChecked());
-    EXPECT_EQ(remembered.window.focusWidget(), remembered.window.BitBtn1);
+    EXPECT_EQ(test::Part<PopupEdit>(remembered.window, "Box_LoginUser")->text(), "管理员");
+    EXPECT_TRUE(test::Part<QCheckBox>(remembered.window, "CheckBox1")->isChecked());
+    EXPECT_EQ(remembered.window.focusWidget(),
+              test::Part<QPushButton>(remembered.window, "BitBtn1"));
 
     StoreRememberedLogin("管理员", "", false);
     ShownLogin forgotten(2);
-    EXPECT_EQ(forgotten.window.Box_LoginUser->text(), "");
-    EXPECT_FALSE(forgotten.window.CheckBox1->isChecked());
-    EXPECT_EQ(forgotten.window.focusWidget(), forgotten.window.Box_LoginUser);
-    EXPECT_FALSE(forgotten.window.LB_CreateShortCut->isVisible()); // start-up mode only
+    EXPECT_EQ(test::Part<PopupEdit>(forgotten.window, "Box_LoginUser")->text(), "");
+    EXPECT_FALSE(test::Part<QCheckBox>(forgotten.window, "CheckBox1")->isChecked());
+    EXPECT_EQ(forgotten.window.focusWidget(),
+              test::Part<PopupEdit>(forgotten.window, "Box_LoginUser"));
+    EXPECT_FALSE(test::Part<QLabel>(forgotten.window, "LB_CreateShortCut")
+                     ->isVisible()); // start-up mode only
 }
 
 TEST_F(LoginWindowTest, LeaveLockAsksForTheCurrentOperatorsPasswordOnly) {
@@ -95,12 +108,12 @@ TEST_F(LoginWindowTest, LeaveLockAsksForTheCurrentOperatorsPasswordOnly) {
     test::SetAdminPassword(HashPassword("锁"));
     ShownLogin lock(3);
     EXPECT_EQ(lock.window.windowTitle(), "离开锁定");
-    EXPECT_EQ(lock.window.Box_LoginUser->text(), "管理员");
-    EXPECT_FALSE(lock.window.Box_LoginUser->isEnabled());
-    EXPECT_FALSE(lock.window.CheckBox1->isVisible());
-    EXPECT_EQ(lock.window.focusWidget(), lock.window.MaskEdit1);
-    lock.window.MaskEdit1->setText("锁匙");
-    EXPECT_EQ(lock.window.MaskEdit1->displayText(), "**");
+    EXPECT_EQ(test::Part<PopupEdit>(lock.window, "Box_LoginUser")->text(), "管理员");
+    EXPECT_FALSE(test::Part<PopupEdit>(lock.window, "Box_LoginUser")->isEnabled());
+    EXPECT_FALSE(test::Part<QCheckBox>(lock.window, "CheckBox1")->isVisible());
+    EXPECT_EQ(lock.window.focusWidget(), test::Part<QLineEdit>(lock.window, "MaskEdit1"));
+    test::Part<QLineEdit>(lock.window, "MaskEdit1")->setText("锁匙");
+    EXPECT_EQ(test::Part<QLineEdit>(lock.window, "MaskEdit1")->displayText(), "**");
     lock.logIn(QString(), "锁");
     EXPECT_TRUE(LoginOk);
 }
@@ -114,12 +127,12 @@ TEST_F(LoginWindowTest, TheExitQuestionFollowsTheMode) {
                  {2, "是否确定退出更换操作员？", false},
                  {3, "是否确定退出系统？", true}};
     for (const Case& k : cases) {
-        test::MessageBoxCatcher boxes(QMessageBox::No);
+        test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::No);
         ShownLogin login(k.mode);
-        login.window.BitBtn2->click();
+        test::Part<QPushButton>(login.window, "BitBtn2")->click();
         EXPECT_TRUE(login.window.isVisible()) << k.mode; // No: nothing happens
-        boxes.setAnswer(QMessageBox::Yes);
-        login.window.BitBtn2->click();
+        boxes.setAnswer(test::MessageBoxAnswerer::Yes);
+        test::Part<QPushButton>(login.window, "BitBtn2")->click();
         EXPECT_FALSE(login.window.isVisible()) << k.mode;
         EXPECT_EQ(boxes.texts, QStringList(2, k.question)) << k.mode;
         EXPECT_EQ(login.window.ExitChosen, k.exitChosen) << k.mode;
@@ -129,11 +142,11 @@ TEST_F(LoginWindowTest, TheExitQuestionFollowsTheMode) {
 
 TEST_F(LoginWindowTest, EnterLeadsFromTheOperatorBoxToThePasswordAndThenLogsIn) {
     ShownLogin login(2);
-    login.window.Box_LoginUser->setText("管理员");
-    QTest::keyClick(login.window.Box_LoginUser, Qt::Key_Return);
-    EXPECT_EQ(login.window.focusWidget(), login.window.MaskEdit1);
+    test::Part<PopupEdit>(login.window, "Box_LoginUser")->setText("管理员");
+    QTest::keyClick(test::Part<PopupEdit>(login.window, "Box_LoginUser"), Qt::Key_Return);
+    EXPECT_EQ(login.window.focusWidget(), test::Part<QLineEdit>(login.window, "MaskEdit1"));
     EXPECT_FALSE(login.window.busy());
-    QTest::keyClick(login.window.MaskEdit1, Qt::Key_Return);
+    QTest::keyClick(test::Part<QLineEdit>(login.window, "MaskEdit1"), Qt::Key_Return);
     EXPECT_TRUE(test::ProcessUntil([&] { return !login.window.isVisible(); }));
     WaitForWorkers();
     EXPECT_TRUE(LoginOk);
@@ -147,46 +160,126 @@ TEST_F(LoginWindowTest, DownOpensThePickListOfOperatorsAndEnterTakesTheName) {
                   "(4,'0004','不许登录','BXDL',0,0)");
     }
     ShownLogin login(1);
-    TFrm_AA_TwoQuery* list = login.window.Frm_AA_TwoQuery1;
+    TFrm_AA_TwoQuery* list = test::Part<TFrm_AA_TwoQuery>(login.window, "Frm_AA_TwoQuery1");
     const auto listed = [list] {
         QStringList names;
         for (int row = 0; row < list->FDM_Pop.rowCount(); ++row)
             names << list->FDM_Pop.text(row, "name");
         return names;
     };
-    QTest::keyClick(login.window.Box_LoginUser, Qt::Key_Down);
-    ASSERT_TRUE(login.window.Box_LoginUser->isPopupVisible());
+    QTest::keyClick(test::Part<PopupEdit>(login.window, "Box_LoginUser"), Qt::Key_Down);
+    ASSERT_TRUE(test::Part<PopupEdit>(login.window, "Box_LoginUser")->isPopupVisible());
     list->RunPendingLoad();
     // Only those in service who may log in; no add-new in an operator list.
     EXPECT_EQ(listed(), (QStringList{"管理员", "出纳"}));
-    EXPECT_FALSE(list->SpBtAdd->isVisibleTo(list));
+    EXPECT_FALSE(test::Part<QToolButton>(list, "SpBtAdd")->isVisibleTo(list));
     QStringList columns;
-    for (const GridColumnSpec& column : list->cxGrid1->columns())
+    for (const GridColumnSpec& column : test::Part<DataGrid>(list, "cxGrid1")->columns())
         columns << column.field;
     EXPECT_EQ(columns, (QStringList{"tablecode", "name", "namecode", "gly_flag"}));
-    EXPECT_EQ(login.window.PL_TwoQuery->width(),
-              std::max(400, login.window.Box_LoginUser->width()));
-    EXPECT_EQ(QApplication::focusWidget(), list->Edit1);
+    EXPECT_EQ(test::Part<QWidget>(login.window, "PL_TwoQuery")->width(),
+              std::max(400, test::Part<PopupEdit>(login.window, "Box_LoginUser")->width()));
+    EXPECT_EQ(QApplication::focusWidget(), test::Part<QLineEdit>(list, "Edit1"));
 
-    QTest::keyClick(list->Edit1, Qt::Key_Down);
-    QTest::keyClick(list->Edit1, Qt::Key_Return);
-    EXPECT_FALSE(login.window.Box_LoginUser->isPopupVisible());
-    EXPECT_EQ(login.window.Box_LoginUser->text(), "出纳");
+    QTest::keyClick(test::Part<QLineEdit>(list, "Edit1"), Qt::Key_Down);
+    QTest::keyClick(test::Part<QLineEdit>(list, "Edit1"), Qt::Key_Return);
+    EXPECT_FALSE(test::Part<PopupEdit>(login.window, "Box_LoginUser")->isPopupVisible());
+    EXPECT_EQ(test::Part<PopupEdit>(login.window, "Box_LoginUser")->text(), "出纳");
 
     // Typing narrows the list; the pick replaces the name.
-    QTest::keyClick(login.window.Box_LoginUser, Qt::Key_Down);
+    QTest::keyClick(test::Part<PopupEdit>(login.window, "Box_LoginUser"), Qt::Key_Down);
     list->RunPendingLoad();
-    QTest::keyClicks(list->Edit1, "gly");
+    QTest::keyClicks(test::Part<QLineEdit>(list, "Edit1"), "gly");
     list->RunPendingLoad();
     EXPECT_EQ(listed(), QStringList{"管理员"});
-    QTest::keyClick(list->Edit1, Qt::Key_Return);
-    EXPECT_EQ(login.window.Box_LoginUser->text(), "管理员");
+    QTest::keyClick(test::Part<QLineEdit>(list, "Edit1"), Qt::Key_Return);
+    EXPECT_EQ(test::Part<PopupEdit>(login.window, "Box_LoginUser")->text(), "管理员");
 }
 
 TEST_F(LoginWindowTest, TheManualLinkShowsWhenAManualIsInTheProgramFolder) {
-    EXPECT_TRUE(TFrm_Clt_LoginUser(nullptr).LB_UseDoc->isHidden());
+    EXPECT_TRUE(test::Part<QLabel>(TFrm_Clt_LoginUser(nullptr), "LB_UseDoc")->isHidden());
     QFile manual(path("使用说明.doc"));
     ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
     manual.close();
-    EXPECT_FALSE(TFrm_Clt_LoginUser(nullptr).LB_UseDoc->isHidden());
+    EXPECT_FALSE(test::Part<QLabel>(TFrm_Clt_LoginUser(nullptr), "LB_UseDoc")->isHidden());
+}
+
+TEST_F(LoginWindowTest, InLockAndChangeOperatorModesTheBoxesBelongToTheLoginWindow) {
+    OperatorName = "管理员";
+    test::SetAdminPassword(HashPassword("锁"));
+    const bool firstShow = LoginWindowFirstShow;
+    LoginWindowFirstShow = false; // later logins are owned by the main window
+    QWidget mainWindow;
+    mainWindow.setGeometry(0, 0, 1200, 800);
+    mainWindow.show();
+    for (int mode : {2, 3}) {
+        TFrm_Clt_LoginUser login(&mainWindow);
+        login.LoginMode = mode;
+        login.show();
+        ASSERT_TRUE(test::ProcessUntil([&] { return !login.busy(); })) << mode;
+        test::MessageBoxAnswerer boxes;
+        test::Part<PopupEdit>(login, "Box_LoginUser")->setText("管理员");
+        test::Part<QLineEdit>(login, "MaskEdit1")->setText("不对");
+        test::Part<QPushButton>(login, "BitBtn1")->click();
+        ASSERT_TRUE(test::ProcessUntil([&] { return !login.busy(); })) << mode;
+        test::Part<QPushButton>(login, "BitBtn2")->click();
+        ASSERT_EQ(boxes.parents.size(), 2) << mode;
+        for (const QPointer<QWidget>& parent : boxes.parents)
+            EXPECT_EQ(parent, &login) << mode;
+        EXPECT_EQ(login.parentWidget(), &mainWindow) << mode;
+    }
+    LoginWindowFirstShow = firstShow;
+}
+
+TEST_F(LoginWindowTest, AStandardBoxIsCentredOverTheWindowItBelongsTo) {
+    QWidget mainWindow;
+    mainWindow.setGeometry(0, 0, 1200, 800);
+    mainWindow.show();
+    QDialog login(&mainWindow);
+    login.setGeometry(40, 30, 680, 518); // away from the main window's centre
+    login.show();
+    QDialog box(&login);
+    box.resize(300, 120);
+    CentreOverWindow(box, &login);
+    EXPECT_LE((box.geometry().center() - login.frameGeometry().center()).manhattanLength(), 2);
+}
+
+TEST_F(LoginWindowTest, TheWhiteHalfHasAVisibleEdge) {
+    ShownLogin login(1);
+    const QImage image = login.window.grab().toImage();
+    const int w = image.width(), h = image.height();
+    // The right half is white up to the window's edge; the edge itself must not be.
+    EXPECT_EQ(QColor(image.pixel(w - 12, h / 2)), QColor(Qt::white));
+    for (const QPoint edge : {QPoint(w - 1, h / 2), QPoint(w * 3 / 4, 0), QPoint(w * 3 / 4, h - 1)})
+        EXPECT_LT(qGray(image.pixel(edge)), 200) << edge.x() << ',' << edge.y();
+}
+
+TEST_F(LoginWindowTest, WindowsFitASmallScreen) {
+    QScreen* small = nullptr;
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->name() == "Small")
+            small = s;
+    ASSERT_NE(small, nullptr) << "the tests' screens are missing";
+    const QRect area = small->availableGeometry();
+    const bool loginFirst = LoginWindowFirstShow, companyFirst = CompanyWindowFirstShow;
+    LoginWindowFirstShow = CompanyWindowFirstShow = false;
+    QWidget mainWindow;
+    mainWindow.setGeometry(QRect(area.topLeft(), QSize(600, 380)));
+    mainWindow.show();
+    std::vector<std::unique_ptr<QDialog>> windows;
+    windows.push_back(std::make_unique<TFrm_Clt_LoginUser>(&mainWindow));
+    windows.push_back(std::make_unique<TFrm_Clt_SysCfg>(&mainWindow));
+    windows.push_back(std::make_unique<TFrm_Clt_UserChangePWD>(&mainWindow));
+    windows.push_back(std::make_unique<TFrm_Clt_UserInfo>(&mainWindow));
+    windows.push_back(std::make_unique<TFrm_Clt_GridCfg>(&mainWindow));
+    windows.push_back(std::make_unique<TFrm_About>(&mainWindow));
+    for (const auto& w : windows) {
+        const QString caption = w->windowTitle();
+        EXPECT_LE(w->minimumWidth(), area.width()) << caption.toStdString();
+        EXPECT_LE(w->minimumHeight(), area.height()) << caption.toStdString();
+        EXPECT_LE(w->width(), area.width()) << caption.toStdString();
+        EXPECT_LE(w->height(), area.height()) << caption.toStdString();
+    }
+    LoginWindowFirstShow = loginFirst;
+    CompanyWindowFirstShow = companyFirst;
 }

@@ -1,19 +1,20 @@
 #include "app/Globals.h"
-#include "app/ui/WindowRegistry.h"
 #include "app/VersionLine.h"
-#include "app/ui/WaitBox.h"
 #include "app/Worker.h"
+#include "app/ui/WaitBox.h"
+#include "app/ui/WindowRegistry.h"
 #include "platform/db/Database.h"
 #include "platform/ribbon/Ribbon.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/InputIdleWatcher.h"
 #include "shell/About.h"
+#include "shell/Clt_LoginUser.h"
 #include "shell/Clt_UserChangePWD.h"
 #include "shell/Clt_UserInfo.h"
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
-#include "shell/XT_Welcome.h"
 #include "shell/ShellWindows.h"
+#include "shell/XT_Welcome.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -109,8 +111,10 @@ TEST_F(MainWindowTest, StartsWithTheNavigationTabAndAFilledStatusBar) {
     const QString text = QString::fromUtf8(page.readAll());
     EXPECT_TRUE(text.contains(QStringLiteral("今日应收单数<span class=\"Warn_Red\"> 0 </span>")));
     EXPECT_FALSE(text.contains(QStringLiteral("$xt_")));
-    EXPECT_TRUE(welcome->CppWebBrowser1->toPlainText().contains(QStringLiteral("系统提醒")));
-    EXPECT_FALSE(welcome->AID_Tree->isVisible());
+    EXPECT_TRUE(test::Part<QTextBrowser>(welcome, "CppWebBrowser1")
+                    ->toPlainText()
+                    .contains(QStringLiteral("系统提醒")));
+    EXPECT_FALSE(test::Part<WaitActivityIndicator>(welcome, "AID_Tree")->isVisible());
 }
 
 TEST_F(MainWindowTest, RibbonHoldsEveryTabGroupAndCommand) {
@@ -180,7 +184,7 @@ TEST_F(MainWindowTest, CommandsWithoutTheirRightShowTheRefusal) {
             ++created;
             return MakeWindow(QStringLiteral("x"));
         });
-        test::MessageBoxCatcher answer;
+        test::MessageBoxAnswerer answer;
         const int before = CurrentBillKind;
         main.RunCommand(QString::fromUtf8(c.button));
         EXPECT_EQ(answer.texts.size(), 1);
@@ -190,7 +194,7 @@ TEST_F(MainWindowTest, CommandsWithoutTheirRightShowTheRefusal) {
         EXPECT_EQ(CurrentBillKind, before);
     }
     // A right the operator holds passes (here with no window registered: nothing opens).
-    test::MessageBoxCatcher none;
+    test::MessageBoxAnswerer none;
     main.RunCommand(QStringLiteral("B_Y_YSCX"));
     EXPECT_EQ(none.texts.size(), 0);
 }
@@ -270,14 +274,14 @@ TEST_F(MainWindowTest, TabCloseAndWindowCommandsSpareTheNavigationWindow) {
 
     // 全部关闭: No changes nothing, Yes leaves exactly the navigation window.
     {
-        test::MessageBoxCatcher no(QMessageBox::No);
+        test::MessageBoxAnswerer no(test::MessageBoxAnswerer::No);
         main.RunCommand(QStringLiteral("B_C_Qbgb"));
         EXPECT_EQ(no.texts.value(0), QStringLiteral("是否确定全部关闭当前子窗口？"));
         EXPECT_EQ(no.captions.value(0), QStringLiteral("询问"));
     }
     EXPECT_EQ(main.ChildWindows().size(), 3);
     {
-        test::MessageBoxCatcher yes(QMessageBox::Yes);
+        test::MessageBoxAnswerer yes(test::MessageBoxAnswerer::Yes);
         main.RunCommand(QStringLiteral("B_C_Qbgb"));
     }
     FlushDeletes();
@@ -297,7 +301,7 @@ TEST_F(MainWindowTest, ChangeOfOperatorNeedsTheOtherWindowsClosed) {
                       [](QWidget*) { return MakeWindow(QStringLiteral("员工目录")); });
     main.RunCommand(QStringLiteral("B_B_StaffList"));
     {
-        test::MessageBoxCatcher answer;
+        test::MessageBoxAnswerer answer;
         main.RunCommand(QStringLiteral("B_S_ChangeOP"));
         EXPECT_EQ(answer.texts.value(0), QStringLiteral("请先关闭除【导航窗口】外的所有子窗口！"));
     }
@@ -359,7 +363,7 @@ TEST_F(MainWindowTest, NoToTheExitQuestionKeepsTheWindowOpen) {
     TFrm_Main& main = Start();
     main.LockTM.stop();
     {
-        test::MessageBoxCatcher no(QMessageBox::No);
+        test::MessageBoxAnswerer no(test::MessageBoxAnswerer::No);
         main.close();
         EXPECT_EQ(no.texts.value(0), QStringLiteral("是否确定退出系统？"));
         EXPECT_EQ(no.captions.value(0), QStringLiteral("询问"));
@@ -377,7 +381,7 @@ TEST_F(MainWindowTest, YesToTheExitQuestionRemovesTmpAndEnds) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     {
-        test::MessageBoxCatcher yes(QMessageBox::Yes);
+        test::MessageBoxAnswerer yes(test::MessageBoxAnswerer::Yes);
         main.RunCommand(QStringLiteral("B_S_Close2"));
     }
     WaitForWorkers();
@@ -393,7 +397,7 @@ TEST_F(MainWindowTest, ACloseWhileTheExitRunsStartsNoSecondExit) {
     TFrm_Main& main = Start();
     QStringList questions;
     {
-        test::MessageBoxCatcher yes(QMessageBox::Yes);
+        test::MessageBoxAnswerer yes(test::MessageBoxAnswerer::Yes);
         main.RunCommand(QStringLiteral("B_S_Close2"));
         main.close();
         WaitForWorkers();
@@ -408,7 +412,7 @@ TEST_F(MainWindowTest, NavigationLinksRunTheRibbonCommands) {
     TFrm_Main& main = Start();
     auto* welcome = qobject_cast<TFrm_XT_Welcome*>(main.ChildWindows().front()->widget());
     ASSERT_NE(welcome, nullptr);
-    const QUrl base = welcome->CppWebBrowser1->source();
+    const QUrl base = test::Part<QTextBrowser>(welcome, "CppWebBrowser1")->source();
     RegisterTabWindow(QStringLiteral("B_Y_YSKD"),
                       [](QWidget*) { return MakeWindow(QStringLiteral("应收开单")); });
 
@@ -416,7 +420,7 @@ TEST_F(MainWindowTest, NavigationLinksRunTheRibbonCommands) {
     welcome->CppWebBrowser1BeforeNavigate2(base.resolved(QUrl(QStringLiteral("ShowForm_JRSKJE"))));
     welcome->CppWebBrowser1BeforeNavigate2(base.resolved(QUrl(QStringLiteral("showform_yskd"))));
     EXPECT_EQ(main.ChildWindows().size(), 1);
-    EXPECT_EQ(welcome->CppWebBrowser1->source(), base);
+    EXPECT_EQ(test::Part<QTextBrowser>(welcome, "CppWebBrowser1")->source(), base);
 
     welcome->CppWebBrowser1BeforeNavigate2(base.resolved(QUrl(QStringLiteral("ShowForm_YSKD"))));
     EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("应收开单"));
@@ -424,7 +428,7 @@ TEST_F(MainWindowTest, NavigationLinksRunTheRibbonCommands) {
 
     // Without the right the link shows the command's refusal.
     LogIn(QStringLiteral("张三"), QStringLiteral("其他权限"), QString());
-    test::MessageBoxCatcher refusal;
+    test::MessageBoxAnswerer refusal;
     welcome->CppWebBrowser1BeforeNavigate2(base.resolved(QUrl(QStringLiteral("ShowForm_CPML"))));
     EXPECT_TRUE(refusal.texts.value(0).endsWith(QStringLiteral("产品目录中添加【浏览】权限！")));
 
@@ -496,9 +500,9 @@ TEST_F(MainWindowTest, AboutShowsTheVersionLineAndClosesOnEsc) {
             return false;
         EXPECT_EQ(about->windowTitle(), QStringLiteral("关于我们"));
         EXPECT_EQ(about->size(), QSize(546, 358));
-        version = about->LB_Ver->text();
-        copyright = about->LB_CopyRight_L->text();
-        site = about->LB_OfficialURL->text();
+        version = test::Part<QLabel>(about, "LB_Ver")->text();
+        copyright = test::Part<QLabel>(about, "LB_CopyRight_L")->text();
+        site = test::Part<QLabel>(about, "LB_OfficialURL")->text();
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(about, &esc);
         closedByEsc = !about->isVisible();
@@ -591,8 +595,8 @@ TEST_F(MainWindowTest, AccountCommandsOpenTheirWindows) {
         if (!window)
             return false;
         passwordCaption = window->windowTitle();
-        passwordOperator = window->ComboBox1->text();
-        window->BitBtn2->click();
+        passwordOperator = test::Part<QLineEdit>(window, "ComboBox1")->text();
+        test::Part<QPushButton>(window, "BitBtn2")->click();
         return true;
     });
     main.RunCommand(QStringLiteral("B_S_EditMyPWD"));
@@ -601,15 +605,15 @@ TEST_F(MainWindowTest, AccountCommandsOpenTheirWindows) {
     EXPECT_EQ(passwordOperator, OperatorName);
 
     // 公司信息 opens the company window in its main-window mode; a save there reloads.
-    test::MessageBoxCatcher boxes;
+    test::MessageBoxAnswerer boxes;
     int companyMode = -1;
     test::UiScript companyDriver([&] {
         auto* window = test::VisibleWindow<TFrm_Clt_UserInfo>();
         if (!window || window->busy())
             return false;
         companyMode = window->UserInfoMode;
-        window->Edit3->setText(QStringLiteral("星河贸易"));
-        window->BitBtn2->click();
+        test::Part<QLineEdit>(window, "Edit3")->setText(QStringLiteral("星河贸易"));
+        test::Part<QPushButton>(window, "BitBtn2")->click();
         return true;
     });
     main.RunCommand(QStringLiteral("B_S_ConCfg"));
@@ -618,6 +622,68 @@ TEST_F(MainWindowTest, AccountCommandsOpenTheirWindows) {
     EXPECT_EQ(companyMode, 1);
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("保存成功！")});
     EXPECT_EQ(main.ReloadOnlyMark, 1);
+}
+
+} // namespace
+} // namespace arap
+
+namespace arap {
+namespace {
+
+TEST_F(MainWindowTest, HandOffsToTheDesktopSaySoWhenNoProgramTakesThem) {
+    TFrm_Main& main = Start();
+    const QByteArray searchPath = qgetenv("PATH");
+    QTemporaryDir bin;
+    qputenv("PATH", bin.path().toLocal8Bit());
+    struct Case {
+        const char* button;
+        const char* text;
+    };
+    const Case openers[] = {
+        {"B_T_Azml", "无法打开安装目录：系统中没有可以打开它的程序！"},
+        {"B_T_Cwrz", "无法打开错误日志：系统中没有可以打开它的程序！"},
+        {"B_M_URL", "无法打开官方网站：系统中没有可以打开它的程序！"},
+    };
+    const Case calculator{"B_T_Jsq", "无法打开计算器：系统中没有安装计算器程序！"};
+
+    // Nothing on the search path: no opener, no calculator.
+    for (const Case& c : {openers[0], openers[1], openers[2], calculator}) {
+        test::MessageBoxAnswerer boxes;
+        main.RunCommand(QString::fromLatin1(c.button));
+        EXPECT_EQ(boxes.texts, QStringList{QString::fromUtf8(c.text)}) << c.button;
+        EXPECT_EQ(boxes.captions, QStringList{"提示"}) << c.button;
+        EXPECT_EQ(boxes.parents.value(0), &main) << c.button;
+    }
+
+    // An opener that finds no program for the target ends with a failure code.
+    QFile opener(bin.path() + "/xdg-open");
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nexit 3\n");
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const Case& c : openers) {
+        test::MessageBoxAnswerer boxes;
+        main.RunCommand(QString::fromLatin1(c.button));
+        EXPECT_TRUE(test::ProcessUntil([&] { return !boxes.texts.isEmpty(); })) << c.button;
+        EXPECT_EQ(boxes.texts, QStringList{QString::fromUtf8(c.text)}) << c.button;
+    }
+    qputenv("PATH", searchPath);
+}
+
+// Shows the lock window over the main window with a refused password, for a screenshot:
+//   shot out.png 8 -- build/tests/shell_tests --gtest_also_run_disabled_tests
+//        --gtest_filter=MainWindowTest.DISABLED_LockOverMain
+TEST_F(MainWindowTest, DISABLED_LockOverMain) {
+    TFrm_Main& main = Start();
+    main.showMaximized();
+    LoginWindowFirstShow = false;
+    TFrm_Clt_LoginUser login(&main);
+    login.LoginMode = 3;
+    QTimer::singleShot(1500, &login, [&] {
+        test::Part<QLineEdit>(login, "MaskEdit1")->setText("wrong");
+        login.BitBtn1Click();
+    });
+    login.exec();
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 #include "app/PasswordHash.h"
 #include "app/Worker.h"
 #include "shell/Clt_UserChangePWD.h"
-#include "tests/support/StaffPassword.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/StaffPassword.h"
 #include "tests/support/UiDriver.h"
 
 #include <QLineEdit>
@@ -30,9 +30,9 @@ protected:
         ProgramFolderTest::TearDown();
     }
     void type(const QString& oldPassword, const QString& newPassword, const QString& repeated) {
-        window->MaskEdit1->setText(oldPassword);
-        window->MaskEdit2->setText(newPassword);
-        window->MaskEdit3->setText(repeated);
+        test::Part<QLineEdit>(window, "MaskEdit1")->setText(oldPassword);
+        test::Part<QLineEdit>(window, "MaskEdit2")->setText(newPassword);
+        test::Part<QLineEdit>(window, "MaskEdit3")->setText(repeated);
     }
     /// Presses a command and waits until its worker (if any) has ended.
     void press(QAbstractButton* button) {
@@ -47,39 +47,41 @@ protected:
 
 TEST_F(PasswordWindowTest, ShowsTheOperatorAndRefusesNewPasswordsThatDifferOrAreTooLong) {
     EXPECT_EQ(window->windowTitle(), "更改登录密码");
-    EXPECT_EQ(window->ComboBox1->text(), "管理员");
-    EXPECT_EQ(window->MaskEdit2->maxLength(), 50);
-    test::MessageBoxCatcher boxes;
+    EXPECT_EQ(test::Part<QLineEdit>(window, "ComboBox1")->text(), "管理员");
+    EXPECT_EQ(test::Part<QLineEdit>(window, "MaskEdit2")->maxLength(), 50);
+    test::MessageBoxAnswerer boxes;
     type("", "Abc", "abc");
-    for (QLineEdit* box : {window->MaskEdit1, window->MaskEdit2, window->MaskEdit3})
+    for (QLineEdit* box :
+         {test::Part<QLineEdit>(window, "MaskEdit1"), test::Part<QLineEdit>(window, "MaskEdit2"),
+          test::Part<QLineEdit>(window, "MaskEdit3")})
         EXPECT_EQ(box->displayText(), QString(box->text().size(), '*'));
-    press(window->BitBtn1);
+    press(test::Part<QPushButton>(window, "BitBtn1"));
     // The boxes take at most 50 characters; a longer text that reaches the command anyway
     // is refused.
-    window->MaskEdit2->setMaxLength(100);
-    window->MaskEdit3->setMaxLength(100);
+    test::Part<QLineEdit>(window, "MaskEdit2")->setMaxLength(100);
+    test::Part<QLineEdit>(window, "MaskEdit3")->setMaxLength(100);
     type("", QString(51, 'x'), QString(51, 'x'));
-    press(window->BitBtn1);
+    press(test::Part<QPushButton>(window, "BitBtn1"));
     EXPECT_EQ(boxes.texts,
               (QStringList{"两次新密码不一致，请重新输入！", "新密码内容太长，请重新输入！"}));
     EXPECT_EQ(boxes.captions, (QStringList{"提示", "提示"}));
-    EXPECT_EQ(window->focusWidget(), window->MaskEdit2);
+    EXPECT_EQ(window->focusWidget(), test::Part<QLineEdit>(window, "MaskEdit2"));
     EXPECT_EQ(test::AdminPassword(), QVariant(QString("")));
     EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(PasswordWindowTest, AWrongOldPasswordKeepsTheWindowAndTheRightOneSavesAndCloses) {
     test::SetAdminPassword(HashPassword("旧"));
-    test::MessageBoxCatcher boxes;
+    test::MessageBoxAnswerer boxes;
     type("错", "新密码", "新密码");
-    press(window->BitBtn1);
+    press(test::Part<QPushButton>(window, "BitBtn1"));
     EXPECT_EQ(boxes.texts, QStringList{"旧密码错误！"});
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->MaskEdit2->text(), "新密码");
+    EXPECT_EQ(test::Part<QLineEdit>(window, "MaskEdit2")->text(), "新密码");
 
     const QString fifty(50, QChar(0x5bc6)); // the longest password the box takes
     type("旧", fifty, fifty);
-    press(window->BitBtn1);
+    press(test::Part<QPushButton>(window, "BitBtn1"));
     EXPECT_EQ(boxes.texts.size(), 1); // success closes without a message
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(VerifyPassword(fifty, test::AdminPassword()).accepted);
@@ -87,11 +89,11 @@ TEST_F(PasswordWindowTest, AWrongOldPasswordKeepsTheWindowAndTheRightOneSavesAnd
 
 TEST_F(PasswordWindowTest, ResetAsksFirstAndStoresTheEmptyText) {
     test::SetAdminPassword(HashPassword("旧"));
-    test::MessageBoxCatcher boxes(QMessageBox::No);
-    press(window->SpeedButton1);
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::No);
+    press(test::Part<QToolButton>(window, "SpeedButton1"));
     EXPECT_TRUE(IsHashedPassword(test::AdminPassword().toString()));
-    boxes.setAnswer(QMessageBox::Yes);
-    press(window->SpeedButton1);
+    boxes.setAnswer(test::MessageBoxAnswerer::Yes);
+    press(test::Part<QToolButton>(window, "SpeedButton1"));
     EXPECT_EQ(boxes.texts, QStringList(2, "是否确定重置登录密码为空？"));
     EXPECT_EQ(boxes.captions, QStringList(2, "询问"));
     EXPECT_EQ(test::AdminPassword(), QVariant(QString("")));
@@ -99,16 +101,16 @@ TEST_F(PasswordWindowTest, ResetAsksFirstAndStoresTheEmptyText) {
 }
 
 TEST_F(PasswordWindowTest, EnterWalksThroughTheBoxesAndOnlyASecondEnterSaves) {
-    test::MessageBoxCatcher boxes;
+    test::MessageBoxAnswerer boxes;
     type("", "新", "新");
-    QTest::keyClick(window->MaskEdit1, Qt::Key_Return);
-    EXPECT_EQ(window->focusWidget(), window->MaskEdit2);
-    QTest::keyClick(window->MaskEdit3, Qt::Key_Enter);
-    EXPECT_EQ(window->focusWidget(), window->BitBtn1);
+    QTest::keyClick(test::Part<QLineEdit>(window, "MaskEdit1"), Qt::Key_Return);
+    EXPECT_EQ(window->focusWidget(), test::Part<QLineEdit>(window, "MaskEdit2"));
+    QTest::keyClick(test::Part<QLineEdit>(window, "MaskEdit3"), Qt::Key_Enter);
+    EXPECT_EQ(window->focusWidget(), test::Part<QPushButton>(window, "BitBtn1"));
     EXPECT_FALSE(window->busy());
     EXPECT_EQ(test::AdminPassword(), QVariant(QString("")));
 
-    QTest::keyClick(window->BitBtn1, Qt::Key_Return);
+    QTest::keyClick(test::Part<QPushButton>(window, "BitBtn1"), Qt::Key_Return);
     EXPECT_TRUE(test::ProcessUntil([this] { return !window->busy(); }));
     WaitForWorkers();
     EXPECT_TRUE(boxes.texts.isEmpty());

@@ -3,8 +3,8 @@
 //   shot out.png 8 -- build/tests/shell_tests --gtest_also_run_disabled_tests
 //        --gtest_filter=SysCfgWindowTest.DISABLED_Demo
 #include "app/Globals.h"
-#include "app/ui/WaitBox.h"
 #include "app/Worker.h"
+#include "app/ui/WaitBox.h"
 #include "data/BillNumbering.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
@@ -131,7 +131,7 @@ TEST_F(SysCfgWindowTest, AnyOtherOperatorIsRefused) {
         opened = opened || test::VisibleWindow<TFrm_Clt_SysCfg>() != nullptr;
         return false;
     });
-    test::MessageBoxCatcher answer;
+    test::MessageBoxAnswerer answer;
     main.findChild<QAction*>(QStringLiteral("B_S_SysSet"))->trigger();
     EXPECT_FALSE(opened);
     EXPECT_EQ(int(answer.texts.size()), 1);
@@ -217,7 +217,7 @@ TEST_F(SysCfgWindowTest, AFailedSaveSaysSoAndKeepsTheEditsForAnotherTry) {
     Type(w.settingsGrid(), "cfgkey", "pagesize", "cfgvalues", "40");
     db::Connection(PoolDataDef).execute("alter table xt_accountset rename to xt_accountset_gone");
     {
-        test::MessageBoxCatcher answer;
+        test::MessageBoxAnswerer answer;
         w.saveButton()->click();
         ASSERT_TRUE(test::ProcessUntil([&] { return int(answer.texts.size()) == 1 && !w.busy(); }));
         EXPECT_EQ(answer.texts.value(0), QStringLiteral("保存失败！"));
@@ -265,4 +265,21 @@ TEST_F(SysCfgWindowTest, DISABLED_Demo) {
     if (qEnvironmentVariableIsSet("SHOW_RULES"))
         w.pages()->setCurrentIndex(1);
     test::ProcessUntil([] { return false; }, 7000);
+}
+
+TEST_F(SysCfgWindowTest, SaveAndExitLieWhollyInsideTheWindowAtItsSmallestSize) {
+    TFrm_Clt_SysCfg w(nullptr);
+    w.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return Loaded(w); }));
+    w.resize(w.minimumSize());
+    w.layout()->activate();
+    ASSERT_EQ(w.size(), w.minimumSize());
+    for (QPushButton* button : {w.saveButton(), w.exitButton()}) {
+        // Every panel between the button and the window shows it whole: none cuts it off.
+        for (QWidget* part = button; part != &w; part = part->parentWidget())
+            EXPECT_TRUE(part->parentWidget()->rect().contains(part->geometry()))
+                << button->text().toStdString() << " cut by "
+                << part->parentWidget()->metaObject()->className();
+        EXPECT_TRUE(w.rect().contains(QRect(button->mapTo(&w, QPoint(0, 0)), button->size())));
+    }
 }

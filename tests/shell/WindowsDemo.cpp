@@ -31,8 +31,8 @@ TEST_F(LoginWindowsDemo, DISABLED_LoginRefused) {
     login.LoginMode = 1;
     login.show();
     test::ProcessUntil([&] { return !login.busy(); });
-    login.Box_LoginUser->setText("管理员");
-    login.MaskEdit1->setText("wrong");
+    test::Part<PopupEdit>(login, "Box_LoginUser")->setText("管理员");
+    test::Part<QLineEdit>(login, "MaskEdit1")->setText("wrong");
     QTimer::singleShot(300, &login, [&] { login.BitBtn1Click(); });
     keepOnScreen(login);
 }
@@ -42,14 +42,15 @@ TEST_F(LoginWindowsDemo, DISABLED_PickList) {
     login.LoginMode = 2;
     login.show();
     test::ProcessUntil([&] { return !login.busy(); });
-    QTimer::singleShot(300, &login, [&] { login.Box_LoginUser->showPopup(); });
+    QTimer::singleShot(300, &login,
+                       [&] { test::Part<PopupEdit>(login, "Box_LoginUser")->showPopup(); });
     keepOnScreen(login);
 }
 
 TEST_F(LoginWindowsDemo, DISABLED_PasswordChange) {
     OperatorName = "管理员";
     TFrm_Clt_UserChangePWD window(nullptr);
-    window.MaskEdit1->setText("old");
+    test::Part<QLineEdit>(window, "MaskEdit1")->setText("old");
     keepOnScreen(window);
 }
 

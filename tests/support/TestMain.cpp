@@ -4,14 +4,34 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace {
+
+/// The offscreen platform's screens: a desktop screen as primary, and beside it a small one, as
+/// a laptop panel at 200 % scaling leaves to the windows, for the tests of windows that must fit.
+void useTestScreens(const QString& folder) {
+    QFile config(folder + "/screens.json");
+    if (!config.open(QIODevice::WriteOnly))
+        return;
+    config.write(R"({"screens": [
+        {"name": "Desktop", "x": 0, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96},
+        {"name": "Small", "x": 1600, "y": 0, "width": 640, "height": 400, "logicalDpi": 96}
+    ]})");
+    config.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.fileName()).toLocal8Bit());
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QTemporaryDir home;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+        qgetenv("QT_QPA_PLATFORM") == QByteArrayLiteral("offscreen"))
+        useTestScreens(home.path());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", (home.path() + "/run").toLocal8Bit());

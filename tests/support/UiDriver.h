@@ -1,12 +1,16 @@
 #pragma once
 // Helpers for widget tests that drive modal windows and message boxes.
+#include "app/ui/MessageBoxes.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace arap::test {
 
@@ -23,6 +27,21 @@ inline bool ProcessUntil(const std::function<bool()>& done, int limitMs = 60000)
     return true;
 }
 
+/// The widget of `window` that carries the Part's name `name` as its objectName; throws (the test
+/// fails) when there is none.
+template <typename T> T* Part(const QObject* window, const char* name) {
+    T* part = window ? window->findChild<T*>(QLatin1String(name)) : nullptr;
+    if (!part)
+        throw std::logic_error(std::string("no widget named ") + name);
+    return part;
+}
+template <typename T> T* Part(const QObject& window, const char* name) {
+    return Part<T>(&window, name);
+}
+template <typename T, typename W> T* Part(const std::unique_ptr<W>& window, const char* name) {
+    return Part<T>(window.get(), name);
+}
+
 /// The first visible top-level widget of type T, or null.
 template <typename T> T* VisibleWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -31,39 +50,34 @@ template <typename T> T* VisibleWindow() {
     return nullptr;
 }
 
-/// Answers every message box that opens while it lives: records caption and text and presses
-/// `answer` (Yes, No or OK); a box without that button is closed by its escape button.
-class MessageBoxCatcher {
+/// Stands in for the message boxes while it lives: records every box the windows ask for
+/// (caption, text, owner window) and answers questions with `answer` at once, without showing
+/// anything. Information boxes need no answer.
+class MessageBoxAnswerer {
 public:
-    explicit MessageBoxCatcher(QMessageBox::StandardButton answer = QMessageBox::Ok)
-        : answer_(answer) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-        timer_.start(10);
+    enum Answer { No, Yes };
+    explicit MessageBoxAnswerer(Answer answer = No) : answer_(answer) {
+        previous_ = SetMessageHandler([this](const MessageRequest& request) {
+            texts << request.text;
+            captions << request.caption;
+            parents << request.parent;
+            return request.kind != MessageKind::Question || answer_ == Yes;
+        });
     }
-    void setAnswer(QMessageBox::StandardButton answer) { answer_ = answer; }
+    ~MessageBoxAnswerer() { SetMessageHandler(std::move(previous_)); }
+    MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
+    MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
+
+    void setAnswer(Answer answer) { answer_ = answer; }
 
     QStringList texts;
     QStringList captions;
+    /// The window each box belonged to (null once that window is gone).
+    QList<QPointer<QWidget>> parents;
 
 private:
-    void poll() {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (!box || !box->isVisible() || answered_.contains(box))
-                continue;
-            answered_ << box;
-            texts << box->text();
-            captions << box->windowTitle();
-            QAbstractButton* button = box->button(answer_);
-            if (!button)
-                button = box->escapeButton();
-            if (button)
-                button->click();
-        }
-    }
-    QMessageBox::StandardButton answer_;
-    QList<QPointer<QMessageBox>> answered_;
-    QTimer timer_;
+    Answer answer_;
+    MessageHandler previous_;
 };
 
 /// Runs `step` on every turn of the event loop (every 10 ms) until it returns true, also while

@@ -1,0 +1,50 @@
+#include "app/ui/BehindWaitBox.h"
+
+#include "app/ui/WaitBox.h"
+#include "app/ui/WorkerDialog.h"
+
+namespace arap {
+
+namespace {
+// The number of pieces of work behind a window's wait box, kept on the window itself so that
+// it goes with it.
+constexpr const char* kWaitCount = "arapWaitBoxWork";
+} // namespace
+
+namespace detail {
+
+void CountWork(QWidget* window, bool begin) {
+    if (auto* dialog = dynamic_cast<WorkerDialog*>(window)) {
+        if (begin)
+            dialog->beginWork();
+        else
+            dialog->endWork();
+    }
+}
+
+void LogWorkFailure(const QString& code, const std::exception* failure) {
+    WriteErrorLog(code,
+                  failure ? QString::fromUtf8(failure->what()) : QStringLiteral("unknown failure"));
+}
+
+} // namespace detail
+
+void HoldWaitBox(QWidget* window, bool on, const QString& text) {
+    const int before = window->property(kWaitCount).toInt();
+    const int after = on ? before + 1 : std::max(0, before - 1);
+    window->setProperty(kWaitCount, after);
+    auto* dialog = dynamic_cast<WorkerDialog*>(window);
+    if (on) {
+        if (before == 0 && dialog)
+            dialog->holdBehindWaitBox(true);
+        ShowWaitOverlay(window, true, text);
+        return;
+    }
+    if (before == 0 || after > 0)
+        return;
+    ShowWaitOverlay(window, false, QString());
+    if (dialog)
+        dialog->holdBehindWaitBox(false);
+}
+
+} // namespace arap

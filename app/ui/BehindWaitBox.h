@@ -1,0 +1,90 @@
+#pragma once
+#include "app/ErrorLog.h"
+#include "app/Worker.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <type_traits>
+
+namespace arap {
+
+// The one way a window runs slow work: the window is put on hold on the GUI thread, `work` runs
+// on a worker with copies of what it needs, and `onDone` gets the result in a main-thread step
+// only while the window is still open:
+//
+//     RunBehindWaitBox(this, WaitSaveText, QStringLiteral("clt_usercfg_10001"),
+//                      [rows = FDM_Master1] { return SaveRows(rows); },
+//                      [this](const QString& failure) { ... });
+//
+// A failure that escapes `work` is logged under the caller's code; the hold is lifted and
+// `onDone` is skipped. A WorkerDialog counts as busy (cannot be closed) from the call until the
+// step in which the hold is lifted.
+
+/// The log code of a failure of background work that has no code of its own (the one that
+/// StartWorker logs for what escapes a body).
+inline const QString WorkerFailureCode = QStringLiteral("worker_10000");
+
+/// The hold of RunBehindWaitBox, for a caller that adds its own: shows the wait box of `window`
+/// with `text` (`on` true), or removes it when the last piece of work behind it ends; the
+/// window's own hold (WorkerDialog::holdBehindWaitBox) follows the first and the last piece.
+/// GUI thread.
+void HoldWaitBox(QWidget* window, bool on, const QString& text);
+
+/// When the result reaches the window: after the hold is lifted (messages, closing the window), or
+/// while it still holds (rows taken into grids that are on hold; the hold's end then shows them).
+enum class HandOver { AfterHold, UnderHold };
+
+namespace detail {
+/// GUI thread: counts a piece of work of `window` (WorkerDialog busy counting).
+void CountWork(QWidget* window, bool begin);
+/// Worker: logs a failure of `work` under `code`.
+void LogWorkFailure(const QString& code, const std::exception* failure);
+} // namespace detail
+
+/// Runs `work` (returning a result) on a worker for `window` with `hold(true)` called now and
+/// `hold(false)` in the closing main-thread step, and `onDone(result)` in that step after or
+/// before the hold's end as `handOver` says. Steps for a window that has closed are skipped.
+/// GUI thread; returns at once.
+template <class Work, class Done>
+void RunOnWorker(QWidget* window, std::function<void(bool)> hold, const QString& failureCode,
+                 Work work, Done onDone, HandOver handOver = HandOver::AfterHold) {
+    using Result = std::decay_t<std::invoke_result_t<Work&>>;
+    detail::CountWork(window, true);
+    if (hold)
+        hold(true);
+    StartWorker([self = QPointer<QWidget>(window), hold = std::move(hold), failureCode,
+                 work = std::move(work), onDone = std::move(onDone), handOver]() mutable {
+        std::optional<Result> result;
+        try {
+            result.emplace(work());
+        } catch (const std::exception& e) {
+            detail::LogWorkFailure(failureCode, &e);
+        } catch (...) {
+            detail::LogWorkFailure(failureCode, nullptr);
+        }
+        RunOnMainThread(self, [&] {
+            if (result && handOver == HandOver::UnderHold)
+                onDone(std::move(*result));
+            if (hold)
+                hold(false);
+            detail::CountWork(self, false);
+            if (result && handOver == HandOver::AfterHold)
+                onDone(std::move(*result));
+        });
+    });
+}
+
+/// RunOnWorker with the wait box of `window` showing `waitText` as the hold.
+template <class Work, class Done>
+void RunBehindWaitBox(QWidget* window, const QString& waitText, const QString& failureCode,
+                      Work work, Done onDone, HandOver handOver = HandOver::AfterHold) {
+    RunOnWorker(
+        window, [window, waitText](bool on) { HoldWaitBox(window, on, waitText); }, failureCode,
+        std::move(work), std::move(onDone), handOver);
+}
+
+} // namespace arap

@@ -1,0 +1,58 @@
+#include "app/ui/DesktopHandOff.h"
+
+#include "app/ui/MessageBoxes.h"
+
+#include <QDesktopServices>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QWidget>
+
+namespace arap {
+
+namespace {
+void tellNoProgram(QWidget* window, const QString& what) {
+    ShowMessage(window, QStringLiteral("无法打开%1：系统中没有可以打开它的程序！").arg(what));
+}
+} // namespace
+
+void OpenWithDesktop(QWidget* window, const QString& target, const QString& what) {
+    const QUrl url = QUrl::fromUserInput(target);
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        if (!QDesktopServices::openUrl(url))
+            tellNoProgram(window, what);
+        return;
+    }
+    // The opener ends with a non-zero code when no program of the desktop takes the target; it
+    // may also wait for the program, so the answer is awaited without blocking the window.
+    auto* process = new QProcess(window);
+    const QPointer<QWidget> owner(window);
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, owner, what](int exitCode, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         if ((status != QProcess::NormalExit || exitCode != 0) && owner)
+                             tellNoProgram(owner, what);
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, owner, what](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         process->deleteLater();
+                         if (owner)
+                             tellNoProgram(owner, what);
+                     });
+    process->start(opener, {url.isLocalFile() ? url.toLocalFile() : url.toString()});
+}
+
+void StartDesktopProgram(QWidget* window, const QStringList& programs, const QString& what) {
+    for (const QString& program : programs) {
+        const QString path = QStandardPaths::findExecutable(program);
+        if (!path.isEmpty() && QProcess::startDetached(path, {}))
+            return;
+    }
+    ShowMessage(window, QStringLiteral("无法打开%1：系统中没有安装%1程序！").arg(what));
+}
+
+} // namespace arap

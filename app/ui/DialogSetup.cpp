@@ -1,0 +1,81 @@
+#include "app/ui/DialogSetup.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace arap {
+
+namespace {
+/// The work area of the screen `window` shows on: its own screen once it has one, else its
+/// owner's (a dialog opens over its owner), else the primary screen.
+QRect workAreaOf(const QWidget& window) {
+    const QWidget* placed = &window;
+    if (!window.windowHandle() && window.parentWidget())
+        placed = window.parentWidget()->window();
+    const QScreen* screen = placed->screen() ? placed->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+} // namespace
+
+QSize CappedToWorkArea(const QSize& size, const QWidget& window) {
+    const QRect area = workAreaOf(window);
+    if (area.isEmpty())
+        return size;
+    return size.boundedTo(area.size());
+}
+
+void SetUpDialog(QDialog& dialog, const DialogSetup& setup) {
+    dialog.setWindowTitle(setup.caption);
+    switch (setup.border) {
+    case DialogBorder::Sizeable:
+        break;
+    case DialogBorder::Fixed:
+        dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                              Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        break;
+    case DialogBorder::Frameless:
+        dialog.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+        break;
+    }
+    if (setup.fixedSize.isValid())
+        dialog.setFixedSize(CappedToWorkArea(setup.fixedSize, dialog));
+    if (setup.minimumSize.isValid())
+        dialog.setMinimumSize(CappedToWorkArea(setup.minimumSize, dialog));
+    if (setup.size.isValid())
+        dialog.resize(CappedToWorkArea(setup.size, dialog));
+    if (setup.fontPixels > 0) {
+        QFont font = dialog.font();
+        font.setPixelSize(setup.fontPixels);
+        dialog.setFont(font);
+    }
+    if (setup.whiteBackground) {
+        dialog.setAutoFillBackground(true);
+        QPalette palette = dialog.palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        dialog.setPalette(palette);
+    }
+}
+
+void CentreOverWindow(QWidget& window, const QWidget* over) {
+    const QRect around = over ? over->window()->frameGeometry() : workAreaOf(window);
+    if (!around.isEmpty())
+        window.move(around.center() - window.rect().center());
+}
+
+void NameParts(std::initializer_list<std::pair<QObject*, const char*>> parts) {
+    for (const auto& [widget, name] : parts)
+        widget->setObjectName(QLatin1String(name));
+}
+
+void FitToWorkArea(QWidget& window) {
+    const QRect area = workAreaOf(window);
+    if (area.isEmpty())
+        return;
+    const QSize wanted(area.width() / 4 * 3, area.height() / 4 * 3);
+    window.resize(wanted.expandedTo(window.minimumSize()).boundedTo(area.size()));
+    CentreOverWindow(window, window.parentWidget());
+}
+
+} // namespace arap

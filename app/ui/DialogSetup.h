@@ -1,0 +1,60 @@
+#pragma once
+#include <QSize>
+#include <QString>
+#include <initializer_list>
+#include <utility>
+
+class QDialog;
+class QObject;
+class QWidget;
+
+namespace arap {
+
+/// The frame a dialog gets.
+enum class DialogBorder {
+    /// Title bar and a border the operator drags to resize.
+    Sizeable,
+    /// Title bar with only the close box; the size is fixed.
+    Fixed,
+    /// No title bar and no border; the size is fixed (the login window).
+    Frameless,
+};
+
+/// What the windows set up alike when they are built.
+struct DialogSetup {
+    QString caption{};
+    DialogBorder border = DialogBorder::Sizeable;
+    /// Fixed and frameless dialogs: the size of the client area.
+    QSize fixedSize{};
+    /// Sizeable dialogs: never smaller than this, and the size before the first show.
+    QSize minimumSize{};
+    QSize size{};
+    /// Pixel size of the dialog's font; 0 keeps the inherited font.
+    int fontPixels = 12;
+    /// White window background instead of the style's.
+    bool whiteBackground = false;
+};
+
+/// Applies `setup` to `dialog` (the openers make it modal by running it with exec()). Fixed sizes
+/// and minimums are capped to the work area of the screen the dialog shows on, so a window never
+/// runs off a small or highly scaled screen. GUI thread.
+void SetUpDialog(QDialog& dialog, const DialogSetup& setup);
+
+/// Gives each widget its Part's name as objectName: the name tests and style rules find it by,
+/// while the member says what the widget holds.
+void NameParts(std::initializer_list<std::pair<QObject*, const char*>> parts);
+
+/// `size` cut to the work area (the screen without panels and docks) of the screen `window`
+/// shows on; unchanged when no screen is known.
+QSize CappedToWorkArea(const QSize& size, const QWidget& window);
+
+/// Moves `window` so that its centre lies on the centre of `over`'s window (of the screen's work
+/// area when `over` is null), whatever owns `window`.
+void CentreOverWindow(QWidget& window, const QWidget* over);
+
+/// On a sizeable window's first show: three quarters of the work area (never below the
+/// window's minimum, never beyond the work area), centred over the window's owner, or over the
+/// work area for a window without one.
+void FitToWorkArea(QWidget& window);
+
+} // namespace arap

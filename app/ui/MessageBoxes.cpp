@@ -1,0 +1,81 @@
+#include "app/ui/MessageBoxes.h"
+
+#include "app/ui/DialogSetup.h"
+
+#include <QMessageBox>
+
+namespace arap {
+
+namespace {
+
+bool showStandardBox(const MessageRequest& request) {
+    QMessageBox::Icon icon = QMessageBox::Information;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    switch (request.kind) {
+    case MessageKind::Information:
+        break;
+    case MessageKind::Question:
+        icon = QMessageBox::Question;
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case MessageKind::Warning:
+        icon = QMessageBox::Warning;
+        break;
+    case MessageKind::Error:
+        icon = QMessageBox::Critical;
+        break;
+    }
+    QMessageBox box(icon, request.caption, request.text, buttons, request.parent);
+    if (request.kind == MessageKind::Question) {
+        box.setDefaultButton(request.defaultAnswer == DefaultAnswer::Yes ? QMessageBox::Yes
+                                                                         : QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+    }
+    // Placed here rather than left to the window manager: a box over a window that is itself
+    // owned by another (the lock window over the main window) would otherwise go to the outer
+    // window's corner.
+    if (request.parent) {
+        box.adjustSize();
+        CentreOverWindow(box, request.parent);
+    }
+    const int answer = box.exec();
+    return request.kind == MessageKind::Question ? answer == QMessageBox::Yes : true;
+}
+
+MessageHandler& installed() {
+    static MessageHandler handler;
+    return handler;
+}
+
+bool show(QWidget* parent, MessageKind kind, const QString& caption, const QString& text,
+          DefaultAnswer defaultAnswer = DefaultAnswer::Yes) {
+    const MessageRequest request{parent, kind, caption, text, defaultAnswer};
+    const MessageHandler& handler = installed();
+    return handler ? handler(request) : showStandardBox(request);
+}
+
+} // namespace
+
+MessageHandler SetMessageHandler(MessageHandler handler) {
+    MessageHandler previous = std::move(installed());
+    installed() = std::move(handler);
+    return previous;
+}
+
+void ShowMessage(QWidget* parent, const QString& text) {
+    show(parent, MessageKind::Information, QStringLiteral("提示"), text);
+}
+
+bool AskQuestion(QWidget* parent, const QString& text, DefaultAnswer defaultAnswer) {
+    return show(parent, MessageKind::Question, QStringLiteral("询问"), text, defaultAnswer);
+}
+
+void ShowWarning(QWidget* parent, const QString& caption, const QString& text) {
+    show(parent, MessageKind::Warning, caption, text);
+}
+
+void ShowError(QWidget* parent, const QString& caption, const QString& text) {
+    show(parent, MessageKind::Error, caption, text);
+}
+
+} // namespace arap

@@ -1,0 +1,49 @@
+#pragma once
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace arap {
+
+// Every message box of the windows goes through these routines, so that a test can install a
+// handler that records and answers the boxes instead of showing them.
+
+/// What kind of box a message is shown in.
+enum class MessageKind { Information, Question, Warning, Error };
+
+/// Which button of a question Enter presses; Esc always answers No.
+enum class DefaultAnswer { Yes, No };
+
+/// One message box as a window asks for it.
+struct MessageRequest {
+    /// The window the box belongs to and is centred over; null for a box of its own.
+    QPointer<QWidget> parent;
+    MessageKind kind = MessageKind::Information;
+    QString caption;
+    QString text;
+    /// Questions only: the button Enter presses.
+    DefaultAnswer defaultAnswer = DefaultAnswer::Yes;
+};
+
+/// Shows a message and returns the answer: true for Yes (questions) or OK, false for No.
+using MessageHandler = std::function<bool(const MessageRequest&)>;
+
+/// Replaces the routine that shows message boxes and returns the one replaced; an empty
+/// handler puts back the standard boxes. GUI thread only.
+MessageHandler SetMessageHandler(MessageHandler handler);
+
+/// Information box captioned "提示" with an OK button.
+void ShowMessage(QWidget* parent, const QString& text);
+
+/// Question box captioned "询问" with Yes and No; true for Yes.
+bool AskQuestion(QWidget* parent, const QString& text,
+                 DefaultAnswer defaultAnswer = DefaultAnswer::Yes);
+
+/// Warning box with the given caption.
+void ShowWarning(QWidget* parent, const QString& caption, const QString& text);
+
+/// Error box with the given caption (an uncaught failure shown as the application would).
+void ShowError(QWidget* parent, const QString& caption, const QString& text);
+
+} // namespace arap

@@ -1,0 +1,251 @@
+// The window toolkit: the message seam, work behind the wait box, and the dialog set-up.
+#include "app/Globals.h"
+#include "app/ui/BehindWaitBox.h"
+#include "app/ui/DialogSetup.h"
+#include "app/ui/MessageBoxes.h"
+#include "app/ui/WaitBox.h"
+#include "app/ui/WorkerDialog.h"
+#include "platform/sys/Clock.h"
+#include "tests/support/ErrorLogText.h"
+#include "tests/support/UiDriver.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <future>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace arap;
+
+namespace {
+
+/// A worker dialog that counts how often its hold is taken and lifted.
+class HoldingDialog : public WorkerDialog {
+public:
+    int holds = 0;
+    int releases = 0;
+
+protected:
+    void holdBehindWaitBox(bool on) override { ++(on ? holds : releases); }
+};
+
+/// Work that waits for the test to let it finish, so the test sees the window while it runs.
+class Gate {
+public:
+    std::function<int()> work(int result) {
+        return [future = opened_.get_future().share(), result] {
+            future.wait();
+            return result;
+        };
+    }
+    void open() { opened_.set_value(); }
+
+private:
+    std::promise<void> opened_;
+};
+
+class WindowToolkitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ProgramFolder = dir_.path();
+        Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(10, 0, 0)));
+    }
+    void TearDown() override {
+        WaitForWorkers();
+        Clock::setFixed({});
+    }
+    QTemporaryDir dir_;
+};
+
+QScreen* screenNamed(const QString& name) {
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->name() == name)
+            return s;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(WindowToolkitTest, EveryMessageGoesThroughTheInstalledHandler) {
+    QWidget window;
+    QList<MessageRequest> seen;
+    MessageHandler previous = SetMessageHandler([&](const MessageRequest& r) {
+        seen << r;
+        return r.text == QLatin1String("yes?");
+    });
+    ShowMessage(&window, "saved");
+    EXPECT_TRUE(AskQuestion(&window, "yes?"));
+    EXPECT_FALSE(AskQuestion(nullptr, "no?", DefaultAnswer::No));
+    ShowWarning(&window, "注意", "careful");
+    ShowError(&window, "程序", "broken");
+    SetMessageHandler(std::move(previous));
+
+    struct Expected {
+        MessageKind kind;
+        const char* caption;
+        const char* text;
+        bool withParent;
+    };
+    const Expected expected[] = {{MessageKind::Information, "提示", "saved", true},
+                                 {MessageKind::Question, "询问", "yes?", true},
+                                 {MessageKind::Question, "询问", "no?", false},
+                                 {MessageKind::Warning, "注意", "careful", true},
+                                 {MessageKind::Error, "程序", "broken", true}};
+    ASSERT_EQ(seen.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(seen[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(seen[i].caption, QString::fromUtf8(expected[i].caption)) << i;
+        EXPECT_EQ(seen[i].text, QString::fromUtf8(expected[i].text)) << i;
+        EXPECT_EQ(seen[i].parent == &window, expected[i].withParent) << i;
+    }
+    EXPECT_EQ(seen[1].defaultAnswer, DefaultAnswer::Yes);
+    EXPECT_EQ(seen[2].defaultAnswer, DefaultAnswer::No);
+}
+
+TEST_F(WindowToolkitTest, AnswerersNestAndPutBackTheOneBefore) {
+    test::MessageBoxAnswerer outer(test::MessageBoxAnswerer::Yes);
+    {
+        test::MessageBoxAnswerer inner(test::MessageBoxAnswerer::No);
+        EXPECT_FALSE(AskQuestion(nullptr, "inner"));
+        EXPECT_EQ(inner.texts, QStringList{"inner"});
+    }
+    EXPECT_TRUE(AskQuestion(nullptr, "outer"));
+    EXPECT_EQ(outer.texts, QStringList{"outer"});
+    EXPECT_EQ(outer.captions, QStringList{"询问"});
+}
+
+TEST_F(WindowToolkitTest, WorkHoldsTheWindowBehindTheWaitBoxUntilItsResultIsHandedOver) {
+    HoldingDialog dialog;
+    dialog.show();
+    Gate gate;
+    int handed = 0;
+    RunBehindWaitBox(&dialog, WaitLoadText, "T_10000", gate.work(7),
+                     [&](int result) { handed = result; });
+
+    // On hold from the call on: the box is up and the window refuses to close.
+    EXPECT_TRUE(dialog.busy());
+    ASSERT_NE(WaitOverlayOf(&dialog), nullptr);
+    EXPECT_EQ(WaitOverlayOf(&dialog)->text(), WaitLoadText);
+    EXPECT_EQ(dialog.holds, 1);
+    dialog.close();
+    EXPECT_TRUE(dialog.isVisible());
+
+    gate.open();
+    WaitForWorkers();
+    EXPECT_EQ(handed, 7);
+    EXPECT_FALSE(dialog.busy());
+    EXPECT_EQ(WaitOverlayOf(&dialog), nullptr);
+    EXPECT_EQ(dialog.releases, 1);
+}
+
+TEST_F(WindowToolkitTest, TheWaitBoxStaysUntilTheLastOfOverlappingWorkEnds) {
+    HoldingDialog dialog;
+    dialog.show();
+    Gate first, second;
+    QList<int> handed;
+    const auto record = [&](int r) {
+        handed << r;
+        // Each result arrives with the box as the remaining work needs it.
+        EXPECT_EQ(WaitOverlayOf(&dialog) != nullptr, handed.size() == 1);
+    };
+    RunBehindWaitBox(&dialog, WaitLoadText, "T_10000", first.work(1), record);
+    RunBehindWaitBox(&dialog, WaitSaveText, "T_10000", second.work(2), record);
+    EXPECT_EQ(WaitOverlayOf(&dialog)->text(), WaitSaveText);
+
+    first.open();
+    ASSERT_TRUE(test::ProcessUntil([&] { return handed.size() == 1; }));
+    EXPECT_TRUE(dialog.busy());
+    second.open();
+    WaitForWorkers();
+    EXPECT_EQ(handed, (QList<int>{1, 2}));
+    EXPECT_FALSE(dialog.busy());
+    EXPECT_EQ(dialog.holds, 1);
+    EXPECT_EQ(dialog.releases, 1);
+}
+
+TEST_F(WindowToolkitTest, AFailureIsLoggedUnderTheCallersCodeAndLiftsTheHold) {
+    HoldingDialog dialog;
+    dialog.show();
+    bool handed = false;
+    RunBehindWaitBox(
+        &dialog, WaitSaveText, "T_10001", []() -> int { throw std::runtime_error("disk full"); },
+        [&](int) { handed = true; });
+    WaitForWorkers();
+    EXPECT_FALSE(handed);
+    EXPECT_FALSE(dialog.busy());
+    EXPECT_EQ(WaitOverlayOf(&dialog), nullptr);
+    EXPECT_EQ(dialog.releases, 1);
+    EXPECT_EQ(test::ErrorLogLines(),
+              QStringList{"[2026-12-16 10:00:00] [T_10001] [0_-1_0] disk full"});
+}
+
+TEST_F(WindowToolkitTest, AWindowClosedMeanwhileGetsNoResult) {
+    auto* window = new QWidget;
+    window->show();
+    Gate gate;
+    bool handed = false;
+    std::function<void(bool)> hold = [](bool) {};
+    RunOnWorker(window, hold, "T_10000", gate.work(1), [&](int) { handed = true; });
+    delete window;
+    gate.open();
+    WaitForWorkers();
+    EXPECT_FALSE(handed);
+}
+
+TEST_F(WindowToolkitTest, DialogSizesNeverExceedTheWorkAreaOfTheirScreen) {
+    QScreen* small = screenNamed("Small");
+    ASSERT_NE(small, nullptr) << "the tests' screens are missing";
+    const QSize smallArea = small->availableGeometry().size();
+    struct Case {
+        const char* screen;
+        DialogSetup setup;
+        QSize fixed;   // invalid: not fixed
+        QSize minimum; // expected minimum
+    };
+    const Case cases[] = {
+        {"Desktop",
+         {.border = DialogBorder::Fixed, .fixedSize = {680, 518}},
+         {680, 518},
+         {680, 518}},
+        {"Small", {.border = DialogBorder::Fixed, .fixedSize = {680, 518}}, smallArea, smallArea},
+        {"Small", {.border = DialogBorder::Fixed, .fixedSize = {352, 301}}, {352, 301}, {352, 301}},
+        {"Desktop", {.minimumSize = {835, 500}, .size = {1026, 536}}, {}, {835, 500}},
+        {"Small", {.minimumSize = {835, 500}, .size = {1026, 536}}, {}, smallArea},
+    };
+    for (const Case& c : cases) {
+        QWidget owner;
+        owner.setGeometry(
+            QRect(screenNamed(c.screen)->availableGeometry().topLeft(), QSize(300, 200)));
+        owner.show();
+        QDialog dialog(&owner);
+        SetUpDialog(dialog, c.setup);
+        EXPECT_EQ(dialog.minimumSize(), c.minimum) << c.screen;
+        if (c.fixed.isValid())
+            EXPECT_EQ(dialog.maximumSize(), c.fixed) << c.screen;
+        EXPECT_LE(dialog.width(), screenNamed(c.screen)->availableGeometry().width()) << c.screen;
+        EXPECT_LE(dialog.height(), screenNamed(c.screen)->availableGeometry().height()) << c.screen;
+    }
+}
+
+TEST_F(WindowToolkitTest, AResultHandedOverUnderTheHoldArrivesBeforeTheHoldEnds) {
+    HoldingDialog dialog;
+    dialog.show();
+    // Under the hold (a grid takes its rows while on hold) or once the hold has ended (a message).
+    for (HandOver handOver : {HandOver::UnderHold, HandOver::AfterHold}) {
+        const int releasesBefore = dialog.releases;
+        int releasesSeen = -1;
+        bool boxUp = false;
+        RunBehindWaitBox(
+            &dialog, WaitLoadText, "T_10000", [] { return 1; },
+            [&](int) {
+                releasesSeen = dialog.releases;
+                boxUp = WaitOverlayOf(&dialog) != nullptr;
+            },
+            handOver);
+        WaitForWorkers();
+        const bool under = handOver == HandOver::UnderHold;
+        EXPECT_EQ(releasesSeen, releasesBefore + (under ? 0 : 1));
+        EXPECT_EQ(boxUp, under);
+    }
+}
