@@ -54,8 +54,8 @@ struct GridImageComboItem {
 /// Everything a grid needs to know about one column.
 struct GridColumnSpec {
     /// Field of the table the column shows (case ignored); a missing field shows empty cells.
-    QString field;
-    QString caption;
+    QString field{};
+    QString caption{};
     int width = 80;
     bool visible = true;
     GridEditorKind editor = GridEditorKind::Text;
@@ -63,21 +63,21 @@ struct GridColumnSpec {
     /// Decimal places of a currency column; -1 when not set.
     int decimals = -1;
     /// Display format of the cell values (currency and calculator columns); empty: none.
-    QString displayFormat;
-    GridSummarySpec footer;
-    GridSummarySpec group;
+    QString displayFormat{};
+    GridSummarySpec footer{};
+    GridSummarySpec group{};
     /// Header bands above the caption: a top band and a sub-band under it (empty: none).
-    QString band;
-    QString subBand;
+    QString band{};
+    QString subBand{};
     /// Image combo box: its items and pictures.
-    QVector<GridImageComboItem> imageItems;
-    QVector<QIcon> images;
+    QVector<GridImageComboItem> imageItems{};
+    QVector<QIcon> images{};
     bool showItemDescription = true;
     /// Combo box: the texts offered.
-    QStringList comboItems;
+    QStringList comboItems{};
     /// Check box: the values stored for ticked and cleared (invalid: the field type's yes/no).
-    QVariant checkedValue;
-    QVariant uncheckedValue;
+    QVariant checkedValue{};
+    QVariant uncheckedValue{};
 };
 
 /// How a cell is drawn: set by the window's rules before the grid paints the cell's text.
