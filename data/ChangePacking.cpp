@@ -1,6 +1,7 @@
 #include "data/ChangePacking.h"
 
 #include "app/Globals.h"
+#include "app/SessionState.h"
 #include "data/SavePackage.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/Clock.h"
@@ -205,7 +206,7 @@ void PackAttachmentRows(QJsonObject& package, const MemTable& attachments, int r
             continue;
         const qint64 showflag = attachmentValue(attachments, r, "showflag").toLongLong();
         const QJsonArray values{
-            OperatorId,
+            Session().OperatorId,
             now,
             referBillType,
             attachmentValue(attachments, r, "defaultflag").toBool() ? -1 : 0,

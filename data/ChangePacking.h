@@ -57,7 +57,8 @@ void ClearDetailChangeLists(DetailChangeLists& lists);
 /// none) and `picfiledata`j the rows whose source file exists, j counting 0, 1, 2 … over the
 /// rows added. `referBillType` is the bill's attachment kind (2 + billtype for receivable and
 /// payable bills, 4 + billtype for receipts and payments, 6 + billtype for invoices); the
-/// operator and the time are the logged-in operator's key and the clock's time.
+/// operator and the time are the logged-in operator's key and the clock's time. GUI thread: reads
+/// the session state.
 void PackAttachmentRows(QJsonObject& package, const MemTable& attachments, int referBillType);
 
 } // namespace arap

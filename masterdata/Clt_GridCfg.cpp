@@ -1,9 +1,11 @@
 #include "masterdata/Clt_GridCfg.h"
 
 #include "app/Globals.h"
-#include "app/ui/WaitBox.h"
+#include "app/Rights.h"
+#include "app/SessionState.h"
 #include "app/Worker.h"
 #include "app/ui/GridStyles.h"
+#include "app/ui/WaitBox.h"
 #include "platform/grid/DataGrid.h"
 
 #include <QApplication>
@@ -158,8 +160,9 @@ bool TFrm_Clt_GridCfg::AskRestoreDefault() {
 
 void TFrm_Clt_GridCfg::StartColumnLoad() {
     const QString name = GridName;
+    const int operatorId = Session().OperatorId;
     runWorker(
-        WaitLoadText, [name] { return LoadColumnList(name); },
+        WaitLoadText, [operatorId, name] { return LoadColumnList(operatorId, name); },
         [](TFrm_Clt_GridCfg& self, GridLayoutRows loaded) {
             self.ApplyLoadedColumns(std::move(loaded));
             self.ShowLoadingOverlay(false, QString());
@@ -180,8 +183,10 @@ void TFrm_Clt_GridCfg::ApplyLoadedColumns(GridLayoutRows loaded) {
 void TFrm_Clt_GridCfg::BitBtn1Click() {
     cxGrid1->post();
     const QString name = GridName;
+    const int operatorId = Session().OperatorId;
     runWorker(
-        WaitSaveText, [name, rows = FDM_Master1] { return SaveColumnList(name, rows); },
+        WaitSaveText,
+        [operatorId, name, rows = FDM_Master1] { return SaveColumnList(operatorId, name, rows); },
         [](TFrm_Clt_GridCfg& self, const QString& result) {
             self.ShowLoadingOverlay(false, QString());
             if (!result.isEmpty()) {
@@ -206,8 +211,9 @@ void TFrm_Clt_GridCfg::SpeedButton7Click() {
 void TFrm_Clt_GridCfg::RestoreDefaultColumns() {
     cxGrid1->post();
     const QString name = GridName;
+    const int operatorId = Session().OperatorId;
     runWorker(
-        kRestoreWaitText, [name] { return RestoreFactoryLayout(name); },
+        kRestoreWaitText, [operatorId, name] { return RestoreFactoryLayout(operatorId, name); },
         [](TFrm_Clt_GridCfg& self, const QString& result) {
             self.ShowLoadingOverlay(false, QString());
             if (!result.isEmpty())
@@ -225,7 +231,7 @@ void TFrm_Clt_GridCfg::BitBtn3Click() {
 int OpenGridConfig(QWidget* parent, const QString& gridName) {
     // The right test of the rights list (the administrator role passes every test).
     const QString right = QStringLiteral("0104003");
-    if (!OperatorRole.contains(QStringLiteral("管理员权限")) && !OperatorRights.contains(right)) {
+    if (!HasRight(right)) {
         QMessageBox::information(
             parent, QStringLiteral("提示"),
             QStringLiteral(

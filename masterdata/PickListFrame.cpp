@@ -3,6 +3,7 @@
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
 #include "app/Rights.h"
+#include "app/SessionState.h"
 #include "app/ui/GridStyles.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
@@ -235,6 +236,7 @@ void PickListFrame::SetPickBusy(bool busy) {
 }
 
 void PickListFrame::LoadPickPage() {
+    Paging.PageSize = Session().PageSize;
     Query.load(FDM_Pop, Paging);
 }
 

@@ -1,15 +1,16 @@
 #include "shell/Clt_LoginUser.h"
 
 #include "app/Globals.h"
-#include "app/ui/PasswordEdit.h"
+#include "app/SessionState.h"
 #include "app/VersionLine.h"
-#include "app/ui/WaitBox.h"
 #include "app/Worker.h"
+#include "app/ui/PasswordEdit.h"
+#include "app/ui/WaitBox.h"
+#include "data/LoginCheck.h"
 #include "data/UpgradeScripts.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "platform/grid/DataGrid.h"
 #include "shell/DesktopShortcut.h"
-#include "data/LoginCheck.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -88,8 +89,9 @@ QLabel* linkLabel(const QString& text, const QString& hint, const QString& color
 } // namespace
 
 TFrm_Clt_LoginUser::TFrm_Clt_LoginUser(QWidget* owner)
-    : WorkerDialog(LoginWindowFirstShow ? nullptr : owner, Qt::Dialog | Qt::FramelessWindowHint) {
-    LoginOk = false;
+    : WorkerDialog(Session().LoginWindowFirstShow ? nullptr : owner,
+                   Qt::Dialog | Qt::FramelessWindowHint) {
+    EditSession().LoginOk = false;
     setWindowTitle(QStringLiteral("系统登录"));
     setFixedSize(680, 518);
     setAutoFillBackground(true);
@@ -256,7 +258,7 @@ void TFrm_Clt_LoginUser::FormShow() {
         return;
     }
     setWindowTitle(QStringLiteral("离开锁定"));
-    Box_LoginUser->setText(OperatorName);
+    Box_LoginUser->setText(Session().OperatorName);
     Box_LoginUser->setEnabled(false);
     CheckBox1->setEnabled(false);
     CheckBox1->setVisible(false);
@@ -339,9 +341,9 @@ void TFrm_Clt_LoginUser::BitBtn1Click() {
                 showInfo(self, message);
                 return;
             }
-            // The windows read the operator globals on the GUI thread: they change here only.
+            // The windows read the operator on the GUI thread: it changes here only.
             ApplyOperator(profile);
-            LoginOk = true;
+            EditSession().LoginOk = true;
             self->done(QDialog::Accepted);
         });
     });
@@ -364,7 +366,7 @@ void TFrm_Clt_LoginUser::reject() {
 }
 
 void TFrm_Clt_LoginUser::done(int result) {
-    LoginWindowFirstShow = false;
+    EditSession().LoginWindowFirstShow = false;
     QDialog::done(result);
 }
 

@@ -1,9 +1,11 @@
 #include "shell/Clt_SysCfg.h"
 
 #include "app/Globals.h"
-#include "app/ui/WaitBox.h"
+#include "app/SessionState.h"
 #include "app/Worker.h"
 #include "app/ui/GridStyles.h"
+#include "app/ui/WaitBox.h"
+#include "data/SaveRecordByJson.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/sys/Clock.h"
 #include "shell/SysCfgModel.h"
@@ -253,13 +255,15 @@ void TFrm_Clt_SysCfg::SaveSettings() {
     beginWork();
     StartWorker([self = QPointer<TFrm_Clt_SysCfg>(this)] {
         MemTable settings, rules;
+        SaveRecordOptions options;
         if (!RunOnMainThread(self, [&] {
                 self->SetWaitState(true, WaitSaveText);
                 settings = self->FDM_Master1;
                 rules = self->FDM_Master2;
+                options = SaveRecordOptions::ForSession(Session());
             }))
             return;
-        const QString message = SaveSettingsAndRules(settings, rules);
+        const QString message = SaveSettingsAndRules(settings, rules, options);
         RunOnMainThread(self, [&] {
             self->SetWaitState(false, QString());
             self->endWork();

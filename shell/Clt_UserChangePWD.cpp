@@ -1,10 +1,11 @@
 #include "shell/Clt_UserChangePWD.h"
 
-#include "app/ui/EnterKeyChain.h"
 #include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/Worker.h"
+#include "app/ui/EnterKeyChain.h"
 #include "app/ui/PasswordEdit.h"
 #include "app/ui/WaitBox.h"
-#include "app/Worker.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -92,7 +93,7 @@ TFrm_Clt_UserChangePWD::TFrm_Clt_UserChangePWD(QWidget* owner)
 
 void TFrm_Clt_UserChangePWD::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    ComboBox1->setText(OperatorName);
+    ComboBox1->setText(Session().OperatorName);
     MaskEdit1->setFocus();
 }
 
@@ -133,7 +134,7 @@ void TFrm_Clt_UserChangePWD::StartSaveWorker() {
                 mode = self->SaveMode;
                 oldPassword = self->MaskEdit1->text();
                 newPassword = self->MaskEdit2->text();
-                operatorId = OperatorId;
+                operatorId = Session().OperatorId;
             }))
             return;
         const QString result = SavePassword(mode, oldPassword, newPassword, operatorId);

@@ -1,9 +1,10 @@
 #include "shell/Clt_UserInfo.h"
 
-#include "app/ui/EnterKeyChain.h"
 #include "app/Globals.h"
-#include "app/ui/WaitBox.h"
+#include "app/SessionState.h"
 #include "app/Worker.h"
+#include "app/ui/EnterKeyChain.h"
+#include "app/ui/WaitBox.h"
 #include "data/CompanyInfo.h"
 
 #include <QGridLayout>
@@ -20,7 +21,7 @@
 namespace arap {
 
 TFrm_Clt_UserInfo::TFrm_Clt_UserInfo(QWidget* owner)
-    : WorkerDialog(CompanyWindowFirstShow ? nullptr : owner,
+    : WorkerDialog(Session().CompanyWindowFirstShow ? nullptr : owner,
                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("公司信息"));
@@ -191,7 +192,7 @@ void TFrm_Clt_UserInfo::CheckAndSave() {
 }
 
 void TFrm_Clt_UserInfo::done(int result) {
-    CompanyWindowFirstShow = false;
+    EditSession().CompanyWindowFirstShow = false;
     QDialog::done(result);
 }
 

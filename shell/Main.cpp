@@ -1,14 +1,15 @@
 #include "shell/Main.h"
 
 #include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/StatusTexts.h"
 #include "platform/ribbon/Ribbon.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/InputIdleWatcher.h"
 #include "platform/sys/SystemClockSetter.h"
+#include "printing/PrintColumns.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/MainCommands.h"
-#include "printing/PrintColumns.h"
-#include "app/StatusTexts.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -220,8 +221,8 @@ void TFrm_Main::resizeEvent(QResizeEvent* event) {
     static const double shares[5] = {0.1, 0.2, 0.3, 0.2, 0.2};
     for (int i = 0; i < 5; ++i)
         panels_[i]->setFixedWidth(int(width() * shares[i]));
-    MainClientWidth = mdiArea->width();
-    MainClientHeight = mdiArea->height();
+    EditSession().MainClientWidth = mdiArea->width();
+    EditSession().MainClientHeight = mdiArea->height();
 }
 
 void TFrm_Main::FillStatusBar() {

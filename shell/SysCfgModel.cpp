@@ -4,8 +4,8 @@
 #include "data/BillNumbering.h"
 #include "data/ChangePacking.h"
 #include "data/SaveRecordByJson.h"
-#include "platform/memtable/MemTable.h"
 #include "data/SystemSettings.h"
+#include "platform/memtable/MemTable.h"
 
 #include <QJsonObject>
 
@@ -93,7 +93,8 @@ void CorrectNumberRuleRow(MemTable& rules, int row, const QDate& day) {
                                      day));
 }
 
-QString SaveSettingsAndRules(const MemTable& settings, const MemTable& rules) {
+QString SaveSettingsAndRules(const MemTable& settings, const MemTable& rules,
+                             const SaveRecordOptions& options) {
     QString result = kFailed;
     DetailChangeLists lists;
     try {
@@ -107,7 +108,7 @@ QString SaveSettingsAndRules(const MemTable& settings, const MemTable& rules) {
                           QStringLiteral("accountsetid"), 0);
         PackDetailChanges(package, lists, &rules, QStringLiteral("xt_billconfig"),
                           QStringLiteral("billconfigid"), 1);
-        result = SaveRecordByJson(package).msg;
+        result = SaveRecordByJson(package, options).msg;
     } catch (...) {
         // The engine logs its own failures; a package that cannot be built is a failed save.
     }

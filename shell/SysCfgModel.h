@@ -6,6 +6,7 @@
 namespace arap {
 
 class MemTable;
+struct SaveRecordOptions;
 
 // The headless part of the system settings window: the checks run before a settings row or a
 // numbering rule is posted, and the save of both lists through the record save engine.
@@ -46,9 +47,10 @@ void CorrectNumberRuleRow(MemTable& rules, int row, const QDate& day);
 
 /// Saves the changes of the settings table (xt_accountset) and the rules table (xt_billconfig)
 /// in one transaction through the record save engine, which writes the operation-log row
-/// "【修改】系统设置、编号设置" when anything changed.
+/// "【修改】系统设置、编号设置" when anything changed, in the name of `options`' operator.
 /// @return the empty text when the save committed, else the text to show ("保存失败！").
 ///         Never throws.
-QString SaveSettingsAndRules(const MemTable& settings, const MemTable& rules);
+QString SaveSettingsAndRules(const MemTable& settings, const MemTable& rules,
+                             const SaveRecordOptions& options);
 
 } // namespace arap

@@ -3,11 +3,12 @@
 // Builds a factory program folder in a temporary directory first.
 #include "app/CellColors.h"
 #include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/ui/GridStyles.h"
 #include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
 #include "data/GridColumnBuilder.h"
 #include "data/GridLayoutStore.h"
-#include "app/ui/GridStyles.h"
 #include "masterdata/Clt_GridCfg.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/memtable/MemTable.h"
@@ -77,10 +78,10 @@ int main(int argc, char** argv) {
         return 1;
     InitProgramGlobals(dir.path());
     TClt_DM1 dm;
-    OperatorId = 1;
-    OperatorRole = QStringLiteral("管理员权限");
-    point_amt = 2;
-    comma_amt = 1;
+    EditSession().OperatorId = 1;
+    EditSession().OperatorRole = QStringLiteral("管理员权限");
+    EditSession().point_amt = 2;
+    EditSession().comma_amt = 1;
 
     if (mode == "editor" || mode == "empty") {
         TFrm_Clt_GridCfg editor;
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
     options.groupSummaries = mode == "grouped";
     options.bands = true;
     QVector<GridColumnSpec> columns =
-        BuildGridColumns(LoadGridLayout("应收应付汇总账统计").rows, options);
+        BuildGridColumns(LoadGridLayout(Session().OperatorId, "应收应付汇总账统计").rows, options);
     for (GridColumnSpec& c : columns)
         if (c.band.isEmpty())
             c.band = QStringLiteral("往来单位");

@@ -1,13 +1,14 @@
 #include "app/Globals.h"
 #include "app/PasswordHash.h"
+#include "app/SessionState.h"
 #include "app/Worker.h"
+#include "data/LoginCheck.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "shell/Clt_LoginUser.h"
-#include "data/LoginCheck.h"
-#include "tests/support/StaffPassword.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/StaffPassword.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
@@ -56,14 +57,14 @@ TEST_F(LoginWindowTest, AWrongPasswordIsRefusedAndTheRightOneLogsIn) {
     EXPECT_EQ(boxes.captions, QStringList{"提示"});
     EXPECT_TRUE(login.window.isVisible());
     EXPECT_EQ(login.window.MaskEdit1->text(), "不对"); // what was typed stays
-    EXPECT_FALSE(LoginOk);
+    EXPECT_FALSE(Session().LoginOk);
 
     login.logIn(QString(), "秘密");
     EXPECT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(LoginOk);
+    EXPECT_TRUE(Session().LoginOk);
     EXPECT_FALSE(login.window.isVisible());
     EXPECT_EQ(login.window.result(), QDialog::Accepted);
-    EXPECT_EQ(OperatorName, "管理员");
+    EXPECT_EQ(Session().OperatorName, "管理员");
 }
 
 TEST_F(LoginWindowTest, AnEmptyOperatorBoxIsRefusedWithoutAWorker) {
@@ -91,7 +92,7 @@ TEST_F(LoginWindowTest, ARememberedLoginIsFilledInAndTheFocusWaitsOnTheLoginButt
 }
 
 TEST_F(LoginWindowTest, LeaveLockAsksForTheCurrentOperatorsPasswordOnly) {
-    OperatorName = "管理员";
+    EditSession().OperatorName = "管理员";
     test::SetAdminPassword(HashPassword("锁"));
     ShownLogin lock(3);
     EXPECT_EQ(lock.window.windowTitle(), "离开锁定");
@@ -102,7 +103,7 @@ TEST_F(LoginWindowTest, LeaveLockAsksForTheCurrentOperatorsPasswordOnly) {
     lock.window.MaskEdit1->setText("锁匙");
     EXPECT_EQ(lock.window.MaskEdit1->displayText(), "**");
     lock.logIn(QString(), "锁");
-    EXPECT_TRUE(LoginOk);
+    EXPECT_TRUE(Session().LoginOk);
 }
 
 TEST_F(LoginWindowTest, TheExitQuestionFollowsTheMode) {
@@ -123,7 +124,7 @@ TEST_F(LoginWindowTest, TheExitQuestionFollowsTheMode) {
         EXPECT_FALSE(login.window.isVisible()) << k.mode;
         EXPECT_EQ(boxes.texts, QStringList(2, k.question)) << k.mode;
         EXPECT_EQ(login.window.ExitChosen, k.exitChosen) << k.mode;
-        EXPECT_FALSE(LoginOk);
+        EXPECT_FALSE(Session().LoginOk);
     }
 }
 
@@ -136,7 +137,7 @@ TEST_F(LoginWindowTest, EnterLeadsFromTheOperatorBoxToThePasswordAndThenLogsIn) 
     QTest::keyClick(login.window.MaskEdit1, Qt::Key_Return);
     EXPECT_TRUE(test::ProcessUntil([&] { return !login.window.isVisible(); }));
     WaitForWorkers();
-    EXPECT_TRUE(LoginOk);
+    EXPECT_TRUE(Session().LoginOk);
 }
 
 TEST_F(LoginWindowTest, DownOpensThePickListOfOperatorsAndEnterTakesTheName) {
