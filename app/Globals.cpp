@@ -60,11 +60,6 @@ const char* const kDetailViewCommon =
 } // namespace
 
 void InitProgramGlobals(const QString& programFolder) {
-    VersionTagS = 1;
-    DataVersion = 5;
-    BuildNumber = 2026103001;
-    MajorVersion = 27;
-    ProgramVersion = 27.1;
     ResetSession();
     ProgramFolder = programFolder;
     RunId = MakeRunId();

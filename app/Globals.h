@@ -9,12 +9,12 @@
 namespace arap {
 
 // Version and identity.
-inline double ProgramVersion = 27.1;
-inline int MajorVersion = 27;
-inline int BuildNumber = 2026103001;
-inline int DataVersion = 5;
-inline int VersionTagS = 1;
-inline QString ProgramTitle = QStringLiteral("禾朗应收应付管理软件");
+inline constexpr double ProgramVersion = 27.1;
+inline constexpr int MajorVersion = 27;
+inline constexpr int BuildNumber = 2026103001;
+inline constexpr int DataVersion = 5;
+inline constexpr int VersionTagS = 1;
+inline const QString ProgramTitle = QStringLiteral("禾朗应收应付管理软件");
 inline QString OfficialSiteAddress;
 inline const QString CopyrightText = QStringLiteral("Copyright © 2026 禾朗软件 版权所有");
 inline const QString CopyrightLabel = QStringLiteral("© 禾朗软件");

@@ -1,9 +1,17 @@
 #include "app/SessionState.h"
 
+#include "app/Worker.h"
+
+#include <QCoreApplication>
+
 namespace arap {
 
 namespace {
 SessionState& live() {
+    // Debug builds stop a worker that reaches for the live state; without an application object
+    // (benchmarks) there is only one thread.
+    Q_ASSERT_X(!QCoreApplication::instance() || IsMainThread(), "Session",
+               "the session state is the GUI thread's: hand a worker a snapshot");
     static SessionState state;
     return state;
 }

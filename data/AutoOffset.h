@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 
 namespace arap {
 namespace db {
