@@ -1,5 +1,6 @@
 #include "app/Globals.h"
 
+#include "app/SessionState.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"
 
@@ -59,24 +60,7 @@ const char* const kDetailViewCommon =
 } // namespace
 
 void InitProgramGlobals(const QString& programFolder) {
-    VersionTagS = 1;
-    DataVersion = 5;
-    BuildNumber = 2026103001;
-    MajorVersion = 27;
-    ProgramVersion = 27.1;
-    PageSize = 30;
-    SoftName.clear();
-    AmountUnitText.clear();
-    amtminus = printfixed = lower2upper = editbillcode = editbilldate = false;
-    handselbill = twoyear = false;
-    ysdfpfs = yfdfpfs = ysahead = 0;
-    point_qty = point_price = point_amt = point_ratio = 0;
-    comma_qty = comma_price = comma_amt = 0;
-    LoginOk = false;
-    CompanyWindowFirstShow = true;
-    LoginWindowFirstShow = true;
-    CopyBillId = 0;
-    CopyDetailBillId = 0;
+    ResetSession();
     ProgramFolder = programFolder;
     RunId = MakeRunId();
     const QString version = VersionText();

@@ -1,29 +1,29 @@
 #include "app/NumberFormats.h"
 
-#include "app/Globals.h"
+#include "app/SessionState.h"
 
 namespace arap {
 
-QString GetNumberFormat(int kind) {
+QString GetNumberFormat(int kind, const SettingValues& settings) {
     int decimals = 0;
     bool thousands = false;
     int largest = 4;
     switch (kind) {
     case 0:
-        decimals = point_qty;
-        thousands = comma_qty == 1;
+        decimals = settings.point_qty;
+        thousands = settings.comma_qty == 1;
         break;
     case 1:
-        decimals = point_price;
-        thousands = comma_price == 1;
+        decimals = settings.point_price;
+        thousands = settings.comma_price == 1;
         largest = 10;
         break;
     case 2:
-        decimals = point_amt;
-        thousands = comma_amt == 1;
+        decimals = settings.point_amt;
+        thousands = settings.comma_amt == 1;
         break;
     case 3:
-        decimals = point_ratio;
+        decimals = settings.point_ratio;
         break;
     default:
         return QStringLiteral("0");
@@ -38,7 +38,7 @@ QString GetNumberFormat(int kind) {
     return format;
 }
 
-QString ResolveColumnDisplayFormat(const QString& stored) {
+QString ResolveColumnDisplayFormat(const QString& stored, const SettingValues& settings) {
     struct Placeholder {
         const char* text;
         int kind; // -1: the fixed "#,##0"; -2: no format
@@ -59,9 +59,17 @@ QString ResolveColumnDisplayFormat(const QString& stored) {
             return QStringLiteral("#,##0");
         if (p.kind == -2)
             return QString();
-        return GetNumberFormat(p.kind);
+        return GetNumberFormat(p.kind, settings);
     }
     return stored;
+}
+
+QString GetNumberFormat(int kind) {
+    return GetNumberFormat(kind, Session());
+}
+
+QString ResolveColumnDisplayFormat(const QString& stored) {
+    return ResolveColumnDisplayFormat(stored, Session());
 }
 
 } // namespace arap

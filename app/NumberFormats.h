@@ -3,17 +3,23 @@
 
 namespace arap {
 
+struct SettingValues;
+
 /// Display format of a value kind from the number settings: 0 quantity (`point_qty`,
 /// `comma_qty`), 1 price (`point_price`, `comma_price`), 2 amount (`point_amt`, `comma_amt`),
 /// 3 ratio (`point_ratio`, never separated). Decimals the kind allows (0 to 4, prices 0 to 10)
 /// give "0.00" or "#,##0.00" forms; any other decimals give "#.####" or "#,##.####" (prices
-/// "#.##########" or "#,##.##########"). Any other kind gives "0".
+/// "#.##########" or "#,##.##########"). Any other kind gives "0". Pure; any thread.
+QString GetNumberFormat(int kind, const SettingValues& settings);
+/// GetNumberFormat with the live settings. GUI thread only.
 QString GetNumberFormat(int kind);
 
 /// The display format a grid layout's `d_coldisplayformat` stands for: the placeholders of the
 /// number settings ("#.##" quantity, "#.##########" price, "#.####" amount, "#.###" and "%"
 /// ratio), "#.#" the fixed "#,##0", the unused kinds' placeholders "0", "x" none (the empty
-/// text), anything else itself.
+/// text), anything else itself. Pure; any thread.
+QString ResolveColumnDisplayFormat(const QString& stored, const SettingValues& settings);
+/// ResolveColumnDisplayFormat with the live settings. GUI thread only.
 QString ResolveColumnDisplayFormat(const QString& stored);
 
 } // namespace arap

@@ -27,7 +27,7 @@ int PageCountOf(int records, int pageSize) {
 }
 
 SelectTotals PagedSelect(MemTable& target, int mode, const QString& source, const QString& fields,
-                         const QString& order, int page, const QString& condition,
+                         const QString& order, int page, int pageSize, const QString& condition,
                          const QVariantList& params, const QString& definition) {
     target.close();
     SelectTotals totals;
@@ -37,10 +37,9 @@ SelectTotals PagedSelect(MemTable& target, int mode, const QString& source, cons
     try {
         db::Connection connection(definition.isEmpty() ? PoolDataDef : definition);
         if (mode == 1) {
-            // Only paging reads the page size: the other modes also run on workers, while a
-            // settings reload may be storing it on the GUI thread. A size below 1 would divide
-            // by zero; settings never store one, but a damaged row must not bring the lists down.
-            const int pageSize = std::max(1, PageSize);
+            // A size below 1 would divide by zero; settings never store one, but a damaged row
+            // must not bring the lists down.
+            pageSize = std::max(1, pageSize);
             db::Statement count = connection.prepare(statements.count);
             count.bindAll(params);
             totals.recordTotal = count.step() ? count.value(0).toInt() : 0;

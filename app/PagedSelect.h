@@ -23,18 +23,20 @@ int PageCountOf(int records, int pageSize);
 
 /// Reads rows of the business data file into `target`, replacing its structure, rows and index.
 ///
-/// Modes: 1 one page (count statement, then rows (page-1)*PageSize+1 .. page*PageSize of the
-/// ordered result; counts: matching rows and pages); 0 every row, ordered (counts: rows fetched,
-/// 1 page when any); -1 every row, ordered (counts 0); 2 every row, unordered (counts 0).
-/// `condition` carries `?` placeholders bound, in order, from `params` (both statements bind
-/// the same list). Runs on its own connection (`definition`, default PoolDataDef), on any thread.
+/// Modes: 1 one page (count statement, then rows (page-1)*pageSize+1 .. page*pageSize of the
+/// ordered result; counts: matching rows and pages; `pageSize` is the PageSize setting, which
+/// the caller takes from its snapshot, below 1 read as 1); 0 every row, ordered (counts: rows
+/// fetched, 1 page when any); -1 every row, ordered (counts 0); 2 every row, unordered (counts 0).
+/// Modes other than 1 ignore `pageSize`. `condition` carries `?` placeholders bound, in order, from
+/// `params` (both statements bind the same list). Runs on its own connection (`definition`, default
+/// PoolDataDef), on any thread.
 ///
 /// A database failure is logged ("A_10000": its text, "(", the page statement, ")") and not
 /// raised: the target is left closed and empty and the counts hold what was computed before the
 /// failure. Also leaves the counts in the calling thread's RecordTotal and PageCount.
 /// @return the row count and page count of this call.
 SelectTotals PagedSelect(MemTable& target, int mode, const QString& source, const QString& fields,
-                         const QString& order, int page, const QString& condition,
+                         const QString& order, int page, int pageSize, const QString& condition,
                          const QVariantList& params = {}, const QString& definition = QString());
 
 } // namespace arap

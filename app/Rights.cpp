@@ -1,6 +1,6 @@
 #include "app/Rights.h"
 
-#include "app/Globals.h"
+#include "app/SessionState.h"
 
 namespace arap {
 
@@ -30,11 +30,15 @@ QString operationWord(RightOperation operation) {
 }
 } // namespace
 
-bool HasRight(const QString& code) {
-    if (OperatorRole.contains(QStringLiteral("管理员权限")))
+bool HasRight(const LoggedOperator& op, const QString& code) {
+    if (op.isAdministrator())
         return true;
     // QString::contains finds the empty text everywhere; an empty code grants nothing.
-    return !code.isEmpty() && OperatorRights.contains(code, Qt::CaseSensitive);
+    return !code.isEmpty() && op.OperatorRights.contains(code, Qt::CaseSensitive);
+}
+
+bool HasRight(const QString& code) {
+    return HasRight(Session(), code);
 }
 
 QString RightRefusalText(const QString& module, RightOperation operation, RightsMenuPath path) {

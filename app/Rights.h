@@ -3,11 +3,14 @@
 
 namespace arap {
 
-/// Whether the logged-in operator holds the right `code` (seven digits: "01", a module number
-/// of three digits and an operation number of two). An operator whose role contains
-/// "管理员权限" holds every right; anyone else holds a code when it occurs in OperatorRights
-/// (the codes joined by "-"). The empty code is held by administrators only. Reads only
-/// OperatorRole and OperatorRights; callable on any thread once the login has run.
+struct LoggedOperator;
+
+/// Whether `op` holds the right `code` (seven digits: "01", a module number of three digits and
+/// an operation number of two). An administrator (OperatorRole contains "管理员权限") holds
+/// every right; anyone else holds a code when it occurs in OperatorRights (the codes joined by
+/// "-"). The empty code is held by administrators only. Pure: a worker passes its snapshot.
+bool HasRight(const LoggedOperator& op, const QString& code);
+/// HasRight for the logged-in operator of the live session state. GUI thread only.
 bool HasRight(const QString& code);
 
 /// The operations a right can grant, by the word the refusal names.

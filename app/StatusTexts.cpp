@@ -2,11 +2,13 @@
 
 #include "app/Globals.h"
 #include "app/LunarCalendar.h"
+#include "app/SessionState.h"
 
 namespace arap {
 
 QString MainWindowCaption() {
-    return SoftName.isEmpty() ? ApplicationTitle() : SoftName;
+    const QString& softName = Session().SoftName;
+    return softName.isEmpty() ? ApplicationTitle() : softName;
 }
 
 QString StatusFolderText() {
@@ -28,7 +30,8 @@ QString StatusDateText(const QDate& day) {
 }
 
 QString StatusOperatorText() {
-    return OperatorName + '[' + OperatorRole + ']';
+    const SessionState& s = Session();
+    return s.OperatorName + '[' + s.OperatorRole + ']';
 }
 
 QString StatusSiteText() {

@@ -7,6 +7,7 @@
 // With "hold" one idle connection stays open during the engine run, so that closing each
 // save's own connection is not the last close (which checkpoints the write-ahead log).
 #include "app/Globals.h"
+#include "app/SessionState.h"
 #include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
 #include "data/SaveRequest.h"
@@ -135,7 +136,7 @@ int main(int argc, char** argv) {
     if (!makeFolder(engineDir.path()) || !makeFolder(directDir.path()))
         return 1;
     InitProgramGlobals(engineDir.path());
-    OperatorName = QStringLiteral("管理员");
+    EditSession().OperatorName = QStringLiteral("管理员");
     TClt_DM1 dm;
     {
         db::Connection c(PoolDataDef);
@@ -150,7 +151,8 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     for (int b = 1; b <= bills; ++b) {
-        const SaveResult r = SaveRecord(billRequest(b, lines));
+        const SaveResult r =
+            SaveRecord(billRequest(b, lines), SaveRecordOptions::ForSession(Session()));
         if (!r.saved()) {
             std::fprintf(stderr, "bill %d: %s\n", b, qPrintable(r.msg));
             return 1;

@@ -89,7 +89,7 @@ void partnerTotalsRaw(sqlite3* db) {
 void registerAll() {
     benchmark::RegisterBenchmark("MakeBillCode/daily", [](benchmark::State& s) {
         for (auto _ : s)
-            benchmark::DoNotOptimize(MakeBillCode(*connection, 4));
+            benchmark::DoNotOptimize(MakeBillCode(*connection, 4, false, QString()));
     });
     benchmark::RegisterBenchmark("sqlite3/daily", [](benchmark::State& s) {
         const std::string sql =
@@ -100,7 +100,7 @@ void registerAll() {
     });
     benchmark::RegisterBenchmark("MakeBillCode/running", [](benchmark::State& s) {
         for (auto _ : s)
-            benchmark::DoNotOptimize(MakeBillCode(*connection, kRunningRule));
+            benchmark::DoNotOptimize(MakeBillCode(*connection, kRunningRule, false, QString()));
     });
     benchmark::RegisterBenchmark("sqlite3/running", [](benchmark::State& s) {
         for (auto _ : s)

@@ -1,6 +1,5 @@
 #include "data/AmountText.h"
 
-#include "app/Globals.h"
 #include "data/Rounding.h"
 
 #include <QRegularExpression>
@@ -92,8 +91,8 @@ QString AmountToCapitals(double amount) {
     return out;
 }
 
-QString GetAmountDigit(double amount, int position) {
-    const QString t = AmountUnitText + amountPattern(amount);
+QString GetAmountDigit(double amount, int position, const QString& amountUnit) {
+    const QString t = amountUnit + amountPattern(amount);
     const qsizetype length = t.size();
     // The n-th character from the end, counting the last as the 1st.
     auto fromEnd = [&](qsizetype nth) {

@@ -11,11 +11,11 @@ namespace arap {
 QString AmountToCapitals(double amount);
 
 /// What stands at one digit place of the rounded amount written as "0.00" with the amount unit
-/// (AmountUnitText) before it: position 0 the fen, 1 the jiao, 2 the yuan units, 3 to 12 the
-/// tens up to the ten billions, 13 the hundred billions together with everything left of them.
-/// Places above the highest digit show the minus sign and then the amount unit from its last
-/// character back; any place beyond, and any position outside 0 to 13, is the empty text.
-QString GetAmountDigit(double amount, int position);
+/// `amountUnit` (the AmountUnitText setting) before it: position 0 the fen, 1 the jiao, 2 the yuan
+/// units, 3 to 12 the tens up to the ten billions, 13 the hundred billions together with everything
+/// left of them. Places above the highest digit show the minus sign and then the amount unit from
+/// its last character back; any place beyond, and any position outside 0 to 13, is the empty text.
+QString GetAmountDigit(double amount, int position, const QString& amountUnit);
 
 /// The columns that take positions 0 to 13 of GetAmountDigit, in that order.
 inline const QStringList AmountDigitColumns = {

@@ -51,8 +51,8 @@ QList<Candidate> openPrepayments(db::Connection& connection, const PrepaymentTab
     return out;
 }
 
-void offsetPass(db::Connection& connection, PrepaymentKind kind, int saleId, double openAmount,
-                const QVariant& billType, const QVariant& companyId) {
+void offsetPass(db::Connection& connection, PrepaymentKind kind, const AutoOffsetRequest& request,
+                double openAmount, const QVariant& billType, const QVariant& companyId) {
     const PrepaymentTables& t = tablesOf(kind);
     // The list is read whole before the first posting changes the rows it was chosen from.
     const QList<Candidate> candidates = openPrepayments(connection, t, billType, companyId);
@@ -61,7 +61,7 @@ void offsetPass(db::Connection& connection, PrepaymentKind kind, int saleId, dou
         if (remainder <= 0)
             break;
         const double amount = c.unallocated >= remainder ? remainder : c.unallocated;
-        PostAutoOffset(connection, {kind, int(c.id), saleId, amount});
+        PostAutoOffset(connection, {kind, int(c.id), request.saleId, amount, request.amountUnit});
         RecalcBillBalance(connection, {t.balanceKind, int(c.id)});
         remainder = AmountAsWritten(remainder - amount);
     }
@@ -81,7 +81,7 @@ void PostAutoOffset(db::Connection& connection, const AutoOffsetPosting& posting
     QVariantList values{posting.prepaymentId, posting.saleId, amount, QStringLiteral("自动抵扣"),
                         true};
     for (int place = 0; place < AmountDigitColumns.size(); ++place)
-        values.append(GetAmountDigit(amount, place));
+        values.append(GetAmountDigit(amount, place, posting.amountUnit));
     values.append(lineId);
     const QString placeholders = QStringLiteral("?,").repeated(values.size() - 1) + '?';
     connection.execute(
@@ -109,11 +109,9 @@ void AutoOffsetPrepayments(db::Connection& connection, const AutoOffsetRequest& 
     if (openAmount <= 0)
         return;
     if (request.offsetCharges)
-        offsetPass(connection, PrepaymentKind::Charge, request.saleId, openAmount, billType,
-                   companyId);
+        offsetPass(connection, PrepaymentKind::Charge, request, openAmount, billType, companyId);
     if (request.offsetInvoices)
-        offsetPass(connection, PrepaymentKind::Invoice, request.saleId, openAmount, billType,
-                   companyId);
+        offsetPass(connection, PrepaymentKind::Invoice, request, openAmount, billType, companyId);
 }
 
 double SumOpenPrepayments(db::Connection& connection, PrepaymentKind kind, int billType,

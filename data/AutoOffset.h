@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 
 namespace arap {
 namespace db {
@@ -21,6 +22,7 @@ struct AutoOffsetPosting {
     int prepaymentId = 0;
     int saleId = 0;
     double amount = 0;
+    QString amountUnit; ///< the AmountUnitText setting, for the digit places
 };
 
 /// Books one automatic offset: moves the amount from the prepayment's unallocated `y_amt` to
@@ -39,6 +41,7 @@ struct AutoOffsetRequest {
     int saleId = 0;
     bool offsetCharges = false;
     bool offsetInvoices = false;
+    QString amountUnit; ///< the AmountUnitText setting, for the offset lines' digit places
 };
 
 /// Sets the bill's open amount (`j_w_amt`) against the open prepayments of its partner: the

@@ -99,13 +99,14 @@ private:
     QString shape_;
 };
 
-Prefix buildPrefix(db::Connection& connection, const NumberingRule& rule) {
+Prefix buildPrefix(db::Connection& connection, const NumberingRule& rule, bool twoYear,
+                   const QString& dept) {
     const QString joint = rule.dateSeparator ? rule.separator : QString();
 
     Prefix prefix;
     prefix.literal(rule.mark);
     prefix.literal(rule.separator);
-    const QStringList dates = CodeDateParts(rule.codeType, Clock::today(), twoyear);
+    const QStringList dates = CodeDateParts(rule.codeType, Clock::today(), twoYear);
     for (int i = 0; i < dates.size(); ++i) {
         if (i > 0)
             prefix.literal(joint);
@@ -114,7 +115,6 @@ Prefix buildPrefix(db::Connection& connection, const NumberingRule& rule) {
     if (!dates.isEmpty())
         prefix.literal(rule.separator);
 
-    const QString dept = OperatorDept;
     if (rule.departmentLimit && !dept.isEmpty()) {
         const QVariant mark = connection.scalar(
             QStringLiteral("select billmark from aa_department where useflag=0 and "
@@ -281,9 +281,10 @@ QStringList CodeDateParts(const QString& codeType, const QDate& date, bool twoYe
     return {};
 }
 
-QString MakeBillCode(db::Connection& connection, int ruleId) {
+QString MakeBillCode(db::Connection& connection, int ruleId, bool twoYear,
+                     const QString& operatorDept) {
     const NumberingRule rule = readRule(connection, ruleId);
-    const Prefix prefix = buildPrefix(connection, rule);
+    const Prefix prefix = buildPrefix(connection, rule, twoYear, operatorDept);
     const int width = int(rule.startNo.size());
     const qint64 highest = highestSerial(connection, rule, ruleId, prefix, width);
     const qint64 next = highest > 0 ? highest + 1 : 1;

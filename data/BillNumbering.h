@@ -22,9 +22,10 @@ QStringList CodeDateParts(const QString& codeType, const QDate& date, bool twoYe
 /// Makes the next code of numbering rule `ruleId` (the `billconfigid` of `xt_billconfig`): the
 /// bill number of a bill table, or the `tablecode` of a master-record table ("aa_…").
 ///
-/// The code is the prefix (optional department mark of `OperatorDept` and the date joint, the
-/// rule's mark and separator, the date part of today's date by `codetype`, with a two-digit year
-/// when `twoyear` is set) followed by the serial: one more than the highest serial stored in the
+/// The code is the prefix (optional department mark of `operatorDept`, the logged-in operator's
+/// department, and the date joint, the rule's mark and separator, the date part of today's date
+/// by `codetype`, with a two-digit year when `twoYear`, the `twoyear` setting, is set) followed
+/// by the serial: one more than the highest serial stored in the
 /// rule's table (rules 4, 6, 8 count only rows of `billtype` 0, rules 5, 7, 9 only rows of
 /// `billtype` 1), zero-filled to the width of `startno` (at most 15 characters) or written in
 /// full when longer. With `notype` set only codes that begin with today's prefix (in any letter
@@ -38,6 +39,8 @@ QStringList CodeDateParts(const QString& codeType, const QDate& date, bool twoYe
 ///
 /// Throws std::runtime_error when the rule does not exist or names a table without the code
 /// column, and db::DbError on a database failure; it never returns an empty code.
-QString MakeBillCode(db::Connection& connection, int ruleId);
+/// Reads no shared state: the caller passes the setting and the department from its snapshot.
+QString MakeBillCode(db::Connection& connection, int ruleId, bool twoYear,
+                     const QString& operatorDept);
 
 } // namespace arap

@@ -1,6 +1,7 @@
 #include "data/ChangePacking.h"
 
 #include "app/Globals.h"
+#include "app/SessionState.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/Clock.h"
 
@@ -148,7 +149,7 @@ void PackAttachmentRows(SaveRequest& request, const MemTable& attachments, int r
             continue;
         const qint64 showflag = attachmentValue(attachments, r, "showflag").toLongLong();
         const QVariantList values{
-            OperatorId,
+            Session().OperatorId,
             now,
             referBillType,
             attachmentValue(attachments, r, "defaultflag").toBool() ? -1 : 0,

@@ -40,7 +40,7 @@ void PackDetailChanges(SaveRequest& request, const MemTable* table, const QStrin
 /// holds the rows whose source file exists. `referBillType` is the bill's attachment kind
 /// (2 + billtype for receivable and payable bills, 4 + billtype for receipts and payments,
 /// 6 + billtype for invoices); the operator and the time are the logged-in operator's key and
-/// the clock's time.
+/// the clock's time. GUI thread: reads the session state.
 void PackAttachmentRows(SaveRequest& request, const MemTable& attachments, int referBillType);
 
 } // namespace arap

@@ -36,7 +36,8 @@ GridSummaryPosition SummaryPositionOfCode(int code);
 /// The columns of a grid from its layout rows (as LoadGridLayout gives them), in their order:
 /// field `s_truecolname`, caption `m_colcaption`, width `m_colwidth`, editor by
 /// `d_colproperties`, read-only by `d_readonly`, currency decimals and display format (resolved
-/// placeholders), summaries and bands as the options ask. Missing attributes read as empty.
+/// placeholders), summaries and bands as the options ask. Missing attributes read as empty. GUI
+/// thread: the placeholders resolve with the number settings of the session state.
 QVector<GridColumnSpec> BuildGridColumns(const MemTable& layout,
                                          const GridLayoutOptions& options = {});
 

@@ -30,14 +30,14 @@ void readFactoryRows(const QString& gridName, bool shownOnly, const QString& ord
     }
 }
 
-GridLayoutRows readLayout(const QString& gridName, Read read) {
+GridLayoutRows readLayout(int operatorId, const QString& gridName, Read read) {
     GridLayoutRows out;
     const bool shownOnly = read != Read::ColumnList;
     SelectIntoMemTable(kOperatorTable, out.rows,
                        QStringLiteral("staffid=? and gridname=?") +
                            (shownOnly ? QStringLiteral(" and m_showflag=1") : QString()),
                        shownOnly ? kShownOrder : kAllRowsOrder, QStringLiteral("*"),
-                       {OperatorId, gridName});
+                       {operatorId, gridName});
     if (out.rows.rowCount() > 0) {
         out.kind = CustomLayoutKind;
         return out;
@@ -49,19 +49,19 @@ GridLayoutRows readLayout(const QString& gridName, Read read) {
 }
 } // namespace
 
-GridLayoutRows LoadGridLayout(const QString& gridName) {
-    return readLayout(gridName, Read::ShownColumns);
+GridLayoutRows LoadGridLayout(int operatorId, const QString& gridName) {
+    return readLayout(operatorId, gridName, Read::ShownColumns);
 }
 
-GridLayoutRows LoadFormFieldConfig(const QString& gridName) {
-    return readLayout(gridName, Read::FieldConfig);
+GridLayoutRows LoadFormFieldConfig(int operatorId, const QString& gridName) {
+    return readLayout(operatorId, gridName, Read::FieldConfig);
 }
 
-GridLayoutRows LoadColumnList(const QString& gridName) {
-    return readLayout(gridName, Read::ColumnList);
+GridLayoutRows LoadColumnList(int operatorId, const QString& gridName) {
+    return readLayout(operatorId, gridName, Read::ColumnList);
 }
 
-QString SaveColumnList(const QString& gridName, const MemTable& rows) {
+QString SaveColumnList(int operatorId, const QString& gridName, const MemTable& rows) {
     static const QStringList excluded = {QStringLiteral("gridcfgid"),
                                          QStringLiteral("stafflvcfgid"), QStringLiteral("staffid"),
                                          QStringLiteral("gridname")};
@@ -85,12 +85,12 @@ QString SaveColumnList(const QString& gridName, const MemTable& rows) {
         db::Transaction transaction(connection);
         connection.execute(
             QStringLiteral("delete from aa_stafflvcfg where staffid=? and gridname=?"),
-            {OperatorId, gridName});
+            {operatorId, gridName});
         db::Statement insert =
             connection.prepare(QStringLiteral("insert into aa_stafflvcfg (") + names.join(',') +
                                ")values(" + marks.join(',') + ')');
         for (int r = 0; r < rows.rowCount(); ++r) {
-            QVariantList values = {OperatorId, gridName};
+            QVariantList values = {operatorId, gridName};
             for (int f : copied) {
                 QVariant v = rows.value(r, f);
                 if (rows.fields()[f].type == MemTable::FieldType::Text) {
@@ -112,8 +112,8 @@ QString SaveColumnList(const QString& gridName, const MemTable& rows) {
     }
 }
 
-QString RestoreFactoryLayout(const QString& gridName) {
-    return DeleteWithReferenceCheck(kOperatorTable, {{QStringLiteral("staffid"), OperatorId},
+QString RestoreFactoryLayout(int operatorId, const QString& gridName) {
+    return DeleteWithReferenceCheck(kOperatorTable, {{QStringLiteral("staffid"), operatorId},
                                                      {QStringLiteral("gridname"), gridName}});
 }
 

@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "app/PasswordHash.h"
 #include "app/SelectBuilder.h"
+#include "app/SessionState.h"
 #include "data/CheckedUpdate.h"
 #include "platform/db/Database.h"
 #include "platform/secret/SecretStore.h"
@@ -109,16 +110,18 @@ OperatorProfile ReadOperator(const MemTable& login, int row, MemTable& rightDeta
 }
 
 void ApplyOperator(const OperatorProfile& p) {
-    AssignGlobal(OperatorName, p.name);
-    AssignGlobal(OperatorRole, p.role);
-    AssignGlobal(OperatorId, p.id);
-    AssignGlobal(OperatorDept, p.dept);
-    AssignGlobal(IdleMinutes, p.idleMinutes);
-    AssignGlobal(PrintPreview, p.printPreview);
-    AssignGlobal(PrintAfterSave, p.printAfterSave);
+    SessionState& s = EditSession();
+    AssignIfChanged(s.OperatorName, p.name);
+    AssignIfChanged(s.OperatorRole, p.role);
+    AssignIfChanged(s.OperatorId, p.id);
+    AssignIfChanged(s.OperatorDept, p.dept);
+    AssignIfChanged(s.IdleMinutes, p.idleMinutes);
+    AssignIfChanged(s.PrintPreview, p.printPreview);
+    AssignIfChanged(s.PrintAfterSave, p.printAfterSave);
+    AssignIfChanged(s.IsSalesman, p.salesman.has_value());
     if (p.salesman)
-        AssignGlobal(SalesmanName, *p.salesman);
-    AssignGlobal(OperatorRights, p.rights);
+        AssignIfChanged(s.SalesmanName, *p.salesman);
+    AssignIfChanged(s.OperatorRights, p.rights);
 }
 
 void LoadOperator(const MemTable& login, int row, MemTable& rightDetail) {

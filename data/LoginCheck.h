@@ -27,7 +27,7 @@ struct LoginCheckResult {
 /// builder and refuses. Any other failure gives LoginErrorText. Worker thread; never throws.
 LoginCheckResult CheckLogin(const QString& name, const QString& password, MemTable& login);
 
-/// The operator globals of one logged-in operator, read but not yet stored.
+/// One logged-in operator, read but not yet stored in the session state.
 struct OperatorProfile {
     QString name;
     QString role;
@@ -46,15 +46,15 @@ struct OperatorProfile {
 /// (ywy_flag) and the rights: the operator's xt_authoritydetail codes in ascending order joined
 /// by "-", read into `rightDetail`; empty for an administrator, whose rows are not read. Null
 /// values read as empty, 0 or not set. A failure (such as a missing column) ends the reading
-/// there without a message, and the values not reached stay empty. Touches no global: runs on
-/// any thread. Never throws.
+/// there without a message, and the values not reached stay empty. Touches no shared state: runs
+/// on any thread. Never throws.
 OperatorProfile ReadOperator(const MemTable& login, int row, MemTable& rightDetail);
 
-/// Stores an operator into the operator globals: OperatorName, OperatorRole, OperatorId,
-/// OperatorDept, IdleMinutes, PrintPreview, PrintAfterSave, OperatorRights, and SalesmanName
-/// when the operator is a salesman. Nothing of an earlier operator survives. GUI thread only:
-/// the windows read these globals there, and a leave-lock login stores the same operator again
-/// while other windows' workers may be reading them (unchanged values are not written).
+/// Stores an operator into the session state: OperatorName, OperatorRole, OperatorId,
+/// OperatorDept, IdleMinutes, PrintPreview, PrintAfterSave, IsSalesman, OperatorRights, and
+/// SalesmanName when the operator is a salesman (the new-bill defaults' reload clears it for one
+/// who is not). Nothing of an earlier operator survives. GUI thread only; unchanged values are
+/// not written.
 void ApplyOperator(const OperatorProfile& profile);
 
 /// ReadOperator and ApplyOperator in one call, on the GUI thread.
@@ -80,7 +80,7 @@ struct LoginRequest {
 /// ReadOperator into `profile` and, in modes 1 and 2 only, StoreRememberedLogin. Returns the
 /// empty text when the operator is logged in (the caller then stores `profile` with
 /// ApplyOperator on the GUI thread and sets LoginOk), else the refusal to show; a refusal
-/// changes no table. Changes no global. Worker thread; never throws.
+/// changes no table. Touches no shared state. Worker thread; never throws.
 QString RunLogin(const LoginRequest& request, MemTable& login, MemTable& rightDetail,
                  OperatorProfile& profile);
 

@@ -1,6 +1,5 @@
 #include "data/OperationLog.h"
 
-#include "app/Globals.h"
 #include "app/KeyAllocator.h"
 #include "data/SaveRun.h"
 #include "platform/db/Database.h"
@@ -8,19 +7,20 @@
 
 namespace arap {
 
-void AppendOperationLog(db::Connection& connection, const QString& content, const QString& billCode,
-                        qint64 billId, int logFlag) {
+void AppendOperationLog(db::Connection& connection, const QString& operatorName,
+                        const QString& content, const QString& billCode, qint64 billId,
+                        int logFlag) {
     const int logId = GetNextKey(connection, QStringLiteral("xt_log"));
     connection.execute(
         QStringLiteral("insert into xt_log(op_name,opdate,opcontent,billcode,billid,logflag,logid)"
                        "values(?,?,?,?,?,?,?)"),
-        {OperatorName, Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), content,
+        {operatorName, Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), content,
          billCode, billId, logFlag, logId});
 }
 
 namespace save {
 
-void WriteOperationLog(SaveRun& run) {
+void WriteOperationLog(SaveRun& run, const QString& operatorName) {
     if (run.modalflag != 1)
         return;
     const bool settings = run.billflag == 100;
@@ -42,7 +42,8 @@ void WriteOperationLog(SaveRun& run) {
     if (text.isEmpty())
         return;
     text.chop(1);
-    AppendOperationLog(run.connection, text, run.billCode, run.masterKey, run.billflag);
+    AppendOperationLog(run.connection, operatorName, text, run.billCode, run.masterKey,
+                       run.billflag);
 }
 
 } // namespace save

@@ -8,12 +8,13 @@ class Connection;
 namespace arap {
 
 /// Writes one row of the operation log `xt_log` on the caller's connection, inside its
-/// transaction: the logged-in operator, the clock's time, `content` (pieces "【verb】object"
-/// joined by "、"), the code and key of the bill or record and its kind (`logflag`: 0
-/// receivable or payable bill, 1 receipt or payment, 2 invoice, 3 write-off, 100 settings).
-/// The key comes from GetNextKey("xt_log"). Throws db::DbError; the caller's transaction then
-/// rolls the row back with the rest of its work.
-void AppendOperationLog(db::Connection& connection, const QString& content, const QString& billCode,
-                        qint64 billId, int logFlag);
+/// transaction: `operatorName` (the logged-in operator, from the caller's snapshot), the clock's
+/// time, `content` (pieces "【verb】object" joined by "、"), the code and key of the bill or record
+/// and its kind (`logflag`: 0 receivable or payable bill, 1 receipt or payment, 2 invoice, 3
+/// write-off, 100 settings). The key comes from GetNextKey("xt_log"). Throws db::DbError; the
+/// caller's transaction then rolls the row back with the rest of its work.
+void AppendOperationLog(db::Connection& connection, const QString& operatorName,
+                        const QString& content, const QString& billCode, qint64 billId,
+                        int logFlag);
 
 } // namespace arap

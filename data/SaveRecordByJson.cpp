@@ -3,6 +3,7 @@
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
 #include "app/KeyAllocator.h"
+#include "app/SessionState.h"
 #include "data/AttachmentStore.h"
 #include "data/AutoOffset.h"
 #include "data/Balances.h"
@@ -121,7 +122,7 @@ void insertMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOpti
 
     QString code = h.m_billcodde;
     if (code.isEmpty()) {
-        code = MakeBillCode(run.connection, h.m_billid);
+        code = MakeBillCode(run.connection, h.m_billid, options.twoyear, options.OperatorDept);
     } else {
         save::Condition taken;
         taken.addEquals(codeColumn, code, true);
@@ -129,7 +130,7 @@ void insertMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOpti
         if (run.scalarInt(QStringLiteral("select count(") + keyColumn + QStringLiteral(") from ") +
                               run.names.table(table) + QStringLiteral(" where ") + taken.text,
                           taken.params) > 0)
-            code = MakeBillCode(run.connection, h.m_billid);
+            code = MakeBillCode(run.connection, h.m_billid, options.twoyear, options.OperatorDept);
     }
     run.billCode = code;
 
@@ -202,6 +203,15 @@ QJsonObject SaveResult::toJson() const {
     return QJsonObject{{"msg", msg}, {"m_pkid", m_pkid}, {"m_billcode", m_billcode}};
 }
 
+SaveRecordOptions SaveRecordOptions::ForSession(const SessionState& session) {
+    SaveRecordOptions options;
+    options.OperatorName = session.OperatorName;
+    options.OperatorDept = session.OperatorDept;
+    options.twoyear = session.twoyear;
+    options.AmountUnitText = session.AmountUnitText;
+    return options;
+}
+
 SaveResult SaveRecordByJson(const QJsonObject& package, const SaveRecordOptions& options) {
     const PackageHead h = readHead(package);
 
@@ -234,13 +244,13 @@ SaveResult SaveRecordByJson(const QJsonObject& package, const SaveRecordOptions&
             writeMaster(run, h, options);
             save::WriteDetailChanges(run);
             save::SaveAttachmentRows(run, files);
-            save::WriteOperationLog(run);
+            save::WriteOperationLog(run, options.OperatorName);
             if (h.modalflag == 1 && h.billflag != 100)
                 RecalcBillBalance(connection, {h.billflag, run.masterKey});
             if (h.modalflag == 1 && h.billflag == 0 &&
                 (options.offsetCharges || options.offsetInvoices))
-                AutoOffsetPrepayments(
-                    connection, {run.masterKey, options.offsetCharges, options.offsetInvoices});
+                AutoOffsetPrepayments(connection, {run.masterKey, options.offsetCharges,
+                                                   options.offsetInvoices, options.AmountUnitText});
             transaction.commit();
             result.m_pkid = run.masterKey;
         } catch (const std::exception& e) {

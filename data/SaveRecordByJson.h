@@ -6,7 +6,11 @@
 
 namespace arap {
 
-/// What differs between the callers of the record save engine beyond the package itself.
+struct SessionState;
+
+/// What differs between the callers of the record save engine beyond the package itself. The
+/// engine runs on a worker and reads no shared state: the operator and the settings it needs
+/// come here, filled on the GUI thread from a snapshot of the session state (ForSession).
 struct SaveRecordOptions {
     /// The operator accepted the receivable or payable bill window's offer to set the bill
     /// against the partner's open prepaid receipts (payments).
@@ -17,6 +21,17 @@ struct SaveRecordOptions {
     /// Refusal text of a master record whose duplicate condition matches another row; empty
     /// takes the record kind's own ("产品编号重复！" for 200, "员工编号重复！" for 201).
     QString duplicateText;
+    /// The operator the operation log names.
+    QString OperatorName;
+    /// The operator's department, whose mark may lead a generated code.
+    QString OperatorDept;
+    /// The `twoyear` setting: generated codes carry a two-digit year.
+    bool twoyear = false;
+    /// The `amtunit` setting, written before the digit places of automatic offset lines.
+    QString AmountUnitText;
+
+    /// Options carrying the operator and settings of `session` (a snapshot), the rest default.
+    static SaveRecordOptions ForSession(const SessionState& session);
 };
 
 /// The engine's answer. `msg` is empty after a committed save, else the refusal text or
@@ -48,6 +63,6 @@ struct SaveResult {
 ///
 /// Throws SavePackageError, before any database work, when the package lacks one of the keys
 /// `modalflag` … `m_checkfld` or an integer key holds no whole number.
-SaveResult SaveRecordByJson(const QJsonObject& package, const SaveRecordOptions& options = {});
+SaveResult SaveRecordByJson(const QJsonObject& package, const SaveRecordOptions& options);
 
 } // namespace arap

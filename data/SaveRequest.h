@@ -144,6 +144,6 @@ QJsonArray PackageRow(const AttachmentRow& row);
 /// Saves `request` through the record save engine (SaveRecordByJson on its package). Throws
 /// SavePackageError only when the request's package cannot be read, which a request built
 /// from its typed fields never gives.
-SaveResult SaveRecord(const SaveRequest& request, const SaveRecordOptions& options = {});
+SaveResult SaveRecord(const SaveRequest& request, const SaveRecordOptions& options);
 
 } // namespace arap

@@ -149,8 +149,9 @@ void ForRows(const QMap<qint64, QJsonValue>& rows, qint64 first, qint64 count, V
 /// block, with the row numbers of each kind running across the blocks. Sets the three totals.
 void WriteDetailChanges(SaveRun& run);
 
-/// Writes the operation-log row of the save (bills and the settings only).
-void WriteOperationLog(SaveRun& run);
+/// Writes the operation-log row of the save (bills and the settings only) in the name of
+/// `operatorName`.
+void WriteOperationLog(SaveRun& run, const QString& operatorName);
 
 /// Stores the attachment rows of a bill and copies their files into the attachment folder;
 /// every file it creates is recorded in `files` so that a failed save can remove it.

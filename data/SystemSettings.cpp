@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/PagedSelect.h"
+#include "app/SessionState.h"
 #include "data/Clt_DM2.h"
 
 #include <algorithm>
@@ -32,31 +33,31 @@ struct Setting {
 constexpr int kDefaultPageSize = 30;
 constexpr int kDefaultGridFontSize = 9;
 
-QVector<Setting> Settings() {
+QVector<Setting> Settings(SettingValues& v) {
     // The grid font sizes live in the data module; without one they are not stored.
     int* titleSize = Clt_DM1 ? &Clt_DM1->GridTitleFontSize : nullptr;
     int* dataSize = Clt_DM1 ? &Clt_DM1->GridDataFontSize : nullptr;
     return {
-        {"pagesize", Kind::Integer, kDefaultPageSize, &PageSize},
-        {"softname", Kind::Text, 0, nullptr, nullptr, &SoftName},
-        {"amtminus", Kind::Flag, 0, nullptr, &amtminus},
-        {"amtunit", Kind::Text, 0, nullptr, nullptr, &AmountUnitText},
-        {"printfixed", Kind::Flag, 0, nullptr, &printfixed},
-        {"lower2upper", Kind::Flag, 0, nullptr, &lower2upper},
-        {"editbillcode", Kind::Flag, 0, nullptr, &editbillcode},
-        {"editbilldate", Kind::Flag, 0, nullptr, &editbilldate},
-        {"ysdfpfs", Kind::Integer, 0, &ysdfpfs},
-        {"yfdfpfs", Kind::Integer, 0, &yfdfpfs},
-        {"ysahead", Kind::Guarded, 0, &ysahead},
-        {"point_qty", Kind::Guarded, 2, &point_qty},
-        {"point_price", Kind::Guarded, 2, &point_price},
-        {"point_amt", Kind::Guarded, 2, &point_amt},
-        {"point_ratio", Kind::Guarded, 2, &point_ratio},
-        {"comma_qty", Kind::Guarded, 1, &comma_qty},
-        {"comma_price", Kind::Guarded, 1, &comma_price},
-        {"comma_amt", Kind::Guarded, 1, &comma_amt},
-        {"handselbill", Kind::Flag, 0, nullptr, &handselbill},
-        {"twoyear", Kind::Flag, 0, nullptr, &twoyear},
+        {"pagesize", Kind::Integer, kDefaultPageSize, &v.PageSize},
+        {"softname", Kind::Text, 0, nullptr, nullptr, &v.SoftName},
+        {"amtminus", Kind::Flag, 0, nullptr, &v.amtminus},
+        {"amtunit", Kind::Text, 0, nullptr, nullptr, &v.AmountUnitText},
+        {"printfixed", Kind::Flag, 0, nullptr, &v.printfixed},
+        {"lower2upper", Kind::Flag, 0, nullptr, &v.lower2upper},
+        {"editbillcode", Kind::Flag, 0, nullptr, &v.editbillcode},
+        {"editbilldate", Kind::Flag, 0, nullptr, &v.editbilldate},
+        {"ysdfpfs", Kind::Integer, 0, &v.ysdfpfs},
+        {"yfdfpfs", Kind::Integer, 0, &v.yfdfpfs},
+        {"ysahead", Kind::Guarded, 0, &v.ysahead},
+        {"point_qty", Kind::Guarded, 2, &v.point_qty},
+        {"point_price", Kind::Guarded, 2, &v.point_price},
+        {"point_amt", Kind::Guarded, 2, &v.point_amt},
+        {"point_ratio", Kind::Guarded, 2, &v.point_ratio},
+        {"comma_qty", Kind::Guarded, 1, &v.comma_qty},
+        {"comma_price", Kind::Guarded, 1, &v.comma_price},
+        {"comma_amt", Kind::Guarded, 1, &v.comma_amt},
+        {"handselbill", Kind::Flag, 0, nullptr, &v.handselbill},
+        {"twoyear", Kind::Flag, 0, nullptr, &v.twoyear},
         {"desk_grid_title_fontsize", Kind::Guarded, kDefaultGridFontSize, titleSize},
         {"desk_grid_data_fontsize", Kind::Guarded, kDefaultGridFontSize, dataSize},
     };
@@ -74,15 +75,15 @@ std::optional<int> ToInteger(const QString& text) {
 void Store(const Setting& setting, const QString& value) {
     switch (setting.kind) {
     case Kind::Text:
-        AssignGlobal(*setting.text, value);
+        AssignIfChanged(*setting.text, value);
         return;
     case Kind::Flag:
-        AssignGlobal(*setting.flag, ToInteger(value).value_or(0) != 0);
+        AssignIfChanged(*setting.flag, ToInteger(value).value_or(0) != 0);
         return;
     case Kind::Integer:
     case Kind::Guarded:
         if (setting.integer)
-            AssignGlobal(*setting.integer, ToInteger(value).value_or(setting.fallback));
+            AssignIfChanged(*setting.integer, ToInteger(value).value_or(setting.fallback));
         return;
     }
 }
@@ -90,22 +91,24 @@ void Store(const Setting& setting, const QString& value) {
 // The new-bill defaults: five dictionaries, then three staff roles.
 struct DictionaryDefault {
     const char* table;
-    QString* global;
+    QString NewBillDefaults::*field;
 };
 const DictionaryDefault kDictionaries[] = {
-    {"aa_chargeitem a", &DefaultChargeItem},       {"aa_chargetype a", &DefaultChargeType},
-    {"aa_chargeaccount a", &DefaultChargeAccount}, {"aa_invoicetype a", &DefaultInvoiceType},
-    {"aa_badcause a", &DefaultBadCause},
+    {"aa_chargeitem a", &NewBillDefaults::DefaultChargeItem},
+    {"aa_chargetype a", &NewBillDefaults::DefaultChargeType},
+    {"aa_chargeaccount a", &NewBillDefaults::DefaultChargeAccount},
+    {"aa_invoicetype a", &NewBillDefaults::DefaultInvoiceType},
+    {"aa_badcause a", &NewBillDefaults::DefaultBadCause},
 };
 struct RoleDefault {
     const char* flag;
-    QString* global;
+    QString NewBillDefaults::*field;
     bool operatorFallback; // without its one holder: the operator, else nobody
 };
 const RoleDefault kRoles[] = {
-    {"zg_flag", &DefaultReviewer, false},
-    {"kj_flag", &DefaultAccountant, false},
-    {"jbr_flag", &DefaultHandler, true},
+    {"zg_flag", &NewBillDefaults::DefaultReviewer, false},
+    {"kj_flag", &NewBillDefaults::DefaultAccountant, false},
+    {"jbr_flag", &NewBillDefaults::DefaultHandler, true},
 };
 
 /// The first row's `name`, or the empty text when the result has no row.
@@ -118,7 +121,8 @@ QString FirstName(const MemTable& table) {
 const QStringList& SystemSettingKeys() {
     static const QStringList keys = [] {
         QStringList out;
-        for (const Setting& s : Settings())
+        SettingValues scratch;
+        for (const Setting& s : Settings(scratch))
             out << QString::fromLatin1(s.key);
         return out;
     }();
@@ -128,15 +132,16 @@ const QStringList& SystemSettingKeys() {
 SystemSettingRows ReadSystemSettings() {
     SystemSettingRows read;
     PagedSelect(read.settings, 0, QStringLiteral("xt_accountset a"),
-                QStringLiteral("cfgkey,cfgvalues"), QStringLiteral("accountsetid desc"), 0,
+                QStringLiteral("cfgkey,cfgvalues"), QStringLiteral("accountsetid desc"), 0, 0,
                 QStringLiteral("typeflag=0"));
     PagedSelect(read.company, 0, QStringLiteral("xt_userinfo a"), QStringLiteral("*"),
-                QStringLiteral("userinfoid desc"), 0, QString());
+                QStringLiteral("userinfoid desc"), 0, 0, QString());
     return read;
 }
 
 void ApplySystemSettings(const SystemSettingRows& read) {
-    const QVector<Setting> settings = Settings();
+    SessionState& state = EditSession();
+    const QVector<Setting> settings = Settings(state);
     const MemTable& rows = read.settings;
     for (int r = 0; r < rows.rowCount(); ++r) {
         const QString key = rows.text(r, QStringLiteral("cfgkey"));
@@ -148,8 +153,8 @@ void ApplySystemSettings(const SystemSettingRows& read) {
         }
     }
     // The lists divide by the page size.
-    if (PageSize < 1)
-        PageSize = kDefaultPageSize;
+    if (state.PageSize < 1)
+        state.PageSize = kDefaultPageSize;
 
     const MemTable& company = read.company;
     if (!company.isActive())
@@ -157,12 +162,12 @@ void ApplySystemSettings(const SystemSettingRows& read) {
     const auto column = [&company](const char* name) {
         return company.rowCount() > 0 ? company.text(0, QString::fromLatin1(name)) : QString();
     };
-    AssignGlobal(CompanyName, column("username"));
-    AssignGlobal(CompanyContact, column("linkman"));
-    AssignGlobal(CompanyPhone, column("phone"));
-    AssignGlobal(CompanyFax, column("fax"));
-    AssignGlobal(CompanyAddress, column("adr"));
-    AssignGlobal(CompanyZip, column("zip"));
+    AssignIfChanged(state.CompanyName, column("username"));
+    AssignIfChanged(state.CompanyContact, column("linkman"));
+    AssignIfChanged(state.CompanyPhone, column("phone"));
+    AssignIfChanged(state.CompanyFax, column("fax"));
+    AssignIfChanged(state.CompanyAddress, column("adr"));
+    AssignIfChanged(state.CompanyZip, column("zip"));
 }
 
 void LoadSystemSettings() {
@@ -175,7 +180,7 @@ NewBillDefaultRows ReadNewBillDefaults() {
         MemTable result;
         for (const DictionaryDefault& d : kDictionaries) {
             PagedSelect(result, 0, QString::fromLatin1(d.table), QStringLiteral("name"),
-                        QStringLiteral("name collate ZH asc"), 0,
+                        QStringLiteral("name collate ZH asc"), 0, 0,
                         QStringLiteral("defaultflag=1 and useflag=0"));
             // A failed query has been logged; the defaults after it keep their values.
             if (!result.isActive())
@@ -186,7 +191,7 @@ NewBillDefaultRows ReadNewBillDefaults() {
             // A role whose read fails falls back like one without its one holder.
             read.roleHolders << std::nullopt;
             PagedSelect(result, 0, QStringLiteral("aa_staff a"), QStringLiteral("name"),
-                        QStringLiteral("name collate ZH asc"), 0,
+                        QStringLiteral("name collate ZH asc"), 0, 0,
                         QString::fromLatin1(role.flag) + "=1 and useflag=0");
             // Only an unambiguous role holder is a default.
             if (result.rowCount() == 1)
@@ -200,15 +205,19 @@ NewBillDefaultRows ReadNewBillDefaults() {
 }
 
 void ApplyNewBillDefaults(const NewBillDefaultRows& read) {
+    SessionState& state = EditSession();
     const qsizetype names =
         std::min<qsizetype>(read.dictionaryNames.size(), std::size(kDictionaries));
     for (qsizetype i = 0; i < names; ++i)
-        AssignGlobal(*kDictionaries[i].global, read.dictionaryNames[i]);
+        AssignIfChanged(state.*kDictionaries[i].field, read.dictionaryNames[i]);
     const qsizetype roles = std::min<qsizetype>(read.roleHolders.size(), std::size(kRoles));
     for (qsizetype i = 0; i < roles; ++i) {
-        const QString fallback = kRoles[i].operatorFallback ? OperatorName : QString();
-        AssignGlobal(*kRoles[i].global, read.roleHolders[i].value_or(fallback));
+        const QString fallback = kRoles[i].operatorFallback ? state.OperatorName : QString();
+        AssignIfChanged(state.*kRoles[i].field, read.roleHolders[i].value_or(fallback));
     }
+    // The preset salesman follows the operator: a change to someone who is not business staff
+    // must not leave the previous salesman on new bills.
+    AssignIfChanged(state.SalesmanName, state.IsSalesman ? state.OperatorName : QString());
 }
 
 void LoadNewBillDefaults() {

@@ -6,7 +6,7 @@
 
 namespace arap {
 
-/// The rows LoadSystemSettings reads, not yet stored in the globals.
+/// The rows LoadSystemSettings reads, not yet stored in the session state.
 struct SystemSettingRows {
     MemTable settings; ///< cfgkey, cfgvalues; closed when the read failed
     MemTable company;  ///< closed when the read failed
@@ -15,24 +15,24 @@ struct SystemSettingRows {
 /// Reads the system settings (rows of xt_accountset with typeflag 0, highest accountsetid
 /// first) and the company record (the xt_userinfo row with the highest userinfoid), each query
 /// on a connection of its own. A failed query is logged ("A_10000") and leaves its table closed.
-/// Touches no global: runs on any thread.
+/// Touches no shared state: runs on any thread.
 SystemSettingRows ReadSystemSettings();
 
-/// Stores read rows into the program globals and the data module's grid font sizes. GUI thread
-/// only: the windows read these globals there at any time.
+/// Stores read rows into the session state (settings and company record) and the data module's
+/// grid font sizes. GUI thread only: the windows read the state there at any time.
 ///
-/// Every matching row overwrites its global, so of several rows with one key the one with the
+/// Every matching row overwrites its setting, so of several rows with one key the one with the
 /// smallest accountsetid wins; a key without a row keeps its current value. A value that does
 /// not convert takes the setting's default and the load goes on; a page size below 1 is taken
 /// as 30. Settings that were not read change nothing.
 /// @throws std::runtime_error when the company record was not read; the settings are stored
-///         first, CompanyName keeps its value.
+///         first, the company record keeps its values.
 void ApplySystemSettings(const SystemSettingRows& rows);
 
 /// ReadSystemSettings and ApplySystemSettings in one call, on the GUI thread.
 void LoadSystemSettings();
 
-/// The new-bill defaults LoadNewBillDefaults reads, not yet stored in the globals.
+/// The new-bill defaults LoadNewBillDefaults reads, not yet stored in the session state.
 struct NewBillDefaultRows {
     /// The first name of each dictionary read, in the order of the five dictionaries; fewer when
     /// a read failed.
@@ -45,11 +45,14 @@ struct NewBillDefaultRows {
 /// Reads the eight new-bill defaults: the first name (Chinese order) of the default entry in use
 /// of the five dictionaries, and the staff member in service who alone carries the supervisor,
 /// accountant or handler role. A failed dictionary query (logged "A_10000") ends the read there.
-/// Touches no global: runs on any thread. Never throws.
+/// Touches no shared state: runs on any thread. Never throws.
 NewBillDefaultRows ReadNewBillDefaults();
 
-/// Stores read defaults into their globals; a role without its one holder takes the empty text,
-/// the handler OperatorName. Globals the read did not reach keep their values. GUI thread only.
+/// Stores read defaults into the session state's new-bill defaults for the logged-in operator: a
+/// role without its one holder takes the empty text, the handler OperatorName; defaults the read
+/// did not reach keep their values. SalesmanName becomes the operator when business staff
+/// (IsSalesman), else the empty text, so a change of operator never keeps the previous
+/// operator's salesman. GUI thread only.
 void ApplyNewBillDefaults(const NewBillDefaultRows& rows);
 
 /// ReadNewBillDefaults and ApplyNewBillDefaults in one call, on the GUI thread.

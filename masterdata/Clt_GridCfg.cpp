@@ -1,6 +1,8 @@
 #include "masterdata/Clt_GridCfg.h"
 
 #include "app/Globals.h"
+#include "app/Rights.h"
+#include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/GridStyles.h"
@@ -126,8 +128,10 @@ bool TFrm_Clt_GridCfg::AskRestoreDefault() {
 
 void TFrm_Clt_GridCfg::StartColumnLoad() {
     const QString name = GridName;
+    const int operatorId = Session().OperatorId;
     RunBehindWaitBox(
-        this, WaitLoadText, WorkerFailureCode, [name] { return LoadColumnList(name); },
+        this, WaitLoadText, WorkerFailureCode,
+        [operatorId, name] { return LoadColumnList(operatorId, name); },
         [this](GridLayoutRows loaded) {
             ApplyLoadedColumns(std::move(loaded));
             Q_EMIT columnsLoaded();
@@ -148,9 +152,10 @@ void TFrm_Clt_GridCfg::ApplyLoadedColumns(GridLayoutRows loaded) {
 void TFrm_Clt_GridCfg::BitBtn1Click() {
     columnGrid->post();
     const QString name = GridName;
+    const int operatorId = Session().OperatorId;
     RunBehindWaitBox(
         this, WaitSaveText, WorkerFailureCode,
-        [name, rows = FDM_Master1] { return SaveColumnList(name, rows); },
+        [operatorId, name, rows = FDM_Master1] { return SaveColumnList(operatorId, name, rows); },
         [this](const QString& result) {
             if (!result.isEmpty()) {
                 ShowInfoBox(result);
@@ -174,8 +179,10 @@ void TFrm_Clt_GridCfg::SpeedButton7Click() {
 void TFrm_Clt_GridCfg::RestoreDefaultColumns() {
     columnGrid->post();
     const QString name = GridName;
+    const int operatorId = Session().OperatorId;
     RunBehindWaitBox(
-        this, kRestoreWaitText, WorkerFailureCode, [name] { return RestoreFactoryLayout(name); },
+        this, kRestoreWaitText, WorkerFailureCode,
+        [operatorId, name] { return RestoreFactoryLayout(operatorId, name); },
         [this](const QString& result) {
             if (!result.isEmpty())
                 ShowInfoBox(result);
@@ -192,7 +199,7 @@ void TFrm_Clt_GridCfg::BitBtn3Click() {
 int OpenGridConfig(QWidget* parent, const QString& gridName) {
     // The right test of the rights list (the administrator role passes every test).
     const QString right = QStringLiteral("0104003");
-    if (!OperatorRole.contains(QStringLiteral("管理员权限")) && !OperatorRights.contains(right)) {
+    if (!HasRight(right)) {
         ShowMessage(parent,
                     QStringLiteral(
                         "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在员工目录->"

@@ -3,6 +3,7 @@
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
 #include "app/Rights.h"
+#include "app/SessionState.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/GridStyles.h"
 #include "app/ui/MessageBoxes.h"
@@ -249,6 +250,7 @@ void PickListFrame::SetPickBusy(bool busy) {
 }
 
 void PickListFrame::LoadPickPage() {
+    Paging.PageSize = Session().PageSize;
     Query.load(FDM_Pop, Paging);
 }
 

@@ -217,7 +217,7 @@ PagedStatements PickListQuery::statements(int fetchMode) const {
 void PickListQuery::load(MemTable& target, PickPaging& paging) const {
     const SqlCondition c = listCondition();
     const SelectTotals totals = PagedSelect(target, paging.FetchMode, source(), FieldList, order(),
-                                            paging.PageNo, c.text, c.params);
+                                            paging.PageNo, paging.PageSize, c.text, c.params);
     paging.TotalRows = totals.recordTotal;
     paging.PageCount = totals.pageCount;
 }

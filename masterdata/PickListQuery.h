@@ -73,6 +73,7 @@ struct PickPaging {
     enum Command { FirstOrSearch = 0, Prior = 1, Next = 2, Last = 3, All = 4 };
     int FetchMode = 1; ///< 1 one page, 0 every row
     int PageNo = 1;
+    int PageSize = 30; ///< rows a page: the setting, copied on the GUI thread before a load
     int PageCommand = FirstOrSearch;
     int TotalRows = 0;
     int PageCount = 0;

@@ -1,6 +1,7 @@
 #include "shell/Clt_LoginUser.h"
 
 #include "app/Globals.h"
+#include "app/SessionState.h"
 #include "app/VersionLine.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DesktopHandOff.h"
@@ -88,8 +89,9 @@ QLabel* linkLabel(const QString& text, const QString& hint, const QString& color
 } // namespace
 
 TFrm_Clt_LoginUser::TFrm_Clt_LoginUser(QWidget* owner)
-    : WorkerDialog(LoginWindowFirstShow ? nullptr : owner, Qt::Dialog | Qt::FramelessWindowHint) {
-    LoginOk = false;
+    : WorkerDialog(Session().LoginWindowFirstShow ? nullptr : owner,
+                   Qt::Dialog | Qt::FramelessWindowHint) {
+    EditSession().LoginOk = false;
     SetUpDialog(*this, {.caption = QStringLiteral("系统登录"),
                         .border = DialogBorder::Frameless,
                         .fixedSize = {680, 518},
@@ -264,7 +266,7 @@ void TFrm_Clt_LoginUser::FormShow() {
         return;
     }
     setWindowTitle(QStringLiteral("离开锁定"));
-    operatorBox->setText(OperatorName);
+    operatorBox->setText(Session().OperatorName);
     operatorBox->setEnabled(false);
     rememberPassword->setEnabled(false);
     rememberPassword->setVisible(false);
@@ -340,10 +342,9 @@ void TFrm_Clt_LoginUser::BitBtn1Click() {
                 ShowMessage(this, outcome.message);
                 return;
             }
-            const OperatorProfile& profile = outcome.profile;
-            // The windows read the operator globals on the GUI thread: they change here only.
-            ApplyOperator(profile);
-            LoginOk = true;
+            // The windows read the operator on the GUI thread: it changes here only.
+            ApplyOperator(outcome.profile);
+            EditSession().LoginOk = true;
             done(QDialog::Accepted);
         });
 }
@@ -365,7 +366,7 @@ void TFrm_Clt_LoginUser::reject() {
 }
 
 void TFrm_Clt_LoginUser::done(int result) {
-    LoginWindowFirstShow = false;
+    EditSession().LoginWindowFirstShow = false;
     QDialog::done(result);
 }
 

@@ -15,7 +15,7 @@ class TFrm_AA_TwoQuery;
 /// The login window "系统登录": a borderless dialog in which an operator picks a name, types
 /// the password and logs in. The opener constructs it, sets LoginMode (1 start-up, 2 change of
 /// operator, 3 leave-lock), runs it with exec() and reads LoginOk afterwards: true only when an
-/// operator logged in and the operator globals describe that operator.
+/// operator logged in and the session state describes that operator.
 ///
 /// In modes 1 and 2 a worker first runs behind the wait box (the upgrade scripts in mode 1
 /// only, then the remembered login); in mode 3 the current operator must type the password

@@ -1,11 +1,13 @@
 #include "shell/Clt_SysCfg.h"
 
 #include "app/Globals.h"
+#include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/GridStyles.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/WaitBox.h"
+#include "data/SaveRecordByJson.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/sys/Clock.h"
 #include "shell/SysCfgModel.h"
@@ -251,8 +253,9 @@ void TFrm_Clt_SysCfg::SaveSettings() {
     }
     RunBehindWaitBox(
         this, WaitSaveText, WorkerFailureCode,
-        [settings = FDM_Master1, rules = FDM_Master2] {
-            return SaveSettingsAndRules(settings, rules);
+        [settings = FDM_Master1, rules = FDM_Master2,
+         options = SaveRecordOptions::ForSession(Session())] {
+            return SaveSettingsAndRules(settings, rules, options);
         },
         [this](const QString& message) {
             if (!message.isEmpty()) {

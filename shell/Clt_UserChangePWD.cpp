@@ -1,6 +1,7 @@
 #include "shell/Clt_UserChangePWD.h"
 
 #include "app/Globals.h"
+#include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
@@ -99,7 +100,7 @@ TFrm_Clt_UserChangePWD::TFrm_Clt_UserChangePWD(QWidget* owner)
 
 void TFrm_Clt_UserChangePWD::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    operatorBox->setText(OperatorName);
+    operatorBox->setText(Session().OperatorName);
     oldPassword->setFocus();
 }
 
@@ -131,7 +132,9 @@ void TFrm_Clt_UserChangePWD::StartSaveWorker() {
     RunBehindWaitBox(
         this, WaitSaveText, WorkerFailureCode,
         [mode = SaveMode, typedOld = oldPassword->text(), typedNew = newPassword->text(),
-         operatorId = OperatorId] { return SavePassword(mode, typedOld, typedNew, operatorId); },
+         operatorId = Session().OperatorId] {
+            return SavePassword(mode, typedOld, typedNew, operatorId);
+        },
         [this](const QString& result) {
             if (!result.isEmpty())
                 ShowMessage(this, result);

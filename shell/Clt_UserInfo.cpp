@@ -1,6 +1,7 @@
 #include "shell/Clt_UserInfo.h"
 
 #include "app/Globals.h"
+#include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
@@ -20,7 +21,7 @@
 namespace arap {
 
 TFrm_Clt_UserInfo::TFrm_Clt_UserInfo(QWidget* owner)
-    : WorkerDialog(CompanyWindowFirstShow ? nullptr : owner,
+    : WorkerDialog(Session().CompanyWindowFirstShow ? nullptr : owner,
                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     SetUpDialog(*this, {.caption = QStringLiteral("公司信息"),
@@ -180,7 +181,7 @@ void TFrm_Clt_UserInfo::CheckAndSave() {
 }
 
 void TFrm_Clt_UserInfo::done(int result) {
-    CompanyWindowFirstShow = false;
+    EditSession().CompanyWindowFirstShow = false;
     QDialog::done(result);
 }
 

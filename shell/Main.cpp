@@ -1,6 +1,7 @@
 #include "shell/Main.h"
 
 #include "app/Globals.h"
+#include "app/SessionState.h"
 #include "app/StatusTexts.h"
 #include "app/ui/DesktopHandOff.h"
 #include "app/ui/DialogSetup.h"
@@ -224,8 +225,8 @@ void TFrm_Main::resizeEvent(QResizeEvent* event) {
     static const double shares[5] = {0.1, 0.2, 0.3, 0.2, 0.2};
     for (int i = 0; i < 5; ++i)
         panels_[i]->setFixedWidth(int(width() * shares[i]));
-    MainClientWidth = mdiArea->width();
-    MainClientHeight = mdiArea->height();
+    EditSession().MainClientWidth = mdiArea->width();
+    EditSession().MainClientHeight = mdiArea->height();
 }
 
 void TFrm_Main::FillStatusBar() {

@@ -68,15 +68,16 @@ public:
 
     /// Runs the start-up sequence on a worker behind the wait box: settings, and unless
     /// ReloadOnlyMark is set, new-bill defaults, navigation tab and due reminders; always the
-    /// status bar, which starts the idle-lock timer.
-    void RunStartupSequence();
+    /// status bar, which starts the idle-lock timer. A reload `afterLogin` (change of operator,
+    /// leave-lock) reloads the new-bill defaults too, for whoever logged in.
+    void RunStartupSequence(bool afterLogin = false);
     /// The exit worker: exit backup when configured, removal of "Tmp", end of the application
     /// and start of a waiting updater. Runs once: later calls, and closing the window, do
     /// nothing while it runs.
     void RunExitSequence();
     /// Removes the folder "Tmp" under the program folder with its contents.
     static void DeleteTmpFolder();
-    /// Fills the caption and the status bar from the globals and today's date, and starts the
+    /// Fills the caption and the status bar from the session state and today's date, and starts the
     /// idle-lock timer.
     void FillStatusBar();
     /// One tick of the idle-lock timer: locks when the operator's idle minutes (at least 1) have

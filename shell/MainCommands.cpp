@@ -1,14 +1,13 @@
 #include "shell/MainCommands.h"
 
 #include "app/Globals.h"
-
+#include "app/SessionState.h"
 
 namespace arap {
 
 namespace {
 
-MainCommand tab(const char* button, const char* caption, const char* glyph, const char* code,
-                SideGlobal global = SideGlobal::None, int value = 0) {
+MainCommand tab(const char* button, const char* caption, const char* glyph, const char* code) {
     MainCommand c;
     c.button = QString::fromUtf8(button);
     c.caption = QString::fromUtf8(caption);
@@ -17,8 +16,6 @@ MainCommand tab(const char* button, const char* caption, const char* glyph, cons
     c.rightCode = QString::fromUtf8(code);
     c.module = c.caption;
     c.kind = CommandKind::Tab;
-    c.global = global;
-    c.globalValue = value;
     return c;
 }
 
@@ -68,7 +65,6 @@ MainCommand reuse(MainCommand c) {
 
 QList<MainCommand> buildTable() {
     using R = RightTest;
-    using S = SideGlobal;
     return {
         // Application menu.
         after(with(run("B_S_ConCfg", "公司信息", "司", R::Admin), "公司信息"),
@@ -100,27 +96,25 @@ QList<MainCommand> buildTable() {
         // 业务
         stopsLock(run("B_Y_Input_YS", "导入应收单", "导", R::Code, "0101003", RightOperation::Add)),
         stopsLock(run("B_Y_Input_YF", "导入应付单", "导", R::Code, "0101103", RightOperation::Add)),
-        reuse(with(tab("B_Y_YSKD", "应收开单", "收", "0101202", S::BillKind, 0), "添加一笔应收款")),
-        tab("B_Y_YSCX", "应收查询", "查", "0101302", S::QuerySide, 0),
-        with(tab("B_Y_SKKD", "收款开单", "款", "0101402", S::BillKind, 2), "应收款已收到或预收款"),
-        tab("B_Y_SKCX", "收款查询", "查", "0101502", S::QuerySide, 0),
-        with(tab("B_Y_KPDJ", "开票登记", "票", "0101602", S::BillKind, 4),
-             "收款后开出发票或预开发票"),
-        tab("B_Y_KPCX", "开票查询", "查", "0101702", S::QuerySide, 0),
-        reuse(with(tab("B_Y_YFKD", "应付开单", "付", "0101802", S::BillKind, 1), "添加一笔应付款")),
-        tab("B_Y_YFCX", "应付查询", "查", "0101902", S::QuerySide, 1),
-        with(tab("B_Y_FKKD", "付款开单", "款", "0102002", S::BillKind, 3), "应付款已付出或预付款"),
-        tab("B_Y_FKCX", "付款查询", "查", "0102102", S::QuerySide, 1),
-        with(tab("B_Y_SPDJ", "收票登记", "票", "0102202", S::BillKind, 5),
-             "付款后接收发票或预收发票"),
-        tab("B_Y_SPCX", "收票查询", "查", "0102302", S::QuerySide, 1),
+        reuse(with(tab("B_Y_YSKD", "应收开单", "收", "0101202"), "添加一笔应收款")),
+        tab("B_Y_YSCX", "应收查询", "查", "0101302"),
+        with(tab("B_Y_SKKD", "收款开单", "款", "0101402"), "应收款已收到或预收款"),
+        tab("B_Y_SKCX", "收款查询", "查", "0101502"),
+        with(tab("B_Y_KPDJ", "开票登记", "票", "0101602"), "收款后开出发票或预开发票"),
+        tab("B_Y_KPCX", "开票查询", "查", "0101702"),
+        reuse(with(tab("B_Y_YFKD", "应付开单", "付", "0101802"), "添加一笔应付款")),
+        tab("B_Y_YFCX", "应付查询", "查", "0101902"),
+        with(tab("B_Y_FKKD", "付款开单", "款", "0102002"), "应付款已付出或预付款"),
+        tab("B_Y_FKCX", "付款查询", "查", "0102102"),
+        with(tab("B_Y_SPDJ", "收票登记", "票", "0102202"), "付款后接收发票或预收发票"),
+        tab("B_Y_SPCX", "收票查询", "查", "0102302"),
         // 统计
         tab("B_T_YSYFHZZ", "应收应付汇总账", "汇", "0102402"),
         tab("B_T_YSYFYDT", "应收应付月度图", "图", "0102502"),
-        tab("B_T_YSZZ", "应收总账", "账", "0102602", S::ReportSide, 0),
-        tab("B_T_YSZLB", "应收账龄表", "龄", "0102702", S::ReportSide, 0),
-        tab("B_T_YFZZ", "应付总账", "账", "0102802", S::ReportSide, 1),
-        tab("B_T_YFZLB", "应付账龄表", "龄", "0102902", S::ReportSide, 1),
+        tab("B_T_YSZZ", "应收总账", "账", "0102602"),
+        tab("B_T_YSZLB", "应收账龄表", "龄", "0102702"),
+        tab("B_T_YFZZ", "应付总账", "账", "0102802"),
+        tab("B_T_YFZLB", "应付账龄表", "龄", "0102902"),
         tab("B_T_YWXMTJ", "业务项目统计", "项", "0103002"),
         tab("B_T_JSZHTJ", "结算账户统计", "户", "0103102"),
         tab("B_T_YGTJ", "员工统计", "员", "0103202"),
@@ -236,7 +230,7 @@ bool PassesRightTest(const MainCommand& command) {
     case RightTest::None:
         return true;
     case RightTest::Admin:
-        return OperatorRole.contains(QStringLiteral("管理员权限"));
+        return Session().isAdministrator();
     case RightTest::Code:
         return HasRight(command.rightCode);
     }

@@ -16,13 +16,12 @@ enum class RightTest {
 
 /// What a command does once the test passed.
 enum class CommandKind {
-    Tab, ///< activates the open child window of the row's caption, or creates one with a tab
+    /// activates the open child window of the row's caption, or creates one with a tab through
+    /// the button's registered factory, which gives the window its kind (bill kind, side)
+    Tab,
     Run, ///< runs its registered runner: a modal window or an action without a window
     Own, ///< a command of the main window itself (window commands, lock, exit, shell opens)
 };
-
-/// The program global that a tab command sets before it creates its window.
-enum class SideGlobal { None, BillKind, QuerySide, ReportSide };
 
 /// What the main window does after a runner returns.
 enum class AfterRun {
@@ -43,8 +42,6 @@ struct MainCommand {
     QString module;                                    ///< module named by the refusal
     RightOperation operation = RightOperation::Browse; ///< operation named by the refusal
     CommandKind kind = CommandKind::Own;
-    SideGlobal global = SideGlobal::None;
-    int globalValue = 0;
     AfterRun after = AfterRun::Nothing;
     bool stopsLockTimer = false; ///< the idle-lock timer is stopped around the runner
     bool marksReuse = false;     ///< a reused open window sets NewBillWindowReused

@@ -2,6 +2,7 @@
 #include "app/FolderHelpers.h"
 #include "app/Globals.h"
 #include "app/Rights.h"
+#include "app/SessionState.h"
 #include "app/Worker.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DesktopHandOff.h"
@@ -69,26 +70,14 @@ void TFrm_Main::runTabCommand(const MainCommand& command) {
     const TabWindowFactory factory = TabWindowFor(command.button);
     if (!factory)
         return; // the window is not part of the program yet
-    switch (command.global) {
-    case SideGlobal::BillKind:
-        CurrentBillKind = command.globalValue;
-        break;
-    case SideGlobal::QuerySide:
-        QuerySide = command.globalValue;
-        break;
-    case SideGlobal::ReportSide:
-        ReportSide = command.globalValue;
-        break;
-    case SideGlobal::None:
-        break;
-    }
+    // The factory registered for the button gives the window its kind (bill kind, side).
     QWidget* window = factory(this);
     if (!window)
         return;
     if (window->windowTitle().isEmpty())
         window->setWindowTitle(command.caption);
-    if (MainClientWidth > 0 && MainClientHeight > 0)
-        window->resize(MainClientWidth, MainClientHeight);
+    if (const SessionState& s = Session(); s.MainClientWidth > 0 && s.MainClientHeight > 0)
+        window->resize(s.MainClientWidth, s.MainClientHeight);
     AddChildWindow(window);
 }
 
@@ -167,7 +156,7 @@ void TFrm_Main::OpenNewBillWithCopy(int kind) {
         return;
     if (!NewBillWindowReused)
         return;
-    CurrentBillKind = kind;
+    // The reused window is the one of the kind's own command, which knows its kind.
     QMdiSubWindow* active = mdiArea->currentSubWindow();
     if (!active || !active->widget())
         return;
@@ -198,20 +187,23 @@ void TFrm_Main::B_S_LockClick() {
 }
 
 void TFrm_Main::lockAndLogin(int mode) {
-    LoginOk = false;
+    EditSession().LoginOk = false;
     if (runLogin)
         runLogin(mode);
-    if (!LoginOk)
+    if (!Session().LoginOk)
         return;
     InputIdleWatcher::instance().noteInput();
     ReloadOnlyMark = 1;
-    RunStartupSequence();
+    // Whoever logged in may be someone else: the new-bill defaults (handler, salesman) are the
+    // new operator's.
+    RunStartupSequence(true);
 }
 
 void TFrm_Main::LockTMTimer() {
-    if (IdleMinutes < 1)
+    const int idleMinutes = Session().IdleMinutes;
+    if (idleMinutes < 1)
         return;
-    if (InputIdleWatcher::instance().idleSeconds() < qint64(IdleMinutes) * 60)
+    if (InputIdleWatcher::instance().idleSeconds() < qint64(idleMinutes) * 60)
         return;
     B_S_LockClick();
 }
@@ -246,23 +238,25 @@ void TFrm_Main::showEvent(QShowEvent* event) {
     RunStartupSequence();
 }
 
-void TFrm_Main::RunStartupSequence() {
+void TFrm_Main::RunStartupSequence(bool afterLogin) {
     const bool reloadOnly = ReloadOnlyMark != 0;
-    StartWorker([self = QPointer<TFrm_Main>(this), reloadOnly] {
+    const bool loadDefaults = !reloadOnly || afterLogin;
+    StartWorker([self = QPointer<TFrm_Main>(this), reloadOnly, loadDefaults] {
         auto hideWait = [&] {
             RunOnMainThread(self, [&] { ShowWaitOverlay(self, false, QString()); });
         };
         try {
             if (!RunOnMainThread(self, [&] { ShowWaitOverlay(self, true, WaitLoadText); }))
                 return;
-            // The windows read the settings globals on the GUI thread: they change there only.
+            // The windows read the session state on the GUI thread: it changes there only.
             const SystemSettingRows settings = ReadSystemSettings();
             RunOnMainThread(self, [&] { ApplySystemSettings(settings); });
-            if (!reloadOnly) {
+            if (loadDefaults) {
                 const NewBillDefaultRows defaults = ReadNewBillDefaults();
                 RunOnMainThread(self, [&] {
                     ApplyNewBillDefaults(defaults);
-                    self->OpenNavigationTab();
+                    if (!reloadOnly)
+                        self->OpenNavigationTab();
                 });
             }
             RunOnMainThread(self, [&] { self->FillStatusBar(); });
@@ -283,9 +277,10 @@ void TFrm_Main::OpenNavigationTab() {
 }
 
 void TFrm_Main::ShowRemindersAtStart() {
-    WarnType = IniFile(ProgramFolder + QStringLiteral("/config.ini"))
-                   .readInteger(QStringLiteral("Other"), QStringLiteral("warntype"), 1);
-    if (WarnType == 1 && HasRight(QStringLiteral("0103502")))
+    SessionState& state = EditSession();
+    state.WarnType = IniFile(ProgramFolder + QStringLiteral("/config.ini"))
+                         .readInteger(QStringLiteral("Other"), QStringLiteral("warntype"), 1);
+    if (state.WarnType == 1 && HasRight(QStringLiteral("0103502")))
         RunCommand(QStringLiteral("B_T_DQTX"));
 }
 

@@ -4,6 +4,7 @@
 #include "app/SelectBuilder.h"
 #include "data/BillNumbering.h"
 #include "data/ChangePacking.h"
+#include "data/SaveRecordByJson.h"
 #include "data/SystemSettings.h"
 #include "platform/memtable/MemTable.h"
 
@@ -104,10 +105,11 @@ SaveRequest BuildSettingsSaveRequest(const MemTable& settings, const MemTable& r
     return request;
 }
 
-QString SaveSettingsAndRules(const MemTable& settings, const MemTable& rules) {
+QString SaveSettingsAndRules(const MemTable& settings, const MemTable& rules,
+                             const SaveRecordOptions& options) {
     // The engine logs its own failures; what fails before it answers is logged here.
     try {
-        return SaveRecord(BuildSettingsSaveRequest(settings, rules)).msg;
+        return SaveRecord(BuildSettingsSaveRequest(settings, rules), options).msg;
     } catch (const std::exception& e) {
         WriteErrorLog(kSaveLogCode, QString::fromUtf8(e.what()));
     } catch (...) {

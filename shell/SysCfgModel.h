@@ -8,6 +8,7 @@
 namespace arap {
 
 class MemTable;
+struct SaveRecordOptions;
 
 // The headless part of the system settings window: the checks run before a settings row or a
 // numbering rule is posted, and the save of both lists through the record save engine.
@@ -54,10 +55,12 @@ SaveRequest BuildSettingsSaveRequest(const MemTable& settings, const MemTable& r
 
 /// Saves the changes of the settings table (xt_accountset) and the rules table (xt_billconfig)
 /// in one transaction through the record save engine, which writes the operation-log row
-/// "【修改】系统设置、编号设置" when anything changed. A failure before the engine answers
-/// (the changes cannot be packed) is logged under "Clt_SysCfg_10000"; the engine logs its own.
+/// "【修改】系统设置、编号设置" when anything changed, in the name of `options`' operator. A
+/// failure before the engine answers (the changes cannot be packed) is logged under
+/// "Clt_SysCfg_10000"; the engine logs its own.
 /// @return the empty text when the save committed, else the text to show ("保存失败！").
 ///         Never throws.
-QString SaveSettingsAndRules(const MemTable& settings, const MemTable& rules);
+QString SaveSettingsAndRules(const MemTable& settings, const MemTable& rules,
+                             const SaveRecordOptions& options);
 
 } // namespace arap

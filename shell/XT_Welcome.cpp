@@ -2,6 +2,7 @@
 
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
+#include "app/SessionState.h"
 #include "app/Worker.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/WaitBox.h"
@@ -55,8 +56,8 @@ TFrm_XT_Welcome::TFrm_XT_Welcome(TFrm_Main* main, QWidget* parent) : QWidget(par
     setObjectName(QStringLiteral("Frm_XT_Welcome"));
     setWindowTitle(NavigationCaption);
     setMinimumSize(CappedToWorkArea({835, 500}, *this));
-    if (MainClientWidth > 0 && MainClientHeight > 0)
-        resize(MainClientWidth, MainClientHeight);
+    if (const SessionState& s = Session(); s.MainClientWidth > 0 && s.MainClientHeight > 0)
+        resize(s.MainClientWidth, s.MainClientHeight);
     setAutoFillBackground(true);
 
     page = new QTextBrowser(this);
@@ -124,7 +125,7 @@ void TFrm_XT_Welcome::FillNavigationPage() {
         if (page.isEmpty())
             throw std::runtime_error("the navigation page template is missing");
         text = FillNavigationTokens(page, CheckNewVerState, figures,
-                                    AmountFormat{point_amt, comma_amt});
+                                    AmountFormat{Session().point_amt, Session().comma_amt});
     } catch (const std::exception& e) {
         text.clear();
         WriteErrorLog(QStringLiteral("Welcome_10000"), QString::fromUtf8(e.what()));

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/SelectBuilder.h"
+#include "app/SessionState.h"
 #include "data/Clt_DM2.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
@@ -108,14 +109,14 @@ int RunStartup(const QString& programFolder, const StartupSteps& steps) {
     try {
         if (steps.login)
             steps.login();
-        if (!LoginOk)
+        if (!Session().LoginOk)
             return 0;
 
         MemTable company;
         SelectIntoMemTable(QStringLiteral("xt_userinfo"), company, QString(),
                            QStringLiteral("userinfoid asc"), QStringLiteral("username"));
         const QString firstName = company.rowCount() > 0 ? company.text(0, "username") : QString();
-        if (CompanyPromptDue(OperatorRole, firstName) && steps.companyPrompt)
+        if (CompanyPromptDue(Session().OperatorRole, firstName) && steps.companyPrompt)
             steps.companyPrompt();
 
         if (steps.createMainWindow)

@@ -1,5 +1,6 @@
 #include "app/LunarCalendar.h"
 #include "app/Globals.h"
+#include "app/SessionState.h"
 #include "app/StatusTexts.h"
 
 #include <QFile>
@@ -186,18 +187,18 @@ TEST(StatusTexts, DatePanelForFixedDays) {
 }
 
 TEST(StatusTexts, CaptionOperatorFolderAndSite) {
-    const QString savedSoftName = SoftName;
-    SoftName.clear();
+    const QString savedSoftName = Session().SoftName;
+    EditSession().SoftName.clear();
     EXPECT_EQ(MainWindowCaption(), QStringLiteral("禾朗应收应付管理软件27.1"));
-    SoftName = QStringLiteral("我的应收应付");
+    EditSession().SoftName = QStringLiteral("我的应收应付");
     EXPECT_EQ(MainWindowCaption(), QStringLiteral("我的应收应付"));
-    SoftName = savedSoftName;
+    EditSession().SoftName = savedSoftName;
 
-    OperatorName = QStringLiteral("管理员");
-    OperatorRole = QStringLiteral("管理员权限");
+    EditSession().OperatorName = QStringLiteral("管理员");
+    EditSession().OperatorRole = QStringLiteral("管理员权限");
     EXPECT_EQ(StatusOperatorText(), QStringLiteral("管理员[管理员权限]"));
-    OperatorName = QStringLiteral("张三");
-    OperatorRole = QStringLiteral("其他权限");
+    EditSession().OperatorName = QStringLiteral("张三");
+    EditSession().OperatorRole = QStringLiteral("其他权限");
     EXPECT_EQ(StatusOperatorText(), QStringLiteral("张三[其他权限]"));
 
     ProgramFolder = QStringLiteral("/opt/arap");

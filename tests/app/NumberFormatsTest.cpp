@@ -1,6 +1,7 @@
 #include "app/NumberFormats.h"
 #include "app/CellColors.h"
 #include "app/Globals.h"
+#include "app/SessionState.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,13 @@ class NumberSettings : public ::testing::Test {
 protected:
     void TearDown() override { set(0, 0, 0, 0, 0, 0, 0); }
     static void set(int qty, int price, int amt, int ratio, int cq, int cp, int ca) {
-        point_qty = qty;
-        point_price = price;
-        point_amt = amt;
-        point_ratio = ratio;
-        comma_qty = cq;
-        comma_price = cp;
-        comma_amt = ca;
+        EditSession().point_qty = qty;
+        EditSession().point_price = price;
+        EditSession().point_amt = amt;
+        EditSession().point_ratio = ratio;
+        EditSession().comma_qty = cq;
+        EditSession().comma_price = cp;
+        EditSession().comma_amt = ca;
     }
 };
 } // namespace

@@ -66,7 +66,7 @@ TEST_F(PagedSelectTest, ModeOnePagesThroughTheOrderedResult) {
                  {0, 30, "单位001"}};
     for (const auto& p : pages) {
         const SelectTotals totals =
-            PagedSelect(t, 1, "aa_company a", "*", "companyid asc", p.page, "");
+            PagedSelect(t, 1, "aa_company a", "*", "companyid asc", p.page, 30, "");
         EXPECT_EQ(totals.recordTotal, 61) << p.page;
         EXPECT_EQ(totals.pageCount, 3) << p.page;
         EXPECT_EQ(RecordTotal, 61);
@@ -87,7 +87,7 @@ TEST_F(PagedSelectTest, CountsOfEachMode) {
     } cases[] = {{1, 30, 40, 2}, {0, 40, 40, 1}, {-1, 40, 0, 0}, {2, 40, 0, 0}};
     for (const auto& c : cases) {
         const SelectTotals totals = PagedSelect(t, c.mode, "aa_company a", "companyid,name",
-                                                "companyid desc", 1, "a.useflag=?", {0});
+                                                "companyid desc", 1, 30, "a.useflag=?", {0});
         EXPECT_EQ(t.rowCount(), c.rows) << c.mode;
         EXPECT_EQ(totals.recordTotal, c.records) << c.mode;
         EXPECT_EQ(totals.pageCount, c.pages) << c.mode;
@@ -98,7 +98,7 @@ TEST_F(PagedSelectTest, CountsOfEachMode) {
     // No matching row: both counts 0, the structure of the result is there.
     for (int mode : {0, 1}) {
         const SelectTotals totals = PagedSelect(t, mode, "aa_company a", "companyid,name",
-                                                "companyid", 1, "a.name=?", {"无此单位"});
+                                                "companyid", 1, 30, "a.name=?", {"无此单位"});
         EXPECT_EQ(totals.recordTotal, 0);
         EXPECT_EQ(totals.pageCount, 0);
         EXPECT_EQ(t.rowCount(), 0);
@@ -109,15 +109,16 @@ TEST_F(PagedSelectTest, CountsOfEachMode) {
 TEST_F(PagedSelectTest, AFailureIsLoggedWithThePageStatementAndNotRaised) {
     addPartners(3);
     MemTable t;
-    PagedSelect(t, 1, "aa_company a", "*", "companyid asc", 1, "");
+    PagedSelect(t, 1, "aa_company a", "*", "companyid asc", 1, 30, "");
     ASSERT_EQ(t.rowCount(), 3);
     // The count fails: counts 0, target closed.
-    SelectTotals totals = PagedSelect(t, 1, "aa_company a", "*", "companyid asc", 1, "nosuch=1");
+    SelectTotals totals =
+        PagedSelect(t, 1, "aa_company a", "*", "companyid asc", 1, 30, "nosuch=1");
     EXPECT_EQ(totals.recordTotal, 0);
     EXPECT_EQ(PageCount, 0);
     EXPECT_FALSE(t.isActive());
     // Only the page statement fails: the count stays.
-    totals = PagedSelect(t, 1, "aa_company a", "nosuch", "companyid asc", 1, "");
+    totals = PagedSelect(t, 1, "aa_company a", "nosuch", "companyid asc", 1, 30, "");
     EXPECT_EQ(totals.recordTotal, 3);
     EXPECT_EQ(totals.pageCount, 1);
     EXPECT_EQ(t.rowCount(), 0);

@@ -1,5 +1,6 @@
 #include "app/Rights.h"
 #include "app/Globals.h"
+#include "app/SessionState.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,8 @@ namespace {
 class RightsTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        OperatorRole.clear();
-        OperatorRights.clear();
+        EditSession().OperatorRole.clear();
+        EditSession().OperatorRights.clear();
     }
 };
 } // namespace
@@ -36,8 +37,8 @@ TEST_F(RightsTest, HasRightByRoleAndCodeList) {
         {"", "0103502", "0103502", true},
     };
     for (const auto& c : cases) {
-        OperatorRole = QString::fromUtf8(c.role);
-        OperatorRights = QString::fromUtf8(c.rights);
+        EditSession().OperatorRole = QString::fromUtf8(c.role);
+        EditSession().OperatorRights = QString::fromUtf8(c.rights);
         EXPECT_EQ(HasRight(QString::fromUtf8(c.code)), c.held)
             << c.role << " [" << c.rights << "] " << c.code;
     }

@@ -1,4 +1,5 @@
 #include "app/Globals.h"
+#include "app/SessionState.h"
 #include "app/Worker.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/Clt_UserInfo.h"
@@ -54,14 +55,14 @@ TEST_F(StartupLoginTest, TheFactoryAdministratorReachesTheCompanyPrompt) {
     EXPECT_EQ(RunStartup(dir.path(), steps), 0);
     EXPECT_TRUE(driver.finished());
     EXPECT_TRUE(shown.isEmpty());
-    EXPECT_TRUE(LoginOk);
-    EXPECT_EQ(OperatorName, "管理员");
-    EXPECT_EQ(OperatorRole, "管理员权限");
+    EXPECT_TRUE(Session().LoginOk);
+    EXPECT_EQ(Session().OperatorName, "管理员");
+    EXPECT_EQ(Session().OperatorRole, "管理员权限");
     EXPECT_EQ(promptCaption, "请填写您的公司或个人信息");
     EXPECT_EQ(promptExitButton, "下次再说(&C)");
     EXPECT_FALSE(promptHasCloseButton);
     EXPECT_TRUE(mainWindowAsked);
-    EXPECT_FALSE(LoginWindowFirstShow);
+    EXPECT_FALSE(Session().LoginWindowFirstShow);
     WaitForWorkers();
 }
 
@@ -85,7 +86,7 @@ TEST_F(StartupLoginTest, LeavingTheLoginEndsTheProgramSilently) {
     EXPECT_EQ(answers.texts, QStringList{"是否确定退出系统？"});
     EXPECT_EQ(answers.captions, QStringList{"询问"});
     EXPECT_TRUE(shown.isEmpty());
-    EXPECT_FALSE(LoginOk);
+    EXPECT_FALSE(Session().LoginOk);
     EXPECT_FALSE(prompted);
     EXPECT_FALSE(mainWindowAsked);
     WaitForWorkers();

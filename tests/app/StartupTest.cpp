@@ -1,5 +1,6 @@
 #include "tools/Startup.h"
 #include "app/Globals.h"
+#include "app/SessionState.h"
 #include "data/FactoryFolder.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/SingleInstance.h"
@@ -23,8 +24,8 @@ struct Recorder {
         s.showMessage = [this](const QString& t) { messages << t; };
         s.login = [this] {
             ++logins;
-            LoginOk = loginSucceeds;
-            OperatorRole = QStringLiteral("管理员权限");
+            EditSession().LoginOk = loginSucceeds;
+            EditSession().OperatorRole = QStringLiteral("管理员权限");
         };
         s.companyPrompt = [this] { ++prompts; };
         s.createMainWindow = [this] { ++mainWindows; };

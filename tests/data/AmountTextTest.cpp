@@ -68,18 +68,18 @@ TEST(AmountToCapitals, TableOfAmounts) {
 namespace {
 class AmountDigitTest : public ::testing::Test {
 protected:
-    void TearDown() override { AmountUnitText.clear(); }
-    static QStringList places(double amount) {
+    QString unit; ///< the amount unit setting
+    QStringList places(double amount) const {
         QStringList out;
         for (int p = 0; p <= 13; ++p)
-            out << GetAmountDigit(amount, p);
+            out << GetAmountDigit(amount, p, unit);
         return out;
     }
 };
 } // namespace
 
 TEST_F(AmountDigitTest, PlacesWithTheAmountUnit) {
-    AmountUnitText = QStringLiteral("￥");
+    unit = QStringLiteral("￥");
     const struct {
         double amount;
         QStringList places; // positions 0 to 13
@@ -96,8 +96,8 @@ TEST_F(AmountDigitTest, PlacesWithTheAmountUnit) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(places(c.amount), c.places) << c.amount;
-    EXPECT_EQ(GetAmountDigit(123.45, 14), QString());
-    EXPECT_EQ(GetAmountDigit(123.45, -1), QString());
+    EXPECT_EQ(GetAmountDigit(123.45, 14, unit), QString());
+    EXPECT_EQ(GetAmountDigit(123.45, -1, unit), QString());
 }
 
 TEST_F(AmountDigitTest, PlacesWithoutAndWithALongerUnit) {
@@ -105,8 +105,8 @@ TEST_F(AmountDigitTest, PlacesWithoutAndWithALongerUnit) {
               (QStringList{"5", "4", "3", "2", "1", "", "", "", "", "", "", "", "", ""}));
     EXPECT_EQ(places(-5),
               (QStringList{"0", "0", "5", "-", "", "", "", "", "", "", "", "", "", ""}));
-    AmountUnitText = QStringLiteral("RMB");
+    unit = QStringLiteral("RMB");
     EXPECT_EQ(places(-5),
               (QStringList{"0", "0", "5", "-", "B", "M", "R", "", "", "", "", "", "", ""}));
-    EXPECT_EQ(GetAmountDigit(123456789012.0, 13), QString("RMB1"));
+    EXPECT_EQ(GetAmountDigit(123456789012.0, 13, unit), QString("RMB1"));
 }

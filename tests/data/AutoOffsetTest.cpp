@@ -21,10 +21,6 @@ public:
         partner(1);
         partner(2);
     }
-    void TearDown() override {
-        AmountUnitText.clear();
-        LedgerTest::TearDown();
-    }
     /// The automatic lines citing a bill, oldest first.
     QList<Line> lines(const QString& table, const QString& owner, int saleId) {
         QList<Line> out;
@@ -219,8 +215,7 @@ TEST_F(AutoOffsetTest, PrepaymentsAndPartnerTotalsFollowTheOffsets) {
 TEST_F(AutoOffsetTest, LinesCarryTheDigitPlacesOfTheirAmount) {
     sale(10, 0, 1, 1234.5);
     charge(1, 0, 1, 5000);
-    AmountUnitText = "￥";
-    PostAutoOffset(*conn, {PrepaymentKind::Charge, 1, 10, 1234.5});
+    PostAutoOffset(*conn, {PrepaymentKind::Charge, 1, 10, 1234.5, "￥"});
     auto st = conn->prepare("select " + AmountDigitColumns.join(',') + " from ss_chargedetail");
     ASSERT_TRUE(st.step());
     const QStringList expected = {"0", "5", "4", "3", "2", "1", "￥", "", "", "", "", "", "", ""};
@@ -244,7 +239,7 @@ TEST_F(AutoOffsetTest, AFailedPostingReachesTheCallerAndRollsBackWhole) {
 }
 
 TEST(GetAmountDigit, PlacesWithTheAmountUnit) {
-    AmountUnitText = "￥";
+    QString unit = "￥";
     struct Case {
         double amount;
         QStringList places;
@@ -258,13 +253,13 @@ TEST(GetAmountDigit, PlacesWithTheAmountUnit) {
     };
     for (const Case& k : cases)
         for (int p = 0; p < 14; ++p)
-            EXPECT_EQ(GetAmountDigit(k.amount, p), k.places[p]) << k.amount << " @" << p;
-    EXPECT_EQ(GetAmountDigit(123.45, 14), "");
-    EXPECT_EQ(GetAmountDigit(123.45, -1), "");
-    AmountUnitText.clear();
-    EXPECT_EQ(GetAmountDigit(123.45, 5), "");
-    EXPECT_EQ(GetAmountDigit(-5, 3), "-");
-    EXPECT_EQ(GetAmountDigit(-5, 4), "");
+            EXPECT_EQ(GetAmountDigit(k.amount, p, unit), k.places[p]) << k.amount << " @" << p;
+    EXPECT_EQ(GetAmountDigit(123.45, 14, unit), "");
+    EXPECT_EQ(GetAmountDigit(123.45, -1, unit), "");
+    unit.clear();
+    EXPECT_EQ(GetAmountDigit(123.45, 5, unit), "");
+    EXPECT_EQ(GetAmountDigit(-5, 3, unit), "-");
+    EXPECT_EQ(GetAmountDigit(-5, 4, unit), "");
 }
 
 } // namespace

@@ -29,11 +29,11 @@ struct StoredCode {
 
 class BillNumberingTest : public LedgerTest {
 protected:
-    void TearDown() override {
-        twoyear = false;
-        OperatorDept.clear();
-        LedgerTest::TearDown();
-    }
+    /// The next code of `rule` with the two-digit-year setting and the operator's department
+    /// that the case has set.
+    QString next(int rule) { return MakeBillCode(*conn, rule, twoYear, dept); }
+    bool twoYear = false;
+    QString dept;
     void setRule(int id, const Rule& r) {
         conn->execute("update xt_billconfig set billmark=?,codetype=?,separator=?,startno=?,"
                       "dateseparator=?,notype=?,departmentlimit=?,tablename=? where billconfigid=?",
@@ -79,8 +79,8 @@ TEST_F(BillNumberingTest, EveryLayoutOfAnEmptyTable) {
         r.separator = k.separator;
         r.dateseparator = k.dateseparator;
         setRule(4, r);
-        twoyear = k.twoYear;
-        EXPECT_EQ(MakeBillCode(*conn, 4), k.expected) << k.codetype.toStdString();
+        twoYear = k.twoYear;
+        EXPECT_EQ(next(4), k.expected) << k.codetype.toStdString();
     }
 }
 
@@ -192,9 +192,9 @@ TEST_F(BillNumberingTest, NextSerialFromTheStoredCodes) {
         conn->execute("delete from ss_sale");
         setRule(4, k.rule);
         setDay(k.day);
-        twoyear = QString(k.what) == "two-digit year";
+        twoYear = QString(k.what) == "two-digit year";
         store(k.stored);
-        EXPECT_EQ(MakeBillCode(*conn, 4), k.expected);
+        EXPECT_EQ(next(4), k.expected);
     }
 }
 
@@ -203,15 +203,15 @@ TEST_F(BillNumberingTest, SerialsRunPerBillKindAndTable) {
     setRule(4, Rule{});
     setRule(5, Rule{});
     store({{0, "YS-20240305-0002"}, {1, "YS-20240305-0009"}});
-    EXPECT_EQ(MakeBillCode(*conn, 4), "YS-20240305-0003");
-    EXPECT_EQ(MakeBillCode(*conn, 5), "YS-20240305-0010");
+    EXPECT_EQ(next(4), "YS-20240305-0003");
+    EXPECT_EQ(next(5), "YS-20240305-0010");
     // Rules outside 4 to 9 count every row of their table.
     store({{0, "XZ-20240305-0004"}, {1, "XZ-20240305-0006"}}, "ss_badact");
     Rule writeOffs;
     writeOffs.mark = "XZ";
     writeOffs.table = "ss_badact";
     setRule(10, writeOffs);
-    EXPECT_EQ(MakeBillCode(*conn, 10), "XZ-20240305-0007");
+    EXPECT_EQ(next(10), "XZ-20240305-0007");
     // A master-record table is numbered in its tablecode column.
     conn->execute("insert into aa_goods(goodsid,tablecode) values(1,'CP0041')");
     Rule goods;
@@ -220,7 +220,7 @@ TEST_F(BillNumberingTest, SerialsRunPerBillKindAndTable) {
     goods.codetype = "自定义";
     goods.table = "aa_goods";
     setRule(1, goods);
-    EXPECT_EQ(MakeBillCode(*conn, 1), "CP0042");
+    EXPECT_EQ(next(1), "CP0042");
 }
 
 TEST_F(BillNumberingTest, DepartmentMark) {
@@ -244,9 +244,9 @@ TEST_F(BillNumberingTest, DepartmentMark) {
         r.dateseparator = k.dateseparator;
         r.departmentlimit = true;
         setRule(4, r);
-        OperatorDept = k.dept;
-        twoyear = k.twoYear;
-        EXPECT_EQ(MakeBillCode(*conn, 4), k.expected) << k.dept.toStdString();
+        dept = k.dept;
+        twoYear = k.twoYear;
+        EXPECT_EQ(next(4), k.expected) << k.dept.toStdString();
     }
     // Each department keeps its own daily serial.
     Rule r;
@@ -254,20 +254,20 @@ TEST_F(BillNumberingTest, DepartmentMark) {
     r.departmentlimit = true;
     setRule(4, r);
     store({{0, "XS-YS-2024-03-05-0003"}, {0, "ON-YS-2024-03-05-0009"}});
-    OperatorDept = "销售部";
-    twoyear = false;
-    EXPECT_EQ(MakeBillCode(*conn, 4), "XS-YS-2024-03-05-0004");
+    dept = "销售部";
+    twoYear = false;
+    EXPECT_EQ(next(4), "XS-YS-2024-03-05-0004");
 }
 
 TEST_F(BillNumberingTest, ARuleThatCannotNumberFails) {
-    EXPECT_THROW(MakeBillCode(*conn, 99), std::runtime_error);
+    EXPECT_THROW(next(99), std::runtime_error);
     for (const QString& table :
          {QString(), QString("no_such_table"), QString("ss_sale where 1=1; drop table ss_sale"),
           QString("xt_log")}) {
         Rule r;
         r.table = table;
         setRule(4, r);
-        EXPECT_THROW(MakeBillCode(*conn, 4), std::runtime_error) << table.toStdString();
+        EXPECT_THROW(next(4), std::runtime_error) << table.toStdString();
     }
     EXPECT_TRUE(conn->hasTable("ss_sale"));
 }
@@ -278,7 +278,7 @@ TEST_F(BillNumberingTest, FactoryRulesGiveTheirFirstCodes) {
                                 "FK-20261216-0001", "KP-20261216-0001", "SP-20261216-0001",
                                 "XZ-20261216-0001"};
     for (int id = 1; id <= 10; ++id)
-        EXPECT_EQ(MakeBillCode(*conn, id), expected[id - 1]) << id;
+        EXPECT_EQ(next(id), expected[id - 1]) << id;
 }
 
 TEST_F(BillNumberingTest, CodesStoredInTheirTransactionAreNeverIssuedTwice) {
@@ -292,7 +292,7 @@ TEST_F(BillNumberingTest, CodesStoredInTheirTransactionAreNeverIssuedTwice) {
                 db::Connection c(PoolDataDef);
                 for (int i = 0; i < kBillsEach; ++i) {
                     db::Transaction tx(c);
-                    const QString code = MakeBillCode(c, 4);
+                    const QString code = MakeBillCode(c, 4, false, QString());
                     c.execute("insert into ss_sale(saleid,billcode,billtype) values(?,?,0)",
                               {GetNextKey(c, "ss_sale"), code});
                     tx.commit();

@@ -1,5 +1,6 @@
 #include "data/ChangePacking.h"
 #include "app/Globals.h"
+#include "app/SessionState.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/Clock.h"
 
@@ -187,7 +188,7 @@ TEST(PackDetailChanges, RowNumbersRunAcrossBlocksAndStartAtZeroInEachPackage) {
 TEST(PackAttachmentRows, RowsOfExistingFilesNumberedOverTheRowsAdded) {
     QTemporaryDir dir;
     Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(10, 0, 0)));
-    OperatorId = 7;
+    EditSession().OperatorId = 7;
     MemTable a;
     a.setFields({{"filename", FT::Text},
                  {"filepath", FT::Text},

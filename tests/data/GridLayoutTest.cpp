@@ -1,9 +1,10 @@
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/ui/GridStyles.h"
 #include "data/GridColumnBuilder.h"
 #include "data/GridLayoutSource.h"
 #include "data/GridLayoutStore.h"
-#include "app/ui/GridStyles.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
@@ -47,20 +48,21 @@ class GridLayoutTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        OperatorId = 7;
-        point_qty = 3;
-        point_price = 4;
-        point_amt = 2;
-        comma_amt = 1;
-        point_ratio = 1;
+        SettingValues& settings = EditSession();
+        settings.point_qty = 3;
+        settings.point_price = 4;
+        settings.point_amt = 2;
+        settings.comma_amt = 1;
+        settings.point_ratio = 1;
         db::Connection grid(PoolGridDef);
         InsertGridLayoutSource(grid, QString::fromUtf8(kEveryKindLayout), "test.layout");
     }
     void TearDown() override {
-        point_qty = point_price = point_amt = comma_amt = point_ratio = 0;
-        OperatorId = 0;
+        EditSession() = SessionState{};
         ProgramFolderTest::TearDown();
     }
+    /// The logged-in operator's key that the layout routines are given.
+    int operatorId = 7;
     static QStringList captions(const MemTable& rows) {
         QStringList out;
         for (int r = 0; r < rows.rowCount(); ++r)
@@ -85,7 +87,7 @@ protected:
 } // namespace
 
 TEST_F(GridLayoutTest, FactoryLayoutSourcesAreCompiledIntoTheGridFile) {
-    const GridLayoutRows ledger = LoadGridLayout("应收应付汇总账统计");
+    const GridLayoutRows ledger = LoadGridLayout(operatorId, "应收应付汇总账统计");
     EXPECT_EQ(ledger.kind, FactoryLayoutKind);
     ASSERT_EQ(ledger.rows.rowCount(), 16); // the shown rows, in m_colno order
     EXPECT_EQ(ledger.rows.text(0, "s_truecolname"), "name");
@@ -93,7 +95,7 @@ TEST_F(GridLayoutTest, FactoryLayoutSourcesAreCompiledIntoTheGridFile) {
     EXPECT_EQ(ledger.rows.text(4, "s_bycolname"), "期初");
     EXPECT_EQ(ledger.rows.text(4, "d_groupfooterformat"), "应收");
     EXPECT_EQ(ledger.rows.integer(4, "d_footer"), -1);
-    EXPECT_EQ(LoadColumnList("应收应付汇总账统计").rows.rowCount(), 22);
+    EXPECT_EQ(LoadColumnList(operatorId, "应收应付汇总账统计").rows.rowCount(), 22);
 
     db::Connection grid(PoolGridDef);
     const std::pair<const char*, const char*> bad[] = {
@@ -114,7 +116,7 @@ TEST_F(GridLayoutTest, FactoryLayoutSourcesAreCompiledIntoTheGridFile) {
 }
 
 TEST_F(GridLayoutTest, LayoutOfEveryEditorKindAndFormatBuildsTheGrid) {
-    const GridLayoutRows layout = LoadGridLayout("测试表格");
+    const GridLayoutRows layout = LoadGridLayout(operatorId, "测试表格");
     ASSERT_EQ(layout.kind, FactoryLayoutKind);
     GridLayoutOptions options;
     options.footerSummaries = true;
@@ -207,7 +209,7 @@ TEST_F(GridLayoutTest, LayoutOfEveryEditorKindAndFormatBuildsTheGrid) {
 }
 
 TEST_F(GridLayoutTest, OperatorLayoutWinsUntilTheFactoryLayoutIsRestored) {
-    GridLayoutRows list = LoadColumnList("测试表格");
+    GridLayoutRows list = LoadColumnList(operatorId, "测试表格");
     ASSERT_EQ(list.kind, FactoryLayoutKind);
     ASSERT_EQ(list.rows.rowCount(), 21);
     EXPECT_EQ(list.rows.text(0, "m_colcaption"), "隐藏"); // hidden rows come first
@@ -216,11 +218,12 @@ TEST_F(GridLayoutTest, OperatorLayoutWinsUntilTheFactoryLayoutIsRestored) {
     list.rows.setValue(1, "m_colcaption", "单号 'A'");
     list.rows.setValue(1, "m_colno", 99);
     list.rows.setValue(1, "m_colwidth", 150);
-    ASSERT_EQ(SaveColumnList("测试表格", list.rows), "");
-    ASSERT_EQ(SaveColumnList("测试表格", list.rows), ""); // twice: the same rows, not twice
+    ASSERT_EQ(SaveColumnList(operatorId, "测试表格", list.rows), "");
+    ASSERT_EQ(SaveColumnList(operatorId, "测试表格", list.rows),
+              ""); // twice: the same rows, not twice
     EXPECT_EQ(operatorRows(7, "测试表格"), 21);
 
-    const GridLayoutRows mine = LoadGridLayout("测试表格");
+    const GridLayoutRows mine = LoadGridLayout(operatorId, "测试表格");
     EXPECT_EQ(mine.kind, CustomLayoutKind);
     ASSERT_EQ(mine.rows.rowCount(), 20);
     EXPECT_EQ(mine.rows.text(19, "m_colcaption"), "单号 'A'");
@@ -228,71 +231,74 @@ TEST_F(GridLayoutTest, OperatorLayoutWinsUntilTheFactoryLayoutIsRestored) {
     EXPECT_EQ(mine.rows.text(19, "d_colcaption"), "单据编号");
     EXPECT_EQ(mine.rows.integer(19, "d_readonly"), -1);
     EXPECT_TRUE(mine.rows.hasField("staffid"));
-    const GridLayoutRows reloaded = LoadColumnList("测试表格");
+    const GridLayoutRows reloaded = LoadColumnList(operatorId, "测试表格");
     EXPECT_EQ(reloaded.kind, CustomLayoutKind);
     EXPECT_EQ(reloaded.rows.fieldNames().first(), "stafflvcfgid");
 
     // Another operator still gets the factory layout.
-    OperatorId = 8;
-    EXPECT_EQ(LoadGridLayout("测试表格").kind, FactoryLayoutKind);
-    ASSERT_EQ(SaveColumnList("测试表格", LoadColumnList("测试表格").rows), "");
-    OperatorId = 7;
+    operatorId = 8;
+    EXPECT_EQ(LoadGridLayout(operatorId, "测试表格").kind, FactoryLayoutKind);
+    ASSERT_EQ(SaveColumnList(operatorId, "测试表格", LoadColumnList(operatorId, "测试表格").rows),
+              "");
+    operatorId = 7;
 
     // An operator layout with every column hidden counts as none for the grid, not the editor.
-    GridLayoutRows hidden = LoadColumnList("测试表格");
+    GridLayoutRows hidden = LoadColumnList(operatorId, "测试表格");
     for (int r = 0; r < hidden.rows.rowCount(); ++r)
         hidden.rows.setValue(r, "m_showflag", 0);
-    ASSERT_EQ(SaveColumnList("测试表格", hidden.rows), "");
-    EXPECT_EQ(LoadGridLayout("测试表格").kind, FactoryLayoutKind);
-    EXPECT_EQ(LoadGridLayout("测试表格").rows.rowCount(), 20);
-    EXPECT_EQ(LoadColumnList("测试表格").kind, CustomLayoutKind);
-    EXPECT_EQ(LoadFormFieldConfig("测试表格").rows.rowCount(), 21); // every factory row
+    ASSERT_EQ(SaveColumnList(operatorId, "测试表格", hidden.rows), "");
+    EXPECT_EQ(LoadGridLayout(operatorId, "测试表格").kind, FactoryLayoutKind);
+    EXPECT_EQ(LoadGridLayout(operatorId, "测试表格").rows.rowCount(), 20);
+    EXPECT_EQ(LoadColumnList(operatorId, "测试表格").kind, CustomLayoutKind);
+    EXPECT_EQ(LoadFormFieldConfig(operatorId, "测试表格").rows.rowCount(), 21); // every factory row
 
-    ASSERT_EQ(RestoreFactoryLayout("测试表格"), "");
+    ASSERT_EQ(RestoreFactoryLayout(operatorId, "测试表格"), "");
     EXPECT_EQ(operatorRows(7, "测试表格"), 0);
     EXPECT_EQ(operatorRows(8, "测试表格"), 21); // other operators keep theirs
-    EXPECT_EQ(LoadColumnList("测试表格").kind, FactoryLayoutKind);
-    EXPECT_EQ(RestoreFactoryLayout("测试表格"), ""); // nothing left to delete is no failure
+    EXPECT_EQ(LoadColumnList(operatorId, "测试表格").kind, FactoryLayoutKind);
+    EXPECT_EQ(RestoreFactoryLayout(operatorId, "测试表格"),
+              ""); // nothing left to delete is no failure
 }
 
 TEST_F(GridLayoutTest, AFailedSaveLeavesTheEarlierRows) {
-    GridLayoutRows list = LoadColumnList("测试表格");
-    ASSERT_EQ(SaveColumnList("测试表格", list.rows), "");
-    GridLayoutRows edited = LoadColumnList("测试表格");
+    GridLayoutRows list = LoadColumnList(operatorId, "测试表格");
+    ASSERT_EQ(SaveColumnList(operatorId, "测试表格", list.rows), "");
+    GridLayoutRows edited = LoadColumnList(operatorId, "测试表格");
     edited.rows.setValue(0, "m_colcaption", "改过");
     edited.rows.setValue(2, "m_colwidth", QVariant()); // a cleared width
-    EXPECT_EQ(SaveColumnList("测试表格", edited.rows), "保存失败！");
-    EXPECT_EQ(captions(LoadColumnList("测试表格").rows), captions(list.rows));
+    EXPECT_EQ(SaveColumnList(operatorId, "测试表格", edited.rows), "保存失败！");
+    EXPECT_EQ(captions(LoadColumnList(operatorId, "测试表格").rows), captions(list.rows));
     // A caption cleared to nothing is stored as the empty text.
     edited.rows.setValue(2, "m_colwidth", 60);
     edited.rows.setValue(0, "m_colcaption", QVariant());
-    ASSERT_EQ(SaveColumnList("测试表格", edited.rows), "");
-    EXPECT_EQ(LoadColumnList("测试表格").rows.value(0, "m_colcaption"), QVariant(QString("")));
+    ASSERT_EQ(SaveColumnList(operatorId, "测试表格", edited.rows), "");
+    EXPECT_EQ(LoadColumnList(operatorId, "测试表格").rows.value(0, "m_colcaption"),
+              QVariant(QString("")));
     // A list whose structure the operator table cannot take fails as a whole.
     MemTable odd = edited.rows;
     odd.addField("nosuch", MemTable::FieldType::Text);
-    EXPECT_EQ(SaveColumnList("测试表格", odd), "保存失败！");
+    EXPECT_EQ(SaveColumnList(operatorId, "测试表格", odd), "保存失败！");
     // An empty list removes the operator's rows of the grid.
     MemTable empty;
     empty.setFields(edited.rows.fields());
-    EXPECT_EQ(SaveColumnList("测试表格", empty), "");
+    EXPECT_EQ(SaveColumnList(operatorId, "测试表格", empty), "");
     EXPECT_EQ(operatorRows(7, "测试表格"), 0);
 }
 
 TEST_F(GridLayoutTest, UnreadableFilesFallBackQuietlyOrWithOneLogLine) {
     db::ConnectionDefs::add(PoolDataDef, folder() + "/nosuchdir/data.db");
-    const GridLayoutRows factory = LoadColumnList("测试表格");
+    const GridLayoutRows factory = LoadColumnList(operatorId, "测试表格");
     EXPECT_EQ(factory.kind, FactoryLayoutKind);
     EXPECT_EQ(factory.rows.rowCount(), 21);
     EXPECT_TRUE(errorLog().contains("[A_10000]"));
     EXPECT_TRUE(errorLog().contains("aa_stafflvcfg"));
 
     db::ConnectionDefs::add(PoolGridDef, folder() + "/nosuchdir/grid.db");
-    const GridLayoutRows none = LoadGridLayout("测试表格");
+    const GridLayoutRows none = LoadGridLayout(operatorId, "测试表格");
     EXPECT_EQ(none.kind, FactoryLayoutKind);
     EXPECT_FALSE(none.rows.isActive());
     EXPECT_EQ(errorLog().count("[A_10000]"), 2); // the factory read logs nothing of its own
-    EXPECT_EQ(RestoreFactoryLayout("测试表格"), "删除失败！");
+    EXPECT_EQ(RestoreFactoryLayout(operatorId, "测试表格"), "删除失败！");
     EXPECT_TRUE(errorLog().contains("[A_10003]"));
 }
 

@@ -1,12 +1,13 @@
 #include "data/LoginCheck.h"
 #include "app/Globals.h"
 #include "app/PasswordHash.h"
+#include "app/SessionState.h"
 #include "app/Worker.h"
 #include "platform/db/Database.h"
 #include "platform/secret/SecretStore.h"
-#include "tests/support/StaffPassword.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/StaffPassword.h"
 
 using namespace arap;
 
@@ -16,7 +17,7 @@ class LoginCheckTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        SalesmanName.clear();
+        EditSession().SalesmanName.clear();
     }
     /// A clerk who may log in, without administrator rights; `columns` overrides or adds.
     void addClerk(int id, const QString& name, const QVariantMap& columns = {}) {
@@ -93,19 +94,19 @@ TEST_F(LoginCheckTest, OnlyStaffInServiceAndAllowedToLogInAreFound) {
     addClerk(3, "离职", {{"useflag", 1}});
     addClerk(4, "不许登录", {{"loginflag", 0}});
     EXPECT_EQ(login("O'Brien", ""), "");
-    EXPECT_EQ(OperatorName, "O'Brien");
+    EXPECT_EQ(Session().OperatorName, "O'Brien");
     EXPECT_EQ(login("o'brien", ""), ""); // names compare as Access did, case ignored
     EXPECT_EQ(login("离职", ""), LoginRefusedText);
     EXPECT_EQ(login("不许登录", ""), LoginRefusedText);
     EXPECT_EQ(login("无此人", ""), LoginRefusedText);
-    EXPECT_EQ(OperatorName, "O'Brien"); // a refusal changes no global
+    EXPECT_EQ(Session().OperatorName, "O'Brien"); // a refusal changes no global
 }
 
 TEST_F(LoginCheckTest, OfTwoRowsWithOneNameTheFirstThatAcceptsThePasswordIsTheOperator) {
     addClerk(2, "同名", {{"loginpwd", "aaa"}});
     addClerk(3, "同名", {{"loginpwd", "bbb"}});
     EXPECT_EQ(login("同名", "bbb"), "");
-    EXPECT_EQ(OperatorId, 3);
+    EXPECT_EQ(Session().OperatorId, 3);
 }
 
 TEST_F(LoginCheckTest, TheRightsTextIsBuiltFromTheOperatorsRowsInCodeOrder) {
@@ -118,20 +119,20 @@ TEST_F(LoginCheckTest, TheRightsTextIsBuiltFromTheOperatorsRowsInCodeOrder) {
     c.execute("insert into xt_authoritydetail(authoritydetailid,staffid,tablecode) values "
               "(1,2,'0101203'),(2,2,'0103502'),(3,2,'0101202'),(4,1,'0109902')");
     EXPECT_EQ(login("会计", ""), "");
-    EXPECT_EQ(OperatorRole, "其他权限");
-    EXPECT_EQ(OperatorRights, "0101202-0101203-0103502");
-    EXPECT_EQ(OperatorId, 2);
-    EXPECT_EQ(OperatorDept, "财务部");
-    EXPECT_EQ(IdleMinutes, 15);
-    EXPECT_TRUE(PrintPreview);
-    EXPECT_TRUE(PrintAfterSave);
+    EXPECT_EQ(Session().OperatorRole, "其他权限");
+    EXPECT_EQ(Session().OperatorRights, "0101202-0101203-0103502");
+    EXPECT_EQ(Session().OperatorId, 2);
+    EXPECT_EQ(Session().OperatorDept, "财务部");
+    EXPECT_EQ(Session().IdleMinutes, 15);
+    EXPECT_TRUE(Session().PrintPreview);
+    EXPECT_TRUE(Session().PrintAfterSave);
 
     // The administrator's own rows are not read: an empty list and the administrator role.
     EXPECT_EQ(login("管理员", ""), "");
-    EXPECT_EQ(OperatorRole, "管理员权限");
-    EXPECT_EQ(OperatorRights, "");
-    EXPECT_EQ(OperatorDept, "");
-    EXPECT_FALSE(PrintAfterSave);
+    EXPECT_EQ(Session().OperatorRole, "管理员权限");
+    EXPECT_EQ(Session().OperatorRights, "");
+    EXPECT_EQ(Session().OperatorDept, "");
+    EXPECT_FALSE(Session().PrintAfterSave);
 }
 
 TEST_F(LoginCheckTest, NullsReadAsEmptyAndASalesmanStaysTheDefaultUntilTheNextSalesman) {
@@ -142,18 +143,18 @@ TEST_F(LoginCheckTest, NullsReadAsEmptyAndASalesmanStaysTheDefaultUntilTheNextSa
               {"printpreview", QVariant()},
               {"gly_flag", QVariant()}});
     EXPECT_EQ(login("业务甲", ""), "");
-    EXPECT_EQ(SalesmanName, "业务甲");
+    EXPECT_EQ(Session().SalesmanName, "业务甲");
     EXPECT_EQ(login("无值", ""), "");
-    EXPECT_EQ(OperatorDept, "");
-    EXPECT_EQ(IdleMinutes, 0);
-    EXPECT_FALSE(PrintPreview);
-    EXPECT_EQ(OperatorRole, "其他权限");
-    EXPECT_EQ(SalesmanName, "业务甲");
+    EXPECT_EQ(Session().OperatorDept, "");
+    EXPECT_EQ(Session().IdleMinutes, 0);
+    EXPECT_FALSE(Session().PrintPreview);
+    EXPECT_EQ(Session().OperatorRole, "其他权限");
+    EXPECT_EQ(Session().SalesmanName, "业务甲");
 }
 
 TEST_F(LoginCheckTest, AStaffRowWithoutAColumnEndsTheLoadingThereWithNothingOldLeft) {
-    OperatorRights = "0101202";
-    OperatorDept = "旧部门";
+    EditSession().OperatorRights = "0101202";
+    EditSession().OperatorDept = "旧部门";
     MemTable partial;
     partial.addField("name", MemTable::FieldType::Text);
     partial.addField("gly_flag", MemTable::FieldType::Integer);
@@ -161,43 +162,43 @@ TEST_F(LoginCheckTest, AStaffRowWithoutAColumnEndsTheLoadingThereWithNothingOldL
     partial.appendLoadedRow({"半行", 0, 9});
     MemTable rights;
     LoadOperator(partial, 0, rights);
-    EXPECT_EQ(OperatorName, "半行");
-    EXPECT_EQ(OperatorRole, "其他权限");
-    EXPECT_EQ(OperatorId, 9);
-    EXPECT_EQ(OperatorDept, "");
-    EXPECT_EQ(OperatorRights, "");
+    EXPECT_EQ(Session().OperatorName, "半行");
+    EXPECT_EQ(Session().OperatorRole, "其他权限");
+    EXPECT_EQ(Session().OperatorId, 9);
+    EXPECT_EQ(Session().OperatorDept, "");
+    EXPECT_EQ(Session().OperatorRights, "");
 }
 
 // The login runs on a worker while the windows read the operator globals on the GUI thread; a
 // leave-lock login stores the same operator again while other windows' workers may read them.
 TEST_F(LoginCheckTest, ALoginOnAWorkerChangesNoGlobalAndTheSameOperatorIsNotWrittenAgain) {
     addClerk(2, "出纳", {{"department_name", "财务部"}, {"ywy_flag", 1}});
-    OperatorName = "前任";
-    OperatorDept = "旧部门";
+    EditSession().OperatorName = "前任";
+    EditSession().OperatorDept = "旧部门";
     StartWorker([] {
         MemTable staff, rights;
         OperatorProfile profile;
         const QString message = RunLogin({"出纳", "", false, 2}, staff, rights, profile);
         RunOnMainThread([&] {
             EXPECT_EQ(message, "");
-            EXPECT_EQ(OperatorName, "前任");
-            EXPECT_EQ(OperatorDept, "旧部门");
-            EXPECT_EQ(SalesmanName, "");
+            EXPECT_EQ(Session().OperatorName, "前任");
+            EXPECT_EQ(Session().OperatorDept, "旧部门");
+            EXPECT_EQ(Session().SalesmanName, "");
             ApplyOperator(profile);
         });
     });
     WaitForWorkers();
-    EXPECT_EQ(OperatorName, "出纳");
-    EXPECT_EQ(OperatorDept, "财务部");
-    EXPECT_EQ(SalesmanName, "出纳");
+    EXPECT_EQ(Session().OperatorName, "出纳");
+    EXPECT_EQ(Session().OperatorDept, "财务部");
+    EXPECT_EQ(Session().SalesmanName, "出纳");
 
-    const QChar* name = OperatorName.constData();
-    const QChar* dept = OperatorDept.constData();
-    const QChar* role = OperatorRole.constData();
+    const QChar* name = Session().OperatorName.constData();
+    const QChar* dept = Session().OperatorDept.constData();
+    const QChar* role = Session().OperatorRole.constData();
     EXPECT_EQ(login("出纳", "", false, 3), "");
-    EXPECT_EQ(OperatorName.constData(), name);
-    EXPECT_EQ(OperatorDept.constData(), dept);
-    EXPECT_EQ(OperatorRole.constData(), role);
+    EXPECT_EQ(Session().OperatorName.constData(), name);
+    EXPECT_EQ(Session().OperatorDept.constData(), dept);
+    EXPECT_EQ(Session().OperatorRole.constData(), role);
 }
 
 TEST_F(LoginCheckTest, TheRememberedLoginKeepsOneRowAndIsClearedWhenUnticked) {
@@ -262,7 +263,7 @@ TEST_F(LoginCheckTest, AFailedInsertOfTheRememberedLoginIsLoggedAndTheLoginCompl
     c.execute("create trigger refuse before insert on xt_userloginpwd "
               "begin select raise(abort,'写入被拒绝'); end");
     EXPECT_EQ(login("管理员", "", true), "");
-    EXPECT_EQ(OperatorName, "管理员");
+    EXPECT_EQ(Session().OperatorName, "管理员");
     EXPECT_TRUE(rememberedRows().isEmpty());
     const QStringList log = test::ErrorLogLines();
     ASSERT_EQ(log.size(), 1);
@@ -277,7 +278,7 @@ TEST_F(LoginCheckTest, AFailedHashReplacementIsLoggedAndTheLoginStillCompletes) 
     c.execute("create trigger refuse before update on aa_staff "
               "begin select raise(abort,'只读'); end");
     EXPECT_EQ(login("管理员", "plain"), "");
-    EXPECT_EQ(OperatorName, "管理员");
+    EXPECT_EQ(Session().OperatorName, "管理员");
     EXPECT_EQ(test::AdminPassword(), QVariant(QString("plain")));
     const QStringList log = test::ErrorLogLines();
     ASSERT_EQ(log.size(), 1);

@@ -1,3 +1,4 @@
+#include "app/SessionState.h"
 #include "data/SaveRecordByJson.h"
 #include "tests/data/SaveEngineFixture.h"
 
@@ -275,7 +276,7 @@ TEST_F(SaveFailureTest, MasterRecordConditionMustBeColumnValuePairs) {
 TEST_F(SaveFailureTest, QuotesSemicolonsDashesAndChineseRoundTripUnchanged) {
     const QStringList texts{"it's",           "a;b",     "--x",         "'; drop table ss_sale; --",
                             "中文“引号”；——", "a\"b\\c", "x' or '1'='1"};
-    OperatorName = "O'Brien; --";
+    EditSession().OperatorName = "O'Brien; --";
     for (int i = 0; i < texts.size(); ++i) {
         SCOPED_TRACE(texts[i].toStdString());
         const QString& t = texts[i];

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/Globals.h"
+#include "app/SessionState.h"
 #include "data/SaveRecordByJson.h"
 #include "data/SaveRequest.h"
 #include "platform/db/Database.h"
@@ -21,8 +22,23 @@ class SaveEngineTest : public ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        OperatorName = QStringLiteral("管理员");
-        OperatorId = 1;
+        EditSession().OperatorName = QStringLiteral("管理员");
+        EditSession().OperatorId = 1;
+    }
+
+    /// The engine as a window calls it: the operator and the settings come from a snapshot of
+    /// the session state taken when the save starts, `options` gives the rest.
+    static SaveResult SaveRecordByJson(const QJsonObject& package, SaveRecordOptions options = {}) {
+        const SaveRecordOptions session = SaveRecordOptions::ForSession(SessionSnapshot());
+        options.OperatorName = session.OperatorName;
+        options.OperatorDept = session.OperatorDept;
+        options.twoyear = session.twoyear;
+        options.AmountUnitText = session.AmountUnitText;
+        return arap::SaveRecordByJson(package, options);
+    }
+    /// A typed request saved the same way.
+    static SaveResult SaveRecord(const SaveRequest& request, SaveRecordOptions options = {}) {
+        return SaveRecordByJson(request.toPackage(), std::move(options));
     }
 
     std::unique_ptr<db::Connection> open() const {

@@ -2,6 +2,7 @@
 
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
+#include "app/SessionState.h"
 #include "app/Worker.h"
 #include "platform/db/Database.h"
 #include "tests/support/ErrorLogText.h"
@@ -19,26 +20,26 @@ namespace {
 QString Current(const QString& key) {
     const auto flag = [](bool b) { return QString(b ? "true" : "false"); };
     const QHash<QString, std::function<QString()>> holders{
-        {"pagesize", [] { return QString::number(PageSize); }},
-        {"softname", [] { return SoftName; }},
-        {"amtminus", [&] { return flag(amtminus); }},
-        {"amtunit", [] { return AmountUnitText; }},
-        {"printfixed", [&] { return flag(printfixed); }},
-        {"lower2upper", [&] { return flag(lower2upper); }},
-        {"editbillcode", [&] { return flag(editbillcode); }},
-        {"editbilldate", [&] { return flag(editbilldate); }},
-        {"ysdfpfs", [] { return QString::number(ysdfpfs); }},
-        {"yfdfpfs", [] { return QString::number(yfdfpfs); }},
-        {"ysahead", [] { return QString::number(ysahead); }},
-        {"point_qty", [] { return QString::number(point_qty); }},
-        {"point_price", [] { return QString::number(point_price); }},
-        {"point_amt", [] { return QString::number(point_amt); }},
-        {"point_ratio", [] { return QString::number(point_ratio); }},
-        {"comma_qty", [] { return QString::number(comma_qty); }},
-        {"comma_price", [] { return QString::number(comma_price); }},
-        {"comma_amt", [] { return QString::number(comma_amt); }},
-        {"handselbill", [&] { return flag(handselbill); }},
-        {"twoyear", [&] { return flag(twoyear); }},
+        {"pagesize", [] { return QString::number(Session().PageSize); }},
+        {"softname", [] { return Session().SoftName; }},
+        {"amtminus", [&] { return flag(Session().amtminus); }},
+        {"amtunit", [] { return Session().AmountUnitText; }},
+        {"printfixed", [&] { return flag(Session().printfixed); }},
+        {"lower2upper", [&] { return flag(Session().lower2upper); }},
+        {"editbillcode", [&] { return flag(Session().editbillcode); }},
+        {"editbilldate", [&] { return flag(Session().editbilldate); }},
+        {"ysdfpfs", [] { return QString::number(Session().ysdfpfs); }},
+        {"yfdfpfs", [] { return QString::number(Session().yfdfpfs); }},
+        {"ysahead", [] { return QString::number(Session().ysahead); }},
+        {"point_qty", [] { return QString::number(Session().point_qty); }},
+        {"point_price", [] { return QString::number(Session().point_price); }},
+        {"point_amt", [] { return QString::number(Session().point_amt); }},
+        {"point_ratio", [] { return QString::number(Session().point_ratio); }},
+        {"comma_qty", [] { return QString::number(Session().comma_qty); }},
+        {"comma_price", [] { return QString::number(Session().comma_price); }},
+        {"comma_amt", [] { return QString::number(Session().comma_amt); }},
+        {"handselbill", [&] { return flag(Session().handselbill); }},
+        {"twoyear", [&] { return flag(Session().twoyear); }},
         {"desk_grid_title_fontsize", [] { return QString::number(Clt_DM1->GridTitleFontSize); }},
         {"desk_grid_data_fontsize", [] { return QString::number(Clt_DM1->GridDataFontSize); }},
     };
@@ -124,7 +125,7 @@ TEST_F(SystemSettingsTest, FactoryRowsCoverEveryKeyTheLoaderReads) {
     };
     for (const auto& [key, value] : factory)
         EXPECT_EQ(Current(key), value) << key.toStdString();
-    EXPECT_EQ(CompanyName, QString("禾朗应收应付管理软件用户"));
+    EXPECT_EQ(Session().CompanyName, QString("禾朗应收应付管理软件用户"));
 }
 
 TEST_F(SystemSettingsTest, WithoutSettingRowsEveryHolderKeepsItsStartValue) {
@@ -136,7 +137,7 @@ TEST_F(SystemSettingsTest, WithoutSettingRowsEveryHolderKeepsItsStartValue) {
     LoadSystemSettings();
     for (const auto& [key, value] : kStartValues)
         EXPECT_EQ(Current(key), value) << key.toStdString();
-    EXPECT_EQ(CompanyName, QString("甲公司"));
+    EXPECT_EQ(Session().CompanyName, QString("甲公司"));
 }
 
 // ----- one load over a set of rows, then the holders it must show -----
@@ -224,30 +225,30 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SystemSettingsTest, AKeyWithoutARowKeepsThePreviousLoadsValueButTheCompanyIsReread) {
     replaceSettings({{11, "pagesize", "50"}});
     LoadSystemSettings();
-    ASSERT_EQ(PageSize, 50);
+    ASSERT_EQ(Session().PageSize, 50);
     replaceSettings({});
     exec("delete from xt_userinfo");
     LoadSystemSettings();
-    EXPECT_EQ(PageSize, 50);
-    EXPECT_EQ(CompanyName, QString()); // no company row: empty, and no failure
+    EXPECT_EQ(Session().PageSize, 50);
+    EXPECT_EQ(Session().CompanyName, QString()); // no company row: empty, and no failure
 }
 
 TEST_F(SystemSettingsTest, TheCompanyRowWithTheHighestKeyIsRead) {
     exec("insert into xt_userinfo(userinfoid,username,linkman,phone) values(2,'乙公司','张三',"
          "'010-1234')");
     LoadSystemSettings();
-    EXPECT_EQ(CompanyName, QString("乙公司"));
-    EXPECT_EQ(CompanyContact, QString("张三"));
-    EXPECT_EQ(CompanyPhone, QString("010-1234"));
-    EXPECT_EQ(CompanyFax, QString()); // NULL reads as empty
+    EXPECT_EQ(Session().CompanyName, QString("乙公司"));
+    EXPECT_EQ(Session().CompanyContact, QString("张三"));
+    EXPECT_EQ(Session().CompanyPhone, QString("010-1234"));
+    EXPECT_EQ(Session().CompanyFax, QString()); // NULL reads as empty
 }
 
 TEST_F(SystemSettingsTest, AFailedSettingsQueryChangesNoSettingAndTheCompanyIsStillRead) {
     exec("alter table xt_accountset rename to xt_accountset_gone");
     exec("update xt_userinfo set username='丙公司'");
     ASSERT_NO_THROW(LoadSystemSettings());
-    EXPECT_EQ(PageSize, 30);
-    EXPECT_EQ(CompanyName, QString("丙公司"));
+    EXPECT_EQ(Session().PageSize, 30);
+    EXPECT_EQ(Session().CompanyName, QString("丙公司"));
     EXPECT_EQ(test::ErrorLogText(Clock::today()).count("[A_10000] [0_-1_0] "), 1);
     EXPECT_TRUE(test::ErrorLogText(Clock::today())
                     .contains("xt_accountset a where typeflag=0 order by accountsetid desc)"));
@@ -255,12 +256,12 @@ TEST_F(SystemSettingsTest, AFailedSettingsQueryChangesNoSettingAndTheCompanyIsSt
 
 TEST_F(SystemSettingsTest, AnUnreadableCompanyRecordFailsTheLoadAfterTheSettings) {
     LoadSystemSettings();
-    const QString before = CompanyName;
+    const QString before = Session().CompanyName;
     replaceSettings({{11, "pagesize", "45"}});
     exec("drop table xt_userinfo");
     EXPECT_THROW(LoadSystemSettings(), std::runtime_error);
-    EXPECT_EQ(PageSize, 45);
-    EXPECT_EQ(CompanyName, before);
+    EXPECT_EQ(Session().PageSize, 45);
+    EXPECT_EQ(Session().CompanyName, before);
     EXPECT_TRUE(test::ErrorLogText(Clock::today()).contains("[A_10000]"));
 }
 
@@ -270,26 +271,26 @@ TEST_F(SystemSettingsTest, AnUnreadableCompanyRecordFailsTheLoadAfterTheSettings
 TEST_F(SystemSettingsTest, AReadOnAWorkerChangesNothingAndAnUnchangedValueIsNotWrittenAgain) {
     replaceSettings({{11, "pagesize", "50"}, {12, "softname", "我的账本"}});
     exec("update xt_userinfo set username='丁公司'");
-    const QString companyBefore = CompanyName;
+    const QString companyBefore = Session().CompanyName;
     StartWorker([&] {
         const SystemSettingRows read = ReadSystemSettings();
         RunOnMainThread([&] {
-            EXPECT_EQ(PageSize, 30);
-            EXPECT_EQ(SoftName, QString());
-            EXPECT_EQ(CompanyName, companyBefore);
+            EXPECT_EQ(Session().PageSize, 30);
+            EXPECT_EQ(Session().SoftName, QString());
+            EXPECT_EQ(Session().CompanyName, companyBefore);
             ApplySystemSettings(read);
         });
     });
     WaitForWorkers();
-    EXPECT_EQ(PageSize, 50);
-    EXPECT_EQ(SoftName, QString("我的账本"));
-    EXPECT_EQ(CompanyName, QString("丁公司"));
+    EXPECT_EQ(Session().PageSize, 50);
+    EXPECT_EQ(Session().SoftName, QString("我的账本"));
+    EXPECT_EQ(Session().CompanyName, QString("丁公司"));
 
-    const QChar* softName = SoftName.constData();
-    const QChar* company = CompanyName.constData();
+    const QChar* softName = Session().SoftName.constData();
+    const QChar* company = Session().CompanyName.constData();
     LoadSystemSettings();
-    EXPECT_EQ(SoftName.constData(), softName);
-    EXPECT_EQ(CompanyName.constData(), company);
+    EXPECT_EQ(Session().SoftName.constData(), softName);
+    EXPECT_EQ(Session().CompanyName.constData(), company);
 }
 
 // ----- new-bill defaults -----
@@ -300,13 +301,15 @@ class NewBillDefaultsTest : public SystemSettingsTest {
 protected:
     void SetUp() override {
         SystemSettingsTest::SetUp();
-        OperatorName = "操作员";
+        EditSession().OperatorName = "操作员";
         for (QString* g : globals())
             g->clear();
     }
     static QVector<QString*> globals() {
-        return {&DefaultChargeItem, &DefaultChargeType, &DefaultChargeAccount, &DefaultInvoiceType,
-                &DefaultBadCause,   &DefaultReviewer,   &DefaultAccountant,    &DefaultHandler};
+        SessionState& s = EditSession();
+        return {&s.DefaultChargeItem,  &s.DefaultChargeType, &s.DefaultChargeAccount,
+                &s.DefaultInvoiceType, &s.DefaultBadCause,   &s.DefaultReviewer,
+                &s.DefaultAccountant,  &s.DefaultHandler};
     }
     QStringList values() const {
         QStringList out;
@@ -354,7 +357,7 @@ TEST_F(NewBillDefaultsTest, AReadOnAWorkerChangesNothingAndTheHandlerFallsBackWh
         RunOnMainThread([&] {
             EXPECT_EQ(values(), QStringList({"", "", "", "", "", "", "", ""}));
             // The operator may change between the read and the store: the store's one counts.
-            OperatorName = "接班人";
+            EditSession().OperatorName = "接班人";
             ApplyNewBillDefaults(read);
         });
     });
@@ -374,13 +377,13 @@ TEST_F(NewBillDefaultsTest, SeveralDefaultsTakeTheFirstNameAndAmbiguousRolesFall
     staff("周会计", "kj_flag", 1); // has left
     staff("赵经办", "jbr_flag", 0);
     staff("钱经办", "jbr_flag", 0);
-    DefaultChargeType = "旧值";
+    EditSession().DefaultChargeType = "旧值";
     LoadNewBillDefaults();
-    EXPECT_EQ(DefaultChargeItem, QString("甲项目"));
-    EXPECT_EQ(DefaultChargeType, QString()); // an empty result replaces the earlier value
-    EXPECT_EQ(DefaultReviewer, QString());
-    EXPECT_EQ(DefaultAccountant, QString("李会计"));
-    EXPECT_EQ(DefaultHandler, QString("操作员"));
+    EXPECT_EQ(Session().DefaultChargeItem, QString("甲项目"));
+    EXPECT_EQ(Session().DefaultChargeType, QString()); // an empty result replaces the earlier value
+    EXPECT_EQ(Session().DefaultReviewer, QString());
+    EXPECT_EQ(Session().DefaultAccountant, QString("李会计"));
+    EXPECT_EQ(Session().DefaultHandler, QString("操作员"));
 }
 
 TEST_F(NewBillDefaultsTest, NoDefaultsAtAllLeaveEmptyNamesAndTheOperatorAsHandler) {

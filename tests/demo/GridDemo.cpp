@@ -1,8 +1,10 @@
 // Shows the grid and the grid column editor on screen for looking at them (screenshots):
-//   grid_demo ledger | grouped | enter | editor | empty  ("enter": after Enter on a row's last cell)
+//   grid_demo ledger | grouped | enter | editor | empty  ("enter": after Enter on a row's last
+//   cell)
 // Builds a factory program folder in a temporary directory first.
 #include "app/CellColors.h"
 #include "app/Globals.h"
+#include "app/SessionState.h"
 #include "app/ui/GridStyles.h"
 #include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
@@ -80,10 +82,10 @@ int main(int argc, char** argv) {
         return 1;
     InitProgramGlobals(dir.path());
     TClt_DM1 dm;
-    OperatorId = 1;
-    OperatorRole = QStringLiteral("管理员权限");
-    point_amt = 2;
-    comma_amt = 1;
+    EditSession().OperatorId = 1;
+    EditSession().OperatorRole = QStringLiteral("管理员权限");
+    EditSession().point_amt = 2;
+    EditSession().comma_amt = 1;
 
     if (mode == "editor" || mode == "empty") {
         TFrm_Clt_GridCfg editor;
@@ -106,7 +108,7 @@ int main(int argc, char** argv) {
     options.groupSummaries = mode == "grouped";
     options.bands = true;
     QVector<GridColumnSpec> columns =
-        BuildGridColumns(LoadGridLayout("应收应付汇总账统计").rows, options);
+        BuildGridColumns(LoadGridLayout(Session().OperatorId, "应收应付汇总账统计").rows, options);
     for (GridColumnSpec& c : columns)
         if (c.band.isEmpty())
             c.band = QStringLiteral("往来单位");

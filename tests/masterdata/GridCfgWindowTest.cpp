@@ -1,4 +1,5 @@
 #include "app/Globals.h"
+#include "app/SessionState.h"
 #include "data/GridLayoutSource.h"
 #include "masterdata/Clt_GridCfg.h"
 #include "platform/db/Database.h"
@@ -32,7 +33,7 @@ class GridCfgWindowTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        OperatorId = 1;
+        EditSession().OperatorId = 1;
         db::Connection grid(PoolGridDef);
         InsertGridLayoutSource(grid, QString::fromUtf8(R"(
 grid = 往来单位目录主项
@@ -44,7 +45,7 @@ m_colno | m_showflag | m_colcaption | m_colwidth | s_truecolname
                                "test.layout");
     }
     void TearDown() override {
-        OperatorId = 0;
+        EditSession().OperatorId = 0;
         ProgramFolderTest::TearDown();
     }
     /// Shows the editor for a grid and waits for its first load.

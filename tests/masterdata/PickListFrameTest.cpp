@@ -1,4 +1,5 @@
 #include "app/Globals.h"
+#include "app/SessionState.h"
 #include "masterdata/AA_OneQuery.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "platform/db/Database.h"
@@ -110,8 +111,8 @@ class PickListFrameTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         test::ProgramFolderTest::SetUp();
-        OperatorRole = "管理员权限";
-        OperatorRights.clear();
+        EditSession().OperatorRole = "管理员权限";
+        EditSession().OperatorRights.clear();
         db::Connection c(PoolDataDef);
         db::Transaction tx(c);
         // Customers 甲 and 乙 (乙 with credit days 30, discount 0.95), a supplier, a disabled
@@ -247,7 +248,7 @@ TEST_F(PickListFrameTest, TypedSearchAndEscape) {
 }
 
 TEST_F(PickListFrameTest, StaffPickedByMouseWithPaging) {
-    PageSize = 30;
+    EditSession().PageSize = 30;
     BillWindow w;
     TFrm_AA_TwoQuery* f = w.Frm_AA_TwoQuery1;
     QTest::mouseClick(w.Box_YWY, Qt::LeftButton);
@@ -355,8 +356,8 @@ TEST_F(PickListFrameTest, AddNewChecksItsRight) {
         r.appendToList(saved);
         return true;
     };
-    OperatorRole = "其他权限";
-    OperatorRights = "0100303-0100803";
+    EditSession().OperatorRole = "其他权限";
+    EditSession().OperatorRights = "0100303-0100803";
     w.Box_Company->showPopup();
     w.settle();
     test::Part<QLineEdit>(f, "Edit1")->setText("戊");
@@ -366,7 +367,7 @@ TEST_F(PickListFrameTest, AddNewChecksItsRight) {
                                "基础数据->员工资料->往来单位目录中添加【新增】权限！"));
     EXPECT_TRUE(requests.empty());
 
-    OperatorRights = "0100303-0100503";
+    EditSession().OperatorRights = "0100303-0100503";
     w.Box_Company->showPopup();
     w.settle();
     test::Part<QLineEdit>(f, "Edit1")->setText("戊");
@@ -409,8 +410,8 @@ TEST_F(PickListFrameTest, OperatorListsAndProductColumns) {
               GridEditorKind::CheckBox);
     EXPECT_EQ(w.listed(f), QStringList{"管理员"});
 
-    point_price = 2;
-    comma_price = 1;
+    EditSession().point_price = 2;
+    EditSession().comma_price = 1;
     w.billSide = 1;
     s.tableName = "aa_goods";
     s.keyFieldName = "goodsid";
@@ -423,8 +424,8 @@ TEST_F(PickListFrameTest, OperatorListsAndProductColumns) {
     EXPECT_EQ(test::Part<DataGrid>(f, "cxGrid1")->columns().back().field, QString("pprice"));
     EXPECT_EQ(test::Part<DataGrid>(f, "cxGrid1")->columns().back().displayFormat,
               QString("#,##0.00"));
-    point_price = 0;
-    comma_price = 0;
+    EditSession().point_price = 0;
+    EditSession().comma_price = 0;
 
     // Prices: a zero price is gray, another one takes the colour of prices; names stay plain.
     struct {

@@ -1,4 +1,5 @@
 #include "app/Globals.h"
+#include "app/SessionState.h"
 #include "app/Worker.h"
 #include "data/CompanyInfo.h"
 #include "platform/db/Database.h"
@@ -86,7 +87,7 @@ TEST_F(CompanyWindowTest, AsTheStartUpPromptASaveClosesWithoutAMessage) {
     EXPECT_EQ(window.IsSaved, 1);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(storedRecord().first(), "星河贸易");
-    EXPECT_FALSE(CompanyWindowFirstShow);
+    EXPECT_FALSE(Session().CompanyWindowFirstShow);
 }
 
 TEST_F(CompanyWindowTest, AnEmptyTableGetsItsFirstRecordAndASecondInsertIsRefused) {

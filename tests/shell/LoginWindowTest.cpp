@@ -1,5 +1,6 @@
 #include "app/Globals.h"
 #include "app/PasswordHash.h"
+#include "app/SessionState.h"
 #include "app/Worker.h"
 #include "app/ui/DialogSetup.h"
 #include "data/LoginCheck.h"
@@ -66,14 +67,14 @@ TEST_F(LoginWindowTest, AWrongPasswordIsRefusedAndTheRightOneLogsIn) {
     EXPECT_TRUE(login.window.isVisible());
     EXPECT_EQ(test::Part<QLineEdit>(login.window, "MaskEdit1")->text(),
               "不对"); // what was typed stays
-    EXPECT_FALSE(LoginOk);
+    EXPECT_FALSE(Session().LoginOk);
 
     login.logIn(QString(), "秘密");
     EXPECT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(LoginOk);
+    EXPECT_TRUE(Session().LoginOk);
     EXPECT_FALSE(login.window.isVisible());
     EXPECT_EQ(login.window.result(), QDialog::Accepted);
-    EXPECT_EQ(OperatorName, "管理员");
+    EXPECT_EQ(Session().OperatorName, "管理员");
 }
 
 TEST_F(LoginWindowTest, AnEmptyOperatorBoxIsRefusedWithoutAWorker) {
@@ -104,7 +105,7 @@ TEST_F(LoginWindowTest, ARememberedLoginIsFilledInAndTheFocusWaitsOnTheLoginButt
 }
 
 TEST_F(LoginWindowTest, LeaveLockAsksForTheCurrentOperatorsPasswordOnly) {
-    OperatorName = "管理员";
+    EditSession().OperatorName = "管理员";
     test::SetAdminPassword(HashPassword("锁"));
     ShownLogin lock(3);
     EXPECT_EQ(lock.window.windowTitle(), "离开锁定");
@@ -115,7 +116,7 @@ TEST_F(LoginWindowTest, LeaveLockAsksForTheCurrentOperatorsPasswordOnly) {
     test::Part<QLineEdit>(lock.window, "MaskEdit1")->setText("锁匙");
     EXPECT_EQ(test::Part<QLineEdit>(lock.window, "MaskEdit1")->displayText(), "**");
     lock.logIn(QString(), "锁");
-    EXPECT_TRUE(LoginOk);
+    EXPECT_TRUE(Session().LoginOk);
 }
 
 TEST_F(LoginWindowTest, TheExitQuestionFollowsTheMode) {
@@ -136,7 +137,7 @@ TEST_F(LoginWindowTest, TheExitQuestionFollowsTheMode) {
         EXPECT_FALSE(login.window.isVisible()) << k.mode;
         EXPECT_EQ(boxes.texts, QStringList(2, k.question)) << k.mode;
         EXPECT_EQ(login.window.ExitChosen, k.exitChosen) << k.mode;
-        EXPECT_FALSE(LoginOk);
+        EXPECT_FALSE(Session().LoginOk);
     }
 }
 
@@ -149,7 +150,7 @@ TEST_F(LoginWindowTest, EnterLeadsFromTheOperatorBoxToThePasswordAndThenLogsIn) 
     QTest::keyClick(test::Part<QLineEdit>(login.window, "MaskEdit1"), Qt::Key_Return);
     EXPECT_TRUE(test::ProcessUntil([&] { return !login.window.isVisible(); }));
     WaitForWorkers();
-    EXPECT_TRUE(LoginOk);
+    EXPECT_TRUE(Session().LoginOk);
 }
 
 TEST_F(LoginWindowTest, DownOpensThePickListOfOperatorsAndEnterTakesTheName) {
@@ -205,10 +206,10 @@ TEST_F(LoginWindowTest, TheManualLinkShowsWhenAManualIsInTheProgramFolder) {
 }
 
 TEST_F(LoginWindowTest, InLockAndChangeOperatorModesTheBoxesBelongToTheLoginWindow) {
-    OperatorName = "管理员";
+    EditSession().OperatorName = "管理员";
     test::SetAdminPassword(HashPassword("锁"));
-    const bool firstShow = LoginWindowFirstShow;
-    LoginWindowFirstShow = false; // later logins are owned by the main window
+    const bool firstShow = Session().LoginWindowFirstShow;
+    EditSession().LoginWindowFirstShow = false; // later logins are owned by the main window
     QWidget mainWindow;
     mainWindow.setGeometry(0, 0, 1200, 800);
     mainWindow.show();
@@ -228,7 +229,7 @@ TEST_F(LoginWindowTest, InLockAndChangeOperatorModesTheBoxesBelongToTheLoginWind
             EXPECT_EQ(parent, &login) << mode;
         EXPECT_EQ(login.parentWidget(), &mainWindow) << mode;
     }
-    LoginWindowFirstShow = firstShow;
+    EditSession().LoginWindowFirstShow = firstShow;
 }
 
 TEST_F(LoginWindowTest, AStandardBoxIsCentredOverTheWindowItBelongsTo) {
@@ -261,8 +262,9 @@ TEST_F(LoginWindowTest, WindowsFitASmallScreen) {
             small = s;
     ASSERT_NE(small, nullptr) << "the tests' screens are missing";
     const QRect area = small->availableGeometry();
-    const bool loginFirst = LoginWindowFirstShow, companyFirst = CompanyWindowFirstShow;
-    LoginWindowFirstShow = CompanyWindowFirstShow = false;
+    const bool loginFirst = Session().LoginWindowFirstShow;
+    const bool companyFirst = Session().CompanyWindowFirstShow;
+    EditSession().LoginWindowFirstShow = EditSession().CompanyWindowFirstShow = false;
     QWidget mainWindow;
     mainWindow.setGeometry(QRect(area.topLeft(), QSize(600, 380)));
     mainWindow.show();
@@ -280,6 +282,6 @@ TEST_F(LoginWindowTest, WindowsFitASmallScreen) {
         EXPECT_LE(w->width(), area.width()) << caption.toStdString();
         EXPECT_LE(w->height(), area.height()) << caption.toStdString();
     }
-    LoginWindowFirstShow = loginFirst;
-    CompanyWindowFirstShow = companyFirst;
+    EditSession().LoginWindowFirstShow = loginFirst;
+    EditSession().CompanyWindowFirstShow = companyFirst;
 }

@@ -1,8 +1,10 @@
 #include "app/Globals.h"
+#include "app/SessionState.h"
 #include "app/VersionLine.h"
 #include "app/Worker.h"
 #include "app/ui/WaitBox.h"
 #include "app/ui/WindowRegistry.h"
+#include "data/LoginCheck.h"
 #include "platform/db/Database.h"
 #include "platform/ribbon/Ribbon.h"
 #include "platform/sys/Clock.h"
@@ -33,6 +35,7 @@
 #include <QTextBrowser>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace arap {
 namespace {
@@ -50,7 +53,7 @@ protected:
         ProgramFolderTest::SetUp();
         UpdateInfoAddress = QStringLiteral("http://127.0.0.1:1/clt.ini");
         LogIn(QStringLiteral("管理员"), QStringLiteral("管理员权限"), QString());
-        IdleMinutes = 0;
+        EditSession().IdleMinutes = 0;
         RegisterShellWindows();
     }
     void TearDown() override {
@@ -59,17 +62,20 @@ protected:
         ProgramFolderTest::TearDown();
     }
     static void LogIn(const QString& name, const QString& role, const QString& rights) {
-        OperatorName = name;
-        OperatorRole = role;
-        OperatorRights = rights;
-        LoginOk = true;
+        EditSession().OperatorName = name;
+        EditSession().OperatorRole = role;
+        EditSession().OperatorRights = rights;
+        EditSession().LoginOk = true;
     }
     /// Creates, shows and starts the main window, and waits for its start-up run.
     TFrm_Main& Start() {
         main_ = std::make_unique<TFrm_Main>();
         main_->runLogin = [this](int mode) {
             logins_.append(mode);
-            LoginOk = acceptLogin_;
+            // As the login window does: the operator who logged in is stored.
+            if (acceptLogin_ && loginAs_)
+                ApplyOperator(*loginAs_);
+            EditSession().LoginOk = acceptLogin_;
         };
         main_->endApplication = [this] { ++ended_; };
         main_->resize(1200, 800);
@@ -81,6 +87,7 @@ protected:
     std::unique_ptr<TFrm_Main> main_;
     QList<int> logins_;
     bool acceptLogin_ = true;
+    std::optional<OperatorProfile> loginAs_; ///< who logs in at the login window, if anyone new
     int ended_ = 0;
 };
 
@@ -185,13 +192,11 @@ TEST_F(MainWindowTest, CommandsWithoutTheirRightShowTheRefusal) {
             return MakeWindow(QStringLiteral("x"));
         });
         test::MessageBoxAnswerer answer;
-        const int before = CurrentBillKind;
         main.RunCommand(QString::fromUtf8(c.button));
         EXPECT_EQ(answer.texts.size(), 1);
         EXPECT_EQ(answer.texts.value(0), QString::fromUtf8(c.text));
         EXPECT_EQ(answer.captions.value(0), QStringLiteral("提示"));
         EXPECT_EQ(created, 0);
-        EXPECT_EQ(CurrentBillKind, before);
     }
     // A right the operator holds passes (here with no window registered: nothing opens).
     test::MessageBoxAnswerer none;
@@ -202,25 +207,30 @@ TEST_F(MainWindowTest, CommandsWithoutTheirRightShowTheRefusal) {
 TEST_F(MainWindowTest, ASecondClickActivatesTheOpenWindow) {
     TFrm_Main& main = Start();
     int created = 0;
-    const auto query = [&](QWidget*) {
-        ++created;
-        return MakeWindow(QuerySide == 0 ? QStringLiteral("应收查询") : QStringLiteral("应付查询"));
+    QList<int> sides; // the side each query window was made for, in order
+    // As the query windows register: each button's factory gives the window its side.
+    const auto query = [&](int side) {
+        return [&, side](QWidget*) {
+            ++created;
+            sides << side;
+            return MakeWindow(side == 0 ? QStringLiteral("应收查询") : QStringLiteral("应付查询"));
+        };
     };
-    RegisterTabWindow(QStringLiteral("B_Y_YSCX"), query);
-    RegisterTabWindow(QStringLiteral("B_Y_YFCX"), query);
+    RegisterTabWindow(QStringLiteral("B_Y_YSCX"), query(0));
+    RegisterTabWindow(QStringLiteral("B_Y_YFCX"), query(1));
     RegisterTabWindow(QStringLiteral("B_B_StaffList"),
                       [&](QWidget*) { return MakeWindow(QStringLiteral("员工目录")); });
 
     main.RunCommand(QStringLiteral("B_Y_YSCX"));
     main.RunCommand(QStringLiteral("B_Y_YFCX"));
     EXPECT_EQ(created, 2);
-    EXPECT_EQ(QuerySide, 1);
+    EXPECT_EQ(sides, (QList<int>{0, 1}));
     EXPECT_EQ(main.TabCaptions(), (QStringList{"导航窗口", "应收查询", "应付查询"}));
     EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("应付查询"));
 
     main.RunCommand(QStringLiteral("B_Y_YSCX"));
     EXPECT_EQ(created, 2) << "no second window";
-    EXPECT_EQ(QuerySide, 1) << "no global changes for an open window";
+    EXPECT_EQ(sides, (QList<int>{0, 1})) << "no window is made for an open one";
     EXPECT_EQ(main.mdiArea->currentSubWindow(), main.ChildWindow(QStringLiteral("应收查询")));
     EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("应收查询"));
 
@@ -239,7 +249,7 @@ TEST_F(MainWindowTest, ASecondClickActivatesTheOpenWindow) {
     RegisterTabWindow(QStringLiteral("B_Y_YSKD"),
                       [&](QWidget*) { return MakeWindow(QStringLiteral("应收开单")); });
     main.RunCommand(QStringLiteral("B_Y_YSKD"));
-    EXPECT_EQ(CurrentBillKind, 0);
+    EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("应收开单"));
     EXPECT_FALSE(main.NewBillWindowReused);
     main.RunCommand(QStringLiteral("B_Y_YSKD"));
     EXPECT_TRUE(main.NewBillWindowReused);
@@ -316,7 +326,7 @@ TEST_F(MainWindowTest, ChangeOfOperatorNeedsTheOtherWindowsClosed) {
     EXPECT_FALSE(main.LockTM.isActive()) << "nobody logged in: the timer stays stopped";
 
     acceptLogin_ = true;
-    OperatorName = QStringLiteral("李四");
+    EditSession().OperatorName = QStringLiteral("李四");
     main.RunCommand(QStringLiteral("B_S_ChangeOP"));
     WaitForWorkers();
     EXPECT_EQ(main.ReloadOnlyMark, 1);
@@ -325,9 +335,47 @@ TEST_F(MainWindowTest, ChangeOfOperatorNeedsTheOtherWindowsClosed) {
     EXPECT_EQ(main.TabCaptions(), QStringList{NavigationCaption}) << "no second navigation tab";
 }
 
+// A change of operator or a leave-lock may bring someone else: new bills then start with the new
+// operator as handler, and with a salesman only when the new operator is business staff.
+TEST_F(MainWindowTest, ALoginAtTheMainWindowReloadsTheNewBillDefaultsForWhoeverLoggedIn) {
+    db::Connection(PoolDataDef).execute(QStringLiteral("update aa_staff set jbr_flag=0"));
+    const auto staff = [](const char* name, bool salesman) {
+        OperatorProfile p;
+        p.name = QString::fromUtf8(name);
+        p.role = QStringLiteral("管理员权限");
+        if (salesman)
+            p.salesman = p.name;
+        return p;
+    };
+    ApplyOperator(staff("张三", true));
+    Start();
+    ASSERT_EQ(Session().DefaultHandler, QStringLiteral("张三"));
+    ASSERT_EQ(Session().SalesmanName, QStringLiteral("张三"));
+    const struct {
+        const char* command;
+        const char* name;
+        bool salesman;
+    } logins[] = {
+        {"B_S_ChangeOP", "李四", false},
+        {"B_S_Lock", "张三", true},
+        {"B_S_Lock", "王五", false},
+        {"B_S_ChangeOP", "赵六", true},
+    };
+    for (const auto& login : logins) {
+        SCOPED_TRACE(login.name);
+        loginAs_ = staff(login.name, login.salesman);
+        main_->RunCommand(QString::fromUtf8(login.command));
+        WaitForWorkers();
+        const QString name = QString::fromUtf8(login.name);
+        EXPECT_EQ(Session().OperatorName, name);
+        EXPECT_EQ(Session().DefaultHandler, name);
+        EXPECT_EQ(Session().SalesmanName, login.salesman ? name : QString());
+    }
+}
+
 TEST_F(MainWindowTest, IdleLockFiresAfterTheIdleMinutesOnly) {
     TFrm_Main& main = Start();
-    IdleMinutes = 1;
+    EditSession().IdleMinutes = 1;
     InputIdleWatcher::instance().noteInput();
     Clock::advanceFixed(59 * 1000);
     main.LockTMTimer();
@@ -347,7 +395,7 @@ TEST_F(MainWindowTest, IdleLockFiresAfterTheIdleMinutesOnly) {
     EXPECT_TRUE(main.LockTM.isActive()) << "the reload run starts the timer again";
 
     // Idle minutes below one never lock, however long nothing happens.
-    IdleMinutes = 0;
+    EditSession().IdleMinutes = 0;
     Clock::advanceFixed(24LL * 3600 * 1000);
     main.LockTMTimer();
     EXPECT_EQ(logins_.size(), 1);
@@ -424,7 +472,6 @@ TEST_F(MainWindowTest, NavigationLinksRunTheRibbonCommands) {
 
     welcome->CppWebBrowser1BeforeNavigate2(base.resolved(QUrl(QStringLiteral("ShowForm_YSKD"))));
     EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("应收开单"));
-    EXPECT_EQ(CurrentBillKind, 0);
 
     // Without the right the link shows the command's refusal.
     LogIn(QStringLiteral("张三"), QStringLiteral("其他权限"), QString());
@@ -453,10 +500,9 @@ TEST_F(MainWindowTest, CopyOfABillIntoAnOpenNewBillWindowClicksItsCopyItem) {
     });
     main.OpenNewBillWithCopy(1);
     EXPECT_EQ(copies, 0) << "a new window copies by itself while it loads";
-    CurrentBillKind = 3;
     main.OpenNewBillWithCopy(1);
     EXPECT_EQ(copies, 1);
-    EXPECT_EQ(CurrentBillKind, 1);
+    EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("应付开单"));
     main.OpenNewBillWithCopy(7);
     EXPECT_EQ(copies, 1);
 }
@@ -469,8 +515,8 @@ TEST_F(MainWindowTest, ResizeKeepsTheMinimumAndSharesThePanels) {
     const int widths[5] = {100, 200, 300, 200, 200};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(main.findChild<QLabel*>(QStringLiteral("Panel%1").arg(i))->width(), widths[i]);
-    EXPECT_EQ(MainClientWidth, main.mdiArea->width());
-    EXPECT_EQ(MainClientHeight, main.mdiArea->height());
+    EXPECT_EQ(Session().MainClientWidth, main.mdiArea->width());
+    EXPECT_EQ(Session().MainClientHeight, main.mdiArea->height());
 }
 
 // Shows the main window for a screenshot: ARAP_SHOW_SECONDS=8 shell_tests
@@ -540,7 +586,7 @@ TEST_F(MainWindowTest, RunnersAreFollowedByTheirRowsAfterSteps) {
     // 系统设置 reloads only when it saved.
     int saved = 0;
     RegisterCommandRunner(QStringLiteral("B_S_SysSet"), [&](QWidget*) { return saved; });
-    SoftName = QStringLiteral("旧名称");
+    EditSession().SoftName = QStringLiteral("旧名称");
     main.RunCommand(QStringLiteral("B_S_SysSet"));
     WaitForWorkers();
     EXPECT_EQ(main.ReloadOnlyMark, 0);
@@ -553,10 +599,10 @@ TEST_F(MainWindowTest, RunnersAreFollowedByTheirRowsAfterSteps) {
     EXPECT_EQ(main.TabCaptions(), QStringList{NavigationCaption});
 
     // 系统字典 refills the new-bill defaults after every close.
-    DefaultHandler.clear();
+    EditSession().DefaultHandler.clear();
     RegisterCommandRunner(QStringLiteral("B_B_BaseList"), [](QWidget*) { return 0; });
     main.RunCommand(QStringLiteral("B_B_BaseList"));
-    EXPECT_EQ(DefaultHandler, OperatorName);
+    EXPECT_EQ(Session().DefaultHandler, Session().OperatorName);
 }
 
 // The reload reads the settings and the company record on a worker while the GUI thread goes on
@@ -572,11 +618,12 @@ TEST_F(MainWindowTest, AReloadHandsTheSettingsToTheGuiThread) {
     }
     main.ReloadOnlyMark = 1;
     main.RunStartupSequence();
-    EXPECT_TRUE(test::ProcessUntil(
-        [] { return PageSize == 50 && CompanyName == QStringLiteral("新公司"); }));
+    EXPECT_TRUE(test::ProcessUntil([] {
+        return Session().PageSize == 50 && Session().CompanyName == QStringLiteral("新公司");
+    }));
     WaitForWorkers();
-    EXPECT_EQ(PageSize, 50);
-    EXPECT_EQ(CompanyName, QStringLiteral("新公司"));
+    EXPECT_EQ(Session().PageSize, 50);
+    EXPECT_EQ(Session().CompanyName, QStringLiteral("新公司"));
 }
 
 } // namespace
@@ -602,7 +649,7 @@ TEST_F(MainWindowTest, AccountCommandsOpenTheirWindows) {
     main.RunCommand(QStringLiteral("B_S_EditMyPWD"));
     EXPECT_TRUE(passwordDriver.finished());
     EXPECT_EQ(passwordCaption, QStringLiteral("更改登录密码"));
-    EXPECT_EQ(passwordOperator, OperatorName);
+    EXPECT_EQ(passwordOperator, Session().OperatorName);
 
     // 公司信息 opens the company window in its main-window mode; a save there reloads.
     test::MessageBoxAnswerer boxes;
@@ -676,7 +723,7 @@ TEST_F(MainWindowTest, HandOffsToTheDesktopSaySoWhenNoProgramTakesThem) {
 TEST_F(MainWindowTest, DISABLED_LockOverMain) {
     TFrm_Main& main = Start();
     main.showMaximized();
-    LoginWindowFirstShow = false;
+    EditSession().LoginWindowFirstShow = false;
     TFrm_Clt_LoginUser login(&main);
     login.LoginMode = 3;
     QTimer::singleShot(1500, &login, [&] {

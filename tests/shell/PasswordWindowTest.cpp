@@ -1,5 +1,6 @@
 #include "app/Globals.h"
 #include "app/PasswordHash.h"
+#include "app/SessionState.h"
 #include "app/Worker.h"
 #include "shell/Clt_UserChangePWD.h"
 #include "tests/support/ProgramFolderFixture.h"
@@ -19,8 +20,8 @@ class PasswordWindowTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        OperatorName = "管理员";
-        OperatorId = test::FactoryAdminId;
+        EditSession().OperatorName = "管理员";
+        EditSession().OperatorId = test::FactoryAdminId;
         window = std::make_unique<TFrm_Clt_UserChangePWD>(nullptr);
         window->show();
     }

@@ -1,6 +1,8 @@
 #include "shell/SysCfgModel.h"
 
 #include "app/Globals.h"
+#include "app/SessionState.h"
+#include "data/SaveRecordByJson.h"
 #include "data/SystemSettings.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
@@ -68,12 +70,12 @@ TEST(NumberRuleExample, EveryMethodAndSeparator) {
         {"", "自定义", "", "000001", false, "000001"},
         {"", "年月日", "", "0001", false, "202603090001"},
     };
-    twoyear = true; // the example shows four digits regardless
+    EditSession().twoyear = true; // the example shows four digits regardless
     for (const auto& c : cases)
         EXPECT_EQ(NumberRuleExample(c.mark, c.method, c.separator, c.startNo, c.dateSeparator, day),
                   QString(c.example))
             << c.method << " " << c.separator;
-    twoyear = false;
+    EditSession().twoyear = false;
 }
 
 TEST(NumberRuleExample, PostedRowsAreCorrectedAndGetTheirExample) {
@@ -156,7 +158,8 @@ TEST_F(SysCfgSaveTest, ASaveWritesTheChangedRowsAndOneLogRow) {
     QueryNumberRules(rules);
 
     // Nothing changed: nothing written, not even a log row.
-    EXPECT_EQ(SaveSettingsAndRules(settings, rules), QString());
+    EXPECT_EQ(SaveSettingsAndRules(settings, rules, SaveRecordOptions::ForSession(Session())),
+              QString());
     EXPECT_EQ(scalar("select count(*) from xt_log").toInt(), 0);
 
     settings.setValue(rowOf(settings, "cfgkey", "pagesize"), "cfgvalues", "50");
@@ -166,7 +169,8 @@ TEST_F(SysCfgSaveTest, ASaveWritesTheChangedRowsAndOneLogRow) {
     const int rule = rowOf(rules, "billconfigid", 6);
     rules.setValue(rule, "billmark", "RK");
     CorrectNumberRuleRow(rules, rule, QDate(2026, 12, 16));
-    EXPECT_EQ(SaveSettingsAndRules(settings, rules), QString());
+    EXPECT_EQ(SaveSettingsAndRules(settings, rules, SaveRecordOptions::ForSession(Session())),
+              QString());
 
     EXPECT_EQ(scalar("select group_concat(cfgkey||'='||cfgvalues) from (select * from "
                      "xt_accountset where cfgkey in ('pagesize','amtminus','point_amt') "
@@ -183,8 +187,8 @@ TEST_F(SysCfgSaveTest, ASaveWritesTheChangedRowsAndOneLogRow) {
               QString("【修改】系统设置、编号设置|100"));
 
     LoadSystemSettings();
-    EXPECT_EQ(PageSize, 50);
-    EXPECT_TRUE(amtminus);
+    EXPECT_EQ(Session().PageSize, 50);
+    EXPECT_TRUE(Session().amtminus);
 }
 
 TEST_F(SysCfgSaveTest, AFailedSaveWritesNothingAndSaysSo) {
@@ -194,14 +198,16 @@ TEST_F(SysCfgSaveTest, AFailedSaveWritesNothingAndSaysSo) {
     settings.setValue(rowOf(settings, "cfgkey", "pagesize"), "cfgvalues", "50");
     rules.setValue(0, "billmark", "P");
     db::Connection(PoolDataDef).execute("alter table xt_billconfig rename to xt_billconfig_gone");
-    EXPECT_EQ(SaveSettingsAndRules(settings, rules), QString("保存失败！"));
+    EXPECT_EQ(SaveSettingsAndRules(settings, rules, SaveRecordOptions::ForSession(Session())),
+              QString("保存失败！"));
     EXPECT_EQ(scalar("select cfgvalues from xt_accountset where cfgkey='pagesize'").toString(),
               QString("30"));
     EXPECT_EQ(scalar("select count(*) from xt_log").toInt(), 0);
     EXPECT_TRUE(test::ErrorLogText(Clock::today()).contains("[B_10013]"));
     // The same changes can be sent again once the cause is gone.
     db::Connection(PoolDataDef).execute("alter table xt_billconfig_gone rename to xt_billconfig");
-    EXPECT_EQ(SaveSettingsAndRules(settings, rules), QString());
+    EXPECT_EQ(SaveSettingsAndRules(settings, rules, SaveRecordOptions::ForSession(Session())),
+              QString());
     EXPECT_EQ(scalar("select billmark from xt_billconfig where billconfigid=1").toString(),
               QString("P"));
 }
@@ -254,7 +260,8 @@ TEST_F(SysCfgSaveTest, ChangesThatCannotBePackedAreLoggedAndShownAsAFailedSave) 
     rules.setValue(0, "billmark", "P");
 
     EXPECT_THROW(BuildSettingsSaveRequest(settings, rules), std::out_of_range);
-    EXPECT_EQ(SaveSettingsAndRules(settings, rules), QString("保存失败！"));
+    EXPECT_EQ(SaveSettingsAndRules(settings, rules, SaveRecordOptions::ForSession(Session())),
+              QString("保存失败！"));
     EXPECT_EQ(scalar("select billmark from xt_billconfig where billconfigid=1").toString(),
               QString("CP"));
     EXPECT_EQ(scalar("select count(*) from xt_log").toInt(), 0);

@@ -3,6 +3,7 @@
 //   shot out.png 8 -- build/tests/shell_tests --gtest_also_run_disabled_tests
 //        --gtest_filter=SysCfgWindowTest.DISABLED_Demo
 #include "app/Globals.h"
+#include "app/SessionState.h"
 #include "app/Worker.h"
 #include "app/ui/WaitBox.h"
 #include "data/BillNumbering.h"
@@ -32,11 +33,11 @@ class SysCfgWindowTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        OperatorName = QStringLiteral("管理员");
-        OperatorRole = QStringLiteral("管理员权限");
-        OperatorRights.clear();
-        LoginOk = true;
-        IdleMinutes = 0;
+        EditSession().OperatorName = QStringLiteral("管理员");
+        EditSession().OperatorRole = QStringLiteral("管理员权限");
+        EditSession().OperatorRights.clear();
+        EditSession().LoginOk = true;
+        EditSession().IdleMinutes = 0;
         UpdateInfoAddress = QStringLiteral("http://127.0.0.1:1/clt.ini");
         RegisterShellWindows();
     }
@@ -47,7 +48,7 @@ protected:
     }
     TFrm_Main& StartMain() {
         main_ = std::make_unique<TFrm_Main>();
-        main_->runLogin = [](int) { LoginOk = true; };
+        main_->runLogin = [](int) { EditSession().LoginOk = true; };
         main_->endApplication = [] {};
         main_->resize(1200, 800);
         main_->show();
@@ -86,8 +87,8 @@ protected:
 
 TEST_F(SysCfgWindowTest, AnAdministratorChangesSettingsAndARuleFromTheRibbon) {
     TFrm_Main& main = StartMain();
-    ASSERT_EQ(PageSize, 30);
-    ASSERT_FALSE(twoyear);
+    ASSERT_EQ(Session().PageSize, 30);
+    ASSERT_FALSE(Session().twoyear);
 
     bool saved = false;
     test::UiScript script([&] {
@@ -110,8 +111,8 @@ TEST_F(SysCfgWindowTest, AnAdministratorChangesSettingsAndARuleFromTheRibbon) {
 
     ASSERT_TRUE(saved);
     EXPECT_EQ(test::VisibleWindow<TFrm_Clt_SysCfg>(), nullptr);
-    EXPECT_EQ(PageSize, 50);
-    EXPECT_TRUE(twoyear);
+    EXPECT_EQ(Session().PageSize, 50);
+    EXPECT_TRUE(Session().twoyear);
     EXPECT_EQ(
         scalar("select billmark||'|'||example from xt_billconfig where billconfigid=4").toString(),
         QString("YSD|YSD-20261216-0001"));
@@ -119,13 +120,14 @@ TEST_F(SysCfgWindowTest, AnAdministratorChangesSettingsAndARuleFromTheRibbon) {
               QString("【修改】系统设置、编号设置"));
     // The next receivable bill takes the new mark and the two-digit year.
     db::Connection c(PoolDataDef);
-    EXPECT_EQ(MakeBillCode(c, 4), QString("YSD-261216-0001"));
+    EXPECT_EQ(MakeBillCode(c, 4, Session().twoyear, Session().OperatorDept),
+              QString("YSD-261216-0001"));
 }
 
 TEST_F(SysCfgWindowTest, AnyOtherOperatorIsRefused) {
     TFrm_Main& main = StartMain();
-    OperatorRole = QStringLiteral("其他权限");
-    OperatorRights = QStringLiteral("0100102-0103502");
+    EditSession().OperatorRole = QStringLiteral("其他权限");
+    EditSession().OperatorRights = QStringLiteral("0100102-0103502");
     bool opened = false;
     test::UiScript watch([&] {
         opened = opened || test::VisibleWindow<TFrm_Clt_SysCfg>() != nullptr;

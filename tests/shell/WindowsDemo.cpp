@@ -2,6 +2,7 @@
 //   shot out.png 6 -- build/tests/shell_tests --gtest_also_run_disabled_tests
 //        --gtest_filter=LoginWindowsDemo.DISABLED_<name>
 #include "app/Globals.h"
+#include "app/SessionState.h"
 #include "app/Worker.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/Clt_UserChangePWD.h"
@@ -48,7 +49,7 @@ TEST_F(LoginWindowsDemo, DISABLED_PickList) {
 }
 
 TEST_F(LoginWindowsDemo, DISABLED_PasswordChange) {
-    OperatorName = "管理员";
+    EditSession().OperatorName = "管理员";
     TFrm_Clt_UserChangePWD window(nullptr);
     test::Part<QLineEdit>(window, "MaskEdit1")->setText("old");
     keepOnScreen(window);
