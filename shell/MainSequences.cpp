@@ -3,7 +3,6 @@
 #include "app/Globals.h"
 #include "app/Rights.h"
 #include "app/SessionState.h"
-#include "app/Worker.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DesktopHandOff.h"
 #include "app/ui/MessageBoxes.h"
@@ -241,33 +240,38 @@ void TFrm_Main::showEvent(QShowEvent* event) {
 void TFrm_Main::RunStartupSequence(bool afterLogin) {
     const bool reloadOnly = ReloadOnlyMark != 0;
     const bool loadDefaults = !reloadOnly || afterLogin;
-    StartWorker([self = QPointer<TFrm_Main>(this), reloadOnly, loadDefaults] {
-        auto hideWait = [&] {
-            RunOnMainThread(self, [&] { ShowWaitOverlay(self, false, QString()); });
-        };
-        try {
-            if (!RunOnMainThread(self, [&] { ShowWaitOverlay(self, true, WaitLoadText); }))
-                return;
-            // The windows read the session state on the GUI thread: it changes there only.
-            const SystemSettingRows settings = ReadSystemSettings();
-            RunOnMainThread(self, [&] { ApplySystemSettings(settings); });
-            if (loadDefaults) {
-                const NewBillDefaultRows defaults = ReadNewBillDefaults();
-                RunOnMainThread(self, [&] {
-                    ApplyNewBillDefaults(defaults);
-                    if (!reloadOnly)
-                        self->OpenNavigationTab();
-                });
+    // What the worker managed to read; a failed read leaves the rest to the operator (logged,
+    // no message), and the status bar and the reminders still follow.
+    struct StartupReads {
+        std::optional<SystemSettingRows> settings;
+        std::optional<NewBillDefaultRows> defaults;
+    };
+    RunBehindWaitBox(
+        this, WaitLoadText, WorkerFailureCode,
+        [loadDefaults] {
+            StartupReads reads;
+            try {
+                reads.settings = ReadSystemSettings();
+                if (loadDefaults)
+                    reads.defaults = ReadNewBillDefaults();
+            } catch (const std::exception& e) {
+                WriteErrorLog(WorkerFailureCode, QString::fromUtf8(e.what()));
             }
-            RunOnMainThread(self, [&] { self->FillStatusBar(); });
-            hideWait();
-        } catch (...) {
-            // A failed start-up step leaves the rest to the operator: no message, no log line.
-            hideWait();
-        }
-        if (!reloadOnly)
-            RunOnMainThread(self, [&] { self->ShowRemindersAtStart(); });
-    });
+            return reads;
+        },
+        [this, reloadOnly](const StartupReads& reads) {
+            // The windows read the session state on the GUI thread: it changes here only.
+            if (reads.settings)
+                ApplySystemSettings(*reads.settings);
+            if (reads.defaults) {
+                ApplyNewBillDefaults(*reads.defaults);
+                if (!reloadOnly)
+                    OpenNavigationTab();
+            }
+            FillStatusBar();
+            if (!reloadOnly)
+                ShowRemindersAtStart();
+        });
 }
 
 void TFrm_Main::OpenNavigationTab() {

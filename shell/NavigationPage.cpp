@@ -118,9 +118,9 @@ QString NavigationTemplate() {
     return QString::fromUtf8(file.readAll());
 }
 
-QString FillNavigationTokens(const QString& page, int versionState, const NavigationFigures& f,
-                             const AmountFormat& format) {
-    QString text = FillVersionText(versionState, page);
+QString FillNavigationTokens(const QString& page, const LatestVersion& version,
+                             const NavigationFigures& f, const AmountFormat& format) {
+    QString text = FillVersionText(version, page);
     auto amount = [&](const char* token, double value) {
         const QString name = QString::fromLatin1(token);
         text.replace(QStringLiteral("$xt_warn%1$").arg(name),

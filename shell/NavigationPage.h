@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/VersionCheck.h"
+
 #include <QString>
 
 namespace arap {
@@ -33,7 +35,7 @@ QString NavigationTemplate();
 
 /// The template with every version token and figure token replaced. Letter case counts: a
 /// token written in other letters stays as it is.
-QString FillNavigationTokens(const QString& page, int versionState,
+QString FillNavigationTokens(const QString& page, const LatestVersion& version,
                              const NavigationFigures& figures, const AmountFormat& format);
 
 /// ProgramFolder + "/Navigator/index.html".

@@ -35,39 +35,26 @@ QString userAgent() {
 
 } // namespace
 
-QMutex& LatestVersionMutex() {
-    static QMutex mutex;
-    return mutex;
-}
-
-int VersionStateFromAnswer(const QString& answer) {
+LatestVersion VersionStateFromAnswer(const QString& answer) {
+    LatestVersion latest;
     if (!answer.contains(QStringLiteral("version")))
-        return 0;
+        return latest;
     const QJsonDocument document = QJsonDocument::fromJson(answer.toUtf8());
     if (!document.isObject())
-        return 0;
+        return latest;
     const QJsonObject object = document.object();
-    QString version, title, content;
-    {
-        QMutexLocker lock(&LatestVersionMutex());
-        if (!memberText(object, QStringLiteral("version"), &version))
-            return 0;
-        LatestVersionText = version;
-        if (!memberText(object, QStringLiteral("title"), &title))
-            return 0;
-        LatestTitle = title;
-        if (!memberText(object, QStringLiteral("content"), &content))
-            return 0;
-        LatestContent = content;
-    }
+    if (!memberText(object, QStringLiteral("version"), &latest.LatestVersionText) ||
+        !memberText(object, QStringLiteral("title"), &latest.LatestTitle) ||
+        !memberText(object, QStringLiteral("content"), &latest.LatestContent))
+        return latest;
     bool ok = false;
-    const qint64 number = version.trimmed().toLongLong(&ok);
-    if (!ok)
-        return 0;
-    return number > UpdateBuildNumber ? 2 : 1;
+    const qint64 number = latest.LatestVersionText.trimmed().toLongLong(&ok);
+    if (ok)
+        latest.state = number > UpdateBuildNumber ? 2 : 1;
+    return latest;
 }
 
-int CheckNewVer() {
+LatestVersion CheckNewVer() {
     try {
         net::HttpRequest request;
         request.url = UpdateInfoAddress;
@@ -82,21 +69,20 @@ int CheckNewVer() {
         const net::HttpResult result = net::HttpGet(request);
         if (!result.ok) {
             WriteErrorLog(QStringLiteral("geturlinfo_10002"), result.error, -1, -1);
-            return 0;
+            return {};
         }
         return VersionStateFromAnswer(QString::fromUtf8(result.body));
     } catch (...) {
-        return 0;
+        return {};
     }
 }
 
-QString FillVersionText(int state, const QString& page) {
+QString FillVersionText(const LatestVersion& latest, const QString& page) {
     QString marker, detail;
-    if (state == 2) {
-        QMutexLocker lock(&LatestVersionMutex());
+    if (latest.state == 2) {
         marker = QStringLiteral("发现新版本");
-        detail = 'V' + VersionText() + QStringLiteral("(Build") + LatestTitle + ')';
-    } else if (state == 1) {
+        detail = 'V' + VersionText() + QStringLiteral("(Build") + latest.LatestTitle + ')';
+    } else if (latest.state == 1) {
         marker = QStringLiteral("已是最新版本");
         detail =
             'V' + VersionText() + QStringLiteral("(Build") + QString::number(BuildNumber) + ')';

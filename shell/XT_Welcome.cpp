@@ -3,7 +3,7 @@
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
 #include "app/SessionState.h"
-#include "app/Worker.h"
+#include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/WaitBox.h"
 #include "app/ui/WindowRegistry.h"
@@ -84,22 +84,27 @@ void TFrm_XT_Welcome::RefreshNavigationPage() {
         return;
     }
     refreshing_ = true;
-    ShowPageBusy(true);
-    StartWorker([self = QPointer<TFrm_XT_Welcome>(this), start = figures] {
-        NavigationFigures gathered = start;
-        try {
+    // The page keeps what it showed when a refresh fails; the next refresh tries again.
+    RunOnWorker(
+        this,
+        [this](bool on) {
+            if (on)
+                ShowPageBusy(true);
+            else
+                refreshEnded();
+        },
+        WorkerFailureCode,
+        [start = figures] {
+            NavigationFigures gathered = start;
             GatherTodayFigures(gathered);
-            const int state = CheckNewVer();
-            RunOnMainThread(self, [&] {
-                self->figures = gathered;
-                self->CheckNewVerState = state;
-                self->FillNavigationPage();
-            });
-        } catch (...) {
-            // The page keeps what it showed; the next refresh tries again.
-        }
-        RunOnMainThread(self, [&] { self->refreshEnded(); });
-    });
+            return std::make_pair(gathered, CheckNewVer());
+        },
+        [this](const std::pair<NavigationFigures, LatestVersion>& result) {
+            figures = result.first;
+            CheckNewVerState = result.second;
+            FillNavigationPage();
+        },
+        HandOver::UnderHold);
 }
 
 void TFrm_XT_Welcome::refreshEnded() {

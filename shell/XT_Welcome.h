@@ -33,7 +33,8 @@ public:
     /// True while a page refresh runs.
     bool refreshing() const { return refreshing_; }
 
-    int CheckNewVerState = 0;
+    /// The update service's answer of the last refresh (its state is the page's version marker).
+    LatestVersion CheckNewVerState;
     NavigationFigures figures;
 
 protected:

@@ -85,7 +85,7 @@ TEST_F(NavigationFiguresTest, CountsTodaysBillsInForceAndThePartnersInUse) {
 TEST_F(NavigationFiguresTest, FillsTheTokensOfTheTemplate) {
     NavigationFigures f;
     GatherTodayFigures(f);
-    const QString page = FillNavigationTokens(NavigationTemplate(), 0, f, {2, 1});
+    const QString page = FillNavigationTokens(NavigationTemplate(), {}, f, {2, 1});
     ASSERT_FALSE(page.isEmpty());
     EXPECT_FALSE(page.contains(QStringLiteral("$xt_"))) << "every token is replaced";
     const char* const expected[] = {
@@ -103,7 +103,7 @@ TEST_F(NavigationFiguresTest, FillsTheTokensOfTheTemplate) {
         EXPECT_TRUE(page.contains(QString::fromUtf8(piece))) << piece;
 
     // No decimals: the decimal token becomes a single blank.
-    const QString whole = FillNavigationTokens(NavigationTemplate(), 0, f, {0, 0});
+    const QString whole = FillNavigationTokens(NavigationTemplate(), {}, f, {0, 0});
     EXPECT_TRUE(whole.contains(QStringLiteral("<span class=\"Warn_Orange\"> 900</span>"
                                               "<span class=\"Warn_Orange_S\"> </span>")));
 }
@@ -113,7 +113,8 @@ TEST(NavigationTokens, ReplaceEveryOccurrenceAndRespectCase) {
     f.ys_cnt = 3;
     f.t_f_amt = -1234.5;
     const QString page = FillNavigationTokens(
-        QStringLiteral("$xt_warn3$|$xt_warn3$|$XT_WARN3$|$xt_warn15$$xt_warn15_01$"), 0, f, {2, 1});
+        QStringLiteral("$xt_warn3$|$xt_warn3$|$XT_WARN3$|$xt_warn15$$xt_warn15_01$"), {}, f,
+        {2, 1});
     EXPECT_EQ(page, QStringLiteral(" 3 | 3 |$XT_WARN3$| -1,234.50 "));
 }
 

@@ -22,9 +22,6 @@ protected:
                                                        QStringList{served_.path()});
         ASSERT_GT(server_->port(), 0);
         UpdateInfoAddress = QStringLiteral("http://127.0.0.1:%1/clt.ini").arg(server_->port());
-        LatestVersionText.clear();
-        LatestTitle.clear();
-        LatestContent.clear();
     }
     void serve(const QByteArray& body) {
         QFile file(served_.path() + "/clt.ini");
@@ -54,31 +51,31 @@ TEST_F(VersionCheckTest, ReducesTheServiceAnswerToItsState) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
-        LatestVersionText.clear();
         serve(QByteArray(c.body));
-        EXPECT_EQ(CheckNewVer(), c.state);
-        EXPECT_EQ(LatestVersionText, QString::fromUtf8(c.version));
+        const LatestVersion latest = CheckNewVer();
+        EXPECT_EQ(latest.state, c.state);
+        EXPECT_EQ(latest.LatestVersionText, QString::fromUtf8(c.version));
     }
     EXPECT_TRUE(test::ReadTestErrorLog().isEmpty()) << "an answer of any kind is no failure";
 }
 
 TEST_F(VersionCheckTest, KeepsChineseContentAndFillsThePageMarkers) {
     serve(R"({"version":34,"title":"2026110101","content":"新增到期提醒；修复打印"})");
-    const int state = CheckNewVer();
-    ASSERT_EQ(state, 2);
-    EXPECT_EQ(LatestContent, QStringLiteral("新增到期提醒；修复打印"));
+    const LatestVersion latest = CheckNewVer();
+    ASSERT_EQ(latest.state, 2);
+    EXPECT_EQ(latest.LatestContent, QStringLiteral("新增到期提醒；修复打印"));
     const QString page =
         QStringLiteral("[$xt_checknewver1$|$xt_checknewver1_01$|$xt_checknewver1$]");
-    EXPECT_EQ(FillVersionText(2, page),
+    EXPECT_EQ(FillVersionText(latest, page),
               QStringLiteral("[发现新版本|V27.1(Build2026110101)|发现新版本]"));
-    EXPECT_EQ(FillVersionText(1, page),
+    EXPECT_EQ(FillVersionText({1, {}, {}, {}}, page),
               QStringLiteral("[已是最新版本|V27.1(Build2026103001)|已是最新版本]"));
-    EXPECT_EQ(FillVersionText(0, page), QStringLiteral("[最新版本|未知|最新版本]"));
+    EXPECT_EQ(FillVersionText({}, page), QStringLiteral("[最新版本|未知|最新版本]"));
 }
 
 TEST_F(VersionCheckTest, UnreachableServiceGivesStateZeroAndOneLogLine) {
     UpdateInfoAddress = QStringLiteral("http://127.0.0.1:1/clt.ini");
-    EXPECT_EQ(CheckNewVer(), 0);
+    EXPECT_EQ(CheckNewVer().state, 0);
     const QString log = test::ReadTestErrorLog();
     EXPECT_EQ(log.count(QStringLiteral("[geturlinfo_10002] [0_-1_-1] ")), 1) << log.toStdString();
 }
