@@ -87,7 +87,10 @@ void TClt_DM1::InitConnectionPool() {
     }
 }
 
-void TClt_DM1::ReleaseConnections() { idleConnection_.reset(); }
+void TClt_DM1::ReleaseConnections() {
+    idleConnection_.reset();
+    db::ConnectionDefs::releaseIdle();
+}
 
 void TClt_DM1::LoadConfigIni() {
     IniFile ini(ConfigPath());
