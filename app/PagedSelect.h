@@ -24,7 +24,8 @@ int PageCountOf(int records, int pageSize);
 /// Reads rows of the business data file into `target`, replacing its structure, rows and index.
 ///
 /// Modes: 1 one page (count statement, then rows (page-1)*PageSize+1 .. page*PageSize of the
-/// ordered result; counts: matching rows and pages); 0 every row, ordered (counts: rows fetched,
+/// ordered result; counts: matching rows and pages; read key first where PlanKeyFirstPage
+/// allows, with the same rows); 0 every row, ordered (counts: rows fetched,
 /// 1 page when any); -1 every row, ordered (counts 0); 2 every row, unordered (counts 0).
 /// `condition` carries `?` placeholders bound, in order, from `params` (both statements bind
 /// the same list). Runs on its own connection (`definition`, default PoolDataDef), on any thread.
