@@ -1,9 +1,12 @@
--- Indexes for the orders the bill lists page by (side and state, then date and key), and
--- planner statistics of a business with many bills over a few thousand partners, so that a
+-- Indexes for the orders the bill lists page by (side and state, then date and key); for the
+-- per-partner sums of one side (ledger, ageing) an index that holds every summed column, so
+-- they read it in partner order without visiting the bills; and planner statistics of a business with many bills over a few thousand partners, so that a
 -- partner's bills are found through the partner index before the data grows. PRAGMA optimize
 -- replaces these rows with measured ones once the data has grown.
 CREATE INDEX IF NOT EXISTS idx_ss_sale_side_billdate ON ss_sale (billtype, billstate, billdate, saleid);
 CREATE INDEX IF NOT EXISTS idx_ss_sale_side_actdate ON ss_sale (billtype, billstate, actdate, saleid);
+CREATE INDEX IF NOT EXISTS idx_ss_sale_side_company_sums ON ss_sale (billtype, billstate, companyid,
+    actdate, limitdate, t_amt, j_y_amt, j_w_amt, p_t_amt, p_y_amt, p_w_amt, l_t_amt, a_t_amt, x_y_amt);
 CREATE INDEX IF NOT EXISTS idx_ss_charge_side_billdate ON ss_charge (billtype, billstate, billdate, chargeid);
 CREATE INDEX IF NOT EXISTS idx_ss_invoice_side_billdate ON ss_invoice (billtype, billstate, billdate, invoiceid);
 
@@ -16,6 +19,7 @@ INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES
     ('ss_sale', 'idx_ss_sale_billtype_billstate', '1000000 500000 250000'),
     ('ss_sale', 'idx_ss_sale_side_billdate', '1000000 500000 250000 250 1'),
     ('ss_sale', 'idx_ss_sale_side_actdate', '1000000 500000 250000 250 1'),
+    ('ss_sale', 'idx_ss_sale_side_company_sums', '1000000 500000 250000 500 2 2 2 2 1 1 1 1 1 1 1'),
     ('ss_charge', 'idx_ss_charge_companyid', '500000 250'),
     ('ss_charge', 'idx_ss_charge_billcode', '500000 1'),
     ('ss_charge', 'idx_ss_charge_jszh_name', '500000 50000'),

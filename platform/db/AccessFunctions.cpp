@@ -326,10 +326,18 @@ bool isoFormat(sqlite3_context* ctx, sqlite3_value* value, sqlite3_value* patter
     IsoParts iso;
     if ((!day && !month) || !isoParts(value, &iso))
         return false;
-    char buffer[16];
-    const int length =
-        day ? std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", iso.y, iso.mo, iso.d)
-            : std::snprintf(buffer, sizeof buffer, "%04d-%d", iso.y, iso.mo);
+    if (day) {
+        // A stored ISO text starts with its date in exactly this form.
+        sqlite3_result_text(ctx, reinterpret_cast<const char*>(sqlite3_value_text(value)), 10,
+                            SQLITE_TRANSIENT);
+        return true;
+    }
+    char buffer[8] = {char('0' + iso.y / 1000), char('0' + iso.y / 100 % 10),
+                      char('0' + iso.y / 10 % 10), char('0' + iso.y % 10), '-'};
+    int length = 5;
+    if (iso.mo >= 10)
+        buffer[length++] = '1';
+    buffer[length++] = char('0' + iso.mo % 10);
     sqlite3_result_text(ctx, buffer, length, SQLITE_TRANSIENT);
     return true;
 }
