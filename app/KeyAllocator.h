@@ -13,4 +13,10 @@ namespace arap {
 /// table is 1. Throws db::DbError when the key cannot be stored.
 int GetNextKey(db::Connection& connection, const QString& tableName);
 
+/// Takes `count` (at least 1) consecutive record keys of `tableName` in one step, as
+/// GetNextKey does for one: the counter is raised by `count` and the range ending at its new
+/// value is the caller's. Returns the first key of the range. Throws db::DbError when the keys
+/// cannot be stored or `count` is below 1.
+int GetNextKeys(db::Connection& connection, const QString& tableName, int count);
+
 } // namespace arap

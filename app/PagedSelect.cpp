@@ -2,6 +2,7 @@
 
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
+#include "app/PageByKey.h"
 #include "platform/db/Database.h"
 
 #include <algorithm>
@@ -40,18 +41,29 @@ SelectTotals PagedSelect(MemTable& target, int mode, const QString& source, cons
             // A size below 1 would divide by zero; settings never store one, but a damaged row
             // must not bring the lists down.
             pageSize = std::max(1, pageSize);
-            db::Statement count = connection.prepare(statements.count);
+            const KeyFirstPage byKey =
+                PlanKeyFirstPage(connection, source, fields, order, condition);
+            db::Statement count = connection.prepare(byKey.usable ? byKey.count : statements.count);
             count.bindAll(params);
             totals.recordTotal = count.step() ? count.value(0).toInt() : 0;
             totals.pageCount = PageCountOf(totals.recordTotal, pageSize);
             // A page number below 1 (a "prior" from the first page) reads the first page.
             const qint64 skip = qint64(std::max(page, 1) - 1) * pageSize;
-            db::Statement rows =
-                connection.prepare(statements.page + QStringLiteral(" limit ? offset ?"));
+            db::Statement rows = connection.prepare(
+                byKey.usable ? byKey.keys : statements.page + QStringLiteral(" limit ? offset ?"));
             rows.bindAll(params);
             rows.bind(int(params.size()) + 1, pageSize);
             rows.bind(int(params.size()) + 2, skip);
-            target.fillFrom(rows);
+            if (byKey.usable) {
+                QStringList keys;
+                while (rows.step())
+                    keys << QString::number(rows.value(0).toLongLong());
+                db::Statement pageRows = connection.prepare(byKey.rows);
+                pageRows.bind(1, '[' + keys.join(',') + ']');
+                target.fillFrom(pageRows);
+            } else {
+                target.fillFrom(rows);
+            }
         } else {
             db::Statement rows = connection.prepare(statements.page);
             rows.bindAll(params);

@@ -25,10 +25,11 @@ int PageCountOf(int records, int pageSize);
 ///
 /// Modes: 1 one page (count statement, then rows (page-1)*pageSize+1 .. page*pageSize of the
 /// ordered result; counts: matching rows and pages; `pageSize` is the PageSize setting, which
-/// the caller takes from its snapshot, below 1 read as 1); 0 every row, ordered (counts: rows
-/// fetched, 1 page when any); -1 every row, ordered (counts 0); 2 every row, unordered (counts 0).
-/// Modes other than 1 ignore `pageSize`. `condition` carries `?` placeholders bound, in order, from
-/// `params` (both statements bind the same list). Runs on its own connection (`definition`, default
+/// the caller takes from its snapshot, below 1 read as 1; read key first where PlanKeyFirstPage
+/// allows, with the same rows); 0 every row, ordered (counts: rows fetched, 1 page when any); -1
+/// every row, ordered (counts 0); 2 every row, unordered (counts 0). Modes other than 1 ignore
+/// `pageSize`. `condition` carries `?` placeholders bound, in order, from `params` (both
+/// statements bind the same list). Runs on its own connection (`definition`, default
 /// PoolDataDef), on any thread.
 ///
 /// A database failure is logged ("A_10000": its text, "(", the page statement, ")") and not

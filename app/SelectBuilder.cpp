@@ -55,15 +55,18 @@ QString QuoteSqlText(const QString& text) {
     return out;
 }
 
-QString EscapeLikeText(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        if (c == '\\' || c == '%' || c == '_')
-            out += '\\';
-        out += c;
+SqlCondition searchCondition(const QStringList& columns, const QString& text) {
+    if (text.isEmpty() || columns.isEmpty())
+        return {QStringLiteral("1=1"), {}};
+    const QString pattern = '%' + text + '%';
+    SqlCondition c;
+    QStringList terms;
+    for (const QString& column : columns) {
+        terms << column + QStringLiteral(" like ?");
+        c.params << pattern;
     }
-    return out;
+    c.text = '(' + terms.join(QStringLiteral(" or ")) + ')';
+    return c;
 }
 
 } // namespace arap

@@ -36,8 +36,17 @@ SelectTotals SelectWithMode(int mode, MemTable& target, const QString& condition
 /// the program itself (the data files' own scripts); values from users are bound instead.
 QString QuoteSqlText(const QString& text);
 
-/// Escapes a search text for a LIKE pattern with ESCAPE '\': "%", "_" and "\" lose their
-/// wildcard meaning, so a typed text matches only itself.
-QString EscapeLikeText(const QString& text);
+/// A condition with `?` placeholders and the values bound to them, in order.
+struct SqlCondition {
+    QString text;
+    QVariantList params;
+};
+
+/// The condition of a search box: a row matches when one of `columns` contains the typed text.
+/// The text is bound inside "%…%" and keeps its meaning as a LIKE pattern ("%" any run of
+/// characters, "_" any one character, Latin letters without regard to case); it is not trimmed
+/// and can never leave its literal. The empty text gives "1=1". Column names come from the
+/// program's own code.
+SqlCondition searchCondition(const QStringList& columns, const QString& text);
 
 } // namespace arap

@@ -89,6 +89,7 @@ void TClt_DM1::InitConnectionPool() {
 
 void TClt_DM1::ReleaseConnections() {
     idleConnection_.reset();
+    db::ConnectionDefs::releaseIdle();
 }
 
 void TClt_DM1::LoadConfigIni() {

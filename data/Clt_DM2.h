@@ -22,8 +22,9 @@ public:
     /// Replaces every connection definition with the three of the program's data files, and
     /// holds one idle connection to the business data file (see `ReleaseConnections`).
     void InitConnectionPool();
-    /// Closes the idle connection, so that the data file's write-ahead log is checkpointed into
-    /// it (before the file is copied, compacted or replaced, and at exit).
+    /// Closes the idle connection and every idle pooled connection, so that the data file's
+    /// write-ahead log is checkpointed into it (before the file is copied, compacted or
+    /// replaced, and at exit); the planner statistics are brought up to date as they close.
     void ReleaseConnections();
     /// Reads [Bak_Cfg], [Email_Cfg], [Baidu_NetDisk_Cfg] and [Ftp_Cfg] of config.ini, and
     /// advances [Bak_Cfg] B_nextdate1 when it has passed.

@@ -59,6 +59,9 @@ void buildDataFile(const QString& target, const QString& fileKind) {
             db::Transaction tx(*connection);
             RunFactoryScripts(*connection, fileKind);
             tx.commit();
+            // Built in rollback mode (no log beside the temporary name); delivered in WAL mode,
+            // which the file keeps for every later connection.
+            connection->executeScript(QStringLiteral("PRAGMA journal_mode=WAL"));
         }
         umask(old);
     } catch (...) {

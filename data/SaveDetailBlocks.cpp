@@ -97,6 +97,11 @@ void WriteDetailChanges(SaveRun& run) {
                             c.text,
                         c.params);
         });
+        // The keys of the block's new rows are taken in one step.
+        qint64 newRows = 0;
+        ForRows(inserts, s, blockCount(run.package, QStringLiteral("insertcnt") + b),
+                [&newRows](qint64, const QJsonValue&) { ++newRows; });
+        int nextKey = newRows > 0 ? GetNextKeys(run.connection, table, int(newRows)) : 0;
         kind(inserts, s, QStringLiteral("insertcnt"), [&](qint64 k, const QJsonValue& row) {
             const QString what = "insertdata" + QString::number(k);
             const QJsonArray pieces = rowPieces(row, 5, what);
@@ -105,7 +110,7 @@ void WriteDetailChanges(SaveRun& run) {
             run.names.column(table, keyColumn);
             if (!run.m_pkname.isEmpty())
                 values.setOwned(run.m_pkname, run.masterKey);
-            values.setOwned(keyColumn, GetNextKey(run.connection, table));
+            values.setOwned(keyColumn, nextKey++);
             run.insertRow(table, values);
         });
         kind(edits, e, QStringLiteral("editcnt"), [&](qint64 k, const QJsonValue& row) {

@@ -7,26 +7,16 @@ namespace arap {
 
 namespace {
 
-// Search columns by table; an inner list is one bracketed group (the name with its mnemonic
-// code), kept as the matching reads: a match of any column.
-struct SearchGroup {
-    QStringList columns;
-};
-
-QVector<SearchGroup> SearchGroupsOf(const QString& table) {
-    const SearchGroup name{{"a.name", "a.namecode"}};
+// Search columns by table, in the order the list matches them.
+QStringList SearchColumnsOf(const QString& table) {
     if (table == QLatin1String("aa_goods"))
-        return {{{"a.tablecode"}}, name,          {{"a.goodsmodal"}}, {{"a.unit_name"}},
-                {{"a.barcode"}},   {{"a.remark"}}};
+        return {"a.tablecode", "a.name",    "a.namecode", "a.goodsmodal",
+                "a.unit_name", "a.barcode", "a.remark"};
     if (table == QLatin1String("aa_company"))
-        return {name, {{"a.tablecode"}}, {{"a.bank_name"}}, {{"a.bank_no"}}, {{"a.tax_no"}}};
+        return {"a.name", "a.namecode", "a.tablecode", "a.bank_name", "a.bank_no", "a.tax_no"};
     if (table == QLatin1String("aa_staff"))
-        return {name, {{"a.tablecode"}}, {{"a.phone"}}, {{"a.adr"}}, {{"a.remark"}}};
-    return {{{"a.name"}}, {{"a.namecode"}}};
-}
-
-QString LikeTerm(const QString& column) {
-    return column + QStringLiteral(" like ? escape '\\'");
+        return {"a.name", "a.namecode", "a.tablecode", "a.phone", "a.adr", "a.remark"};
+    return {"a.name", "a.namecode"};
 }
 
 QString Refusal(const QString& module) {
@@ -36,21 +26,8 @@ QString Refusal(const QString& module) {
 } // namespace
 
 SqlCondition PickSearchCondition(const QString& table, const QString& text) {
-    if (text.isEmpty())
-        return {QStringLiteral(" 1=1"), {}};
-    const QString pattern = '%' + EscapeLikeText(text) + '%';
-    SqlCondition c;
-    QStringList terms;
-    for (const SearchGroup& g : SearchGroupsOf(table)) {
-        QStringList inner;
-        for (const QString& column : g.columns) {
-            inner << LikeTerm(column);
-            c.params << pattern;
-        }
-        terms << (inner.size() == 1 ? inner.front()
-                                    : '(' + inner.join(QStringLiteral(" or ")) + ')');
-    }
-    c.text = QStringLiteral(" (") + terms.join(QStringLiteral(" or ")) + ')';
+    SqlCondition c = searchCondition(SearchColumnsOf(table), text);
+    c.text.prepend(' ');
     return c;
 }
 

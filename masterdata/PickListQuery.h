@@ -10,18 +10,11 @@
 // the columns each table shows, and what the add-new command of each table opens.
 namespace arap {
 
-/// A condition with `?` placeholders and the values they take, in order.
-struct SqlCondition {
-    QString text;
-    QVariantList params;
-};
-
 /// The search condition of a pick list for a typed text. The empty text gives " 1=1". Otherwise
 /// a row matches when one of the table's search columns contains the text: products by code,
 /// name, mnemonic code, model, unit, bar code and remark; partners by name, mnemonic code, code,
 /// bank, account number and tax number; staff by name, mnemonic code, number, phone, address and
-/// remark; any other table by name and mnemonic code. The text is bound as a LIKE pattern with
-/// "%", "_" and "\" escaped, so it only ever matches itself (quotes included); it is not trimmed.
+/// remark; any other table by name and mnemonic code. The condition is `searchCondition`'s.
 SqlCondition PickSearchCondition(const QString& table, const QString& text);
 
 /// One column of a pick list.

@@ -99,8 +99,12 @@ int RunStartup(const QString& programFolder, const StartupSteps& steps) {
     }
 
     try {
+        // Opening writes nothing to a file without a schema; a file without the program's own
+        // tables (empty, damaged, foreign) ends the start here and stays as it was.
         db::Connection test(PoolDataDef);
-        test.scalar(QStringLiteral("select count(*) from sqlite_master"));
+        for (const char* table : {"xt_tablekey", "xt_userinfo", "aa_staff"})
+            if (!test.hasTable(QString::fromLatin1(table)))
+                throw db::DbError(QStringLiteral("不是本程序的数据文件"));
     } catch (...) {
         steps.showMessage(QStringLiteral("当前操作系统未安装数据库引擎！"));
         return 0;

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <sqlite3.h>
 
@@ -43,6 +44,102 @@ bool parseCanonical(const QString& t, QDateTime* out) {
         return false;
     // Calendar arithmetic only: a zone-free value avoids local-time conversions per row.
     *out = QDateTime(date, time, Qt::UTC);
+    return true;
+}
+
+// A stored ISO text read straight from SQLite's bytes: the fast path of the date functions.
+struct IsoParts {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+    bool hasTime = false;
+};
+
+bool isoParts(sqlite3_value* v, IsoParts* out) {
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return false;
+    const auto* t = sqlite3_value_text(v);
+    const int n = sqlite3_value_bytes(v);
+    if (n != 10 && n != 19)
+        return false;
+    auto digits = [t](int from, int count, int* value) {
+        int r = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return false;
+            r = r * 10 + (t[i] - '0');
+        }
+        *value = r;
+        return true;
+    };
+    IsoParts p;
+    if (!digits(0, 4, &p.y) || t[4] != '-' || !digits(5, 2, &p.mo) || t[7] != '-' ||
+        !digits(8, 2, &p.d))
+        return false;
+    if (n == 19) {
+        if (t[10] != ' ' || !digits(11, 2, &p.h) || t[13] != ':' || !digits(14, 2, &p.mi) ||
+            t[16] != ':' || !digits(17, 2, &p.se) || p.h > 23 || p.mi > 59 || p.se > 59)
+            return false;
+        p.hasTime = true;
+    }
+    static const int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (p.y < 1 || p.mo < 1 || p.mo > 12 || p.d < 1)
+        return false;
+    const bool leap = (p.y % 4 == 0 && p.y % 100 != 0) || p.y % 400 == 0;
+    if (p.d > monthDays[p.mo - 1] + (p.mo == 2 && leap ? 1 : 0))
+        return false;
+    *out = p;
+    return true;
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date.
+qint64 civilDays(int y, int m, int d) {
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yoe = y - era * 400;
+    const qint64 doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+qint64 floorDiv(qint64 a, qint64 b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// DateDiff of two stored ISO texts without building date objects; false for an interval the
+// fast path does not know (the generic path answers it).
+bool isoDateDiff(sqlite3_value* intervalValue, const IsoParts& a, const IsoParts& b, qint64* out) {
+    if (sqlite3_value_type(intervalValue) != SQLITE_TEXT || sqlite3_value_bytes(intervalValue) > 4)
+        return false;
+    char interval[5] = {};
+    const auto* text = sqlite3_value_text(intervalValue);
+    for (int i = 0; i < sqlite3_value_bytes(intervalValue); ++i)
+        interval[i] = char(text[i] | 0x20);
+    const qint64 da = civilDays(a.y, a.mo, a.d);
+    const qint64 db = civilDays(b.y, b.mo, b.d);
+    const auto is = [&interval](const char* name) { return std::strcmp(interval, name) == 0; };
+    if (is("d") || is("y"))
+        *out = db - da;
+    else if (is("m"))
+        *out = qint64(b.y - a.y) * 12 + (b.mo - a.mo);
+    else if (is("yyyy"))
+        *out = b.y - a.y;
+    else if (is("q"))
+        *out = qint64(b.y - a.y) * 4 + ((b.mo - 1) / 3 - (a.mo - 1) / 3);
+    else if (is("ww")) // weeks start on Sunday; 1970-01-04 was one
+        *out = floorDiv(db - 3, 7) - floorDiv(da - 3, 7);
+    else if (is("w"))
+        *out = (db - da) / 7;
+    else {
+        const qint64 sa = da * 86400 + a.h * 3600 + a.mi * 60 + a.se;
+        const qint64 sb = db * 86400 + b.h * 3600 + b.mi * 60 + b.se;
+        if (is("h"))
+            *out = floorDiv(sb, 3600) - floorDiv(sa, 3600);
+        else if (is("n"))
+            *out = floorDiv(sb, 60) - floorDiv(sa, 60);
+        else if (is("s"))
+            *out = sb - sa;
+        else
+            return false;
+    }
     return true;
 }
 
@@ -101,13 +198,11 @@ QString formatNumberText(double d) {
     return QString::number(d, 'g', 15);
 }
 
-void fnIif(sqlite3_context* ctx, int, sqlite3_value** a) {
-    const bool cond = !argNull(a[0]) && sqlite3_value_double(a[0]) != 0.0;
-    resultValue(ctx, cond ? a[1] : a[2]);
-}
-
 void fnCStr(sqlite3_context* ctx, int, sqlite3_value** a) {
     switch (sqlite3_value_type(a[0])) {
+    case SQLITE_TEXT:
+        resultValue(ctx, a[0]);
+        return;
     case SQLITE_NULL:
         sqlite3_result_null(ctx);
         return;
@@ -122,11 +217,8 @@ void fnCStr(sqlite3_context* ctx, int, sqlite3_value** a) {
     }
 }
 
-void fnDateDiff(sqlite3_context* ctx, int, sqlite3_value** a) {
-    if (argNull(a[1]) || argNull(a[2])) {
-        sqlite3_result_null(ctx);
-        return;
-    }
+// The generic path: any date form and interval, through date objects.
+void dateDiffGeneric(sqlite3_context* ctx, sqlite3_value** a) {
     const QDateTime from = argDateTime(a[1]);
     const QDateTime to = argDateTime(a[2]);
     if (!from.isValid() || !to.isValid()) {
@@ -134,6 +226,19 @@ void fnDateDiff(sqlite3_context* ctx, int, sqlite3_value** a) {
         return;
     }
     sqlite3_result_int64(ctx, accessDateDiff(argText(a[0]), from, to));
+}
+
+void fnDateDiff(sqlite3_context* ctx, int, sqlite3_value** a) {
+    if (argNull(a[1]) || argNull(a[2])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    IsoParts from, to;
+    qint64 fast = 0;
+    if (isoParts(a[1], &from) && isoParts(a[2], &to) && isoDateDiff(a[0], from, to, &fast))
+        sqlite3_result_int64(ctx, fast);
+    else
+        dateDiffGeneric(ctx, a);
 }
 
 void fnDateAdd(sqlite3_context* ctx, int, sqlite3_value** a) {
@@ -210,11 +315,40 @@ void fnDate(sqlite3_context* ctx, int, sqlite3_value**) {
     sqlite3_result_text(ctx, text.constData(), 10, SQLITE_TRANSIENT);
 }
 
+// Format of a stored ISO text with the two date patterns the statements use.
+bool isoFormat(sqlite3_context* ctx, sqlite3_value* value, sqlite3_value* pattern) {
+    if (sqlite3_value_type(pattern) != SQLITE_TEXT)
+        return false;
+    const int n = sqlite3_value_bytes(pattern);
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(pattern));
+    const bool day = n == 10 && sqlite3_strnicmp(p, "yyyy-mm-dd", 10) == 0;
+    const bool month = n == 6 && sqlite3_strnicmp(p, "yyyy-m", 6) == 0;
+    IsoParts iso;
+    if ((!day && !month) || !isoParts(value, &iso))
+        return false;
+    if (day) {
+        // A stored ISO text starts with its date in exactly this form.
+        sqlite3_result_text(ctx, reinterpret_cast<const char*>(sqlite3_value_text(value)), 10,
+                            SQLITE_TRANSIENT);
+        return true;
+    }
+    char buffer[8] = {char('0' + iso.y / 1000), char('0' + iso.y / 100 % 10),
+                      char('0' + iso.y / 10 % 10), char('0' + iso.y % 10), '-'};
+    int length = 5;
+    if (iso.mo >= 10)
+        buffer[length++] = '1';
+    buffer[length++] = char('0' + iso.mo % 10);
+    sqlite3_result_text(ctx, buffer, length, SQLITE_TRANSIENT);
+    return true;
+}
+
 void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** a) {
     if (argNull(a[0])) {
         sqlite3_result_null(ctx);
         return;
     }
+    if (argc > 1 && isoFormat(ctx, a[0], a[1]))
+        return;
     const QString pattern = argc > 1 ? argText(a[1]) : QString();
     const int type = sqlite3_value_type(a[0]);
     QVariant v = argValue(a[0]);
@@ -518,19 +652,22 @@ int compareChineseNames(const QString& a, const QString& b) {
 
 void registerAccessFunctions(sqlite3* db) {
     static const FunctionDef functions[] = {
-        {"iif", 3, fnIif, true},
+        // IIF is SQLite's own iif: it evaluates only the branch it returns.
         {"cstr", 1, fnCStr, true},
-        {"datediff", 3, fnDateDiff, false},
+        {"datediff", 3, fnDateDiff, true},
         {"dateadd", 3, fnDateAdd, true},
-        {"now", 0, fnNow, false},
-        {"date", 0, fnDate, false},
+        // Marked deterministic so that SQLite reads them once per statement: one clock reading
+        // for every row, as Access evaluated them once per query.
+        {"now", 0, fnNow, true},
+        {"date", 0, fnDate, true},
         {"format", 1, fnFormat, true},
         {"format", 2, fnFormat, true},
         {"nz", 1, fnNz, true},
         {"nz", 2, fnNz, true},
         {"len", 1, fnLen, true},
-        {"left", 2, fnLeft, true},
-        {"right", 2, fnRight, true},
+        // Left( and Right( are rewritten to these names; see translateAccessSql.
+        {"access_left", 2, fnLeft, true},
+        {"access_right", 2, fnRight, true},
         {"mid", 2, fnMid, true},
         {"mid", 3, fnMid, true},
         {"instr", 2, fnInStr, true},

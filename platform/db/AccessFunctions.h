@@ -7,10 +7,12 @@ struct sqlite3;
 
 namespace arap::db {
 
-/// Registers on one connection the Access functions that the program's queries use (IIF, CStr,
-/// DateDiff, DateAdd, Now, Date, Format, Nz, Len, Left, Right, Mid, InStr, Int, Fix, Val, Year,
-/// Month, Day, Trim, UCase, LCase, CDbl, CLng) and the collation ZH: Chinese (pinyin) order,
-/// case ignored. Dates are local time from the program clock.
+/// Registers on one connection the Access functions that the program's queries use (CStr,
+/// DateDiff, DateAdd, Now, Date, Format, Nz, Len, Left and Right as access_left and access_right,
+/// Mid, InStr, Int, Fix, Val, Year, Month, Day, Trim, UCase, LCase, CDbl, CLng; IIF is SQLite's
+/// own) and the collation ZH: Chinese (pinyin) order, case ignored. Dates are local time from
+/// the program clock; Now and Date give one reading per statement. DateDiff and Format take a
+/// short path for the stored ISO texts with the same results.
 void registerAccessFunctions(sqlite3* db);
 
 /// Parses the date texts that the data files hold ("yyyy-mm-dd", "yyyy-mm-dd hh:mm[:ss]",

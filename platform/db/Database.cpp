@@ -6,8 +6,12 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <algorithm>
+#include <map>
 #include <mutex>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <vector>
 
 namespace arap::db {
 
@@ -19,6 +23,19 @@ QHash<QString, QString>& defs() {
 }
 
 constexpr int kBusyTimeoutMs = 15000;
+// Idle connections kept per file; more threads than this reading at once open extra ones.
+constexpr size_t kIdlePerFile = 8;
+// Prepared statements kept per connection; the least recently used one goes first.
+constexpr int kCachedStatements = 64;
+
+bool fileIdentity(const QString& path, dev_t* dev, ino_t* ino) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    *dev = st.st_dev;
+    *ino = st.st_ino;
+    return true;
+}
 
 [[noreturn]] void fail(sqlite3* db, const QString& context) {
     const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
@@ -28,14 +45,133 @@ constexpr int kBusyTimeoutMs = 15000;
 
 DbError::DbError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
+/// The open database handle with its prepared statements, kept in the pool between uses.
+struct Connection::Core {
+    struct Cached {
+        sqlite3_stmt* stmt = nullptr;
+        quint64 lastUse = 0;
+    };
+    sqlite3* db = nullptr;
+    QString path;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    quint64 generation = 0;
+    bool hasSchema = false;
+    QHash<QString, Cached> cache;
+    quint64 tick = 0;
+    int outstanding = 0; // statements handed out and not yet given back
+    bool closed = false;
+
+    sqlite3_stmt* take(const QString& sql) {
+        auto it = cache.find(sql);
+        if (it == cache.end())
+            return nullptr;
+        sqlite3_stmt* stmt = it->stmt;
+        cache.erase(it);
+        return stmt;
+    }
+    void giveBack(const QString& sql, sqlite3_stmt* stmt) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (cache.contains(sql)) {
+            sqlite3_finalize(stmt);
+            return;
+        }
+        if (cache.size() >= kCachedStatements) {
+            auto oldest = cache.begin();
+            for (auto it = cache.begin(); it != cache.end(); ++it)
+                if (it->lastUse < oldest->lastUse)
+                    oldest = it;
+            sqlite3_finalize(oldest->stmt);
+            cache.erase(oldest);
+        }
+        cache.insert(sql, {stmt, ++tick});
+    }
+    void close(bool optimize) {
+        for (const Cached& c : std::as_const(cache))
+            sqlite3_finalize(c.stmt);
+        cache.clear();
+        if (!db)
+            return;
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        // The planner statistics follow what the program's queries have used.
+        if (optimize && hasSchema)
+            sqlite3_exec(db, "PRAGMA optimize", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db);
+        db = nullptr;
+        closed = true;
+    }
+};
+
+namespace {
+std::mutex poolMutex;
+quint64 poolGeneration = 1;
+using IdlePool = std::map<QString, std::vector<std::unique_ptr<Connection::Core>>>;
+IdlePool& idlePool() {
+    static IdlePool pool;
+    return pool;
+}
+
+std::unique_ptr<Connection::Core> takeIdle(const QString& path) {
+    std::unique_ptr<Connection::Core> core;
+    {
+        std::lock_guard lock(poolMutex);
+        auto it = idlePool().find(path);
+        if (it == idlePool().end() || it->second.empty())
+            return nullptr;
+        core = std::move(it->second.back());
+        it->second.pop_back();
+    }
+    // A file replaced under the same name (a restore) must not be read through the old handle.
+    dev_t dev = 0;
+    ino_t ino = 0;
+    if (!fileIdentity(path, &dev, &ino) || dev != core->dev || ino != core->ino) {
+        core->close(false);
+        return nullptr;
+    }
+    return core;
+}
+
+void putIdle(std::unique_ptr<Connection::Core> core) {
+    {
+        std::lock_guard lock(poolMutex);
+        auto& list = idlePool()[core->path];
+        if (core->generation == poolGeneration && list.size() < kIdlePerFile) {
+            list.push_back(std::move(core));
+            return;
+        }
+    }
+    core->close(false);
+}
+} // namespace
+
+void ConnectionDefs::releaseIdle() {
+    IdlePool closing;
+    {
+        std::lock_guard lock(poolMutex);
+        ++poolGeneration;
+        closing.swap(idlePool());
+    }
+    for (auto& [path, list] : closing)
+        for (auto& core : list)
+            core->close(true);
+}
+
 void ConnectionDefs::add(const QString& name, const QString& filePath) {
-    std::lock_guard lock(defsMutex);
-    defs().insert(name, filePath);
+    {
+        std::lock_guard lock(defsMutex);
+        defs().insert(name, filePath);
+    }
+    releaseIdle();
 }
 
 void ConnectionDefs::clear() {
-    std::lock_guard lock(defsMutex);
-    defs().clear();
+    {
+        std::lock_guard lock(defsMutex);
+        defs().clear();
+    }
+    releaseIdle();
 }
 
 bool ConnectionDefs::contains(const QString& name) {
@@ -52,7 +188,15 @@ QString ConnectionDefs::filePath(const QString& name) {
 }
 
 Connection::Connection(const QString& definitionName) {
-    open(ConnectionDefs::filePath(definitionName), Mode::ReadWrite);
+    const QString path = ConnectionDefs::filePath(definitionName);
+    pooled_ = true;
+    core_ = takeIdle(path);
+    if (core_) {
+        db_ = core_->db;
+        path_ = path;
+        return;
+    }
+    open(path, Mode::ReadWrite);
 }
 
 std::unique_ptr<Connection> Connection::openFile(const QString& path, Mode mode) {
@@ -63,6 +207,12 @@ std::unique_ptr<Connection> Connection::openFile(const QString& path, Mode mode)
 
 void Connection::open(const QString& path, Mode mode) {
     path_ = path;
+    core_ = std::make_unique<Core>();
+    core_->path = path;
+    {
+        std::lock_guard lock(poolMutex);
+        core_->generation = poolGeneration;
+    }
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == Mode::Create)
         flags |= SQLITE_OPEN_CREATE;
@@ -72,27 +222,45 @@ void Connection::open(const QString& path, Mode mode) {
         const QString message = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "out of memory");
         sqlite3_close_v2(db_);
         db_ = nullptr;
+        core_.reset();
         throw DbError(message + " (" + path + ")");
     }
+    core_->db = db_;
+    fileIdentity(path, &core_->dev, &core_->ino);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     try {
-        // A file that is not a database fails here rather than at the first real query.
-        executeScript(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"));
         registerAccessFunctions(db_);
+        // A file that is not a database fails here rather than at the first real query.
+        // Nothing is written: the data files keep the WAL mode the factory tool gave them, and
+        // a file that is not the program's stays as it was until the caller has looked at it.
+        core_->hasSchema = scalar(QStringLiteral("select count(*) from sqlite_master")).toInt() > 0;
+        if (mode == Mode::Create)
+            executeScript(QStringLiteral("PRAGMA journal_mode=WAL"));
+        executeScript(QStringLiteral("PRAGMA synchronous=NORMAL"));
     } catch (...) {
-        sqlite3_close_v2(db_);
+        core_->close(false);
+        core_.reset();
         db_ = nullptr;
         throw;
     }
 }
 
 Connection::~Connection() {
-    if (db_) {
-        if (!sqlite3_get_autocommit(db_))
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close_v2(db_);
+    if (!core_)
+        return;
+    if (core_->outstanding > 0) {
+        // A statement still alive finishes the close when it is destroyed.
+        core_->close(false);
+        core_.release();
+        return;
     }
+    if (!sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (pooled_)
+        putIdle(std::move(core_));
+    else
+        core_->close(false);
 }
 
 Statement Connection::prepare(const QString& sql) {
@@ -107,7 +275,7 @@ int Connection::execute(const QString& sql, const QVariantList& params) {
 
 void Connection::executeScript(const QString& sql) {
     char* err = nullptr;
-    const QByteArray text = sql.toUtf8();
+    const QByteArray text = translateAccessSql(sql).toUtf8();
     if (sqlite3_exec(db_, text.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString message = QString::fromUtf8(err ? err : sqlite3_errmsg(db_));
         sqlite3_free(err);
@@ -180,22 +348,35 @@ void Transaction::rollback() {
 }
 
 Statement::Statement(Connection& connection, const QString& sql)
-    : connection_(&connection), sql_(sql) {
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(connection.handle(), text.constData(), int(text.size()), &stmt_,
-                           nullptr) != SQLITE_OK) {
-        stmt_ = nullptr;
-        fail(connection.handle(), QString());
+    : core_(connection.core_.get()), sql_(sql) {
+    stmt_ = core_->take(sql);
+    if (!stmt_) {
+        const QByteArray text = translateAccessSql(sql).toUtf8();
+        if (sqlite3_prepare_v2(core_->db, text.constData(), int(text.size()), &stmt_, nullptr) !=
+            SQLITE_OK) {
+            stmt_ = nullptr;
+            fail(core_->db, QString());
+        }
     }
+    ++core_->outstanding;
 }
 
 Statement::~Statement() {
-    if (stmt_)
-        sqlite3_finalize(stmt_);
+    if (!stmt_)
+        return;
+    --core_->outstanding;
+    if (!core_->closed) {
+        core_->giveBack(sql_, stmt_);
+        return;
+    }
+    // Its connection was closed first and left the core alive for this statement.
+    sqlite3_finalize(stmt_);
+    if (core_->outstanding == 0)
+        delete core_;
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : connection_(other.connection_), stmt_(other.stmt_), sql_(std::move(other.sql_)) {
+    : core_(other.core_), stmt_(other.stmt_), sql_(std::move(other.sql_)) {
     other.stmt_ = nullptr;
 }
 
@@ -248,7 +429,7 @@ void Statement::bind(int index1, const QVariant& raw) {
         }
     }
     if (rc != SQLITE_OK)
-        fail(connection_->handle(), sql_);
+        fail(core_->db, sql_);
 }
 
 void Statement::bind(const QString& name, const QVariant& value) {
@@ -272,13 +453,13 @@ bool Statement::step() {
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    fail(connection_->handle(), sql_);
+    fail(core_->db, sql_);
 }
 
 int Statement::run() {
     while (step()) {
     }
-    return sqlite3_changes(connection_->handle());
+    return sqlite3_changes(core_->db);
 }
 
 void Statement::reset() {
@@ -324,6 +505,58 @@ QVariant Statement::value(const QString& name) const {
         if (columnName(i).compare(name, Qt::CaseInsensitive) == 0)
             return value(i);
     throw DbError(QStringLiteral("unknown column ") + name);
+}
+
+QString translateAccessSql(const QString& sql) {
+    if (!sql.contains(QLatin1String("left"), Qt::CaseInsensitive) &&
+        !sql.contains(QLatin1String("right"), Qt::CaseInsensitive))
+        return sql;
+    const auto isWord = [](QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; };
+    const qsizetype n = sql.size();
+    QString out;
+    out.reserve(n + 16);
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        qsizetype end = i + 1;
+        if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            const QChar close = c == '[' ? QChar(']') : c;
+            while (end < n) {
+                if (sql[end] == close) {
+                    if (close != ']' && end + 1 < n && sql[end + 1] == close) {
+                        end += 2; // a doubled quote stays inside
+                        continue;
+                    }
+                    break;
+                }
+                ++end;
+            }
+            end = std::min(end + 1, n);
+        } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            end = sql.indexOf('\n', i);
+            end = end < 0 ? n : end;
+        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+            end = sql.indexOf(QLatin1String("*/"), i + 2);
+            end = end < 0 ? n : end + 2;
+        } else if (isWord(c)) {
+            while (end < n && isWord(sql[end]))
+                ++end;
+            const QStringView word = QStringView(sql).mid(i, end - i);
+            qsizetype next = end;
+            while (next < n && sql[next].isSpace())
+                ++next;
+            const bool call = next < n && sql[next] == '(' && (i == 0 || sql[i - 1] != '.');
+            if (call && (word.compare(QLatin1String("left"), Qt::CaseInsensitive) == 0 ||
+                         word.compare(QLatin1String("right"), Qt::CaseInsensitive) == 0)) {
+                out += QLatin1String("access_") + word.toString().toLower();
+                i = end;
+                continue;
+            }
+        }
+        out += QStringView(sql).mid(i, end - i);
+        i = end;
+    }
+    return out;
 }
 
 } // namespace arap::db

@@ -18,26 +18,37 @@ public:
 };
 
 /// Named connection definitions: a name maps to a database file. Every operation opens its own
-/// connection by name; the definitions are private to the process.
+/// connection by name; the definitions are private to the process. Connections opened by name
+/// come from a small pool per file: closing one keeps it open for the next operation, with its
+/// set-up and its prepared statements, and a thread uses it alone until it closes it again.
 class ConnectionDefs {
 public:
+    /// Adds or replaces a definition; closes every idle pooled connection.
     static void add(const QString& name, const QString& filePath);
+    /// Removes every definition; closes every idle pooled connection.
     static void clear();
     static bool contains(const QString& name);
     /// The file of a definition; throws DbError for an unknown name.
     static QString filePath(const QString& name);
+    /// Closes every idle pooled connection (after `PRAGMA optimize`), and makes connections that
+    /// are in use close instead of returning to the pool: before a data file is copied,
+    /// compacted or replaced, and at exit, so the write-ahead log is checkpointed into the file.
+    static void releaseIdle();
 };
 
 class Statement;
 
-/// One connection to one database file, owned by one thread for one operation. Opening sets
-/// WAL journalling, a busy timeout and registers the Access-style SQL functions and the
-/// Chinese name collation.
+/// One connection to one database file, owned by one thread for one operation. Opening sets a
+/// busy timeout and registers the Access-style SQL functions and the Chinese name collation; it
+/// writes nothing to the file (the factory tool makes the data files in WAL journalling, which
+/// they keep), so a damaged or foreign file stays as it was. A new file (Mode::Create) is set
+/// to WAL journalling.
 class Connection {
 public:
     enum class Mode { ReadWrite, Create };
 
-    /// Opens the file of a named definition; throws DbError when it cannot be opened.
+    /// Opens the file of a named definition, reusing an idle pooled connection when there is
+    /// one; throws DbError when it cannot be opened.
     explicit Connection(const QString& definitionName);
     /// Opens a file by path (the factory tool creates files with Mode::Create).
     static std::unique_ptr<Connection> openFile(const QString& path, Mode mode = Mode::ReadWrite);
@@ -48,7 +59,8 @@ public:
     sqlite3* handle() const { return db_; }
     QString filePath() const { return path_; }
 
-    /// Prepares one statement; throws DbError.
+    /// Prepares one statement, or takes the one prepared earlier for the same text on this
+    /// connection; throws DbError.
     Statement prepare(const QString& sql);
     /// Runs one statement with positional parameters; returns the number of changed rows.
     int execute(const QString& sql, const QVariantList& params = {});
@@ -63,11 +75,16 @@ public:
     bool hasColumn(const QString& table, const QString& column);
     QStringList columns(const QString& table);
 
+    struct Core;
+
 private:
+    friend class Statement;
     Connection() = default;
     void open(const QString& path, Mode mode);
+    std::unique_ptr<Core> core_;
     sqlite3* db_ = nullptr;
     QString path_;
+    bool pooled_ = false;
 };
 
 /// A write transaction started with BEGIN IMMEDIATE; rolled back on destruction unless
@@ -86,7 +103,10 @@ private:
     bool open_ = false;
 };
 
-/// A prepared statement with bound parameters. A bool binds as -1 (yes) or 0 (no).
+/// A prepared statement with bound parameters. A bool binds as -1 (yes) or 0 (no). Access
+/// spellings that do not parse in SQLite are rewritten first (see `translateAccessSql`). On
+/// destruction the statement is reset and kept by its connection for the next use of the same
+/// text; it must not outlive its connection.
 class Statement {
 public:
     Statement(Connection& connection, const QString& sql);
@@ -113,10 +133,15 @@ public:
     QString sql() const { return sql_; }
 
 private:
-    Connection* connection_;
+    Connection::Core* core_;
     sqlite3_stmt* stmt_ = nullptr;
     QString sql_;
 };
+
+/// The statement text SQLite runs for a text written with Access functions: the calls
+/// `Left(` and `Right(` (join keywords in SQLite) become `access_left(` and `access_right(`.
+/// Literals, quoted names and comments are left alone.
+QString translateAccessSql(const QString& sql);
 
 /// A value as SQLite stores it: bools become -1/0, dates ISO text.
 QVariant toStorage(const QVariant& value);

@@ -3,9 +3,12 @@
 #include "platform/db/Database.h"
 #include "tests/support/ProgramFolderFixture.h"
 
+#include <QFile>
 #include <algorithm>
 #include <atomic>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace arap;
@@ -34,6 +37,24 @@ TEST_F(KeyAllocatorTest, FirstKeysCountersAndRollback) {
         tx.commit();
     }
     EXPECT_EQ(c.scalar("select maxkey from xt_tablekey where tablename='aa_company'").toInt(), 42);
+}
+
+TEST_F(KeyAllocatorTest, RangesContinueTheCounterAndRollBack) {
+    db::Connection c(PoolDataDef);
+    {
+        db::Transaction tx(c);
+        EXPECT_EQ(GetNextKeys(c, "ss_saledetail", 20), 1); // keys 1..20
+        EXPECT_EQ(GetNextKey(c, "ss_saledetail"), 21);
+        EXPECT_EQ(GetNextKeys(c, "ss_saledetail", 3), 22); // keys 22..24
+        tx.commit();
+    }
+    {
+        db::Transaction tx(c);
+        EXPECT_EQ(GetNextKeys(c, "ss_saledetail", 5), 25);
+    }
+    EXPECT_EQ(c.scalar("select maxkey from xt_tablekey where tablename='ss_saledetail'").toInt(),
+              24);
+    EXPECT_THROW(GetNextKeys(c, "ss_saledetail", 0), db::DbError);
 }
 
 TEST_F(KeyAllocatorTest, AFailureThrowsInsteadOfHandingOutAKey) {
@@ -72,4 +93,78 @@ TEST_F(KeyAllocatorTest, ConcurrentAllocatorsNeverShareAKey) {
     EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
     EXPECT_EQ(all.front(), 1);
     EXPECT_EQ(all.back(), kThreads * kKeys);
+}
+
+// Single keys and ranges from 8 threads of this process and from a second process at once:
+// every key is handed out exactly once and the counter has stored every one of them.
+TEST_F(KeyAllocatorTest, RangesFromThreadsAndProcessesNeverOverlap) {
+    constexpr int kThreads = 8;
+    constexpr int kSteps = 300;
+    const QString file = ProgramFolder + '/' + DataFileName();
+    const auto allocate = [](db::Connection& c, int step, std::vector<int>& out) {
+        const int n = 1 + step % 5;
+        db::Transaction tx(c);
+        const int first =
+            n == 1 ? GetNextKey(c, "ss_saledetail") : GetNextKeys(c, "ss_saledetail", n);
+        tx.commit();
+        for (int k = 0; k < n; ++k)
+            out.push_back(first + k);
+    };
+    const QString childFile = ProgramFolder + "/child-keys.txt";
+    // No connection may be open across the fork: the child opens its own.
+    dm_->ReleaseConnections();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int status = 1;
+        try {
+            auto c = db::Connection::openFile(file);
+            std::vector<int> mine;
+            for (int i = 0; i < kSteps * 4; ++i)
+                allocate(*c, i, mine);
+            QFile out(childFile);
+            if (out.open(QIODevice::WriteOnly)) {
+                for (int k : mine)
+                    out.write(QByteArray::number(k) + '\n');
+                status = 0;
+            }
+        } catch (...) {
+        }
+        _exit(status);
+    }
+    std::vector<std::vector<int>> keys(kThreads);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            try {
+                db::Connection c(PoolDataDef);
+                for (int i = 0; i < kSteps; ++i)
+                    allocate(c, i + t, keys[t]);
+            } catch (...) {
+                ++failures;
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(failures.load(), 0);
+    std::vector<int> all;
+    for (const auto& k : keys)
+        all.insert(all.end(), k.begin(), k.end());
+    QFile in(childFile);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = in.readAll().split('\n');
+    for (const QByteArray& line : lines)
+        if (!line.isEmpty())
+            all.push_back(line.toInt());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+    EXPECT_EQ(all.front(), 1);
+    EXPECT_EQ(all.back(), int(all.size()));
+    db::Connection c(PoolDataDef);
+    EXPECT_EQ(c.scalar("select maxkey from xt_tablekey where tablename='ss_saledetail'").toInt(),
+              int(all.size()));
 }

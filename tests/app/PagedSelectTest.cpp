@@ -1,6 +1,7 @@
 #include "app/PagedSelect.h"
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
+#include "app/PageByKey.h"
 #include "platform/db/Database.h"
 #include "tests/support/ProgramFolderFixture.h"
 
@@ -128,4 +129,94 @@ TEST_F(PagedSelectTest, AFailureIsLoggedWithThePageStatementAndNotRaised) {
         log.contains("(select * from aa_company a where nosuch=1 order by companyid asc)\r\n"));
     EXPECT_TRUE(
         log.contains("(select nosuch from aa_company a where 1=1 order by companyid asc)\r\n"));
+}
+
+// Pages read key first hold exactly the rows of today's one statement, for the searches and
+// orders of the bill lists, over a random fixture of bills (dates with many ties, partners
+// with and without type, bills without due date).
+TEST_F(PagedSelectTest, KeyFirstPagesEqualTheOneStatement) {
+    std::srand(20261216);
+    {
+        db::Connection c(PoolDataDef);
+        db::Transaction tx(c);
+        c.execute("insert into aa_companytype(companytypeid,name) values(1,'批发'),(2,'零售')");
+        for (int p = 1; p <= 40; ++p)
+            c.execute("insert into aa_company(companyid,name,companytypeid) values(?,?,?)",
+                      {p, QString("单位%1").arg(p), p % 3 == 0 ? QVariant() : QVariant(1 + p % 2)});
+        for (int i = 1; i <= 700; ++i) {
+            const QDate day = QDate(2026, 1, 1).addDays(std::rand() % 60);
+            c.execute(
+                "insert into ss_sale(saleid,companyid,billtype,billstate,billcode,billdate,"
+                "actdate,limitdate,t_amt,j_y_amt,j_w_amt) values(?,?,?,?,?,?,?,?,?,?,?)",
+                {i, 1 + std::rand() % 41, std::rand() % 2, std::rand() % 4 == 0 ? 2 : 0,
+                 QString("YS%1").arg(std::rand() % 500, 4, 10, QChar('0')),
+                 day.toString("yyyy-MM-dd"), day.addDays(std::rand() % 3).toString("yyyy-MM-dd"),
+                 std::rand() % 3 == 0 ? QVariant() : day.addDays(30).toString("yyyy-MM-dd"),
+                 double(std::rand() % 1000), double(std::rand() % 300), double(std::rand() % 700)});
+        }
+        tx.commit();
+    }
+    const SqlCondition search = searchCondition({"a.billcode", "b.name"}, "1");
+    const struct {
+        QString condition;
+        QVariantList params;
+        bool baseCount;
+    } searches[] = {
+        {"", {}, true},
+        {"a.billtype=?", {0}, true},
+        {"a.billtype=? and a.billstate=?", {1, 0}, true},
+        {"a.companyid=? and a.billtype=0", {7}, true},
+        {"a.billdate between ? and ?", {"2026-01-10", "2026-01-20"}, true},
+        {"a.billtype=0 and " + search.text, search.params, false},
+        {"c.name=?", {"批发"}, false},
+    };
+    const struct {
+        const char* order;
+        bool keyFirst;
+    } orders[] = {
+        {"a.billdate desc,a.saleid desc", true}, {"a.billdate asc,a.saleid asc", true},
+        {"a.actdate asc,a.saleid asc", true},    {"a.billcode asc,a.saleid asc", true},
+        {"a.companyid asc,a.saleid desc", true}, {"a.saleid desc", true},
+        {"b.name asc,a.saleid asc", false},
+    };
+    db::Connection c(PoolDataDef);
+    const int pageSize = 30;
+    for (const auto& s : searches) {
+        for (const auto& o : orders) {
+            const QString order = QString::fromUtf8(o.order);
+            const KeyFirstPage plan =
+                PlanKeyFirstPage(c, SaleView.from, SaleView.fields, order, s.condition);
+            EXPECT_EQ(plan.usable, o.keyFirst) << o.order;
+            if (plan.usable)
+                EXPECT_EQ(plan.count.contains("join"), !s.baseCount) << s.condition.toStdString();
+            const PagedStatements today =
+                BuildPagedStatements(1, SaleView.from, SaleView.fields, order, s.condition);
+            db::Statement count = c.prepare(today.count);
+            count.bindAll(s.params);
+            ASSERT_TRUE(count.step());
+            const int total = count.value(0).toInt();
+            for (int page : {1, 2, 5, PageCountOf(total, pageSize), 99}) {
+                MemTable paged;
+                const SelectTotals totals =
+                    PagedSelect(paged, 1, SaleView.from, SaleView.fields, order, page, pageSize,
+                                s.condition, s.params);
+                EXPECT_EQ(totals.recordTotal, total);
+                MemTable expected;
+                db::Statement rows = c.prepare(today.page + " limit ? offset ?");
+                rows.bindAll(s.params);
+                rows.bind(int(s.params.size()) + 1, pageSize);
+                rows.bind(int(s.params.size()) + 2, (std::max(page, 1) - 1) * pageSize);
+                expected.fillFrom(rows);
+                const std::string where =
+                    s.condition.toStdString() + " / " + o.order + " / page " + std::to_string(page);
+                ASSERT_EQ(paged.fieldNames(), expected.fieldNames()) << where;
+                ASSERT_EQ(paged.rowCount(), expected.rowCount()) << where;
+                for (int r = 0; r < paged.rowCount(); ++r)
+                    for (int f = 0; f < paged.fieldCount(); ++f)
+                        ASSERT_EQ(paged.value(r, f), expected.value(r, f))
+                            << where << " row " << r << " field " << f;
+            }
+        }
+    }
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().toStdString();
 }

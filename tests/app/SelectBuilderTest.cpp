@@ -35,7 +35,6 @@ TEST(SelectText, BuildsTheStatementAndQuotes) {
     EXPECT_EQ(QuoteSqlText("''"), QString("''''"));
     EXPECT_EQ(QuoteSqlText("abc"), QString("abc"));
     EXPECT_EQ(QuoteSqlText(""), QString(""));
-    EXPECT_EQ(EscapeLikeText("50%_a\\"), QString("50\\%\\_a\\\\"));
 }
 
 TEST_F(SelectBuilderTest, CountsAndTotals) {
@@ -59,6 +58,49 @@ TEST_F(SelectBuilderTest, CountsAndTotals) {
     EXPECT_EQ(totals.recordTotal, 0);
     EXPECT_EQ(RecordTotal, 0);
     EXPECT_EQ(t.integer(0, "n"), 61);
+}
+
+// The search box's condition: the text is bound as typed and keeps its LIKE meaning.
+TEST_F(SelectBuilderTest, SearchConditionKeepsTheTypedMeaning) {
+    const QStringList names{"O'Brien",  "50%off", "5000ff", "x_y",   "xay",
+                            "C:\\data", "KG",     "千克kg", "甲公司"};
+    {
+        db::Connection c(PoolDataDef);
+        db::Transaction tx(c);
+        for (const QString& n : names)
+            c.execute("insert into aa_company(companyid,name,tablecode) values(?,?,?)",
+                      {GetNextKey(c, "aa_company"), n, "T-" + n.left(1)});
+        tx.commit();
+    }
+    const QStringList all = names;
+    struct Case {
+        const char* text;
+        QStringList found;
+    } cases[] = {
+        {"'", {"O'Brien"}},
+        {"o'b", {"O'Brien"}},          // quotes stay in the value, case ignored
+        {"%", all},                    // any run of characters
+        {"50%", {"50%off", "5000ff"}}, // "%" inside the text too
+        {"_", all},                    // any one character
+        {"x_y", {"x_y", "xay"}},       //
+        {"\\", {"C:\\data"}},          // a backslash is no escape
+        {"C:\\D", {"C:\\data"}},       //
+        {"kg", {"KG", "千克kg"}},      // Latin letters in another case
+        {"t-5", {"50%off", "5000ff"}}, // the second column
+        {"甲", {"甲公司"}},            //
+        {"') or 1=1 --", {}},          // never leaves its literal
+        {"", all},                     // no search
+    };
+    for (const Case& k : cases) {
+        const SqlCondition cond = searchCondition({"name", "tablecode"}, QString::fromUtf8(k.text));
+        MemTable t;
+        SelectIntoMemTable("aa_company", t, cond.text, "companyid asc", "name", cond.params);
+        QStringList found;
+        for (int i = 0; i < t.rowCount(); ++i)
+            found << t.text(i, "name");
+        EXPECT_EQ(found, k.found) << k.text;
+    }
+    EXPECT_TRUE(errorLog().isEmpty()) << errorLog().toStdString();
 }
 
 TEST_F(SelectBuilderTest, AFailingSelectIsLoggedAndLeavesTheTargetEmpty) {

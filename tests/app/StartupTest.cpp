@@ -2,6 +2,7 @@
 #include "app/Globals.h"
 #include "app/SessionState.h"
 #include "data/FactoryFolder.h"
+#include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/SingleInstance.h"
 
@@ -100,15 +101,43 @@ TEST_F(StartupTest, LoginOutcomeDecidesCompanyPromptAndMainWindow) {
     EXPECT_TRUE(ok.messages.isEmpty());
 }
 
+// A data file that is not the program's ends the start with the engine message and is left
+// byte for byte as it was: no journal switch or set-up writes into it first.
 TEST_F(StartupTest, ADamagedDataFileEndsWithTheEngineMessage) {
     ASSERT_TRUE(CreateFactoryFolder(dir.path()).ok);
-    QFile f(dir.path() + "/TP_datacfg27.1.db");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QByteArray(4096, 'x'));
-    f.close();
-    Recorder r;
-    RunStartup(dir.path(), r.steps());
-    EXPECT_EQ(r.messages, QStringList{"当前操作系统未安装数据库引擎！"});
+    const QString path = dir.path() + "/TP_datacfg27.1.db";
+    QByteArray foreign;
+    {
+        const QString other = dir.path() + "/other.db";
+        db::Connection::openFile(other, db::Connection::Mode::Create)
+            ->executeScript("PRAGMA journal_mode=DELETE; create table notes(id integer)");
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        foreign = f.readAll();
+    }
+    const struct {
+        const char* name;
+        QByteArray content;
+    } cases[] = {
+        {"garbage", QByteArray(4096, 'x')},
+        {"empty", QByteArray()},
+        {"another database", foreign},
+    };
+    for (const auto& c : cases) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.content);
+        f.close();
+        Recorder r;
+        RunStartup(dir.path(), r.steps());
+        SingleInstance::release();
+        EXPECT_EQ(r.messages, QStringList{"当前操作系统未安装数据库引擎！"}) << c.name;
+        EXPECT_EQ(r.logins, 0) << c.name;
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.content) << c.name;
+        f.close();
+        EXPECT_FALSE(QFileInfo::exists(path + "-wal")) << c.name;
+    }
 }
 
 TEST(CompanyPrompt, OnlyForAdministratorsWithTheFactoryName) {

@@ -217,8 +217,11 @@ TEST_F(PickListFrameTest, TypedSearchAndEscape) {
     QTest::keyClicks(test::Part<QLineEdit>(f, "Edit1"), "O'N");
     w.settle();
     EXPECT_EQ(w.listed(f), QStringList{"O'Neil贸易"});
-    // "%" finds nothing: no partner's columns hold it.
+    // "%" keeps its wildcard meaning: "O'N%" still finds the partner; "O'N%无" finds nothing.
     QTest::keyClicks(test::Part<QLineEdit>(f, "Edit1"), "%");
+    w.settle();
+    EXPECT_EQ(w.listed(f), QStringList{"O'Neil贸易"});
+    test::Part<QLineEdit>(f, "Edit1")->setText("O'N%无");
     w.settle();
     EXPECT_TRUE(w.listed(f).isEmpty());
     EXPECT_EQ(test::Part<QLabel>(f, "LB_Total")->text(), QString("第0/0[0]页"));

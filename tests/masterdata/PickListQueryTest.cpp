@@ -79,7 +79,7 @@ TEST(PickListQueryTest, StatementsOfEachSetup) {
 }
 
 TEST(PickListQueryTest, SearchConditionsBindTheTextPerTable) {
-    const QString like = " like ? escape '\\'";
+    const QString like = " like ?";
     struct Case {
         const char* table;
         QStringList columns; // in the order of the bound values
@@ -88,15 +88,15 @@ TEST(PickListQueryTest, SearchConditionsBindTheTextPerTable) {
         {"aa_goods",
          {"a.tablecode", "a.name", "a.namecode", "a.goodsmodal", "a.unit_name", "a.barcode",
           "a.remark"},
-         " (a.tablecode#L or (a.name#L or a.namecode#L) or a.goodsmodal#L or a.unit_name#L or "
+         " (a.tablecode#L or a.name#L or a.namecode#L or a.goodsmodal#L or a.unit_name#L or "
          "a.barcode#L or a.remark#L)"},
         {"aa_company",
          {"a.name", "a.namecode", "a.tablecode", "a.bank_name", "a.bank_no", "a.tax_no"},
-         " ((a.name#L or a.namecode#L) or a.tablecode#L or a.bank_name#L or a.bank_no#L or "
+         " (a.name#L or a.namecode#L or a.tablecode#L or a.bank_name#L or a.bank_no#L or "
          "a.tax_no#L)"},
         {"aa_staff",
          {"a.name", "a.namecode", "a.tablecode", "a.phone", "a.adr", "a.remark"},
-         " ((a.name#L or a.namecode#L) or a.tablecode#L or a.phone#L or a.adr#L or a.remark#L)"},
+         " (a.name#L or a.namecode#L or a.tablecode#L or a.phone#L or a.adr#L or a.remark#L)"},
         {"aa_chargeitem", {"a.name", "a.namecode"}, " (a.name#L or a.namecode#L)"},
     };
     for (const Case& c : cases) {
@@ -104,7 +104,7 @@ TEST(PickListQueryTest, SearchConditionsBindTheTextPerTable) {
         EXPECT_EQ(s.text, QString::fromUtf8(c.text).replace("#L", like)) << c.table;
         ASSERT_EQ(s.params.size(), c.columns.size()) << c.table;
         for (const QVariant& p : s.params)
-            EXPECT_EQ(p.toString(), QString("%a'b\\%\\_%")); // the quote stays in the value
+            EXPECT_EQ(p.toString(), QString("%a'b%_%")); // bound as typed, wildcards kept
     }
     EXPECT_EQ(PickSearchCondition("aa_goods", "").text, QString(" 1=1"));
     EXPECT_EQ(PickSearchCondition("aa_goods", " ").params.front().toString(), QString("% %"));
@@ -118,7 +118,8 @@ TEST(PickListQueryTest, SearchConditionsBindTheTextPerTable) {
     EXPECT_TRUE(once.endsWith(") and a.useflag=0 and csflag=1"));
 }
 
-TEST_F(PickListLoadTest, QuotesAndWildcardsOnlyMatchThemselves) {
+// Quotes stay inside the bound value; "%" and "_" keep their wildcard meaning.
+TEST_F(PickListLoadTest, QuotesStayLiteralAndWildcardsKeepTheirMeaning) {
     addUnits({"a'b", "50%off", "5000ff", "x_y", "xay", "back\\slash", "KG", "千克kg"});
     PickListQuery q = ListOf("aa_unit", "unitid", "*", "");
     PickPaging paging;
@@ -128,10 +129,10 @@ TEST_F(PickListLoadTest, QuotesAndWildcardsOnlyMatchThemselves) {
     } cases[] = {
         {"a'b", {"a'b"}},
         {"'", {"a'b"}},
-        {"%", {"50%off"}},
-        {"50%", {"50%off"}},
-        {"_", {"x_y"}},
-        {"x_y", {"x_y"}},
+        {"%", {"a'b", "50%off", "5000ff", "x_y", "xay", "back\\slash", "KG", "千克kg"}},
+        {"50%", {"50%off", "5000ff"}},
+        {"_", {"a'b", "50%off", "5000ff", "x_y", "xay", "back\\slash", "KG", "千克kg"}},
+        {"x_y", {"x_y", "xay"}},
         {"\\", {"back\\slash"}},
         {"kg", {"KG", "千克kg"}}, // Latin letters match without regard to case
         {"') or 1=1 --", {}},

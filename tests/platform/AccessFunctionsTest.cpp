@@ -112,3 +112,98 @@ TEST_F(SqlFunctionsTest, NamesSortInPinyinOrderIgnoringCase) {
     EXPECT_EQ(order, (QStringList{"安", "白", "王五", "张三", "A", "b"}));
     EXPECT_EQ(c->scalar("select count(*) from n where name='a' collate ZH").toInt(), 1);
 }
+
+// The numbering statements call Right( and Left( as Access spells them; in SQLite both words
+// start a join, so the statement text is rewritten where every statement passes.
+TEST_F(SqlFunctionsTest, LeftAndRightAsTheNumberingStatementsWriteThem) {
+    c->executeScript(
+        "create table ss_sale(saleid integer primary key, billcode text, billtype "
+        "integer); insert into ss_sale values(1,'YS-2026-0007',0),(2,'YS-2026-0012',0),"
+        "(3,'YF-2026-0099',1); create table t(x text); insert into t values('left')");
+    EXPECT_EQ(text("select max(Right(billcode,4)) as maxbillcode from ss_sale where  billtype=0"),
+              QString("0012"));
+    EXPECT_EQ(text("select max(Right(billcode,Len(billcode)-8)) as maxbillcode from ss_sale "
+                   "where billcode like '%YS-2026-%' and  billtype=0"),
+              QString("0012"));
+    EXPECT_EQ(text("select LEFT (billcode, 2) from ss_sale a left join t on 1=1 where saleid=3"),
+              QString("YF"));
+    // Literals, quoted names and joins keep their text.
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"select right(x,1), Left(x,2) from t",
+         "select access_right(x,1), access_left(x,2) from t"},
+        {"select 'Right(' || x from t", "select 'Right(' || x from t"},
+        {"select \"left\"(x) from a left join b", "select \"left\"(x) from a left join b"},
+        {"select 'it''s left(' from t -- right(\n", "select 'it''s left(' from t -- right(\n"},
+        {"select t.left(1), bright(2), rightx(3)", "select t.left(1), bright(2), rightx(3)"},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(translateAccessSql(k.in), QString(k.out)) << k.in;
+}
+
+// DateDiff and Format read the stored ISO texts on a short path; over every day from 1900 to
+// 2100 and every interval the statements use, they answer as the date-object path does.
+TEST_F(SqlFunctionsTest, ShortPathsAnswerAsTheGenericPath) {
+    std::vector<QString> texts;
+    std::vector<QDateTime> days, dayTimes;
+    for (QDate d(1900, 1, 1); d <= QDate(2100, 12, 31); d = d.addDays(1)) {
+        texts.push_back(d.toString("yyyy-MM-dd"));
+        days.push_back(dt(texts.back().toLatin1().constData()));
+        dayTimes.push_back(dt((texts.back() + " 13:45:10").toLatin1().constData()));
+    }
+    ASSERT_EQ(days.size(), 73414u);
+    // The intervals the statements use against two anchors, the others against one.
+    const char* intervals[] = {"d", "m", "ww", "yyyy", "q", "y", "w", "h", "n", "s"};
+    const char* anchors[] = {"2026-12-16 10:30:00", "1900-01-01"};
+    Statement st = c->prepare(
+        "with recursive days(d) as (select '1900-01-01' union all select date(d,'+1 day') from "
+        "days where d<'2100-12-31') select d, datediff(?1,d,?2), datediff(?1,?2,d), "
+        "datediff(?1,d||' 13:45:10',?2), format(d,'yyyy-mm-dd'), format(d,'yyyy-m'), "
+        "format(d||' 13:45:10','yyyy-mm-dd') from days");
+    for (const char* interval : intervals) {
+        for (const char* anchor : anchors) {
+            if (anchor != anchors[0] &&
+                std::string("d m ww yyyy").find(interval) == std::string::npos)
+                continue;
+            st.reset();
+            st.bindAll({interval, anchor});
+            const QDateTime a = dt(anchor);
+            size_t i = 0;
+            for (; st.step(); ++i) {
+                ASSERT_LT(i, days.size());
+                ASSERT_EQ(st.value(0).toString(), texts[i]);
+                const auto where = [&] {
+                    return texts[i].toStdString() + ' ' + interval + ' ' + anchor;
+                };
+                ASSERT_EQ(st.value(1).toLongLong(), accessDateDiff(interval, days[i], a))
+                    << where();
+                ASSERT_EQ(st.value(2).toLongLong(), accessDateDiff(interval, a, days[i]))
+                    << where();
+                ASSERT_EQ(st.value(3).toLongLong(), accessDateDiff(interval, dayTimes[i], a))
+                    << where();
+                if (interval == intervals[0] && anchor == anchors[0]) {
+                    ASSERT_EQ(st.value(4).toString(), accessFormat(days[i], "yyyy-mm-dd"));
+                    ASSERT_EQ(st.value(5).toString(), accessFormat(days[i], "yyyy-m"));
+                    ASSERT_EQ(st.value(6).toString(), accessFormat(dayTimes[i], "yyyy-mm-dd"));
+                }
+            }
+            EXPECT_EQ(i, days.size());
+        }
+    }
+    // Texts that are no stored date still take the generic path.
+    EXPECT_EQ(c->scalar("select datediff('d','2026/12/1','2026-12-16')").toInt(), 15);
+    EXPECT_TRUE(c->scalar("select datediff('d','2026-02-30','2026-12-16')").isNull());
+    EXPECT_EQ(text("select format('2026-02-30','yyyy-mm-dd')"), QString("2026-02-30"));
+    EXPECT_EQ(text("select CStr('应收')"), QString("应收"));
+}
+
+// Now and Date are read once per statement: every row of one statement sees the same second.
+TEST_F(SqlFunctionsTest, NowIsOneReadingPerStatement) {
+    Clock::setFixed({});
+    const QVariant distinct =
+        c->scalar("with recursive n(i) as (select 1 union all select i+1 from n where i<300000) "
+                  "select count(distinct Now()||Date()) from n");
+    EXPECT_EQ(distinct.toInt(), 1);
+}

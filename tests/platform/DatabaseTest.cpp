@@ -1,8 +1,10 @@
 #include "platform/db/Database.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace arap::db;
 
@@ -66,4 +68,52 @@ TEST_F(DatabaseTest, OpeningNeverCreatesAMissingFile) {
     ConnectionDefs::add("M", missing);
     EXPECT_THROW(Connection("M"), DbError);
     EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+// Connections by name come back from the pool with their set-up and prepared statements; one
+// in use is never handed out twice, an open transaction never travels with it, and a file
+// replaced under the same name or a release of the pool gives a fresh connection.
+TEST_F(DatabaseTest, PooledConnectionsAreReusedSafely) {
+    const auto statements = [](Connection& c) {
+        int n = 0;
+        for (sqlite3_stmt* s = sqlite3_next_stmt(c.handle(), nullptr); s;
+             s = sqlite3_next_stmt(c.handle(), s))
+            ++n;
+        return n;
+    };
+    {
+        Connection c("T");
+        c.executeScript("PRAGMA cache_size=-1234");
+        c.scalar("select count(*) from t");
+        c.executeScript("BEGIN");
+        c.execute("insert into t(id,name) values(1,'left open')");
+    }
+    {
+        Connection c("T");
+        EXPECT_EQ(c.scalar("PRAGMA cache_size").toInt(), -1234); // the same connection
+        EXPECT_FALSE(c.inTransaction());
+        EXPECT_EQ(c.scalar("select count(*) from t").toInt(), 0); // rolled back
+        const int prepared = statements(c);
+        for (int i = 0; i < 5; ++i)
+            c.scalar("select count(*) from t");
+        EXPECT_EQ(statements(c), prepared); // prepared once, reused
+        Connection other("T");
+        EXPECT_NE(other.scalar("PRAGMA cache_size").toInt(), -1234); // in use: another one
+    }
+    // A file put in place of the old one is read through a new connection.
+    {
+        auto replacement = Connection::openFile(path + ".new", Connection::Mode::Create);
+        replacement->executeScript("create table t(id integer primary key, name text); "
+                                   "insert into t(id,name) values(7,'new file')");
+    }
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(path + ".new", path));
+    {
+        Connection c("T");
+        EXPECT_EQ(c.scalar("select name from t").toString(), QString("new file"));
+        c.executeScript("PRAGMA cache_size=-1234");
+    }
+    ConnectionDefs::releaseIdle();
+    Connection c("T");
+    EXPECT_NE(c.scalar("PRAGMA cache_size").toInt(), -1234);
 }

@@ -1,0 +1,140 @@
+#include "app/PageByKey.h"
+
+#include "platform/db/Database.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace arap {
+
+namespace {
+
+struct SourceShape {
+    QString base;
+    QString alias;
+    QString key;
+    QSet<QString> baseColumns; // lower case
+    int joins = 0;
+};
+
+// The single-column integer key of a table, or empty.
+QString keyColumnOf(db::Connection& connection, const QString& table) {
+    db::Statement st = connection.prepare(
+        QStringLiteral("select name, pk, lower(type) from pragma_table_info(?)"));
+    st.bind(1, table);
+    QString key;
+    int keys = 0;
+    while (st.step()) {
+        if (st.value(1).toInt() > 0) {
+            ++keys;
+            if (st.value(2).toString() == QLatin1String("integer"))
+                key = st.value(0).toString();
+        }
+    }
+    return keys == 1 ? key : QString();
+}
+
+// "((T a left join U b on a.x=b.y) left join V c on b.z=c.w)" with every joined table met on
+// its own key; false for any other shape.
+bool readSource(db::Connection& connection, const QString& source, SourceShape* shape) {
+    QString flat = source;
+    flat.remove('(').remove(')');
+    flat = flat.simplified();
+    static const QRegularExpression head(QStringLiteral(R"(^(\w+) (\w+)((?: left join .*)?)$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression join(
+        QStringLiteral(R"(^ left join (\w+) (\w+) on (\w+)\.(\w+) ?= ?(\w+)\.(\w+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = head.match(flat);
+    if (!m.hasMatch() || !connection.hasTable(m.captured(1)))
+        return false;
+    shape->base = m.captured(1);
+    shape->alias = m.captured(2);
+    shape->key = keyColumnOf(connection, shape->base);
+    if (shape->key.isEmpty())
+        return false;
+    for (const QString& c : connection.columns(shape->base))
+        shape->baseColumns.insert(c.toLower());
+    QString rest = m.captured(3);
+    while (!rest.isEmpty()) {
+        const auto j = join.match(rest);
+        if (!j.hasMatch())
+            return false;
+        const QString table = j.captured(1), alias = j.captured(2);
+        const QString joinKey = keyColumnOf(connection, table);
+        const bool onKey =
+            !joinKey.isEmpty() && ((j.captured(5).compare(alias, Qt::CaseInsensitive) == 0 &&
+                                    j.captured(6).compare(joinKey, Qt::CaseInsensitive) == 0) ||
+                                   (j.captured(3).compare(alias, Qt::CaseInsensitive) == 0 &&
+                                    j.captured(4).compare(joinKey, Qt::CaseInsensitive) == 0));
+        if (!onKey)
+            return false;
+        rest = rest.mid(j.capturedLength());
+        ++shape->joins;
+    }
+    return true;
+}
+
+// True when every name in `text` is a column of the base table (qualified by its alias or
+// not), a keyword or a function: the text means the same on the base table alone.
+bool namesOnlyBaseColumns(const QString& text, const SourceShape& shape) {
+    static const QSet<QString> keywords{"and",    "or",     "not",     "like", "glob", "in",
+                                        "is",     "null",   "between", "asc",  "desc", "collate",
+                                        "escape", "case",   "when",    "then", "else", "end",
+                                        "zh",     "nocase", "true",    "false"};
+    static const QRegularExpression name(QStringLiteral(R"('(?:[^']|'')*'|(\w+)(?:\.(\w+))?)"));
+    for (auto it = name.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        if (!m.hasCaptured(1))
+            continue; // a literal
+        const QString first = m.captured(1).toLower();
+        if (first.front().isDigit())
+            continue;
+        if (m.hasCaptured(2)) {
+            if (first != shape.alias.toLower() ||
+                !shape.baseColumns.contains(m.captured(2).toLower()))
+                return false;
+            continue;
+        }
+        const qsizetype after = m.capturedEnd(0);
+        const bool call = text.mid(after).trimmed().startsWith('(');
+        if (call || keywords.contains(first))
+            continue;
+        if (!shape.baseColumns.contains(first))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+KeyFirstPage PlanKeyFirstPage(db::Connection& connection, const QString& source,
+                              const QString& fields, const QString& order,
+                              const QString& condition) {
+    KeyFirstPage plan;
+    SourceShape shape;
+    // A single table gains nothing: its one statement computes no joined columns.
+    if (!readSource(connection, source, &shape) || shape.joins == 0 ||
+        !namesOnlyBaseColumns(order, shape))
+        return plan;
+    const QString key = shape.alias + '.' + shape.key;
+    const QString where = condition.isEmpty() ? QStringLiteral("1=1") : condition;
+    const QString keyOrder = (order.trimmed().isEmpty() ? QString() : order + ',') + key;
+    const bool baseCondition = namesOnlyBaseColumns(where, shape);
+    const QString keysFrom = baseCondition ? shape.base + ' ' + shape.alias : source;
+    plan.count = QStringLiteral("select count(1) as iCnt from ") + keysFrom +
+                 QStringLiteral(" where ") + where;
+    plan.keys = QStringLiteral("select ") + key + QStringLiteral(" from ") + keysFrom +
+                QStringLiteral(" where ") + where + QStringLiteral(" order by ") + keyOrder +
+                QStringLiteral(" limit ? offset ?");
+    // The rows come in the order of the key list, whatever names the field list gives.
+    plan.rows = QStringLiteral("select ") + fields + QStringLiteral(" from ") + source +
+                QStringLiteral(" where ") + key +
+                QStringLiteral(" in (select value from json_each(?1)) order by (select k.key "
+                               "from json_each(?1) k where k.value=") +
+                key + ')';
+    plan.usable = true;
+    return plan;
+}
+
+} // namespace arap

@@ -1,0 +1,268 @@
+// Reads of the bill lists and statistics over a large data file, each measured side by side
+// with the same work done directly through sqlite3 (or in plain SQL without the Access
+// functions), and printed as times and ratios.
+//
+// Usage: ListSpeedBench [bills=1000000] [partners=2000]
+#include "app/Globals.h"
+#include "app/PagedSelect.h"
+#include "app/SelectBuilder.h"
+#include "data/Clt_DM2.h"
+#include "data/FactoryFolder.h"
+#include "platform/db/AccessFunctions.h"
+#include "platform/db/Database.h"
+#include "platform/sys/Clock.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <sqlite3.h>
+#include <vector>
+
+using namespace arap;
+
+namespace {
+
+const char* const kToday = "2026-12-16";
+
+void fill(const QString& file, int bills, int partners) {
+    auto c = db::Connection::openFile(file);
+    db::Transaction tx(*c);
+    c->execute("insert into aa_companytype(companytypeid,name) values(1,'批发'),(2,'零售')");
+    for (int p = 1; p <= partners; ++p)
+        c->execute(
+            "insert into aa_company(companyid,name,tablecode,companytypeid) "
+            "values(?,?,?,?)",
+            {p, QString("单位%1").arg(p), QString("KH%1").arg(p, 5, 10, QChar('0')), 1 + p % 2});
+    db::Statement st = c->prepare(
+        "insert into ss_sale(saleid,companyid,billtype,billstate,billcode,billdate,actdate,"
+        "limitdate,t_amt,j_y_amt,j_w_amt) values(?,?,?,?,?,?,?,?,?,?,?)");
+    quint32 seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8); };
+    const QDate first(2024, 1, 1);
+    for (int i = 1; i <= bills; ++i) {
+        const QDate day = first.addDays(int(next() % 1080));
+        const double total = 100 + next() % 9000;
+        const double paid = (next() % 3 == 0) ? total : double(next() % int(total));
+        st.reset();
+        st.bindAll({i, 1 + int(next() % partners), int(next() % 2), next() % 20 == 0 ? 2 : 0,
+                    QString("YS%1").arg(i, 8, 10, QChar('0')), day.toString("yyyy-MM-dd"),
+                    day.toString("yyyy-MM-dd"),
+                    next() % 3 == 0 ? QVariant() : day.addDays(30).toString("yyyy-MM-dd"), total,
+                    paid, total - paid});
+        st.run();
+    }
+    c->execute("update xt_tablekey set maxkey=? where tablename='ss_sale'", {bills});
+    tx.commit();
+}
+
+// Runs one statement to its end directly through sqlite3, reading every column.
+void runRaw(sqlite3* db, const QString& sql, const QVariantList& params = {}) {
+    sqlite3_stmt* st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", sqlite3_errmsg(db), text.constData());
+        std::exit(1);
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params.at(i);
+        if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+            sqlite3_bind_int64(st, i + 1, v.toLongLong());
+        else {
+            const QByteArray b = v.toString().toUtf8();
+            sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+    }
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            sqlite3_column_value(st, i);
+    sqlite3_finalize(st);
+}
+
+// Median time in ms of `repeats` runs.
+double timeMs(int repeats, const std::function<void()>& work) {
+    std::vector<double> times;
+    for (int r = 0; r < repeats; ++r) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void report(const char* what, double ours, double reference, const char* referenceName) {
+    std::printf("%-46s %9.2f ms   %-14s %9.2f ms   ratio %.2f\n", what, ours, referenceName,
+                reference, ours / reference);
+}
+
+QString agingStatement(bool plain) {
+    const QString age =
+        plain ? QString("CAST(julianday('%1')-julianday(actdate) AS INTEGER)").arg(kToday)
+              : QString("datediff('d',actdate,date())");
+    const QString overdue =
+        plain ? QString("CAST(julianday('%1')-julianday(limitdate) AS INTEGER)").arg(kToday)
+              : QString("datediff('d',limitdate,date())");
+    const QString billCondition = " and billtype=0 and billstate=0";
+    const QString band =
+        "left join (select companyid,sum(j_w_amt) as j_w_amt from ss_sale where 1=1 " +
+        billCondition + "%1 group by companyid)%2 on a.companyid=%2.companyid) ";
+    const struct {
+        const char* alias;
+        QString tail;
+    } bands[] = {{"c", " and " + age + "<=30"},
+                 {"d", " and " + age + ">30 and " + age + "<=60"},
+                 {"e", " and " + age + ">60 and " + age + "<=90"},
+                 {"f", " and " + age + ">90 and " + age + "<=120"},
+                 {"g", " and " + age + ">120 and " + age + "<=150"},
+                 {"h", " and " + age + ">150 and " + age + "<=180"},
+                 {"i", " and " + age + ">180"},
+                 {"j", " and " + overdue + ">0"}};
+    QString from = "((((((((((aa_company a  left join (select companyid,sum(t_amt) as t_amt,"
+                   "sum(j_y_amt) as j_y_amt,sum(j_w_amt) as j_w_amt from ss_sale where 1=1 " +
+                   billCondition + " group by companyid)b on a.companyid=b.companyid) ";
+    for (const auto& b : bands)
+        from += band.arg(b.tail, b.alias);
+    from += "left join aa_companytype k on a.companytypeid=k.companytypeid)";
+    QString fields = "a.companyid,a.name,a.ywy_name,a.department_name";
+    const char* sums[][2] = {
+        {"b.t_amt", "by_t_amt"},    {"b.j_y_amt", "by_j_y_amt"}, {"b.j_w_amt", "by_j_w_amt"},
+        {"c.j_w_amt", "by_0_30"},   {"d.j_w_amt", "by_31_60"},   {"e.j_w_amt", "by_61_90"},
+        {"f.j_w_amt", "by_91_120"}, {"g.j_w_amt", "by_121_150"}, {"h.j_w_amt", "by_151_180"},
+        {"i.j_w_amt", "by_180"},    {"j.j_w_amt", "by_limitamt"}};
+    for (const auto& s : sums)
+        fields += QString(plain ? ",coalesce(%1,0) as %2" : ",IIF(%1 is null,0,%1) as %2")
+                      .arg(s[0], s[1]);
+    fields += ",k.name as by_companytype,(b.j_y_amt/" +
+              QString(plain ? "coalesce(nullif(b.t_amt,0),1)" : "IIF(b.t_amt=0,1,b.t_amt)") +
+              ")*100 as by_plan";
+    return "select " + fields + " from " + from + " where 1=1 order by a.tablecode asc";
+}
+
+QString ledgerStatement(bool plain) {
+    const QString date = plain ? "substr(actdate,1,10)" : "format(actdate,'yyyy-mm-dd')";
+    const QString billCondition =
+        " and billtype=0 and billstate=0 and " + date + ">=? and " + date + "<=?";
+    QString fields = "a.companyid,a.name,a.ywy_name,a.department_name";
+    const char* sums[][2] = {{"b.t_amt", "by_t_amt"},     {"b.j_y_amt", "by_j_y_amt"},
+                             {"b.j_w_amt", "by_j_w_amt"}, {"b.l_t_amt", "by_l_t_amt"},
+                             {"b.a_t_amt", "by_a_t_amt"}, {"b.x_y_amt", "by_x_y_amt"},
+                             {"c.y_amt", "by_j_yj_amt"}};
+    for (const auto& s : sums)
+        fields += QString(plain ? ",coalesce(%1,0) as %2" : ",IIF(%1 is null,0,%1) as %2")
+                      .arg(s[0], s[1]);
+    return "select " + fields +
+           ",e.name as by_companytype from (((aa_company a left join (select companyid,"
+           "sum(t_amt) as t_amt,sum(j_y_amt) as j_y_amt,sum(j_w_amt) as j_w_amt,sum(l_t_amt) "
+           "as l_t_amt,sum(a_t_amt) as a_t_amt,sum(x_y_amt) as x_y_amt from ss_sale where 1=1 " +
+           billCondition +
+           " group by companyid)b on a.companyid=b.companyid) left join (select companyid,"
+           "sum(y_amt) as y_amt from ss_charge where 1=1 group by companyid)c on "
+           "a.companyid=c.companyid) left join aa_companytype e on "
+           "a.companytypeid=e.companytypeid) where 1=1 order by a.tablecode asc";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int bills = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    const int partners = argc > 2 ? std::atoi(argv[2]) : 2000;
+    Clock::setFixed(QDateTime(QDate::fromString(kToday, Qt::ISODate), QTime(10, 0)));
+    QTemporaryDir dir;
+    if (!CreateFactoryFolder(dir.path()).ok)
+        return 1;
+    InitProgramGlobals(dir.path());
+    const QString file = dir.path() + '/' + DataFileName();
+    QElapsedTimer fillTimer;
+    fillTimer.start();
+    fill(file, bills, partners);
+    std::printf("%d bills over %d partners, filled in %.1f s\n", bills, partners,
+                fillTimer.nsecsElapsed() / 1e9);
+    TClt_DM1 dm;
+
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    db::registerAccessFunctions(raw);
+
+    const int repeats = 7;
+    const QString order = "a.billdate desc,a.saleid desc";
+    const QString side = "a.billtype=? and a.billstate=?";
+    const QVariantList sideParams{0, 0};
+    const PagedStatements today =
+        BuildPagedStatements(1, SaleView.from, SaleView.fields, order, side);
+    MemTable t;
+    const auto pageOf = [&](int page, const QString& condition, const QVariantList& params) {
+        return timeMs(repeats, [&] {
+            PagedSelect(t, 1, SaleView.from, SaleView.fields, order, page, condition, params);
+        });
+    };
+    const auto rawPageOf = [&](int page, const QString& condition, const QVariantList& params) {
+        const PagedStatements s =
+            BuildPagedStatements(1, SaleView.from, SaleView.fields, order, condition);
+        return timeMs(repeats, [&] {
+            runRaw(raw, s.count, params);
+            runRaw(raw,
+                   s.page + QString(" limit %1 offset %2").arg(PageSize).arg((page - 1) * PageSize),
+                   params);
+        });
+    };
+    PagedSelect(t, 1, SaleView.from, SaleView.fields, order, 1, side, sideParams);
+    const int pages = PageCount;
+    std::printf("receivable list: %d rows, %d pages of %d\n", RecordTotal, pages, PageSize);
+    report("first page of the receivable list + count", pageOf(1, side, sideParams),
+           rawPageOf(1, side, sideParams), "raw statements");
+    report("middle page of the receivable list + count", pageOf(pages / 2, side, sideParams),
+           rawPageOf(pages / 2, side, sideParams), "raw statements");
+    const QString search = side + " and (a.billcode like ? or b.name like ?)";
+    const QVariantList searchParams{0, 0, "%单位12%", "%单位12%"};
+    report("search (code or partner name), first page", pageOf(1, search, searchParams),
+           rawPageOf(1, search, searchParams), "raw statements");
+
+    const QString due = SaleView.fields.mid(SaleView.fields.indexOf("IIF("));
+    const QString dueColumn = due.left(due.indexOf(" as by_limitdays"));
+    const QString plainDue =
+        QString(
+            "CASE WHEN a.billstate=0 and j_w_amt<>0 THEN CASE WHEN a.limitdate is null THEN "
+            "'已记账'||CAST(CAST(julianday('%1')-julianday(a.actdate) AS INTEGER) AS TEXT)||'天' "
+            "WHEN julianday('%1')-julianday(a.limitdate)>=0 THEN '已逾期'||"
+            "CAST(CAST(julianday('%1')-julianday(a.limitdate) AS INTEGER) AS TEXT)||'天' ELSE "
+            "'剩余'||CAST(CAST(julianday(a.limitdate)-julianday('%1') AS INTEGER) AS TEXT)||'天' "
+            "END ELSE '' END")
+            .arg(kToday);
+    report("SaleView due-date column over every bill",
+           timeMs(3, [&] { runRaw(raw, "select " + dueColumn + " from ss_sale a"); }),
+           timeMs(3, [&] { runRaw(raw, "select " + plainDue + " from ss_sale a"); }), "plain SQL");
+
+    report("ageing table", timeMs(3, [&] { runRaw(raw, agingStatement(false)); }),
+           timeMs(3, [&] { runRaw(raw, agingStatement(true)); }), "plain SQL");
+    const QVariantList range{"2026-01-01", "2026-12-16"};
+    report("ledger by partner", timeMs(3, [&] { runRaw(raw, ledgerStatement(false), range); }),
+           timeMs(3, [&] { runRaw(raw, ledgerStatement(true), range); }), "plain SQL");
+
+    const QString partner = "a.companyid=? and a.billtype=0 and a.billstate=0";
+    report("one partner's bills (SelectIntoMemTable)",
+           timeMs(repeats,
+                  [&] {
+                      SelectIntoMemTable(SaleView.from, t, partner, order, SaleView.fields, {77});
+                  }),
+           timeMs(repeats,
+                  [&] {
+                      runRaw(raw, BuildSelectText(SaleView.from, partner, order, SaleView.fields),
+                             {77});
+                  }),
+           "raw statement");
+    sqlite3_stmt* plan = nullptr;
+    sqlite3_prepare_v2(raw,
+                       "explain query plan select saleid from ss_sale a where a.companyid=77 and "
+                       "a.billtype=0 and a.billstate=0",
+                       -1, &plan, nullptr);
+    while (sqlite3_step(plan) == SQLITE_ROW)
+        std::printf("  plan: %s\n", reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+    sqlite3_finalize(plan);
+    sqlite3_close(raw);
+    return 0;
+}
