@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
+class QWidget;
+
+namespace arap {
+
+class MemTable;
+
+/// How a master-data record window opens: a new record or an existing one, the caller's rows
+/// the saved record is written back to (by field name), and the values a new record starts with.
+struct RecordOpen {
+    enum class Mode { Add, Edit };
+    Mode mode = Mode::Add;
+    /// Key of the edited record (Edit).
+    qint64 key = 0;
+    /// The caller's rows (a list's or pick list's table), or null. After a save the record's
+    /// columns are written into row `callerRow` (Edit) or appended as a new row (Add).
+    MemTable* callerRows = nullptr;
+    int callerRow = -1;
+    /// Column → value preset in a new record (the category of the list's tree node, …).
+    QVariantMap presets;
+};
+
+/// Opens the record window of one kind modally with `open` and returns 1 when it saved
+/// anything, else 0.
+using RecordWindowOpener = std::function<int(QWidget* owner, const RecordOpen& open)>;
+
+/// Registers the record window of a kind ("往来单位资料", …); a later registration replaces an
+/// earlier one. Lists and pick lists open record windows through it, so they do not include the
+/// record windows' units.
+void RegisterRecordWindow(const QString& kind, RecordWindowOpener opener);
+/// The registered opener of a kind; empty when the kind has none.
+RecordWindowOpener RecordWindowFor(const QString& kind);
+
+} // namespace arap
