@@ -1,33 +1,23 @@
 #include "masterdata/RecordOpen.h"
 
-#include <QHash>
-#include <QMutex>
+#include "app/NamedRegistry.h"
 
 namespace arap {
 namespace {
 
-struct Openers {
-    QMutex mutex;
-    QHash<QString, RecordWindowOpener> byKind;
-};
-
-Openers& openers() {
-    static Openers o;
-    return o;
+NamedRegistry<RecordWindowOpener>& openers() {
+    static NamedRegistry<RecordWindowOpener> registry;
+    return registry;
 }
 
 } // namespace
 
 void RegisterRecordWindow(const QString& kind, RecordWindowOpener opener) {
-    Openers& o = openers();
-    QMutexLocker lock(&o.mutex);
-    o.byKind.insert(kind, std::move(opener));
+    openers().add(kind, std::move(opener));
 }
 
 RecordWindowOpener RecordWindowFor(const QString& kind) {
-    Openers& o = openers();
-    QMutexLocker lock(&o.mutex);
-    return o.byKind.value(kind);
+    return openers().find(kind);
 }
 
 } // namespace arap

@@ -1,46 +1,36 @@
 #include "app/ui/WindowRegistry.h"
 
-#include <QHash>
-#include <QMutex>
+#include "app/NamedRegistry.h"
 
 namespace arap {
 namespace {
 
-struct Registry {
-    QMutex mutex;
-    QHash<QString, TabWindowFactory> tabs;
-    QHash<QString, CommandRunner> runners;
-};
+NamedRegistry<TabWindowFactory>& tabs() {
+    static NamedRegistry<TabWindowFactory> registry;
+    return registry;
+}
 
-Registry& registry() {
-    static Registry r;
-    return r;
+NamedRegistry<CommandRunner>& runners() {
+    static NamedRegistry<CommandRunner> registry;
+    return registry;
 }
 
 } // namespace
 
 void RegisterTabWindow(const QString& button, TabWindowFactory factory) {
-    Registry& r = registry();
-    QMutexLocker lock(&r.mutex);
-    r.tabs.insert(button, std::move(factory));
+    tabs().add(button, std::move(factory));
 }
 
 void RegisterCommandRunner(const QString& button, CommandRunner runner) {
-    Registry& r = registry();
-    QMutexLocker lock(&r.mutex);
-    r.runners.insert(button, std::move(runner));
+    runners().add(button, std::move(runner));
 }
 
 TabWindowFactory TabWindowFor(const QString& button) {
-    Registry& r = registry();
-    QMutexLocker lock(&r.mutex);
-    return r.tabs.value(button);
+    return tabs().find(button);
 }
 
 CommandRunner CommandRunnerFor(const QString& button) {
-    Registry& r = registry();
-    QMutexLocker lock(&r.mutex);
-    return r.runners.value(button);
+    return runners().find(button);
 }
 
 } // namespace arap
