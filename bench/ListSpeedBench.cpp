@@ -25,6 +25,9 @@ using namespace arap;
 
 namespace {
 
+// The factory page size of the lists.
+constexpr int kPageSize = 30;
+
 const char* const kToday = "2026-12-16";
 
 void fill(const QString& file, int bills, int partners) {
@@ -197,7 +200,7 @@ int main(int argc, char** argv) {
     MemTable t;
     const auto pageOf = [&](int page, const QString& condition, const QVariantList& params) {
         return timeMs(repeats, [&] {
-            PagedSelect(t, 1, SaleView.from, SaleView.fields, order, page, condition, params);
+            PagedSelect(t, 1, SaleView.from, SaleView.fields, order, page, kPageSize, condition, params);
         });
     };
     const auto rawPageOf = [&](int page, const QString& condition, const QVariantList& params) {
@@ -206,13 +209,13 @@ int main(int argc, char** argv) {
         return timeMs(repeats, [&] {
             runRaw(raw, s.count, params);
             runRaw(raw,
-                   s.page + QString(" limit %1 offset %2").arg(PageSize).arg((page - 1) * PageSize),
+                   s.page + QString(" limit %1 offset %2").arg(kPageSize).arg((page - 1) * kPageSize),
                    params);
         });
     };
-    PagedSelect(t, 1, SaleView.from, SaleView.fields, order, 1, side, sideParams);
+    PagedSelect(t, 1, SaleView.from, SaleView.fields, order, 1, kPageSize, side, sideParams);
     const int pages = PageCount;
-    std::printf("receivable list: %d rows, %d pages of %d\n", RecordTotal, pages, PageSize);
+    std::printf("receivable list: %d rows, %d pages of %d\n", RecordTotal, pages, kPageSize);
     report("first page of the receivable list + count", pageOf(1, side, sideParams),
            rawPageOf(1, side, sideParams), "raw statements");
     report("middle page of the receivable list + count", pageOf(pages / 2, side, sideParams),
