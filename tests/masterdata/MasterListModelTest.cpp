@@ -308,3 +308,32 @@ TEST(CategoryTreeTest, BuildsUnderParentsInRowOrder) {
     EXPECT_EQ(empty.topLevel, QVector<int>{0});
     EXPECT_TRUE(empty.nodes[0].children.isEmpty());
 }
+
+// The partner grid's colours: totals in the amount colours, the balance in the balance colours,
+// zero totals grey and not bold, other columns untouched.
+TEST(CompanyListColoursTest, TotalsAndBalanceByValue) {
+    struct Case {
+        const char* field;
+        const char* text;
+        QColor colour;
+        bool bold;
+    } cases[] = {
+        {"t_s_amt", "-5", QColor(211, 47, 47), true},
+        {"t_f_amt", "12.5", QColor(33, 33, 33), true},
+        {"t_s_amt", "0", QColor(128, 128, 128), false},
+        {"t_balance", "3", QColor(0, 166, 83), true},
+        {"t_balance", "-3", QColor(211, 47, 47), true},
+        {"t_balance", "0", QColor(128, 128, 128), false},
+        {"name", "-3", QColor(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.text);
+        GridCellContext cell;
+        cell.field = c.field;
+        cell.valueText = c.text;
+        GridCellStyle style;
+        CompanyListCellStyle(cell, style);
+        EXPECT_EQ(style.textColor, c.colour);
+        EXPECT_EQ(style.bold, c.bold);
+    }
+}

@@ -14,7 +14,9 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -118,7 +120,7 @@ TEST_F(MasterListWindowTest, LoadsTheFirstPageFocusedAndUnticked) {
     // A search keeps the category; "显示全部" drops the search.
     test::Part<QLineEdit>(&list, "Edit1")->setText("单位0");
     waitFor(&MasterListWindow::listLoaded, [&] { list.SpeedButton3Click(); });
-    EXPECT_EQ(list.rows().rowCount(), 6); // 单位03…单位09 in 批发 or 华东
+    EXPECT_EQ(list.rows().rowCount(), 6); // 单位01…单位09 outside 零售
 }
 
 // 删除: nothing ticked asks nothing; ticked rows go bottom first, a cited partner stays ticked
@@ -199,4 +201,9 @@ TEST_F(MasterListWindowTest, DISABLED_Demo) {
     QCoreApplication::processEvents();
     QDir().mkpath("/work/shots-mdlist");
     list.grab().save("/work/shots-mdlist/partner_list.png");
+    // The open totals and the balance at the right end, in their colours.
+    QScrollBar* across = list.grid()->view()->horizontalScrollBar();
+    across->setValue(across->maximum());
+    QCoreApplication::processEvents();
+    list.grab().save("/work/shots-mdlist/partner_list_totals.png");
 }
