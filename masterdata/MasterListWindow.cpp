@@ -4,6 +4,7 @@
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/GridStyles.h"
 #include "app/ui/MessageBoxes.h"
 #include "data/GridColumnBuilder.h"
 #include "data/GridLayoutStore.h"
@@ -60,12 +61,12 @@ void MasterListWindow::buildParts() {
     rowGrid = new DataGrid(this);
     rowGrid->setObjectName(QStringLiteral("cxGrid1"));
     rowGrid->setTable(&FDM_Master1);
+    ApplyGridStyles(*rowGrid);
     rowGrid->setCheckBoxSelection(true);
     rowGrid->setIndicatorCaption(QStringLiteral("序号"));
     rowGrid->setIndicatorWidth(35);
     rowGrid->setShowFooter(true);
     rowGrid->setSortingEnabled(true);
-    rowGrid->setNoDataText(NoDataText);
     rowGrid->setToolTip(QStringLiteral("单击右键更多操作......"));
     if (kind_.cellStyle)
         rowGrid->setCellStyleRule(kind_.cellStyle);
@@ -173,6 +174,7 @@ QWidget* MasterListWindow::buildSearchBar() {
     connect(searchButton, &QToolButton::clicked, this, &MasterListWindow::SpeedButton3Click);
     connect(searchText, &QLineEdit::returnPressed, this, &MasterListWindow::SpeedButton3Click);
     connect(searchMode, &QComboBox::activated, this, [this] { ComboBox1Change(); });
+    searchMode->installEventFilter(this);
 
     addButton = makeButton(bar, QStringLiteral("新增"), "SpBtAdd", QSize(90, 36));
     editButton = makeButton(bar, QStringLiteral("修改"), "SpBtEdit", QSize(90, 36));
@@ -272,6 +274,18 @@ void MasterListWindow::showEvent(QShowEvent* event) {
     if (categoryTree && !kind_.treeTable.isEmpty())
         LoadTree();
     ConfigureGrid();
+}
+
+bool MasterListWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Enter in the field selector moves on to the text box.
+    if (watched == searchMode && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            searchText->setFocus();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MasterListWindow::keyPressEvent(QKeyEvent* event) {

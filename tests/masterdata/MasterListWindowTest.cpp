@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -31,8 +32,21 @@ public:
     TestList() : MasterListWindow(CompanyListKind()) {}
     QStringList failureLists;
     std::optional<BatchValue> chosen;
+    QString exportPath;
+    QStringList informed;
 
 protected:
+    ExportDialogs exportDialogs() const override {
+        ExportDialogs d;
+        d.chooseFile = [this](QWidget*, const QString&) {
+            return std::optional<ChosenExportFile>({exportPath, GridFileFormat::Txt});
+        };
+        d.confirmOverwrite = [](QWidget*, const QString&) { return true; };
+        d.inform = [this](QWidget*, const QString& m) {
+            const_cast<TestList*>(this)->informed << m;
+        };
+        return d;
+    }
     void ShowFailureList(const QString& failures) override { failureLists << failures; }
     std::optional<BatchValue> ChooseBatchValue(const ListBatchCommand&) override { return chosen; }
 };
@@ -189,6 +203,46 @@ TEST_F(MasterListWindowTest, AddUnderANodePresetsTheCategory) {
     tree->setCurrentItem(list.categoryItem(-1)); // the root presets nothing
     list.SpBtAddClick();
     EXPECT_TRUE(opened.last().presets.isEmpty());
+}
+
+// 刷新 reloads the same page with the search in force; "全部" reads every row and turns the
+// paging buttons off.
+TEST_F(MasterListWindowTest, RefreshKeepsThePageAndAllRowsStopPaging) {
+    TestList& list = open();
+    waitFor(&MasterListWindow::listLoaded, [&] { list.SpBtNextClick(); });
+    db::Connection(PoolDataDef).execute("update aa_company set name='改名' where companyid=31");
+    waitFor(&MasterListWindow::listLoaded, [&] { list.LoadList(); });
+    EXPECT_EQ(list.rows().text(0, "name"), "改名");
+    EXPECT_EQ(list.statusTexts().value(2), "当前页：2");
+
+    waitFor(&MasterListWindow::listLoaded, [&] { list.SpBtAllClick(); });
+    EXPECT_EQ(list.rows().rowCount(), 40);
+    EXPECT_EQ(list.statusTexts(), (QStringList{"总记录：40", "总页数：1", "当前页：1"}));
+    for (const char* name : {"SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast", "SpBtAll"})
+        EXPECT_FALSE(test::Part<QToolButton>(&list, name)->isEnabled()) << name;
+
+    // Choosing "显示全部" reloads at once, paged again from the first page.
+    auto* modes = test::Part<QComboBox>(&list, "ComboBox1");
+    modes->setCurrentIndex(modes->count() - 1);
+    waitFor(&MasterListWindow::listLoaded, [&] { list.ComboBox1Change(); });
+    EXPECT_EQ(list.rows().rowCount(), 30);
+}
+
+// 导出数据 writes the ticked rows, or every row when none is ticked.
+TEST_F(MasterListWindowTest, ExportWritesTickedRowsOrAll) {
+    TestList& list = open();
+    const auto exportedLines = [&] {
+        list.ExportRows();
+        QFile file(list.exportPath);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts).size();
+    };
+    list.exportPath = folder() + "/list.txt";
+    EXPECT_EQ(exportedLines(), 1 + 30 + 1) << "captions, every row, footer";
+    list.grid()->setRowSelected(3, true);
+    list.grid()->setRowSelected(7, true);
+    EXPECT_EQ(exportedLines(), 1 + 2 + 1);
+    EXPECT_TRUE(list.informed.value(0).startsWith("导出成功！"));
 }
 
 // The list with its tree, ticked rows and panels, for looking at it.
