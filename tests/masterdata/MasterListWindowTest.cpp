@@ -245,6 +245,35 @@ TEST_F(MasterListWindowTest, ExportWritesTickedRowsOrAll) {
     EXPECT_TRUE(list.informed.value(0).startsWith("导出成功！"));
 }
 
+// Without its right each command shows its refusal and does nothing else, also on an empty list.
+TEST_F(MasterListWindowTest, CommandsWithoutTheirRightsAreRefused) {
+    TestList& list = open();
+    EditSession().OperatorRole = QStringLiteral("其他权限");
+    EditSession().OperatorRights = QStringLiteral("0100502");
+    list.chosen = BatchValue{"khflag", 1, {}, "是"};
+    list.grid()->setRowSelected(0, true);
+    const QString head = "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在基础数据->"
+                         "员工资料->往来单位目录中添加【";
+    const struct {
+        std::function<void()> command;
+        const char* word;
+    } cases[] = {
+        {[&] { list.SpBtAddClick(); }, "新增"},
+        {[&] { list.SpBtEditClick(); }, "修改"},
+        {[&] { list.SpBtDeleteClick(); }, "删除"},
+        {[&] { list.BatchUpdate(CompanyListKind().batchCommands[0]); }, "修改"},
+        {[&] { list.ExportRows(); }, "导出"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        test::MessageBoxAnswerer answer(test::MessageBoxAnswerer::Yes);
+        c.command();
+        EXPECT_EQ(answer.texts, QStringList{head + c.word + "】权限！"});
+        EXPECT_EQ(answer.captions, QStringList{"提示"});
+    }
+    EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from aa_company").toInt(), 45);
+}
+
 // The list with its tree, ticked rows and panels, for looking at it.
 TEST_F(MasterListWindowTest, DISABLED_Demo) {
     TestList& list = open();
