@@ -3,6 +3,7 @@
 // functions), and printed as times and ratios.
 //
 // Usage: ListSpeedBench [bills=1000000] [partners=2000]
+#include "bench/BenchTiming.h"
 #include "app/Globals.h"
 #include "app/PagedSelect.h"
 #include "app/SelectBuilder.h"
@@ -22,6 +23,7 @@
 #include <vector>
 
 using namespace arap;
+using namespace arap::bench;
 
 namespace {
 
@@ -59,47 +61,6 @@ void fill(const QString& file, int bills, int partners) {
     }
     c->execute("update xt_tablekey set maxkey=? where tablename='ss_sale'", {bills});
     tx.commit();
-}
-
-// Runs one statement to its end directly through sqlite3, reading every column.
-void runRaw(sqlite3* db, const QString& sql, const QVariantList& params = {}) {
-    sqlite3_stmt* st = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), -1, &st, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "%s: %s\n", sqlite3_errmsg(db), text.constData());
-        std::exit(1);
-    }
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant& v = params.at(i);
-        if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-            sqlite3_bind_int64(st, i + 1, v.toLongLong());
-        else {
-            const QByteArray b = v.toString().toUtf8();
-            sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        }
-    }
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int i = 0; i < sqlite3_column_count(st); ++i)
-            sqlite3_column_value(st, i);
-    sqlite3_finalize(st);
-}
-
-// Median time in ms of `repeats` runs.
-double timeMs(int repeats, const std::function<void()>& work) {
-    std::vector<double> times;
-    for (int r = 0; r < repeats; ++r) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void report(const char* what, double ours, double reference, const char* referenceName) {
-    std::printf("%-46s %9.2f ms   %-14s %9.2f ms   ratio %.2f\n", what, ours, referenceName,
-                reference, ours / reference);
 }
 
 QString agingStatement(bool plain) {

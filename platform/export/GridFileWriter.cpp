@@ -284,7 +284,11 @@ GridSheet GridSheet::from(const GridExportView& view) {
     }
     if (!hasFooter)
         sheet.footers.clear();
-    const bool checkedOnly = view.exportShowsRowCheckBoxes();
+    // A grid with check boxes exports its ticked rows, or every row when none is ticked.
+    bool checkedOnly = false;
+    if (view.exportShowsRowCheckBoxes())
+        for (int r = 0; r < view.exportRowCount() && !checkedOnly; ++r)
+            checkedOnly = view.exportRowChecked(r);
     for (int r = 0; r < view.exportRowCount(); ++r) {
         if (checkedOnly && !view.exportRowChecked(r))
             continue;

@@ -12,8 +12,8 @@ enum class GridFileFormat { Xlsx, Xls, Txt, Html, Xml };
 QString GridFileExtension(GridFileFormat format);
 
 /// Writes what `view` shows into `path`: the visible columns in their order with their captions,
-/// the rows (only the checked ones when the view shows row check boxes) and a footer row when
-/// the view has footer texts.
+/// the rows (only the checked ones when the view shows row check boxes and any is checked) and a
+/// footer row when the view has footer texts.
 /// - xlsx and xls: workbooks with one sheet; numbers and dates are stored as numbers with the
 ///   grid's number or date format, every other cell as its display text. xls is BIFF8 (Excel
 ///   97-2003) and holds at most 65535 rows and 256 columns.

@@ -375,7 +375,7 @@ void DataGrid::setCurrentRow(int tableRow) {
     view_->scrollTo(model_->index(v, column));
 }
 
-void DataGrid::focusFirstRow() {
+void DataGrid::focusFirstRow(bool select) {
     if (model_->rowCount() == 0)
         return;
     view_->setFocus();
@@ -385,7 +385,14 @@ void DataGrid::focusFirstRow() {
     if (v >= model_->rowCount())
         return;
     view_->scrollToTop();
-    setCurrentRow(model_->tableRow(v));
+    if (select) {
+        setCurrentRow(model_->tableRow(v));
+        return;
+    }
+    const int column = std::max(0, view_->currentIndex().column());
+    view_->setAnchorRow(v);
+    view_->selectionModel()->setCurrentIndex(model_->index(v, column),
+                                             QItemSelectionModel::NoUpdate);
 }
 
 QVector<int> DataGrid::selectedRows() const {
@@ -507,6 +514,10 @@ int DataGrid::exportDecimals(int column) const {
     if (!spec.displayFormat.isEmpty())
         return FixedDecimalsOf(spec.displayFormat);
     return spec.editor == GridEditorKind::Currency ? spec.decimals : -1;
+}
+
+bool DataGrid::exportRowChecked(int row) const {
+    return model_->isSelected(model_->tableRowAtDataPosition(row));
 }
 
 int DataGrid::exportRowCount() const {

@@ -97,8 +97,9 @@ public:
     int currentRow() const;
     /// Moves the focus to a row and makes it the only selected row.
     void setCurrentRow(int tableRow);
-    /// Focuses the grid on its first row at the top, selected, when there is one.
-    void focusFirstRow();
+    /// Focuses the grid on its first row at the top, when there is one: the only selected row
+    /// with `select`, else with the selection (the ticks) left as they are.
+    void focusFirstRow(bool select = true);
     QVector<int> selectedRows() const;
     int selectedRowCount() const;
     bool isRowSelected(int tableRow) const;
@@ -124,6 +125,8 @@ public:
     QVariant exportValue(int row, int column) const override;
     QString exportText(int row, int column) const override;
     QString exportFooter(int column) const override;
+    bool exportShowsRowCheckBoxes() const override { return checkBoxes_; }
+    bool exportRowChecked(int row) const override;
 
 Q_SIGNALS:
     /// The focused row changed (-1: none).

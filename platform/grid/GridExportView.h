@@ -25,7 +25,7 @@ public:
     /// Footer texts under each column (empty when the grid has no footer).
     virtual QString exportFooter(int column) const { return QString(); }
     /// Whether the grid shows check boxes in its data rows; exports then take only the checked
-    /// rows.
+    /// rows (every row when none is checked).
     virtual bool exportShowsRowCheckBoxes() const { return false; }
     virtual bool exportRowChecked(int row) const { return true; }
 };

@@ -35,6 +35,7 @@ protected:
         ProgramFolderTest::SetUp();
         EditSession().OperatorId = 1;
         db::Connection grid(PoolGridDef);
+        grid.execute("delete from xt_gridcfg where gridname=?", {"往来单位目录主项"});
         InsertGridLayoutSource(grid, QString::fromUtf8(R"(
 grid = 往来单位目录主项
 m_colno | m_showflag | m_colcaption | m_colwidth | s_truecolname

@@ -352,6 +352,21 @@ TEST_F(DataGridTest, HoldLetsTheTableBeRefilledAndFocusesTheFirstRow) {
     EXPECT_EQ(grid.noDataText(), "提示：当前没有可显示的数据！");
 }
 
+// Focusing the first row without selecting it leaves the ticks alone; the export sees the
+// ticks of the rows as the grid shows them.
+TEST_F(DataGridTest, FocusWithoutTickAndTicksForTheExport) {
+    grid.setCheckBoxSelection(true);
+    grid.setRowSelected(2, true);
+    grid.focusFirstRow(false);
+    EXPECT_EQ(grid.currentRow(), 0);
+    EXPECT_EQ(grid.selectedRows(), QVector<int>{2});
+    EXPECT_TRUE(grid.exportShowsRowCheckBoxes());
+    QVector<bool> ticked;
+    for (int r = 0; r < grid.exportRowCount(); ++r)
+        ticked << grid.exportRowChecked(r);
+    EXPECT_EQ(ticked, (QVector<bool>{false, false, true, false, false}));
+}
+
 TEST(DataGridLarge, TickAllAndReadBackOnManyRows) {
     const int n = 100000;
     MemTable table;

@@ -343,6 +343,18 @@ TEST_F(GridFileWriterTest, CheckBoxRowsExportOnlyTheCheckedOnesAndAGridWithoutFo
     }
 }
 
+// A grid with check boxes and nothing ticked exports every row.
+TEST_F(GridFileWriterTest, CheckBoxRowsWithNoneCheckedExportEveryRow) {
+    FakeGridExportView view = FakeGridExportView::bills();
+    for (auto& c : view.columns)
+        c.footer.clear();
+    view.checkBoxes = true;
+    Table expected = expectedTexts();
+    expected.pop_back(); // the footer row
+    WriteGridFile(view, path("n.txt"), GridFileFormat::Txt);
+    expectTable(readTxt(path("n.txt")), expected, "no row checked");
+}
+
 TEST_F(GridFileWriterTest, LargeXlsSpansContinueRecordsAndFatChains) {
     FakeGridExportView view;
     for (int c = 0; c < 8; ++c)

@@ -1,0 +1,72 @@
+#include "masterdata/Clt_ShowBillInfo.h"
+
+#include "app/ui/DialogSetup.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace arap {
+
+TFrm_Clt_ShowBillInfo::TFrm_Clt_ShowBillInfo(QWidget* owner) : QDialog(owner) {
+    SetUpDialog(*this, {.caption = QStringLiteral("提示"),
+                        .border = DialogBorder::Fixed,
+                        .fixedSize = QSize(444, 288)});
+    auto* lead = new QLabel(QStringLiteral("以下为"), this);
+    auto* failed = new QLabel(QStringLiteral("失败"), this);
+    failed->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    auto* tail = new QLabel(QStringLiteral("的记录："), this);
+    failureLines = new QPlainTextEdit(this);
+    failureLines->setReadOnly(true);
+    failureLines->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    exitButton = new QPushButton(QStringLiteral("退出(&C)"), this);
+    exitButton->setFixedSize(90, 36);
+    NameParts({{lead, "Label3"},
+               {failed, "Label1"},
+               {tail, "Label2"},
+               {failureLines, "Memo1"},
+               {exitButton, "BitBtn3"}});
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(lead);
+    heading->addWidget(failed);
+    heading->addWidget(tail);
+    heading->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(exitButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(heading);
+    layout->addWidget(failureLines, 1);
+    layout->addLayout(buttons);
+}
+
+void TFrm_Clt_ShowBillInfo::setFailureText(const QString& text) {
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (lines.endsWith(QLatin1Char('\n')))
+        lines.chop(1);
+    failureLines->setPlainText(lines);
+}
+
+QString TFrm_Clt_ShowBillInfo::failureText() const {
+    return failureLines->toPlainText();
+}
+
+void TFrm_Clt_ShowBillInfo::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    exitButton->setFocus();
+}
+
+void ShowFailedRecords(QWidget* owner, const QString& failures) {
+    if (failures.isEmpty())
+        return;
+    TFrm_Clt_ShowBillInfo window(owner);
+    window.setFailureText(failures);
+    window.exec();
+}
+
+} // namespace arap

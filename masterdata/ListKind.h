@@ -1,0 +1,75 @@
+#pragma once
+#include "app/Rights.h"
+#include "platform/grid/GridTypes.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// What one master-data directory is made of. The list window and its model know no table of
+// their own: everything that tells one directory from another is written here as data.
+namespace arap {
+
+/// One item of the search bar's field selector: the columns its text is looked for in. An item
+/// without columns is "显示全部", which lists everything as soon as it is chosen.
+struct ListSearchMode {
+    QString caption;
+    QStringList columns;
+};
+
+/// One command of the grid menu's "批量更新": the chooser mode of TFrm_AA_PatchEdit1 and the
+/// column of the table the chosen value is written to.
+struct ListBatchCommand {
+    QString caption;
+    QString objectName;
+    int chooserMode = 0;
+    QString column;
+};
+
+/// The rights of a directory's commands and where their refusals send the administrator.
+struct ListRights {
+    QString module; ///< the module's name in the rights catalogue ("往来单位目录")
+    RightsMenuPath path = RightsMenuPath::MasterData;
+    QString add, edit, remove, exportRows;
+    QString gridConfig = QStringLiteral("0104003");
+};
+
+/// A master-data directory: caption, data, filters, commands and the record window it opens.
+struct ListKind {
+    QString caption;
+    /// A tab of the main window, or a modal window.
+    bool modal = false;
+    /// The FROM text (the table as "a", joined tables) and the select list.
+    QString source;
+    QString fields = QStringLiteral("a.*");
+    /// The table of the records (deletes and batch updates) and its integer key.
+    QString table;
+    QString key;
+    QString order;
+    /// The grid layout's name, or fixed columns when there is none.
+    QString gridName;
+    QVector<GridColumnSpec> fixedColumns;
+    bool paged = true;
+    /// The radios "全部", "正常", "停用" over the disuse column ("a.useflag"); empty: none.
+    QString stateColumn;
+    /// The category tree: its table and key, and the level-code column of the list's source a
+    /// node narrows the list by; an empty table: no tree.
+    QString treeTable;
+    QString treeKey;
+    QString treeLevelColumn;
+    /// The columns of the list a record's category is preset into (key, name).
+    QString categoryColumn;
+    QString categoryNameColumn;
+    QVector<ListSearchMode> searchModes;
+    ListRights rights;
+    QVector<ListBatchCommand> batchCommands;
+    /// The first words of a failed row's line: deletes, batch updates.
+    QString deleteLinePrefix = QStringLiteral("序号");
+    QString batchLinePrefix = QStringLiteral("序号：");
+    /// The record window's kind (RecordWindowFor).
+    QString recordKind;
+    /// Colours of the cells; empty: none.
+    GridCellStyleRule cellStyle;
+};
+
+} // namespace arap

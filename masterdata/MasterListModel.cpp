@@ -1,0 +1,148 @@
+#include "masterdata/MasterListModel.h"
+
+#include "data/CheckedUpdate.h"
+#include "data/DeleteWithReferenceCheck.h"
+
+#include <exception>
+
+namespace arap {
+
+QString FailedRowLine(const QString& prefix, int row, const QString& reason) {
+    return prefix + QString::number(row + 1) + QStringLiteral("：") + reason +
+           QStringLiteral("\r\n");
+}
+
+QString BrokenWalkLine(const QString& lead, const QString& message) {
+    return lead + message + QStringLiteral("！\r\n");
+}
+
+RowWalkResult WalkTickedRows(QVector<TickedRow> rows, const std::function<QString(qint64)>& perRow,
+                             const QString& linePrefix, const QString& breakOffLead) {
+    // Bottom row first: the rows still to come keep their positions while rows go.
+    std::sort(rows.begin(), rows.end(),
+              [](const TickedRow& a, const TickedRow& b) { return a.row < b.row; });
+    RowWalkResult result;
+    try {
+        for (int i = int(rows.size()) - 1; i >= 0; --i) {
+            const QString reason = perRow(rows[i].key);
+            if (reason.isEmpty())
+                result.doneKeys << rows[i].key;
+            else
+                result.failures += FailedRowLine(linePrefix, rows[i].row, reason);
+        }
+    } catch (const std::exception& e) {
+        result.failures += BrokenWalkLine(breakOffLead, QString::fromUtf8(e.what()));
+    }
+    return result;
+}
+
+MasterListModel::MasterListModel(ListKind kind) : kind_(std::move(kind)) {
+    if (!kind_.paged)
+        Paging.all();
+}
+
+bool MasterListModel::search(int mode, const QString& text) {
+    if (text.isEmpty()) {
+        SearchWhere = {QStringLiteral("1=1"), {}};
+    } else {
+        if (mode < 0 || mode >= kind_.searchModes.size() ||
+            kind_.searchModes[mode].columns.isEmpty())
+            return false;
+        SearchWhere = searchCondition(kind_.searchModes[mode].columns, text);
+    }
+    if (kind_.paged)
+        Paging.first();
+    else
+        Paging.all();
+    return true;
+}
+
+void MasterListModel::dropSearch() {
+    search(0, QString());
+}
+
+SqlCondition MasterListModel::listCondition(ListState state, const QString& levelCode) const {
+    SqlCondition where = SearchWhere;
+    if (!kind_.stateColumn.isEmpty() && state != ListState::All)
+        where.text += QStringLiteral(" and %1=%2")
+                          .arg(kind_.stateColumn)
+                          .arg(state == ListState::InUse ? 0 : 1);
+    if (!kind_.treeLevelColumn.isEmpty() && !levelCode.isEmpty()) {
+        // The level code is bound and matched as a prefix: a category and all below it.
+        where.text += QStringLiteral(" and substr(%1,1,length(?))=?").arg(kind_.treeLevelColumn);
+        where.params << levelCode << levelCode;
+    }
+    return where;
+}
+
+MasterListModel::LoadRequest MasterListModel::loadRequest(ListState state, const QString& levelCode,
+                                                          int pageSize) const {
+    return {listCondition(state, levelCode), Paging.FetchMode, Paging.PageNo,
+            std::max(1, pageSize)};
+}
+
+SelectTotals MasterListModel::loadPage(const ListKind& kind, const LoadRequest& request,
+                                       MemTable& target) {
+    return PagedSelect(target, request.mode, kind.source, kind.fields, kind.order, request.page,
+                       request.pageSize, request.where.text, request.where.params);
+}
+
+void MasterListModel::takeTotals(const SelectTotals& totals) {
+    Paging.TotalRows = totals.recordTotal;
+    Paging.PageCount = totals.pageCount;
+    Paging.applyPageState();
+}
+
+QStringList MasterListModel::statusTexts() const {
+    return {QStringLiteral("总记录：%1").arg(Paging.TotalRows),
+            QStringLiteral("总页数：%1").arg(Paging.PageCount),
+            QStringLiteral("当前页：%1").arg(Paging.PageNo)};
+}
+
+QString MasterListModel::deleteRecord(const ListKind& kind, qint64 key) {
+    return DeleteWithReferenceCheck(kind.table, {{kind.key, key}});
+}
+
+QString MasterListModel::updateRecord(const ListKind& kind, const BatchValue& value,
+                                      const QString& stamp, const QString& operatorName,
+                                      qint64 key) {
+    CheckedUpdateArgs args;
+    args.table = kind.table;
+    args.setList = value.column + QStringLiteral("=?,updatetime=?,updateop=?");
+    args.setValues = {value.value, stamp, operatorName};
+    args.existCondition = kind.key + QStringLiteral("=?");
+    args.existValues = {key};
+    // No record has the key 0: only the existence test can refuse.
+    args.duplicateCondition = kind.key + QStringLiteral("=0");
+    args.updateCondition = args.existCondition;
+    args.updateValues = args.existValues;
+    args.countColumn = kind.key;
+    return CheckedUpdate(args);
+}
+
+QString MasterListModel::batchStamp(const QDateTime& now) {
+    return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+int MasterListModel::rowOfKey(const MemTable& rows, const QString& keyColumn, qint64 key) {
+    const int field = rows.fieldIndex(keyColumn);
+    if (field < 0)
+        return -1;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (rows.value(r, field).toLongLong() == key)
+            return r;
+    return -1;
+}
+
+void MasterListModel::patchRow(MemTable& rows, const QString& keyColumn, qint64 key,
+                               const BatchValue& value) {
+    const int row = rowOfKey(rows, keyColumn, key);
+    if (row < 0)
+        return;
+    if (!value.textColumn.isEmpty() && rows.hasField(value.textColumn))
+        rows.setValue(row, value.textColumn, value.text);
+    if (rows.hasField(value.column))
+        rows.setValue(row, value.column, value.value);
+}
+
+} // namespace arap

@@ -1,0 +1,614 @@
+#include "masterdata/MasterListWindow.h"
+
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/ui/BehindWaitBox.h"
+#include "app/ui/DialogSetup.h"
+#include "app/ui/GridStyles.h"
+#include "app/ui/MessageBoxes.h"
+#include "data/GridColumnBuilder.h"
+#include "data/GridLayoutStore.h"
+#include "masterdata/AA_PatchEdit1.h"
+#include "masterdata/Clt_GridCfg.h"
+#include "masterdata/Clt_ShowBillInfo.h"
+#include "masterdata/RecordOpen.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+#include "platform/sys/Clock.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace arap {
+
+namespace {
+constexpr int kIdRole = Qt::UserRole;
+constexpr int kLevelRole = Qt::UserRole + 1;
+
+QToolButton* makeButton(QWidget* parent, const QString& text, const char* name, QSize size) {
+    auto* button = new QToolButton(parent);
+    button->setText(text);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFixedSize(size);
+    return button;
+}
+} // namespace
+
+MasterListWindow::MasterListWindow(ListKind kind, QWidget* owner)
+    : QWidget(owner), kind_(kind), model_(std::move(kind)) {
+    setWindowTitle(kind_.caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildParts();
+}
+
+// ---- parts -----------------------------------------------------------------------------------
+
+void MasterListWindow::buildParts() {
+    rowGrid = new DataGrid(this);
+    rowGrid->setObjectName(QStringLiteral("cxGrid1"));
+    rowGrid->setTable(&FDM_Master1);
+    ApplyGridStyles(*rowGrid);
+    rowGrid->setCheckBoxSelection(true);
+    rowGrid->setIndicatorCaption(QStringLiteral("序号"));
+    rowGrid->setIndicatorWidth(35);
+    rowGrid->setShowFooter(true);
+    rowGrid->setSortingEnabled(true);
+    rowGrid->setToolTip(QStringLiteral("单击右键更多操作......"));
+    if (kind_.cellStyle)
+        rowGrid->setCellStyleRule(kind_.cellStyle);
+    if (kind_.gridName.isEmpty())
+        rowGrid->setColumns(kind_.fixedColumns);
+    connect(rowGrid, &DataGrid::rowDoubleClicked, this, [this](int) { SpBtEditClick(); });
+    buildGridMenu();
+
+    auto* right = new QWidget(this);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+    rightLayout->addWidget(buildSearchBar());
+    rightLayout->addWidget(rowGrid, 1);
+    rightLayout->addWidget(buildStatusBar());
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (kind_.treeTable.isEmpty() && kind_.stateColumn.isEmpty()) {
+        layout->addWidget(right);
+        return;
+    }
+    auto* splitter = new QSplitter(this);
+    splitter->setObjectName(QStringLiteral("Splitter1"));
+    splitter->addWidget(buildTreePane());
+    splitter->addWidget(right);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({195, 800});
+    layout->addWidget(splitter);
+}
+
+QWidget* MasterListWindow::buildTreePane() {
+    auto* pane = new QWidget(this);
+    pane->setObjectName(QStringLiteral("Panel18"));
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* pages = new QTabWidget(pane);
+    pages->setObjectName(QStringLiteral("PageControl1"));
+    categoryTree = new QTreeWidget(pages);
+    categoryTree->setObjectName(QStringLiteral("TreeView1"));
+    categoryTree->setHeaderHidden(true);
+    categoryTree->setToolTip(QStringLiteral("单击右键更多操作......"));
+    categoryTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    pages->addTab(categoryTree, QStringLiteral("类别"));
+    treeBusy = new QLabel(WaitLoadText, categoryTree);
+    treeBusy->setObjectName(QStringLiteral("AID_Tree"));
+    treeBusy->hide();
+    treeMenu = new QMenu(categoryTree);
+    treeMenu->setObjectName(QStringLiteral("TreePop1"));
+    treeMenu->addAction(QStringLiteral("刷新"), this, &MasterListWindow::LoadTree)
+        ->setObjectName(QStringLiteral("MenuItem13"));
+    treeMenu->addSeparator();
+    treeMenu->addAction(QStringLiteral("展开"), categoryTree, &QTreeWidget::expandAll)
+        ->setObjectName(QStringLiteral("MenuItem16"));
+    treeMenu->addAction(QStringLiteral("收拢"), categoryTree, &QTreeWidget::collapseAll)
+        ->setObjectName(QStringLiteral("MenuItem17"));
+    connect(categoryTree, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { treeMenu->popup(categoryTree->mapToGlobal(at)); });
+    connect(categoryTree, &QTreeWidget::itemClicked, this, [this] { FilterChanged(); });
+    layout->addWidget(pages, 1);
+    if (kind_.treeTable.isEmpty())
+        pages->hide();
+
+    auto* states = new QWidget(pane);
+    states->setObjectName(QStringLiteral("Panel8"));
+    states->setFixedHeight(30);
+    auto* stateLayout = new QHBoxLayout(states);
+    allState = new QRadioButton(QStringLiteral("全部"), states);
+    inUseState = new QRadioButton(QStringLiteral("正常"), states);
+    disabledState = new QRadioButton(QStringLiteral("停用"), states);
+    NameParts({{allState, "RadioButton1"},
+               {inUseState, "RadioButton2"},
+               {disabledState, "RadioButton3"}});
+    inUseState->setChecked(true);
+    for (QRadioButton* radio : {allState, inUseState, disabledState}) {
+        stateLayout->addWidget(radio);
+        connect(radio, &QRadioButton::clicked, this, [this] { FilterChanged(); });
+    }
+    layout->addWidget(states);
+    if (kind_.stateColumn.isEmpty())
+        states->hide();
+    return pane;
+}
+
+QWidget* MasterListWindow::buildSearchBar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("Panel2"));
+    bar->setFixedHeight(60);
+    auto* layout = new QHBoxLayout(bar);
+    searchMode = new QComboBox(bar);
+    for (const ListSearchMode& mode : kind_.searchModes)
+        searchMode->addItem(mode.caption);
+    searchMode->setMaxVisibleItems(std::max(1, int(kind_.searchModes.size())));
+    searchText = new QLineEdit(bar);
+    searchButton = makeButton(bar, QStringLiteral("查询"), "SpeedButton3", QSize(90, 36));
+    NameParts({{searchMode, "ComboBox1"}, {searchText, "Edit1"}});
+    layout->addWidget(new QLabel(QStringLiteral("字段名："), bar));
+    layout->addWidget(searchMode);
+    layout->addWidget(new QLabel(QStringLiteral("条件："), bar));
+    layout->addWidget(searchText, 1);
+    layout->addWidget(searchButton);
+    if (kind_.searchModes.isEmpty())
+        for (QWidget* w : bar->findChildren<QWidget*>())
+            w->hide();
+    connect(searchButton, &QToolButton::clicked, this, &MasterListWindow::SpeedButton3Click);
+    connect(searchText, &QLineEdit::returnPressed, this, &MasterListWindow::SpeedButton3Click);
+    connect(searchMode, &QComboBox::activated, this, [this] { ComboBox1Change(); });
+    searchMode->installEventFilter(this);
+
+    addButton = makeButton(bar, QStringLiteral("新增"), "SpBtAdd", QSize(90, 36));
+    editButton = makeButton(bar, QStringLiteral("修改"), "SpBtEdit", QSize(90, 36));
+    deleteButton = makeButton(bar, QStringLiteral("删除"), "SpBtDelete", QSize(90, 36));
+    closeButton = makeButton(bar, QStringLiteral("退出"), "SpBtClose", QSize(90, 36));
+    layout->addStretch();
+    for (QToolButton* b : {addButton, editButton, deleteButton, closeButton})
+        layout->addWidget(b);
+    connect(addButton, &QToolButton::clicked, this, &MasterListWindow::SpBtAddClick);
+    connect(editButton, &QToolButton::clicked, this, &MasterListWindow::SpBtEditClick);
+    connect(deleteButton, &QToolButton::clicked, this, &MasterListWindow::SpBtDeleteClick);
+    connect(closeButton, &QToolButton::clicked, this, [this] {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->close();
+        else
+            window()->close();
+    });
+    return bar;
+}
+
+QWidget* MasterListWindow::buildStatusBar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("Panel4"));
+    bar->setFixedHeight(24);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(4, 0, 4, 0);
+    auto* panels = new QWidget(bar);
+    panels->setObjectName(QStringLiteral("StatusBar1"));
+    auto* panelLayout = new QHBoxLayout(panels);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    recordPanel = new QLabel(panels);
+    pagesPanel = new QLabel(panels);
+    pagePanel = new QLabel(panels);
+    for (QLabel* panel : {recordPanel, pagesPanel, pagePanel}) {
+        panel->setFixedWidth(105);
+        panelLayout->addWidget(panel);
+    }
+    layout->addWidget(panels);
+    layout->addStretch();
+    firstPageButton = makeButton(bar, QStringLiteral("首页"), "SpBtFirst", QSize(46, 20));
+    priorPageButton = makeButton(bar, QStringLiteral("上一页"), "SpBtPrior", QSize(46, 20));
+    nextPageButton = makeButton(bar, QStringLiteral("下一页"), "SpBtNext", QSize(46, 20));
+    lastPageButton = makeButton(bar, QStringLiteral("尾页"), "SpBtLast", QSize(46, 20));
+    allRowsButton = makeButton(bar, QStringLiteral("全部"), "SpBtAll", QSize(46, 20));
+    const std::pair<QToolButton*, void (MasterListWindow::*)()> paging[] = {
+        {firstPageButton, &MasterListWindow::SpBtFirstClick},
+        {priorPageButton, &MasterListWindow::SpBtPriorClick},
+        {nextPageButton, &MasterListWindow::SpBtNextClick},
+        {lastPageButton, &MasterListWindow::SpBtLastClick},
+        {allRowsButton, &MasterListWindow::SpBtAllClick}};
+    for (const auto& [button, command] : paging) {
+        button->setAutoRaise(true);
+        button->setStyleSheet(QStringLiteral("color: blue;"));
+        button->setEnabled(false);
+        layout->addWidget(button);
+        connect(button, &QToolButton::clicked, this, command);
+        if (!kind_.paged)
+            button->hide();
+    }
+    showPageState();
+    return bar;
+}
+
+void MasterListWindow::buildGridMenu() {
+    rowGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    gridMenu = new QMenu(rowGrid);
+    gridMenu->setObjectName(QStringLiteral("AutoResfreshPop1"));
+    QAction* reload =
+        gridMenu->addAction(QStringLiteral("刷新"), this, &MasterListWindow::LoadList);
+    reload->setObjectName(QStringLiteral("N6"));
+    reload->setShortcut(QKeySequence(Qt::Key_F5));
+    reload->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    rowGrid->addAction(reload);
+    gridMenu->addSeparator();
+    if (!kind_.batchCommands.isEmpty()) {
+        QMenu* batch = gridMenu->addMenu(QStringLiteral("批量更新"));
+        batch->setObjectName(QStringLiteral("N3"));
+        for (const ListBatchCommand& command : kind_.batchCommands)
+            batch->addAction(command.caption, this, [this, command] { BatchUpdate(command); })
+                ->setObjectName(command.objectName);
+        gridMenu->addSeparator();
+    }
+    gridMenu->addAction(QStringLiteral("导出数据"), this, &MasterListWindow::ExportRows)
+        ->setObjectName(QStringLiteral("N8"));
+    gridMenu->addSeparator();
+    gridMenu->addAction(QStringLiteral("表格列配置"), this, &MasterListWindow::ConfigureColumns)
+        ->setObjectName(QStringLiteral("N1"));
+    connect(rowGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { gridMenu->popup(rowGrid->mapToGlobal(at)); });
+}
+
+void MasterListWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    if (categoryTree && !kind_.treeTable.isEmpty())
+        LoadTree();
+    ConfigureGrid();
+}
+
+bool MasterListWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Enter in the field selector moves on to the text box.
+    if (watched == searchMode && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            searchText->setFocus();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MasterListWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        closeButton->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// ---- tree --------------------------------------------------------------------------------------
+
+void MasterListWindow::LoadTree() {
+    RunOnWorker(
+        this, [this](bool on) { treeBusy->setVisible(on); }, WorkerFailureCode,
+        [table = kind_.treeTable, key = kind_.treeKey] { return LoadCategoryTree(table, key); },
+        [this](const CategoryTree& tree) {
+            fillTree(tree);
+            Q_EMIT treeLoaded();
+        });
+}
+
+void MasterListWindow::fillTree(const CategoryTree& tree) {
+    categoryTree->clear();
+    const std::function<QTreeWidgetItem*(int)> make = [&](int n) {
+        const CategoryNode& node = tree.nodes[n];
+        auto* item = new QTreeWidgetItem(QStringList{node.name});
+        item->setData(0, kIdRole, node.id);
+        item->setData(0, kLevelRole, node.levelCode);
+        for (int child : node.children)
+            item->addChild(make(child));
+        return item;
+    };
+    for (int n : tree.topLevel)
+        categoryTree->addTopLevelItem(make(n));
+    categoryTree->collapseAll();
+    if (QTreeWidgetItem* root = categoryTree->topLevelItem(0))
+        root->setExpanded(true);
+}
+
+QTreeWidgetItem* MasterListWindow::categoryItem(qint64 id) const {
+    if (!categoryTree)
+        return nullptr;
+    for (QTreeWidgetItemIterator it(categoryTree); *it; ++it)
+        if ((*it)->data(0, kIdRole).toLongLong() == id)
+            return *it;
+    return nullptr;
+}
+
+QString MasterListWindow::selectedLevelCode() const {
+    QTreeWidgetItem* item = categoryTree ? categoryTree->currentItem() : nullptr;
+    if (!item || !item->isSelected() || item->data(0, kIdRole).toLongLong() == -1)
+        return QString();
+    return item->data(0, kLevelRole).toString();
+}
+
+ListState MasterListWindow::state() const {
+    if (!allState || kind_.stateColumn.isEmpty() || allState->isChecked())
+        return ListState::All;
+    return inUseState->isChecked() ? ListState::InUse : ListState::Disabled;
+}
+
+// ---- loading and paging ------------------------------------------------------------------------
+
+void MasterListWindow::ConfigureGrid() {
+    if (kind_.gridName.isEmpty()) {
+        LoadList();
+        return;
+    }
+    RunBehindWaitBox(
+        this, WaitGridText, WorkerFailureCode,
+        [operatorId = Session().OperatorId, name = kind_.gridName] {
+            return LoadGridLayout(operatorId, name);
+        },
+        [this](const GridLayoutRows& layout) {
+            rowGrid->setColumns(BuildGridColumns(layout.rows, {.footerSummaries = true}));
+            LoadList();
+        });
+}
+
+void MasterListWindow::LoadList() {
+    const MasterListModel::LoadRequest request =
+        model_.loadRequest(state(), selectedLevelCode(), Session().PageSize);
+    RunOnWorker(
+        this,
+        [this](bool on) {
+            if (on) {
+                HoldWaitBox(this, true, WaitLoadText);
+                rowGrid->beginUpdate();
+                return;
+            }
+            rowGrid->sortByColumn(-1);
+            rowGrid->endUpdate();
+            HoldWaitBox(this, false, QString());
+            if (focusAfterLoad_)
+                rowGrid->focusFirstRow(false);
+            focusAfterLoad_ = false;
+            Q_EMIT listLoaded();
+        },
+        WorkerFailureCode,
+        [kind = kind_, request] {
+            auto loaded = std::make_shared<MemTable>();
+            const SelectTotals totals = MasterListModel::loadPage(kind, request, *loaded);
+            return std::make_pair(loaded, totals);
+        },
+        [this](const std::pair<std::shared_ptr<MemTable>, SelectTotals>& result) {
+            FDM_Master1.takeFrom(std::move(*result.first));
+            model_.takeTotals(result.second);
+            showPageState();
+            focusAfterLoad_ = true;
+        },
+        HandOver::UnderHold);
+}
+
+void MasterListWindow::showPageState() {
+    const PickPaging& p = model_.Paging;
+    firstPageButton->setEnabled(p.firstEnabled);
+    priorPageButton->setEnabled(p.priorEnabled);
+    nextPageButton->setEnabled(p.nextEnabled);
+    lastPageButton->setEnabled(p.lastEnabled);
+    allRowsButton->setEnabled(p.allEnabled);
+    const QStringList texts = model_.statusTexts();
+    recordPanel->setText(texts[0]);
+    pagesPanel->setText(texts[1]);
+    pagePanel->setText(texts[2]);
+}
+
+QStringList MasterListWindow::statusTexts() const {
+    return {recordPanel->text(), pagesPanel->text(), pagePanel->text()};
+}
+
+void MasterListWindow::SpBtFirstClick() {
+    model_.Paging.first();
+    LoadList();
+}
+void MasterListWindow::SpBtPriorClick() {
+    model_.Paging.prior();
+    LoadList();
+}
+void MasterListWindow::SpBtNextClick() {
+    model_.Paging.next();
+    LoadList();
+}
+void MasterListWindow::SpBtLastClick() {
+    model_.Paging.last();
+    LoadList();
+}
+void MasterListWindow::SpBtAllClick() {
+    model_.Paging.all();
+    LoadList();
+}
+
+void MasterListWindow::SpeedButton3Click() {
+    if (model_.search(searchMode->currentIndex(), searchText->text()))
+        LoadList();
+}
+
+void MasterListWindow::ComboBox1Change() {
+    const int mode = searchMode->currentIndex();
+    if (mode >= 0 && mode < kind_.searchModes.size() && kind_.searchModes[mode].columns.isEmpty()) {
+        FilterChanged();
+        return;
+    }
+    searchText->setFocus();
+}
+
+void MasterListWindow::FilterChanged() {
+    model_.dropSearch();
+    LoadList();
+}
+
+// ---- records -----------------------------------------------------------------------------------
+
+bool MasterListWindow::passes(const QString& code, RightOperation operation) {
+    if (HasRight(code))
+        return true;
+    ShowMessage(this, RightRefusalText(kind_.rights.module, operation, kind_.rights.path));
+    return false;
+}
+
+void MasterListWindow::SpBtAddClick() {
+    if (passes(kind_.rights.add, RightOperation::Add))
+        openRecord(true);
+}
+
+void MasterListWindow::SpBtEditClick() {
+    if (!passes(kind_.rights.edit, RightOperation::Edit) || FDM_Master1.rowCount() == 0)
+        return;
+    openRecord(false);
+}
+
+void MasterListWindow::openRecord(bool add) {
+    const RecordWindowOpener opener = RecordWindowFor(kind_.recordKind);
+    if (!opener)
+        return;
+    RecordOpen open;
+    open.callerRows = &FDM_Master1;
+    if (add) {
+        open.mode = RecordOpen::Mode::Add;
+        QTreeWidgetItem* node = categoryTree ? categoryTree->currentItem() : nullptr;
+        if (node && node->isSelected() && node->data(0, kIdRole).toLongLong() != -1 &&
+            !kind_.categoryColumn.isEmpty()) {
+            open.presets.insert(kind_.categoryColumn, node->data(0, kIdRole));
+            open.presets.insert(kind_.categoryNameColumn, node->text(0));
+        }
+    } else {
+        const int row = rowGrid->currentRow();
+        if (row < 0)
+            return;
+        open.mode = RecordOpen::Mode::Edit;
+        open.key = FDM_Master1.integer(row, kind_.key);
+        open.callerRow = row;
+    }
+    const int rowsBefore = FDM_Master1.rowCount();
+    opener(this, open);
+    // The record window writes saved records into the rows: a new one is appended, an edited
+    // one rewritten in place (which keeps the focus and the ticks).
+    if (FDM_Master1.rowCount() != rowsBefore)
+        rowGrid->refresh();
+    else if (!add)
+        rowGrid->refreshRow(open.callerRow);
+}
+
+QVector<TickedRow> MasterListWindow::tickedRows() const {
+    QVector<TickedRow> rows;
+    for (int tableRow : rowGrid->selectedRows())
+        rows.push_back(
+            {rowGrid->model()->viewRowOf(tableRow), FDM_Master1.integer(tableRow, kind_.key)});
+    return rows;
+}
+
+void MasterListWindow::walkTickedRows(const QString& waitText,
+                                      std::function<QString(qint64)> perRow,
+                                      const QString& linePrefix, const QString& breakOffLead,
+                                      std::function<void(const QVector<qint64>&)> onDone) {
+    RunBehindWaitBox(
+        this, waitText, WorkerFailureCode,
+        [rows = tickedRows(), perRow = std::move(perRow), linePrefix, breakOffLead] {
+            return WalkTickedRows(rows, perRow, linePrefix, breakOffLead);
+        },
+        [this, onDone = std::move(onDone)](const RowWalkResult& result) {
+            onDone(result.doneKeys);
+            if (!result.failures.isEmpty())
+                ShowFailureList(result.failures);
+            Q_EMIT rowsWalked();
+        });
+}
+
+void MasterListWindow::SpBtDeleteClick() {
+    if (!passes(kind_.rights.remove, RightOperation::Delete) || FDM_Master1.rowCount() == 0)
+        return;
+    // Nothing ticked, nothing to ask about.
+    if (rowGrid->selectedRowCount() == 0)
+        return;
+    if (!AskQuestion(this, QStringLiteral("是否确定删除？")))
+        return;
+    walkTickedRows(
+        WaitDeleteText,
+        [kind = kind_](qint64 key) { return MasterListModel::deleteRecord(kind, key); },
+        kind_.deleteLinePrefix, QStringLiteral("操作失败："),
+        [this](const QVector<qint64>& keys) {
+            for (qint64 key : keys)
+                rowGrid->deleteRow(MasterListModel::rowOfKey(FDM_Master1, kind_.key, key));
+        });
+}
+
+std::optional<BatchValue> MasterListWindow::ChooseBatchValue(const ListBatchCommand& command) {
+    TFrm_AA_PatchEdit1 chooser(this);
+    chooser.ChooserMode = command.chooserMode;
+    if (chooser.exec(), chooser.Confirmed != 1)
+        return std::nullopt;
+    return BatchValue{command.column, chooser.ChosenValue, chooser.TargetNameColumn,
+                      chooser.ChosenText};
+}
+
+void MasterListWindow::BatchUpdate(const ListBatchCommand& command) {
+    if (!passes(kind_.rights.edit, RightOperation::Edit) || FDM_Master1.rowCount() == 0)
+        return;
+    const std::optional<BatchValue> value = ChooseBatchValue(command);
+    if (!value)
+        return;
+    // One time stamp and one operator for the whole batch.
+    const QString stamp = MasterListModel::batchStamp(Clock::now());
+    walkTickedRows(
+        WaitSaveText,
+        [kind = kind_, value = *value, stamp, name = Session().OperatorName](qint64 key) {
+            return MasterListModel::updateRecord(kind, value, stamp, name, key);
+        },
+        kind_.batchLinePrefix, QStringLiteral("更新失败："),
+        [this, value = *value](const QVector<qint64>& keys) {
+            for (qint64 key : keys) {
+                MasterListModel::patchRow(FDM_Master1, kind_.key, key, value);
+                rowGrid->refreshRow(MasterListModel::rowOfKey(FDM_Master1, kind_.key, key));
+            }
+        });
+}
+
+void MasterListWindow::ShowFailureList(const QString& failures) {
+    ShowFailedRecords(this, failures);
+}
+
+void MasterListWindow::ExportRows() {
+    if (passes(kind_.rights.exportRows, RightOperation::Export))
+        ExportGridToFile(rowGrid, this, *rowGrid, exportDialogs());
+}
+
+void MasterListWindow::ConfigureColumns() {
+    if (OpenGridConfig(this, kind_.gridName) == 1)
+        ConfigureGrid();
+}
+
+QWidget* OpenMasterList(const ListKind& kind, QWidget* owner) {
+    if (!kind.modal)
+        return new MasterListWindow(kind, owner);
+    QDialog host(owner);
+    SetUpDialog(host, {.caption = kind.caption, .size = QSize(1000, 640)});
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* list = new MasterListWindow(kind, &host);
+    list->setAttribute(Qt::WA_DeleteOnClose, false);
+    layout->addWidget(list);
+    host.exec();
+    return nullptr;
+}
+
+} // namespace arap

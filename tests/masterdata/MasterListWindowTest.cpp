@@ -1,0 +1,292 @@
+#include "masterdata/MasterListWindow.h"
+
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/Worker.h"
+#include "masterdata/CompanyListKind.h"
+#include "masterdata/RecordOpen.h"
+#include "platform/db/Database.h"
+#include "platform/grid/DataGrid.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace arap;
+
+namespace {
+
+/// The partner list with its failure list and chooser answered by the test.
+class TestList : public MasterListWindow {
+public:
+    TestList() : MasterListWindow(CompanyListKind()) {}
+    QStringList failureLists;
+    std::optional<BatchValue> chosen;
+    QString exportPath;
+    QStringList informed;
+
+protected:
+    ExportDialogs exportDialogs() const override {
+        ExportDialogs d;
+        d.chooseFile = [this](QWidget*, const QString&) {
+            return std::optional<ChosenExportFile>({exportPath, GridFileFormat::Txt});
+        };
+        d.confirmOverwrite = [](QWidget*, const QString&) { return true; };
+        d.inform = [this](QWidget*, const QString& m) {
+            const_cast<TestList*>(this)->informed << m;
+        };
+        return d;
+    }
+    void ShowFailureList(const QString& failures) override { failureLists << failures; }
+    std::optional<BatchValue> ChooseBatchValue(const ListBatchCommand&) override { return chosen; }
+};
+
+class MasterListWindowTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        EditSession().OperatorName = QStringLiteral("张三");
+        EditSession().OperatorRole = QStringLiteral("管理员权限");
+        EditSession().OperatorId = 1;
+        EditSession().PageSize = 30;
+        db::Connection c(PoolDataDef);
+        db::Transaction tx(c);
+        c.execute("insert into aa_companytype(companytypeid,name,parentid,tablecode,levelcode) "
+                  "values (1,'批发',-1,'01','01'),(2,'华东',1,'0101','0101'),"
+                  "(3,'零售',-1,'02','02')");
+        for (int i = 1; i <= 45; ++i)
+            c.execute("insert into aa_company(companyid,name,tablecode,companytypeid,useflag,"
+                      "khflag,t_s_amt,t_f_amt,t_balance) values(?,?,?,?,?,?,?,?,?)",
+                      {i, QString("单位%1").arg(i, 2, 10, QChar('0')),
+                       QString("C%1").arg(i, 4, 10, QChar('0')), (i % 3) + 1, i > 40 ? 1 : 0, i % 2,
+                       i * 100.5, i % 4 == 0 ? 0.0 : 30.0, i * 100.5 - 30});
+        c.execute("insert into ss_sale(saleid,billtype,billcode,companyid) values(1,0,'YS001',3)");
+        tx.commit();
+    }
+    void TearDown() override {
+        list_.reset();
+        WaitForWorkers();
+        RegisterRecordWindow(QStringLiteral("往来单位资料"), nullptr);
+        ProgramFolderTest::TearDown();
+    }
+    /// Shows the list and waits for its tree and first page.
+    TestList& open() {
+        list_ = std::make_unique<TestList>();
+        QSignalSpy tree(list_.get(), &MasterListWindow::treeLoaded);
+        QSignalSpy loaded(list_.get(), &MasterListWindow::listLoaded);
+        list_->resize(1200, 700);
+        list_->show();
+        EXPECT_TRUE(test::ProcessUntil([&] { return tree.count() > 0 && loaded.count() > 0; }));
+        return *list_;
+    }
+    void waitFor(void (MasterListWindow::*signal)(), const std::function<void()>& command) {
+        QSignalSpy spy(list_.get(), signal);
+        command();
+        EXPECT_TRUE(test::ProcessUntil([&] { return spy.count() > 0; }));
+    }
+    QStringList shownNames() {
+        QStringList out;
+        for (int r = 0; r < list_->rows().rowCount(); ++r)
+            out << list_->rows().text(r, "name");
+        return out;
+    }
+    std::unique_ptr<TestList> list_;
+};
+
+} // namespace
+
+// The first page of partners in use, focused on its first row without ticking it; the panels
+// and the paging buttons; the next page; the tree under "全部".
+TEST_F(MasterListWindowTest, LoadsTheFirstPageFocusedAndUnticked) {
+    TestList& list = open();
+    EXPECT_EQ(list.rows().rowCount(), 30);
+    EXPECT_EQ(list.statusTexts(), (QStringList{"总记录：40", "总页数：2", "当前页：1"}));
+    EXPECT_EQ(list.grid()->currentRow(), 0);
+    EXPECT_EQ(list.grid()->selectedRowCount(), 0);
+    EXPECT_FALSE(test::Part<QToolButton>(&list, "SpBtPrior")->isEnabled());
+    EXPECT_TRUE(test::Part<QToolButton>(&list, "SpBtNext")->isEnabled());
+    EXPECT_FALSE(list.grid()->columns().isEmpty()) << "the factory layout gives the columns";
+
+    waitFor(&MasterListWindow::listLoaded, [&] { list.SpBtNextClick(); });
+    EXPECT_EQ(list.rows().rowCount(), 10);
+    EXPECT_EQ(list.statusTexts(), (QStringList{"总记录：40", "总页数：2", "当前页：2"}));
+
+    auto* tree = test::Part<QTreeWidget>(&list, "TreeView1");
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "全部");
+    EXPECT_EQ(tree->topLevelItem(0)->childCount(), 2);
+
+    // A category node narrows the list to itself and below, from the first page.
+    tree->setCurrentItem(list.categoryItem(1));
+    waitFor(&MasterListWindow::listLoaded, [&] { list.FilterChanged(); });
+    EXPECT_EQ(list.statusTexts(), (QStringList{"总记录：27", "总页数：1", "当前页：1"}));
+
+    // A search keeps the category; "显示全部" drops the search.
+    test::Part<QLineEdit>(&list, "Edit1")->setText("单位0");
+    waitFor(&MasterListWindow::listLoaded, [&] { list.SpeedButton3Click(); });
+    EXPECT_EQ(list.rows().rowCount(), 6); // 单位01…单位09 outside 零售
+}
+
+// 删除: nothing ticked asks nothing; ticked rows go bottom first, a cited partner stays ticked
+// and its line names its row.
+TEST_F(MasterListWindowTest, DeleteRemovesTickedRowsAndListsTheRefused) {
+    TestList& list = open();
+    {
+        test::MessageBoxAnswerer answer(test::MessageBoxAnswerer::Yes);
+        list.SpBtDeleteClick();
+        EXPECT_TRUE(answer.texts.isEmpty());
+    }
+    for (int row : {1, 2, 4})
+        list.grid()->setRowSelected(row, true);
+    test::MessageBoxAnswerer answer(test::MessageBoxAnswerer::Yes);
+    waitFor(&MasterListWindow::rowsWalked, [&] { list.SpBtDeleteClick(); });
+    EXPECT_EQ(answer.texts, QStringList{"是否确定删除？"});
+    EXPECT_EQ(list.failureLists,
+              QStringList{"序号3：该往来单位已被应收单【YS001】引用，不能删除！\r\n"});
+    EXPECT_EQ(list.rows().rowCount(), 28);
+    EXPECT_EQ(shownNames().mid(0, 3), (QStringList{"单位01", "单位03", "单位04"}));
+    EXPECT_EQ(list.grid()->selectedRows(), QVector<int>{1});
+    EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from aa_company").toInt(), 43);
+}
+
+// 更新客户标志: the ticked rows take the value in the file and in the grid.
+TEST_F(MasterListWindowTest, BatchFlagUpdatePatchesTickedRows) {
+    TestList& list = open();
+    list.chosen = BatchValue{"khflag", 1, {}, "是"};
+    list.grid()->setRowSelected(1, true); // 单位02, khflag 0
+    list.grid()->setRowSelected(3, true); // 单位04, khflag 0
+    waitFor(&MasterListWindow::rowsWalked,
+            [&] { list.BatchUpdate(CompanyListKind().batchCommands[0]); });
+    EXPECT_TRUE(list.failureLists.isEmpty());
+    EXPECT_EQ(list.rows().value(1, "khflag").toInt(), 1);
+    EXPECT_EQ(list.rows().value(3, "khflag").toInt(), 1);
+    EXPECT_EQ(db::Connection(PoolDataDef)
+                  .scalar("select count(*) from aa_company where companyid in (2,4) and khflag=1 "
+                          "and updateop='张三'")
+                  .toInt(),
+              2);
+}
+
+// 新增 under a tree node hands the record window the node's category; 修改 the focused row;
+// without a registered record window nothing opens.
+TEST_F(MasterListWindowTest, AddUnderANodePresetsTheCategory) {
+    TestList& list = open();
+    list.SpBtAddClick(); // nothing registered: nothing happens
+    QList<RecordOpen> opened;
+    RegisterRecordWindow(QStringLiteral("往来单位资料"), [&](QWidget*, const RecordOpen& o) {
+        opened << o;
+        return 0;
+    });
+    auto* tree = test::Part<QTreeWidget>(&list, "TreeView1");
+    tree->setCurrentItem(list.categoryItem(2));
+    list.SpBtAddClick();
+    list.SpBtEditClick();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0].mode, RecordOpen::Mode::Add);
+    EXPECT_EQ(opened[0].presets.value("companytypeid").toInt(), 2);
+    EXPECT_EQ(opened[0].presets.value("by_companytype").toString(), "华东");
+    EXPECT_EQ(opened[0].callerRows, &list.rows());
+    EXPECT_EQ(opened[1].mode, RecordOpen::Mode::Edit);
+    EXPECT_EQ(opened[1].key, 1);
+    EXPECT_EQ(opened[1].callerRow, 0);
+
+    tree->setCurrentItem(list.categoryItem(-1)); // the root presets nothing
+    list.SpBtAddClick();
+    EXPECT_TRUE(opened.last().presets.isEmpty());
+}
+
+// 刷新 reloads the same page with the search in force; "全部" reads every row and turns the
+// paging buttons off.
+TEST_F(MasterListWindowTest, RefreshKeepsThePageAndAllRowsStopPaging) {
+    TestList& list = open();
+    waitFor(&MasterListWindow::listLoaded, [&] { list.SpBtNextClick(); });
+    db::Connection(PoolDataDef).execute("update aa_company set name='改名' where companyid=31");
+    waitFor(&MasterListWindow::listLoaded, [&] { list.LoadList(); });
+    EXPECT_EQ(list.rows().text(0, "name"), "改名");
+    EXPECT_EQ(list.statusTexts().value(2), "当前页：2");
+
+    waitFor(&MasterListWindow::listLoaded, [&] { list.SpBtAllClick(); });
+    EXPECT_EQ(list.rows().rowCount(), 40);
+    EXPECT_EQ(list.statusTexts(), (QStringList{"总记录：40", "总页数：1", "当前页：1"}));
+    for (const char* name : {"SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast", "SpBtAll"})
+        EXPECT_FALSE(test::Part<QToolButton>(&list, name)->isEnabled()) << name;
+
+    // Choosing "显示全部" reloads at once, paged again from the first page.
+    auto* modes = test::Part<QComboBox>(&list, "ComboBox1");
+    modes->setCurrentIndex(modes->count() - 1);
+    waitFor(&MasterListWindow::listLoaded, [&] { list.ComboBox1Change(); });
+    EXPECT_EQ(list.rows().rowCount(), 30);
+}
+
+// 导出数据 writes the ticked rows, or every row when none is ticked.
+TEST_F(MasterListWindowTest, ExportWritesTickedRowsOrAll) {
+    TestList& list = open();
+    const auto exportedLines = [&] {
+        list.ExportRows();
+        QFile file(list.exportPath);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts).size();
+    };
+    list.exportPath = folder() + "/list.txt";
+    EXPECT_EQ(exportedLines(), 1 + 30 + 1) << "captions, every row, footer";
+    list.grid()->setRowSelected(3, true);
+    list.grid()->setRowSelected(7, true);
+    EXPECT_EQ(exportedLines(), 1 + 2 + 1);
+    EXPECT_TRUE(list.informed.value(0).startsWith("导出成功！"));
+}
+
+// Without its right each command shows its refusal and does nothing else, also on an empty list.
+TEST_F(MasterListWindowTest, CommandsWithoutTheirRightsAreRefused) {
+    TestList& list = open();
+    EditSession().OperatorRole = QStringLiteral("其他权限");
+    EditSession().OperatorRights = QStringLiteral("0100502");
+    list.chosen = BatchValue{"khflag", 1, {}, "是"};
+    list.grid()->setRowSelected(0, true);
+    const QString head = "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在基础数据->"
+                         "员工资料->往来单位目录中添加【";
+    const struct {
+        std::function<void()> command;
+        const char* word;
+    } cases[] = {
+        {[&] { list.SpBtAddClick(); }, "新增"},
+        {[&] { list.SpBtEditClick(); }, "修改"},
+        {[&] { list.SpBtDeleteClick(); }, "删除"},
+        {[&] { list.BatchUpdate(CompanyListKind().batchCommands[0]); }, "修改"},
+        {[&] { list.ExportRows(); }, "导出"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        test::MessageBoxAnswerer answer(test::MessageBoxAnswerer::Yes);
+        c.command();
+        EXPECT_EQ(answer.texts, QStringList{head + c.word + "】权限！"});
+        EXPECT_EQ(answer.captions, QStringList{"提示"});
+    }
+    EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from aa_company").toInt(), 45);
+}
+
+// The list with its tree, ticked rows and panels, for looking at it.
+TEST_F(MasterListWindowTest, DISABLED_Demo) {
+    TestList& list = open();
+    auto* tree = test::Part<QTreeWidget>(&list, "TreeView1");
+    tree->expandAll();
+    for (int row : {1, 2, 5})
+        list.grid()->setRowSelected(row, true);
+    QCoreApplication::processEvents();
+    QDir().mkpath("/work/shots-mdlist");
+    list.grab().save("/work/shots-mdlist/partner_list.png");
+    // The open totals and the balance at the right end, in their colours.
+    QScrollBar* across = list.grid()->view()->horizontalScrollBar();
+    across->setValue(across->maximum());
+    QCoreApplication::processEvents();
+    list.grab().save("/work/shots-mdlist/partner_list_totals.png");
+}

@@ -1,0 +1,33 @@
+#include "masterdata/Clt_ShowBillInfo.h"
+
+#include "tests/support/UiDriver.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+using namespace arap;
+
+// The failed-records list: its fixed heading, one memo line per failed record, read-only, and
+// the exit button that closes it.
+TEST(ShowBillInfoTest, ShowsOneLinePerFailedRecord) {
+    TFrm_Clt_ShowBillInfo window;
+    window.setFailureText("序号5：该往来单位已被应收单【YS001】引用，不能删除！\r\n"
+                          "序号2：删除失败！\r\n");
+    EXPECT_EQ(window.windowTitle(), "提示");
+    EXPECT_EQ(test::Part<QLabel>(&window, "Label3")->text(), "以下为");
+    EXPECT_EQ(test::Part<QLabel>(&window, "Label1")->text(), "失败");
+    EXPECT_EQ(test::Part<QLabel>(&window, "Label2")->text(), "的记录：");
+    auto* memo = test::Part<QPlainTextEdit>(&window, "Memo1");
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_EQ(memo->document()->blockCount(), 2);
+    EXPECT_EQ(memo->document()->findBlockByNumber(0).text(),
+              "序号5：该往来单位已被应收单【YS001】引用，不能删除！");
+    window.show();
+    EXPECT_TRUE(window.isVisible());
+    test::Part<QPushButton>(&window, "BitBtn3")->click();
+    EXPECT_FALSE(window.isVisible());
+}

@@ -1,0 +1,49 @@
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/Worker.h"
+#include "masterdata/MasterDataWindows.h"
+#include "masterdata/MasterListWindow.h"
+#include "shell/Main.h"
+#include "tests/support/ProgramFolderFixture.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <gtest/gtest.h>
+
+using namespace arap;
+
+namespace {
+class CompanyListTabTest : public test::ProgramFolderTest {};
+} // namespace
+
+// "往来单位目录" opens the partner list in its own tab; a second click brings that tab back.
+TEST_F(CompanyListTabTest, CompanyListOpensItsTabOnceFromTheRibbon) {
+    UpdateInfoAddress = QStringLiteral("http://127.0.0.1:1/clt.ini");
+    EditSession().OperatorName = QStringLiteral("管理员");
+    EditSession().OperatorRole = QStringLiteral("管理员权限");
+    EditSession().LoginOk = true;
+    EditSession().IdleMinutes = 0;
+    RegisterMasterDataWindows();
+    {
+        TFrm_Main main;
+        main.runLogin = [](int) {};
+        main.endApplication = [] {};
+        main.resize(1200, 800);
+        main.show();
+        WaitForWorkers();
+
+        main.RunCommand(QStringLiteral("B_B_CustomerList"));
+        EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("往来单位目录"));
+        QMdiSubWindow* list = main.ChildWindow(QStringLiteral("往来单位目录"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_NE(qobject_cast<MasterListWindow*>(list->widget()), nullptr);
+
+        main.cxPageControl1->setCurrentIndex(0);
+        EXPECT_NE(main.ActiveTabCaption(), QStringLiteral("往来单位目录"));
+        main.RunCommand(QStringLiteral("B_B_CustomerList"));
+        EXPECT_EQ(main.ChildWindows().size(), 2) << "the navigation window and one list";
+        EXPECT_EQ(main.mdiArea->currentSubWindow(), list);
+        EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("往来单位目录"));
+        WaitForWorkers();
+    }
+}
