@@ -35,10 +35,13 @@ QString whereText(db::Connection& connection, const QString& table,
     }
     return terms.join(QStringLiteral(" and "));
 }
-} // namespace
 
-QString DeleteWithReferenceCheck(const QString& table, const QVector<ColumnCondition>& condition) {
+/// Deletes the rows of `condition`, or every row when `everyRow` is set.
+QString deleteRows(const QString& table, const QVector<ColumnCondition>& condition, bool everyRow) {
     try {
+        // A forgotten condition must not empty the table.
+        if (condition.isEmpty() && !everyRow)
+            throw db::DbError(QStringLiteral("删除条件为空：") + table);
         db::Connection connection(PoolDataDef);
         if (!connection.hasTable(table))
             throw db::DbError(QStringLiteral("没有表") + table);
@@ -80,6 +83,15 @@ QString DeleteWithReferenceCheck(const QString& table, const QVector<ColumnCondi
         WriteErrorLog(QStringLiteral("A_10003"), QString::fromUtf8(e.what()));
         return QStringLiteral("删除失败！");
     }
+}
+} // namespace
+
+QString DeleteWithReferenceCheck(const QString& table, const QVector<ColumnCondition>& condition) {
+    return deleteRows(table, condition, false);
+}
+
+QString DeleteAllRows(const QString& table) {
+    return deleteRows(table, {}, true);
 }
 
 } // namespace arap

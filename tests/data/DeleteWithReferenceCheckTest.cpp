@@ -55,11 +55,10 @@ TEST_F(DeleteWithReferenceCheckTest, RefusesCitedRecordsAndDeletesTheOthers) {
         {"aa_company", "nosuch", 6, "删除失败！"},
     };
     for (const Case& c : cases) {
-        QVector<ColumnCondition> condition;
-        if (c.column)
-            condition.push_back({c.column, c.key});
-        EXPECT_EQ(DeleteWithReferenceCheck(c.table, condition), QString::fromUtf8(c.result))
-            << c.table << " " << c.key;
+        // Without a column the case deletes every row.
+        const QString result = c.column ? DeleteWithReferenceCheck(c.table, {{c.column, c.key}})
+                                        : DeleteAllRows(c.table);
+        EXPECT_EQ(result, QString::fromUtf8(c.result)) << c.table << " " << c.key;
     }
     EXPECT_EQ(count("select count(*) from aa_company"), 5);
     EXPECT_EQ(count("select count(*) from aa_company where companyid=5"), 0);
@@ -71,4 +70,16 @@ TEST_F(DeleteWithReferenceCheckTest, RefusesCitedRecordsAndDeletesTheOthers) {
     const QString text = decode(log.readAll());
     EXPECT_EQ(text.count("[A_10003]"), 1);
     EXPECT_FALSE(text.contains("引用"));
+}
+
+TEST_F(DeleteWithReferenceCheckTest, EmptyConditionDeletesNothingWhileDeleteAllEmptiesTheTable) {
+    db::Connection(PoolDataDef)
+        .executeScript("insert into aa_goodstype(goodstypeid,name) values "
+                       "(1,'甲'),(2,'乙')");
+    EXPECT_EQ(DeleteWithReferenceCheck("aa_goodstype", {}), QString("删除失败！"));
+    EXPECT_EQ(count("select count(*) from aa_goodstype"), 2);
+    EXPECT_EQ(DeleteAllRows("aa_goodstype"), QString());
+    EXPECT_EQ(count("select count(*) from aa_goodstype"), 0);
+    // An empty table is emptied without complaint.
+    EXPECT_EQ(DeleteAllRows("aa_goodstype"), QString());
 }

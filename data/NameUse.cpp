@@ -1,0 +1,33 @@
+#include "data/NameUse.h"
+
+#include "platform/db/Database.h"
+
+namespace arap {
+
+QVector<NameUseColumn> NameUseColumns(const QString& table) {
+    if (table == QLatin1String("aa_department")) {
+        const QString column = QStringLiteral("department_name");
+        return {{QStringLiteral("aa_staff"), column},
+                {QStringLiteral("aa_company"), column},
+                {QStringLiteral("ss_sale"), column},
+                {QStringLiteral("ss_charge"), column},
+                {QStringLiteral("ss_invoice"), column}};
+    }
+    return {};
+}
+
+std::optional<NameUseColumn> FindNameUse(db::Connection& connection, const QString& oldName,
+                                         const QVector<NameUseColumn>& columns) {
+    for (const NameUseColumn& use : columns) {
+        if (!connection.hasColumn(use.table, use.column))
+            throw db::DbError(QStringLiteral("表%1没有列%2").arg(use.table, use.column));
+        const QVariant found = connection.scalar(
+            QStringLiteral("select 1 from %1 where %2=? limit 1").arg(use.table, use.column),
+            {oldName});
+        if (found.isValid() && !found.isNull())
+            return use;
+    }
+    return std::nullopt;
+}
+
+} // namespace arap
