@@ -55,6 +55,8 @@ ListKind CompanyListKind() {
                 QStringLiteral("0100505"),      QStringLiteral("0100506"),
                 QStringLiteral("0104003")};
     k.batchCommands = {
+        {QStringLiteral("更新单位类别"), QStringLiteral("N20"), CategoryChooserMode,
+         QStringLiteral("companytypeid"), QStringLiteral("by_companytype")},
         {QStringLiteral("更新客户标志"), QStringLiteral("N5"), -12, QStringLiteral("khflag")},
         {QStringLiteral("更新厂商标志"), QStringLiteral("N9"), -13, QStringLiteral("csflag")},
         {QStringLiteral("更新单位标志"), QStringLiteral("N2"), -11, QStringLiteral("useflag")},

@@ -2,6 +2,7 @@
 #include "app/Rights.h"
 #include "platform/grid/GridTypes.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -17,13 +18,19 @@ struct ListSearchMode {
     QStringList columns;
 };
 
-/// One command of the grid menu's "批量更新": the chooser mode of TFrm_AA_PatchEdit1 and the
-/// column of the table the chosen value is written to.
+/// The chooser mode of a batch command that picks a category in the category tree window
+/// rather than a value in TFrm_AA_PatchEdit1.
+inline constexpr int CategoryChooserMode = -20;
+
+/// One command of the grid menu's "批量更新": the chooser mode of TFrm_AA_PatchEdit1 (or
+/// CategoryChooserMode) and the column of the table the chosen value is written to; a category
+/// command also names the list's column that shows the category's name.
 struct ListBatchCommand {
     QString caption;
     QString objectName;
     int chooserMode = 0;
     QString column;
+    QString textColumn;
 };
 
 /// The rights of a directory's commands and where their refusals send the administrator.
@@ -39,6 +46,8 @@ struct ListKind {
     QString caption;
     /// A tab of the main window, or a modal window.
     bool modal = false;
+    /// A modal window's least size; when set, it opens at three quarters of the work area.
+    QSize modalMinimum;
     /// The FROM text (the table as "a", joined tables) and the select list.
     QString source;
     QString fields = QStringLiteral("a.*");

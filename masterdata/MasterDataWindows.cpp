@@ -1,7 +1,9 @@
 #include "masterdata/MasterDataWindows.h"
 
 #include "app/ui/WindowRegistry.h"
+#include "masterdata/Clt_TreeList.h"
 #include "masterdata/CompanyListKind.h"
+#include "masterdata/DepartmentListKind.h"
 #include "masterdata/MasterListWindow.h"
 
 namespace arap {
@@ -9,6 +11,16 @@ namespace arap {
 void RegisterMasterDataWindows() {
     RegisterTabWindow(QStringLiteral("B_B_CustomerList"),
                       [](QWidget* owner) { return OpenMasterList(CompanyListKind(), owner); });
+    RegisterCommandRunner(QStringLiteral("B_B_CustomerType"), [](QWidget* owner) {
+        return RunCategoryEditor(owner, CompanyCategoryKind());
+    });
+    RegisterCommandRunner(QStringLiteral("B_B_GoodsType"), [](QWidget* owner) {
+        return RunCategoryEditor(owner, GoodsCategoryKind());
+    });
+    RegisterCommandRunner(QStringLiteral("B_B_DepartmentList"), [](QWidget* owner) {
+        OpenMasterList(DepartmentListKind(), owner);
+        return 0;
+    });
 }
 
 } // namespace arap

@@ -11,6 +11,7 @@
 #include "masterdata/AA_PatchEdit1.h"
 #include "masterdata/Clt_GridCfg.h"
 #include "masterdata/Clt_ShowBillInfo.h"
+#include "masterdata/Clt_TreeList.h"
 #include "masterdata/RecordOpen.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
@@ -259,9 +260,12 @@ void MasterListWindow::buildGridMenu() {
     }
     gridMenu->addAction(QStringLiteral("导出数据"), this, &MasterListWindow::ExportRows)
         ->setObjectName(QStringLiteral("N8"));
-    gridMenu->addSeparator();
-    gridMenu->addAction(QStringLiteral("表格列配置"), this, &MasterListWindow::ConfigureColumns)
-        ->setObjectName(QStringLiteral("N1"));
+    // Fixed columns have no layout to configure.
+    if (!kind_.gridName.isEmpty()) {
+        gridMenu->addSeparator();
+        gridMenu->addAction(QStringLiteral("表格列配置"), this, &MasterListWindow::ConfigureColumns)
+            ->setObjectName(QStringLiteral("N1"));
+    }
     connect(rowGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { gridMenu->popup(rowGrid->mapToGlobal(at)); });
 }
@@ -553,6 +557,8 @@ void MasterListWindow::SpBtDeleteClick() {
 }
 
 std::optional<BatchValue> MasterListWindow::ChooseBatchValue(const ListBatchCommand& command) {
+    if (command.chooserMode == CategoryChooserMode)
+        return ChooseBatchCategory(this, kind_.treeTable, command);
     TFrm_AA_PatchEdit1 chooser(this);
     chooser.ChooserMode = command.chooserMode;
     if (chooser.exec(), chooser.Confirmed != 1)
@@ -601,7 +607,12 @@ QWidget* OpenMasterList(const ListKind& kind, QWidget* owner) {
     if (!kind.modal)
         return new MasterListWindow(kind, owner);
     QDialog host(owner);
-    SetUpDialog(host, {.caption = kind.caption, .size = QSize(1000, 640)});
+    if (kind.modalMinimum.isValid()) {
+        SetUpDialog(host, {.caption = kind.caption, .minimumSize = kind.modalMinimum});
+        FitToWorkArea(host);
+    } else {
+        SetUpDialog(host, {.caption = kind.caption, .size = QSize(1000, 640)});
+    }
     auto* layout = new QVBoxLayout(&host);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* list = new MasterListWindow(kind, &host);

@@ -1,0 +1,306 @@
+#include "masterdata/Clt_TreeList.h"
+
+#include "app/Globals.h"
+#include "app/Rights.h"
+#include "app/ui/BehindWaitBox.h"
+#include "app/ui/DialogSetup.h"
+#include "app/ui/MessageBoxes.h"
+#include "data/DeleteWithReferenceCheck.h"
+#include "masterdata/Clt_TreeEdit1.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace arap {
+
+namespace {
+constexpr int kNodeRole = Qt::UserRole;
+
+QToolButton* makeButton(QWidget* parent, const QString& text, const char* name, int width) {
+    auto* button = new QToolButton(parent);
+    button->setText(text);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFixedSize(width, 36);
+    return button;
+}
+} // namespace
+
+CategoryKind CompanyCategoryKind() {
+    return {QStringLiteral("aa_companytype"), QStringLiteral("companytypeid"),
+            QStringLiteral("往来单位分类"),   QStringLiteral("0100403"),
+            QStringLiteral("0100404"),        QStringLiteral("0100405")};
+}
+
+CategoryKind GoodsCategoryKind() {
+    return {QStringLiteral("aa_goodstype"), QStringLiteral("goodstypeid"),
+            QStringLiteral("产品分类"),     QStringLiteral("0100703"),
+            QStringLiteral("0100704"),      QStringLiteral("0100705")};
+}
+
+TFrm_Clt_TreeList::TFrm_Clt_TreeList(CategoryKind kind, int chooserMode, QWidget* owner)
+    : QDialog(owner), kind_(std::move(kind)), chooserMode_(chooserMode) {
+    SetUpDialog(
+        *this, {.caption = kind_.caption, .minimumSize = QSize(470, 500), .size = QSize(664, 687)});
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("Panel1"));
+    bar->setFixedHeight(60);
+    auto* barLayout = new QHBoxLayout(bar);
+    addSiblingButton = makeButton(bar, QStringLiteral("新增同级"), "SpBtAdd1", 100);
+    addChildButton = makeButton(bar, QStringLiteral("新增下级"), "SpBtAdd2", 100);
+    editButton = makeButton(bar, QStringLiteral("修改"), "SpBtEdit", 90);
+    deleteButton = makeButton(bar, QStringLiteral("删除"), "SpBtDelete", 90);
+    confirmButton = makeButton(bar, QStringLiteral("开始更新"), "SpeedButton1", 100);
+    closeButton = makeButton(bar, QStringLiteral("退出"), "SpBtClose", 90);
+    for (QToolButton* b : {addSiblingButton, addChildButton, editButton, deleteButton})
+        barLayout->addWidget(b);
+    barLayout->addStretch();
+    barLayout->addWidget(confirmButton);
+    barLayout->addWidget(closeButton);
+    connect(addSiblingButton, &QToolButton::clicked, this, &TFrm_Clt_TreeList::SpBtAdd1Click);
+    connect(addChildButton, &QToolButton::clicked, this, &TFrm_Clt_TreeList::SpBtAdd2Click);
+    connect(editButton, &QToolButton::clicked, this, &TFrm_Clt_TreeList::SpBtEditClick);
+    connect(deleteButton, &QToolButton::clicked, this, &TFrm_Clt_TreeList::SpBtDeleteClick);
+    connect(confirmButton, &QToolButton::clicked, this, &TFrm_Clt_TreeList::SpeedButton1Click);
+    connect(closeButton, &QToolButton::clicked, this, &QDialog::reject);
+
+    categoryTree = new QTreeWidget(this);
+    categoryTree->setObjectName(QStringLiteral("TreeView1"));
+    categoryTree->setHeaderHidden(true);
+    categoryTree->setFrameShape(QFrame::NoFrame);
+    categoryTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    categoryTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    categoryTree->setIndentation(19);
+    categoryTree->setToolTip(QStringLiteral("单击右键操作"));
+    categoryTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(categoryTree, &QTreeWidget::itemDoubleClicked, this, [this] { SpeedButton1Click(); });
+
+    treeMenu = new QMenu(categoryTree);
+    treeMenu->setObjectName(QStringLiteral("AutoResfreshPop1"));
+    QAction* reload =
+        treeMenu->addAction(QStringLiteral("刷新"), this, &TFrm_Clt_TreeList::LoadTree);
+    reload->setObjectName(QStringLiteral("N6"));
+    reload->setShortcut(QKeySequence(Qt::Key_F5));
+    reload->setShortcutContext(Qt::WidgetShortcut);
+    categoryTree->addAction(reload);
+    deleteAllItem =
+        treeMenu->addAction(QStringLiteral("全部删除"), this, &TFrm_Clt_TreeList::N4Click);
+    deleteAllItem->setObjectName(QStringLiteral("N4"));
+    treeMenu->addSeparator()->setObjectName(QStringLiteral("N5"));
+    treeMenu->addAction(QStringLiteral("展开全部"), this, &TFrm_Clt_TreeList::N8Click)
+        ->setObjectName(QStringLiteral("N8"));
+    treeMenu->addAction(QStringLiteral("只显示第一级"), this, &TFrm_Clt_TreeList::N9Click)
+        ->setObjectName(QStringLiteral("N9"));
+    connect(categoryTree, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { treeMenu->popup(categoryTree->mapToGlobal(at)); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(categoryTree, 1);
+
+    // The chooser only picks.
+    const bool chooser = chooserMode_ != 0;
+    for (QToolButton* b : {addSiblingButton, addChildButton, editButton, deleteButton})
+        b->setVisible(!chooser);
+    deleteAllItem->setVisible(!chooser);
+    confirmButton->setVisible(chooser);
+}
+
+void TFrm_Clt_TreeList::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    LoadTree();
+}
+
+void TFrm_Clt_TreeList::LoadTree() {
+    RunBehindWaitBox(
+        this, WaitLoadText, WorkerFailureCode,
+        [table = kind_.table, key = kind_.keyColumn] { return LoadCategoryTree(table, key); },
+        [this](const CategoryTree& tree) {
+            BuildTree(tree);
+            Q_EMIT treeLoaded();
+        });
+}
+
+void TFrm_Clt_TreeList::BuildTree(const CategoryTree& tree) {
+    tree_ = tree;
+    categoryTree->clear();
+    if (tree_.nodes.isEmpty())
+        return;
+    const std::function<QTreeWidgetItem*(int)> make = [&](int n) {
+        auto* item = new QTreeWidgetItem(QStringList{tree_.nodes[n].name});
+        item->setData(0, kNodeRole, n);
+        for (int child : tree_.nodes[n].children)
+            item->addChild(make(child));
+        return item;
+    };
+    if (chooserMode_ != 0) {
+        for (int n : tree_.topLevel)
+            categoryTree->addTopLevelItem(make(n));
+    } else {
+        // Without the root its children and the categories whose parent is missing share the
+        // top level, in the rows' order (node n is row n - 1).
+        QVector<int> top = tree_.nodes[0].children;
+        for (int n : tree_.topLevel)
+            if (n != 0)
+                top << n;
+        std::sort(top.begin(), top.end());
+        for (int n : top)
+            categoryTree->addTopLevelItem(make(n));
+    }
+    categoryTree->collapseAll();
+    if (chooserMode_ != 0)
+        categoryTree->topLevelItem(0)->setExpanded(true);
+    categoryTree->setCurrentItem(nullptr);
+    categoryTree->clearSelection();
+}
+
+CategoryNode TFrm_Clt_TreeList::nodeOf(const QTreeWidgetItem* item) const {
+    return tree_.nodes.value(item ? item->data(0, kNodeRole).toInt() : -1);
+}
+
+std::optional<CategoryNode> TFrm_Clt_TreeList::pick() const {
+    return pick_;
+}
+
+void TFrm_Clt_TreeList::N8Click() {
+    categoryTree->expandAll();
+}
+
+void TFrm_Clt_TreeList::N9Click() {
+    categoryTree->collapseAll();
+}
+
+bool TFrm_Clt_TreeList::passes(const QString& right, RightOperation operation) {
+    if (HasRight(right))
+        return true;
+    ShowMessage(this, RightRefusalText(kind_.caption, operation));
+    return false;
+}
+
+void TFrm_Clt_TreeList::SpBtAdd1Click() {
+    if (passes(kind_.addRight, RightOperation::Add))
+        openNodeForm(0);
+}
+
+void TFrm_Clt_TreeList::SpBtAdd2Click() {
+    if (passes(kind_.addRight, RightOperation::Add))
+        openNodeForm(1);
+}
+
+void TFrm_Clt_TreeList::SpBtEditClick() {
+    if (passes(kind_.editRight, RightOperation::Edit) && categoryTree->currentItem())
+        openNodeForm(2);
+}
+
+void TFrm_Clt_TreeList::openNodeForm(int editMode) {
+    QTreeWidgetItem* current = categoryTree->currentItem();
+    NodeFormSetup setup;
+    setup.editMode = editMode;
+    if (current) {
+        const CategoryNode node = nodeOf(current);
+        const CategoryNode parent = nodeOf(current->parent());
+        setup.parentKey = editMode == 1 ? node.id : (current->parent() ? parent.id : -1);
+        if (editMode == 2) {
+            setup.nodeKey = node.id;
+            setup.name = node.name;
+            setup.code = node.tableCode;
+        }
+    }
+    if (RunNodeForm(setup))
+        LoadTree();
+}
+
+bool TFrm_Clt_TreeList::RunNodeForm(const NodeFormSetup& setup) {
+    TFrm_Clt_TreeEdit1 form(this);
+    form.EditMode = setup.editMode;
+    form.ParentKey = setup.parentKey;
+    form.NodeKey = setup.nodeKey;
+    form.TableName = kind_.table;
+    form.KeyField = kind_.keyColumn;
+    if (setup.editMode == 2)
+        form.setEntries(setup.name, setup.code);
+    form.exec();
+    return form.DataSaved != 0;
+}
+
+void TFrm_Clt_TreeList::SpBtDeleteClick() {
+    if (!passes(kind_.deleteRight, RightOperation::Delete))
+        return;
+    QTreeWidgetItem* current = categoryTree->currentItem();
+    if (!current || !AskQuestion(this, QStringLiteral("是否确定删除数据？")))
+        return;
+    if (current->childCount() > 0) {
+        ShowMessage(this, QStringLiteral("该类别包含下级分类，请先删除下级分类！"));
+        return;
+    }
+    const QString failure =
+        DeleteWithReferenceCheck(kind_.table, {{kind_.keyColumn, nodeOf(current).id}});
+    if (!failure.isEmpty()) {
+        ShowMessage(this, failure);
+        return;
+    }
+    delete current;
+}
+
+void TFrm_Clt_TreeList::N4Click() {
+    if (!passes(kind_.deleteRight, RightOperation::Delete) ||
+        !AskQuestion(this, QStringLiteral("是否确定删除所有数据？")))
+        return;
+    const QString failure = DeleteAllRows(kind_.table);
+    if (!failure.isEmpty()) {
+        ShowMessage(this, failure);
+        return;
+    }
+    categoryTree->clear();
+}
+
+void TFrm_Clt_TreeList::SpeedButton1Click() {
+    if (chooserMode_ == 0)
+        return;
+    QTreeWidgetItem* current = categoryTree->currentItem();
+    if (!current) {
+        ShowMessage(this, QStringLiteral("请先选择类别！"));
+        return;
+    }
+    pick_ = nodeOf(current);
+    PickConfirmed = 1;
+    accept();
+}
+
+int RunCategoryEditor(QWidget* owner, const CategoryKind& kind) {
+    TFrm_Clt_TreeList editor(kind, 0, owner);
+    editor.exec();
+    return 0;
+}
+
+std::optional<CategoryNode> ChooseCategory(QWidget* owner, const CategoryKind& kind) {
+    TFrm_Clt_TreeList chooser(kind, 1, owner);
+    chooser.exec();
+    return chooser.pick();
+}
+
+CategoryKind CategoryKindOf(const QString& table) {
+    return table == QLatin1String("aa_goodstype") ? GoodsCategoryKind() : CompanyCategoryKind();
+}
+
+std::optional<BatchValue> ChooseBatchCategory(QWidget* list, const QString& categoryTable,
+                                              const ListBatchCommand& command) {
+    const std::optional<CategoryNode> node = ChooseCategory(list, CategoryKindOf(categoryTable));
+    if (!node)
+        return std::nullopt;
+    // "全部" takes the records out of every category.
+    const bool none = node->id == -1;
+    return BatchValue{command.column, none ? 0 : int(node->id), command.textColumn,
+                      none ? QString() : node->name};
+}
+
+} // namespace arap
