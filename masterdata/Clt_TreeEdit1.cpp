@@ -144,7 +144,8 @@ bool TFrm_Clt_TreeEdit1::ConfirmClose() {
         return true;
     if (cancelExit_)
         return true;
-    const QPushButton* save = EditMode == 2 ? saveExitButton : saveAddButton;
+    // The button that would save: 保存新增 when adding beside, else 保存退出.
+    const QPushButton* save = EditMode == 0 ? saveAddButton : saveExitButton;
     if (!save->isEnabled())
         return true;
     switch (askToSave()) {

@@ -1,0 +1,64 @@
+#include "masterdata/DepartmentListKind.h"
+#include "masterdata/MasterListWindow.h"
+
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/Worker.h"
+#include "platform/db/Database.h"
+#include "platform/grid/DataGrid.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace arap;
+
+namespace {
+class DepartmentListTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        EditSession().OperatorRole = QStringLiteral("管理员权限");
+        EditSession().OperatorId = 1;
+        db::Connection(PoolDataDef)
+            .executeScript("insert into aa_department(departmentid,name,controller,useflag) values"
+                           " (1,'B部','王',0),(2,'A部','李',1),(3,'C部','赵',0)");
+    }
+    void TearDown() override {
+        WaitForWorkers();
+        ProgramFolderTest::TearDown();
+    }
+};
+} // namespace
+
+// Every department by name, in the fixed columns, with 刷新 and 导出数据 only; 删除 with nothing
+// ticked asks nothing.
+TEST_F(DepartmentListTest, ListsEveryDepartmentByName) {
+    const ListKind kind = DepartmentListKind();
+    EXPECT_TRUE(kind.modal);
+    MasterListWindow list(kind);
+    QSignalSpy loaded(&list, &MasterListWindow::listLoaded);
+    list.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+    QStringList names;
+    for (int r = 0; r < list.rows().rowCount(); ++r)
+        names << list.rows().text(r, "name");
+    EXPECT_EQ(names, QStringList({"A部", "B部", "C部"}));
+    QStringList captions;
+    for (const GridColumnSpec& c : kind.fixedColumns)
+        captions << QString("%1 %2").arg(c.caption).arg(c.width);
+    EXPECT_EQ(captions, QStringList({"名称 150", "助记码 80", "负责人 80", "单据代号 80",
+                                     "备注 160", "停用标志 80"}));
+    QStringList items;
+    for (QAction* a : list.findChild<QMenu*>("AutoResfreshPop1")->actions())
+        if (!a->isSeparator())
+            items << a->text();
+    EXPECT_EQ(items, QStringList({"刷新", "导出数据"}));
+    test::MessageBoxAnswerer answerer(test::MessageBoxAnswerer::Yes);
+    list.SpBtDeleteClick();
+    EXPECT_TRUE(answerer.texts.isEmpty());
+    EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from aa_department").toInt(), 3);
+}
