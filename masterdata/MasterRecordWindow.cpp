@@ -193,6 +193,12 @@ QWidget* MasterRecordWindow::buildField(const RecordField& field, QWidget* panel
     case RecordValueKind::Memo: {
         auto* memo = new QTextEdit(panel);
         memo->setAcceptRichText(false);
+        if (field.maxLength > 0)
+            connect(memo, &QTextEdit::textChanged, memo, [memo, limit = field.maxLength] {
+                const QString text = memo->toPlainText();
+                if (text.size() > limit)
+                    memo->setPlainText(text.left(limit));
+            });
         return memo;
     }
     case RecordValueKind::Days:
@@ -304,11 +310,12 @@ void MasterRecordWindow::buildPickPopup(PopupEdit* box, const RecordField& field
 }
 
 void MasterRecordWindow::wireNameCode() {
-    auto* name =
-        qobject_cast<QLineEdit*>(controls.value(kind_.fieldOfColumn(kind_.nameColumn)->objectName));
-    const RecordField* codeField = kind_.fieldOfColumn(kind_.nameCodeColumn);
-    auto* code =
-        codeField ? qobject_cast<QLineEdit*>(controls.value(codeField->objectName)) : nullptr;
+    const auto lineEditOf = [this](const QString& column) -> QLineEdit* {
+        const RecordField* field = kind_.fieldOfColumn(column);
+        return field ? qobject_cast<QLineEdit*>(controls.value(field->objectName)) : nullptr;
+    };
+    QLineEdit* name = lineEditOf(kind_.nameColumn);
+    QLineEdit* code = lineEditOf(kind_.nameCodeColumn);
     if (!name || !code)
         return;
     // A code that is there, typed or made, is never replaced.

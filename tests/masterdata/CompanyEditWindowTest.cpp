@@ -1,4 +1,5 @@
 #include "app/Globals.h"
+#include "app/NameCode.h"
 #include "app/SelectBuilder.h"
 #include "app/SessionState.h"
 #include "masterdata/AA_CompanyEdit1.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 
 using namespace arap;
 
@@ -119,6 +121,106 @@ TEST_F(CompanyEditWindowTest, RefusedSaveKeepsTheInputAndTheCallerRows) {
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(test::Part<QLineEdit>(w, "Edit1")->text(), "戊");
     EXPECT_EQ(list.rowCount(), 1);
+}
+
+TEST_F(CompanyEditWindowTest, AFailedLoadLeavesNoWaitBoxAndNoSave) {
+    exec("alter table aa_companytype rename to aa_companytype_gone");
+    RecordOpen open;
+    open.mode = RecordOpen::Mode::Edit;
+    open.key = 1;
+    TFrm_AA_CompanyEdit1 w(open);
+    w.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+    EXPECT_FALSE(test::Part<QPushButton>(w, "BitBtn1")->isEnabled());
+    EXPECT_FALSE(test::Part<QPushButton>(w, "BitBtn2")->isEnabled());
+    EXPECT_TRUE(test::Part<QPushButton>(w, "BitBtn3")->isEnabled());
+    EXPECT_TRUE(test::ReadTestErrorLog().contains("A_10000"));
+}
+
+TEST_F(CompanyEditWindowTest, EachSaveNeedsItsOwnRightAndNoCloseWhileItRuns) {
+    test::MessageBoxAnswerer boxes;
+    EditSession().OperatorRole = QStringLiteral("其他权限");
+    EditSession().OperatorRights = QStringLiteral("0100502-0100503");
+    TFrm_AA_CompanyEdit1 w(RecordOpen{});
+    w.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+    EXPECT_TRUE(test::Part<QPushButton>(w, "BitBtn1")->isEnabled());
+    EXPECT_FALSE(test::Part<QPushButton>(w, "BitBtn2")->isEnabled());
+    test::Part<QLineEdit>(w, "Edit1")->setText("庚");
+    test::Part<QCheckBox>(w, "CB_KH")->setChecked(true);
+    w.BitBtn2Click(); // the command tests its right again
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].startsWith("操作被阻止！"));
+    EXPECT_EQ(scalar("select count(*) from aa_company").toInt(), 1);
+
+    w.BitBtn1Click();
+    EXPECT_TRUE(w.busy());
+    w.close(); // refused while the save runs
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+    EXPECT_EQ(scalar("select count(*) from aa_company where name='庚'").toInt(), 1);
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(CompanyEditWindowTest, LeavingTheNameMakesItsMnemonicCodeOnce) {
+    struct Case {
+        const char* name;
+        bool lower2upper;
+        QString typedName;
+        QString typedCode;
+        QString shownName;
+        QString shownCode;
+    };
+    const QList<Case> cases{
+        {"upper case on", true, "abc甲", "", "ABC甲", MakeNameCode("ABC甲")},
+        {"upper case off", false, "abc甲", "", "abc甲", MakeNameCode("abc甲")},
+        {"a code that is there stays", true, "乙", "X1", "乙", "X1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditSession().lower2upper = c.lower2upper;
+        TFrm_AA_CompanyEdit1 w(RecordOpen{});
+        w.show();
+        ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+        auto* name = test::Part<QLineEdit>(w, "Edit1");
+        auto* code = test::Part<QLineEdit>(w, "Edit2");
+        name->setText(c.typedName);
+        code->setText(c.typedCode);
+        Q_EMIT name->editingFinished();
+        EXPECT_EQ(name->text(), c.shownName);
+        EXPECT_EQ(code->text(), c.shownCode);
+    }
+}
+
+TEST_F(CompanyEditWindowTest, CategoryTreeNestsByParentAndChoosesOrClears) {
+    exec("insert into aa_companytype(companytypeid,name,parentid,tablecode) values"
+         "(4,'上海',3,'0102'),(5,'南京',3,'0101'),(6,'孤',99,'09')");
+    TFrm_AA_CompanyEdit1 w(RecordOpen{});
+    w.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+    auto* tree = test::Part<QTreeWidget>(w, "TreeView1");
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    EXPECT_EQ(root->text(0), "全部");
+    EXPECT_TRUE(root->isExpanded());
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), "孤");
+    ASSERT_EQ(root->childCount(), 1);
+    QTreeWidgetItem* east = root->child(0);
+    EXPECT_FALSE(east->isExpanded());
+    ASSERT_EQ(east->childCount(), 2); // in code order
+    EXPECT_EQ(east->child(0)->text(0), "南京");
+    EXPECT_EQ(east->child(1)->text(0), "上海");
+
+    auto* box = test::Part<PopupEdit>(w, "Box_Goodstype");
+    tree->setCurrentItem(east->child(1));
+    Q_EMIT tree->itemActivated(east->child(1), 0);
+    EXPECT_EQ(box->tag(), 4);
+    EXPECT_EQ(box->text(), "上海");
+    tree->setCurrentItem(root);
+    Q_EMIT tree->itemActivated(root, 0);
+    EXPECT_EQ(box->tag(), 0);
+    EXPECT_EQ(box->text(), "");
 }
 
 TEST_F(CompanyEditWindowTest, PickListAddNewAppendsTheSavedPartnerToTheList) {
