@@ -41,6 +41,20 @@ protected:
     void exec(const QString& sql) const { db::Connection(PoolDataDef).execute(sql); }
     QVariant scalar(const QString& sql) const { return db::Connection(PoolDataDef).scalar(sql); }
 
+    /// Partner 1 opened to edit, written back into row 0 of `rows` when given.
+    static RecordOpen editing(MemTable* rows = nullptr) {
+        RecordOpen open;
+        open.mode = RecordOpen::Mode::Edit;
+        open.key = 1;
+        open.callerRows = rows;
+        open.callerRow = 0;
+        return open;
+    }
+    /// Shows the window and waits for its loads.
+    static void showLoaded(MasterRecordWindow& w) {
+        w.show();
+        ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+    }
     /// Fills name and flag and runs a save command until its worker has ended.
     static void save(MasterRecordWindow& w, const QString& name, const char* button) {
         test::Part<QLineEdit>(w, "Edit1")->setText(name);
@@ -55,8 +69,7 @@ TEST_F(CompanyEditWindowTest, NewPartnerUnderACategoryStartsAndStaysInIt) {
     RecordOpen open;
     open.presets = {{"companytypeid", 3}, {"by_companytype", "华东"}};
     TFrm_AA_CompanyEdit1 w(open);
-    w.show();
-    ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+    showLoaded(w);
     auto* category = test::Part<PopupEdit>(w, "Box_Goodstype");
     EXPECT_EQ(category->text(), "华东");
     EXPECT_EQ(category->tag(), 3);
@@ -78,14 +91,8 @@ TEST_F(CompanyEditWindowTest, SaveAndNewTwiceThenSaveAndExitLeaveTheOpenedPartne
     test::MessageBoxAnswerer boxes;
     MemTable list;
     SelectIntoMemTable(CompanyView.from, list, "companyid=1", "companyid asc", CompanyView.fields);
-    RecordOpen open;
-    open.mode = RecordOpen::Mode::Edit;
-    open.key = 1;
-    open.callerRows = &list;
-    open.callerRow = 0;
-    TFrm_AA_CompanyEdit1 w(open);
-    w.show();
-    ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+    TFrm_AA_CompanyEdit1 w(editing(&list));
+    showLoaded(w);
     EXPECT_EQ(test::Part<QLineEdit>(w, "Edit1")->text(), "甲");
     test::Part<QLineEdit>(w, "Edit3")->clear();
 
@@ -113,8 +120,7 @@ TEST_F(CompanyEditWindowTest, RefusedSaveKeepsTheInputAndTheCallerRows) {
     RecordOpen open;
     open.callerRows = &list;
     TFrm_AA_CompanyEdit1 w(open);
-    w.show();
-    ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+    showLoaded(w);
     test::Part<QLineEdit>(w, "Edit3")->setText("dw0001");
     save(w, "戊", "BitBtn2");
     EXPECT_EQ(boxes.texts, QStringList{"单位编号重复！"});
@@ -125,12 +131,8 @@ TEST_F(CompanyEditWindowTest, RefusedSaveKeepsTheInputAndTheCallerRows) {
 
 TEST_F(CompanyEditWindowTest, AFailedLoadLeavesNoWaitBoxAndNoSave) {
     exec("alter table aa_companytype rename to aa_companytype_gone");
-    RecordOpen open;
-    open.mode = RecordOpen::Mode::Edit;
-    open.key = 1;
-    TFrm_AA_CompanyEdit1 w(open);
-    w.show();
-    ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+    TFrm_AA_CompanyEdit1 w(editing());
+    showLoaded(w);
     EXPECT_FALSE(test::Part<QPushButton>(w, "BitBtn1")->isEnabled());
     EXPECT_FALSE(test::Part<QPushButton>(w, "BitBtn2")->isEnabled());
     EXPECT_TRUE(test::Part<QPushButton>(w, "BitBtn3")->isEnabled());
@@ -142,8 +144,7 @@ TEST_F(CompanyEditWindowTest, EachSaveNeedsItsOwnRightAndNoCloseWhileItRuns) {
     EditSession().OperatorRole = QStringLiteral("其他权限");
     EditSession().OperatorRights = QStringLiteral("0100502-0100503");
     TFrm_AA_CompanyEdit1 w(RecordOpen{});
-    w.show();
-    ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+    showLoaded(w);
     EXPECT_TRUE(test::Part<QPushButton>(w, "BitBtn1")->isEnabled());
     EXPECT_FALSE(test::Part<QPushButton>(w, "BitBtn2")->isEnabled());
     test::Part<QLineEdit>(w, "Edit1")->setText("庚");
@@ -181,8 +182,7 @@ TEST_F(CompanyEditWindowTest, LeavingTheNameMakesItsMnemonicCodeOnce) {
         SCOPED_TRACE(c.name);
         EditSession().lower2upper = c.lower2upper;
         TFrm_AA_CompanyEdit1 w(RecordOpen{});
-        w.show();
-        ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+        showLoaded(w);
         auto* name = test::Part<QLineEdit>(w, "Edit1");
         auto* code = test::Part<QLineEdit>(w, "Edit2");
         name->setText(c.typedName);
@@ -197,8 +197,7 @@ TEST_F(CompanyEditWindowTest, CategoryTreeNestsByParentAndChoosesOrClears) {
     exec("insert into aa_companytype(companytypeid,name,parentid,tablecode) values"
          "(4,'上海',3,'0102'),(5,'南京',3,'0101'),(6,'孤',99,'09')");
     TFrm_AA_CompanyEdit1 w(RecordOpen{});
-    w.show();
-    ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+    showLoaded(w);
     auto* tree = test::Part<QTreeWidget>(w, "TreeView1");
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     QTreeWidgetItem* root = tree->topLevelItem(0);
@@ -273,12 +272,8 @@ TEST_F(CompanyEditWindowTest, DISABLED_RecordWithRenamedCaptionsDemo) {
                      "d_colcaption,m_colcaption) values(1,'往来单位目录主项',?,1,?,?)",
                      {++colNo, factory, renamed.value(factory, factory)});
     }
-    RecordOpen open;
-    open.mode = RecordOpen::Mode::Edit;
-    open.key = 1;
-    TFrm_AA_CompanyEdit1 w(open);
-    w.show();
-    ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+    TFrm_AA_CompanyEdit1 w(editing());
+    showLoaded(w);
     const QString folder = qEnvironmentVariable("ARAP_SHOTS", QDir::tempPath());
     QDir().mkpath(folder);
     EXPECT_TRUE(w.grab().save(folder + "/company_record.png"));
