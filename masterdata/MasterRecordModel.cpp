@@ -58,20 +58,6 @@ QString labelLessColon(const QString& caption) {
 
 } // namespace
 
-const RecordField* RecordKind::fieldOfColumn(const QString& column) const {
-    for (const RecordField& f : fields)
-        if (f.column == column)
-            return &f;
-    return nullptr;
-}
-
-const RecordField* RecordKind::fieldNamed(const QString& objectName) const {
-    for (const RecordField& f : fields)
-        if (f.objectName == objectName)
-            return &f;
-    return nullptr;
-}
-
 MasterRecordModel::MasterRecordModel(const RecordKind& kind, qint64 editKey, QVariantMap presets)
     : OpenMode(editKey > 0 ? 1 : 0), RecordKey(editKey), kind_(kind), presets_(std::move(presets)) {
 }
