@@ -8,6 +8,19 @@ namespace {
 QString quoted(const QString& name) {
     return '"' + QString(name).replace('"', QStringLiteral("\"\"")) + '"';
 }
+
+/// `text` with its ASCII letters in upper case (or lower case); other characters stay.
+QString asciiCase(const QString& text, bool upper) {
+    QString out = text;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (upper && u >= 'a' && u <= 'z')
+            c = QChar(u - 32);
+        else if (!upper && u >= 'A' && u <= 'Z')
+            c = QChar(u + 32);
+    }
+    return out;
+}
 } // namespace
 
 struct SchemaNames::Looked {
@@ -130,9 +143,17 @@ void Condition::addEquals(const QString& quotedColumn, const QVariant& value, bo
         text += quotedColumn + QStringLiteral(" is null");
         return;
     }
+    if (ignoreCase && value.typeId() == QMetaType::QString) {
+        // SQLite's nocase folds ASCII letters only, so every text equal to the value that way
+        // lies between its upper-case and lower-case spellings in byte order: the range lets the
+        // column's index find the candidates instead of reading every row.
+        const QString& t = *static_cast<const QString*>(value.constData());
+        text += quotedColumn + QStringLiteral(">=? and ") + quotedColumn +
+                QStringLiteral("<=? and ") + quotedColumn + QStringLiteral("=? collate nocase");
+        params << asciiCase(t, true) << asciiCase(t, false) << value;
+        return;
+    }
     text += quotedColumn + QStringLiteral("=?");
-    if (ignoreCase && value.typeId() == QMetaType::QString)
-        text += QStringLiteral(" collate nocase");
     params << value;
 }
 
