@@ -20,10 +20,13 @@ std::optional<qint64> lookupKey(db::Connection& connection, const QString& sql, 
 void recalcPartnerTotals(db::Connection& connection, std::optional<qint64> partner) {
     if (!partner)
         return;
-    db::Statement sums = connection.prepare(
-        QStringLiteral("select ifnull(sum(case when billtype=0 then j_w_amt else 0 end),0),"
-                       "ifnull(sum(case when billtype=1 then j_w_amt else 0 end),0) "
-                       "from ss_sale where billstate=0 and companyid=?"));
+    // One sum per side, so each is read from the side/state/partner covering index instead of
+    // visiting every bill row of the partner.
+    db::Statement sums =
+        connection.prepare(QStringLiteral("select (select ifnull(sum(j_w_amt),0) from ss_sale"
+                                          " where billtype=0 and billstate=0 and companyid=?1),"
+                                          "(select ifnull(sum(j_w_amt),0) from ss_sale where "
+                                          "billtype=1 and billstate=0 and companyid=?1)"));
     sums.bind(1, *partner);
     sums.step();
     const double receivable = AmountAsWritten(sums.value(0).toDouble());

@@ -71,6 +71,17 @@ QVariant PackageValueToVariant(const QJsonValue& value) {
 QJsonValue VariantToPackageValue(const QVariant& raw) {
     if (!raw.isValid() || raw.isNull())
         return QJsonValue(QJsonValue::Null);
+    // The common kinds directly, without the generic conversion's copies.
+    switch (raw.typeId()) {
+    case QMetaType::QString:
+        return QJsonValue(*static_cast<const QString*>(raw.constData()));
+    case QMetaType::Int:
+        return QJsonValue(raw.toInt());
+    case QMetaType::LongLong:
+        return QJsonValue(raw.toLongLong());
+    default:
+        break;
+    }
     if (raw.typeId() == QMetaType::QTime)
         return QJsonValue(raw.toTime().toString(QStringLiteral("HH:mm:ss")));
     return QJsonValue::fromVariant(db::toStorage(raw));

@@ -37,6 +37,7 @@ struct PackageHead {
     int d_tbcnt = 0;
     QJsonValue m_checkfld;
     int picfilecnt = 0;
+    bool m_nocode = false;
 };
 
 QJsonValue requiredValue(const QJsonObject& package, const QString& key) {
@@ -82,6 +83,7 @@ PackageHead readHead(const QJsonObject& package) {
     h.d_tbcnt = requiredInt(package, QStringLiteral("d_tbcnt"));
     h.m_checkfld = requiredValue(package, QStringLiteral("m_checkfld"));
     h.picfilecnt = asInt(package.value(QStringLiteral("picfilecnt"))).value_or(0);
+    h.m_nocode = package.value(QStringLiteral("m_nocode")).toBool();
     return h;
 }
 
@@ -95,49 +97,73 @@ QString duplicateTextOf(int billflag, const SaveRecordOptions& options) {
     return QString();
 }
 
-/// Refuses a master record when another row of its table meets the duplicate condition. An
-/// updated record never counts as its own duplicate.
+const QString RecordGoneText = QStringLiteral("保存失败！该资料不存在！");
+
+/// Refuses a master record when another row of its table meets the duplicate condition, with
+/// the insert's or the update's text. The record itself never counts as its own duplicate, and
+/// a condition with an empty value tests nothing (an empty code or name is no identity). With
+/// `madeCode` the code column's value is the code the engine has just made.
 void duplicateTest(save::SaveRun& run, const PackageHead& h, const QString& table,
-                   const QString& keyColumn, const SaveRecordOptions& options) {
+                   const QString& keyColumn, const SaveRecordOptions& options,
+                   const QString& madeCode = QString()) {
     if (h.m_checkfld.isString() && h.m_checkfld.toString().isEmpty())
         return;
-    save::Condition c = run.conditionFromPairs(
-        table, PackagePairs(h.m_checkfld, QStringLiteral("m_checkfld")), true);
+    QVector<ColumnValue> pairs = PackagePairs(h.m_checkfld, QStringLiteral("m_checkfld"));
+    for (ColumnValue& p : pairs) {
+        if (!madeCode.isEmpty() && p.column.compare(run.codeColumn, Qt::CaseInsensitive) == 0)
+            p.value = madeCode;
+        if (p.value.typeId() == QMetaType::QString && p.value.toString().isEmpty())
+            return;
+    }
+    save::Condition c = run.conditionFromPairs(table, pairs, true);
     if (c.isEmpty())
         return;
     if (h.updateflag == 2)
         c.addNotEquals(keyColumn, h.m_pkid);
     if (run.scalarInt(QStringLiteral("select count(") + keyColumn + QStringLiteral(") from ") +
                           run.names.table(table) + QStringLiteral(" where ") + c.text,
-                      c.params) > 0)
-        throw Refusal(duplicateTextOf(h.billflag, options));
+                      c.params) == 0)
+        return;
+    if (h.updateflag == 2 && !options.duplicateUpdateText.isEmpty())
+        throw Refusal(options.duplicateUpdateText);
+    throw Refusal(duplicateTextOf(h.billflag, options));
 }
 
 void insertMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOptions& options) {
     const QString table = run.names.tableName(h.m_tbname);
     const QString keyColumn = run.names.column(table, h.m_pkname);
-    const QString codeColumn = run.names.column(table, run.codeColumn);
-    if (h.modalflag == 0)
+    const bool master = h.modalflag == 0;
+    if (master)
         duplicateTest(run, h, table, keyColumn, options);
 
     QString code = h.m_billcodde;
-    if (code.isEmpty()) {
-        code = MakeBillCode(run.connection, h.m_billid, options.twoyear, options.OperatorDept);
-    } else {
-        save::Condition taken;
-        taken.addEquals(codeColumn, code, true);
-        // A typed code that any row already has gives way to the next number, silently.
-        if (run.scalarInt(QStringLiteral("select count(") + keyColumn + QStringLiteral(") from ") +
-                              run.names.table(table) + QStringLiteral(" where ") + taken.text,
-                          taken.params) > 0)
+    if (!run.codeColumn.isEmpty()) {
+        const QString codeColumn = run.names.column(table, run.codeColumn);
+        if (code.isEmpty()) {
             code = MakeBillCode(run.connection, h.m_billid, options.twoyear, options.OperatorDept);
+            // A made code is tested like a typed one: a stored code in another letter case, or
+            // one typed past the rule's serials, must not be stored twice.
+            if (master)
+                duplicateTest(run, h, table, keyColumn, options, code);
+        } else {
+            save::Condition taken;
+            taken.addEquals(codeColumn, code, true);
+            // A typed code that any row already has gives way to the next number, silently.
+            if (run.scalarInt(QStringLiteral("select count(") + keyColumn +
+                                  QStringLiteral(") from ") + run.names.table(table) +
+                                  QStringLiteral(" where ") + taken.text,
+                              taken.params) > 0)
+                code =
+                    MakeBillCode(run.connection, h.m_billid, options.twoyear, options.OperatorDept);
+        }
     }
     run.billCode = code;
 
     const int key = GetNextKey(run.connection, table);
     save::ColumnValues values =
         save::ColumnsFromLists(h.m_fldname, h.m_content, QStringLiteral("m_content"));
-    values.setOwned(run.codeColumn, code);
+    if (!run.codeColumn.isEmpty())
+        values.setOwned(run.codeColumn, code);
     values.setOwned(h.m_pkname, key);
     run.insertRow(table, values);
     run.masterKey = key;
@@ -150,18 +176,24 @@ void insertMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOpti
 }
 
 /// A record that is gone (deleted from another window) must not get lines or attachments again.
+/// A master record that is gone is the operator's news, not a fault: it is refused.
 void requireRecord(save::SaveRun& run, const QString& table, const QString& keyColumn, int key) {
     if (run.scalarInt(QStringLiteral("select count(*) from ") + run.names.table(table) +
                           QStringLiteral(" where ") + keyColumn + QStringLiteral("=?"),
-                      {key}) == 0)
-        throwRecordGone(table, key);
+                      {key}) != 0)
+        return;
+    if (run.modalflag == 0)
+        throw Refusal(RecordGoneText);
+    throwRecordGone(table, key);
 }
 
 void updateMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOptions& options) {
     const QString table = run.names.tableName(h.m_tbname);
     const QString keyColumn = run.names.column(table, h.m_pkname);
-    if (h.modalflag == 0)
+    if (h.modalflag == 0) {
+        requireRecord(run, table, keyColumn, h.m_pkid);
         duplicateTest(run, h, table, keyColumn, options);
+    }
     save::ColumnValues values = save::ColumnsFromPairs(h.m_content, QStringLiteral("m_content"));
     // The key is what identifies the record and links its lines; a package never changes it.
     values.remove(h.m_pkname);
@@ -235,8 +267,9 @@ SaveResult SaveRecordByJson(const QJsonObject& package, const SaveRecordOptions&
         run.m_pkname = h.m_pkname;
         run.d_tbcnt = h.d_tbcnt;
         run.picfilecnt = h.picfilecnt;
-        run.codeColumn =
-            h.modalflag == 0 ? QStringLiteral("tablecode") : QStringLiteral("billcode");
+        run.codeColumn = h.m_nocode         ? QString()
+                         : h.modalflag == 0 ? QStringLiteral("tablecode")
+                                            : QStringLiteral("billcode");
         run.masterKey = h.m_pkid;
         run.billCode = h.m_billcodde;
         try {

@@ -21,6 +21,9 @@ struct SaveRecordOptions {
     /// Refusal text of a master record whose duplicate condition matches another row; empty
     /// takes the record kind's own ("产品编号重复！" for 200, "员工编号重复！" for 201).
     QString duplicateText;
+    /// Refusal text of an updated master record whose duplicate condition matches another
+    /// row; empty takes `duplicateText`.
+    QString duplicateUpdateText;
     /// The operator the operation log names.
     QString OperatorName;
     /// The operator's department, whose mark may lead a generated code.
@@ -54,6 +57,11 @@ struct SaveResult {
 /// code and key of a new record, master row, detail blocks (deletes, inserts, edits; offset
 /// lines given back before they are deleted), attachment rows with their files, operation-log
 /// row, balances and the automatic offset, then the commit.
+///
+/// A master record (`modalflag` 0) is tested for duplicates inside the transaction, on its
+/// made code too, letter case ignored, never against itself or on an empty value; an updated
+/// master record that is no longer stored is refused ("保存失败！该资料不存在！"). With
+/// `m_nocode` true the record has no code column and gets no code.
 ///
 /// A refusal (a bill that other bills cite, a duplicate code) writes nothing and answers with
 /// its text, unlogged. Any other failure (an edited record that is no longer stored among

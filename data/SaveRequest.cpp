@@ -92,7 +92,8 @@ QJsonArray PackageRow(const AttachmentRow& row) {
 }
 
 SaveRecordFlag SaveRequest::modalflag() const {
-    return billflag == SaveBillKind::Product || billflag == SaveBillKind::Staff
+    return billflag == SaveBillKind::Product || billflag == SaveBillKind::Staff ||
+                   billflag == SaveBillKind::Company
                ? SaveRecordFlag::MasterData
                : SaveRecordFlag::Bill;
 }
@@ -112,6 +113,8 @@ QJsonObject SaveRequest::toPackage() const {
         {"d_tbcnt", QString::number(detailBlocks.size())},
         {"m_checkfld", m_checkfld.isEmpty() ? QJsonValue(QString()) : pairObject(m_checkfld)},
     };
+    if (m_nocode)
+        p.insert("m_nocode", true);
     addMasterValues(p, *this);
 
     for (int i = 0; i < detailBlocks.size(); ++i)

@@ -29,6 +29,7 @@ enum class SaveBillKind {
     Settings = 100, ///< the system settings
     Product = 200,  ///< product record
     Staff = 201,    ///< staff record (`aa_staff`)
+    Company = 202,  ///< trading partner record (`aa_company`)
 };
 
 /// `updateflag`: what happens to the master row.
@@ -113,6 +114,8 @@ struct SaveRequest {
     /// `m_checkfld`: a master-data record is a duplicate when another row of its table has all
     /// these values (letter case ignored). Empty: no duplicate test.
     QVector<ColumnValue> m_checkfld;
+    /// `m_nocode`: a master record without a code column (written only when set).
+    bool m_nocode = false;
     /// `d_tbcnt` blocks, numbered from 0.
     QVector<DetailBlock> detailBlocks;
     /// `picfilecnt`: the number of rows of the bill's attachment table, rows without their file
@@ -121,7 +124,8 @@ struct SaveRequest {
     /// `picfiledata`j: the attachments whose file exists.
     QVector<AttachmentRow> picfiledata;
 
-    /// `modalflag`, which follows from the kind: product and staff records are master data.
+    /// `modalflag`, which follows from the kind: product, staff and partner records are master
+    /// data.
     SaveRecordFlag modalflag() const;
 
     /// The save package of this request: the twelve head members, every detail block with its

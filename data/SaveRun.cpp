@@ -8,24 +8,58 @@ namespace {
 QString quoted(const QString& name) {
     return '"' + QString(name).replace('"', QStringLiteral("\"\"")) + '"';
 }
+
+/// `text` with its ASCII letters in upper case (or lower case); other characters stay.
+QString asciiCase(const QString& text, bool upper) {
+    QString out = text;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (upper && u >= 'a' && u <= 'z')
+            c = QChar(u - 32);
+        else if (!upper && u >= 'A' && u <= 'Z')
+            c = QChar(u + 32);
+    }
+    return out;
+}
 } // namespace
 
+struct SchemaNames::Looked {
+    qint64 schemaVersion = -1;
+    QHash<QString, QHash<QString, QString>> columns;
+    QHash<QString, QString> tables;
+};
+
+SchemaNames::Looked& SchemaNames::looked() {
+    if (looked_)
+        return *looked_;
+    std::shared_ptr<void>& kept = connection_.keptWithConnection();
+    if (!kept)
+        kept = std::make_shared<Looked>();
+    looked_ = static_cast<Looked*>(kept.get());
+    const qint64 version = connection_.schemaVersion();
+    if (looked_->schemaVersion != version)
+        *looked_ = Looked{version, {}, {}};
+    return *looked_;
+}
+
 const QHash<QString, QString>& SchemaNames::columnsOf(const QString& table) {
+    QHash<QString, QHash<QString, QString>>& columns = looked().columns;
     const QString key = table.toLower();
-    auto it = columns_.find(key);
-    if (it == columns_.end()) {
+    auto it = columns.find(key);
+    if (it == columns.end()) {
         QHash<QString, QString> names;
         for (const QString& c : connection_.columns(table))
             names.insert(c.toLower(), quoted(c));
-        it = columns_.insert(key, names);
+        it = columns.insert(key, names);
     }
     return *it;
 }
 
 QString SchemaNames::tableName(const QString& name) {
+    QHash<QString, QString>& tables = looked().tables;
     const QString key = name.toLower();
-    auto it = tables_.find(key);
-    if (it == tables_.end()) {
+    auto it = tables.find(key);
+    if (it == tables.end()) {
         QString spelled;
         // SQLite's own bookkeeping tables are never a package's to write.
         if (!name.isEmpty() && !key.startsWith(QStringLiteral("sqlite_")) &&
@@ -35,7 +69,7 @@ QString SchemaNames::tableName(const QString& name) {
                                                  "('table','view') and lower(name)=lower(?)"),
                                   {name})
                           .toString();
-        it = tables_.insert(key, spelled);
+        it = tables.insert(key, spelled);
     }
     if (it->isEmpty())
         throw PackageFormError(QStringLiteral("数据表不存在：") + name);
@@ -109,9 +143,17 @@ void Condition::addEquals(const QString& quotedColumn, const QVariant& value, bo
         text += quotedColumn + QStringLiteral(" is null");
         return;
     }
+    if (ignoreCase && value.typeId() == QMetaType::QString) {
+        // SQLite's nocase folds ASCII letters only, so every text equal to the value that way
+        // lies between its upper-case and lower-case spellings in byte order: the range lets the
+        // column's index find the candidates instead of reading every row.
+        const QString& t = *static_cast<const QString*>(value.constData());
+        text += quotedColumn + QStringLiteral(">=? and ") + quotedColumn +
+                QStringLiteral("<=? and ") + quotedColumn + QStringLiteral("=? collate nocase");
+        params << asciiCase(t, true) << asciiCase(t, false) << value;
+        return;
+    }
     text += quotedColumn + QStringLiteral("=?");
-    if (ignoreCase && value.typeId() == QMetaType::QString)
-        text += QStringLiteral(" collate nocase");
     params << value;
 }
 
@@ -168,16 +210,20 @@ Condition SaveRun::conditionFromPairs(const QString& table, const QVector<Column
 }
 
 void SaveRun::insertRow(const QString& table, const ColumnValues& row) {
-    const QString t = names.table(table);
-    QStringList cols;
-    QStringList marks;
-    for (const QString& c : row.columns()) {
-        cols << names.column(table, c);
-        marks << QStringLiteral("?");
+    if (lastInsert_.sql.isEmpty() || lastInsert_.table != table ||
+        lastInsert_.columns != row.columns()) {
+        const QString t = names.table(table);
+        QStringList cols;
+        QStringList marks;
+        for (const QString& c : row.columns()) {
+            cols << names.column(table, c);
+            marks << QStringLiteral("?");
+        }
+        lastInsert_ = {table, row.columns(),
+                       QStringLiteral("insert into ") + t + '(' + cols.join(',') +
+                           QStringLiteral(")values(") + marks.join(',') + ')'};
     }
-    execute(QStringLiteral("insert into ") + t + '(' + cols.join(',') + QStringLiteral(")values(") +
-                marks.join(',') + ')',
-            row.values());
+    execute(lastInsert_.sql, row.values());
 }
 
 QString PieceText(const QJsonArray& pieces, int i, const QString& what) {

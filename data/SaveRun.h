@@ -25,7 +25,8 @@ class StoredFiles;
 namespace save {
 
 /// Table and column names that come from a package, checked against the schema of the
-/// connection and returned quoted. A name the schema lacks fails the save.
+/// connection and returned quoted. A name the schema lacks fails the save. What it has looked
+/// up stays with the connection for the next save, until the schema changes.
 class SchemaNames {
 public:
     explicit SchemaNames(db::Connection& connection) : connection_(connection) {}
@@ -37,11 +38,13 @@ public:
     QString column(const QString& table, const QString& name);
 
 private:
+    struct Looked;
+    /// The names looked up on this connection, emptied when the schema has changed since.
+    Looked& looked();
     /// Lower-case column name → quoted column name, per lower-case table name.
     const QHash<QString, QString>& columnsOf(const QString& table);
     db::Connection& connection_;
-    QHash<QString, QHash<QString, QString>> columns_;
-    QHash<QString, QString> tables_;
+    Looked* looked_ = nullptr;
 };
 
 /// An ordered list of columns with their values; setting a column twice keeps one entry.
@@ -124,6 +127,12 @@ public:
 private:
     db::Statement& prepared(const QString& sql, const QVariantList& params);
     QHash<QString, std::shared_ptr<db::Statement>> statements_;
+    /// The insert statement last built, for the rows of one block that share their columns.
+    struct InsertShape {
+        QString table;
+        QStringList columns;
+        QString sql;
+    } lastInsert_;
 };
 
 /// The numbered members of one kind present in a package (`deldata`, `insertdata`,

@@ -6,6 +6,7 @@
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
 #include "data/DeleteWithReferenceCheck.h"
+#include "masterdata/CategoryTreeView.h"
 #include "masterdata/Clt_TreeEdit1.h"
 
 #include <QHBoxLayout>
@@ -18,8 +19,6 @@
 namespace arap {
 
 namespace {
-constexpr int kNodeRole = Qt::UserRole;
-
 QToolButton* makeButton(QWidget* parent, const QString& text, const char* name, int width) {
     auto* button = new QToolButton(parent);
     button->setText(text);
@@ -132,39 +131,33 @@ void TFrm_Clt_TreeList::LoadTree() {
 
 void TFrm_Clt_TreeList::BuildTree(const CategoryTree& tree) {
     tree_ = tree;
-    categoryTree->clear();
-    if (tree_.nodes.isEmpty())
-        return;
-    const std::function<QTreeWidgetItem*(int)> make = [&](int n) {
-        auto* item = new QTreeWidgetItem(QStringList{tree_.nodes[n].name});
-        item->setData(0, kNodeRole, n);
-        for (int child : tree_.nodes[n].children)
-            item->addChild(make(child));
-        return item;
-    };
-    if (chooserMode_ != 0) {
-        for (int n : tree_.topLevel)
-            categoryTree->addTopLevelItem(make(n));
-    } else {
+    CategoryTree shown = tree;
+    if (chooserMode_ == 0 && !shown.nodes.isEmpty()) {
         // Without the root its children and the categories whose parent is missing share the
         // top level, in the rows' order (node n is row n - 1).
-        QVector<int> top = tree_.nodes[0].children;
-        for (int n : tree_.topLevel)
+        QVector<int> top = shown.nodes[0].children;
+        for (int n : shown.topLevel)
             if (n != 0)
                 top << n;
         std::sort(top.begin(), top.end());
-        for (int n : top)
-            categoryTree->addTopLevelItem(make(n));
+        shown.topLevel = top;
     }
-    categoryTree->collapseAll();
-    if (chooserMode_ != 0)
-        categoryTree->topLevelItem(0)->setExpanded(true);
+    FillCategoryTree(categoryTree, shown);
+    if (chooserMode_ == 0)
+        categoryTree->collapseAll();
     categoryTree->setCurrentItem(nullptr);
     categoryTree->clearSelection();
 }
 
 CategoryNode TFrm_Clt_TreeList::nodeOf(const QTreeWidgetItem* item) const {
-    return tree_.nodes.value(item ? item->data(0, kNodeRole).toInt() : -1);
+    if (!item)
+        return {};
+    // Of two rows with one key the first stands for both, as the tree's parents do.
+    const qint64 id = item->data(0, CategoryIdRole).toLongLong();
+    for (const CategoryNode& node : tree_.nodes)
+        if (node.id == id)
+            return node;
+    return {};
 }
 
 std::optional<CategoryNode> TFrm_Clt_TreeList::pick() const {

@@ -1,16 +1,24 @@
 #include "masterdata/MasterDataWindows.h"
 
 #include "app/ui/WindowRegistry.h"
+#include "masterdata/AA_CompanyEdit1.h"
 #include "masterdata/Clt_TreeList.h"
 #include "masterdata/CompanyListKind.h"
+#include "masterdata/CompanyRecordKind.h"
 #include "masterdata/DepartmentListKind.h"
 #include "masterdata/MasterListWindow.h"
+#include "masterdata/RecordOpen.h"
 
 namespace arap {
 
 void RegisterMasterDataWindows() {
     RegisterTabWindow(QStringLiteral("B_B_CustomerList"),
                       [](QWidget* owner) { return OpenMasterList(CompanyListKind(), owner); });
+    RegisterRecordWindow(CompanyRecordKind().caption, [](QWidget* owner, const RecordOpen& open) {
+        TFrm_AA_CompanyEdit1 window(open, owner);
+        window.exec();
+        return window.savedAny() ? 1 : 0;
+    });
     RegisterCommandRunner(QStringLiteral("B_B_CustomerType"), [](QWidget* owner) {
         return RunCategoryEditor(owner, CompanyCategoryKind());
     });

@@ -9,6 +9,7 @@
 #include "data/GridColumnBuilder.h"
 #include "data/GridLayoutStore.h"
 #include "masterdata/AA_PatchEdit1.h"
+#include "masterdata/CategoryTreeView.h"
 #include "masterdata/Clt_GridCfg.h"
 #include "masterdata/Clt_ShowBillInfo.h"
 #include "masterdata/Clt_TreeList.h"
@@ -37,8 +38,8 @@
 namespace arap {
 
 namespace {
-constexpr int kIdRole = Qt::UserRole;
-constexpr int kLevelRole = Qt::UserRole + 1;
+constexpr int kIdRole = CategoryIdRole;
+constexpr int kLevelRole = CategoryLevelRole;
 
 QToolButton* makeButton(QWidget* parent, const QString& text, const char* name, QSize size) {
     auto* button = new QToolButton(parent);
@@ -307,27 +308,9 @@ void MasterListWindow::LoadTree() {
         this, [this](bool on) { treeBusy->setVisible(on); }, WorkerFailureCode,
         [table = kind_.treeTable, key = kind_.treeKey] { return LoadCategoryTree(table, key); },
         [this](const CategoryTree& tree) {
-            fillTree(tree);
+            FillCategoryTree(categoryTree, tree);
             Q_EMIT treeLoaded();
         });
-}
-
-void MasterListWindow::fillTree(const CategoryTree& tree) {
-    categoryTree->clear();
-    const std::function<QTreeWidgetItem*(int)> make = [&](int n) {
-        const CategoryNode& node = tree.nodes[n];
-        auto* item = new QTreeWidgetItem(QStringList{node.name});
-        item->setData(0, kIdRole, node.id);
-        item->setData(0, kLevelRole, node.levelCode);
-        for (int child : node.children)
-            item->addChild(make(child));
-        return item;
-    };
-    for (int n : tree.topLevel)
-        categoryTree->addTopLevelItem(make(n));
-    categoryTree->collapseAll();
-    if (QTreeWidgetItem* root = categoryTree->topLevelItem(0))
-        root->setExpanded(true);
 }
 
 QTreeWidgetItem* MasterListWindow::categoryItem(qint64 id) const {

@@ -133,7 +133,6 @@ private:
     QWidget* buildSearchBar();
     QWidget* buildStatusBar();
     void buildGridMenu();
-    void fillTree(const CategoryTree& tree);
     ListState state() const;
     /// The selected node's level code; empty for none or the root.
     QString selectedLevelCode() const;

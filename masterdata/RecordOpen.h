@@ -22,6 +22,9 @@ struct RecordOpen {
     int callerRow = -1;
     /// Column → value preset in a new record (the category of the list's tree node, …).
     QVariantMap presets;
+    /// Given each saved record (one row, read back through the kind's view) after the
+    /// write-back into `callerRows`; a pick list appends it to its rows.
+    std::function<void(const MemTable& saved)> takeSaved;
 };
 
 /// Opens the record window of one kind modally with `open` and returns 1 when it saved

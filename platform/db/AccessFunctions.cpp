@@ -315,18 +315,35 @@ void fnDate(sqlite3_context* ctx, int, sqlite3_value**) {
     sqlite3_result_text(ctx, text.constData(), 10, SQLITE_TRANSIENT);
 }
 
+// The date patterns Format answers straight from a stored ISO text's bytes.
+enum class DatePattern { Other, Day, Month };
+
+// The kind of a Format pattern. The statements give the pattern as a literal, so SQLite keeps
+// the kind with the argument and the text is compared once per statement, not once per row.
+DatePattern datePatternOf(sqlite3_context* ctx, sqlite3_value* pattern) {
+    static const DatePattern kinds[] = {DatePattern::Other, DatePattern::Day, DatePattern::Month};
+    if (const void* kept = sqlite3_get_auxdata(ctx, 1))
+        return *static_cast<const DatePattern*>(kept);
+    DatePattern kind = DatePattern::Other;
+    if (sqlite3_value_type(pattern) == SQLITE_TEXT) {
+        const int n = sqlite3_value_bytes(pattern);
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(pattern));
+        if (n == 10 && sqlite3_strnicmp(p, "yyyy-mm-dd", 10) == 0)
+            kind = DatePattern::Day;
+        else if (n == 6 && sqlite3_strnicmp(p, "yyyy-m", 6) == 0)
+            kind = DatePattern::Month;
+    }
+    sqlite3_set_auxdata(ctx, 1, const_cast<DatePattern*>(&kinds[int(kind)]), nullptr);
+    return kind;
+}
+
 // Format of a stored ISO text with the two date patterns the statements use.
 bool isoFormat(sqlite3_context* ctx, sqlite3_value* value, sqlite3_value* pattern) {
-    if (sqlite3_value_type(pattern) != SQLITE_TEXT)
-        return false;
-    const int n = sqlite3_value_bytes(pattern);
-    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(pattern));
-    const bool day = n == 10 && sqlite3_strnicmp(p, "yyyy-mm-dd", 10) == 0;
-    const bool month = n == 6 && sqlite3_strnicmp(p, "yyyy-m", 6) == 0;
+    const DatePattern kind = datePatternOf(ctx, pattern);
     IsoParts iso;
-    if ((!day && !month) || !isoParts(value, &iso))
+    if (kind == DatePattern::Other || !isoParts(value, &iso))
         return false;
-    if (day) {
+    if (kind == DatePattern::Day) {
         // A stored ISO text starts with its date in exactly this form.
         sqlite3_result_text(ctx, reinterpret_cast<const char*>(sqlite3_value_text(value)), 10,
                             SQLITE_TRANSIENT);

@@ -61,6 +61,7 @@ struct Connection::Core {
     quint64 tick = 0;
     int outstanding = 0; // statements handed out and not yet given back
     bool closed = false;
+    std::shared_ptr<void> kept;
 
     sqlite3_stmt* take(const QString& sql) {
         auto it = cache.find(sql);
@@ -309,6 +310,14 @@ QStringList Connection::columns(const QString& table) {
     while (st.step())
         out << st.value(0).toString();
     return out;
+}
+
+qint64 Connection::schemaVersion() {
+    return scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+}
+
+std::shared_ptr<void>& Connection::keptWithConnection() {
+    return core_->kept;
 }
 
 bool Connection::hasColumn(const QString& table, const QString& column) {

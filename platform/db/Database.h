@@ -74,6 +74,12 @@ public:
     bool hasTable(const QString& table);
     bool hasColumn(const QString& table, const QString& column);
     QStringList columns(const QString& table);
+    /// The schema's version number, which every change of the schema (by any connection) moves.
+    qint64 schemaVersion();
+    /// What a caller keeps with this open connection for its later uses (names read from the
+    /// schema, checked against schemaVersion()): empty on a newly opened connection, kept while
+    /// the connection waits in the pool.
+    std::shared_ptr<void>& keptWithConnection();
 
     struct Core;
 

@@ -132,6 +132,21 @@ TEST_F(SaveBillTest, EditedBillWritesMasterThenDeletesInsertsAndEditsItsOwnLines
     EXPECT_EQ(count("xt_log"), 3);
 }
 
+// The engine keeps the names it checked with the pooled connection; a column added to the schema
+// after one save is known to the next.
+TEST_F(SaveBillTest, ColumnAddedBetweenSavesIsKnownToTheNextSave) {
+    ASSERT_TRUE(SaveRecordByJson(newBill("YS-001")).saved());
+    QJsonObject p = newBill("YS-002");
+    p["insertdata0"] = QJsonArray{"goodsid,name,batchmark", QJsonArray{1, "品", "批一"},
+                                  QJsonObject{{"saledetailid", 0}}, "", "saledetailid"};
+    EXPECT_EQ(SaveRecordByJson(p).msg, "保存失败！");
+    exec("alter table ss_saledetail add column batchmark text");
+    const SaveResult r = SaveRecordByJson(p);
+    EXPECT_EQ(r.msg, "");
+    EXPECT_EQ(scalar("select batchmark from ss_saledetail where saleid=?", {r.m_pkid}).toString(),
+              "批一");
+}
+
 TEST_F(SaveBillTest, OperationTextNamesEachKindOfChangeOnce) {
     ASSERT_TRUE(SaveRecordByJson(newBill("YS-001")).saved());
     struct Case {

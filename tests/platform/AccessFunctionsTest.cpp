@@ -196,6 +196,11 @@ TEST_F(SqlFunctionsTest, ShortPathsAnswerAsTheGenericPath) {
     EXPECT_EQ(c->scalar("select datediff('d','2026/12/1','2026-12-16')").toInt(), 15);
     EXPECT_TRUE(c->scalar("select datediff('d','2026-02-30','2026-12-16')").isNull());
     EXPECT_EQ(text("select format('2026-02-30','yyyy-mm-dd')"), QString("2026-02-30"));
+    // A pattern that changes from row to row is read again for every row.
+    EXPECT_EQ(text("select group_concat(format(column1,column2),'|') from (values"
+                   "('2026-03-05','yyyy-mm-dd'),('2026-03-05 08:00:00','yyyy-m'),"
+                   "('2026-11-05','yyyy-mm-dd'),('2026-11-05','yyyy'),('2026-11-05','yyyy-m'))"),
+              QString("2026-03-05|2026-3|2026-11-05|2026|2026-11"));
     EXPECT_EQ(text("select CStr('应收')"), QString("应收"));
 }
 

@@ -1,0 +1,558 @@
+#include "masterdata/MasterRecordWindow.h"
+
+#include "app/Globals.h"
+#include "app/NameCode.h"
+#include "app/Rights.h"
+#include "app/SelectBuilder.h"
+#include "app/SessionState.h"
+#include "app/ui/BehindWaitBox.h"
+#include "app/ui/DialogSetup.h"
+#include "app/ui/EnterKeyChain.h"
+#include "app/ui/MessageBoxes.h"
+#include "data/GridLayoutStore.h"
+#include "masterdata/AA_OneQuery.h"
+#include "masterdata/AA_TwoQuery.h"
+#include "masterdata/CategoryTree.h"
+#include "masterdata/CategoryTreeView.h"
+#include "masterdata/LabelCaptions.h"
+#include "platform/popup/PopupEdit.h"
+#include "platform/sys/Clock.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace arap {
+
+namespace {
+
+/// A ratio edit with the ratio decimals; beyond four places (or a negative setting) four
+/// places without trailing zeros.
+class RatioEdit : public QDoubleSpinBox {
+public:
+    RatioEdit(int places, QWidget* parent) : QDoubleSpinBox(parent) {
+        trimZeros_ = places < 0 || places > 4;
+        setDecimals(trimZeros_ ? 4 : places);
+        setRange(-1e9, 1e9);
+        setButtonSymbols(QAbstractSpinBox::NoButtons);
+    }
+    QString textFromValue(double value) const override {
+        QString text = QString::number(value, 'f', decimals());
+        if (trimZeros_ && text.contains('.')) {
+            while (text.endsWith('0'))
+                text.chop(1);
+            if (text.endsWith('.'))
+                text.chop(1);
+        }
+        return text;
+    }
+
+private:
+    bool trimZeros_ = false;
+};
+
+QDoubleSpinBox* daysEdit(QWidget* parent) {
+    auto* edit = new QDoubleSpinBox(parent);
+    edit->setDecimals(0);
+    edit->setRange(-99999, 99999);
+    edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    return edit;
+}
+
+QString upperLatin(QString text) {
+    for (QChar& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = c.toUpper();
+    return text;
+}
+
+void moveCaretToEnd(QWidget* w) {
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        edit->setCursorPosition(int(edit->text().size()));
+}
+
+} // namespace
+
+MasterRecordWindow::MasterRecordWindow(const RecordKind& kind, const RecordOpen& open,
+                                       QWidget* owner)
+    : WorkerDialog(owner), kind_(kind), open_(open),
+      model_(kind, open.mode == RecordOpen::Mode::Edit ? open.key : 0, open.presets) {
+    SetUpDialog(*this,
+                {.caption = kind.caption, .border = DialogBorder::Fixed, .fixedSize = kind.size});
+    buildControls();
+    applySaveRights();
+}
+
+MasterRecordWindow::~MasterRecordWindow() = default;
+
+// ---- controls -------------------------------------------------------------------------------
+
+void MasterRecordWindow::buildControls() {
+    auto* outer = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    outer->addLayout(left, 1);
+
+    headerGrid = new QWidget(this);
+    auto* headerLayout = new QGridLayout(headerGrid);
+    for (int c = 0; c < 8; ++c)
+        headerLayout->setColumnStretch(c, c % 2 == 0 ? 10 : 15);
+    left->addWidget(headerGrid);
+
+    auto* pages = new QTabWidget(this);
+    pageGrid = new QWidget(pages);
+    auto* pageLayout = new QGridLayout(pageGrid);
+    const int stretches[] = {10, 23, 10, 23, 10, 24};
+    for (int c = 0; c < 6; ++c)
+        pageLayout->setColumnStretch(c, stretches[c]);
+    pages->addTab(pageGrid, kind_.pageCaption);
+    left->addWidget(pages, 1);
+
+    for (const RecordField& field : kind_.fields) {
+        QWidget* panel = field.cell.panel == 1 ? headerGrid : pageGrid;
+        auto* grid = static_cast<QGridLayout*>(panel->layout());
+        QWidget* control = buildField(field, panel);
+        control->setObjectName(field.objectName);
+        if (!field.hint.isEmpty())
+            control->setToolTip(field.hint);
+        controls.insert(field.objectName, control);
+        const int rows = field.kind == RecordValueKind::Memo ? 2 : 1;
+        grid->addWidget(control, field.cell.row, field.cell.column, rows, field.cell.span);
+        if (!field.label.isEmpty()) {
+            auto* label = new QLabel(field.label, panel);
+            label->setObjectName(QStringLiteral("Label_") + field.objectName);
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid->addWidget(label, field.cell.row, field.cell.column - 1);
+            labels.insert(field.objectName, label);
+        }
+        grid->setRowMinimumHeight(field.cell.row, 30);
+    }
+    updateLog = new QLabel(QString(), pageGrid);
+    updateLog->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    static_cast<QGridLayout*>(pageGrid->layout())->addWidget(updateLog, 13, 4, 1, 2);
+    static_cast<QGridLayout*>(pageGrid->layout())->setRowStretch(14, 1);
+
+    auto* side = new QWidget(this);
+    side->setObjectName(QStringLiteral("Panel1"));
+    side->setFixedWidth(112);
+    auto* sideLayout = new QVBoxLayout(side);
+    const auto busyBar = [side] {
+        auto* bar = new QProgressBar(side);
+        bar->setRange(0, 0);
+        bar->setTextVisible(false);
+        bar->setFixedHeight(8);
+        bar->hide();
+        return bar;
+    };
+    captionsBusy = busyBar();
+    treeBusy = busyBar();
+    sideLayout->addWidget(captionsBusy);
+    sideLayout->addWidget(treeBusy);
+    sideLayout->addStretch(1);
+    const auto button = [side, sideLayout](const QString& text) {
+        auto* b = new QPushButton(text, side);
+        b->setFixedHeight(48);
+        b->setAutoDefault(false);
+        sideLayout->addWidget(b);
+        return b;
+    };
+    saveAndNewButton = button(QStringLiteral("保存新增(&S)"));
+    saveAndExitButton = button(QStringLiteral("保存退出(&A)"));
+    cancelButton = button(QStringLiteral("取消退出(&C)"));
+    outer->addWidget(side);
+    connect(saveAndNewButton, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(saveAndExitButton, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+
+    NameParts({{headerGrid, "GridPanel1"},
+               {pages, "PageControl1"},
+               {pageGrid, "TabSheet1"},
+               {updateLog, "LB_UpdateLog"},
+               {captionsBusy, "AID_Label"},
+               {treeBusy, "AID_Tree"},
+               {saveAndNewButton, "BitBtn1"},
+               {saveAndExitButton, "BitBtn2"},
+               {cancelButton, "BitBtn3"}});
+
+    for (const RecordField& field : kind_.fields)
+        if (!field.enterTarget.isEmpty() && controls.contains(field.enterTarget))
+            ChainEnterKey({controls.value(field.objectName), controls.value(field.enterTarget)});
+    wireNameCode();
+}
+
+QWidget* MasterRecordWindow::buildField(const RecordField& field, QWidget* panel) {
+    switch (field.kind) {
+    case RecordValueKind::Memo: {
+        auto* memo = new QTextEdit(panel);
+        memo->setAcceptRichText(false);
+        if (field.maxLength > 0)
+            connect(memo, &QTextEdit::textChanged, memo, [memo, limit = field.maxLength] {
+                const QString text = memo->toPlainText();
+                if (text.size() > limit)
+                    memo->setPlainText(text.left(limit));
+            });
+        return memo;
+    }
+    case RecordValueKind::Days:
+        return daysEdit(panel);
+    case RecordValueKind::Ratio:
+        return new RatioEdit(Session().point_ratio, panel);
+    case RecordValueKind::Flag:
+        return new QCheckBox(field.checkText, panel);
+    case RecordValueKind::Category:
+    case RecordValueKind::Pick: {
+        auto* box = new PopupEdit(panel);
+        box->setReadOnly(true);
+        if (field.kind == RecordValueKind::Category)
+            buildCategoryPopup(box);
+        else
+            buildPickPopup(box, field);
+        return box;
+    }
+    case RecordValueKind::Text:
+        break;
+    }
+    auto* edit = new QLineEdit(panel);
+    if (field.maxLength > 0)
+        edit->setMaxLength(field.maxLength);
+    edit->setPlaceholderText(field.placeholder);
+    return edit;
+}
+
+void MasterRecordWindow::buildCategoryPopup(PopupEdit* box) {
+    categoryBox = box;
+    categoryPanel = new QWidget(this);
+    categoryPanel->resize(300, 260);
+    auto* layout = new QVBoxLayout(categoryPanel);
+    categoryTree = new QTreeWidget(categoryPanel);
+    categoryTree->setHeaderHidden(true);
+    categoryTree->setIndentation(19);
+    categoryTree->setToolTip(QStringLiteral("双击或回车选择类别......"));
+    layout->addWidget(categoryTree);
+    auto* bar = new QHBoxLayout;
+    auto* clear = new QToolButton(categoryPanel);
+    clear->setText(QStringLiteral("清空数据"));
+    clear->setToolTip(QStringLiteral("清空已选数据"));
+    auto* close = new QToolButton(categoryPanel);
+    close->setText(QStringLiteral("退出"));
+    bar->addWidget(clear);
+    bar->addStretch(1);
+    bar->addWidget(close);
+    layout->addLayout(bar);
+    categoryPanel->hide();
+    box->setPopupControl(categoryPanel);
+    NameParts({{categoryPanel, "PL_TreeView"},
+               {categoryTree, "TreeView1"},
+               {clear, "SpBtClear"},
+               {close, "SpBtClose"}});
+    connect(categoryTree, &QTreeWidget::itemActivated, this, [this] { chooseCategory(); });
+    connect(clear, &QToolButton::clicked, this, [this] {
+        categoryBox->setTag(0);
+        categoryBox->clear();
+        categoryBox->closePopup();
+    });
+    connect(close, &QToolButton::clicked, this, [this] { categoryBox->closePopup(); });
+}
+
+void MasterRecordWindow::chooseCategory() {
+    const QTreeWidgetItem* item = categoryTree->currentItem();
+    if (item) {
+        const int key = item->data(0, Qt::UserRole).toInt();
+        categoryBox->setTag(key >= 1 ? key : 0);
+        categoryBox->setText(key >= 1 ? item->text(0) : QString());
+    }
+    categoryBox->closePopup();
+    const RecordField* field = kind_.fieldNamed(categoryBox->objectName());
+    if (QWidget* next = field ? controls.value(field->enterTarget) : nullptr)
+        next->setFocus();
+}
+
+void MasterRecordWindow::buildPickPopup(PopupEdit* box, const RecordField& field) {
+    QWidget*& panel = field.pick.twoColumns ? twoQueryPanel : oneQueryPanel;
+    if (!panel) {
+        panel = new QWidget(this);
+        panel->resize(400, 300);
+        panel->hide();
+        if (field.pick.twoColumns) {
+            twoQuery = new TFrm_AA_TwoQuery(panel);
+            twoQuery->PlaceOnPanel(panel);
+            NameParts({{panel, "PL_TwoQuery"}, {twoQuery, "Frm_AA_TwoQuery1"}});
+        } else {
+            oneQuery = new TFrm_AA_OneQuery(panel);
+            oneQuery->PlaceOnPanel(panel);
+            NameParts({{panel, "PL_OneQuery"}, {oneQuery, "Frm_AA_OneQuery1"}});
+        }
+    }
+    box->setPopupControl(panel);
+    const RecordPickSource source = field.pick;
+    connect(box, &PopupEdit::initPopup, this, [this, box, source, panel] {
+        const PickSetup setup{.gridMode = 0,
+                              .popupPanel = panel,
+                              .targetEdit = box,
+                              .tableName = source.table,
+                              .keyFieldName = source.keyField,
+                              .fieldList = source.fieldList,
+                              .baseFilter = source.filter,
+                              .gridFieldName = source.keyField};
+        if (source.twoColumns)
+            twoQuery->SetupTwoPickList(setup);
+        else
+            oneQuery->SetupOnePickList(setup);
+    });
+}
+
+void MasterRecordWindow::wireNameCode() {
+    const auto lineEditOf = [this](const QString& column) -> QLineEdit* {
+        const RecordField* field = kind_.fieldOfColumn(column);
+        return field ? qobject_cast<QLineEdit*>(controls.value(field->objectName)) : nullptr;
+    };
+    QLineEdit* name = lineEditOf(kind_.nameColumn);
+    QLineEdit* code = lineEditOf(kind_.nameCodeColumn);
+    if (!name || !code)
+        return;
+    // A code that is there, typed or made, is never replaced.
+    connect(name, &QLineEdit::editingFinished, this, [this, name, code] {
+        if (kind_.upperCaseName && kind_.upperCaseName(Session()))
+            name->setText(upperLatin(name->text()));
+        if (code->text().isEmpty())
+            code->setText(MakeNameCode(name->text()));
+    });
+    connect(code, &QLineEdit::editingFinished, this, [name, code] {
+        if (code->text().isEmpty() && !name->text().isEmpty())
+            code->setText(MakeNameCode(name->text()));
+    });
+}
+
+// ---- values ---------------------------------------------------------------------------------
+
+void MasterRecordWindow::setValue(const RecordField& field, const RecordValues& values) {
+    QWidget* w = controls.value(field.objectName);
+    const QVariant v = values.value(field.column);
+    switch (field.kind) {
+    case RecordValueKind::Memo:
+        static_cast<QTextEdit*>(w)->setPlainText(v.toString());
+        break;
+    case RecordValueKind::Days:
+    case RecordValueKind::Ratio:
+        static_cast<QDoubleSpinBox*>(w)->setValue(v.toDouble());
+        break;
+    case RecordValueKind::Flag:
+        static_cast<QCheckBox*>(w)->setChecked(v.toBool());
+        break;
+    case RecordValueKind::Category:
+        static_cast<PopupEdit*>(w)->setTag(v.toInt());
+        static_cast<PopupEdit*>(w)->setText(values.value(field.nameColumn).toString());
+        break;
+    default:
+        static_cast<QLineEdit*>(w)->setText(v.toString());
+        break;
+    }
+}
+
+RecordValues MasterRecordWindow::ShownValues() const {
+    RecordValues values;
+    for (const RecordField& field : kind_.fields) {
+        QWidget* w = controls.value(field.objectName);
+        switch (field.kind) {
+        case RecordValueKind::Memo:
+            values.insert(field.column, static_cast<QTextEdit*>(w)->toPlainText());
+            break;
+        case RecordValueKind::Days:
+        case RecordValueKind::Ratio:
+            values.insert(field.column, static_cast<QDoubleSpinBox*>(w)->value());
+            break;
+        case RecordValueKind::Flag:
+            values.insert(field.column, static_cast<QCheckBox*>(w)->isChecked());
+            break;
+        case RecordValueKind::Category:
+            values.insert(field.column, static_cast<PopupEdit*>(w)->tag());
+            values.insert(field.nameColumn, static_cast<PopupEdit*>(w)->text());
+            break;
+        default:
+            values.insert(field.column, static_cast<QLineEdit*>(w)->text());
+            break;
+        }
+    }
+    return values;
+}
+
+void MasterRecordWindow::FillRecordControls(int flag) {
+    const RecordValues values = flag ? model_.LoadedValues() : model_.NewRecordValues(Session());
+    for (const RecordField& field : kind_.fields)
+        setValue(field, values);
+    if (flag == 0) {
+        newRecordShown_ = true;
+        updateLog->hide();
+        return;
+    }
+    updateLog->setText(values.value(QStringLiteral("updateop")).toString() +
+                       QStringLiteral("最后更新于") +
+                       values.value(QStringLiteral("updatetime")).toString());
+    updateLog->setVisible(!newRecordShown_);
+}
+
+void MasterRecordWindow::FocusNameEdit(int flag) {
+    if (flag != 0)
+        return;
+    const RecordField* name = kind_.fieldOfColumn(kind_.nameColumn);
+    if (QWidget* w = name ? controls.value(name->objectName) : nullptr) {
+        w->setFocus();
+        moveCaretToEnd(w);
+    }
+}
+
+QString MasterRecordWindow::captionOf(const QString& objectName) const {
+    const QLabel* label = labels.value(objectName);
+    return label ? label->text() : QString();
+}
+
+// ---- loads ----------------------------------------------------------------------------------
+
+void MasterRecordWindow::showEvent(QShowEvent* event) {
+    WorkerDialog::showEvent(event);
+    if (!started_) {
+        started_ = true;
+        startLoads();
+    }
+}
+
+void MasterRecordWindow::startLoads() {
+    if (categoryTree) {
+        const RecordField* category = kind_.fieldNamed(categoryBox->objectName());
+        RunOnWorker(
+            this, [this](bool on) { treeBusy->setVisible(on); }, QStringLiteral("A_10000"),
+            [table = kind_.categoryTable, key = category->column] {
+                return LoadCategoryTree(table, key);
+            },
+            [this](const CategoryTree& tree) { FillCategoryTree(categoryTree, tree); });
+    }
+    if (model_.OpenMode == 1) {
+        RunBehindWaitBox(
+            this, WaitLoadText, QStringLiteral("A_10000"),
+            [kind = &kind_, key = model_.RecordKey] {
+                return MasterRecordModel::LoadRecord(*kind, key);
+            },
+            [this](const RecordLoad& load) {
+                if (!load.ok) {
+                    // Nothing to compare a save with: neither save may run.
+                    loadFailed_ = true;
+                    applySaveRights();
+                    return;
+                }
+                model_.FDM_Edit1 = load.row;
+                FillRecordControls(1);
+                FocusNameEdit(0);
+            });
+    } else {
+        FillRecordControls(0);
+        FocusNameEdit(0);
+    }
+    if (!kind_.captionGrid.isEmpty())
+        RunOnWorker(
+            this, [this](bool on) { captionsBusy->setVisible(on); }, QStringLiteral("A_10000"),
+            [operatorId = Session().OperatorId, grid = kind_.captionGrid] {
+                return LoadFormFieldConfig(operatorId, grid).rows;
+            },
+            [this](const MemTable& rows) {
+                // A failed read leaves the designed captions.
+                if (!rows.isActive())
+                    return;
+                ApplyLabelCaptions(headerGrid, rows);
+                ApplyLabelCaptions(pageGrid, rows);
+            });
+}
+
+void MasterRecordWindow::holdBehindWaitBox(bool on) {
+    saveAndNewButton->setEnabled(!on);
+    saveAndExitButton->setEnabled(!on);
+    if (!on)
+        applySaveRights();
+}
+
+void MasterRecordWindow::applySaveRights() {
+    saveAndNewButton->setEnabled(!loadFailed_ && HasRight(kind_.addRight));
+    saveAndExitButton->setEnabled(!loadFailed_ && HasRight(kind_.editRight));
+}
+
+// ---- commands -------------------------------------------------------------------------------
+
+void MasterRecordWindow::BitBtn1Click() {
+    ValidateRecord(model_.SaveModeOf(false));
+}
+
+void MasterRecordWindow::BitBtn2Click() {
+    ValidateRecord(model_.SaveModeOf(true));
+}
+
+void MasterRecordWindow::BitBtn3Click() {
+    reject();
+}
+
+void MasterRecordWindow::ValidateRecord(int saveMode) {
+    if (busy() || loadFailed_)
+        return;
+    if (!HasRight(model_.RightOf(saveMode))) {
+        ShowMessage(this,
+                    RightRefusalText(kind_.rightsModule,
+                                     saveMode == 0 ? RightOperation::Add : RightOperation::Edit,
+                                     RightsMenuPath::MasterData));
+        return;
+    }
+    const RecordValues values = ShownValues();
+    const RecordInputCheck check = model_.ValidateRecord(
+        values, saveMode, [this](const QString& name) { return captionOf(name); });
+    if (!check.passed()) {
+        ShowMessage(this, check.message);
+        if (QWidget* w = controls.value(check.focus))
+            w->setFocus();
+        return;
+    }
+    model_.SaveMode = saveMode;
+    SaveRecordOptions options = SaveRecordOptions::ForSession(SessionSnapshot());
+    options.duplicateText = kind_.duplicateInsertText;
+    options.duplicateUpdateText = kind_.duplicateUpdateText;
+    const SaveRequest request =
+        model_.BuildSaveRequest(values, saveMode, Session().OperatorName, Clock::now());
+    RunBehindWaitBox(
+        this, WaitSaveText, QStringLiteral("A_10001"),
+        [kind = &kind_, request, options] {
+            return MasterRecordModel::SaveOnWorker(*kind, request, options);
+        },
+        [this, saveMode](const RecordSaveOutcome& outcome) { afterSave(outcome, saveMode); });
+}
+
+void MasterRecordWindow::afterSave(const RecordSaveOutcome& outcome, int saveMode) {
+    if (!outcome.result.saved()) {
+        ShowMessage(this, outcome.result.msg);
+        FocusNameEdit(0);
+        return;
+    }
+    savedAny_ = true;
+    model_.TakeSaved(outcome, saveMode);
+    PostToCallerGrid(outcome.saved, saveMode);
+    if (saveMode != 0) {
+        accept();
+        return;
+    }
+    FillRecordControls(0);
+    FocusNameEdit(0);
+}
+
+void MasterRecordWindow::PostToCallerGrid(const MemTable& saved, int saveMode) {
+    if (open_.callerRows)
+        MasterRecordModel::WriteBack(saved, *open_.callerRows,
+                                     saveMode == 2 ? open_.callerRow : -1);
+    if (open_.takeSaved)
+        open_.takeSaved(saved);
+}
+
+} // namespace arap

@@ -1,0 +1,124 @@
+#pragma once
+#include "data/SaveRequest.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <QVector>
+#include <functional>
+
+// What one kind of master-data record window is, as data: the record window framework builds
+// its fields, loads, checks and saves from it, so a further kind adds a RecordKind and no code.
+
+namespace arap {
+
+struct SessionState;
+struct QueryView;
+
+/// How a field holds its value and how the save compares and writes it.
+enum class RecordValueKind {
+    Text,     ///< one-line text
+    Memo,     ///< several lines of text
+    Days,     ///< whole number edited without decimals (days)
+    Ratio,    ///< number with the ratio decimals (`point_ratio`)
+    Flag,     ///< check box, stored 1 or 0
+    Category, ///< chosen from the category tree: key in the column, name beside it
+    Pick,     ///< chosen from a pick list: the name is the stored text
+};
+
+/// Where a field stands: its grid (1 the header, 2 the page), row, first column and span.
+struct RecordCell {
+    int panel = 2;
+    int row = 0;
+    int column = 1;
+    int span = 1;
+};
+
+/// Where a pick field's pick list reads its rows.
+struct RecordPickSource {
+    QString table;
+    QString keyField;
+    QString fieldList = QStringLiteral("*");
+    QString filter;
+    /// The two-column list (code, name, mnemonic) instead of the one-column one.
+    bool twoColumns = false;
+};
+
+/// One field of a record window.
+struct RecordField {
+    QString column;
+    /// The control's name, its objectName ("Edit1").
+    QString objectName;
+    /// The label's design caption, ending with "："; empty for check boxes.
+    QString label;
+    RecordValueKind kind = RecordValueKind::Text;
+    int maxLength = 0;
+    RecordCell cell;
+    /// objectName of the control Enter moves to; empty: Enter is the control's own.
+    QString enterTarget;
+    QString hint;
+    /// Grey text of an empty edit.
+    QString placeholder;
+    /// Caption of a check box.
+    QString checkText;
+    /// Value of the field in a new record; invalid: empty.
+    QVariant newValue;
+    /// Category fields: the view column that holds the chosen category's name.
+    QString nameColumn;
+    /// Pick fields: the list they pick from.
+    RecordPickSource pick;
+};
+
+/// One kind of master-data record window.
+struct RecordKind {
+    /// Registered name and window caption ("往来单位资料").
+    QString caption;
+    /// Client size.
+    QSize size;
+    /// The page's tab caption.
+    QString pageCaption;
+    QVector<RecordField> fields;
+    /// The table written and its key.
+    QString table;
+    QString keyColumn;
+    /// The view the record is read through (FROM text and field list), a start-up constant.
+    const QueryView* view = nullptr;
+    /// Grid layout whose captions rename the labels.
+    QString captionGrid;
+    /// Code column and its numbering rule; an empty column: the kind has no code.
+    QString codeColumn;
+    int codeRule = 0;
+    /// The name column (required), and the column that gets its mnemonic code.
+    QString nameColumn;
+    QString nameCodeColumn;
+    /// Columns whose values together identify a record, and the refusal texts of a duplicate.
+    QStringList duplicateColumns;
+    QString duplicateInsertText;
+    QString duplicateUpdateText;
+    /// Rights of 保存新增 (adding) and 保存退出 (editing).
+    QString addRight;
+    QString editRight;
+    /// The module the rights refusal names ("往来单位目录").
+    QString rightsModule;
+    SaveBillKind billKind = SaveBillKind::Company;
+    /// At least one of these flags must be ticked, else `oneOfFlagsText` is shown.
+    QStringList oneOfFlags;
+    QString oneOfFlagsText;
+    /// The category table the tree is built from, and its order.
+    QString categoryTable;
+    /// Presets that only the window's first new record takes (the typed search text as name).
+    QStringList firstRecordOnlyPresets;
+    /// Values a new record takes from the operator and the settings.
+    std::function<QVariantMap(const SessionState&)> sessionPresets;
+    /// Letters of the name in upper case when the setting says so.
+    std::function<bool(const SessionState&)> upperCaseName;
+
+    /// The field of a column, or null.
+    const RecordField* fieldOfColumn(const QString& column) const;
+    /// The field of a control name, or null.
+    const RecordField* fieldNamed(const QString& objectName) const;
+};
+
+} // namespace arap

@@ -1,0 +1,282 @@
+#include "app/Globals.h"
+#include "app/NameCode.h"
+#include "app/SelectBuilder.h"
+#include "app/SessionState.h"
+#include "masterdata/AA_CompanyEdit1.h"
+#include "masterdata/AA_TwoQuery.h"
+#include "masterdata/CompanyRecordKind.h"
+#include "masterdata/MasterDataWindows.h"
+#include "platform/db/Database.h"
+#include "platform/popup/PopupEdit.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace arap;
+
+namespace {
+
+/// An administrator, category 3 "华东" and partner 1 "甲" (DW0001).
+class CompanyEditWindowTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        EditSession().OperatorName = QStringLiteral("管理员");
+        EditSession().OperatorRole = QStringLiteral("管理员权限");
+        EditSession().OperatorId = 1;
+        exec("insert into aa_companytype(companytypeid,name,parentid,tablecode) "
+             "values(3,'华东',-1,'01')");
+        exec("insert into aa_company(companyid,name,tablecode,companytypeid,khflag) "
+             "values(1,'甲','DW0001',3,1)");
+        exec("delete from xt_tablekey where tablename='aa_company'");
+        exec("insert into xt_tablekey(tablename,maxkey) values('aa_company',1)");
+    }
+    void exec(const QString& sql) const { db::Connection(PoolDataDef).execute(sql); }
+    QVariant scalar(const QString& sql) const { return db::Connection(PoolDataDef).scalar(sql); }
+
+    /// Partner 1 opened to edit, written back into row 0 of `rows` when given.
+    static RecordOpen editing(MemTable* rows = nullptr) {
+        RecordOpen open;
+        open.mode = RecordOpen::Mode::Edit;
+        open.key = 1;
+        open.callerRows = rows;
+        open.callerRow = 0;
+        return open;
+    }
+    /// Shows the window and waits for its loads.
+    static void showLoaded(MasterRecordWindow& w) {
+        w.show();
+        ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+    }
+    /// Fills name and flag and runs a save command until its worker has ended.
+    static void save(MasterRecordWindow& w, const QString& name, const char* button) {
+        test::Part<QLineEdit>(w, "Edit1")->setText(name);
+        test::Part<QCheckBox>(w, "CB_KH")->setChecked(true);
+        test::Part<QPushButton>(w, button)->click();
+        ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+    }
+};
+
+TEST_F(CompanyEditWindowTest, NewPartnerUnderACategoryStartsAndStaysInIt) {
+    test::MessageBoxAnswerer boxes;
+    RecordOpen open;
+    open.presets = {{"companytypeid", 3}, {"by_companytype", "华东"}};
+    TFrm_AA_CompanyEdit1 w(open);
+    showLoaded(w);
+    auto* category = test::Part<PopupEdit>(w, "Box_Goodstype");
+    EXPECT_EQ(category->text(), "华东");
+    EXPECT_EQ(category->tag(), 3);
+    EXPECT_FALSE(test::Part<QLabel>(w, "LB_UpdateLog")->isVisible());
+
+    save(w, "丙", "BitBtn1");
+    EXPECT_EQ(boxes.texts, QStringList());
+    EXPECT_EQ(scalar("select tablecode||'|'||companytypeid||'|'||khflag from aa_company "
+                     "where name='丙'")
+                  .toString(),
+              "DW0002|3|1");
+    // Refilled for the next partner, still in the opener's category.
+    EXPECT_EQ(test::Part<QLineEdit>(w, "Edit1")->text(), "");
+    EXPECT_EQ(category->tag(), 3);
+    EXPECT_EQ(category->text(), "华东");
+}
+
+TEST_F(CompanyEditWindowTest, SaveAndNewTwiceThenSaveAndExitLeaveTheOpenedPartnerAlone) {
+    test::MessageBoxAnswerer boxes;
+    MemTable list;
+    SelectIntoMemTable(CompanyView.from, list, "companyid=1", "companyid asc", CompanyView.fields);
+    TFrm_AA_CompanyEdit1 w(editing(&list));
+    showLoaded(w);
+    EXPECT_EQ(test::Part<QLineEdit>(w, "Edit1")->text(), "甲");
+    test::Part<QLineEdit>(w, "Edit3")->clear();
+
+    save(w, "乙", "BitBtn1");
+    save(w, "丙", "BitBtn1");
+    save(w, "丁", "BitBtn2");
+    EXPECT_EQ(boxes.texts, QStringList());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(scalar("select name||tablecode from aa_company where companyid=1").toString(),
+              "甲DW0001");
+    EXPECT_EQ(scalar("select group_concat(name||tablecode,',') from (select name,tablecode "
+                     "from aa_company order by companyid)")
+                  .toString(),
+              "甲DW0001,乙DW0002,丙DW0003,丁DW0004");
+    ASSERT_EQ(list.rowCount(), 4);
+    EXPECT_EQ(list.text(0, "name"), "甲");
+    EXPECT_EQ(list.text(3, "name"), "丁");
+    EXPECT_EQ(list.text(3, "tablecode"), "DW0004");
+}
+
+TEST_F(CompanyEditWindowTest, RefusedSaveKeepsTheInputAndTheCallerRows) {
+    test::MessageBoxAnswerer boxes;
+    MemTable list;
+    SelectIntoMemTable(CompanyView.from, list, "companyid=1", "companyid asc", CompanyView.fields);
+    RecordOpen open;
+    open.callerRows = &list;
+    TFrm_AA_CompanyEdit1 w(open);
+    showLoaded(w);
+    test::Part<QLineEdit>(w, "Edit3")->setText("dw0001");
+    save(w, "戊", "BitBtn2");
+    EXPECT_EQ(boxes.texts, QStringList{"单位编号重复！"});
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(test::Part<QLineEdit>(w, "Edit1")->text(), "戊");
+    EXPECT_EQ(list.rowCount(), 1);
+}
+
+TEST_F(CompanyEditWindowTest, AFailedLoadLeavesNoWaitBoxAndNoSave) {
+    exec("alter table aa_companytype rename to aa_companytype_gone");
+    TFrm_AA_CompanyEdit1 w(editing());
+    showLoaded(w);
+    EXPECT_FALSE(test::Part<QPushButton>(w, "BitBtn1")->isEnabled());
+    EXPECT_FALSE(test::Part<QPushButton>(w, "BitBtn2")->isEnabled());
+    EXPECT_TRUE(test::Part<QPushButton>(w, "BitBtn3")->isEnabled());
+    EXPECT_TRUE(test::ReadTestErrorLog().contains("A_10000"));
+}
+
+TEST_F(CompanyEditWindowTest, EachSaveNeedsItsOwnRightAndNoCloseWhileItRuns) {
+    test::MessageBoxAnswerer boxes;
+    EditSession().OperatorRole = QStringLiteral("其他权限");
+    EditSession().OperatorRights = QStringLiteral("0100502-0100503");
+    TFrm_AA_CompanyEdit1 w(RecordOpen{});
+    showLoaded(w);
+    EXPECT_TRUE(test::Part<QPushButton>(w, "BitBtn1")->isEnabled());
+    EXPECT_FALSE(test::Part<QPushButton>(w, "BitBtn2")->isEnabled());
+    test::Part<QLineEdit>(w, "Edit1")->setText("庚");
+    test::Part<QCheckBox>(w, "CB_KH")->setChecked(true);
+    w.BitBtn2Click(); // the command tests its right again
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].startsWith("操作被阻止！"));
+    EXPECT_EQ(scalar("select count(*) from aa_company").toInt(), 1);
+
+    w.BitBtn1Click();
+    EXPECT_TRUE(w.busy());
+    w.close(); // refused while the save runs
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+    EXPECT_EQ(scalar("select count(*) from aa_company where name='庚'").toInt(), 1);
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(CompanyEditWindowTest, LeavingTheNameMakesItsMnemonicCodeOnce) {
+    struct Case {
+        const char* name;
+        bool lower2upper;
+        QString typedName;
+        QString typedCode;
+        QString shownName;
+        QString shownCode;
+    };
+    const QList<Case> cases{
+        {"upper case on", true, "abc甲", "", "ABC甲", MakeNameCode("ABC甲")},
+        {"upper case off", false, "abc甲", "", "abc甲", MakeNameCode("abc甲")},
+        {"a code that is there stays", true, "乙", "X1", "乙", "X1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditSession().lower2upper = c.lower2upper;
+        TFrm_AA_CompanyEdit1 w(RecordOpen{});
+        showLoaded(w);
+        auto* name = test::Part<QLineEdit>(w, "Edit1");
+        auto* code = test::Part<QLineEdit>(w, "Edit2");
+        name->setText(c.typedName);
+        code->setText(c.typedCode);
+        Q_EMIT name->editingFinished();
+        EXPECT_EQ(name->text(), c.shownName);
+        EXPECT_EQ(code->text(), c.shownCode);
+    }
+}
+
+TEST_F(CompanyEditWindowTest, CategoryTreeNestsByParentAndChoosesOrClears) {
+    exec("insert into aa_companytype(companytypeid,name,parentid,tablecode) values"
+         "(4,'上海',3,'0102'),(5,'南京',3,'0101'),(6,'孤',99,'09')");
+    TFrm_AA_CompanyEdit1 w(RecordOpen{});
+    showLoaded(w);
+    auto* tree = test::Part<QTreeWidget>(w, "TreeView1");
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    EXPECT_EQ(root->text(0), "全部");
+    EXPECT_TRUE(root->isExpanded());
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), "孤");
+    ASSERT_EQ(root->childCount(), 1);
+    QTreeWidgetItem* east = root->child(0);
+    EXPECT_FALSE(east->isExpanded());
+    ASSERT_EQ(east->childCount(), 2); // in code order
+    EXPECT_EQ(east->child(0)->text(0), "南京");
+    EXPECT_EQ(east->child(1)->text(0), "上海");
+
+    auto* box = test::Part<PopupEdit>(w, "Box_Goodstype");
+    tree->setCurrentItem(east->child(1));
+    Q_EMIT tree->itemActivated(east->child(1), 0);
+    EXPECT_EQ(box->tag(), 4);
+    EXPECT_EQ(box->text(), "上海");
+    tree->setCurrentItem(root);
+    Q_EMIT tree->itemActivated(root, 0);
+    EXPECT_EQ(box->tag(), 0);
+    EXPECT_EQ(box->text(), "");
+}
+
+TEST_F(CompanyEditWindowTest, PickListAddNewAppendsTheSavedPartnerToTheList) {
+    RegisterMasterDataWindows();
+    QWidget host;
+    auto* panel = new QWidget(&host);
+    auto* box = new PopupEdit(&host);
+    auto* frame = new TFrm_AA_TwoQuery;
+    frame->PlaceOnPanel(panel);
+    PickSetup setup;
+    setup.popupPanel = panel;
+    setup.targetEdit = box;
+    setup.tableName = "aa_company";
+    setup.keyFieldName = "companyid";
+    frame->SetupTwoPickList(setup);
+    frame->RunPendingLoad();
+    test::Part<QLineEdit>(frame, "Edit1")->setText("己");
+    frame->RunPendingLoad();
+    const int before = frame->FDM_Pop.rowCount();
+
+    bool drove = false;
+    QTimer::singleShot(0, [&] {
+        auto* w = test::VisibleWindow<TFrm_AA_CompanyEdit1>();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(test::ProcessUntil([&] { return !w->busy(); }));
+        EXPECT_EQ(test::Part<QLineEdit>(w, "Edit1")->text(), "己");
+        test::Part<QCheckBox>(w, "CB_CS")->setChecked(true);
+        test::Part<QPushButton>(w, "BitBtn2")->click();
+        drove = true;
+    });
+    frame->SpBtAddClick();
+    ASSERT_TRUE(drove);
+    ASSERT_EQ(frame->FDM_Pop.rowCount(), before + 1);
+    EXPECT_EQ(frame->FDM_Pop.text(before, "name"), "己");
+    EXPECT_EQ(frame->FDM_Pop.text(before, "tablecode"), "DW0002");
+}
+
+/// Shows the partner record with captions the operator renamed in the list's layout, and saves
+/// a picture of it (run with --gtest_also_run_disabled_tests; ARAP_SHOTS names the folder).
+TEST_F(CompanyEditWindowTest, DISABLED_RecordWithRenamedCaptionsDemo) {
+    const QHash<QString, QString> renamed{
+        {"单位名称", "客户名称"}, {"联系电话", "手机"}, {"业务员", "跟单员"}};
+    int colNo = 0;
+    for (const RecordField& f : CompanyRecordKind().fields) {
+        if (f.label.isEmpty())
+            continue;
+        const QString factory = f.label.chopped(1);
+        db::Connection(PoolDataDef)
+            .execute("insert into aa_stafflvcfg(staffid,gridname,m_colno,m_showflag,"
+                     "d_colcaption,m_colcaption) values(1,'往来单位目录主项',?,1,?,?)",
+                     {++colNo, factory, renamed.value(factory, factory)});
+    }
+    TFrm_AA_CompanyEdit1 w(editing());
+    showLoaded(w);
+    const QString folder = qEnvironmentVariable("ARAP_SHOTS", QDir::tempPath());
+    QDir().mkpath(folder);
+    EXPECT_TRUE(w.grab().save(folder + "/company_record.png"));
+}
+
+} // namespace
