@@ -93,7 +93,7 @@ QJsonArray PackageRow(const AttachmentRow& row) {
 
 SaveRecordFlag SaveRequest::modalflag() const {
     return billflag == SaveBillKind::Product || billflag == SaveBillKind::Staff ||
-                   billflag == SaveBillKind::Company
+                   billflag == SaveBillKind::Company || billflag == SaveBillKind::Department
                ? SaveRecordFlag::MasterData
                : SaveRecordFlag::Bill;
 }

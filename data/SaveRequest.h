@@ -22,14 +22,15 @@ enum class SaveRecordFlag {
 /// `billflag`: the kind of record saved; also the `logflag` of its log row and the kind of its
 /// balance recomputation.
 enum class SaveBillKind {
-    Sale = 0,       ///< receivable or payable bill (`ss_sale`)
-    Charge = 1,     ///< receipt or payment (`ss_charge`)
-    Invoice = 2,    ///< invoice issued or received (`ss_invoice`)
-    WriteOff = 3,   ///< write-off (`ss_badact`)
-    Settings = 100, ///< the system settings
-    Product = 200,  ///< product record
-    Staff = 201,    ///< staff record (`aa_staff`)
-    Company = 202,  ///< trading partner record (`aa_company`)
+    Sale = 0,         ///< receivable or payable bill (`ss_sale`)
+    Charge = 1,       ///< receipt or payment (`ss_charge`)
+    Invoice = 2,      ///< invoice issued or received (`ss_invoice`)
+    WriteOff = 3,     ///< write-off (`ss_badact`)
+    Settings = 100,   ///< the system settings
+    Product = 200,    ///< product record
+    Staff = 201,      ///< staff record (`aa_staff`)
+    Company = 202,    ///< trading partner record (`aa_company`)
+    Department = 203, ///< department record (`aa_department`)
 };
 
 /// `updateflag`: what happens to the master row.

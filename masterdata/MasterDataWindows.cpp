@@ -2,10 +2,12 @@
 
 #include "app/ui/WindowRegistry.h"
 #include "masterdata/AA_CompanyEdit1.h"
+#include "masterdata/Clt_DepartmentEdit1.h"
 #include "masterdata/Clt_TreeList.h"
 #include "masterdata/CompanyListKind.h"
 #include "masterdata/CompanyRecordKind.h"
 #include "masterdata/DepartmentListKind.h"
+#include "masterdata/DepartmentRecordKind.h"
 #include "masterdata/MasterListWindow.h"
 #include "masterdata/RecordOpen.h"
 
@@ -19,6 +21,12 @@ void RegisterMasterDataWindows() {
         window.exec();
         return window.savedAny() ? 1 : 0;
     });
+    RegisterRecordWindow(DepartmentRecordKind().caption,
+                         [](QWidget* owner, const RecordOpen& open) {
+                             TFrm_Clt_DepartmentEdit1 window(open, owner);
+                             window.exec();
+                             return window.savedAny() ? 1 : 0;
+                         });
     RegisterCommandRunner(QStringLiteral("B_B_CustomerType"), [](QWidget* owner) {
         return RunCategoryEditor(owner, CompanyCategoryKind());
     });

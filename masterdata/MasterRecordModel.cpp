@@ -156,11 +156,13 @@ SaveRequest MasterRecordModel::BuildSaveRequest(const RecordValues& values, int 
             continue;
         r.m_content.append({f.column, storedValue(f, shown)});
     }
-    if (!update)
-        r.m_content.append({QStringLiteral("startdate"), now.date().toString(Qt::ISODate)});
-    r.m_content.append(
-        {QStringLiteral("updatetime"), now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
-    r.m_content.append({QStringLiteral("updateop"), operatorName});
+    if (kind_.stamped) {
+        if (!update)
+            r.m_content.append({QStringLiteral("startdate"), now.date().toString(Qt::ISODate)});
+        r.m_content.append(
+            {QStringLiteral("updatetime"), now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
+        r.m_content.append({QStringLiteral("updateop"), operatorName});
+    }
     for (const QString& column : kind_.duplicateColumns)
         r.m_checkfld.append(
             {column, storedValue(*kind_.fieldOfColumn(column), values.value(column))});

@@ -522,6 +522,11 @@ void MasterRecordWindow::ValidateRecord(int saveMode) {
     options.duplicateUpdateText = kind_.duplicateUpdateText;
     const SaveRequest request =
         model_.BuildSaveRequest(values, saveMode, Session().OperatorName, Clock::now());
+    // An edit that changes nothing (of a kind without change stamps) has nothing to write.
+    if (saveMode == 2 && request.m_content.isEmpty()) {
+        accept();
+        return;
+    }
     RunBehindWaitBox(
         this, WaitSaveText, QStringLiteral("A_10001"),
         [kind = &kind_, request, options] {

@@ -110,6 +110,9 @@ struct RecordKind {
     QString categoryTable;
     /// Presets that only the window's first new record takes (the typed search text as name).
     QStringList firstRecordOnlyPresets;
+    /// Whether the table keeps the start date and the last change (startdate, updatetime,
+    /// updateop); a table without those columns gets none of them written.
+    bool stamped = true;
     /// Values a new record takes from the operator and the settings.
     std::function<QVariantMap(const SessionState&)> sessionPresets;
     /// Letters of the name in upper case when the setting says so.

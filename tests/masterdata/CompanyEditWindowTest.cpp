@@ -8,6 +8,7 @@
 #include "masterdata/MasterDataWindows.h"
 #include "platform/db/Database.h"
 #include "platform/popup/PopupEdit.h"
+#include "tests/masterdata/RecordWindowDriver.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
@@ -50,11 +51,6 @@ protected:
         open.callerRow = 0;
         return open;
     }
-    /// Shows the window and waits for its loads.
-    static void showLoaded(MasterRecordWindow& w) {
-        w.show();
-        ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
-    }
     /// Fills name and flag and runs a save command until its worker has ended.
     static void save(MasterRecordWindow& w, const QString& name, const char* button) {
         test::Part<QLineEdit>(w, "Edit1")->setText(name);
@@ -69,7 +65,7 @@ TEST_F(CompanyEditWindowTest, NewPartnerUnderACategoryStartsAndStaysInIt) {
     RecordOpen open;
     open.presets = {{"companytypeid", 3}, {"by_companytype", "华东"}};
     TFrm_AA_CompanyEdit1 w(open);
-    showLoaded(w);
+    test::ShowLoaded(w);
     auto* category = test::Part<PopupEdit>(w, "Box_Goodstype");
     EXPECT_EQ(category->text(), "华东");
     EXPECT_EQ(category->tag(), 3);
@@ -92,7 +88,7 @@ TEST_F(CompanyEditWindowTest, SaveAndNewTwiceThenSaveAndExitLeaveTheOpenedPartne
     MemTable list;
     SelectIntoMemTable(CompanyView.from, list, "companyid=1", "companyid asc", CompanyView.fields);
     TFrm_AA_CompanyEdit1 w(editing(&list));
-    showLoaded(w);
+    test::ShowLoaded(w);
     EXPECT_EQ(test::Part<QLineEdit>(w, "Edit1")->text(), "甲");
     test::Part<QLineEdit>(w, "Edit3")->clear();
 
@@ -120,7 +116,7 @@ TEST_F(CompanyEditWindowTest, RefusedSaveKeepsTheInputAndTheCallerRows) {
     RecordOpen open;
     open.callerRows = &list;
     TFrm_AA_CompanyEdit1 w(open);
-    showLoaded(w);
+    test::ShowLoaded(w);
     test::Part<QLineEdit>(w, "Edit3")->setText("dw0001");
     save(w, "戊", "BitBtn2");
     EXPECT_EQ(boxes.texts, QStringList{"单位编号重复！"});
@@ -132,7 +128,7 @@ TEST_F(CompanyEditWindowTest, RefusedSaveKeepsTheInputAndTheCallerRows) {
 TEST_F(CompanyEditWindowTest, AFailedLoadLeavesNoWaitBoxAndNoSave) {
     exec("alter table aa_companytype rename to aa_companytype_gone");
     TFrm_AA_CompanyEdit1 w(editing());
-    showLoaded(w);
+    test::ShowLoaded(w);
     EXPECT_FALSE(test::Part<QPushButton>(w, "BitBtn1")->isEnabled());
     EXPECT_FALSE(test::Part<QPushButton>(w, "BitBtn2")->isEnabled());
     EXPECT_TRUE(test::Part<QPushButton>(w, "BitBtn3")->isEnabled());
@@ -144,7 +140,7 @@ TEST_F(CompanyEditWindowTest, EachSaveNeedsItsOwnRightAndNoCloseWhileItRuns) {
     EditSession().OperatorRole = QStringLiteral("其他权限");
     EditSession().OperatorRights = QStringLiteral("0100502-0100503");
     TFrm_AA_CompanyEdit1 w(RecordOpen{});
-    showLoaded(w);
+    test::ShowLoaded(w);
     EXPECT_TRUE(test::Part<QPushButton>(w, "BitBtn1")->isEnabled());
     EXPECT_FALSE(test::Part<QPushButton>(w, "BitBtn2")->isEnabled());
     test::Part<QLineEdit>(w, "Edit1")->setText("庚");
@@ -182,7 +178,7 @@ TEST_F(CompanyEditWindowTest, LeavingTheNameMakesItsMnemonicCodeOnce) {
         SCOPED_TRACE(c.name);
         EditSession().lower2upper = c.lower2upper;
         TFrm_AA_CompanyEdit1 w(RecordOpen{});
-        showLoaded(w);
+        test::ShowLoaded(w);
         auto* name = test::Part<QLineEdit>(w, "Edit1");
         auto* code = test::Part<QLineEdit>(w, "Edit2");
         name->setText(c.typedName);
@@ -197,7 +193,7 @@ TEST_F(CompanyEditWindowTest, CategoryTreeNestsByParentAndChoosesOrClears) {
     exec("insert into aa_companytype(companytypeid,name,parentid,tablecode) values"
          "(4,'上海',3,'0102'),(5,'南京',3,'0101'),(6,'孤',99,'09')");
     TFrm_AA_CompanyEdit1 w(RecordOpen{});
-    showLoaded(w);
+    test::ShowLoaded(w);
     auto* tree = test::Part<QTreeWidget>(w, "TreeView1");
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     QTreeWidgetItem* root = tree->topLevelItem(0);
@@ -273,7 +269,7 @@ TEST_F(CompanyEditWindowTest, DISABLED_RecordWithRenamedCaptionsDemo) {
                      {++colNo, factory, renamed.value(factory, factory)});
     }
     TFrm_AA_CompanyEdit1 w(editing());
-    showLoaded(w);
+    test::ShowLoaded(w);
     const QString folder = qEnvironmentVariable("ARAP_SHOTS", QDir::tempPath());
     QDir().mkpath(folder);
     EXPECT_TRUE(w.grab().save(folder + "/company_record.png"));

@@ -1,0 +1,66 @@
+#include "masterdata/DepartmentRecordKind.h"
+
+#include "app/Globals.h"
+
+namespace arap {
+
+namespace {
+
+/// The department table is read as it is.
+const QueryView DepartmentView{QStringLiteral("aa_department"), QStringLiteral("*")};
+
+RecordField field(const char* column, const char* objectName, const char* label, int maxLength,
+                  int row, const char* enterTarget) {
+    RecordField f;
+    f.column = QString::fromUtf8(column);
+    f.objectName = QString::fromUtf8(objectName);
+    f.label = QString::fromUtf8(label);
+    f.maxLength = maxLength;
+    f.cell = {2, row, 1, 1};
+    f.enterTarget = QString::fromUtf8(enterTarget);
+    return f;
+}
+
+RecordKind makeKind() {
+    RecordKind k;
+    k.caption = QStringLiteral("部门资料");
+    k.size = QSize(352, 336);
+    k.pageCaption = QStringLiteral("基本信息");
+    k.table = QStringLiteral("aa_department");
+    k.keyColumn = QStringLiteral("departmentid");
+    k.view = &DepartmentView;
+    k.nameColumn = QStringLiteral("name");
+    k.nameCodeColumn = QStringLiteral("namecode");
+    k.duplicateColumns = {QStringLiteral("name")};
+    k.duplicateInsertText = QStringLiteral("名称重复！");
+    k.duplicateUpdateText = QStringLiteral("保存失败！名称重复！");
+    k.addRight = QStringLiteral("0100203");
+    k.editRight = QStringLiteral("0100204");
+    k.rightsModule = QStringLiteral("部门目录");
+    k.billKind = SaveBillKind::Department;
+    k.stamped = false;
+    RecordField remark = field("remark", "Memo1", "备注：", 255, 4, "");
+    remark.kind = RecordValueKind::Memo;
+    RecordField disabled = field("useflag", "CheckBox1", "", 0, 5, "");
+    disabled.kind = RecordValueKind::Flag;
+    disabled.checkText = QStringLiteral("停用标志");
+    disabled.newValue = false;
+    k.fields = {
+        field("name", "Edit1", "名称：", 200, 0, "Edit2"),
+        field("namecode", "Edit2", "助记码：", 200, 1, "Edit3"),
+        field("controller", "Edit3", "负责人：", 50, 2, "Edit4"),
+        field("billmark", "Edit4", "单据代号：", 10, 3, "Memo1"),
+        remark,
+        disabled,
+    };
+    return k;
+}
+
+} // namespace
+
+const RecordKind& DepartmentRecordKind() {
+    static const RecordKind kind = makeKind();
+    return kind;
+}
+
+} // namespace arap

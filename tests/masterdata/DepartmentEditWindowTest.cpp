@@ -1,0 +1,121 @@
+#include "masterdata/Clt_DepartmentEdit1.h"
+
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "masterdata/AddNewRecord.h"
+#include "masterdata/MasterDataWindows.h"
+#include "platform/db/Database.h"
+#include "platform/memtable/MemTable.h"
+#include "tests/masterdata/RecordWindowDriver.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace arap;
+
+namespace {
+
+/// Departments 1 "销售部" and 2 "Finance".
+class DepartmentEditWindowTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        EditSession().OperatorName = QStringLiteral("管理员");
+        EditSession().OperatorRole = QStringLiteral("管理员权限");
+        EditSession().OperatorId = 1;
+        db::Connection(PoolDataDef)
+            .executeScript("insert into aa_department(departmentid,name,namecode,useflag) values"
+                           " (1,'销售部','XSB',0),(2,'Finance','FINANCE',0);"
+                           "insert into xt_tablekey(tablename,maxkey) values('aa_department',2) "
+                           "on conflict(tablename) do update set maxkey=2;");
+    }
+    QVariant scalar(const QString& sql) const { return db::Connection(PoolDataDef).scalar(sql); }
+    static RecordOpen editing(qint64 key) {
+        RecordOpen open;
+        open.mode = RecordOpen::Mode::Edit;
+        open.key = key;
+        return open;
+    }
+    static void save(MasterRecordWindow& w, const QString& name, const char* button) {
+        test::Part<QLineEdit>(w, "Edit1")->setText(name);
+        test::Part<QPushButton>(w, button)->click();
+        ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+    }
+};
+
+} // namespace
+
+// A new department needs a name of its own (letter case aside).
+TEST_F(DepartmentEditWindowTest, NewDepartmentNeedsAnUnusedName) {
+    test::MessageBoxAnswerer boxes;
+    TFrm_Clt_DepartmentEdit1 w{RecordOpen()};
+    test::ShowLoaded(w);
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {{"", "名称不能为空，请重新输入！"},
+                 {"销售部", "名称重复！"},
+                 {"FINANCE", "名称重复！"},
+                 {"采购部", nullptr}};
+    for (const auto& c : cases) {
+        boxes.texts.clear();
+        save(w, c.name, "BitBtn1");
+        EXPECT_EQ(boxes.texts, c.message ? QStringList{c.message} : QStringList()) << c.name;
+    }
+    EXPECT_EQ(scalar("select count(*) from aa_department").toInt(), 3);
+    EXPECT_EQ(scalar("select count(*) from aa_department where name='采购部'").toInt(), 1);
+}
+
+// A rename that changes only the letter case is the department's own name; another's name is
+// refused; an edit that changes nothing writes nothing and closes.
+TEST_F(DepartmentEditWindowTest, RenamesAndUnchangedEdits) {
+    test::MessageBoxAnswerer boxes;
+    {
+        TFrm_Clt_DepartmentEdit1 w(editing(2));
+        test::ShowLoaded(w);
+        save(w, "销售部", "BitBtn2");
+        EXPECT_EQ(boxes.texts, QStringList{"保存失败！名称重复！"});
+        save(w, "FINANCE", "BitBtn2");
+        EXPECT_EQ(boxes.texts.size(), 1);
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(scalar("select name from aa_department where departmentid=2").toString(), "FINANCE");
+    // Any write would now fail and say so.
+    db::Connection(PoolDataDef)
+        .executeScript("create trigger no_write before update on aa_department "
+                       "begin select raise(abort,'写入'); end;");
+    TFrm_Clt_DepartmentEdit1 w(editing(1));
+    test::ShowLoaded(w);
+    test::Part<QPushButton>(w, "BitBtn2")->click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+    EXPECT_EQ(boxes.texts.size(), 1);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_FALSE(w.savedAny());
+}
+
+// A pick list's add-new opens the department record with the typed text as its name and gets
+// the saved department appended.
+TEST_F(DepartmentEditWindowTest, PickListAddNewAppendsToTheList) {
+    RegisterMasterDataWindows();
+    test::MessageBoxAnswerer boxes;
+    MemTable appended;
+    AddNewRequest request;
+    request.window = AddNewPlan::Window::Department;
+    request.presetName = QStringLiteral("仓储部");
+    request.appendToList = [&](const MemTable& saved) { appended = saved; };
+    test::UiScript script([&] {
+        auto* w = dynamic_cast<MasterRecordWindow*>(QApplication::activeModalWidget());
+        if (!w || w->busy())
+            return false;
+        test::Part<QPushButton>(*w, "BitBtn2")->click();
+        return true;
+    });
+    EXPECT_TRUE(OpenAddNewWindow(request));
+    EXPECT_EQ(boxes.texts, QStringList());
+    ASSERT_EQ(appended.rowCount(), 1);
+    EXPECT_EQ(appended.text(0, "name"), "仓储部");
+    EXPECT_EQ(appended.integer(0, "departmentid"), 3);
+}
