@@ -10,6 +10,7 @@
 #include "masterdata/DepartmentListKind.h"
 #include "masterdata/MasterListWindow.h"
 #include "platform/db/Database.h"
+#include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <QApplication>
@@ -25,9 +26,7 @@ class CategoryDemo : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         test::ProgramFolderTest::SetUp();
-        EditSession().OperatorRole = QStringLiteral("管理员权限");
-        EditSession().OperatorId = 1;
-        EditSession().PageSize = 30;
+        test::SignInAdministrator();
         db::Connection(PoolDataDef)
             .executeScript(
                 "insert into aa_companytype(companytypeid,name,parentid,tablecode,levelcode) values"

@@ -10,6 +10,7 @@
 #include "masterdata/MasterListWindow.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
+#include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
@@ -77,10 +78,7 @@ class CategoryTreeWindowTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        EditSession().OperatorName = QStringLiteral("张三");
-        EditSession().OperatorRole = QStringLiteral("管理员权限");
-        EditSession().OperatorId = 1;
-        EditSession().PageSize = 30;
+        test::SignInAdministrator();
         // Codes put 华南 before 华东; 孤儿 names a missing parent, 自指 itself.
         db::Connection(PoolDataDef)
             .executeScript(

@@ -6,6 +6,7 @@
 #include "masterdata/MasterDataWindows.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
+#include "tests/masterdata/AdministratorSession.h"
 #include "tests/masterdata/RecordWindowDriver.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
@@ -23,9 +24,7 @@ class DepartmentEditWindowTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        EditSession().OperatorName = QStringLiteral("管理员");
-        EditSession().OperatorRole = QStringLiteral("管理员权限");
-        EditSession().OperatorId = 1;
+        test::SignInAdministrator();
         db::Connection(PoolDataDef)
             .executeScript("insert into aa_department(departmentid,name,namecode,useflag) values"
                            " (1,'销售部','XSB',0),(2,'Finance','FINANCE',0);"

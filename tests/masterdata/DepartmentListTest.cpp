@@ -6,6 +6,7 @@
 #include "app/Worker.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
+#include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
@@ -21,8 +22,7 @@ class DepartmentListTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        EditSession().OperatorRole = QStringLiteral("管理员权限");
-        EditSession().OperatorId = 1;
+        test::SignInAdministrator();
         db::Connection(PoolDataDef)
             .executeScript("insert into aa_department(departmentid,name,controller,useflag) values"
                            " (1,'B部','王',0),(2,'A部','李',1),(3,'C部','赵',0)");
