@@ -16,7 +16,7 @@ RecordField field(const char* column, const char* objectName, const char* label,
     f.objectName = QString::fromUtf8(objectName);
     f.label = QString::fromUtf8(label);
     f.maxLength = maxLength;
-    f.cell = {2, row, 1, 1};
+    f.cell = {2, row, 1, 5};
     f.enterTarget = QString::fromUtf8(enterTarget);
     return f;
 }
@@ -41,7 +41,8 @@ RecordKind makeKind() {
     k.stamped = false;
     RecordField remark = field("remark", "Memo1", "备注：", 255, 4, "");
     remark.kind = RecordValueKind::Memo;
-    RecordField disabled = field("useflag", "CheckBox1", "", 0, 5, "");
+    // The remark takes two rows.
+    RecordField disabled = field("useflag", "CheckBox1", "", 0, 6, "");
     disabled.kind = RecordValueKind::Flag;
     disabled.checkText = QStringLiteral("停用标志");
     disabled.newValue = false;

@@ -4,6 +4,7 @@
 //        --gtest_filter='CategoryDemo.DISABLED_Editor'
 #include "app/Globals.h"
 #include "app/SessionState.h"
+#include "masterdata/Clt_DepartmentEdit1.h"
 #include "masterdata/Clt_TreeEdit1.h"
 #include "masterdata/Clt_TreeList.h"
 #include "masterdata/CompanyListKind.h"
@@ -74,4 +75,12 @@ TEST_F(CategoryDemo, DISABLED_NodeForm) {
 
 TEST_F(CategoryDemo, DISABLED_DepartmentList) {
     OpenMasterList(DepartmentListKind(), nullptr);
+}
+
+TEST_F(CategoryDemo, DISABLED_DepartmentRecord) {
+    RecordOpen open;
+    open.mode = RecordOpen::Mode::Edit;
+    open.key = 2;
+    TFrm_Clt_DepartmentEdit1 record(open);
+    record.exec();
 }

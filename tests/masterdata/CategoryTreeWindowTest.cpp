@@ -338,6 +338,26 @@ TEST_F(CategoryTreeWindowTest, NodeFormCloseRuleAndEnterChain) {
     }
 }
 
+// The save tests its right again, whatever the buttons say.
+TEST_F(CategoryTreeWindowTest, NodeFormSaveTestsItsRight) {
+    test::MessageBoxAnswerer answerer;
+    EditSession().OperatorRole = QStringLiteral("操作员");
+    EditSession().OperatorRights = QStringLiteral("0100403");
+    TFrm_Clt_TreeEdit1 form;
+    form.EditMode = 2;
+    form.NodeKey = 2;
+    form.TableName = "aa_companytype";
+    form.KeyField = "companytypeid";
+    form.setEntries("华东", "Z");
+    form.show();
+    form.findChild<QLineEdit*>("Edit1")->setText("华东区");
+    EXPECT_FALSE(form.SaveNode());
+    EXPECT_EQ(answerer.texts,
+              QStringList{"操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在"
+                          "员工目录->员工资料->往来单位分类中添加【修改】权限！"});
+    EXPECT_EQ(count("select count(*) from aa_companytype where name='华东'"), 1);
+}
+
 // 更新单位类别 on the partner list: the chooser's pick goes into the ticked partners, in the file
 // and in the grid; "全部" clears the category.
 TEST_F(CategoryTreeWindowTest, PartnerListUpdatesTheCategoryOfTickedRows) {
