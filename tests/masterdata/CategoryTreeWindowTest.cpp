@@ -54,6 +54,13 @@ protected:
     }
 };
 
+/// Readies a node form over the partner categories in `mode`.
+void prepare(TFrm_Clt_TreeEdit1& form, int mode) {
+    form.EditMode = mode;
+    form.TableName = "aa_companytype";
+    form.KeyField = "companytypeid";
+}
+
 /// The tree as text: "name(child,child)" per top-level item, joined by "|".
 QString describe(const QTreeWidget* tree) {
     const std::function<QString(const QTreeWidgetItem*)> item = [&](const QTreeWidgetItem* i) {
@@ -261,10 +268,8 @@ TEST_F(CategoryTreeWindowTest, Deletes) {
 TEST_F(CategoryTreeWindowTest, NodeFormSaves) {
     test::MessageBoxAnswerer answerer;
     AnsweredNodeForm form;
-    form.EditMode = 1;
+    prepare(form, 1);
     form.ParentKey = 1;
-    form.TableName = "aa_companytype";
-    form.KeyField = "companytypeid";
     form.show();
     auto* name = form.findChild<QLineEdit*>("Edit1");
     auto* code = form.findChild<QLineEdit*>("Edit2");
@@ -291,11 +296,9 @@ TEST_F(CategoryTreeWindowTest, NodeFormSaves) {
     EXPECT_EQ(form.asked, 2);
 
     AnsweredNodeForm edit;
-    edit.EditMode = 2;
+    prepare(edit, 2);
     edit.NodeKey = 2;
     edit.ParentKey = 1;
-    edit.TableName = "aa_companytype";
-    edit.KeyField = "companytypeid";
     edit.setEntries("华东", "Z");
     edit.show();
     EXPECT_TRUE(edit.SaveNode());
@@ -320,9 +323,7 @@ TEST_F(CategoryTreeWindowTest, NodeFormCloseRuleAndEnterChain) {
     EditSession().OperatorRights = QStringLiteral("0100403");
     for (int mode : {0, 1}) {
         AnsweredNodeForm form;
-        form.EditMode = mode;
-        form.TableName = "aa_companytype";
-        form.KeyField = "companytypeid";
+        prepare(form, mode);
         form.show();
         QApplication::setActiveWindow(&form);
         auto* name = form.findChild<QLineEdit*>("Edit1");
@@ -344,10 +345,8 @@ TEST_F(CategoryTreeWindowTest, NodeFormSaveTestsItsRight) {
     EditSession().OperatorRole = QStringLiteral("操作员");
     EditSession().OperatorRights = QStringLiteral("0100403");
     TFrm_Clt_TreeEdit1 form;
-    form.EditMode = 2;
+    prepare(form, 2);
     form.NodeKey = 2;
-    form.TableName = "aa_companytype";
-    form.KeyField = "companytypeid";
     form.setEntries("华东", "Z");
     form.show();
     form.findChild<QLineEdit*>("Edit1")->setText("华东区");
