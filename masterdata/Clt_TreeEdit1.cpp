@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -160,16 +159,10 @@ bool TFrm_Clt_TreeEdit1::ConfirmClose() {
 }
 
 TFrm_Clt_TreeEdit1::SaveAnswer TFrm_Clt_TreeEdit1::askToSave() {
-    // The message seam answers yes or no; this question needs its third button.
-    QMessageBox box(QMessageBox::Question, QStringLiteral("询问"),
-                    QStringLiteral("当前数据已更改，是否保存？"),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
-    box.adjustSize();
-    CentreOverWindow(box, this);
-    switch (box.exec()) {
-    case QMessageBox::Yes:
+    switch (AskYesNoCancel(this, QStringLiteral("当前数据已更改，是否保存？"))) {
+    case MessageAnswer::Yes:
         return SaveAnswer::Yes;
-    case QMessageBox::No:
+    case MessageAnswer::No:
         return SaveAnswer::No;
     default:
         return SaveAnswer::Cancel;

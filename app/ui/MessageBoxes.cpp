@@ -8,7 +8,7 @@ namespace arap {
 
 namespace {
 
-bool showStandardBox(const MessageRequest& request) {
+MessageAnswer showStandardBox(const MessageRequest& request) {
     QMessageBox::Icon icon = QMessageBox::Information;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     switch (request.kind) {
@@ -17,6 +17,10 @@ bool showStandardBox(const MessageRequest& request) {
     case MessageKind::Question:
         icon = QMessageBox::Question;
         buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case MessageKind::QuestionWithCancel:
+        icon = QMessageBox::Question;
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
         break;
     case MessageKind::Warning:
         icon = QMessageBox::Warning;
@@ -30,6 +34,9 @@ bool showStandardBox(const MessageRequest& request) {
         box.setDefaultButton(request.defaultAnswer == DefaultAnswer::Yes ? QMessageBox::Yes
                                                                          : QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
+    } else if (request.kind == MessageKind::QuestionWithCancel) {
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
     }
     // Placed here rather than left to the window manager: a box over a window that is itself
     // owned by another (the lock window over the main window) would otherwise go to the outer
@@ -38,8 +45,16 @@ bool showStandardBox(const MessageRequest& request) {
         box.adjustSize();
         CentreOverWindow(box, request.parent);
     }
-    const int answer = box.exec();
-    return request.kind == MessageKind::Question ? answer == QMessageBox::Yes : true;
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return MessageAnswer::Yes;
+    case QMessageBox::No:
+        return MessageAnswer::No;
+    case QMessageBox::Cancel:
+        return MessageAnswer::Cancel;
+    default:
+        return MessageAnswer::Ok;
+    }
 }
 
 MessageHandler& installed() {
@@ -47,8 +62,8 @@ MessageHandler& installed() {
     return handler;
 }
 
-bool show(QWidget* parent, MessageKind kind, const QString& caption, const QString& text,
-          DefaultAnswer defaultAnswer = DefaultAnswer::Yes) {
+MessageAnswer show(QWidget* parent, MessageKind kind, const QString& caption, const QString& text,
+                   DefaultAnswer defaultAnswer = DefaultAnswer::Yes) {
     const MessageRequest request{parent, kind, caption, text, defaultAnswer};
     const MessageHandler& handler = installed();
     return handler ? handler(request) : showStandardBox(request);
@@ -67,7 +82,12 @@ void ShowMessage(QWidget* parent, const QString& text) {
 }
 
 bool AskQuestion(QWidget* parent, const QString& text, DefaultAnswer defaultAnswer) {
-    return show(parent, MessageKind::Question, QStringLiteral("询问"), text, defaultAnswer);
+    return show(parent, MessageKind::Question, QStringLiteral("询问"), text, defaultAnswer) ==
+           MessageAnswer::Yes;
+}
+
+MessageAnswer AskYesNoCancel(QWidget* parent, const QString& text) {
+    return show(parent, MessageKind::QuestionWithCancel, QStringLiteral("询问"), text);
 }
 
 void ShowWarning(QWidget* parent, const QString& caption, const QString& text) {

@@ -10,7 +10,7 @@ namespace arap {
 // handler that records and answers the boxes instead of showing them.
 
 /// What kind of box a message is shown in.
-enum class MessageKind { Information, Question, Warning, Error };
+enum class MessageKind { Information, Question, QuestionWithCancel, Warning, Error };
 
 /// Which button of a question Enter presses; Esc always answers No.
 enum class DefaultAnswer { Yes, No };
@@ -26,8 +26,11 @@ struct MessageRequest {
     DefaultAnswer defaultAnswer = DefaultAnswer::Yes;
 };
 
-/// Shows a message and returns the answer: true for Yes (questions) or OK, false for No.
-using MessageHandler = std::function<bool(const MessageRequest&)>;
+/// The button that closed a box: Ok for information, warning and error boxes.
+enum class MessageAnswer { Ok, Yes, No, Cancel };
+
+/// Shows a message and returns the button that closed it.
+using MessageHandler = std::function<MessageAnswer(const MessageRequest&)>;
 
 /// Replaces the routine that shows message boxes and returns the one replaced; an empty
 /// handler puts back the standard boxes. GUI thread only.
@@ -39,6 +42,10 @@ void ShowMessage(QWidget* parent, const QString& text);
 /// Question box captioned "询问" with Yes and No; true for Yes.
 bool AskQuestion(QWidget* parent, const QString& text,
                  DefaultAnswer defaultAnswer = DefaultAnswer::Yes);
+
+/// Question box captioned "询问" with Yes, No and Cancel (Enter Yes, Esc Cancel); returns Yes,
+/// No or Cancel.
+MessageAnswer AskYesNoCancel(QWidget* parent, const QString& text);
 
 /// Warning box with the given caption.
 void ShowWarning(QWidget* parent, const QString& caption, const QString& text);

@@ -72,7 +72,7 @@ TEST_F(WindowToolkitTest, EveryMessageGoesThroughTheInstalledHandler) {
     QList<MessageRequest> seen;
     MessageHandler previous = SetMessageHandler([&](const MessageRequest& r) {
         seen << r;
-        return r.text == QLatin1String("yes?");
+        return r.text == QLatin1String("yes?") ? MessageAnswer::Yes : MessageAnswer::No;
     });
     ShowMessage(&window, "saved");
     EXPECT_TRUE(AskQuestion(&window, "yes?"));
@@ -247,5 +247,22 @@ TEST_F(WindowToolkitTest, AResultHandedOverUnderTheHoldArrivesBeforeTheHoldEnds)
         const bool under = handOver == HandOver::UnderHold;
         EXPECT_EQ(releasesSeen, releasesBefore + (under ? 0 : 1));
         EXPECT_EQ(boxUp, under);
+    }
+}
+
+TEST_F(WindowToolkitTest, AThreeWayQuestionAnswersWithTheButtonChosen) {
+    QWidget window;
+    const struct {
+        test::MessageBoxAnswerer::Answer given;
+        MessageAnswer expected;
+    } cases[] = {{test::MessageBoxAnswerer::Yes, MessageAnswer::Yes},
+                 {test::MessageBoxAnswerer::No, MessageAnswer::No},
+                 {test::MessageBoxAnswerer::Cancel, MessageAnswer::Cancel}};
+    for (const auto& c : cases) {
+        test::MessageBoxAnswerer answer(c.given);
+        EXPECT_EQ(AskYesNoCancel(&window, "当前数据已更改，是否保存？"), c.expected);
+        EXPECT_EQ(answer.captions, QStringList{"询问"});
+        // A plain question never answers Cancel.
+        EXPECT_EQ(AskQuestion(&window, "?"), c.given == test::MessageBoxAnswerer::Yes);
     }
 }

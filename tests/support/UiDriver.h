@@ -55,13 +55,18 @@ template <typename T> T* VisibleWindow() {
 /// anything. Information boxes need no answer.
 class MessageBoxAnswerer {
 public:
-    enum Answer { No, Yes };
+    enum Answer { No, Yes, Cancel };
     explicit MessageBoxAnswerer(Answer answer = No) : answer_(answer) {
         previous_ = SetMessageHandler([this](const MessageRequest& request) {
             texts << request.text;
             captions << request.caption;
             parents << request.parent;
-            return request.kind != MessageKind::Question || answer_ == Yes;
+            if (request.kind != MessageKind::Question &&
+                request.kind != MessageKind::QuestionWithCancel)
+                return MessageAnswer::Ok;
+            if (answer_ == Cancel && request.kind == MessageKind::QuestionWithCancel)
+                return MessageAnswer::Cancel;
+            return answer_ == Yes ? MessageAnswer::Yes : MessageAnswer::No;
         });
     }
     ~MessageBoxAnswerer() { SetMessageHandler(std::move(previous_)); }
