@@ -397,7 +397,8 @@ void MasterRecordWindow::FillRecordControls(int flag) {
     updateLog->setText(values.value(QStringLiteral("updateop")).toString() +
                        QStringLiteral("最后更新于") +
                        values.value(QStringLiteral("updatetime")).toString());
-    updateLog->setVisible(!newRecordShown_);
+    // A table that keeps no change stamps has nothing to say here.
+    updateLog->setVisible(!newRecordShown_ && kind_.stamped);
 }
 
 void MasterRecordWindow::FocusNameEdit(int flag) {

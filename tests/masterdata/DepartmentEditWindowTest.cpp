@@ -12,6 +12,7 @@
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -88,6 +89,8 @@ TEST_F(DepartmentEditWindowTest, RenamesAndUnchangedEdits) {
                        "begin select raise(abort,'写入'); end;");
     TFrm_Clt_DepartmentEdit1 w(editing(1));
     test::ShowLoaded(w);
+    // Departments keep no change stamps: the last-change line stays hidden.
+    EXPECT_FALSE(test::Part<QLabel>(w, "LB_UpdateLog")->isVisible());
     test::Part<QPushButton>(w, "BitBtn2")->click();
     ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
     EXPECT_EQ(boxes.texts.size(), 1);
