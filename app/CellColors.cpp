@@ -2,6 +2,8 @@
 
 #include "app/Globals.h"
 
+#include <QStringList>
+
 namespace arap {
 
 void SetCellFontColor(GridCellStyle& style, int kind, const QString& text) {
@@ -55,6 +57,25 @@ void SetCellFontColor(GridCellStyle& style, int kind, const QString& text) {
         break;
     }
     style.bold = true;
+}
+
+void DrawAmountCell(const GridCellContext& cell, GridCellStyle& style) {
+    static const QStringList prices{"sprice", "pprice", "price", "amt", "d_amt"};
+    static const QStringList losses{"lossrate", "lossqty", "lossamt", "abqty", "abamt"};
+    const bool price = prices.contains(cell.field, Qt::CaseSensitive);
+    const bool loss = losses.contains(cell.field, Qt::CaseSensitive);
+    if (!price && !loss && !cell.field.contains("_amt", Qt::CaseSensitive))
+        return;
+    // A zero is shown quietly whatever the column's kind; the text is the stored value, so a
+    // display format such as "0.00" never hides a zero from the test.
+    if (cell.valueText == "0") {
+        style.textColor = QColor(128, 128, 128);
+        return;
+    }
+    if (price)
+        SetCellFontColor(style, 1, cell.valueText);
+    else if (loss)
+        SetCellFontColor(style, 8, cell.valueText);
 }
 
 } // namespace arap

@@ -13,4 +13,11 @@ namespace arap {
 /// as 0.
 void SetCellFontColor(GridCellStyle& style, int kind, const QString& text);
 
+/// The cell rule of the grids that show prices, amounts and loss adjustments: prices and
+/// amounts ("sprice", "pprice", "price", "amt", "d_amt") take kind 1, losses and abnormal
+/// quantities ("lossrate", "lossqty", "lossamt", "abqty", "abamt") kind 8; these and any other
+/// field whose name contains "_amt" turn grey when the stored value reads exactly "0". Field
+/// names compare exactly; other columns are left as they are.
+void DrawAmountCell(const GridCellContext& cell, GridCellStyle& style);
+
 } // namespace arap

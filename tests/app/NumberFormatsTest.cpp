@@ -122,3 +122,42 @@ TEST(CellColors, ColourByKindAndValue) {
         EXPECT_TRUE(style.bold);
     }
 }
+
+TEST(CellColors, AmountCellsByFieldAndStoredValue) {
+    struct Case {
+        const char* field;
+        const char* text;
+        QColor colour; // invalid: unchanged
+        bool bold;
+    };
+    const QColor dark(33, 33, 33), red(211, 47, 47), deep(46, 125, 50), grey(128, 128, 128);
+    const Case cases[] = {
+        {"sprice", "12.5", dark, true},
+        {"pprice", "-3", dark, true},
+        {"price", "", dark, true},
+        {"amt", "0", grey, false},
+        {"d_amt", "0", grey, false},
+        {"d_amt", "0.00", dark, true}, // only the exact text "0" is a zero here
+        {"lossrate", "2", red, true},
+        {"lossqty", "-1", deep, true},
+        {"lossamt", "", dark, true},
+        {"abqty", "0", grey, false},
+        {"abamt", "5", red, true},
+        {"pay_amt", "0", grey, false},
+        {"pay_amt", "7", QColor(), false},
+        {"x_amt_y", "0", grey, false},
+        {"Price", "5", QColor(), false}, // names compare with their case
+        {"SPRICE", "0", QColor(), false},
+        {"qty", "0", QColor(), false},
+        {"amount", "0", QColor(), false},
+    };
+    for (const Case& c : cases) {
+        GridCellContext cell;
+        cell.field = c.field;
+        cell.valueText = QString::fromUtf8(c.text);
+        GridCellStyle style;
+        DrawAmountCell(cell, style);
+        EXPECT_EQ(style.textColor, c.colour) << c.field << " " << c.text;
+        EXPECT_EQ(style.bold, c.bold) << c.field << " " << c.text;
+    }
+}
