@@ -27,12 +27,8 @@ ListKind CompanyListKind() {
     k.key = QStringLiteral("companyid");
     k.order = QStringLiteral("companyid asc");
     k.gridName = QStringLiteral("往来单位目录主项");
-    k.stateColumn = QStringLiteral("a.useflag");
-    k.treeTable = QStringLiteral("aa_companytype");
-    k.treeKey = QStringLiteral("companytypeid");
-    k.treeLevelColumn = QStringLiteral("b.levelcode");
-    k.categoryColumn = QStringLiteral("companytypeid");
-    k.categoryNameColumn = QStringLiteral("by_companytype");
+    UseStateAndCategoryTree(k, QStringLiteral("aa_companytype"), QStringLiteral("companytypeid"),
+                            QStringLiteral("by_companytype"));
     const auto mode = [](const char* caption, QStringList columns) {
         return ListSearchMode{QString::fromUtf8(caption), std::move(columns)};
     };

@@ -81,4 +81,17 @@ struct ListKind {
     GridCellStyleRule cellStyle;
 };
 
+/// Gives a directory the state radios over "a.useflag" and the category tree `treeTable`
+/// joined as "b", whose key `treeKey` and name `nameColumn` a new record's category is preset
+/// into.
+inline void UseStateAndCategoryTree(ListKind& kind, const QString& treeTable,
+                                    const QString& treeKey, const QString& nameColumn) {
+    kind.stateColumn = QStringLiteral("a.useflag");
+    kind.treeTable = treeTable;
+    kind.treeKey = treeKey;
+    kind.treeLevelColumn = QStringLiteral("b.levelcode");
+    kind.categoryColumn = treeKey;
+    kind.categoryNameColumn = nameColumn;
+}
+
 } // namespace arap

@@ -8,6 +8,7 @@
 #include "masterdata/CompanyRecordKind.h"
 #include "masterdata/DepartmentListKind.h"
 #include "masterdata/DepartmentRecordKind.h"
+#include "masterdata/GoodsListKind.h"
 #include "masterdata/MasterListWindow.h"
 #include "masterdata/RecordOpen.h"
 
@@ -16,6 +17,8 @@ namespace arap {
 void RegisterMasterDataWindows() {
     RegisterTabWindow(QStringLiteral("B_B_CustomerList"),
                       [](QWidget* owner) { return OpenMasterList(CompanyListKind(), owner); });
+    RegisterTabWindow(QStringLiteral("B_B_GoodsList"),
+                      [](QWidget* owner) { return OpenMasterList(GoodsListKind(), owner); });
     RegisterRecordWindow(CompanyRecordKind().caption, [](QWidget* owner, const RecordOpen& open) {
         TFrm_AA_CompanyEdit1 window(open, owner);
         window.exec();

@@ -108,8 +108,11 @@ QString MasterListModel::updateRecord(const ListKind& kind, const BatchValue& va
                                       qint64 key) {
     CheckedUpdateArgs args;
     args.table = kind.table;
-    args.setList = value.column + QStringLiteral("=?,updatetime=?,updateop=?");
-    args.setValues = {value.value, stamp, operatorName};
+    // A value without a key column is a name written as it is (a product's unit).
+    const bool nameOnly = value.column.isEmpty();
+    args.setList =
+        (nameOnly ? value.textColumn : value.column) + QStringLiteral("=?,updatetime=?,updateop=?");
+    args.setValues = {nameOnly ? QVariant(value.text) : QVariant(value.value), stamp, operatorName};
     args.existCondition = kind.key + QStringLiteral("=?");
     args.existValues = {key};
     // No record has the key 0: only the existence test can refuse.

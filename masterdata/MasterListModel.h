@@ -41,7 +41,8 @@ RowWalkResult WalkTickedRows(QVector<TickedRow> rows, const std::function<QStrin
                              const QString& linePrefix, const QString& breakOffLead);
 
 /// The value a batch update writes: the column and the integer chosen, and the text shown for it
-/// in the list's own column (`textColumn`, empty when there is none).
+/// in the list's own column (`textColumn`, empty when there is none). Without a column, the text
+/// itself is written into `textColumn`.
 struct BatchValue {
     QString column;
     int value = 0;

@@ -14,10 +14,10 @@ using namespace arap;
 
 namespace {
 class CompanyListTabTest : public test::ProgramFolderTest {};
-} // namespace
 
-// "往来单位目录" opens the partner list in its own tab; a second click brings that tab back.
-TEST_F(CompanyListTabTest, CompanyListOpensItsTabOnceFromTheRibbon) {
+// A directory's ribbon command opens its list in its own tab; a second click brings that tab
+// back.
+void OpensItsTabOnceFromTheRibbon(const QString& command, const QString& caption) {
     UpdateInfoAddress = QStringLiteral("http://127.0.0.1:1/clt.ini");
     EditSession().OperatorName = QStringLiteral("管理员");
     EditSession().OperatorRole = QStringLiteral("管理员权限");
@@ -32,18 +32,28 @@ TEST_F(CompanyListTabTest, CompanyListOpensItsTabOnceFromTheRibbon) {
         main.show();
         WaitForWorkers();
 
-        main.RunCommand(QStringLiteral("B_B_CustomerList"));
-        EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("往来单位目录"));
-        QMdiSubWindow* list = main.ChildWindow(QStringLiteral("往来单位目录"));
+        main.RunCommand(command);
+        EXPECT_EQ(main.ActiveTabCaption(), caption);
+        QMdiSubWindow* list = main.ChildWindow(caption);
         ASSERT_NE(list, nullptr);
         EXPECT_NE(qobject_cast<MasterListWindow*>(list->widget()), nullptr);
 
         main.cxPageControl1->setCurrentIndex(0);
-        EXPECT_NE(main.ActiveTabCaption(), QStringLiteral("往来单位目录"));
-        main.RunCommand(QStringLiteral("B_B_CustomerList"));
+        EXPECT_NE(main.ActiveTabCaption(), caption);
+        main.RunCommand(command);
         EXPECT_EQ(main.ChildWindows().size(), 2) << "the navigation window and one list";
         EXPECT_EQ(main.mdiArea->currentSubWindow(), list);
-        EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("往来单位目录"));
+        EXPECT_EQ(main.ActiveTabCaption(), caption);
         WaitForWorkers();
     }
+}
+} // namespace
+
+TEST_F(CompanyListTabTest, CompanyListOpensItsTabOnceFromTheRibbon) {
+    OpensItsTabOnceFromTheRibbon(QStringLiteral("B_B_CustomerList"),
+                                 QStringLiteral("往来单位目录"));
+}
+
+TEST_F(CompanyListTabTest, GoodsListOpensItsTabOnceFromTheRibbon) {
+    OpensItsTabOnceFromTheRibbon(QStringLiteral("B_B_GoodsList"), QStringLiteral("产品目录"));
 }
