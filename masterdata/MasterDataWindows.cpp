@@ -2,6 +2,7 @@
 
 #include "app/ui/WindowRegistry.h"
 #include "masterdata/AA_CompanyEdit1.h"
+#include "masterdata/AA_GoodsEdit1.h"
 #include "masterdata/Clt_DepartmentEdit1.h"
 #include "masterdata/Clt_TreeList.h"
 #include "masterdata/CompanyListKind.h"
@@ -9,6 +10,7 @@
 #include "masterdata/DepartmentListKind.h"
 #include "masterdata/DepartmentRecordKind.h"
 #include "masterdata/GoodsListKind.h"
+#include "masterdata/GoodsRecordKind.h"
 #include "masterdata/MasterListWindow.h"
 #include "masterdata/RecordOpen.h"
 
@@ -21,6 +23,11 @@ void RegisterMasterDataWindows() {
                       [](QWidget* owner) { return OpenMasterList(GoodsListKind(), owner); });
     RegisterRecordWindow(CompanyRecordKind().caption, [](QWidget* owner, const RecordOpen& open) {
         TFrm_AA_CompanyEdit1 window(open, owner);
+        window.exec();
+        return window.savedAny() ? 1 : 0;
+    });
+    RegisterRecordWindow(GoodsRecordKind().caption, [](QWidget* owner, const RecordOpen& open) {
+        TFrm_AA_GoodsEdit1 window(open, owner);
         window.exec();
         return window.savedAny() ? 1 : 0;
     });

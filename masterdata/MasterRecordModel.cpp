@@ -22,6 +22,7 @@ QVariant shownValue(const RecordField& f, const QVariant& stored) {
     switch (f.kind) {
     case RecordValueKind::Days:
     case RecordValueKind::Ratio:
+    case RecordValueKind::Price:
         return stored.toDouble();
     case RecordValueKind::Flag:
         return stored.toInt() != 0;
@@ -38,11 +39,14 @@ QVariant storedValue(const RecordField& f, const QVariant& shown) {
     case RecordValueKind::Days:
         return qint64(qRound64(shown.toDouble()));
     case RecordValueKind::Ratio:
+    case RecordValueKind::Price:
         return shown.toDouble();
     case RecordValueKind::Flag:
         return shown.toBool() ? 1 : 0;
     case RecordValueKind::Category:
-        return shown.toInt() != 0 ? QVariant(shown.toInt()) : QVariant();
+        if (shown.toInt() == 0)
+            return f.noneIsZero ? QVariant(0) : QVariant();
+        return shown.toInt();
     default:
         return shown.toString();
     }
@@ -152,7 +156,7 @@ SaveRequest MasterRecordModel::BuildSaveRequest(const RecordValues& values, int 
         // A new record leaves empty texts and no category to the table's defaults.
         if (isTextKind(f.kind) && shown.toString().isEmpty())
             continue;
-        if (f.kind == RecordValueKind::Category && shown.toInt() == 0)
+        if (f.kind == RecordValueKind::Category && shown.toInt() == 0 && !f.noneIsZero)
             continue;
         r.m_content.append({f.column, storedValue(f, shown)});
     }

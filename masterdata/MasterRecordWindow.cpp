@@ -14,6 +14,7 @@
 #include "masterdata/AA_TwoQuery.h"
 #include "masterdata/CategoryTree.h"
 #include "masterdata/CategoryTreeView.h"
+#include "masterdata/GoodsRecordKind.h"
 #include "masterdata/LabelCaptions.h"
 #include "platform/popup/PopupEdit.h"
 #include "platform/sys/Clock.h"
@@ -36,13 +37,13 @@ namespace arap {
 
 namespace {
 
-/// A ratio edit with the ratio decimals; beyond four places (or a negative setting) four
-/// places without trailing zeros.
+/// A number edit with the given decimals; beyond four places (or a negative setting)
+/// `widePlaces` places without trailing zeros.
 class RatioEdit : public QDoubleSpinBox {
 public:
-    RatioEdit(int places, QWidget* parent) : QDoubleSpinBox(parent) {
+    RatioEdit(int places, QWidget* parent, int widePlaces = 4) : QDoubleSpinBox(parent) {
         trimZeros_ = places < 0 || places > 4;
-        setDecimals(trimZeros_ ? 4 : places);
+        setDecimals(trimZeros_ ? widePlaces : places);
         setRange(-1e9, 1e9);
         setButtonSymbols(QAbstractSpinBox::NoButtons);
     }
@@ -206,6 +207,8 @@ QWidget* MasterRecordWindow::buildField(const RecordField& field, QWidget* panel
         return daysEdit(panel);
     case RecordValueKind::Ratio:
         return new RatioEdit(Session().point_ratio, panel);
+    case RecordValueKind::Price:
+        return new RatioEdit(SetPriceEditFormat(Session()).decimals, panel, 10);
     case RecordValueKind::Flag:
         return new QCheckBox(field.checkText, panel);
     case RecordValueKind::Category:
@@ -343,6 +346,7 @@ void MasterRecordWindow::setValue(const RecordField& field, const RecordValues& 
         break;
     case RecordValueKind::Days:
     case RecordValueKind::Ratio:
+    case RecordValueKind::Price:
         static_cast<QDoubleSpinBox*>(w)->setValue(v.toDouble());
         break;
     case RecordValueKind::Flag:
@@ -368,6 +372,7 @@ RecordValues MasterRecordWindow::ShownValues() const {
             break;
         case RecordValueKind::Days:
         case RecordValueKind::Ratio:
+        case RecordValueKind::Price:
             values.insert(field.column, static_cast<QDoubleSpinBox*>(w)->value());
             break;
         case RecordValueKind::Flag:

@@ -23,6 +23,7 @@ enum class RecordValueKind {
     Memo,     ///< several lines of text
     Days,     ///< whole number edited without decimals (days)
     Ratio,    ///< number with the ratio decimals (`point_ratio`)
+    Price,    ///< number with the price decimals (`point_price`, SetPriceEditFormat)
     Flag,     ///< check box, stored 1 or 0
     Category, ///< chosen from the category tree: key in the column, name beside it
     Pick,     ///< chosen from a pick list: the name is the stored text
@@ -67,6 +68,8 @@ struct RecordField {
     QVariant newValue;
     /// Category fields: the view column that holds the chosen category's name.
     QString nameColumn;
+    /// Category fields: "no category" is stored as 0 (and written on insert) rather than NULL.
+    bool noneIsZero = false;
     /// Pick fields: the list they pick from.
     RecordPickSource pick;
 };
