@@ -9,14 +9,7 @@ namespace {
 
 RecordField text(const char* column, const char* objectName, const char* label, int maxLength,
                  RecordCell cell, const char* enterTarget) {
-    RecordField f;
-    f.column = QString::fromUtf8(column);
-    f.objectName = QString::fromUtf8(objectName);
-    f.label = QString::fromUtf8(label);
-    f.maxLength = maxLength;
-    f.cell = cell;
-    f.enterTarget = QString::fromUtf8(enterTarget);
-    return f;
+    return MakeRecordField(column, objectName, label, maxLength, cell, enterTarget);
 }
 
 RecordField ofKind(RecordField f, RecordValueKind kind, QVariant newValue = {}) {
@@ -44,19 +37,12 @@ RecordKind makeKind() {
     const QString termHint = QStringLiteral("默认账期时长(天数)；\n-1为长期；\n0为当天。");
     RecordKind k;
     k.caption = QStringLiteral("往来单位资料");
+    UseCodedNamedRecord(k, 2, QStringLiteral("单位编号重复！"));
     k.size = QSize(1094, 561);
-    k.pageCaption = QStringLiteral("基本信息");
     k.table = QStringLiteral("aa_company");
     k.keyColumn = QStringLiteral("companyid");
     k.view = &CompanyView;
     k.captionGrid = QStringLiteral("往来单位目录主项");
-    k.codeColumn = QStringLiteral("tablecode");
-    k.codeRule = 2;
-    k.nameColumn = QStringLiteral("name");
-    k.nameCodeColumn = QStringLiteral("namecode");
-    k.duplicateColumns = {QStringLiteral("tablecode")};
-    k.duplicateInsertText = QStringLiteral("单位编号重复！");
-    k.duplicateUpdateText = QStringLiteral("保存失败！编号重复！");
     k.addRight = QStringLiteral("0100503");
     k.editRight = QStringLiteral("0100504");
     k.rightsModule = QStringLiteral("往来单位目录");
@@ -64,12 +50,10 @@ RecordKind makeKind() {
     k.oneOfFlags = {QStringLiteral("khflag"), QStringLiteral("csflag")};
     k.oneOfFlagsText = QStringLiteral("客户标志和厂商标志必选其一！");
     k.categoryTable = QStringLiteral("aa_companytype");
-    k.firstRecordOnlyPresets = {QStringLiteral("name")};
     k.sessionPresets = [](const SessionState& s) {
         return QVariantMap{{QStringLiteral("ywy_name"), s.SalesmanName},
                            {QStringLiteral("department_name"), s.OperatorDept}};
     };
-    k.upperCaseName = [](const SessionState& s) { return s.lower2upper; };
 
     RecordField code = text("tablecode", "Edit3", "单位编号：", 50, {1, 1, 1, 3}, "Edit4");
     code.placeholder = QStringLiteral("单位编号为空，保存新增时系统自动编号");

@@ -127,4 +127,16 @@ struct RecordKind {
     const RecordField* fieldNamed(const QString& objectName) const;
 };
 
+/// A field of `kind` with its column, control name, label (empty for check boxes), length
+/// limit (0 none), place and the control Enter moves to.
+RecordField MakeRecordField(const char* column, const char* objectName, const char* label,
+                            int maxLength, RecordCell cell, const char* enterTarget,
+                            RecordValueKind kind = RecordValueKind::Text);
+
+/// A record of a "tablecode"-coded, named table on one page "基本信息": code numbered by
+/// `codeRule` and unique (refused with `duplicateInsertText`, or "保存失败！编号重复！" on an
+/// edit), mnemonic code "namecode" from "name", the preset name for the first new record only,
+/// the name upper-cased when the setting says so.
+void UseCodedNamedRecord(RecordKind& kind, int codeRule, const QString& duplicateInsertText);
+
 } // namespace arap

@@ -66,8 +66,9 @@ TEST(GoodsPriceFormat, DecimalsAndDisplayFormat) {
         const PriceEditFormat f = SetPriceEditFormat(s);
         EXPECT_EQ(f.decimals, c.decimals) << c.places;
         EXPECT_EQ(f.displayFormat, GetNumberFormat(1, s)) << c.places;
-        if (*c.format)
+        if (*c.format) {
             EXPECT_EQ(f.displayFormat, QString::fromUtf8(c.format)) << c.places;
+        }
     }
 }
 
