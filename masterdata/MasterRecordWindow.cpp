@@ -37,13 +37,13 @@ namespace arap {
 
 namespace {
 
-/// A number edit with the given decimals; beyond four places (or a negative setting)
-/// `widePlaces` places without trailing zeros.
+/// A ratio edit with the ratio decimals; beyond four places (or a negative setting) four
+/// places without trailing zeros.
 class RatioEdit : public QDoubleSpinBox {
 public:
-    RatioEdit(int places, QWidget* parent, int widePlaces = 4) : QDoubleSpinBox(parent) {
+    RatioEdit(int places, QWidget* parent) : QDoubleSpinBox(parent) {
         trimZeros_ = places < 0 || places > 4;
-        setDecimals(trimZeros_ ? widePlaces : places);
+        setDecimals(trimZeros_ ? 4 : places);
         setRange(-1e9, 1e9);
         setButtonSymbols(QAbstractSpinBox::NoButtons);
     }
@@ -60,6 +60,31 @@ public:
 
 private:
     bool trimZeros_ = false;
+};
+
+/// A price edit: shows the set decimals (10 without trailing zeros beyond four), but keeps
+/// every stored decimal, so that a record opened and saved unchanged keeps its prices.
+class PriceEdit : public QDoubleSpinBox {
+public:
+    PriceEdit(int places, QWidget* parent) : QDoubleSpinBox(parent), places_(places) {
+        setDecimals(10);
+        setRange(-1e12, 1e12);
+        setButtonSymbols(QAbstractSpinBox::NoButtons);
+    }
+    QString textFromValue(double value) const override {
+        QString full = QString::number(value, 'f', 10);
+        while (full.endsWith('0'))
+            full.chop(1);
+        if (full.endsWith('.'))
+            full.chop(1);
+        if (places_ >= 10)
+            return full;
+        const QString set = QString::number(value, 'f', places_);
+        return set.toDouble() == full.toDouble() ? set : full;
+    }
+
+private:
+    int places_;
 };
 
 QDoubleSpinBox* daysEdit(QWidget* parent) {
@@ -208,7 +233,7 @@ QWidget* MasterRecordWindow::buildField(const RecordField& field, QWidget* panel
     case RecordValueKind::Ratio:
         return new RatioEdit(Session().point_ratio, panel);
     case RecordValueKind::Price:
-        return new RatioEdit(SetPriceEditFormat(Session()).decimals, panel, 10);
+        return new PriceEdit(SetPriceEditFormat(Session()).decimals, panel);
     case RecordValueKind::Flag:
         return new QCheckBox(field.checkText, panel);
     case RecordValueKind::Category:
