@@ -1,13 +1,14 @@
-// The partner directory over a large data file: its first page, "全部" and a 模糊查询 search,
-// each measured side by side with the same statements run straight through sqlite3, and printed
-// as times and ratios.
+// The partner and product directories over a large data file: their first page, "全部" and a
+// 模糊查询 search, each measured side by side with the same statements run straight through
+// sqlite3, and printed as times and ratios.
 //
-// Usage: PartnerListBench [partners=100000]
+// Usage: PartnerListBench [records=100000]  (that many partners and that many products)
 #include "app/Globals.h"
 #include "bench/BenchTiming.h"
 #include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
 #include "masterdata/CompanyListKind.h"
+#include "masterdata/GoodsListKind.h"
 #include "masterdata/MasterListModel.h"
 #include "platform/db/AccessFunctions.h"
 #include "platform/db/Database.h"
@@ -45,29 +46,34 @@ void fill(const QString& file, int partners) {
     tx.commit();
 }
 
-} // namespace
+void fillGoods(const QString& file, int goods) {
+    auto c = db::Connection::openFile(file);
+    db::Transaction tx(*c);
+    c->execute("insert into aa_goodstype(goodstypeid,name,parentid,tablecode,levelcode) "
+               "values(1,'五金',-1,'01','01'),(2,'电料',-1,'02','02'),(3,'螺丝',1,'0101','0101')");
+    db::Statement st = c->prepare(
+        "insert into aa_goods(goodsid,name,namecode,tablecode,goodsmodal,goodstypeid,unit_name,"
+        "pprice,sprice,barcode,remark,useflag) values(?,?,?,?,?,?,?,?,?,?,?,?)");
+    for (int g = 1; g <= goods; ++g) {
+        st.reset();
+        st.bindAll({g, QString("产品%1").arg(g), QString("CP%1").arg(g),
+                    QString("CP%1").arg(g, 6, 10, QChar('0')), QString("M%1").arg(g % 50),
+                    1 + g % 3, "个", g % 997 * 0.5, g % 997 * 0.8,
+                    QString("69%1").arg(g, 11, 10, QChar('0')), g % 10 == 0 ? "进口" : "",
+                    g % 20 == 0 ? 1 : 0});
+        st.run();
+    }
+    tx.commit();
+}
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const int partners = argc > 1 ? std::atoi(argv[1]) : 100000;
-    Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
-    QTemporaryDir dir;
-    if (!CreateFactoryFolder(dir.path()).ok)
-        return 1;
-    InitProgramGlobals(dir.path());
-    const QString file = dir.path() + '/' + DataFileName();
-    fill(file, partners);
-    TClt_DM1 dm;
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    db::registerAccessFunctions(raw);
-
+/// The first page, every row and a 模糊查询 search of one directory, ours against raw sqlite3.
+void measureList(const ListKind& kind, sqlite3* raw, const QString& searchText,
+                 const char* records) {
     const int repeats = 7;
     const int pageSize = 30;
-    const ListKind kind = CompanyListKind();
     MasterListModel model(kind);
     MemTable rows;
-    const auto measure = [&](const char* what, int fetchMode) {
+    const auto measure = [&](const QString& what, int fetchMode) {
         const MasterListModel::LoadRequest request =
             model.loadRequest(ListState::InUse, QString(), pageSize);
         const double ours =
@@ -84,14 +90,37 @@ int main(int argc, char** argv) {
             }
         });
         std::printf("  %d rows on show\n", rows.rowCount());
-        report(what, ours, reference, "raw sqlite3");
+        report(what.toUtf8().constData(), ours, reference, "raw sqlite3");
     };
-    std::printf("%d partners\n", partners);
-    measure("first page of partners in use + count", 1);
+    measure(QString("first page of %1 in use + count").arg(records), 1);
     model.Paging.all();
-    measure("全部: every partner in use", 0);
-    model.search(0, QStringLiteral("单位1234"));
-    measure("模糊查询 \"单位1234\", first page + count", 1);
+    measure(QString("全部: every one of %1 in use").arg(records), 0);
+    model.search(0, searchText);
+    measure(QString("模糊查询 \"%1\", first page + count").arg(searchText), 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int partners = argc > 1 ? std::atoi(argv[1]) : 100000;
+    Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
+    QTemporaryDir dir;
+    if (!CreateFactoryFolder(dir.path()).ok)
+        return 1;
+    InitProgramGlobals(dir.path());
+    const QString file = dir.path() + '/' + DataFileName();
+    fill(file, partners);
+    fillGoods(file, partners);
+    TClt_DM1 dm;
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    db::registerAccessFunctions(raw);
+
+    std::printf("%d partners\n", partners);
+    measureList(CompanyListKind(), raw, QStringLiteral("单位1234"), "partners");
+    std::printf("%d products\n", partners);
+    measureList(GoodsListKind(), raw, QStringLiteral("产品1234"), "products");
     sqlite3_close(raw);
     return 0;
 }
