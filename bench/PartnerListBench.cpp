@@ -17,53 +17,74 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 using namespace arap;
 using namespace arap::bench;
 
 namespace {
 
-void fill(const QString& file, int partners) {
+/// Writes a directory's three categories and `count` rows made by `rowOf` in one transaction.
+void fillDirectory(const QString& file, const char* categories, const char* insert, int count,
+                   const std::function<QVariantList(int)>& rowOf) {
     auto c = db::Connection::openFile(file);
     db::Transaction tx(*c);
-    c->execute("insert into aa_companytype(companytypeid,name,parentid,tablecode,levelcode) "
-               "values(1,'批发',-1,'01','01'),(2,'零售',-1,'02','02'),(3,'华东',1,'0101','0101')");
-    db::Statement st = c->prepare(
-        "insert into aa_company(companyid,name,namecode,tablecode,companytypeid,linkman,phone,adr,"
-        "bank_name,bank_no,tax_no,remark,useflag,khflag) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    for (int p = 1; p <= partners; ++p) {
+    c->execute(categories);
+    db::Statement st = c->prepare(insert);
+    for (int n = 1; n <= count; ++n) {
         st.reset();
-        st.bindAll({p, QString("单位%1贸易有限公司").arg(p), QString("DW%1").arg(p),
-                    QString("KH%1").arg(p, 6, 10, QChar('0')), 1 + p % 3,
-                    QString("联系人%1").arg(p % 977),
-                    QString("0571-%1").arg(p * 7 % 10000000, 7, 10, QChar('0')),
-                    QString("某省某市某路%1号").arg(p % 3000), "工商银行",
-                    QString("6222%1").arg(p, 12, 10, QChar('0')),
-                    QString("9133%1").arg(p, 14, 10, QChar('0')), p % 10 == 0 ? "老客户" : "",
-                    p % 20 == 0 ? 1 : 0, p % 2});
+        st.bindAll(rowOf(n));
         st.run();
     }
     tx.commit();
 }
 
+void fill(const QString& file, int partners) {
+    fillDirectory(
+        file,
+        "insert into aa_companytype(companytypeid,name,parentid,tablecode,levelcode) "
+        "values(1,'批发',-1,'01','01'),(2,'零售',-1,'02','02'),(3,'华东',1,'0101','0101')",
+        "insert into aa_company(companyid,name,namecode,tablecode,companytypeid,linkman,phone,adr,"
+        "bank_name,bank_no,tax_no,remark,useflag,khflag) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+        partners, [](int p) -> QVariantList {
+            return {p,
+                    QString("单位%1贸易有限公司").arg(p),
+                    QString("DW%1").arg(p),
+                    QString("KH%1").arg(p, 6, 10, QChar('0')),
+                    1 + p % 3,
+                    QString("联系人%1").arg(p % 977),
+                    QString("0571-%1").arg(p * 7 % 10000000, 7, 10, QChar('0')),
+                    QString("某省某市某路%1号").arg(p % 3000),
+                    "工商银行",
+                    QString("6222%1").arg(p, 12, 10, QChar('0')),
+                    QString("9133%1").arg(p, 14, 10, QChar('0')),
+                    p % 10 == 0 ? "老客户" : "",
+                    p % 20 == 0 ? 1 : 0,
+                    p % 2};
+        });
+}
+
 void fillGoods(const QString& file, int goods) {
-    auto c = db::Connection::openFile(file);
-    db::Transaction tx(*c);
-    c->execute("insert into aa_goodstype(goodstypeid,name,parentid,tablecode,levelcode) "
-               "values(1,'五金',-1,'01','01'),(2,'电料',-1,'02','02'),(3,'螺丝',1,'0101','0101')");
-    db::Statement st = c->prepare(
+    fillDirectory(
+        file,
+        "insert into aa_goodstype(goodstypeid,name,parentid,tablecode,levelcode) "
+        "values(1,'五金',-1,'01','01'),(2,'电料',-1,'02','02'),(3,'螺丝',1,'0101','0101')",
         "insert into aa_goods(goodsid,name,namecode,tablecode,goodsmodal,goodstypeid,unit_name,"
-        "pprice,sprice,barcode,remark,useflag) values(?,?,?,?,?,?,?,?,?,?,?,?)");
-    for (int g = 1; g <= goods; ++g) {
-        st.reset();
-        st.bindAll({g, QString("产品%1").arg(g), QString("CP%1").arg(g),
-                    QString("CP%1").arg(g, 6, 10, QChar('0')), QString("M%1").arg(g % 50),
-                    1 + g % 3, "个", g % 997 * 0.5, g % 997 * 0.8,
-                    QString("69%1").arg(g, 11, 10, QChar('0')), g % 10 == 0 ? "进口" : "",
-                    g % 20 == 0 ? 1 : 0});
-        st.run();
-    }
-    tx.commit();
+        "pprice,sprice,barcode,remark,useflag) values(?,?,?,?,?,?,?,?,?,?,?,?)",
+        goods, [](int g) -> QVariantList {
+            return {g,
+                    QString("产品%1").arg(g),
+                    QString("CP%1").arg(g),
+                    QString("CP%1").arg(g, 6, 10, QChar('0')),
+                    QString("M%1").arg(g % 50),
+                    1 + g % 3,
+                    "个",
+                    g % 997 * 0.5,
+                    g % 997 * 0.8,
+                    QString("69%1").arg(g, 11, 10, QChar('0')),
+                    g % 10 == 0 ? "进口" : "",
+                    g % 20 == 0 ? 1 : 0};
+        });
 }
 
 /// The first page, every row and a 模糊查询 search of one directory, ours against raw sqlite3.
