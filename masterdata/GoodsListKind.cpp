@@ -14,6 +14,7 @@ ListKind GoodsListKind() {
     k.key = QStringLiteral("goodsid");
     k.order = QStringLiteral("goodsid asc");
     k.gridName = QStringLiteral("产品目录主项");
+    k.footer = false;
     UseStateAndCategoryTree(k, QStringLiteral("aa_goodstype"), QStringLiteral("goodstypeid"),
                             QStringLiteral("by_goodstype"));
     const auto mode = [](const char* caption, QStringList columns) {

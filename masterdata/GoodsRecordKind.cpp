@@ -66,7 +66,8 @@ RecordKind makeKind() {
         MakeRecordField("suserdef3", "Edit18", "自定义3：", 50, {2, 2, 5, 1}, "Edit19"),
         MakeRecordField("suserdef4", "Edit19", "自定义4：", 50, {2, 3, 1, 1}, "Edit20"),
         MakeRecordField("suserdef5", "Edit20", "自定义5：", 50, {2, 3, 3, 1}, "Edit21"),
-        MakeRecordField("suserdef6", "Edit21", "自定义6：", 50, {2, 3, 5, 1}, ""),
+        MakeRecordField("suserdef6", "Edit21", "自定义6：", 50, {2, 3, 5, 1},
+                        SaveButtonsEnterTarget),
         MakeRecordField("remark", "Memo1", "备注：", 255, {2, 4, 1, 5}, "", RecordValueKind::Memo),
         disabled,
     };

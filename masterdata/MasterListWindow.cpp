@@ -67,7 +67,7 @@ void MasterListWindow::buildParts() {
     rowGrid->setCheckBoxSelection(true);
     rowGrid->setIndicatorCaption(QStringLiteral("序号"));
     rowGrid->setIndicatorWidth(35);
-    rowGrid->setShowFooter(true);
+    rowGrid->setShowFooter(kind_.footer);
     rowGrid->setSortingEnabled(true);
     rowGrid->setToolTip(QStringLiteral("单击右键更多操作......"));
     if (kind_.cellStyle)
@@ -348,7 +348,7 @@ void MasterListWindow::ConfigureGrid() {
             return LoadGridLayout(operatorId, name);
         },
         [this](const GridLayoutRows& layout) {
-            rowGrid->setColumns(BuildGridColumns(layout.rows, {.footerSummaries = true}));
+            rowGrid->setColumns(BuildGridColumns(layout.rows, {.footerSummaries = kind_.footer}));
             LoadList();
         });
 }

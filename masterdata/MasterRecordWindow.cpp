@@ -209,9 +209,13 @@ void MasterRecordWindow::buildControls() {
                {saveAndExitButton, "BitBtn2"},
                {cancelButton, "BitBtn3"}});
 
-    for (const RecordField& field : kind_.fields)
-        if (!field.enterTarget.isEmpty() && controls.contains(field.enterTarget))
+    for (const RecordField& field : kind_.fields) {
+        if (field.enterTarget == SaveButtonsEnterTarget)
+            ChainEnterKeyToFirstUsable(controls.value(field.objectName),
+                                       {saveAndNewButton, saveAndExitButton, cancelButton});
+        else if (!field.enterTarget.isEmpty() && controls.contains(field.enterTarget))
             ChainEnterKey({controls.value(field.objectName), controls.value(field.enterTarget)});
+    }
     wireNameCode();
 }
 

@@ -127,6 +127,10 @@ struct RecordKind {
     const RecordField* fieldNamed(const QString& objectName) const;
 };
 
+/// The Enter target of a record's last field: the first of the window's save and cancel buttons
+/// the operator may use.
+inline constexpr const char* SaveButtonsEnterTarget = "BitBtn";
+
 /// A field of `kind` with its column, control name, label (empty for check boxes), length
 /// limit (0 none), place and the control Enter moves to.
 RecordField MakeRecordField(const char* column, const char* objectName, const char* label,

@@ -5,16 +5,17 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 namespace arap {
 
 namespace {
 
-class EnterKeyChain : public QObject {
+/// Eats Enter in the widgets it watches and hands the widget to `onEnter`.
+class EnterKeyFilter : public QObject {
 public:
-    EnterKeyChain(const QList<QWidget*>& chain, QObject* parent) : QObject(parent) {
-        for (QWidget* w : chain)
-            chain_ << w;
-    }
+    EnterKeyFilter(std::function<void(QObject*)> onEnter, QObject* parent)
+        : QObject(parent), onEnter_(std::move(onEnter)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -23,26 +24,51 @@ protected:
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;
-        for (int i = 0; i + 1 < chain_.size(); ++i) {
-            if (chain_[i] == watched) {
-                if (chain_[i + 1])
-                    chain_[i + 1]->setFocus();
-                return true;
-            }
-        }
-        return false;
+        onEnter_(watched);
+        return true;
     }
 
 private:
-    QList<QPointer<QWidget>> chain_;
+    std::function<void(QObject*)> onEnter_;
 };
 
+QList<QPointer<QWidget>> Guarded(const QList<QWidget*>& widgets) {
+    QList<QPointer<QWidget>> out;
+    for (QWidget* w : widgets)
+        out << w;
+    return out;
+}
+
 } // namespace
+
+void ChainEnterKeyToFirstUsable(QWidget* from, const QList<QWidget*>& choices) {
+    if (!from)
+        return;
+    auto* filter = new EnterKeyFilter(
+        [choices = Guarded(choices)](QObject*) {
+            for (const QPointer<QWidget>& w : choices)
+                if (w && w->isEnabled() && w->isVisible()) {
+                    w->setFocus();
+                    return;
+                }
+        },
+        from);
+    from->installEventFilter(filter);
+}
 
 void ChainEnterKey(const QList<QWidget*>& chain) {
     if (chain.size() < 2)
         return;
-    auto* filter = new EnterKeyChain(chain, chain.first());
+    auto* filter = new EnterKeyFilter(
+        [chain = Guarded(chain)](QObject* watched) {
+            for (int i = 0; i + 1 < chain.size(); ++i)
+                if (chain[i] == watched) {
+                    if (chain[i + 1])
+                        chain[i + 1]->setFocus();
+                    return;
+                }
+        },
+        chain.first());
     for (int i = 0; i + 1 < chain.size(); ++i)
         chain[i]->installEventFilter(filter);
 }

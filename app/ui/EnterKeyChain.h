@@ -10,4 +10,8 @@ namespace arap {
 /// pressed by it. The chain lives as long as its first widget.
 void ChainEnterKey(const QList<QWidget*>& chain);
 
+/// Makes Enter in `from` move the focus to the first of `choices` that is enabled and shown
+/// (a window's buttons, of which some may be refused or hidden); nothing when none is.
+void ChainEnterKeyToFirstUsable(QWidget* from, const QList<QWidget*>& choices);
+
 } // namespace arap

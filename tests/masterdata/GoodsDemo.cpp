@@ -6,6 +6,7 @@
 #include "masterdata/MasterListWindow.h"
 #include "masterdata/RecordOpen.h"
 #include "platform/db/Database.h"
+#include "platform/popup/PopupEdit.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
@@ -63,4 +64,7 @@ TEST_F(GoodsDemo, DISABLED_Record) {
     record.show();
     test::ProcessUntil([] { return false; }, 1500);
     record.grab().save(ShotFolder + "/product_record.png");
+    // On a real display (the shot tool) the category pop-up stays open long enough to be seen.
+    test::Part<PopupEdit>(record, "Box_Goodstype")->showPopup();
+    test::ProcessUntil([] { return false; }, qEnvironmentVariableIsSet("DISPLAY") ? 8000 : 500);
 }

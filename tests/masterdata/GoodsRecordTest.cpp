@@ -130,3 +130,36 @@ TEST_F(GoodsRecordTest, UnchangedEditAndVanishedProduct) {
     c.execute("delete from aa_goods where goodsid=1");
     EXPECT_EQ(save(m, m.LoadedValues(), 2).msg, "保存失败！该资料不存在！");
 }
+
+// The factory's first numbering rule makes "CP0001" for the first product; a missing rule fails
+// the save instead of storing an empty code.
+TEST_F(GoodsRecordTest, NumberingByRuleOneAndMissingRule) {
+    db::Connection c(PoolDataDef);
+    c.execute("delete from aa_goods");
+    MasterRecordModel m(GoodsRecordKind(), 0, {});
+    RecordValues v = m.NewRecordValues(Session());
+    v["name"] = "垫片";
+    ASSERT_EQ(save(m, v, 0).msg, "");
+    EXPECT_EQ(c.scalar("select tablecode from aa_goods where name='垫片'").toString(), "CP0001");
+
+    c.execute("delete from xt_billconfig where billconfigid=1");
+    MasterRecordModel again(GoodsRecordKind(), 0, {});
+    RecordValues w = again.NewRecordValues(Session());
+    w["name"] = "弹垫";
+    EXPECT_EQ(save(again, w, 0).msg, "保存失败！");
+    EXPECT_EQ(c.scalar("select count(*) from aa_goods where name='弹垫'").toInt(), 0);
+}
+
+// A rename that changes only letter case is a change: it is written and not taken for a
+// duplicate of the product itself.
+TEST_F(GoodsRecordTest, CaseOnlyRenameIsWritten) {
+    db::Connection c(PoolDataDef);
+    c.execute("update aa_goods set name='bolt', tablecode='p001' where goodsid=1");
+    MasterRecordModel m = opened();
+    RecordValues v = m.LoadedValues();
+    v["name"] = "Bolt";
+    v["tablecode"] = "P001";
+    ASSERT_EQ(save(m, v, 2).msg, "");
+    EXPECT_EQ(c.scalar("select name||'/'||tablecode from aa_goods where goodsid=1").toString(),
+              "Bolt/P001");
+}

@@ -1,0 +1,111 @@
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/Worker.h"
+#include "masterdata/AA_GoodsEdit1.h"
+#include "masterdata/Clt_TreeList.h"
+#include "masterdata/GoodsListKind.h"
+#include "masterdata/MasterListWindow.h"
+#include "platform/db/Database.h"
+#include "platform/grid/DataGrid.h"
+#include "tests/masterdata/AdministratorSession.h"
+#include "tests/masterdata/RecordWindowDriver.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace arap;
+
+namespace {
+
+class GoodsWindowsTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        test::SignInAdministrator();
+        db::Connection c(PoolDataDef);
+        c.execute("insert into aa_goodstype(goodstypeid,name,parentid,tablecode,levelcode) "
+                  "values (1,'五金',-1,'01','01')");
+        c.execute("insert into aa_goods(goodsid,name,tablecode,goodstypeid,useflag,pprice,sprice)"
+                  " values (1,'螺丝','P001',1,0,0.1,0.2),(2,'扳手','P002',1,0,20,35),"
+                  "(3,'胶带','P003',1,0,2,3)");
+    }
+    void TearDown() override {
+        WaitForWorkers();
+        ProgramFolderTest::TearDown();
+    }
+};
+
+} // namespace
+
+// The product directory has no sums band; 更新产品类别 with "全部" picked in the chooser takes
+// the ticked products out of every category, in the file and on screen.
+TEST_F(GoodsWindowsTest, CategoryAllClearsTheTickedProducts) {
+    MasterListWindow list(GoodsListKind());
+    QSignalSpy tree(&list, &MasterListWindow::treeLoaded);
+    QSignalSpy loaded(&list, &MasterListWindow::listLoaded);
+    list.resize(1200, 700);
+    list.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return tree.count() > 0 && loaded.count() > 0; }));
+    EXPECT_FALSE(list.grid()->footerShown());
+
+    list.grid()->setRowSelected(0, true);
+    list.grid()->setRowSelected(2, true);
+    test::UiScript pickAll([] {
+        auto* w = qobject_cast<TFrm_Clt_TreeList*>(QApplication::activeModalWidget());
+        auto* t = w ? w->findChild<QTreeWidget*>("TreeView1") : nullptr;
+        if (!t || t->topLevelItemCount() == 0)
+            return false;
+        t->setCurrentItem(t->topLevelItem(0)); // "全部"
+        w->SpeedButton1Click();
+        return true;
+    });
+    QSignalSpy walked(&list, &MasterListWindow::rowsWalked);
+    list.BatchUpdate(GoodsListKind().batchCommands[0]);
+    ASSERT_TRUE(test::ProcessUntil([&] { return walked.count() > 0; }));
+    ASSERT_TRUE(pickAll.finished());
+
+    db::Connection c(PoolDataDef);
+    EXPECT_EQ(c.scalar("select group_concat(goodsid||':'||goodstypeid) from "
+                       "(select * from aa_goods order by goodsid)")
+                  .toString(),
+              "1:0,2:1,3:0");
+    EXPECT_EQ(list.rows().value(0, "goodstypeid").toInt(), 0);
+    EXPECT_EQ(list.rows().text(0, "by_goodstype"), "");
+    EXPECT_EQ(list.rows().text(1, "by_goodstype"), "五金");
+}
+
+// Enter in the last custom box lands on the first save or cancel button the operator may use:
+// 保存新增 with every right, 保存退出 with only the edit right, 取消退出 with neither.
+TEST_F(GoodsWindowsTest, EnterInTheLastBoxReachesTheFirstUsableButton) {
+    struct Case {
+        const char* role;
+        const char* rights;
+        const char* button;
+    } cases[] = {
+        {"管理员权限", "", "BitBtn1"},
+        {"普通权限", "0100804", "BitBtn2"},
+        {"普通权限", "", "BitBtn3"},
+    };
+    for (const Case& c : cases) {
+        EditSession().OperatorRole = QString::fromUtf8(c.role);
+        EditSession().OperatorRights = QString::fromUtf8(c.rights);
+        RecordOpen open;
+        open.mode = RecordOpen::Mode::Edit;
+        open.key = 1;
+        TFrm_AA_GoodsEdit1 w(open);
+        test::ShowLoaded(w);
+        w.activateWindow();
+        QLineEdit* last = test::Part<QLineEdit>(w, "Edit21");
+        last->setFocus();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(last, &enter);
+        EXPECT_EQ(QApplication::focusWidget(), test::Part<QPushButton>(w, c.button)) << c.button;
+    }
+}
