@@ -116,6 +116,7 @@ MasterRecordWindow::MasterRecordWindow(const RecordKind& kind, const RecordOpen&
     SetUpDialog(*this,
                 {.caption = kind.caption, .border = DialogBorder::Fixed, .fixedSize = kind.size});
     buildControls();
+    saveAndNewButton->setVisible(!(open.hideSaveAndNew && open.mode == RecordOpen::Mode::Edit));
     applySaveRights();
 }
 

@@ -22,6 +22,8 @@ struct RecordOpen {
     int callerRow = -1;
     /// Column → value preset in a new record (the category of the list's tree node, …).
     QVariantMap presets;
+    /// An edit that must not turn into adding (a picker's 修改): "保存新增" is hidden.
+    bool hideSaveAndNew = false;
     /// Given each saved record (one row, read back through the kind's view) after the
     /// write-back into `callerRows`; a pick list appends it to its rows.
     std::function<void(const MemTable& saved)> takeSaved;

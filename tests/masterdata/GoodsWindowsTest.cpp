@@ -82,16 +82,19 @@ TEST_F(GoodsWindowsTest, CategoryAllClearsTheTickedProducts) {
 }
 
 // Enter in the last custom box lands on the first save or cancel button the operator may use:
-// 保存新增 with every right, 保存退出 with only the edit right, 取消退出 with neither.
+// 保存新增 with every right, 保存退出 with only the edit right or with 保存新增 hidden (a picker's
+// edit), 取消退出 with neither.
 TEST_F(GoodsWindowsTest, EnterInTheLastBoxReachesTheFirstUsableButton) {
     struct Case {
         const char* role;
         const char* rights;
+        bool hideSaveAndNew;
         const char* button;
     } cases[] = {
-        {"管理员权限", "", "BitBtn1"},
-        {"普通权限", "0100804", "BitBtn2"},
-        {"普通权限", "", "BitBtn3"},
+        {"管理员权限", "", false, "BitBtn1"},
+        {"管理员权限", "", true, "BitBtn2"},
+        {"普通权限", "0100804", false, "BitBtn2"},
+        {"普通权限", "", false, "BitBtn3"},
     };
     for (const Case& c : cases) {
         EditSession().OperatorRole = QString::fromUtf8(c.role);
@@ -99,6 +102,7 @@ TEST_F(GoodsWindowsTest, EnterInTheLastBoxReachesTheFirstUsableButton) {
         RecordOpen open;
         open.mode = RecordOpen::Mode::Edit;
         open.key = 1;
+        open.hideSaveAndNew = c.hideSaveAndNew;
         TFrm_AA_GoodsEdit1 w(open);
         test::ShowLoaded(w);
         w.activateWindow();
