@@ -114,6 +114,10 @@ public:
         const int logId = sqlite3_column_int(key, 0);
         sqlite3_step(key);
         step(Log, {"管理员", "2026-12-16 10:00:00", "【删除】收款单", "SK", chargeId, 1, logId});
+        // A statement left on a row keeps a read open past the commit, which holds back the
+        // write-ahead log's checkpoints; the program's statements are reset after each use.
+        for (sqlite3_stmt* st : statements_)
+            sqlite3_reset(st);
         exec("COMMIT");
     }
 
