@@ -57,10 +57,11 @@ TFrm_AA_BaseList::TFrm_AA_BaseList(QWidget* owner)
 }
 
 void TFrm_AA_BaseList::showEvent(QShowEvent* event) {
+    // The directory loads the first dictionary when it shows (before this window's own show
+    // event), so the first node is only marked here.
     if (!started_) {
         started_ = true;
         kindTree->setCurrentItem(kindTree->topLevelItem(0));
-        TreeView1Click();
     }
     QDialog::showEvent(event);
 }

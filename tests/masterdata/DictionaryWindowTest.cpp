@@ -7,6 +7,7 @@
 #include "app/ui/WindowRegistry.h"
 #include "data/SystemSettings.h"
 #include "masterdata/AA_OneQuery.h"
+#include "masterdata/Clt_ShowBillInfo.h"
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/MasterListWindow.h"
 #include "platform/db/Database.h"
@@ -23,6 +24,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -195,6 +197,7 @@ TEST_F(DictionaryWindowTest, ListShowsEachDictionary) {
     TFrm_AA_BaseList w;
     showLoaded(w);
     EXPECT_EQ(w.kind().KindCaption, "计量单位");
+    EXPECT_EQ(test::Part<QTreeWidget>(w, "TreeView1")->currentItem()->text(0), "计量单位");
     EXPECT_EQ(names(w), (QStringList{"箱", "Kg", "千克", "kg"}));
     EXPECT_EQ(w.list()->grid()->selectedRowCount(), 0);
     auto* balance = test::Part<QMenu>(w, "AutoResfreshPop1")->findChild<QAction*>("N2");
@@ -240,6 +243,39 @@ TEST_F(DictionaryWindowTest, ListShowsEachDictionary) {
     choose(w, "发票类别");
     EXPECT_FALSE(balance->isVisible());
     EXPECT_TRUE(names(w).isEmpty());
+}
+
+// 删除 deletes each ticked entry in a transaction of its own: a deleted entry leaves the list,
+// one that could not be deleted stays and is listed with its row number.
+TEST_F(DictionaryWindowTest, DeleteRemovesEntriesAndListsFailures) {
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    db::Connection(PoolDataDef)
+        .executeScript("create trigger keep_unit before delete on aa_unit when old.unitid=1 "
+                       "begin select raise(abort,'保留'); end;");
+    TFrm_AA_BaseList w;
+    showLoaded(w);
+    w.list()->grid()->setRowSelected(1, true);
+    w.list()->grid()->setRowSelected(2, true);
+    QString failures;
+    test::UiScript closeFailures([&] {
+        auto* box = dynamic_cast<TFrm_Clt_ShowBillInfo*>(QApplication::activeModalWidget());
+        if (!box)
+            return false;
+        failures = test::Part<QPlainTextEdit>(box, "Memo1")->toPlainText();
+        box->close();
+        return true;
+    });
+    QSignalSpy walked(w.list(), &MasterListWindow::rowsWalked);
+    ASSERT_EQ(w.list()->grid()->selectedRowCount(), 2);
+    test::Part<QToolButton>(w, "SpBtDelete")->click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return walked.count() > 0; }));
+    EXPECT_EQ(boxes.texts, QStringList{"是否确定删除？"});
+    EXPECT_EQ(failures.trimmed(), "序号3：删除失败！");
+    EXPECT_EQ(names(w), (QStringList{"箱", "千克", "kg"}));
+    EXPECT_EQ(scalar("select group_concat(unitid) from (select unitid from aa_unit order by "
+                     "unitid)")
+                  .toString(),
+              "1,2,3");
 }
 
 // The ribbon's "系统字典" runs the window modally; a renamed default entry reaches the new-bill
