@@ -63,6 +63,8 @@ struct ListKind {
     QString gridName;
     QVector<GridColumnSpec> fixedColumns;
     bool paged = true;
+    /// The grid's footer band, which shows the sums of a layout's columns; off: none.
+    bool footer = true;
     /// The radios "全部", "正常", "停用" over the disuse column ("a.useflag"); empty: none.
     QString stateColumn;
     /// The category tree: its table and key, and the level-code column of the list's source a

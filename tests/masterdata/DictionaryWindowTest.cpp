@@ -200,6 +200,7 @@ TEST_F(DictionaryWindowTest, ListShowsEachDictionary) {
     EXPECT_EQ(test::Part<QTreeWidget>(w, "TreeView1")->currentItem()->text(0), "计量单位");
     EXPECT_EQ(names(w), (QStringList{"箱", "Kg", "千克", "kg"}));
     EXPECT_EQ(w.list()->grid()->selectedRowCount(), 0);
+    EXPECT_FALSE(w.list()->grid()->footerShown());
     auto* balance = test::Part<QMenu>(w, "AutoResfreshPop1")->findChild<QAction*>("N2");
     ASSERT_TRUE(balance);
     EXPECT_FALSE(balance->isVisible());
