@@ -47,7 +47,8 @@ void makeKind(const DictionaryKindRow& row, DictionaryRecord& record) {
     const int length = row.nameLength();
     RecordField name = MakeRecordField("name", "Edit1", "", length, {2, 0, 1, 3}, "Edit2");
     name.label = row.KindLabel + QStringLiteral("：");
-    k.fields = {name, MakeRecordField("namecode", "Edit2", "助记码：", length, {2, 1, 1, 3}, ""),
+    k.fields = {name,
+                MakeRecordField("namecode", "Edit2", "助记码：", length, {2, 1, 1, 3}, "BitBtn1"),
                 flagField("defaultflag", "CheckBox2", "默认标志", 0),
                 flagField("useflag", "CheckBox1", "停用标志", 2)};
 }

@@ -23,6 +23,7 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -213,9 +214,12 @@ void MasterRecordWindow::buildControls() {
                {saveAndExitButton, "BitBtn2"},
                {cancelButton, "BitBtn3"}});
 
-    for (const RecordField& field : kind_.fields)
+    for (const RecordField& field : kind_.fields) {
         if (!field.enterTarget.isEmpty() && controls.contains(field.enterTarget))
             ChainEnterKey({controls.value(field.objectName), controls.value(field.enterTarget)});
+        else if (field.enterTarget == saveAndNewButton->objectName())
+            controls.value(field.objectName)->installEventFilter(this);
+    }
     wireNameCode();
 }
 
@@ -511,6 +515,21 @@ void MasterRecordWindow::holdBehindWaitBox(bool on) {
     saveAndExitButton->setEnabled(!on);
     if (!on)
         applySaveRights();
+}
+
+bool MasterRecordWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // A save the operator may not use is skipped; 取消退出 is always there.
+            for (QPushButton* b : {saveAndNewButton, saveAndExitButton, cancelButton})
+                if (b->isEnabled()) {
+                    b->setFocus();
+                    return true;
+                }
+        }
+    }
+    return WorkerDialog::eventFilter(watched, event);
 }
 
 void MasterRecordWindow::applySaveRights() {

@@ -48,6 +48,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void holdBehindWaitBox(bool on) override;
+    /// Enter in a field whose Enter target is "BitBtn1" moves to the first usable button.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();

@@ -57,7 +57,8 @@ struct RecordField {
     RecordValueKind kind = RecordValueKind::Text;
     int maxLength = 0;
     RecordCell cell;
-    /// objectName of the control Enter moves to; empty: Enter is the control's own.
+    /// objectName of the control Enter moves to ("BitBtn1": the first usable of the three
+    /// buttons); empty: Enter is the control's own.
     QString enterTarget;
     QString hint;
     /// Grey text of an empty edit.

@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -188,6 +189,28 @@ TEST_F(DictionaryWindowTest, UnchangedVanishedAndSaveAndAdd) {
     EXPECT_EQ(boxes.texts.size(), 1);
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_FALSE(w.savedAny());
+}
+
+// Enter moves from the name to the code and on to the first save the operator may use.
+TEST_F(DictionaryWindowTest, EnterMovesToTheFirstUsableButton) {
+    const struct {
+        const char* rights;
+        const char* target;
+    } cases[] = {{"0100103-0100104", "BitBtn1"}, {"0100104", "BitBtn2"}, {"", "BitBtn3"}};
+    EditSession().OperatorRole = "其他权限";
+    for (const auto& c : cases) {
+        EditSession().OperatorRights = c.rights;
+        TFrm_AA_BaseEdit1 w(*DictionaryKindNamed("应收备注"), opening(0));
+        test::ShowLoaded(w);
+        QApplication::setActiveWindow(&w);
+        auto* name = test::Part<QLineEdit>(w, "Edit1");
+        EXPECT_EQ(name->maxLength(), 255);
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), test::Part<QLineEdit>(w, "Edit2")) << c.rights;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), test::Part<QPushButton>(w, c.target)) << c.rights;
+    }
 }
 
 // The list: entries in the dictionary's order, nothing ticked after a load, the opening balance
