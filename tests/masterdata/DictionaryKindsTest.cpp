@@ -164,6 +164,16 @@ TEST_F(OpeningBalanceSaveTest, WritesAChangedBalanceOnly) {
     idle.EditMode = 0;
     EXPECT_EQ(SaveOpeningBalance(idle, none), QString());
     EXPECT_EQ(balance(3).toDouble(), 0.0);
+
+    // A database failure is logged and reported; the balance stays.
+    db::Connection(PoolDataDef)
+        .executeScript("create trigger no_write before update on aa_chargeaccount "
+                       "begin select raise(abort,'写入失败'); end;");
+    MemTable row = LoadAccountRow(3);
+    EXPECT_EQ(SaveOpeningBalance(save(3, 99), row), "保存失败！");
+    EXPECT_EQ(balance(3).toDouble(), 0.0);
+    EXPECT_TRUE(test::ReadTestErrorLog().contains("A_10002"));
+    EXPECT_EQ(row.value(0, "qc_amt").toDouble(), 0.0);
 }
 
 using DictionaryNameUseTest = test::ProgramFolderTest;
