@@ -13,6 +13,25 @@ QVector<NameUseColumn> NameUseColumns(const QString& table) {
                 {QStringLiteral("ss_charge"), column},
                 {QStringLiteral("ss_invoice"), column}};
     }
+    // The dictionaries whose names bills and products carry.
+    const auto in = [](std::initializer_list<const char*> tables, const char* column) {
+        QVector<NameUseColumn> uses;
+        for (const char* t : tables)
+            uses.push_back({QString::fromLatin1(t), QString::fromLatin1(column)});
+        return uses;
+    };
+    if (table == QLatin1String("aa_unit"))
+        return in({"aa_goods", "ss_saledetail"}, "unit_name");
+    if (table == QLatin1String("aa_chargeitem"))
+        return in({"ss_sale", "ss_charge", "ss_invoice"}, "ywxm_name");
+    if (table == QLatin1String("aa_chargetype"))
+        return in({"ss_charge"}, "jsfs_name");
+    if (table == QLatin1String("aa_chargeaccount"))
+        return in({"ss_charge"}, "jszh_name");
+    if (table == QLatin1String("aa_invoicetype"))
+        return in({"ss_invoice"}, "fplb_name");
+    if (table == QLatin1String("aa_badcause"))
+        return in({"ss_badact"}, "xzyy_name");
     return {};
 }
 

@@ -93,7 +93,8 @@ QJsonArray PackageRow(const AttachmentRow& row) {
 
 SaveRecordFlag SaveRequest::modalflag() const {
     return billflag == SaveBillKind::Product || billflag == SaveBillKind::Staff ||
-                   billflag == SaveBillKind::Company || billflag == SaveBillKind::Department
+                   billflag == SaveBillKind::Company || billflag == SaveBillKind::Department ||
+                   billflag == SaveBillKind::Dictionary
                ? SaveRecordFlag::MasterData
                : SaveRecordFlag::Bill;
 }

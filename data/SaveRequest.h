@@ -31,6 +31,7 @@ enum class SaveBillKind {
     Staff = 201,      ///< staff record (`aa_staff`)
     Company = 202,    ///< trading partner record (`aa_company`)
     Department = 203, ///< department record (`aa_department`)
+    Dictionary = 204, ///< entry of a system dictionary (`aa_unit`, `aa_remark`, …)
 };
 
 /// `updateflag`: what happens to the master row.

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/Rights.h"
+#include "app/SelectBuilder.h"
 #include "platform/grid/GridTypes.h"
 
 #include <QSize>
@@ -55,6 +56,9 @@ struct ListKind {
     QString table;
     QString key;
     QString order;
+    /// A condition every load keeps to, its values bound (one list of a shared table); empty:
+    /// none.
+    SqlCondition filter;
     /// The grid layout's name, or fixed columns when there is none.
     QString gridName;
     QVector<GridColumnSpec> fixedColumns;

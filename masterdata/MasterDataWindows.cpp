@@ -1,6 +1,8 @@
 #include "masterdata/MasterDataWindows.h"
 
 #include "app/ui/WindowRegistry.h"
+#include "masterdata/AA_BaseEdit1.h"
+#include "masterdata/AA_BaseList.h"
 #include "masterdata/AA_CompanyEdit1.h"
 #include "masterdata/AA_GoodsEdit1.h"
 #include "masterdata/Clt_DepartmentEdit1.h"
@@ -47,6 +49,8 @@ void RegisterMasterDataWindows() {
         OpenMasterList(DepartmentListKind(), owner);
         return 0;
     });
+    RegisterDictionaryEditors();
+    RegisterCommandRunner(QStringLiteral("B_B_BaseList"), RunDictionaryWindow);
 }
 
 } // namespace arap

@@ -63,6 +63,10 @@ void MasterListModel::dropSearch() {
 
 SqlCondition MasterListModel::listCondition(ListState state, const QString& levelCode) const {
     SqlCondition where = SearchWhere;
+    if (!kind_.filter.text.isEmpty()) {
+        where.text += QStringLiteral(" and (%1)").arg(kind_.filter.text);
+        where.params += kind_.filter.params;
+    }
     if (!kind_.stateColumn.isEmpty() && state != ListState::All)
         where.text += QStringLiteral(" and %1=%2")
                           .arg(kind_.stateColumn)

@@ -337,8 +337,16 @@ ListState MasterListWindow::state() const {
 
 // ---- loading and paging ------------------------------------------------------------------------
 
+void MasterListWindow::setKind(ListKind kind) {
+    kind_ = kind;
+    model_ = MasterListModel(std::move(kind));
+    if (started_)
+        ConfigureGrid();
+}
+
 void MasterListWindow::ConfigureGrid() {
     if (kind_.gridName.isEmpty()) {
+        rowGrid->setColumns(kind_.fixedColumns);
         LoadList();
         return;
     }

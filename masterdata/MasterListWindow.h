@@ -38,6 +38,11 @@ public:
     QStringList statusTexts() const;
     /// The category tree's node of a key (-1: the root), or null.
     QTreeWidgetItem* categoryItem(qint64 id) const;
+    /// The grid's menu, for a window that adds commands of its own.
+    QMenu* rowMenu() const { return gridMenu; }
+    /// Shows another directory of the same shape (one dictionary after another): its columns,
+    /// then, once shown, its rows.
+    void setKind(ListKind kind);
 
     // Commands.
 

@@ -167,9 +167,19 @@ SaveRequest MasterRecordModel::BuildSaveRequest(const RecordValues& values, int 
             {QStringLiteral("updatetime"), now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
         r.m_content.append({QStringLiteral("updateop"), operatorName});
     }
+    if (!update)
+        r.m_content += kind_.fixedValues;
+    bool identityChanged = !update || !kind_.duplicatesOnChangeOnly;
+    for (const QString& column : kind_.duplicateColumns)
+        identityChanged =
+            identityChanged ||
+            shownValue(*kind_.fieldOfColumn(column), values.value(column)) != loaded.value(column);
+    if (!identityChanged || kind_.duplicateColumns.isEmpty())
+        return r;
     for (const QString& column : kind_.duplicateColumns)
         r.m_checkfld.append(
             {column, storedValue(*kind_.fieldOfColumn(column), values.value(column))});
+    r.m_checkfld += kind_.fixedValues;
     return r;
 }
 

@@ -23,10 +23,12 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
@@ -142,6 +144,9 @@ void MasterRecordWindow::buildControls() {
     for (int c = 0; c < 6; ++c)
         pageLayout->setColumnStretch(c, stretches[c]);
     pages->addTab(pageGrid, kind_.pageCaption);
+    // A small record without a page caption shows its fields without a tab.
+    if (kind_.pageCaption.isEmpty())
+        pages->tabBar()->hide();
     left->addWidget(pages, 1);
 
     for (const RecordField& field : kind_.fields) {

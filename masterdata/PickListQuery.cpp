@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/Rights.h"
+#include "masterdata/DictionaryListKind.h"
 
 namespace arap {
 
@@ -75,24 +76,10 @@ AddNewPlan OneQueryAddNewPlan(const QString& setupTableName) {
 }
 
 DictionaryKind DictionaryKindOf(const QString& table, const QString& keyField) {
-    static const struct {
-        const char* table;
-        const char* key;
-        const char* caption;
-        const char* kind;
-    } kinds[] = {
-        {"aa_unit", "unitid", "单位", "计量单位"},
-        {"aa_chargeitem", "chargeitemid", "项目", "业务项目"},
-        {"aa_chargetype", "chargetypeid", "方式", "结算方式"},
-        {"aa_chargeaccount", "chargeaccountid", "账户", "结算账户"},
-        {"aa_badcause", "badcauseid", "原因", "销账原因"},
-        {"aa_invoicetype", "invoicetypeid", "类别", "发票类别"},
-    };
-    for (const auto& k : kinds) {
-        if (table == QLatin1String(k.table))
-            return {QString::fromUtf8(k.key), QString::fromUtf8(k.caption),
-                    QString::fromUtf8(k.kind), true};
-    }
+    // The remark lists share one table and are picked from lists of their own, never here.
+    for (const DictionaryKindRow& k : DictionaryKinds())
+        if (k.typeflag < 0 && table == k.KindTable)
+            return {k.KindKeyField, k.KindLabel, k.KindCaption, true};
     return {keyField, {}, {}, false};
 }
 

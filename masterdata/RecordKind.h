@@ -57,7 +57,8 @@ struct RecordField {
     RecordValueKind kind = RecordValueKind::Text;
     int maxLength = 0;
     RecordCell cell;
-    /// objectName of the control Enter moves to; empty: Enter is the control's own.
+    /// objectName of the control Enter moves to (`SaveButtonsEnterTarget`: the first usable of
+    /// the three buttons); empty: Enter is the control's own.
     QString enterTarget;
     QString hint;
     /// Grey text of an empty edit.
@@ -80,7 +81,7 @@ struct RecordKind {
     QString caption;
     /// Client size.
     QSize size;
-    /// The page's tab caption.
+    /// The page's tab caption; empty: the fields stand without a tab.
     QString pageCaption;
     QVector<RecordField> fields;
     /// The table written and its key.
@@ -100,6 +101,11 @@ struct RecordKind {
     QStringList duplicateColumns;
     QString duplicateInsertText;
     QString duplicateUpdateText;
+    /// An edit is tested for duplicates only when it changes one of `duplicateColumns`.
+    bool duplicatesOnChangeOnly = false;
+    /// Columns every record of the kind holds with one value (its list in a shared table):
+    /// written into a new record and part of its duplicate test; never shown or changed.
+    QVector<ColumnValue> fixedValues;
     /// Rights of 保存新增 (adding) and 保存退出 (editing).
     QString addRight;
     QString editRight;

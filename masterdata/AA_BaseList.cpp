@@ -1,0 +1,105 @@
+#include "masterdata/AA_BaseList.h"
+
+#include "app/Rights.h"
+#include "app/SessionState.h"
+#include "app/ui/DialogSetup.h"
+#include "app/ui/MessageBoxes.h"
+#include "masterdata/AA_ChargeaccountEdit1.h"
+#include "masterdata/MasterListWindow.h"
+#include "platform/grid/DataGrid.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QSplitter>
+#include <QTreeWidget>
+
+namespace arap {
+
+namespace {
+const QString AccountKind = QStringLiteral("结算账户");
+} // namespace
+
+TFrm_AA_BaseList::TFrm_AA_BaseList(QWidget* owner)
+    : QDialog(owner), kind_(&DictionaryKinds().front()) {
+    SetUpDialog(*this, {.caption = QStringLiteral("系统字典"), .size = QSize(664, 687)});
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* splitter = new QSplitter(this);
+    splitter->setObjectName(QStringLiteral("Splitter1"));
+    kindTree = new QTreeWidget(splitter);
+    kindTree->setObjectName(QStringLiteral("TreeView1"));
+    kindTree->setHeaderHidden(true);
+    kindTree->setRootIsDecorated(false);
+    kindTree->setIndentation(19);
+    for (const DictionaryKindRow& k : DictionaryKinds())
+        kindTree->addTopLevelItem(new QTreeWidgetItem({k.KindCaption}));
+    entryList = new MasterListWindow(DictionaryListKind(*kind_), splitter);
+    entryList->setAttribute(Qt::WA_DeleteOnClose, false);
+    splitter->addWidget(kindTree);
+    splitter->addWidget(entryList);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({145, 519});
+    layout->addWidget(splitter);
+
+    QMenu* menu = entryList->rowMenu();
+    QAction* exportRows = menu->findChild<QAction*>(QStringLiteral("N8"));
+    balanceCommand = new QAction(QStringLiteral("修改账户初始余额"), menu);
+    balanceCommand->setObjectName(QStringLiteral("N2"));
+    balanceSeparator = new QAction(menu);
+    balanceSeparator->setSeparator(true);
+    balanceSeparator->setObjectName(QStringLiteral("N1"));
+    menu->insertActions(exportRows, {balanceCommand, balanceSeparator});
+    balanceCommand->setVisible(false);
+    balanceSeparator->setVisible(false);
+    connect(balanceCommand, &QAction::triggered, this, &TFrm_AA_BaseList::N2Click);
+    connect(kindTree, &QTreeWidget::itemClicked, this, [this] { TreeView1Click(); });
+}
+
+void TFrm_AA_BaseList::showEvent(QShowEvent* event) {
+    // The directory loads the first dictionary when it shows (before this window's own show
+    // event), so the first node is only marked here.
+    if (!started_) {
+        started_ = true;
+        kindTree->setCurrentItem(kindTree->topLevelItem(0));
+    }
+    QDialog::showEvent(event);
+}
+
+void TFrm_AA_BaseList::TreeView1Click() {
+    const QTreeWidgetItem* node = kindTree->currentItem();
+    if (!node)
+        return;
+    const DictionaryKindRow* chosen = DictionaryKindNamed(node->text(0));
+    if (!chosen)
+        return;
+    kind_ = chosen;
+    const bool account = kind_->KindCaption == AccountKind;
+    balanceCommand->setVisible(account);
+    balanceSeparator->setVisible(account);
+    entryList->setKind(DictionaryListKind(*kind_));
+}
+
+void TFrm_AA_BaseList::N2Click() {
+    if (kind_->KindCaption != AccountKind)
+        return;
+    if (!Session().isAdministrator()) {
+        ShowMessage(this, AdminOnlyRefusalText());
+        return;
+    }
+    MemTable& rows = entryList->rows();
+    const int row = entryList->grid()->currentRow();
+    if (rows.rowCount() == 0 || row < 0)
+        return;
+    TFrm_AA_ChargeaccountEdit1 window(rows.integer(row, kind_->KindKeyField), &rows, row, this);
+    window.exec();
+    entryList->grid()->refreshRow(row);
+}
+
+int RunDictionaryWindow(QWidget* owner) {
+    TFrm_AA_BaseList window(owner);
+    window.exec();
+    return 0;
+}
+
+} // namespace arap

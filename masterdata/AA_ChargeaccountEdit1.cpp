@@ -1,0 +1,186 @@
+#include "masterdata/AA_ChargeaccountEdit1.h"
+
+#include "app/ErrorLog.h"
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/ui/BehindWaitBox.h"
+#include "app/ui/DialogSetup.h"
+#include "app/ui/EnterKeyChain.h"
+#include "app/ui/MessageBoxes.h"
+#include "masterdata/AA_ChargeaccountEdit1Model.h"
+#include "masterdata/MasterRecordModel.h"
+#include "platform/grid/DisplayFormat.h"
+
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace arap {
+
+namespace {
+
+/// A money edit that shows its value by a display format ("#,##0.00" …) and takes typed
+/// numbers with or without thousands separators.
+class AmountEdit : public QDoubleSpinBox {
+public:
+    AmountEdit(const AmountEditFormat& format, QWidget* parent)
+        : QDoubleSpinBox(parent), format_(format.displayFormat) {
+        setDecimals(format.decimals);
+        setRange(-1e12, 1e12);
+        setButtonSymbols(QAbstractSpinBox::NoButtons);
+    }
+    QString textFromValue(double value) const override {
+        const QString text = FormatFloat(format_, value);
+        return text.isEmpty() ? QStringLiteral("0") : text;
+    }
+    double valueFromText(const QString& text) const override {
+        QString plain = text;
+        plain.remove(QLatin1Char(','));
+        return plain.toDouble();
+    }
+    QValidator::State validate(QString& input, int& pos) const override {
+        QString plain = input;
+        plain.remove(QLatin1Char(','));
+        if (plain.isEmpty() || plain == QLatin1String("-"))
+            return QValidator::Intermediate;
+        bool ok = false;
+        plain.toDouble(&ok);
+        if (!ok)
+            return QValidator::Invalid;
+        const qsizetype point = plain.indexOf(QLatin1Char('.'));
+        return point >= 0 && plain.size() - point - 1 > decimals() ? QValidator::Invalid
+                                                                   : QValidator::Acceptable;
+    }
+
+private:
+    QString format_;
+};
+
+} // namespace
+
+TFrm_AA_ChargeaccountEdit1::TFrm_AA_ChargeaccountEdit1(qint64 ChargeAccountId, MemTable* callerRows,
+                                                       int callerRow, QWidget* owner)
+    : WorkerDialog(owner), ChargeAccountId(ChargeAccountId), SourceRows(callerRows),
+      SourceRow(callerRow) {
+    SetUpDialog(*this, {.caption = QStringLiteral("修改账户初始余额"),
+                        .border = DialogBorder::Fixed,
+                        .fixedSize = QSize(347, 163)});
+    auto* outer = new QVBoxLayout(this);
+    auto* panel = new QFrame(this);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* grid = new QGridLayout(panel);
+    auto* accountLabel = new QLabel(QStringLiteral("结算账户："), panel);
+    accountLabel->setStyleSheet(QStringLiteral("color: grey;"));
+    auto* balanceLabel = new QLabel(QStringLiteral("初始余额："), panel);
+    accountName = new QLineEdit(panel);
+    accountName->setReadOnly(true);
+    accountName->setMaxLength(50);
+    accountName->setStyleSheet(QStringLiteral("color: grey;"));
+    openingBalance = new AmountEdit(OpeningBalanceFormat(Session()), panel);
+    QFont bold = openingBalance->font();
+    bold.setBold(true);
+    openingBalance->setFont(bold);
+    grid->addWidget(accountLabel, 0, 0, Qt::AlignRight);
+    grid->addWidget(accountName, 0, 1);
+    grid->addWidget(balanceLabel, 1, 0, Qt::AlignRight);
+    grid->addWidget(openingBalance, 1, 1);
+    outer->addWidget(panel, 1);
+    auto* buttons = new QHBoxLayout;
+    saveButton = new QPushButton(QStringLiteral("保存(&S)"), this);
+    closeButton = new QPushButton(QStringLiteral("退出(&C)"), this);
+    for (QPushButton* b : {saveButton, closeButton}) {
+        b->setAutoDefault(false);
+        b->setFixedSize(90, 30);
+    }
+    buttons->addStretch(1);
+    buttons->addWidget(saveButton);
+    buttons->addWidget(closeButton);
+    outer->addLayout(buttons);
+    NameParts({{panel, "Panel1"},
+               {accountLabel, "Label4"},
+               {balanceLabel, "Label1"},
+               {accountName, "Edit1"},
+               {openingBalance, "Edit2"},
+               {saveButton, "BitBtn2"},
+               {closeButton, "BitBtn3"}});
+    ChainEnterKey({accountName, openingBalance, saveButton});
+    connect(saveButton, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(closeButton, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void TFrm_AA_ChargeaccountEdit1::showEvent(QShowEvent* event) {
+    WorkerDialog::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    RunBehindWaitBox(
+        this, WaitLoadText, QStringLiteral("A_10000"),
+        [key = ChargeAccountId] { return LoadAccountRow(key); },
+        [this](const MemTable& row) {
+            FDM_Edit1 = row;
+            FillAccountControls();
+            FocusBalanceEdit();
+        });
+}
+
+void TFrm_AA_ChargeaccountEdit1::holdBehindWaitBox(bool on) {
+    saveButton->setEnabled(!on);
+}
+
+void TFrm_AA_ChargeaccountEdit1::FillAccountControls() {
+    const bool hasRow = FDM_Edit1.rowCount() > 0;
+    accountName->setText(hasRow ? FDM_Edit1.text(0, QStringLiteral("name")) : QString());
+    openingBalance->setValue(hasRow ? FDM_Edit1.value(0, QStringLiteral("qc_amt")).toDouble()
+                                    : 0.0);
+}
+
+void TFrm_AA_ChargeaccountEdit1::FocusBalanceEdit() {
+    openingBalance->setFocus();
+    if (QLineEdit* edit = openingBalance->findChild<QLineEdit*>())
+        edit->setCursorPosition(int(edit->text().size()));
+}
+
+void TFrm_AA_ChargeaccountEdit1::BitBtn2Click() {
+    if (busy())
+        return;
+    openingBalance->interpretText();
+    const OpeningBalanceSave save{.EditMode = EditMode,
+                                  .ChargeAccountId = ChargeAccountId,
+                                  .newBalance = openingBalance->value(),
+                                  .op = SessionSnapshot()};
+    RunBehindWaitBox(
+        this, WaitSaveText, QStringLiteral("A_10002"),
+        [save, row = FDM_Edit1]() mutable {
+            QString result;
+            try {
+                result = SaveOpeningBalance(save, row);
+            } catch (const std::exception& e) {
+                // A save that raised stored nothing that can be vouched for.
+                WriteErrorLog(QStringLiteral("A_10002"), QString::fromUtf8(e.what()));
+                result = QStringLiteral("保存失败！");
+            }
+            return std::make_pair(result, row);
+        },
+        [this](const std::pair<QString, MemTable>& outcome) {
+            if (!outcome.first.isEmpty() && outcome.first != QLatin1String("no")) {
+                ShowMessage(this, outcome.first);
+                FocusBalanceEdit();
+                return;
+            }
+            FDM_Edit1 = outcome.second;
+            RefreshListRow();
+            accept();
+        });
+}
+
+void TFrm_AA_ChargeaccountEdit1::RefreshListRow() {
+    if (SourceRows)
+        MasterRecordModel::WriteBack(FDM_Edit1, *SourceRows, SourceRow);
+}
+
+} // namespace arap

@@ -1,0 +1,392 @@
+#include "masterdata/AA_BaseEdit1.h"
+#include "masterdata/AA_BaseList.h"
+#include "masterdata/AA_ChargeaccountEdit1.h"
+
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/ui/WindowRegistry.h"
+#include "data/SystemSettings.h"
+#include "masterdata/AA_OneQuery.h"
+#include "masterdata/Clt_ShowBillInfo.h"
+#include "masterdata/MasterDataWindows.h"
+#include "masterdata/MasterListWindow.h"
+#include "platform/db/Database.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/popup/PopupEdit.h"
+#include "tests/masterdata/AdministratorSession.h"
+#include "tests/masterdata/RecordWindowDriver.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace arap;
+
+namespace {
+
+/// Units 千克, kg (the default), 箱 (disabled) and Kg (stored before names were tested), five
+/// remarks in four lists, three settlement methods (现金 the default), two accounts.
+class DictionaryWindowTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        test::SignInAdministrator();
+        RegisterMasterDataWindows();
+        db::Connection(PoolDataDef)
+            .executeScript(
+                "insert into aa_unit(unitid,name,namecode,defaultflag,useflag) values"
+                " (1,'千克','QK',0,0),(2,'kg','KG',1,0),(3,'箱','X',0,1),(4,'Kg','KG2',0,0);"
+                "insert into aa_remark(remarkid,name,namecode,typeflag,defaultflag,useflag) values"
+                " (1,'按时付款','ASFK',11,0,0),(2,'预收','YS',1,0,0),(3,'月结','YJ',2,0,0),"
+                " (4,'现结','XJ',2,0,0),(5,'预付','YF',3,0,0);"
+                "insert into aa_chargetype(chargetypeid,name,namecode,defaultflag,useflag) values"
+                " (1,'现金','XJ',1,0),(2,'转账','ZZ',0,0),(3,'pos','POS',0,0);"
+                "insert into aa_chargeaccount(chargeaccountid,name,namecode,defaultflag,useflag,"
+                "qc_amt) values (1,'基本户','JBH',1,0,100),(2,'零用','LY',0,0,0);"
+                "insert into xt_tablekey(tablename,maxkey) values ('aa_unit',4),('aa_remark',5),"
+                "('aa_chargetype',3),('aa_chargeaccount',2)"
+                " on conflict(tablename) do update set maxkey=excluded.maxkey;");
+    }
+    static QVariant scalar(const QString& sql) { return db::Connection(PoolDataDef).scalar(sql); }
+    static RecordOpen opening(qint64 key) {
+        RecordOpen open;
+        open.mode = key > 0 ? RecordOpen::Mode::Edit : RecordOpen::Mode::Add;
+        open.key = key;
+        return open;
+    }
+    static void click(MasterRecordWindow& w, const char* button) {
+        test::Part<QPushButton>(w, button)->click();
+        ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+    }
+    /// Shows the dictionary window and waits for its list.
+    static void showLoaded(TFrm_AA_BaseList& w) {
+        QSignalSpy loaded(w.list(), &MasterListWindow::listLoaded);
+        w.show();
+        ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+    }
+    static void choose(TFrm_AA_BaseList& w, const char* caption) {
+        auto* tree = test::Part<QTreeWidget>(w, "TreeView1");
+        const auto found = tree->findItems(QString::fromUtf8(caption), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        QSignalSpy loaded(w.list(), &MasterListWindow::listLoaded);
+        tree->setCurrentItem(found[0]);
+        w.TreeView1Click();
+        ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+    }
+    static QStringList names(TFrm_AA_BaseList& w) {
+        QStringList shown;
+        for (int r = 0; r < w.list()->rows().rowCount(); ++r)
+            shown << w.list()->rows().text(r, "name");
+        return shown;
+    }
+};
+
+} // namespace
+
+// New entries, and edits of the name, the code or a flag alone, in several dictionaries.
+TEST_F(DictionaryWindowTest, EntryEditorSavesAndRefuses) {
+    const struct {
+        const char* kind;
+        int key;
+        const char* name;
+        const char* code;
+        int defaultFlag;
+        const char* message;
+        const char* check;
+        QVariant expected;
+    } cases[] = {
+        // The name is unique within its list only.
+        {"收票说明", 0, "按时付款", nullptr, -1, "说明重复！",
+         "select count(*) from aa_remark where name='按时付款'", 1},
+        {"收票说明", 0, "预收", nullptr, -1, nullptr,
+         "select typeflag from aa_remark where remarkid=6 and name='预收'", 11},
+        {"计量单位", 0, "箱", nullptr, -1, "单位重复！",
+         "select count(*) from aa_unit where name='箱'", 1},
+        {"计量单位", 0, "KG", nullptr, -1, "单位重复！", "select count(*) from aa_unit", 4},
+        {"计量单位", 0, "", nullptr, -1, "单位不能为空，请重新输入！",
+         "select count(*) from aa_unit", 4},
+        // The code alone, though another unit carries the name in another letter case.
+        {"计量单位", 4, nullptr, "KGX", -1, nullptr,
+         "select name||namecode||defaultflag from aa_unit where unitid=4", "KgKGX0"},
+        // A second default entry: the first keeps its flag.
+        {"计量单位", 1, nullptr, nullptr, 1, nullptr,
+         "select group_concat(unitid) from (select unitid from aa_unit where defaultflag=1 "
+         "order by unitid)",
+         "1,2"},
+        {"结算方式", 3, "POS", nullptr, -1, nullptr,
+         "select name from aa_chargetype where chargetypeid=3", "POS"},
+        {"收款备注", 3, "现结", nullptr, -1, "保存失败！名称重复！",
+         "select name from aa_remark where remarkid=3", "月结"},
+        {"收款备注", 3, "预付", nullptr, -1, nullptr,
+         "select name||typeflag from aa_remark where remarkid=3", "预付2"},
+    };
+    test::MessageBoxAnswerer boxes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + (c.name ? c.name : "") + (c.code ? c.code : ""));
+        boxes.texts.clear();
+        TFrm_AA_BaseEdit1 w(*DictionaryKindNamed(QString::fromUtf8(c.kind)), opening(c.key));
+        test::ShowLoaded(w);
+        if (c.name)
+            test::Part<QLineEdit>(w, "Edit1")->setText(QString::fromUtf8(c.name));
+        if (c.code)
+            test::Part<QLineEdit>(w, "Edit2")->setText(QString::fromUtf8(c.code));
+        if (c.defaultFlag >= 0)
+            test::Part<QCheckBox>(w, "CheckBox2")->setChecked(c.defaultFlag == 1);
+        click(w, "BitBtn2");
+        EXPECT_EQ(boxes.texts,
+                  c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());
+        EXPECT_EQ(w.result(), c.message ? QDialog::Rejected : QDialog::Accepted);
+        EXPECT_EQ(scalar(QString::fromUtf8(c.check)).toString(), c.expected.toString());
+    }
+}
+
+// An unchanged entry writes nothing and closes; one deleted meanwhile is refused; after 保存新增
+// an edit window adds, and a later 保存退出 leaves the opened entry alone.
+TEST_F(DictionaryWindowTest, UnchangedVanishedAndSaveAndAdd) {
+    test::MessageBoxAnswerer boxes;
+    const DictionaryKindRow& units = *DictionaryKindNamed("计量单位");
+    {
+        TFrm_AA_BaseEdit1 w(units, opening(2));
+        test::ShowLoaded(w);
+        EXPECT_EQ(w.windowTitle(), "单位");
+        test::Part<QLineEdit>(w, "Edit1")->setText("吨");
+        click(w, "BitBtn1");
+        test::Part<QLineEdit>(w, "Edit1")->setText("斤");
+        click(w, "BitBtn2");
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(scalar("select group_concat(name,',') from (select name from aa_unit where unitid "
+                     "in (2,5,6) order by unitid)")
+                  .toString(),
+              "kg,吨,斤");
+    {
+        TFrm_AA_BaseEdit1 w(units, opening(1));
+        test::ShowLoaded(w);
+        db::Connection(PoolDataDef).execute("delete from aa_unit where unitid=1");
+        test::Part<QLineEdit>(w, "Edit1")->setText("公斤");
+        click(w, "BitBtn2");
+        EXPECT_EQ(boxes.texts, QStringList{"保存失败！该资料不存在！"});
+        EXPECT_NE(w.result(), QDialog::Accepted);
+    }
+    // Any write would now fail and say so.
+    db::Connection(PoolDataDef)
+        .executeScript("create trigger no_write before update on aa_unit "
+                       "begin select raise(abort,'写入'); end;");
+    TFrm_AA_BaseEdit1 w(units, opening(4));
+    test::ShowLoaded(w);
+    click(w, "BitBtn2");
+    EXPECT_EQ(boxes.texts.size(), 1);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_FALSE(w.savedAny());
+}
+
+// Enter moves from the name to the code and on to the first save the operator may use.
+TEST_F(DictionaryWindowTest, EnterMovesToTheFirstUsableButton) {
+    const struct {
+        const char* rights;
+        const char* target;
+    } cases[] = {{"0100103-0100104", "BitBtn1"}, {"0100104", "BitBtn2"}, {"", "BitBtn3"}};
+    EditSession().OperatorRole = "其他权限";
+    for (const auto& c : cases) {
+        EditSession().OperatorRights = c.rights;
+        TFrm_AA_BaseEdit1 w(*DictionaryKindNamed("应收备注"), opening(0));
+        test::ShowLoaded(w);
+        QApplication::setActiveWindow(&w);
+        auto* name = test::Part<QLineEdit>(w, "Edit1");
+        EXPECT_EQ(name->maxLength(), 255);
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), test::Part<QLineEdit>(w, "Edit2")) << c.rights;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), test::Part<QPushButton>(w, c.target)) << c.rights;
+    }
+}
+
+// The list: entries in the dictionary's order, nothing ticked after a load, the opening balance
+// only for settlement accounts and only for administrators, 删除 without ticks asks nothing.
+TEST_F(DictionaryWindowTest, ListShowsEachDictionary) {
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    TFrm_AA_BaseList w;
+    showLoaded(w);
+    EXPECT_EQ(w.kind().KindCaption, "计量单位");
+    EXPECT_EQ(test::Part<QTreeWidget>(w, "TreeView1")->currentItem()->text(0), "计量单位");
+    EXPECT_EQ(names(w), (QStringList{"箱", "Kg", "千克", "kg"}));
+    EXPECT_EQ(w.list()->grid()->selectedRowCount(), 0);
+    EXPECT_FALSE(w.list()->grid()->footerShown());
+    auto* balance = test::Part<QMenu>(w, "AutoResfreshPop1")->findChild<QAction*>("N2");
+    ASSERT_TRUE(balance);
+    EXPECT_FALSE(balance->isVisible());
+    choose(w, "收款备注");
+    EXPECT_EQ(names(w), (QStringList{"现结", "月结"}));
+    choose(w, "结算账户");
+    EXPECT_TRUE(balance->isVisible());
+    EXPECT_EQ(names(w), (QStringList{"零用", "基本户"}));
+
+    // Nothing ticked: no question.
+    test::Part<QToolButton>(w, "SpBtDelete")->click();
+    EXPECT_EQ(boxes.texts, QStringList());
+
+    w.list()->grid()->setCurrentRow(1);
+    EditSession().OperatorRole = "其他权限";
+    EditSession().OperatorRights = "0100102-0100103-0100104-0100105-0100106";
+    w.N2Click();
+    EXPECT_EQ(boxes.texts,
+              QStringList{"操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员"
+                          "在基础数据->员工目录->员工资料中勾选管理员标志！"});
+    test::SignInAdministrator();
+    // The balance edit keeps as many decimals as amounts have.
+    EditSession().point_amt = 2;
+    QString shownName;
+    test::UiScript script([&] {
+        auto* edit = dynamic_cast<TFrm_AA_ChargeaccountEdit1*>(QApplication::activeModalWidget());
+        if (!edit || edit->busy())
+            return false;
+        shownName = test::Part<QLineEdit>(edit, "Edit1")->text();
+        test::Part<QDoubleSpinBox>(edit, "Edit2")->setValue(250.75);
+        test::Part<QPushButton>(edit, "BitBtn2")->click();
+        return true;
+    });
+    w.N2Click();
+    EXPECT_EQ(shownName, "基本户");
+    EXPECT_EQ(w.list()->rows().value(1, "qc_amt").toDouble(), 250.75);
+    EXPECT_EQ(scalar("select qc_amt from aa_chargeaccount where chargeaccountid=1").toDouble(),
+              250.75);
+    EXPECT_EQ(boxes.texts.size(), 1);
+
+    choose(w, "发票类别");
+    EXPECT_FALSE(balance->isVisible());
+    EXPECT_TRUE(names(w).isEmpty());
+}
+
+// 删除 deletes each ticked entry in a transaction of its own: a deleted entry leaves the list,
+// one that could not be deleted stays and is listed with its row number.
+TEST_F(DictionaryWindowTest, DeleteRemovesEntriesAndListsFailures) {
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    db::Connection(PoolDataDef)
+        .executeScript("create trigger keep_unit before delete on aa_unit when old.unitid=1 "
+                       "begin select raise(abort,'保留'); end;");
+    TFrm_AA_BaseList w;
+    showLoaded(w);
+    w.list()->grid()->setRowSelected(1, true);
+    w.list()->grid()->setRowSelected(2, true);
+    QString failures;
+    test::UiScript closeFailures([&] {
+        auto* box = dynamic_cast<TFrm_Clt_ShowBillInfo*>(QApplication::activeModalWidget());
+        if (!box)
+            return false;
+        failures = test::Part<QPlainTextEdit>(box, "Memo1")->toPlainText();
+        box->close();
+        return true;
+    });
+    QSignalSpy walked(w.list(), &MasterListWindow::rowsWalked);
+    ASSERT_EQ(w.list()->grid()->selectedRowCount(), 2);
+    test::Part<QToolButton>(w, "SpBtDelete")->click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return walked.count() > 0; }));
+    EXPECT_EQ(boxes.texts, QStringList{"是否确定删除？"});
+    EXPECT_EQ(failures.trimmed(), "序号3：删除失败！");
+    EXPECT_EQ(names(w), (QStringList{"箱", "千克", "kg"}));
+    EXPECT_EQ(scalar("select group_concat(unitid) from (select unitid from aa_unit order by "
+                     "unitid)")
+                  .toString(),
+              "1,2,3");
+}
+
+// The ribbon's "系统字典" runs the window modally; a renamed default entry reaches the new-bill
+// defaults that the main window reloads after it.
+TEST_F(DictionaryWindowTest, RibbonWindowAndNewBillDefaults) {
+    test::MessageBoxAnswerer boxes;
+    LoadNewBillDefaults();
+    EXPECT_EQ(Session().DefaultChargeType, "现金");
+    int step = 0;
+    QString modalCaption;
+    test::UiScript script([&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* list = dynamic_cast<TFrm_AA_BaseList*>(modal)) {
+            if (list->list()->rows().rowCount() == 0 && step == 0)
+                return false;
+            if (step == 0) {
+                modalCaption = list->windowTitle();
+                auto* tree = test::Part<QTreeWidget>(list, "TreeView1");
+                tree->setCurrentItem(tree->findItems("结算方式", Qt::MatchExactly).value(0));
+                list->TreeView1Click();
+                step = 1;
+            } else if (step == 1 && names(*list).contains("现金")) {
+                list->list()->grid()->setCurrentRow(names(*list).indexOf("现金"));
+                QMetaObject::invokeMethod(test::Part<QToolButton>(list, "SpBtEdit"), "click",
+                                          Qt::QueuedConnection);
+                step = 2;
+            } else if (step == 3) {
+                EXPECT_TRUE(names(*list).contains("支票"));
+                list->close();
+                return true;
+            }
+            return false;
+        }
+        auto* edit = dynamic_cast<TFrm_AA_BaseEdit1*>(modal);
+        if (step == 2 && edit && !edit->busy()) {
+            test::Part<QLineEdit>(edit, "Edit1")->setText("支票");
+            test::Part<QPushButton>(edit, "BitBtn2")->click();
+            step = 3;
+        }
+        return false;
+    });
+    ASSERT_TRUE(CommandRunnerFor("B_B_BaseList"));
+    CommandRunnerFor("B_B_BaseList")(nullptr);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(modalCaption, "系统字典");
+    LoadNewBillDefaults();
+    EXPECT_EQ(Session().DefaultChargeType, "支票");
+    EXPECT_EQ(boxes.texts, QStringList());
+}
+
+// A unit pick list's 新增 opens the entry editor with the typed text once and appends the saved
+// unit to the list.
+TEST_F(DictionaryWindowTest, PickListAddNewAppendsTheUnit) {
+    test::MessageBoxAnswerer boxes;
+    QWidget panel;
+    PopupEdit box;
+    auto* frame = new TFrm_AA_OneQuery;
+    frame->PlaceOnPanel(&panel);
+    box.setPopupControl(&panel);
+    PickSetup units;
+    units.popupPanel = &panel;
+    units.targetEdit = &box;
+    units.tableName = "aa_unit";
+    units.keyFieldName = "unitid";
+    frame->SetupOnePickList(units);
+    frame->RunPendingLoad();
+    test::Part<QLineEdit>(frame, "Edit1")->setText("毛巾");
+    frame->RunPendingLoad();
+    QStringList offered;
+    test::UiScript script([&] {
+        auto* edit = dynamic_cast<TFrm_AA_BaseEdit1*>(QApplication::activeModalWidget());
+        if (!edit || edit->busy())
+            return false;
+        offered << edit->windowTitle() << test::Part<QLineEdit>(edit, "Edit1")->text();
+        if (offered.size() == 2) {
+            test::Part<QPushButton>(edit, "BitBtn1")->click();
+            return false;
+        }
+        // The preset name is offered once.
+        test::Part<QPushButton>(edit, "BitBtn3")->click();
+        return true;
+    });
+    test::Part<QToolButton>(frame, "SpBtAdd")->click();
+    EXPECT_EQ(offered, (QStringList{"单位", "毛巾", "单位", ""}));
+    EXPECT_EQ(boxes.texts, QStringList());
+    const int current = test::Part<DataGrid>(frame, "cxGrid1")->currentRow();
+    ASSERT_GE(current, 0);
+    EXPECT_EQ(frame->FDM_Pop.text(current, "name"), "毛巾");
+    EXPECT_EQ(frame->FDM_Pop.integer(current, "unitid"), 5);
+}
