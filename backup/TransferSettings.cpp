@@ -56,7 +56,8 @@ QString FileNamePart(const QString& path) {
 
 QString HideSecrets(QString text, const QStringList& secrets) {
     for (const QString& secret : secrets) {
-        if (secret.isEmpty())
+        // A secret of one to three characters would turn item numbers and words into stars.
+        if (secret.size() < 4)
             continue;
         text.replace(secret, QStringLiteral("***"));
         const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(secret));

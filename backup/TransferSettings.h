@@ -93,7 +93,8 @@ inline int TransferItemNo(qsizetype index) {
 /// The message of a failure that carries no text of its own.
 inline const QString kUnknownFailure = QStringLiteral("unknown failure");
 
-/// The text with every secret (and its percent-encoded form) replaced by "***".
+/// The text with every secret of four characters or more (and its percent-encoded form)
+/// replaced by "***".
 QString HideSecrets(QString text, const QStringList& secrets);
 
 /// Runs `work`; returns the message of anything it threw (secrets hidden), nothing when it

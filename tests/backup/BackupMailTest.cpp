@@ -123,6 +123,7 @@ TEST_F(BackupMailTest, EveryRefusalIsOneLoggedFailureAndNoMail) {
         {"wrong password", {}, [](TransferSettings& s) { s.mail.password = "Wrong-Pass9"; }},
         {"certificate not trusted", {}, [](TransferSettings& s) { s.caBundle.clear(); }},
         {"no login name", {}, [](TransferSettings& s) { s.mail.username.clear(); }},
+        {"no mechanism both sides know", {"--no-auth"}, [](TransferSettings&) {}},
         {"missing archive", {}, [](TransferSettings&) {}},
     };
     for (const auto& c : cases) {

@@ -324,8 +324,24 @@ TEST_F(NetdiskTest, VerificationUploadsTheFourLineFile) {
     EXPECT_EQ(onDisk(QStringLiteral("/apps/禾朗文档助手/备份/") + name), expected);
 }
 
+TEST_F(NetdiskTest, APostCanBeAbortedByItsProgressCallback) {
+    net::HttpRequest request = NetdiskRequest(s_, s_.netdisk.fileAddress + "/rest/2.0/xpan/file");
+    request.form = {{"file", {}, archive("a.zip", 3 * kPart), "a.zip", "application/octet-stream"}};
+    qint64 seen = 0;
+    request.progress = [&](qint64 sent, qint64 total, qint64, qint64) {
+        seen = std::max(seen, total);
+        return sent < kPart;
+    };
+    const net::HttpResult result = net::HttpPost(request);
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_GT(seen, 3 * kPart) << "the total counts the whole form";
+    EXPECT_TRUE(requests().isEmpty()) << "the server never got a whole request";
+}
+
 TEST(HideSecrets, ReplacesPlainAndPercentEncodedForms) {
     EXPECT_EQ(HideSecrets("a=AT+1&b=AT%2B1&c=at%2b1", {"AT+1", ""}), "a=***&b=***&c=***");
+    EXPECT_EQ(HideSecrets("序号1：x", {"1"}), "序号1：x") << "too short to hide";
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 # A mail server on 127.0.0.1 for the mail tests. Usage:
-#   smtp_server.py WORKDIR USER PASSWORD [--no-starttls] [--plain-only]
+#   smtp_server.py WORKDIR USER PASSWORD [--no-starttls] [--plain-only] [--no-auth]
 # Prints its port when it listens. Offers STARTTLS with the test certificate (unless
-# --no-starttls) and AUTH (LOGIN and PLAIN, or PLAIN alone) only after TLS. Every mail taken
+# --no-starttls) and AUTH (LOGIN and PLAIN, PLAIN alone, or none) only after TLS. Every mail taken
 # is written to WORKDIR/mail<N>.json: envelope, decoded subject and sender, the decoded text,
 # and each attachment's decoded names, types and MD5. Logins go to WORKDIR/auth.jsonl.
 import asyncio, email, email.header, hashlib, json, os, ssl, sys
@@ -66,11 +66,15 @@ if '--no-starttls' not in options:
                         os.path.join(here, 'test-server.key'))
 
 
+excluded = ['LOGIN', 'PLAIN'] if '--no-auth' in options else \
+    ['LOGIN'] if '--plain-only' in options else []
+
+
 def factory():
     return SMTP(Handler(), hostname='arap-test', tls_context=tls,
                 require_starttls=tls is not None, authenticator=authenticator,
                 auth_require_tls=tls is not None,
-                auth_exclude_mechanism=['LOGIN'] if '--plain-only' in options else [])
+                auth_exclude_mechanism=excluded)
 
 
 loop = asyncio.new_event_loop()
