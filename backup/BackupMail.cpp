@@ -1,6 +1,7 @@
 #include "backup/BackupMail.h"
 
 #include "backup/MailMessage.h"
+#include "platform/net/HttpClient.h"
 
 #include <curl/curl.h>
 
@@ -45,6 +46,7 @@ void send(const TransferSettings& settings, MailMessage& message) {
     if (receivers.isEmpty())
         throw std::runtime_error("收件人地址为空");
 
+    net::InitCurlOnce();
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
         throw std::runtime_error("curl_easy_init failed");

@@ -20,7 +20,9 @@ public:
     BlockFiles(const BlockFiles&) = delete;
     BlockFiles& operator=(const BlockFiles&) = delete;
 
+    /// Number of block files.
     qsizetype count() const { return paths_.size(); }
+    /// Paths of the block files, in block order.
     const QStringList& paths() const { return paths_; }
     /// Lower-case hexadecimal MD5 of each block, in block order (empty without `withMd5`).
     const QStringList& md5s() const { return md5s_; }

@@ -9,11 +9,6 @@ namespace arap::net {
 
 namespace {
 
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 size_t appendBody(char* data, size_t size, size_t count, void* target) {
     static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
     return size * count;
@@ -59,7 +54,7 @@ bool fillForm(CURL* c, curl_mime* mime, const QList<HttpFormField>& fields, QStr
 HttpResult perform(const HttpRequest& request, bool post) {
     HttpResult result;
     try {
-        initCurlOnce();
+        InitCurlOnce();
         std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
         if (!curl) {
             result.error = QStringLiteral("curl_easy_init failed");
@@ -125,6 +120,11 @@ HttpResult perform(const HttpRequest& request, bool post) {
 }
 
 } // namespace
+
+void InitCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
 
 HttpResult HttpGet(const HttpRequest& request) {
     return perform(request, false);

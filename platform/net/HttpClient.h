@@ -50,6 +50,10 @@ struct HttpResult {
     QString error;
 };
 
+/// Sets libcurl up once for the whole program; every user of libcurl calls it before its first
+/// handle (libcurl's own set-up is not safe to race).
+void InitCurlOnce();
+
 /// Runs a GET on the calling thread, blocking until the answer or a time-out. Cookies the
 /// server sets are kept for the redirects of this one request. Never throws.
 HttpResult HttpGet(const HttpRequest& request);

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
+#include <thread>
+
 namespace arap {
 namespace {
 
@@ -312,6 +314,20 @@ TEST_F(NetdiskTest, AFailingRequestIsLoggedWithoutSecretsAndTheNextFileGoesOn) {
     const QString log = test::ReadTestErrorLog();
     for (const QString& secret : secrets())
         EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
+    EXPECT_TRUE(QDir(path("B_N_BlockList")).isEmpty());
+}
+
+TEST_F(NetdiskTest, TransfersOnTwoThreadsKeepTheirOwnParts) {
+    const QString first = archive("first.zip", 2 * kPart + 3, 1);
+    const QString second = archive("second.zip", 2 * kPart + 5, 2);
+    QString results[2];
+    std::thread other([&] { results[1] = NetdiskVerifyAndUpload(s_, {{"", second, ""}}, 1); });
+    results[0] = NetdiskVerifyAndUpload(s_, {{"", first, ""}}, 1);
+    other.join();
+    EXPECT_EQ(results[0], "");
+    EXPECT_EQ(results[1], "");
+    EXPECT_EQ(onDisk(QStringLiteral("/apps/禾朗文档助手/first.zip")), test::ReadAll(first));
+    EXPECT_EQ(onDisk(QStringLiteral("/apps/禾朗文档助手/second.zip")), test::ReadAll(second));
     EXPECT_TRUE(QDir(path("B_N_BlockList")).isEmpty());
 }
 
