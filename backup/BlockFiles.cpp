@@ -1,0 +1,67 @@
+#include "backup/BlockFiles.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+#include <stdexcept>
+
+namespace arap {
+
+namespace {
+/// One lock for every block folder: the folders are shared by all transfers of the program.
+std::mutex blockFolderLock;
+
+[[noreturn]] void fail(const QFile& file) {
+    throw std::runtime_error(
+        QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()).toStdString());
+}
+} // namespace
+
+BlockFiles::BlockFiles(const QString& folder, const QString& sourcePath, qint64 blockSize,
+                       bool withMd5)
+    : lock_(blockFolderLock) {
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error(QStringLiteral("cannot create %1").arg(folder).toStdString());
+    try {
+        cut(folder, sourcePath, blockSize, withMd5);
+    } catch (...) {
+        removeBlocks();
+        throw;
+    }
+}
+
+void BlockFiles::cut(const QString& folder, const QString& sourcePath, qint64 blockSize,
+                     bool withMd5) {
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly))
+        fail(source);
+    sourceSize_ = source.size();
+    QByteArray buffer;
+    for (qint64 offset = 0; offset < sourceSize_; offset += buffer.size()) {
+        buffer = source.read(std::min(blockSize, sourceSize_ - offset));
+        if (buffer.isEmpty())
+            break;
+        QFile block(folder + "/T_BlockList" + QString::number(paths_.size()));
+        paths_ << block.fileName();
+        if (!block.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            block.write(buffer) != buffer.size() || !block.flush())
+            fail(block);
+        if (withMd5)
+            md5s_ << QString::fromLatin1(
+                QCryptographicHash::hash(buffer, QCryptographicHash::Md5).toHex());
+    }
+    if (source.error() != QFileDevice::NoError)
+        fail(source);
+}
+
+BlockFiles::~BlockFiles() {
+    removeBlocks();
+}
+
+void BlockFiles::removeBlocks() {
+    for (const QString& path : paths_)
+        QFile::remove(path);
+}
+
+} // namespace arap

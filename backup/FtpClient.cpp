@@ -1,0 +1,190 @@
+#include "backup/FtpClient.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace arap {
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 10000;
+constexpr int kReadTimeoutMs = 60000;
+
+bool positive(int code) {
+    return code >= 100 && code < 400;
+}
+
+} // namespace
+
+void FtpClient::connect(const FtpSettings& settings, const QString& caBundle) {
+    host_ = settings.host;
+    caBundle_ = caBundle;
+    ioTimeoutMs_ = kReadTimeoutMs;
+    control_.connect(settings.host, settings.port, kConnectTimeoutMs, ioTimeoutMs_);
+    const Reply greeting = readReply();
+    if (greeting.code != 220)
+        throw FtpReplyError(greeting.text.toStdString());
+    const Reply feat = command(QStringLiteral("FEAT"));
+    features_.clear();
+    if (feat.code == 211)
+        for (const QString& line : feat.text.split(QStringLiteral("\r\n")))
+            if (line.startsWith(' '))
+                features_ << line.trimmed();
+    const bool offersTls = std::any_of(features_.begin(), features_.end(), [](const QString& f) {
+        return f.startsWith(QStringLiteral("AUTH"), Qt::CaseInsensitive) &&
+               f.contains(QStringLiteral("TLS"), Qt::CaseInsensitive);
+    });
+    protectedData_ = false;
+    if (offersTls) {
+        const Reply auth = command(QStringLiteral("AUTH TLS"));
+        if (auth.code != 234)
+            throw FtpReplyError(auth.text.toStdString());
+        control_.startTls(host_, caBundle_);
+        require(QStringLiteral("PBSZ 0"));
+        protectedData_ = require(QStringLiteral("PROT P")).code == 200;
+    }
+    const Reply user = require(QStringLiteral("USER ") + settings.username);
+    if (user.code == 331)
+        require(QStringLiteral("PASS ") + settings.password);
+    require(QStringLiteral("TYPE I"));
+}
+
+bool FtpClient::supports(const QString& feature) const {
+    return std::any_of(features_.begin(), features_.end(), [&](const QString& f) {
+        return f.section(' ', 0, 0).compare(feature, Qt::CaseInsensitive) == 0;
+    });
+}
+
+FtpClient::Reply FtpClient::command(const QString& line) {
+    if (line.contains('\r') || line.contains('\n') || line.contains(QChar(0)))
+        throw std::runtime_error("a name holds a line break or NUL: refused");
+    control_.write(encodeName(line) + "\r\n");
+    return readReply();
+}
+
+FtpClient::Reply FtpClient::require(const QString& line) {
+    const Reply reply = command(line);
+    if (!positive(reply.code))
+        throw FtpReplyError(reply.text.toStdString());
+    return reply;
+}
+
+FtpClient::Reply FtpClient::readReply() {
+    static const QRegularExpression first(QStringLiteral("^(\\d{3})([ -])(.*)$"));
+    Reply reply;
+    QStringList lines;
+    QByteArray raw = control_.readLine();
+    QRegularExpressionMatch m = first.match(decodeName(raw).trimmed());
+    if (!m.hasMatch())
+        throw std::runtime_error(raw.isEmpty() ? "Connection closed gracefully."
+                                               : "Invalid reply: " + raw.trimmed().toStdString());
+    reply.code = m.captured(1).toInt();
+    lines << m.captured(3);
+    if (m.captured(2) == QStringLiteral("-")) {
+        const QString end = m.captured(1) + ' ';
+        for (;;) {
+            raw = control_.readLine();
+            if (raw.isEmpty())
+                throw std::runtime_error("Connection closed gracefully.");
+            const QString line = decodeName(raw).remove('\r').remove('\n');
+            if (line.startsWith(end)) {
+                lines << line.mid(4);
+                break;
+            }
+            lines << line;
+        }
+    }
+    reply.text = lines.join(QStringLiteral("\r\n"));
+    return reply;
+}
+
+QByteArray FtpClient::encodeName(const QString& text) const {
+    if (utf8_)
+        return text.toUtf8();
+    QStringEncoder encoder("GB18030");
+    return encoder.isValid() ? QByteArray(encoder(text)) : text.toLocal8Bit();
+}
+
+QString FtpClient::decodeName(const QByteArray& bytes) const {
+    if (utf8_)
+        return QString::fromUtf8(bytes);
+    QStringDecoder decoder("GB18030");
+    return decoder.isValid() ? QString(decoder(bytes)) : QString::fromLocal8Bit(bytes);
+}
+
+void FtpClient::transfer(const QString& line, const std::function<void(TlsSocket& data)>& move) {
+    static const QRegularExpression address(
+        QStringLiteral("\\((\\d+),(\\d+),(\\d+),(\\d+),(\\d+),(\\d+)\\)"));
+    const Reply pasv = require(QStringLiteral("PASV"));
+    const QRegularExpressionMatch m = address.match(pasv.text);
+    if (!m.hasMatch())
+        throw FtpReplyError(pasv.text.toStdString());
+    TlsSocket data;
+    // The control connection's host, not the announced address, which NAT may have changed.
+    data.connect(host_, m.captured(5).toInt() * 256 + m.captured(6).toInt(), kConnectTimeoutMs,
+                 ioTimeoutMs_);
+    require(line);
+    try {
+        if (protectedData_)
+            data.startTls(host_, caBundle_, &control_);
+        move(data);
+    } catch (...) {
+        data.close();
+        readReply();
+        throw;
+    }
+    data.close(true);
+    const Reply done = readReply();
+    if (!positive(done.code))
+        throw FtpReplyError(done.text.toStdString());
+}
+
+QStringList FtpClient::listNames() {
+    require(QStringLiteral("TYPE A"));
+    QByteArray listing;
+    transfer(QStringLiteral("NLST"), [&](TlsSocket& data) {
+        char chunk[16384];
+        while (const qint64 n = data.read(chunk, sizeof chunk))
+            listing.append(chunk, n);
+    });
+    require(QStringLiteral("TYPE I"));
+    QStringList names;
+    for (QByteArray line : listing.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!line.isEmpty())
+            names << decodeName(line);
+    }
+    return names;
+}
+
+void FtpClient::storeEmpty(const QString& name) {
+    transfer(QStringLiteral("STOR ") + name, [](TlsSocket&) {});
+}
+
+void FtpClient::appendFile(const QString& name, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error((path + ": " + file.errorString()).toStdString());
+    transfer(QStringLiteral("APPE ") + name, [&](TlsSocket& data) {
+        QByteArray chunk;
+        while (!(chunk = file.read(256 * 1024)).isEmpty())
+            data.write(chunk);
+        if (file.error() != QFileDevice::NoError)
+            throw std::runtime_error((path + ": " + file.errorString()).toStdString());
+    });
+}
+
+void FtpClient::quit() {
+    bool answered = false;
+    try {
+        answered = command(QStringLiteral("QUIT")).code == 221;
+    } catch (const std::exception&) {
+        // The connection is closed below whatever the server says.
+    }
+    control_.close(answered);
+}
+
+} // namespace arap

@@ -1,0 +1,70 @@
+#pragma once
+#include "backup/TlsSocket.h"
+#include "backup/TransferSettings.h"
+
+#include <QStringList>
+
+#include <functional>
+
+namespace arap {
+
+/// The failure of an FTP command: its message is the server's reply text without the code.
+class FtpReplyError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// A small FTP client: one control connection, passive binary transfers, explicit TLS on the
+/// control and data connections whenever the server offers it, names in UTF-8 or GB18030.
+/// Every failure throws (std::runtime_error, FtpReplyError for a refused command).
+class FtpClient {
+public:
+    struct Reply {
+        int code = 0;
+        /// The reply's text without its code, lines joined by CR LF.
+        QString text;
+    };
+
+    /// Connects, reads the greeting and the feature list, switches to TLS when the server lists
+    /// "AUTH TLS" (certificate checked against `caBundle`), logs in, and sets binary transfers.
+    void connect(const FtpSettings& settings, const QString& caBundle);
+    /// Whether the feature list holds `feature` (its first word, letter case ignored).
+    bool supports(const QString& feature) const;
+    /// Names go out and come back in UTF-8 when true, else in GB18030.
+    void setUtf8Names(bool utf8) { utf8_ = utf8; }
+
+    /// Sends one command and returns the reply, whatever its code. A name holding CR, LF or NUL
+    /// is refused before anything is sent.
+    Reply command(const QString& line);
+    /// Sends one command and throws FtpReplyError unless the reply is 1xx, 2xx or 3xx.
+    Reply require(const QString& line);
+
+    /// The names of the current folder (NLST in ASCII mode), one per line as sent.
+    QStringList listNames();
+    /// Creates the remote file `name` empty, or empties it (STOR with no data).
+    void storeEmpty(const QString& name);
+    /// Appends the bytes of the local file `path` to the remote file `name` (APPE).
+    void appendFile(const QString& name, const QString& path);
+
+    /// Says goodbye and closes the connection; never throws.
+    void quit();
+
+private:
+    Reply readReply();
+    QByteArray encodeName(const QString& text) const;
+    QString decodeName(const QByteArray& bytes) const;
+    /// Opens the passive data connection, sends `line`, runs `move` over the data connection
+    /// and reads the transfer's final reply. When `move` fails, the final reply is still read
+    /// so that the next command gets its own reply.
+    void transfer(const QString& line, const std::function<void(TlsSocket& data)>& move);
+
+    TlsSocket control_;
+    QString host_;
+    QString caBundle_;
+    QStringList features_;
+    bool protectedData_ = false;
+    bool utf8_ = false;
+    int ioTimeoutMs_ = 60000;
+};
+
+} // namespace arap

@@ -1,0 +1,120 @@
+#include "backup/NetdiskToken.h"
+
+#include "backup/JsonMembers.h"
+#include "platform/ini/IniFile.h"
+#include "platform/secret/SecretStore.h"
+#include "platform/sys/Clock.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <stdexcept>
+
+namespace arap {
+
+namespace {
+
+const QString kFailed = QStringLiteral("获取Token失败！详细信息：");
+
+QString member(const QHash<QString, QString>& members, const QString& key) {
+    const auto it = members.constFind(key);
+    if (it == members.constEnd())
+        throw std::runtime_error(QStringLiteral("the answer has no \"%1\"").arg(key).toStdString());
+    return *it;
+}
+
+int wholeNumber(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^-?[0-9]+$"));
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!digits.match(text).hasMatch() || !ok)
+        throw std::runtime_error(
+            QStringLiteral("\"expires_in\" is not a whole number: %1").arg(text).toStdString());
+    return value;
+}
+
+void writeKey(IniFile& ini, const char* key, const QString& value) {
+    if (!ini.writeString(QStringLiteral("Baidu_NetDisk_Cfg"), QString::fromLatin1(key), value))
+        throw std::runtime_error(
+            QStringLiteral("cannot write %1 to %2").arg(key, ini.path()).toStdString());
+}
+
+QString tokenUrl(const TransferSettings& settings, int grant, const NetdiskToken& token) {
+    const NetdiskSettings& n = settings.netdisk;
+    QString url = n.oauthAddress + "/oauth/2.0/token?";
+    if (grant == 0)
+        url += "grant_type=authorization_code&code=" + QueryValue(n.code);
+    else
+        url += "grant_type=refresh_token&refresh_token=" + QueryValue(token.refreshToken);
+    url += "&client_id=" + QueryValue(n.appKey) + "&client_secret=" + QueryValue(n.secretKey);
+    if (grant == 0)
+        url += "&redirect_uri=oob";
+    return url;
+}
+
+} // namespace
+
+net::HttpRequest NetdiskRequest(const TransferSettings& settings, const QString& url) {
+    net::HttpRequest request;
+    request.url = url;
+    request.headers = {
+        {"Accept", "application/json;"}, {"Accept-Charset", "UTF-8"}, {"Accept-Language", "zh-CN"}};
+    request.userAgent = QStringLiteral("arap-backup/") + settings.versionText;
+    request.connectTimeoutMs = 5000;
+    request.responseTimeoutMs = 30000;
+    request.followRedirects = false;
+    request.caBundle = settings.caBundle;
+    return request;
+}
+
+QString QueryValue(const QString& text) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+QString HttpGetText(const TransferSettings& settings, const QString& url) {
+    const net::HttpResult result = net::HttpGet(NetdiskRequest(settings, url));
+    if (!result.ok) {
+        LogTransferFailure(QStringLiteral("S_10002"), result.error, settings.secrets());
+        return QString();
+    }
+    return QString::fromUtf8(result.body);
+}
+
+QString GetNetdiskToken(const TransferSettings& settings, int grant, NetdiskToken* token) {
+    const QString url = tokenUrl(settings, grant, *token);
+    try {
+        const QString answer = HttpGetText(settings, url);
+        const auto members = ReadJsonMembers(answer.toUtf8());
+        if (!members)
+            return kFailed + answer;
+        if (!members->contains(QStringLiteral("access_token"))) {
+            if (!members->contains(QStringLiteral("error")))
+                return kFailed + answer;
+            return kFailed + member(*members, QStringLiteral("error")) + '[' +
+                   member(*members, QStringLiteral("error_description")) + ']';
+        }
+        NetdiskToken fresh;
+        fresh.accessToken = member(*members, QStringLiteral("access_token"));
+        if (fresh.accessToken.isEmpty())
+            return QStringLiteral("获取Token失败！Token为空！");
+        fresh.refreshToken = member(*members, QStringLiteral("refresh_token"));
+        fresh.expiresIn = wholeNumber(member(*members, QStringLiteral("expires_in")));
+        fresh.dateToken = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        *token = fresh;
+
+        IniFile ini(settings.programFolder + "/config.ini");
+        writeKey(ini, "B_N_access_token", SecretStore::protect(fresh.accessToken));
+        writeKey(ini, "B_N_refresh_token", SecretStore::protect(fresh.refreshToken));
+        writeKey(ini, "B_N_expires_in", QString::number(fresh.expiresIn));
+        writeKey(ini, "B_N_date_token", fresh.dateToken);
+        return QString();
+    } catch (const std::exception& e) {
+        QStringList secrets = settings.secrets();
+        secrets << token->accessToken << token->refreshToken;
+        const QString message = HideSecrets(QString::fromUtf8(e.what()), secrets);
+        LogTransferFailure(QStringLiteral("S_10003"), message, secrets);
+        return kFailed + message;
+    }
+}
+
+} // namespace arap

@@ -1,0 +1,26 @@
+#pragma once
+#include "backup/TransferSettings.h"
+
+#include "platform/net/HttpClient.h"
+
+namespace arap {
+
+/// A request to the cloud disk's token, precreate and create addresses: its connection and
+/// answer time-outs, accepted types and user agent; `form` makes it a POST.
+net::HttpRequest NetdiskRequest(const TransferSettings& settings, const QString& url);
+
+/// The URL query value of a text: its UTF-8 bytes percent-encoded.
+QString QueryValue(const QString& text);
+
+/// GETs `url` with the cloud-disk request settings and returns the answer's body as UTF-8
+/// text. A failed request is logged under "S_10002" (secrets hidden) and gives an empty text.
+QString HttpGetText(const TransferSettings& settings, const QString& url);
+
+/// Asks the token address for a token pair: `grant` 0 exchanges the authorization code, any
+/// other value renews with `token->refreshToken`. On success fills `token` (the time of
+/// storing from the clock), writes the four keys to config.ini (tokens protected) and returns
+/// an empty text; otherwise returns the operator's text beginning with "获取Token失败！" and
+/// leaves `token` as it was. Never throws.
+QString GetNetdiskToken(const TransferSettings& settings, int grant, NetdiskToken* token);
+
+} // namespace arap

@@ -1,0 +1,44 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include <openssl/types.h>
+
+namespace arap {
+
+/// A TCP connection that can be switched to TLS (peer certificate and host name verified).
+/// Every failure throws std::runtime_error with a message for the operator's log.
+class TlsSocket {
+public:
+    TlsSocket() = default;
+    ~TlsSocket();
+    TlsSocket(const TlsSocket&) = delete;
+    TlsSocket& operator=(const TlsSocket&) = delete;
+
+    /// Connects within `connectTimeoutMs`; later reads and writes wait at most `ioTimeoutMs`.
+    void connect(const QString& host, int port, int connectTimeoutMs, int ioTimeoutMs);
+    /// Starts TLS 1.2 or later over the connection and checks the peer's certificate against
+    /// `caBundle` (the system's certificates when empty) and `host`. `resume` offers the session
+    /// of another connection to the same server (FTP data connections).
+    void startTls(const QString& host, const QString& caBundle, TlsSocket* resume = nullptr);
+    bool isTls() const { return ssl_ != nullptr; }
+
+    void write(const char* data, qint64 size);
+    void write(const QByteArray& bytes) { write(bytes.constData(), bytes.size()); }
+    /// Reads what is there, up to `size` bytes, waiting for at least one; 0 at the end.
+    qint64 read(char* data, qint64 size);
+    /// One line ended by LF, the line end included; empty at the end of the stream.
+    QByteArray readLine();
+    /// Ends TLS (close notify) and the connection; never throws. With `waitForPeer` it first
+    /// reads until the peer closes too (a few seconds at most), so that nothing it has not read
+    /// yet is lost to a reset.
+    void close(bool waitForPeer = false);
+
+private:
+    int fd_ = -1;
+    SSL_CTX* ctx_ = nullptr;
+    SSL* ssl_ = nullptr;
+    QByteArray buffered_;
+};
+
+} // namespace arap

@@ -1,0 +1,155 @@
+#include "backup/BackupMail.h"
+#include "backup/MailMessage.h"
+#include "data/DmHelpers.h"
+#include "tests/backup/BackupTestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace arap {
+namespace {
+
+const QString kUser = QStringLiteral("backup@example.com");
+const QString kPassword = QStringLiteral("Right-Pass1");
+
+class BackupMailTest : public test::TransferTest {
+protected:
+    void SetUp() override {
+        TransferTest::SetUp();
+        ASSERT_TRUE(inbox_.isValid());
+        s_.mail = {"127.0.0.1", 0, kUser, kPassword, " boss@example.com, 会计 <acct@example.com>"};
+    }
+    /// Starts the mail server with `options` and points the settings at it.
+    void startServer(const QStringList& options = {}) {
+        server_ = std::make_unique<test::PeerProcess>(
+            "smtp_server.py", QStringList{inbox_.path(), kUser, kPassword} + options);
+        ASSERT_GT(server_->port(), 0);
+        s_.mail.port = server_->port();
+    }
+    QJsonObject mail(int n) const {
+        return QJsonDocument::fromJson(
+                   test::ReadAll(inbox_.path() + QStringLiteral("/mail%1.json").arg(n)))
+            .object();
+    }
+    int mailCount() const { return int(QDir(inbox_.path()).entryList({"mail*.json"}).size()); }
+
+    QTemporaryDir inbox_;
+    std::unique_ptr<test::PeerProcess> server_;
+};
+
+TEST_F(BackupMailTest, VerificationMailHasItsSubjectThreeLinesAndNoAttachment) {
+    startServer();
+    const QString archive = path("a.zip");
+    test::WriteTestFile(archive, 1000);
+    ASSERT_EQ(SendBackupMail(s_, {{"", archive, "27.1.zip"}}, 0), "");
+    ASSERT_EQ(mailCount(), 1);
+    const QJsonObject m = mail(1);
+    EXPECT_EQ(m["subject"].toString(), QStringLiteral("禾朗数据备份_验证邮件"));
+    EXPECT_EQ(m["subject_raw"].toString(),
+              EncodeMimeHeader(QStringLiteral("禾朗数据备份_验证邮件")));
+    EXPECT_EQ(m["from"].toString(), QStringLiteral("禾朗测试 <backup@example.com>"));
+    EXPECT_EQ(m["mail_from"].toString(), kUser);
+    EXPECT_EQ(m["rcpt"].toArray(), QJsonArray({"boss@example.com", "acct@example.com"}));
+    EXPECT_EQ(m["content_type"].toString(), "text/plain");
+    EXPECT_EQ(m["text_encoding"].toString(), "base64");
+    EXPECT_EQ(
+        m["text"].toString(),
+        QStringLiteral("禾朗测试，您好：\r\n"
+                       "这是一封来自禾朗软件数据备份测试，备份数据将以附件的方式发送给您。\r\n"
+                       "请注意由于邮件服务商一般会对邮件附件大小进行限制，因此当数据备份文件"
+                       "过大时可能会发送不成功，请手动发送超大附件邮件！\r\n"));
+    EXPECT_TRUE(m["attachments"].toArray().isEmpty());
+    EXPECT_TRUE(test::ReadTestErrorLog().isEmpty());
+}
+
+TEST_F(BackupMailTest, BackupMailDescribesAndCarriesEveryFile) {
+    startServer();
+    QDir(folder()).mkpath(QStringLiteral("自动备份数据"));
+    const QString first =
+        path(QStringLiteral("自动备份数据/27.1_管理员_退出备份_20261216100000.zip"));
+    const QString second = path("b.zip");
+    test::WriteTestFile(first, 300 * 1024 + 7);
+    test::WriteTestFile(second, 1, 3);
+    ASSERT_EQ(SendBackupMail(s_, {{"", first, "27.1.zip"}, {"", second, "备份 二.zip"}}, 1), "");
+    ASSERT_EQ(mailCount(), 1);
+    const QJsonObject m = mail(1);
+    EXPECT_EQ(m["subject"].toString(), QStringLiteral("禾朗数据备份_27.1_2026-12-16"));
+    EXPECT_EQ(m["content_type"].toString(), "multipart/mixed");
+    EXPECT_EQ(m["text_type"].toString(), "text/plain");
+    EXPECT_EQ(m["text_encoding"].toString(), "quoted-printable");
+    const QString dashes(140, '-');
+    const QStringList lines{QStringLiteral("禾朗测试，您好："),
+                            QStringLiteral("以下是备份文件说明。"),
+                            dashes,
+                            QStringLiteral("备份路径：") + path(QStringLiteral("自动备份数据")),
+                            QStringLiteral("备份名称：27.1_管理员_退出备份_20261216100000.zip"),
+                            QStringLiteral("附件名称：27.1.zip"),
+                            dashes,
+                            QStringLiteral("备份路径：") + folder(),
+                            QStringLiteral("备份名称：b.zip"),
+                            QStringLiteral("附件名称：备份 二.zip"),
+                            dashes};
+    EXPECT_EQ(m["text"].toString(), lines.join("\r\n") + "\r\n");
+    const QJsonArray attachments = m["attachments"].toArray();
+    ASSERT_EQ(attachments.size(), 2);
+    const QString names[] = {"27.1.zip", QStringLiteral("备份 二.zip")};
+    const QString files[] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject a = attachments[i].toObject();
+        EXPECT_EQ(a["filename"].toString(), names[i]);
+        EXPECT_EQ(a["name"].toString(), names[i]);
+        EXPECT_EQ(a["type"].toString(), "application/octet-stream");
+        EXPECT_EQ(a["encoding"].toString(), "base64");
+        EXPECT_EQ(a["md5"].toString(), Md5OfFile(files[i]));
+    }
+}
+
+TEST_F(BackupMailTest, APlainOnlyServerGetsTheMail) {
+    startServer({"--plain-only"});
+    ASSERT_EQ(SendBackupMail(s_, {}, 0), "");
+    EXPECT_EQ(mailCount(), 1);
+    const QList<QJsonObject> logins = test::ReadJsonLines(inbox_.path() + "/auth.jsonl");
+    ASSERT_EQ(logins.size(), 1);
+    EXPECT_EQ(logins[0]["mechanism"].toString(), "PLAIN");
+}
+
+TEST_F(BackupMailTest, EveryRefusalIsOneLoggedFailureAndNoMail) {
+    const struct {
+        const char* what;
+        QStringList serverOptions;
+        std::function<void(TransferSettings&)> change;
+    } cases[] = {
+        {"server without STARTTLS", {"--no-starttls"}, [](TransferSettings&) {}},
+        {"wrong password", {}, [](TransferSettings& s) { s.mail.password = "Wrong-Pass9"; }},
+        {"certificate not trusted", {}, [](TransferSettings& s) { s.caBundle.clear(); }},
+        {"no login name", {}, [](TransferSettings& s) { s.mail.username.clear(); }},
+        {"no mechanism both sides know", {"--no-auth"}, [](TransferSettings&) {}},
+        {"missing archive", {}, [](TransferSettings&) {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startServer(c.serverOptions);
+        TransferSettings s = s_;
+        c.change(s);
+        const int before = test::LogLinesOf("S_10001").size();
+        const bool backup = QString(c.what) == "missing archive";
+        const QString result =
+            SendBackupMail(s, {{"", path("gone.zip"), "27.1.zip"}}, backup ? 1 : 0);
+        EXPECT_TRUE(result.startsWith(QStringLiteral("验证失败！详细信息：")) && result.size() > 10)
+            << result.toStdString();
+        EXPECT_EQ(test::LogLinesOf("S_10001").size() - before, 1);
+        EXPECT_EQ(mailCount(), 0);
+    }
+    EXPECT_FALSE(test::ReadTestErrorLog().contains("Wrong-Pass9"));
+    EXPECT_FALSE(test::ReadTestErrorLog().contains(kPassword));
+}
+
+TEST(QuotedPrintable, BreaksLongLinesSoftlyAndEncodesWhatIsNotPlain) {
+    EXPECT_EQ(QuotedPrintable({"a=b ", "x"}), "a=3Db=20\r\nx\r\n");
+    const QByteArray dashes = QuotedPrintable({QString(140, '-')});
+    EXPECT_EQ(dashes, QByteArray(75, '-') + "=\r\n" + QByteArray(65, '-') + "\r\n");
+    EXPECT_EQ(MailAddresses(" a@x ,, Name <b@y>"), QStringList({"a@x", "b@y"}));
+}
+
+} // namespace
+} // namespace arap

@@ -1,0 +1,212 @@
+#include "backup/FtpTransfer.h"
+#include "tests/backup/BackupTestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace arap {
+namespace {
+
+constexpr qint64 kBlock = 1024 * 1024;
+const QString kUser = QStringLiteral("backup");
+const QString kPassword = QStringLiteral("Ftp-Pass7");
+
+class FtpTransferTest : public test::TransferTest {
+protected:
+    void SetUp() override {
+        TransferTest::SetUp();
+        ASSERT_TRUE(work_.isValid());
+        ASSERT_TRUE(root_.isValid());
+        s_.ftp = {"127.0.0.1", 0, kUser, kPassword, QStringLiteral("备份")};
+    }
+    void startServer(const QStringList& options = {}) {
+        server_ = std::make_unique<test::PeerProcess>(
+            "ftp_server.py", QStringList{work_.path(), root_.path(), kUser, kPassword} + options);
+        ASSERT_GT(server_->port(), 0);
+        s_.ftp.port = server_->port();
+    }
+    /// The commands the server received, the password masked.
+    QStringList commands() const {
+        QStringList lines =
+            QString::fromUtf8(test::ReadAll(work_.path() + "/commands.txt")).split('\n');
+        lines.removeAll(QString());
+        return lines;
+    }
+    QByteArray remote(const QString& relative) const {
+        return test::ReadAll(root_.path() + '/' + relative);
+    }
+
+    QTemporaryDir work_;
+    QTemporaryDir root_;
+    std::unique_ptr<test::PeerProcess> server_;
+};
+
+TEST_F(FtpTransferTest, SendsTheCommandsInTheirOrder) {
+    startServer();
+    const QString local = archive("a.zip", 10);
+    ASSERT_EQ(FtpVerifyAndUpload(s_, {{"", local, ""}}, 1), "");
+    EXPECT_EQ(commands(), QStringList({"FEAT", "USER backup", "PASS " + kPassword, "TYPE I",
+                                       "OPTS UTF8 ON", "TYPE A", "PASV", "NLST", "TYPE I",
+                                       QStringLiteral("MKD 备份"), QStringLiteral("CWD 备份"),
+                                       "PASV", "STOR a.zip", "PASV", "APPE a.zip", "QUIT"}));
+    EXPECT_EQ(remote(QStringLiteral("备份/a.zip")), test::ReadAll(local));
+}
+
+TEST_F(FtpTransferTest, NamesFollowWhatTheServerOffers) {
+    const struct {
+        const char* what;
+        QStringList options;
+        QString folder;
+        QStringList present;  ///< folders made on the server beforehand
+        QStringList expected; ///< commands expected, in this order, among the others
+        QStringList absent;
+    } cases[] = {
+        {"UTF8 and OPTS 200", {}, "x", {}, {"OPTS UTF8 ON"}, {"OPTS UTF-8 NLST"}},
+        {"UTF8 and OPTS refused",
+         {"--opts-reply", "501"},
+         "x",
+         {},
+         {"OPTS UTF8 ON", "OPTS UTF-8 NLST"},
+         {}},
+        {"no UTF8", {"--no-utf8"}, "x", {}, {}, {"OPTS UTF8 ON", "OPTS UTF-8 NLST"}},
+        {"folder there in another case", {}, "Backup", {"backup"}, {"CWD backup"}, {"MKD Backup"}},
+        {"nested folder",
+         {},
+         "a/b",
+         {"a"},
+         {"CWD a", "NLST", "MKD b", "CWD b"},
+         {"MKD a", "MKD a/b"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(work_.path() + "/commands.txt");
+        QDir(root_.path()).removeRecursively();
+        QDir().mkpath(root_.path());
+        for (const QString& f : c.present)
+            QDir(root_.path()).mkpath(f);
+        startServer(c.options);
+        s_.ftp.folder = c.folder;
+        const QString name = QStringLiteral("备份_二月.zip");
+        const QString local = archive(name, 100);
+        ASSERT_EQ(FtpVerifyAndUpload(s_, {{"", local, ""}}, 1), "");
+        const QStringList sent = commands();
+        qsizetype at = 0;
+        for (const QString& command : c.expected) {
+            at = sent.indexOf(command, at);
+            EXPECT_GE(at, 0) << command.toStdString();
+        }
+        for (const QString& command : c.absent)
+            EXPECT_FALSE(sent.contains(command)) << command.toStdString();
+        const QString folder = c.present.isEmpty()
+                                   ? c.folder
+                                   : c.present.first() + (c.folder.contains('/') ? "/b" : "");
+        EXPECT_EQ(remote(folder + '/' + name), test::ReadAll(local)) << "the name arrives whole";
+    }
+}
+
+TEST_F(FtpTransferTest, FilesOfEverySizeArriveByteEqual) {
+    startServer();
+    for (const qint64 size : {qint64(0), kBlock, kBlock + 1, 3 * kBlock}) {
+        SCOPED_TRACE(size);
+        QFile::remove(work_.path() + "/commands.txt");
+        const QString local = archive(QStringLiteral("f%1.zip").arg(size), size);
+        ASSERT_EQ(FtpVerifyAndUpload(s_, {{"", local, ""}}, 1), "");
+        EXPECT_EQ(remote(QStringLiteral("备份/") + FileNamePart(local)), test::ReadAll(local));
+        EXPECT_EQ(commands().filter("APPE ").size(), (size + kBlock - 1) / kBlock);
+        EXPECT_EQ(commands().filter("STOR ").size(), 1);
+        EXPECT_TRUE(QDir(path("F_BlockList")).isEmpty()) << "no copy of the data stays";
+    }
+    EXPECT_TRUE(test::ReadTestErrorLog().isEmpty());
+}
+
+TEST_F(FtpTransferTest, ARefusedSecondBlockLeavesTheFirstAndTheNextFileIsTried) {
+    startServer({"--refuse-appe", "2"});
+    const QString local = archive("big.zip", 2 * kBlock + 5);
+    const QString result = FtpVerifyAndUpload(s_, {{"", local, ""}, {"", path("gone.zip"), ""}}, 1);
+    EXPECT_EQ(result, QStringLiteral("序号1：上传失败！详细信息：Quota exceeded."
+                                     "序号4：上传图文失败！原始图文不存在！"));
+    EXPECT_EQ(remote(QStringLiteral("备份/big.zip")), test::ReadAll(local).left(kBlock));
+    EXPECT_EQ(test::LogLinesOf("S_10009").size(), 1);
+    EXPECT_TRUE(QDir(path("F_BlockList")).isEmpty());
+}
+
+TEST_F(FtpTransferTest, ConnectionAndFolderFailuresReplaceTheResult) {
+    const struct {
+        const char* what;
+        QStringList options;
+        std::function<void(TransferSettings&)> change;
+        int mode;
+        QString result;
+    } cases[] = {
+        {"refused MKD",
+         {"--refuse-mkd"},
+         [](TransferSettings&) {},
+         0,
+         QStringLiteral("验证失败！详细信息：Permission denied.")},
+        {"refused MKD before the first file",
+         {"--refuse-mkd"},
+         [](TransferSettings&) {},
+         1,
+         QStringLiteral("序号1：上传图文失败！详细信息：Permission denied.")},
+        {"wrong password",
+         {},
+         [](TransferSettings& s) { s.ftp.password = "Wrong-Pass9"; },
+         0,
+         QStringLiteral("验证失败！详细信息：Authentication failed.")},
+        {"line break in the folder",
+         {},
+         [](TransferSettings& s) { s.ftp.folder = "a\r\nDELE x"; },
+         0,
+         QStringLiteral("验证失败！详细信息：the FTP folder holds a line break or NUL: refused")},
+        {"certificate not trusted",
+         {"--tls"},
+         [](TransferSettings& s) { s.caBundle.clear(); },
+         0,
+         "*" + QStringLiteral("验证失败！详细信息：TLS handshake with 127.0.0.1 failed")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(work_.path() + "/commands.txt");
+        startServer(c.options);
+        TransferSettings s = s_;
+        c.change(s);
+        const int before = test::LogLinesOf("S_10008").size();
+        const QString result = FtpVerifyAndUpload(s, {{"", archive("a.zip", 10), ""}}, c.mode);
+        if (c.result.startsWith('*'))
+            EXPECT_TRUE(result.startsWith(c.result.mid(1))) << result.toStdString();
+        else
+            EXPECT_EQ(result, c.result);
+        EXPECT_EQ(test::LogLinesOf("S_10008").size() - before, 1);
+        EXPECT_TRUE(commands().filter("STOR").isEmpty());
+    }
+    EXPECT_FALSE(test::ReadTestErrorLog().contains("Wrong-Pass9"));
+}
+
+TEST_F(FtpTransferTest, TlsIsUsedWheneverTheServerOffersIt) {
+    startServer({"--tls"});
+    const QString local = archive("a.zip", kBlock + 1);
+    ASSERT_EQ(FtpVerifyAndUpload(s_, {{"", local, ""}}, 1), "");
+    const QStringList sent = commands();
+    ASSERT_GE(sent.size(), 4);
+    EXPECT_EQ(sent.mid(0, 4), QStringList({"FEAT", "AUTH TLS", "PBSZ 0", "PROT P"}));
+    EXPECT_EQ(remote(QStringLiteral("备份/a.zip")), test::ReadAll(local));
+}
+
+TEST_F(FtpTransferTest, AListingThatFailsLeadsToMkd) {
+    startServer({"--dir-not-found"});
+    ASSERT_EQ(FtpVerifyAndUpload(s_, {{"", archive("a.zip", 10), ""}}, 1), "");
+    EXPECT_TRUE(commands().contains(QStringLiteral("MKD 备份")));
+    EXPECT_EQ(test::LogLinesOf("S_10007").size(), 1);
+}
+
+TEST_F(FtpTransferTest, VerificationUploadsTheFourLineFile) {
+    startServer();
+    ASSERT_EQ(FtpVerifyAndUpload(s_, {{"", path("ignored.zip"), ""}}, 0), "");
+    const QString name = QStringLiteral("禾朗数据备份_ftp服务器验证文件.txt");
+    const QByteArray expected = test::VerificationFileText(QStringLiteral("ftp服务器"));
+    EXPECT_EQ(test::ReadAll(path(name)), expected);
+    EXPECT_EQ(remote(QStringLiteral("备份/") + name), expected);
+}
+
+} // namespace
+} // namespace arap

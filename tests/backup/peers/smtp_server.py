@@ -1,0 +1,83 @@
+# A mail server on 127.0.0.1 for the mail tests. Usage:
+#   smtp_server.py WORKDIR USER PASSWORD [--no-starttls] [--plain-only] [--no-auth]
+# Prints its port when it listens. Offers STARTTLS with the test certificate (unless
+# --no-starttls) and AUTH (LOGIN and PLAIN, PLAIN alone, or none) only after TLS. Every mail taken
+# is written to WORKDIR/mail<N>.json: envelope, decoded subject and sender, the decoded text,
+# and each attachment's decoded names, types and MD5. Logins go to WORKDIR/auth.jsonl.
+import asyncio, email, email.header, hashlib, json, os, ssl, sys
+
+from aiosmtpd.smtp import SMTP, AuthResult
+
+work, user, password = sys.argv[1:4]
+options = sys.argv[4:]
+here = os.path.dirname(os.path.abspath(__file__))
+
+
+def decoded(raw):
+    return str(email.header.make_header(email.header.decode_header(raw))) if raw else None
+
+
+def summary(envelope):
+    msg = email.message_from_bytes(envelope.content)
+    out = {'mail_from': envelope.mail_from, 'rcpt': envelope.rcpt_tos,
+           'subject_raw': msg['Subject'], 'subject': decoded(msg['Subject']),
+           'from': decoded(msg['From']), 'to': msg['To'],
+           'content_type': msg.get_content_type(), 'attachments': []}
+    for part in msg.walk():
+        if part.is_multipart():
+            continue
+        if part.get_content_disposition() == 'attachment':
+            data = part.get_payload(decode=True)
+            out['attachments'].append({
+                'filename': decoded(part.get_param('filename', header='content-disposition')),
+                'name': decoded(part.get_param('name')),
+                'type': part.get_content_type(),
+                'encoding': part['Content-Transfer-Encoding'],
+                'md5': hashlib.md5(data).hexdigest(), 'size': len(data)})
+        elif 'text' not in out:
+            out['text'] = part.get_payload(decode=True).decode(part.get_content_charset())
+            out['text_type'] = part.get_content_type()
+            out['text_encoding'] = part['Content-Transfer-Encoding']
+    return out
+
+
+class Handler:
+    count = 0
+
+    async def handle_DATA(self, server, session, envelope):
+        Handler.count += 1
+        with open(os.path.join(work, 'mail%d.json' % Handler.count), 'w',
+                  encoding='utf-8') as f:
+            json.dump(summary(envelope), f, ensure_ascii=False)
+        return '250 OK'
+
+
+def authenticator(server, session, envelope, mechanism, auth_data):
+    ok = auth_data.login.decode() == user and auth_data.password.decode() == password
+    with open(os.path.join(work, 'auth.jsonl'), 'a') as f:
+        f.write(json.dumps({'mechanism': mechanism, 'ok': ok}) + '\n')
+    return AuthResult(success=ok, handled=False)
+
+
+tls = None
+if '--no-starttls' not in options:
+    tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    tls.load_cert_chain(os.path.join(here, 'test-server.pem'),
+                        os.path.join(here, 'test-server.key'))
+
+
+excluded = ['LOGIN', 'PLAIN'] if '--no-auth' in options else \
+    ['LOGIN'] if '--plain-only' in options else []
+
+
+def factory():
+    return SMTP(Handler(), hostname='arap-test', tls_context=tls,
+                require_starttls=tls is not None, authenticator=authenticator,
+                auth_require_tls=tls is not None,
+                auth_exclude_mechanism=excluded)
+
+
+loop = asyncio.new_event_loop()
+server = loop.run_until_complete(loop.create_server(factory, '127.0.0.1', 0))
+print(server.sockets[0].getsockname()[1], flush=True)
+loop.run_forever()
