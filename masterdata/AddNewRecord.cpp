@@ -8,13 +8,15 @@ bool OpenAddNewWindow(const AddNewRequest& request) {
     if (AddNewWindowStandIn)
         return AddNewWindowStandIn(request);
     switch (request.window) {
+    case AddNewPlan::Window::Staff:
     case AddNewPlan::Window::Company:
     case AddNewPlan::Window::Goods:
     case AddNewPlan::Window::Department: {
         const RecordWindowOpener open = RecordWindowFor(
-            request.window == AddNewPlan::Window::Company ? QStringLiteral("往来单位资料")
-            : request.window == AddNewPlan::Window::Goods ? QStringLiteral("产品资料")
-                                                          : QStringLiteral("部门资料"));
+            request.window == AddNewPlan::Window::Staff     ? QStringLiteral("员工资料")
+            : request.window == AddNewPlan::Window::Company ? QStringLiteral("往来单位资料")
+            : request.window == AddNewPlan::Window::Goods   ? QStringLiteral("产品资料")
+                                                            : QStringLiteral("部门资料"));
         if (!open)
             return false;
         RecordOpen record;
@@ -23,7 +25,7 @@ bool OpenAddNewWindow(const AddNewRequest& request) {
         open(request.owner, record);
         return true;
     }
-    // Each record window joins here when its area builds it: TFrm_AA_StaffEdit1 (Staff) and
+    // Each record window joins here when its area builds it:
     // TFrm_AA_BaseEdit1 (Dictionary), each created with
     // request.owner as owner in new-record mode, given the preset name (and for a dictionary entry
     // its table, columns, caption and kind name), shown modally, and told to hand a saved record to

@@ -3,6 +3,7 @@
 #include "app/SessionState.h"
 #include "app/Worker.h"
 #include "masterdata/AA_StaffEdit1.h"
+#include "masterdata/AddNewRecord.h"
 #include "masterdata/Clt_StaffList.h"
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/MasterListModel.h"
@@ -312,4 +313,31 @@ TEST_F(StaffWindowsTest, BirthDateFromTheIdentityCard) {
     card->clear();
     w.Edit9Exit();
     EXPECT_EQ(w.ShownValues().value("birthday").toString(), "1990-03-07");
+}
+
+// 新增 opens the staff record with the selected department; the staff pick list's add-new opens
+// it with the typed name and takes the saved member.
+TEST_F(StaffWindowsTest, OpenersPresetTheNewMember) {
+    QVector<RecordOpen> opened;
+    RegisterRecordWindow(QStringLiteral("员工资料"), [&](QWidget*, const RecordOpen& open) {
+        opened << open;
+        return 0;
+    });
+    TFrm_Clt_StaffList& list = openList();
+    test::Part<QTreeWidget>(list, "TreeView1")->setCurrentItem(list.categoryItem(2));
+    list.SpBtAddClick();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].mode, RecordOpen::Mode::Add);
+    EXPECT_EQ(opened[0].presets, (QVariantMap{{"department_name", "O'Brien部"}}));
+    EXPECT_EQ(opened[0].callerRows, &list.rows());
+
+    AddNewRequest request;
+    request.window = AddNewPlan::Window::Staff;
+    request.presetName = QStringLiteral("新人");
+    request.appendToList = [](const MemTable&) {};
+    EXPECT_TRUE(OpenAddNewWindow(request));
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[1].presets.value("name"), "新人");
+    EXPECT_TRUE(bool(opened[1].takeSaved));
+    RegisterMasterDataWindows();
 }
