@@ -341,3 +341,24 @@ TEST_F(StaffWindowsTest, OpenersPresetTheNewMember) {
     EXPECT_TRUE(bool(opened[1].takeSaved));
     RegisterMasterDataWindows();
 }
+
+// A save that fails inside the engine shows "保存失败！", stores nothing and writes nothing into
+// the caller's rows; the window stays open with the rights still pending.
+TEST_F(StaffWindowsTest, AFailedSaveReachesNoCaller) {
+    test::MessageBoxAnswerer boxes;
+    MemTable& rows = openList().rows();
+    const int shown = rows.rowCount();
+    RecordOpen open;
+    open.callerRows = &rows;
+    TFrm_AA_StaffEdit1 w(open);
+    test::ShowLoaded(w);
+    w.rightMarks().set(3, 2, true);
+    db::Connection(PoolDataDef).execute("alter table xt_authoritydetail rename to gone");
+    save(w, "赵一", "", "BitBtn2");
+    EXPECT_EQ(boxes.texts, QStringList({"保存失败！"}));
+    EXPECT_EQ(rows.rowCount(), shown);
+    EXPECT_EQ(count("select count(*) from aa_staff where name='赵一'"), 0);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.rightMarks().hasPendingChanges());
+    db::Connection(PoolDataDef).execute("alter table gone rename to xt_authoritydetail");
+}
