@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -361,4 +362,27 @@ TEST_F(StaffWindowsTest, AFailedSaveReachesNoCaller) {
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.rightMarks().hasPendingChanges());
     db::Connection(PoolDataDef).execute("alter table gone rename to xt_authoritydetail");
+}
+
+// Pictures for a look, run on demand:
+//   masterdata_tests --gtest_also_run_disabled_tests --gtest_filter='StaffWindowsTest.DISABLED_*'
+TEST_F(StaffWindowsTest, DISABLED_Pictures) {
+    const QString folder = QStringLiteral("/work/shots-staff");
+    QDir().mkpath(folder);
+    TFrm_Clt_StaffList& list = openList();
+    list.resize(1200, 520);
+    QCoreApplication::processEvents();
+    list.grab().save(folder + "/staff_list.png");
+
+    RecordOpen open;
+    open.mode = RecordOpen::Mode::Edit;
+    open.key = 2;
+    TFrm_AA_StaffEdit1 w(open);
+    test::ShowLoaded(w);
+    w.grab().save(folder + "/staff_record_basic.png");
+    w.rightMarks().set(41, 3, true);
+    w.rightsGrid()->showMarks();
+    test::Part<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    w.grab().save(folder + "/staff_record_rights.png");
 }
