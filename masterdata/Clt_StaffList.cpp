@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QRadioButton>
 
 namespace arap {
 
@@ -19,6 +20,12 @@ TFrm_Clt_StaffList::TFrm_Clt_StaffList(QWidget* owner) : MasterListWindow(StaffL
     menu->addSeparator();
     menu->addAction(QStringLiteral("重置密码"), this, &TFrm_Clt_StaffList::N3Click)
         ->setObjectName(QStringLiteral("N3"));
+    // The state the list opens on stands out.
+    if (auto* inService = findChild<QRadioButton*>(QStringLiteral("RadioButton2"))) {
+        QFont bold = inService->font();
+        bold.setBold(true);
+        inService->setFont(bold);
+    }
 }
 
 void TFrm_Clt_StaffList::N3Click() {

@@ -107,6 +107,7 @@ TEST_F(StaffWindowsTest, ListFiltersByDepartmentAndState) {
     auto* inService = test::Part<QRadioButton>(list, "RadioButton2");
     EXPECT_EQ(inService->text(), "在职");
     EXPECT_TRUE(inService->isChecked());
+    EXPECT_TRUE(inService->font().bold());
     EXPECT_EQ(test::Part<QRadioButton>(list, "RadioButton3")->text(), "离职");
     EXPECT_EQ(shownNames(), QStringList({"管理员", "张三", "王五"}));
     EXPECT_EQ(list.grid()->selectedRowCount(), 0) << "a load ticks no row";
