@@ -1,5 +1,6 @@
 #include "app/Rights.h"
 
+#include "app/RightsCatalogue.h"
 #include "app/SessionState.h"
 
 namespace arap {
@@ -7,26 +8,9 @@ namespace arap {
 namespace {
 const QString RefusalHead = QStringLiteral("操作被阻止！\r\n原因：您没有此项权限！\r\n建议：");
 
+/// The catalogue's word of an operation: the enumeration follows the catalogue's order.
 QString operationWord(RightOperation operation) {
-    switch (operation) {
-    case RightOperation::Browse:
-        return QStringLiteral("浏览");
-    case RightOperation::Add:
-        return QStringLiteral("新增");
-    case RightOperation::Edit:
-        return QStringLiteral("修改");
-    case RightOperation::Delete:
-        return QStringLiteral("删除");
-    case RightOperation::Export:
-        return QStringLiteral("导出");
-    case RightOperation::Print:
-        return QStringLiteral("打印");
-    case RightOperation::Void:
-        return QStringLiteral("作废");
-    case RightOperation::Unvoid:
-        return QStringLiteral("反作废");
-    }
-    return QString();
+    return RightOperationName(FirstRightOperation + int(operation));
 }
 } // namespace
 

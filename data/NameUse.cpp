@@ -32,6 +32,16 @@ QVector<NameUseColumn> NameUseColumns(const QString& table) {
         return in({"ss_invoice"}, "fplb_name");
     if (table == QLatin1String("aa_badcause"))
         return in({"ss_badact"}, "xzyy_name");
+    if (table == QLatin1String("aa_staff")) {
+        // The roles a bill names a staff member in, and a partner's salesman.
+        QVector<NameUseColumn> uses;
+        for (const char* bill : {"ss_sale", "ss_charge", "ss_invoice"})
+            for (const char* role :
+                 {"op_name", "zg_name", "kj_name", "jbr_name", "ywy_name", "zf_name"})
+                uses.push_back({QString::fromLatin1(bill), QString::fromLatin1(role)});
+        uses.push_back({QStringLiteral("aa_company"), QStringLiteral("ywy_name")});
+        return uses;
+    }
     return {};
 }
 

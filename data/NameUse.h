@@ -16,8 +16,9 @@ struct NameUseColumn {
 };
 
 /// The columns that carry the names of `table`'s records ("aa_department": `department_name` of
-/// staff, partners, bills, receipts and payments, invoices); empty for a table whose names no
-/// other record carries.
+/// staff, partners, bills, receipts and payments, invoices; "aa_staff": the bills' role columns
+/// `op_name`, `zg_name`, `kj_name`, `jbr_name`, `ywy_name`, `zf_name` and the partners'
+/// `ywy_name`); empty for a table whose names no other record carries.
 QVector<NameUseColumn> NameUseColumns(const QString& table);
 
 /// The first of `columns` in which some row carries `oldName`, read on the caller's connection

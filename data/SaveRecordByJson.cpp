@@ -284,6 +284,9 @@ SaveResult SaveRecordByJson(const QJsonObject& package, const SaveRecordOptions&
                 (options.offsetCharges || options.offsetInvoices))
                 AutoOffsetPrepayments(connection, {run.masterKey, options.offsetCharges,
                                                    options.offsetInvoices, options.AmountUnitText});
+            if (options.finalCheck)
+                if (const QString refused = options.finalCheck(connection); !refused.isEmpty())
+                    throw Refusal(refused);
             transaction.commit();
             result.m_pkid = run.masterKey;
         } catch (const std::exception& e) {

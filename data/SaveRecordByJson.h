@@ -3,6 +3,11 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <functional>
+
+namespace arap::db {
+class Connection;
+}
 
 namespace arap {
 
@@ -32,6 +37,10 @@ struct SaveRecordOptions {
     bool twoyear = false;
     /// The `amtunit` setting, written before the digit places of automatic offset lines.
     QString AmountUnitText;
+    /// A last test on the save's connection after every row is written and before the commit
+    /// (a rule over the whole table that the new rows must keep): a non-empty answer refuses
+    /// the save with that text and nothing is kept. Empty: no such test.
+    std::function<QString(db::Connection&)> finalCheck;
 
     /// Options carrying the operator and settings of `session` (a snapshot), the rest default.
     static SaveRecordOptions ForSession(const SessionState& session);

@@ -8,14 +8,16 @@ bool OpenAddNewWindow(const AddNewRequest& request) {
     if (AddNewWindowStandIn)
         return AddNewWindowStandIn(request);
     switch (request.window) {
+    case AddNewPlan::Window::Staff:
     case AddNewPlan::Window::Company:
     case AddNewPlan::Window::Goods:
     case AddNewPlan::Window::Department:
     case AddNewPlan::Window::Dictionary: {
         // A dictionary's entry editor is registered under the dictionary's caption.
         const RecordWindowOpener open = RecordWindowFor(
-            request.window == AddNewPlan::Window::Company ? QStringLiteral("往来单位资料")
-            : request.window == AddNewPlan::Window::Goods ? QStringLiteral("产品资料")
+            request.window == AddNewPlan::Window::Staff     ? QStringLiteral("员工资料")
+            : request.window == AddNewPlan::Window::Company ? QStringLiteral("往来单位资料")
+            : request.window == AddNewPlan::Window::Goods   ? QStringLiteral("产品资料")
             : request.window == AddNewPlan::Window::Department ? QStringLiteral("部门资料")
                                                                : request.kindName);
         if (!open)
@@ -26,9 +28,6 @@ bool OpenAddNewWindow(const AddNewRequest& request) {
         open(request.owner, record);
         return true;
     }
-    // Each record window joins here when its area builds it: TFrm_AA_StaffEdit1 (Staff), created
-    // with request.owner as owner in new-record mode, given the preset name, shown modally, and
-    // told to hand a saved record to request.appendToList.
     default:
         return false;
     }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 // What one master-data directory is made of. The list window and its model know no table of
 // their own: everything that tells one directory from another is written here as data.
@@ -72,9 +73,25 @@ struct ListKind {
     QString treeTable;
     QString treeKey;
     QString treeLevelColumn;
-    /// The columns of the list a record's category is preset into (key, name).
+    /// The columns of the list a record's category is preset into (key, name); either may be
+    /// empty.
     QString categoryColumn;
     QString categoryNameColumn;
+    /// A tree of names rather than categories: the rows of `treeTable` in use (useflag 0) by
+    /// name under "全部"; a node narrows the list to the rows whose `treeNameColumn` holds its
+    /// name. Empty: the category tree.
+    QString treeNameColumn;
+    /// The tree's tab caption.
+    QString treeCaption = QStringLiteral("类别");
+    /// The captions of the three state radios (all, in use, not in use).
+    QStringList stateCaptions = {QStringLiteral("全部"), QStringLiteral("正常"),
+                                 QStringLiteral("停用")};
+    /// The select list is the key and the grid layout's fields (`s_truecolname`, `s_bycolname`)
+    /// that `table` has, rather than `fields`.
+    bool fieldsFromLayout = false;
+    /// Deletes one record on a worker and answers the empty text or the reason; empty: the
+    /// reference-checked delete of the row of `table`.
+    std::function<QString(qint64)> deleteRecord;
     QVector<ListSearchMode> searchModes;
     ListRights rights;
     QVector<ListBatchCommand> batchCommands;

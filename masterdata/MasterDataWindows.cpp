@@ -5,7 +5,9 @@
 #include "masterdata/AA_BaseList.h"
 #include "masterdata/AA_CompanyEdit1.h"
 #include "masterdata/AA_GoodsEdit1.h"
+#include "masterdata/AA_StaffEdit1.h"
 #include "masterdata/Clt_DepartmentEdit1.h"
+#include "masterdata/Clt_StaffList.h"
 #include "masterdata/Clt_TreeList.h"
 #include "masterdata/CompanyListKind.h"
 #include "masterdata/CompanyRecordKind.h"
@@ -15,6 +17,7 @@
 #include "masterdata/GoodsRecordKind.h"
 #include "masterdata/MasterListWindow.h"
 #include "masterdata/RecordOpen.h"
+#include "masterdata/StaffRecordKind.h"
 
 namespace arap {
 
@@ -39,6 +42,13 @@ void RegisterMasterDataWindows() {
                              window.exec();
                              return window.savedAny() ? 1 : 0;
                          });
+    RegisterTabWindow(QStringLiteral("B_B_StaffList"),
+                      [](QWidget* owner) { return new TFrm_Clt_StaffList(owner); });
+    RegisterRecordWindow(StaffRecordKind().caption, [](QWidget* owner, const RecordOpen& open) {
+        TFrm_AA_StaffEdit1 window(open, owner);
+        window.exec();
+        return window.savedAny() ? 1 : 0;
+    });
     RegisterCommandRunner(QStringLiteral("B_B_CustomerType"), [](QWidget* owner) {
         return RunCategoryEditor(owner, CompanyCategoryKind());
     });

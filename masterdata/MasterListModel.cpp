@@ -1,5 +1,6 @@
 #include "masterdata/MasterListModel.h"
 
+#include "app/SelectBuilder.h"
 #include "data/CheckedUpdate.h"
 #include "data/DeleteWithReferenceCheck.h"
 
@@ -36,7 +37,8 @@ RowWalkResult WalkTickedRows(QVector<TickedRow> rows, const std::function<QStrin
     return result;
 }
 
-MasterListModel::MasterListModel(ListKind kind) : kind_(std::move(kind)) {
+MasterListModel::MasterListModel(ListKind kind)
+    : SelectFields(kind.fields), kind_(std::move(kind)) {
     if (!kind_.paged)
         Paging.all();
 }
@@ -71,7 +73,10 @@ SqlCondition MasterListModel::listCondition(ListState state, const QString& leve
         where.text += QStringLiteral(" and %1=%2")
                           .arg(kind_.stateColumn)
                           .arg(state == ListState::InUse ? 0 : 1);
-    if (!kind_.treeLevelColumn.isEmpty() && !levelCode.isEmpty()) {
+    if (!kind_.treeNameColumn.isEmpty() && !levelCode.isEmpty()) {
+        where.text += QStringLiteral(" and %1=?").arg(kind_.treeNameColumn);
+        where.params << levelCode;
+    } else if (!kind_.treeLevelColumn.isEmpty() && !levelCode.isEmpty()) {
         // The level code is bound and matched as a prefix: a category and all below it.
         where.text += QStringLiteral(" and substr(%1,1,length(?))=?").arg(kind_.treeLevelColumn);
         where.params << levelCode << levelCode;
@@ -81,14 +86,15 @@ SqlCondition MasterListModel::listCondition(ListState state, const QString& leve
 
 MasterListModel::LoadRequest MasterListModel::loadRequest(ListState state, const QString& levelCode,
                                                           int pageSize) const {
-    return {listCondition(state, levelCode), Paging.FetchMode, Paging.PageNo,
+    return {SelectFields, listCondition(state, levelCode), Paging.FetchMode, Paging.PageNo,
             std::max(1, pageSize)};
 }
 
 SelectTotals MasterListModel::loadPage(const ListKind& kind, const LoadRequest& request,
                                        MemTable& target) {
-    return PagedSelect(target, request.mode, kind.source, kind.fields, kind.order, request.page,
-                       request.pageSize, request.where.text, request.where.params);
+    return PagedSelect(target, request.mode, kind.source,
+                       request.fields.isEmpty() ? kind.fields : request.fields, kind.order,
+                       request.page, request.pageSize, request.where.text, request.where.params);
 }
 
 void MasterListModel::takeTotals(const SelectTotals& totals) {
@@ -103,7 +109,37 @@ QStringList MasterListModel::statusTexts() const {
             QStringLiteral("当前页：%1").arg(Paging.PageNo)};
 }
 
+QString MasterListModel::LayoutSelectList(const ListKind& kind, const MemTable& layoutRows,
+                                          const std::function<bool(const QString&)>& hasColumn) {
+    QStringList fields{kind.key};
+    for (int r = 0; r < layoutRows.rowCount(); ++r)
+        for (const char* column : {"s_truecolname", "s_bycolname"}) {
+            const QString name = layoutRows.hasField(QLatin1String(column))
+                                     ? layoutRows.text(r, QLatin1String(column)).trimmed()
+                                     : QString();
+            // Layout rows are data: only names the table has reach the statement.
+            if (!name.isEmpty() && !fields.contains(name, Qt::CaseInsensitive) && hasColumn(name))
+                fields << name;
+        }
+    return fields.join(',');
+}
+
+CategoryTree MasterListModel::loadNameTree(const ListKind& kind) {
+    MemTable rows;
+    SelectIntoMemTable(kind.treeTable, rows, QStringLiteral("useflag=0"),
+                       QStringLiteral("name asc"), kind.treeKey + QStringLiteral(",name"));
+    CategoryTree tree = BuildCategoryTree(MemTable(), kind.treeKey);
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const QString name = rows.text(r, QStringLiteral("name"));
+        tree.nodes[0].children << int(tree.nodes.size());
+        tree.nodes.push_back({rows.integer(r, kind.treeKey), -1, name, name, QString(), {}});
+    }
+    return tree;
+}
+
 QString MasterListModel::deleteRecord(const ListKind& kind, qint64 key) {
+    if (kind.deleteRecord)
+        return kind.deleteRecord(key);
     return DeleteWithReferenceCheck(kind.table, {{kind.key, key}});
 }
 

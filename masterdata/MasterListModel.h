@@ -1,5 +1,6 @@
 #pragma once
 #include "app/PagedSelect.h"
+#include "masterdata/CategoryTree.h"
 #include "masterdata/ListKind.h"
 #include "masterdata/PickListQuery.h"
 #include "platform/memtable/MemTable.h"
@@ -61,6 +62,8 @@ public:
     PickPaging Paging;
     /// The search in force ("1=1" when none).
     SqlCondition SearchWhere{QStringLiteral("1=1"), {}};
+    /// The select list in force: the kind's fields, or those its layout gave.
+    QString SelectFields;
 
     /// The search command for the mode's index and the typed text: false when nothing is to be
     /// loaded (the mode "显示全部" with a text). The empty text searches for everything.
@@ -73,6 +76,7 @@ public:
 
     /// What one load reads, taken on the GUI thread.
     struct LoadRequest {
+        QString fields;
         SqlCondition where;
         int mode = 1;
         int page = 1;
@@ -87,7 +91,15 @@ public:
     /// "总记录：n", "总页数：n", "当前页：n".
     QStringList statusTexts() const;
 
-    /// Deletes one record with the reference check (worker).
+    /// The select list of a kind whose fields come from its layout: the key, then each row's
+    /// `s_truecolname` and `s_bycolname` that `hasColumn` finds in the kind's table, each once.
+    static QString LayoutSelectList(const ListKind& kind, const MemTable& layoutRows,
+                                    const std::function<bool(const QString&)>& hasColumn);
+    /// The tree of a kind with a name tree: the rows of its tree table in use, by name, each a
+    /// node under the root whose level code is its name (any thread). A failed read is logged
+    /// and gives the root alone.
+    static CategoryTree loadNameTree(const ListKind& kind);
+    /// Deletes one record: the kind's own delete, else the reference-checked one (worker).
     static QString deleteRecord(const ListKind& kind, qint64 key);
     /// Writes a batch value to one record, with the batch's time stamp and operator (worker).
     static QString updateRecord(const ListKind& kind, const BatchValue& value, const QString& stamp,

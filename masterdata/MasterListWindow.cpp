@@ -14,6 +14,7 @@
 #include "masterdata/Clt_ShowBillInfo.h"
 #include "masterdata/Clt_TreeList.h"
 #include "masterdata/RecordOpen.h"
+#include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/sys/Clock.h"
@@ -112,7 +113,7 @@ QWidget* MasterListWindow::buildTreePane() {
     categoryTree->setHeaderHidden(true);
     categoryTree->setToolTip(QStringLiteral("单击右键更多操作......"));
     categoryTree->setContextMenuPolicy(Qt::CustomContextMenu);
-    pages->addTab(categoryTree, QStringLiteral("类别"));
+    pages->addTab(categoryTree, kind_.treeCaption);
     treeBusy = new QLabel(WaitLoadText, categoryTree);
     treeBusy->setObjectName(QStringLiteral("AID_Tree"));
     treeBusy->hide();
@@ -136,9 +137,9 @@ QWidget* MasterListWindow::buildTreePane() {
     states->setObjectName(QStringLiteral("Panel8"));
     states->setFixedHeight(30);
     auto* stateLayout = new QHBoxLayout(states);
-    allState = new QRadioButton(QStringLiteral("全部"), states);
-    inUseState = new QRadioButton(QStringLiteral("正常"), states);
-    disabledState = new QRadioButton(QStringLiteral("停用"), states);
+    allState = new QRadioButton(kind_.stateCaptions.value(0), states);
+    inUseState = new QRadioButton(kind_.stateCaptions.value(1), states);
+    disabledState = new QRadioButton(kind_.stateCaptions.value(2), states);
     NameParts({{allState, "RadioButton1"},
                {inUseState, "RadioButton2"},
                {disabledState, "RadioButton3"}});
@@ -306,7 +307,10 @@ void MasterListWindow::keyPressEvent(QKeyEvent* event) {
 void MasterListWindow::LoadTree() {
     RunOnWorker(
         this, [this](bool on) { treeBusy->setVisible(on); }, WorkerFailureCode,
-        [table = kind_.treeTable, key = kind_.treeKey] { return LoadCategoryTree(table, key); },
+        [kind = kind_] {
+            return kind.treeNameColumn.isEmpty() ? LoadCategoryTree(kind.treeTable, kind.treeKey)
+                                                 : MasterListModel::loadNameTree(kind);
+        },
         [this](const CategoryTree& tree) {
             FillCategoryTree(categoryTree, tree);
             Q_EMIT treeLoaded();
@@ -352,11 +356,23 @@ void MasterListWindow::ConfigureGrid() {
     }
     RunBehindWaitBox(
         this, WaitGridText, WorkerFailureCode,
-        [operatorId = Session().OperatorId, name = kind_.gridName] {
-            return LoadGridLayout(operatorId, name);
+        [operatorId = Session().OperatorId, kind = kind_] {
+            GridLayoutRows layout = LoadGridLayout(operatorId, kind.gridName);
+            QString fields;
+            if (kind.fieldsFromLayout) {
+                db::Connection connection(PoolDataDef);
+                fields = MasterListModel::LayoutSelectList(
+                    kind, layout.rows, [&](const QString& column) {
+                        return connection.hasColumn(kind.table, column);
+                    });
+            }
+            return std::make_pair(std::move(layout), fields);
         },
-        [this](const GridLayoutRows& layout) {
-            rowGrid->setColumns(BuildGridColumns(layout.rows, {.footerSummaries = kind_.footer}));
+        [this](const std::pair<GridLayoutRows, QString>& loaded) {
+            rowGrid->setColumns(
+                BuildGridColumns(loaded.first.rows, {.footerSummaries = kind_.footer}));
+            if (!loaded.second.isEmpty())
+                model_.SelectFields = loaded.second;
             LoadList();
         });
 }
@@ -481,10 +497,11 @@ void MasterListWindow::openRecord(bool add) {
     if (add) {
         open.mode = RecordOpen::Mode::Add;
         QTreeWidgetItem* node = categoryTree ? categoryTree->currentItem() : nullptr;
-        if (node && node->isSelected() && node->data(0, kIdRole).toLongLong() != -1 &&
-            !kind_.categoryColumn.isEmpty()) {
-            open.presets.insert(kind_.categoryColumn, node->data(0, kIdRole));
-            open.presets.insert(kind_.categoryNameColumn, node->text(0));
+        if (node && node->isSelected() && node->data(0, kIdRole).toLongLong() != -1) {
+            if (!kind_.categoryColumn.isEmpty())
+                open.presets.insert(kind_.categoryColumn, node->data(0, kIdRole));
+            if (!kind_.categoryNameColumn.isEmpty())
+                open.presets.insert(kind_.categoryNameColumn, node->text(0));
         }
     } else {
         const int row = rowGrid->currentRow();

@@ -89,6 +89,8 @@ protected:
     virtual std::optional<BatchValue> ChooseBatchValue(const ListBatchCommand& command);
     /// The export's dialogs.
     virtual ExportDialogs exportDialogs() const { return StandardExportDialogs(); }
+    /// The grid's menu, for a directory's own commands.
+    QMenu* gridPopup() const { return gridMenu; }
 
 private:
     ListKind kind_;

@@ -14,7 +14,7 @@ const QString EmptyInputText = QStringLiteral("不能为空，请重新输入！
 
 bool isTextKind(RecordValueKind kind) {
     return kind == RecordValueKind::Text || kind == RecordValueKind::Memo ||
-           kind == RecordValueKind::Pick;
+           kind == RecordValueKind::Pick || kind == RecordValueKind::Choice;
 }
 
 /// A stored value as the field shows it; a null reads as empty, 0 or false.
@@ -28,6 +28,9 @@ QVariant shownValue(const RecordField& f, const QVariant& stored) {
         return stored.toInt() != 0;
     case RecordValueKind::Category:
         return stored.toInt();
+    case RecordValueKind::Date:
+        // A date and time keeps its date only.
+        return stored.toString().left(10);
     default:
         return stored.toString();
     }
@@ -47,6 +50,8 @@ QVariant storedValue(const RecordField& f, const QVariant& shown) {
         if (shown.toInt() == 0)
             return f.noneIsZero ? QVariant(0) : QVariant();
         return shown.toInt();
+    case RecordValueKind::Date:
+        return shown.toString().isEmpty() ? QVariant() : QVariant(shown.toString());
     default:
         return shown.toString();
     }
@@ -153,8 +158,8 @@ SaveRequest MasterRecordModel::BuildSaveRequest(const RecordValues& values, int 
             r.m_billcodde = shown.toString();
             continue;
         }
-        // A new record leaves empty texts and no category to the table's defaults.
-        if (isTextKind(f.kind) && shown.toString().isEmpty())
+        // A new record leaves empty texts, dates and no category to the table's defaults.
+        if ((isTextKind(f.kind) || f.kind == RecordValueKind::Date) && shown.toString().isEmpty())
             continue;
         if (f.kind == RecordValueKind::Category && shown.toInt() == 0 && !f.noneIsZero)
             continue;

@@ -20,6 +20,8 @@
 #include "platform/sys/Clock.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -87,6 +89,30 @@ public:
 
 private:
     int places_;
+};
+
+/// A date edit that may hold no date: its least date stands for "no date" and shows blank.
+class OptionalDateEdit : public QDateEdit {
+public:
+    explicit OptionalDateEdit(QWidget* parent) : QDateEdit(parent) {
+        setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        setCalendarPopup(true);
+        setMinimumDate(NoDate);
+        setSpecialValueText(QStringLiteral(" "));
+        setDate(NoDate);
+    }
+    /// "yyyy-mm-dd", or the empty text without a date.
+    QString dateText() const {
+        return date() == NoDate ? QString() : date().toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    /// Shows the date of a "yyyy-mm-dd" text; an empty or unreadable text shows no date.
+    void setDateText(const QString& text) {
+        const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+        setDate(d.isValid() && d > NoDate ? d : NoDate);
+    }
+
+private:
+    static inline const QDate NoDate{1752, 9, 14};
 };
 
 QDoubleSpinBox* daysEdit(QWidget* parent) {
@@ -246,6 +272,16 @@ QWidget* MasterRecordWindow::buildField(const RecordField& field, QWidget* panel
         return new PriceEdit(SetPriceEditFormat(Session()).decimals, panel);
     case RecordValueKind::Flag:
         return new QCheckBox(field.checkText, panel);
+    case RecordValueKind::Date:
+        return new OptionalDateEdit(panel);
+    case RecordValueKind::Choice: {
+        auto* box = new QComboBox(panel);
+        // Any text is taken: a stored value outside the list shows as it is.
+        box->setEditable(true);
+        box->addItems(field.choices);
+        box->setCurrentIndex(-1);
+        return box;
+    }
     case RecordValueKind::Category:
     case RecordValueKind::Pick: {
         auto* box = new PopupEdit(panel);
@@ -391,6 +427,12 @@ void MasterRecordWindow::setValue(const RecordField& field, const RecordValues& 
         static_cast<PopupEdit*>(w)->setTag(v.toInt());
         static_cast<PopupEdit*>(w)->setText(values.value(field.nameColumn).toString());
         break;
+    case RecordValueKind::Date:
+        static_cast<OptionalDateEdit*>(w)->setDateText(v.toString());
+        break;
+    case RecordValueKind::Choice:
+        static_cast<QComboBox*>(w)->setEditText(v.toString());
+        break;
     default:
         static_cast<QLineEdit*>(w)->setText(v.toString());
         break;
@@ -417,6 +459,12 @@ RecordValues MasterRecordWindow::ShownValues() const {
             values.insert(field.column, static_cast<PopupEdit*>(w)->tag());
             values.insert(field.nameColumn, static_cast<PopupEdit*>(w)->text());
             break;
+        case RecordValueKind::Date:
+            values.insert(field.column, static_cast<OptionalDateEdit*>(w)->dateText());
+            break;
+        case RecordValueKind::Choice:
+            values.insert(field.column, static_cast<QComboBox*>(w)->currentText());
+            break;
         default:
             values.insert(field.column, static_cast<QLineEdit*>(w)->text());
             break;
@@ -439,6 +487,15 @@ void MasterRecordWindow::FillRecordControls(int flag) {
                        values.value(QStringLiteral("updatetime")).toString());
     // A table that keeps no change stamps has nothing to say here.
     updateLog->setVisible(!newRecordShown_ && kind_.stamped);
+}
+
+void MasterRecordWindow::setFieldValue(const QString& column, const QVariant& value) {
+    if (const RecordField* field = kind_.fieldOfColumn(column))
+        setValue(*field, {{column, value}});
+}
+
+QWidget* MasterRecordWindow::control(const QString& objectName) const {
+    return controls.value(objectName);
 }
 
 void MasterRecordWindow::FocusNameEdit(int flag) {
@@ -561,8 +618,10 @@ void MasterRecordWindow::ValidateRecord(int saveMode) {
     SaveRecordOptions options = SaveRecordOptions::ForSession(SessionSnapshot());
     options.duplicateText = kind_.duplicateInsertText;
     options.duplicateUpdateText = kind_.duplicateUpdateText;
-    const SaveRequest request =
+    options.finalCheck = kind_.saveCheck;
+    SaveRequest request =
         model_.BuildSaveRequest(values, saveMode, Session().OperatorName, Clock::now());
+    extendSaveRequest(request, saveMode);
     // An edit that changes nothing (of a kind without change stamps) has nothing to write.
     if (saveMode == 2 && request.m_content.isEmpty()) {
         accept();
@@ -585,6 +644,7 @@ void MasterRecordWindow::afterSave(const RecordSaveOutcome& outcome, int saveMod
     savedAny_ = true;
     model_.TakeSaved(outcome, saveMode);
     PostToCallerGrid(outcome.saved, saveMode);
+    recordSaved(saveMode);
     if (saveMode != 0) {
         accept();
         return;

@@ -48,6 +48,19 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void holdBehindWaitBox(bool on) override;
+    /// Adds what a kind saves beside its record's columns (detail rows) to `request`, or takes
+    /// out what the operator may not change. Called on the GUI thread before the save starts.
+    virtual void extendSaveRequest(SaveRequest& request, int saveMode) const {
+        Q_UNUSED(request);
+        Q_UNUSED(saveMode);
+    }
+    /// Told after a save succeeded and the record reached the opener, before the window closes
+    /// (保存退出) or is cleared for the next record (保存新增).
+    virtual void recordSaved(int saveMode) { Q_UNUSED(saveMode); }
+    /// Shows `value` in the field of `column` (as a loaded record would).
+    void setFieldValue(const QString& column, const QVariant& value);
+    /// The control of a field by its name, or null.
+    QWidget* control(const QString& objectName) const;
 
 private:
     void buildControls();

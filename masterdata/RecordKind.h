@@ -9,6 +9,10 @@
 #include <QVector>
 #include <functional>
 
+namespace arap::db {
+class Connection;
+}
+
 // What one kind of master-data record window is, as data: the record window framework builds
 // its fields, loads, checks and saves from it, so a further kind adds a RecordKind and no code.
 
@@ -27,6 +31,8 @@ enum class RecordValueKind {
     Flag,     ///< check box, stored 1 or 0
     Category, ///< chosen from the category tree: key in the column, name beside it
     Pick,     ///< chosen from a pick list: the name is the stored text
+    Date,     ///< date that may be empty: "yyyy-mm-dd" or the empty text, stored NULL when empty
+    Choice,   ///< text typed or chosen from the field's `choices`
 };
 
 /// Where a field stands: its grid (1 the header, 2 the page), row, first column and span.
@@ -73,6 +79,8 @@ struct RecordField {
     bool noneIsZero = false;
     /// Pick fields: the list they pick from.
     RecordPickSource pick;
+    /// Choice fields: the items of the list.
+    QStringList choices;
 };
 
 /// One kind of master-data record window.
@@ -126,6 +134,9 @@ struct RecordKind {
     std::function<QVariantMap(const SessionState&)> sessionPresets;
     /// Letters of the name in upper case when the setting says so.
     std::function<bool(const SessionState&)> upperCaseName;
+    /// A rule over the whole table that a save must keep, tested inside the save's transaction
+    /// after the rows are written: a non-empty answer refuses the save. Empty: none.
+    std::function<QString(db::Connection&)> saveCheck;
 
     /// The field of a column, or null.
     const RecordField* fieldOfColumn(const QString& column) const;

@@ -7,6 +7,7 @@
 #include "masterdata/RecordOpen.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
+#include "tests/masterdata/RecordWindowDriver.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
@@ -82,11 +83,7 @@ protected:
     /// Shows the list and waits for its tree and first page.
     TestList& open() {
         list_ = std::make_unique<TestList>();
-        QSignalSpy tree(list_.get(), &MasterListWindow::treeLoaded);
-        QSignalSpy loaded(list_.get(), &MasterListWindow::listLoaded);
-        list_->resize(1200, 700);
-        list_->show();
-        EXPECT_TRUE(test::ProcessUntil([&] { return tree.count() > 0 && loaded.count() > 0; }));
+        test::ShowListLoaded(*list_);
         return *list_;
     }
     void waitFor(void (MasterListWindow::*signal)(), const std::function<void()>& command) {

@@ -1,7 +1,9 @@
 #pragma once
+#include "masterdata/MasterListWindow.h"
 #include "masterdata/MasterRecordWindow.h"
 #include "tests/support/UiDriver.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace arap::test {
@@ -10,6 +12,16 @@ namespace arap::test {
 inline void ShowLoaded(MasterRecordWindow& w) {
     w.show();
     ASSERT_TRUE(ProcessUntil([&] { return !w.busy(); }));
+}
+
+/// Shows a directory at 1200 × 700 and waits for its tree (when it has one) and first page.
+inline void ShowListLoaded(MasterListWindow& list, bool withTree = true) {
+    QSignalSpy tree(&list, &MasterListWindow::treeLoaded);
+    QSignalSpy loaded(&list, &MasterListWindow::listLoaded);
+    list.resize(1200, 700);
+    list.show();
+    EXPECT_TRUE(
+        ProcessUntil([&] { return (!withTree || tree.count() > 0) && loaded.count() > 0; }));
 }
 
 } // namespace arap::test

@@ -57,3 +57,7 @@ TEST_F(CompanyListTabTest, CompanyListOpensItsTabOnceFromTheRibbon) {
 TEST_F(CompanyListTabTest, GoodsListOpensItsTabOnceFromTheRibbon) {
     OpensItsTabOnceFromTheRibbon(QStringLiteral("B_B_GoodsList"), QStringLiteral("产品目录"));
 }
+
+TEST_F(CompanyListTabTest, StaffListOpensItsTabOnceFromTheRibbon) {
+    OpensItsTabOnceFromTheRibbon(QStringLiteral("B_B_StaffList"), QStringLiteral("员工目录"));
+}

@@ -1,0 +1,115 @@
+#include "masterdata/AA_StaffEdit1.h"
+
+#include "app/Rights.h"
+#include "app/SelectBuilder.h"
+#include "app/ui/BehindWaitBox.h"
+#include "masterdata/StaffOperations.h"
+#include "masterdata/StaffRecordKind.h"
+#include "masterdata/StaffRightsGrid.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace arap {
+
+namespace {
+
+/// Reads the stored rights rows of a staff member (worker).
+MemTable loadStoredRights(qint64 staffId) {
+    MemTable rows;
+    SelectIntoMemTable(QStringLiteral("xt_authoritydetail"), rows, QStringLiteral("staffid=?"),
+                       QStringLiteral("tablecode asc"),
+                       QStringLiteral("authoritydetailid,tablecode"), {staffId});
+    return rows;
+}
+
+} // namespace
+
+TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(const RecordOpen& open, QWidget* owner)
+    : MasterRecordWindow(StaffRecordKind(), open, owner), mode_(open.mode),
+      key_(open.mode == RecordOpen::Mode::Edit ? open.key : 0),
+      mayChangeRights_(HasRight(RightsPageRight)) {
+    auto* pages = findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    rightsPage = new QWidget(pages);
+    rightsPage->setObjectName(QStringLiteral("TabSheet2"));
+    auto* layout = new QVBoxLayout(rightsPage);
+    auto* busy = new QLabel(QStringLiteral("正在加载权限......"), rightsPage);
+    busy->setObjectName(QStringLiteral("AID_Right"));
+    busy->hide();
+    rightsBusy = busy;
+    grid_ = new StaffRightsGrid(marks_, rightsPage);
+    layout->addWidget(busy);
+    layout->addWidget(grid_, 1);
+    if (mayChangeRights_) {
+        pages->addTab(rightsPage, QStringLiteral("权限设置"));
+    } else {
+        rightsPage->hide();
+        if (auto* admin = qobject_cast<QCheckBox*>(control(QStringLiteral("CB_GLY"))))
+            admin->setEnabled(false);
+    }
+    // Editing a member saves him and closes: there is no next member to add.
+    if (mode_ == RecordOpen::Mode::Edit)
+        findChild<QPushButton*>(QStringLiteral("BitBtn1"))->hide();
+    if (auto* idCard = qobject_cast<QLineEdit*>(control(QStringLiteral("Edit9"))))
+        connect(idCard, &QLineEdit::editingFinished, this, [this] { Edit9Exit(); });
+    // Enter in the telephone field goes on to the first page's first field.
+    if (QWidget* phone = control(QStringLiteral("Edit4")))
+        connect(qobject_cast<QLineEdit*>(phone), &QLineEdit::returnPressed, pages,
+                [pages] { pages->setCurrentIndex(0); });
+}
+
+TFrm_AA_StaffEdit1::~TFrm_AA_StaffEdit1() = default;
+
+void TFrm_AA_StaffEdit1::showEvent(QShowEvent* event) {
+    MasterRecordWindow::showEvent(event);
+    if (rightsStarted_)
+        return;
+    rightsStarted_ = true;
+    loadRights();
+}
+
+void TFrm_AA_StaffEdit1::loadRights() {
+    marks_.reset();
+    grid_->showMarks();
+    if (mode_ != RecordOpen::Mode::Edit)
+        return;
+    RunOnWorker(
+        this,
+        [this](bool on) {
+            rightsBusy->setVisible(on);
+            on ? beginWork() : endWork();
+        },
+        QStringLiteral("A_10000"), [key = key_] { return loadStoredRights(key); },
+        [this](const MemTable& rows) {
+            marks_.load(rows);
+            grid_->showMarks();
+        });
+}
+
+void TFrm_AA_StaffEdit1::Edit9Exit() {
+    const RecordValues shown = ShownValues();
+    if (const std::optional<QDate> birthday =
+            BirthDateFromIdCard(shown.value(QStringLiteral("idcard")).toString()))
+        setFieldValue(QStringLiteral("birthday"), birthday->toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void TFrm_AA_StaffEdit1::extendSaveRequest(SaveRequest& request, int saveMode) const {
+    Q_UNUSED(saveMode);
+    // Tested again at the save: the window may have been open since before a rights change.
+    BuildStaffSavePackage(request, marks_, HasRight(RightsPageRight));
+}
+
+void TFrm_AA_StaffEdit1::recordSaved(int saveMode) {
+    // The next new member starts without rights; an edit closes the window.
+    if (saveMode == 0) {
+        marks_.reset();
+        grid_->showMarks();
+    }
+}
+
+} // namespace arap

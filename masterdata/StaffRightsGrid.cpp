@@ -1,0 +1,126 @@
+#include "masterdata/StaffRightsGrid.h"
+
+#include "app/RightsCatalogue.h"
+#include "masterdata/StaffRightMarks.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace arap {
+
+namespace {
+const QString Mark = QStringLiteral("√");
+constexpr int NumberWidth = 25;
+constexpr int NameWidth = 160;
+} // namespace
+
+StaffRightsGrid::StaffRightsGrid(StaffRightMarks& marks, QWidget* parent)
+    : QTableWidget(RightModuleCount, 2 + RightOperationCount, parent), marks_(marks) {
+    setObjectName(QStringLiteral("StringGrid1"));
+    setToolTip(QStringLiteral("单击右键批量处理"));
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(20);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QStringList headings{QStringLiteral("序"), QStringLiteral("模块名称")};
+    headings << RightOperationNames();
+    setHorizontalHeaderLabels(headings);
+    setColumnWidth(0, NumberWidth);
+    setColumnWidth(1, NameWidth);
+    QFont markFont = font();
+    markFont.setBold(true);
+    for (int r = 0; r < rowCount(); ++r) {
+        // The number and module-name columns stand still like headings.
+        auto* number = new QTableWidgetItem(QString::number(r + 1));
+        number->setTextAlignment(Qt::AlignCenter);
+        auto* name = new QTableWidgetItem(RightModuleName(moduleOfRow(r)));
+        for (QTableWidgetItem* fixed : {number, name}) {
+            fixed->setFlags(Qt::ItemIsEnabled);
+            fixed->setBackground(palette().button());
+        }
+        setItem(r, 0, number);
+        setItem(r, 1, name);
+        for (int c = 2; c < columnCount(); ++c) {
+            auto* cell = new QTableWidgetItem;
+            cell->setTextAlignment(Qt::AlignCenter);
+            cell->setForeground(Qt::red);
+            cell->setFont(markFont);
+            setItem(r, c, cell);
+        }
+    }
+    connect(this, &QTableWidget::cellPressed, this, [this](int row, int column) {
+        if (QApplication::mouseButtons() & Qt::LeftButton)
+            toggleCell(row, column);
+    });
+
+    popup = new QMenu(this);
+    popup->setObjectName(QStringLiteral("PopupMenu2"));
+    const auto add = [this](const char* caption, const char* name, auto command) {
+        popup->addAction(QString::fromUtf8(caption), this, command)
+            ->setObjectName(QString::fromLatin1(name));
+    };
+    add("添加所有权限", "N4", [this] { SetAllRights(true); });
+    add("清除所有权限", "N5", [this] { SetAllRights(false); });
+    popup->addSeparator();
+    add("添加本行所有权限", "N7", [this] { SetRowRights(true); });
+    add("清除本行所有权限", "N8", [this] { SetRowRights(false); });
+    popup->addSeparator();
+    add("添加本列所有权限", "N10", [this] { SetColumnRights(true); });
+    add("清除本列所有权限", "N11", [this] { SetColumnRights(false); });
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popup->popup(viewport()->mapToGlobal(at)); });
+    showMarks();
+}
+
+void StaffRightsGrid::resizeEvent(QResizeEvent* event) {
+    QTableWidget::resizeEvent(event);
+    // The operation columns share what the two first columns leave.
+    const int width =
+        std::max(40, (viewport()->width() - NumberWidth - NameWidth) / RightOperationCount);
+    for (int c = 2; c < columnCount(); ++c)
+        setColumnWidth(c, width);
+}
+
+void StaffRightsGrid::showMarks() {
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = 2; c < columnCount(); ++c)
+            item(r, c)->setText(marks_.shown(moduleOfRow(r), operationOfColumn(c)) ? Mark
+                                                                                   : QString());
+}
+
+void StaffRightsGrid::after() {
+    showMarks();
+    Q_EMIT marksChanged();
+}
+
+void StaffRightsGrid::toggleCell(int row, int column) {
+    if (operationOfColumn(column) == 0 || row < 0)
+        return;
+    marks_.toggle(moduleOfRow(row), operationOfColumn(column));
+    after();
+}
+
+void StaffRightsGrid::SetAllRights(bool mark) {
+    marks_.setAll(mark);
+    after();
+}
+
+void StaffRightsGrid::SetRowRights(bool mark) {
+    if (currentRow() < 0)
+        return;
+    marks_.setModule(moduleOfRow(currentRow()), mark);
+    after();
+}
+
+void StaffRightsGrid::SetColumnRights(bool mark) {
+    if (operationOfColumn(currentColumn()) == 0)
+        return;
+    marks_.setOperation(operationOfColumn(currentColumn()), mark);
+    after();
+}
+
+} // namespace arap

@@ -1,0 +1,389 @@
+#include "app/Globals.h"
+#include "app/RightsCatalogue.h"
+#include "app/SessionState.h"
+#include "app/Worker.h"
+#include "masterdata/AA_StaffEdit1.h"
+#include "masterdata/AddNewRecord.h"
+#include "masterdata/Clt_StaffList.h"
+#include "masterdata/MasterDataWindows.h"
+#include "masterdata/MasterListModel.h"
+#include "masterdata/StaffListKind.h"
+#include "masterdata/StaffRightsGrid.h"
+#include "platform/db/Database.h"
+#include "platform/grid/DataGrid.h"
+#include "tests/masterdata/AdministratorSession.h"
+#include "tests/masterdata/RecordWindowDriver.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace arap;
+
+namespace {
+
+/// An administrator signed in; departments 销售部 and O'Brien部 in use, 停用部 not; 张三 (销售部),
+/// 王五 (O'Brien部) in service, 李四 (销售部) has left; 张三 holds 0100102 and 0100303.
+class StaffWindowsTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        test::SignInAdministrator();
+        RegisterMasterDataWindows();
+        db::Connection(PoolDataDef)
+            .executeScript(
+                "insert into aa_department(departmentid,name,useflag) values"
+                " (1,'销售部',0),(2,'O''Brien部',0),(3,'停用部',1);"
+                "insert into aa_staff(staffid,tablecode,name,department_name,loginflag,useflag,"
+                "gly_flag) values (2,'S01','张三','销售部',1,0,0),(3,'S02','李四','销售部',1,1,0),"
+                "(4,'S03','王五','O''Brien部',1,0,0);"
+                "update xt_tablekey set maxkey=4 where tablename='aa_staff';"
+                "insert into xt_authoritydetail(authoritydetailid,staffid,tablecode) values"
+                " (10,2,'0100102'),(11,2,'0100303');"
+                "insert into xt_tablekey(tablename,maxkey) values ('xt_authoritydetail',11)");
+    }
+    void TearDown() override {
+        list_.reset();
+        WaitForWorkers();
+        ProgramFolderTest::TearDown();
+    }
+    static int count(const QString& sql) { return db::Connection(PoolDataDef).scalar(sql).toInt(); }
+
+    TFrm_Clt_StaffList& openList() {
+        list_ = std::make_unique<TFrm_Clt_StaffList>();
+        test::ShowListLoaded(*list_);
+        return *list_;
+    }
+    void reload(const std::function<void()>& command) {
+        QSignalSpy loaded(list_.get(), &MasterListWindow::listLoaded);
+        command();
+        EXPECT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+    }
+    QStringList shownNames() const {
+        QStringList names;
+        for (int r = 0; r < list_->rows().rowCount(); ++r)
+            names << list_->rows().text(r, "name");
+        return names;
+    }
+    /// Fills the name (and number) of a new member and runs a save command to its end.
+    static void save(MasterRecordWindow& w, const QString& name, const QString& code,
+                     const char* button) {
+        test::Part<QLineEdit>(w, "Edit1")->setText(name);
+        test::Part<QLineEdit>(w, "Edit3")->setText(code);
+        test::Part<QPushButton>(w, button)->click();
+        ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+    }
+    static QStringList rightsOf(const QString& name) {
+        MemTable rows;
+        SelectIntoMemTable("xt_authoritydetail a join aa_staff b on a.staffid=b.staffid", rows,
+                           "b.name=?", "a.tablecode asc", "a.tablecode", {name});
+        QStringList codes;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            codes << rows.text(r, "tablecode");
+        return codes;
+    }
+
+    std::unique_ptr<TFrm_Clt_StaffList> list_;
+};
+
+} // namespace
+
+// The directory opens on 在职 with the departments in use under "全部"; a department, even one
+// whose name holds a quote, narrows the list; 离职 and 全部 switch the state; the select list
+// is the key and the layout's fields.
+TEST_F(StaffWindowsTest, ListFiltersByDepartmentAndState) {
+    TFrm_Clt_StaffList& list = openList();
+    EXPECT_EQ(list.windowTitle(), "员工目录");
+    auto* inService = test::Part<QRadioButton>(list, "RadioButton2");
+    EXPECT_EQ(inService->text(), "在职");
+    EXPECT_TRUE(inService->isChecked());
+    EXPECT_TRUE(inService->font().bold());
+    EXPECT_EQ(test::Part<QRadioButton>(list, "RadioButton3")->text(), "离职");
+    EXPECT_EQ(shownNames(), QStringList({"管理员", "张三", "王五"}));
+    EXPECT_EQ(list.grid()->selectedRowCount(), 0) << "a load ticks no row";
+
+    auto* tree = test::Part<QTreeWidget>(list, "TreeView1");
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    EXPECT_EQ(root->text(0), "全部");
+    QStringList departments;
+    for (int i = 0; i < root->childCount(); ++i)
+        departments << root->child(i)->text(0);
+    EXPECT_EQ(departments.size(), 2);
+    EXPECT_TRUE(departments.contains("O'Brien部") && departments.contains("销售部"));
+
+    tree->setCurrentItem(list.categoryItem(2));
+    reload([&] { list.FilterChanged(); });
+    EXPECT_EQ(shownNames(), QStringList({"王五"}));
+    tree->setCurrentItem(list.categoryItem(1));
+    reload([&] { list.FilterChanged(); });
+    EXPECT_EQ(shownNames(), QStringList({"张三"}));
+    test::Part<QRadioButton>(list, "RadioButton3")->setChecked(true);
+    reload([&] { list.FilterChanged(); });
+    EXPECT_EQ(shownNames(), QStringList({"李四"}));
+    test::Part<QRadioButton>(list, "RadioButton1")->setChecked(true);
+    tree->setCurrentItem(root);
+    reload([&] { list.FilterChanged(); });
+    EXPECT_EQ(shownNames(), QStringList({"管理员", "张三", "李四", "王五"}));
+
+    const QStringList fields = list.model().SelectFields.split(',');
+    EXPECT_EQ(fields.value(0), "staffid");
+    EXPECT_TRUE(fields.contains("department_name") && fields.contains("gly_flag"));
+    EXPECT_FALSE(fields.contains("birthday")) << "hidden in the factory layout";
+
+    // 删除 with nothing ticked asks nothing and deletes nothing.
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    list.SpBtDeleteClick();
+    EXPECT_TRUE(boxes.texts.isEmpty());
+    EXPECT_EQ(count("select count(*) from aa_staff"), 4);
+}
+
+// The layout's field names reach the statement only when the table has them.
+TEST(StaffListSelectTest, LayoutFieldsCheckedAgainstTheTable) {
+    MemTable layout;
+    layout.addField("s_truecolname", MemTable::FieldType::Text);
+    layout.addField("s_bycolname", MemTable::FieldType::Text);
+    const std::pair<const char*, const char*> rows[] = {{"name", ""},
+                                                        {"tablecode", "name"},
+                                                        {"staffid", nullptr},
+                                                        {"x;drop table aa_staff", "phone"},
+                                                        {"nosuch", "NAME"}};
+    for (const auto& [truecol, bycol] : rows)
+        layout.appendRow({QString::fromLatin1(truecol),
+                          bycol ? QVariant(QString::fromLatin1(bycol)) : QVariant()});
+    const QStringList known{"staffid", "name", "tablecode", "phone"};
+    EXPECT_EQ(MasterListModel::LayoutSelectList(
+                  StaffListKind(), layout, [&](const QString& c) { return known.contains(c); }),
+              "staffid,name,tablecode,phone");
+}
+
+// 重置密码 is for administrators only, asks first and then reports.
+TEST_F(StaffWindowsTest, PasswordResetFromTheList) {
+    TFrm_Clt_StaffList& list = openList();
+    QStringList items;
+    for (QAction* a : test::Part<QMenu>(list, "AutoResfreshPop1")->actions())
+        if (!a->isSeparator())
+            items << a->text();
+    EXPECT_EQ(items.last(), "重置密码");
+
+    db::Connection(PoolDataDef).execute("update aa_staff set loginpwd='x' where staffid=2");
+    EditSession().OperatorRole = QStringLiteral("其他权限");
+    EditSession().OperatorRights = QStringLiteral("0100302-0100303-0100304-0100305");
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    list.N3Click();
+    EXPECT_EQ(boxes.texts,
+              QStringList({"操作被阻止！\r\n原因：您没有此项权限！\r\n建议：增加管理员权限！"}));
+
+    test::SignInAdministrator();
+    boxes.texts.clear();
+    list.grid()->setCurrentRow(1);
+    QSignalSpy done(&list, &TFrm_Clt_StaffList::passwordResetDone);
+    list.N3Click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return done.count() > 0; }));
+    EXPECT_EQ(boxes.texts, QStringList({"是否确定重置登录密码为空？", "重置密码成功！"}));
+    EXPECT_EQ(count("select count(*) from aa_staff where staffid=2 and loginpwd=''"), 1);
+}
+
+// The record page and the rights page: a new member may log in and is in charge; an edited one
+// shows his stored rights in red bold marks; only an operator with the rights right sees the
+// rights page and may tick 管理员标志.
+TEST_F(StaffWindowsTest, RecordPagesAndRights) {
+    {
+        RecordOpen open;
+        open.presets = {{"department_name", "销售部"}};
+        TFrm_AA_StaffEdit1 w(open);
+        test::ShowLoaded(w);
+        EXPECT_EQ(w.windowTitle(), "员工资料");
+        EXPECT_TRUE(test::Part<QCheckBox>(w, "CB_DL")->isChecked());
+        EXPECT_TRUE(test::Part<QCheckBox>(w, "CB_JBR")->isChecked());
+        EXPECT_FALSE(test::Part<QCheckBox>(w, "CB_GLY")->isChecked());
+        EXPECT_TRUE(test::Part<QCheckBox>(w, "CB_GLY")->isEnabled());
+        EXPECT_EQ(test::Part<QLineEdit>(w, "Box_Department")->text(), "销售部");
+        auto* pages = test::Part<QTabWidget>(w, "PageControl1");
+        ASSERT_EQ(pages->count(), 2);
+        EXPECT_EQ(pages->tabText(1), "权限设置");
+        StaffRightsGrid* grid = w.rightsGrid();
+        EXPECT_EQ(grid->rowCount(), 42);
+        EXPECT_EQ(grid->columnCount(), 10);
+        EXPECT_EQ(grid->horizontalHeaderItem(9)->text(), "反作废");
+        EXPECT_EQ(grid->item(40, 1)->text(), "权限设置");
+        EXPECT_FALSE(w.rightMarks().hasPendingChanges());
+        EXPECT_TRUE(test::Part<QPushButton>(w, "BitBtn1")->isVisibleTo(&w));
+    }
+    {
+        RecordOpen open;
+        open.mode = RecordOpen::Mode::Edit;
+        open.key = 2;
+        TFrm_AA_StaffEdit1 w(open);
+        test::ShowLoaded(w);
+        EXPECT_FALSE(test::Part<QPushButton>(w, "BitBtn1")->isVisibleTo(&w));
+        StaffRightsGrid* grid = w.rightsGrid();
+        QStringList marked;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            for (int c = 2; c < grid->columnCount(); ++c)
+                if (grid->item(r, c)->text() == "√") {
+                    marked << RightCode(r + 1, c);
+                    EXPECT_EQ(grid->item(r, c)->foreground().color(), QColor(Qt::red));
+                    EXPECT_TRUE(grid->item(r, c)->font().bold());
+                }
+        EXPECT_EQ(marked, QStringList({"0100102", "0100303"}));
+        grid->setCurrentCell(40, 3);
+        grid->SetRowRights(true);
+        EXPECT_EQ(w.rightMarks().pendingGrants().size(), 8);
+        grid->SetColumnRights(false);
+        EXPECT_FALSE(w.rightMarks().shown(41, 3));
+        grid->SetAllRights(false);
+        EXPECT_EQ(w.rightMarks().pendingRevokes(), QStringList({"0100102", "0100303"}));
+    }
+    EditSession().OperatorRole = QStringLiteral("其他权限");
+    for (const char* rights : {"0100303-0100304", "0100303-0100304-0104103"}) {
+        EditSession().OperatorRights = QString::fromLatin1(rights);
+        TFrm_AA_StaffEdit1 w{RecordOpen()};
+        test::ShowLoaded(w);
+        const bool held = QString::fromLatin1(rights).contains("0104103");
+        EXPECT_EQ(test::Part<QTabWidget>(w, "PageControl1")->count(), held ? 2 : 1) << rights;
+        EXPECT_EQ(test::Part<QCheckBox>(w, "CB_GLY")->isEnabled(), held) << rights;
+    }
+}
+
+// 保存新增 twice: the second member gets none of the first one's rights.
+TEST_F(StaffWindowsTest, SaveAndNewClearsTheRights) {
+    test::MessageBoxAnswerer boxes;
+    MemTable& rows = openList().rows();
+    RecordOpen open;
+    open.callerRows = &rows;
+    TFrm_AA_StaffEdit1 w(open);
+    test::ShowLoaded(w);
+    w.rightMarks().set(3, 2, true);
+    w.rightMarks().set(8, 3, true);
+    save(w, "赵一", "", "BitBtn1");
+    EXPECT_FALSE(w.rightMarks().hasPendingChanges());
+    EXPECT_TRUE(w.rightMarks().pendingGrants().isEmpty());
+    save(w, "赵二", "", "BitBtn1");
+    EXPECT_EQ(boxes.texts, QStringList());
+    EXPECT_EQ(rightsOf("赵一"), QStringList({"0100302", "0100803"}));
+    EXPECT_EQ(rightsOf("赵二"), QStringList());
+    EXPECT_EQ(rows.text(rows.rowCount() - 1, "name"), "赵二");
+    EXPECT_EQ(rows.text(rows.rowCount() - 1, "tablecode"), "0005");
+}
+
+// A refused save keeps the rights pending; the retry sends each change once.
+TEST_F(StaffWindowsTest, RefusedThenRetriedSendsEachChangeOnce) {
+    test::MessageBoxAnswerer boxes;
+    RecordOpen open;
+    open.mode = RecordOpen::Mode::Edit;
+    open.key = 4;
+    TFrm_AA_StaffEdit1 w(open);
+    test::ShowLoaded(w);
+    w.rightMarks().set(5, 2, true);
+    w.rightMarks().set(5, 3, true);
+    test::Part<QLineEdit>(w, "Edit3")->setText("S01");
+    test::Part<QPushButton>(w, "BitBtn2")->click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+    EXPECT_EQ(boxes.texts, QStringList({"员工编号重复！"}));
+    EXPECT_TRUE(rightsOf("王五").isEmpty());
+    EXPECT_EQ(w.rightMarks().pendingGrants(), QStringList({"0100502", "0100503"}));
+
+    test::Part<QLineEdit>(w, "Edit3")->setText("S03");
+    test::Part<QPushButton>(w, "BitBtn2")->click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+    EXPECT_EQ(boxes.texts.size(), 1);
+    EXPECT_EQ(rightsOf("王五"), QStringList({"0100502", "0100503"}));
+}
+
+// Leaving the identity-card number fills a valid birth date and leaves it otherwise.
+TEST_F(StaffWindowsTest, BirthDateFromTheIdentityCard) {
+    TFrm_AA_StaffEdit1 w{RecordOpen()};
+    test::ShowLoaded(w);
+    auto* card = test::Part<QLineEdit>(w, "Edit9");
+    card->setText(" 110105199003071234 ");
+    w.Edit9Exit();
+    EXPECT_EQ(w.ShownValues().value("birthday").toString(), "1990-03-07");
+    card->setText("110105199002301234");
+    w.Edit9Exit();
+    EXPECT_EQ(w.ShownValues().value("birthday").toString(), "1990-03-07");
+    card->clear();
+    w.Edit9Exit();
+    EXPECT_EQ(w.ShownValues().value("birthday").toString(), "1990-03-07");
+}
+
+// 新增 opens the staff record with the selected department; the staff pick list's add-new opens
+// it with the typed name and takes the saved member.
+TEST_F(StaffWindowsTest, OpenersPresetTheNewMember) {
+    QVector<RecordOpen> opened;
+    RegisterRecordWindow(QStringLiteral("员工资料"), [&](QWidget*, const RecordOpen& open) {
+        opened << open;
+        return 0;
+    });
+    TFrm_Clt_StaffList& list = openList();
+    test::Part<QTreeWidget>(list, "TreeView1")->setCurrentItem(list.categoryItem(2));
+    list.SpBtAddClick();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].mode, RecordOpen::Mode::Add);
+    EXPECT_EQ(opened[0].presets, (QVariantMap{{"department_name", "O'Brien部"}}));
+    EXPECT_EQ(opened[0].callerRows, &list.rows());
+
+    AddNewRequest request;
+    request.window = AddNewPlan::Window::Staff;
+    request.presetName = QStringLiteral("新人");
+    request.appendToList = [](const MemTable&) {};
+    EXPECT_TRUE(OpenAddNewWindow(request));
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[1].presets.value("name"), "新人");
+    EXPECT_TRUE(bool(opened[1].takeSaved));
+    RegisterMasterDataWindows();
+}
+
+// A save that fails inside the engine shows "保存失败！", stores nothing and writes nothing into
+// the caller's rows; the window stays open with the rights still pending.
+TEST_F(StaffWindowsTest, AFailedSaveReachesNoCaller) {
+    test::MessageBoxAnswerer boxes;
+    MemTable& rows = openList().rows();
+    const int shown = rows.rowCount();
+    RecordOpen open;
+    open.callerRows = &rows;
+    TFrm_AA_StaffEdit1 w(open);
+    test::ShowLoaded(w);
+    w.rightMarks().set(3, 2, true);
+    db::Connection(PoolDataDef).execute("alter table xt_authoritydetail rename to gone");
+    save(w, "赵一", "", "BitBtn2");
+    EXPECT_EQ(boxes.texts, QStringList({"保存失败！"}));
+    EXPECT_EQ(rows.rowCount(), shown);
+    EXPECT_EQ(count("select count(*) from aa_staff where name='赵一'"), 0);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.rightMarks().hasPendingChanges());
+    db::Connection(PoolDataDef).execute("alter table gone rename to xt_authoritydetail");
+}
+
+// Pictures for a look, run on demand:
+//   masterdata_tests --gtest_also_run_disabled_tests --gtest_filter='StaffWindowsTest.DISABLED_*'
+TEST_F(StaffWindowsTest, DISABLED_Pictures) {
+    const QString folder = QStringLiteral("/work/shots-staff");
+    QDir().mkpath(folder);
+    TFrm_Clt_StaffList& list = openList();
+    list.resize(1200, 520);
+    QCoreApplication::processEvents();
+    list.grab().save(folder + "/staff_list.png");
+
+    RecordOpen open;
+    open.mode = RecordOpen::Mode::Edit;
+    open.key = 2;
+    TFrm_AA_StaffEdit1 w(open);
+    test::ShowLoaded(w);
+    w.grab().save(folder + "/staff_record_basic.png");
+    w.rightMarks().set(41, 3, true);
+    w.rightsGrid()->showMarks();
+    test::Part<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    w.grab().save(folder + "/staff_record_rights.png");
+}
