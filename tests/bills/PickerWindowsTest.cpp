@@ -1,4 +1,5 @@
 #include "app/Globals.h"
+#include "app/SessionState.h"
 #include "app/Worker.h"
 #include "bills/Clt_GoodsSel1.h"
 #include "bills/Clt_HistoryPrice1.h"
@@ -239,6 +240,22 @@ TEST_F(PickerWindowsTest, ProductPickerOpensTheProductRecord) {
     EXPECT_EQ(opened[1].key, 1);
     EXPECT_TRUE(opened[1].hideSaveAndNew);
     EXPECT_EQ(opened[1].callerRows, &picker.rows());
+
+    // Without the rights: the refusals, and nothing opens.
+    EditSession().OperatorRole = QStringLiteral("其他权限");
+    EditSession().OperatorRights = QString();
+    test::MessageBoxAnswerer boxes;
+    picker.ToolButton7Click();
+    picker.ToolButton8Click();
+    picker.N1Click();
+    EXPECT_EQ(
+        boxes.texts,
+        (QStringList{"操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在基础数据->"
+                     "员工资料->产品目录中添加【新增】权限！",
+                     "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在基础数据->"
+                     "员工资料->产品目录中添加【修改】权限！",
+                     "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在员工目录->"
+                     "员工资料->表格列配置中添加【新增】权限！"}));
 }
 
 // The price history: the partner's lines, the product label, the void bill's state text, every
