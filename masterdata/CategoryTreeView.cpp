@@ -1,9 +1,12 @@
 #include "masterdata/CategoryTreeView.h"
 
+#include "app/Globals.h"
 #include "masterdata/CategoryTree.h"
 
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
 #include <QTreeWidget>
-#include <functional>
 
 namespace arap {
 
@@ -25,6 +28,33 @@ void FillCategoryTree(QTreeWidget* view, const CategoryTree& tree) {
     if (QTreeWidgetItem* root = view->topLevelItem(0))
         root->setExpanded(true);
     view->setUpdatesEnabled(true);
+}
+
+CategoryTreePane BuildCategoryTreePane(QWidget* parent, std::function<void()> refresh) {
+    CategoryTreePane pane;
+    pane.pages = new QTabWidget(parent);
+    pane.pages->setObjectName(QStringLiteral("PageControl1"));
+    QTreeWidget* tree = pane.tree = new QTreeWidget(pane.pages);
+    tree->setObjectName(QStringLiteral("TreeView1"));
+    tree->setHeaderHidden(true);
+    tree->setToolTip(QStringLiteral("单击右键更多操作......"));
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    pane.pages->addTab(tree, QStringLiteral("类别"));
+    pane.busy = new QLabel(WaitLoadText, tree);
+    pane.busy->setObjectName(QStringLiteral("AID_Tree"));
+    pane.busy->hide();
+    QMenu* menu = pane.menu = new QMenu(tree);
+    menu->setObjectName(QStringLiteral("TreePop1"));
+    menu->addAction(QStringLiteral("刷新"), parent, std::move(refresh))
+        ->setObjectName(QStringLiteral("MenuItem13"));
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("展开"), tree, &QTreeWidget::expandAll)
+        ->setObjectName(QStringLiteral("MenuItem16"));
+    menu->addAction(QStringLiteral("收拢"), tree, &QTreeWidget::collapseAll)
+        ->setObjectName(QStringLiteral("MenuItem17"));
+    QObject::connect(tree, &QWidget::customContextMenuRequested, menu,
+                     [tree, menu](const QPoint& at) { menu->popup(tree->mapToGlobal(at)); });
+    return pane;
 }
 
 } // namespace arap

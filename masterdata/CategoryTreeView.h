@@ -1,7 +1,12 @@
 #pragma once
 #include <Qt>
+#include <functional>
 
+class QLabel;
+class QMenu;
+class QTabWidget;
 class QTreeWidget;
+class QWidget;
 
 namespace arap {
 
@@ -14,5 +19,16 @@ constexpr int CategoryLevelRole = Qt::UserRole + 1;
 /// Shows `tree` (BuildCategoryTree) in `view`: every node an item with its key and level code,
 /// collapsed, the root expanded. GUI thread.
 void FillCategoryTree(QTreeWidget* view, const CategoryTree& tree);
+
+/// The category pane of a list or picker: the page "类别" of "PageControl1" holding the tree
+/// ("TreeView1", with its hint), the load indicator "AID_Tree" (hidden) and the tree's menu
+/// "TreePop1": 刷新 (runs `refresh`), 展开, 收拢.
+struct CategoryTreePane {
+    QTabWidget* pages = nullptr;
+    QTreeWidget* tree = nullptr;
+    QLabel* busy = nullptr;
+    QMenu* menu = nullptr;
+};
+CategoryTreePane BuildCategoryTreePane(QWidget* parent, std::function<void()> refresh);
 
 } // namespace arap

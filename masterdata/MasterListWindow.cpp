@@ -106,28 +106,12 @@ QWidget* MasterListWindow::buildTreePane() {
     pane->setObjectName(QStringLiteral("Panel18"));
     auto* layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* pages = new QTabWidget(pane);
-    pages->setObjectName(QStringLiteral("PageControl1"));
-    categoryTree = new QTreeWidget(pages);
-    categoryTree->setObjectName(QStringLiteral("TreeView1"));
-    categoryTree->setHeaderHidden(true);
-    categoryTree->setToolTip(QStringLiteral("单击右键更多操作......"));
-    categoryTree->setContextMenuPolicy(Qt::CustomContextMenu);
-    pages->addTab(categoryTree, kind_.treeCaption);
-    treeBusy = new QLabel(WaitLoadText, categoryTree);
-    treeBusy->setObjectName(QStringLiteral("AID_Tree"));
-    treeBusy->hide();
-    treeMenu = new QMenu(categoryTree);
-    treeMenu->setObjectName(QStringLiteral("TreePop1"));
-    treeMenu->addAction(QStringLiteral("刷新"), this, &MasterListWindow::LoadTree)
-        ->setObjectName(QStringLiteral("MenuItem13"));
-    treeMenu->addSeparator();
-    treeMenu->addAction(QStringLiteral("展开"), categoryTree, &QTreeWidget::expandAll)
-        ->setObjectName(QStringLiteral("MenuItem16"));
-    treeMenu->addAction(QStringLiteral("收拢"), categoryTree, &QTreeWidget::collapseAll)
-        ->setObjectName(QStringLiteral("MenuItem17"));
-    connect(categoryTree, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { treeMenu->popup(categoryTree->mapToGlobal(at)); });
+    const CategoryTreePane treePane = BuildCategoryTreePane(pane, [this] { LoadTree(); });
+    QTabWidget* pages = treePane.pages;
+    categoryTree = treePane.tree;
+    treeBusy = treePane.busy;
+    treeMenu = treePane.menu;
+    pages->setTabText(0, kind_.treeCaption);
     connect(categoryTree, &QTreeWidget::itemClicked, this, [this] { FilterChanged(); });
     layout->addWidget(pages, 1);
     if (kind_.treeTable.isEmpty())
@@ -489,36 +473,15 @@ void MasterListWindow::SpBtEditClick() {
 }
 
 void MasterListWindow::openRecord(bool add) {
-    const RecordWindowOpener opener = RecordWindowFor(kind_.recordKind);
-    if (!opener)
-        return;
-    RecordOpen open;
-    open.callerRows = &FDM_Master1;
-    if (add) {
-        open.mode = RecordOpen::Mode::Add;
-        QTreeWidgetItem* node = categoryTree ? categoryTree->currentItem() : nullptr;
-        if (node && node->isSelected() && node->data(0, kIdRole).toLongLong() != -1) {
-            if (!kind_.categoryColumn.isEmpty())
-                open.presets.insert(kind_.categoryColumn, node->data(0, kIdRole));
-            if (!kind_.categoryNameColumn.isEmpty())
-                open.presets.insert(kind_.categoryNameColumn, node->text(0));
-        }
-    } else {
-        const int row = rowGrid->currentRow();
-        if (row < 0)
-            return;
-        open.mode = RecordOpen::Mode::Edit;
-        open.key = FDM_Master1.integer(row, kind_.key);
-        open.callerRow = row;
+    QVariantMap presets;
+    QTreeWidgetItem* node = categoryTree ? categoryTree->currentItem() : nullptr;
+    if (add && node && node->isSelected() && node->data(0, kIdRole).toLongLong() != -1) {
+        if (!kind_.categoryColumn.isEmpty())
+            presets.insert(kind_.categoryColumn, node->data(0, kIdRole));
+        if (!kind_.categoryNameColumn.isEmpty())
+            presets.insert(kind_.categoryNameColumn, node->text(0));
     }
-    const int rowsBefore = FDM_Master1.rowCount();
-    opener(this, open);
-    // The record window writes saved records into the rows: a new one is appended, an edited
-    // one rewritten in place (which keeps the focus and the ticks).
-    if (FDM_Master1.rowCount() != rowsBefore)
-        rowGrid->refresh();
-    else if (!add)
-        rowGrid->refreshRow(open.callerRow);
+    OpenRecordFromGrid(this, kind_.recordKind, *rowGrid, FDM_Master1, kind_.key, add, presets);
 }
 
 QVector<TickedRow> MasterListWindow::tickedRows() const {

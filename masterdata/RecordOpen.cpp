@@ -1,6 +1,8 @@
 #include "masterdata/RecordOpen.h"
 
 #include "app/NamedRegistry.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/memtable/MemTable.h"
 
 namespace arap {
 namespace {
@@ -18,6 +20,34 @@ void RegisterRecordWindow(const QString& kind, RecordWindowOpener opener) {
 
 RecordWindowOpener RecordWindowFor(const QString& kind) {
     return openers().find(kind);
+}
+
+void OpenRecordFromGrid(QWidget* owner, const QString& kind, DataGrid& grid, MemTable& rows,
+                        const QString& keyColumn, bool add, const QVariantMap& presets,
+                        bool hideSaveAndNew) {
+    const RecordWindowOpener opener = RecordWindowFor(kind);
+    if (!opener)
+        return;
+    RecordOpen open;
+    open.callerRows = &rows;
+    open.hideSaveAndNew = hideSaveAndNew;
+    if (add) {
+        open.mode = RecordOpen::Mode::Add;
+        open.presets = presets;
+    } else {
+        const int row = grid.currentRow();
+        if (row < 0)
+            return;
+        open.mode = RecordOpen::Mode::Edit;
+        open.key = rows.integer(row, keyColumn);
+        open.callerRow = row;
+    }
+    const int rowsBefore = rows.rowCount();
+    opener(owner, open);
+    if (rows.rowCount() != rowsBefore)
+        grid.refresh();
+    else if (!add)
+        grid.refreshRow(open.callerRow);
 }
 
 } // namespace arap

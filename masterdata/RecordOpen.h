@@ -7,6 +7,7 @@ class QWidget;
 
 namespace arap {
 
+class DataGrid;
 class MemTable;
 
 /// How a master-data record window opens: a new record or an existing one, the caller's rows
@@ -39,5 +40,14 @@ using RecordWindowOpener = std::function<int(QWidget* owner, const RecordOpen& o
 void RegisterRecordWindow(const QString& kind, RecordWindowOpener opener);
 /// The registered opener of a kind; empty when the kind has none.
 RecordWindowOpener RecordWindowFor(const QString& kind);
+
+/// Opens the record window of `kind` from a list's grid over `rows`: a new record starting with
+/// `presets`, or (`add` false) the record of the grid's current row, whose key is in `keyColumn`
+/// (nothing opens without a current row). The saved records are written into `rows` and the
+/// grid shows them: a new one appended, an edited one rewritten in place (which keeps the focus
+/// and the ticks). `hideSaveAndNew` as RecordOpen's.
+void OpenRecordFromGrid(QWidget* owner, const QString& kind, DataGrid& grid, MemTable& rows,
+                        const QString& keyColumn, bool add, const QVariantMap& presets,
+                        bool hideSaveAndNew = false);
 
 } // namespace arap

@@ -1,0 +1,138 @@
+#include "bills/PickerWindow.h"
+
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/ui/BehindWaitBox.h"
+#include "app/ui/DialogSetup.h"
+#include "app/ui/GridStyles.h"
+#include "app/ui/MessageBoxes.h"
+#include "data/GridLayoutStore.h"
+#include "masterdata/Clt_ShowBillInfo.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+
+#include <QCheckBox>
+#include <QMenu>
+#include <algorithm>
+#include <memory>
+
+namespace arap {
+
+PickerWindow::PickerWindow(QWidget* owner, const QString& caption, const char* refreshName,
+                           std::function<void()> refresh)
+    : QDialog(owner) {
+    SetUpDialog(*this, {.caption = caption, .minimumSize = QSize(835, 500)});
+    pickGrid = new DataGrid(this);
+    pickGrid->setObjectName(QStringLiteral("cxGrid1"));
+    pickGrid->setTable(&FDM_Master1);
+    ApplyGridStyles(*pickGrid);
+    pickGrid->setCheckBoxSelection(true);
+    pickGrid->setIndicatorCaption(QStringLiteral("序号"));
+    pickGrid->setIndicatorWidth(35);
+    pickGrid->setNoDataText(NoDataText);
+    pickGrid->setToolTip(QStringLiteral("单击右键更多操作......"));
+
+    pickGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    gridMenu = new QMenu(pickGrid);
+    gridMenu->setObjectName(QStringLiteral("AutoResfreshPop1"));
+    QAction* reload = gridMenu->addAction(QStringLiteral("刷新"), this, std::move(refresh));
+    reload->setObjectName(QString::fromLatin1(refreshName));
+    reload->setShortcut(QKeySequence(Qt::Key_F5));
+    reload->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    pickGrid->addAction(reload);
+    gridMenu->addSeparator();
+    connect(pickGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { gridMenu->popup(pickGrid->mapToGlobal(at)); });
+}
+
+void PickerWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    FitToWorkArea(*this);
+    FirstShow();
+}
+
+void PickerWindow::ShowFailureList(const QString& failures) {
+    ShowFailedRecords(this, failures);
+}
+
+void PickerWindow::LoadLayout(const QString& gridName,
+                              std::function<QVector<GridColumnSpec>(const MemTable&)> build,
+                              std::function<void()> then) {
+    loads_.request([this, gridName, build = std::move(build), then = std::move(then)] {
+        RunOnWorker(
+            this,
+            [this, then](bool on) {
+                HoldWaitBox(this, on, WaitGridText);
+                if (on)
+                    return;
+                loads_.finished();
+                then();
+            },
+            WorkerFailureCode,
+            [operatorId = Session().OperatorId, gridName] {
+                return LoadGridLayout(operatorId, gridName);
+            },
+            [this, build](const GridLayoutRows& layout) {
+                pickGrid->setColumns(build(layout.rows));
+            },
+            HandOver::UnderHold);
+    });
+}
+
+void PickerWindow::LoadRows(std::function<RowRead()> prepare,
+                            std::function<void(const SelectTotals&)> takeTotals) {
+    loads_.request([this, prepare = std::move(prepare), takeTotals = std::move(takeTotals)] {
+        RunOnWorker(
+            this,
+            [this](bool on) {
+                if (on) {
+                    HoldWaitBox(this, true, WaitLoadText);
+                    pickGrid->beginUpdate();
+                    return;
+                }
+                pickGrid->sortByColumn(-1);
+                pickGrid->endUpdate();
+                HoldWaitBox(this, false, QString());
+                pickGrid->focusFirstRow(false);
+                loads_.finished();
+                Q_EMIT listLoaded();
+            },
+            WorkerFailureCode,
+            [read = prepare()] {
+                auto fresh = std::make_shared<MemTable>();
+                const SelectTotals totals = read(*fresh);
+                return std::make_pair(fresh, totals);
+            },
+            [this, takeTotals](const std::pair<std::shared_ptr<MemTable>, SelectTotals>& result) {
+                FDM_Master1.takeFrom(std::move(*result.first));
+                if (takeTotals)
+                    takeTotals(result.second);
+            },
+            HandOver::UnderHold);
+    });
+}
+
+void PickerWindow::HandOverTicked(
+    const QCheckBox& continuous,
+    const std::function<PickHandOverResult(const QVector<int>&)>& handOver) {
+    QVector<int> ticked = pickGrid->selectedRows();
+    if (ticked.isEmpty()) {
+        ShowMessage(this, QStringLiteral("请先勾选！"));
+        return;
+    }
+    const GridModel* model = pickGrid->model();
+    std::sort(ticked.begin(), ticked.end(),
+              [model](int a, int b) { return model->viewRowOf(a) < model->viewRowOf(b); });
+    const PickHandOverResult result = handOver(ticked);
+    for (int row : result.takenRows)
+        pickGrid->setRowSelected(row, false);
+    if (!result.failure.isEmpty())
+        ShowFailureList(result.failure);
+    if (!continuous.isChecked())
+        close();
+}
+
+} // namespace arap

@@ -1,0 +1,304 @@
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/Worker.h"
+#include "bills/Clt_GoodsSel1.h"
+#include "bills/Clt_HistoryPrice1.h"
+#include "bills/SS_SelBill1.h"
+#include "masterdata/RecordOpen.h"
+#include "platform/db/Database.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+#include "tests/bills/TestLineTargets.h"
+#include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace arap;
+
+namespace {
+
+/// The pickers with their failure lists kept by the test.
+class TestSelBill : public TFrm_SS_SelBill1 {
+public:
+    using TFrm_SS_SelBill1::TFrm_SS_SelBill1;
+    QStringList failureLists;
+
+protected:
+    void ShowFailureList(const QString& failures) override { failureLists << failures; }
+};
+
+class TestGoodsSel : public TFrm_Clt_GoodsSel1 {
+public:
+    using TFrm_Clt_GoodsSel1::TFrm_Clt_GoodsSel1;
+    QStringList failureLists;
+
+protected:
+    void ShowFailureList(const QString& failures) override { failureLists << failures; }
+};
+
+class PickerWindowsTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        test::SignInAdministrator();
+        db::Connection c(PoolDataDef);
+        db::Transaction tx(c);
+        c.execute("insert into aa_company(companyid,name) values(12,'甲公司'),(13,'乙公司')");
+        c.execute("insert into ss_sale(saleid,billtype,billstate,companyid,billcode,j_w_amt,"
+                  "p_w_amt,billdate,actdate) values"
+                  "(1,0,0,12,'YS-001',100,100,'2024-03-01','2024-03-01'),"
+                  "(2,0,0,12,'YS-002',-50,0,'2024-03-02','2024-03-02'),"
+                  "(3,0,2,12,'YS-003',80,80,'2024-03-03','2024-03-03'),"
+                  "(4,0,0,12,'YS-004',60,0,'2024-03-04','2024-03-04')");
+        tx.commit();
+    }
+    void TearDown() override {
+        WaitForWorkers();
+        ProgramFolderTest::TearDown();
+    }
+    template <class W, class S>
+    static void waitFor(W* window, void (S::*signal)(), const std::function<void()>& go) {
+        QSignalSpy spy(window, signal);
+        go();
+        EXPECT_TRUE(test::ProcessUntil([&] { return spy.count() > 0; }));
+    }
+    template <class W> static QVariantList column(const W& window, const char* field) {
+        QVariantList out;
+        for (int r = 0; r < window.rows().rowCount(); ++r)
+            out << window.rows().value(r, field);
+        return out;
+    }
+};
+
+} // namespace
+
+// The open-bill picker lists the partner's open bills unticked; "选择" with "连续选择" keeps it
+// open and unticks the bills handed over; nothing ticked asks for a tick; a bill handed over
+// again adds nothing, and without "连续选择" the picker closes.
+TEST_F(PickerWindowsTest, OpenBillPickerHandsOverAndCloses) {
+    test::TestOffsetLines lines;
+    test::MessageBoxAnswerer boxes;
+    TestSelBill picker(nullptr, {12, 0, 0, &lines});
+    waitFor(&picker, &TFrm_SS_SelBill1::listLoaded, [&] { picker.show(); });
+    EXPECT_EQ(picker.windowTitle(), "选择应收单");
+    EXPECT_EQ(column(picker, "saleid"), (QVariantList{1, 4})) << "bill 2 is owed the other way";
+    EXPECT_FALSE(picker.grid()->columns().isEmpty());
+    EXPECT_EQ(picker.grid()->selectedRowCount(), 0);
+    EXPECT_EQ(picker.grid()->currentRow(), 0);
+    EXPECT_EQ(test::Part<QComboBox>(picker, "ComboBox2")->currentText(), "记账日期");
+
+    auto* choose = test::Part<QToolButton>(picker, "ToolButton1");
+    auto* continuous = test::Part<QCheckBox>(picker, "CheckBox1");
+    continuous->setChecked(true);
+    picker.grid()->setRowSelected(0, true);
+    picker.grid()->setRowSelected(1, true);
+    choose->click();
+    EXPECT_EQ(lines.column("saleid"), (QVariantList{1, 4}));
+    EXPECT_EQ(picker.grid()->selectedRowCount(), 0);
+    EXPECT_TRUE(picker.isVisible());
+
+    choose->click();
+    EXPECT_EQ(boxes.texts, QStringList{"请先勾选！"});
+    EXPECT_TRUE(picker.isVisible());
+
+    continuous->setChecked(false);
+    picker.grid()->setRowSelected(0, true);
+    choose->click();
+    EXPECT_EQ(lines.column("saleid"), (QVariantList{1, 4}));
+    EXPECT_FALSE(picker.isVisible());
+}
+
+// A search narrows the list and F5 repeats it; a later search asked for while a load runs waits
+// and is the one that stays; a refused post shows the failure and keeps the lines posted.
+TEST_F(PickerWindowsTest, OpenBillPickerSearchRefreshAndFailure) {
+    test::TestOffsetLines lines;
+    lines.refusedPost = 1;
+    TestSelBill picker(nullptr, {12, 0, 0, &lines});
+    waitFor(&picker, &TFrm_SS_SelBill1::listLoaded, [&] { picker.show(); });
+    test::Part<QComboBox>(picker, "ComboBox2")->setCurrentIndex(0);
+    auto* keyword = test::Part<QLineEdit>(picker, "Edit1");
+    keyword->setText("YS-00");
+    picker.SpeedButton3Click();
+    keyword->setText("004");
+    picker.SpeedButton3Click(); // asked for while the first search still loads
+    ASSERT_TRUE(test::ProcessUntil(
+        [&] { return column(picker, "saleid") == QVariantList{4} && !picker.grid()->isHeld(); }));
+    WaitForWorkers();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(column(picker, "saleid"), QVariantList{4}) << "the latest search stays";
+    waitFor(&picker, &TFrm_SS_SelBill1::listLoaded, [&] { picker.N6Click(); });
+    EXPECT_EQ(column(picker, "saleid"), QVariantList{4});
+
+    keyword->clear();
+    waitFor(&picker, &TFrm_SS_SelBill1::listLoaded, [&] { picker.SpeedButton3Click(); });
+    for (int r = 0; r < 2; ++r)
+        picker.grid()->setRowSelected(r, true);
+    picker.ToolButton1Click();
+    EXPECT_EQ(lines.column("saleid"), QVariantList{4});
+    ASSERT_EQ(picker.failureLists.size(), 1);
+    EXPECT_EQ(picker.failureLists[0], "操作失败：过账失败！\r\n");
+    EXPECT_EQ(picker.grid()->selectedRows(), QVector<int>{0}) << "the failing bill stays ticked";
+}
+
+// Closing the picker while its load runs touches nothing of it afterwards.
+TEST_F(PickerWindowsTest, ClosedMidLoad) {
+    test::TestOffsetLines lines;
+    auto picker = std::make_unique<TFrm_SS_SelBill1>(nullptr, OpenBillPick{12, 0, 0, &lines});
+    picker->show();
+    picker->N6Click();
+    picker.reset();
+    WaitForWorkers();
+    QCoreApplication::processEvents();
+    SUCCEED();
+}
+
+namespace {
+
+void stockProducts(int count) {
+    db::Connection c(PoolDataDef);
+    db::Transaction tx(c);
+    c.execute("insert into aa_goodstype(goodstypeid,name,parentid,tablecode,levelcode) values "
+              "(1,'五金',-1,'01','01'),(2,'螺丝',1,'0101','0101'),(3,'孤儿',99,'03','03'),"
+              "(4,'自指',4,'04','04')");
+    for (int i = 1; i <= count; ++i)
+        c.execute("insert into aa_goods(goodsid,name,tablecode,goodstypeid,useflag,sprice,pprice) "
+                  "values(?,?,?,?,0,?,?)",
+                  {i, QString("产品%1").arg(i), QString("P%1").arg(i, 3, 10, QChar('0')),
+                   i % 2 ? 2 : 0, i * 2.0, i * 1.0});
+    tx.commit();
+}
+
+} // namespace
+
+// The product picker: the tree with orphans and self-parents on top after "全部", the first page
+// with its panels, the next page, a category node, and "选择" on a payable bill.
+TEST_F(PickerWindowsTest, ProductPickerPagesTreeAndHandOver) {
+    stockProducts(31);
+    test::TestProductLines lines;
+    TestGoodsSel picker(nullptr, 1, &lines);
+    QSignalSpy tree(&picker, &TFrm_Clt_GoodsSel1::treeLoaded);
+    waitFor(&picker, &TFrm_Clt_GoodsSel1::listLoaded, [&] { picker.show(); });
+    ASSERT_TRUE(test::ProcessUntil([&] { return tree.count() > 0; }));
+    auto* treeView = test::Part<QTreeWidget>(picker, "TreeView1");
+    QStringList top;
+    for (int i = 0; i < treeView->topLevelItemCount(); ++i)
+        top << treeView->topLevelItem(i)->text(0);
+    EXPECT_EQ(top, (QStringList{"全部", "孤儿", "自指"}));
+
+    EXPECT_EQ(picker.statusTexts(), (QStringList{"总记录：31", "总页数：2", "当前页：1"}));
+    EXPECT_EQ(picker.rows().rowCount(), 30);
+    EXPECT_TRUE(test::Part<QToolButton>(picker, "SpBtAll")->isEnabled());
+    waitFor(&picker, &TFrm_Clt_GoodsSel1::listLoaded, [&] { picker.SpBtNextClick(); });
+    EXPECT_EQ(picker.statusTexts(), (QStringList{"总记录：31", "总页数：2", "当前页：2"}));
+    EXPECT_FALSE(test::Part<QToolButton>(picker, "SpBtNext")->isEnabled());
+
+    treeView->setCurrentItem(picker.categoryItem(1));
+    waitFor(&picker, &TFrm_Clt_GoodsSel1::listLoaded, [&] { picker.TreeView1Click(); });
+    EXPECT_EQ(picker.statusTexts(), (QStringList{"总记录：16", "总页数：1", "当前页：1"}));
+
+    picker.grid()->setRowSelected(0, true);
+    picker.grid()->setRowSelected(1, true);
+    picker.ToolButton1Click();
+    EXPECT_EQ(lines.column("goodsid"), (QVariantList{1, 3}));
+    EXPECT_EQ(lines.column("price"), (QVariantList{1.0, 3.0})) << "purchase prices";
+    EXPECT_FALSE(picker.isVisible());
+}
+
+// 新增 opens the product record with the selected category; 修改 edits the current product and
+// hides "保存新增".
+TEST_F(PickerWindowsTest, ProductPickerOpensTheProductRecord) {
+    stockProducts(3);
+    QVector<RecordOpen> opened;
+    RegisterRecordWindow(QStringLiteral("产品资料"), [&](QWidget*, const RecordOpen& open) {
+        opened << open;
+        return 0;
+    });
+    test::TestProductLines lines;
+    TestGoodsSel picker(nullptr, 0, &lines);
+    QSignalSpy tree(&picker, &TFrm_Clt_GoodsSel1::treeLoaded);
+    waitFor(&picker, &TFrm_Clt_GoodsSel1::listLoaded, [&] { picker.show(); });
+    ASSERT_TRUE(test::ProcessUntil([&] { return tree.count() > 0; }));
+    test::Part<QTreeWidget>(picker, "TreeView1")->setCurrentItem(picker.categoryItem(2));
+    picker.ToolButton7Click();
+    picker.ToolButton8Click();
+    RegisterRecordWindow(QStringLiteral("产品资料"), nullptr);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0].mode, RecordOpen::Mode::Add);
+    EXPECT_EQ(opened[0].presets.value("goodstypeid").toInt(), 2);
+    EXPECT_EQ(opened[0].presets.value("by_goodstype").toString(), "螺丝");
+    EXPECT_EQ(opened[1].mode, RecordOpen::Mode::Edit);
+    EXPECT_EQ(opened[1].key, 1);
+    EXPECT_TRUE(opened[1].hideSaveAndNew);
+    EXPECT_EQ(opened[1].callerRows, &picker.rows());
+
+    // Without the rights: the refusals, and nothing opens.
+    EditSession().OperatorRole = QStringLiteral("其他权限");
+    EditSession().OperatorRights = QString();
+    test::MessageBoxAnswerer boxes;
+    picker.ToolButton7Click();
+    picker.ToolButton8Click();
+    picker.N1Click();
+    EXPECT_EQ(
+        boxes.texts,
+        (QStringList{"操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在基础数据->"
+                     "员工资料->产品目录中添加【新增】权限！",
+                     "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在基础数据->"
+                     "员工资料->产品目录中添加【修改】权限！",
+                     "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在员工目录->"
+                     "员工资料->表格列配置中添加【新增】权限！"}));
+}
+
+// The price history: the partner's lines, the product label, the void bill's state text, every
+// partner once the box is ticked, and the export of what it shows.
+TEST_F(PickerWindowsTest, PriceHistoryListsAndExports) {
+    db::Connection(PoolDataDef)
+        .execute("insert into ss_saledetail(saledetailid,saleid,goodsid,price,amt) values"
+                 "(11,1,7,10,10),(12,3,7,11,11),(13,1,8,5,5)");
+    db::Connection(PoolDataDef)
+        .execute("insert into ss_sale(saleid,billtype,billstate,companyid,billdate) values"
+                 "(9,0,0,13,'2024-05-01')");
+    db::Connection(PoolDataDef)
+        .execute("insert into ss_saledetail(saledetailid,saleid,goodsid,price) values(14,9,7,9)");
+
+    struct Exporting : TFrm_Clt_HistoryPrice1 {
+        using TFrm_Clt_HistoryPrice1::TFrm_Clt_HistoryPrice1;
+        QString path;
+        ExportDialogs exportDialogs() const override {
+            ExportDialogs d;
+            d.chooseFile = [this](QWidget*, const QString&) {
+                return std::optional<ChosenExportFile>({path, GridFileFormat::Txt});
+            };
+            d.confirmOverwrite = [](QWidget*, const QString&) { return true; };
+            d.inform = [](QWidget*, const QString&) {};
+            return d;
+        }
+    } history(nullptr, 0, 12, {7, "P7", "螺丝", "M6"});
+    history.path = path("history.txt");
+    waitFor(&history, &TFrm_Clt_HistoryPrice1::listLoaded, [&] { history.show(); });
+    EXPECT_EQ(test::Part<QLabel>(history, "LB_Msg")->text(), "P7 螺丝 M6");
+    EXPECT_FALSE(test::Part<QCheckBox>(history, "CheckBox1")->isChecked());
+    EXPECT_EQ(column(history, "saledetailid"), (QVariantList{12, 11}));
+    const int state = history.grid()->model()->columnOfField("billstate");
+    ASSERT_GE(state, 0);
+    EXPECT_EQ(history.grid()->model()->displayText(0, state), "已作废");
+    EXPECT_EQ(history.grid()->model()->displayText(1, state), "");
+
+    waitFor(&history, &TFrm_Clt_HistoryPrice1::listLoaded,
+            [&] { test::Part<QCheckBox>(history, "CheckBox1")->click(); });
+    EXPECT_EQ(column(history, "saledetailid"), (QVariantList{14, 12, 11}));
+
+    history.SpeedButton2Click();
+    QFile file(history.path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains("乙公司"));
+}
