@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <stdexcept>
 
 namespace arap {
 
@@ -53,17 +54,21 @@ QString SaveFittedImage(const QImage& picture, int dotsPerMeterX, int dotsPerMet
                 tw = w * side / h;
             }
         }
-        QImage fitted = picture.convertToFormat(QImage::Format_ARGB32)
-                            .scaled(int(qMax<qint64>(tw, 1)), int(qMax<qint64>(th, 1)),
-                                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        if (fitted.isNull())
+        // A side that fits to nothing gets no copy: a one-pixel stand-in would distort it.
+        if (tw <= 0 || th <= 0)
             return QString();
+        QImage fitted =
+            picture.convertToFormat(QImage::Format_ARGB32)
+                .scaled(int(tw), int(th), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (fitted.isNull())
+            throw std::runtime_error("图片缩放失败：" + targetPath.toStdString());
         fitted.setDotsPerMeterX(dotsPerMeterX);
         fitted.setDotsPerMeterY(dotsPerMeterY);
         QImageWriter writer(targetPath, format.toLatin1());
         if (!writer.canWrite() || !writer.write(fitted)) {
+            const QString reason = writer.errorString();
             QFile::remove(targetPath);
-            return QString();
+            throw std::runtime_error((targetPath + ' ' + reason).toStdString());
         }
         return targetPath;
     } catch (const std::exception& e) {

@@ -96,7 +96,15 @@ QString ExportTargetPath(const ChosenExportFile& chosen) {
         --end;
     const QString path = chosen.path.mid(begin, end - begin);
     const QString extension = '.' + GridFileExtension(chosen.format);
-    return path.endsWith(extension, Qt::CaseInsensitive) ? path : path + extension;
+    if (path.endsWith(extension, Qt::CaseInsensitive))
+        return path;
+    // A name typed with another export type's extension takes the chosen type's instead.
+    for (const FormatEntry& f : Formats) {
+        const QString other = '.' + GridFileExtension(f.format);
+        if (path.endsWith(other, Qt::CaseInsensitive))
+            return path.left(path.size() - other.size()) + extension;
+    }
+    return path + extension;
 }
 
 void ExportGridToFile(QWidget* grid, const QWidget* captionSource, const GridExportView& view,

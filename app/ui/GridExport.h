@@ -39,7 +39,8 @@ ExportDialogs StandardExportDialogs();
 QString ProposedExportName(const QWidget* grid, const QWidget* captionSource);
 
 /// The file an export writes for the operator's pick: the trimmed name, with the type's
-/// extension appended unless it already ends with it (in any case).
+/// extension appended unless it already ends with it (in any case); a name ending with another
+/// export type's extension has that extension replaced by the chosen one.
 QString ExportTargetPath(const ChosenExportFile& chosen);
 
 /// Exports what `view` shows to a file the operator names: "当前无数据！" for an empty view;

@@ -91,7 +91,9 @@ TEST_F(GridExportTest, TargetIsTheChosenNameWithTheChosenType) {
         {" /d/a.xls\t", GridFileFormat::Xls, "/d/a.xls"},
         {"/d/a", GridFileFormat::Txt, "/d/a.txt"},
         {"/d/a.dat", GridFileFormat::Xlsx, "/d/a.dat.xlsx"},
-        {"/d/a.xls", GridFileFormat::Xlsx, "/d/a.xls.xlsx"},
+        {"/d/a.xls", GridFileFormat::Xlsx, "/d/a.xlsx"},
+        {"/d/a.XLSX", GridFileFormat::Txt, "/d/a.txt"},
+        {"/d/a.html", GridFileFormat::Xml, "/d/a.xml"},
         {"/d/报表.v2", GridFileFormat::Html, "/d/报表.v2.html"},
         {"/d/a.xml", GridFileFormat::Xml, "/d/a.xml"},
     };

@@ -223,6 +223,33 @@ TEST_F(AutoOffsetTest, LinesCarryTheDigitPlacesOfTheirAmount) {
         EXPECT_EQ(st.value(i).toString(), expected[i]) << AmountDigitColumns[i].toStdString();
 }
 
+TEST_F(AutoOffsetTest, NegativeAmountsAndQuotesInTheUnitStayValues) {
+    sale(10, 0, 1, 100);
+    charge(1, 0, 1, 50);
+    invoice(1, 0, 1, 50);
+    const struct {
+        PrepaymentKind kind;
+        double amount;
+        const char* unit;
+        const char* stored; // d_amt, then f1 y1 s1 b1
+        const char* owner;  // h_amt|y_amt of the prepayment afterwards
+    } cases[] = {
+        {PrepaymentKind::Charge, -5, "'¥", "-5.0|0 5 - ¥", "ss_charge"},
+        {PrepaymentKind::Invoice, 12.5, "O'--", "12.5|0 2 1 -", "ss_invoice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        const bool charges = c.kind == PrepaymentKind::Charge;
+        PostAutoOffset(*conn, {c.kind, 1, 10, c.amount, QString::fromUtf8(c.unit)});
+        const QString table = charges ? "ss_chargedetail" : "ss_invoicedetail";
+        EXPECT_EQ(conn->scalar("select d_amt||'|'||f1||' '||y1||' '||s1||' '||b1 from " + table)
+                      .toString(),
+                  QString::fromUtf8(c.stored));
+        EXPECT_EQ(conn->scalar(QString("select h_amt||'|'||y_amt from %1").arg(c.owner)).toString(),
+                  charges ? "-5.0|55.0" : "12.5|37.5");
+    }
+}
+
 TEST_F(AutoOffsetTest, AFailedPostingReachesTheCallerAndRollsBackWhole) {
     sale(10, 0, 1, 100);
     charge(1, 0, 1, 40);

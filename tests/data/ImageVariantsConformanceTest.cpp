@@ -1,0 +1,101 @@
+// The reduced copies of a stored picture as every attachment save makes them: each copy fits its
+// box with the picture's proportions, none is ever enlarged, and a copy whose fitted side comes
+// to nothing is not made.
+#include "app/ErrorLog.h"
+#include "app/Globals.h"
+#include "data/ImageVariants.h"
+#include "platform/sys/Clock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace arap;
+
+namespace {
+
+/// A picture shape and the sizes of its "u_", "l_", "s_" and "m_" copies; an empty size means
+/// no copy.
+struct PictureCase {
+    const char* shape;
+    QSize picture;
+    QSize u, l, s, m;
+};
+
+void PrintTo(const PictureCase& c, std::ostream* os) {
+    *os << c.shape;
+}
+
+const PictureCase kPictures[] = {
+    {"wide", {4000, 1000}, {800, 200}, {256, 64}, {64, 16}, {90, 22}},
+    {"tall", {500, 2000}, {200, 800}, {64, 256}, {16, 64}, {22, 90}},
+    {"square", {300, 300}, {300, 300}, {256, 256}, {64, 64}, {90, 90}},
+    {"small", {40, 30}, {40, 30}, {40, 30}, {40, 30}, {40, 30}},
+    {"thin", {1000, 5}, {800, 4}, {256, 1}, {}, {}},
+    {"thin and tall", {2, 3000}, {}, {}, {}, {}},
+};
+
+class PictureCopies : public ::testing::TestWithParam<PictureCase> {
+protected:
+    void SetUp() override {
+        ProgramFolder = dir.path() + "/prog";
+        Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(9, 0, 0)));
+    }
+    void TearDown() override { Clock::setFixed({}); }
+    QString logText() const {
+        QFile f(ErrorLogPath(QDate(2026, 12, 16)));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf16(reinterpret_cast<const char16_t*>(
+                                                                    f.readAll().constData() + 2),
+                                                                (f.size() - 2) / 2)
+                                           : QString();
+    }
+    QTemporaryDir dir;
+};
+
+QSize sizeOf(const QString& path) {
+    return QFile::exists(path) ? QImage(path).size() : QSize();
+}
+
+} // namespace
+
+TEST_P(PictureCopies, FitTheirBoxesKeepingProportionsAndNoneForAZeroSide) {
+    const PictureCase& c = GetParam();
+    QImage picture(c.picture, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(dir.path() + "/p.png"));
+
+    const QStringList written = MakeImageVariants(dir.path(), "p.png");
+    const QSize expected[] = {c.u, c.l, c.s, c.m};
+    const char* const prefixes[] = {"u_", "l_", "s_", "m_"};
+    int made = 0;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(prefixes[i]);
+        const QString path = dir.path() + '/' + prefixes[i] + "p.png";
+        EXPECT_EQ(sizeOf(path), expected[i]);
+        EXPECT_EQ(written.contains(path), expected[i].isValid());
+        made += expected[i].isValid();
+    }
+    EXPECT_EQ(written.size(), made);
+    // A copy left out for its size is no failure.
+    EXPECT_EQ(logText(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachShape, PictureCopies, ::testing::ValuesIn(kPictures));
+
+TEST_F(PictureCopies, ACopyThatCannotBeWrittenIsLoggedAndTheOthersAreMade) {
+    QImage picture(QSize(1000, 500), QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(dir.path() + "/p.png"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("u_p.png")); // a folder where the copy should go
+
+    const QStringList written = MakeImageVariants(dir.path(), "p.png");
+    EXPECT_EQ(written, (QStringList{dir.path() + "/l_p.png", dir.path() + "/s_p.png",
+                                    dir.path() + "/m_p.png"}));
+    EXPECT_EQ(sizeOf(dir.path() + "/l_p.png"), QSize(256, 128));
+    const QString log = logText();
+    EXPECT_EQ(log.count("\r\n"), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains("[Img_10001] [0_-1_-1] " + dir.path() + "/u_p.png"))
+        << log.toStdString();
+}
