@@ -329,8 +329,8 @@ void BillFrame::StartDetailGridLoad(bool columnsOnly) {
     const int copyLines = columnsOnly ? 0 : std::exchange(activeCopy_.linesBillId, 0);
     const BillKindProfile& profile = profile_;
     detailGrid->beginUpdate();
-    RunBehindWaitBox(
-        this, WaitGridText, QStringLiteral("A_10000"),
+    RunOnWorker(
+        this, [this](bool on) { hold(on, WaitGridText); }, QStringLiteral("A_10000"),
         [operatorId, gridName, billId, copyLines, columnsOnly, &profile] {
             DetailLoad load;
             load.layout = LoadGridLayout(operatorId, gridName);
@@ -417,8 +417,8 @@ void BillFrame::BitBtn1Click() {
 }
 
 void BillFrame::runSave(SaleSaveInput input, const SaveRecordOptions& options) {
-    RunBehindWaitBox(
-        this, WaitSaveText, QStringLiteral("B_10013"),
+    RunOnWorker(
+        this, [this](bool on) { hold(on, WaitSaveText); }, QStringLiteral("B_10013"),
         [input = std::move(input), options] { return SaveSaleBill(input, options); },
         [this](const SaveResult& result) { finishSave(result); });
 }

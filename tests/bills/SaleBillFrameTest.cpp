@@ -13,10 +13,16 @@
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QToolButton>
 
 namespace arap {
 namespace {
@@ -48,13 +54,10 @@ protected:
         frame->BillId = billId;
         frame->ViewOnly = viewOnly;
         frame->resize(1100, 700);
-        bool header = false;
-        bool lines = false;
-        QObject::connect(frame.get(), &BillFrame::headerLoaded, [&] { header = true; });
-        QObject::connect(frame.get(), &BillFrame::linesLoaded, [&] { lines = true; });
-        frame->ApplyBillType();
-        frame->StartCaptionLoad();
-        EXPECT_TRUE(test::ProcessUntil([&] { return header && lines && !frame->isBusy(); }));
+        reload(*frame, [&] {
+            frame->ApplyBillType();
+            frame->StartCaptionLoad();
+        });
         return frame;
     }
     /// Picks row `row` of what the two-column pick list shows now.
@@ -66,13 +69,34 @@ protected:
     }
     static bool save(TFrm_SS_SaleInfo1& frame, QString* message = nullptr) {
         bool done = false;
-        QObject::connect(&frame, &BillFrame::saveFinished, [&](const QString& m) {
+        auto c = QObject::connect(&frame, &BillFrame::saveFinished, [&](const QString& m) {
             done = true;
             if (message)
                 *message = m;
         });
         frame.BitBtn1Click();
-        return test::ProcessUntil([&] { return done; });
+        const bool finished = test::ProcessUntil([&] { return done; });
+        QObject::disconnect(c);
+        return finished;
+    }
+    /// Runs `start` and waits until the frame has loaded its header and lines again.
+    static void reload(TFrm_SS_SaleInfo1& frame, const std::function<void()>& start) {
+        bool header = false;
+        bool lines = false;
+        auto a = QObject::connect(&frame, &BillFrame::headerLoaded, [&] { header = true; });
+        auto b = QObject::connect(&frame, &BillFrame::linesLoaded, [&] { lines = true; });
+        start();
+        EXPECT_TRUE(test::ProcessUntil([&] { return header && lines && !frame.isBusy(); }));
+        QObject::disconnect(a);
+        QObject::disconnect(b);
+    }
+    /// A new bill for partner 7 with the amount 200 and no lines.
+    static void fillBill(TFrm_SS_SaleInfo1& frame, bool taxed) {
+        auto* partner = test::Part<PopupEdit>(frame, "Box_Company");
+        partner->setText(QStringLiteral("甲商行"));
+        partner->setTag(7);
+        test::Part<QDoubleSpinBox>(frame, "Edit4")->setValue(200);
+        test::Part<QRadioButton>(frame, taxed ? "RadioButton1" : "RadioButton2")->setChecked(true);
     }
     int storeBill(const QString& extra) {
         exec("insert into ss_sale (saleid,billcode,billtype,companyid,company_name,billdate,"
@@ -179,6 +203,192 @@ TEST_F(SaleBillFrameTest, ColumnConfigurationKeepsTheKeyAndTheLinesOnScreen) {
     EXPECT_EQ(frame->FDM_Detail1.number(0, "qty"), 4);
     EXPECT_EQ(frame->FDM_Detail1.rowState(0), MemTable::RowState::Modified);
     EXPECT_FALSE(test::Part<DataGrid>(frame, "cxGrid2")->columns().isEmpty());
+}
+
+TEST_F(SaleBillFrameTest, SaveRoadRightsOffersAndCancel) {
+    exec("insert into ss_charge (chargeid,billtype,billstate,companyid,y_amt) values "
+         "(1,0,0,7,100),(2,0,0,7,50.5),(3,1,0,7,999)");
+    exec("insert into ss_invoice (invoiceid,billtype,billstate,companyid,y_amt) values "
+         "(1,0,0,7,30)");
+    const QString chargeOffer =
+        QStringLiteral("该单位存在预收款：150.5，是否自动抵扣本次应收款？\r\n\r\n");
+    const QString invoiceOffer =
+        QStringLiteral("该单位存在预开发票：30，是否自动抵扣本次应收款的发票？\r\n\r\n");
+    struct Case {
+        const char* name;
+        QString rights;
+        bool taxed;
+        test::MessageBoxAnswerer::Answer answer;
+        QStringList boxes;
+        int saved;
+        int chargeOffsets;
+        int invoiceOffsets;
+    } cases[] = {
+        {"no_right",
+         QStringLiteral("0101204"),
+         true,
+         test::MessageBoxAnswerer::Yes,
+         {QStringLiteral("操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在员工目录"
+                         "->员工资料->应收开单中添加【新增】权限！")},
+         0,
+         0,
+         0},
+        {"cancel",
+         QStringLiteral("0101203"),
+         true,
+         test::MessageBoxAnswerer::Cancel,
+         {chargeOffer},
+         0,
+         0,
+         0},
+        {"no",
+         QStringLiteral("0101203"),
+         true,
+         test::MessageBoxAnswerer::No,
+         {chargeOffer, invoiceOffer},
+         1,
+         0,
+         0},
+        {"yes_untaxed_asks_once",
+         QStringLiteral("0101203"),
+         false,
+         test::MessageBoxAnswerer::Yes,
+         {chargeOffer},
+         1,
+         2,
+         0},
+    };
+    for (const Case& c : cases) {
+        exec("delete from ss_sale");
+        exec("delete from ss_chargedetail");
+        exec("update ss_charge set y_amt=case chargeid when 1 then 100 when 2 then 50.5 "
+             "else 999 end, h_amt=0");
+        EditSession().OperatorRole = QStringLiteral("其他权限");
+        EditSession().OperatorRights = c.rights;
+        auto frame = open(0, 0);
+        fillBill(*frame, c.taxed);
+        test::MessageBoxAnswerer boxes(c.answer);
+        bool finished = false;
+        QObject::connect(frame.get(), &BillFrame::saveFinished, [&] { finished = true; });
+        frame->BitBtn1Click();
+        if (c.saved)
+            ASSERT_TRUE(test::ProcessUntil([&] { return finished; })) << c.name;
+        EXPECT_EQ(boxes.texts, c.boxes) << c.name;
+        EXPECT_EQ(scalar("select count(*) from ss_sale").toInt(), c.saved) << c.name;
+        EXPECT_EQ(scalar("select count(*) from ss_chargedetail where auto_dk<>0").toInt(),
+                  c.chargeOffsets)
+            << c.name;
+        EXPECT_EQ(scalar("select count(*) from ss_invoicedetail").toInt(), c.invoiceOffsets)
+            << c.name;
+    }
+}
+
+TEST_F(SaleBillFrameTest, LineCommandsInsertDeleteAndFollowTheAmount) {
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    auto frame = open(0, 0);
+    auto* amount = test::Part<QDoubleSpinBox>(frame, "Edit4");
+    MemTable& lines = frame->FDM_Detail1;
+    for (double price : {1.0, 2.0, 3.0}) {
+        frame->SpBtAddClick();
+        const int row = lines.rowCount() - 1;
+        EXPECT_EQ(lines.number(row, "qty"), 1);
+        lines.setValue(row, "price", price);
+        lines.setValue(row, "disc", 1.0);
+        frame->PostLine(row);
+    }
+    EXPECT_DOUBLE_EQ(amount->value(), 6);
+    auto* grid = test::Part<DataGrid>(frame, "cxGrid2");
+    grid->setCurrentRow(2);
+    frame->N4Click(); // "插入一行" on the third line puts the new line third
+    ASSERT_EQ(lines.rowCount(), 4);
+    EXPECT_EQ(lines.number(2, "price"), 0);
+    EXPECT_EQ(lines.number(3, "price"), 3);
+    grid->setCurrentRow(0);
+    frame->SpBtDeleteClick();
+    EXPECT_EQ(lines.rowCount(), 3);
+    EXPECT_DOUBLE_EQ(amount->value(), 5);
+    frame->N13Click();
+    EXPECT_EQ(lines.rowCount(), 0);
+    EXPECT_EQ(amount->value(), 0);
+    EXPECT_EQ(boxes.texts, QStringList({QStringLiteral("是否确定删除数据？"),
+                                        QStringLiteral("是否确定删除数据？")}));
+    frame->SpBtDeleteClick(); // nothing left: nothing asked
+    EXPECT_EQ(boxes.texts.size(), 2);
+}
+
+TEST_F(SaleBillFrameTest, CopiedBillIsTakenOnceAndAnEarlierStartIsDropped) {
+    storeBill(QString());
+    auto frame = open(0, 0);
+    const QString number = test::Part<QLineEdit>(frame, "Edit1")->text();
+    reload(*frame, [&] {
+        frame->ApplyBillType();
+        frame->SetCopyRequest({50, 50});
+        frame->ApplyBillType();
+    });
+    EXPECT_EQ(test::Part<PopupEdit>(frame, "Box_Company")->text(), QStringLiteral("甲商行"));
+    EXPECT_TRUE(test::Part<PopupEdit>(frame, "Box_Company")->isEnabled());
+    EXPECT_EQ(test::Part<QLineEdit>(frame, "Edit1")->text(), number);
+    ASSERT_EQ(frame->FDM_Detail1.rowCount(), 1);
+    EXPECT_TRUE(frame->FDM_Detail1.value(0, "saleid").isNull());
+    EXPECT_EQ(frame->FDM_Detail1.rowState(0), MemTable::RowState::Inserted);
+    EXPECT_DOUBLE_EQ(test::Part<QDoubleSpinBox>(frame, "Edit4")->value(), 25);
+    reload(*frame, [&] { frame->ApplyBillType(); });
+    EXPECT_EQ(test::Part<PopupEdit>(frame, "Box_Company")->text(), QString());
+    EXPECT_EQ(frame->FDM_Detail1.rowCount(), 0);
+}
+
+TEST_F(SaleBillFrameTest, PrintAndAttachmentHooksAndTheClipboard) {
+    auto plain = open(0, 0);
+    EXPECT_FALSE(test::Part<QCheckBox>(plain, "CheckBox1")->isEnabled());
+    EXPECT_TRUE(test::Part<QToolButton>(plain, "SpdBillCnt")->isHidden());
+
+    exec("insert into pr_printcfg (printcfgid,stylename,flag,defaultstyle,curno) values "
+         "(3,'样式B',0,0,1),(4,'样式A',0,-1,2)");
+    EditSession().PrintAfterSave = true;
+    QFile file(path(QStringLiteral("pic.png")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("png");
+    file.close();
+    QVector<std::pair<int, int>> printed;
+    int kind = -1;
+    const auto unhook = qScopeGuard([] {
+        BillFrame::SetPrintBillHook({});
+        BillFrame::SetAttachmentEditorHook({});
+    });
+    BillFrame::SetPrintBillHook([&](QWidget*, int billId, int style) {
+        printed.push_back({billId, style});
+    });
+    BillFrame::SetAttachmentEditorHook([&](QWidget*, int referBillType, MemTable& files) {
+        kind = referBillType;
+        files.setFields({{"filepath", MemTable::FieldType::Text},
+                         {"filename", MemTable::FieldType::Text},
+                         {"showflag", MemTable::FieldType::Integer}});
+        files.appendRow({file.fileName(), QStringLiteral("stored.png"), 1});
+        return true;
+    });
+    auto frame = open(0, 0);
+    EXPECT_TRUE(test::Part<QCheckBox>(frame, "CheckBox1")->isChecked());
+    EXPECT_FALSE(test::Part<QToolButton>(frame, "SpdBillCnt")->isHidden());
+    frame->SpdBillCntClick();
+    EXPECT_EQ(kind, 2);
+    fillBill(*frame, false);
+
+    test::MessageBoxAnswerer boxes;
+    frame->N8Click();
+    EXPECT_TRUE(
+        QGuiApplication::clipboard()->text().contains(QStringLiteral("【应付单位】：甲商行\r\n")));
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("导出成功！")});
+
+    QString message = QStringLiteral("<none>");
+    ASSERT_TRUE(save(*frame, &message));
+    EXPECT_EQ(message, QString());
+    const int saved = scalar("select saleid from ss_sale").toInt();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0], std::make_pair(saved, 4)); // the default style comes first
+    EXPECT_EQ(
+        scalar("select count(*) from aa_picfile where refermasterid=? and referbilltype=2", {saved})
+            .toInt(),
+        1);
 }
 
 } // namespace
