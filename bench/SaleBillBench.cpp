@@ -45,8 +45,8 @@ SaleSaveInput buildBill(const MemTable& emptyLines, int lineCount) {
     return in;
 }
 
-/// The same rows inserted straight through sqlite3: the master row and every line with all
-/// the columns the engine writes.
+/// The same rows inserted straight through sqlite3 in one transaction: the master row and every
+/// line with all the columns the engine writes.
 void directBill(sqlite3* db, const SaleSaveInput& in, int bill) {
     const SaveRequest request = BuildSaleSavePackage(in);
     bench::runRaw(db, "BEGIN IMMEDIATE");
@@ -63,19 +63,37 @@ void directBill(sqlite3* db, const SaleSaveInput& in, int bill) {
                   "insert into ss_sale(" + names.join(',') + ") values(" +
                       QString("?,").repeated(names.size()).chopped(1) + ")",
                   values);
-    int key = bill * 10000;
-    for (const DetailInsertRow& row : request.detailBlocks.value(0).insertdata) {
-        QStringList lineNames{"saleid", "saledetailid"};
-        QVariantList lineValues{bill, ++key};
-        for (const ColumnValue& c : row.values) {
-            lineNames << c.column;
-            lineValues << c.value;
-        }
-        bench::runRaw(db,
-                      "insert into ss_saledetail(" + lineNames.join(',') + ") values(" +
-                          QString("?,").repeated(lineNames.size()).chopped(1) + ")",
-                      lineValues);
+    // One prepared statement for every line, as a hand-written import would do it.
+    const QVector<DetailInsertRow>& rows = request.detailBlocks.value(0).insertdata;
+    if (rows.isEmpty()) {
+        bench::runRaw(db, "COMMIT");
+        return;
     }
+    QStringList lineNames{"saleid", "saledetailid"};
+    for (const ColumnValue& c : rows.first().values)
+        lineNames << c.column;
+    const QByteArray sql = ("insert into ss_saledetail(" + lineNames.join(',') + ") values(" +
+                            QString("?,").repeated(lineNames.size()).chopped(1) + ")")
+                               .toUtf8();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+    int key = bill * 10000;
+    for (const DetailInsertRow& row : rows) {
+        sqlite3_bind_int(st, 1, bill);
+        sqlite3_bind_int(st, 2, ++key);
+        for (int i = 0; i < row.values.size(); ++i) {
+            const QVariant& v = row.values.at(i).value;
+            if (v.typeId() == QMetaType::QString) {
+                const QByteArray text = v.toString().toUtf8();
+                sqlite3_bind_text(st, i + 3, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            } else {
+                sqlite3_bind_double(st, i + 3, v.toDouble());
+            }
+        }
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
     bench::runRaw(db, "COMMIT");
 }
 
@@ -119,7 +137,14 @@ int main(int argc, char** argv) {
     const double raw = bench::timeMs(repeats, [&] { directBill(db, prepared, ++direct); });
     sqlite3_close(db);
 
+    const double building = bench::timeMs(repeats, [&] {
+        const SaveRequest request = BuildSaleSavePackage(buildBill(emptyLines, lines));
+        if (request.detailBlocks.isEmpty())
+            std::exit(1);
+    });
+
     std::printf("a receivable bill of %d lines, median of %d\n", lines, repeats);
     bench::report("build (calculation, check, request) and save", engine, raw, "sqlite3");
+    bench::report("  of which the build alone", building, raw, "sqlite3");
     return 0;
 }

@@ -13,6 +13,9 @@
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDoubleSpinBox>
@@ -186,6 +189,50 @@ TEST_F(SaleBillFrameTest, StoredBillLocksAndAGoneBillSaysSo) {
     auto gone = open(0, 1, 999);
     EXPECT_TRUE(gone->isLocked());
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("单据状态已改变或已删除！")});
+}
+
+TEST_F(SaleBillFrameTest, StoredBillSavedClosesItsHostWithTheSavedFlag) {
+    const int id = storeBill(QString());
+    auto frame = open(0, 1, id);
+    bool closing = false;
+    QObject::connect(frame.get(), &BillFrame::closeRequested, [&] { closing = true; });
+    test::Part<QLineEdit>(frame, "Edit1")->setText(QStringLiteral("YS-51"));
+    frame->FDM_Detail1.setValue(0, "qty", 4.0);
+    frame->PostLine(0);
+    EXPECT_DOUBLE_EQ(test::Part<QDoubleSpinBox>(frame, "Edit4")->value(), 50);
+    QString message = QStringLiteral("<none>");
+    ASSERT_TRUE(save(*frame, &message));
+    EXPECT_EQ(message, QString());
+    EXPECT_EQ(frame->SavedFlag, 1);
+    EXPECT_TRUE(closing);
+    EXPECT_EQ(frame->BillId, id);
+    EXPECT_EQ(scalar("select billcode from ss_sale where saleid=?", {id}).toString(),
+              QStringLiteral("YS-51"));
+    EXPECT_EQ(scalar("select t_amt from ss_sale where saleid=?", {id}).toDouble(), 50);
+    EXPECT_EQ(scalar("select qty from ss_saledetail where saledetailid=60").toDouble(), 4);
+}
+
+TEST_F(SaleBillFrameTest, EnterMovesOnByWhatIsEnabled) {
+    const int id = storeBill(QString());
+    for (int mode : {0, 1}) {
+        auto frame = open(0, mode, mode == 0 ? 0 : id);
+        frame->show();
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        auto* amount = test::Part<QDoubleSpinBox>(frame, "Edit4");
+        amount->setFocus();
+        QTest::keyClick(amount, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(),
+                  mode == 0 ? static_cast<QWidget*>(test::Part<PopupEdit>(frame, "Box_Company"))
+                            : test::Part<PopupEdit>(frame, "Box_YWXM"));
+        if (mode == 1)
+            test::Part<QPushButton>(frame, "BitBtn1")->setEnabled(false);
+        auto* remark = test::Part<QComboBox>(frame, "Edit2");
+        remark->setFocus();
+        QTest::keyClick(remark, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(),
+                  test::Part<QPushButton>(frame, mode == 0 ? "BitBtn1" : "BitBtn3"));
+    }
 }
 
 TEST_F(SaleBillFrameTest, ColumnConfigurationKeepsTheKeyAndTheLinesOnScreen) {
