@@ -66,6 +66,7 @@ QAction* menuItem(QMenu* menu, const char* name, const QString& caption) {
 /// What the detail grid's load hands to the GUI thread.
 struct DetailLoad {
     GridLayoutRows layout;
+    QStringList lineRemarks;
     std::optional<MemTable> lines;
     MemTable copied;
 };
@@ -334,6 +335,7 @@ void BillFrame::StartDetailGridLoad(bool columnsOnly) {
         [operatorId, gridName, billId, copyLines, columnsOnly, &profile] {
             DetailLoad load;
             load.layout = LoadGridLayout(operatorId, gridName);
+            load.lineRemarks = ReadRemarkNames(profile.lineRemarkType);
             if (!columnsOnly)
                 load.lines = ReadBillLines(profile, billId);
             if (copyLines > 0)
@@ -347,7 +349,12 @@ void BillFrame::StartDetailGridLoad(bool columnsOnly) {
             }
             GridLayoutOptions options;
             options.footerSummaries = true;
-            detailGrid->setColumns(BuildGridColumns(load.layout.rows, options));
+            QVector<GridColumnSpec> columns = BuildGridColumns(load.layout.rows, options);
+            for (GridColumnSpec& c : columns)
+                if (c.editor == GridEditorKind::ComboBox &&
+                    c.field.compare(QLatin1String("d_remark"), Qt::CaseInsensitive) == 0)
+                    c.comboItems = load.lineRemarks;
+            detailGrid->setColumns(columns);
             if (load.lines)
                 FDM_Detail1.takeFrom(std::move(*load.lines));
             detailGrid->endUpdate();

@@ -137,8 +137,6 @@ protected:
     virtual bool askOffers(const SaleSaveInput& input, SaveRecordOptions& options) = 0;
     /// The bill text for the clipboard.
     virtual QString billText() const = 0;
-    /// The header's first box after the amount; the box that locks for a stored bill.
-    virtual PopupEdit* partnerBox() const = 0;
     /// Applies the lock of a stored bill to the kind's own controls.
     virtual void lockHeader(bool locked) { Q_UNUSED(locked); }
 

@@ -39,7 +39,6 @@ protected:
     QString checkBill(SaleSaveInput& input) override;
     bool askOffers(const SaleSaveInput& input, SaveRecordOptions& options) override;
     QString billText() const override;
-    PopupEdit* partnerBox() const override { return partner; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -14,17 +14,18 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
-#include <QTest>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QTest>
 #include <QToolButton>
 
 namespace arap {
@@ -233,6 +234,29 @@ TEST_F(SaleBillFrameTest, EnterMovesOnByWhatIsEnabled) {
         EXPECT_EQ(QApplication::focusWidget(),
                   test::Part<QPushButton>(frame, mode == 0 ? "BitBtn1" : "BitBtn3"));
     }
+}
+
+TEST_F(SaleBillFrameTest, PayableBillTakesItsTextsListsAndPartners) {
+    exec("insert into aa_remark (remarkid,name,typeflag,useflag,defaultflag) values "
+         "(1,'付货款',6,0,0),(2,'行备注',7,0,0),(3,'收货款',0,0,0),(4,'停用',7,1,0)");
+    exec("insert into aa_company (companyid,name,csflag) values (8,'乙供应商',1)");
+    auto frame = open(1, 0);
+    EXPECT_EQ(test::Part<QLabel>(frame, "LB_BillTitle")->text(), QStringLiteral("应付单"));
+    EXPECT_EQ(test::Part<QLabel>(frame, "Label5")->text(), QStringLiteral("应付金额："));
+    EXPECT_EQ(test::Part<QLabel>(frame, "Label4")->text(), QStringLiteral("付款期限："));
+    EXPECT_EQ(test::Part<QLabel>(frame, "Label1")->text(), QStringLiteral("往来单位："));
+    EXPECT_EQ(test::Part<QAction>(frame, "N8")->text(), QStringLiteral("导出应付单信息到粘贴板"));
+    auto* remark = test::Part<QComboBox>(frame, "Edit2");
+    ASSERT_EQ(remark->count(), 1);
+    EXPECT_EQ(remark->itemText(0), QStringLiteral("付货款"));
+    for (const GridColumnSpec& c : test::Part<DataGrid>(frame, "cxGrid2")->columns())
+        if (c.field == QLatin1String("d_remark"))
+            EXPECT_EQ(c.comboItems, QStringList{QStringLiteral("行备注")});
+    test::Part<PopupEdit>(frame, "Box_Company")->showPopup();
+    pick(*frame, 0); // suppliers only
+    EXPECT_EQ(test::Part<PopupEdit>(frame, "Box_Company")->tag(), 8);
+    EXPECT_EQ(frame->creditDays(), 30);
+    EXPECT_EQ(frame->partnerDiscount(), 1);
 }
 
 TEST_F(SaleBillFrameTest, ColumnConfigurationKeepsTheKeyAndTheLinesOnScreen) {
