@@ -179,7 +179,8 @@ BillCheck ValidateSaleBill(const BillHeader& header, const MemTable& lines, bool
         return check;
     }
     if (header.company_name.isEmpty()) {
-        check.refusal = header.partnerCaption.chopped(1) + QStringLiteral("不能为空，请重新选择！");
+        check.refusal = header.partnerCaption.left(header.partnerCaption.size() - 1) +
+                        QStringLiteral("不能为空，请重新选择！");
         return check;
     }
     for (int r = 0; r < lines.rowCount(); ++r) {
@@ -200,7 +201,8 @@ BillCheck ValidateSaleBill(const BillHeader& header, const MemTable& lines, bool
         t.TotalUndiscountedAmount += lineNumber(lines, r, "oldamt");
     }
     if (!amtminus && t.BillAmount < 0) {
-        check.refusal = header.amountCaption.chopped(1) + QStringLiteral("不能为负数！");
+        check.refusal = header.amountCaption.left(header.amountCaption.size() - 1) +
+                        QStringLiteral("不能为负数！");
         return check;
     }
     t.OpenAmount = t.BillAmount;

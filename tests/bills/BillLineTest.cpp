@@ -157,6 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
                       AddLine(l, 4);
                   },
                   false, "产品明细：第(2)行为空，请删除！"},
+        CheckCase{"partner_label_renamed_or_empty",
+                  [](BillHeader& h, MemTable&) {
+                      h.company_name.clear();
+                      h.partnerCaption.clear();
+                  },
+                  false, "不能为空，请重新选择！"},
         CheckCase{"negative_receivable", [](BillHeader& h, MemTable&) { h.amount = -5; }, false,
                   "应收金额不能为负数！"},
         CheckCase{"negative_payable",
