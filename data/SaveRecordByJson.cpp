@@ -187,6 +187,28 @@ void requireRecord(save::SaveRun& run, const QString& table, const QString& keyC
     throwRecordGone(table, key);
 }
 
+/// An edited bill whose typed code another bill of its table already holds would be stored
+/// with that code: refused when the caller asks for the test.
+void refuseTakenBillCode(save::SaveRun& run, const PackageHead& h, const save::ColumnValues& values,
+                         const QString& table, const QString& keyColumn,
+                         const SaveRecordOptions& options) {
+    if (options.takenBillCodeText.isEmpty() || h.modalflag != 1 || run.codeColumn.isEmpty())
+        return;
+    int at = -1;
+    for (int i = 0; i < values.columns().size() && at < 0; ++i)
+        if (values.columns().at(i).compare(run.codeColumn, Qt::CaseInsensitive) == 0)
+            at = i;
+    if (at < 0)
+        return;
+    save::Condition taken;
+    taken.addEquals(run.names.column(table, run.codeColumn), values.values().at(at), true);
+    taken.addNotEquals(keyColumn, h.m_pkid);
+    if (run.scalarInt(QStringLiteral("select count(") + keyColumn + QStringLiteral(") from ") +
+                          run.names.table(table) + QStringLiteral(" where ") + taken.text,
+                      taken.params) > 0)
+        throw Refusal(options.takenBillCodeText);
+}
+
 void updateMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOptions& options) {
     const QString table = run.names.tableName(h.m_tbname);
     const QString keyColumn = run.names.column(table, h.m_pkname);
@@ -197,6 +219,7 @@ void updateMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOpti
     save::ColumnValues values = save::ColumnsFromPairs(h.m_content, QStringLiteral("m_content"));
     // The key is what identifies the record and links its lines; a package never changes it.
     values.remove(h.m_pkname);
+    refuseTakenBillCode(run, h, values, table, keyColumn, options);
     if (values.isEmpty()) {
         requireRecord(run, table, keyColumn, h.m_pkid);
         return;

@@ -29,6 +29,9 @@ struct SaveRecordOptions {
     /// Refusal text of an updated master record whose duplicate condition matches another
     /// row; empty takes `duplicateText`.
     QString duplicateUpdateText;
+    /// Refusal text of an updated bill whose new code another row of its table holds (letter
+    /// case ignored); empty lets the code through unchecked.
+    QString takenBillCodeText;
     /// The operator the operation log names.
     QString OperatorName;
     /// The operator's department, whose mark may lead a generated code.

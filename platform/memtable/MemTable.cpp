@@ -141,6 +141,18 @@ int MemTable::appendRow(const QVector<QVariant>& values) {
     return int(visible_.size()) - 1;
 }
 
+int MemTable::insertRow(int before, const QVector<QVariant>& values) {
+    if (before < 0 || before >= visible_.size())
+        return appendRow(values);
+    Row r;
+    r.values = values;
+    r.values.resize(fields_.size());
+    r.state = RowState::Inserted;
+    rows_.insert(visible_[before], std::move(r));
+    rebuildVisible();
+    return before;
+}
+
 int MemTable::appendLoadedRow(const QVector<QVariant>& values) {
     const int i = appendRow(values);
     rows_[visible_[i]].state = RowState::Unchanged;

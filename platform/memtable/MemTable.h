@@ -68,6 +68,9 @@ public:
     void setValue(int row, const QString& field, const QVariant& value);
     /// Appends a row in the inserted state; returns its index.
     int appendRow(const QVector<QVariant>& values = {});
+    /// Inserts a row in the inserted state before visible row `before` (at the end when `before`
+    /// is not a visible row); returns its index. The change log keeps it in that place.
+    int insertRow(int before, const QVector<QVariant>& values = {});
     /// Appends a row as loaded data (unchanged state).
     int appendLoadedRow(const QVector<QVariant>& values);
     /// Removes a row: an inserted row disappears, any other is kept as deleted for the change set.
@@ -77,10 +80,11 @@ public:
 
     /// Every row including deleted ones, for building change sets.
     const QVector<Row>& allRows() const { return rows_; }
-    /// The change log: every inserted, modified and deleted row, in a stable order (loaded rows
-    /// in loading order, edited and deleted ones in place, then the added rows in the order they
-    /// were added). An added row that was deleted again is not in it; an added row that was
-    /// edited stays inserted; a loaded row that was edited and deleted is deleted.
+    /// The change log: every inserted, modified and deleted row, in table order (loaded rows
+    /// in loading order, edited and deleted ones in place, appended rows at the end in the order
+    /// they were added, inserted rows where they were inserted). An added row that was deleted
+    /// again is not in it; an added row that was edited stays inserted; a loaded row that was
+    /// edited and deleted is deleted.
     QVector<const Row*> changeLog() const;
     /// Marks every row unchanged and forgets deleted rows (after a successful save).
     void acceptChanges();

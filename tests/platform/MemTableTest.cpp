@@ -56,3 +56,28 @@ TEST(MemTable, RowStatesKeepOriginalValues) {
     EXPECT_FALSE(m.hasChanges());
     EXPECT_EQ(m.allRows().size(), 2);
 }
+
+namespace arap {
+
+TEST(MemTable, InsertedRowsKeepTheirScreenPlaceInTheChangeLog) {
+    MemTable t;
+    t.setFields({{"id", MemTable::FieldType::Integer}, {"name", MemTable::FieldType::Text}});
+    t.appendLoadedRow({1, "a"});
+    t.appendLoadedRow({2, "b"});
+    t.deleteRow(0);                         // a deleted row stays in the log at its place
+    EXPECT_EQ(t.insertRow(0, {0, "x"}), 0); // before "b"
+    t.appendRow({3, "c"});
+    EXPECT_EQ(t.insertRow(2, {0, "y"}), 2); // before "c"
+    EXPECT_EQ(t.insertRow(9, {0, "z"}), 4); // past the end: appended
+    QStringList shown;
+    for (int r = 0; r < t.rowCount(); ++r)
+        shown << t.text(r, "name");
+    EXPECT_EQ(shown, QStringList({"x", "b", "y", "c", "z"}));
+    QStringList logged;
+    for (const MemTable::Row* row : t.changeLog())
+        logged << row->values.value(1).toString();
+    EXPECT_EQ(logged, QStringList({"a", "x", "y", "c", "z"}));
+    EXPECT_EQ(t.rowState(0), MemTable::RowState::Inserted);
+}
+
+} // namespace arap

@@ -1,0 +1,57 @@
+#include "app/ui/NullableDateEdit.h"
+
+#include "platform/sys/Clock.h"
+
+#include <QKeyEvent>
+
+namespace arap {
+
+namespace {
+// The empty state is the box's minimum, shown by the special-value text: no date that an
+// operator enters can reach it.
+const QDate NoDate(1752, 9, 14);
+} // namespace
+
+NullableDateEdit::NullableDateEdit(QWidget* parent) : QDateEdit(parent) {
+    setMinimumDate(NoDate);
+    setSpecialValueText(QStringLiteral(" "));
+    setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    setCalendarPopup(true);
+    clearDate();
+}
+
+std::optional<QDate> NullableDateEdit::heldDate() const {
+    if (isEmptyDate())
+        return std::nullopt;
+    return date();
+}
+
+void NullableDateEdit::clearDate() {
+    setDate(NoDate);
+}
+
+bool NullableDateEdit::isEmptyDate() const {
+    return date() == NoDate;
+}
+
+void NullableDateEdit::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) &&
+        (isEmptyDate() || lineEdit()->selectedText() == lineEdit()->text())) {
+        clearDate();
+        event->accept();
+        return;
+    }
+    // A digit typed into the empty box starts from today rather than from the empty state.
+    if (isEmptyDate() && !event->text().isEmpty() && event->text().at(0).isDigit())
+        setDate(Clock::today());
+    QDateEdit::keyPressEvent(event);
+}
+
+void NullableDateEdit::mousePressEvent(QMouseEvent* event) {
+    // The calendar of an empty box opens on today.
+    if (isEmptyDate())
+        setDate(Clock::today());
+    QDateEdit::mousePressEvent(event);
+}
+
+} // namespace arap

@@ -1,0 +1,552 @@
+#include "bills/BillFrame.h"
+
+#include "app/CellColors.h"
+#include "app/Globals.h"
+#include "app/Rights.h"
+#include "app/SessionState.h"
+#include "app/ui/BehindWaitBox.h"
+#include "app/ui/GridExport.h"
+#include "app/ui/GridStyles.h"
+#include "app/ui/MessageBoxes.h"
+#include "data/ChangePacking.h"
+#include "data/GridColumnBuilder.h"
+#include "data/GridLayoutStore.h"
+#include "masterdata/AA_OneQuery.h"
+#include "masterdata/AA_TwoQuery.h"
+#include "masterdata/Clt_GridCfg.h"
+#include "masterdata/LabelCaptions.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/popup/PopupEdit.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace arap {
+
+namespace {
+
+PrintBillHook& printHook() {
+    static PrintBillHook hook;
+    return hook;
+}
+AttachmentEditorHook& attachmentHook() {
+    static AttachmentEditorHook hook;
+    return hook;
+}
+
+const QString StateChangedText = QStringLiteral("单据状态已改变或已删除！");
+const QString TakenBillCodeText = QStringLiteral("单据编号已存在，请重新输入！");
+
+QToolButton* toolButton(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(caption);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+QAction* menuItem(QMenu* menu, const char* name, const QString& caption) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    return a;
+}
+
+/// What the detail grid's load hands to the GUI thread.
+struct DetailLoad {
+    GridLayoutRows layout;
+    QStringList lineRemarks;
+    std::optional<MemTable> lines;
+    MemTable copied;
+};
+
+/// What the new bill's load hands to the GUI thread.
+struct NewBillLoad {
+    QString number;
+    MemTable copied;
+};
+
+} // namespace
+
+void BillFrame::SetPrintBillHook(PrintBillHook hook) {
+    printHook() = std::move(hook);
+}
+
+void BillFrame::SetAttachmentEditorHook(AttachmentEditorHook hook) {
+    attachmentHook() = std::move(hook);
+}
+
+BillFrame::BillFrame(const BillKindProfile& profile, int editMode, QWidget* parent)
+    : QWidget(parent), BillType(profile.billType), EditMode(editMode), profile_(profile) {
+    buildBase();
+}
+
+BillFrame::~BillFrame() = default;
+
+void BillFrame::buildBase() {
+    auto* page = new QVBoxLayout(this);
+    billTitle = new QLabel(this);
+    billTitle->setObjectName(QStringLiteral("LB_BillTitle"));
+    billTitle->setAlignment(Qt::AlignCenter);
+    QFont titleFont = billTitle->font();
+    titleFont.setPointSize(16);
+    titleFont.setBold(true);
+    billTitle->setFont(titleFont);
+    page->addWidget(billTitle);
+
+    GridPanel1 = new QWidget(this);
+    GridPanel1->setObjectName(QStringLiteral("GridPanel1"));
+    headerGrid = new QGridLayout(GridPanel1);
+    headerGrid->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(GridPanel1);
+
+    auto* hints = new QHBoxLayout;
+    auto* fixedMsg = new QLabel(QStringLiteral("以下为产品明细（非必选）↓"), this);
+    fixedMsg->setObjectName(QStringLiteral("LB_FixedMsg"));
+    auto* hint = new QLabel(QStringLiteral("提示：表格中的产品字段可以自定义配置"), this);
+    hint->setObjectName(QStringLiteral("LB_Hint"));
+    hint->setToolTip(QStringLiteral("点我进行配置"));
+    for (QLabel* l : {fixedMsg, hint}) {
+        l->setCursor(Qt::PointingHandCursor);
+        l->installEventFilter(this);
+        hints->addWidget(l);
+    }
+    hints->addStretch();
+    page->addLayout(hints);
+
+    detailGrid = new DataGrid(this);
+    detailGrid->setObjectName(QStringLiteral("cxGrid2"));
+    ApplyGridStyles(*detailGrid);
+    detailGrid->setTable(&FDM_Detail1);
+    detailGrid->setEditable(true);
+    detailGrid->setEnterMovesToNextCell(true);
+    detailGrid->setShowFooter(true);
+    detailGrid->setIndicatorCaption(QStringLiteral("序号"));
+    detailGrid->setCellStyleRule(&DrawAmountCell);
+    page->addWidget(detailGrid, 1);
+    connect(detailGrid, &DataGrid::rowPosted, this, &BillFrame::PostLine);
+
+    auto* lineBar = new QHBoxLayout;
+    addLineButton = toolButton(this, "SpBtAdd", QStringLiteral("添加(&A)"));
+    deleteLineButton = toolButton(this, "SpBtDelete", QStringLiteral("删除(&D)"));
+    moreButton = toolButton(this, "SpdOperator", QStringLiteral("更多"));
+    attachmentButton = toolButton(this, "SpdBillCnt", QStringLiteral("图文管理"));
+    for (QToolButton* b : {addLineButton, deleteLineButton, moreButton, attachmentButton})
+        lineBar->addWidget(b);
+    lineBar->addStretch();
+    printStyleLabel = new QLabel(QStringLiteral("打印样式："), this);
+    printStyleLabel->setObjectName(QStringLiteral("Label29"));
+    printStyleBox = new QComboBox(this);
+    printStyleBox->setObjectName(QStringLiteral("BoxPrintStyle"));
+    printStyleBox->setMinimumWidth(160);
+    printAfterSave = new QCheckBox(QStringLiteral("打印单据"), this);
+    printAfterSave->setObjectName(QStringLiteral("CheckBox1"));
+    newBillButton = new QPushButton(QStringLiteral("新单(&N)"), this);
+    newBillButton->setObjectName(QStringLiteral("BitBtn4"));
+    saveButton = new QPushButton(QStringLiteral("保存(&S)"), this);
+    saveButton->setObjectName(QStringLiteral("BitBtn1"));
+    exitButton = new QPushButton(QStringLiteral("退出(&C)"), this);
+    exitButton->setObjectName(QStringLiteral("BitBtn3"));
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             printStyleLabel, printStyleBox, printAfterSave, newBillButton, saveButton, exitButton})
+        lineBar->addWidget(w);
+    page->addLayout(lineBar);
+
+    detailMenu = new QMenu(this);
+    detailMenu->setObjectName(QStringLiteral("DetailPop1"));
+    N1 = menuItem(detailMenu, "N1", QStringLiteral("表格列配置"));
+    N12 = menuItem(detailMenu, "N12", QStringLiteral("产品历史价格"));
+    detailMenu->addSeparator();
+    N3 = menuItem(detailMenu, "N3", QStringLiteral("新增一行"));
+    N4 = menuItem(detailMenu, "N4", QStringLiteral("插入一行"));
+    N5 = menuItem(detailMenu, "N5", QStringLiteral("删除一行"));
+    N13 = menuItem(detailMenu, "N13", QStringLiteral("删除全部行"));
+    detailMenu->addSeparator();
+    N11 = menuItem(detailMenu, "N11", QStringLiteral("批量选择产品"));
+    detailMenu->addSeparator();
+    N7 = menuItem(detailMenu, "N7", QStringLiteral("导出明细到文件"));
+    N8 = menuItem(detailMenu, "N8", profile_.clipboardCommand);
+    // Price history and the batch product picker belong to the windows of the bill hosts.
+    N11->setEnabled(false);
+    N12->setEnabled(false);
+    detailGrid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(detailGrid->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { detailMenu->popup(detailGrid->view()->mapToGlobal(at)); });
+
+    connect(N1, &QAction::triggered, this, &BillFrame::N1Click);
+    connect(N3, &QAction::triggered, this, &BillFrame::SpBtAddClick);
+    connect(N4, &QAction::triggered, this, &BillFrame::N4Click);
+    connect(N5, &QAction::triggered, this, &BillFrame::SpBtDeleteClick);
+    connect(N13, &QAction::triggered, this, &BillFrame::N13Click);
+    connect(N7, &QAction::triggered, this, &BillFrame::N7Click);
+    connect(N8, &QAction::triggered, this, &BillFrame::N8Click);
+    connect(addLineButton, &QToolButton::clicked, this, &BillFrame::SpBtAddClick);
+    connect(deleteLineButton, &QToolButton::clicked, this, &BillFrame::SpBtDeleteClick);
+    connect(moreButton, &QToolButton::clicked, this, [this] {
+        detailMenu->popup(moreButton->mapToGlobal(QPoint(0, moreButton->height())));
+    });
+    connect(attachmentButton, &QToolButton::clicked, this, &BillFrame::SpdBillCntClick);
+    connect(newBillButton, &QPushButton::clicked, this, &BillFrame::BitBtn4Click);
+    connect(saveButton, &QPushButton::clicked, this, &BillFrame::BitBtn1Click);
+    connect(exitButton, &QPushButton::clicked, this, &BillFrame::BitBtn3Click);
+
+    twoQueryPanel = new QWidget(this);
+    twoQueryPanel->setObjectName(QStringLiteral("PL_TwoQuery"));
+    twoQueryPanel->resize(600, 320);
+    twoQuery = new TFrm_AA_TwoQuery(this);
+    twoQuery->PlaceOnPanel(twoQueryPanel);
+    oneQueryPanel = new QWidget(this);
+    oneQueryPanel->setObjectName(QStringLiteral("PL_OneQuery"));
+    oneQueryPanel->resize(400, 320);
+    oneQuery = new TFrm_AA_OneQuery(this);
+    oneQuery->PlaceOnPanel(oneQueryPanel);
+    twoQueryPanel->hide();
+    oneQueryPanel->hide();
+}
+
+QLabel* BillFrame::addHeaderPair(const char* labelName, const QString& caption, QWidget* box,
+                                 int row, int pair, int span) {
+    auto* label = new QLabel(caption, GridPanel1);
+    label->setObjectName(QLatin1String(labelName));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    box->setParent(GridPanel1);
+    headerGrid->addWidget(label, row, pair * 2);
+    headerGrid->addWidget(box, row, pair * 2 + 1, 1, span * 2 - 1);
+    return label;
+}
+
+void BillFrame::hold(bool on, const QString& text) {
+    busy_ += on ? 1 : -1;
+    if (!text.isEmpty())
+        HoldWaitBox(this, on, text);
+}
+
+void BillFrame::ApplyBillType() {
+    ++generation_;
+    activeCopy_ = EditMode == 0 ? std::exchange(copyRequest_, {}) : BillCopyRequest{};
+    billTitle->setText(profile_.title);
+    prepareHeader();
+    N8->setText(profile_.clipboardCommand);
+    MasterGridName = profile_.masterGridName;
+    DetailGridName = profile_.detailGridName;
+    const bool mayPrint = HasRight(profile_.rightPrint) && bool(printHook());
+    printAfterSave->setEnabled(mayPrint);
+    printAfterSave->setChecked(mayPrint && Session().PrintAfterSave);
+    applyLock(false);
+    FDM_Master1.close();
+    if (EditMode != 0) {
+        attachmentButton->hide();
+        for (QWidget* w : std::initializer_list<QWidget*>{printStyleLabel, printStyleBox,
+                                                          printAfterSave, newBillButton})
+            w->hide();
+        startStoredBillLoad();
+    } else {
+        BillId = 0;
+        attachmentButton->setVisible(bool(attachmentHook()));
+        startNewBillLoad();
+    }
+    StartDetailGridLoad();
+    FDM_File.close();
+}
+
+void BillFrame::startStoredBillLoad() {
+    const int generation = generation_;
+    const int billId = BillId;
+    RunOnWorker(
+        this, [this](bool on) { hold(on, QString()); }, QStringLiteral("A_10000"),
+        [billId] { return ReadStoredBill(billId); },
+        [this, generation](MemTable stored) {
+            if (generation != generation_)
+                return;
+            FDM_Master1 = std::move(stored);
+            const bool gone = FDM_Master1.rowCount() == 0;
+            if (!gone)
+                fillStoredHeader(FDM_Master1, false);
+            applyLock(StoredBillLocked(FDM_Master1, ViewOnly));
+            if (gone)
+                ShowMessage(this, StateChangedText);
+            Q_EMIT headerLoaded();
+        });
+}
+
+void BillFrame::startNewBillLoad() {
+    const int generation = generation_;
+    const SessionState snapshot = SessionSnapshot();
+    const int rule = profile_.numberingRule;
+    const int copyId = activeCopy_.headerBillId;
+    RunOnWorker(
+        this, [this](bool on) { hold(on, QString()); }, QStringLiteral("A_10000"),
+        [snapshot, rule, copyId] {
+            NewBillLoad load;
+            load.number = NewBillCode(rule, snapshot.twoyear, snapshot.OperatorDept);
+            if (copyId > 0)
+                load.copied = ReadStoredBill(copyId);
+            return load;
+        },
+        [this, generation](NewBillLoad load) {
+            if (generation != generation_)
+                return;
+            fillNewHeader(load.number);
+            fillPrintStyles();
+            if (load.copied.rowCount() > 0)
+                fillStoredHeader(load.copied, true);
+            Q_EMIT headerLoaded();
+        });
+}
+
+void BillFrame::fillPrintStyles() {
+    printStyleBox->clear();
+    for (const PrintStyleItem& s : ReadPrintStyles(profile_.printStyleFlag))
+        printStyleBox->addItem(s.stylename, s.printcfgid);
+    if (printStyleBox->count() > 0)
+        printStyleBox->setCurrentIndex(0);
+}
+
+void BillFrame::StartCaptionLoad() {
+    const int operatorId = Session().OperatorId;
+    const QString gridName = MasterGridName;
+    RunOnWorker(
+        this, [this](bool on) { hold(on, QString()); }, QStringLiteral("A_10000"),
+        [operatorId, gridName] { return LoadFormFieldConfig(operatorId, gridName); },
+        [this](GridLayoutRows rows) { ApplyLabelCaptions(GridPanel1, rows.rows); });
+}
+
+void BillFrame::StartDetailGridLoad(bool columnsOnly) {
+    const int generation = generation_;
+    const int operatorId = Session().OperatorId;
+    const QString gridName = DetailGridName;
+    const int billId = BillId;
+    const int copyLines = columnsOnly ? 0 : std::exchange(activeCopy_.linesBillId, 0);
+    const BillKindProfile& profile = profile_;
+    detailGrid->beginUpdate();
+    RunOnWorker(
+        this, [this](bool on) { hold(on, WaitGridText); }, QStringLiteral("A_10000"),
+        [operatorId, gridName, billId, copyLines, columnsOnly, &profile] {
+            DetailLoad load;
+            load.layout = LoadGridLayout(operatorId, gridName);
+            load.lineRemarks = ReadRemarkNames(profile.lineRemarkType);
+            if (!columnsOnly)
+                load.lines = ReadBillLines(profile, billId);
+            if (copyLines > 0)
+                load.copied = ReadBillLines(profile, copyLines);
+            return load;
+        },
+        [this, generation](DetailLoad load) {
+            if (generation != generation_) {
+                detailGrid->endUpdate();
+                return;
+            }
+            GridLayoutOptions options;
+            options.footerSummaries = true;
+            QVector<GridColumnSpec> columns = BuildGridColumns(load.layout.rows, options);
+            for (GridColumnSpec& c : columns)
+                if (c.editor == GridEditorKind::ComboBox &&
+                    c.field.compare(QLatin1String("d_remark"), Qt::CaseInsensitive) == 0)
+                    c.comboItems = load.lineRemarks;
+            detailGrid->setColumns(columns);
+            if (load.lines)
+                FDM_Detail1.takeFrom(std::move(*load.lines));
+            detailGrid->endUpdate();
+            if (load.copied.rowCount() > 0) {
+                CopyBillLines(FDM_Detail1, load.copied, LineDecimals::FromSettings(Session()));
+                SumLineAmounts();
+            }
+            detailGrid->refresh();
+            Q_EMIT linesLoaded();
+        },
+        HandOver::UnderHold);
+}
+
+void BillFrame::PostLine(int row) {
+    if (row < 0 || row >= FDM_Detail1.rowCount())
+        return;
+    lineRule(row);
+    detailGrid->refreshRow(row);
+    SumLineAmounts();
+}
+
+void BillFrame::SumLineAmounts() {
+    setHeaderAmount(arap::SumLineAmounts(FDM_Detail1, Session().point_amt));
+}
+
+void BillFrame::applyLock(bool locked) {
+    locked_ = locked;
+    saveButton->setEnabled(!locked);
+    for (QAction* a : {N1, N3, N4, N5, N13})
+        a->setEnabled(!locked);
+    addLineButton->setEnabled(!locked);
+    deleteLineButton->setEnabled(!locked);
+    detailGrid->setEditable(!locked);
+    lockHeader(locked);
+}
+
+void BillFrame::BitBtn1Click() {
+    if (locked_ || isBusy())
+        return;
+    if (!HasRight(SaveRightCode(profile_, EditMode))) {
+        ShowMessage(this, SaveRightRefusal(profile_, EditMode));
+        return;
+    }
+    detailGrid->commitOpenEditor();
+    if (detailGrid->isEditing())
+        detailGrid->post();
+    SaleSaveInput input;
+    input.profile = &profile_;
+    input.editMode = EditMode;
+    input.billId = BillId;
+    const QString refusal = checkBill(input);
+    if (!refusal.isEmpty()) {
+        ShowMessage(this, refusal);
+        return;
+    }
+    SaveRecordOptions options = SaveRecordOptions::ForSession(SessionSnapshot());
+    options.takenBillCodeText = TakenBillCodeText;
+    if (!askOffers(input, options))
+        return;
+    input.stored = FDM_Master1;
+    input.lines = FDM_Detail1;
+    input.operatorName = options.OperatorName;
+    input.amountUnit = options.AmountUnitText;
+    if (EditMode == 0 && FDM_File.isActive())
+        PackAttachmentRows(input.attachments, FDM_File, profile_.referBillType);
+    runSave(std::move(input), options);
+}
+
+void BillFrame::runSave(SaleSaveInput input, const SaveRecordOptions& options) {
+    RunOnWorker(
+        this, [this](bool on) { hold(on, WaitSaveText); }, QStringLiteral("B_10013"),
+        [input = std::move(input), options] { return SaveSaleBill(input, options); },
+        [this](const SaveResult& result) { finishSave(result); });
+}
+
+void BillFrame::finishSave(const SaveResult& result) {
+    if (EditMode == 0)
+        BillId = result.m_pkid;
+    if (!result.saved()) {
+        ShowMessage(this, result.msg);
+        Q_EMIT saveFinished(result.msg);
+        return;
+    }
+    if (EditMode != 0) {
+        SavedFlag = 1;
+        Q_EMIT saveFinished(QString());
+        Q_EMIT closeRequested();
+        return;
+    }
+    if (printAfterSave->isChecked() && printStyleBox->count() > 0 && printHook())
+        printHook()(this, BillId, printStyleBox->currentData().toInt());
+    ApplyBillType();
+    Q_EMIT saveFinished(QString());
+}
+
+void BillFrame::BitBtn4Click() {
+    if (AskQuestion(this, QStringLiteral("是否重新开单？")))
+        ApplyBillType();
+}
+
+void BillFrame::BitBtn3Click() {
+    Q_EMIT closeRequested();
+}
+
+bool BillFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        (watched->objectName() == QLatin1String("LB_FixedMsg") ||
+         watched->objectName() == QLatin1String("LB_Hint"))) {
+        N1Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BillFrame::insertLine(bool beforeCurrent) {
+    if (locked_ || !FDM_Detail1.isActive())
+        return;
+    detailGrid->commitOpenEditor();
+    if (detailGrid->isEditing())
+        detailGrid->post();
+    const int current = detailGrid->currentRow();
+    const int row =
+        beforeCurrent && current >= 0 ? FDM_Detail1.insertRow(current) : FDM_Detail1.appendRow();
+    FDM_Detail1.setValue(row, QStringLiteral("qty"), 1);
+    FDM_Detail1.setValue(row, QStringLiteral("price"), 0);
+    detailGrid->refresh();
+    PostLine(row);
+    openLineEditor(row);
+}
+
+void BillFrame::openLineEditor(int row) {
+    detailGrid->setCurrentRow(row);
+    if (detailGrid->columns().isEmpty())
+        return;
+    detailGrid->setFocus();
+    QTableView* view = detailGrid->view();
+    view->edit(view->currentIndex().siblingAtColumn(0));
+}
+
+void BillFrame::SpBtAddClick() {
+    insertLine(false);
+}
+
+void BillFrame::N4Click() {
+    insertLine(true);
+}
+
+void BillFrame::deleteLines(bool all) {
+    if (locked_ || FDM_Detail1.rowCount() == 0)
+        return;
+    if (!AskQuestion(this, QStringLiteral("是否确定删除数据？")))
+        return;
+    if (detailGrid->isEditing())
+        detailGrid->cancel();
+    if (all) {
+        while (FDM_Detail1.rowCount() > 0)
+            FDM_Detail1.deleteRow(0);
+    } else {
+        FDM_Detail1.deleteRow(std::max(0, detailGrid->currentRow()));
+    }
+    detailGrid->refresh();
+    SumLineAmounts();
+}
+
+void BillFrame::SpBtDeleteClick() {
+    deleteLines(false);
+}
+
+void BillFrame::N13Click() {
+    deleteLines(true);
+}
+
+void BillFrame::N1Click() {
+    if (OpenGridConfig(this, DetailGridName) == 1)
+        StartDetailGridLoad(true);
+}
+
+void BillFrame::N7Click() {
+    ExportGridToFile(detailGrid, window(), *detailGrid);
+}
+
+void BillFrame::N8Click() {
+    QGuiApplication::clipboard()->setText(billText());
+    ShowMessage(this, QStringLiteral("导出成功！"));
+}
+
+void BillFrame::SpdBillCntClick() {
+    if (!attachmentHook() || EditMode != 0)
+        return;
+    MemTable files = FDM_File;
+    if (attachmentHook()(this, profile_.referBillType, files))
+        FDM_File = std::move(files);
+}
+
+} // namespace arap

@@ -1,0 +1,214 @@
+#pragma once
+#include "bills/BillFrameModel.h"
+#include "data/SaveRecordByJson.h"
+#include "platform/memtable/MemTable.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGridLayout;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QToolButton;
+
+namespace arap {
+
+class DataGrid;
+class PopupEdit;
+class TFrm_AA_OneQuery;
+class TFrm_AA_TwoQuery;
+
+/// Prints a saved bill with a print style (the bill frame's print after save).
+using PrintBillHook = std::function<void(QWidget* parent, int billId, int printcfgid)>;
+/// Opens the attachment editor on a new bill's attachment rows with the bill's attachment kind;
+/// returns true when the operator confirmed (the rows then hold what is kept).
+using AttachmentEditorHook =
+    std::function<bool(QWidget* parent, int referBillType, MemTable& files)>;
+
+/// The bill to copy into the next new bill (the query's "复制单据"): used once, by the next
+/// initialisation of the frame it was handed to.
+struct BillCopyRequest {
+    int headerBillId = 0;
+    int linesBillId = 0;
+};
+
+/// The one base of the bill frames: the header of label/box pairs, the detail grid over a
+/// change-tracking table with its menu DetailPop1, the initialisation ApplyBillType with its
+/// loads on workers, the locks of a stored bill, the save road (right, checks, offers, save on a
+/// worker, refusal or success), one post path for every line change, the clipboard text, the
+/// attachments and the print after a save. A bill kind adds its header boxes, its line rule, its
+/// save input and its text.
+class BillFrame : public QWidget {
+    Q_OBJECT
+public:
+    ~BillFrame() override;
+
+    // The frame's state, as the hosts set and read it.
+    int BillId = 0;
+    int BillType = 0;
+    int EditMode = 0;
+    int ViewOnly = 0;
+    int SavedFlag = 0;
+    QString MasterGridName;
+    QString DetailGridName;
+
+    /// The stored bill's row, its lines (with their change log) and a new bill's attachments.
+    MemTable FDM_Master1;
+    MemTable FDM_Detail1;
+    MemTable FDM_File;
+
+    const BillKindProfile& profile() const { return profile_; }
+
+    /// The bill to copy at the next ApplyBillType of a new bill.
+    void SetCopyRequest(const BillCopyRequest& request) { copyRequest_ = request; }
+
+    /// Prepares the frame for the bill EditMode, BillId and BillType describe and starts its
+    /// loads; an earlier initialisation's loads that are still running are dropped.
+    void ApplyBillType();
+    /// Starts the load of the header captions from MasterGridName.
+    void StartCaptionLoad();
+    /// Loads the detail grid's layout and builds its columns; with `columnsOnly` the lines on
+    /// screen stay, else the lines of BillId are read (and a requested copy appended).
+    void StartDetailGridLoad(bool columnsOnly = false);
+
+    /// The one post path of a line: the kind's line rule, then the header amount.
+    void PostLine(int row);
+    /// Recomputes the header amount from the shown lines.
+    void SumLineAmounts();
+
+    /// Whether a stored bill is locked (save off, lines read-only).
+    bool isLocked() const { return locked_; }
+    /// Whether a load or save of the frame is running.
+    bool isBusy() const { return busy_ > 0; }
+
+    // Commands.
+    void BitBtn1Click();
+    void BitBtn4Click();
+    void BitBtn3Click();
+    void SpBtAddClick();
+    void N4Click();
+    void SpBtDeleteClick();
+    void N13Click();
+    void N1Click();
+    void N7Click();
+    void N8Click();
+    void SpdBillCntClick();
+
+    static void SetPrintBillHook(PrintBillHook hook);
+    static void SetAttachmentEditorHook(AttachmentEditorHook hook);
+
+Q_SIGNALS:
+    /// A save ended: the empty text after success, else the text shown.
+    void saveFinished(const QString& message);
+    /// The header of a new or stored bill has been filled.
+    void headerLoaded();
+    /// The detail grid's columns (and lines) are in place.
+    void linesLoaded();
+    /// The frame asks its host to close (exit, a saved stored bill).
+    void closeRequested();
+
+protected:
+    BillFrame(const BillKindProfile& profile, int editMode, QWidget* parent);
+
+    /// Adds a label/box pair to the header at (row, column pair); the label carries `labelName`.
+    QLabel* addHeaderPair(const char* labelName, const QString& caption, QWidget* box, int row,
+                          int pair, int span = 1);
+    /// Sets the header amount box.
+    virtual void setHeaderAmount(double amount) = 0;
+    /// The kind's set-up at the start of every initialisation (settings that decide what the
+    /// operator may edit).
+    virtual void prepareHeader() {}
+
+    /// The kind's line rule, run on every posted line.
+    virtual void lineRule(int row) = 0;
+    /// The kind's header values for a new bill (number given), from a stored row
+    /// (`copied`: a copy into a new bill) and the settings-dependent choices.
+    virtual void fillNewHeader(const QString& number) = 0;
+    virtual void fillStoredHeader(const MemTable& row, bool copied) = 0;
+    /// The kind's save check; returns the refusal text, or empty with the input filled.
+    virtual QString checkBill(SaleSaveInput& input) = 0;
+    /// The offers of the save answered into `options`; false when the operator cancelled.
+    virtual bool askOffers(const SaleSaveInput& input, SaveRecordOptions& options) = 0;
+    /// The bill text for the clipboard.
+    virtual QString billText() const = 0;
+    /// Applies the lock of a stored bill to the kind's own controls.
+    virtual void lockHeader(bool locked) { Q_UNUSED(locked); }
+
+    /// The widgets the kind builds around.
+    QWidget* GridPanel1 = nullptr;
+    QGridLayout* headerGrid = nullptr;
+    /// "应收单"; objectName "LB_BillTitle"
+    QLabel* billTitle = nullptr;
+    /// The product lines; objectName "cxGrid2"
+    DataGrid* detailGrid = nullptr;
+    /// "添加(&A)"; objectName "SpBtAdd"
+    QToolButton* addLineButton = nullptr;
+    /// "删除(&D)"; objectName "SpBtDelete"
+    QToolButton* deleteLineButton = nullptr;
+    /// "更多"; objectName "SpdOperator"
+    QToolButton* moreButton = nullptr;
+    /// "图文管理"; objectName "SpdBillCnt"
+    QToolButton* attachmentButton = nullptr;
+    /// "打印样式："; objectName "Label29"
+    QLabel* printStyleLabel = nullptr;
+    /// objectName "BoxPrintStyle"
+    QComboBox* printStyleBox = nullptr;
+    /// "打印单据"; objectName "CheckBox1"
+    QCheckBox* printAfterSave = nullptr;
+    /// "新单(&N)"; objectName "BitBtn4"
+    QPushButton* newBillButton = nullptr;
+    /// "保存(&S)"; objectName "BitBtn1"
+    QPushButton* saveButton = nullptr;
+    /// "退出(&C)"; objectName "BitBtn3"
+    QPushButton* exitButton = nullptr;
+    /// The line menu; objectName "DetailPop1"
+    QMenu* detailMenu = nullptr;
+    QAction* N1 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* N5 = nullptr;
+    QAction* N7 = nullptr;
+    QAction* N8 = nullptr;
+    QAction* N11 = nullptr;
+    QAction* N12 = nullptr;
+    QAction* N13 = nullptr;
+    /// The pick lists on their panels; objectNames "PL_TwoQuery", "PL_OneQuery"
+    QWidget* twoQueryPanel = nullptr;
+    QWidget* oneQueryPanel = nullptr;
+    TFrm_AA_TwoQuery* twoQuery = nullptr;
+    TFrm_AA_OneQuery* oneQuery = nullptr;
+
+    /// The copy of a bill that the current initialisation takes (used once).
+    BillCopyRequest activeCopy_;
+    /// Counts initialisations: a load started by an earlier one drops its result.
+    int generation_ = 0;
+
+    /// The two labels above the lines open the column configuration.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildBase();
+    void applyLock(bool locked);
+    void startStoredBillLoad();
+    void startNewBillLoad();
+    void fillPrintStyles();
+    void runSave(SaleSaveInput input, const SaveRecordOptions& options);
+    void finishSave(const SaveResult& result);
+    void openLineEditor(int row);
+    void deleteLines(bool all);
+    void insertLine(bool beforeCurrent);
+    void hold(bool on, const QString& text);
+
+    const BillKindProfile& profile_;
+    BillCopyRequest copyRequest_;
+    bool locked_ = false;
+    int busy_ = 0;
+};
+
+} // namespace arap

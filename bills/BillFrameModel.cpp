@@ -1,0 +1,383 @@
+#include "bills/BillFrameModel.h"
+
+#include "app/ErrorLog.h"
+#include "app/Globals.h"
+#include "app/PagedSelect.h"
+#include "app/Rights.h"
+#include "app/SessionState.h"
+#include "data/AmountText.h"
+#include "data/Balances.h"
+#include "data/BillNumbering.h"
+#include "data/ChangePacking.h"
+#include "data/Rounding.h"
+#include "platform/db/Database.h"
+
+namespace arap {
+
+namespace {
+
+const QString SaveFailedText = QStringLiteral("保存失败！");
+
+/// A stored number of a line; an empty value counts as 0.
+double lineNumber(const MemTable& lines, int row, const QString& field) {
+    return lines.value(row, field).toString().toDouble();
+}
+
+/// Rounds, passes the value through its 15-digit text and stores it; returns what was stored.
+double storeRounded(MemTable& lines, int row, const QString& field, double value, int decimals) {
+    const double stored = AmountAsWritten(RoundToDecimals(value, decimals));
+    lines.setValue(row, field, stored);
+    return stored;
+}
+
+QString dateText(const QDate& date) {
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+/// The general text of a number: up to 15 significant digits, no grouping, no trailing zeros.
+QString generalText(double value) {
+    return QString::number(AmountAsWritten(value), 'g', 15);
+}
+
+void addDigitPlaces(QVector<ColumnValue>& values, double amount, const QString& unit) {
+    for (int p = 0; p < AmountDigitColumns.size(); ++p)
+        values.push_back({AmountDigitColumns[p], GetAmountDigit(amount, p, unit)});
+}
+
+QVector<ColumnValue> newBillColumns(const SaleSaveInput& in) {
+    const BillHeader& h = in.header;
+    const BillTotals& t = in.totals;
+    const bool taxed = h.tax == TaxChoice::Taxed;
+    QVector<ColumnValue> v;
+    const auto optional = [&v](const char* column, const QString& text) {
+        if (!text.isEmpty())
+            v.push_back({QString::fromLatin1(column), text});
+    };
+    v.push_back({QStringLiteral("billsource"), 0});
+    v.push_back({QStringLiteral("billdate"), dateText(h.billdate)});
+    v.push_back({QStringLiteral("op_name"), in.operatorName});
+    v.push_back({QStringLiteral("billtype"), in.profile->billType});
+    v.push_back({QStringLiteral("btax"), taxed ? 1 : 0});
+    optional("company_name", h.company_name);
+    v.push_back({QStringLiteral("companyid"), h.companyid});
+    optional("ywxm_name", h.ywxm_name);
+    v.push_back({QStringLiteral("actdate"), dateText(h.actdate)});
+    if (h.limitdate)
+        v.push_back({QStringLiteral("limitdate"), dateText(*h.limitdate)});
+    optional("zg_name", h.zg_name);
+    optional("kj_name", h.kj_name);
+    optional("jbr_name", h.jbr_name);
+    optional("ywy_name", h.ywy_name);
+    optional("department_name", h.department_name);
+    optional("m_remark", h.m_remark);
+    v.push_back({QStringLiteral("t_qty"), t.TotalQty});
+    v.push_back({QStringLiteral("t_amt"), t.BillAmount});
+    v.push_back({QStringLiteral("cnamt"), AmountToCapitals(t.WordsAmount)});
+    v.push_back({QStringLiteral("j_w_amt"), t.OpenAmount});
+    v.push_back({QStringLiteral("p_t_amt"), taxed ? t.OpenAmount : 0.0});
+    v.push_back({QStringLiteral("p_w_amt"), taxed ? t.OpenAmount : 0.0});
+    v.push_back({QStringLiteral("l_t_qty"), t.TotalLossQty});
+    v.push_back({QStringLiteral("l_t_amt"), t.TotalLossAmount});
+    v.push_back({QStringLiteral("a_t_qty"), t.TotalAbnormalQty});
+    v.push_back({QStringLiteral("a_t_amt"), t.TotalAbnormalAmount});
+    v.push_back({QStringLiteral("z_t_amt"), t.TotalDiscountAmount});
+    v.push_back({QStringLiteral("o_t_amt"), t.TotalUndiscountedAmount});
+    addDigitPlaces(v, t.OpenAmount, in.amountUnit);
+    return v;
+}
+
+QVector<ColumnValue> editedBillColumns(const SaleSaveInput& in) {
+    const BillHeader& h = in.header;
+    const BillTotals& t = in.totals;
+    const MemTable& s = in.stored;
+    const bool taxed = h.tax == TaxChoice::Taxed;
+    QVector<ColumnValue> v;
+    const auto text = [&](const char* column, const QString& current) {
+        const QString name = QString::fromLatin1(column);
+        if (current != s.text(0, name))
+            v.push_back({name, current});
+    };
+    const auto number = [&](const char* column, double current) {
+        const QString name = QString::fromLatin1(column);
+        if (current != s.number(0, name)) {
+            v.push_back({name, current});
+            return true;
+        }
+        return false;
+    };
+    text("billdate", dateText(h.billdate));
+    text("billcode", h.billcode);
+    if (taxed != (s.integer(0, QStringLiteral("btax")) != 0))
+        v.push_back({QStringLiteral("btax"), taxed ? 1 : 0});
+    text("company_name", h.company_name);
+    if (h.companyid != s.integer(0, QStringLiteral("companyid")))
+        v.push_back({QStringLiteral("companyid"), h.companyid});
+    text("ywxm_name", h.ywxm_name);
+    text("actdate", dateText(h.actdate));
+    if (!h.limitdate)
+        v.push_back({QStringLiteral("limitdate"), QVariant()});
+    else
+        text("limitdate", dateText(*h.limitdate));
+    text("zg_name", h.zg_name);
+    text("kj_name", h.kj_name);
+    text("jbr_name", h.jbr_name);
+    text("ywy_name", h.ywy_name);
+    text("department_name", h.department_name);
+    text("m_remark", h.m_remark);
+    number("t_qty", t.TotalQty);
+    if (number("t_amt", t.BillAmount)) {
+        v.push_back({QStringLiteral("cnamt"), AmountToCapitals(t.WordsAmount)});
+        addDigitPlaces(v, t.WordsAmount, in.amountUnit);
+    }
+    number("j_w_amt", t.OpenAmount);
+    v.push_back({QStringLiteral("p_t_amt"), taxed ? t.OpenAmount : 0.0});
+    v.push_back({QStringLiteral("p_w_amt"), taxed ? t.OpenAmount : 0.0});
+    number("l_t_qty", t.TotalLossQty);
+    number("l_t_amt", t.TotalLossAmount);
+    number("a_t_qty", t.TotalAbnormalQty);
+    number("a_t_amt", t.TotalAbnormalAmount);
+    number("z_t_amt", t.TotalDiscountAmount);
+    number("o_t_amt", t.TotalUndiscountedAmount);
+    return v;
+}
+
+} // namespace
+
+LineDecimals LineDecimals::FromSettings(const SettingValues& settings) {
+    return {settings.point_qty, settings.point_price, settings.point_amt, settings.AmountUnitText};
+}
+
+void CalcSaleLine(MemTable& lines, int row, const LineDecimals& d) {
+    const double qty = storeRounded(lines, row, "qty", lineNumber(lines, row, "qty"), d.point_qty);
+    const double lossqty =
+        storeRounded(lines, row, "lossqty", lineNumber(lines, row, "lossrate") * qty, d.point_qty);
+    const double price =
+        storeRounded(lines, row, "price", lineNumber(lines, row, "price"), d.point_price);
+    const double disc = lineNumber(lines, row, "disc");
+    const double newprice = storeRounded(lines, row, "newprice", disc * price, d.point_price);
+    storeRounded(lines, row, "discamt", (1 - disc) * (price * qty), d.point_amt);
+    const double lossamt = storeRounded(lines, row, "lossamt", newprice * lossqty, d.point_amt);
+    storeRounded(lines, row, "abamt", newprice * lineNumber(lines, row, "abqty"), d.point_amt);
+    storeRounded(lines, row, "amt", newprice * qty - lossamt, d.point_amt);
+    storeRounded(lines, row, "oldamt", price * qty, d.point_amt);
+    const double amt = lineNumber(lines, row, "amt");
+    for (int p = 0; p < AmountDigitColumns.size(); ++p)
+        lines.setValue(row, AmountDigitColumns[p], GetAmountDigit(amt, p, d.amountUnit));
+}
+
+double SumLineAmounts(const MemTable& lines, int pointAmt) {
+    double sum = 0;
+    for (int r = 0; r < lines.rowCount(); ++r)
+        sum += lineNumber(lines, r, "amt");
+    return AmountAsWritten(RoundToDecimals(sum, pointAmt));
+}
+
+BillCheck ValidateSaleBill(const BillHeader& header, const MemTable& lines, bool amtminus) {
+    BillCheck check;
+    if (header.tax == TaxChoice::None) {
+        check.refusal = QStringLiteral("请选择是否含税！");
+        return check;
+    }
+    if (header.company_name.isEmpty()) {
+        check.refusal = header.partnerCaption.left(header.partnerCaption.size() - 1) +
+                        QStringLiteral("不能为空，请重新选择！");
+        return check;
+    }
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        if (lines.value(r, QStringLiteral("goodsid")).toString().isEmpty()) {
+            check.refusal = QStringLiteral("产品明细：第(%1)行为空，请删除！").arg(r + 1);
+            return check;
+        }
+    }
+    BillTotals& t = check.totals;
+    t.BillAmount = AmountAsWritten(header.amount);
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        t.TotalQty += lineNumber(lines, r, "qty");
+        t.TotalLossQty += lineNumber(lines, r, "lossqty");
+        t.TotalLossAmount += lineNumber(lines, r, "lossamt");
+        t.TotalAbnormalQty += lineNumber(lines, r, "abqty");
+        t.TotalAbnormalAmount += lineNumber(lines, r, "abamt");
+        t.TotalDiscountAmount += lineNumber(lines, r, "discamt");
+        t.TotalUndiscountedAmount += lineNumber(lines, r, "oldamt");
+    }
+    if (!amtminus && t.BillAmount < 0) {
+        check.refusal = header.amountCaption.left(header.amountCaption.size() - 1) +
+                        QStringLiteral("不能为负数！");
+        return check;
+    }
+    t.OpenAmount = t.BillAmount;
+    t.WordsAmount = t.BillAmount;
+    if (lines.rowCount() == 0)
+        t.TotalUndiscountedAmount = t.BillAmount;
+    return check;
+}
+
+QString SaveRightCode(const BillKindProfile& profile, int editMode) {
+    return editMode == 0 ? profile.rightNew : profile.rightEdit;
+}
+
+QString SaveRightRefusal(const BillKindProfile& profile, int editMode) {
+    return RightRefusalText(profile.rightModule,
+                            editMode == 0 ? RightOperation::Add : RightOperation::Edit);
+}
+
+QString OffsetOfferText(const BillKindProfile& profile, PrepaymentKind kind, double sum) {
+    const QString& offer =
+        kind == PrepaymentKind::Charge ? profile.prepaymentOffer : profile.invoiceOffer;
+    return offer.arg(generalText(sum)) + QStringLiteral("？\r\n\r\n");
+}
+
+SaveRequest BuildSaleSavePackage(const SaleSaveInput& in) {
+    const BillKindProfile& profile = *in.profile;
+    const bool insert = in.editMode == 0;
+    SaveRequest request(profile.billflag, insert ? SaveUpdateFlag::Insert : SaveUpdateFlag::Update);
+    request.m_tbname = profile.masterTable;
+    request.m_pkname = profile.masterKey;
+    request.m_pkid = in.billId;
+    request.m_content = insert ? newBillColumns(in) : editedBillColumns(in);
+    request.m_billcodde = in.header.billcode;
+    request.m_billid = profile.numberingRule;
+    PackDetailChanges(request, &in.lines, profile.detailTable, profile.detailKey, 0);
+    request.picfilecnt = 0;
+    if (insert) {
+        request.picfilecnt = in.attachments.picfilecnt.value_or(0);
+        request.picfiledata = in.attachments.picfiledata;
+    }
+    return request;
+}
+
+SaveResult SaveSaleBill(const SaleSaveInput& input, const SaveRecordOptions& options) {
+    SaveRequest request(SaveBillKind::Sale, SaveUpdateFlag::Insert);
+    try {
+        request = BuildSaleSavePackage(input);
+    } catch (const std::exception& e) {
+        WriteErrorLog(QStringLiteral("B_10013"), QString::fromUtf8(e.what()));
+        return SaveResult{SaveFailedText, 0, input.header.billcode};
+    }
+    return SaveRecord(request, options);
+}
+
+QString BuildBillText(const BillTextInput& in, const MemTable& lines) {
+    const bool receivable = in.billType == 0;
+    const QString dash = QString(50, QLatin1Char('-'));
+    const QString star = QString(50, QLatin1Char('*'));
+    const QString nl = QStringLiteral("\r\n");
+    QString t;
+    t += dash + nl + star + nl;
+    t += (receivable ? QStringLiteral("【应付单位】：") : QStringLiteral("【应收单位】：")) +
+         in.partner + nl + star + nl;
+    t += (receivable ? QStringLiteral("【应收单位】:") : QStringLiteral("【应付单位】:")) +
+         in.companyName + nl + star + nl;
+    t += QStringLiteral("【业务项目】:") + in.businessItem + nl + star + nl;
+    t += (receivable ? QStringLiteral("【应收明细】：") : QStringLiteral("【应付明细】：")) + nl +
+         QStringLiteral("{") + nl;
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        const QVariant qty = lines.value(r, QStringLiteral("qty"));
+        const QString qtyText = qty.isNull() ? QString() : generalText(qty.toDouble());
+        const double amt = lines.value(r, QStringLiteral("amt")).toString().toDouble();
+        t += QStringLiteral("      #") + QString::number(r + 1) + QChar(0x3001) +
+             lines.text(r, QStringLiteral("name")) + ' ' +
+             lines.text(r, QStringLiteral("goodsmodal")) + ' ' + QStringLiteral("X ") + qtyText +
+             lines.text(r, QStringLiteral("unit_name")) + ' ' + QChar(0xFFE5) +
+             QString::number(RoundTo2Decimals(amt), 'f', 2) + ';' + nl;
+    }
+    t += QStringLiteral("}") + nl + star + nl + nl;
+    t += (receivable ? QStringLiteral("【应收金额】：") : QStringLiteral("【应付金额】：")) +
+         QChar(0xFFE5) + generalText(in.amount) + nl + nl;
+    t += star + nl + nl;
+    t += QStringLiteral("【备注】：") + in.remark + nl + nl;
+    t += star + nl + dash;
+    return t;
+}
+
+QString NewBillCode(int ruleId, bool twoYear, const QString& operatorDept) {
+    db::Connection connection(PoolDataDef);
+    return MakeBillCode(connection, ruleId, twoYear, operatorDept);
+}
+
+MemTable ReadStoredBill(int billId) {
+    MemTable stored;
+    PagedSelect(stored, 0, SaleView.from, SaleView.fields, QStringLiteral("saleid asc"), 1, 0,
+                QStringLiteral("saleid=?"), {billId});
+    return stored;
+}
+
+MemTable ReadBillLines(const BillKindProfile& profile, int billId) {
+    MemTable lines;
+    PagedSelect(lines, 0, profile.detailTable + QStringLiteral(" a"), QStringLiteral("*"),
+                profile.detailKey + QStringLiteral(" asc"), 1, 0,
+                profile.masterKey + QStringLiteral("=?"), {billId});
+    return lines;
+}
+
+QVector<PrintStyleItem> ReadPrintStyles(int flag) {
+    MemTable rows;
+    PagedSelect(rows, 0, QStringLiteral("pr_printcfg"), QStringLiteral("printcfgid,stylename"),
+                QStringLiteral("defaultstyle,curno asc"), 1, 0, QStringLiteral("flag=?"), {flag});
+    QVector<PrintStyleItem> styles;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        styles.push_back({int(rows.integer(r, QStringLiteral("printcfgid"))),
+                          rows.text(r, QStringLiteral("stylename"))});
+    return styles;
+}
+
+QStringList ReadRemarkNames(int typeflag) {
+    MemTable rows;
+    PagedSelect(rows, 0, QStringLiteral("aa_remark a"), QStringLiteral("name"),
+                QStringLiteral("defaultflag asc,name asc"), 1, 0,
+                QStringLiteral("useflag=0 and typeflag=?"), {typeflag});
+    QStringList names;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        names << rows.text(r, QStringLiteral("name"));
+    return names;
+}
+
+bool StoredBillLocked(const MemTable& stored, int viewOnly) {
+    if (stored.rowCount() == 0 || viewOnly != 0)
+        return true;
+    const auto positive = [&stored](const char* field) {
+        return stored.number(0, QString::fromLatin1(field)) > 0;
+    };
+    return positive("j_y_amt") || positive("p_y_amt") || positive("x_y_amt") ||
+           stored.integer(0, QStringLiteral("billstate")) == 2;
+}
+
+void CopyProductToLine(MemTable& lines, int row, const MemTable& list, int listRow, int billSide,
+                       double disc) {
+    for (const char* field : {"goodsid", "tablecode", "name", "goodsmodal", "unit_name"})
+        lines.setValue(row, QString::fromLatin1(field), list.text(listRow, field));
+    lines.setValue(row, QStringLiteral("qty"), 1);
+    lines.setValue(row, QStringLiteral("lossrate"), 0);
+    lines.setValue(row, QStringLiteral("abqty"), 0);
+    lines.setValue(row, QStringLiteral("disc"), disc);
+    lines.setValue(
+        row, QStringLiteral("price"),
+        list.number(listRow, billSide != 0 ? QStringLiteral("pprice") : QStringLiteral("sprice")));
+    for (int i = 1; i <= 6; ++i) {
+        const QString field = QStringLiteral("suserdef%1").arg(i);
+        if (list.hasField(field))
+            lines.setValue(row, field, list.text(listRow, field));
+    }
+}
+
+void CopyBillLines(MemTable& lines, const MemTable& source, const LineDecimals& decimals) {
+    for (int s = 0; s < source.rowCount(); ++s) {
+        const int row = lines.appendRow();
+        for (const MemTable::Field& f : lines.fields()) {
+            if (f.name.compare(QLatin1String("saleid"), Qt::CaseInsensitive) == 0 ||
+                f.name.compare(QLatin1String("saledetailid"), Qt::CaseInsensitive) == 0 ||
+                !source.hasField(f.name))
+                continue;
+            const QVariant v = source.value(s, f.name);
+            if (f.type == MemTable::FieldType::Integer)
+                lines.setValue(row, f.name, v.toString().toLongLong());
+            else if (f.type == MemTable::FieldType::Float)
+                lines.setValue(row, f.name, v.toString().toDouble());
+            else
+                lines.setValue(row, f.name, v.isNull() ? QVariant() : QVariant(v.toString()));
+        }
+        CalcSaleLine(lines, row, decimals);
+    }
+}
+
+} // namespace arap

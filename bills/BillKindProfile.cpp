@@ -1,0 +1,60 @@
+#include "bills/BillKindProfile.h"
+
+#include <stdexcept>
+
+namespace arap {
+
+namespace {
+
+BillKindProfile SaleProfile(int billType) {
+    const bool receivable = billType == 0;
+    BillKindProfile p;
+    p.billKind = billType;
+    p.billType = billType;
+    p.title = receivable ? QStringLiteral("应收单") : QStringLiteral("应付单");
+    p.masterTable = QStringLiteral("ss_sale");
+    p.masterKey = QStringLiteral("saleid");
+    p.detailTable = QStringLiteral("ss_saledetail");
+    p.detailKey = QStringLiteral("saledetailid");
+    p.billflag = SaveBillKind::Sale;
+    p.numberingRule = 4 + billType;
+    p.referBillType = 2 + billType;
+    p.printStyleFlag = billType;
+    p.masterGridName = receivable ? QStringLiteral("应收查询主项") : QStringLiteral("应付查询主项");
+    p.detailGridName =
+        receivable ? QStringLiteral("应收查询明细1") : QStringLiteral("应付查询明细1");
+    p.headerRemarkType = receivable ? 0 : 6;
+    p.lineRemarkType = receivable ? 1 : 7;
+    p.rightNew = receivable ? QStringLiteral("0101203") : QStringLiteral("0101803");
+    p.rightEdit = receivable ? QStringLiteral("0101204") : QStringLiteral("0101804");
+    p.rightPrint = receivable ? QStringLiteral("0101207") : QStringLiteral("0101807");
+    p.rightModule = receivable ? QStringLiteral("应收开单") : QStringLiteral("应付开单");
+    p.amountCaption = receivable ? QStringLiteral("应收金额：") : QStringLiteral("应付金额：");
+    p.dueDateCaption = receivable ? QStringLiteral("收款期限：") : QStringLiteral("付款期限：");
+    p.clipboardCommand = receivable ? QStringLiteral("导出应收单信息到粘贴板")
+                                    : QStringLiteral("导出应付单信息到粘贴板");
+    p.partnerFilter = receivable ? QStringLiteral("khflag=1") : QStringLiteral("csflag=1");
+    p.prepaymentOffer = receivable ? QStringLiteral("该单位存在预收款：%1，是否自动抵扣本次应收款")
+                                   : QStringLiteral("该单位存在预付款：%1，是否自动抵扣本次应付款");
+    p.invoiceOffer = receivable
+                         ? QStringLiteral("该单位存在预开发票：%1，是否自动抵扣本次应收款的发票")
+                         : QStringLiteral("该单位存在预收发票：%1，是否自动抵扣本次应付款的发票");
+    return p;
+}
+
+} // namespace
+
+const BillKindProfile& BillKindProfileOf(int billKind) {
+    static const BillKindProfile receivable = SaleProfile(0);
+    static const BillKindProfile payable = SaleProfile(1);
+    switch (billKind) {
+    case 0:
+        return receivable;
+    case 1:
+        return payable;
+    default:
+        throw std::out_of_range("no bill frame for this bill kind");
+    }
+}
+
+} // namespace arap

@@ -1,0 +1,64 @@
+#pragma once
+#include "data/SaveRequest.h"
+
+#include <QString>
+
+namespace arap {
+
+/// What one kind of bill sets in the bill frame: its tables and keys, how it is numbered,
+/// printed and captioned, its remark lists and its rights. The frame and its model read
+/// everything that differs between the kinds from here; a kind that needs more than data adds
+/// a hook in its own window.
+struct BillKindProfile {
+    /// The program-wide bill kind: 0 应收单, 1 应付单, 2 收款单, 3 付款单, 4 开票单, 5 收票单.
+    int billKind = 0;
+    /// `billtype` of the master table: 0 the receivable side, 1 the payable side.
+    int billType = 0;
+    /// The frame's title ("应收单").
+    QString title;
+
+    QString masterTable;
+    QString masterKey;
+    QString detailTable;
+    QString detailKey;
+    /// The save engine's kind of record (`billflag`).
+    SaveBillKind billflag = SaveBillKind::Sale;
+    /// The numbering rule (`billconfigid` of `xt_billconfig`).
+    int numberingRule = 0;
+    /// The attachment kind of the bill's `aa_picfile` rows (`referbilltype`).
+    int referBillType = 0;
+    /// `flag` of the bill's print styles in `pr_printcfg`.
+    int printStyleFlag = 0;
+
+    /// Grid layout whose captions rename the header labels.
+    QString masterGridName;
+    /// Grid layout of the detail lines.
+    QString detailGridName;
+    /// `typeflag` of the `aa_remark` rows of the header remark box and of a line remark column.
+    int headerRemarkType = 0;
+    int lineRemarkType = 0;
+
+    /// Rights: save a new bill, save an edited bill, print.
+    QString rightNew;
+    QString rightEdit;
+    QString rightPrint;
+    /// The module the rights' refusal texts name ("应收开单").
+    QString rightModule;
+
+    /// Texts that differ by kind.
+    QString amountCaption;    ///< "应收金额："
+    QString dueDateCaption;   ///< "收款期限："
+    QString clipboardCommand; ///< "导出应收单信息到粘贴板"
+    /// Pick-list condition of the partner box ("khflag=1": customers).
+    QString partnerFilter;
+    /// Offers of the save: open prepaid receipts (payments) and invoices issued (received) in
+    /// advance; the open sum and "？" plus two line breaks follow each.
+    QString prepaymentOffer;
+    QString invoiceOffer;
+};
+
+/// The profile of bill kind `billKind` (0 to 5). Throws std::out_of_range for a kind whose
+/// frame this program does not have yet.
+const BillKindProfile& BillKindProfileOf(int billKind);
+
+} // namespace arap

@@ -1,0 +1,90 @@
+#pragma once
+#include "bills/BillFrame.h"
+
+class QComboBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QLineEdit;
+class QRadioButton;
+
+namespace arap {
+
+class NullableDateEdit;
+
+/// The receivable or payable bill (应收单, 应付单): a header with the partner, dates, amount,
+/// tax choice, staff roles, business item and remark, and optional product lines whose amounts
+/// make the bill amount.
+class TFrm_SS_SaleInfo1 : public BillFrame {
+    Q_OBJECT
+public:
+    /// A frame for bills of `billType` (0 receivable, 1 payable), new (`editMode` 0) or stored.
+    TFrm_SS_SaleInfo1(int billType, int editMode, QWidget* parent = nullptr);
+
+    /// The discount factor and credit days of the partner picked or loaded last.
+    double partnerDiscount() const { return partnerDiscount_; }
+    int creditDays() const { return creditDays_; }
+
+    /// The product column's pick list (grid mode) and the unit column's.
+    void GoodsCodePopupInit();
+    void UnitPopupInit();
+    /// DateTimePicker2Change: the due date follows the posting date by the credit days.
+    void DateTimePicker2Change();
+
+protected:
+    void setHeaderAmount(double amount) override;
+    void prepareHeader() override;
+    void lineRule(int row) override;
+    void fillNewHeader(const QString& number) override;
+    void fillStoredHeader(const MemTable& row, bool copied) override;
+    QString checkBill(SaleSaveInput& input) override;
+    bool askOffers(const SaleSaveInput& input, SaveRecordOptions& options) override;
+    QString billText() const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildHeader();
+    void wirePickers();
+    BillHeader headerSnapshot() const;
+    void productPicked(const MemTable& list, int row);
+    void showLinePopup(QWidget* panel);
+
+    /// objectName "Edit1"
+    QLineEdit* billCode = nullptr;
+    /// objectName "DateTimePicker1"
+    QDateEdit* billDate = nullptr;
+    /// objectName "EditOP"
+    QLineEdit* issuer = nullptr;
+    /// objectName "Box_Company"
+    PopupEdit* partner = nullptr;
+    /// objectName "Box_Department"
+    PopupEdit* department = nullptr;
+    /// objectName "Box_ZG"
+    PopupEdit* supervisor = nullptr;
+    /// objectName "Box_KJ"
+    PopupEdit* accountant = nullptr;
+    /// objectName "Box_JBR"
+    PopupEdit* handler = nullptr;
+    /// objectName "Box_YWY"
+    PopupEdit* salesman = nullptr;
+    /// objectName "Box_YWXM"
+    PopupEdit* businessItem = nullptr;
+    /// objectName "DateTimePicker2"
+    QDateEdit* postingDate = nullptr;
+    /// objectName "DateTimePicker3"
+    NullableDateEdit* dueDate = nullptr;
+    /// objectName "Edit4"
+    QDoubleSpinBox* amount = nullptr;
+    /// "含税"; objectName "RadioButton1"
+    QRadioButton* taxed = nullptr;
+    /// "不含税(无需开票)"; objectName "RadioButton2"
+    QRadioButton* untaxed = nullptr;
+    /// objectName "Edit2"
+    QComboBox* remark = nullptr;
+    QLabel* billCodeLabel = nullptr;
+    QLabel* billDateLabel = nullptr;
+
+    double partnerDiscount_ = 1;
+    int creditDays_ = -1;
+};
+
+} // namespace arap

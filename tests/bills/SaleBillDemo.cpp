@@ -1,0 +1,100 @@
+// The receivable bill frame, saved as pictures for a look, run on demand:
+//   bills_tests --gtest_also_run_disabled_tests --gtest_filter='SaleBillDemo.*'
+// With ARAP_DEMO_SECONDS set the window stays up that long (for a screen capture).
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "bills/SS_SaleInfo1.h"
+#include "masterdata/AA_TwoQuery.h"
+#include "platform/db/Database.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/popup/PopupEdit.h"
+#include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRadioButton>
+
+using namespace arap;
+
+namespace {
+
+const QString ShotFolder = QStringLiteral("/work/shots-bill-frame");
+
+class SaleBillDemo : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        test::SignInAdministrator();
+        EditSession().point_qty = 2;
+        EditSession().point_price = 4;
+        EditSession().point_amt = 2;
+        EditSession().point_ratio = 2;
+        db::Connection(PoolDataDef)
+            .executeScript(
+                "insert into aa_company (companyid,name,tablecode,khflag,act_s_days,s_disc,"
+                "ywy_name,department_name) values (7,'甲商行','K001',1,30,0.95,'小王','销售部');"
+                "insert into aa_goods (goodsid,name,tablecode,goodsmodal,unit_name,sprice) "
+                "values (1,'螺丝','P001','M6','箱',12.5),(2,'螺母','P002','M8','个',3);"
+                "insert into ss_sale (saleid,billcode,billtype,companyid,company_name,billdate,"
+                "actdate,limitdate,t_amt,j_y_amt,j_w_amt,btax,op_name,m_remark) values (50,"
+                "'YS-20260102-0001',0,7,'甲商行','2026-01-02','2026-01-02','2026-02-01',37.5,"
+                "10,27.5,1,'管理员','已部分收款');"
+                "insert into ss_saledetail (saledetailid,saleid,goodsid,tablecode,name,"
+                "goodsmodal,unit_name,qty,price,disc,newprice,amt,oldamt) values (60,50,1,"
+                "'P001','螺丝','M6','箱',3,12.5,1,12.5,37.5,37.5);");
+        QDir().mkpath(ShotFolder);
+    }
+    static void load(TFrm_SS_SaleInfo1& frame) {
+        bool header = false;
+        bool lines = false;
+        auto a = QObject::connect(&frame, &BillFrame::headerLoaded, [&] { header = true; });
+        auto b = QObject::connect(&frame, &BillFrame::linesLoaded, [&] { lines = true; });
+        frame.ApplyBillType();
+        frame.StartCaptionLoad();
+        EXPECT_TRUE(test::ProcessUntil([&] { return header && lines && !frame.isBusy(); }));
+        QObject::disconnect(a);
+        QObject::disconnect(b);
+    }
+    static void pick(TFrm_SS_SaleInfo1& frame, int row) {
+        auto* list = test::Part<TFrm_AA_TwoQuery>(frame, "Frm_AA_TwoQuery1");
+        list->RunPendingLoad();
+        list->grid()->setCurrentRow(row);
+        list->CopyPickedRow();
+    }
+    static void look(TFrm_SS_SaleInfo1& frame, const QString& name) {
+        frame.resize(1150, 620);
+        frame.show();
+        QCoreApplication::processEvents();
+        frame.grab().save(ShotFolder + '/' + name);
+        const int seconds = qEnvironmentVariableIntValue("ARAP_DEMO_SECONDS");
+        QElapsedTimer shown;
+        shown.start();
+        while (shown.elapsed() < seconds * 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+};
+
+} // namespace
+
+TEST_F(SaleBillDemo, DISABLED_NewBillWithLines) {
+    TFrm_SS_SaleInfo1 frame(0, 0);
+    load(frame);
+    test::Part<PopupEdit>(frame, "Box_Company")->showPopup();
+    pick(frame, 0);
+    frame.GoodsCodePopupInit();
+    pick(frame, 0);
+    frame.SpBtAddClick();
+    frame.GoodsCodePopupInit();
+    pick(frame, 1);
+    test::Part<QRadioButton>(frame, "RadioButton1")->setChecked(true);
+    look(frame, "new_receivable_bill.png");
+}
+
+TEST_F(SaleBillDemo, DISABLED_LockedStoredBill) {
+    TFrm_SS_SaleInfo1 frame(0, 1);
+    frame.BillId = 50;
+    load(frame);
+    look(frame, "locked_stored_bill.png");
+}

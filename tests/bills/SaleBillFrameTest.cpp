@@ -1,0 +1,466 @@
+// The receivable and payable bill frame on screen: a new bill picked, totalled and saved, the
+// locks of stored bills and the column configuration that keeps a stored bill's lines.
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/ui/NullableDateEdit.h"
+#include "bills/SS_SaleInfo1.h"
+#include "masterdata/AA_TwoQuery.h"
+#include "platform/db/Database.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/popup/PopupEdit.h"
+#include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QTest>
+#include <QToolButton>
+
+namespace arap {
+namespace {
+
+class SaleBillFrameTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        test::SignInAdministrator();
+        EditSession().point_qty = 2;
+        EditSession().point_price = 4;
+        EditSession().point_amt = 2;
+        exec("insert into aa_company (companyid,name,tablecode,khflag,act_s_days,s_disc,"
+             "ywy_name,department_name) values (7,'甲商行','K001',1,30,0.9,'小王','销售部')");
+        exec("insert into aa_goods (goodsid,name,tablecode,goodsmodal,unit_name,sprice,pprice) "
+             "values (1,'螺丝','P001','M6','箱',12.5,10),(2,'螺母','P002','M8','个',3,2)");
+    }
+    void exec(const QString& sql, const QVariantList& params = {}) {
+        db::Connection(PoolDataDef).execute(sql, params);
+    }
+    QVariant scalar(const QString& sql, const QVariantList& params = {}) {
+        return db::Connection(PoolDataDef).scalar(sql, params);
+    }
+
+    /// A frame initialised and loaded: header and lines in place.
+    std::unique_ptr<TFrm_SS_SaleInfo1> open(int billType, int editMode, int billId = 0,
+                                            int viewOnly = 0) {
+        auto frame = std::make_unique<TFrm_SS_SaleInfo1>(billType, editMode);
+        frame->BillId = billId;
+        frame->ViewOnly = viewOnly;
+        frame->resize(1100, 700);
+        reload(*frame, [&] {
+            frame->ApplyBillType();
+            frame->StartCaptionLoad();
+        });
+        return frame;
+    }
+    /// Picks row `row` of what the two-column pick list shows now.
+    static void pick(TFrm_SS_SaleInfo1& frame, int row) {
+        auto* list = test::Part<TFrm_AA_TwoQuery>(frame, "Frm_AA_TwoQuery1");
+        list->RunPendingLoad();
+        list->grid()->setCurrentRow(row);
+        list->CopyPickedRow();
+    }
+    static bool save(TFrm_SS_SaleInfo1& frame, QString* message = nullptr) {
+        bool done = false;
+        auto c = QObject::connect(&frame, &BillFrame::saveFinished, [&](const QString& m) {
+            done = true;
+            if (message)
+                *message = m;
+        });
+        frame.BitBtn1Click();
+        const bool finished = test::ProcessUntil([&] { return done; });
+        QObject::disconnect(c);
+        return finished;
+    }
+    /// Runs `start` and waits until the frame has loaded its header and lines again.
+    static void reload(TFrm_SS_SaleInfo1& frame, const std::function<void()>& start) {
+        bool header = false;
+        bool lines = false;
+        auto a = QObject::connect(&frame, &BillFrame::headerLoaded, [&] { header = true; });
+        auto b = QObject::connect(&frame, &BillFrame::linesLoaded, [&] { lines = true; });
+        start();
+        EXPECT_TRUE(test::ProcessUntil([&] { return header && lines && !frame.isBusy(); }));
+        QObject::disconnect(a);
+        QObject::disconnect(b);
+    }
+    /// A new bill for partner 7 with the amount 200 and no lines.
+    static void fillBill(TFrm_SS_SaleInfo1& frame, bool taxed) {
+        auto* partner = test::Part<PopupEdit>(frame, "Box_Company");
+        partner->setText(QStringLiteral("甲商行"));
+        partner->setTag(7);
+        test::Part<QDoubleSpinBox>(frame, "Edit4")->setValue(200);
+        test::Part<QRadioButton>(frame, taxed ? "RadioButton1" : "RadioButton2")->setChecked(true);
+    }
+    int storeBill(const QString& extra) {
+        exec("insert into ss_sale (saleid,billcode,billtype,companyid,company_name,billdate,"
+             "actdate,t_amt,j_w_amt,btax) values (50,'YS-50',0,7,'甲商行','2026-01-02',"
+             "'2026-01-02',25,25,1)");
+        exec("insert into ss_saledetail (saledetailid,saleid,goodsid,name,qty,price,disc,amt) "
+             "values (60,50,1,'螺丝',2,12.5,1,25)");
+        if (!extra.isEmpty())
+            exec(extra);
+        return 50;
+    }
+};
+
+TEST_F(SaleBillFrameTest, PartnerAndTwoProductsSavedThenTheNextNumberShows) {
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    auto frame = open(0, 0);
+    auto* number = test::Part<QLineEdit>(frame, "Edit1");
+    const QString first = number->text();
+    ASSERT_FALSE(first.isEmpty());
+
+    auto* partner = test::Part<PopupEdit>(frame, "Box_Company");
+    partner->showPopup();
+    pick(*frame, 0);
+    EXPECT_EQ(partner->text(), QStringLiteral("甲商行"));
+    EXPECT_EQ(partner->tag(), 7);
+    EXPECT_EQ(test::Part<PopupEdit>(frame, "Box_YWY")->text(), QStringLiteral("小王"));
+    auto* posting = test::Part<QDateEdit>(frame, "DateTimePicker2");
+    auto* due = test::Part<NullableDateEdit>(frame, "DateTimePicker3");
+    EXPECT_EQ(due->heldDate(), posting->date().addDays(30));
+    posting->setDate(QDate(2024, 3, 5));
+    EXPECT_EQ(due->heldDate(), QDate(2024, 4, 4));
+
+    frame->GoodsCodePopupInit();
+    pick(*frame, 0);
+    frame->SpBtAddClick();
+    frame->GoodsCodePopupInit();
+    pick(*frame, 1);
+    ASSERT_EQ(frame->FDM_Detail1.rowCount(), 2);
+    EXPECT_EQ(frame->FDM_Detail1.text(0, "name"), QStringLiteral("螺丝"));
+    EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(0, "amt"), 11.25); // 12.5 at the 0.9 discount
+    EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(1, "amt"), 2.7);
+    EXPECT_DOUBLE_EQ(test::Part<QDoubleSpinBox>(frame, "Edit4")->value(), 13.95);
+
+    frame->BitBtn1Click(); // no tax choice yet: refused before anything runs
+    EXPECT_EQ(boxes.texts.value(0), QStringLiteral("请选择是否含税！"));
+    EXPECT_FALSE(frame->isBusy());
+    QString message = QStringLiteral("<none>");
+    test::Part<QRadioButton>(frame, "RadioButton1")->setChecked(true);
+    ASSERT_TRUE(save(*frame, &message));
+    EXPECT_EQ(message, QString());
+    ASSERT_TRUE(test::ProcessUntil([&] { return !frame->isBusy(); }));
+    ASSERT_TRUE(test::ProcessUntil([&] { return number->text() != first; }));
+    EXPECT_EQ(scalar("select billcode from ss_sale").toString(), first);
+    EXPECT_EQ(scalar("select t_amt from ss_sale").toDouble(), 13.95);
+    EXPECT_EQ(scalar("select count(*) from ss_saledetail").toInt(), 2);
+    EXPECT_EQ(partner->text(), QString());
+    EXPECT_EQ(frame->BillId, 0);
+}
+
+TEST_F(SaleBillFrameTest, StoredBillLocksAndAGoneBillSaysSo) {
+    struct Case {
+        const char* name;
+        QString extra;
+        int viewOnly;
+        bool locked;
+    } cases[] = {{"editable", QString(), 0, false},
+                 {"settled", "update ss_sale set j_y_amt=5", 0, true},
+                 {"void", "update ss_sale set billstate=2", 0, true},
+                 {"view_only", QString(), 1, true}};
+    for (const Case& c : cases) {
+        exec("delete from ss_sale");
+        exec("delete from ss_saledetail");
+        const int id = storeBill(c.extra);
+        test::MessageBoxAnswerer boxes;
+        auto frame = open(0, 1, id, c.viewOnly);
+        EXPECT_EQ(frame->isLocked(), c.locked) << c.name;
+        EXPECT_EQ(test::Part<QPushButton>(frame, "BitBtn1")->isEnabled(), !c.locked) << c.name;
+        EXPECT_EQ(test::Part<QAction>(frame, "N3")->isEnabled(), !c.locked) << c.name;
+        EXPECT_TRUE(test::Part<QAction>(frame, "N8")->isEnabled()) << c.name;
+        EXPECT_FALSE(test::Part<PopupEdit>(frame, "Box_Company")->isEnabled()) << c.name;
+        EXPECT_EQ(test::Part<QLineEdit>(frame, "Edit1")->text(), QStringLiteral("YS-50"));
+        EXPECT_TRUE(boxes.texts.isEmpty()) << c.name;
+        frame->SpBtAddClick();
+        EXPECT_EQ(frame->FDM_Detail1.rowCount(), c.locked ? 1 : 2) << c.name;
+    }
+    test::MessageBoxAnswerer boxes;
+    auto gone = open(0, 1, 999);
+    EXPECT_TRUE(gone->isLocked());
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("单据状态已改变或已删除！")});
+}
+
+TEST_F(SaleBillFrameTest, StoredBillSavedClosesItsHostWithTheSavedFlag) {
+    const int id = storeBill(QString());
+    auto frame = open(0, 1, id);
+    bool closing = false;
+    QObject::connect(frame.get(), &BillFrame::closeRequested, [&] { closing = true; });
+    test::Part<QLineEdit>(frame, "Edit1")->setText(QStringLiteral("YS-51"));
+    frame->FDM_Detail1.setValue(0, "qty", 4.0);
+    frame->PostLine(0);
+    EXPECT_DOUBLE_EQ(test::Part<QDoubleSpinBox>(frame, "Edit4")->value(), 50);
+    QString message = QStringLiteral("<none>");
+    ASSERT_TRUE(save(*frame, &message));
+    EXPECT_EQ(message, QString());
+    EXPECT_EQ(frame->SavedFlag, 1);
+    EXPECT_TRUE(closing);
+    EXPECT_EQ(frame->BillId, id);
+    EXPECT_EQ(scalar("select billcode from ss_sale where saleid=?", {id}).toString(),
+              QStringLiteral("YS-51"));
+    EXPECT_EQ(scalar("select t_amt from ss_sale where saleid=?", {id}).toDouble(), 50);
+    EXPECT_EQ(scalar("select qty from ss_saledetail where saledetailid=60").toDouble(), 4);
+}
+
+TEST_F(SaleBillFrameTest, EnterMovesOnByWhatIsEnabled) {
+    const int id = storeBill(QString());
+    for (int mode : {0, 1}) {
+        auto frame = open(0, mode, mode == 0 ? 0 : id);
+        frame->show();
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        auto* amount = test::Part<QDoubleSpinBox>(frame, "Edit4");
+        amount->setFocus();
+        QTest::keyClick(amount, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(),
+                  mode == 0 ? static_cast<QWidget*>(test::Part<PopupEdit>(frame, "Box_Company"))
+                            : test::Part<PopupEdit>(frame, "Box_YWXM"));
+        if (mode == 1)
+            test::Part<QPushButton>(frame, "BitBtn1")->setEnabled(false);
+        auto* remark = test::Part<QComboBox>(frame, "Edit2");
+        remark->setFocus();
+        QTest::keyClick(remark, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(),
+                  test::Part<QPushButton>(frame, mode == 0 ? "BitBtn1" : "BitBtn3"));
+    }
+}
+
+TEST_F(SaleBillFrameTest, PayableBillTakesItsTextsListsAndPartners) {
+    exec("insert into aa_remark (remarkid,name,typeflag,useflag,defaultflag) values "
+         "(1,'付货款',6,0,0),(2,'行备注',7,0,0),(3,'收货款',0,0,0),(4,'停用',7,1,0)");
+    exec("insert into aa_company (companyid,name,csflag) values (8,'乙供应商',1)");
+    auto frame = open(1, 0);
+    EXPECT_EQ(test::Part<QLabel>(frame, "LB_BillTitle")->text(), QStringLiteral("应付单"));
+    EXPECT_EQ(test::Part<QLabel>(frame, "Label5")->text(), QStringLiteral("应付金额："));
+    EXPECT_EQ(test::Part<QLabel>(frame, "Label4")->text(), QStringLiteral("付款期限："));
+    EXPECT_EQ(test::Part<QLabel>(frame, "Label1")->text(), QStringLiteral("往来单位："));
+    EXPECT_EQ(test::Part<QAction>(frame, "N8")->text(), QStringLiteral("导出应付单信息到粘贴板"));
+    auto* remark = test::Part<QComboBox>(frame, "Edit2");
+    ASSERT_EQ(remark->count(), 1);
+    EXPECT_EQ(remark->itemText(0), QStringLiteral("付货款"));
+    for (const GridColumnSpec& c : test::Part<DataGrid>(frame, "cxGrid2")->columns())
+        if (c.field == QLatin1String("d_remark"))
+            EXPECT_EQ(c.comboItems, QStringList{QStringLiteral("行备注")});
+    test::Part<PopupEdit>(frame, "Box_Company")->showPopup();
+    pick(*frame, 0); // suppliers only
+    EXPECT_EQ(test::Part<PopupEdit>(frame, "Box_Company")->tag(), 8);
+    EXPECT_EQ(frame->creditDays(), 30);
+    EXPECT_EQ(frame->partnerDiscount(), 1);
+}
+
+TEST_F(SaleBillFrameTest, ColumnConfigurationKeepsTheKeyAndTheLinesOnScreen) {
+    const int id = storeBill(QString());
+    auto frame = open(0, 1, id);
+    ASSERT_EQ(frame->FDM_Detail1.rowCount(), 1);
+    frame->FDM_Detail1.setValue(0, "qty", 4.0);
+    frame->PostLine(0);
+    bool reloaded = false;
+    QObject::connect(frame.get(), &BillFrame::linesLoaded, [&] { reloaded = true; });
+    frame->StartDetailGridLoad(true);
+    ASSERT_TRUE(test::ProcessUntil([&] { return reloaded; }));
+    EXPECT_EQ(frame->BillId, id);
+    ASSERT_EQ(frame->FDM_Detail1.rowCount(), 1);
+    EXPECT_EQ(frame->FDM_Detail1.number(0, "qty"), 4);
+    EXPECT_EQ(frame->FDM_Detail1.rowState(0), MemTable::RowState::Modified);
+    EXPECT_FALSE(test::Part<DataGrid>(frame, "cxGrid2")->columns().isEmpty());
+}
+
+TEST_F(SaleBillFrameTest, SaveRoadRightsOffersAndCancel) {
+    exec("insert into ss_charge (chargeid,billtype,billstate,companyid,y_amt) values "
+         "(1,0,0,7,100),(2,0,0,7,50.5),(3,1,0,7,999)");
+    exec("insert into ss_invoice (invoiceid,billtype,billstate,companyid,y_amt) values "
+         "(1,0,0,7,30)");
+    const QString chargeOffer =
+        QStringLiteral("该单位存在预收款：150.5，是否自动抵扣本次应收款？\r\n\r\n");
+    const QString invoiceOffer =
+        QStringLiteral("该单位存在预开发票：30，是否自动抵扣本次应收款的发票？\r\n\r\n");
+    struct Case {
+        const char* name;
+        QString rights;
+        bool taxed;
+        test::MessageBoxAnswerer::Answer answer;
+        QStringList boxes;
+        int saved;
+        int chargeOffsets;
+        int invoiceOffsets;
+    } cases[] = {
+        {"no_right",
+         QStringLiteral("0101204"),
+         true,
+         test::MessageBoxAnswerer::Yes,
+         {QStringLiteral("操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在员工目录"
+                         "->员工资料->应收开单中添加【新增】权限！")},
+         0,
+         0,
+         0},
+        {"cancel",
+         QStringLiteral("0101203"),
+         true,
+         test::MessageBoxAnswerer::Cancel,
+         {chargeOffer},
+         0,
+         0,
+         0},
+        {"no",
+         QStringLiteral("0101203"),
+         true,
+         test::MessageBoxAnswerer::No,
+         {chargeOffer, invoiceOffer},
+         1,
+         0,
+         0},
+        {"yes_untaxed_asks_once",
+         QStringLiteral("0101203"),
+         false,
+         test::MessageBoxAnswerer::Yes,
+         {chargeOffer},
+         1,
+         2,
+         0},
+    };
+    for (const Case& c : cases) {
+        exec("delete from ss_sale");
+        exec("delete from ss_chargedetail");
+        exec("update ss_charge set y_amt=case chargeid when 1 then 100 when 2 then 50.5 "
+             "else 999 end, h_amt=0");
+        EditSession().OperatorRole = QStringLiteral("其他权限");
+        EditSession().OperatorRights = c.rights;
+        auto frame = open(0, 0);
+        fillBill(*frame, c.taxed);
+        test::MessageBoxAnswerer boxes(c.answer);
+        bool finished = false;
+        QObject::connect(frame.get(), &BillFrame::saveFinished, [&] { finished = true; });
+        frame->BitBtn1Click();
+        if (c.saved)
+            ASSERT_TRUE(test::ProcessUntil([&] { return finished; })) << c.name;
+        EXPECT_EQ(boxes.texts, c.boxes) << c.name;
+        EXPECT_EQ(scalar("select count(*) from ss_sale").toInt(), c.saved) << c.name;
+        EXPECT_EQ(scalar("select count(*) from ss_chargedetail where auto_dk<>0").toInt(),
+                  c.chargeOffsets)
+            << c.name;
+        EXPECT_EQ(scalar("select count(*) from ss_invoicedetail").toInt(), c.invoiceOffsets)
+            << c.name;
+    }
+}
+
+TEST_F(SaleBillFrameTest, LineCommandsInsertDeleteAndFollowTheAmount) {
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    auto frame = open(0, 0);
+    auto* amount = test::Part<QDoubleSpinBox>(frame, "Edit4");
+    MemTable& lines = frame->FDM_Detail1;
+    for (double price : {1.0, 2.0, 3.0}) {
+        frame->SpBtAddClick();
+        const int row = lines.rowCount() - 1;
+        EXPECT_EQ(lines.number(row, "qty"), 1);
+        lines.setValue(row, "price", price);
+        lines.setValue(row, "disc", 1.0);
+        frame->PostLine(row);
+    }
+    EXPECT_DOUBLE_EQ(amount->value(), 6);
+    auto* grid = test::Part<DataGrid>(frame, "cxGrid2");
+    grid->setCurrentRow(2);
+    frame->N4Click(); // "插入一行" on the third line puts the new line third
+    ASSERT_EQ(lines.rowCount(), 4);
+    EXPECT_EQ(lines.number(2, "price"), 0);
+    EXPECT_EQ(lines.number(3, "price"), 3);
+    grid->setCurrentRow(0);
+    frame->SpBtDeleteClick();
+    EXPECT_EQ(lines.rowCount(), 3);
+    EXPECT_DOUBLE_EQ(amount->value(), 5);
+    frame->N13Click();
+    EXPECT_EQ(lines.rowCount(), 0);
+    EXPECT_EQ(amount->value(), 0);
+    EXPECT_EQ(boxes.texts, QStringList({QStringLiteral("是否确定删除数据？"),
+                                        QStringLiteral("是否确定删除数据？")}));
+    frame->SpBtDeleteClick(); // nothing left: nothing asked
+    EXPECT_EQ(boxes.texts.size(), 2);
+}
+
+TEST_F(SaleBillFrameTest, CopiedBillIsTakenOnceAndAnEarlierStartIsDropped) {
+    storeBill(QString());
+    auto frame = open(0, 0);
+    const QString number = test::Part<QLineEdit>(frame, "Edit1")->text();
+    reload(*frame, [&] {
+        frame->ApplyBillType();
+        frame->SetCopyRequest({50, 50});
+        frame->ApplyBillType();
+    });
+    EXPECT_EQ(test::Part<PopupEdit>(frame, "Box_Company")->text(), QStringLiteral("甲商行"));
+    EXPECT_TRUE(test::Part<PopupEdit>(frame, "Box_Company")->isEnabled());
+    EXPECT_EQ(test::Part<QLineEdit>(frame, "Edit1")->text(), number);
+    ASSERT_EQ(frame->FDM_Detail1.rowCount(), 1);
+    EXPECT_TRUE(frame->FDM_Detail1.value(0, "saleid").isNull());
+    EXPECT_EQ(frame->FDM_Detail1.rowState(0), MemTable::RowState::Inserted);
+    EXPECT_DOUBLE_EQ(test::Part<QDoubleSpinBox>(frame, "Edit4")->value(), 25);
+    reload(*frame, [&] { frame->ApplyBillType(); });
+    EXPECT_EQ(test::Part<PopupEdit>(frame, "Box_Company")->text(), QString());
+    EXPECT_EQ(frame->FDM_Detail1.rowCount(), 0);
+}
+
+TEST_F(SaleBillFrameTest, PrintAndAttachmentHooksAndTheClipboard) {
+    auto plain = open(0, 0);
+    EXPECT_FALSE(test::Part<QCheckBox>(plain, "CheckBox1")->isEnabled());
+    EXPECT_TRUE(test::Part<QToolButton>(plain, "SpdBillCnt")->isHidden());
+
+    exec("insert into pr_printcfg (printcfgid,stylename,flag,defaultstyle,curno) values "
+         "(3,'样式B',0,0,1),(4,'样式A',0,-1,2)");
+    EditSession().PrintAfterSave = true;
+    QFile file(path(QStringLiteral("pic.png")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("png");
+    file.close();
+    QVector<std::pair<int, int>> printed;
+    int kind = -1;
+    const auto unhook = qScopeGuard([] {
+        BillFrame::SetPrintBillHook({});
+        BillFrame::SetAttachmentEditorHook({});
+    });
+    BillFrame::SetPrintBillHook([&](QWidget*, int billId, int style) {
+        printed.push_back({billId, style});
+    });
+    BillFrame::SetAttachmentEditorHook([&](QWidget*, int referBillType, MemTable& files) {
+        kind = referBillType;
+        files.setFields({{"filepath", MemTable::FieldType::Text},
+                         {"filename", MemTable::FieldType::Text},
+                         {"showflag", MemTable::FieldType::Integer}});
+        files.appendRow({file.fileName(), QStringLiteral("stored.png"), 1});
+        return true;
+    });
+    auto frame = open(0, 0);
+    EXPECT_TRUE(test::Part<QCheckBox>(frame, "CheckBox1")->isChecked());
+    EXPECT_FALSE(test::Part<QToolButton>(frame, "SpdBillCnt")->isHidden());
+    frame->SpdBillCntClick();
+    EXPECT_EQ(kind, 2);
+    fillBill(*frame, false);
+
+    test::MessageBoxAnswerer boxes;
+    frame->N8Click();
+    EXPECT_TRUE(
+        QGuiApplication::clipboard()->text().contains(QStringLiteral("【应付单位】：甲商行\r\n")));
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("导出成功！")});
+
+    QString message = QStringLiteral("<none>");
+    ASSERT_TRUE(save(*frame, &message));
+    EXPECT_EQ(message, QString());
+    const int saved = scalar("select saleid from ss_sale").toInt();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0], std::make_pair(saved, 4)); // the default style comes first
+    EXPECT_EQ(
+        scalar("select count(*) from aa_picfile where refermasterid=? and referbilltype=2", {saved})
+            .toInt(),
+        1);
+}
+
+} // namespace
+} // namespace arap
