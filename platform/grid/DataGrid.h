@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/grid/GridExportView.h"
+#include "platform/grid/GridRowFilter.h"
 #include "platform/grid/GridStyleSet.h"
 #include "platform/grid/GridTypes.h"
 
@@ -116,6 +117,21 @@ public:
     int appendRow();
     void deleteRow(int tableRow);
 
+    // Report grids (DataGridReport.cpp).
+    /// Shows only the rows `filter` keeps (empty: every row); totals, groups, exports and the
+    /// no-data text follow it. Queries and changes nothing.
+    void setRowFilter(GridRowFilter filter);
+    /// The look of a band's header cell, by its caption and level (0 top band, 1 sub-band); null
+    /// (or no rule) keeps the style set's band look.
+    using BandStyleRule = std::function<const GridStyle*(const QString& band, int level)>;
+    void setBandStyleRule(BandStyleRule rule) { bandStyleRule_ = std::move(rule); }
+    const GridStyle* bandStyle(const QString& band, int level) const;
+    /// Fields whose cells show nothing under an equal cell of the row above (within one group),
+    /// so that runs of equal values read as one merged cell.
+    void setMergedFields(const QStringList& fields) { mergedFields_ = fields; }
+    /// Whether the cell at a view row shows nothing because it merges with the row above.
+    bool mergesWithRowAbove(int viewRow, int column) const;
+
     // GridExportView: the visible columns in order and every data row in display order.
     int exportColumnCount() const override;
     QString exportCaption(int column) const override;
@@ -172,6 +188,8 @@ private:
     bool enterMovesNext_ = false;
     GridCellStyleRule cellRule_;
     EditorFactory editorFactory_;
+    BandStyleRule bandStyleRule_;
+    QStringList mergedFields_;
 };
 
 } // namespace arap

@@ -1,0 +1,165 @@
+#include "platform/grid/GridPrinter.h"
+
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace arap {
+
+namespace {
+
+/// The Kai typeface of the title (fonts-arphic-ukai), bold, 23 pixels at 96 per inch.
+QFont titleFont() {
+    QFont f(QStringLiteral("AR PL UKai CN"));
+    f.setFamilies(
+        {QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UKai"), QStringLiteral("楷体")});
+    f.setBold(true);
+    f.setPixelSize(23);
+    return f;
+}
+
+} // namespace
+
+GridPrinter::GridPrinter(const DataGrid& grid, QString title)
+    : grid_(grid), title_(std::move(title)) {}
+
+void GridPrinter::paint(QPrinter& printer) {
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
+    QPainter p;
+    if (!p.begin(&printer)) {
+        failure_ = QStringLiteral("打印机无法开始打印");
+        pages_ = 0;
+        return;
+    }
+    // Paint in 96-per-inch pixels so fonts and widths read as on screen.
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const double scale = printer.resolution() / 96.0;
+    p.scale(scale, scale);
+    const double width = page.width() / scale, height = page.height() / scale;
+
+    const GridModel* m = grid_.model();
+    QVector<int> columns;
+    double total = 0;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->column(c).visible) {
+            columns << c;
+            total += std::max(m->column(c).width, 20);
+        }
+    const double fit = total > width ? width / total : 1.0;
+    QVector<double> x{0};
+    for (int c : columns)
+        x << x.last() + std::max(m->column(c).width, 20) * fit;
+
+    QFont body(QStringLiteral("Tahoma"));
+    body.setPixelSize(12);
+    QFont bold = body;
+    bold.setBold(true);
+    const double rowHeight = 20;
+    bool bands = false, subBands = false;
+    for (int c : columns) {
+        bands = bands || !m->column(c).band.isEmpty();
+        subBands = subBands || !m->column(c).subBand.isEmpty();
+    }
+    const auto cell = [&](double left, double right, double top, const QString& text,
+                          Qt::Alignment align) {
+        const QRectF r(left, top, right - left, rowHeight);
+        p.drawRect(r);
+        p.drawText(r.adjusted(3, 0, -3, 0), align | Qt::AlignVCenter, text);
+    };
+    const auto header = [&](double top) {
+        p.setFont(bold);
+        p.setPen(Qt::black);
+        // Runs of equal band (and sub-band) names share one cell.
+        const auto runs = [&](double rowTop, const std::function<QString(int)>& key) {
+            for (int i = 0; i < columns.size();) {
+                int j = i + 1;
+                while (j < columns.size() && key(columns[j]) == key(columns[i]))
+                    ++j;
+                cell(x[i], x[j], rowTop, key(columns[i]).section('\n', -1), Qt::AlignHCenter);
+                i = j;
+            }
+        };
+        if (bands) {
+            runs(top, [&](int c) { return m->column(c).band; });
+            top += rowHeight;
+        }
+        if (subBands) {
+            runs(top, [&](int c) { return m->column(c).band + '\n' + m->column(c).subBand; });
+            top += rowHeight;
+        }
+        for (int i = 0; i < columns.size(); ++i)
+            cell(x[i], x[i + 1], top, m->column(columns[i]).caption, Qt::AlignHCenter);
+        p.setFont(body);
+        return top + rowHeight;
+    };
+    int pageNumber = 1;
+    const auto footLine = [&] {
+        p.setFont(body);
+        p.drawText(QRectF(0, height - rowHeight, width, rowHeight), Qt::AlignCenter,
+                   QString::number(pageNumber));
+    };
+    double y = 0;
+    if (!title_.isEmpty()) {
+        p.setFont(titleFont());
+        p.drawText(QRectF(0, 0, width, 40), Qt::AlignCenter, title_);
+        y = 44;
+    }
+    y = header(y);
+    const int rows = m->rowCount();
+    const bool footer = grid_.footerShown() || m->hasFooter();
+    for (int r = 0; r <= rows; ++r) {
+        const bool isFooter = r == rows;
+        if (isFooter && !footer)
+            break;
+        if (y + rowHeight > height - rowHeight) {
+            footLine();
+            printer.newPage();
+            ++pageNumber;
+            y = header(0);
+        }
+        if (isFooter) {
+            p.setFont(bold);
+            for (int i = 0; i < columns.size(); ++i)
+                cell(x[i], x[i + 1], y, m->footerText(columns[i]),
+                     m->isNumericColumn(columns[i]) ? Qt::AlignRight : Qt::AlignLeft);
+        } else if (m->rowKind(r) == GridModel::RowKind::Group) {
+            p.setFont(bold);
+            cell(x[0], x.last(), y, m->data(m->index(r, 0)).toString(), Qt::AlignLeft);
+        } else {
+            p.setFont(m->rowKind(r) == GridModel::RowKind::GroupFooter ? bold : body);
+            for (int i = 0; i < columns.size(); ++i)
+                cell(x[i], x[i + 1], y, m->data(m->index(r, columns[i])).toString(),
+                     m->isNumericColumn(columns[i]) ? Qt::AlignRight : Qt::AlignLeft);
+        }
+        y += rowHeight;
+    }
+    footLine();
+    p.end();
+    pages_ = pageNumber;
+}
+
+bool GridPrinter::printToPdf(const QString& path) {
+    failure_.clear();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    paint(printer);
+    return failure_.isEmpty();
+}
+
+bool GridPrinter::preview(QWidget* parent) {
+    failure_.clear();
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("打印预览"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [this](QPrinter* target) { paint(*target); });
+    dialog.exec();
+    return failure_.isEmpty();
+}
+
+} // namespace arap
