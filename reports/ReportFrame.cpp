@@ -378,7 +378,7 @@ void ReportFrame::N17Click() {
     }
     GridPrinter printer(*cxGrid1, model_.PrintTitle(Session().CompanyName));
     if (!showPrintPreview(printer)) {
-        WriteErrorLog(QStringLiteral("print_10000"), printer.failure(), 0, 0);
+        WriteErrorLog(QStringLiteral("gridtoprint_10000"), printer.failure(), 0, 0);
         ShowMessage(this, QStringLiteral("打印失败！"));
     }
 }

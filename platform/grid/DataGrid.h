@@ -143,6 +143,8 @@ public:
     QString exportFooter(int column) const override;
     bool exportShowsRowCheckBoxes() const override { return checkBoxes_; }
     bool exportRowChecked(int row) const override;
+    QVector<QStringList> exportBandRows() const override;
+    QVector<OutlineRow> exportOutline() const override;
 
 Q_SIGNALS:
     /// The focused row changed (-1: none).

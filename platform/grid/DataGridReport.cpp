@@ -24,4 +24,39 @@ bool DataGrid::mergesWithRowAbove(int viewRow, int column) const {
     return here.isNull() == above.isNull() && here == above;
 }
 
+QVector<QStringList> DataGrid::exportBandRows() const {
+    QStringList bands, subBands;
+    bool anyBand = false, anySub = false;
+    for (int c = 0; c < exportColumnCount(); ++c) {
+        const GridColumnSpec& spec = model_->column(modelColumnOfExport(c));
+        bands << spec.band;
+        subBands << spec.subBand;
+        anyBand = anyBand || !spec.band.isEmpty();
+        anySub = anySub || !spec.subBand.isEmpty();
+    }
+    QVector<QStringList> rows;
+    if (anyBand)
+        rows << bands;
+    if (anySub)
+        rows << subBands;
+    return rows;
+}
+
+QVector<GridExportView::OutlineRow> DataGrid::exportOutline() const {
+    QVector<OutlineRow> rows;
+    const int columns = exportColumnCount();
+    for (const GridModel::OutlineRow& r : model_->expandedOutline()) {
+        if (r.kind == GridModel::RowKind::Data) {
+            rows.push_back({r.ref, {}});
+            continue;
+        }
+        OutlineRow group;
+        for (int c = 0; c < columns; ++c)
+            group.texts << model_->groupCellText(r.ref, r.kind == GridModel::RowKind::GroupFooter,
+                                                 modelColumnOfExport(c));
+        rows.push_back(group);
+    }
+    return rows;
+}
+
 } // namespace arap

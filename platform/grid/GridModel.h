@@ -111,6 +111,18 @@ public:
     /// Columns from 0 up to this one hold the group row's text.
     int groupTextSpan() const;
 
+    // Outline for exports and printouts.
+    /// A row of the grouped rows with every group expanded: a data row (its position among the
+    /// data rows), a group row or a group footer (the group's index).
+    struct OutlineRow {
+        RowKind kind = RowKind::Data;
+        int ref = 0;
+    };
+    /// Every row with every group expanded, collapsed ones included; empty when not grouped.
+    QVector<OutlineRow> expandedOutline() const;
+    /// The text a group row (or with `footer` its footer row) shows in a column.
+    QString groupCellText(int group, bool footer, int column) const;
+
     // Row filter: the rows it drops are not shown, counted, summed, grouped or exported.
     /// Sets the filter (empty: every row) and shows the rows it keeps; queries nothing.
     void setRowFilter(GridRowFilter filter);

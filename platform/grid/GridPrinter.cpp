@@ -109,10 +109,24 @@ void GridPrinter::paint(QPrinter& printer) {
         y = 44;
     }
     y = header(y);
-    const int rows = m->rowCount();
+    // The rows with every group expanded: group rows, data rows and subtotals, then the footer.
+    struct PrintRow {
+        GridModel::RowKind kind;
+        int ref;
+    };
+    QVector<PrintRow> rows;
+    if (m->isGrouped()) {
+        for (const GridModel::OutlineRow& o : m->expandedOutline())
+            rows.push_back({o.kind, o.kind == GridModel::RowKind::Data
+                                        ? m->tableRowAtDataPosition(o.ref)
+                                        : o.ref});
+    } else {
+        for (int d = 0; d < m->dataRowCount(); ++d)
+            rows.push_back({GridModel::RowKind::Data, m->tableRowAtDataPosition(d)});
+    }
     const bool footer = grid_.footerShown() || m->hasFooter();
-    for (int r = 0; r <= rows; ++r) {
-        const bool isFooter = r == rows;
+    for (int r = 0; r <= rows.size(); ++r) {
+        const bool isFooter = r == rows.size();
         if (isFooter && !footer)
             break;
         if (y + rowHeight > height - rowHeight) {
@@ -121,19 +135,21 @@ void GridPrinter::paint(QPrinter& printer) {
             ++pageNumber;
             y = header(0);
         }
-        if (isFooter) {
+        const GridModel::RowKind kind = isFooter ? GridModel::RowKind::GroupFooter : rows[r].kind;
+        if (kind == GridModel::RowKind::Group) {
             p.setFont(bold);
-            for (int i = 0; i < columns.size(); ++i)
-                cell(x[i], x[i + 1], y, m->footerText(columns[i]),
-                     m->isNumericColumn(columns[i]) ? Qt::AlignRight : Qt::AlignLeft);
-        } else if (m->rowKind(r) == GridModel::RowKind::Group) {
-            p.setFont(bold);
-            cell(x[0], x.last(), y, m->data(m->index(r, 0)).toString(), Qt::AlignLeft);
+            cell(x[0], x.last(), y, m->groupCellText(rows[r].ref, false, 0), Qt::AlignLeft);
         } else {
-            p.setFont(m->rowKind(r) == GridModel::RowKind::GroupFooter ? bold : body);
-            for (int i = 0; i < columns.size(); ++i)
-                cell(x[i], x[i + 1], y, m->data(m->index(r, columns[i])).toString(),
-                     m->isNumericColumn(columns[i]) ? Qt::AlignRight : Qt::AlignLeft);
+            p.setFont(kind == GridModel::RowKind::Data ? body : bold);
+            for (int i = 0; i < columns.size(); ++i) {
+                const int c = columns[i];
+                const QString text = isFooter ? m->footerText(c)
+                                     : kind == GridModel::RowKind::Data
+                                         ? m->displayText(rows[r].ref, c)
+                                         : m->groupCellText(rows[r].ref, true, c);
+                cell(x[i], x[i + 1], y, text,
+                     m->isNumericColumn(c) ? Qt::AlignRight : Qt::AlignLeft);
+            }
         }
         y += rowHeight;
     }

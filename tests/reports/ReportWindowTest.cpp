@@ -11,6 +11,7 @@
 #include "shell/ShellWindows.h"
 #include "tests/reports/PartnerFixture.h"
 #include "tests/support/ErrorLogText.h"
+#include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
@@ -59,12 +60,7 @@ protected:
         EditSession().LoginOk = true;
     }
     TFrm_Main& StartMain() {
-        main_ = std::make_unique<TFrm_Main>();
-        main_->runLogin = [](int) { EditSession().LoginOk = true; };
-        main_->endApplication = [] {};
-        main_->resize(1200, 800);
-        main_->show();
-        WaitForWorkers();
+        main_ = test::StartMainWindow();
         return *main_;
     }
     /// Waits until the window's runs (and any run queued behind them) have ended.
