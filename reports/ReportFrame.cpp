@@ -105,9 +105,15 @@ ReportFrame::ReportFrame(ReportKind kind, QWidget* owner)
 void ReportFrame::buildPanel(QWidget* panel) {
     const ReportKind& k = model_.kind();
     auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(4, 4, 4, 4);
     auto* page = new QGroupBox(QStringLiteral("统计条件"), panel);
     page->setObjectName(QStringLiteral("TabSheet1"));
     auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(4, 6, 4, 6);
+    grid->setHorizontalSpacing(2);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 4);
+    grid->setColumnStretch(2, 5);
     int row = 0;
     if (k.dateRange) {
         dateRangeOn = new QCheckBox(page);
@@ -139,6 +145,8 @@ void ReportFrame::buildPanel(QWidget* panel) {
         for (QDateEdit* d : {firstDay, lastDay}) {
             d->setCalendarPopup(true);
             d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            d->setMinimumWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) +
+                               30);
         }
         grid->addWidget(dateRangeOn, row, 0);
         grid->addWidget(presetButton, row, 1);
@@ -167,7 +175,8 @@ void ReportFrame::buildPanel(QWidget* panel) {
                                        .targetEdit = partnerBox,
                                        .tableName = QStringLiteral("aa_company"),
                                        .keyFieldName = QStringLiteral("companyid"),
-                                       .baseFilter = model_.kind().partnerPickFilter});
+                                       .baseFilter = model_.kind().partnerPickFilter,
+                                       .gridFieldName = QStringLiteral("companyid")});
     });
     grid->addWidget(partnerOn, row, 0);
     grid->addWidget(partnerLabel, row, 1);
@@ -452,6 +461,7 @@ void ReportFrame::BuildReportColumns(const GridLayoutRows& layout) {
         hasGroupColumn = hasGroupColumn || (!groupColumn.isEmpty() && c.field == groupColumn);
     cxGrid1->setColumns(columns);
     cxGrid1->setGroupFields(hasGroupColumn ? QStringList{groupColumn} : QStringList{});
+    cxGrid1->setFixedBand(model_.FixedBand());
 }
 
 void ReportFrame::StatisticsWorker() {

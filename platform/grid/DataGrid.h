@@ -131,6 +131,11 @@ public:
     void setMergedFields(const QStringList& fields) { mergedFields_ = fields; }
     /// Whether the cell at a view row shows nothing because it merges with the row above.
     bool mergesWithRowAbove(int viewRow, int column) const;
+    /// Keeps the leading columns under `band` in view while the grid scrolls sideways (empty:
+    /// none); follows later column changes.
+    void setFixedBand(const QString& band);
+    /// How many leading columns stay in view.
+    int fixedColumnCount() const;
 
     // GridExportView: the visible columns in order and every data row in display order.
     int exportColumnCount() const override;
@@ -166,6 +171,8 @@ protected:
 
 private:
     void applyColumnGeometry();
+    /// Counts the leading columns of the fixed band again (after the columns changed).
+    void updateFixedColumns();
     void applySpans();
     void updateCorner();
     void paintCorner(QWidget* corner);
@@ -192,6 +199,8 @@ private:
     EditorFactory editorFactory_;
     BandStyleRule bandStyleRule_;
     QStringList mergedFields_;
+    QString fixedBand_;
+    class GridFrozenColumns* frozen_ = nullptr;
 };
 
 } // namespace arap

@@ -1,4 +1,5 @@
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridFrozenColumns.h"
 #include "platform/grid/GridModel.h"
 
 namespace arap {
@@ -22,6 +23,28 @@ bool DataGrid::mergesWithRowAbove(int viewRow, int column) const {
     const QVariant here = model_->cellValue(model_->tableRow(viewRow), column);
     const QVariant above = model_->cellValue(model_->tableRow(viewRow - 1), column);
     return here.isNull() == above.isNull() && here == above;
+}
+
+void DataGrid::setFixedBand(const QString& band) {
+    fixedBand_ = band;
+    if (!frozen_) {
+        frozen_ = new GridFrozenColumns(this);
+        connect(model_, &GridModel::rowsRebuilt, this, &DataGrid::updateFixedColumns);
+    }
+    updateFixedColumns();
+}
+
+void DataGrid::updateFixedColumns() {
+    int count = 0;
+    const QVector<GridColumnSpec>& cols = model_->columns();
+    while (!fixedBand_.isEmpty() && count < cols.size() && cols[count].band == fixedBand_)
+        ++count;
+    if (count != frozen_->count())
+        frozen_->setCount(count);
+}
+
+int DataGrid::fixedColumnCount() const {
+    return frozen_ ? frozen_->count() : 0;
 }
 
 QVector<QStringList> DataGrid::exportBandRows() const {

@@ -21,14 +21,24 @@ QFont titleFont() {
     return f;
 }
 
+/// Sets up A4 with its margins, across when the grid is wider than the page is high.
+void setUpPage(QPrinter& printer, const DataGrid& grid) {
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
+    int total = 0;
+    for (const GridColumnSpec& c : grid.columns())
+        total += c.visible ? std::max(c.width, 20) : 0;
+    const double portraitWidth = (210 - 2 * 12.7) / 25.4 * 96;
+    printer.setPageOrientation(total > portraitWidth ? QPageLayout::Landscape
+                                                     : QPageLayout::Portrait);
+}
+
 } // namespace
 
 GridPrinter::GridPrinter(const DataGrid& grid, QString title)
     : grid_(grid), title_(std::move(title)) {}
 
 void GridPrinter::paint(QPrinter& printer) {
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
     QPainter p;
     if (!p.begin(&printer)) {
         failure_ = QStringLiteral("打印机无法开始打印");
@@ -49,10 +59,13 @@ void GridPrinter::paint(QPrinter& printer) {
             columns << c;
             total += std::max(m->column(c).width, 20);
         }
+    // A grid wider than the page is printed smaller as a whole, its texts included.
     const double fit = total > width ? width / total : 1.0;
+    p.scale(fit, fit);
+    const double pageWidth = width / fit, pageHeight = height / fit;
     QVector<double> x{0};
     for (int c : columns)
-        x << x.last() + std::max(m->column(c).width, 20) * fit;
+        x << x.last() + std::max(m->column(c).width, 20);
 
     QFont body(QStringLiteral("Tahoma"));
     body.setPixelSize(12);
@@ -99,14 +112,17 @@ void GridPrinter::paint(QPrinter& printer) {
     int pageNumber = 1;
     const auto footLine = [&] {
         p.setFont(body);
-        p.drawText(QRectF(0, height - rowHeight, width, rowHeight), Qt::AlignCenter,
+        p.drawText(QRectF(0, pageHeight - rowHeight, pageWidth, rowHeight), Qt::AlignCenter,
                    QString::number(pageNumber));
     };
     double y = 0;
     if (!title_.isEmpty()) {
-        p.setFont(titleFont());
-        p.drawText(QRectF(0, 0, width, 40), Qt::AlignCenter, title_);
-        y = 44;
+        // The title keeps its size on paper however small the grid is printed.
+        QFont font = titleFont();
+        font.setPixelSize(qRound(23 / fit));
+        p.setFont(font);
+        p.drawText(QRectF(0, 0, pageWidth, 40 / fit), Qt::AlignCenter, title_);
+        y = 44 / fit;
     }
     y = header(y);
     // The rows with every group expanded: group rows, data rows and subtotals, then the footer.
@@ -129,7 +145,7 @@ void GridPrinter::paint(QPrinter& printer) {
         const bool isFooter = r == rows.size();
         if (isFooter && !footer)
             break;
-        if (y + rowHeight > height - rowHeight) {
+        if (y + rowHeight > pageHeight - rowHeight) {
             footLine();
             printer.newPage();
             ++pageNumber;
@@ -163,6 +179,7 @@ bool GridPrinter::printToPdf(const QString& path) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
+    setUpPage(printer, grid_);
     paint(printer);
     return failure_.isEmpty();
 }
@@ -170,6 +187,7 @@ bool GridPrinter::printToPdf(const QString& path) {
 bool GridPrinter::preview(QWidget* parent) {
     failure_.clear();
     QPrinter printer(QPrinter::HighResolution);
+    setUpPage(printer, grid_);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("打印预览"));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,

@@ -3,6 +3,10 @@
 #include "platform/grid/GridModel.h"
 #include "platform/memtable/MemTable.h"
 
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 using namespace arap;
@@ -111,4 +115,38 @@ TEST(GridRowFilter, ExportsMergesAndBandLooksOfTheGrid) {
     });
     EXPECT_EQ(grid.bandStyle("往来单位", 0), &fixed);
     EXPECT_EQ(grid.bandStyle("往来单位", 1), nullptr);
+}
+
+TEST(GridFixedBand, LeadingColumnsOfTheBandStayInViewWhenScrolledSideways) {
+    FilteredPartners p;
+    QVector<GridColumnSpec> columns = p.columns;
+    for (GridColumnSpec& c : columns)
+        c.width = 300;
+    columns[0].band = columns[1].band = QStringLiteral("往来单位");
+    columns[2].band = QStringLiteral("本期");
+    DataGrid grid;
+    grid.resize(500, 300);
+    grid.setTable(&p.table);
+    grid.setFixedBand(QStringLiteral("往来单位"));
+    grid.setColumns(columns);
+    grid.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.fixedColumnCount(), 2);
+    auto* fixed = grid.view()->findChild<QTableView*>(QStringLiteral("FixedColumns"));
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_TRUE(fixed->isVisible());
+    EXPECT_FALSE(fixed->isColumnHidden(1));
+    EXPECT_TRUE(fixed->isColumnHidden(2));
+    const int left = fixed->x();
+    grid.view()->horizontalScrollBar()->setValue(grid.view()->horizontalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_GT(grid.view()->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(fixed->x(), left);
+    EXPECT_EQ(fixed->horizontalHeader()->sectionViewportPosition(0), 0);
+
+    // Columns without the band at their head keep nothing in view.
+    columns[0].band = QStringLiteral("期初");
+    grid.setColumns(columns);
+    EXPECT_EQ(grid.fixedColumnCount(), 0);
+    EXPECT_FALSE(fixed->isVisible());
 }
