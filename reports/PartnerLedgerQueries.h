@@ -9,10 +9,10 @@ namespace arap {
 /// One report statement in the three parts SelectIntoMemTable takes, with the values bound to
 /// its placeholders in the order they appear (select list, source, condition).
 struct ReportStatement {
-    QString fields;
-    QString from;
-    QString where;
-    QVariantList params;
+    QString fields{};
+    QString from{};
+    QString where{};
+    QVariantList params{};
     /// The whole statement as it runs (order "a.tablecode asc").
     QString text() const;
 };

@@ -12,13 +12,13 @@ namespace arap {
 /// and reused unchanged by refresh, regrouping, a layout change and the drill-down.
 struct ReportConditions {
     /// The date column of the range: "billdate", "actdate" or "limitdate"; empty: every date.
-    QString dateColumn;
-    QDate firstDay;
-    QDate lastDay;
+    QString dateColumn{};
+    QDate firstDay{};
+    QDate lastDay{};
     /// The picked partner's key; 0: every partner.
     int partnerId = 0;
     /// Values a kind of report adds to the three above.
-    QVariantMap extras;
+    QVariantMap extras{};
 };
 
 /// The date column of an item of "日期类型": 0 开单日期 "billdate", 1 记账日期 "actdate",
@@ -31,8 +31,8 @@ ReportConditions FirstShowConditions(const QDate& today);
 
 /// A range of days, both included.
 struct DateRange {
-    QDate first;
-    QDate last;
+    QDate first{};
+    QDate last{};
 };
 
 /// The range of a date preset of the quick-date menu ("今日" … "去年") on `today`; weeks run

@@ -12,12 +12,12 @@ struct ReportPanelState {
     bool dateRangeOn = true;
     /// "日期类型": 0 开单日期, 1 记账日期, 2 期限日期 (-1 none).
     int dateType = 1;
-    QDate firstDay;
-    QDate lastDay;
+    QDate firstDay{};
+    QDate lastDay{};
     /// "CheckBox6": the partner filter applies.
     bool partnerOn = false;
     /// "Box_Company": the picked partner's name and key.
-    QString partnerText;
+    QString partnerText{};
     int partnerTag = 0;
 };
 
@@ -26,9 +26,9 @@ struct ReportPanelState {
 /// without grouping).
 struct DetailListRequest {
     int mode = -1;
-    ReportConditions conditions;
+    ReportConditions conditions{};
     int partnerId = 0;
-    QString groupField;
+    QString groupField{};
 };
 
 /// The headless side of a report window: reads the panel into conditions, keeps the
@@ -74,7 +74,7 @@ public:
 
 private:
     ReportKind kind_;
-    ReportConditions conditions_;
+    ReportConditions conditions_{};
 };
 
 /// Runs a kind's query step into `rows`; a failure (already logged "A_10000" by the select)

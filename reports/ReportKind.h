@@ -40,8 +40,8 @@ enum class BandPlanKind {
 struct BandPlan {
     BandPlanKind kind = BandPlanKind::None;
     /// ThreeSlots: the caption of the first band and the group name of the second.
-    QString firstCaption;
-    QString secondGroup;
+    QString firstCaption{};
+    QString secondGroup{};
 };
 
 /// The look of a band's header: the shared band styles 1, 2 and 4 of the style set.
@@ -50,8 +50,8 @@ enum class BandLook { Fixed = 1, Top = 2, Sub = 4 };
 /// A colour rule of a report's cells: the fields it colours (by exact name, or by a part of the
 /// name) and the colour kind of SetCellFontColor they take when the value is not "0".
 struct ReportColourRule {
-    QStringList fields;
-    QStringList fieldParts;
+    QStringList fields{};
+    QStringList fieldParts{};
     int colourKind = 2;
 };
 
@@ -65,18 +65,18 @@ struct ReportDrillDown {
 
 /// One report window as data: the frame shows any kind alike.
 struct ReportKind {
-    QString caption;
+    QString caption{};
     /// The ribbon button that opens it.
-    QString button;
-    QString gridName;
+    QString button{};
+    QString gridName{};
     /// 0 receivable, 1 payable, -1 both at once.
     int side = -1;
     /// The module named in refusal texts.
-    QString module;
-    QString browseRight;
-    QString exportRight;
+    QString module{};
+    QString browseRight{};
+    QString exportRight{};
     /// Empty: the window cannot print its grid.
-    QString printRight;
+    QString printRight{};
     QString exportLogCode = QStringLiteral("gridtofile_10000");
 
     // Filter panel.
@@ -85,21 +85,21 @@ struct ReportKind {
     /// The date range always applies (its switch is checked and disabled).
     bool dateRangeLocked = false;
     /// The pick list's condition on `aa_company` (empty: every partner).
-    QString partnerPickFilter;
+    QString partnerPickFilter{};
     /// The row filter for the state of "过滤无相关业务的往来单位" (partners without business
     /// hidden while it is checked); empty: the panel has no such switch.
-    std::function<GridRowFilter(bool checked)> rowFilter;
+    std::function<GridRowFilter(bool checked)> rowFilter{};
     /// Whether the title names the date type ("按记账日期统计"); otherwise it stays empty.
     bool dateTypeTitle = true;
 
     // Grid.
-    BandPlan bands;
-    QVector<ReportColourRule> colours;
+    BandPlan bands{};
+    QVector<ReportColourRule> colours{};
     /// Items of image combo box columns, by field.
-    QHash<QString, QVector<GridImageComboItem>> imageComboItems;
-    ReportDrillDown drillDown;
+    QHash<QString, QVector<GridImageComboItem>> imageComboItems{};
+    ReportDrillDown drillDown{};
 
-    ReportQueryStep query;
+    ReportQueryStep query{};
 };
 
 /// The grouping column of an item of "分组小计类型" (0 类别, 1 业务员, 2 业务部门); empty for none.

@@ -14,7 +14,7 @@ namespace arap::test {
 
 struct FixturePartner {
     int id = 0;
-    QString code;
+    QString code{};
     int typeId = 0; // 0: none
     bool customer = false, supplier = false, disabled = false;
     double openReceivable = 0, openPayable = 0;
@@ -23,14 +23,14 @@ struct FixturePartner {
 /// A bill of ss_sale; dates are "yyyy-MM-dd" texts, empty for none.
 struct FixtureBill {
     int partner = 0, type = 0, state = 0;
-    QString billDate, postDate, dueDate;
+    QString billDate{}, postDate{}, dueDate{};
     double o = 0, t = 0, jy = 0, jw = 0, pt = 0, py = 0, pw = 0, x = 0, l = 0, a = 0, z = 0;
 };
 
 /// A receipt or payment (ss_charge) or an invoice (ss_invoice).
 struct FixtureDocument {
     int partner = 0, type = 0, state = 0;
-    QString billDate, postDate;
+    QString billDate{}, postDate{};
     double t = 0, y = 0;
 };
 

@@ -186,8 +186,9 @@ void ExpectFigures(const MemTable& rows, const Figures& expected, const std::str
             const QVariant got = rows.value(r, it.key());
             if (it.value().isNull() || it.value().typeId() == QMetaType::QString) {
                 EXPECT_EQ(got.isNull(), it.value().isNull()) << it.key().toStdString();
-                if (!it.value().isNull())
+                if (!it.value().isNull()) {
                     EXPECT_EQ(got.toString(), it.value().toString());
+                }
                 continue;
             }
             ASSERT_FALSE(got.isNull()) << it.key().toStdString() << " row " << r;

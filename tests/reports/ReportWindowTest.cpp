@@ -122,9 +122,10 @@ TEST_F(ReportWindowTest, CommandsAreRefusedWithoutTheirBrowseRight) {
             QString::fromUtf8(b[0]) == "B_T_YSZZ" || QString::fromUtf8(b[0]) == "B_T_YSZLB";
         EXPECT_EQ(main.ChildWindow(QString::fromUtf8(b[1])) != nullptr, allowed);
         EXPECT_EQ(answer.texts.size(), allowed ? 0 : 1);
-        if (!allowed)
+        if (!allowed) {
             EXPECT_TRUE(
                 answer.texts.value(0).contains(QString::fromUtf8(b[1]) + "中添加【浏览】权限"));
+        }
         if (ReportFrame* frame = FrameOf(main.ChildWindow(QString::fromUtf8(b[1]))))
             WaitForRuns(*frame);
     }
