@@ -4,6 +4,7 @@
 //
 // Usage: ReportQueryBench [bills=1000000] [partners=10000]
 #include "app/Globals.h"
+#include "bench/BenchFolder.h"
 #include "bench/BenchTiming.h"
 #include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
@@ -94,16 +95,15 @@ int main(int argc, char** argv) {
     const int partners = argc > 2 ? std::atoi(argv[2]) : 10000;
     Clock::setFixed(QDateTime(Today, QTime(10, 0)));
     QTemporaryDir dir;
-    if (!CreateFactoryFolder(dir.path()).ok)
+    const QString file = MakeFilledFolder(dir, [&](const QString& path) {
+        fill(path, bills, partners);
+        return QString("%1 bills, %2 receipts/payments and %2 invoices over %3 partners")
+            .arg(bills)
+            .arg(bills / 4)
+            .arg(partners);
+    });
+    if (file.isEmpty())
         return 1;
-    InitProgramGlobals(dir.path());
-    const QString file = dir.path() + '/' + DataFileName();
-    QElapsedTimer fillTimer;
-    fillTimer.start();
-    fill(file, bills, partners);
-    std::printf("%d bills, %d receipts/payments and %d invoices over %d partners, filled in "
-                "%.1f s\n",
-                bills, bills / 4, bills / 4, partners, fillTimer.nsecsElapsed() / 1e9);
     TClt_DM1 dm;
     sqlite3* raw = nullptr;
     sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
