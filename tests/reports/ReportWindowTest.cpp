@@ -164,6 +164,22 @@ TEST_F(ReportWindowTest, ARunRequestedDuringARunRunsAfterIt) {
     EXPECT_GT(w.rows().rowCount(), 0);
 }
 
+TEST_F(ReportWindowTest, AWindowClosedDuringARunIsLeftAlone) {
+    auto* w = new TFrm_RE_SaleDetail8;
+    QPointer<ReportFrame> alive(w);
+    w->show(); // the first run starts
+    ASSERT_TRUE(w->running());
+    w->SpeedButton3Click(); // queued behind it
+    test::MessageBoxAnswerer answer;
+    w->SpBtCloseClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    WaitForWorkers();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(answer.texts.isEmpty());
+    EXPECT_TRUE(test::ErrorLogLines().isEmpty());
+}
+
 TEST_F(ReportWindowTest, AFailedStatementIsLoggedAndShownWithoutTheWaitBox) {
     db::Connection(PoolDataDef).execute("drop table ss_invoice");
     // Whether a wait box was on screen when each message came.
