@@ -1,6 +1,7 @@
 #include "reports/ReportFrameModel.h"
 #include "platform/memtable/MemTable.h"
 #include "reports/PartnerReportKinds.h"
+#include "tests/support/CellStyleCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -186,14 +187,10 @@ TEST(ReportFrameModel, ColourRulesByKind) {
         {SummaryLedgerKind(), "name", "0", grey, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.field) + " " + c.text);
-        GridCellContext cell;
-        cell.field = c.field;
-        cell.valueText = c.text;
-        GridCellStyle style;
-        ReportFrameModel(c.kind).DrawReportCell(cell, style);
-        EXPECT_EQ(style.textColor, c.colour);
-        EXPECT_EQ(style.bold, c.bold);
+        const ReportFrameModel model(c.kind);
+        test::ExpectCellStyle([&](const GridCellContext& cell,
+                                  GridCellStyle& style) { model.DrawReportCell(cell, style); },
+                              c.field, c.text, c.colour, c.bold);
     }
 }
 
