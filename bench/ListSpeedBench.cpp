@@ -3,10 +3,11 @@
 // functions), and printed as times and ratios.
 //
 // Usage: ListSpeedBench [bills=1000000] [partners=2000]
-#include "bench/BenchTiming.h"
 #include "app/Globals.h"
 #include "app/PagedSelect.h"
 #include "app/SelectBuilder.h"
+#include "bench/BenchFolder.h"
+#include "bench/BenchTiming.h"
 #include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
 #include "platform/db/AccessFunctions.h"
@@ -137,15 +138,12 @@ int main(int argc, char** argv) {
     const int partners = argc > 2 ? std::atoi(argv[2]) : 2000;
     Clock::setFixed(QDateTime(QDate::fromString(kToday, Qt::ISODate), QTime(10, 0)));
     QTemporaryDir dir;
-    if (!CreateFactoryFolder(dir.path()).ok)
+    const QString file = MakeFilledFolder(dir, [&](const QString& path) {
+        fill(path, bills, partners);
+        return QString("%1 bills over %2 partners").arg(bills).arg(partners);
+    });
+    if (file.isEmpty())
         return 1;
-    InitProgramGlobals(dir.path());
-    const QString file = dir.path() + '/' + DataFileName();
-    QElapsedTimer fillTimer;
-    fillTimer.start();
-    fill(file, bills, partners);
-    std::printf("%d bills over %d partners, filled in %.1f s\n", bills, partners,
-                fillTimer.nsecsElapsed() / 1e9);
     TClt_DM1 dm;
 
     sqlite3* raw = nullptr;
@@ -161,7 +159,8 @@ int main(int argc, char** argv) {
     MemTable t;
     const auto pageOf = [&](int page, const QString& condition, const QVariantList& params) {
         return timeMs(repeats, [&] {
-            PagedSelect(t, 1, SaleView.from, SaleView.fields, order, page, kPageSize, condition, params);
+            PagedSelect(t, 1, SaleView.from, SaleView.fields, order, page, kPageSize, condition,
+                        params);
         });
     };
     const auto rawPageOf = [&](int page, const QString& condition, const QVariantList& params) {
@@ -170,7 +169,8 @@ int main(int argc, char** argv) {
         return timeMs(repeats, [&] {
             runRaw(raw, s.count, params);
             runRaw(raw,
-                   s.page + QString(" limit %1 offset %2").arg(kPageSize).arg((page - 1) * kPageSize),
+                   s.page +
+                       QString(" limit %1 offset %2").arg(kPageSize).arg((page - 1) * kPageSize),
                    params);
         });
     };

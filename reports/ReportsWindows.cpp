@@ -1,7 +1,19 @@
 #include "reports/ReportsWindows.h"
 
+#include "app/ui/WindowRegistry.h"
+#include "reports/RE_SaleDetail1.h"
+
 namespace arap {
 
-void RegisterReportsWindows() {}
+void RegisterReportsWindows() {
+    for (int side : {0, 1}) {
+        RegisterTabWindow(LedgerKind(side).button,
+                          [side](QWidget* owner) { return new TFrm_RE_SaleDetail1(side, owner); });
+        RegisterTabWindow(AgeingKind(side).button,
+                          [side](QWidget* owner) { return new TFrm_RE_SaleDetail2(side, owner); });
+    }
+    RegisterTabWindow(SummaryLedgerKind().button,
+                      [](QWidget* owner) { return new TFrm_RE_SaleDetail8(owner); });
+}
 
 } // namespace arap

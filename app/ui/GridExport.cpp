@@ -108,7 +108,7 @@ QString ExportTargetPath(const ChosenExportFile& chosen) {
 }
 
 void ExportGridToFile(QWidget* grid, const QWidget* captionSource, const GridExportView& view,
-                      const ExportDialogs& dialogs) {
+                      const ExportDialogs& dialogs, const QString& failureCode) {
     if (view.exportRowCount() == 0) {
         dialogs.inform(grid, QStringLiteral("当前无数据！"));
         return;
@@ -128,7 +128,7 @@ void ExportGridToFile(QWidget* grid, const QWidget* captionSource, const GridExp
             }
         }
     } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("gridtofile_10000"), QString::fromUtf8(e.what()), 0, 0);
+        WriteErrorLog(failureCode, QString::fromUtf8(e.what()), 0, 0);
         message = QStringLiteral("导出失败！");
     }
     if (busy)

@@ -106,7 +106,8 @@ QByteArray makeTxt(const GridSheet& sheet) {
             quoted << csvField(f);
         out += quoted.join(',') + "\r\n";
     };
-    line(sheet.captions);
+    for (const QStringList& header : sheet.headerRows())
+        line(header);
     for (const auto& row : sheet.rows) {
         QStringList fields;
         for (const GridSheetCell& c : row)
@@ -132,10 +133,14 @@ QByteArray makeHtml(const GridSheet& sheet, const QString& title) {
         QStringLiteral("</title>\n<style>table{border-collapse:collapse}"
                        "th,td{border:1px solid #999;padding:2px 6px}"
                        "th{background:#eee}.n{text-align:right}</style>\n</head>\n"
-                       "<body>\n<table>\n<thead>\n<tr>");
-    for (const QString& caption : sheet.captions)
-        out += "<th>" + htmlText(caption) + "</th>";
-    out += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
+                       "<body>\n<table>\n<thead>\n");
+    for (const QStringList& header : sheet.headerRows()) {
+        out += QStringLiteral("<tr>");
+        for (const QString& caption : header)
+            out += "<th>" + htmlText(caption) + "</th>";
+        out += QStringLiteral("</tr>\n");
+    }
+    out += QStringLiteral("</thead>\n<tbody>\n");
     for (const auto& row : sheet.rows) {
         out += QStringLiteral("<tr>");
         for (const GridSheetCell& c : row)
@@ -187,13 +192,16 @@ QByteArray makeSpreadsheetXml(const GridSheet& sheet) {
                 QStringLiteral("  <Style ss:ID=\"c%1\"><NumberFormat ss:Format=\"%2\"/></Style>\n")
                     .arg(c)
                     .arg(xmlText(sheet.numberFormats[c]));
-    out += QStringLiteral(" </Styles>\n <Worksheet ss:Name=\"Sheet1\">\n  <Table>\n   <Row>");
+    out += QStringLiteral(" </Styles>\n <Worksheet ss:Name=\"Sheet1\">\n  <Table>\n");
     auto stringCell = [](const QString& text, const QString& style) {
         return "<Cell" + style + "><Data ss:Type=\"String\">" + xmlText(text) + "</Data></Cell>";
     };
-    for (const QString& caption : sheet.captions)
-        out += stringCell(caption, QStringLiteral(" ss:StyleID=\"h\""));
-    out += QStringLiteral("</Row>\n");
+    for (const QStringList& header : sheet.headerRows()) {
+        out += QStringLiteral("   <Row>");
+        for (const QString& caption : header)
+            out += stringCell(caption, QStringLiteral(" ss:StyleID=\"h\""));
+        out += QStringLiteral("</Row>\n");
+    }
     for (const auto& row : sheet.rows) {
         out += QStringLiteral("   <Row>");
         for (int c = 0; c < static_cast<int>(row.size()); ++c) {
@@ -289,13 +297,32 @@ GridSheet GridSheet::from(const GridExportView& view) {
     if (view.exportShowsRowCheckBoxes())
         for (int r = 0; r < view.exportRowCount() && !checkedOnly; ++r)
             checkedOnly = view.exportRowChecked(r);
-    for (int r = 0; r < view.exportRowCount(); ++r) {
+    sheet.bandRows = view.exportBandRows();
+    auto dataRow = [&](int r) {
         if (checkedOnly && !view.exportRowChecked(r))
-            continue;
+            return;
         std::vector<GridSheetCell> row;
         row.reserve(columns);
         for (int c = 0; c < columns; ++c)
             row.push_back(cellOf(view, r, c));
+        sheet.rows.push_back(std::move(row));
+    };
+    const QVector<GridExportView::OutlineRow> outline = view.exportOutline();
+    if (outline.isEmpty()) {
+        for (int r = 0; r < view.exportRowCount(); ++r)
+            dataRow(r);
+        return sheet;
+    }
+    // A grouped view writes its group rows and subtotals as text rows between the data rows.
+    for (const GridExportView::OutlineRow& o : outline) {
+        if (o.dataRow >= 0) {
+            dataRow(o.dataRow);
+            continue;
+        }
+        std::vector<GridSheetCell> row(columns);
+        for (int c = 0; c < columns && c < o.texts.size(); ++c)
+            if (!o.texts[c].isEmpty())
+                row[c] = {GridSheetCell::Kind::Text, o.texts[c], 0};
         sheet.rows.push_back(std::move(row));
     }
     return sheet;

@@ -19,6 +19,8 @@ struct GridSheetCell {
 /// What a grid shows, laid out as the exports write it. Built once per export; internal to the
 /// export writers.
 struct GridSheet {
+    /// Band rows above the captions, top row first (see GridExportView::exportBandRows).
+    QVector<QStringList> bandRows;
     QStringList captions;
     /// Per column: the spreadsheet number format of its number and date cells ("0.00",
     /// "yyyy-mm-dd", …), empty for text columns and numbers shown as they are.
@@ -28,6 +30,8 @@ struct GridSheet {
 
     static GridSheet from(const GridExportView& view);
     int columnCount() const { return static_cast<int>(captions.size()); }
+    /// The header rows: the band rows, then the captions.
+    QVector<QStringList> headerRows() const { return bandRows + QVector<QStringList>{captions}; }
 };
 
 /// Days since 1899-12-30 with the time as the fraction, as spreadsheets count dates.

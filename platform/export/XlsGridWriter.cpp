@@ -153,8 +153,8 @@ struct CellStyle {
 };
 
 QByteArray workbookStream(const GridSheet& sheet) {
-    const int rowCount =
-        1 + static_cast<int>(sheet.rows.size()) + (sheet.footers.isEmpty() ? 0 : 1);
+    const int rowCount = static_cast<int>(sheet.bandRows.size()) + 1 +
+                         static_cast<int>(sheet.rows.size()) + (sheet.footers.isEmpty() ? 0 : 1);
     if (rowCount > MaxRows || sheet.columnCount() > MaxColumns)
         throw std::runtime_error(QStringLiteral("Excel2003 文件最多 %1 行、%2 列")
                                      .arg(MaxRows)
@@ -192,9 +192,12 @@ QByteArray workbookStream(const GridSheet& sheet) {
         cells.record(0x00FD, Bytes().u16(r).u16(c).u16(xfIndex).u32(sst(text)));
     };
     const int boldXf = xfOf(true, QString());
-    for (int c = 0; c < sheet.columnCount(); ++c)
-        label(0, c, boldXf, sheet.captions[c]);
-    int r = 1;
+    int r = 0;
+    for (const QStringList& header : sheet.headerRows()) {
+        for (int c = 0; c < header.size(); ++c)
+            label(r, c, boldXf, header[c]);
+        ++r;
+    }
     for (const auto& row : sheet.rows) {
         for (int c = 0; c < static_cast<int>(row.size()); ++c) {
             const GridSheetCell& cell = row[c];

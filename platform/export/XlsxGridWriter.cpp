@@ -57,11 +57,26 @@ void fillWorkbook(lxw_workbook* book, const GridSheet& sheet) {
             }
             columnFormat[c] = formats.value(pattern);
         }
-        writeText(ws, 0, c, sheet.captions[c], bold);
         widths[c] = std::max(widths[c], widthOf(sheet.captions[c]));
     }
-
-    lxw_row_t r = 1;
+    // Header rows; in band rows neighbours with the same band form one merged cell.
+    const QVector<QStringList> headers = sheet.headerRows();
+    lxw_row_t r = 0;
+    for (const QStringList& header : headers) {
+        const bool band = r + 1 < lxw_row_t(headers.size());
+        for (int c = 0; c < header.size();) {
+            int end = c + 1;
+            while (band && end < header.size() && header[end] == header[c] && !header[c].isEmpty())
+                ++end;
+            if (end - c > 1)
+                check(worksheet_merge_range(
+                    ws, r, c, r, end - 1, WorkbookCellText(header[c]).toUtf8().constData(), bold));
+            else
+                writeText(ws, r, c, header[c], bold);
+            c = end;
+        }
+        ++r;
+    }
     for (const auto& row : sheet.rows) {
         for (int c = 0; c < static_cast<int>(row.size()); ++c) {
             const GridSheetCell& cell = row[c];

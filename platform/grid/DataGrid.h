@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/grid/GridExportView.h"
+#include "platform/grid/GridRowFilter.h"
 #include "platform/grid/GridStyleSet.h"
 #include "platform/grid/GridTypes.h"
 
@@ -116,6 +117,26 @@ public:
     int appendRow();
     void deleteRow(int tableRow);
 
+    // Report grids (DataGridReport.cpp).
+    /// Shows only the rows `filter` keeps (empty: every row); totals, groups, exports and the
+    /// no-data text follow it. Queries and changes nothing.
+    void setRowFilter(GridRowFilter filter);
+    /// The look of a band's header cell, by its caption and level (0 top band, 1 sub-band); null
+    /// (or no rule) keeps the style set's band look.
+    using BandStyleRule = std::function<const GridStyle*(const QString& band, int level)>;
+    void setBandStyleRule(BandStyleRule rule) { bandStyleRule_ = std::move(rule); }
+    const GridStyle* bandStyle(const QString& band, int level) const;
+    /// Fields whose cells show nothing under an equal cell of the row above (within one group),
+    /// so that runs of equal values read as one merged cell.
+    void setMergedFields(const QStringList& fields) { mergedFields_ = fields; }
+    /// Whether the cell at a view row shows nothing because it merges with the row above.
+    bool mergesWithRowAbove(int viewRow, int column) const;
+    /// Keeps the leading columns under `band` in view while the grid scrolls sideways (empty:
+    /// none); follows later column changes.
+    void setFixedBand(const QString& band);
+    /// How many leading columns stay in view.
+    int fixedColumnCount() const;
+
     // GridExportView: the visible columns in order and every data row in display order.
     int exportColumnCount() const override;
     QString exportCaption(int column) const override;
@@ -127,6 +148,8 @@ public:
     QString exportFooter(int column) const override;
     bool exportShowsRowCheckBoxes() const override { return checkBoxes_; }
     bool exportRowChecked(int row) const override;
+    QVector<QStringList> exportBandRows() const override;
+    QVector<OutlineRow> exportOutline() const override;
 
 Q_SIGNALS:
     /// The focused row changed (-1: none).
@@ -148,6 +171,8 @@ protected:
 
 private:
     void applyColumnGeometry();
+    /// Counts the leading columns of the fixed band again (after the columns changed).
+    void updateFixedColumns();
     void applySpans();
     void updateCorner();
     void paintCorner(QWidget* corner);
@@ -172,6 +197,10 @@ private:
     bool enterMovesNext_ = false;
     GridCellStyleRule cellRule_;
     EditorFactory editorFactory_;
+    BandStyleRule bandStyleRule_;
+    QStringList mergedFields_;
+    QString fixedBand_;
+    class GridFrozenColumns* frozen_ = nullptr;
 };
 
 } // namespace arap

@@ -70,7 +70,8 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     }
     painter->save();
     painter->fillRect(option.rect, back);
-    paintContent(painter, option.rect, index, text, font);
+    if (!grid_->mergesWithRowAbove(index.row(), index.column()))
+        paintContent(painter, option.rect, index, text, font);
     if (option.state & QStyle::State_HasFocus) {
         painter->setPen(QPen(st.indicatorSelectedColor, 1));
         painter->setBrush(Qt::NoBrush);

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 namespace arap {
 
@@ -27,6 +29,18 @@ public:
     /// Whether the grid shows check boxes in its data rows; exports then take only the checked
     /// rows (every row when none is checked).
     virtual bool exportShowsRowCheckBoxes() const { return false; }
+    /// Band rows above the captions, top row first: per column the band it stands under
+    /// (neighbours with equal texts form one band). Empty when the view has no bands.
+    virtual QVector<QStringList> exportBandRows() const { return {}; }
+    /// A row of the outline of a grouped view: a data row (its index among the data rows) or,
+    /// with `dataRow` -1, a group row or group footer with its texts per column.
+    struct OutlineRow {
+        int dataRow = -1;
+        QStringList texts;
+    };
+    /// Every row with every group expanded, group rows and subtotals included; empty when the
+    /// view is not grouped (the data rows alone are written then).
+    virtual QVector<OutlineRow> exportOutline() const { return {}; }
     virtual bool exportRowChecked(int row) const { return true; }
 };
 

@@ -81,9 +81,10 @@ int GridColumnHeader::captionTop(int logical) const {
 }
 
 void GridColumnHeader::paintCell(QPainter* painter, const QRect& rect, const QString& text,
-                                 bool band, int sortMark) const {
+                                 int bandLevel, int sortMark) const {
     const GridStyleSet& st = grid_->styles();
-    const GridStyle& style = band ? st.headerBand : st.header;
+    const GridStyle* bandLook = bandLevel >= 0 ? grid_->bandStyle(text, bandLevel) : nullptr;
+    const GridStyle& style = bandLook ? *bandLook : bandLevel >= 0 ? st.headerBand : st.header;
     painter->fillRect(rect, style.backgroundColor);
     painter->setPen(st.gridLineColor.darker(108));
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
@@ -119,19 +120,19 @@ void GridColumnHeader::paintSection(QPainter* painter, const QRect& rect, int lo
     if (levelCount > 1 && !c.band.isEmpty()) {
         const auto top = spanOf(logical, [&](int l) { return m->column(l).band == c.band; });
         painter->setClipRect(rect);
-        paintCell(painter, QRect(top.first, 0, top.second - top.first, h), c.band, true, 0);
+        paintCell(painter, QRect(top.first, 0, top.second - top.first, h), c.band, 0, 0);
         if (levelCount == 3 && !c.subBand.isEmpty()) {
             const auto sub = spanOf(logical, [&](int l) {
                 return m->column(l).band == c.band && m->column(l).subBand == c.subBand;
             });
-            paintCell(painter, QRect(sub.first, h, sub.second - sub.first, h), c.subBand, true, 0);
+            paintCell(painter, QRect(sub.first, h, sub.second - sub.first, h), c.subBand, 1, 0);
         }
     }
     const int top = captionTop(logical);
     int sortMark = 0;
     if (m->sortColumn() == logical)
         sortMark = m->sortOrder() == Qt::AscendingOrder ? 1 : -1;
-    paintCell(painter, QRect(rect.left(), top, rect.width(), rect.height() - top), c.caption, false,
+    paintCell(painter, QRect(rect.left(), top, rect.width(), rect.height() - top), c.caption, -1,
               sortMark);
     painter->restore();
 }

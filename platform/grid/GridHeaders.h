@@ -31,7 +31,8 @@ private:
     QPair<int, int> spanOf(int logical, const std::function<bool(int)>& same) const;
     /// Top of the caption of a section (below its bands).
     int captionTop(int logical) const;
-    void paintCell(QPainter* painter, const QRect& rect, const QString& text, bool band,
+    /// `bandLevel`: -1 a caption, 0 a top band, 1 a sub-band (looks by the grid's band rule).
+    void paintCell(QPainter* painter, const QRect& rect, const QString& text, int bandLevel,
                    int sortMark) const;
     DataGrid* grid_;
     bool pressInBand_ = false;

@@ -135,11 +135,16 @@ void GridModel::rebuildOrder() {
     topGroups_.clear();
     flat_.clear();
     inverseValid_ = false;
-    if (!table_ || (sortColumn_ < 0 && groupFields_.isEmpty()))
+    ordered_ = table_ && (sortColumn_ >= 0 || !groupFields_.isEmpty() || rowFilter_);
+    if (!ordered_)
         return;
     const int n = table_->rowCount();
     order_.resize(n);
     std::iota(order_.begin(), order_.end(), 0);
+    if (rowFilter_)
+        order_.erase(std::remove_if(order_.begin(), order_.end(),
+                                    [&](int row) { return !rowFilter_(*table_, row); }),
+                     order_.end());
     std::vector<std::unique_ptr<GridSortKeys>> levels;
     for (const QString& f : groupFields_)
         levels.push_back(std::make_unique<GridSortKeys>(*table_, table_->fieldIndex(f)));
@@ -262,7 +267,9 @@ void GridModel::flatten() {
 int GridModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || !table_ || isHeld())
         return 0;
-    return isGrouped() ? int(flat_.size()) : table_->rowCount();
+    if (isGrouped())
+        return int(flat_.size());
+    return ordered_ ? int(order_.size()) : table_->rowCount();
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
@@ -280,13 +287,13 @@ int GridModel::tableRow(int viewRow) const {
         const ViewRow& v = flat_[viewRow];
         return v.kind == RowKind::Data ? v.ref : -1;
     }
-    return order_.isEmpty() ? viewRow : order_[viewRow];
+    return ordered_ ? order_[viewRow] : viewRow;
 }
 
 int GridModel::viewRowOf(int tableRow) const {
     if (!table_ || tableRow < 0 || tableRow >= table_->rowCount() || isHeld())
         return -1;
-    if (!isGrouped() && order_.isEmpty())
+    if (!isGrouped() && !ordered_)
         return tableRow;
     if (!inverseValid_) {
         inverse_.fill(-1, table_->rowCount());
@@ -304,11 +311,13 @@ int GridModel::viewRowOf(int tableRow) const {
 }
 
 int GridModel::dataRowCount() const {
-    return (table_ && !isHeld()) ? table_->rowCount() : 0;
+    if (!table_ || isHeld())
+        return 0;
+    return ordered_ ? int(order_.size()) : table_->rowCount();
 }
 
 int GridModel::tableRowAtDataPosition(int position) const {
-    return order_.isEmpty() ? position : order_.value(position, -1);
+    return ordered_ ? order_.value(position, -1) : position;
 }
 
 QString GridModel::indicatorText(int viewRow) const {
@@ -441,18 +450,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
             return g.level;
         if (role != Qt::DisplayRole && role != Qt::TextAlignmentRole)
             return QVariant();
-        const GridColumnSpec& col = columns_.at(column);
         const bool inSpan = kind == RowKind::Group && column < groupTextSpan();
         if (role == Qt::TextAlignmentRole)
             return int((inSpan || !isNumericColumn(column) ? Qt::AlignLeft : Qt::AlignRight) |
                        Qt::AlignVCenter);
-        if (inSpan)
-            return column == 0 ? g.text : QString();
-        const GridSummaryPosition wanted =
-            kind == RowKind::Group ? GridSummaryPosition::Group : GridSummaryPosition::Footer;
-        if (col.group.enabled && col.group.position == wanted)
-            return SummaryText(col.group, col, g.summaries.value(column));
-        return QString();
+        return groupCellText(flat_[viewRow].ref, kind == RowKind::GroupFooter, column);
     }
     const int tr = tableRow(viewRow);
     switch (role) {
@@ -609,13 +611,13 @@ int GridModel::appendRow() {
         return -1;
     post();
     const int tr = table_->rowCount();
-    if (isGrouped()) {
+    if (isGrouped() || rowFilter_) {
         table_->appendRow();
         resetRows(true);
     } else {
         beginInsertRows(QModelIndex(), tr, tr);
         table_->appendRow();
-        if (!order_.isEmpty())
+        if (ordered_)
             order_.push_back(tr);
         inverseValid_ = false;
         selection_.appendRow();
@@ -639,7 +641,7 @@ void GridModel::removeTableRow(int tableRow) {
         --editingRow_;
     }
     selection_.removeRow(tableRow);
-    if (isGrouped()) {
+    if (isGrouped() || rowFilter_) {
         beginResetModel();
         table_->deleteRow(tableRow);
         rebuildOrder();
@@ -651,7 +653,7 @@ void GridModel::removeTableRow(int tableRow) {
         const int v = viewRowOf(tableRow);
         beginRemoveRows(QModelIndex(), v, v);
         table_->deleteRow(tableRow);
-        if (!order_.isEmpty()) {
+        if (ordered_) {
             order_.remove(v);
             for (int& r : order_)
                 if (r > tableRow)
@@ -741,7 +743,10 @@ QVariant GridModel::footerValue(int column) const {
         footer_.fill(QVariant(), columns_.size());
         for (int c = 0; c < columns_.size(); ++c)
             if (columns_[c].footer.enabled)
-                footer_[c] = ComputeSummary(*table_, fieldOf(c), columns_[c].footer.kind);
+                footer_[c] = rowFilter_
+                                 ? ComputeSummary(*table_, fieldOf(c), columns_[c].footer.kind,
+                                                  order_.constData(), order_.size())
+                                 : ComputeSummary(*table_, fieldOf(c), columns_[c].footer.kind);
         footerValid_ = true;
     }
     return footer_.value(column);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/grid/GridRowFilter.h"
 #include "platform/grid/GridRowSelection.h"
 #include "platform/grid/GridTypes.h"
 
@@ -110,6 +111,23 @@ public:
     /// Columns from 0 up to this one hold the group row's text.
     int groupTextSpan() const;
 
+    // Outline for exports and printouts.
+    /// A row of the grouped rows with every group expanded: a data row (its position among the
+    /// data rows), a group row or a group footer (the group's index).
+    struct OutlineRow {
+        RowKind kind = RowKind::Data;
+        int ref = 0;
+    };
+    /// Every row with every group expanded, collapsed ones included; empty when not grouped.
+    QVector<OutlineRow> expandedOutline() const;
+    /// The text a group row (or with `footer` its footer row) shows in a column.
+    QString groupCellText(int group, bool footer, int column) const;
+
+    // Row filter: the rows it drops are not shown, counted, summed, grouped or exported.
+    /// Sets the filter (empty: every row) and shows the rows it keeps; queries nothing.
+    void setRowFilter(GridRowFilter filter);
+    bool isFiltered() const { return bool(rowFilter_); }
+
     // Summaries.
     bool hasFooter() const;
     QVariant footerValue(int column) const;
@@ -172,7 +190,9 @@ private:
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QStringList groupFields_;
-    QVector<int> order_; // data rows in display order; empty while it is the table's order
+    QVector<int> order_;   // data rows in display order; unused while it is the table's order
+    bool ordered_ = false; // order_ holds the rows shown (sorted, grouped or filtered)
+    GridRowFilter rowFilter_;
     QVector<Group> groups_;
     QVector<int> topGroups_;
     QVector<ViewRow> flat_;

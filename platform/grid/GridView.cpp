@@ -31,12 +31,20 @@ void GridFooter::paintEvent(QPaintEvent*) {
         painter.drawLine(left - 1, 0, left - 1, height());
     painter.setFont(st.footer.font);
     const QHeaderView* header = view_->horizontalHeader();
-    painter.setClipRect(QRect(left, 0, width() - left, height()));
+    // Columns kept in view stand still; the others scroll in the room to their right.
+    const int fixed = grid_->fixedColumnCount();
+    int fixedWidth = 0;
+    for (int c = 0; c < fixed && c < m->columnCount(); ++c)
+        fixedWidth += header->isSectionHidden(c) ? 0 : header->sectionSize(c);
     for (int c = 0; c < m->columnCount(); ++c) {
         if (header->isSectionHidden(c))
             continue;
-        const QRect cell(left + header->sectionViewportPosition(c), 0, header->sectionSize(c),
-                         height());
+        const bool still = c < fixed;
+        painter.setClipRect(
+            still ? QRect(left, 0, fixedWidth, height())
+                  : QRect(left + fixedWidth, 0, width() - left - fixedWidth, height()));
+        const int x = still ? header->sectionPosition(c) : header->sectionViewportPosition(c);
+        const QRect cell(left + x, 0, header->sectionSize(c), height());
         painter.setPen(st.gridLineColor);
         painter.drawLine(cell.topRight(), cell.bottomRight());
         const QString text = m->footerText(c);

@@ -4,6 +4,7 @@
 #include "masterdata/CategoryTree.h"
 #include "masterdata/CompanyListKind.h"
 #include "platform/db/Database.h"
+#include "tests/support/CellStyleCheck.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <gtest/gtest.h>
@@ -326,14 +327,6 @@ TEST(CompanyListColoursTest, TotalsAndBalanceByValue) {
         {"t_balance", "0", QColor(128, 128, 128), false},
         {"name", "-3", QColor(), false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.field) + " " + c.text);
-        GridCellContext cell;
-        cell.field = c.field;
-        cell.valueText = c.text;
-        GridCellStyle style;
-        CompanyListCellStyle(cell, style);
-        EXPECT_EQ(style.textColor, c.colour);
-        EXPECT_EQ(style.bold, c.bold);
-    }
+    for (const Case& c : cases)
+        test::ExpectCellStyle(CompanyListCellStyle, c.field, c.text, c.colour, c.bold);
 }

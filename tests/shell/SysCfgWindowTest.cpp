@@ -14,6 +14,7 @@
 #include "shell/Main.h"
 #include "shell/ShellWindows.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
@@ -47,12 +48,7 @@ protected:
         ProgramFolderTest::TearDown();
     }
     TFrm_Main& StartMain() {
-        main_ = std::make_unique<TFrm_Main>();
-        main_->runLogin = [](int) { EditSession().LoginOk = true; };
-        main_->endApplication = [] {};
-        main_->resize(1200, 800);
-        main_->show();
-        WaitForWorkers();
+        main_ = test::StartMainWindow();
         return *main_;
     }
     static bool Loaded(const TFrm_Clt_SysCfg& w) {

@@ -1,0 +1,121 @@
+// The partner reports' query steps over a large data file, each measured side by side with
+// the same statement and values run straight through sqlite3, and printed as times and ratios
+// (goal: at most 1.5).
+//
+// Usage: ReportQueryBench [bills=1000000] [partners=10000]
+#include "app/Globals.h"
+#include "bench/BenchFolder.h"
+#include "bench/BenchTiming.h"
+#include "data/Clt_DM2.h"
+#include "data/FactoryFolder.h"
+#include "platform/db/Database.h"
+#include "platform/memtable/MemTable.h"
+#include "platform/sys/Clock.h"
+#include "reports/PartnerLedgerQueries.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sqlite3.h>
+
+using namespace arap;
+using namespace arap::bench;
+
+namespace {
+
+const QDate Today(2026, 12, 16);
+
+/// Partners of both sides, bills with every summed amount, receipts, payments and invoices
+/// over three years.
+void fill(const QString& file, int bills, int partners) {
+    auto c = db::Connection::openFile(file);
+    db::Transaction tx(*c);
+    c->execute("insert into aa_companytype(companytypeid,name) values(1,'批发'),(2,'零售')");
+    quint32 seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8); };
+    for (int p = 1; p <= partners; ++p)
+        c->execute("insert into aa_company(companyid,name,tablecode,companytypeid,khflag,csflag,"
+                   "useflag,t_s_amt,t_f_amt) values(?,?,?,?,?,?,?,?,?)",
+                   {p, QString("单位%1").arg(p), QString("KH%1").arg(p, 5, 10, QChar('0')),
+                    1 + p % 2, p % 4 != 0 ? 1 : 0, p % 3 == 0 ? 1 : 0, p % 50 == 0 ? 1 : 0,
+                    p % 5 == 0 ? 0.0 : 100.0, p % 7 == 0 ? 0.0 : 50.0});
+    const QDate first = Today.addDays(-1080);
+    db::Statement st = c->prepare(
+        "insert into ss_sale(saleid,companyid,billtype,billstate,billdate,actdate,limitdate,"
+        "o_t_amt,t_amt,j_y_amt,j_w_amt,p_t_amt,p_y_amt,p_w_amt,x_y_amt,l_t_amt,a_t_amt,z_t_amt) "
+        "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    for (int i = 1; i <= bills; ++i) {
+        const QDate day = first.addDays(int(next() % 1085));
+        const double total = 100 + next() % 9000;
+        const double paid = (next() % 3 == 0) ? total : double(next() % int(total));
+        const double off = next() % 5 == 0 ? 10 : 0;
+        st.reset();
+        st.bindAll({i, 1 + int(next() % partners), int(next() % 2), next() % 20 == 0 ? 2 : 0,
+                    day.toString("yyyy-MM-dd"), day.toString("yyyy-MM-dd"),
+                    next() % 3 == 0 ? QVariant() : day.addDays(30).toString("yyyy-MM-dd"),
+                    total + off, total, paid, total - paid, total, paid / 2, total - paid / 2, off,
+                    next() % 9 == 0 ? 5.0 : 0.0, next() % 11 == 0 ? 3.0 : 0.0,
+                    next() % 7 == 0 ? 2.0 : 0.0});
+        st.run();
+    }
+    for (const char* table : {"ss_charge", "ss_invoice"}) {
+        db::Statement doc = c->prepare(QString("insert into %1(companyid,billtype,billstate,"
+                                               "billdate,actdate,t_amt,y_amt) "
+                                               "values(?,?,?,?,?,?,?)")
+                                           .arg(table));
+        for (int i = 1; i <= bills / 4; ++i) {
+            const QDate day = first.addDays(int(next() % 1085));
+            const double total = 100 + next() % 9000;
+            doc.reset();
+            doc.bindAll({1 + int(next() % partners), int(next() % 2), next() % 20 == 0 ? 2 : 0,
+                         day.toString("yyyy-MM-dd"), day.toString("yyyy-MM-dd"), total,
+                         next() % 4 == 0 ? total / 3 : 0.0});
+            doc.run();
+        }
+    }
+    tx.commit();
+}
+
+/// Times the query step against the same statement run raw.
+void measure(const char* what, sqlite3* raw, const ReportStatement& statement) {
+    MemTable rows;
+    const double ours = timeMs(5, [&] { RunReportStatement(statement, rows); });
+    const double reference = timeMs(5, [&] { runRaw(raw, statement.text(), statement.params); });
+    report(what, ours, reference, "raw sqlite3");
+    std::printf("  %d rows\n", rows.rowCount());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int bills = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    const int partners = argc > 2 ? std::atoi(argv[2]) : 10000;
+    Clock::setFixed(QDateTime(Today, QTime(10, 0)));
+    QTemporaryDir dir;
+    const QString file = MakeFilledFolder(dir, [&](const QString& path) {
+        fill(path, bills, partners);
+        return QString("%1 bills, %2 receipts/payments and %2 invoices over %3 partners")
+            .arg(bills)
+            .arg(bills / 4)
+            .arg(partners);
+    });
+    if (file.isEmpty())
+        return 1;
+    TClt_DM1 dm;
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+
+    const ReportConditions month = FirstShowConditions(Today);
+    const ReportConditions year{
+        .dateColumn = "actdate", .firstDay = QDate(2026, 1, 1), .lastDay = Today};
+    measure("summary ledger, this month", raw, SummaryStatement(month));
+    measure("summary ledger, this year", raw, SummaryStatement(year));
+    measure("ageing table, receivable", raw, AgeingStatement(0, {}, Today));
+    measure("ageing table, payable", raw, AgeingStatement(1, {}, Today));
+    measure("ledger by partner, this year", raw, LedgerStatement(0, year));
+    sqlite3_close(raw);
+    return 0;
+}

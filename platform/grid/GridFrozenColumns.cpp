@@ -1,0 +1,91 @@
+#include "platform/grid/GridFrozenColumns.h"
+
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridHeaders.h"
+#include "platform/grid/GridModel.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+
+namespace arap {
+
+GridFrozenColumns::GridFrozenColumns(DataGrid* grid)
+    : QObject(grid), grid_(grid), frozen_(new QTableView(grid->view())) {
+    QTableView* main = grid->view();
+    frozen_->setObjectName(QStringLiteral("FixedColumns"));
+    frozen_->setHorizontalHeader(new GridColumnHeader(grid));
+    frozen_->setModel(grid->model());
+    frozen_->setItemDelegate(main->itemDelegate());
+    frozen_->verticalHeader()->hide();
+    frozen_->setFrameShape(QFrame::NoFrame);
+    frozen_->setFocusPolicy(Qt::NoFocus);
+    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollMode(main->verticalScrollMode());
+    frozen_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    frozen_->setStyleSheet(main->styleSheet());
+    frozen_->hide();
+    connect(main->verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(main->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { sync(); });
+    connect(grid->model(), &GridModel::rowsRebuilt, this, [this] { sync(); });
+    connect(grid->model(), &GridModel::selectionChanged, frozen_->viewport(),
+            qOverload<>(&QWidget::update));
+    main->installEventFilter(this);
+    main->viewport()->installEventFilter(this);
+}
+
+void GridFrozenColumns::setCount(int count) {
+    count_ = std::max(0, count);
+    sync();
+}
+
+bool GridFrozenColumns::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+        event->type() == QEvent::LayoutRequest)
+        place();
+    return QObject::eventFilter(watched, event);
+}
+
+void GridFrozenColumns::sync() {
+    QTableView* main = grid_->view();
+    const GridModel* m = grid_->model();
+    if (count_ == 0 || m->columnCount() == 0) {
+        frozen_->hide();
+        return;
+    }
+    frozen_->setStyleSheet(main->styleSheet());
+    frozen_->setFont(main->font());
+    frozen_->verticalHeader()->setDefaultSectionSize(main->verticalHeader()->defaultSectionSize());
+    frozen_->verticalHeader()->setMinimumSectionSize(main->verticalHeader()->minimumSectionSize());
+    for (int c = 0; c < m->columnCount(); ++c) {
+        frozen_->setColumnHidden(c, c >= count_ || main->isColumnHidden(c));
+        frozen_->horizontalHeader()->resizeSection(c, main->horizontalHeader()->sectionSize(c));
+    }
+    frozen_->clearSpans();
+    for (int v = 0; v < m->rowCount(); ++v)
+        if (main->columnSpan(v, 0) > 1)
+            frozen_->setSpan(v, 0, 1, std::min(main->columnSpan(v, 0), count_));
+    frozen_->verticalScrollBar()->setValue(main->verticalScrollBar()->value());
+    place();
+    frozen_->show();
+    frozen_->raise();
+}
+
+void GridFrozenColumns::place() {
+    if (count_ == 0)
+        return;
+    QTableView* main = grid_->view();
+    int width = 0;
+    for (int c = 0; c < count_ && c < grid_->model()->columnCount(); ++c)
+        width += main->isColumnHidden(c) ? 0 : main->horizontalHeader()->sectionSize(c);
+    const QRect viewport = main->viewport()->geometry();
+    const QRect header = main->horizontalHeader()->geometry();
+    frozen_->horizontalHeader()->setFixedHeight(header.height());
+    frozen_->setGeometry(viewport.x(), header.y(), std::min(width, viewport.width()),
+                         header.height() + viewport.height());
+}
+
+} // namespace arap

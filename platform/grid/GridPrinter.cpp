@@ -1,0 +1,199 @@
+#include "platform/grid/GridPrinter.h"
+
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace arap {
+
+namespace {
+
+/// The Kai typeface of the title (fonts-arphic-ukai), bold, 23 pixels at 96 per inch.
+QFont titleFont() {
+    QFont f(QStringLiteral("AR PL UKai CN"));
+    f.setFamilies(
+        {QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UKai"), QStringLiteral("楷体")});
+    f.setBold(true);
+    f.setPixelSize(23);
+    return f;
+}
+
+/// Sets up A4 with its margins, across when the grid is wider than the page is high.
+void setUpPage(QPrinter& printer, const DataGrid& grid) {
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
+    int total = 0;
+    for (const GridColumnSpec& c : grid.columns())
+        total += c.visible ? std::max(c.width, 20) : 0;
+    const double portraitWidth = (210 - 2 * 12.7) / 25.4 * 96;
+    printer.setPageOrientation(total > portraitWidth ? QPageLayout::Landscape
+                                                     : QPageLayout::Portrait);
+}
+
+} // namespace
+
+GridPrinter::GridPrinter(const DataGrid& grid, QString title)
+    : grid_(grid), title_(std::move(title)) {}
+
+void GridPrinter::paint(QPrinter& printer) {
+    QPainter p;
+    if (!p.begin(&printer)) {
+        failure_ = QStringLiteral("打印机无法开始打印");
+        pages_ = 0;
+        return;
+    }
+    // Paint in 96-per-inch pixels so fonts and widths read as on screen.
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const double scale = printer.resolution() / 96.0;
+    p.scale(scale, scale);
+    const double width = page.width() / scale, height = page.height() / scale;
+
+    const GridModel* m = grid_.model();
+    QVector<int> columns;
+    double total = 0;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->column(c).visible) {
+            columns << c;
+            total += std::max(m->column(c).width, 20);
+        }
+    // A grid wider than the page is printed smaller as a whole, its texts included.
+    const double fit = total > width ? width / total : 1.0;
+    p.scale(fit, fit);
+    const double pageWidth = width / fit, pageHeight = height / fit;
+    QVector<double> x{0};
+    for (int c : columns)
+        x << x.last() + std::max(m->column(c).width, 20);
+
+    QFont body(QStringLiteral("Tahoma"));
+    body.setPixelSize(12);
+    QFont bold = body;
+    bold.setBold(true);
+    const double rowHeight = 20;
+    bool bands = false, subBands = false;
+    for (int c : columns) {
+        bands = bands || !m->column(c).band.isEmpty();
+        subBands = subBands || !m->column(c).subBand.isEmpty();
+    }
+    const auto cell = [&](double left, double right, double top, const QString& text,
+                          Qt::Alignment align) {
+        const QRectF r(left, top, right - left, rowHeight);
+        p.drawRect(r);
+        p.drawText(r.adjusted(3, 0, -3, 0), align | Qt::AlignVCenter, text);
+    };
+    const auto header = [&](double top) {
+        p.setFont(bold);
+        p.setPen(Qt::black);
+        // Runs of equal band (and sub-band) names share one cell.
+        const auto runs = [&](double rowTop, const std::function<QString(int)>& key) {
+            for (int i = 0; i < columns.size();) {
+                int j = i + 1;
+                while (j < columns.size() && key(columns[j]) == key(columns[i]))
+                    ++j;
+                cell(x[i], x[j], rowTop, key(columns[i]).section('\n', -1), Qt::AlignHCenter);
+                i = j;
+            }
+        };
+        if (bands) {
+            runs(top, [&](int c) { return m->column(c).band; });
+            top += rowHeight;
+        }
+        if (subBands) {
+            runs(top, [&](int c) { return m->column(c).band + '\n' + m->column(c).subBand; });
+            top += rowHeight;
+        }
+        for (int i = 0; i < columns.size(); ++i)
+            cell(x[i], x[i + 1], top, m->column(columns[i]).caption, Qt::AlignHCenter);
+        p.setFont(body);
+        return top + rowHeight;
+    };
+    int pageNumber = 1;
+    const auto footLine = [&] {
+        p.setFont(body);
+        p.drawText(QRectF(0, pageHeight - rowHeight, pageWidth, rowHeight), Qt::AlignCenter,
+                   QString::number(pageNumber));
+    };
+    double y = 0;
+    if (!title_.isEmpty()) {
+        // The title keeps its size on paper however small the grid is printed.
+        QFont font = titleFont();
+        font.setPixelSize(qRound(23 / fit));
+        p.setFont(font);
+        p.drawText(QRectF(0, 0, pageWidth, 40 / fit), Qt::AlignCenter, title_);
+        y = 44 / fit;
+    }
+    y = header(y);
+    // The rows with every group expanded: group rows, data rows and subtotals, then the footer.
+    struct PrintRow {
+        GridModel::RowKind kind;
+        int ref;
+    };
+    QVector<PrintRow> rows;
+    if (m->isGrouped()) {
+        for (const GridModel::OutlineRow& o : m->expandedOutline())
+            rows.push_back({o.kind, o.kind == GridModel::RowKind::Data
+                                        ? m->tableRowAtDataPosition(o.ref)
+                                        : o.ref});
+    } else {
+        for (int d = 0; d < m->dataRowCount(); ++d)
+            rows.push_back({GridModel::RowKind::Data, m->tableRowAtDataPosition(d)});
+    }
+    const bool footer = grid_.footerShown() || m->hasFooter();
+    for (int r = 0; r <= rows.size(); ++r) {
+        const bool isFooter = r == rows.size();
+        if (isFooter && !footer)
+            break;
+        if (y + rowHeight > pageHeight - rowHeight) {
+            footLine();
+            printer.newPage();
+            ++pageNumber;
+            y = header(0);
+        }
+        const GridModel::RowKind kind = isFooter ? GridModel::RowKind::GroupFooter : rows[r].kind;
+        if (kind == GridModel::RowKind::Group) {
+            p.setFont(bold);
+            cell(x[0], x.last(), y, m->groupCellText(rows[r].ref, false, 0), Qt::AlignLeft);
+        } else {
+            p.setFont(kind == GridModel::RowKind::Data ? body : bold);
+            for (int i = 0; i < columns.size(); ++i) {
+                const int c = columns[i];
+                const QString text = isFooter ? m->footerText(c)
+                                     : kind == GridModel::RowKind::Data
+                                         ? m->displayText(rows[r].ref, c)
+                                         : m->groupCellText(rows[r].ref, true, c);
+                cell(x[i], x[i + 1], y, text,
+                     m->isNumericColumn(c) ? Qt::AlignRight : Qt::AlignLeft);
+            }
+        }
+        y += rowHeight;
+    }
+    footLine();
+    p.end();
+    pages_ = pageNumber;
+}
+
+bool GridPrinter::printToPdf(const QString& path) {
+    failure_.clear();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    setUpPage(printer, grid_);
+    paint(printer);
+    return failure_.isEmpty();
+}
+
+bool GridPrinter::preview(QWidget* parent) {
+    failure_.clear();
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPage(printer, grid_);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("打印预览"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [this](QPrinter* target) { paint(*target); });
+    dialog.exec();
+    return failure_.isEmpty();
+}
+
+} // namespace arap

@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+namespace arap {
+
+class DataGrid;
+
+/// Prints a grid as it shows: a title on the first page, the band and caption headers on
+/// every page, the rows in display order (expanded group rows, data rows, subtotals) and the
+/// footer, on A4 (across for a wide grid) with margins of 12.7 mm and the page number under
+/// each page. A grid wider than the page is printed smaller as a whole.
+class GridPrinter {
+public:
+    GridPrinter(const DataGrid& grid, QString title);
+
+    /// The print preview, modal, from which the operator prints. False when printing failed.
+    bool preview(QWidget* parent);
+    /// Writes the pages into a PDF file. False on failure.
+    bool printToPdf(const QString& path);
+    /// Paints every page on a printer whose page the caller set up (the preview's page set-up
+    /// repaints through it).
+    void paint(QPrinter& printer);
+    /// What went wrong in the last print.
+    QString failure() const { return failure_; }
+    /// Pages of the last paint.
+    int pageCount() const { return pages_; }
+
+private:
+    const DataGrid& grid_;
+    QString title_;
+    QString failure_;
+    int pages_ = 0;
+};
+
+} // namespace arap

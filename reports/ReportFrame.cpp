@@ -1,0 +1,530 @@
+#include "reports/ReportFrame.h"
+
+#include "app/ErrorLog.h"
+#include "app/Globals.h"
+#include "app/Rights.h"
+#include "app/SessionState.h"
+#include "app/ui/BehindWaitBox.h"
+#include "app/ui/DialogSetup.h"
+#include "app/ui/GridStyles.h"
+#include "app/ui/MessageBoxes.h"
+#include "data/GridColumnBuilder.h"
+#include "data/GridLayoutStore.h"
+#include "masterdata/AA_TwoQuery.h"
+#include "masterdata/Clt_GridCfg.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridPrinter.h"
+#include "platform/popup/PopupEdit.h"
+#include "platform/sys/Clock.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace arap {
+
+namespace {
+
+DetailListOpener& detailOpener() {
+    static DetailListOpener opener;
+    return opener;
+}
+
+const QStringList DateTypeItems{QStringLiteral("开单日期"), QStringLiteral("记账日期"),
+                                QStringLiteral("期限日期")};
+const QStringList GroupTypeItems{QStringLiteral("类别"), QStringLiteral("业务员"),
+                                 QStringLiteral("业务部门")};
+const QStringList PresetItems{"今日", "昨日", "本周", "上周", "本月",
+                              "上月", "本季", "上季", "今年", "去年"};
+const char* PresetNames[] = {"N6", "N7", "N8", "N9", "N10", "N11", "N14", "N15", "N12", "N13"};
+
+/// A radio group of two columns: a titled box whose buttons carry ids 0, 1, …
+QGroupBox* radioGroup(QWidget* parent, const QString& caption, const QStringList& items,
+                      int checked, const char* name, QButtonGroup*& buttons) {
+    auto* box = new QGroupBox(caption, parent);
+    box->setObjectName(QLatin1String(name));
+    auto* layout = new QGridLayout(box);
+    buttons = new QButtonGroup(box);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* b = new QRadioButton(items[i], box);
+        b->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i));
+        buttons->addButton(b, i);
+        layout->addWidget(b, i / 2, i % 2);
+    }
+    buttons->button(checked)->setChecked(true);
+    return box;
+}
+
+QToolButton* commandButton(QWidget* parent, const QString& text, const char* name) {
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setObjectName(QLatin1String(name));
+    b->setMinimumSize(80, 32);
+    QFont f = b->font();
+    f.setBold(true);
+    b->setFont(f);
+    return b;
+}
+
+} // namespace
+
+void RegisterDetailListOpener(DetailListOpener opener) {
+    detailOpener() = std::move(opener);
+}
+
+ReportFrame::ReportFrame(ReportKind kind, QWidget* owner)
+    : QWidget(owner), model_(std::move(kind)) {
+    setWindowTitle(model_.kind().caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel5"));
+    panel->setFixedWidth(220);
+    buildPanel(panel);
+    layout->addWidget(panel);
+    auto* right = new QVBoxLayout;
+    right->addWidget(buildBar());
+    buildGrid();
+    right->addWidget(cxGrid1, 1);
+    layout->addLayout(right, 1);
+}
+
+void ReportFrame::buildPanel(QWidget* panel) {
+    const ReportKind& k = model_.kind();
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto* page = new QGroupBox(QStringLiteral("统计条件"), panel);
+    page->setObjectName(QStringLiteral("TabSheet1"));
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(4, 6, 4, 6);
+    grid->setHorizontalSpacing(2);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 4);
+    grid->setColumnStretch(2, 5);
+    int row = 0;
+    if (k.dateRange) {
+        dateRangeOn = new QCheckBox(page);
+        dateRangeOn->setObjectName(QStringLiteral("CheckBox1"));
+        dateRangeOn->setChecked(true);
+        dateRangeOn->setEnabled(!k.dateRangeLocked);
+        presetButton = new QToolButton(page);
+        presetButton->setObjectName(QStringLiteral("SpdSelDate"));
+        presetButton->setText(QStringLiteral("记账日期："));
+        presetButton->setToolTip(QStringLiteral("点击快捷选择日期范围"));
+        presetButton->setAutoRaise(true);
+        presetButton->setStyleSheet(
+            QStringLiteral("color: blue; font-weight: bold; text-decoration: underline"));
+        presetMenu = new QMenu(presetButton);
+        presetMenu->setObjectName(QStringLiteral("PM_SelDate"));
+        for (int i = 0; i < PresetItems.size(); ++i) {
+            QAction* a = presetMenu->addAction(PresetItems[i]);
+            a->setObjectName(QLatin1String(PresetNames[i]));
+            connect(a, &QAction::triggered, this,
+                    [this, c = PresetItems[i]] { ApplyPresetClick(c); });
+        }
+        connect(presetButton, &QToolButton::clicked, this, [this] {
+            presetMenu->popup(presetButton->mapToGlobal(presetButton->rect().bottomLeft()));
+        });
+        firstDay = new QDateEdit(page);
+        firstDay->setObjectName(QStringLiteral("DateTimePicker1"));
+        lastDay = new QDateEdit(page);
+        lastDay->setObjectName(QStringLiteral("DateTimePicker2"));
+        for (QDateEdit* d : {firstDay, lastDay}) {
+            d->setCalendarPopup(true);
+            d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            d->setMinimumWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) +
+                               30);
+        }
+        grid->addWidget(dateRangeOn, row, 0);
+        grid->addWidget(presetButton, row, 1);
+        grid->addWidget(firstDay, row++, 2);
+        grid->addWidget(lastDay, row++, 2);
+    }
+    partnerOn = new QCheckBox(page);
+    partnerOn->setObjectName(QStringLiteral("CheckBox6"));
+    auto* partnerLabel = new QLabel(QStringLiteral("往来单位："), page);
+    partnerLabel->setObjectName(QStringLiteral("Label12"));
+    partnerBox = new PopupEdit(page);
+    partnerBox->setObjectName(QStringLiteral("Box_Company"));
+    partnerBox->setReadOnly(true);
+    partnerPanel = new QWidget(this);
+    partnerPanel->resize(600, 300);
+    partnerPanel->hide();
+    partnerList = new TFrm_AA_TwoQuery(partnerPanel);
+    partnerList->PlaceOnPanel(partnerPanel);
+    NameParts({{partnerPanel, "PL_TwoQuery"}, {partnerList, "Frm_AA_TwoQuery1"}});
+    partnerBox->setPopupControl(partnerPanel);
+    partnerBox->installEventFilter(this);
+    connect(partnerBox, &PopupEdit::initPopup, this, [this] {
+        partnerList->SetCallerControls(-1, -1, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr);
+        partnerList->SetupTwoPickList({.popupPanel = partnerPanel,
+                                       .targetEdit = partnerBox,
+                                       .tableName = QStringLiteral("aa_company"),
+                                       .keyFieldName = QStringLiteral("companyid"),
+                                       .baseFilter = model_.kind().partnerPickFilter,
+                                       .gridFieldName = QStringLiteral("companyid")});
+    });
+    grid->addWidget(partnerOn, row, 0);
+    grid->addWidget(partnerLabel, row, 1);
+    grid->addWidget(partnerBox, row++, 2);
+    if (k.dateRange) {
+        grid->addWidget(radioGroup(page, QStringLiteral("日期类型"), DateTypeItems, 1,
+                                   "RadioGroup1", dateTypes),
+                        row++, 0, 1, 3);
+        connect(dateTypes, &QButtonGroup::idClicked, this, [this] { RadioGroup1Click(); });
+    }
+    grid->addWidget(radioGroup(page, QStringLiteral("分组小计类型"), GroupTypeItems, 1,
+                               "RadioGroup2", groupTypes),
+                    row++, 0, 1, 3);
+    connect(groupTypes, &QButtonGroup::idClicked, this, [this] { CheckBox23Click(); });
+    auto* run = commandButton(page, QStringLiteral("统计"), "SpeedButton3");
+    connect(run, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+    grid->addWidget(run, row++, 2);
+    grid->setRowStretch(row, 1);
+    layout->addWidget(page, 1);
+    if (k.rowFilter) {
+        businessOnly = new QCheckBox(QStringLiteral("过滤无相关业务的往来单位"), panel);
+        businessOnly->setObjectName(QStringLiteral("CB_Filter"));
+        businessOnly->setChecked(true);
+        connect(businessOnly, &QCheckBox::clicked, this, [this] { CB_FilterClick(); });
+        layout->addWidget(businessOnly);
+    }
+}
+
+QWidget* ReportFrame::buildBar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("Panel3"));
+    bar->setFixedHeight(60);
+    auto* layout = new QHBoxLayout(bar);
+    grouped = new QCheckBox(QStringLiteral("分组小计"), bar);
+    grouped->setObjectName(QStringLiteral("CheckBox23"));
+    connect(grouped, &QCheckBox::clicked, this, [this] { CheckBox23Click(); });
+    title = new QLabel(bar);
+    title->setObjectName(QStringLiteral("LB_Msg"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setWordWrap(true);
+    title->setStyleSheet(
+        QStringLiteral("font-weight: bold; font-size: 16px; color: rgb(24,144,255)"));
+    auto* exportButton = commandButton(bar, QStringLiteral("导出"), "SpeedButton2");
+    auto* closeButton = commandButton(bar, QStringLiteral("退出"), "SpBtClose");
+    connect(exportButton, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(closeButton, &QToolButton::clicked, this, [this] { SpBtCloseClick(); });
+    layout->addWidget(grouped);
+    layout->addWidget(title, 1);
+    layout->addWidget(exportButton);
+    layout->addWidget(closeButton);
+    return bar;
+}
+
+void ReportFrame::buildGrid() {
+    cxGrid1 = new DataGrid(this);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    ApplyGridStyles(*cxGrid1);
+    cxGrid1->setTable(&FDM_Master1);
+    cxGrid1->setIndicatorCaption(QStringLiteral("序号"));
+    cxGrid1->setIndicatorWidth(35);
+    cxGrid1->setShowFooter(true);
+    cxGrid1->setToolTip(QStringLiteral("单击右键更多操作......"));
+    cxGrid1->setCellStyleRule([this](const GridCellContext& cell, GridCellStyle& style) {
+        model_.DrawReportCell(cell, style);
+    });
+    const GridStyleSet& styles = SharedGridStyles();
+    cxGrid1->setBandStyleRule([this, &styles](const QString& band, int level) -> const GridStyle* {
+        if (model_.kind().bands.kind == BandPlanKind::None)
+            return nullptr;
+        return &styles.backgroundBand[int(model_.BandLookOf(band, level)) - 1];
+    });
+    connect(cxGrid1, &DataGrid::rowDoubleClicked, this, &ReportFrame::cxGDBTV_MDblClick);
+
+    gridMenu = new QMenu(this);
+    gridMenu->setObjectName(QStringLiteral("AutoResfreshPop1"));
+    const auto item = [this](const QString& text, const char* name, auto slot) {
+        QAction* a = gridMenu->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    QAction* refresh = item(QStringLiteral("刷新"), "Refresh1", [this] { Refresh1Click(); });
+    refresh->setShortcut(Qt::Key_F5);
+    refresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(refresh);
+    gridMenu->addSeparator();
+    item(QStringLiteral("收拢"), "N2", [this] { N2Click(); });
+    item(QStringLiteral("展开"), "N3", [this] { N3Click(); });
+    if (!model_.kind().printRight.isEmpty()) {
+        gridMenu->addSeparator()->setObjectName(QStringLiteral("N16"));
+        item(QStringLiteral("打印当前表格"), "N17", [this] { N17Click(); });
+    }
+    gridMenu->addSeparator();
+    item(QStringLiteral("表格列配置"), "N5", [this] { N5Click(); });
+    cxGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { gridMenu->popup(cxGrid1->mapToGlobal(at)); });
+}
+
+ReportPanelState ReportFrame::panelState() const {
+    ReportPanelState p;
+    if (dateRangeOn) {
+        p.dateRangeOn = dateRangeOn->isChecked();
+        p.dateType = dateTypes->checkedId();
+        p.firstDay = firstDay->date();
+        p.lastDay = lastDay->date();
+    }
+    p.partnerOn = partnerOn->isChecked();
+    p.partnerText = partnerBox->text();
+    p.partnerTag = partnerBox->tag();
+    return p;
+}
+
+// ---- commands ----------------------------------------------------------------------------------
+
+void ReportFrame::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    // FormShow: the current month by posting date for every partner, whatever the panel says.
+    const QDate today = Clock::today();
+    if (firstDay) {
+        firstDay->setDate(QDate(today.year(), today.month(), 1));
+        lastDay->setDate(today);
+        model_.setConditions(FirstShowConditions(today));
+    } else {
+        model_.setConditions({});
+    }
+    requestRun(RunStep::Configure);
+}
+
+bool ReportFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == partnerBox && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+        partnerBox->showPopup();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ReportFrame::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        SpBtCloseClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ReportFrame::SpeedButton3Click() {
+    model_.setConditions(model_.ReadPanel(panelState()));
+    requestRun(RunStep::Configure);
+}
+
+void ReportFrame::RadioGroup1Click() {
+    if (QAbstractButton* b = dateTypes->checkedButton())
+        presetButton->setText(b->text() + QStringLiteral("："));
+    SpeedButton3Click();
+}
+
+void ReportFrame::ApplyPresetClick(const QString& caption) {
+    if (const auto range = ApplyDatePreset(caption, Clock::today())) {
+        firstDay->setDate(range->first);
+        lastDay->setDate(range->last);
+    }
+    SpeedButton3Click();
+}
+
+void ReportFrame::CB_FilterClick() {
+    applyRowFilter();
+}
+
+void ReportFrame::Refresh1Click() {
+    requestRun(RunStep::Statistics);
+}
+
+void ReportFrame::CheckBox23Click() {
+    requestRun(RunStep::Configure);
+}
+
+void ReportFrame::N2Click() {
+    cxGrid1->collapseAll();
+}
+
+void ReportFrame::N3Click() {
+    cxGrid1->expandAll();
+}
+
+void ReportFrame::N5Click() {
+    if (OpenGridConfig(this, model_.kind().gridName) == 1)
+        requestRun(RunStep::Configure);
+}
+
+void ReportFrame::SpeedButton2Click() {
+    const ReportKind& k = model_.kind();
+    if (!HasRight(k.exportRight)) {
+        ShowMessage(this, RightRefusalText(k.module, RightOperation::Export));
+        return;
+    }
+    ExportGridToFile(cxGrid1, this, *cxGrid1, exportDialogs(), k.exportLogCode);
+}
+
+void ReportFrame::N17Click() {
+    const ReportKind& k = model_.kind();
+    if (!HasRight(k.printRight)) {
+        ShowMessage(this, RightRefusalText(k.module, RightOperation::Print));
+        return;
+    }
+    GridPrinter printer(*cxGrid1, model_.PrintTitle(Session().CompanyName));
+    if (!showPrintPreview(printer)) {
+        WriteErrorLog(QStringLiteral("gridtoprint_10000"), printer.failure(), 0, 0);
+        ShowMessage(this, QStringLiteral("打印失败！"));
+    }
+}
+
+bool ReportFrame::showPrintPreview(GridPrinter& printer) {
+    return printer.preview(this);
+}
+
+void ReportFrame::SpBtCloseClick() {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void ReportFrame::cxGDBTV_MDblClick(int tableRow) {
+    if (cxGrid1->exportRowCount() == 0 || tableRow < 0 || !FDM_Master1.hasField("companyid"))
+        return;
+    const DetailListRequest request =
+        model_.MakeDetailRequest(int(FDM_Master1.integer(tableRow, QStringLiteral("companyid"))),
+                                 grouped->isChecked(), groupTypes->checkedId());
+    Q_EMIT detailRequested(request);
+    if (detailOpener())
+        detailOpener()(this, request);
+}
+
+// ---- runs --------------------------------------------------------------------------------------
+
+void ReportFrame::requestRun(RunStep step) {
+    if (running_) {
+        queued_ = queued_ ? std::max(*queued_, step) : step;
+        return;
+    }
+    running_ = true;
+    if (step == RunStep::Configure)
+        ConfigureGridWorker();
+    else
+        StatisticsWorker();
+}
+
+void ReportFrame::ConfigureGridWorker() {
+    RunOnWorker(
+        this,
+        [this](bool on) {
+            ShowWaitAndHoldGrid(on, on ? WaitGridText : QString(), true);
+            // A failed layout load leaves the columns as they were; the rows load all the same.
+            if (!on)
+                StatisticsWorker();
+        },
+        WorkerFailureCode,
+        [operatorId = Session().OperatorId, name = model_.kind().gridName] {
+            return LoadGridLayout(operatorId, name);
+        },
+        [this](const GridLayoutRows& layout) { BuildReportColumns(layout); }, HandOver::UnderHold);
+}
+
+void ReportFrame::BuildReportColumns(const GridLayoutRows& layout) {
+    FDM_Master1.close();
+    const bool groupOn = grouped->isChecked();
+    QVector<GridColumnSpec> columns =
+        BuildGridColumns(layout.rows, {.footerSummaries = true,
+                                       .groupSummaries = groupOn,
+                                       .bands = model_.kind().bands.kind != BandPlanKind::None});
+    for (GridColumnSpec& c : columns)
+        if (c.editor == GridEditorKind::ImageComboBox)
+            c.imageItems = model_.kind().imageComboItems.value(c.field);
+    columns = model_.PlaceInBands(columns);
+    const QString groupColumn = groupOn ? GroupColumnOfItem(groupTypes->checkedId()) : QString();
+    bool hasGroupColumn = false;
+    for (const GridColumnSpec& c : columns)
+        hasGroupColumn = hasGroupColumn || (!groupColumn.isEmpty() && c.field == groupColumn);
+    cxGrid1->setColumns(columns);
+    cxGrid1->setGroupFields(hasGroupColumn ? QStringList{groupColumn} : QStringList{});
+    cxGrid1->setFixedBand(model_.FixedBand());
+}
+
+void ReportFrame::StatisticsWorker() {
+    if (dateTypes && model_.kind().dateTypeTitle)
+        title->setText(model_.ShowDateTypeCaption(
+            dateTypes->checkedButton() ? dateTypes->checkedButton()->text() : QString()));
+    auto failed = std::make_shared<bool>(false);
+    RunOnWorker(
+        this,
+        [this, failed](bool on) {
+            ShowWaitAndHoldGrid(on, on ? WaitLoadText : QString(), true);
+            if (!on)
+                endRun(*failed);
+        },
+        WorkerFailureCode,
+        [kind = model_.kind(), conditions = model_.conditions(), today = Clock::today()] {
+            auto rows = std::make_shared<MemTable>();
+            const ReportQueryResult result = RunReportQuery(kind, conditions, today, *rows);
+            return std::make_pair(rows, result.failed);
+        },
+        [this, failed](const std::pair<std::shared_ptr<MemTable>, bool>& result) {
+            FDM_Master1.takeFrom(std::move(*result.first));
+            *failed = result.second;
+            applyRowFilter();
+            ResetSortAndExpand();
+        },
+        HandOver::UnderHold);
+}
+
+void ReportFrame::ResetSortAndExpand() {
+    cxGrid1->sortByColumn(-1);
+    cxGrid1->expandAll();
+}
+
+void ReportFrame::ShowWaitAndHoldGrid(bool show, const QString& text, bool selectFirst) {
+    HoldWaitBox(this, show, text);
+    if (show) {
+        cxGrid1->beginUpdate();
+        return;
+    }
+    cxGrid1->endUpdate();
+    if (selectFirst)
+        cxGrid1->focusFirstRow();
+}
+
+void ReportFrame::endRun(bool failed) {
+    // The wait box is gone before the failure is shown.
+    if (failed)
+        ShowMessage(this, QStringLiteral("加载数据失败！"));
+    running_ = false;
+    if (queued_) {
+        const RunStep next = *queued_;
+        queued_.reset();
+        requestRun(next);
+        return;
+    }
+    Q_EMIT runFinished();
+}
+
+void ReportFrame::applyRowFilter() {
+    const ReportKind& k = model_.kind();
+    cxGrid1->setRowFilter(k.rowFilter && businessOnly ? k.rowFilter(businessOnly->isChecked())
+                                                      : GridRowFilter());
+}
+
+} // namespace arap

@@ -1,0 +1,136 @@
+#pragma once
+#include "app/ui/GridExport.h"
+#include "platform/memtable/MemTable.h"
+#include "reports/ReportFrameModel.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QMenu;
+class QToolButton;
+
+namespace arap {
+
+class DataGrid;
+class GridPrinter;
+class PopupEdit;
+class TFrm_AA_TwoQuery;
+struct GridLayoutRows;
+
+/// Opens the bill drill-down list for a report row (registered by the drill-down's area).
+using DetailListOpener = std::function<void(QWidget* owner, const DetailListRequest& request)>;
+/// Registers the drill-down opener; until then a double click does nothing.
+void RegisterDetailListOpener(DetailListOpener opener);
+
+/// The one window of every grid report: a filter panel, a bar with the run's title and the
+/// commands, and the result grid, configured by a ReportKind. A run loads the layout and builds
+/// the columns (ConfigureGridWorker), then fills the rows (StatisticsWorker), behind the wait
+/// box with the grid on hold; one run at a time, a request during a run runs after it.
+class ReportFrame : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReportFrame(ReportKind kind, QWidget* owner = nullptr);
+
+    const ReportFrameModel& model() const { return model_; }
+    DataGrid* grid() const { return cxGrid1; }
+    /// The rows of the last run.
+    const MemTable& rows() const { return FDM_Master1; }
+    /// A run is under way (or queued behind one).
+    bool running() const { return running_; }
+
+    /// "统计": reads the panel, then layout, columns and rows.
+    void SpeedButton3Click();
+    /// A date type was chosen: the preset button names it, then "统计".
+    void RadioGroup1Click();
+    /// A quick-date item: the pickers take its range, then "统计".
+    void ApplyPresetClick(const QString& caption);
+    /// "过滤无相关业务的往来单位" toggled: the rows already loaded are filtered again.
+    void CB_FilterClick();
+    /// "刷新" (F5): the rows again under the stored conditions.
+    void Refresh1Click();
+    /// "分组小计" or "分组小计类型" changed: layout, columns and rows again.
+    void CheckBox23Click();
+    /// "收拢" and "展开".
+    void N2Click();
+    void N3Click();
+    /// "表格列配置": a saved or reset layout runs the report again.
+    void N5Click();
+    /// "导出".
+    void SpeedButton2Click();
+    /// "打印当前表格".
+    void N17Click();
+    /// "退出" and Esc.
+    void SpBtCloseClick();
+    /// A double click on a row: the drill-down of its partner.
+    void cxGDBTV_MDblClick(int tableRow);
+
+Q_SIGNALS:
+    /// A run (with any run queued behind it) has ended.
+    void runFinished();
+    /// A drill-down was handed to the opener.
+    void detailRequested(const DetailListRequest& request);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    /// Down arrow in the partner box opens its list.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    /// The export's dialogs.
+    virtual ExportDialogs exportDialogs() const { return StandardExportDialogs(); }
+    /// Shows the print preview of `printer`; false when printing failed.
+    virtual bool showPrintPreview(GridPrinter& printer);
+
+private:
+    enum class RunStep { Statistics = 0, Configure = 1 };
+
+    ReportFrameModel model_;
+    MemTable FDM_Master1;
+    bool shown_ = false;
+    bool running_ = false;
+    std::optional<RunStep> queued_;
+
+    /// objectNames as the Parts name the controls.
+    QCheckBox* dateRangeOn = nullptr;        ///< "CheckBox1"
+    QToolButton* presetButton = nullptr;     ///< "SpdSelDate"
+    QDateEdit* firstDay = nullptr;           ///< "DateTimePicker1"
+    QDateEdit* lastDay = nullptr;            ///< "DateTimePicker2"
+    QCheckBox* partnerOn = nullptr;          ///< "CheckBox6"
+    PopupEdit* partnerBox = nullptr;         ///< "Box_Company"
+    QWidget* partnerPanel = nullptr;         ///< "PL_TwoQuery"
+    TFrm_AA_TwoQuery* partnerList = nullptr; ///< "Frm_AA_TwoQuery1"
+    QButtonGroup* dateTypes = nullptr;       ///< buttons of "RadioGroup1"
+    QButtonGroup* groupTypes = nullptr;      ///< buttons of "RadioGroup2"
+    QCheckBox* businessOnly = nullptr;       ///< "CB_Filter"
+    QCheckBox* grouped = nullptr;            ///< "CheckBox23"
+    QLabel* title = nullptr;                 ///< "LB_Msg"
+    DataGrid* cxGrid1 = nullptr;             ///< "cxGrid1"
+    QMenu* gridMenu = nullptr;               ///< "AutoResfreshPop1"
+    QMenu* presetMenu = nullptr;             ///< "PM_SelDate"
+
+    void buildPanel(QWidget* panel);
+    QWidget* buildBar();
+    void buildGrid();
+    ReportPanelState panelState() const;
+
+    /// Starts a run step, or queues it behind the run under way.
+    void requestRun(RunStep step);
+    /// Loads the layout on a worker, then builds the columns and starts StatisticsWorker.
+    void ConfigureGridWorker();
+    /// The title, the query step on a worker into fresh rows, then ResetSortAndExpand.
+    void StatisticsWorker();
+    /// The grid's columns from the loaded layout (bands, grouping and summaries by the panel).
+    void BuildReportColumns(const GridLayoutRows& layout);
+    void ResetSortAndExpand();
+    /// The wait box and the hold on the grid; on release the first row is selected when asked.
+    void ShowWaitAndHoldGrid(bool show, const QString& text, bool selectFirst);
+    void endRun(bool failed);
+    void applyRowFilter();
+};
+
+} // namespace arap

@@ -1,0 +1,176 @@
+#include "reports/ReportFrameModel.h"
+
+#include "app/CellColors.h"
+#include "platform/memtable/MemTable.h"
+
+#include <algorithm>
+
+namespace arap {
+
+namespace {
+
+const QString PartnerBand = QStringLiteral("往来单位");
+const QString ReceivableSubBand = QStringLiteral("应收");
+
+bool isPeriodBand(const QString& band) {
+    return band == QStringLiteral("期初") || band == QStringLiteral("本期") ||
+           band == QStringLiteral("期末");
+}
+
+} // namespace
+
+ReportConditions ReportFrameModel::ReadPanel(const ReportPanelState& panel) const {
+    ReportConditions c;
+    if (kind_.dateRange && (panel.dateRangeOn || kind_.dateRangeLocked)) {
+        c.dateColumn = DateColumnOfType(panel.dateType);
+        c.firstDay = panel.firstDay;
+        c.lastDay = panel.lastDay;
+    }
+    if (panel.partnerOn && !panel.partnerText.isEmpty())
+        c.partnerId = panel.partnerTag;
+    return c;
+}
+
+QString ReportFrameModel::ShowDateTypeCaption(const QString& dateTypeCaption) const {
+    if (!kind_.dateTypeTitle)
+        return QString();
+    return QStringLiteral("按") + dateTypeCaption + QStringLiteral("统计");
+}
+
+void ReportFrameModel::DrawReportCell(const GridCellContext& cell, GridCellStyle& style) const {
+    const QString zero = QStringLiteral("0");
+    if (cell.valueText != zero) {
+        for (const ReportColourRule& rule : kind_.colours) {
+            bool hit = rule.fields.contains(cell.field, Qt::CaseInsensitive);
+            for (const QString& part : rule.fieldParts)
+                hit = hit || cell.field.contains(part, Qt::CaseInsensitive);
+            if (hit) {
+                SetCellFontColor(style, rule.colourKind, cell.valueText);
+                break;
+            }
+        }
+    }
+    if (cell.valueText == zero)
+        style.textColor = QColor(128, 128, 128);
+}
+
+DetailListRequest ReportFrameModel::MakeDetailRequest(int partnerId, bool grouped,
+                                                      int groupItem) const {
+    DetailListRequest r;
+    r.mode = kind_.drillDown.mode + std::max(kind_.side, 0);
+    r.conditions = conditions_;
+    r.partnerId = partnerId;
+    if (kind_.drillDown.groupField && grouped)
+        r.groupField = DrillGroupNameOfItem(groupItem);
+    return r;
+}
+
+QVector<GridColumnSpec> ReportFrameModel::PlaceInBands(QVector<GridColumnSpec> columns) const {
+    const BandPlan& plan = kind_.bands;
+    if (plan.kind == BandPlanKind::None) {
+        for (GridColumnSpec& c : columns)
+            c.band.clear(), c.subBand.clear();
+        return columns;
+    }
+    // Each column gets its band and sub-band captions and a place: the band's position (by
+    // first appearance), the sub-band's (0 first, 1 second) and its own running position.
+    struct Placed {
+        int band, sub, order;
+        GridColumnSpec column;
+    };
+    QStringList bandOrder;
+    QHash<QString, QString> subCaptions; // band + '\n' + slot -> caption of its first column
+    QString thirdCaption;
+    QVector<Placed> placed;
+    QVector<GridColumnSpec> hidden;
+    for (int i = 0; i < columns.size(); ++i) {
+        GridColumnSpec c = columns[i];
+        const QString name = c.band;
+        const QString subName = c.subBand;
+        c.band.clear();
+        c.subBand.clear();
+        int sub = 0;
+        if (name.isEmpty()) {
+            c.band = plan.kind == BandPlanKind::PartnerPeriods ? PartnerBand : plan.firstCaption;
+        } else if (plan.kind == BandPlanKind::PartnerPeriods && isPeriodBand(name)) {
+            c.band = name;
+            sub = subName == ReceivableSubBand ? 0 : 1;
+            const QString key = name + '\n' + QString::number(sub);
+            if (!subCaptions.contains(key))
+                subCaptions.insert(key, subName);
+            c.subBand = subCaptions.value(key);
+        } else if (plan.kind == BandPlanKind::ThreeSlots) {
+            if (name == plan.secondGroup) {
+                c.band = name;
+            } else {
+                if (thirdCaption.isEmpty())
+                    thirdCaption = name;
+                c.band = thirdCaption;
+            }
+        } else {
+            c.visible = false;
+            hidden.push_back(c);
+            continue;
+        }
+        if (!bandOrder.contains(c.band))
+            bandOrder << c.band;
+        placed.push_back({int(bandOrder.indexOf(c.band)), sub, i, c});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return std::tie(a.band, a.sub, a.order) < std::tie(b.band, b.sub, b.order);
+    });
+    QVector<GridColumnSpec> out;
+    for (const Placed& p : placed)
+        out.push_back(p.column);
+    out += hidden;
+    return out;
+}
+
+BandLook ReportFrameModel::BandLookOf(const QString& band, int level) const {
+    if (level > 0)
+        return BandLook::Sub;
+    if (band == FixedBand())
+        return BandLook::Fixed;
+    if (kind_.bands.kind == BandPlanKind::ThreeSlots && band != kind_.bands.secondGroup)
+        return BandLook::Sub;
+    return BandLook::Top;
+}
+
+QString ReportFrameModel::FixedBand() const {
+    switch (kind_.bands.kind) {
+    case BandPlanKind::PartnerPeriods:
+        return PartnerBand;
+    case BandPlanKind::ThreeSlots:
+        return kind_.bands.firstCaption;
+    case BandPlanKind::None:
+        break;
+    }
+    return QString();
+}
+
+QString ReportFrameModel::PrintTitle(const QString& companyName) const {
+    return companyName + kind_.caption + '(' + IsoDay(conditions_.firstDay) + QStringLiteral("至") +
+           IsoDay(conditions_.lastDay) + ')';
+}
+
+QString GroupColumnOfItem(int item) {
+    static const QStringList columns{QStringLiteral("by_companytype"), QStringLiteral("ywy_name"),
+                                     QStringLiteral("department_name")};
+    return columns.value(item);
+}
+
+QString DrillGroupNameOfItem(int item) {
+    const QString column = GroupColumnOfItem(item);
+    return column.isEmpty() || column.startsWith(QStringLiteral("by_"))
+               ? column
+               : QStringLiteral("by_") + column;
+}
+
+ReportQueryResult RunReportQuery(const ReportKind& kind, const ReportConditions& conditions,
+                                 const QDate& today, MemTable& rows) {
+    if (!kind.query)
+        return {.failed = true};
+    return kind.query(conditions, today, rows);
+}
+
+} // namespace arap

@@ -1,0 +1,111 @@
+#pragma once
+#include "platform/grid/GridRowFilter.h"
+#include "platform/grid/GridTypes.h"
+#include "reports/ReportConditions.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+namespace arap {
+
+class MemTable;
+
+/// What a report's query step produces: the rows (a closed table when the statement failed)
+/// and whether it failed.
+struct ReportQueryResult {
+    bool failed = false;
+};
+
+/// The query step of a report: fills `rows` with one statement for `conditions`, measuring
+/// ages against `today`. Worker thread: it reads nothing but its arguments.
+using ReportQueryStep = std::function<ReportQueryResult(const ReportConditions& conditions,
+                                                        const QDate& today, MemTable& rows)>;
+
+/// How a layout row's band names place its column in a banded grid.
+enum class BandPlanKind {
+    None,
+    /// Top bands "往来单位" (empty band name, fixed at the left), "期初", "本期" and "期末", each
+    /// of the last three with the sub-band "应收" first and one other; any other band name hides
+    /// the column.
+    PartnerPeriods,
+    /// Three slots: the empty band name (the kind's first caption, fixed at the left), the
+    /// kind's second group name, and one band for every other name (captioned by the first).
+    ThreeSlots,
+};
+
+/// A band plan and its texts.
+struct BandPlan {
+    BandPlanKind kind = BandPlanKind::None;
+    /// ThreeSlots: the caption of the first band and the group name of the second.
+    QString firstCaption{};
+    QString secondGroup{};
+};
+
+/// The look of a band's header: the shared band styles 1, 2 and 4 of the style set.
+enum class BandLook { Fixed = 1, Top = 2, Sub = 4 };
+
+/// A colour rule of a report's cells: the fields it colours (by exact name, or by a part of the
+/// name) and the colour kind of SetCellFontColor they take when the value is not "0".
+struct ReportColourRule {
+    QStringList fields{};
+    QStringList fieldParts{};
+    int colourKind = 2;
+};
+
+/// Which drill-down a double click hands on, and how the kind numbers its mode.
+struct ReportDrillDown {
+    /// The mode of the detail list; a two-sided report adds its side.
+    int mode = -1;
+    /// Whether the grouping column's name goes with the request.
+    bool groupField = true;
+};
+
+/// One report window as data: the frame shows any kind alike.
+struct ReportKind {
+    QString caption{};
+    /// The ribbon button that opens it.
+    QString button{};
+    QString gridName{};
+    /// 0 receivable, 1 payable, -1 both at once.
+    int side = -1;
+    /// The module named in refusal texts.
+    QString module{};
+    QString browseRight{};
+    QString exportRight{};
+    /// Empty: the window cannot print its grid.
+    QString printRight{};
+    QString exportLogCode = QStringLiteral("gridtofile_10000");
+
+    // Filter panel.
+    /// Date range, date type and presets on the panel.
+    bool dateRange = true;
+    /// The date range always applies (its switch is checked and disabled).
+    bool dateRangeLocked = false;
+    /// The pick list's condition on `aa_company` (empty: every partner).
+    QString partnerPickFilter{};
+    /// The row filter for the state of "过滤无相关业务的往来单位" (partners without business
+    /// hidden while it is checked); empty: the panel has no such switch.
+    std::function<GridRowFilter(bool checked)> rowFilter{};
+    /// Whether the title names the date type ("按记账日期统计"); otherwise it stays empty.
+    bool dateTypeTitle = true;
+
+    // Grid.
+    BandPlan bands{};
+    QVector<ReportColourRule> colours{};
+    /// Items of image combo box columns, by field.
+    QHash<QString, QVector<GridImageComboItem>> imageComboItems{};
+    ReportDrillDown drillDown{};
+
+    ReportQueryStep query{};
+};
+
+/// The grouping column of an item of "分组小计类型" (0 类别, 1 业务员, 2 业务部门); empty for none.
+QString GroupColumnOfItem(int item);
+/// The name the drill-down receives for that column ("by_companytype", "by_ywy_name",
+/// "by_department_name"); empty for none.
+QString DrillGroupNameOfItem(int item);
+
+} // namespace arap

@@ -1,0 +1,186 @@
+#include "app/Rights.h"
+#include "app/SessionState.h"
+#include "app/Worker.h"
+#include "app/ui/MessageBoxes.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridPrinter.h"
+#include "platform/sys/Clock.h"
+#include "reports/PartnerReportKinds.h"
+#include "reports/ReportFrame.h"
+#include "tests/reports/PartnerFixture.h"
+#include "tests/support/ErrorLogText.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
+#include "tests/support/XlsxReadBack.h"
+
+#include <QCheckBox>
+#include <QPdfDocument>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace arap {
+namespace {
+
+/// A report window whose export dialog and print preview the test answers.
+class AnsweredReportFrame : public ReportFrame {
+public:
+    using ReportFrame::ReportFrame;
+    QString exportPath; ///< what the save dialog returns
+    QString pdfPath;    ///< where the preview prints to
+    int previews = 0;
+
+protected:
+    ExportDialogs exportDialogs() const override {
+        return {.chooseFile =
+                    [this](QWidget*, const QString&) {
+                        return std::optional<ChosenExportFile>(
+                            ChosenExportFile{exportPath, GridFileFormat::Xlsx});
+                    },
+                .confirmOverwrite = [](QWidget*, const QString&) { return true; },
+                .inform = [](QWidget* parent, const QString& text) { ShowMessage(parent, text); }};
+    }
+    bool showPrintPreview(GridPrinter& printer) override {
+        ++previews;
+        return printer.printToPdf(pdfPath);
+    }
+};
+
+class ReportExportTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        SignIn(QStringLiteral("管理员权限"), QString());
+        EditSession().CompanyName = QStringLiteral("某公司");
+    }
+    void TearDown() override {
+        windows_.clear();
+        WaitForWorkers();
+        ProgramFolderTest::TearDown();
+    }
+    static void SignIn(const QString& role, const QString& rights) {
+        EditSession().OperatorId = 1;
+        EditSession().OperatorRole = role;
+        EditSession().OperatorRights = rights;
+    }
+    AnsweredReportFrame& Open(const ReportKind& kind) {
+        windows_.push_back(std::make_unique<AnsweredReportFrame>(kind));
+        AnsweredReportFrame& w = *windows_.back();
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.resize(1100, 600);
+        w.show();
+        EXPECT_TRUE(test::ProcessUntil([&] { return !w.running(); }));
+        return w;
+    }
+    std::vector<std::unique_ptr<AnsweredReportFrame>> windows_;
+};
+
+TEST_F(ReportExportTest, ExportRefusesWithoutItsRightAndLogsFailuresUnderTheWindowsCode) {
+    test::PartnerFixture::Random(3, Clock::today()).Store();
+    struct Case {
+        ReportKind kind;
+        const char* code;
+    } cases[] = {{LedgerKind(0), "gridtofile_10000"},
+                 {LedgerKind(1), "gridtofile_10000"},
+                 {AgeingKind(0), "gridtofile_10000"},
+                 {AgeingKind(1), "gridtofile_10000"},
+                 {SummaryLedgerKind(), "gridtofile_10001"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind.caption.toStdString());
+        AnsweredReportFrame& w = Open(c.kind);
+        ASSERT_GT(w.grid()->exportRowCount(), 0);
+        SignIn(QStringLiteral("其他权限"), c.kind.browseRight);
+        {
+            test::MessageBoxAnswerer answer;
+            w.SpeedButton2Click();
+            EXPECT_EQ(answer.texts,
+                      QStringList{RightRefusalText(c.kind.module, RightOperation::Export)});
+        }
+        SignIn(QStringLiteral("其他权限"), c.kind.exportRight);
+        w.exportPath = path("no such folder/out.xlsx");
+        const int logged = test::ErrorLogLines().size();
+        test::MessageBoxAnswerer answer;
+        w.SpeedButton2Click();
+        EXPECT_EQ(answer.texts, QStringList{QStringLiteral("导出失败！")});
+        const QStringList lines = test::ErrorLogLines();
+        ASSERT_EQ(lines.size(), logged + 1);
+        EXPECT_TRUE(lines.last().contains(QLatin1String(c.code)));
+        SignIn(QStringLiteral("管理员权限"), QString());
+    }
+}
+
+TEST_F(ReportExportTest, XlsxHoldsTheBandsAndEveryGroupExpanded) {
+    test::PartnerFixture::Random(4, Clock::today()).Store();
+    AnsweredReportFrame& w = Open(SummaryLedgerKind());
+    test::Part<QRadioButton>(w, "RadioGroup2_1")->setChecked(true);
+    test::Part<QCheckBox>(w, "CheckBox23")->click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !w.running(); }));
+    w.N2Click(); // collapsed in the grid, expanded in the file
+    w.exportPath = path("summary.xlsx");
+    test::MessageBoxAnswerer answer;
+    w.SpeedButton2Click();
+    ASSERT_EQ(answer.texts.size(), 1);
+    EXPECT_TRUE(answer.texts[0].startsWith(QStringLiteral("导出成功！")));
+
+    const test::Table t = test::readXlsx(path("summary.xlsx"));
+    ASSERT_GT(t.size(), 4u);
+    EXPECT_EQ(t[0].value(0), QStringLiteral("往来单位"));
+    EXPECT_TRUE(t[0].contains(QStringLiteral("期初")) && t[0].contains(QStringLiteral("本期")) &&
+                t[0].contains(QStringLiteral("期末")));
+    EXPECT_EQ(t[1].count(QStringLiteral("应收")), 3);
+    EXPECT_EQ(t[1].count(QStringLiteral("应付")), 3);
+    EXPECT_EQ(t[2].value(0), QStringLiteral("往来单位"));
+    int groups = 0, subtotals = 0, data = 0;
+    for (size_t r = 3; r + 1 < t.size(); ++r) {
+        const QString first = t[r].value(0);
+        if (first.startsWith(QStringLiteral("业务员 : ")))
+            ++groups;
+        else if (first == QStringLiteral("小计"))
+            ++subtotals;
+        else
+            ++data;
+    }
+    EXPECT_EQ(groups, 3);
+    EXPECT_EQ(subtotals, 3);
+    EXPECT_EQ(data, w.grid()->exportRowCount());
+    EXPECT_EQ(t.back().value(0), QStringLiteral("合计"));
+}
+
+TEST_F(ReportExportTest, PrintPutsTheTitleOnPageOneAndNumbersThePages) {
+    test::PartnerFixture::Random(6, Clock::today(), 150, 1500).Store();
+    AnsweredReportFrame& w = Open(SummaryLedgerKind());
+    test::Part<QCheckBox>(w, "CB_Filter")->click(); // every partner: several pages
+    w.pdfPath = path("print.pdf");
+    test::MessageBoxAnswerer answer;
+    w.N17Click();
+    EXPECT_TRUE(answer.texts.isEmpty());
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(w.pdfPath), QPdfDocument::Error::None);
+    ASSERT_GE(pdf.pageCount(), 2);
+    const QString first = pdf.getAllText(0).text();
+    EXPECT_TRUE(first.contains(QStringLiteral("某公司应收应付汇总账(2026-12-01至2026-12-16)")));
+    EXPECT_TRUE(first.contains(QStringLiteral("期初")));
+    for (int page = 0; page < pdf.pageCount(); ++page) {
+        const QStringList words =
+            pdf.getAllText(page).text().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+        EXPECT_EQ(words.last(), QString::number(page + 1)) << page;
+    }
+    EXPECT_FALSE(pdf.getAllText(1).text().contains(QStringLiteral("某公司")));
+
+    // A print that fails is logged and shown.
+    w.pdfPath = path("no such folder/print.pdf");
+    w.N17Click();
+    EXPECT_EQ(answer.texts, QStringList{QStringLiteral("打印失败！")});
+    EXPECT_TRUE(test::ErrorLogLines().last().contains(QStringLiteral("gridtoprint_10000")));
+
+    // Without the print right nothing prints, even with the export right.
+    SignIn(QStringLiteral("其他权限"), QStringLiteral("0102402-0102406"));
+    const int previews = w.previews;
+    test::MessageBoxAnswerer refused;
+    w.N17Click();
+    EXPECT_EQ(refused.texts, QStringList{RightRefusalText(QStringLiteral("应收应付汇总账"),
+                                                          RightOperation::Print)});
+    EXPECT_EQ(w.previews, previews);
+}
+
+} // namespace
+} // namespace arap

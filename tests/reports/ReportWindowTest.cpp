@@ -1,0 +1,237 @@
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/Worker.h"
+#include "app/ui/WaitBox.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+#include "platform/sys/Clock.h"
+#include "reports/RE_SaleDetail1.h"
+#include "reports/ReportsWindows.h"
+#include "shell/Main.h"
+#include "shell/ShellWindows.h"
+#include "tests/reports/PartnerFixture.h"
+#include "tests/support/ErrorLogText.h"
+#include "tests/support/MainWindowStart.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace arap {
+namespace {
+
+const char* Buttons[][2] = {{"B_T_YSZZ", "应收总账"},
+                            {"B_T_YFZZ", "应付总账"},
+                            {"B_T_YSZLB", "应收账龄表"},
+                            {"B_T_YFZLB", "应付账龄表"},
+                            {"B_T_YSYFHZZ", "应收应付汇总账"}};
+
+class ReportWindowTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        UpdateInfoAddress = QStringLiteral("http://127.0.0.1:1/clt.ini");
+        LogIn(QStringLiteral("管理员权限"), QString());
+        EditSession().IdleMinutes = 0;
+        RegisterShellWindows();
+        RegisterReportsWindows();
+        test::PartnerFixture::Random(5, Clock::today()).Store();
+    }
+    void TearDown() override {
+        main_.reset();
+        windows_.clear();
+        WaitForWorkers();
+        ProgramFolderTest::TearDown();
+    }
+    static void LogIn(const QString& role, const QString& rights) {
+        EditSession().OperatorName = QStringLiteral("操作员");
+        EditSession().OperatorId = 1;
+        EditSession().OperatorRole = role;
+        EditSession().OperatorRights = rights;
+        EditSession().LoginOk = true;
+    }
+    TFrm_Main& StartMain() {
+        main_ = test::StartMainWindow();
+        return *main_;
+    }
+    /// Waits until the window's runs (and any run queued behind them) have ended.
+    static void WaitForRuns(ReportFrame& frame) {
+        ASSERT_TRUE(test::ProcessUntil([&] { return !frame.running(); }));
+    }
+    /// A report window of its own, shown and with its first run done.
+    template <class Window, class... Args> Window& Open(Args... args) {
+        windows_.push_back(std::make_unique<Window>(args...));
+        auto& w = static_cast<Window&>(*windows_.back());
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.resize(1100, 600);
+        w.show();
+        WaitForRuns(w);
+        return w;
+    }
+    static ReportFrame* FrameOf(QMdiSubWindow* child) {
+        return child ? qobject_cast<ReportFrame*>(child->widget()) : nullptr;
+    }
+
+    std::unique_ptr<TFrm_Main> main_;
+    std::vector<std::unique_ptr<QWidget>> windows_;
+};
+
+TEST_F(ReportWindowTest, TheFiveCommandsOpenTheirWindowsOnceEach) {
+    TFrm_Main& main = StartMain();
+    for (const auto& b : Buttons) {
+        SCOPED_TRACE(b[0]);
+        main.RunCommand(QString::fromUtf8(b[0]));
+        ReportFrame* frame = FrameOf(main.ChildWindow(QString::fromUtf8(b[1])));
+        ASSERT_NE(frame, nullptr);
+        WaitForRuns(*frame);
+        EXPECT_EQ(frame->model().kind().caption, QString::fromUtf8(b[1]));
+        EXPECT_GT(frame->grid()->columns().size(), 4);
+    }
+    // Both sides stand side by side; a second click activates the open window.
+    EXPECT_EQ(main.TabCaptions().size(), 6);
+    main.RunCommand(QStringLiteral("B_T_YSZZ"));
+    EXPECT_EQ(main.TabCaptions().size(), 6);
+    EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("应收总账"));
+
+    // Esc closes the window and removes its tab.
+    ReportFrame* ledger = FrameOf(main.ChildWindow(QStringLiteral("应收总账")));
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(ledger, &esc);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(main.TabCaptions().contains(QStringLiteral("应收总账")));
+    EXPECT_TRUE(main.TabCaptions().contains(QStringLiteral("应付总账")));
+}
+
+TEST_F(ReportWindowTest, CommandsAreRefusedWithoutTheirBrowseRight) {
+    LogIn(QStringLiteral("其他权限"), QStringLiteral("0102602-0102702"));
+    TFrm_Main& main = StartMain();
+    for (const auto& b : Buttons) {
+        SCOPED_TRACE(b[0]);
+        test::MessageBoxAnswerer answer;
+        main.RunCommand(QString::fromUtf8(b[0]));
+        const bool allowed =
+            QString::fromUtf8(b[0]) == "B_T_YSZZ" || QString::fromUtf8(b[0]) == "B_T_YSZLB";
+        EXPECT_EQ(main.ChildWindow(QString::fromUtf8(b[1])) != nullptr, allowed);
+        EXPECT_EQ(answer.texts.size(), allowed ? 0 : 1);
+        if (!allowed) {
+            EXPECT_TRUE(
+                answer.texts.value(0).contains(QString::fromUtf8(b[1]) + "中添加【浏览】权限"));
+        }
+        if (ReportFrame* frame = FrameOf(main.ChildWindow(QString::fromUtf8(b[1]))))
+            WaitForRuns(*frame);
+    }
+}
+
+TEST_F(ReportWindowTest, RefreshReusesTheConditionsOfTheLastRun) {
+    auto& w = Open<TFrm_RE_SaleDetail1>(0);
+    const ReportConditions opened = w.model().conditions();
+    EXPECT_EQ(opened.dateColumn, "actdate");
+    EXPECT_EQ(opened.firstDay, QDate(2026, 12, 1));
+    EXPECT_EQ(test::Part<QLabel>(w, "LB_Msg")->text(), QStringLiteral("按记账日期统计"));
+    test::Part<QDateEdit>(w, "DateTimePicker1")->setDate(QDate(2026, 1, 1));
+    test::Part<QRadioButton>(w, "RadioGroup1_0")->setChecked(true);
+    w.findChild<QAction*>("Refresh1")->trigger(); // F5
+    WaitForRuns(w);
+    EXPECT_EQ(w.model().conditions().firstDay, opened.firstDay);
+    EXPECT_EQ(w.model().conditions().dateColumn, "actdate");
+    test::Part<QToolButton>(w, "SpeedButton3")->click();
+    WaitForRuns(w);
+    EXPECT_EQ(w.model().conditions().firstDay, QDate(2026, 1, 1));
+    EXPECT_EQ(w.model().conditions().dateColumn, "billdate");
+    EXPECT_EQ(test::Part<QLabel>(w, "LB_Msg")->text(), QStringLiteral("按开单日期统计"));
+}
+
+TEST_F(ReportWindowTest, ARunRequestedDuringARunRunsAfterIt) {
+    auto& w = Open<TFrm_RE_SaleDetail8>();
+    int finished = 0;
+    QObject::connect(&w, &ReportFrame::runFinished, [&] { ++finished; });
+    w.Refresh1Click();
+    ASSERT_TRUE(w.running());
+    w.SpeedButton3Click(); // queued behind the refresh
+    w.Refresh1Click();     // the queued layout run covers it
+    WaitForRuns(w);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(w.running());
+    EXPECT_GT(w.rows().rowCount(), 0);
+}
+
+TEST_F(ReportWindowTest, AWindowClosedDuringARunIsLeftAlone) {
+    auto* w = new TFrm_RE_SaleDetail8;
+    QPointer<ReportFrame> alive(w);
+    w->show(); // the first run starts
+    ASSERT_TRUE(w->running());
+    w->SpeedButton3Click(); // queued behind it
+    test::MessageBoxAnswerer answer;
+    w->SpBtCloseClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    WaitForWorkers();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(answer.texts.isEmpty());
+    EXPECT_TRUE(test::ErrorLogLines().isEmpty());
+}
+
+TEST_F(ReportWindowTest, AFailedStatementIsLoggedAndShownWithoutTheWaitBox) {
+    db::Connection(PoolDataDef).execute("drop table ss_invoice");
+    // Whether a wait box was on screen when each message came.
+    QStringList texts;
+    QList<bool> waitBoxShown;
+    const MessageHandler previous = SetMessageHandler([&](const MessageRequest& request) {
+        texts << request.text;
+        waitBoxShown << (WaitOverlayOf(request.parent) != nullptr);
+        return MessageAnswer::Ok;
+    });
+    auto& w = Open<TFrm_RE_SaleDetail1>(1);
+    SetMessageHandler(previous);
+    EXPECT_EQ(texts, QStringList{QStringLiteral("加载数据失败！")});
+    EXPECT_EQ(waitBoxShown, QList<bool>{false});
+    const QStringList lines = test::ErrorLogLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains("A_10000"));
+    EXPECT_EQ(w.grid()->exportRowCount(), 0);
+}
+
+TEST_F(ReportWindowTest, TheBusinessFilterTogglesRowsWithoutARun) {
+    auto& w = Open<TFrm_RE_SaleDetail1>(0);
+    auto* filter = test::Part<QCheckBox>(w, "CB_Filter");
+    const int shown = w.grid()->exportRowCount();
+    filter->click();
+    EXPECT_FALSE(w.running());
+    EXPECT_EQ(w.grid()->exportRowCount(), w.rows().rowCount());
+    EXPECT_GT(w.rows().rowCount(), shown);
+    filter->click();
+    EXPECT_EQ(w.grid()->exportRowCount(), shown);
+}
+
+TEST_F(ReportWindowTest, DoubleClickHandsTheRowsPartnerAndGroupingToTheDrillDown) {
+    auto& w = Open<TFrm_RE_SaleDetail1>(1);
+    QList<DetailListRequest> requests;
+    QObject::connect(&w, &ReportFrame::detailRequested,
+                     [&](const DetailListRequest& r) { requests << r; });
+    const int row = w.grid()->model()->tableRowAtDataPosition(0);
+    ASSERT_GE(row, 0);
+    w.cxGDBTV_MDblClick(row);
+    test::Part<QRadioButton>(w, "RadioGroup2_2")->setChecked(true);
+    test::Part<QCheckBox>(w, "CheckBox23")->click();
+    WaitForRuns(w);
+    EXPECT_EQ(w.grid()->model()->groupFields(), QStringList{"department_name"});
+    w.cxGDBTV_MDblClick(w.grid()->model()->tableRowAtDataPosition(0));
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0].mode, 1);
+    EXPECT_EQ(requests[0].groupField, "");
+    EXPECT_EQ(requests[0].partnerId, w.rows().integer(row, "companyid"));
+    EXPECT_EQ(requests[1].groupField, "by_department_name");
+    EXPECT_EQ(requests[1].conditions.dateColumn, "actdate");
+}
+
+} // namespace
+} // namespace arap

@@ -1,0 +1,99 @@
+// The partner reports saved as pictures for a look, run on demand:
+//   reports_tests --gtest_also_run_disabled_tests --gtest_filter='ReportsDemo.*'
+#include "app/SessionState.h"
+#include "app/Worker.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridPrinter.h"
+#include "platform/sys/Clock.h"
+#include "reports/RE_SaleDetail1.h"
+#include "tests/reports/PartnerFixture.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace arap {
+namespace {
+
+const QString ShotFolder = QStringLiteral("/work/shots-report-frame");
+
+class ReportsDemo : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        EditSession().OperatorId = 1;
+        EditSession().OperatorRole = QStringLiteral("管理员权限");
+        EditSession().CompanyName = QStringLiteral("某公司");
+        test::PartnerFixture::Random(11, Clock::today(), 40, 900).Store();
+        QDir().mkpath(ShotFolder);
+    }
+    void TearDown() override {
+        WaitForWorkers();
+        ProgramFolderTest::TearDown();
+    }
+    static void Show(ReportFrame& w) {
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.resize(1400, 700);
+        w.show();
+        ASSERT_TRUE(test::ProcessUntil([&] { return !w.running(); }));
+    }
+    static void Group(ReportFrame& w, const char* item) {
+        test::Part<QRadioButton>(w, item)->setChecked(true);
+        test::Part<QCheckBox>(w, "CheckBox23")->click();
+        ASSERT_TRUE(test::ProcessUntil([&] { return !w.running(); }));
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(ReportsDemo, DISABLED_GroupedLedger) {
+    TFrm_RE_SaleDetail1 w(0);
+    Show(w);
+    Group(w, "RadioGroup2_1");
+    w.grab().save(ShotFolder + "/ledger_grouped.png");
+}
+
+TEST_F(ReportsDemo, DISABLED_Ageing) {
+    TFrm_RE_SaleDetail2 w(1);
+    Show(w);
+    w.grab().save(ShotFolder + "/ageing.png");
+}
+
+TEST_F(ReportsDemo, DISABLED_SummaryScrolledSideways) {
+    TFrm_RE_SaleDetail8 w;
+    Show(w);
+    QCoreApplication::processEvents();
+    w.grab().save(ShotFolder + "/summary.png");
+    QScrollBar* bar = w.grid()->view()->horizontalScrollBar();
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    w.grab().save(ShotFolder + "/summary_scrolled.png");
+}
+
+TEST_F(ReportsDemo, DISABLED_PrintPreview) {
+    TFrm_RE_SaleDetail8 w;
+    Show(w);
+    Group(w, "RadioGroup2_0");
+    GridPrinter printer(*w.grid(), w.model().PrintTitle(Session().CompanyName));
+    QPrinter target(QPrinter::HighResolution);
+    target.setPageSize(QPageSize(QPageSize::A4));
+    target.setPageOrientation(QPageLayout::Landscape);
+    QPrintPreviewDialog preview(&target);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
+                     [&](QPrinter* p) { printer.paint(*p); });
+    preview.resize(1000, 900);
+    preview.show();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    preview.grab().save(ShotFolder + "/print_preview.png");
+    printer.printToPdf(ShotFolder + "/print.pdf");
+}
+
+} // namespace
+} // namespace arap

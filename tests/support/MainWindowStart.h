@@ -1,0 +1,23 @@
+#pragma once
+// For tests that open windows through the main window's commands (they link the shell).
+#include "app/SessionState.h"
+#include "app/Worker.h"
+#include "shell/Main.h"
+
+#include <memory>
+
+namespace arap::test {
+
+/// Creates, sizes and shows a main window whose logins always pass and whose exit ends
+/// nothing, and waits for its start-up run.
+inline std::unique_ptr<TFrm_Main> StartMainWindow() {
+    auto main = std::make_unique<TFrm_Main>();
+    main->runLogin = [](int) { EditSession().LoginOk = true; };
+    main->endApplication = [] {};
+    main->resize(1200, 800);
+    main->show();
+    WaitForWorkers();
+    return main;
+}
+
+} // namespace arap::test
