@@ -59,8 +59,9 @@ TEST(LunarTable, KeepsItsInvariants) {
         EXPECT_EQ(entry >> 24, 0u);
         const int leap = (entry >> 20) & 0xF;
         EXPECT_TRUE(leap == 0 || (leap >= 2 && leap <= 11));
-        if (leap == 0)
+        if (leap == 0) {
             EXPECT_EQ(entry & 0x80, 0u) << "bit 7 set in a year of 12 months";
+        }
         const int days = yearLength(entry);
         if (leap == 0)
             EXPECT_TRUE(days >= 353 && days <= 355) << days;
@@ -69,8 +70,9 @@ TEST(LunarTable, KeepsItsInvariants) {
         const QDate newYear = newYearOf(entry, year);
         EXPECT_GE(newYear, QDate(year, 1, 21));
         EXPECT_LE(newYear, QDate(year, 2, 20));
-        if (year < 2099)
+        if (year < 2099) {
             EXPECT_EQ(newYear.addDays(days), newYearOf(LunarYearEntry(year + 1), year + 1));
+        }
     }
     EXPECT_EQ(LunarYearEntry(1900), 0u);
     EXPECT_EQ(LunarYearEntry(2100), 0u);

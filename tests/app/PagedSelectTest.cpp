@@ -187,8 +187,9 @@ TEST_F(PagedSelectTest, KeyFirstPagesEqualTheOneStatement) {
             const KeyFirstPage plan =
                 PlanKeyFirstPage(c, SaleView.from, SaleView.fields, order, s.condition);
             EXPECT_EQ(plan.usable, o.keyFirst) << o.order;
-            if (plan.usable)
+            if (plan.usable) {
                 EXPECT_EQ(plan.count.contains("join"), !s.baseCount) << s.condition.toStdString();
+            }
             const PagedStatements today =
                 BuildPagedStatements(1, SaleView.from, SaleView.fields, order, s.condition);
             db::Statement count = c.prepare(today.count);

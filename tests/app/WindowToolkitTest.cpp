@@ -221,8 +221,9 @@ TEST_F(WindowToolkitTest, DialogSizesNeverExceedTheWorkAreaOfTheirScreen) {
         QDialog dialog(&owner);
         SetUpDialog(dialog, c.setup);
         EXPECT_EQ(dialog.minimumSize(), c.minimum) << c.screen;
-        if (c.fixed.isValid())
+        if (c.fixed.isValid()) {
             EXPECT_EQ(dialog.maximumSize(), c.fixed) << c.screen;
+        }
         EXPECT_LE(dialog.width(), screenNamed(c.screen)->availableGeometry().width()) << c.screen;
         EXPECT_LE(dialog.height(), screenNamed(c.screen)->availableGeometry().height()) << c.screen;
     }

@@ -143,8 +143,9 @@ TEST_F(OpenBillPickerModelTest, OffsetLineByKind) {
         EXPECT_EQ(columns, expected);
         EXPECT_EQ(line[0].second.toLongLong(), 2);
         EXPECT_EQ(line[3].second.toString(), "") << "a bill without a due date";
-        if (!c.amountColumns.isEmpty())
+        if (!c.amountColumns.isEmpty()) {
             EXPECT_EQ(line[7].second.toDouble(), c.pickKind < 2 ? 190.0 : 180.0);
+        }
     }
 }
 

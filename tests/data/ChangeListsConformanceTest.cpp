@@ -111,8 +111,9 @@ TEST_P(ChangeListsOfEachCaller, ZeroIdsBecomeNullOnlyInTheCallersSetAndPicturesA
     EXPECT_EQ(texts(lists.InsertChangeList[0].values), expected);
     // Values keep their type, so the statement binds them as numbers and yes/no.
     for (const ColumnValue& p : lists.InsertChangeList[0].values) {
-        if (!p.value.isNull())
+        if (!p.value.isNull()) {
             EXPECT_NE(p.value.typeId(), QMetaType::QString) << p.column.toStdString();
+        }
     }
 }
 

@@ -10,7 +10,8 @@ using namespace arap;
 
 TEST(DmHelpers, EncodedWords) {
     EXPECT_EQ(EncodeMimeHeader("abc"), QString("=?UTF-8?B?YWJj?="));
-    EXPECT_EQ(EncodeMimeHeader(""), QString("=?UTF-8?B??="));
+    EXPECT_EQ(EncodeMimeHeader(""), QString("=?UTF-8?B?"
+                                            "?="));
     EXPECT_EQ(EncodeMimeHeader("备份"), QString("=?UTF-8?B?5aSH5Lu9?="));
     const QString longWord = EncodeMimeHeader(QString("应收应付").repeated(20));
     EXPECT_GT(longWord.size(), 76);
@@ -39,7 +40,8 @@ TEST(Rounding, TwoDecimalsHalvesAwayFromZero) {
     for (const Case& k : cases) {
         const double r = RoundTo2Decimals(k.in);
         EXPECT_DOUBLE_EQ(r, k.out) << k.in;
-        if (k.out == 0.0)
+        if (k.out == 0.0) {
             EXPECT_FALSE(std::signbit(r)) << k.in;
+        }
     }
 }

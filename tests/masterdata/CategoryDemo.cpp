@@ -1,6 +1,6 @@
 // The category and department windows shown on a real display for a look (screenshots), run
 // on demand, one at a time:
-//   shot OUT.png -- masterdata_tests --gtest_also_run_disabled_tests \
+//   shot OUT.png -- masterdata_tests --gtest_also_run_disabled_tests
 //        --gtest_filter='CategoryDemo.DISABLED_Editor'
 #include "app/Globals.h"
 #include "app/SessionState.h"

@@ -180,8 +180,9 @@ TEST_F(CategoryTreeWindowTest, ChooserReturnsThePick) {
         const std::optional<CategoryNode> pick = ChooseCategory(nullptr, CompanyCategoryKind());
         EXPECT_TRUE(refusedFirst);
         EXPECT_EQ(pick.has_value(), c.node != nullptr);
-        if (pick)
+        if (pick) {
             EXPECT_EQ(pick->id, c.key) << c.node;
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 // The dictionary window, the entry editor and the opening balance window shown on a real display
 // for a look (screenshots), run on demand, one at a time:
-//   shot OUT.png -- masterdata_tests --gtest_also_run_disabled_tests \
+//   shot OUT.png -- masterdata_tests --gtest_also_run_disabled_tests
 //        --gtest_filter='DictionaryDemo.DISABLED_AccountsWithMenu'
 #include "app/Globals.h"
 #include "app/SessionState.h"

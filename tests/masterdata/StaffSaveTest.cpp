@@ -242,8 +242,9 @@ TEST_F(StaffSaveTest, RequestsAndWhatTheyStore) {
         EXPECT_EQ(sent.detailBlocks[0].insertdata.size(), c.inserts);
         EXPECT_EQ(sent.detailBlocks[0].deldata.size(), c.deletes);
         EXPECT_EQ(sent.m_billid, 3);
-        if (!c.sentColumns.isEmpty())
+        if (!c.sentColumns.isEmpty()) {
             EXPECT_EQ(columnsOf(sent.m_content), c.sentColumns);
+        }
         const qint64 key = c.key ? c.key : result.m_pkid;
         if (!c.storedCode) {
             EXPECT_EQ(count("select count(*) from aa_staff"), 3);
