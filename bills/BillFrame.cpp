@@ -596,7 +596,10 @@ void BillFrame::N1Click() {
 }
 
 void BillFrame::N7Click() {
-    ExportGridToFile(detailGrid, window(), *detailGrid);
+    // The file is named after the host (应收开单, 修改单据), not after the main window that holds
+    // a new-bill host.
+    const QWidget* host = parentWidget() ? parentWidget() : this;
+    ExportGridToFile(detailGrid, host, *detailGrid, exportDialogs());
 }
 
 void BillFrame::N8Click() {

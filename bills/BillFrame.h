@@ -1,4 +1,5 @@
 #pragma once
+#include "app/ui/GridExport.h"
 #include "bills/BillFrameModel.h"
 #include "bills/BillLineTarget.h"
 #include "data/SaveRecordByJson.h"
@@ -152,6 +153,9 @@ protected:
     virtual QString billText() const = 0;
     /// Applies the lock of a stored bill to the kind's own controls.
     virtual void lockHeader(bool locked) { Q_UNUSED(locked); }
+
+    /// The dialogs of the lines' export.
+    virtual ExportDialogs exportDialogs() const { return StandardExportDialogs(); }
 
     /// Closes an open cell editor and posts the line being edited in the grid.
     void postOpenEdit();

@@ -6,7 +6,9 @@
 #include "bills/AA_ModalAdd1.h"
 #include "bills/AA_ModalEdit1.h"
 #include "bills/BillFrame.h"
+#include "bills/BillFrameRegistry.h"
 #include "bills/BillsWindows.h"
+#include "bills/SS_SaleInfo1.h"
 #include "platform/db/Database.h"
 #include "platform/popup/PopupEdit.h"
 #include "shell/Main.h"
@@ -16,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -187,13 +190,64 @@ TEST_F(BillHostsTest, ExistingBillHostCaptionsLocksAndSavedFlag) {
         EXPECT_EQ(caption, c.caption) << c.name;
         EXPECT_EQ(hasFrame, c.billKind < 6) << c.name;
         EXPECT_EQ(locked, c.locked) << c.name;
-        EXPECT_GE(size.width(), 835) << c.name;
-        EXPECT_GE(size.height(), 500) << c.name;
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_EQ(size, QSize(area.width() / 4 * 3, area.height() / 4 * 3)
+                            .expandedTo(QSize(835, 500))
+                            .boundedTo(area.size()))
+            << c.name;
     }
     EXPECT_EQ(db::Connection(PoolDataDef)
                   .scalar("select billcode from ss_sale where saleid=50")
                   .toString(),
               QStringLiteral("YS-52"));
+}
+
+/// A receivable frame whose export dialog only notes the name it would propose.
+class ExportNamingFrame : public TFrm_SS_SaleInfo1 {
+public:
+    ExportNamingFrame(int editMode, QWidget* parent, QStringList& names)
+        : TFrm_SS_SaleInfo1(0, editMode, parent), names_(names) {}
+
+protected:
+    ExportDialogs exportDialogs() const override {
+        ExportDialogs dialogs;
+        dialogs.chooseFile = [this](QWidget*, const QString& proposed) {
+            names_ << proposed;
+            return std::optional<ChosenExportFile>();
+        };
+        dialogs.inform = [](QWidget*, const QString&) {};
+        return dialogs;
+    }
+
+private:
+    QStringList& names_;
+};
+
+// The lines' export names its file after the host that holds the frame, not after the main
+// window around a new-bill host.
+TEST_F(BillHostsTest, LinesExportIsNamedAfterTheHost) {
+    QStringList names;
+    RegisterBillFrame(0, [&](int editMode, QWidget* parent) -> BillFrame* {
+        return new ExportNamingFrame(editMode, parent, names);
+    });
+    TFrm_Main& main = startMain();
+    main.RunCommand(QStringLiteral("B_Y_YSKD"));
+    ASSERT_NE(activeHost(), nullptr);
+    BillFrame* frame = activeHost()->frame();
+    settle(*frame);
+    frame->SpBtAddClick();
+    frame->N7Click();
+    QTimer::singleShot(0, [&] {
+        auto* host = qobject_cast<TFrm_AA_ModalEdit1*>(QApplication::activeModalWidget());
+        ASSERT_NE(host, nullptr);
+        settle(*host->frame());
+        host->frame()->N7Click();
+        host->close();
+    });
+    OpenExistingBill(&main, 0, 50, 0);
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_TRUE(names[0].startsWith(QStringLiteral("应收开单_"))) << names[0].toStdString();
+    EXPECT_TRUE(names[1].startsWith(QStringLiteral("修改单据_"))) << names[1].toStdString();
 }
 
 TEST_F(BillHostsTest, NewBillHostOfAKindWithoutFrameStaysEmpty) {
