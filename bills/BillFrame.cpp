@@ -32,6 +32,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 namespace arap {
 
@@ -177,7 +178,8 @@ void BillFrame::buildBase() {
     detailMenu->addSeparator();
     N7 = menuItem(detailMenu, "N7", QStringLiteral("导出明细到文件"));
     N8 = menuItem(detailMenu, "N8", profile_.clipboardCommand);
-    // Price history and the batch product picker belong to the windows of the bill hosts.
+    // Price history and the batch product picker serve product lines: a kind with them enables
+    // and wires them.
     N11->setEnabled(false);
     N12->setEnabled(false);
     detailGrid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -376,6 +378,71 @@ void BillFrame::PostLine(int row) {
     SumLineAmounts();
 }
 
+void BillFrame::postOpenEdit() {
+    detailGrid->commitOpenEditor();
+    if (detailGrid->isEditing())
+        detailGrid->post();
+}
+
+void BillFrame::beginNewLine() {
+    if (locked_ || !FDM_Detail1.isActive())
+        throw std::logic_error("明细不可修改");
+    postOpenEdit();
+    const int row = FDM_Detail1.insertRow(std::max(0, detailGrid->currentRow()));
+    pickLine_ = row;
+    pickLineInserted_ = true;
+    pickLineBackup_.clear();
+    detailGrid->refresh();
+    detailGrid->setCurrentRow(row);
+}
+
+void BillFrame::editLine(int row) {
+    postOpenEdit();
+    pickLine_ = row;
+    pickLineInserted_ = false;
+    pickLineBackup_.clear();
+    for (int f = 0; f < FDM_Detail1.fieldCount(); ++f)
+        pickLineBackup_ << FDM_Detail1.value(row, f);
+    detailGrid->setCurrentRow(row);
+}
+
+void BillFrame::setLineValues(const LineValues& values) {
+    if (pickLine_ < 0)
+        throw std::logic_error("没有正在编辑的明细行");
+    for (const auto& [column, value] : values) {
+        const int field = FDM_Detail1.fieldIndex(column);
+        if (field < 0)
+            throw std::runtime_error(QStringLiteral("字段%1不存在").arg(column).toStdString());
+        FDM_Detail1.setValue(pickLine_, field, value);
+    }
+}
+
+void BillFrame::postLine() {
+    if (pickLine_ < 0)
+        throw std::logic_error("没有正在编辑的明细行");
+    const int row = pickLine_;
+    PostLine(row);
+    pickLine_ = -1;
+    detailGrid->setCurrentRow(row);
+}
+
+void BillFrame::cancelLine() {
+    if (pickLine_ < 0)
+        return;
+    const int row = std::exchange(pickLine_, -1);
+    if (pickLineInserted_) {
+        FDM_Detail1.deleteRow(row);
+    } else {
+        for (int f = 0; f < pickLineBackup_.size(); ++f)
+            if (FDM_Detail1.value(row, f) != pickLineBackup_[f])
+                FDM_Detail1.setValue(row, f, pickLineBackup_[f]);
+    }
+    detailGrid->refresh();
+    if (FDM_Detail1.rowCount() > 0)
+        detailGrid->setCurrentRow(std::min(row, FDM_Detail1.rowCount() - 1));
+    SumLineAmounts();
+}
+
 void BillFrame::SumLineAmounts() {
     setHeaderAmount(arap::SumLineAmounts(FDM_Detail1, Session().point_amt));
 }
@@ -398,9 +465,7 @@ void BillFrame::BitBtn1Click() {
         ShowMessage(this, SaveRightRefusal(profile_, EditMode));
         return;
     }
-    detailGrid->commitOpenEditor();
-    if (detailGrid->isEditing())
-        detailGrid->post();
+    postOpenEdit();
     SaleSaveInput input;
     input.profile = &profile_;
     input.editMode = EditMode;
@@ -472,9 +537,7 @@ bool BillFrame::eventFilter(QObject* watched, QEvent* event) {
 void BillFrame::insertLine(bool beforeCurrent) {
     if (locked_ || !FDM_Detail1.isActive())
         return;
-    detailGrid->commitOpenEditor();
-    if (detailGrid->isEditing())
-        detailGrid->post();
+    postOpenEdit();
     const int current = detailGrid->currentRow();
     const int row =
         beforeCurrent && current >= 0 ? FDM_Detail1.insertRow(current) : FDM_Detail1.appendRow();
@@ -533,7 +596,10 @@ void BillFrame::N1Click() {
 }
 
 void BillFrame::N7Click() {
-    ExportGridToFile(detailGrid, window(), *detailGrid);
+    // The file is named after the host (应收开单, 修改单据), not after the main window that holds
+    // a new-bill host.
+    const QWidget* host = parentWidget() ? parentWidget() : this;
+    ExportGridToFile(detailGrid, host, *detailGrid, exportDialogs());
 }
 
 void BillFrame::N8Click() {

@@ -1,5 +1,7 @@
 #pragma once
+#include "app/ui/GridExport.h"
 #include "bills/BillFrameModel.h"
+#include "bills/BillLineTarget.h"
 #include "data/SaveRecordByJson.h"
 #include "platform/memtable/MemTable.h"
 
@@ -43,8 +45,9 @@ struct BillCopyRequest {
 /// loads on workers, the locks of a stored bill, the save road (right, checks, offers, save on a
 /// worker, refusal or success), one post path for every line change, the clipboard text, the
 /// attachments and the print after a save. A bill kind adds its header boxes, its line rule, its
-/// save input and its text.
-class BillFrame : public QWidget {
+/// save input and its text. The pickers reach the lines through the BillLineTarget part, which
+/// posts through the same path as the operator's edits.
+class BillFrame : public QWidget, public virtual BillLineTarget {
     Q_OBJECT
 public:
     ~BillFrame() override;
@@ -81,6 +84,17 @@ public:
     void PostLine(int row);
     /// Recomputes the header amount from the shown lines.
     void SumLineAmounts();
+
+    // The lines as a picker adds to them: a line begun or put into edit is posted through
+    // PostLine or dropped again.
+    void beginNewLine() override;
+    void setLineValues(const LineValues& values) override;
+    void postLine() override;
+    void cancelLine() override;
+
+    /// "手工选择应收应付单据" of the new-bill host: picks open bills of the frame's partner as
+    /// lines. A kind without offset lines does nothing.
+    virtual void PickOpenBills() {}
 
     /// Whether a stored bill is locked (save off, lines read-only).
     bool isLocked() const { return locked_; }
@@ -139,6 +153,15 @@ protected:
     virtual QString billText() const = 0;
     /// Applies the lock of a stored bill to the kind's own controls.
     virtual void lockHeader(bool locked) { Q_UNUSED(locked); }
+
+    /// The dialogs of the lines' export.
+    virtual ExportDialogs exportDialogs() const { return StandardExportDialogs(); }
+
+    /// Closes an open cell editor and posts the line being edited in the grid.
+    void postOpenEdit();
+    /// Puts line `row` into edit for a picker as the current line; cancelLine gives it its
+    /// values back.
+    void editLine(int row);
 
     /// The widgets the kind builds around.
     QWidget* GridPanel1 = nullptr;
@@ -207,6 +230,10 @@ private:
 
     const BillKindProfile& profile_;
     BillCopyRequest copyRequest_;
+    /// The line a picker has begun (inserted) or put into edit, with its values before the edit.
+    int pickLine_ = -1;
+    bool pickLineInserted_ = false;
+    QVector<QVariant> pickLineBackup_;
     bool locked_ = false;
     int busy_ = 0;
 };

@@ -7,7 +7,9 @@
 
 // What the pickers need of the bill frame that opened them. A picker never writes the frame's
 // line table itself: it hands each picked row over through one of these interfaces, which the
-// frame implements over its own lines, so every line passes the frame's own posting rule.
+// frame implements over its own lines, so every line passes the frame's own posting rule. The
+// bill frame base implements the line part once (BillLineTarget is a virtual base), and each
+// kind adds what its lines are looked up by.
 namespace arap {
 
 /// Values of one line, by column name, in the order they are to be assigned.
@@ -33,14 +35,14 @@ public:
 };
 
 /// The offset lines of a receipt, payment or invoice frame, which cite open bills (`saleid`).
-class OffsetLineTarget : public BillLineTarget {
+class OffsetLineTarget : public virtual BillLineTarget {
 public:
     /// Whether a line cites bill `saleid`; when one does, the first such line becomes current.
     virtual bool hasLineFor(qint64 saleid) = 0;
 };
 
 /// The product lines of a receivable or payable bill frame.
-class ProductLineTarget : public BillLineTarget {
+class ProductLineTarget : public virtual BillLineTarget {
 public:
     /// When a line of product `goodsid` exists, puts the first such line into edit as the current
     /// line and returns its quantity (an empty quantity as 0); otherwise returns nothing.

@@ -1,36 +1,23 @@
 #include "bills/BillsWindows.h"
 
 #include "app/ui/WindowRegistry.h"
+#include "bills/AA_ModalAdd1.h"
+#include "bills/BillFrameRegistry.h"
 #include "bills/SS_SaleInfo1.h"
-
-#include <QVBoxLayout>
 
 namespace arap {
 
-namespace {
-
-/// A tab that shows a new bill of `billType` in its frame until the frame asks to close.
-QWidget* NewSaleBillTab(QWidget* owner, int billType) {
-    auto* host = new QWidget(owner);
-    host->setAttribute(Qt::WA_DeleteOnClose);
-    host->setWindowTitle(BillKindProfileOf(billType).rightModule);
-    auto* layout = new QVBoxLayout(host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* frame = new TFrm_SS_SaleInfo1(billType, 0, host);
-    layout->addWidget(frame);
-    QObject::connect(frame, &BillFrame::closeRequested, host, &QWidget::close);
-    frame->ApplyBillType();
-    frame->StartCaptionLoad();
-    return host;
-}
-
-} // namespace
-
 void RegisterBillsWindows() {
-    RegisterTabWindow(QStringLiteral("B_Y_YSKD"),
-                      [](QWidget* owner) { return NewSaleBillTab(owner, 0); });
-    RegisterTabWindow(QStringLiteral("B_Y_YFKD"),
-                      [](QWidget* owner) { return NewSaleBillTab(owner, 1); });
+    for (int billType : {0, 1})
+        RegisterBillFrame(billType, [billType](int editMode, QWidget* parent) -> BillFrame* {
+            return new TFrm_SS_SaleInfo1(billType, editMode, parent);
+        });
+    // The ribbon row of each new-bill command gives the host its bill kind.
+    const std::pair<const char*, int> newBillCommands[] = {{"B_Y_YSKD", 0}, {"B_Y_YFKD", 1}};
+    for (const auto& [button, billKind] : newBillCommands)
+        RegisterTabWindow(QString::fromLatin1(button), [billKind = billKind](QWidget* owner) {
+            return new TFrm_AA_ModalAdd1(owner, billKind);
+        });
 }
 
 } // namespace arap

@@ -5,6 +5,8 @@
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NullableDateEdit.h"
+#include "bills/Clt_GoodsSel1.h"
+#include "bills/Clt_HistoryPrice1.h"
 #include "data/AutoOffset.h"
 #include "masterdata/AA_OneQuery.h"
 #include "masterdata/AA_TwoQuery.h"
@@ -22,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -55,6 +58,15 @@ TFrm_SS_SaleInfo1::TFrm_SS_SaleInfo1(int billType, int editMode, QWidget* parent
     setObjectName(QStringLiteral("Frm_SS_SaleInfo1"));
     buildHeader();
     wirePickers();
+    // The picker and the history are this kind's line commands; F2 reaches the picker from
+    // anywhere in the frame.
+    N11->setEnabled(true);
+    N12->setEnabled(true);
+    N11->setShortcut(Qt::Key_F2);
+    N11->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(N11);
+    connect(N11, &QAction::triggered, this, &TFrm_SS_SaleInfo1::N11Click);
+    connect(N12, &QAction::triggered, this, &TFrm_SS_SaleInfo1::N12Click);
 }
 
 void TFrm_SS_SaleInfo1::buildHeader() {
@@ -224,18 +236,60 @@ void TFrm_SS_SaleInfo1::UnitPopupInit() {
 void TFrm_SS_SaleInfo1::productPicked(const MemTable& list, int row) {
     if (isLocked() || !FDM_Detail1.isActive())
         return;
-    detailGrid->commitOpenEditor();
-    if (detailGrid->isEditing())
-        detailGrid->post();
+    postOpenEdit();
     int line = detailGrid->currentRow();
     if (FDM_Detail1.rowCount() == 0 || line < 0) {
         line = FDM_Detail1.rowCount() == 0 ? FDM_Detail1.appendRow() : 0;
         detailGrid->refresh();
     }
-    CopyProductToLine(FDM_Detail1, line, list, row, BillType,
-                      BillType == 0 ? partnerDiscount_ : 1.0);
+    CopyProductToLine(FDM_Detail1, line, list, row, BillType, newLineDiscount());
     PostLine(line);
     detailGrid->setCurrentRow(line);
+}
+
+void TFrm_SS_SaleInfo1::N11Click() {
+    if (isLocked())
+        return;
+    postOpenEdit();
+    // The picker goes with the frame should the frame close while it runs.
+    QPointer<TFrm_Clt_GoodsSel1> picker = new TFrm_Clt_GoodsSel1(this, BillType, this);
+    picker->exec();
+    delete picker;
+}
+
+void TFrm_SS_SaleInfo1::N12Click() {
+    if (FDM_Detail1.rowCount() == 0)
+        return;
+    const int row = std::max(0, detailGrid->currentRow());
+    HistoryPriceLine line{.goodsId = FDM_Detail1.integer(row, QStringLiteral("goodsid")),
+                          .tablecode = FDM_Detail1.text(row, QStringLiteral("tablecode")),
+                          .name = FDM_Detail1.text(row, QStringLiteral("name")),
+                          .goodsmodal = FDM_Detail1.text(row, QStringLiteral("goodsmodal"))};
+    QPointer<TFrm_Clt_HistoryPrice1> history =
+        new TFrm_Clt_HistoryPrice1(this, BillType, partner->tag(), std::move(line));
+    history->exec();
+    delete history;
+}
+
+std::optional<double> TFrm_SS_SaleInfo1::editLineOf(qint64 goodsid) {
+    if (!FDM_Detail1.hasField(QStringLiteral("goodsid")))
+        return std::nullopt;
+    for (int row = 0; row < FDM_Detail1.rowCount(); ++row) {
+        const QVariant id = FDM_Detail1.value(row, QStringLiteral("goodsid"));
+        if (!id.isNull() && id.toLongLong() == goodsid) {
+            editLine(row);
+            return FDM_Detail1.number(row, QStringLiteral("qty"));
+        }
+    }
+    return std::nullopt;
+}
+
+double TFrm_SS_SaleInfo1::newLineDiscount() const {
+    return BillType == 0 ? partnerDiscount_ : 1.0;
+}
+
+void TFrm_SS_SaleInfo1::lockHeader(bool locked) {
+    N11->setEnabled(!locked);
 }
 
 void TFrm_SS_SaleInfo1::DateTimePicker2Change() {

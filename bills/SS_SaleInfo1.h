@@ -13,8 +13,8 @@ class NullableDateEdit;
 
 /// The receivable or payable bill (应收单, 应付单): a header with the partner, dates, amount,
 /// tax choice, staff roles, business item and remark, and optional product lines whose amounts
-/// make the bill amount.
-class TFrm_SS_SaleInfo1 : public BillFrame {
+/// make the bill amount. The batch product picker adds to the lines through ProductLineTarget.
+class TFrm_SS_SaleInfo1 : public BillFrame, public ProductLineTarget {
     Q_OBJECT
 public:
     /// A frame for bills of `billType` (0 receivable, 1 payable), new (`editMode` 0) or stored.
@@ -29,6 +29,15 @@ public:
     void UnitPopupInit();
     /// DateTimePicker2Change: the due date follows the posting date by the credit days.
     void DateTimePicker2Change();
+    /// "批量选择产品" (F2): the batch product picker over this bill's lines, modal.
+    void N11Click();
+    /// "产品历史价格": the price history of the current line's product, modal; nothing without
+    /// lines.
+    void N12Click();
+
+    // The product lines as the batch product picker adds to them.
+    std::optional<double> editLineOf(qint64 goodsid) override;
+    double newLineDiscount() const override;
 
 protected:
     void setHeaderAmount(double amount) override;
@@ -40,6 +49,7 @@ protected:
     bool askOffers(const SaleSaveInput& input, SaveRecordOptions& options) override;
     QString billText() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void lockHeader(bool locked) override;
 
 private:
     void buildHeader();

@@ -59,8 +59,12 @@ public:
     /// RunCommand for a click (ribbon, menu, page link): a failure of the command's window is
     /// shown to the operator instead of leaving the event handler.
     void ClickCommand(const QString& button);
-    /// The copy of a receivable (kind 0) or payable (kind 1) bill into the new-bill window.
-    void OpenNewBillWithCopy(int kind);
+    /// The copy of stored bill `sourceBillId` (`saleid`), a receivable (kind 0) or payable
+    /// (kind 1) bill, into the new-bill window of its kind: a window opened now copies it as it
+    /// starts, an open one is brought to the front and its "复制单据" clicked. While this runs
+    /// the main window names the bill in its property "BillCopySource", where the new-bill
+    /// window looks for it.
+    void OpenNewBillWithCopy(int kind, int sourceBillId);
     /// Shows `text` in an information box with the caption "提示".
     void ShowInfoBox(const QString& text);
 

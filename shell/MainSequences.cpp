@@ -26,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QUrl>
 
 namespace arap {
@@ -145,14 +146,15 @@ void TFrm_Main::runOwnCommand(const MainCommand& command) {
         OpenWithDesktop(this, OfficialSiteAddress, QStringLiteral("官方网站"));
 }
 
-void TFrm_Main::OpenNewBillWithCopy(int kind) {
-    NewBillWindowReused = false;
-    if (kind == 1)
-        RunCommand(QStringLiteral("B_Y_YFKD"));
-    else if (kind == 0)
-        RunCommand(QStringLiteral("B_Y_YSKD"));
-    else
+void TFrm_Main::OpenNewBillWithCopy(int kind, int sourceBillId) {
+    if (kind != 0 && kind != 1)
         return;
+    // The bill to copy is the main window's only while this runs; a window opened later copies
+    // nothing.
+    setProperty("BillCopySource", sourceBillId);
+    const auto forget = qScopeGuard([this] { setProperty("BillCopySource", QVariant()); });
+    NewBillWindowReused = false;
+    RunCommand(kind == 1 ? QStringLiteral("B_Y_YFKD") : QStringLiteral("B_Y_YSKD"));
     if (!NewBillWindowReused)
         return;
     // The reused window is the one of the kind's own command, which knows its kind.

@@ -3,6 +3,8 @@
 #include "app/Globals.h"
 #include "app/SessionState.h"
 #include "app/ui/NullableDateEdit.h"
+#include "bills/Clt_GoodsSel1.h"
+#include "bills/Clt_HistoryPrice1.h"
 #include "bills/SS_SaleInfo1.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "platform/db/Database.h"
@@ -26,6 +28,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace arap {
@@ -460,6 +463,117 @@ TEST_F(SaleBillFrameTest, PrintAndAttachmentHooksAndTheClipboard) {
         scalar("select count(*) from aa_picfile where refermasterid=? and referbilltype=2", {saved})
             .toInt(),
         1);
+}
+
+/// Runs `drive` on the modal window that `open` starts (null when none started), then closes it.
+template <class Window>
+void whileModal(const std::function<void()>& open, const std::function<void(Window*)>& drive) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        ran = true;
+        auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
+        drive(window);
+        if (window && window->isVisible())
+            window->close();
+    });
+    open();
+    if (!ran) // nothing modal ran: let the timer go by
+        test::ProcessUntil([&] { return ran; });
+}
+
+// F2 opens the batch product picker on a new receivable bill: the two products ticked become
+// lines in the list's order, a product already on a line gets one more, new lines take the
+// partner's discount, and the bill amount follows. The price history then opens for the
+// current line's product, and a bill without lines opens none.
+TEST_F(SaleBillFrameTest, ProductPickerAndPriceHistoryWorkOnTheLines) {
+    auto frame = open(0, 0);
+    test::Part<PopupEdit>(frame, "Box_Company")->showPopup();
+    pick(*frame, 0); // 甲商行 at 0.9
+    frame->GoodsCodePopupInit();
+    pick(*frame, 1); // one 螺母 already on the bill
+    ASSERT_EQ(frame->FDM_Detail1.rowCount(), 1);
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+
+    whileModal<TFrm_Clt_GoodsSel1>([&] { QTest::keyClick(frame.get(), Qt::Key_F2); },
+                                   [&](TFrm_Clt_GoodsSel1* picker) {
+                                       ASSERT_NE(picker, nullptr);
+                                       ASSERT_TRUE(test::ProcessUntil([&] {
+                                           return picker->rows().rowCount() == 2 &&
+                                                  !picker->grid()->isHeld();
+                                       }));
+                                       picker->grid()->setRowSelected(0, true);
+                                       picker->grid()->setRowSelected(1, true);
+                                       picker->ToolButton1Click();
+                                   });
+    const MemTable& lines = frame->FDM_Detail1;
+    ASSERT_EQ(lines.rowCount(), 2);
+    EXPECT_EQ(lines.integer(0, "goodsid"), 1);
+    EXPECT_EQ(lines.integer(1, "goodsid"), 2);
+    EXPECT_EQ(lines.number(0, "qty"), 1);
+    EXPECT_EQ(lines.number(1, "qty"), 2);
+    EXPECT_DOUBLE_EQ(lines.number(0, "disc"), 0.9);
+    EXPECT_DOUBLE_EQ(lines.number(0, "amt"), 11.25);
+    EXPECT_DOUBLE_EQ(lines.number(1, "amt"), 5.4);
+    EXPECT_DOUBLE_EQ(test::Part<QDoubleSpinBox>(frame, "Edit4")->value(), 16.65);
+
+    test::Part<DataGrid>(frame, "cxGrid2")->setCurrentRow(1);
+    QString product;
+    bool everyPartner = true;
+    whileModal<TFrm_Clt_HistoryPrice1>(
+        [&] { test::Part<QAction>(frame, "N12")->trigger(); },
+        [&](TFrm_Clt_HistoryPrice1* history) {
+            ASSERT_NE(history, nullptr);
+            ASSERT_TRUE(test::ProcessUntil([&] { return !history->grid()->isHeld(); }));
+            product = test::Part<QLabel>(history, "LB_Msg")->text();
+            everyPartner = test::Part<QCheckBox>(history, "CheckBox1")->isChecked();
+        });
+    EXPECT_EQ(product, QStringLiteral("P002 螺母 M8"));
+    EXPECT_FALSE(everyPartner) << "the bill's partner narrows the history";
+    EXPECT_EQ(lines.rowCount(), 2);
+
+    auto empty = open(1, 0);
+    bool opened = true;
+    whileModal<QDialog>([&] { empty->N12Click(); },
+                        [&](QDialog* window) { opened = window != nullptr; });
+    EXPECT_FALSE(opened);
+}
+
+// What a picker begins on the frame and then cancels leaves the lines as they were: a new line
+// goes, a line put into edit gets its values back; a column the lines lack is refused; a locked
+// bill takes no new line.
+TEST_F(SaleBillFrameTest, PickerLinesCancelWhatWasBegun) {
+    const int id = storeBill(QString());
+    auto frame = open(0, 1, id);
+    MemTable& lines = frame->FDM_Detail1;
+    ASSERT_EQ(lines.rowCount(), 1);
+    frame->beginNewLine();
+    ASSERT_EQ(lines.rowCount(), 2);
+    EXPECT_THROW(
+        frame->setLineValues({{QStringLiteral("goodsid"), 2}, {QStringLiteral("nosuchcolumn"), 1}}),
+        std::runtime_error);
+    frame->cancelLine();
+    ASSERT_EQ(lines.rowCount(), 1);
+    EXPECT_EQ(lines.integer(0, "goodsid"), 1);
+
+    ASSERT_EQ(frame->editLineOf(1), std::optional<double>(2));
+    EXPECT_EQ(frame->editLineOf(2), std::nullopt);
+    ASSERT_EQ(frame->editLineOf(1), std::optional<double>(2));
+    frame->setLineValues({{QStringLiteral("qty"), 3.0}});
+    frame->cancelLine();
+    EXPECT_EQ(lines.number(0, "qty"), 2);
+    EXPECT_DOUBLE_EQ(test::Part<QDoubleSpinBox>(frame, "Edit4")->value(), 25);
+
+    ASSERT_EQ(frame->editLineOf(1), std::optional<double>(2));
+    frame->setLineValues({{QStringLiteral("qty"), 4.0}});
+    frame->postLine();
+    EXPECT_DOUBLE_EQ(test::Part<QDoubleSpinBox>(frame, "Edit4")->value(), 50);
+
+    auto locked = open(0, 1, id, 1);
+    EXPECT_THROW(locked->beginNewLine(), std::logic_error);
+    EXPECT_FALSE(test::Part<QAction>(locked, "N11")->isEnabled());
+    EXPECT_TRUE(test::Part<QAction>(locked, "N12")->isEnabled());
 }
 
 } // namespace

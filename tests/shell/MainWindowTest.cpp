@@ -498,12 +498,12 @@ TEST_F(MainWindowTest, CopyOfABillIntoAnOpenNewBillWindowClicksItsCopyItem) {
                          [&] { ++copies; });
         return host;
     });
-    main.OpenNewBillWithCopy(1);
+    main.OpenNewBillWithCopy(1, 50);
     EXPECT_EQ(copies, 0) << "a new window copies by itself while it loads";
-    main.OpenNewBillWithCopy(1);
+    main.OpenNewBillWithCopy(1, 50);
     EXPECT_EQ(copies, 1);
     EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("应付开单"));
-    main.OpenNewBillWithCopy(7);
+    main.OpenNewBillWithCopy(7, 50);
     EXPECT_EQ(copies, 1);
 }
 

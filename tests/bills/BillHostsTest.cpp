@@ -1,0 +1,263 @@
+// The bill hosts: the new-bill host behind the ribbon's new-bill commands and the copy of a
+// stored bill into it, and the modal host of a stored bill with its saved flag.
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/Worker.h"
+#include "bills/AA_ModalAdd1.h"
+#include "bills/AA_ModalEdit1.h"
+#include "bills/BillFrame.h"
+#include "bills/BillFrameRegistry.h"
+#include "bills/BillsWindows.h"
+#include "bills/SS_SaleInfo1.h"
+#include "platform/db/Database.h"
+#include "platform/popup/PopupEdit.h"
+#include "shell/Main.h"
+#include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace arap {
+namespace {
+
+class BillHostsTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        test::SignInAdministrator();
+        UpdateInfoAddress = QStringLiteral("http://127.0.0.1:1/clt.ini");
+        EditSession().IdleMinutes = 0;
+        EditSession().LoginOk = true;
+        RegisterBillsWindows();
+        db::Connection c(PoolDataDef);
+        c.execute("insert into aa_company (companyid,name,khflag,csflag) values "
+                  "(7,'甲商行',1,0),(8,'乙供应商',0,1)");
+        c.execute("insert into ss_sale (saleid,billcode,billtype,companyid,company_name,billdate,"
+                  "actdate,t_amt,j_w_amt,btax) values "
+                  "(50,'YS-50',0,7,'甲商行','2026-01-02','2026-01-02',25,25,1),"
+                  "(51,'YF-51',1,8,'乙供应商','2026-01-03','2026-01-03',8,8,1)");
+        c.execute("insert into ss_saledetail (saledetailid,saleid,goodsid,name,qty,price,disc,amt) "
+                  "values (60,50,1,'螺丝',2,12.5,1,25),(61,51,2,'螺母',4,2,1,8)");
+    }
+    void TearDown() override {
+        main_.reset();
+        WaitForWorkers();
+        ProgramFolderTest::TearDown();
+    }
+    TFrm_Main& startMain() {
+        main_ = std::make_unique<TFrm_Main>();
+        main_->resize(1200, 800);
+        main_->show();
+        WaitForWorkers();
+        QCoreApplication::processEvents();
+        return *main_;
+    }
+    /// The new-bill host of the active tab.
+    TFrm_AA_ModalAdd1* activeHost() const {
+        QMdiSubWindow* active = main_->mdiArea->currentSubWindow();
+        return active ? qobject_cast<TFrm_AA_ModalAdd1*>(active->widget()) : nullptr;
+    }
+    /// Waits until the frame's loads have ended.
+    static void settle(BillFrame& frame) {
+        WaitForWorkers();
+        EXPECT_TRUE(test::ProcessUntil([&] { return !frame.isBusy(); }));
+    }
+    static QString partnerOf(BillFrame& frame) {
+        return test::Part<PopupEdit>(&frame, "Box_Company")->text();
+    }
+
+    std::unique_ptr<TFrm_Main> main_;
+};
+
+// 应收开单 and 应付开单 open their hosts under their captions with the kind's frame; a second
+// click brings the open host to the front; a copy goes into the open host of its side and,
+// with none open, into a new one as it starts; Esc closes a host with its tab.
+TEST_F(BillHostsTest, NewBillHostsOpenActivateAndTakeCopies) {
+    TFrm_Main& main = startMain();
+    main.RunCommand(QStringLiteral("B_Y_YSKD"));
+    TFrm_AA_ModalAdd1* receivable = activeHost();
+    ASSERT_NE(receivable, nullptr);
+    ASSERT_NE(receivable->frame(), nullptr);
+    EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("应收开单"));
+    EXPECT_EQ(receivable->frame()->profile().title, QStringLiteral("应收单"));
+    EXPECT_EQ(receivable->minimumSize(), QSize(835, 500));
+    main.RunCommand(QStringLiteral("B_Y_YFKD"));
+    EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("应付开单"));
+    TFrm_AA_ModalAdd1* payable = activeHost();
+    ASSERT_NE(payable, nullptr);
+    ASSERT_NE(payable->frame(), nullptr);
+    EXPECT_EQ(payable->frame()->profile().title, QStringLiteral("应付单"));
+    settle(*receivable->frame());
+    settle(*payable->frame());
+
+    main.RunCommand(QStringLiteral("B_Y_YSKD"));
+    EXPECT_EQ(activeHost(), receivable) << "a second click activates the open host";
+    EXPECT_EQ(main.TabCaptions(), (QStringList{NavigationCaption, QStringLiteral("应收开单"),
+                                               QStringLiteral("应付开单")}));
+
+    // Into the open host of its side, from whatever tab is in front.
+    main.RunCommand(QStringLiteral("B_Y_YFKD"));
+    main.OpenNewBillWithCopy(0, 50);
+    EXPECT_EQ(activeHost(), receivable);
+    settle(*receivable->frame());
+    EXPECT_EQ(partnerOf(*receivable->frame()), QStringLiteral("甲商行"));
+    ASSERT_EQ(receivable->frame()->FDM_Detail1.rowCount(), 1);
+    EXPECT_EQ(receivable->frame()->FDM_Detail1.text(0, "name"), QStringLiteral("螺丝"));
+    EXPECT_EQ(receivable->frame()->BillId, 0) << "a new bill, not the stored one";
+
+    // "复制单据" clicked later, outside a copy, starts a fresh bill of the host's own kind.
+    main.RunCommand(QStringLiteral("B_Y_YFKD"));
+    receivable->findChild<QMenu*>(QStringLiteral("Pop_CopyData"))->actions().at(0)->trigger();
+    settle(*receivable->frame());
+    EXPECT_EQ(partnerOf(*receivable->frame()), QString());
+    EXPECT_EQ(receivable->frame()->BillType, 0);
+
+    // Esc closes the payable host; the payable copy opens a new host that copies as it starts.
+    ASSERT_EQ(activeHost(), payable);
+    payable->frame()->setFocus();
+    QTest::keyClick(payable->frame(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main.TabCaptions(), (QStringList{NavigationCaption, QStringLiteral("应收开单")}));
+    main.OpenNewBillWithCopy(1, 51);
+    QPointer<TFrm_AA_ModalAdd1> copied = activeHost();
+    ASSERT_NE(copied, nullptr);
+    ASSERT_NE(copied->frame(), nullptr);
+    EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("应付开单"));
+    settle(*copied->frame());
+    ASSERT_NE(copied, nullptr) << main.TabCaptions().join(",").toStdString();
+    EXPECT_EQ(partnerOf(*copied->frame()), QStringLiteral("乙供应商"));
+    EXPECT_EQ(copied->frame()->FDM_Detail1.rowCount(), 1);
+    EXPECT_FALSE(main.property("BillCopySource").isValid()) << "the copy is used once";
+}
+
+// A stored bill opens modally under "修改单据", or "单据明细" and locked when only viewed; the host
+// reports 1 after the bill was saved (the save closes it) and 0 when it was closed without a
+// save; a kind without a frame shows an empty host.
+TEST_F(BillHostsTest, ExistingBillHostCaptionsLocksAndSavedFlag) {
+    struct Case {
+        const char* name;
+        int billKind;
+        int billId;
+        int viewOnly;
+        bool save;
+        QString caption;
+        bool locked;
+        int savedFlag;
+    } cases[] = {
+        {"saved", 0, 50, 0, true, QStringLiteral("修改单据"), false, 1},
+        {"closed", 0, 50, 0, false, QStringLiteral("修改单据"), false, 0},
+        {"viewed", 1, 51, 1, false, QStringLiteral("单据明细"), true, 0},
+        {"no_frame", 9, 50, 0, false, QStringLiteral("修改单据"), false, 0},
+    };
+    for (const Case& c : cases) {
+        QString caption;
+        bool hasFrame = false;
+        bool locked = false;
+        QSize size;
+        QTimer::singleShot(0, [&] {
+            auto* host = qobject_cast<TFrm_AA_ModalEdit1*>(QApplication::activeModalWidget());
+            ASSERT_NE(host, nullptr) << c.name;
+            caption = host->windowTitle();
+            size = host->size();
+            if (BillFrame* frame = host->frame()) {
+                hasFrame = true;
+                settle(*frame);
+                locked = frame->isLocked();
+                if (c.save) {
+                    test::Part<QLineEdit>(frame, "Edit1")->setText(QStringLiteral("YS-52"));
+                    frame->BitBtn1Click();
+                    EXPECT_TRUE(test::ProcessUntil([&] { return !host->isVisible(); })) << c.name;
+                    return;
+                }
+            }
+            host->close();
+        });
+        const int saved = OpenExistingBill(nullptr, c.billKind, c.billId, c.viewOnly);
+        EXPECT_EQ(saved, c.savedFlag) << c.name;
+        EXPECT_EQ(caption, c.caption) << c.name;
+        EXPECT_EQ(hasFrame, c.billKind < 6) << c.name;
+        EXPECT_EQ(locked, c.locked) << c.name;
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_EQ(size, QSize(area.width() / 4 * 3, area.height() / 4 * 3)
+                            .expandedTo(QSize(835, 500))
+                            .boundedTo(area.size()))
+            << c.name;
+    }
+    EXPECT_EQ(db::Connection(PoolDataDef)
+                  .scalar("select billcode from ss_sale where saleid=50")
+                  .toString(),
+              QStringLiteral("YS-52"));
+}
+
+/// A receivable frame whose export dialog only notes the name it would propose.
+class ExportNamingFrame : public TFrm_SS_SaleInfo1 {
+public:
+    ExportNamingFrame(int editMode, QWidget* parent, QStringList& names)
+        : TFrm_SS_SaleInfo1(0, editMode, parent), names_(names) {}
+
+protected:
+    ExportDialogs exportDialogs() const override {
+        ExportDialogs dialogs;
+        dialogs.chooseFile = [this](QWidget*, const QString& proposed) {
+            names_ << proposed;
+            return std::optional<ChosenExportFile>();
+        };
+        dialogs.inform = [](QWidget*, const QString&) {};
+        return dialogs;
+    }
+
+private:
+    QStringList& names_;
+};
+
+// The lines' export names its file after the host that holds the frame, not after the main
+// window around a new-bill host.
+TEST_F(BillHostsTest, LinesExportIsNamedAfterTheHost) {
+    QStringList names;
+    RegisterBillFrame(0, [&](int editMode, QWidget* parent) -> BillFrame* {
+        return new ExportNamingFrame(editMode, parent, names);
+    });
+    TFrm_Main& main = startMain();
+    main.RunCommand(QStringLiteral("B_Y_YSKD"));
+    ASSERT_NE(activeHost(), nullptr);
+    BillFrame* frame = activeHost()->frame();
+    settle(*frame);
+    frame->SpBtAddClick();
+    frame->N7Click();
+    QTimer::singleShot(0, [&] {
+        auto* host = qobject_cast<TFrm_AA_ModalEdit1*>(QApplication::activeModalWidget());
+        ASSERT_NE(host, nullptr);
+        settle(*host->frame());
+        host->frame()->N7Click();
+        host->close();
+    });
+    OpenExistingBill(&main, 0, 50, 0);
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_TRUE(names[0].startsWith(QStringLiteral("应收开单_"))) << names[0].toStdString();
+    EXPECT_TRUE(names[1].startsWith(QStringLiteral("修改单据_"))) << names[1].toStdString();
+}
+
+TEST_F(BillHostsTest, NewBillHostOfAKindWithoutFrameStaysEmpty) {
+    TFrm_AA_ModalAdd1 host(nullptr, 9);
+    EXPECT_EQ(host.windowTitle(), QStringLiteral("新增单据"));
+    EXPECT_EQ(host.frame(), nullptr);
+    host.N1Click();
+    host.N2Click();
+    EXPECT_EQ(host.frame(), nullptr);
+}
+
+} // namespace
+} // namespace arap
