@@ -253,8 +253,9 @@ TEST_F(SaleBillFrameTest, PayableBillTakesItsTextsListsAndPartners) {
     ASSERT_EQ(remark->count(), 1);
     EXPECT_EQ(remark->itemText(0), QStringLiteral("付货款"));
     for (const GridColumnSpec& c : test::Part<DataGrid>(frame, "cxGrid2")->columns())
-        if (c.field == QLatin1String("d_remark"))
+        if (c.field == QLatin1String("d_remark")) {
             EXPECT_EQ(c.comboItems, QStringList{QStringLiteral("行备注")});
+        }
     test::Part<PopupEdit>(frame, "Box_Company")->showPopup();
     pick(*frame, 0); // suppliers only
     EXPECT_EQ(test::Part<PopupEdit>(frame, "Box_Company")->tag(), 8);
@@ -345,8 +346,9 @@ TEST_F(SaleBillFrameTest, SaveRoadRightsOffersAndCancel) {
         bool finished = false;
         QObject::connect(frame.get(), &BillFrame::saveFinished, [&] { finished = true; });
         frame->BitBtn1Click();
-        if (c.saved)
+        if (c.saved) {
             ASSERT_TRUE(test::ProcessUntil([&] { return finished; })) << c.name;
+        }
         EXPECT_EQ(boxes.texts, c.boxes) << c.name;
         EXPECT_EQ(scalar("select count(*) from ss_sale").toInt(), c.saved) << c.name;
         EXPECT_EQ(scalar("select count(*) from ss_chargedetail where auto_dk<>0").toInt(),
