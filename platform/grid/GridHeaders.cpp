@@ -92,6 +92,17 @@ void GridColumnHeader::paintCell(QPainter* painter, const QRect& rect, const QSt
     painter->setPen(style.textColor);
     painter->setFont(style.font);
     QRect textRect = rect.adjusted(3, 0, -3, 0);
+    // A band wider than the view keeps its caption over the part in sight, which starts right
+    // of the columns held fixed at the left.
+    if (bandLevel >= 0) {
+        int fixedWidth = 0;
+        for (int c = 0; c < grid_->fixedColumnCount() && c < count(); ++c)
+            fixedWidth += isSectionHidden(c) ? 0 : sectionSize(c);
+        const int seenLeft =
+            rect.left() < fixedWidth && rect.right() >= fixedWidth ? fixedWidth : 0;
+        textRect = textRect.intersected(
+            QRect(seenLeft, rect.top(), viewport()->width() - seenLeft, rect.height()));
+    }
     if (sortMark != 0)
         textRect.adjust(0, 0, -12, 0);
     painter->drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, text);
