@@ -162,6 +162,9 @@ void BillFrame::buildBase() {
     for (QWidget* w : std::initializer_list<QWidget*>{
              printStyleLabel, printStyleBox, printAfterSave, newBillButton, saveButton, exitButton})
         lineBar->addWidget(w);
+    // The style box grows to the partner box's width (see eventFilter) before the free space
+    // left of the print controls does; it never forces the frame wider.
+    lineBar->setStretchFactor(printStyleBox, 1000);
     page->addLayout(lineBar);
 
     detailMenu = new QMenu(this);
@@ -525,6 +528,9 @@ void BillFrame::BitBtn3Click() {
 }
 
 bool BillFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched->objectName() == QLatin1String("Box_Company"))
+        printStyleBox->setMaximumWidth(
+            std::max(printStyleBox->minimumWidth(), static_cast<QWidget*>(watched)->width()));
     if (event->type() == QEvent::MouseButtonRelease &&
         (watched->objectName() == QLatin1String("LB_FixedMsg") ||
          watched->objectName() == QLatin1String("LB_Hint"))) {

@@ -77,6 +77,7 @@ void TFrm_SS_SaleInfo1::buildHeader() {
     issuer->setObjectName(QStringLiteral("EditOP"));
     issuer->setReadOnly(true);
     partner = popupBox("Box_Company");
+    partner->installEventFilter(this);
     department = popupBox("Box_Department");
     supervisor = popupBox("Box_ZG");
     accountant = popupBox("Box_KJ");

@@ -239,6 +239,26 @@ TEST_F(SaleBillFrameTest, EnterMovesOnByWhatIsEnabled) {
     }
 }
 
+// The print-style box takes the partner box's width as the frame grows and shrinks, without
+// holding the frame wider than it is.
+TEST_F(SaleBillFrameTest, PrintStyleBoxFollowsThePartnerBoxWidth) {
+    auto frame = open(0, 0);
+    frame->show();
+    auto* partnerBox = test::Part<PopupEdit>(frame, "Box_Company");
+    auto* styleBox = test::Part<QComboBox>(frame, "BoxPrintStyle");
+    for (int width : {1400, 1100}) {
+        frame->resize(width, 700);
+        ASSERT_TRUE(test::ProcessUntil([&] {
+            return frame->width() == width && styleBox->width() == partnerBox->width();
+        })) << width
+            << ": " << styleBox->width() << " vs " << partnerBox->width();
+    }
+    // Too narrow for both: the box gives way, the frame keeps its width.
+    frame->resize(900, 700);
+    ASSERT_TRUE(test::ProcessUntil([&] { return styleBox->width() < partnerBox->width(); }));
+    EXPECT_EQ(frame->width(), 900);
+}
+
 TEST_F(SaleBillFrameTest, PayableBillTakesItsTextsListsAndPartners) {
     exec("insert into aa_remark (remarkid,name,typeflag,useflag,defaultflag) values "
          "(1,'付货款',6,0,0),(2,'行备注',7,0,0),(3,'收货款',0,0,0),(4,'停用',7,1,0)");
