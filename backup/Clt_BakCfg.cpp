@@ -166,6 +166,9 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
                     6);
     row(17, QStringLiteral("网盘存放目录："), edit("Edit14"));
     edits_["Edit14"]->setPlaceholderText(QStringLiteral("网盘目录"));
+    grid->addWidget(
+        helpLabel(QStringLiteral("备份文件存放在网盘的“我的应用数据/禾朗文档助手”下的这个目录中")),
+        17, 6);
     for (const char* secret : {"Edit3", "Edit10", "Edit13"})
         MakePasswordEdit(edits_[secret]);
 
