@@ -1,0 +1,355 @@
+#include "backup/Clt_BakCfg.h"
+
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/ui/BehindWaitBox.h"
+#include "app/ui/DesktopHandOff.h"
+#include "app/ui/DialogSetup.h"
+#include "app/ui/EnterKeyChain.h"
+#include "app/ui/MessageBoxes.h"
+#include "app/ui/PasswordEdit.h"
+#include "data/Clt_DM2.h"
+#include "platform/sys/Clock.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+namespace arap {
+
+namespace {
+
+const QString kVerifyText = QStringLiteral("正在验证，请稍候......");
+
+QLabel* rightLabel(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+QLabel* boldLabel(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    return label;
+}
+
+QLabel* helpLabel(const QString& hint) {
+    auto* label = new QLabel(QStringLiteral("？"));
+    label->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
+    label->setCursor(Qt::PointingHandCursor);
+    label->setToolTip(hint);
+    return label;
+}
+
+} // namespace
+
+TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
+    : WorkerDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    SetUpDialog(*this, {.caption = QStringLiteral("备份配置"),
+                        .border = DialogBorder::Fixed,
+                        .fixedSize = {494, 641},
+                        .whiteBackground = true});
+    auto* grid = new QGridLayout(this);
+    for (int c = 0; c < 7; ++c)
+        grid->setColumnStretch(c, c == 0 || c == 6 ? 5 : 18);
+    for (int r = 0; r < 18; ++r)
+        grid->setRowMinimumHeight(r, 30);
+
+    const auto box = [this](const char* name, const QString& text) {
+        auto* b = new QCheckBox(text);
+        b->setObjectName(QString::fromLatin1(name));
+        boxes_.insert(QString::fromLatin1(name), b);
+        return b;
+    };
+    const auto edit = [this](const char* name) {
+        auto* e = new QLineEdit;
+        e->setObjectName(QString::fromLatin1(name));
+        edits_.insert(QString::fromLatin1(name), e);
+        return e;
+    };
+    const auto row = [&](int r, const QString& caption, QLineEdit* e, int span = 4) {
+        grid->addWidget(rightLabel(caption), r, 0, 1, 2);
+        grid->addWidget(e, r, 2, 1, span);
+    };
+
+    grid->addWidget(boldLabel(QStringLiteral("备份方式：")), 0, 1, 1, 5);
+    auto* flags = new QHBoxLayout;
+    flags->addWidget(box("CheckBox0", QStringLiteral("退出备份")));
+    flags->addWidget(box("CheckBox1", QStringLiteral("软件定时备份")));
+    flags->addWidget(box("CheckBox2", QStringLiteral("数据库定时备份")));
+    flags->addWidget(box("CheckBox5", QStringLiteral("含打印样式")));
+    flags->addStretch(1);
+    boxes_["CheckBox1"]->hide();
+    boxes_["CheckBox1"]->setEnabled(false);
+    boxes_["CheckBox2"]->hide();
+    grid->addLayout(flags, 1, 1, 1, 5);
+
+    QLineEdit* interval = edit("Edit12");
+    interval->setEnabled(false);
+    grid->addWidget(rightLabel(QStringLiteral("备份时间：每")), 2, 0, 1, 2);
+    grid->addWidget(interval, 2, 2);
+    auto* timeRow = new QHBoxLayout;
+    auto* days = new QLabel(QStringLiteral("天的"));
+    cfgTime = new QDateTimeEdit;
+    cfgTime->setObjectName(QStringLiteral("DateTimePicker1"));
+    cfgTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    cfgTime->setToolTip(QStringLiteral("*每天什么时间数据自动备份到服务器电脑上"));
+    auto* after = new QLabel(QStringLiteral("进行备份"));
+    for (QWidget* w : std::initializer_list<QWidget*>{days, cfgTime, after})
+        w->setEnabled(false);
+    timeRow->addWidget(days);
+    timeRow->addWidget(cfgTime, 1);
+    grid->addLayout(timeRow, 2, 3, 1, 2);
+    grid->addWidget(after, 2, 5);
+
+    QLineEdit* localPath = edit("Edit_OldPath");
+    localPath->setReadOnly(true);
+    localPath->setToolTip(QStringLiteral("*本机电脑路径"));
+    localPath->setPlaceholderText(QStringLiteral("*本机电脑路径"));
+    QAction* browse = localPath->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
+                                           QLineEdit::TrailingPosition);
+    connect(browse, &QAction::triggered, this, [this] { Edit_OldPathPropertiesButtonClick(); });
+    row(3, QStringLiteral("本地备份路径："), localPath);
+    row(4, QStringLiteral("保留最近："), edit("Edit6"), 2);
+    grid->addWidget(new QLabel(QStringLiteral("天备份数据")), 4, 4);
+
+    const auto channelRow = [&](int r, const char* boxName, const QString& text,
+                                const char* buttonName, const QString& buttonText,
+                                BakCfgChannel channel) {
+        QCheckBox* b = box(boxName, text);
+        b->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        grid->addWidget(b, r, 1, 1, 3);
+        auto* verify = new QPushButton(buttonText);
+        verify->setObjectName(QString::fromLatin1(buttonName));
+        grid->addWidget(verify, r, 4, 1, 2);
+        connect(verify, &QPushButton::clicked, this, [this, channel] { VerifyClick(channel); });
+    };
+    const auto portRow = [&](int r, const QString& caption, const char* host, const char* port) {
+        row(r, caption, edit(host), 2);
+        grid->addWidget(rightLabel(QStringLiteral("端口号：")), r, 4);
+        grid->addWidget(edit(port), r, 5);
+    };
+    channelRow(5, "CheckBox3", QStringLiteral("备份后发到邮箱"), "BitBtn3",
+               QStringLiteral("验证发件邮箱"), BakCfgChannel::Mail);
+    portRow(6, QStringLiteral("邮件服务器："), "Edit1", "Edit7");
+    row(7, QStringLiteral("发件邮箱："), edit("Edit2"));
+    row(8, QStringLiteral("授权码/密码："), edit("Edit3"));
+    grid->addWidget(helpLabel(QStringLiteral("邮箱的授权码在邮箱的设置页面中开启并获取")), 8, 6);
+    row(9, QStringLiteral("收件邮箱："), edit("Edit4"));
+    channelRow(10, "CheckBox4", QStringLiteral("备份后发到ftp服务器"), "BitBtn4",
+               QStringLiteral("验证ftp服务器"), BakCfgChannel::Ftp);
+    portRow(11, QStringLiteral("ftp服务器："), "Edit5", "Edit8");
+    row(12, QStringLiteral("用户名："), edit("Edit9"));
+    row(13, QStringLiteral("密码："), edit("Edit10"));
+    row(14, QStringLiteral("ftp存放目录："), edit("Edit11"));
+    edits_["Edit11"]->setPlaceholderText(QStringLiteral("完整的ftp目录"));
+    channelRow(15, "CheckBox6", QStringLiteral("备份后发到百度网盘"), "BitBtn5",
+               QStringLiteral("验证百度网盘"), BakCfgChannel::Netdisk);
+    auto* getCode = new QLabel(QStringLiteral("获取授权码："));
+    getCode->setObjectName(QStringLiteral("Label20"));
+    getCode->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    getCode->setStyleSheet(
+        QStringLiteral("color: blue; font-weight: bold; text-decoration: underline;"));
+    getCode->setCursor(Qt::PointingHandCursor);
+    grid->addWidget(getCode, 16, 0, 1, 2);
+    grid->addWidget(edit("Edit13"), 16, 2, 1, 4);
+    edits_["Edit13"]->setPlaceholderText(QStringLiteral("请先获取授权码"));
+    grid->addWidget(helpLabel(QStringLiteral("点击“获取授权码”，登录网盘后复制页面上的授权码")), 16,
+                    6);
+    row(17, QStringLiteral("网盘存放目录："), edit("Edit14"));
+    edits_["Edit14"]->setPlaceholderText(QStringLiteral("网盘目录"));
+    grid->addWidget(
+        helpLabel(QStringLiteral("备份文件存放在网盘的“我的应用数据/禾朗文档助手”下的这个目录中")),
+        17, 6);
+    for (const char* secret : {"Edit3", "Edit10", "Edit13"})
+        MakePasswordEdit(edits_[secret]);
+
+    grid->setRowMinimumHeight(18, 10);
+    saveButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
+                                 QStringLiteral("保存(&S)"));
+    saveButton->setObjectName(QStringLiteral("BitBtn1"));
+    auto* exitButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
+                                       QStringLiteral("退出(&C)"));
+    exitButton->setObjectName(QStringLiteral("BitBtn2"));
+    for (QPushButton* b : {saveButton, exitButton})
+        b->setMinimumHeight(40);
+    grid->addWidget(saveButton, 19, 1, 1, 2);
+    grid->addWidget(exitButton, 19, 4, 1, 2);
+    auto* copyright = new QLabel(CopyrightLabel);
+    copyright->setObjectName(QStringLiteral("LB_CopyRight_S"));
+    copyright->setStyleSheet(QStringLiteral("color: grey;"));
+    grid->addWidget(copyright, 21, 1, 1, 2);
+    grid->setRowStretch(22, 1);
+    connect(saveButton, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { close(); });
+
+    correctOnExit(edits_["Edit6"], BakCfgNumberField::Edit6);
+    correctOnExit(edits_["Edit7"], BakCfgNumberField::Edit7);
+    correctOnExit(edits_["Edit8"], BakCfgNumberField::Edit8);
+    correctOnExit(interval, BakCfgNumberField::Edit12);
+    QList<QWidget*> chain{interval, cfgTime};
+    for (const char* name : {"Edit_OldPath", "Edit6", "Edit1", "Edit7", "Edit2", "Edit3", "Edit4",
+                             "Edit5", "Edit8", "Edit9", "Edit10", "Edit11", "Edit13", "Edit14"})
+        chain << edits_[name];
+    chain << saveButton;
+    ChainEnterKey(chain);
+}
+
+void TFrm_Clt_BakCfg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFrm_Clt_BakCfg::FormShow() {
+    shownAt_ = Clock::now();
+    const BakCfgForm form = LoadBakCfg(ProgramFolder + QStringLiteral("/config.ini"),
+                                       {.programFolder = ProgramFolder,
+                                        .companyName = Session().CompanyName,
+                                        .versionText = VersionText(),
+                                        .shownAt = shownAt_});
+    StoredNextDate = form.StoredNextDate;
+    const BakCfgValues& v = form.values;
+    boxes_["CheckBox0"]->setChecked(v.B_flag0);
+    boxes_["CheckBox1"]->setChecked(v.B_flag1);
+    boxes_["CheckBox2"]->setChecked(v.B_flag2);
+    boxes_["CheckBox5"]->setChecked(v.B_print0);
+    boxes_["CheckBox3"]->setChecked(v.E_flag);
+    boxes_["CheckBox4"]->setChecked(v.F_flag);
+    boxes_["CheckBox6"]->setChecked(v.B_N_flag);
+    cfgTime->setDateTime(v.B_cfgdate);
+    showValues(v);
+    edits_["Edit_OldPath"]->setFocus();
+    edits_["Edit_OldPath"]->end(false);
+}
+
+BakCfgValues TFrm_Clt_BakCfg::shownValues() const {
+    BakCfgValues v;
+    v.B_flag0 = boxes_["CheckBox0"]->isChecked();
+    v.B_flag1 = boxes_["CheckBox1"]->isChecked();
+    v.B_flag2 = boxes_["CheckBox2"]->isChecked();
+    v.B_print0 = boxes_["CheckBox5"]->isChecked();
+    v.E_flag = boxes_["CheckBox3"]->isChecked();
+    v.F_flag = boxes_["CheckBox4"]->isChecked();
+    v.B_N_flag = boxes_["CheckBox6"]->isChecked();
+    v.B_cfgdate = cfgTime->dateTime();
+    for (auto [member, name] :
+         std::initializer_list<std::pair<QString BakCfgValues::*, const char*>>{
+             {&BakCfgValues::B_intervaldays, "Edit12"},
+             {&BakCfgValues::B_path, "Edit_OldPath"},
+             {&BakCfgValues::B_retentiondays, "Edit6"},
+             {&BakCfgValues::E_host, "Edit1"},
+             {&BakCfgValues::E_port, "Edit7"},
+             {&BakCfgValues::E_username, "Edit2"},
+             {&BakCfgValues::E_password, "Edit3"},
+             {&BakCfgValues::E_rcvname, "Edit4"},
+             {&BakCfgValues::F_host, "Edit5"},
+             {&BakCfgValues::F_port, "Edit8"},
+             {&BakCfgValues::F_username, "Edit9"},
+             {&BakCfgValues::F_password, "Edit10"},
+             {&BakCfgValues::F_folder, "Edit11"},
+             {&BakCfgValues::B_N_code, "Edit13"},
+             {&BakCfgValues::B_N_folder, "Edit14"}})
+        v.*member = edits_[name]->text();
+    return v;
+}
+
+void TFrm_Clt_BakCfg::showValues(const BakCfgValues& v) {
+    edits_["Edit12"]->setText(v.B_intervaldays);
+    edits_["Edit_OldPath"]->setText(v.B_path);
+    edits_["Edit6"]->setText(v.B_retentiondays);
+    edits_["Edit1"]->setText(v.E_host);
+    edits_["Edit7"]->setText(v.E_port);
+    edits_["Edit2"]->setText(v.E_username);
+    edits_["Edit3"]->setText(v.E_password);
+    edits_["Edit4"]->setText(v.E_rcvname);
+    edits_["Edit5"]->setText(v.F_host);
+    edits_["Edit8"]->setText(v.F_port);
+    edits_["Edit9"]->setText(v.F_username);
+    edits_["Edit10"]->setText(v.F_password);
+    edits_["Edit11"]->setText(v.F_folder);
+    edits_["Edit13"]->setText(v.B_N_code);
+    edits_["Edit14"]->setText(v.B_N_folder);
+}
+
+void TFrm_Clt_BakCfg::correctOnExit(QLineEdit* edit, BakCfgNumberField field) {
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
+        if (!edit->isEnabled())
+            return;
+        BakCfgValues v = shownValues();
+        CorrectNumberField(v, field);
+        showValues(v);
+    });
+}
+
+void TFrm_Clt_BakCfg::refuse(const BakCfgRefusal& refusal) {
+    ShowMessage(this, refusal.message);
+    if (QLineEdit* field = edits_.value(refusal.field))
+        field->setFocus();
+}
+
+void TFrm_Clt_BakCfg::BitBtn1Click() {
+    if (busy())
+        return;
+    BakCfgValues v = shownValues();
+    const auto refusal = CheckBakCfg(v);
+    showValues(v);
+    if (refusal)
+        return refuse(*refusal);
+    RunBehindWaitBox(
+        this, WaitSaveText, WorkerFailureCode,
+        [path = ProgramFolder + QStringLiteral("/config.ini"), v, stored = StoredNextDate] {
+            return WriteBakCfg(path, v, stored, Clock::now());
+        },
+        [this](const QString& failure) {
+            if (!failure.isEmpty())
+                return ShowMessage(this, failure);
+            ShowMessage(this, QStringLiteral("设置成功！"));
+            SettingsSaved = 1;
+            close();
+        });
+}
+
+void TFrm_Clt_BakCfg::VerifyClick(BakCfgChannel channel) {
+    if (busy())
+        return;
+    BakCfgValues v = shownValues();
+    if (channel == BakCfgChannel::Mail)
+        CorrectNumberField(v, BakCfgNumberField::Edit7);
+    if (channel == BakCfgChannel::Ftp)
+        CorrectNumberField(v, BakCfgNumberField::Edit8);
+    showValues(v);
+    if (const auto refusal = CheckChannelFields(v, channel))
+        return refuse(*refusal);
+    if (!AskQuestion(this, VerifyQuestion(channel)))
+        return;
+    // The values shown go to the channel as arguments: the data module changes only on a save.
+    const TransferSettings shown =
+        ShownTransferSettings(TransferSettings::FromDataModule(*Clt_DM1, Session().CompanyName), v);
+    RunBehindWaitBox(
+        this, kVerifyText, WorkerFailureCode,
+        [channel, shown] { return VerifyChannel(channel, shown); },
+        [this](const QString& result) { ShowMessage(this, result); });
+}
+
+void TFrm_Clt_BakCfg::Edit_OldPathPropertiesButtonClick() {
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("请选择本地备份路径："), edits_["Edit_OldPath"]->text());
+    if (folder.isEmpty())
+        return ShowMessage(this, QStringLiteral("本地备份路径不能为空，请重新选择！"));
+    if (folder.size() + 1 >= 501)
+        return ShowMessage(this, QStringLiteral("本地备份路径太长，请重新选择！"));
+    QLineEdit* path = edits_["Edit_OldPath"];
+    path->setText(folder.endsWith('/') ? folder : folder + '/');
+    path->setFocus();
+    path->end(false);
+}
+
+} // namespace arap

@@ -1,0 +1,53 @@
+#pragma once
+#include "app/ui/WorkerDialog.h"
+#include "backup/Clt_BakCfgModel.h"
+
+#include <QMap>
+
+class QCheckBox;
+class QDateTimeEdit;
+class QLineEdit;
+class QPushButton;
+
+namespace arap {
+
+/// The window "备份配置": the backup, mail, FTP and cloud-disk settings of config.ini, saved
+/// after the checks on a worker, each channel verified on a worker with the values shown.
+class TFrm_Clt_BakCfg : public WorkerDialog {
+public:
+    explicit TFrm_Clt_BakCfg(QWidget* owner);
+
+    /// 1 after a successful save; the opener then has the data module reread config.ini.
+    int SettingsSaved = 0;
+
+    /// The save command: the checks in their order, then the save worker.
+    void BitBtn1Click();
+    /// A verification command: the channel's checks, the question, then the worker.
+    void VerifyClick(BakCfgChannel channel);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    /// Loads the fields from config.ini.
+    void FormShow();
+    /// The values the fields hold.
+    BakCfgValues shownValues() const;
+    /// Writes the text fields back after a correction.
+    void showValues(const BakCfgValues& values);
+    /// Applies the number rule to one field as it loses the focus.
+    void correctOnExit(QLineEdit* edit, BakCfgNumberField field);
+    /// Shows a refusal and gives its field the focus.
+    void refuse(const BakCfgRefusal& refusal);
+    /// The folder chooser of the local backup path.
+    void Edit_OldPathPropertiesButtonClick();
+
+    QString StoredNextDate;
+    QDateTime shownAt_;
+    QMap<QString, QCheckBox*> boxes_;
+    QMap<QString, QLineEdit*> edits_;
+    QDateTimeEdit* cfgTime = nullptr;  ///< objectName "DateTimePicker1"
+    QPushButton* saveButton = nullptr; ///< objectName "BitBtn1"
+};
+
+} // namespace arap
