@@ -221,7 +221,8 @@ void BillQueryWindow::buildControls() {
         &BillQueryWindow::SpBtAllClick};
     for (int i = 0; i < 5; ++i) {
         pageButtons[i] = button(bar, pageNames[i], pageTexts[i]);
-        pageButtons[i]->setStyleSheet(QStringLiteral("color: blue"));
+        pageButtons[i]->setStyleSheet(
+            QStringLiteral("QPushButton { color: blue } QPushButton:disabled { color: gray }"));
         pageButtons[i]->setEnabled(false);
         bar->addPermanentWidget(pageButtons[i]);
         connect(pageButtons[i], &QPushButton::clicked, this, pageHandlers[i]);
