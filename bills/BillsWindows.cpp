@@ -4,6 +4,7 @@
 #include "bills/AA_ModalAdd1.h"
 #include "bills/BillFrameRegistry.h"
 #include "bills/SS_SaleInfo1.h"
+#include "bills/SS_SaleQuery1.h"
 
 namespace arap {
 
@@ -18,6 +19,9 @@ void RegisterBillsWindows() {
         RegisterTabWindow(QString::fromLatin1(button), [billKind = billKind](QWidget* owner) {
             return new TFrm_AA_ModalAdd1(owner, billKind);
         });
+    for (int side : {0, 1})
+        RegisterTabWindow(BillQueryProfileOf(side).ribbonButton,
+                          [side](QWidget* owner) { return new TFrm_SS_SaleQuery1(owner, side); });
 }
 
 } // namespace arap

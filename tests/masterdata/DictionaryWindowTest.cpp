@@ -15,6 +15,7 @@
 #include "platform/popup/PopupEdit.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/masterdata/RecordWindowDriver.h"
+#include "tests/support/FailureListReader.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
@@ -280,21 +281,13 @@ TEST_F(DictionaryWindowTest, DeleteRemovesEntriesAndListsFailures) {
     showLoaded(w);
     w.list()->grid()->setRowSelected(1, true);
     w.list()->grid()->setRowSelected(2, true);
-    QString failures;
-    test::UiScript closeFailures([&] {
-        auto* box = dynamic_cast<TFrm_Clt_ShowBillInfo*>(QApplication::activeModalWidget());
-        if (!box)
-            return false;
-        failures = test::Part<QPlainTextEdit>(box, "Memo1")->toPlainText();
-        box->close();
-        return true;
-    });
+    test::FailureListReader failures;
     QSignalSpy walked(w.list(), &MasterListWindow::rowsWalked);
     ASSERT_EQ(w.list()->grid()->selectedRowCount(), 2);
     test::Part<QToolButton>(w, "SpBtDelete")->click();
     ASSERT_TRUE(test::ProcessUntil([&] { return walked.count() > 0; }));
     EXPECT_EQ(boxes.texts, QStringList{"是否确定删除？"});
-    EXPECT_EQ(failures.trimmed(), "序号3：删除失败！");
+    EXPECT_EQ(failures.text.trimmed(), "序号3：删除失败！");
     EXPECT_EQ(names(w), (QStringList{"箱", "千克", "kg"}));
     EXPECT_EQ(scalar("select group_concat(unitid) from (select unitid from aa_unit order by "
                      "unitid)")

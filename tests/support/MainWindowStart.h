@@ -1,12 +1,21 @@
 #pragma once
 // For tests that open windows through the main window's commands (they link the shell).
+#include "app/Globals.h"
 #include "app/SessionState.h"
 #include "app/Worker.h"
 #include "shell/Main.h"
+#include "tests/masterdata/AdministratorSession.h"
 
 #include <memory>
 
 namespace arap::test {
+
+/// Signs the administrator in for a main window that starts without asking the update service.
+inline void SignInForMainWindow() {
+    SignInAdministrator();
+    UpdateInfoAddress = QStringLiteral("http://127.0.0.1:1/clt.ini");
+    EditSession().IdleMinutes = 0;
+}
 
 /// Creates, sizes and shows a main window whose logins always pass and whose exit ends
 /// nothing, and waits for its start-up run.

@@ -1,0 +1,145 @@
+#pragma once
+#include "app/SelectBuilder.h"
+#include "bills/BillQueryProfile.h"
+#include "platform/grid/GridTypes.h"
+#include "platform/memtable/MemTable.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+#include <optional>
+
+namespace arap {
+
+/// The nodes of the query's date tree, by their index in the tree.
+namespace QueryDateNode {
+inline constexpr int All = 0;
+inline constexpr int Today = 1;
+inline constexpr int Yesterday = 2;
+inline constexpr int ThisWeek = 3;
+inline constexpr int LastWeek = 4;
+inline constexpr int ThisMonth = 5;
+inline constexpr int LastMonth = 6;
+inline constexpr int ThisYear = 7;
+inline constexpr int LastYear = 8;
+inline constexpr int Voided = 9;
+} // namespace QueryDateNode
+
+/// The texts of the date tree's nodes, index 0 ("全部") to 9 ("已作废").
+const QStringList& QueryDateNodeTexts();
+
+/// The bill date columns a date node can apply to: 0 "开单" (billdate), 1 "记账" (actdate),
+/// 2 "期限" (limitdate).
+QString QueryDateColumn(int radioIndex);
+
+/// A run of days [from, to) in "yyyy-mm-dd"; a stored date with a time still falls inside.
+struct QueryDateRange {
+    QString from;
+    QString to;
+};
+
+/// The days a date node lists, on the program clock's `today`: the day, yesterday, the current
+/// or previous week (weeks begin on Sunday), month or year. Nothing for the root and "已作废".
+std::optional<QueryDateRange> dateNodeRange(int node, const QDate& today);
+
+/// One mode of the field search: the columns it compares with the typed text (for a mode over
+/// product lines, columns of the line `x`).
+struct QuerySearchMode {
+    QString text;
+    QStringList columns;
+    bool overLines = false; ///< true: the bill matches when one of its lines does
+};
+
+/// The 21 modes of the field search, in the order of the mode box ("模糊查询" … "显示全部").
+const QVector<QuerySearchMode>& QuerySearchModes();
+
+/// The index of "显示全部" in QuerySearchModes.
+inline constexpr int ShowAllSearchMode = 20;
+
+/// The search part of the bill list's condition for `mode` and the typed `text`: "1=1" for an
+/// empty text; nothing (the search in force stays) for "显示全部" with a text. The text is
+/// bound and keeps its meaning as a LIKE pattern, blanks and quotes included.
+std::optional<SqlCondition> searchModeCondition(int mode, const QString& text);
+
+/// What the bill list's condition is made of when a load starts.
+struct MasterConditionInput {
+    SqlCondition search{QStringLiteral("1=1"), {}};
+    int node = QueryDateNode::Today;
+    int dateRadio = 1; ///< the chosen date column (QueryDateColumn)
+    int side = 0;
+    QDate today;
+};
+
+/// The condition of the bill list: the search, then the node's dates on the chosen column (or
+/// the void state), then the side. Every value is bound.
+SqlCondition BuildMasterCondition(const MasterConditionInput& input);
+
+/// The five paging buttons' enabled states.
+struct PageButtons {
+    bool first = false;
+    bool prior = false;
+    bool next = false;
+    bool last = false;
+    bool all = false;
+    bool operator==(const PageButtons&) const = default;
+};
+
+/// The paging commands behind a load.
+namespace PageAction {
+inline constexpr int First = 0;
+inline constexpr int Prior = 1;
+inline constexpr int Next = 2;
+inline constexpr int Last = 3;
+inline constexpr int All = 4;
+} // namespace PageAction
+
+/// The paging state after a load: the page shown, the buttons and the status bar's texts.
+struct PageState {
+    int pageNo = 1;
+    PageButtons buttons;
+    QStringList statusTexts; ///< "总记录：n", "总页数：n", "当前页：n"
+};
+
+/// The paging rule after a load of `pageNo` by `pageAction` that found `recordTotal` rows on
+/// `pageCount` pages; buttons the rule does not name keep their state from `buttons`.
+PageState ShowPageState(const PageButtons& buttons, int pageNo, int pageCount, int pageAction,
+                        int recordTotal);
+
+/// One load of the bill list, taken on the GUI thread and carried to the worker.
+struct MasterLoadRequest {
+    int fetchMode = 1; ///< 1 one page, 0 every row
+    int pageNo = 1;
+    int pageSize = 30;
+    SqlCondition condition;
+};
+
+/// Reads the bills of a request, newest first, into `target` (any thread); returns this call's
+/// row and page counts. A failed read is logged and leaves the target closed.
+SelectTotals LoadMasterPage(const MasterLoadRequest& request, MemTable& target);
+
+/// Reads the lines of bill `saleId` with the select list `fields` into `target`, by line key
+/// (any thread).
+void LoadDetailLines(qint64 saleId, const QString& fields, MemTable& target);
+
+/// Reads bill `saleId` again with the bill list's columns into `target` (any thread); returns
+/// false when the bill is gone or could not be read.
+bool ReloadCurrentRow(qint64 saleId, MemTable& target);
+
+/// Copies the values of the one row of `fresh` into row `row` of `rows`, field by name.
+void copyReloadedRow(const MemTable& fresh, MemTable& rows, int row);
+
+/// The select list of the product lines: "saleid,saledetailid", then each layout row's
+/// `s_truecolname` that `hasColumn` finds among the lines' columns, each once.
+QString DetailFieldList(const MemTable& layoutRows,
+                        const std::function<bool(const QString&)>& hasColumn);
+
+/// The cell rule of the bill list: open and to-invoice amounts green or red by sign, losses,
+/// abnormal and written-off amounts red below 0, overdue and remaining due texts red, the bill
+/// state coloured by its code; every cell of a void bill grey and struck out; amounts and
+/// quantities of exactly "0" grey.
+void DrawQueryBillCell(const GridCellContext& cell, GridCellStyle& style);
+
+} // namespace arap

@@ -1,0 +1,633 @@
+#include "bills/BillQueryWindow.h"
+
+#include "app/CellColors.h"
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/ui/BehindWaitBox.h"
+#include "app/ui/GridExport.h"
+#include "app/ui/GridStyles.h"
+#include "app/ui/MessageBoxes.h"
+#include "bills/AA_ModalEdit1.h"
+#include "bills/BillFrameRegistry.h"
+#include "bills/BillOperation.h"
+#include "data/GridColumnBuilder.h"
+#include "data/GridLayoutStore.h"
+#include "masterdata/Clt_GridCfg.h"
+#include "masterdata/Clt_ShowBillInfo.h"
+#include "platform/db/Database.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+#include "platform/sys/Clock.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+
+namespace arap {
+
+namespace {
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFlat(true);
+    return b;
+}
+
+QAction* menuItem(QMenu* menu, const char* name, const QString& text) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
+}
+
+DataGrid* makeGrid(QWidget* parent, const char* name) {
+    auto* grid = new DataGrid(parent);
+    grid->setObjectName(QString::fromLatin1(name));
+    ApplyGridStyles(*grid);
+    grid->setCheckBoxSelection(true);
+    grid->setIndicatorCaption(QStringLiteral("序号"));
+    grid->setIndicatorWidth(35);
+    grid->setNoDataText(NoDataText);
+    grid->setEditable(false);
+    grid->setToolTip(QStringLiteral("单击右键更多操作......"));
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    return grid;
+}
+
+/// The bill list's columns: formats on, footers off, combo boxes as text, the state and print
+/// pictures' texts, and the columns the cell rules read kept even when the layout hides them.
+QVector<GridColumnSpec> masterColumns(const MemTable& layout, const QStringList& hidden) {
+    QVector<GridColumnSpec> columns = BuildGridColumns(layout, {.comboBoxAsText = true});
+    for (GridColumnSpec& c : columns) {
+        if (c.editor != GridEditorKind::ImageComboBox)
+            continue;
+        if (c.field == QLatin1String("billstate"))
+            c.imageItems = {{2, 2, QStringLiteral("已作废")}};
+        else if (c.field == QLatin1String("printqty"))
+            c.imageItems = {{0, 0, QStringLiteral("待打印")}};
+    }
+    for (const QString& field : hidden)
+        if (std::none_of(columns.begin(), columns.end(),
+                         [&](const GridColumnSpec& c) { return c.field == field; }))
+            columns.push_back({.field = field, .width = 0, .visible = false});
+    return columns;
+}
+
+struct LoadedLayouts {
+    MemTable master;
+    MemTable detail;
+    QString detailFields;
+};
+
+} // namespace
+
+BillQueryWindow::BillQueryWindow(QWidget* owner, const BillQueryProfile& profile)
+    : QWidget(owner), profile_(profile) {
+    setWindowTitle(profile_.caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumSize(835, 500);
+    if (const SessionState& s = Session(); s.MainClientWidth > 0 && s.MainClientHeight > 0)
+        resize(s.MainClientWidth, s.MainClientHeight);
+    else
+        resize(1180, 619);
+    buildControls();
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(esc, &QShortcut::activated, this, [this] { CloseBillHost(*this); });
+}
+
+void BillQueryWindow::buildControls() {
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter);
+
+    // Left: the date tree and the date column it applies to.
+    auto* side = new QTabWidget(splitter);
+    side->setObjectName(QStringLiteral("PageControl1"));
+    auto* datePage = new QWidget(side);
+    side->addTab(datePage, QStringLiteral("日期范围"));
+    auto* dateLayout = new QVBoxLayout(datePage);
+    dateTree = new QTreeWidget(datePage);
+    dateTree->setObjectName(QStringLiteral("TreeView1"));
+    dateTree->setHeaderHidden(true);
+    const QStringList& nodes = QueryDateNodeTexts();
+    auto* root = new QTreeWidgetItem(dateTree, {nodes[0]});
+    for (int i = 1; i < nodes.size(); ++i)
+        new QTreeWidgetItem(root, {nodes[i]});
+    dateTree->expandAll();
+    dateLayout->addWidget(dateTree);
+    auto* radios = new QHBoxLayout;
+    const char* const radioNames[] = {"RadioButton1", "RadioButton2", "RadioButton3"};
+    const QString radioTexts[] = {QStringLiteral("开单"), QStringLiteral("记账"),
+                                  QStringLiteral("期限")};
+    for (int i = 0; i < 3; ++i) {
+        dateColumns[i] = new QRadioButton(radioTexts[i], datePage);
+        dateColumns[i]->setObjectName(QString::fromLatin1(radioNames[i]));
+        radios->addWidget(dateColumns[i]);
+        connect(dateColumns[i], &QRadioButton::clicked, this, &BillQueryWindow::RadioButtonClick);
+    }
+    dateColumns[1]->setChecked(true);
+    dateLayout->addLayout(radios);
+    connect(dateTree, &QTreeWidget::itemClicked, this, &BillQueryWindow::TreeView1Click);
+
+    // Right: the search strip, the bill list, the lines and the paging bar.
+    auto* main = new QWidget(splitter);
+    auto* mainLayout = new QVBoxLayout(main);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    auto* strip = new QHBoxLayout;
+    strip->addWidget(new QLabel(QStringLiteral("字段名："), main));
+    searchMode = new QComboBox(main);
+    searchMode->setObjectName(QStringLiteral("ComboBox1"));
+    for (const QuerySearchMode& mode : QuerySearchModes())
+        searchMode->addItem(mode.text);
+    searchMode->setMaxVisibleItems(searchMode->count());
+    strip->addWidget(searchMode);
+    strip->addWidget(new QLabel(QStringLiteral("条件："), main));
+    searchText = new QLineEdit(main);
+    searchText->setObjectName(QStringLiteral("Edit1"));
+    strip->addWidget(searchText, 1);
+    QPushButton* find = button(main, "SpeedButton3", QStringLiteral("查询"));
+    strip->addWidget(find);
+    strip->addStretch();
+    QPushButton* remove = button(main, "SpBtDelete", QStringLiteral("删除"));
+    printButton = button(main, "SpeedButton19", QStringLiteral("打印"));
+    // Printing comes with the report engine's seam; until then the button stays off.
+    printButton->setEnabled(false);
+    QPushButton* quit = button(main, "SpBtClose", QStringLiteral("退出"));
+    for (QPushButton* b : {remove, printButton, quit})
+        strip->addWidget(b);
+    mainLayout->addLayout(strip);
+    connect(find, &QPushButton::clicked, this, &BillQueryWindow::SpeedButton3Click);
+    connect(searchText, &QLineEdit::returnPressed, this, &BillQueryWindow::SpeedButton3Click);
+    connect(searchMode, &QComboBox::activated, this, &BillQueryWindow::ComboBox1Change);
+    connect(remove, &QPushButton::clicked, this, &BillQueryWindow::SpBtDeleteClick);
+    connect(quit, &QPushButton::clicked, this, [this] { CloseBillHost(*this); });
+
+    auto* grids = new QSplitter(Qt::Vertical, main);
+    billGrid = makeGrid(grids, "cxGrid1");
+    billGrid->setTable(&FDM_Master1);
+    billGrid->setCellStyleRule(DrawQueryBillCell);
+    auto* linesTab = new QTabWidget(grids);
+    linesTab->setObjectName(QStringLiteral("PageControl2"));
+    auto* linesPage = new QWidget(linesTab);
+    linesTab->addTab(linesPage, QStringLiteral("产品明细"));
+    auto* linesLayout = new QVBoxLayout(linesPage);
+    linesLayout->setContentsMargins(0, 0, 0, 0);
+    lineGrid = makeGrid(linesPage, "cxGrid2");
+    lineGrid->setTable(&FDM_Detail1);
+    lineGrid->setCellStyleRule(DrawAmountCell);
+    linesLayout->addWidget(lineGrid);
+    lineActivity = new QProgressBar(linesPage);
+    lineActivity->setObjectName(QStringLiteral("AID_Detail1"));
+    lineActivity->setRange(0, 0);
+    lineActivity->setVisible(false);
+    linesLayout->addWidget(lineActivity);
+    grids->setStretchFactor(0, 3);
+    grids->setStretchFactor(1, 1);
+    mainLayout->addWidget(grids, 1);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({195, 985});
+
+    auto* bar = new QStatusBar(main);
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    for (QLabel*& label : statusTexts) {
+        label = new QLabel(bar);
+        label->setMinimumWidth(105);
+        bar->addWidget(label);
+    }
+    const char* const pageNames[] = {"SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast", "SpBtAll"};
+    const QString pageTexts[] = {QStringLiteral("首页"), QStringLiteral("上一页"),
+                                 QStringLiteral("下一页"), QStringLiteral("尾页"),
+                                 QStringLiteral("全部")};
+    void (BillQueryWindow::*const pageHandlers[])() = {
+        &BillQueryWindow::SpBtFirstClick, &BillQueryWindow::SpBtPriorClick,
+        &BillQueryWindow::SpBtNextClick, &BillQueryWindow::SpBtLastClick,
+        &BillQueryWindow::SpBtAllClick};
+    for (int i = 0; i < 5; ++i) {
+        pageButtons[i] = button(bar, pageNames[i], pageTexts[i]);
+        pageButtons[i]->setStyleSheet(
+            QStringLiteral("QPushButton { color: blue } QPushButton:disabled { color: gray }"));
+        pageButtons[i]->setEnabled(false);
+        bar->addPermanentWidget(pageButtons[i]);
+        connect(pageButtons[i], &QPushButton::clicked, this, pageHandlers[i]);
+    }
+    mainLayout->addWidget(bar);
+
+    QMenu* masterMenu = buildMasterMenu();
+    connect(billGrid, &QWidget::customContextMenuRequested, this,
+            [this, masterMenu](const QPoint& at) { masterMenu->popup(billGrid->mapToGlobal(at)); });
+    auto* detailMenu = new QMenu(lineGrid);
+    detailMenu->setObjectName(QStringLiteral("DetailPop1"));
+    connect(menuItem(detailMenu, "MenuItem1", QStringLiteral("表格列配置")), &QAction::triggered,
+            this, &BillQueryWindow::MenuItem1Click);
+    connect(lineGrid, &QWidget::customContextMenuRequested, this,
+            [this, detailMenu](const QPoint& at) { detailMenu->popup(lineGrid->mapToGlobal(at)); });
+    connect(billGrid, &DataGrid::currentRowChanged, this,
+            &BillQueryWindow::cxGDBTV_MSelectionChanged);
+    connect(billGrid, &DataGrid::rowDoubleClicked, this, &BillQueryWindow::N8Click);
+}
+
+QMenu* BillQueryWindow::buildMasterMenu() {
+    auto* menu = new QMenu(billGrid);
+    menu->setObjectName(QStringLiteral("AutoResfreshPop1"));
+    QAction* refresh = menuItem(menu, "Refresh1", QStringLiteral("刷新"));
+    refresh->setShortcut(QKeySequence(Qt::Key_F5));
+    refresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    billGrid->addAction(refresh);
+    connect(refresh, &QAction::triggered, this, &BillQueryWindow::Refresh1Click);
+    menu->addSeparator();
+    connect(menuItem(menu, "N1", QStringLiteral("作废")), &QAction::triggered, this,
+            &BillQueryWindow::N1Click);
+    connect(menuItem(menu, "N2", QStringLiteral("反作废")), &QAction::triggered, this,
+            &BillQueryWindow::N2Click);
+    menu->addSeparator();
+    connect(menuItem(menu, "N8", QStringLiteral("修改单据")), &QAction::triggered, this,
+            &BillQueryWindow::N8Click);
+    connect(menuItem(menu, "N18", QStringLiteral("导出数据")), &QAction::triggered, this,
+            &BillQueryWindow::N18Click);
+    menu->addSeparator();
+    connect(menuItem(menu, "N5", QStringLiteral("表格列配置")), &QAction::triggered, this,
+            &BillQueryWindow::N5Click);
+    return menu;
+}
+
+void BillQueryWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    searchMode->setCurrentIndex(0);
+    dateTree->setCurrentItem(dateTree->topLevelItem(0)->child(0));
+    PageNo = 1;
+    FetchMode = 1;
+    PageAction = PageAction::First;
+    SearchCondition = {QStringLiteral("1=1"), {}};
+    ConfigureGrids(0);
+}
+
+void BillQueryWindow::ConfigureGrids(int target) {
+    masterLoads_.request([this, target] {
+        RunOnWorker(
+            this,
+            [this, target](bool on) {
+                HoldWaitBox(this, on, WaitGridText);
+                if (on)
+                    return;
+                masterLoads_.finished();
+                if (target == 2)
+                    StartDetailLoad();
+                else
+                    StartMasterLoad();
+            },
+            WorkerFailureCode,
+            [operatorId = Session().OperatorId, target, p = profile_] {
+                auto loaded = std::make_shared<LoadedLayouts>();
+                if (target != 2)
+                    loaded->master = LoadGridLayout(operatorId, p.masterGridName).rows;
+                if (target != 1) {
+                    loaded->detail = LoadGridLayout(operatorId, p.detailGridName).rows;
+                    db::Connection connection(PoolDataDef);
+                    loaded->detailFields =
+                        DetailFieldList(loaded->detail, [&](const QString& column) {
+                            return connection.hasColumn(p.detailTable, column);
+                        });
+                }
+                return loaded;
+            },
+            [this, target](const std::shared_ptr<LoadedLayouts>& loaded) {
+                if (target != 2)
+                    billGrid->setColumns(masterColumns(loaded->master, profile_.hiddenColumns));
+                if (target != 1) {
+                    lineGrid->setColumns(BuildGridColumns(loaded->detail, {}));
+                    DetailFieldList_ = loaded->detailFields;
+                }
+            },
+            HandOver::UnderHold);
+    });
+}
+
+void BillQueryWindow::StartMasterLoad() {
+    masterLoads_.request([this] {
+        MasterLoaded = false;
+        // The condition is taken from the controls as they stand when the load starts.
+        int node = QueryDateNode::All;
+        if (QTreeWidgetItem* item = dateTree->currentItem(); item && item->parent())
+            node = item->parent()->indexOfChild(item) + 1;
+        int radio = 1;
+        for (int i = 0; i < 3; ++i)
+            if (dateColumns[i]->isChecked())
+                radio = i;
+        const MasterLoadRequest request{
+            FetchMode, PageNo, Session().PageSize,
+            BuildMasterCondition({SearchCondition, node, radio, profile_.side, Clock::today()})};
+        RunOnWorker(
+            this,
+            [this](bool on) {
+                if (on) {
+                    HoldWaitBox(this, true, WaitLoadText);
+                    billGrid->beginUpdate();
+                    return;
+                }
+                billGrid->sortByColumn(-1);
+                billGrid->endUpdate();
+                HoldWaitBox(this, false, QString());
+                MasterLoaded = true;
+                masterLoads_.finished();
+                if (FDM_Master1.rowCount() == 0) {
+                    FDM_Detail1.close();
+                    lineGrid->refresh();
+                } else {
+                    billGrid->focusFirstRow(true);
+                    cxGDBTV_MSelectionChanged();
+                }
+                Q_EMIT masterLoaded();
+            },
+            WorkerFailureCode,
+            [request] {
+                auto fresh = std::make_shared<MemTable>();
+                const SelectTotals totals = LoadMasterPage(request, *fresh);
+                return std::make_pair(fresh, totals);
+            },
+            [this](const std::pair<std::shared_ptr<MemTable>, SelectTotals>& result) {
+                FDM_Master1.takeFrom(std::move(*result.first));
+                PageCount = result.second.pageCount;
+                PageState state{PageNo, {}, {}};
+                state.buttons = {pageButtons[0]->isEnabled(), pageButtons[1]->isEnabled(),
+                                 pageButtons[2]->isEnabled(), pageButtons[3]->isEnabled(),
+                                 pageButtons[4]->isEnabled()};
+                applyPageState(ShowPageState(state.buttons, PageNo, PageCount, PageAction,
+                                             result.second.recordTotal));
+            },
+            HandOver::UnderHold);
+    });
+}
+
+void BillQueryWindow::applyPageState(const PageState& state) {
+    PageNo = state.pageNo;
+    const bool enabled[] = {state.buttons.first, state.buttons.prior, state.buttons.next,
+                            state.buttons.last, state.buttons.all};
+    for (int i = 0; i < 5; ++i)
+        pageButtons[i]->setEnabled(enabled[i]);
+    for (int i = 0; i < 3; ++i)
+        statusTexts[i]->setText(state.statusTexts.value(i));
+}
+
+int BillQueryWindow::currentBillId() const {
+    const int row = billGrid->currentRow();
+    return row >= 0 && row < FDM_Master1.rowCount() ? int(FDM_Master1.integer(row, "saleid")) : 0;
+}
+
+void BillQueryWindow::cxGDBTV_MSelectionChanged() {
+    if (!MasterLoaded)
+        return;
+    DetailSaleId = currentBillId();
+    if (DetailSaleId < 1) {
+        FDM_Detail1.close();
+        lineGrid->refresh();
+        return;
+    }
+    StartDetailLoad();
+}
+
+void BillQueryWindow::StartDetailLoad() {
+    detailLoads_.request([this] {
+        RunOnWorker(
+            this,
+            [this](bool on) {
+                lineActivity->setVisible(on);
+                if (on) {
+                    lineGrid->beginUpdate();
+                    return;
+                }
+                lineGrid->endUpdate();
+                detailLoads_.finished();
+                Q_EMIT detailLoaded();
+            },
+            WorkerFailureCode,
+            [id = DetailSaleId, fields = DetailFieldList_] {
+                auto fresh = std::make_shared<MemTable>();
+                if (!fields.isEmpty())
+                    LoadDetailLines(id, fields, *fresh);
+                return fresh;
+            },
+            [this](const std::shared_ptr<MemTable>& fresh) {
+                FDM_Detail1.takeFrom(std::move(*fresh));
+            },
+            HandOver::UnderHold);
+    });
+}
+
+void BillQueryWindow::StartRowRefresh() {
+    const int row = billGrid->currentRow();
+    const int id = currentBillId();
+    if (id < 1)
+        return;
+    masterLoads_.request([this, row, id] {
+        RunOnWorker(
+            this,
+            [this](bool on) {
+                HoldWaitBox(this, on, WaitLoadText);
+                if (!on)
+                    masterLoads_.finished();
+            },
+            WorkerFailureCode,
+            [id] {
+                auto fresh = std::make_shared<MemTable>();
+                const bool found = ReloadCurrentRow(id, *fresh);
+                return std::make_pair(fresh, found);
+            },
+            [this, row, id](const std::pair<std::shared_ptr<MemTable>, bool>& result) {
+                if (row >= FDM_Master1.rowCount() || FDM_Master1.integer(row, "saleid") != id)
+                    return;
+                // A bill gone meanwhile leaves the list rather than staying as a blank row.
+                if (result.second)
+                    copyReloadedRow(*result.first, FDM_Master1, row);
+                else
+                    FDM_Master1.deleteRow(row);
+                FDM_Master1.acceptChanges();
+                billGrid->refresh();
+                cxGDBTV_MSelectionChanged();
+            });
+    });
+}
+
+void BillQueryWindow::SpBtFirstClick() {
+    PageNo = 1, FetchMode = 1, PageAction = PageAction::First;
+    StartMasterLoad();
+}
+
+void BillQueryWindow::SpBtPriorClick() {
+    FetchMode = 1, PageNo = PageNo - 1, PageAction = PageAction::Prior;
+    StartMasterLoad();
+}
+
+void BillQueryWindow::SpBtNextClick() {
+    FetchMode = 1, PageNo = PageNo + 1, PageAction = PageAction::Next;
+    StartMasterLoad();
+}
+
+void BillQueryWindow::SpBtLastClick() {
+    FetchMode = 1, PageNo = PageCount, PageAction = PageAction::Last;
+    StartMasterLoad();
+}
+
+void BillQueryWindow::SpBtAllClick() {
+    PageNo = 1, FetchMode = 0, PageAction = PageAction::All;
+    StartMasterLoad();
+}
+
+void BillQueryWindow::Refresh1Click() {
+    StartMasterLoad();
+}
+
+void BillQueryWindow::resetToFirstPage(const SqlCondition& search) {
+    SearchCondition = search;
+    SpBtFirstClick();
+}
+
+void BillQueryWindow::TreeView1Click() {
+    if (dateTree->currentItem())
+        resetToFirstPage({QStringLiteral("1=1"), {}});
+}
+
+void BillQueryWindow::RadioButtonClick() {
+    resetToFirstPage({QStringLiteral("1=1"), {}});
+}
+
+void BillQueryWindow::SpeedButton3Click() {
+    if (const auto search = searchModeCondition(searchMode->currentIndex(), searchText->text()))
+        resetToFirstPage(*search);
+}
+
+void BillQueryWindow::ComboBox1Change() {
+    if (searchMode->currentIndex() == ShowAllSearchMode)
+        resetToFirstPage({QStringLiteral("1=1"), {}});
+    else
+        searchText->setFocus();
+}
+
+void BillQueryWindow::N1Click() {
+    StartBillOperation(BillOperationCode::Void, profile_.voidRight, RightOperation::Void,
+                       QStringLiteral("是否确定作废单据？"));
+}
+
+void BillQueryWindow::N2Click() {
+    StartBillOperation(BillOperationCode::Unvoid, profile_.unvoidRight, RightOperation::Unvoid,
+                       QStringLiteral("是否确定反作废单据？"));
+}
+
+void BillQueryWindow::SpBtDeleteClick() {
+    StartBillOperation(BillOperationCode::Delete, profile_.deleteRight, RightOperation::Delete,
+                       QStringLiteral("是否确定删除？"));
+}
+
+void BillQueryWindow::StartBillOperation(int operation, const QString& right, RightOperation word,
+                                         const QString& question) {
+    if (!HasRight(right)) {
+        ShowMessage(this, RightRefusalText(profile_.caption, word));
+        return;
+    }
+    if (FDM_Master1.rowCount() == 0 || !AskQuestion(this, question))
+        return;
+    // The snapshot of the ticked bills, bottom-most first, so a removed row moves none to come.
+    QVector<TickedRow> rows;
+    const GridModel* view = billGrid->model();
+    for (int tableRow : billGrid->selectedRows())
+        rows.push_back({view->viewRowOf(tableRow), FDM_Master1.integer(tableRow, "saleid")});
+    std::sort(rows.begin(), rows.end(),
+              [](const TickedRow& a, const TickedRow& b) { return a.row > b.row; });
+    if (rows.isEmpty())
+        return;
+    MasterLoaded = false;
+    RunOnWorker(
+        this,
+        [this](bool on) {
+            HoldWaitBox(this, on, WaitSaveText);
+            if (on)
+                billGrid->beginUpdate();
+            else
+                billGrid->endUpdate();
+        },
+        WorkerFailureCode,
+        [p = profile_, operation, rows, name = Session().OperatorName] {
+            RowWalkResult result = RunBillOperations(p.billKind, operation, rows, name);
+            // Voided and restored bills are read again; deleted ones leave the list.
+            QVector<std::pair<qint64, std::shared_ptr<MemTable>>> fresh;
+            for (qint64 key : result.doneKeys) {
+                auto row = std::make_shared<MemTable>();
+                if (operation == BillOperationCode::Delete || !ReloadCurrentRow(int(key), *row))
+                    row.reset();
+                fresh.push_back({key, row});
+            }
+            return std::make_pair(result.failures, fresh);
+        },
+        [this](const std::pair<QString, QVector<std::pair<qint64, std::shared_ptr<MemTable>>>>&
+                   result) {
+            for (const auto& [key, row] : result.second)
+                for (int r = FDM_Master1.rowCount() - 1; r >= 0; --r) {
+                    if (FDM_Master1.integer(r, "saleid") != key)
+                        continue;
+                    if (row) {
+                        copyReloadedRow(*row, FDM_Master1, r);
+                    } else {
+                        billGrid->setRowSelected(r, false);
+                        FDM_Master1.deleteRow(r);
+                    }
+                }
+            FDM_Master1.acceptChanges();
+            billGrid->refresh();
+            MasterLoaded = true;
+            if (FDM_Master1.rowCount() == 0) {
+                FDM_Detail1.close();
+                lineGrid->refresh();
+            }
+            if (!result.first.isEmpty())
+                ShowFailedRecords(this, result.first);
+            Q_EMIT operationDone();
+        },
+        HandOver::AfterHold);
+}
+
+void BillQueryWindow::N8Click() {
+    const int id = currentBillId();
+    if (id < 1)
+        return;
+    if (OpenExistingBill(this, profile_.hostBillType, id, 0) != 0)
+        StartRowRefresh();
+}
+
+void BillQueryWindow::N18Click() {
+    if (!HasRight(profile_.exportRight)) {
+        ShowMessage(this, RightRefusalText(profile_.caption, RightOperation::Export));
+        return;
+    }
+    ExportGridToFile(billGrid, this, *billGrid);
+}
+
+void BillQueryWindow::N5Click() {
+    if (OpenGridConfig(this, profile_.masterGridName) != 0)
+        ConfigureGrids(1);
+}
+
+void BillQueryWindow::MenuItem1Click() {
+    if (OpenGridConfig(this, profile_.detailGridName) != 0)
+        ConfigureGrids(2);
+}
+
+} // namespace arap

@@ -1,0 +1,138 @@
+#pragma once
+#include "app/Rights.h"
+#include "app/SelectBuilder.h"
+#include "bills/BillQueryModel.h"
+#include "bills/BillQueryProfile.h"
+#include "bills/LatestLoadQueue.h"
+#include "platform/memtable/MemTable.h"
+
+#include <QWidget>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+
+namespace arap {
+
+class DataGrid;
+
+/// What the bill query windows have alike: a child window of the main window listing the bills
+/// of its kind page by page, newest first, filtered by a date tree and a field search, with the
+/// focused bill's lines below and commands on the ticked bills. The kind's profile gives
+/// everything that differs. Loads run on workers: the bill list one at a time (a later request
+/// waits), the lines latest-wins; tables are filled off the GUI thread and swapped in on it, and
+/// nothing reaches a window closed meanwhile.
+class BillQueryWindow : public QWidget {
+    Q_OBJECT
+public:
+    const BillQueryProfile& profile() const { return profile_; }
+    const MemTable& masterRows() const { return FDM_Master1; }
+    const MemTable& detailRows() const { return FDM_Detail1; }
+    DataGrid* masterGrid() const { return billGrid; }
+    DataGrid* detailGrid() const { return lineGrid; }
+    /// The select list of the lines, from the last build of their grid.
+    const QString& detailFieldList() const { return DetailFieldList_; }
+
+    /// "首页", "上一页", "下一页", "尾页", "全部".
+    void SpBtFirstClick();
+    void SpBtPriorClick();
+    void SpBtNextClick();
+    void SpBtLastClick();
+    void SpBtAllClick();
+    /// "刷新": the same page with the same filters again.
+    void Refresh1Click();
+    /// A date node was clicked: the search is reset and the first page loads.
+    void TreeView1Click();
+    /// A date column was chosen: the search is reset and the first page loads.
+    void RadioButtonClick();
+    /// "查询": the chosen mode and the typed text become the search; the first page loads.
+    void SpeedButton3Click();
+    /// A new search mode: "显示全部" drops the search and reloads; any other waits for "查询".
+    void ComboBox1Change();
+    /// "作废", "反作废", "删除" on the ticked bills.
+    void N1Click();
+    void N2Click();
+    void SpBtDeleteClick();
+    /// "修改单据" (and a double click): the focused bill in its modal host.
+    void N8Click();
+    /// "导出数据": the ticked rows, or every row when none is ticked.
+    void N18Click();
+    /// "表格列配置" of the bill list and of the lines.
+    void N5Click();
+    void MenuItem1Click();
+    /// Re-reads the focused bill and its lines.
+    void StartRowRefresh();
+
+Q_SIGNALS:
+    /// A load of the bill list has ended (its rows and paging shown).
+    void masterLoaded();
+    /// A load of the lines has ended.
+    void detailLoaded();
+    /// A void, un-void or delete has ended (its rows changed, its failures shown).
+    void operationDone();
+
+protected:
+    /// A window of the kind `profile` owned by `owner` (the main window).
+    BillQueryWindow(QWidget* owner, const BillQueryProfile& profile);
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildControls();
+    QMenu* buildMasterMenu();
+    /// Rebuilds the grids `target` names (0 both, 1 bill list, 2 lines) from their layouts on a
+    /// worker, then reloads what they show.
+    void ConfigureGrids(int target);
+    void StartMasterLoad();
+    void StartDetailLoad();
+    void resetToFirstPage(const SqlCondition& search);
+    void cxGDBTV_MSelectionChanged();
+    /// Void, un-void or delete of the ticked bills, bottom-most first, behind the wait box.
+    void StartBillOperation(int operation, const QString& right, RightOperation word,
+                            const QString& question);
+    void applyPageState(const PageState& state);
+    int currentBillId() const;
+
+    BillQueryProfile profile_;
+    MemTable FDM_Master1;
+    MemTable FDM_Detail1;
+    int FetchMode = 1;
+    int PageNo = 1;
+    int PageAction = 0;
+    int PageCount = 0;
+    SqlCondition SearchCondition{QStringLiteral("1=1"), {}};
+    QString DetailFieldList_;
+    bool MasterLoaded = false;
+    qint64 DetailSaleId = 0;
+    bool started_ = false;
+    LatestLoadQueue masterLoads_;
+    LatestLoadQueue detailLoads_;
+
+    /// objectName "TreeView1"
+    QTreeWidget* dateTree = nullptr;
+    /// objectNames "RadioButton1" 开单, "RadioButton2" 记账, "RadioButton3" 期限
+    QRadioButton* dateColumns[3] = {};
+    /// objectName "ComboBox1"
+    QComboBox* searchMode = nullptr;
+    /// objectName "Edit1"
+    QLineEdit* searchText = nullptr;
+    /// objectName "cxGrid1"
+    DataGrid* billGrid = nullptr;
+    /// objectName "cxGrid2"
+    DataGrid* lineGrid = nullptr;
+    /// objectName "AID_Detail1"
+    QProgressBar* lineActivity = nullptr;
+    /// objectNames "SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast", "SpBtAll"
+    QPushButton* pageButtons[5] = {};
+    /// The status bar's "总记录：", "总页数：", "当前页：" texts.
+    QLabel* statusTexts[3] = {};
+    /// objectName "SpeedButton19" (打印)
+    QPushButton* printButton = nullptr;
+};
+
+} // namespace arap

@@ -1,0 +1,177 @@
+// The receivable and payable query window: opened from the ribbon, its loads, paging, search,
+// void and delete on ticked bills with the failure list, and the lines of the focused bill.
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/Worker.h"
+#include "bills/BillsWindows.h"
+#include "bills/SS_SaleQuery1.h"
+#include "platform/db/Database.h"
+#include "platform/grid/DataGrid.h"
+#include "shell/Main.h"
+#include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/FailureListReader.h"
+#include "tests/support/MainWindowStart.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace arap {
+namespace {
+
+class SaleQueryWindowTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        test::SignInForMainWindow();
+        EditSession().PageSize = 2;
+        RegisterBillsWindows();
+        const QString today = test::DefaultTestMoment().date().toString("yyyy-MM-dd");
+        db::Connection c(PoolDataDef);
+        c.execute("insert into aa_company (companyid,name,khflag,csflag) values "
+                  "(7,'甲商行',1,0),(8,'乙供应商',0,1)");
+        c.execute(QStringLiteral(
+                      "insert into ss_sale (saleid,billcode,billtype,billstate,companyid,billdate,"
+                      "actdate,t_amt,j_w_amt) values "
+                      "(1,'YS-1',0,0,7,'2020-01-01','2020-01-01',10,10),"
+                      "(2,'YS-2',0,0,7,'%1','%1',20,20),"
+                      "(3,'YS-3',0,2,7,'%1','%1',30,30),"
+                      "(4,'YS-4',0,0,7,'%1','%1',40,40),"
+                      "(5,'YF-5',1,0,8,'%1','%1',50,50)")
+                      .arg(today));
+        c.execute("insert into ss_saledetail (saledetailid,saleid,name,qty,price,amt) values "
+                  "(60,4,'螺丝',2,12.5,25),(61,4,'螺母',1,15,15),(62,2,'垫片',4,5,20)");
+    }
+    void TearDown() override {
+        main_.reset();
+        WaitForWorkers();
+        ProgramFolderTest::TearDown();
+    }
+    static void waitFor(BillQueryWindow& w, void (BillQueryWindow::*signal)(),
+                        const std::function<void()>& go) {
+        QSignalSpy spy(&w, signal);
+        go();
+        EXPECT_TRUE(test::ProcessUntil([&] { return spy.count() > 0; }));
+    }
+    /// Shows the window and waits for its first list and the lines of its first row.
+    static void showLoaded(BillQueryWindow& w) {
+        QSignalSpy lines(&w, &BillQueryWindow::detailLoaded);
+        waitFor(w, &BillQueryWindow::masterLoaded, [&] { w.show(); });
+        if (w.masterRows().rowCount() > 0) {
+            EXPECT_TRUE(test::ProcessUntil([&] { return lines.count() > 0; }));
+        }
+    }
+    static QList<qint64> keys(const BillQueryWindow& w) {
+        QList<qint64> list;
+        for (int r = 0; r < w.masterRows().rowCount(); ++r)
+            list << w.masterRows().integer(r, "saleid");
+        return list;
+    }
+    static QStringList status(const BillQueryWindow& w) {
+        QStringList texts;
+        for (QLabel* label : w.findChild<QStatusBar*>("StatusBar1")->findChildren<QLabel*>())
+            texts << label->text();
+        return texts;
+    }
+    std::unique_ptr<TFrm_Main> main_;
+};
+
+} // namespace
+
+// 应收查询 and 应付查询 open their windows; a second click activates the open one; Esc closes a
+// window with its tab.
+TEST_F(SaleQueryWindowTest, RibbonOpensActivatesAndEscCloses) {
+    main_ = test::StartMainWindow();
+    TFrm_Main& main = *main_;
+    main.RunCommand(QStringLiteral("B_Y_YSCX"));
+    main.RunCommand(QStringLiteral("B_Y_YFCX"));
+    EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("应付查询"));
+    main.RunCommand(QStringLiteral("B_Y_YSCX"));
+    EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("应收查询"));
+    EXPECT_EQ(main.TabCaptions(), (QStringList{NavigationCaption, QStringLiteral("应收查询"),
+                                               QStringLiteral("应付查询")}));
+    auto* query = qobject_cast<TFrm_SS_SaleQuery1*>(main.mdiArea->currentSubWindow()->widget());
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->profile().side, 0);
+    WaitForWorkers();
+    test::ProcessUntil([&] { return !keys(*query).isEmpty(); });
+    query->masterGrid()->setFocus();
+    QTest::keyClick(query->masterGrid(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main.TabCaptions(), (QStringList{NavigationCaption, QStringLiteral("应付查询")}));
+}
+
+// The first list is today's bills of the side by posting date, newest first, paged; the paging
+// buttons follow the pages; "全部" in the tree and a search change what is listed; the focused
+// bill's lines load with the layout's columns.
+TEST_F(SaleQueryWindowTest, ListsPagesSearchesAndShowsLines) {
+    TFrm_SS_SaleQuery1 w(nullptr, 0);
+    showLoaded(w);
+    EXPECT_EQ(keys(w), (QList<qint64>{4, 3}));
+    EXPECT_EQ(status(w), (QStringList{"总记录：3", "总页数：2", "当前页：1"}));
+    auto* next = w.findChild<QPushButton*>("SpBtNext");
+    EXPECT_TRUE(next->isEnabled());
+    EXPECT_FALSE(w.findChild<QPushButton*>("SpBtPrior")->isEnabled());
+    EXPECT_TRUE(w.detailFieldList().startsWith("saleid,saledetailid"));
+    ASSERT_EQ(w.detailRows().rowCount(), 2);
+    EXPECT_EQ(w.detailRows().text(0, "name"), QStringLiteral("螺丝"));
+
+    waitFor(w, &BillQueryWindow::masterLoaded, [&] { next->click(); });
+    EXPECT_EQ(keys(w), (QList<qint64>{2}));
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_TRUE(w.findChild<QPushButton*>("SpBtFirst")->isEnabled());
+
+    // The root lists every bill of the side; a search then narrows it.
+    auto* tree = w.findChild<QTreeWidget*>("TreeView1");
+    tree->setCurrentItem(tree->topLevelItem(0));
+    waitFor(w, &BillQueryWindow::masterLoaded, [&] { w.TreeView1Click(); });
+    EXPECT_EQ(status(w).value(0), QStringLiteral("总记录：4"));
+    w.findChild<QComboBox*>("ComboBox1")->setCurrentIndex(1);
+    w.findChild<QLineEdit*>("Edit1")->setText(QStringLiteral("S-1"));
+    waitFor(w, &BillQueryWindow::masterLoaded, [&] { w.SpeedButton3Click(); });
+    EXPECT_EQ(keys(w), (QList<qint64>{1}));
+    waitFor(w, &BillQueryWindow::masterLoaded, [&] { w.SpBtAllClick(); });
+    EXPECT_EQ(keys(w), (QList<qint64>{1}));
+    EXPECT_FALSE(w.findChild<QPushButton*>("SpBtAll")->isEnabled());
+}
+
+// Void on ticked bills: the void one fails into the failure list with its row number, the other
+// is read again as void; un-void reads it back in force; delete removes its row.
+TEST_F(SaleQueryWindowTest, VoidAndDeleteTickedBills) {
+    TFrm_SS_SaleQuery1 w(nullptr, 0);
+    showLoaded(w);
+    ASSERT_EQ(keys(w), (QList<qint64>{4, 3}));
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    test::FailureListReader failures;
+    w.masterGrid()->setRowSelected(0, true);
+    w.masterGrid()->setRowSelected(1, true);
+    waitFor(w, &BillQueryWindow::operationDone, [&] { w.N1Click(); });
+    EXPECT_EQ(boxes.texts.value(0), QStringLiteral("是否确定作废单据？"));
+    EXPECT_EQ(failures.text.trimmed(), QStringLiteral("序号2：单据状态已改变或已删除！"));
+    EXPECT_EQ(keys(w), (QList<qint64>{4, 3}));
+    EXPECT_EQ(w.masterRows().integer(0, "billstate"), 2);
+
+    // Un-void puts the first bill back in force; delete then takes it out of the list.
+    w.masterGrid()->clearSelection();
+    w.masterGrid()->setRowSelected(0, true);
+    waitFor(w, &BillQueryWindow::operationDone, [&] { w.N2Click(); });
+    EXPECT_EQ(w.masterRows().integer(0, "billstate"), 0);
+    w.masterGrid()->setRowSelected(0, true);
+    waitFor(w, &BillQueryWindow::operationDone, [&] { w.SpBtDeleteClick(); });
+    EXPECT_EQ(boxes.texts.value(2), QStringLiteral("是否确定删除？"));
+    EXPECT_EQ(keys(w), (QList<qint64>{3}));
+}
+
+} // namespace arap
