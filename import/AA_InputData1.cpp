@@ -1,5 +1,6 @@
 #include "import/AA_InputData1.h"
 
+#include "app/ErrorLog.h"
 #include "app/Globals.h"
 #include "app/ui/DesktopHandOff.h"
 #include "app/ui/DialogSetup.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -104,8 +106,22 @@ TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget* owner, int windowKind)
     // The result page.
     successLines = new QListWidget;
     failureLines = new QListWidget;
-    for (QListWidget* list : {successLines, failureLines})
+    auto* resultMenu = new QMenu(this);
+    QAction* saveSuccesses = resultMenu->addAction(QStringLiteral("导出成功信息(Txt)"));
+    resultMenu->addSeparator();
+    QAction* saveFailures = resultMenu->addAction(QStringLiteral("导出错误信息(Txt)"));
+    for (QListWidget* list : {successLines, failureLines}) {
         list->setToolTip(QStringLiteral("单击右键操作更多......"));
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QListWidget::customContextMenuRequested, this,
+                [list, resultMenu](const QPoint& at) {
+                    resultMenu->popup(list->viewport()->mapToGlobal(at));
+                });
+    }
+    connect(saveSuccesses, &QAction::triggered, this,
+            [this] { saveResultList(successLines, QStringLiteral("InSuccessInfo.txt")); });
+    connect(saveFailures, &QAction::triggered, this,
+            [this] { saveResultList(failureLines, QStringLiteral("InErrorInfo.txt")); });
     auto* result =
         twoListsPage(QStringLiteral("以下成功导入的单据："),
                      QStringLiteral("以下由于错误未成功导入的单据："), successLines, failureLines);
@@ -228,6 +244,19 @@ void TFrm_AA_InputData1::fillMapping() {
         connect(column, &QComboBox::currentTextChanged, this,
                 [this, row](const QString& text) { model_.setMappingColumn(row, text); });
         mapping->setCellWidget(row, 1, column);
+    }
+}
+
+void TFrm_AA_InputData1::saveResultList(const QListWidget* list, const QString& fileName) {
+    QStringList lines;
+    for (int row = 0; row < list->count(); ++row)
+        lines << list->item(row)->text();
+    const ResultFile saved = SaveResultLines(lines, ProgramFolder, fileName);
+    if (!saved.failure.isEmpty()) {
+        WriteErrorLog(QStringLiteral("C_10000"), saved.failure, -1);
+        ShowMessage(this, saved.failure);
+    } else if (!saved.path.isEmpty()) {
+        OpenWithDesktop(this, saved.path, fileName);
     }
 }
 

@@ -37,6 +37,8 @@ private:
     void SpeedButton1Click();
     void Label5Click();
     void showPage();
+    /// "导出成功信息(Txt)" and "导出错误信息(Txt)": save a result list and open the file.
+    void saveResultList(const QListWidget* list, const QString& fileName);
     void fillMapping();
 
     AA_InputData1Model model_;

@@ -2,7 +2,9 @@
 
 #include "import/WorkbookReader.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace arap {
 namespace {
@@ -13,6 +15,20 @@ bool fileExists(const QString& path) {
 }
 
 } // namespace
+
+ResultFile SaveResultLines(const QStringList& lines, const QString& folder,
+                           const QString& fileName) {
+    if (lines.isEmpty())
+        return {};
+    QByteArray bytes("\xEF\xBB\xBF");
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + "\r\r\n";
+    const QString path = folder + QLatin1Char('/') + fileName;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return {{}, QStringLiteral("无法保存文件%1：%2").arg(path, file.errorString())};
+    return {path, {}};
+}
 
 AA_InputData1Model::AA_InputData1Model(int windowKind)
     : caption_(QStringLiteral("导入数据")), inputFlag_(windowKind) {

@@ -34,6 +34,20 @@ struct ImportStep {
     bool passed() const { return message.isEmpty(); }
 };
 
+/// Where a saved result list went: the file (empty when the list held no line) or, when it
+/// could not be written, the reason.
+struct ResultFile {
+    QString path;
+    QString failure;
+};
+
+/// Saves the lines of a result list as `fileName` in `folder` ("InSuccessInfo.txt",
+/// "InErrorInfo.txt"), replacing an earlier file: UTF-8 with a byte-order mark like the
+/// program's other text exports, each line ending in CR CR LF as the lists have always been
+/// saved. An empty list writes nothing.
+ResultFile SaveResultLines(const QStringList& lines, const QString& folder,
+                           const QString& fileName);
+
 /// The headless import wizard: its kinds and caption per window kind, its pages and buttons,
 /// the workbook and sheet choice, and the column mapping with its proposals and required check.
 class AA_InputData1Model {

@@ -153,3 +153,29 @@ TEST_F(WizardTest, TheFourImportCommandsOpenTheWizard) {
 
 } // namespace
 } // namespace arap
+
+namespace arap {
+namespace {
+
+TEST(SaveResultLinesTest, SavesLinesReplacesAndRefusesAnUnwritableFolder) {
+    QTemporaryDir dir;
+    EXPECT_EQ(SaveResultLines({}, dir.path(), "InErrorInfo.txt").path, "");
+    EXPECT_FALSE(QFile::exists(dir.filePath("InErrorInfo.txt")));
+
+    SaveResultLines({"旧行"}, dir.path(), "InErrorInfo.txt");
+    const ResultFile saved =
+        SaveResultLines({"第1行：产品编号为空", "第2行"}, dir.path(), "InErrorInfo.txt");
+    EXPECT_EQ(saved.failure, "");
+    QFile file(saved.path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("\xEF\xBB\xBF") +
+                                  QString("第1行：产品编号为空\r\r\n第2行\r\r\n").toUtf8());
+
+    const ResultFile refused =
+        SaveResultLines({"行"}, dir.filePath("no/such/folder"), "InSuccessInfo.txt");
+    EXPECT_EQ(refused.path, "");
+    EXPECT_TRUE(refused.failure.startsWith("无法保存文件")) << refused.failure.toStdString();
+}
+
+} // namespace
+} // namespace arap
