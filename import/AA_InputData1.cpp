@@ -1,0 +1,284 @@
+#include "import/AA_InputData1.h"
+
+#include "app/ErrorLog.h"
+#include "app/Globals.h"
+#include "app/ui/DesktopHandOff.h"
+#include "app/ui/DialogSetup.h"
+#include "app/ui/MessageBoxes.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace arap {
+namespace {
+
+QLabel* boldLabel(const QString& text, const QString& colour = {}) {
+    auto* label = new QLabel(text);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    if (!colour.isEmpty())
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    return label;
+}
+
+QWidget* twoListsPage(const QString& left, const QString& right, QWidget* leftList,
+                      QWidget* rightList) {
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+    grid->addWidget(new QLabel(left), 0, 0);
+    grid->addWidget(new QLabel(right), 0, 1);
+    grid->addWidget(leftList, 1, 0);
+    grid->addWidget(rightList, 1, 1);
+    grid->setRowStretch(1, 1);
+    return page;
+}
+
+} // namespace
+
+TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget* owner, int windowKind)
+    : QDialog(owner), model_(windowKind) {
+    SetUpDialog(*this, {.caption = model_.caption(), .minimumSize = {835, 500}});
+
+    auto* top = boldLabel(QStringLiteral("    说明：通过Excel文件数据快速导入到系统中！"));
+    top->setMinimumHeight(70);
+    top->setAutoFillBackground(true);
+    top->setStyleSheet(QStringLiteral("background: white;"));
+
+    // The choice page.
+    auto* choice = new QWidget;
+    auto* choiceGrid = new QGridLayout(choice);
+    importKinds = new QComboBox;
+    for (const ImportKindItem& item : model_.kinds())
+        importKinds->addItem(item.text, item.kind);
+    auto* templateLink = new QToolButton;
+    templateLink->setText(QStringLiteral("查看导入模板"));
+    templateLink->setToolTip(QStringLiteral("查看导入模板"));
+    templateLink->setAutoRaise(true);
+    templateLink->setCursor(Qt::PointingHandCursor);
+    templateLink->setStyleSheet(
+        QStringLiteral("color: blue; font-weight: bold; text-decoration: underline;"));
+    workbookPath = new QLineEdit;
+    workbookPath->setReadOnly(true);
+    auto* chooseButton = new QPushButton(QStringLiteral("选择文件"));
+    sheets = new QComboBox;
+    choiceGrid->addWidget(new QLabel(QStringLiteral("1、请选择导入类别：")), 0, 0, 1, 2);
+    choiceGrid->addWidget(importKinds, 1, 0);
+    choiceGrid->addWidget(new QLabel(QStringLiteral("2、请选择文件：")), 2, 0);
+    choiceGrid->addWidget(templateLink, 2, 1);
+    choiceGrid->addWidget(workbookPath, 3, 0);
+    choiceGrid->addWidget(chooseButton, 3, 1);
+    choiceGrid->addWidget(new QLabel(QStringLiteral("3、请选择工作表：")), 4, 0, 1, 2);
+    choiceGrid->addWidget(sheets, 5, 0);
+    choiceGrid->setColumnStretch(0, 9);
+    choiceGrid->setColumnStretch(1, 1);
+    choiceGrid->setRowStretch(6, 1);
+
+    // The mapping page.
+    auto* mappingPage = new QWidget;
+    auto* mappingGrid = new QGridLayout(mappingPage);
+    mapping = new QTableWidget(0, 2);
+    mapping->setHorizontalHeaderLabels({QStringLiteral("系统字段"), QStringLiteral("文件字段")});
+    mapping->horizontalHeader()->resizeSection(0, 300);
+    mapping->horizontalHeader()->setStretchLastSection(true);
+    mapping->verticalHeader()->hide();
+    mapping->verticalHeader()->setDefaultSectionSize(20);
+    mapping->installEventFilter(this);
+    mappingGrid->addWidget(new QLabel(QStringLiteral("请选择系统和文件字段进行匹配：")), 0, 0);
+    mappingGrid->addWidget(boldLabel(QStringLiteral("(带*号的为必选字段)"), QStringLiteral("red")),
+                           0, 1);
+    mappingGrid->addWidget(mapping, 1, 0, 1, 2);
+
+    // The result page.
+    successLines = new QListWidget;
+    failureLines = new QListWidget;
+    auto* resultMenu = new QMenu(this);
+    QAction* saveSuccesses = resultMenu->addAction(QStringLiteral("导出成功信息(Txt)"));
+    resultMenu->addSeparator();
+    QAction* saveFailures = resultMenu->addAction(QStringLiteral("导出错误信息(Txt)"));
+    for (QListWidget* list : {successLines, failureLines}) {
+        list->setToolTip(QStringLiteral("单击右键操作更多......"));
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QListWidget::customContextMenuRequested, this,
+                [list, resultMenu](const QPoint& at) {
+                    resultMenu->popup(list->viewport()->mapToGlobal(at));
+                });
+    }
+    connect(saveSuccesses, &QAction::triggered, this,
+            [this] { saveResultList(successLines, QStringLiteral("InSuccessInfo.txt")); });
+    connect(saveFailures, &QAction::triggered, this,
+            [this] { saveResultList(failureLines, QStringLiteral("InErrorInfo.txt")); });
+    auto* result =
+        twoListsPage(QStringLiteral("以下成功导入的单据："),
+                     QStringLiteral("以下由于错误未成功导入的单据："), successLines, failureLines);
+
+    pages = new QTabWidget;
+    for (QWidget* page : {choice, mappingPage, result})
+        pages->addTab(page, QStringLiteral("请操作......"));
+
+    progress = new QProgressBar;
+    progress->setFixedSize(148, 23);
+    progress->hide();
+    backButton = new QPushButton(QStringLiteral("上一步(&P)"));
+    nextButton = new QPushButton(QStringLiteral("下一步(&N)"));
+    exitButton = new QPushButton(QStringLiteral("退出(&C)"));
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(progress);
+    for (QPushButton* button : {backButton, nextButton, exitButton}) {
+        button->setFixedSize(90, 36);
+        button->setAutoDefault(false);
+        bottom->addWidget(button);
+    }
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 6);
+    outer->addWidget(top);
+    outer->addWidget(pages, 1);
+    outer->addLayout(bottom);
+
+    NameParts({{importKinds, "Box_InputFlag"},
+               {templateLink, "Label5"},
+               {workbookPath, "Edit1"},
+               {chooseButton, "SpeedButton1"},
+               {sheets, "Box_Sheet"},
+               {mapping, "ValueListEditor1"},
+               {successLines, "ListView3"},
+               {failureLines, "ListView2"},
+               {pages, "PageControl1"},
+               {progress, "ProgressBar1"},
+               {backButton, "BitBtn1"},
+               {nextButton, "BitBtn2"},
+               {exitButton, "BitBtn4"}});
+
+    connect(importKinds, &QComboBox::currentIndexChanged, this,
+            [this](int index) { model_.Box_InputFlagPropertiesChange(index); });
+    connect(sheets, &QComboBox::currentTextChanged, this,
+            [this](const QString& name) { model_.setSheet(name); });
+    connect(chooseButton, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(templateLink, &QToolButton::clicked, this, [this] { Label5Click(); });
+    connect(backButton, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(nextButton, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { close(); });
+    showPage();
+}
+
+void TFrm_AA_InputData1::SpeedButton1Click() {
+    const QString path = QFileDialog::getOpenFileName(
+        this, {}, workbookPath->text(), QStringLiteral("Excel文件(*.xls,*.xlsx) (*.xls *.xlsx)"));
+    if (!path.isEmpty())
+        chooseWorkbook(path);
+}
+
+void TFrm_AA_InputData1::chooseWorkbook(const QString& path) {
+    const ImportStep step = model_.SpeedButton1Click(path);
+    workbookPath->setText(model_.workbookPath());
+    const QSignalBlocker quiet(sheets);
+    sheets->clear();
+    sheets->addItems(model_.sheetNames());
+    sheets->setCurrentText(model_.sheet());
+    (step.focus == ImportFocus::Path ? static_cast<QWidget*>(workbookPath) : sheets)->setFocus();
+    if (!step.passed())
+        ShowMessage(this, step.message);
+}
+
+void TFrm_AA_InputData1::Label5Click() {
+    const QString path = model_.templatePath(ProgramFolder);
+    if (path.isEmpty())
+        ShowMessage(this, QStringLiteral("导入模板不存在！"));
+    else
+        OpenWithDesktop(this, path, QStringLiteral("导入模板"));
+}
+
+void TFrm_AA_InputData1::BitBtn2Click() {
+    const ImportPage before = model_.page();
+    const ImportStep step = model_.BitBtn2Click();
+    if (!step.passed()) {
+        if (step.focus == ImportFocus::Path)
+            workbookPath->setFocus();
+        else if (step.focus == ImportFocus::Sheet)
+            sheets->setFocus();
+        ShowMessage(this, step.message);
+        return;
+    }
+    if (before == ImportPage::Choice)
+        fillMapping();
+    if (model_.page() == ImportPage::Result) {
+        failureLines->clear();
+        successLines->clear();
+    }
+    showPage();
+}
+
+void TFrm_AA_InputData1::BitBtn1Click() {
+    model_.BitBtn1Click();
+    showPage();
+}
+
+void TFrm_AA_InputData1::fillMapping() {
+    const QStringList pickList = model_.pickList();
+    mapping->setRowCount(0);
+    mapping->setRowCount(int(model_.mapping().size()));
+    for (int row = 0; row < model_.mapping().size(); ++row) {
+        auto* caption = new QTableWidgetItem(model_.mapping()[row].caption);
+        caption->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        mapping->setItem(row, 0, caption);
+        auto* column = new QComboBox;
+        column->addItems(pickList);
+        column->setMaxVisibleItems(20);
+        column->setCurrentText(model_.mapping()[row].column);
+        connect(column, &QComboBox::currentTextChanged, this,
+                [this, row](const QString& text) { model_.setMappingColumn(row, text); });
+        mapping->setCellWidget(row, 1, column);
+    }
+}
+
+void TFrm_AA_InputData1::saveResultList(const QListWidget* list, const QString& fileName) {
+    QStringList lines;
+    for (int row = 0; row < list->count(); ++row)
+        lines << list->item(row)->text();
+    const ResultFile saved = SaveResultLines(lines, ProgramFolder, fileName);
+    if (!saved.failure.isEmpty()) {
+        WriteErrorLog(QStringLiteral("C_10000"), saved.failure, -1);
+        ShowMessage(this, saved.failure);
+    } else if (!saved.path.isEmpty()) {
+        OpenWithDesktop(this, saved.path, fileName);
+    }
+}
+
+void TFrm_AA_InputData1::showPage() {
+    const int shown = int(model_.page());
+    for (int page = 0; page < pages->count(); ++page)
+        pages->setTabVisible(page, page == shown);
+    pages->setCurrentIndex(shown);
+    backButton->setEnabled(model_.backEnabled());
+    nextButton->setEnabled(model_.nextEnabled());
+}
+
+bool TFrm_AA_InputData1::eventFilter(QObject* watched, QEvent* event) {
+    // Delete or Backspace clears the sheet column of the current mapping row.
+    if (watched == mapping && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && mapping->currentRow() >= 0)
+            if (auto* column =
+                    qobject_cast<QComboBox*>(mapping->cellWidget(mapping->currentRow(), 1)))
+                column->setCurrentIndex(0);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace arap

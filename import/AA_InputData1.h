@@ -1,0 +1,58 @@
+#pragma once
+#include "import/AA_InputData1Model.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace arap {
+
+/// The import wizard "导入数据": the choice page (kind, workbook, sheet), the mapping page
+/// (system field to sheet column) and the result page (imported and refused lines).
+class TFrm_AA_InputData1 : public QDialog {
+    Q_OBJECT
+public:
+    /// `windowKind`: 0 products, 1 partners, 2 receivable bills, 3 payable bills.
+    TFrm_AA_InputData1(QWidget* owner, int windowKind);
+
+    const AA_InputData1Model& model() const { return model_; }
+    /// Takes a workbook as the file dialog would have given it.
+    void chooseWorkbook(const QString& path);
+    /// "下一步(&N)".
+    void BitBtn2Click();
+    /// "上一步(&P)".
+    void BitBtn1Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SpeedButton1Click();
+    void Label5Click();
+    void showPage();
+    /// "导出成功信息(Txt)" and "导出错误信息(Txt)": save a result list and open the file.
+    void saveResultList(const QListWidget* list, const QString& fileName);
+    void fillMapping();
+
+    AA_InputData1Model model_;
+    QComboBox* importKinds = nullptr;
+    QLineEdit* workbookPath = nullptr;
+    QComboBox* sheets = nullptr;
+    QTableWidget* mapping = nullptr;
+    QListWidget* successLines = nullptr;
+    QListWidget* failureLines = nullptr;
+    QTabWidget* pages = nullptr;
+    QProgressBar* progress = nullptr;
+    QPushButton* backButton = nullptr;
+    QPushButton* nextButton = nullptr;
+    QPushButton* exitButton = nullptr;
+};
+
+} // namespace arap

@@ -1,0 +1,128 @@
+#include "import/WorkbookReader.h"
+
+#include "import/XlsWorkbookReader.h"
+#include "import/XlsxWorkbookReader.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSet>
+#include <cmath>
+
+namespace arap {
+
+WorkbookError::WorkbookError(const QString& reason)
+    : std::runtime_error(reason.toStdString()), reason_(reason) {}
+
+QString WorkbookFailureText(const QString& reason) {
+    return QStringLiteral("您要导入的文件错误，请重新选择！详细信息：") + reason;
+}
+
+std::unique_ptr<WorkbookReader> OpenWorkbook(const QString& path, const WorkbookLimits& limits) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw WorkbookError(QStringLiteral("无法打开文件：%1").arg(file.errorString()));
+    const QByteArray head = file.read(8);
+    file.close();
+    if (head.startsWith(QByteArrayLiteral("PK\x03\x04")))
+        return std::make_unique<XlsxWorkbookReader>(path, limits);
+    if (head == QByteArray::fromHex("d0cf11e0a1b11ae1"))
+        return std::make_unique<XlsWorkbookReader>(path, limits);
+    throw WorkbookError(QStringLiteral("文件不是Excel工作簿"));
+}
+
+QString WorkbookNumberText(double value) {
+    if (!std::isfinite(value))
+        return {};
+    if (value == 0)
+        return QStringLiteral("0");
+    QString text = QString::number(value, 'g', 15);
+    if (!text.contains(QLatin1Char('e')))
+        return text;
+    // Spreadsheets show such numbers without an exponent: place the 15 significant digits.
+    const QString scientific = QString::number(std::fabs(value), 'e', 14);
+    const qsizetype e = scientific.indexOf(QLatin1Char('e'));
+    const int exponent = scientific.mid(e + 1).toInt();
+    QString digits = scientific.left(e).remove(QLatin1Char('.'));
+    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
+        digits.chop(1);
+    if (exponent >= digits.size() - 1)
+        text = digits + QString(exponent - digits.size() + 1, QLatin1Char('0'));
+    else if (exponent < 0)
+        text = QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
+    else
+        text = digits.left(exponent + 1) + QLatin1Char('.') + digits.mid(exponent + 1);
+    return value < 0 ? QLatin1Char('-') + text : text;
+}
+
+QString WorkbookDateText(double serial, bool dates1904, CellDateKind kind) {
+    // Round to the second first so that 23:59:59.9997 does not show the day before.
+    const qint64 seconds = std::llround(serial * 86400.0);
+    const qint64 days = seconds / 86400;
+    const QTime time = QTime(0, 0).addSecs(int(seconds % 86400));
+    // The 1900 system counts a 29 February 1900 that never was: serials before it start a day
+    // later, and the day itself has no date of ours.
+    const bool leapDay = !dates1904 && days == 60;
+    const QDate base = dates1904   ? QDate(1904, 1, 1)
+                       : days < 60 ? QDate(1899, 12, 31)
+                                   : QDate(1899, 12, 30);
+    const QDateTime moment(base.addDays(days), time);
+    if (leapDay && kind != CellDateKind::Time)
+        return QStringLiteral("1900-02-29") + (kind == CellDateKind::DateTime
+                                                   ? time.toString(QStringLiteral(" hh:mm:ss"))
+                                                   : QString());
+    switch (kind) {
+    case CellDateKind::Date:
+        return moment.toString(QStringLiteral("yyyy-MM-dd"));
+    case CellDateKind::DateTime:
+        return moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case CellDateKind::Time:
+        return moment.toString(QStringLiteral("hh:mm:ss"));
+    case CellDateKind::None:
+        break;
+    }
+    return WorkbookNumberText(serial);
+}
+
+void SheetCells::set(int row, int column, const QString& text) {
+    if (row < 0 || row >= limits_.maxRows)
+        throw WorkbookError(QStringLiteral("工作表的行数超过%1行").arg(limits_.maxRows));
+    if (column < 0 || column >= limits_.maxColumns)
+        throw WorkbookError(QStringLiteral("工作表的列数超过%1列").arg(limits_.maxColumns));
+    if (text.size() > limits_.maxTextLength)
+        throw WorkbookError(QStringLiteral("单元格的文字超过%1个字符").arg(limits_.maxTextLength));
+    if (text.isEmpty())
+        return;
+    if (rows_.size() <= row)
+        rows_.resize(row + 1);
+    QStringList& cells = rows_[row];
+    while (cells.size() <= column)
+        cells.append(QString());
+    cells[column] = text;
+}
+
+MemTable SheetTable(const QVector<QStringList>& rows) {
+    MemTable table;
+    qsizetype width = 0;
+    for (const QStringList& row : rows)
+        width = std::max(width, row.size());
+    const QStringList header = rows.isEmpty() ? QStringList() : rows.first();
+    QSet<QString> used;
+    for (qsizetype c = 0; c < width; ++c) {
+        const QString given = header.value(c);
+        const QString stem = given.isEmpty() ? QStringLiteral("F%1").arg(c + 1) : given;
+        QString name = stem;
+        for (int n = 1; used.contains(name.toLower()); ++n)
+            name = stem + QStringLiteral("_%1").arg(n);
+        used.insert(name.toLower());
+        table.addField(name, MemTable::FieldType::Text);
+    }
+    for (qsizetype r = 1; r < rows.size(); ++r) {
+        QVector<QVariant> values(width, QString());
+        for (qsizetype c = 0; c < rows[r].size(); ++c)
+            values[c] = rows[r][c];
+        table.appendLoadedRow(values);
+    }
+    return table;
+}
+
+} // namespace arap

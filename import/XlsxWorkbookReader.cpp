@@ -1,0 +1,359 @@
+#include "import/XlsxWorkbookReader.h"
+
+#include <QDir>
+#include <QXmlStreamReader>
+#include <zip.h>
+
+namespace arap {
+namespace {
+
+const QString kRelationships =
+    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+
+/// A reader of one part that refuses document type declarations, so that no entity can grow.
+class PartReader : public QXmlStreamReader {
+public:
+    PartReader(const QByteArray& data, const WorkbookLimits& limits) : QXmlStreamReader(data) {
+        setEntityExpansionLimit(limits.maxEntityExpansion);
+    }
+    /// Moves to the next start element; false at the end. Throws on damage or a declaration.
+    bool nextElement() {
+        while (!atEnd()) {
+            const TokenType token = readNext();
+            if (token == DTD)
+                throw WorkbookError(QStringLiteral("工作簿含有文档类型声明"));
+            if (token == StartElement)
+                return true;
+        }
+        if (hasError())
+            throw WorkbookError(QStringLiteral("工作簿的XML有误：%1").arg(errorString()));
+        return false;
+    }
+    QString attribute(const QString& name) const { return attributes().value(name).toString(); }
+    /// The text of every <t> inside the current element (rich runs joined, phonetic runs left
+    /// out), leaving the reader at the element's end.
+    QString collectText() {
+        QString text;
+        int depth = 1;
+        bool inPhonetic = false;
+        while (depth > 0 && !atEnd()) {
+            const TokenType token = readNext();
+            if (token == DTD)
+                throw WorkbookError(QStringLiteral("工作簿含有文档类型声明"));
+            if (token == StartElement) {
+                ++depth;
+                if (name() == QLatin1String("rPh"))
+                    inPhonetic = true;
+                else if (name() == QLatin1String("t") && !inPhonetic)
+                    text += readElementText(IncludeChildElements), --depth;
+            } else if (token == EndElement) {
+                --depth;
+                if (name() == QLatin1String("rPh"))
+                    inPhonetic = false;
+            }
+        }
+        if (hasError())
+            throw WorkbookError(QStringLiteral("工作簿的XML有误：%1").arg(errorString()));
+        return text;
+    }
+};
+
+/// A relationship target as an archive member name: relative to the part's folder, or from the
+/// archive root when it starts with "/". Refused when it would leave the archive.
+QString resolveTarget(const QString& partName, const QString& target) {
+    if (target.contains(QLatin1Char('\\')) || target.contains(QLatin1Char(':')))
+        throw WorkbookError(QStringLiteral("工作簿的成员路径无效：%1").arg(target));
+    const QString folder = partName.section(QLatin1Char('/'), 0, -2);
+    const QString joined = target.startsWith(QLatin1Char('/')) ? target.mid(1)
+                           : folder.isEmpty()                  ? target
+                                                               : folder + QLatin1Char('/') + target;
+    QStringList parts;
+    for (const QString& part : joined.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            if (parts.isEmpty())
+                throw WorkbookError(QStringLiteral("工作簿的成员路径超出文件：%1").arg(target));
+            parts.removeLast();
+            continue;
+        }
+        parts.append(part);
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+/// The row and column (from 0) of a reference like "AB12"; -1 for a part that is missing.
+std::pair<int, int> cellPosition(const QString& reference) {
+    int column = 0;
+    int i = 0;
+    for (; i < reference.size() && reference[i].isLetter(); ++i)
+        column = column * 26 + (reference[i].toUpper().unicode() - 'A' + 1);
+    bool ok = false;
+    const int row = reference.mid(i).toInt(&ok);
+    return {ok ? row - 1 : -1, i > 0 ? column - 1 : -1};
+}
+
+} // namespace
+
+CellDateKind DateKindOfFormat(int formatId, const QString& formatCode) {
+    if ((formatId >= 14 && formatId <= 17) || (formatId >= 27 && formatId <= 31) ||
+        (formatId >= 34 && formatId <= 36) || (formatId >= 50 && formatId <= 58))
+        return CellDateKind::Date;
+    if (formatId == 22)
+        return CellDateKind::DateTime;
+    if ((formatId >= 18 && formatId <= 21) || (formatId >= 32 && formatId <= 33) ||
+        (formatId >= 45 && formatId <= 47))
+        return CellDateKind::Time;
+    // A format code: letters outside quotes, escapes and brackets decide ("[h]" counts as time).
+    bool date = false;
+    bool time = false;
+    bool quoted = false;
+    QString letters; // the date and time letters in order, case folded
+    for (int i = 0; i < formatCode.size(); ++i) {
+        const QChar c = formatCode[i].toLower();
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*'))
+            ++i;
+        else if (c == QLatin1Char('[')) {
+            const int end = formatCode.indexOf(QLatin1Char(']'), i);
+            const QString inside = formatCode.mid(i + 1, end - i - 1).toLower();
+            // Elapsed hours, minutes or seconds: a time letter that no "m" beside it takes
+            // for a month.
+            if (!inside.isEmpty() && QStringLiteral("hms").contains(inside[0]))
+                letters += inside[0] == QLatin1Char('h') ? QLatin1Char('h') : QLatin1Char('s');
+            i = end < 0 ? int(formatCode.size()) : end;
+        } else if (c == QLatin1Char(';'))
+            break; // the first section decides for positive numbers and dates
+        else if (QStringLiteral("ydmhs").contains(c))
+            letters += c;
+    }
+    // "m" next to an hour or a second is minutes, anywhere else the month.
+    for (qsizetype i = 0; i < letters.size(); ++i) {
+        const QChar c = letters[i];
+        if (c == QLatin1Char('m')) {
+            qsizetype before = i, after = i;
+            while (before > 0 && letters[before - 1] == QLatin1Char('m'))
+                --before;
+            while (after + 1 < letters.size() && letters[after + 1] == QLatin1Char('m'))
+                ++after;
+            const bool minutes =
+                (before > 0 && letters[before - 1] == QLatin1Char('h')) ||
+                (after + 1 < letters.size() && letters[after + 1] == QLatin1Char('s'));
+            (minutes ? time : date) = true;
+        } else {
+            (c == QLatin1Char('h') || c == QLatin1Char('s') ? time : date) = true;
+        }
+    }
+    if (date && time)
+        return CellDateKind::DateTime;
+    if (time)
+        return CellDateKind::Time;
+    return date ? CellDateKind::Date : CellDateKind::None;
+}
+
+XlsxWorkbookReader::XlsxWorkbookReader(const QString& path, const WorkbookLimits& limits)
+    : limits_(limits) {
+    int error = 0;
+    archive_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!archive_) {
+        zip_error_t failure;
+        zip_error_init_with_code(&failure, error);
+        const QString text = QString::fromUtf8(zip_error_strerror(&failure));
+        zip_error_fini(&failure);
+        throw WorkbookError(QStringLiteral("工作簿不是完整的压缩文件：%1").arg(text));
+    }
+    try {
+        QString workbookPart;
+        const QHash<QString, QString> root = relationships(QString());
+        for (auto it = root.begin(); it != root.end(); ++it)
+            if (it.key().endsWith(QLatin1String("/officeDocument")))
+                workbookPart = it.value();
+        if (workbookPart.isEmpty())
+            throw WorkbookError(QStringLiteral("压缩文件中没有工作簿"));
+        const QHash<QString, QString> parts = relationships(workbookPart);
+        PartReader xml(member(workbookPart), limits_);
+        while (xml.nextElement()) {
+            if (xml.name() == QLatin1String("workbookPr")) {
+                const QString flag = xml.attribute(QStringLiteral("date1904"));
+                dates1904_ = flag == QLatin1String("1") || flag == QLatin1String("true");
+            } else if (xml.name() == QLatin1String("sheet")) {
+                const QString id =
+                    xml.attributes().value(kRelationships, QStringLiteral("id")).toString();
+                const QString part = parts.value(QStringLiteral("id:") + id);
+                if (part.isEmpty())
+                    continue; // a sheet without a part (a chart sheet's link) holds no table
+                sheetNames_.append(xml.attribute(QStringLiteral("name")));
+                sheetParts_.append(part);
+            }
+        }
+        for (auto it = parts.begin(); it != parts.end(); ++it) {
+            if (it.key().endsWith(QLatin1String("/sharedStrings")))
+                readSharedStrings(it.value());
+            else if (it.key().endsWith(QLatin1String("/styles")))
+                readStyles(it.value());
+        }
+    } catch (...) {
+        zip_discard(archive_);
+        throw;
+    }
+}
+
+XlsxWorkbookReader::~XlsxWorkbookReader() {
+    zip_discard(archive_);
+}
+
+QStringList XlsxWorkbookReader::sheetNames() const {
+    return sheetNames_;
+}
+
+QByteArray XlsxWorkbookReader::member(const QString& name) const {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat(archive_, name.toUtf8().constData(), 0, &stat) != 0)
+        throw WorkbookError(QStringLiteral("工作簿缺少成员：%1").arg(name));
+    if (qint64(stat.size) > limits_.maxEntryBytes)
+        throw WorkbookError(QStringLiteral("工作簿成员过大：%1").arg(name));
+    // Small members may pack very well; only a large one with a huge ratio is a bomb.
+    if (stat.size > 1024 * 1024 &&
+        double(stat.size) >
+            limits_.maxCompressionRatio * double(std::max<zip_uint64_t>(stat.comp_size, 1)))
+        throw WorkbookError(QStringLiteral("工作簿成员的压缩比异常：%1").arg(name));
+    zip_file_t* file = zip_fopen_index(archive_, stat.index, 0);
+    if (!file)
+        throw WorkbookError(QStringLiteral("无法读取工作簿成员：%1").arg(name));
+    // Read one byte more than declared, so that a member larger than its entry says is caught.
+    QByteArray data(qsizetype(stat.size) + 1, Qt::Uninitialized);
+    const zip_int64_t got = zip_fread(file, data.data(), stat.size + 1);
+    zip_fclose(file);
+    if (got != zip_int64_t(stat.size))
+        throw WorkbookError(QStringLiteral("工作簿成员已损坏：%1").arg(name));
+    data.truncate(qsizetype(got));
+    return data;
+}
+
+QHash<QString, QString> XlsxWorkbookReader::relationships(const QString& partName) const {
+    const QString folder = partName.section(QLatin1Char('/'), 0, -2);
+    const QString file = partName.section(QLatin1Char('/'), -1);
+    const QString relsName = (folder.isEmpty() ? QString() : folder + QLatin1Char('/')) +
+                             QStringLiteral("_rels/") + file + QStringLiteral(".rels");
+    QHash<QString, QString> byType; // "type" -> part, and "id:" + id -> part
+    PartReader xml(member(relsName), limits_);
+    while (xml.nextElement()) {
+        if (xml.name() != QLatin1String("Relationship") ||
+            xml.attribute(QStringLiteral("TargetMode")) == QLatin1String("External"))
+            continue;
+        const QString part = resolveTarget(partName, xml.attribute(QStringLiteral("Target")));
+        byType.insert(xml.attribute(QStringLiteral("Type")), part);
+        byType.insert(QStringLiteral("id:") + xml.attribute(QStringLiteral("Id")), part);
+    }
+    return byType;
+}
+
+void XlsxWorkbookReader::readSharedStrings(const QString& partName) {
+    PartReader xml(member(partName), limits_);
+    while (xml.nextElement()) {
+        if (xml.name() != QLatin1String("si"))
+            continue;
+        const QString text = xml.collectText();
+        if (text.size() > limits_.maxTextLength)
+            throw WorkbookError(
+                QStringLiteral("单元格的文字超过%1个字符").arg(limits_.maxTextLength));
+        sharedStrings_.append(text);
+    }
+}
+
+void XlsxWorkbookReader::readStyles(const QString& partName) {
+    QHash<int, QString> codes;
+    PartReader xml(member(partName), limits_);
+    bool inCellXfs = false;
+    while (xml.nextElement()) {
+        if (xml.name() == QLatin1String("numFmt"))
+            codes.insert(xml.attribute(QStringLiteral("numFmtId")).toInt(),
+                         xml.attribute(QStringLiteral("formatCode")));
+        else if (xml.name() == QLatin1String("cellXfs"))
+            inCellXfs = true;
+        else if (xml.name() == QLatin1String("cellStyleXfs") || xml.name() == QLatin1String("dxfs"))
+            inCellXfs = false;
+        else if (inCellXfs && xml.name() == QLatin1String("xf")) {
+            const int id = xml.attribute(QStringLiteral("numFmtId")).toInt();
+            styleDateKinds_.append(DateKindOfFormat(id, codes.value(id)));
+        }
+    }
+}
+
+MemTable XlsxWorkbookReader::readSheet(const QString& name) const {
+    const qsizetype index = sheetNames_.indexOf(name);
+    if (index < 0)
+        throw WorkbookError(QStringLiteral("工作簿中没有工作表：%1").arg(name));
+    SheetCells cells(limits_);
+    PartReader xml(member(sheetParts_[index]), limits_);
+    int row = -1;
+    int column = -1;
+    while (xml.nextElement()) {
+        if (xml.name() == QLatin1String("row")) {
+            bool ok = false;
+            const int given = xml.attribute(QStringLiteral("r")).toInt(&ok);
+            row = ok ? given - 1 : row + 1;
+            column = -1;
+            continue;
+        }
+        if (xml.name() != QLatin1String("c"))
+            continue;
+        const auto [cellRow, cellColumn] = cellPosition(xml.attribute(QStringLiteral("r")));
+        if (cellRow >= 0)
+            row = cellRow;
+        column = cellColumn >= 0 ? cellColumn : column + 1;
+        const QString type = xml.attribute(QStringLiteral("t"));
+        const int style = xml.attribute(QStringLiteral("s")).toInt();
+        QString value;
+        QString inlineText;
+        int depth = 1;
+        while (depth > 0 && !xml.atEnd()) {
+            const auto token = xml.readNext();
+            if (token == QXmlStreamReader::DTD)
+                throw WorkbookError(QStringLiteral("工作簿含有文档类型声明"));
+            if (token == QXmlStreamReader::StartElement) {
+                if (xml.name() == QLatin1String("v"))
+                    value = xml.readElementText();
+                else if (xml.name() == QLatin1String("is"))
+                    inlineText = xml.collectText();
+                else
+                    ++depth;
+            } else if (token == QXmlStreamReader::EndElement) {
+                --depth;
+            }
+        }
+        if (xml.hasError())
+            throw WorkbookError(QStringLiteral("工作簿的XML有误：%1").arg(xml.errorString()));
+        QString text;
+        if (type == QLatin1String("s")) {
+            bool ok = false;
+            const int at = value.toInt(&ok);
+            if (!ok || at < 0 || at >= sharedStrings_.size())
+                throw WorkbookError(QStringLiteral("工作表引用了不存在的共享文字"));
+            text = sharedStrings_[at];
+        } else if (type == QLatin1String("inlineStr")) {
+            text = inlineText;
+        } else if (type == QLatin1String("b")) {
+            text = value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE")
+                                                         : QStringLiteral("FALSE");
+        } else if (type == QLatin1String("str") || type == QLatin1String("e") ||
+                   type == QLatin1String("d")) {
+            text = value;
+        } else if (!value.isEmpty()) {
+            bool ok = false;
+            const double number = value.toDouble(&ok);
+            const CellDateKind kind = styleDateKinds_.value(style, CellDateKind::None);
+            text = !ok                          ? value
+                   : kind == CellDateKind::None ? WorkbookNumberText(number)
+                                                : WorkbookDateText(number, dates1904_, kind);
+        }
+        cells.set(row, column, text);
+    }
+    return SheetTable(cells.rows());
+}
+
+} // namespace arap

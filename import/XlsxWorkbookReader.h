@@ -1,0 +1,39 @@
+#pragma once
+#include "import/WorkbookReader.h"
+
+#include <QHash>
+#include <QVector>
+
+struct zip;
+
+namespace arap {
+
+/// Reads .xlsx workbooks: the archive with libzip, its parts with QXmlStreamReader. Only the
+/// members that the relationships name are read; document type declarations are refused.
+class XlsxWorkbookReader : public WorkbookReader {
+public:
+    /// Opens the archive and reads the workbook, its shared strings and its styles.
+    XlsxWorkbookReader(const QString& path, const WorkbookLimits& limits);
+    ~XlsxWorkbookReader() override;
+    QStringList sheetNames() const override;
+    MemTable readSheet(const QString& name) const override;
+
+private:
+    QByteArray member(const QString& name) const;
+    QHash<QString, QString> relationships(const QString& partName) const;
+    void readSharedStrings(const QString& partName);
+    void readStyles(const QString& partName);
+
+    WorkbookLimits limits_;
+    ::zip* archive_ = nullptr;
+    QStringList sheetNames_;
+    QStringList sheetParts_;
+    QStringList sharedStrings_;
+    QVector<CellDateKind> styleDateKinds_; ///< per cell style (cellXfs index)
+    bool dates1904_ = false;
+};
+
+/// How a number format shows numbers: built-in format ids and format codes are both looked at.
+CellDateKind DateKindOfFormat(int formatId, const QString& formatCode);
+
+} // namespace arap

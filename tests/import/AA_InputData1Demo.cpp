@@ -1,0 +1,40 @@
+// The import wizard's three pages, saved as pictures for a look, run on demand:
+//   import_tests --gtest_also_run_disabled_tests --gtest_filter='AA_InputData1Demo.*'
+#include "WorkbookFixtures.h"
+#include "import/AA_InputData1.h"
+#include "tests/support/UiDriver.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace arap;
+
+TEST(AA_InputData1Demo, DISABLED_ThreePages) {
+    const QString shots =
+        qEnvironmentVariable("ARAP_SHOT_FOLDER", QStringLiteral("/work/shots-workbook-import"));
+    QDir().mkpath(shots);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("应收单.xlsx"));
+    test::WriteZip(path, test::XlsxMembers(
+                             "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>明细行数</t></is></c>"
+                             "<c r=\"B1\" t=\"inlineStr\"><is><t>客户（往来单位）</t></is></c>"
+                             "<c r=\"C1\" t=\"inlineStr\"><is><t>产品编号</t></is></c>"
+                             "<c r=\"D1\" t=\"inlineStr\"><is><t>产品名称</t></is></c>"
+                             "<c r=\"E1\" t=\"inlineStr\"><is><t>数量</t></is></c>"
+                             "<c r=\"F1\" t=\"inlineStr\"><is><t>单价</t></is></c></row>"));
+    test::MessageBoxAnswerer answers;
+    TFrm_AA_InputData1 wizard(nullptr, 2);
+    wizard.resize(1000, 640);
+    wizard.show();
+    wizard.chooseWorkbook(path);
+    QApplication::processEvents();
+    wizard.grab().save(shots + QStringLiteral("/choice_page.png"));
+    wizard.BitBtn2Click();
+    QApplication::processEvents();
+    wizard.grab().save(shots + QStringLiteral("/mapping_page.png"));
+    wizard.BitBtn2Click();
+    QApplication::processEvents();
+    wizard.grab().save(shots + QStringLiteral("/result_page.png"));
+}

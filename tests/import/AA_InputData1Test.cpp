@@ -1,0 +1,181 @@
+#include "import/AA_InputData1.h"
+#include "WorkbookFixtures.h"
+#include "app/ui/WindowRegistry.h"
+#include "import/ImportWindows.h"
+#include "tests/support/UiDriver.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace arap {
+namespace {
+
+struct WindowKindCase {
+    int windowKind;
+    const char* caption;
+    QStringList kinds;
+    int inputFlag;
+};
+
+TEST(AA_InputData1ModelTest, WindowKindGivesCaptionAndKinds) {
+    const WindowKindCase cases[] = {
+        {0, "导入产品资料", {"产品资料"}, 0},
+        {1, "导入往来单位资料", {"往来单位资料"}, 1},
+        {2, "导入应收单资料", {"有明细应收单1资料", "有明细应收单2资料", "无明细应收单资料"}, 2},
+        {3, "导入应付单资料", {"有明细应付单1资料", "有明细应付单2资料", "无明细应付单资料"}, 5},
+        {9, "导入数据", {}, 9},
+    };
+    for (const WindowKindCase& c : cases) {
+        AA_InputData1Model model(c.windowKind);
+        QStringList texts;
+        for (const ImportKindItem& item : model.kinds())
+            texts << item.text;
+        EXPECT_EQ(model.caption(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(texts, c.kinds);
+        EXPECT_EQ(model.InputFlag(), c.inputFlag);
+        EXPECT_EQ(model.page(), ImportPage::Choice);
+        EXPECT_FALSE(model.backEnabled());
+    }
+    AA_InputData1Model payables(3);
+    payables.Box_InputFlagPropertiesChange(2);
+    EXPECT_EQ(payables.InputFlag(), 7);
+}
+
+class WizardTest : public ::testing::Test {
+protected:
+    /// A product sheet whose columns the proposals find by several of their tests.
+    QString productWorkbook() {
+        const QByteArray data =
+            "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>产品编号</t></is></c>"
+            "<c r=\"B1\" t=\"inlineStr\"><is><t>商品（产品名称）</t></is></c>"
+            "<c r=\"C1\" t=\"inlineStr\"><is><t>类别</t></is></c>"
+            "<c r=\"D1\" t=\"inlineStr\"><is><t>备注 </t></is></c></row>"
+            "<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>";
+        const QString path = dir.filePath("products.xlsx");
+        test::WriteZip(path, test::XlsxMembers(data));
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(WizardTest, ChoicePageChecksThenMappingProposesAndRequiredRowsGate) {
+    AA_InputData1Model model(0);
+    EXPECT_EQ(model.BitBtn2Click().message, "请选择您要导入的文件！");
+    EXPECT_EQ(model.SpeedButton1Click(dir.filePath("missing.xlsx")).message,
+              "您要导入的文件不存在，请重新选择！");
+    EXPECT_EQ(model.workbookPath(), "");
+
+    ASSERT_TRUE(model.SpeedButton1Click(productWorkbook()).passed());
+    EXPECT_EQ(model.sheetNames(), QStringList{"Sheet1"});
+    model.setSheet({});
+    EXPECT_EQ(model.BitBtn2Click().message, "请选择您要导入的工作表！");
+    model.setSheet("Sheet1");
+    ASSERT_TRUE(model.BitBtn2Click().passed());
+    EXPECT_EQ(model.page(), ImportPage::Mapping);
+    ASSERT_EQ(model.mapping().size(), 15);
+    EXPECT_EQ(model.mapping()[0].column, "产品编号");
+    EXPECT_EQ(model.mapping()[1].column, "商品（产品名称）");
+    EXPECT_EQ(model.mapping()[3].column, "类别");
+    EXPECT_EQ(model.mapping()[14].column, ""); // "备注 " keeps its blank
+    EXPECT_EQ(model.pickList(), QStringList({"", "产品编号", "商品（产品名称）", "类别", "备注 "}));
+
+    model.setMappingColumn(1, {});
+    EXPECT_EQ(model.BitBtn2Click().message, "带*号的为必选字段，请重新选择！");
+    EXPECT_EQ(model.page(), ImportPage::Mapping);
+    model.setMappingColumn(1, "商品（产品名称）");
+    ASSERT_TRUE(model.BitBtn2Click().passed());
+    EXPECT_EQ(model.page(), ImportPage::Result);
+    EXPECT_FALSE(model.nextEnabled());
+    model.BitBtn1Click();
+    EXPECT_EQ(model.page(), ImportPage::Mapping);
+    EXPECT_EQ(model.mapping()[1].column, "商品（产品名称）");
+}
+
+TEST_F(WizardTest, AnUnreadableWorkbookKeepsItsPathAndThePreviousSheets) {
+    AA_InputData1Model model(0);
+    ASSERT_TRUE(model.SpeedButton1Click(productWorkbook()).passed());
+    const QString bad = dir.filePath("bad.xlsx");
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a workbook");
+    file.close();
+    EXPECT_TRUE(model.SpeedButton1Click(bad).message.startsWith(
+        "您要导入的文件错误，请重新选择！详细信息："));
+    EXPECT_EQ(model.workbookPath(), bad);
+    EXPECT_EQ(model.sheetNames(), QStringList{"Sheet1"});
+}
+
+TEST_F(WizardTest, TheFourImportCommandsOpenTheWizard) {
+    RegisterImportWindows();
+    for (const char* button :
+         {"B_B_Input_Goods", "B_B_CustomerInput", "B_Y_Input_YS", "B_Y_Input_YF"})
+        EXPECT_TRUE(CommandRunnerFor(QString::fromLatin1(button))) << button;
+
+    test::MessageBoxAnswerer answers;
+    TFrm_AA_InputData1 wizard(nullptr, 2);
+    wizard.show();
+    EXPECT_EQ(wizard.windowTitle(), "导入应收单资料");
+    auto* kinds = wizard.findChild<QComboBox*>("Box_InputFlag");
+    ASSERT_NE(kinds, nullptr);
+    EXPECT_EQ(kinds->count(), 3);
+    kinds->setCurrentIndex(1);
+    EXPECT_EQ(wizard.model().InputFlag(), 3);
+
+    wizard.chooseWorkbook(productWorkbook());
+    EXPECT_EQ(wizard.findChild<QComboBox*>("Box_Sheet")->currentText(), "Sheet1");
+    wizard.BitBtn2Click();
+    auto* pages = wizard.findChild<QTabWidget*>("PageControl1");
+    EXPECT_EQ(pages->currentIndex(), 1);
+    EXPECT_FALSE(pages->isTabVisible(0));
+    auto* mapping = wizard.findChild<QTableWidget*>("ValueListEditor1");
+    ASSERT_EQ(mapping->rowCount(), 25);
+    EXPECT_EQ(mapping->item(16, 0)->text(), "*产品1");
+
+    // Delete empties the current row's column; the required check then stops the import.
+    auto* count = qobject_cast<QComboBox*>(mapping->cellWidget(0, 1));
+    count->setCurrentText("产品编号");
+    mapping->setCurrentCell(0, 0);
+    QTest::keyClick(mapping, Qt::Key_Delete);
+    EXPECT_EQ(count->currentText(), "");
+    wizard.BitBtn2Click();
+    EXPECT_EQ(answers.texts.value(0), "带*号的为必选字段，请重新选择！");
+    EXPECT_TRUE(wizard.findChild<QPushButton*>("BitBtn1")->isEnabled());
+    wizard.BitBtn1Click();
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_FALSE(wizard.findChild<QPushButton*>("BitBtn1")->isEnabled());
+}
+
+} // namespace
+} // namespace arap
+
+namespace arap {
+namespace {
+
+TEST(SaveResultLinesTest, SavesLinesReplacesAndRefusesAnUnwritableFolder) {
+    QTemporaryDir dir;
+    EXPECT_EQ(SaveResultLines({}, dir.path(), "InErrorInfo.txt").path, "");
+    EXPECT_FALSE(QFile::exists(dir.filePath("InErrorInfo.txt")));
+
+    SaveResultLines({"旧行"}, dir.path(), "InErrorInfo.txt");
+    const ResultFile saved =
+        SaveResultLines({"第1行：产品编号为空", "第2行"}, dir.path(), "InErrorInfo.txt");
+    EXPECT_EQ(saved.failure, "");
+    QFile file(saved.path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("\xEF\xBB\xBF") +
+                                  QString("第1行：产品编号为空\r\r\n第2行\r\r\n").toUtf8());
+
+    const ResultFile refused =
+        SaveResultLines({"行"}, dir.filePath("no/such/folder"), "InSuccessInfo.txt");
+    EXPECT_EQ(refused.path, "");
+    EXPECT_TRUE(refused.failure.startsWith("无法保存文件")) << refused.failure.toStdString();
+}
+
+} // namespace
+} // namespace arap

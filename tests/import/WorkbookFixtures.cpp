@@ -1,0 +1,71 @@
+#include "WorkbookFixtures.h"
+
+#include <QFile>
+#include <stdexcept>
+#include <zip.h>
+
+namespace arap::test {
+
+void WriteZip(const QString& path, const QMap<QString, QByteArray>& members) {
+    int error = 0;
+    zip_t* archive =
+        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive)
+        throw std::runtime_error("cannot create the zip fixture");
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        // The archive reads the bytes when it is closed; the map outlives that.
+        zip_source_t* source =
+            zip_source_buffer(archive, it.value().constData(), it.value().size(), 0);
+        zip_file_add(archive, it.key().toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+    }
+    if (zip_close(archive) != 0)
+        throw std::runtime_error("cannot write the zip fixture");
+}
+
+QMap<QString, QByteArray> XlsxMembers(const QByteArray& sheetData, const QByteArray& sharedStrings,
+                                      bool dates1904) {
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    QMap<QString, QByteArray> members;
+    members["[Content_Types].xml"] =
+        "<?xml version=\"1.0\"?><Types "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>";
+    members["_rels/.rels"] =
+        "<?xml version=\"1.0\"?><Relationships "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"" +
+        rel + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
+    members["xl/workbook.xml"] =
+        "<?xml version=\"1.0\"?><workbook "
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" +
+        rel + "\">" + (dates1904 ? QByteArray("<workbookPr date1904=\"1\"/>") : QByteArray()) +
+        "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    members["xl/_rels/workbook.xml.rels"] =
+        "<?xml version=\"1.0\"?><Relationships "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"" +
+        rel +
+        "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+        "<Relationship Id=\"rId2\" Type=\"" +
+        rel +
+        "/styles\" Target=\"styles.xml\"/>"
+        "<Relationship Id=\"rId3\" Type=\"" +
+        rel + "/sharedStrings\" Target=\"/xl/sharedStrings.xml\"/></Relationships>";
+    members["xl/styles.xml"] =
+        "<?xml version=\"1.0\"?><styleSheet "
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"yyyy/m/d\"/></numFmts>"
+        "<cellStyleXfs count=\"1\"><xf numFmtId=\"14\"/></cellStyleXfs>"
+        "<cellXfs count=\"5\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"22\"/>"
+        "<xf numFmtId=\"21\"/><xf numFmtId=\"164\"/></cellXfs></styleSheet>";
+    members["xl/sharedStrings.xml"] =
+        "<?xml version=\"1.0\"?><sst "
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" +
+        sharedStrings + "</sst>";
+    members["xl/worksheets/sheet1.xml"] =
+        "<?xml version=\"1.0\"?><worksheet "
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
+        sheetData + "</sheetData></worksheet>";
+    return members;
+}
+
+} // namespace arap::test

@@ -1,0 +1,246 @@
+#include "import/WorkbookReader.h"
+#include "WorkbookFixtures.h"
+#include "import/XlsxWorkbookReader.h"
+#include "platform/export/GridSheet.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace arap {
+namespace {
+
+QString columnLetter(int column) {
+    return QString(QChar('A' + column));
+}
+
+struct CellCase {
+    const char* header;
+    const char* cell; ///< the <c> element's attributes and content, "%1" standing for its reference
+    const char* expected;
+};
+
+const CellCase kCellCases[] = {
+    {"整数", "<c r=\"%1\"><v>42</v></c>", "42"},
+    {"小数", "<c r=\"%1\"><v>0.30000000000000004</v></c>", "0.3"},
+    {"负数", "<c r=\"%1\"><v>-2.5</v></c>", "-2.5"},
+    {"十五位", "<c r=\"%1\"><v>123456789.123456789</v></c>", "123456789.123457"},
+    {"大数", "<c r=\"%1\"><v>1.23456789012345678E+20</v></c>", "123456789012346000000"},
+    {"小数值", "<c r=\"%1\"><v>1E-7</v></c>", "0.0000001"},
+    {"日期", "<c r=\"%1\" s=\"1\"><v>45000</v></c>", "2023-03-15"},
+    {"日期时间", "<c r=\"%1\" s=\"2\"><v>45000.5</v></c>", "2023-03-15 12:00:00"},
+    {"时间", "<c r=\"%1\" s=\"3\"><v>0.75</v></c>", "18:00:00"},
+    {"自定义日期", "<c r=\"%1\" s=\"4\"><v>45000</v></c>", "2023-03-15"},
+    {"真", "<c r=\"%1\" t=\"b\"><v>1</v></c>", "TRUE"},
+    {"假", "<c r=\"%1\" t=\"b\"><v>0</v></c>", "FALSE"},
+    {"行内", "<c r=\"%1\" t=\"inlineStr\"><is><t>行内 A&amp;B</t></is></c>", "行内 A&B"},
+    {"共享", "<c r=\"%1\" t=\"s\"><v>0</v></c>", "甲 乙"},
+    {"公式", "<c r=\"%1\" t=\"str\"><f>A1</f><v>结果</v></c>", "结果"},
+};
+
+QByteArray inlineCell(const QString& reference, const QString& text) {
+    return QStringLiteral("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>")
+        .arg(reference, text)
+        .toUtf8();
+}
+
+MemTable readFirstSheet(const QString& path, const WorkbookLimits& limits = {}) {
+    const auto reader = OpenWorkbook(path, limits);
+    return reader->readSheet(reader->sheetNames().value(0));
+}
+
+class WorkbookReaderTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+};
+
+TEST_F(WorkbookReaderTest, XlsxCellsReadAsTheirTexts) {
+    QByteArray header = "<row r=\"1\">";
+    QByteArray values = "<row r=\"2\">";
+    for (int i = 0; i < int(std::size(kCellCases)); ++i) {
+        header += inlineCell(columnLetter(i) + "1", QString::fromUtf8(kCellCases[i].header));
+        values += QString::fromUtf8(kCellCases[i].cell).arg(columnLetter(i) + "2").toUtf8();
+    }
+    const QByteArray shared =
+        "<si><r><t>甲</t></r><r><t xml:space=\"preserve\"> 乙</t></r><rPh><t>jia</t></rPh></si>";
+    test::WriteZip(path("cells.xlsx"),
+                   test::XlsxMembers(header + "</row>" + values + "</row>", shared));
+
+    const MemTable table = readFirstSheet(path("cells.xlsx"));
+    ASSERT_EQ(table.rowCount(), 1);
+    for (const CellCase& c : kCellCases)
+        EXPECT_EQ(table.text(0, QString::fromUtf8(c.header)), QString::fromUtf8(c.expected))
+            << c.header;
+}
+
+TEST_F(WorkbookReaderTest, DatesFollowTheWorkbooksDateSystem) {
+    const QByteArray data = "<row r=\"1\">" + inlineCell("A1", "日期") +
+                            inlineCell("B1", "日期时间") +
+                            "</row><row r=\"2\"><c r=\"A2\" s=\"1\"><v>45000</v></c><c r=\"B2\" "
+                            "s=\"2\"><v>0.25</v></c></row>";
+    for (const bool dates1904 : {false, true}) {
+        test::WriteZip(path("dates.xlsx"), test::XlsxMembers(data, {}, dates1904));
+        const MemTable table = readFirstSheet(path("dates.xlsx"));
+        EXPECT_EQ(table.text(0, "日期"), dates1904 ? "2027-03-16" : "2023-03-15");
+        EXPECT_EQ(table.text(0, "日期时间"),
+                  dates1904 ? "1904-01-01 06:00:00" : "1899-12-31 06:00:00");
+    }
+}
+
+TEST_F(WorkbookReaderTest, HeadersNameTheFieldsAndRowsKeepTheirPlaces) {
+    // Cells without references follow the previous cell; a gap row stays as an empty row.
+    const QByteArray data = "<row r=\"1\">" + inlineCell("A1", "名称") + inlineCell("C1", "名称") +
+                            inlineCell("D1", "名称") + inlineCell("E1", "名称_1") +
+                            "</row><row r=\"2\"><c><v>1</v></c><c><v>2</v></c></row>"
+                            "<row r=\"4\"><c r=\"F4\"><v>6</v></c></row>";
+    test::WriteZip(path("headers.xlsx"), test::XlsxMembers(data));
+    const MemTable table = readFirstSheet(path("headers.xlsx"));
+    EXPECT_EQ(table.fieldNames(),
+              QStringList({"名称", "F2", "名称_1", "名称_2", "名称_1_1", "F6"}));
+    ASSERT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(table.text(0, "F2"), "2");
+    EXPECT_EQ(table.text(1, "名称"), "");
+    EXPECT_EQ(table.text(2, "F6"), "6");
+}
+
+// One content written as .xls and as .xlsx reads as the same table, whatever the file is named.
+TEST_F(WorkbookReaderTest, XlsAndXlsxOfOneContentReadEqual) {
+    GridSheet sheet;
+    sheet.captions = {"编号", "数量", "单价", "日期", "时刻", "时间"};
+    sheet.numberFormats = {"", "", "0.00", "yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss", "hh:mm:ss"};
+    auto number = [](double v) { return GridSheetCell{GridSheetCell::Kind::Number, {}, v}; };
+    auto text = [](const char* t) {
+        return GridSheetCell{GridSheetCell::Kind::Text, QString::fromUtf8(t), 0};
+    };
+    sheet.rows.push_back(
+        {text("P-001"), number(3), number(12.5), number(45000), number(45000.75), number(0.5)});
+    sheet.rows.push_back({text("产品 二"), number(-1e-3), number(1234567.891), number(1),
+                          number(2.25), number(0.999988)});
+    WriteXlsxFile(sheet, path("content.xlsx"));
+    QFile xls(path("content.data"));
+    ASSERT_TRUE(xls.open(QIODevice::WriteOnly));
+    xls.write(MakeXlsFile(sheet));
+    xls.close();
+
+    const MemTable fromXlsx = readFirstSheet(path("content.xlsx"));
+    const MemTable fromXls = readFirstSheet(path("content.data"));
+    const QVector<QStringList> expected = {
+        {"P-001", "3", "12.5", "2023-03-15", "2023-03-15 18:00:00", "12:00:00"},
+        {"产品 二", "-0.001", "1234567.891", "1900-01-01", "1900-01-02 06:00:00", "23:59:59"}};
+    for (const MemTable* table : {&fromXlsx, &fromXls}) {
+        ASSERT_EQ(table->fieldNames(), sheet.captions);
+        ASSERT_EQ(table->rowCount(), 2);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 6; ++c)
+                EXPECT_EQ(table->value(r, c).toString(), expected[r][c])
+                    << r << "," << c << (table == &fromXls ? " xls" : " xlsx");
+    }
+}
+
+struct BadCase {
+    const char* name;
+    std::function<void(const QString& path)> make;
+};
+
+TEST_F(WorkbookReaderTest, DamagedOrHostileWorkbooksAreRefused) {
+    const QByteArray header = "<row r=\"1\">" + inlineCell("A1", "名称") + "</row>";
+    const BadCase cases[] = {
+        {"truncated zip",
+         [&](const QString& p) {
+             test::WriteZip(p, test::XlsxMembers(header));
+             QFile f(p);
+             f.open(QIODevice::ReadWrite);
+             f.resize(f.size() / 2);
+         }},
+        {"zip bomb",
+         [&](const QString& p) {
+             auto members = test::XlsxMembers(header);
+             members["xl/worksheets/sheet1.xml"] += QByteArray(40 * 1024 * 1024, ' ');
+             test::WriteZip(p, members);
+         }},
+        {"too many rows",
+         [&](const QString& p) {
+             test::WriteZip(
+                 p, test::XlsxMembers(header +
+                                      "<row r=\"1048577\"><c r=\"A1048577\"><v>1</v></c></row>"));
+         }},
+        {"too many columns",
+         [&](const QString& p) {
+             test::WriteZip(
+                 p, test::XlsxMembers(header + "<row r=\"2\"><c r=\"XFE2\"><v>1</v></c></row>"));
+         }},
+        {"entity bomb",
+         [&](const QString& p) {
+             auto members = test::XlsxMembers(header);
+             members["xl/worksheets/sheet1.xml"].replace(
+                 "<?xml version=\"1.0\"?>",
+                 "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
+                 "\"&a;&a;&a;&a;&a;&a;&a;&a;\">]>");
+             test::WriteZip(p, members);
+         }},
+        {"member outside the archive",
+         [&](const QString& p) {
+             auto members = test::XlsxMembers(header);
+             members["xl/_rels/workbook.xml.rels"].replace("worksheets/sheet1.xml",
+                                                           "../../outside/sheet1.xml");
+             test::WriteZip(p, members);
+         }},
+        {"member no relationship names",
+         [&](const QString& p) {
+             auto members = test::XlsxMembers(header);
+             members["xl/worksheets/other.xml"] = members.take("xl/worksheets/sheet1.xml");
+             test::WriteZip(p, members);
+         }},
+        {"text named .xlsx",
+         [&](const QString& p) {
+             QFile f(p);
+             f.open(QIODevice::WriteOnly);
+             f.write("编号,名称\n1,甲\n");
+         }},
+        {"damaged xls",
+         [&](const QString& p) {
+             QFile f(p);
+             f.open(QIODevice::WriteOnly);
+             f.write(QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(600, '\0'));
+         }},
+    };
+    for (const BadCase& c : cases) {
+        const QString file = path(QString::fromUtf8(c.name) + ".xlsx");
+        c.make(file);
+        try {
+            readFirstSheet(file);
+            ADD_FAILURE() << c.name << " was read";
+        } catch (const WorkbookError& error) {
+            EXPECT_TRUE(WorkbookFailureText(error.reason())
+                            .startsWith("您要导入的文件错误，请重新选择！详细信息："))
+                << c.name;
+            EXPECT_FALSE(error.reason().isEmpty()) << c.name;
+        }
+    }
+}
+
+} // namespace
+} // namespace arap
+
+namespace arap {
+namespace {
+
+TEST(DateKindOfFormatTest, FormatsTellDatesTimesAndNumbers) {
+    const std::pair<const char*, CellDateKind> cases[] = {
+        {"yyyy/m/d", CellDateKind::Date}, {"m月d日", CellDateKind::Date},
+        {"h:mm", CellDateKind::Time},     {"mm:ss", CellDateKind::Time},
+        {"[h]:mm", CellDateKind::Time},   {"yyyy-mm-dd hh:mm:ss", CellDateKind::DateTime},
+        {"0.00", CellDateKind::None},     {"[Red]0.00", CellDateKind::None},
+        {"\"d\"0", CellDateKind::None},   {"0;[Red]-0;\"dd\"", CellDateKind::None},
+    };
+    for (const auto& [code, kind] : cases)
+        EXPECT_EQ(DateKindOfFormat(164, QString::fromUtf8(code)), kind) << code;
+    EXPECT_EQ(DateKindOfFormat(14, {}), CellDateKind::Date);
+    EXPECT_EQ(DateKindOfFormat(22, {}), CellDateKind::DateTime);
+    EXPECT_EQ(DateKindOfFormat(21, {}), CellDateKind::Time);
+    EXPECT_EQ(DateKindOfFormat(2, {}), CellDateKind::None);
+}
+
+} // namespace
+} // namespace arap
