@@ -38,6 +38,26 @@ void setLineAmount(MemTable& lines, int row, double amount, const OffsetLineSett
     ApplyOffsetLineRule(lines, row, settings);
 }
 
+/// Removes every line: added lines simply go, stored ones stay in the change log as deleted.
+/// Lines that were all added are dropped at once, since a delete row by row costs a pass over
+/// the table each.
+void removeAllLines(MemTable& lines) {
+    // Deleted stored lines are hidden but still part of the change log.
+    bool stored = lines.allRows().size() != lines.rowCount();
+    for (int r = 0; r < lines.rowCount() && !stored; ++r)
+        stored = lines.rowState(r) != MemTable::RowState::Inserted;
+    if (stored) {
+        while (lines.rowCount() > 0)
+            lines.deleteRow(lines.rowCount() - 1);
+        return;
+    }
+    const QVector<MemTable::Field> fields = lines.fields();
+    const QString order = lines.indexFieldNames();
+    lines.close();
+    lines.setFields(fields);
+    lines.setIndexFieldNames(order);
+}
+
 void addDigitPlaces(QVector<ColumnValue>& values, double amount, const QString& unit) {
     for (int p = 0; p < AmountDigitColumns.size(); ++p)
         values.push_back({AmountDigitColumns[p], GetAmountDigit(amount, p, unit)});
@@ -277,8 +297,7 @@ bool RebuildOffsetLines(MemTable& lines, qint64 companyId, int billType, bool by
     const SS_SelBill1Model picker(companyId, billType, billType);
     MemTable bills;
     SS_SelBill1Model::loadBills(picker.queryCondition(), bills);
-    while (lines.rowCount() > 0)
-        lines.deleteRow(lines.rowCount() - 1);
+    removeAllLines(lines);
     for (int b = 0; !byHand && b < bills.rowCount(); ++b) {
         const int row = lines.appendRow();
         for (const auto& [column, value] : picker.offsetLineOf(bills, b))

@@ -172,6 +172,14 @@ TEST_F(ChargeBillSaveTest, EditedReceiptSendsOnlyWhatChanged) {
     ASSERT_EQ(r.detailBlocks.size(), 1);
     EXPECT_EQ(r.detailBlocks[0].insertdata.size(), 1);
 
+    // The partner picked again: the stored lines go into the change log as deleted.
+    ChargeSaveInput repicked = storedBill(2, id);
+    repicked.lines.deleteRow(0);
+    EXPECT_TRUE(RebuildOffsetLines(repicked.lines, 1, 0, false, {}));
+    r = *BuildChargeSavePackage(repicked);
+    EXPECT_EQ(r.detailBlocks[0].deldata.size(), 2);
+    EXPECT_EQ(r.detailBlocks[0].insertdata.size(), 1); // bill 11, still open
+
     // A changed amount: t_amt with capitals and digit places, and the offsets that changed.
     ChargeSaveInput amount = storedBill(2, id);
     amount.header.amount = 200;
