@@ -92,56 +92,58 @@ QVector<ColumnValue> editedBillColumns(const SaleSaveInput& in) {
     const MemTable& s = in.stored;
     const bool taxed = h.tax == TaxChoice::Taxed;
     QVector<ColumnValue> v;
-    const auto text = [&](const char* column, const QString& current) {
-        const QString name = QString::fromLatin1(column);
-        if (current != s.text(0, name))
-            v.push_back({name, current});
-    };
-    const auto number = [&](const char* column, double current) {
-        const QString name = QString::fromLatin1(column);
-        if (current != s.number(0, name)) {
-            v.push_back({name, current});
-            return true;
-        }
-        return false;
-    };
-    text("billdate", dateText(h.billdate));
-    text("billcode", h.billcode);
+    const ChangedColumns changed{s, v};
+    changed.text("billdate", dateText(h.billdate));
+    changed.text("billcode", h.billcode);
     if (taxed != (s.integer(0, QStringLiteral("btax")) != 0))
         v.push_back({QStringLiteral("btax"), taxed ? 1 : 0});
-    text("company_name", h.company_name);
+    changed.text("company_name", h.company_name);
     if (h.companyid != s.integer(0, QStringLiteral("companyid")))
         v.push_back({QStringLiteral("companyid"), h.companyid});
-    text("ywxm_name", h.ywxm_name);
-    text("actdate", dateText(h.actdate));
+    changed.text("ywxm_name", h.ywxm_name);
+    changed.text("actdate", dateText(h.actdate));
     if (!h.limitdate)
         v.push_back({QStringLiteral("limitdate"), QVariant()});
     else
-        text("limitdate", dateText(*h.limitdate));
-    text("zg_name", h.zg_name);
-    text("kj_name", h.kj_name);
-    text("jbr_name", h.jbr_name);
-    text("ywy_name", h.ywy_name);
-    text("department_name", h.department_name);
-    text("m_remark", h.m_remark);
-    number("t_qty", t.TotalQty);
-    if (number("t_amt", t.BillAmount)) {
+        changed.text("limitdate", dateText(*h.limitdate));
+    changed.text("zg_name", h.zg_name);
+    changed.text("kj_name", h.kj_name);
+    changed.text("jbr_name", h.jbr_name);
+    changed.text("ywy_name", h.ywy_name);
+    changed.text("department_name", h.department_name);
+    changed.text("m_remark", h.m_remark);
+    changed.number("t_qty", t.TotalQty);
+    if (changed.number("t_amt", t.BillAmount)) {
         v.push_back({QStringLiteral("cnamt"), AmountToCapitals(t.WordsAmount)});
         addDigitPlaces(v, t.WordsAmount, in.amountUnit);
     }
-    number("j_w_amt", t.OpenAmount);
+    changed.number("j_w_amt", t.OpenAmount);
     v.push_back({QStringLiteral("p_t_amt"), taxed ? t.OpenAmount : 0.0});
     v.push_back({QStringLiteral("p_w_amt"), taxed ? t.OpenAmount : 0.0});
-    number("l_t_qty", t.TotalLossQty);
-    number("l_t_amt", t.TotalLossAmount);
-    number("a_t_qty", t.TotalAbnormalQty);
-    number("a_t_amt", t.TotalAbnormalAmount);
-    number("z_t_amt", t.TotalDiscountAmount);
-    number("o_t_amt", t.TotalUndiscountedAmount);
+    changed.number("l_t_qty", t.TotalLossQty);
+    changed.number("l_t_amt", t.TotalLossAmount);
+    changed.number("a_t_qty", t.TotalAbnormalQty);
+    changed.number("a_t_amt", t.TotalAbnormalAmount);
+    changed.number("z_t_amt", t.TotalDiscountAmount);
+    changed.number("o_t_amt", t.TotalUndiscountedAmount);
     return v;
 }
 
 } // namespace
+
+void ChangedColumns::text(const char* column, const QString& current) const {
+    const QString name = QString::fromLatin1(column);
+    if (current != stored.text(0, name))
+        values.push_back({name, current});
+}
+
+bool ChangedColumns::number(const char* column, double current) const {
+    const QString name = QString::fromLatin1(column);
+    if (current == stored.number(0, name))
+        return false;
+    values.push_back({name, current});
+    return true;
+}
 
 LineDecimals LineDecimals::FromSettings(const SettingValues& settings) {
     return {settings.point_qty, settings.point_price, settings.point_amt, settings.AmountUnitText};
@@ -227,23 +229,30 @@ QString OffsetOfferText(const BillKindProfile& profile, PrepaymentKind kind, dou
     return offer.arg(generalText(sum)) + QStringLiteral("？\r\n\r\n");
 }
 
-SaveRequest BuildSaleSavePackage(const SaleSaveInput& in) {
-    const BillKindProfile& profile = *in.profile;
-    const bool insert = in.editMode == 0;
-    SaveRequest request(profile.billflag, insert ? SaveUpdateFlag::Insert : SaveUpdateFlag::Update);
+SaveRequest BillSaveRequest(const BillKindProfile& profile, SaveUpdateFlag updateflag, int billId,
+                            const QVector<ColumnValue>& columns, const QString& billcode,
+                            const MemTable& lines, const SaveRequest& attachments) {
+    SaveRequest request(profile.billflag, updateflag);
     request.m_tbname = profile.masterTable;
     request.m_pkname = profile.masterKey;
-    request.m_pkid = in.billId;
-    request.m_content = insert ? newBillColumns(in) : editedBillColumns(in);
-    request.m_billcodde = in.header.billcode;
+    request.m_pkid = billId;
+    request.m_content = columns;
+    request.m_billcodde = billcode;
     request.m_billid = profile.numberingRule;
-    PackDetailChanges(request, &in.lines, profile.detailTable, profile.detailKey, 0);
+    PackDetailChanges(request, &lines, profile.detailTable, profile.detailKey, 0);
     request.picfilecnt = 0;
-    if (insert) {
-        request.picfilecnt = in.attachments.picfilecnt.value_or(0);
-        request.picfiledata = in.attachments.picfiledata;
+    if (updateflag == SaveUpdateFlag::Insert) {
+        request.picfilecnt = attachments.picfilecnt.value_or(0);
+        request.picfiledata = attachments.picfiledata;
     }
     return request;
+}
+
+SaveRequest BuildSaleSavePackage(const SaleSaveInput& in) {
+    const bool insert = in.editMode == 0;
+    return BillSaveRequest(*in.profile, insert ? SaveUpdateFlag::Insert : SaveUpdateFlag::Update,
+                           in.billId, insert ? newBillColumns(in) : editedBillColumns(in),
+                           in.header.billcode, in.lines, in.attachments);
 }
 
 SaveResult SaveSaleBill(const SaleSaveInput& input, const SaveRecordOptions& options) {

@@ -127,6 +127,24 @@ struct SaleSaveInput {
 /// detail block 0. Throws when the stored row lacks a compared column.
 SaveRequest BuildSaleSavePackage(const SaleSaveInput& input);
 
+/// Collects the columns of an edited bill whose values differ from its stored row (row 0 of
+/// `stored`) into `values`. A stored NULL compares as the empty text or 0.
+struct ChangedColumns {
+    const MemTable& stored;
+    QVector<ColumnValue>& values;
+    /// Adds `column` when `current` differs from the stored text, exactly.
+    void text(const char* column, const QString& current) const;
+    /// Adds `column` when `current` differs from the stored number; returns whether it did.
+    bool number(const char* column, double current) const;
+};
+
+/// The save request of a bill of `profile` whose master row is handled as `updateflag`:
+/// the master columns `columns`, the typed code, the lines' change log as detail block 0 and,
+/// for a new bill, the attachments of `attachments`.
+SaveRequest BillSaveRequest(const BillKindProfile& profile, SaveUpdateFlag updateflag, int billId,
+                            const QVector<ColumnValue>& columns, const QString& billcode,
+                            const MemTable& lines, const SaveRequest& attachments);
+
 /// Builds the request and saves it: the engine's answer, or "保存失败！" after a failure of the
 /// builder, which is logged under "B_10013". Runs on a worker.
 SaveResult SaveSaleBill(const SaleSaveInput& input, const SaveRecordOptions& options);

@@ -42,16 +42,52 @@ BillKindProfile SaleProfile(int billType) {
     return p;
 }
 
+BillKindProfile ChargeProfile(int billType) {
+    const bool receipt = billType == 0;
+    BillKindProfile p;
+    p.billKind = 2 + billType;
+    p.billType = billType;
+    p.title = receipt ? QStringLiteral("收款单") : QStringLiteral("付款单");
+    p.masterTable = QStringLiteral("ss_charge");
+    p.masterKey = QStringLiteral("chargeid");
+    p.detailTable = QStringLiteral("ss_chargedetail");
+    p.detailKey = QStringLiteral("chargedetailid");
+    p.billflag = SaveBillKind::Charge;
+    p.numberingRule = 6 + billType;
+    p.referBillType = 4 + billType;
+    p.printStyleFlag = 2 + billType;
+    p.masterGridName = receipt ? QStringLiteral("收款查询主项") : QStringLiteral("付款查询主项");
+    p.detailGridName = receipt ? QStringLiteral("收款查询明细1") : QStringLiteral("付款查询明细1");
+    p.headerRemarkType = receipt ? 2 : 8;
+    p.lineRemarkType = receipt ? 3 : 9;
+    p.rightNew = receipt ? QStringLiteral("0101403") : QStringLiteral("0102003");
+    p.rightEdit = receipt ? QStringLiteral("0101404") : QStringLiteral("0102004");
+    p.rightPrint = receipt ? QStringLiteral("0101407") : QStringLiteral("0102007");
+    p.rightModule = receipt ? QStringLiteral("收款开单") : QStringLiteral("付款开单");
+    p.amountCaption = receipt ? QStringLiteral("收款金额：") : QStringLiteral("付款金额：");
+    p.dueDateCaption = receipt ? QStringLiteral("收款日期：") : QStringLiteral("付款日期：");
+    p.clipboardCommand = receipt ? QStringLiteral("导出收款单信息到粘贴板")
+                                 : QStringLiteral("导出付款单信息到粘贴板");
+    p.partnerFilter = receipt ? QStringLiteral("khflag=1") : QStringLiteral("csflag=1");
+    return p;
+}
+
 } // namespace
 
 const BillKindProfile& BillKindProfileOf(int billKind) {
     static const BillKindProfile receivable = SaleProfile(0);
     static const BillKindProfile payable = SaleProfile(1);
+    static const BillKindProfile receipt = ChargeProfile(0);
+    static const BillKindProfile payment = ChargeProfile(1);
     switch (billKind) {
     case 0:
         return receivable;
     case 1:
         return payable;
+    case 2:
+        return receipt;
+    case 3:
+        return payment;
     default:
         throw std::out_of_range("no bill frame for this bill kind");
     }

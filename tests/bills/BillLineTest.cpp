@@ -215,10 +215,11 @@ TEST(SaveRights, CodeAndRefusalByKindAndMode) {
         int kind, mode;
         const char* code;
         const char* word;
-    } cases[] = {{0, 0, "0101203", "应收开单中添加【新增】"},
-                 {0, 1, "0101204", "应收开单中添加【修改】"},
-                 {1, 0, "0101803", "应付开单中添加【新增】"},
-                 {1, 1, "0101804", "应付开单中添加【修改】"}};
+    } cases[] = {
+        {0, 0, "0101203", "应收开单中添加【新增】"}, {0, 1, "0101204", "应收开单中添加【修改】"},
+        {1, 0, "0101803", "应付开单中添加【新增】"}, {1, 1, "0101804", "应付开单中添加【修改】"},
+        {2, 0, "0101403", "收款开单中添加【新增】"}, {2, 1, "0101404", "收款开单中添加【修改】"},
+        {3, 0, "0102003", "付款开单中添加【新增】"}, {3, 1, "0102004", "付款开单中添加【修改】"}};
     for (const Case& c : cases) {
         const BillKindProfile& p = BillKindProfileOf(c.kind);
         EXPECT_EQ(SaveRightCode(p, c.mode), QString::fromLatin1(c.code));
@@ -227,7 +228,7 @@ TEST(SaveRights, CodeAndRefusalByKindAndMode) {
                                  "工目录->员工资料->") +
                       QString::fromUtf8(c.word) + QStringLiteral("权限！"));
     }
-    EXPECT_THROW(BillKindProfileOf(2), std::out_of_range);
+    EXPECT_THROW(BillKindProfileOf(4), std::out_of_range);
 }
 
 TEST(OffsetOffers, QuestionsBySideAndKind) {

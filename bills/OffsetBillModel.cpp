@@ -1,0 +1,311 @@
+#include "bills/OffsetBillModel.h"
+
+#include "app/Globals.h"
+#include "app/PagedSelect.h"
+#include "bills/BillFrameModel.h"
+#include "bills/SS_SelBill1Model.h"
+#include "data/AmountText.h"
+#include "data/Balances.h"
+#include "data/Rounding.h"
+
+namespace arap {
+
+namespace {
+
+const QString AmountField = QStringLiteral("d_amt");
+
+/// A stored number of a line; an empty value counts as 0.
+double lineNumber(const MemTable& lines, int row, const QString& field) {
+    return lines.value(row, field).toString().toDouble();
+}
+
+QString dateText(const QDate& date) {
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+/// The general text of a number: up to 15 significant digits, no grouping, no trailing zeros.
+QString generalText(double value) {
+    return QString::number(AmountAsWritten(value), 'g', 15);
+}
+
+/// A caption without its closing colon.
+QString captionName(const QString& caption) {
+    return caption.left(caption.size() - 1);
+}
+
+void setLineAmount(MemTable& lines, int row, double amount, const OffsetLineSettings& settings) {
+    lines.setValue(row, AmountField, amount);
+    ApplyOffsetLineRule(lines, row, settings);
+}
+
+/// Removes every line: added lines simply go, stored ones stay in the change log as deleted.
+/// Lines that were all added are dropped at once, since a delete row by row costs a pass over
+/// the table each.
+void removeAllLines(MemTable& lines) {
+    // Deleted stored lines are hidden but still part of the change log.
+    bool stored = lines.allRows().size() != lines.rowCount();
+    for (int r = 0; r < lines.rowCount() && !stored; ++r)
+        stored = lines.rowState(r) != MemTable::RowState::Inserted;
+    if (stored) {
+        while (lines.rowCount() > 0)
+            lines.deleteRow(lines.rowCount() - 1);
+        return;
+    }
+    const QVector<MemTable::Field> fields = lines.fields();
+    const QString order = lines.indexFieldNames();
+    lines.close();
+    lines.setFields(fields);
+    lines.setIndexFieldNames(order);
+}
+
+void addDigitPlaces(QVector<ColumnValue>& values, double amount, const QString& unit) {
+    for (int p = 0; p < AmountDigitColumns.size(); ++p)
+        values.push_back({AmountDigitColumns[p], GetAmountDigit(amount, p, unit)});
+}
+
+/// The header columns in the master table's order: text columns and the two dates.
+struct HeaderColumn {
+    const char* name;
+    QString ChargeHeader::*text;
+};
+const HeaderColumn TextColumns[] = {{"company_name", &ChargeHeader::company_name},
+                                    {"ywxm_name", &ChargeHeader::ywxm_name},
+                                    {"jsfs_name", &ChargeHeader::jsfs_name},
+                                    {"jszh_name", &ChargeHeader::jszh_name},
+                                    {"zg_name", &ChargeHeader::zg_name},
+                                    {"kj_name", &ChargeHeader::kj_name},
+                                    {"jbr_name", &ChargeHeader::jbr_name},
+                                    {"ywy_name", &ChargeHeader::ywy_name},
+                                    {"department_name", &ChargeHeader::department_name},
+                                    {"bank_name", &ChargeHeader::bank_name},
+                                    {"bank_no", &ChargeHeader::bank_no},
+                                    {"m_remark", &ChargeHeader::m_remark}};
+
+QVector<ColumnValue> newBillColumns(const ChargeSaveInput& in) {
+    const ChargeHeader& h = in.header;
+    QVector<ColumnValue> v;
+    v.push_back({QStringLiteral("billsource"), 0});
+    v.push_back({QStringLiteral("billdate"), dateText(h.billdate)});
+    v.push_back({QStringLiteral("op_name"), in.operatorName});
+    v.push_back({QStringLiteral("billtype"), in.profile->billType});
+    for (const HeaderColumn& c : TextColumns) {
+        const QString& text = h.*(c.text);
+        if (!text.isEmpty())
+            v.push_back({QString::fromLatin1(c.name), text});
+        if (QLatin1String(c.name) == QLatin1String("company_name"))
+            v.push_back({QStringLiteral("companyid"), h.companyid});
+        else if (QLatin1String(c.name) == QLatin1String("ywxm_name"))
+            v.push_back({QStringLiteral("actdate"), dateText(h.actdate)});
+    }
+    const ChargeCheck& a = in.amounts;
+    v.push_back({QStringLiteral("t_amt"), a.ChargeAmount});
+    v.push_back({QStringLiteral("cnamt"), AmountToCapitals(a.ChargeAmount)});
+    v.push_back({QStringLiteral("h_amt"), a.OffsetTotal});
+    v.push_back({QStringLiteral("y_amt"), a.PrepayAmount});
+    addDigitPlaces(v, a.ChargeAmount, in.amountUnit);
+    return v;
+}
+
+QVector<ColumnValue> editedBillColumns(const ChargeSaveInput& in) {
+    const ChargeHeader& h = in.header;
+    const MemTable& s = in.stored;
+    QVector<ColumnValue> v;
+    const ChangedColumns changed{s, v};
+    changed.text("billdate", dateText(h.billdate));
+    changed.text("billcode", h.billcode);
+    for (const HeaderColumn& c : TextColumns) {
+        changed.text(c.name, h.*(c.text));
+        if (QLatin1String(c.name) == QLatin1String("company_name") &&
+            h.companyid != s.integer(0, QStringLiteral("companyid")))
+            v.push_back({QStringLiteral("companyid"), h.companyid});
+        else if (QLatin1String(c.name) == QLatin1String("ywxm_name"))
+            changed.text("actdate", dateText(h.actdate));
+    }
+    const ChargeCheck& a = in.amounts;
+    if (changed.number("t_amt", a.ChargeAmount)) {
+        v.push_back({QStringLiteral("cnamt"), AmountToCapitals(a.ChargeAmount)});
+        addDigitPlaces(v, a.ChargeAmount, in.amountUnit);
+    }
+    changed.number("h_amt", a.OffsetTotal);
+    changed.number("y_amt", a.PrepayAmount);
+    return v;
+}
+
+} // namespace
+
+double OffsetLineBound(const MemTable& lines, int row, const QString& boundColumn) {
+    const double open = lineNumber(lines, row, boundColumn);
+    if (lines.rowState(row) == MemTable::RowState::Inserted)
+        return open;
+    return open + lines.originalValue(row, AmountField).toString().toDouble();
+}
+
+void ApplyOffsetLineRule(MemTable& lines, int row, const OffsetLineSettings& settings) {
+    double amount = lineNumber(lines, row, AmountField);
+    const double bound = OffsetLineBound(lines, row, settings.boundColumn);
+    if (amount > bound || amount < 0)
+        amount = bound;
+    lines.setValue(row, AmountField, amount);
+    for (int p = 0; p < AmountDigitColumns.size(); ++p)
+        lines.setValue(row, AmountDigitColumns[p], GetAmountDigit(amount, p, settings.amountUnit));
+}
+
+double OffsetLinesTotal(const MemTable& lines) {
+    double sum = 0;
+    for (int r = 0; r < lines.rowCount(); ++r)
+        sum += lineNumber(lines, r, AmountField);
+    return sum;
+}
+
+std::optional<double> AmountFollowingLines(double totalBefore, const MemTable& lines,
+                                           int pointAmt) {
+    const double total = OffsetLinesTotal(lines);
+    if (total == totalBefore)
+        return std::nullopt;
+    return RoundToDecimals(total, pointAmt);
+}
+
+std::optional<double> AllocateOffsets(MemTable& lines, double amount,
+                                      const OffsetLineSettings& settings) {
+    if (lines.rowCount() == 0)
+        return std::nullopt;
+    for (int r = 0; r < lines.rowCount(); ++r)
+        setLineAmount(lines, r, 0, settings);
+    double remaining = amount;
+    double sum = 0;
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        const double open = OffsetLineBound(lines, r, settings.boundColumn);
+        if (remaining == 0) {
+            setLineAmount(lines, r, open, settings);
+            sum += open;
+        } else if (open >= remaining) {
+            setLineAmount(lines, r, remaining, settings);
+            break;
+        } else {
+            setLineAmount(lines, r, open, settings);
+            remaining -= open;
+        }
+    }
+    if (sum != 0 && remaining == 0)
+        return sum;
+    return std::nullopt;
+}
+
+ChargeCheck ValidateChargeBill(const ChargeHeader& header, const MemTable& lines, bool amtminus) {
+    ChargeCheck check;
+    const QString empty = QStringLiteral("不能为空，请重新选择！");
+    if (header.company_name.isEmpty()) {
+        check.refusal = captionName(header.partnerCaption) + empty;
+        return check;
+    }
+    if (header.jszh_name.isEmpty()) {
+        check.refusal = captionName(header.accountCaption) + empty;
+        return check;
+    }
+    check.ChargeAmount = AmountAsWritten(header.amount);
+    check.OffsetTotal = OffsetLinesTotal(lines);
+    check.PrepayAmount = check.ChargeAmount - check.OffsetTotal;
+    if (check.ChargeAmount < 0 && !amtminus)
+        check.refusal = captionName(header.amountCaption) + QStringLiteral("不能为负数！");
+    else if (check.OffsetTotal > check.ChargeAmount)
+        check.refusal = captionName(header.amountCaption) + QStringLiteral("不能小于核销金额！");
+    return check;
+}
+
+QString ChargeConfirmationText(const ChargeHeader& header, const ChargeCheck& check, int billType) {
+    const QString gap = QStringLiteral("\r\n\r\n");
+    QString t = QStringLiteral("往来单位：") + header.company_name + gap;
+    t += captionName(header.amountCaption) + QStringLiteral("：") +
+         generalText(check.ChargeAmount) + gap;
+    t += QStringLiteral("核销金额：") + generalText(check.OffsetTotal) + gap;
+    if (check.PrepayAmount > 0)
+        t += (billType == 0 ? QStringLiteral("预收金额：") : QStringLiteral("预付金额：")) +
+             generalText(check.PrepayAmount) + gap;
+    return t + QStringLiteral("\r\n是否继续保存？\r\n");
+}
+
+std::optional<SaveRequest> BuildChargeSavePackage(const ChargeSaveInput& in) {
+    const BillKindProfile& profile = *in.profile;
+    const bool insert = in.editMode == 0;
+    const QVector<ColumnValue> columns = insert ? newBillColumns(in) : editedBillColumns(in);
+    if (columns.isEmpty() && !in.lines.hasChanges())
+        return std::nullopt;
+    const SaveUpdateFlag flag = insert              ? SaveUpdateFlag::Insert
+                                : columns.isEmpty() ? SaveUpdateFlag::Unchanged
+                                                    : SaveUpdateFlag::Update;
+    return BillSaveRequest(profile, flag, in.billId, columns, in.header.billcode, in.lines,
+                           in.attachments);
+}
+
+QString BuildChargeText(const ChargeTextInput& in, const MemTable& lines) {
+    const bool receipt = in.billType == 0;
+    const QString side = receipt ? QStringLiteral("收款") : QStringLiteral("付款");
+    const QString dash = QString(50, QLatin1Char('-'));
+    const QString star = QString(50, QLatin1Char('*'));
+    const QString nl = QStringLiteral("\r\n");
+    QString t = dash + nl + star + nl;
+    const auto field = [&](const QString& label, const QString& value) {
+        t += label + value + nl + star + nl;
+    };
+    field(QStringLiteral("【往来单位】："), in.partner);
+    field(QStringLiteral("【对方账户】:"), in.bankName);
+    field(QStringLiteral("【对方账号】:"), in.bankNo);
+    field(QStringLiteral("【%1单位】:").arg(side), in.companyName);
+    field(QStringLiteral("【%1方式】:").arg(side), in.settlementMethod);
+    field(QStringLiteral("【%1账户】:").arg(side), in.settlementAccount);
+    t += QStringLiteral("【抵扣明细】：") + nl + QStringLiteral("{") + nl;
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        const QDateTime when = lines.value(r, QStringLiteral("by_actdate")).toDateTime();
+        QString date = lines.value(r, QStringLiteral("by_actdate")).toString().left(10);
+        if (when.isValid() && when.time() != QTime(0, 0))
+            date += when.time().toString(QStringLiteral(" HH:mm:ss"));
+        t += QStringLiteral("      #") + QString::number(r + 1) + QChar(0x3001) +
+             lines.text(r, QStringLiteral("by_billcode")) + ' ' + date + ' ' + QChar(0xFFE5) +
+             QString::number(RoundTo2Decimals(lineNumber(lines, r, AmountField)), 'f', 2) + ';' +
+             nl;
+    }
+    t += QStringLiteral("}") + nl + star + nl + nl;
+    t +=
+        QStringLiteral("【%1金额】：").arg(side) + QChar(0xFFE5) + generalText(in.amount) + nl + nl;
+    t += star + nl + nl;
+    t += QStringLiteral("【备注】：") + in.remark + nl + nl;
+    return t + star + nl + dash;
+}
+
+bool StoredChargeLocked(const MemTable& stored, int viewOnly) {
+    return stored.rowCount() == 0 || viewOnly != 0 ||
+           stored.integer(0, QStringLiteral("billstate")) == 2;
+}
+
+MemTable ReadStoredCharge(int chargeId) {
+    MemTable stored;
+    PagedSelect(stored, 0, ChargeView.from, ChargeView.fields, QStringLiteral("chargeid asc"), 1, 0,
+                QStringLiteral("chargeid=?"), {chargeId});
+    return stored;
+}
+
+MemTable ReadOffsetLines(int chargeId) {
+    MemTable lines;
+    PagedSelect(lines, 0, ChargeDetailView.from, ChargeDetailView.fields,
+                QStringLiteral("chargedetailid asc"), 1, 0, QStringLiteral("a.chargeid=?"),
+                {chargeId});
+    return lines;
+}
+
+bool RebuildOffsetLines(MemTable& lines, qint64 companyId, int billType, bool byHand,
+                        const OffsetLineSettings& settings) {
+    const SS_SelBill1Model picker(companyId, billType, billType);
+    MemTable bills;
+    SS_SelBill1Model::loadBills(picker.queryCondition(), bills);
+    removeAllLines(lines);
+    for (int b = 0; !byHand && b < bills.rowCount(); ++b) {
+        const int row = lines.appendRow();
+        for (const auto& [column, value] : picker.offsetLineOf(bills, b))
+            if (lines.hasField(column))
+                lines.setValue(row, column, value);
+        ApplyOffsetLineRule(lines, row, settings);
+    }
+    return bills.rowCount() > 0;
+}
+
+} // namespace arap

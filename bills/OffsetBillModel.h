@@ -1,0 +1,157 @@
+#pragma once
+#include "bills/BillKindProfile.h"
+#include "data/SaveRequest.h"
+#include "platform/memtable/MemTable.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+// The headless part of the offset-bill frames (receipts, payments and, with their own bound
+// column, invoices): the rule every offset line obeys, the bill amount that follows the lines,
+// the automatic allocation, the save check with its confirmation, the save request and the
+// rebuild of the lines from a partner's open bills. Everything works on the line table it is
+// given, so it runs on the GUI thread or on a worker alike.
+
+namespace arap {
+
+/// What differs between the offset-bill kinds in the line computations.
+struct OffsetLineSettings {
+    /// The line column holding the cited bill's open amount ("by_j_w_amt").
+    QString boundColumn = QStringLiteral("by_j_w_amt");
+    /// The AmountUnitText setting, written before the digit places.
+    QString amountUnit;
+};
+
+/// The most line `row` may offset: the cited bill's open amount as read, plus, for a line loaded
+/// with a stored bill, the line's own stored `d_amt` (the open amount read excludes it).
+double OffsetLineBound(const MemTable& lines, int row, const QString& boundColumn);
+
+/// FDM_Detail1BeforePost: an amount above the bound, or below 0, becomes the bound; an empty
+/// amount becomes 0; then the fourteen digit places of the amount.
+void ApplyOffsetLineRule(MemTable& lines, int row, const OffsetLineSettings& settings);
+
+/// The total of `d_amt` over the shown lines (an empty amount counts as 0).
+double OffsetLinesTotal(const MemTable& lines);
+
+/// The bill amount after a line was posted or deleted: the lines' total rounded by `pointAmt`,
+/// when that total differs from `totalBefore` (the total before the change); otherwise nothing,
+/// so a typed amount survives a change that leaves the total as it was.
+std::optional<double> AmountFollowingLines(double totalBefore, const MemTable& lines, int pointAmt);
+
+/// The automatic allocation of `amount` over the lines in their order: all lines are cleared,
+/// then each takes its bound or the remainder; an amount of 0 gives every line its bound. Every
+/// line passes the line rule. Returns the new bill amount when the allocation sets one (amount
+/// 0 and lines with a bound), else nothing.
+std::optional<double> AllocateOffsets(MemTable& lines, double amount,
+                                      const OffsetLineSettings& settings);
+
+/// The header of a receipt or payment as the save check and the save request read it.
+struct ChargeHeader {
+    QDate billdate;
+    QString billcode;
+    QString company_name;
+    int companyid = 0;
+    QString ywxm_name;
+    QDate actdate;
+    QString jsfs_name;
+    QString jszh_name;
+    QString zg_name;
+    QString kj_name;
+    QString jbr_name;
+    QString ywy_name;
+    QString department_name;
+    QString bank_name;
+    QString bank_no;
+    QString m_remark;
+    /// The amount box (Edit4).
+    double amount = 0;
+    /// The captions of the partner, account and amount labels, as the check names them.
+    QString partnerCaption = QStringLiteral("往来单位：");
+    QString accountCaption = QStringLiteral("收款账户：");
+    QString amountCaption = QStringLiteral("收款金额：");
+};
+
+/// The outcome of ValidateChargeBill: the first refusal text, and the three amounts once the
+/// check got past the account.
+struct ChargeCheck {
+    QString refusal;
+    double ChargeAmount = 0;
+    double OffsetTotal = 0;
+    double PrepayAmount = 0;
+    bool passed() const { return refusal.isEmpty(); }
+};
+
+/// The save check of a receipt or payment, in its order: partner, settlement account, then the
+/// amounts, a negative amount unless `amtminus` allows it, an offset total above the amount.
+ChargeCheck ValidateChargeBill(const ChargeHeader& header, const MemTable& lines, bool amtminus);
+
+/// The confirmation question of a checked bill; the prepayment line ("预收金额：" on the
+/// receipt side, "预付金额：" on the payment side) only when something is left over.
+QString ChargeConfirmationText(const ChargeHeader& header, const ChargeCheck& check, int billType);
+
+/// Everything the save request of a receipt or payment is built from.
+struct ChargeSaveInput {
+    const BillKindProfile* profile = nullptr;
+    /// 0 a new bill, 1 an edited stored bill.
+    int editMode = 0;
+    int billId = 0;
+    ChargeHeader header;
+    ChargeCheck amounts;
+    /// The stored row (FDM_Master1) an edited bill is compared with.
+    MemTable stored;
+    /// The lines with their change log.
+    MemTable lines;
+    /// The new bill's attachments (PackAttachmentRows); ignored for an edited bill.
+    SaveRequest attachments{SaveBillKind::Charge, SaveUpdateFlag::Insert};
+    QString operatorName;
+    QString amountUnit;
+};
+
+/// The save request of a receipt or payment, or nothing when an edited bill changed neither
+/// header nor lines (the "no" of the save). A new bill inserts its header columns (optional
+/// texts only when not empty) with the amounts, capitals and digit places; an edited bill sets
+/// the columns that differ from its stored row (the capitals and digit places with a changed
+/// amount), and only its lines when no column differs. Throws when the stored row lacks a
+/// compared column.
+std::optional<SaveRequest> BuildChargeSavePackage(const ChargeSaveInput& input);
+
+/// What the clipboard text of a receipt or payment is made of besides its lines.
+struct ChargeTextInput {
+    int billType = 0;
+    QString partner;
+    QString bankName;
+    QString bankNo;
+    /// The own company's name.
+    QString companyName;
+    QString settlementMethod;
+    QString settlementAccount;
+    double amount = 0;
+    QString remark;
+};
+
+/// The bill as a text for the clipboard: partner, counter-party account, the own company with
+/// method and account, one line per offset line (code, date, amount with two decimals, an empty
+/// amount as 0.00), the bill amount and the remark; CR LF line ends, none after the closing rule.
+QString BuildChargeText(const ChargeTextInput& input, const MemTable& lines);
+
+/// Whether a stored receipt or payment is locked: gone or unread (no row), opened for viewing
+/// only, or void.
+bool StoredChargeLocked(const MemTable& stored, int viewOnly);
+
+/// The stored receipt or payment `chargeId` (the ChargeView select list); no row when it is
+/// gone or the read failed.
+MemTable ReadStoredCharge(int chargeId);
+/// The offset lines of receipt or payment `chargeId` with the cited bills' columns (the
+/// ChargeDetailView select list), in key order; none for 0.
+MemTable ReadOffsetLines(int chargeId);
+
+/// The lines after partner `companyId` was picked: every line is removed; unless the open bills
+/// are chosen `byHand`, one line per open bill of side `billType` (in force, `j_w_amt` above 0) is
+/// appended in `saleid` order with amount 0, each through the line rule. Returns whether the
+/// partner has open bills (by hand, the frame then opens its open-bill picker). Throws when the
+/// read fails.
+bool RebuildOffsetLines(MemTable& lines, qint64 companyId, int billType, bool byHand,
+                        const OffsetLineSettings& settings);
+
+} // namespace arap

@@ -1,0 +1,200 @@
+// Receipts and payments saved through their save request: the partner's open bills as lines,
+// the allocation, new and edited bills and what the engine leaves on the cited bills and the
+// partner.
+#include "app/SessionState.h"
+#include "bills/OffsetBillModel.h"
+#include "tests/data/LedgerFixture.h"
+
+namespace arap {
+namespace {
+
+class ChargeBillSaveTest : public test::LedgerTest {
+protected:
+    void SetUp() override {
+        LedgerTest::SetUp();
+        EditSession().OperatorName = QStringLiteral("管理员");
+        EditSession().OperatorId = 1;
+        partner(1);
+        partner(2);
+        sale(10, 0, 1, 100);
+        sale(11, 0, 1, 80);
+        sale(12, 1, 1, 50);           // payable side
+        sale(13, 0, 1, 70, false, 2); // void
+        sale(14, 0, 2, 40);           // another partner
+    }
+
+    /// A new bill of `kind` for partner 1 with its open bills as lines, `amount` allocated.
+    ChargeSaveInput newBill(int kind, double amount) {
+        ChargeSaveInput in;
+        in.profile = &BillKindProfileOf(kind);
+        in.lines = ReadOffsetLines(0);
+        RebuildOffsetLines(in.lines, 1, in.profile->billType, false, {});
+        AllocateOffsets(in.lines, amount, {});
+        in.header = header(amount);
+        in.header.billcode = kind == 2 ? QStringLiteral("SK-0001") : QStringLiteral("FK-0001");
+        in.amounts = ValidateChargeBill(in.header, in.lines, false);
+        in.operatorName = QStringLiteral("管理员");
+        return in;
+    }
+    static ChargeHeader header(double amount) {
+        ChargeHeader h;
+        h.billdate = QDate(2026, 3, 5);
+        h.actdate = QDate(2026, 3, 6);
+        h.company_name = QStringLiteral("单位1");
+        h.companyid = 1;
+        h.jszh_name = QStringLiteral("基本户");
+        h.amount = amount;
+        return h;
+    }
+    /// The stored bill `id` opened for editing, unchanged.
+    ChargeSaveInput storedBill(int kind, int id) {
+        ChargeSaveInput in;
+        in.profile = &BillKindProfileOf(kind);
+        in.editMode = 1;
+        in.billId = id;
+        in.stored = ReadStoredCharge(id);
+        in.lines = ReadOffsetLines(id);
+        const MemTable& s = in.stored;
+        ChargeHeader& h = in.header;
+        h.billdate = QDate::fromString(s.text(0, "billdate"), "yyyy-MM-dd");
+        h.actdate = QDate::fromString(s.text(0, "actdate"), "yyyy-MM-dd");
+        h.billcode = s.text(0, "billcode");
+        h.company_name = s.text(0, "company_name");
+        h.companyid = int(s.integer(0, "companyid"));
+        h.jszh_name = s.text(0, "jszh_name");
+        h.amount = s.number(0, "t_amt");
+        in.amounts = ValidateChargeBill(h, in.lines, false);
+        return in;
+    }
+    int save(const ChargeSaveInput& in) {
+        const std::optional<SaveRequest> request = BuildChargeSavePackage(in);
+        EXPECT_TRUE(request.has_value());
+        SaveRecordOptions options;
+        options.OperatorName = QStringLiteral("管理员");
+        const SaveResult result = SaveRecord(*request, options);
+        EXPECT_EQ(result.msg, QString());
+        return result.m_pkid;
+    }
+    void expectCharge(int id, const test::PrepaymentAmounts& want) {
+        const test::PrepaymentAmounts got = chargeAmounts(id);
+        EXPECT_DOUBLE_EQ(got.t_amt, want.t_amt);
+        EXPECT_DOUBLE_EQ(got.h_amt, want.h_amt);
+        EXPECT_DOUBLE_EQ(got.y_amt, want.y_amt);
+    }
+    static QStringList columns(const SaveRequest& r) {
+        QStringList out;
+        for (const ColumnValue& c : r.m_content)
+            out << c.column;
+        return out;
+    }
+};
+
+TEST_F(ChargeBillSaveTest, PartnerPickGivesOneLinePerOpenBillOfTheSide) {
+    struct Case {
+        int kind;
+        std::vector<qint64> saleids;
+    } cases[] = {{2, {10, 11}}, {3, {12}}};
+    for (const Case& c : cases) {
+        MemTable lines = ReadOffsetLines(0);
+        const int old = lines.appendRow();
+        lines.setValue(old, "saleid", 14);
+        EXPECT_TRUE(RebuildOffsetLines(lines, 1, BillKindProfileOf(c.kind).billType, false, {}));
+        ASSERT_EQ(lines.rowCount(), int(c.saleids.size()));
+        for (int r = 0; r < lines.rowCount(); ++r) {
+            EXPECT_EQ(lines.integer(r, "saleid"), c.saleids[r]);
+            EXPECT_DOUBLE_EQ(lines.number(r, "d_amt"), 0);
+            EXPECT_EQ(lines.text(r, "by_billcode"), QString("YS%1").arg(c.saleids[r]));
+        }
+        EXPECT_DOUBLE_EQ(OffsetLinesTotal(lines), 0);
+    }
+    MemTable none = ReadOffsetLines(0);
+    none.appendRow();
+    EXPECT_FALSE(RebuildOffsetLines(none, 3, 0, false, {})); // a partner without open bills
+    EXPECT_EQ(none.rowCount(), 0);
+    // Chosen by hand: the lines go, none come, and the answer says whether to open the picker.
+    MemTable byHand = ReadOffsetLines(0);
+    byHand.appendRow();
+    EXPECT_TRUE(RebuildOffsetLines(byHand, 1, 0, true, {}));
+    EXPECT_EQ(byHand.rowCount(), 0);
+    EXPECT_FALSE(RebuildOffsetLines(byHand, 3, 0, true, {}));
+}
+
+TEST_F(ChargeBillSaveTest, NewReceiptSettlesTheCitedBills) {
+    struct Case {
+        int kind;
+        double amount;
+        int billtype, rule, refer;
+    } cases[] = {{2, 150, 0, 6, 4}, {3, 20, 1, 7, 5}};
+    for (const Case& c : cases) {
+        const ChargeSaveInput in = newBill(c.kind, c.amount);
+        const SaveRequest r = *BuildChargeSavePackage(in);
+        EXPECT_EQ(r.updateflag, SaveUpdateFlag::Insert);
+        EXPECT_EQ(r.billflag, SaveBillKind::Charge);
+        EXPECT_EQ(r.m_billid, c.rule);
+        EXPECT_EQ(BillKindProfileOf(c.kind).referBillType, c.refer);
+        EXPECT_EQ(columns(r).mid(0, 8),
+                  QStringList({"billsource", "billdate", "op_name", "billtype", "company_name",
+                               "companyid", "actdate", "jszh_name"}));
+        EXPECT_EQ(columns(r).mid(8, 5), QStringList({"t_amt", "cnamt", "h_amt", "y_amt", "f1"}));
+        EXPECT_EQ(r.picfilecnt, 0);
+    }
+    const int receipt = save(newBill(2, 150));
+    ASSERT_GT(receipt, 0);
+    test::expectSale(saleAmounts(10), {100, 100, 0, 0, 0, 0, 0});
+    test::expectSale(saleAmounts(11), {80, 50, 30, 0, 0, 0, 0});
+    expectCharge(receipt, {150, 150, 0});
+    test::expectTotals(totals(1), {30, 50, -20});
+    const int payment = save(newBill(3, 20));
+    test::expectSale(saleAmounts(12), {50, 20, 30, 0, 0, 0, 0});
+    test::expectTotals(totals(1), {30, 30, 0});
+    EXPECT_GT(payment, receipt);
+}
+
+TEST_F(ChargeBillSaveTest, EditedReceiptSendsOnlyWhatChanged) {
+    const int id = save(newBill(2, 150));
+    EXPECT_FALSE(BuildChargeSavePackage(storedBill(2, id)).has_value()); // "no"
+
+    ChargeSaveInput remark = storedBill(2, id);
+    remark.header.m_remark = QStringLiteral("it's paid");
+    SaveRequest r = *BuildChargeSavePackage(remark);
+    EXPECT_EQ(r.updateflag, SaveUpdateFlag::Update);
+    EXPECT_EQ(columns(r), QStringList({"m_remark"}));
+    EXPECT_EQ(r.m_content[0].value, QStringLiteral("it's paid")); // bound, never spliced
+
+    // A line of amount 0 deleted leaves header and amounts alone: lines only.
+    ChargeSaveInput linesOnly = storedBill(2, id);
+    const int zero = linesOnly.lines.appendRow();
+    linesOnly.lines.setValue(zero, "saleid", 14);
+    linesOnly.lines.setValue(zero, "d_amt", 0.0);
+    r = *BuildChargeSavePackage(linesOnly);
+    EXPECT_EQ(r.updateflag, SaveUpdateFlag::Unchanged);
+    EXPECT_TRUE(r.m_content.isEmpty());
+    ASSERT_EQ(r.detailBlocks.size(), 1);
+    EXPECT_EQ(r.detailBlocks[0].insertdata.size(), 1);
+
+    // The partner picked again: the stored lines go into the change log as deleted.
+    ChargeSaveInput repicked = storedBill(2, id);
+    repicked.lines.deleteRow(0);
+    EXPECT_TRUE(RebuildOffsetLines(repicked.lines, 1, 0, false, {}));
+    r = *BuildChargeSavePackage(repicked);
+    EXPECT_EQ(r.detailBlocks[0].deldata.size(), 2);
+    EXPECT_EQ(r.detailBlocks[0].insertdata.size(), 1); // bill 11, still open
+
+    // A changed amount: t_amt with capitals and digit places, and the offsets that changed.
+    ChargeSaveInput amount = storedBill(2, id);
+    amount.header.amount = 200;
+    EXPECT_EQ(AllocateOffsets(amount.lines, 200, {}), std::nullopt);
+    amount.amounts = ValidateChargeBill(amount.header, amount.lines, false);
+    EXPECT_DOUBLE_EQ(amount.amounts.OffsetTotal, 180); // loaded lines count their own amount
+    r = *BuildChargeSavePackage(amount);
+    EXPECT_EQ(columns(r).mid(0, 3), QStringList({"t_amt", "cnamt", "f1"}));
+    EXPECT_EQ(columns(r).mid(16), QStringList({"h_amt", "y_amt"}));
+    save(amount);
+    test::expectSale(saleAmounts(10), {100, 100, 0, 0, 0, 0, 0});
+    test::expectSale(saleAmounts(11), {80, 80, 0, 0, 0, 0, 0});
+    expectCharge(id, {200, 180, 20});
+    test::expectTotals(totals(1), {0, 50, -50});
+}
+
+} // namespace
+} // namespace arap

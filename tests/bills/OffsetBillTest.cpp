@@ -1,0 +1,290 @@
+// The offset lines of a receipt or payment: the line rule, the amount that follows the lines,
+// the automatic allocation, the save check and its confirmation.
+#include "bills/OffsetBillModel.h"
+#include "data/AmountText.h"
+
+#include <gtest/gtest.h>
+
+namespace arap {
+namespace {
+
+/// Offset lines with the columns the computations read; `loaded` rows come as a stored bill's.
+MemTable offsetLines() {
+    MemTable lines;
+    lines.addField(QStringLiteral("saleid"), MemTable::FieldType::Integer);
+    lines.addField(QStringLiteral("d_amt"), MemTable::FieldType::Float);
+    lines.addField(QStringLiteral("by_j_w_amt"), MemTable::FieldType::Float);
+    for (const QString& c : AmountDigitColumns)
+        lines.addField(c, MemTable::FieldType::Text);
+    return lines;
+}
+
+/// A new line citing a bill whose open amount is `open`.
+int addLine(MemTable& lines, double open, const QVariant& amount = 0.0) {
+    const int r = lines.appendRow();
+    lines.setValue(r, "saleid", r + 1);
+    lines.setValue(r, "by_j_w_amt", open);
+    lines.setValue(r, "d_amt", amount);
+    return r;
+}
+
+/// A line of a stored bill: its open amount as read already excludes its own `stored` amount.
+int addLoadedLine(MemTable& lines, double open, double stored) {
+    QVector<QVariant> values(lines.fieldCount());
+    values[0] = lines.rowCount() + 1;
+    values[1] = stored;
+    values[2] = open;
+    return lines.appendLoadedRow(values);
+}
+
+TEST(OffsetLineRule, AmountIsKeptWithinTheBound) {
+    struct Case {
+        const char* what;
+        bool loaded;
+        double open, stored;
+        QVariant typed;
+        double expected;
+    } cases[] = {
+        {"above the open amount", false, 300, 0, 500.0, 300},
+        {"negative", false, 300, 0, -20.0, 300},
+        {"zero stays zero", false, 300, 0, 0.0, 0},
+        {"within the bound", false, 300, 0, 120.5, 120.5},
+        {"empty counts as zero", false, 300, 0, QVariant(), 0},
+        {"loaded line that settled its bill keeps its amount", true, 0, 300, 300.0, 300},
+        {"loaded line may rise to open plus own", true, 50, 100, 140.0, 140},
+        {"loaded line above open plus own", true, 50, 100, 200.0, 150},
+        {"loaded line negative", true, 50, 100, -1.0, 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemTable lines = offsetLines();
+        const int r = c.loaded ? addLoadedLine(lines, c.open, c.stored) : addLine(lines, c.open);
+        lines.setValue(r, "d_amt", c.typed);
+        ApplyOffsetLineRule(lines, r, {QStringLiteral("by_j_w_amt"), QString()});
+        EXPECT_TRUE(lines.value(r, "d_amt").isValid() && !lines.value(r, "d_amt").isNull());
+        EXPECT_DOUBLE_EQ(lines.number(r, "d_amt"), c.expected);
+        for (int p = 0; p < AmountDigitColumns.size(); ++p)
+            EXPECT_EQ(lines.text(r, AmountDigitColumns[p]), GetAmountDigit(c.expected, p, {}));
+    }
+}
+
+TEST(OffsetBillAmount, FollowsTheLinesRoundedOnlyWhenTheirTotalChanges) {
+    struct Case {
+        std::vector<double> amounts;
+        int pointAmt;
+        double expected;
+    } cases[] = {
+        {{100, 0.005}, 2, 100.01},      {{2, 0.5}, 0, 3},        {{-2, -0.5}, 0, -3},
+        {{1.23456789}, -1, 1.23456789}, {{1.23456789}, 9, 1.23},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pointAmt);
+        MemTable lines = offsetLines();
+        for (double a : c.amounts)
+            addLine(lines, 1e9, a);
+        const std::optional<double> amount = AmountFollowingLines(0, lines, c.pointAmt);
+        ASSERT_TRUE(amount.has_value());
+        EXPECT_NEAR(*amount, c.expected, 1e-12);
+    }
+    // A post that leaves the total as it was (a remark edited) keeps the typed amount.
+    MemTable lines = offsetLines();
+    addLine(lines, 300, 100.0);
+    EXPECT_FALSE(AmountFollowingLines(100, lines, 2).has_value());
+    // The last line deleted gives 0.
+    lines.deleteRow(0);
+    EXPECT_EQ(AmountFollowingLines(100, lines, 2), std::optional<double>(0));
+}
+
+TEST(OffsetAllocation, SpreadsTheAmountOverTheLinesInOrder) {
+    struct Case {
+        double amount;
+        double first, second;
+        std::optional<double> newAmount;
+    } cases[] = {
+        {0, 300, 200, 500},          {350, 300, 50, std::nullopt},
+        {300, 300, 0, std::nullopt}, {600, 300, 200, std::nullopt},
+        {-50, 300, 0, std::nullopt}, {150, 150, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        MemTable lines = offsetLines();
+        addLine(lines, 300, 77.0); // earlier amounts are cleared first
+        addLine(lines, 200, 11.0);
+        EXPECT_EQ(AllocateOffsets(lines, c.amount, {}), c.newAmount);
+        EXPECT_DOUBLE_EQ(lines.number(0, "d_amt"), c.first);
+        EXPECT_DOUBLE_EQ(lines.number(1, "d_amt"), c.second);
+    }
+    MemTable none = offsetLines();
+    EXPECT_FALSE(AllocateOffsets(none, 100, {}).has_value());
+}
+
+TEST(OffsetAllocation, LoadedLinesCountTheirOwnAmount) {
+    MemTable lines = offsetLines();
+    addLoadedLine(lines, 0, 300); // settled completely by this receipt
+    addLoadedLine(lines, 50, 150);
+    EXPECT_EQ(AllocateOffsets(lines, 0, {}), std::optional<double>(500));
+    EXPECT_DOUBLE_EQ(lines.number(0, "d_amt"), 300);
+    EXPECT_DOUBLE_EQ(lines.number(1, "d_amt"), 200);
+}
+
+ChargeHeader checkedHeader(double amount) {
+    ChargeHeader h;
+    h.company_name = QStringLiteral("甲公司");
+    h.companyid = 7;
+    h.jszh_name = QStringLiteral("基本户");
+    h.amount = amount;
+    return h;
+}
+
+TEST(ChargeCheckOrder, RefusesInItsOrder) {
+    struct Case {
+        const char* what;
+        int kind;
+        QString partner, account;
+        double amount;
+        std::vector<double> lines;
+        bool amtminus;
+        const char* refusal;
+    } cases[] = {
+        {"no partner", 2, "", "", -5, {}, false, "往来单位不能为空，请重新选择！"},
+        {"no account", 2, "甲", "", -5, {}, false, "收款账户不能为空，请重新选择！"},
+        {"payment account", 3, "甲", "", 0, {}, false, "付款账户不能为空，请重新选择！"},
+        {"negative", 2, "甲", "户", -5, {}, false, "收款金额不能为负数！"},
+        {"negative allowed", 2, "甲", "户", -5, {}, true, "收款金额不能小于核销金额！"},
+        {"offsets above", 3, "甲", "户", 100, {80, 30}, false, "付款金额不能小于核销金额！"},
+        {"equal", 2, "甲", "户", 110, {80, 30}, false, ""},
+        {"prepayment", 2, "甲", "户", 600, {300, 200}, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool receipt = c.kind == 2;
+        ChargeHeader h = checkedHeader(c.amount);
+        h.company_name = c.partner;
+        h.jszh_name = c.account;
+        h.accountCaption = receipt ? QStringLiteral("收款账户：") : QStringLiteral("付款账户：");
+        h.amountCaption = receipt ? QStringLiteral("收款金额：") : QStringLiteral("付款金额：");
+        MemTable lines = offsetLines();
+        for (double a : c.lines)
+            addLine(lines, 1000, a);
+        const ChargeCheck check = ValidateChargeBill(h, lines, c.amtminus);
+        EXPECT_EQ(check.refusal, QString::fromUtf8(c.refusal));
+    }
+}
+
+TEST(ChargeCheckOrder, AmountsAndConfirmation) {
+    struct Case {
+        int billType;
+        double amount;
+        std::vector<double> lines;
+        const char* text;
+    } cases[] = {
+        {0,
+         600,
+         {300, 200},
+         "往来单位：甲公司\r\n\r\n收款金额：600\r\n\r\n核销金额：500\r\n\r\n预收金额：100\r\n\r\n"
+         "\r\n是否继续保存？\r\n"},
+        {1,
+         1234.5,
+         {},
+         "往来单位：甲公司\r\n\r\n付款金额：1234.5\r\n\r\n核销金额：0\r\n\r\n"
+         "预付金额：1234.5\r\n\r\n\r\n是否继续保存？\r\n"},
+        {0,
+         0,
+         {},
+         "往来单位：甲公司\r\n\r\n收款金额：0\r\n\r\n核销金额：0\r\n\r\n\r\n是否继续保存？\r\n"},
+        {0,
+         500,
+         {300, 200},
+         "往来单位：甲公司\r\n\r\n收款金额：500\r\n\r\n核销金额：500\r\n\r\n\r\n是否继续保存？\r"
+         "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ChargeHeader h = checkedHeader(c.amount);
+        h.amountCaption =
+            c.billType == 0 ? QStringLiteral("收款金额：") : QStringLiteral("付款金额：");
+        MemTable lines = offsetLines();
+        double total = 0;
+        for (double a : c.lines) {
+            addLine(lines, 1000, a);
+            total += a;
+        }
+        const ChargeCheck check = ValidateChargeBill(h, lines, false);
+        ASSERT_TRUE(check.passed());
+        EXPECT_DOUBLE_EQ(check.ChargeAmount, c.amount);
+        EXPECT_DOUBLE_EQ(check.OffsetTotal, total);
+        EXPECT_DOUBLE_EQ(check.PrepayAmount, c.amount - total);
+        EXPECT_EQ(ChargeConfirmationText(h, check, c.billType), QString::fromUtf8(c.text));
+    }
+}
+
+TEST(ChargeText, MatchesTheWrittenExample) {
+    MemTable lines = offsetLines();
+    lines.addField(QStringLiteral("by_billcode"), MemTable::FieldType::Text);
+    lines.addField(QStringLiteral("by_actdate"), MemTable::FieldType::Text);
+    const int r = addLine(lines, 500, 500.0);
+    lines.setValue(r, "by_billcode", "A001");
+    lines.setValue(r, "by_actdate", "2026-01-05");
+    ChargeTextInput in;
+    in.partner = QStringLiteral("甲公司");
+    in.companyName = QStringLiteral("乙公司");
+    in.settlementMethod = QStringLiteral("现金");
+    in.settlementAccount = QStringLiteral("现金账户");
+    in.amount = 500;
+    const QString dash(50, '-'), star(50, '*');
+    const QStringList expected{dash,
+                               star,
+                               "【往来单位】：甲公司",
+                               star,
+                               "【对方账户】:",
+                               star,
+                               "【对方账号】:",
+                               star,
+                               "【收款单位】:乙公司",
+                               star,
+                               "【收款方式】:现金",
+                               star,
+                               "【收款账户】:现金账户",
+                               star,
+                               "【抵扣明细】：",
+                               "{",
+                               "      #1、A001 2026-01-05 ￥500.00;",
+                               "}",
+                               star,
+                               "",
+                               "【收款金额】：￥500",
+                               "",
+                               star,
+                               "",
+                               "【备注】：",
+                               "",
+                               star,
+                               dash};
+    EXPECT_EQ(BuildChargeText(in, lines), expected.join("\r\n"));
+
+    // A payment, an empty line amount and a line with a time of day; no lines at all.
+    in.billType = 1;
+    in.amount = 12;
+    const int second = addLine(lines, 100, QVariant());
+    lines.setValue(second, "by_billcode", "B002");
+    lines.setValue(second, "by_actdate", "2026-01-06 10:30:00");
+    const QString text = BuildChargeText(in, lines);
+    EXPECT_TRUE(text.contains("【付款单位】:乙公司\r\n"));
+    EXPECT_TRUE(text.contains("      #2、B002 2026-01-06 10:30:00 ￥0.00;\r\n"));
+    EXPECT_TRUE(text.contains("【付款金额】：￥12\r\n"));
+    EXPECT_TRUE(BuildChargeText(in, offsetLines()).contains("【抵扣明细】：\r\n{\r\n}\r\n"));
+}
+
+TEST(ChargeLock, VoidOrViewOnlyOrGone) {
+    MemTable stored;
+    stored.addField(QStringLiteral("billstate"), MemTable::FieldType::Integer);
+    EXPECT_TRUE(StoredChargeLocked(stored, 0));
+    stored.appendLoadedRow({0});
+    EXPECT_FALSE(StoredChargeLocked(stored, 0));
+    EXPECT_TRUE(StoredChargeLocked(stored, 1));
+    stored.setValue(0, "billstate", 2);
+    EXPECT_TRUE(StoredChargeLocked(stored, 0));
+}
+
+} // namespace
+} // namespace arap
