@@ -47,8 +47,9 @@ TEST(ImportKindProfileTest, EachKindHasItsCatalogue) {
         EXPECT_EQ(captions[9], QString::fromUtf8(c.row10)) << c.kind;
         EXPECT_EQ(captions.value(16), QString::fromUtf8(c.row17)) << c.kind;
         EXPECT_EQ(profile.templateFile, QString::fromUtf8(c.templateFile));
-        if (c.kind >= 2)
+        if (c.kind >= 2) {
             EXPECT_EQ(captions.first(), "*明细行数");
+        }
     }
     EXPECT_EQ(ImportKindProfileOf(0).fields.last().column, "remark");
     EXPECT_EQ(ImportKindProfileOf(1).fields[3].column, "companytypeid");
