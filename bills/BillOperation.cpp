@@ -152,10 +152,14 @@ QString ApplyBillOperation(int billKind, int operation, int key, const QString& 
     const BillTable* bill = billTable(billKind);
     const bool changesState =
         operation == BillOperationCode::Void || operation == BillOperationCode::Unvoid;
-    // A write-off has no void; audit and un-audit have no command. Nothing to do, nothing to log.
-    if (!bill || (!changesState && operation != BillOperationCode::Delete) ||
-        (changesState && billKind == BillKind::WriteOff))
+    if (!bill)
         return QString();
+    // A write-off has no void, and audit and un-audit do nothing to any bill: answering "done"
+    // would make the caller treat the row as handled, so they answer the operation's failure text
+    // (nothing changed, nothing logged).
+    if ((!changesState && operation != BillOperationCode::Delete) ||
+        (changesState && billKind == BillKind::WriteOff))
+        return BillOperationFailureText(operation);
     try {
         db::Connection connection(PoolDataDef);
         db::Transaction transaction(connection);
