@@ -300,8 +300,15 @@ QString BuildBillText(const BillTextInput& in, const MemTable& lines) {
 }
 
 QString NewBillCode(int ruleId, bool twoYear, const QString& operatorDept) {
-    db::Connection connection(PoolDataDef);
-    return MakeBillCode(connection, ruleId, twoYear, operatorDept);
+    // The number shown is only a proposal (the save numbers an empty code), so a rule that cannot
+    // number leaves the box empty instead of stopping the new bill's header from filling.
+    try {
+        db::Connection connection(PoolDataDef);
+        return MakeBillCode(connection, ruleId, twoYear, operatorDept);
+    } catch (const std::exception& e) {
+        WriteErrorLog(QStringLiteral("A_10000"), QString::fromUtf8(e.what()));
+        return QString();
+    }
 }
 
 MemTable ReadStoredBill(int billId) {

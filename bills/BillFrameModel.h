@@ -164,7 +164,7 @@ struct BillTextInput {
 QString BuildBillText(const BillTextInput& input, const MemTable& lines);
 
 /// The next bill number of numbering rule `ruleId` on a connection of its own; reserves
-/// nothing. Throws on a failure.
+/// nothing. Empty, with an error-log line, when it cannot be made.
 QString NewBillCode(int ruleId, bool twoYear, const QString& operatorDept);
 
 /// The stored bill `billId` (the SaleView select list); no row when it is gone or the read

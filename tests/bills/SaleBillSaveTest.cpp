@@ -248,6 +248,13 @@ TEST_F(SaleBillSaveTest, BuilderFailureIsLoggedAndAnswersSaveFailed) {
     EXPECT_TRUE(test::ReadTestErrorLog().contains(QStringLiteral("B_10013")));
 }
 
+TEST_F(SaleBillSaveTest, ProposedNumberIsEmptyAndLoggedWhenTheRuleCannotNumber) {
+    EXPECT_FALSE(NewBillCode(4, false, QString()).isEmpty());
+    exec("delete from xt_billconfig where billconfigid=4");
+    EXPECT_EQ(NewBillCode(4, false, QString()), QString());
+    EXPECT_EQ(test::ReadTestErrorLog().count(QStringLiteral("A_10000")), 1);
+}
+
 TEST_F(SaleBillSaveTest, AttachmentsSkipMissingFilesAndCountEveryRow) {
     MemTable files;
     files.setFields({{"filepath", MemTable::FieldType::Text},
