@@ -37,6 +37,8 @@ TFrm_SS_SaleInfo2::TFrm_SS_SaleInfo2(int billType, int editMode, QWidget* parent
     setObjectName(QStringLiteral("Frm_SS_SaleInfo2"));
     buildHeader();
     wirePickers();
+    // Once the lines are in place the operator starts with the amount.
+    connect(this, &BillFrame::linesLoaded, amount, [this] { amount->setFocus(); });
 }
 
 void TFrm_SS_SaleInfo2::buildHeader() {

@@ -256,6 +256,16 @@ TEST_F(ChargeBillFrameTest, StoredReceiptsLocksGuardsAndUnchangedSave) {
     setLineAmount(*frame, 0, 60.0);
     EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(0, "d_amt"), 60);
 
+    // A new column layout keeps the stored bill and the lines on screen.
+    setLineAmount(*frame, 0, 30.0);
+    bool relaid = false;
+    QObject::connect(frame.get(), &BillFrame::linesLoaded, [&] { relaid = true; });
+    frame->StartDetailGridLoad(true);
+    ASSERT_TRUE(test::ProcessUntil([&] { return relaid && !frame->isBusy(); }));
+    EXPECT_EQ(frame->BillId, 20);
+    ASSERT_EQ(frame->FDM_Detail1.rowCount(), 2);
+    EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(0, "d_amt"), 30);
+
     auto fresh = open(0, 0);
     boxes.texts.clear();
     fresh->Box_BanknamePropertiesButtonClick();
