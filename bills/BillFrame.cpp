@@ -22,11 +22,14 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -113,12 +116,12 @@ void BillFrame::buildBase() {
     page->addWidget(GridPanel1);
 
     auto* hints = new QHBoxLayout;
-    auto* fixedMsg = new QLabel(QStringLiteral("以下为产品明细（非必选）↓"), this);
-    fixedMsg->setObjectName(QStringLiteral("LB_FixedMsg"));
-    auto* hint = new QLabel(QStringLiteral("提示：表格中的产品字段可以自定义配置"), this);
-    hint->setObjectName(QStringLiteral("LB_Hint"));
-    hint->setToolTip(QStringLiteral("点我进行配置"));
-    for (QLabel* l : {fixedMsg, hint}) {
+    linesCaption = new QLabel(profile_.linesCaption, this);
+    linesCaption->setObjectName(QStringLiteral("LB_FixedMsg"));
+    configHint = new QLabel(QStringLiteral("提示：表格中的产品字段可以自定义配置"), this);
+    configHint->setObjectName(QStringLiteral("LB_Hint"));
+    configHint->setToolTip(QStringLiteral("点我进行配置"));
+    for (QLabel* l : {linesCaption, configHint}) {
         l->setCursor(Qt::PointingHandCursor);
         l->installEventFilter(this);
         hints->addWidget(l);
@@ -231,6 +234,47 @@ QLabel* BillFrame::addHeaderPair(const char* labelName, const QString& caption, 
     return label;
 }
 
+void BillFrame::applyNumberingSettings(const StandardBoxes& boxes) {
+    const bool dateOpen = Session().editbilldate;
+    const bool numberOpen = Session().editbillcode;
+    boxes.billDate->setEnabled(dateOpen);
+    boxes.billDateLabel->setEnabled(dateOpen);
+    boxes.billCode->setReadOnly(!numberOpen);
+    boxes.billCodeLabel->setEnabled(numberOpen);
+    QPalette look = boxes.billCode->palette();
+    look.setColor(QPalette::Text, numberOpen ? look.color(QPalette::WindowText) : QColor(Qt::gray));
+    boxes.billCode->setPalette(look);
+    boxes.remark->clear();
+    boxes.remark->addItems(ReadRemarkNames(profile_.headerRemarkType));
+}
+
+void BillFrame::addHeaderPairs(std::initializer_list<HeaderPair> pairs) {
+    for (const HeaderPair& p : pairs)
+        addHeaderPair(p.labelName, p.caption, p.box, p.row, p.pair, p.span);
+}
+
+void BillFrame::wirePickBoxes(std::initializer_list<PickBox> boxes) {
+    for (const PickBox& pick : boxes) {
+        const QString table = QLatin1String(pick.table);
+        const bool staff = table == QLatin1String("aa_staff");
+        pick.box->setPopupControl(staff ? twoQueryPanel : oneQueryPanel);
+        pick.box->installEventFilter(this);
+        connect(pick.box, &PopupEdit::initPopup, this, [this, pick, table, staff] {
+            PickSetup setup{.popupPanel = staff ? twoQueryPanel : oneQueryPanel,
+                            .targetEdit = pick.box,
+                            .tableName = table,
+                            .keyFieldName = QLatin1String(pick.key),
+                            .baseFilter = QLatin1String(pick.filter)};
+            if (staff) {
+                setup.fieldList = QStringLiteral("staffid,tablecode,name,namecode,department_name");
+                twoQuery->SetupTwoPickList(setup);
+            } else {
+                oneQuery->SetupOnePickList(setup);
+            }
+        });
+    }
+}
+
 void BillFrame::hold(bool on, const QString& text) {
     busy_ += on ? 1 : -1;
     if (!text.isEmpty())
@@ -239,7 +283,9 @@ void BillFrame::hold(bool on, const QString& text) {
 
 void BillFrame::ApplyBillType() {
     ++generation_;
-    activeCopy_ = EditMode == 0 ? std::exchange(copyRequest_, {}) : BillCopyRequest{};
+    activeCopy_ =
+        EditMode == 0 && profile_.copiesBills ? std::exchange(copyRequest_, {}) : BillCopyRequest{};
+    copyRequest_ = {};
     billTitle->setText(profile_.title);
     prepareHeader();
     N8->setText(profile_.clipboardCommand);
@@ -268,9 +314,10 @@ void BillFrame::ApplyBillType() {
 void BillFrame::startStoredBillLoad() {
     const int generation = generation_;
     const int billId = BillId;
+    const auto read = profile_.readStoredBill;
     RunOnWorker(
         this, [this](bool on) { hold(on, QString()); }, QStringLiteral("A_10000"),
-        [billId] { return ReadStoredBill(billId); },
+        [billId, read] { return read(billId); },
         [this, generation](MemTable stored) {
             if (generation != generation_)
                 return;
@@ -278,7 +325,7 @@ void BillFrame::startStoredBillLoad() {
             const bool gone = FDM_Master1.rowCount() == 0;
             if (!gone)
                 fillStoredHeader(FDM_Master1, false);
-            applyLock(StoredBillLocked(FDM_Master1, ViewOnly));
+            applyLock(profile_.storedBillLocked(FDM_Master1, ViewOnly));
             if (gone)
                 ShowMessage(this, StateChangedText);
             Q_EMIT headerLoaded();
@@ -290,13 +337,14 @@ void BillFrame::startNewBillLoad() {
     const SessionState snapshot = SessionSnapshot();
     const int rule = profile_.numberingRule;
     const int copyId = activeCopy_.headerBillId;
+    const auto read = profile_.readStoredBill;
     RunOnWorker(
         this, [this](bool on) { hold(on, QString()); }, QStringLiteral("A_10000"),
-        [snapshot, rule, copyId] {
+        [snapshot, rule, copyId, read] {
             NewBillLoad load;
             load.number = NewBillCode(rule, snapshot.twoyear, snapshot.OperatorDept);
             if (copyId > 0)
-                load.copied = ReadStoredBill(copyId);
+                load.copied = read(copyId);
             return load;
         },
         [this, generation](NewBillLoad load) {
@@ -342,9 +390,9 @@ void BillFrame::StartDetailGridLoad(bool columnsOnly) {
             load.layout = LoadGridLayout(operatorId, gridName);
             load.lineRemarks = ReadRemarkNames(profile.lineRemarkType);
             if (!columnsOnly)
-                load.lines = ReadBillLines(profile, billId);
+                load.lines = profile.readBillLines(billId);
             if (copyLines > 0)
-                load.copied = ReadBillLines(profile, copyLines);
+                load.copied = profile.readBillLines(copyLines);
             return load;
         },
         [this, generation](DetailLoad load) {
@@ -363,6 +411,8 @@ void BillFrame::StartDetailGridLoad(bool columnsOnly) {
             if (load.lines)
                 FDM_Detail1.takeFrom(std::move(*load.lines));
             detailGrid->endUpdate();
+            if (load.lines)
+                linesReplaced();
             if (load.copied.rowCount() > 0) {
                 CopyBillLines(FDM_Detail1, load.copied, LineDecimals::FromSettings(Session()));
                 SumLineAmounts();
@@ -469,6 +519,13 @@ void BillFrame::BitBtn1Click() {
         return;
     }
     postOpenEdit();
+    SaveRecordOptions options = SaveRecordOptions::ForSession(SessionSnapshot());
+    options.takenBillCodeText = TakenBillCodeText;
+    if (std::optional<SaveWork> work = prepareSave(options))
+        runSave(std::move(*work));
+}
+
+std::optional<SaveWork> BillFrame::prepareSave(SaveRecordOptions options) {
     SaleSaveInput input;
     input.profile = &profile_;
     input.editMode = EditMode;
@@ -476,26 +533,27 @@ void BillFrame::BitBtn1Click() {
     const QString refusal = checkBill(input);
     if (!refusal.isEmpty()) {
         ShowMessage(this, refusal);
-        return;
+        return std::nullopt;
     }
-    SaveRecordOptions options = SaveRecordOptions::ForSession(SessionSnapshot());
-    options.takenBillCodeText = TakenBillCodeText;
     if (!askOffers(input, options))
-        return;
-    input.stored = FDM_Master1;
-    input.lines = FDM_Detail1;
+        return std::nullopt;
+    copySaveState(input.stored, input.lines, input.attachments);
     input.operatorName = options.OperatorName;
     input.amountUnit = options.AmountUnitText;
-    if (EditMode == 0 && FDM_File.isActive())
-        PackAttachmentRows(input.attachments, FDM_File, profile_.referBillType);
-    runSave(std::move(input), options);
+    return SaveWork([input = std::move(input), options] { return SaveSaleBill(input, options); });
 }
 
-void BillFrame::runSave(SaleSaveInput input, const SaveRecordOptions& options) {
+void BillFrame::copySaveState(MemTable& stored, MemTable& lines, SaveRequest& attachments) const {
+    stored = FDM_Master1;
+    lines = FDM_Detail1;
+    if (EditMode == 0 && FDM_File.isActive())
+        PackAttachmentRows(attachments, FDM_File, profile_.referBillType);
+}
+
+void BillFrame::runSave(SaveWork work) {
     RunOnWorker(
         this, [this](bool on) { hold(on, WaitSaveText); }, QStringLiteral("B_10013"),
-        [input = std::move(input), options] { return SaveSaleBill(input, options); },
-        [this](const SaveResult& result) { finishSave(result); });
+        std::move(work), [this](const SaveResult& result) { finishSave(result); });
 }
 
 void BillFrame::finishSave(const SaveResult& result) {
@@ -528,6 +586,14 @@ void BillFrame::BitBtn3Click() {
 }
 
 bool BillFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+        if (auto* box = qobject_cast<PopupEdit*>(watched);
+            box && box->parent() == GridPanel1 && box->isEnabled()) {
+            box->showPopup();
+            return true;
+        }
+    }
     if (event->type() == QEvent::Resize && watched->objectName() == QLatin1String("Box_Company"))
         printStyleBox->setMaximumWidth(
             std::max(printStyleBox->minimumWidth(), static_cast<QWidget*>(watched)->width()));

@@ -15,6 +15,7 @@ class QComboBox;
 class QDateEdit;
 class QGridLayout;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 class QToolButton;
@@ -32,6 +33,10 @@ using PrintBillHook = std::function<void(QWidget* parent, int billId, int printc
 /// returns true when the operator confirmed (the rows then hold what is kept).
 using AttachmentEditorHook =
     std::function<bool(QWidget* parent, int referBillType, MemTable& files)>;
+
+/// The save of a bill as it runs on a worker: the engine's answer (an empty text when the bill
+/// was saved or nothing had changed).
+using SaveWork = std::function<SaveResult()>;
 
 /// The bill to copy into the next new bill (the query's "复制单据"): used once, by the next
 /// initialisation of the frame it was handed to.
@@ -82,8 +87,9 @@ public:
 
     /// The one post path of a line: the kind's line rule, then the header amount.
     void PostLine(int row);
-    /// Recomputes the header amount from the shown lines.
-    void SumLineAmounts();
+    /// Recomputes the header amount from the shown lines after a line was posted or deleted:
+    /// the sum of the line amounts, unless the kind says otherwise.
+    virtual void SumLineAmounts();
 
     // The lines as a picker adds to them: a line begun or put into edit is posted through
     // PostLine or dropped again.
@@ -105,7 +111,9 @@ public:
     void BitBtn1Click();
     void BitBtn4Click();
     void BitBtn3Click();
-    void SpBtAddClick();
+    /// "添加(&A)": a new line at the end, its first cell in edit (a kind with offset lines picks
+    /// open bills instead).
+    virtual void SpBtAddClick();
     void N4Click();
     void SpBtDeleteClick();
     void N13Click();
@@ -133,6 +141,42 @@ protected:
     /// Adds a label/box pair to the header at (row, column pair); the label carries `labelName`.
     QLabel* addHeaderPair(const char* labelName, const QString& caption, QWidget* box, int row,
                           int pair, int span = 1);
+    /// The header boxes every kind has for its date, number and remark.
+    struct StandardBoxes {
+        QDateEdit* billDate;
+        QLabel* billDateLabel;
+        QLineEdit* billCode;
+        QLabel* billCodeLabel;
+        QComboBox* remark;
+    };
+    /// At the start of a bill: the bill date and number open to change only as the settings
+    /// editbilldate and editbillcode allow (a locked number shows grey), and the remark box
+    /// lists the kind's header remarks.
+    void applyNumberingSettings(const StandardBoxes& boxes);
+
+    /// A label/box pair of the header, as addHeaderPair places it.
+    struct HeaderPair {
+        const char* labelName;
+        QString caption;
+        QWidget* box;
+        int row;
+        int pair;
+        int span = 1;
+    };
+    /// Places each pair with addHeaderPair, in the order given.
+    void addHeaderPairs(std::initializer_list<HeaderPair> pairs);
+
+    /// A header box and the list its pop-up offers: staff of a role (`aa_staff` with the role's
+    /// filter) in the two-column list, the entries of a dictionary table in the one-column list.
+    struct PickBox {
+        PopupEdit* box;
+        const char* table;
+        const char* key;
+        const char* filter = "";
+    };
+    /// Sets up each box's list every time its pop-up opens; Down in a box opens it.
+    void wirePickBoxes(std::initializer_list<PickBox> boxes);
+
     /// Sets the header amount box.
     virtual void setHeaderAmount(double amount) = 0;
     /// The kind's set-up at the start of every initialisation (settings that decide what the
@@ -145,14 +189,33 @@ protected:
     /// (`copied`: a copy into a new bill) and the settings-dependent choices.
     virtual void fillNewHeader(const QString& number) = 0;
     virtual void fillStoredHeader(const MemTable& row, bool copied) = 0;
-    /// The kind's save check; returns the refusal text, or empty with the input filled.
-    virtual QString checkBill(SaleSaveInput& input) = 0;
-    /// The offers of the save answered into `options`; false when the operator cancelled.
-    virtual bool askOffers(const SaleSaveInput& input, SaveRecordOptions& options) = 0;
+    /// The kind's save on the GUI thread, after the right test and the post of an open line:
+    /// its checks, questions and request, and the work that saves it on a worker; nothing when
+    /// a refusal was shown or the operator stopped. The default is the receivable and payable
+    /// road: checkBill, askOffers, then SaveSaleBill.
+    virtual std::optional<SaveWork> prepareSave(SaveRecordOptions options);
+    /// Copies what every kind's save takes from the frame: the stored row, the lines with their
+    /// change log and, for a new bill, its attachments as request rows.
+    void copySaveState(MemTable& stored, MemTable& lines, SaveRequest& attachments) const;
+    /// The receivable or payable save check; returns the refusal text, or empty with the input
+    /// filled. Read only by the default prepareSave.
+    virtual QString checkBill(SaleSaveInput& input) {
+        Q_UNUSED(input);
+        return QString();
+    }
+    /// The offers of the save answered into `options`; false when the operator cancelled. Read
+    /// only by the default prepareSave.
+    virtual bool askOffers(const SaleSaveInput& input, SaveRecordOptions& options) {
+        Q_UNUSED(input);
+        Q_UNUSED(options);
+        return true;
+    }
     /// The bill text for the clipboard.
     virtual QString billText() const = 0;
     /// Applies the lock of a stored bill to the kind's own controls.
     virtual void lockHeader(bool locked) { Q_UNUSED(locked); }
+    /// The lines of the kind were replaced by a load (a stored bill's, or none).
+    virtual void linesReplaced() {}
 
     /// The dialogs of the lines' export.
     virtual ExportDialogs exportDialogs() const { return StandardExportDialogs(); }
@@ -168,6 +231,10 @@ protected:
     QGridLayout* headerGrid = nullptr;
     /// "应收单"; objectName "LB_BillTitle"
     QLabel* billTitle = nullptr;
+    /// The caption above the lines; objectName "LB_FixedMsg"
+    QLabel* linesCaption = nullptr;
+    /// "提示：表格中的产品字段可以自定义配置"; objectName "LB_Hint"
+    QLabel* configHint = nullptr;
     /// The product lines; objectName "cxGrid2"
     DataGrid* detailGrid = nullptr;
     /// "添加(&A)"; objectName "SpBtAdd"
@@ -221,7 +288,7 @@ private:
     void startStoredBillLoad();
     void startNewBillLoad();
     void fillPrintStyles();
-    void runSave(SaleSaveInput input, const SaveRecordOptions& options);
+    void runSave(SaveWork work);
     void finishSave(const SaveResult& result);
     void openLineEditor(int row);
     void deleteLines(bool all);

@@ -1,5 +1,8 @@
 #include "bills/BillKindProfile.h"
 
+#include "bills/BillFrameModel.h"
+#include "bills/OffsetBillModel.h"
+
 #include <stdexcept>
 
 namespace arap {
@@ -39,6 +42,12 @@ BillKindProfile SaleProfile(int billType) {
     p.invoiceOffer = receivable
                          ? QStringLiteral("该单位存在预开发票：%1，是否自动抵扣本次应收款的发票")
                          : QStringLiteral("该单位存在预收发票：%1，是否自动抵扣本次应付款的发票");
+    p.linesCaption = QStringLiteral("以下为产品明细（非必选）↓");
+    p.copiesBills = true;
+    p.readStoredBill = &ReadStoredBill;
+    // Both sides keep their lines in the same table.
+    p.readBillLines = [](int billId) { return ReadBillLines(BillKindProfileOf(0), billId); };
+    p.storedBillLocked = &StoredBillLocked;
     return p;
 }
 
@@ -69,6 +78,14 @@ BillKindProfile ChargeProfile(int billType) {
     p.clipboardCommand = receipt ? QStringLiteral("导出收款单信息到粘贴板")
                                  : QStringLiteral("导出付款单信息到粘贴板");
     p.partnerFilter = receipt ? QStringLiteral("khflag=1") : QStringLiteral("csflag=1");
+    p.linesCaption = QStringLiteral("以下为冲抵明细（非必选）↓");
+    p.methodCaption = receipt ? QStringLiteral("收款方式：") : QStringLiteral("付款方式：");
+    p.accountCaption = receipt ? QStringLiteral("收款账户：") : QStringLiteral("付款账户：");
+    p.allocateCaption =
+        receipt ? QStringLiteral("自动分配本次收款金额") : QStringLiteral("自动分配本次付款金额");
+    p.readStoredBill = &ReadStoredCharge;
+    p.readBillLines = &ReadOffsetLines;
+    p.storedBillLocked = &StoredChargeLocked;
     return p;
 }
 

@@ -5,6 +5,8 @@
 
 namespace arap {
 
+class MemTable;
+
 /// What one kind of bill sets in the bill frame: its tables and keys, how it is numbered,
 /// printed and captioned, its remark lists and its rights. The frame and its model read
 /// everything that differs between the kinds from here; a kind that needs more than data adds
@@ -55,6 +57,24 @@ struct BillKindProfile {
     /// advance; the open sum and "？" plus two line breaks follow each.
     QString prepaymentOffer;
     QString invoiceOffer;
+
+    /// The caption above the lines ("以下为产品明细（非必选）↓").
+    QString linesCaption;
+    /// Captions of the settlement method and account boxes and of the allocation button (kinds
+    /// with offset lines).
+    QString methodCaption;
+    QString accountCaption;
+    QString allocateCaption;
+    /// Whether a new bill may start as a copy of a stored one ("复制单据" of the query).
+    bool copiesBills = false;
+
+    /// The reads of the kind, safe on any thread: the stored bill's row with its partner's
+    /// current name (no row when it is gone or the read failed), its lines in key order (the
+    /// column set alone for 0), and whether a stored bill is locked (`viewOnly` non-zero, gone,
+    /// or in a state that may not change).
+    MemTable (*readStoredBill)(int billId) = nullptr;
+    MemTable (*readBillLines)(int billId) = nullptr;
+    bool (*storedBillLocked)(const MemTable& stored, int viewOnly) = nullptr;
 };
 
 /// The profile of bill kind `billKind` (0 to 5). Throws std::out_of_range for a kind whose

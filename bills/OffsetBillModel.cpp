@@ -1,5 +1,6 @@
 #include "bills/OffsetBillModel.h"
 
+#include "app/ErrorLog.h"
 #include "app/Globals.h"
 #include "app/PagedSelect.h"
 #include "bills/BillFrameModel.h"
@@ -235,6 +236,19 @@ std::optional<SaveRequest> BuildChargeSavePackage(const ChargeSaveInput& in) {
                                                     : SaveUpdateFlag::Update;
     return BillSaveRequest(profile, flag, in.billId, columns, in.header.billcode, in.lines,
                            in.attachments);
+}
+
+SaveResult SaveChargeBill(const ChargeSaveInput& input, const SaveRecordOptions& options) {
+    std::optional<SaveRequest> request;
+    try {
+        request = BuildChargeSavePackage(input);
+    } catch (const std::exception& e) {
+        WriteErrorLog(QStringLiteral("B_10013"), QString::fromUtf8(e.what()));
+        return SaveResult{QStringLiteral("保存失败！"), 0, input.header.billcode};
+    }
+    if (!request)
+        return SaveResult{QString(), input.billId, input.header.billcode};
+    return SaveRecord(*request, options);
 }
 
 QString BuildChargeText(const ChargeTextInput& in, const MemTable& lines) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "bills/BillKindProfile.h"
+#include "data/SaveRecordByJson.h"
 #include "data/SaveRequest.h"
 #include "platform/memtable/MemTable.h"
 
@@ -115,6 +116,11 @@ struct ChargeSaveInput {
 /// amount), and only its lines when no column differs. Throws when the stored row lacks a
 /// compared column.
 std::optional<SaveRequest> BuildChargeSavePackage(const ChargeSaveInput& input);
+
+/// Builds the request and saves it: the engine's answer; the empty text with the bill's own key
+/// when an edited bill had nothing to save; "保存失败！" after a failure of the builder, which is
+/// logged under "B_10013". Runs on a worker.
+SaveResult SaveChargeBill(const ChargeSaveInput& input, const SaveRecordOptions& options);
 
 /// What the clipboard text of a receipt or payment is made of besides its lines.
 struct ChargeTextInput {

@@ -51,6 +51,10 @@ protected:
                   "(51,'YF-51',1,8,'乙供应商','2026-01-03','2026-01-03',8,8,1)");
         c.execute("insert into ss_saledetail (saledetailid,saleid,goodsid,name,qty,price,disc,amt) "
                   "values (60,50,1,'螺丝',2,12.5,1,25),(61,51,2,'螺母',4,2,1,8)");
+        c.execute("insert into ss_charge (chargeid,billcode,billtype,billstate,companyid,"
+                  "company_name,billdate,actdate,t_amt) values "
+                  "(70,'SK-70',0,2,7,'甲商行','2026-01-04','2026-01-04',5),"
+                  "(71,'FK-71',1,0,8,'乙供应商','2026-01-04','2026-01-04',6)");
     }
     void TearDown() override {
         main_.reset();
@@ -143,6 +147,24 @@ TEST_F(BillHostsTest, NewBillHostsOpenActivateAndTakeCopies) {
     EXPECT_FALSE(main.property("BillCopySource").isValid()) << "the copy is used once";
 }
 
+// 收款开单 and 付款开单 open their hosts with the receipt and payment frame of their kind.
+TEST_F(BillHostsTest, ReceiptAndPaymentHostsOpenFromTheRibbon) {
+    TFrm_Main& main = startMain();
+    const std::pair<const char*, const char*> commands[] = {{"B_Y_SKKD", "收款开单"},
+                                                            {"B_Y_FKKD", "付款开单"}};
+    for (const auto& [button, caption] : commands) {
+        main.RunCommand(QString::fromLatin1(button));
+        TFrm_AA_ModalAdd1* host = activeHost();
+        ASSERT_NE(host, nullptr) << button;
+        ASSERT_NE(host->frame(), nullptr) << button;
+        EXPECT_EQ(main.ActiveTabCaption(), QString::fromUtf8(caption));
+        settle(*host->frame());
+        EXPECT_TRUE(host->frame()->inherits("arap::TFrm_SS_SaleInfo2")) << button;
+        EXPECT_EQ(host->frame()->profile().rightModule, QString::fromUtf8(caption));
+        EXPECT_FALSE(test::Part<QLineEdit>(host->frame(), "Edit1")->text().isEmpty()) << button;
+    }
+}
+
 // A stored bill opens modally under "修改单据", or "单据明细" and locked when only viewed; the host
 // reports 1 after the bill was saved (the save closes it) and 0 when it was closed without a
 // save; a kind without a frame shows an empty host.
@@ -160,6 +182,8 @@ TEST_F(BillHostsTest, ExistingBillHostCaptionsLocksAndSavedFlag) {
         {"saved", 0, 50, 0, true, QStringLiteral("修改单据"), false, 1},
         {"closed", 0, 50, 0, false, QStringLiteral("修改单据"), false, 0},
         {"viewed", 1, 51, 1, false, QStringLiteral("单据明细"), true, 0},
+        {"void_receipt", 2, 70, 0, false, QStringLiteral("修改单据"), true, 0},
+        {"payment", 3, 71, 0, false, QStringLiteral("修改单据"), false, 0},
         {"no_frame", 9, 50, 0, false, QStringLiteral("修改单据"), false, 0},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,51 @@
+#pragma once
+// Drives a bill frame in widget tests: its loads, a partner pick and a save, each waited for.
+#include "app/Worker.h"
+#include "bills/BillFrame.h"
+#include "masterdata/AA_TwoQuery.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/popup/PopupEdit.h"
+#include "tests/support/UiDriver.h"
+
+namespace arap::test {
+
+/// Initialises `frame` as a host does and waits until its header and lines are in place.
+inline void LoadBillFrame(BillFrame& frame) {
+    bool header = false;
+    bool lines = false;
+    auto a = QObject::connect(&frame, &BillFrame::headerLoaded, [&] { header = true; });
+    auto b = QObject::connect(&frame, &BillFrame::linesLoaded, [&] { lines = true; });
+    frame.ApplyBillType();
+    frame.StartCaptionLoad();
+    EXPECT_TRUE(ProcessUntil([&] { return header && lines && !frame.isBusy(); }));
+    QObject::disconnect(a);
+    QObject::disconnect(b);
+}
+
+/// Opens the partner box of `frame` and picks row `row` of its list.
+inline void PickPartnerRow(BillFrame& frame, int row) {
+    Part<PopupEdit>(frame, "Box_Company")->showPopup();
+    auto* list = Part<TFrm_AA_TwoQuery>(frame, "Frm_AA_TwoQuery1");
+    list->RunPendingLoad();
+    list->grid()->setCurrentRow(row);
+    list->CopyPickedRow();
+}
+
+/// Presses "保存(&S)" and waits for the save to end; false when none ran to its end. The text
+/// the save ended with goes to `message`.
+inline bool SaveBillFrame(BillFrame& frame, QString* message = nullptr) {
+    bool done = false;
+    auto c = QObject::connect(&frame, &BillFrame::saveFinished, [&](const QString& m) {
+        done = true;
+        if (message)
+            *message = m;
+    });
+    frame.BitBtn1Click();
+    const bool finished = ProcessUntil([&] { return done; }, 20000);
+    QObject::disconnect(c);
+    WaitForWorkers();
+    ProcessUntil([&] { return !frame.isBusy(); });
+    return finished;
+}
+
+} // namespace arap::test

@@ -1,0 +1,301 @@
+// The receipt and payment frame on screen: a partner picked (its open bills as lines, or the
+// open-bill picker when they are chosen by hand), the amount allocated and saved, the amount
+// that follows the lines, and stored bills with their locks, guards and unchanged saves.
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "bills/SS_SaleInfo2.h"
+#include "bills/SS_SelBill1.h"
+#include "tests/bills/BillFrameDriver.h"
+#include "tests/data/LedgerFixture.h"
+#include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/UiDriver.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+namespace arap {
+namespace {
+
+class ChargeBillFrameTest : public test::LedgerTest {
+protected:
+    void SetUp() override {
+        LedgerTest::SetUp();
+        test::SignInAdministrator();
+        EditSession().point_amt = 2;
+        EditSession().handselbill = false;
+        EditSession().amtminus = false;
+        conn->execute("insert into aa_company(companyid,name,tablecode,khflag,csflag,bank_name,"
+                      "bank_no,ywy_name) values(1,'甲商行','K001',1,0,'工行','6222',"
+                      "'小王'),(2,'乙供应商','G001',0,1,'农行','9555','')");
+        sale(10, 0, 1, 100);
+        sale(11, 0, 1, 80);
+        sale(12, 1, 2, 50);
+        sale(13, 0, 1, 70, false, 2); // void: never offered
+    }
+    void TearDown() override {
+        WaitForWorkers();
+        LedgerTest::TearDown();
+    }
+
+    /// A frame initialised and loaded: header and lines in place.
+    static std::unique_ptr<TFrm_SS_SaleInfo2> open(int billType, int editMode, int billId = 0,
+                                                   int viewOnly = 0) {
+        auto frame = std::make_unique<TFrm_SS_SaleInfo2>(billType, editMode);
+        frame->BillId = billId;
+        frame->ViewOnly = viewOnly;
+        frame->resize(1100, 700);
+        test::LoadBillFrame(*frame);
+        return frame;
+    }
+    static double amountOf(TFrm_SS_SaleInfo2& frame) {
+        return test::Part<QDoubleSpinBox>(frame, "Edit4")->value();
+    }
+    static void setLineAmount(TFrm_SS_SaleInfo2& frame, int row, const QVariant& value) {
+        frame.FDM_Detail1.setValue(row, QStringLiteral("d_amt"), value);
+        frame.PostLine(row);
+    }
+    /// Receipt 20 of partner 1 setting 60 against bill 10 and 40 against bill 11 (written by
+    /// the automatic offset), as the balances stand after its save; receipt 21 void.
+    void storeReceipt() {
+        charge(20, 0, 1, 100, 100);
+        chargeLine(30, 20, 10, 60);
+        chargeLine(31, 20, 11, 40, true);
+        charge(21, 0, 1, 50, 0, 2);
+        conn->execute("update ss_charge set jszh_name='基本户', company_name='甲商行', "
+                      "billdate='2026-01-05', actdate='2026-01-05'");
+        conn->execute("update ss_sale set j_y_amt=60, j_w_amt=40 where saleid=10");
+        conn->execute("update ss_sale set j_y_amt=40, j_w_amt=40 where saleid=11");
+    }
+    double scalar(const QString& sql, const QVariantList& params = {}) {
+        return conn->scalar(sql, params).toDouble();
+    }
+};
+
+// A new receipt: the partner pick brings its two open bills as lines with its bank account, the
+// typed amount is spread over them, the checks run in their order, the confirmation names the
+// amounts, and the save settles the cited bills and starts a fresh receipt with the next number.
+TEST_F(ChargeBillFrameTest, NewReceiptPickedAllocatedAndSaved) {
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    auto frame = open(0, 0);
+    EXPECT_EQ(test::Part<QLabel>(frame, "LB_BillTitle")->text(), QStringLiteral("收款单"));
+    auto* number = test::Part<QLineEdit>(frame, "Edit1");
+    const QString first = number->text();
+    ASSERT_FALSE(first.isEmpty());
+
+    test::PickPartnerRow(*frame, 0);
+    EXPECT_EQ(test::Part<PopupEdit>(frame, "Box_Company")->text(), QStringLiteral("甲商行"));
+    EXPECT_EQ(test::Part<QLineEdit>(frame, "Box_Bankname")->text(), QStringLiteral("工行"));
+    EXPECT_EQ(test::Part<QLineEdit>(frame, "Edit3")->text(), QStringLiteral("6222"));
+    ASSERT_EQ(frame->FDM_Detail1.rowCount(), 2);
+    EXPECT_EQ(frame->FDM_Detail1.integer(0, "saleid"), 10);
+    EXPECT_EQ(frame->FDM_Detail1.integer(1, "saleid"), 11);
+
+    test::Part<QDoubleSpinBox>(frame, "Edit4")->setValue(150);
+    test::Part<QPushButton>(frame, "SpeedButton1")->click();
+    EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(0, "d_amt"), 100);
+    EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(1, "d_amt"), 50);
+    EXPECT_DOUBLE_EQ(amountOf(*frame), 150);
+
+    // No account yet: refused by name, nothing asked.
+    test::Part<PopupEdit>(frame, "Box_JSZH")->setText(QString());
+    frame->BitBtn1Click();
+    ASSERT_FALSE(boxes.texts.isEmpty());
+    EXPECT_EQ(boxes.texts.last(), QStringLiteral("收款账户不能为空，请重新选择！"));
+
+    test::Part<PopupEdit>(frame, "Box_JSZH")->setText(QStringLiteral("基本户"));
+    QString message = QStringLiteral("none");
+    ASSERT_TRUE(test::SaveBillFrame(*frame, &message));
+    EXPECT_EQ(message, QString());
+    EXPECT_TRUE(boxes.texts.contains(QStringLiteral("往来单位：甲商行\r\n\r\n收款金额：150\r\n\r\n"
+                                                    "核销金额：150\r\n\r\n\r\n是否继续保存？\r\n")))
+        << boxes.texts.join("|").toStdString();
+    EXPECT_EQ(scalar("select count(*) from ss_charge"), 1);
+    EXPECT_EQ(scalar("select h_amt from ss_charge"), 150);
+    EXPECT_EQ(conn->scalar("select bank_name from ss_charge").toString(), QStringLiteral("工行"));
+    test::expectSale(saleAmounts(10), {100, 100, 0, 0, 0, 0, 0});
+    test::expectSale(saleAmounts(11), {80, 50, 30, 0, 0, 0, 0});
+    EXPECT_EQ(scalar("select count(*) from ss_chargedetail"), 2);
+
+    // The fresh receipt.
+    EXPECT_EQ(test::Part<PopupEdit>(frame, "Box_Company")->text(), QString());
+    EXPECT_EQ(frame->FDM_Detail1.rowCount(), 0);
+    EXPECT_DOUBLE_EQ(amountOf(*frame), 0);
+    EXPECT_NE(number->text(), first);
+    EXPECT_EQ(frame->BillId, 0);
+}
+
+// The amount follows the lines only when a post changes their total: a typed prepayment part
+// survives a remark edit; a line above its bound or below 0 takes the bound, an empty one 0; the
+// total is rounded by point_amt.
+TEST_F(ChargeBillFrameTest, AmountFollowsTheLinesOnlyWhenTheirTotalMoves) {
+    auto frame = open(0, 0);
+    test::PickPartnerRow(*frame, 0);
+    auto* amount = test::Part<QDoubleSpinBox>(frame, "Edit4");
+    amount->setValue(300);
+    frame->FDM_Detail1.setValue(0, "d_remark", QStringLiteral("先付"));
+    frame->PostLine(0);
+    EXPECT_DOUBLE_EQ(amountOf(*frame), 300) << "a remark keeps the typed amount";
+
+    struct Case {
+        QVariant typed;
+        double line;
+        double amount;
+    } cases[] = {{500.0, 100, 100}, {-20.0, 100, 100}, {QVariant(), 0, 0}, {40.005, 40.005, 40.01}};
+    for (const Case& c : cases) {
+        setLineAmount(*frame, 0, c.typed);
+        EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(0, "d_amt"), c.line)
+            << c.typed.toString().toStdString();
+        EXPECT_DOUBLE_EQ(amountOf(*frame), c.amount) << c.typed.toString().toStdString();
+    }
+}
+
+// With bills chosen by hand, the partner pick leaves no lines and opens the open-bill picker on
+// the partner's bills; the ticked bill becomes a line. A partner without open bills opens none.
+TEST_F(ChargeBillFrameTest, PartnerPickByHandOpensThePicker) {
+    EditSession().handselbill = true;
+    auto frame = open(1, 0);
+    bool opened = false;
+    test::UiScript script([&] {
+        auto* picker = qobject_cast<TFrm_SS_SelBill1*>(QApplication::activeModalWidget());
+        if (!picker || picker->grid()->isHeld() || picker->rows().rowCount() == 0)
+            return false;
+        opened = true;
+        picker->grid()->setRowSelected(0, true);
+        picker->ToolButton1Click();
+        if (picker->isVisible())
+            picker->close();
+        return true;
+    });
+    test::PickPartnerRow(*frame, 0); // 乙供应商, one open payable bill
+    EXPECT_TRUE(opened);
+    ASSERT_EQ(frame->FDM_Detail1.rowCount(), 1);
+    EXPECT_EQ(frame->FDM_Detail1.integer(0, "saleid"), 12);
+    EXPECT_EQ(frame->PickedPartnerId, 2);
+    EXPECT_EQ(test::Part<QLabel>(frame, "Label5")->text(), QStringLiteral("付款金额："));
+}
+
+// Stored receipts: a void one or one only viewed is locked without a message, a gone one says
+// so and is locked; a line of the automatic offset does not enter editing; an unchanged save
+// writes nothing and counts as saved; the account chooser needs a partner.
+TEST_F(ChargeBillFrameTest, StoredReceiptsLocksGuardsAndUnchangedSave) {
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    storeReceipt();
+
+    struct Case {
+        int id;
+        int viewOnly;
+        bool locked;
+        QString message;
+    } cases[] = {{20, 0, false, {}},
+                 {20, 1, true, {}},
+                 {21, 0, true, {}},
+                 {99, 0, true, QStringLiteral("单据状态已改变或已删除！")}};
+    for (const Case& c : cases) {
+        boxes.texts.clear();
+        auto frame = open(0, 1, c.id, c.viewOnly);
+        EXPECT_EQ(frame->isLocked(), c.locked) << c.id;
+        EXPECT_EQ(test::Part<QPushButton>(frame, "BitBtn1")->isEnabled(), !c.locked) << c.id;
+        EXPECT_EQ(boxes.texts.isEmpty() ? QString() : boxes.texts.first(), c.message) << c.id;
+    }
+
+    {
+        auto frame = open(0, 1, 20);
+        EXPECT_EQ(test::Part<PopupEdit>(frame, "Box_Company")->text(), QStringLiteral("甲商行"));
+        EXPECT_FALSE(test::Part<PopupEdit>(frame, "Box_Company")->isEnabled());
+        bool closed = false;
+        QObject::connect(frame.get(), &BillFrame::closeRequested, [&] { closed = true; });
+        QString message = QStringLiteral("none");
+        ASSERT_TRUE(test::SaveBillFrame(*frame, &message));
+        EXPECT_EQ(message, QString());
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(frame->SavedFlag, 1);
+        EXPECT_EQ(scalar("select count(*) from xt_log"), 0) << "nothing written";
+    }
+
+    auto frame = open(0, 1, 20);
+    ASSERT_EQ(frame->FDM_Detail1.rowCount(), 2);
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    auto* grid = test::Part<DataGrid>(frame, "cxGrid2");
+    int amountColumn = -1;
+    for (int c = 0; c < grid->columns().size(); ++c)
+        if (grid->columns()[c].field == QLatin1String("d_amt"))
+            amountColumn = c;
+    ASSERT_GE(amountColumn, 0);
+    QTableView* view = grid->view();
+    // Whether typing into the amount of line `row` opens an editor.
+    const auto editorOpensIn = [&](int row) {
+        grid->setCurrentRow(row);
+        view->setCurrentIndex(view->model()->index(row, amountColumn));
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_5);
+        bool open = false;
+        for (QWidget* w : view->viewport()->findChildren<QWidget*>())
+            open = open || w->isVisible();
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : view, Qt::Key_Escape);
+        return open;
+    };
+    EXPECT_FALSE(editorOpensIn(1)); // written by the automatic offset
+    EXPECT_TRUE(editorOpensIn(0));
+
+    // A loaded line is bounded by its bill's open amount (40, after this receipt) plus its own
+    // stored 60; the whole open amount of the bill is 100.
+    setLineAmount(*frame, 0, 1000.0);
+    EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(0, "d_amt"), 100);
+    setLineAmount(*frame, 0, 60.0);
+    EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(0, "d_amt"), 60);
+
+    // A new column layout keeps the stored bill and the lines on screen.
+    setLineAmount(*frame, 0, 30.0);
+    bool relaid = false;
+    QObject::connect(frame.get(), &BillFrame::linesLoaded, [&] { relaid = true; });
+    frame->StartDetailGridLoad(true);
+    ASSERT_TRUE(test::ProcessUntil([&] { return relaid && !frame->isBusy(); }));
+    EXPECT_EQ(frame->BillId, 20);
+    ASSERT_EQ(frame->FDM_Detail1.rowCount(), 2);
+    EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(0, "d_amt"), 30);
+
+    auto fresh = open(0, 0);
+    boxes.texts.clear();
+    fresh->Box_BanknamePropertiesButtonClick();
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("往来单位不能为空，请重新选择！")});
+}
+
+// A stored receipt given a number another receipt holds is refused and stays open for
+// correction; the clipboard takes the receipt as text.
+TEST_F(ChargeBillFrameTest, TakenNumberRefusedAndTextToClipboard) {
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    EditSession().editbillcode = true;
+    storeReceipt();
+    auto frame = open(0, 1, 20);
+    bool closed = false;
+    QObject::connect(frame.get(), &BillFrame::closeRequested, [&] { closed = true; });
+    test::Part<QLineEdit>(frame, "Edit1")->setText(QStringLiteral("ss_charge-21"));
+    QString message;
+    ASSERT_TRUE(test::SaveBillFrame(*frame, &message));
+    EXPECT_EQ(message, QStringLiteral("单据编号已存在，请重新输入！"));
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(frame->SavedFlag, 0);
+    EXPECT_EQ(conn->scalar("select billcode from ss_charge where chargeid=20").toString(),
+              QStringLiteral("ss_charge-20"));
+
+    frame->N8Click();
+    const QString text = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("【往来单位】：甲商行\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("#2、YS11 "))) << text.toStdString();
+    EXPECT_EQ(boxes.texts.last(), QStringLiteral("导出成功！"));
+}
+
+} // namespace
+} // namespace arap
