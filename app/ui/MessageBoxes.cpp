@@ -2,6 +2,7 @@
 
 #include "app/ui/DialogSetup.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 
 namespace arap {
@@ -30,6 +31,18 @@ MessageAnswer showStandardBox(const MessageRequest& request) {
         break;
     }
     QMessageBox box(icon, request.caption, request.text, buttons, request.parent);
+    // Named here rather than by Qt's translation, which a desktop without the Chinese Qt
+    // catalogue would show in English.
+    const struct {
+        QMessageBox::StandardButton button;
+        const char* text;
+    } captions[] = {{QMessageBox::Ok, "确定"},
+                    {QMessageBox::Yes, "是(&Y)"},
+                    {QMessageBox::No, "否(&N)"},
+                    {QMessageBox::Cancel, "取消"}};
+    for (const auto& c : captions)
+        if (QAbstractButton* b = box.button(c.button))
+            b->setText(QString::fromUtf8(c.text));
     if (request.kind == MessageKind::Question) {
         box.setDefaultButton(request.defaultAnswer == DefaultAnswer::Yes ? QMessageBox::Yes
                                                                          : QMessageBox::No);

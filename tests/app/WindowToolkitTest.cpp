@@ -9,7 +9,11 @@
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/UiDriver.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <future>
@@ -266,4 +270,24 @@ TEST_F(WindowToolkitTest, AThreeWayQuestionAnswersWithTheButtonChosen) {
         // A plain question never answers Cancel.
         EXPECT_EQ(AskQuestion(&window, "?"), c.given == test::MessageBoxAnswerer::Yes);
     }
+}
+
+TEST_F(WindowToolkitTest, StandardBoxesNameTheirButtonsInChinese) {
+    // The standard boxes, not the test answerer: buttons are read from the box on screen.
+    const MessageHandler before = SetMessageHandler({});
+    QWidget window;
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* b : box->buttons())
+            seen << b->text();
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(AskYesNoCancel(&window, "当前数据已更改，是否保存？"), MessageAnswer::No);
+    seen.sort();
+    QStringList expected{"取消", "否(&N)", "是(&Y)"};
+    expected.sort();
+    EXPECT_EQ(seen, expected);
+    SetMessageHandler(before);
 }
