@@ -5,6 +5,7 @@
 // Usage: ImportRunBench [rows=100000]  (product rows, and bill lines in bills of ten lines)
 #include "app/Globals.h"
 #include "bench/BenchFolder.h"
+#include "data/Clt_DM2.h"
 #include "import/ImportKindProfile.h"
 #include "import/ImportRun.h"
 #include "import/WorkbookReader.h"
@@ -22,8 +23,12 @@ namespace {
 
 struct QuietSteps : ImportRunSteps {
     int failures = 0;
+    QString firstFailure;
     void UpdateImportProgress(int, int) override {}
-    void AddImportResult(bool failed, int, const QString&) override { failures += failed; }
+    void AddImportResult(bool failed, int, const QString& reason) override {
+        if (failed && failures++ == 0)
+            firstFailure = reason;
+    }
     void ShowInfoBox(const QString&) override {}
 };
 
@@ -115,9 +120,9 @@ void importOnce(const char* what, int kind, const QString& path) {
         outcome = ImportExcelRows(run, steps);
     });
     std::printf("%-22s %7d rows: read %9.0f rows/s, import %9.0f rows/s, ratio %.1f "
-                "(%d saved, %d refused)\n",
+                "(%d saved, %d refused%s%s)\n",
                 what, rows, rows / read, rows / imported, imported / read, outcome.imported,
-                steps.failures);
+                steps.failures, steps.failures ? ", first: " : "", qPrintable(steps.firstFailure));
 }
 
 } // namespace
@@ -134,6 +139,7 @@ int main(int argc, char** argv) {
             return QString("two workbooks of %1 rows").arg(rows);
         }).isEmpty())
         return 1;
+    TClt_DM1 dm;
 
     const double reader = seconds([&] { readFirstSheet(products); });
     const double plain = seconds([&] { unzipAndWalk(products); });
