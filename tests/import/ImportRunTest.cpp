@@ -203,6 +203,52 @@ TEST_F(ImportRunTest, ANegativeAmountStopsTheRunUnlessAllowed) {
     }
 }
 
+// The numbers of a line: a cell that is no number takes the empty cell's value, and an amount
+// stands for the price only of a single piece given without one.
+TEST_F(ImportRunTest, LineNumbersFallBackAndTheAmountPricesASinglePiece) {
+    const struct {
+        const char *qty, *price, *disc, *amount, *lossrate;
+        const char* expected; // qty|price|disc|lossrate
+    } cases[] = {
+        {"abc", "12.5", "", "", "", "1.0|12.5|1.0|0.0"},
+        {"", "", "", "50", "", "1.0|50.0|1.0|0.0"},
+        {"2", "", "", "50", "", "2.0|0.0|1.0|0.0"},
+        {"", "10", "abc", "50", "-0.1", "1.0|10.0|1.0|-0.1"},
+        {" 3 ", "abc", "0.5", "abc", "x", "3.0|0.0|0.5|0.0"},
+    };
+    QVector<QStringList> rows;
+    QVariantList expected;
+    for (const auto& c : cases) {
+        rows.append({"1", "甲", "螺丝", c.qty, c.price, c.disc, c.amount, c.lossrate});
+        expected.append(QString::fromUtf8(c.expected));
+    }
+    ImportRun run = makeRun(
+        5, {"明细行数", "往来单位", "产品名称", "数量", "单价", "折扣", "金额", "损耗率"}, rows);
+    run.session.amtminus = true;
+    runImport(run);
+    EXPECT_EQ(steps.failures, QStringList());
+    EXPECT_EQ(column("select qty||'|'||price||'|'||disc||'|'||lossrate from ss_saledetail "
+                     "order by saledetailid"),
+              expected);
+    // The product made by the first line is priced as a purchase.
+    EXPECT_EQ(column("select pprice||'|'||ifnull(sprice,0) from aa_goods"),
+              QVariantList({QStringLiteral("12.5|0.0")}));
+}
+
+// A product that cannot be made refuses its bill; the other bills go on.
+TEST_F(ImportRunTest, AProductThatCannotBeMadeRefusesTheBill) {
+    execute("create trigger no_product before insert on aa_goods "
+            "begin select raise(abort, 'locked'); end;");
+    const ImportRun run =
+        makeRun(2, {"明细行数", "往来单位", "产品名称"}, {{"1", "甲", "新品"}, {"1", "甲", ""}});
+    runImport(run);
+    EXPECT_EQ(steps.failures, QStringList({"导入失败！第(1)笔应收单！保存失败！",
+                                           "导入失败！第(2)笔应收单！产品明细为空！"}));
+    EXPECT_EQ(scalar("select count(*) from ss_sale").toInt(), 0);
+    EXPECT_TRUE(test::ReadTestErrorLog().contains(
+        "[C_10000] [0_-1_-1] 导入失败！第(1)笔应收单！保存失败！"));
+}
+
 // A partner that cannot be created refuses its bill with the creation's text; nothing of the
 // bill is stored.
 TEST_F(ImportRunTest, APartnerThatCannotBeMadeRefusesTheBill) {
@@ -330,6 +376,9 @@ TEST_F(WizardRunTest, BadWorkbooksShowTheErrorAndWriteNothing) {
     }
     EXPECT_EQ(tableKeys(), keysBefore);
     EXPECT_EQ(scalar("select count(*) from aa_goods").toInt(), 0);
+    // A sheet that opens but cannot be read is also logged with its file and sheet.
+    EXPECT_TRUE(test::ReadTestErrorLog().contains("[A_10000] [0_-1_0] "));
+    EXPECT_TRUE(test::ReadTestErrorLog().contains("too many rows.xlsx Sheet1)"));
 }
 
 } // namespace
