@@ -68,7 +68,7 @@ ImportOutcome ImportExcelRows(const ImportRun& run, ImportRunSteps& steps) {
     // Whatever ends the walk, the lines so far stay, a failure is listed last and the closing
     // step runs.
     const auto listFailure = [&](const QString& reason) {
-        const int number = bills ? bills->currentNumber() : row + 2;
+        const int number = profile.isBill() ? (bills ? bills->currentNumber() : 1) : row + 2;
         outcome.failureLines.append(profile.resultLine(true, number, reason));
         try {
             steps.AddImportResult(true, number, reason);
