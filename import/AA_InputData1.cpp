@@ -2,9 +2,14 @@
 
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/ui/BehindWaitBox.h"
 #include "app/ui/DesktopHandOff.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
+#include "import/ImportKindProfile.h"
+#include "import/ImportRun.h"
+#include "platform/sys/Clock.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -36,6 +41,25 @@ QLabel* boldLabel(const QString& text, const QString& colour = {}) {
     return label;
 }
 
+/// The steps of a run taken to the wizard on the GUI thread; the worker waits for each. The
+/// wizard cannot close while its run lasts, so the steps always find it.
+class WizardSteps : public ImportRunSteps {
+public:
+    explicit WizardSteps(QPointer<TFrm_AA_InputData1> wizard) : wizard_(std::move(wizard)) {}
+    void UpdateImportProgress(int step, int rows) override {
+        RunOnMainThread(wizard_, [&] { wizard_->UpdateImportProgress(step, rows); });
+    }
+    void AddImportResult(bool failed, int number, const QString& reason) override {
+        RunOnMainThread(wizard_, [&] { wizard_->AddImportResult(failed, number, reason); });
+    }
+    void ShowInfoBox(const QString& text) override {
+        RunOnMainThread(wizard_, [&] { ShowMessage(wizard_, text); });
+    }
+
+private:
+    QPointer<TFrm_AA_InputData1> wizard_;
+};
+
 QWidget* twoListsPage(const QString& left, const QString& right, QWidget* leftList,
                       QWidget* rightList) {
     auto* page = new QWidget;
@@ -51,7 +75,7 @@ QWidget* twoListsPage(const QString& left, const QString& right, QWidget* leftLi
 } // namespace
 
 TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget* owner, int windowKind)
-    : QDialog(owner), model_(windowKind) {
+    : WorkerDialog(owner), model_(windowKind) {
     SetUpDialog(*this, {.caption = model_.caption(), .minimumSize = {835, 500}});
 
     auto* top = boldLabel(QStringLiteral("    说明：通过Excel文件数据快速导入到系统中！"));
@@ -217,11 +241,47 @@ void TFrm_AA_InputData1::BitBtn2Click() {
     }
     if (before == ImportPage::Choice)
         fillMapping();
+    showPage();
     if (model_.page() == ImportPage::Result) {
         failureLines->clear();
         successLines->clear();
+        StartWorker();
     }
-    showPage();
+}
+
+void TFrm_AA_InputData1::StartWorker() {
+    ImportRun run = MakeImportRun(model_, SessionSnapshot(), Clock::today());
+    RunBehindWaitBox(
+        this, WaitSaveText, QStringLiteral("C_10000"),
+        [run = std::move(run), wizard = QPointer<TFrm_AA_InputData1>(this)] {
+            WizardSteps steps(wizard);
+            return ImportExcelRows(run, steps).imported;
+        },
+        [](int) {});
+}
+
+void TFrm_AA_InputData1::holdBehindWaitBox(bool on) {
+    // The lists take their lines without painting each one; they paint once the run ends.
+    successLines->setUpdatesEnabled(!on);
+    failureLines->setUpdatesEnabled(!on);
+}
+
+void TFrm_AA_InputData1::UpdateImportProgress(int step, int rows) {
+    if (step == 0) {
+        progress->setRange(0, rows);
+        progress->setValue(0);
+        progress->show();
+    } else if (step == 1) {
+        progress->setValue(qMin(progress->value() + 1, progress->maximum()));
+    } else if (step == 2) {
+        progress->setValue(0);
+        progress->hide();
+    }
+}
+
+void TFrm_AA_InputData1::AddImportResult(bool failed, int number, const QString& reason) {
+    const QString line = ImportKindProfileOf(model_.InputFlag()).resultLine(failed, number, reason);
+    (failed ? failureLines : successLines)->addItem(line);
 }
 
 void TFrm_AA_InputData1::BitBtn1Click() {
@@ -278,7 +338,7 @@ bool TFrm_AA_InputData1::eventFilter(QObject* watched, QEvent* event) {
                     qobject_cast<QComboBox*>(mapping->cellWidget(mapping->currentRow(), 1)))
                 column->setCurrentIndex(0);
     }
-    return QDialog::eventFilter(watched, event);
+    return WorkerDialog::eventFilter(watched, event);
 }
 
 } // namespace arap

@@ -1,7 +1,6 @@
 #pragma once
+#include "app/ui/WorkerDialog.h"
 #include "import/AA_InputData1Model.h"
-
-#include <QDialog>
 
 class QComboBox;
 class QLabel;
@@ -15,8 +14,9 @@ class QTableWidget;
 namespace arap {
 
 /// The import wizard "导入数据": the choice page (kind, workbook, sheet), the mapping page
-/// (system field to sheet column) and the result page (imported and refused lines).
-class TFrm_AA_InputData1 : public QDialog {
+/// (system field to sheet column) and the result page (imported and refused lines). The page's
+/// Next starts the import run on a worker; the wizard cannot be closed until the run ends.
+class TFrm_AA_InputData1 : public WorkerDialog {
     Q_OBJECT
 public:
     /// `windowKind`: 0 products, 1 partners, 2 receivable bills, 3 payable bills.
@@ -29,9 +29,15 @@ public:
     void BitBtn2Click();
     /// "上一步(&P)".
     void BitBtn1Click();
+    /// The progress bar: 0 shows it with the range 0 to `rows`, 1 moves it one step, 2 sets it
+    /// back to 0 and hides it.
+    void UpdateImportProgress(int step, int rows);
+    /// Adds one line to the success or the failure list in the words of the import kind.
+    void AddImportResult(bool failed, int number, const QString& reason);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void holdBehindWaitBox(bool on) override;
 
 private:
     void SpeedButton1Click();
@@ -40,6 +46,8 @@ private:
     /// "导出成功信息(Txt)" and "导出错误信息(Txt)": save a result list and open the file.
     void saveResultList(const QListWidget* list, const QString& fileName);
     void fillMapping();
+    /// Starts the import run of the mapping just confirmed.
+    void StartWorker();
 
     AA_InputData1Model model_;
     QComboBox* importKinds = nullptr;

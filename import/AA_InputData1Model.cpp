@@ -1,5 +1,6 @@
 #include "import/AA_InputData1Model.h"
 
+#include "app/ErrorLog.h"
 #include "import/WorkbookReader.h"
 
 #include <QFile>
@@ -87,6 +88,10 @@ ImportStep AA_InputData1Model::nextFromChoice() {
     try {
         table = OpenWorkbook(path_)->readSheet(sheet_);
     } catch (const WorkbookError& error) {
+        // The operator sees the reason; the log keeps which file and sheet gave it.
+        WriteErrorLog(QStringLiteral("A_10000"), error.reason() + QStringLiteral("(") + path_ +
+                                                     QStringLiteral(" ") + sheet_ +
+                                                     QStringLiteral(")"));
         return {WorkbookFailureText(error.reason()), ImportFocus::Sheet};
     }
     sheetTable_ = std::move(table);

@@ -77,7 +77,10 @@ ImportKindProfile billProfile(int kind, bool receivable, ImportLayout layout) {
             .side = receivable ? 1 : 2,
             .layout = layout,
             .templateFile = detail + side + QStringLiteral("单资料导入模板") + templateLayout +
-                            QStringLiteral(".xls")};
+                            QStringLiteral(".xls"),
+            .keyColumn = QStringLiteral("saleid"),
+            .numberingRule = receivable ? 4 : 5,
+            .resultWords = QStringLiteral("第(%1)笔") + side + QStringLiteral("单！")};
 }
 
 std::array<ImportKindProfile, 8> makeProfiles() {
@@ -85,12 +88,24 @@ std::array<ImportKindProfile, 8> makeProfiles() {
                               .name = QStringLiteral("产品资料"),
                               .fields = productFields(),
                               .table = QStringLiteral("aa_goods"),
-                              .templateFile = QStringLiteral("产品资料导入模板.xls")},
+                              .templateFile = QStringLiteral("产品资料导入模板.xls"),
+                              .keyColumn = QStringLiteral("goodsid"),
+                              .categoryTable = QStringLiteral("aa_goodstype"),
+                              .categoryColumn = QStringLiteral("goodstypeid"),
+                              .numberingRule = 1,
+                              .checkCaption = QStringLiteral("产品编号"),
+                              .resultWords = QStringLiteral("行(%1)")},
             ImportKindProfile{.kind = 1,
                               .name = QStringLiteral("往来单位资料"),
                               .fields = partnerFields(),
                               .table = QStringLiteral("aa_company"),
-                              .templateFile = QStringLiteral("往来单位资料导入模板.xls")},
+                              .templateFile = QStringLiteral("往来单位资料导入模板.xls"),
+                              .keyColumn = QStringLiteral("companyid"),
+                              .categoryTable = QStringLiteral("aa_companytype"),
+                              .categoryColumn = QStringLiteral("companytypeid"),
+                              .numberingRule = 2,
+                              .checkCaption = QStringLiteral("单位编号"),
+                              .resultWords = QStringLiteral("行(%1)")},
             billProfile(2, true, ImportLayout::LinePerRow),
             billProfile(3, true, ImportLayout::ProductColumns),
             billProfile(4, true, ImportLayout::NoLines),
@@ -106,6 +121,11 @@ QStringList ImportKindProfile::captions() const {
     for (const ImportField& field : fields)
         list.append(field.caption);
     return list;
+}
+
+QString ImportKindProfile::resultLine(bool failed, int number, const QString& reason) const {
+    return (failed ? QStringLiteral("导入失败！") : QStringLiteral("导入成功！")) +
+           resultWords.arg(number) + (failed ? reason : QString());
 }
 
 const ImportKindProfile& ImportKindProfileOf(int kind) {

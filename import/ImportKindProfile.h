@@ -25,9 +25,22 @@ struct ImportKindProfile {
     QString table;               ///< "aa_goods", "aa_company" or "ss_sale"
     int side = 0;                ///< bills: 1 receivable, 2 payable; 0 otherwise
     ImportLayout layout = ImportLayout::None;
-    QString templateFile; ///< file name under the program folder's "Template"
+    QString templateFile;   ///< file name under the program folder's "Template"
+    QString keyColumn;      ///< "goodsid", "companyid" or "saleid"
+    QString categoryTable;  ///< products and partners: "aa_goodstype" or "aa_companytype"
+    QString categoryColumn; ///< its key, also the record's category column
+    int numberingRule = 0;  ///< `billconfigid` that makes a missing code
+    QString checkCaption;   ///< names the code in the duplicate refusal ("产品编号")
+    QString resultWords; ///< "行(%1)" or "第(%1)笔应收单！": how a result line names its number
 
     QStringList captions() const;
+    bool isBill() const { return side != 0; }
+    bool hasLines() const {
+        return layout == ImportLayout::LinePerRow || layout == ImportLayout::ProductColumns;
+    }
+    /// A line of the result lists: "导入成功！" or "导入失败！", the number in the kind's words,
+    /// and for a failure its reason.
+    QString resultLine(bool failed, int number, const QString& reason) const;
 };
 
 /// The profile of an import kind 0 to 7; an empty profile (kind -1, no fields) otherwise.

@@ -1,7 +1,10 @@
 // The import wizard's three pages, saved as pictures for a look, run on demand:
 //   import_tests --gtest_also_run_disabled_tests --gtest_filter='AA_InputData1Demo.*'
 #include "WorkbookFixtures.h"
+#include "app/Worker.h"
+#include "data/Clt_DM2.h"
 #include "import/AA_InputData1.h"
+#include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
@@ -16,6 +19,8 @@ TEST(AA_InputData1Demo, DISABLED_ThreePages) {
         qEnvironmentVariable("ARAP_SHOT_FOLDER", QStringLiteral("/work/shots-workbook-import"));
     QDir().mkpath(shots);
     QTemporaryDir dir;
+    test::MakeFactoryFolder(dir.path());
+    TClt_DM1 dataModule;
     const QString path = dir.filePath(QStringLiteral("应收单.xlsx"));
     test::WriteZip(path, test::XlsxMembers(
                              "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>明细行数</t></is></c>"
@@ -23,7 +28,15 @@ TEST(AA_InputData1Demo, DISABLED_ThreePages) {
                              "<c r=\"C1\" t=\"inlineStr\"><is><t>产品编号</t></is></c>"
                              "<c r=\"D1\" t=\"inlineStr\"><is><t>产品名称</t></is></c>"
                              "<c r=\"E1\" t=\"inlineStr\"><is><t>数量</t></is></c>"
-                             "<c r=\"F1\" t=\"inlineStr\"><is><t>单价</t></is></c></row>"));
+                             "<c r=\"F1\" t=\"inlineStr\"><is><t>单价</t></is></c></row>"
+                             "<row r=\"2\"><c r=\"A2\"><v>2</v></c>"
+                             "<c r=\"B2\" t=\"inlineStr\"><is><t>东方商贸</t></is></c>"
+                             "<c r=\"D2\" t=\"inlineStr\"><is><t>螺丝</t></is></c>"
+                             "<c r=\"E2\"><v>3</v></c><c r=\"F2\"><v>1.5</v></c></row>"
+                             "<row r=\"3\"><c r=\"D3\" t=\"inlineStr\"><is><t>螺母</t></is></c>"
+                             "<c r=\"E3\"><v>10</v></c><c r=\"F3\"><v>0.2</v></c></row>"
+                             "<row r=\"4\"><c r=\"A4\"><v>1</v></c>"
+                             "<c r=\"D4\" t=\"inlineStr\"><is><t>垫片</t></is></c></row>"));
     test::MessageBoxAnswerer answers;
     TFrm_AA_InputData1 wizard(nullptr, 2);
     wizard.resize(1000, 640);
@@ -35,6 +48,7 @@ TEST(AA_InputData1Demo, DISABLED_ThreePages) {
     QApplication::processEvents();
     wizard.grab().save(shots + QStringLiteral("/mapping_page.png"));
     wizard.BitBtn2Click();
+    WaitForWorkers();
     QApplication::processEvents();
     wizard.grab().save(shots + QStringLiteral("/result_page.png"));
 }

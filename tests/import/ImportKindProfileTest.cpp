@@ -90,3 +90,28 @@ TEST(ImportKindProfileTest, ProposalsFollowTheTenTestsColumnFirst) {
 
 } // namespace
 } // namespace arap
+
+namespace arap {
+namespace {
+
+TEST(ImportKindProfileTest, ResultLinesNameRowsOrBillsInTheKindsWords) {
+    const struct {
+        int kind;
+        bool failed;
+        const char* expected;
+    } cases[] = {
+        {0, false, "导入成功！行(7)"},
+        {1, true, "导入失败！行(7)原因"},
+        {4, false, "导入成功！第(7)笔应收单！"},
+        {2, true, "导入失败！第(7)笔应收单！原因"},
+        {5, true, "导入失败！第(7)笔应付单！原因"},
+        {7, false, "导入成功！第(7)笔应付单！"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ImportKindProfileOf(c.kind).resultLine(c.failed, 7, "原因"),
+                  QString::fromUtf8(c.expected))
+            << c.kind;
+}
+
+} // namespace
+} // namespace arap

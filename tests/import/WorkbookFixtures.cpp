@@ -68,4 +68,67 @@ QMap<QString, QByteArray> XlsxMembers(const QByteArray& sheetData, const QByteAr
     return members;
 }
 
+QVector<BadWorkbook> BadWorkbooks() {
+    const QByteArray header =
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>名称</t></is></c></row>";
+    return {
+        {"truncated zip",
+         [=](const QString& p) {
+             WriteZip(p, XlsxMembers(header));
+             QFile f(p);
+             f.open(QIODevice::ReadWrite);
+             f.resize(f.size() / 2);
+         }},
+        {"zip bomb",
+         [=](const QString& p) {
+             auto members = XlsxMembers(header);
+             members["xl/worksheets/sheet1.xml"] += QByteArray(40 * 1024 * 1024, ' ');
+             WriteZip(p, members);
+         }},
+        {"too many rows",
+         [=](const QString& p) {
+             WriteZip(p, XlsxMembers(header +
+                                     "<row r=\"1048577\"><c r=\"A1048577\"><v>1</v></c></row>"));
+         }},
+        {"too many columns",
+         [=](const QString& p) {
+             WriteZip(p, XlsxMembers(header + "<row r=\"2\"><c r=\"XFE2\"><v>1</v></c></row>"));
+         }},
+        {"entity bomb",
+         [=](const QString& p) {
+             auto members = XlsxMembers(header);
+             members["xl/worksheets/sheet1.xml"].replace(
+                 "<?xml version=\"1.0\"?>",
+                 "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
+                 "\"&a;&a;&a;&a;&a;&a;&a;&a;\">]>");
+             WriteZip(p, members);
+         }},
+        {"member outside the archive",
+         [=](const QString& p) {
+             auto members = XlsxMembers(header);
+             members["xl/_rels/workbook.xml.rels"].replace("worksheets/sheet1.xml",
+                                                           "../../outside/sheet1.xml");
+             WriteZip(p, members);
+         }},
+        {"member no relationship names",
+         [=](const QString& p) {
+             auto members = XlsxMembers(header);
+             members["xl/worksheets/other.xml"] = members.take("xl/worksheets/sheet1.xml");
+             WriteZip(p, members);
+         }},
+        {"text named .xlsx",
+         [](const QString& p) {
+             QFile f(p);
+             f.open(QIODevice::WriteOnly);
+             f.write("编号,名称\n1,甲\n");
+         }},
+        {"damaged xls",
+         [](const QString& p) {
+             QFile f(p);
+             f.open(QIODevice::WriteOnly);
+             f.write(QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(600, '\0'));
+         }},
+    };
+}
+
 } // namespace arap::test

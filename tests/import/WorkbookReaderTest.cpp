@@ -138,74 +138,8 @@ TEST_F(WorkbookReaderTest, XlsAndXlsxOfOneContentReadEqual) {
     }
 }
 
-struct BadCase {
-    const char* name;
-    std::function<void(const QString& path)> make;
-};
-
 TEST_F(WorkbookReaderTest, DamagedOrHostileWorkbooksAreRefused) {
-    const QByteArray header = "<row r=\"1\">" + inlineCell("A1", "名称") + "</row>";
-    const BadCase cases[] = {
-        {"truncated zip",
-         [&](const QString& p) {
-             test::WriteZip(p, test::XlsxMembers(header));
-             QFile f(p);
-             f.open(QIODevice::ReadWrite);
-             f.resize(f.size() / 2);
-         }},
-        {"zip bomb",
-         [&](const QString& p) {
-             auto members = test::XlsxMembers(header);
-             members["xl/worksheets/sheet1.xml"] += QByteArray(40 * 1024 * 1024, ' ');
-             test::WriteZip(p, members);
-         }},
-        {"too many rows",
-         [&](const QString& p) {
-             test::WriteZip(
-                 p, test::XlsxMembers(header +
-                                      "<row r=\"1048577\"><c r=\"A1048577\"><v>1</v></c></row>"));
-         }},
-        {"too many columns",
-         [&](const QString& p) {
-             test::WriteZip(
-                 p, test::XlsxMembers(header + "<row r=\"2\"><c r=\"XFE2\"><v>1</v></c></row>"));
-         }},
-        {"entity bomb",
-         [&](const QString& p) {
-             auto members = test::XlsxMembers(header);
-             members["xl/worksheets/sheet1.xml"].replace(
-                 "<?xml version=\"1.0\"?>",
-                 "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
-                 "\"&a;&a;&a;&a;&a;&a;&a;&a;\">]>");
-             test::WriteZip(p, members);
-         }},
-        {"member outside the archive",
-         [&](const QString& p) {
-             auto members = test::XlsxMembers(header);
-             members["xl/_rels/workbook.xml.rels"].replace("worksheets/sheet1.xml",
-                                                           "../../outside/sheet1.xml");
-             test::WriteZip(p, members);
-         }},
-        {"member no relationship names",
-         [&](const QString& p) {
-             auto members = test::XlsxMembers(header);
-             members["xl/worksheets/other.xml"] = members.take("xl/worksheets/sheet1.xml");
-             test::WriteZip(p, members);
-         }},
-        {"text named .xlsx",
-         [&](const QString& p) {
-             QFile f(p);
-             f.open(QIODevice::WriteOnly);
-             f.write("编号,名称\n1,甲\n");
-         }},
-        {"damaged xls",
-         [&](const QString& p) {
-             QFile f(p);
-             f.open(QIODevice::WriteOnly);
-             f.write(QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(600, '\0'));
-         }},
-    };
-    for (const BadCase& c : cases) {
+    for (const test::BadWorkbook& c : test::BadWorkbooks()) {
         const QString file = path(QString::fromUtf8(c.name) + ".xlsx");
         c.make(file);
         try {

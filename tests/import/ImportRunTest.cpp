@@ -1,0 +1,385 @@
+#include "ImportRunFixture.h"
+#include "WorkbookFixtures.h"
+#include "app/NameCode.h"
+#include "app/Worker.h"
+#include "import/AA_InputData1.h"
+#include "import/WorkbookReader.h"
+#include "tests/support/UiDriver.h"
+
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace arap {
+namespace {
+
+using test::ImportRunTest;
+
+QVariantList texts(std::initializer_list<const char*> values) {
+    QVariantList list;
+    for (const char* v : values)
+        list.append(QString::fromUtf8(v));
+    return list;
+}
+
+// One record per row: codes trimmed, a missing code takes the rule's next one, a code stored in
+// another letter case refuses the row, numbers fall back, categories are found by name and
+// never made, quotes stay as they are; every failure line reaches the error log.
+TEST_F(ImportRunTest, ProductRowsBecomeRecordsOrFailureLines) {
+    execute("insert into aa_goodstype(goodstypeid,name) values(7,'饮料');");
+    const ImportRun run = makeRun(0, {"产品编号", "产品名称", "类别", "进价", "售价"},
+                                  {{" A01 ", "可乐", "饮料", "12.50", ""},
+                                   {"", "雪碧", "无此类", "abc", "3"},
+                                   {"a01", "芬达", "", "", ""},
+                                   {"B'02", "O'Neil", "", "1e1", " 7 "}});
+    const ImportOutcome outcome = runImport(run);
+
+    EXPECT_EQ(outcome.imported, 3);
+    EXPECT_EQ(steps.successes,
+              QStringList({"导入成功！行(2)", "导入成功！行(3)", "导入成功！行(5)"}));
+    EXPECT_EQ(steps.failures, QStringList{"导入失败！行(4)产品编号重复！"});
+    EXPECT_EQ(steps.progress, QVector<int>({0, 1, 1, 1, 1, 2}));
+    EXPECT_EQ(column("select tablecode from aa_goods order by goodsid"),
+              texts({"A01", "CP0001", "B'02"}));
+    EXPECT_EQ(column("select name from aa_goods order by goodsid"),
+              texts({"可乐", "雪碧", "O'Neil"}));
+    EXPECT_EQ(column("select goodstypeid from aa_goods order by goodsid"), QVariantList({7, 0, 0}));
+    EXPECT_EQ(column("select pprice from aa_goods order by goodsid"),
+              QVariantList({12.5, 0.0, 10.0}));
+    EXPECT_EQ(column("select sprice from aa_goods order by goodsid"),
+              QVariantList({0.0, 3.0, 7.0}));
+    EXPECT_EQ(scalar("select namecode||'|'||startdate||'|'||updatetime||'|'||updateop "
+                     "from aa_goods where tablecode='A01'")
+                  .toString(),
+              MakeNameCode("可乐") + "|2026-12-16|2026-12-16 10:00:00|管理员");
+    EXPECT_TRUE(
+        test::ReadTestErrorLog().contains("[C_10000] [0_-1_-1] 导入失败！行(4)产品编号重复！"));
+}
+
+TEST_F(ImportRunTest, PartnerRowsTakeTheUpperCaseSettingAndTheirFallbacks) {
+    ImportRun run = makeRun(1, {"单位编号", "单位名称", "应收账期", "销售折扣", "电话(联系电话)"},
+                            {{"", "abc商贸", "", "", "0571"}, {"D9", "乙", "15", "0.9", ""}});
+    run.session.lower2upper = true;
+    runImport(run);
+    EXPECT_EQ(steps.failures, QStringList());
+    EXPECT_EQ(column("select name||'|'||namecode||'|'||tablecode||'|'||act_s_days||'|'||s_disc||"
+                     "'|'||phone from aa_company order by companyid"),
+              QVariantList({"ABC商贸|" + MakeNameCode("ABC商贸") + "|DW0001|30|1.0|0571",
+                            QStringLiteral("乙|") + MakeNameCode("乙") + "|D9|15|0.9|"}));
+    EXPECT_EQ(test::ReadTestErrorLog(), "");
+}
+
+const QStringList LineHeader = {"明细行数", "单据编号", "开单日期", "应收金额", "含税",
+                                "往来单位", "产品编号", "产品名称", "数量",     "单价",
+                                "折扣",     "金额",     "损耗率",   "异常数量"};
+
+// Rows grouped into bills by their count: head, amount and tax flag from the first row, a line
+// from each row, products found by code or name or made, the partner made once; counts that are
+// no whole number and a bill cut off by the sheet's end are refused, never half saved.
+TEST_F(ImportRunTest, ReceivableRowsGroupIntoBills) {
+    execute("insert into aa_goods(goodsid,tablecode,name,goodsmodal,unit_name) "
+            "values(1,'G1','螺丝','M4','个');"
+            "insert or replace into xt_tablekey(tablename,maxkey) values('aa_goods',1);");
+    const ImportRun run =
+        makeRun(2, LineHeader,
+                {{"2", "YS-IMP-1", "2026/3/5", "100", "否", "客户甲", "g1", "", "3", "10", "0.9",
+                  "", "0.1", "1"},
+                 {"x", "", "", "-9", "是", "别人", "", "新品", "", "", "", "50", "", ""},
+                 {"1", "", "", "", "", "", "G1", "", "", "", "", "", "", ""},
+                 {"1", "", "", "", "", "客户甲", "", "", "", "", "", "", "", ""},
+                 {"abc", "", "", "", "", "客户甲", "G1", "", "", "5", "", "", "", ""},
+                 {"1", "", "", "", "是", "客户甲", "", "螺丝", "2", "5", "", "", "", ""},
+                 {"3", "", "", "", "", "客户甲", "G1", "", "", "5", "", "", "", ""}});
+    runImport(run);
+
+    EXPECT_EQ(steps.successes,
+              QStringList({"导入成功！第(1)笔应收单！", "导入成功！第(5)笔应收单！"}));
+    EXPECT_EQ(steps.failures, QStringList({"导入失败！第(2)笔应收单！往来单位为空！",
+                                           "导入失败！第(3)笔应收单！产品明细为空！",
+                                           "导入失败！第(4)笔应收单！明细行数错误！",
+                                           "导入失败！第(6)笔应收单！明细行数错误！"}));
+    EXPECT_EQ(steps.progress.size(), 9);
+    EXPECT_EQ(scalar("select count(*) from ss_sale").toInt(), 2);
+    EXPECT_EQ(
+        column("select billcode||'|'||billdate||'|'||ifnull(actdate,'')||'|'||ifnull(op_name,'')"
+               "||'|'||btax||'|'||"
+               "billtype||'|'||t_qty||'|'||t_amt||'|'||j_w_amt||'|'||p_t_amt||'|'||l_t_qty||'|'||"
+               "z_t_amt||'|'||o_t_amt||'|'||cnamt from ss_sale order by saleid"),
+        QVariantList(
+            {QStringLiteral("YS-IMP-1|2026-03-05|||0|0|4.0|100.0|100.0|0.0|0.3|3.0|80.0|"
+                            "壹佰元整"),
+             QStringLiteral("YS-20261216-0001|2026-12-16|||1|0|2.0|10.0|10.0|10.0|0.0|0.0|10.0|"
+                            "壹拾元整")}));
+    EXPECT_EQ(column("select name||'|'||goodsid||'|'||qty||'|'||price||'|'||newprice||'|'||amt||"
+                     "'|'||lossqty||'|'||abamt||'|'||f1||j1||y1||s1 from ss_saledetail "
+                     "order by saledetailid"),
+              QVariantList({QStringLiteral("螺丝|1|3.0|10.0|9.0|24.3|0.3|9.0|0342"),
+                            QStringLiteral("新品|2|1.0|50.0|50.0|50.0|0.0|0.0|0005"),
+                            QStringLiteral("螺丝|1|2.0|5.0|5.0|10.0|0.0|0.0|0001")}));
+    EXPECT_EQ(column("select tablecode||'|'||sprice from aa_goods where goodsid=2"),
+              QVariantList({"CP0001|50.0"}));
+    EXPECT_EQ(column("select name||'|'||khflag||'|'||csflag||'|'||tablecode from aa_company"),
+              QVariantList({QStringLiteral("客户甲|1|0|DW0001")}));
+    EXPECT_TRUE(test::ReadTestErrorLog().contains(
+        "[C_10000] [0_-1_-1] 导入失败！第(6)笔应收单！明细行数错误！"));
+}
+
+// The product columns of the second layout: each column with a number names a line priced by
+// it; an empty product code matches no product with an empty code. Payable kinds price the new
+// product as a purchase and make a supplier.
+TEST_F(ImportRunTest, ProductColumnsBecomeLinesOnBothSides) {
+    struct SideCase {
+        int kind;
+        const char* priceColumn;
+        const char* partnerFlags;
+        const char* codeStart;
+    };
+    for (const SideCase& c :
+         {SideCase{3, "sprice", "1|0", "YS-"}, SideCase{6, "pprice", "0|1", "YF-"}}) {
+        SCOPED_TRACE(c.kind);
+        execute("delete from ss_saledetail; delete from ss_sale; delete from aa_company;"
+                "delete from aa_goods;"
+                "insert into aa_goods(goodsid,tablecode,name) values(500,'','空码');");
+        ImportRun run =
+            makeRun(c.kind, {"明细行数", "往来单位", "水费", "电费", "燃气", "说明"},
+                    {{"1", "乙", "30", "", "abc", "三月"}, {"1", "乙", "-5", "0", "", ""}});
+        run.mapping[16].column = "水费";
+        run.mapping[17].column = "电费";
+        run.mapping[18].column = "燃气";
+        run.session.amtminus = true;
+        steps = {};
+        steps.kind = c.kind;
+        runImport(run);
+        EXPECT_EQ(steps.failures, QStringList());
+        EXPECT_EQ(column("select name||'|'||qty||'|'||price||'|'||d_remark||'|'||(goodsid<>500) "
+                         "from ss_saledetail order by saledetailid"),
+                  QVariantList({QStringLiteral("水费|1.0|30.0|三月|1"),
+                                QStringLiteral("水费|1.0|-5.0||1")}));
+        EXPECT_EQ(
+            scalar(QStringLiteral("select %1 from aa_goods where name='水费'").arg(c.priceColumn))
+                .toDouble(),
+            30);
+        EXPECT_EQ(scalar("select khflag||'|'||csflag from aa_company").toString(), c.partnerFlags);
+        EXPECT_TRUE(scalar("select min(billcode) from ss_sale").toString().startsWith(c.codeStart));
+    }
+}
+
+// Bills without lines keep the sheet's amount everywhere: totals, capitals and digit places
+// behind the amount unit.
+TEST_F(ImportRunTest, BillsWithoutLinesCarryTheirAmount) {
+    ImportRun run = makeRun(4, {"明细行数", "往来单位", "应收金额", "收款期限"},
+                            {{"1", "丙", "123.45", "2027-01-31"}, {"1", "丙", "abc", ""}});
+    run.session.AmountUnitText = "¥";
+    runImport(run);
+    EXPECT_EQ(steps.failures, QStringList());
+    EXPECT_EQ(column("select t_amt||'|'||o_t_amt||'|'||t_qty||'|'||ifnull(limitdate,'-')||'|'||"
+                     "f1||j1||y1||s1||ifnull(b1,'')||ifnull(q1,'')||'|'||ifnull(w1,'') from "
+                     "ss_sale order by saleid"),
+              QVariantList({QStringLiteral("123.45|123.45|0.0|2027-01-31|54321¥|"),
+                            QStringLiteral("0.0|0.0|0.0|-|000¥|")}));
+    EXPECT_EQ(scalar("select count(*) from ss_saledetail").toInt(), 0);
+}
+
+// A negative amount the settings forbid stops the run at that bill after the box; the bills
+// before stay. Allowed, it is saved.
+TEST_F(ImportRunTest, ANegativeAmountStopsTheRunUnlessAllowed) {
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed);
+        execute("delete from ss_sale;");
+        ImportRun run = makeRun(7, {"明细行数", "往来单位", "应付金额"},
+                                {{"1", "丁", "5"}, {"1", "丁", "-3"}, {"1", "丁", "8"}});
+        run.session.amtminus = allowed;
+        steps = {};
+        steps.kind = 7;
+        runImport(run);
+        EXPECT_EQ(steps.infoBoxes, allowed ? QStringList() : QStringList{"应付金额不能为负数！"});
+        EXPECT_EQ(steps.successes.size(), allowed ? 3 : 1);
+        EXPECT_EQ(steps.failures, QStringList());
+        EXPECT_EQ(steps.progress,
+                  allowed ? QVector<int>({0, 1, 1, 1, 2}) : QVector<int>({0, 1, 2}));
+        EXPECT_EQ(column("select t_amt from ss_sale order by saleid"),
+                  allowed ? QVariantList({5.0, -3.0, 8.0}) : QVariantList({5.0}));
+    }
+}
+
+// The numbers of a line: a cell that is no number takes the empty cell's value, and an amount
+// stands for the price only of a single piece given without one.
+TEST_F(ImportRunTest, LineNumbersFallBackAndTheAmountPricesASinglePiece) {
+    const struct {
+        const char *qty, *price, *disc, *amount, *lossrate;
+        const char* expected; // qty|price|disc|lossrate
+    } cases[] = {
+        {"abc", "12.5", "", "", "", "1.0|12.5|1.0|0.0"},
+        {"", "", "", "50", "", "1.0|50.0|1.0|0.0"},
+        {"2", "", "", "50", "", "2.0|0.0|1.0|0.0"},
+        {"", "10", "abc", "50", "-0.1", "1.0|10.0|1.0|-0.1"},
+        {" 3 ", "abc", "0.5", "abc", "x", "3.0|0.0|0.5|0.0"},
+    };
+    QVector<QStringList> rows;
+    QVariantList expected;
+    for (const auto& c : cases) {
+        rows.append({"1", "甲", "螺丝", c.qty, c.price, c.disc, c.amount, c.lossrate});
+        expected.append(QString::fromUtf8(c.expected));
+    }
+    ImportRun run = makeRun(
+        5, {"明细行数", "往来单位", "产品名称", "数量", "单价", "折扣", "金额", "损耗率"}, rows);
+    run.session.amtminus = true;
+    runImport(run);
+    EXPECT_EQ(steps.failures, QStringList());
+    EXPECT_EQ(column("select qty||'|'||price||'|'||disc||'|'||lossrate from ss_saledetail "
+                     "order by saledetailid"),
+              expected);
+    // The product made by the first line is priced as a purchase.
+    EXPECT_EQ(column("select pprice||'|'||ifnull(sprice,0) from aa_goods"),
+              QVariantList({QStringLiteral("12.5|0.0")}));
+}
+
+// A product that cannot be made refuses its bill; the other bills go on.
+TEST_F(ImportRunTest, AProductThatCannotBeMadeRefusesTheBill) {
+    execute("create trigger no_product before insert on aa_goods "
+            "begin select raise(abort, 'locked'); end;");
+    const ImportRun run =
+        makeRun(2, {"明细行数", "往来单位", "产品名称"}, {{"1", "甲", "新品"}, {"1", "甲", ""}});
+    runImport(run);
+    EXPECT_EQ(steps.failures, QStringList({"导入失败！第(1)笔应收单！保存失败！",
+                                           "导入失败！第(2)笔应收单！产品明细为空！"}));
+    EXPECT_EQ(scalar("select count(*) from ss_sale").toInt(), 0);
+    EXPECT_TRUE(test::ReadTestErrorLog().contains(
+        "[C_10000] [0_-1_-1] 导入失败！第(1)笔应收单！保存失败！"));
+}
+
+// A partner that cannot be created refuses its bill with the creation's text; nothing of the
+// bill is stored.
+TEST_F(ImportRunTest, APartnerThatCannotBeMadeRefusesTheBill) {
+    execute("create trigger no_partner before insert on aa_company "
+            "begin select raise(abort, 'locked'); end;");
+    const ImportRun run = makeRun(4, {"明细行数", "往来单位", "应收金额"}, {{"1", "戊", "5"}});
+    runImport(run);
+    EXPECT_EQ(steps.failures, QStringList{"导入失败！第(1)笔应收单！保存失败！"});
+    EXPECT_EQ(scalar("select count(*) from ss_sale").toInt(), 0);
+    EXPECT_EQ(scalar("select count(*) from aa_company").toInt(), 0);
+}
+
+// A failure inside the walk ends the run at that row: it is listed last and logged, and the
+// closing step still runs.
+TEST_F(ImportRunTest, AFailureInsideTheWalkIsListedLastAndTheRunCloses) {
+    ImportRun run = makeRun(0, {"产品编号", "产品名称"}, {{"P1", "甲"}, {"P2", "乙"}});
+    run.mapping[14].column = "没有的列";
+    runImport(run);
+    EXPECT_EQ(steps.successes, QStringList());
+    EXPECT_EQ(steps.failures, QStringList{"导入失败！行(2)导入中断：工作表中没有列“没有的列”"});
+    EXPECT_EQ(steps.progress, QVector<int>({0, 2}));
+    EXPECT_TRUE(test::ReadTestErrorLog().contains(
+        "[C_10000] [0_-1_-1] 导入失败！行(2)导入中断：工作表中没有列“没有的列”"));
+    EXPECT_EQ(scalar("select count(*) from aa_goods").toInt(), 0);
+}
+
+TEST_F(ImportRunTest, AnEmptySheetOnlyShowsAndHidesTheBar) {
+    runImport(makeRun(2, LineHeader, {}));
+    EXPECT_EQ(steps.progress, QVector<int>({0, 2}));
+    EXPECT_TRUE(steps.successes.isEmpty() && steps.failures.isEmpty());
+    EXPECT_EQ(test::ReadTestErrorLog(), "");
+}
+
+TEST(ImportCellsTest, CellsAreTrimmedAndNumbersFallBack) {
+    const MemTable sheet = SheetTable({{"a"}, {" \t x y\r\n"}});
+    EXPECT_EQ(ImportCellText(sheet, 0, "a"), "x y");
+    EXPECT_THROW(ImportCellText(sheet, 0, "b"), std::runtime_error);
+    const struct {
+        const char* text;
+        double expected;
+    } numbers[] = {{"12.50", 12.5}, {"-0.1", -0.1}, {"1e3", 1000}, {"", 7},
+                   {"abc", 7},      {"1,000", 7},   {"inf", 7},    {"50元", 7}};
+    for (const auto& n : numbers)
+        EXPECT_EQ(ImportNumber(QString::fromUtf8(n.text), 7), n.expected) << n.text;
+    EXPECT_EQ(UpperCaseLatin("abc商贸Zz"), "ABC商贸ZZ");
+}
+
+} // namespace
+} // namespace arap
+
+namespace arap {
+namespace {
+
+class WizardRunTest : public test::ImportRunTest {
+protected:
+    QString productWorkbook() {
+        const QByteArray data =
+            "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>产品编号</t></is></c>"
+            "<c r=\"B1\" t=\"inlineStr\"><is><t>产品名称</t></is></c></row>"
+            "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\" t=\"inlineStr\"><is><t>甲</t></is>"
+            "</c></row><row r=\"3\"><c r=\"A3\"><v>1</v></c><c r=\"B3\" t=\"inlineStr\"><is>"
+            "<t>乙</t></is></c></row>";
+        const QString file = path("products.xlsx");
+        test::WriteZip(file, test::XlsxMembers(data));
+        return file;
+    }
+    QString tableKeys() {
+        return scalar("select group_concat(tablename||'='||maxkey) from xt_tablekey").toString();
+    }
+};
+
+// Next on the mapping page runs the import behind the wait box; the wizard cannot be closed
+// until the run ends, and then shows its lines.
+TEST_F(WizardRunTest, NextRunsTheImportAndHoldsTheWizardUntilItEnds) {
+    test::MessageBoxAnswerer answers;
+    TFrm_AA_InputData1 wizard(nullptr, 0);
+    wizard.show();
+    wizard.chooseWorkbook(productWorkbook());
+    wizard.BitBtn2Click();
+    wizard.BitBtn2Click();
+    EXPECT_TRUE(wizard.busy());
+    wizard.reject();
+    wizard.close();
+    EXPECT_TRUE(wizard.isVisible());
+    WaitForWorkers();
+    EXPECT_FALSE(wizard.busy());
+    const auto lines = [&](const char* name) {
+        QStringList texts;
+        auto* list = wizard.findChild<QListWidget*>(name);
+        for (int row = 0; row < list->count(); ++row)
+            texts << list->item(row)->text();
+        return texts;
+    };
+    EXPECT_EQ(lines("ListView3"), QStringList{"导入成功！行(2)"});
+    EXPECT_EQ(lines("ListView2"), QStringList{"导入失败！行(3)产品编号重复！"});
+    EXPECT_FALSE(wizard.findChild<QProgressBar*>("ProgressBar1")->isVisible());
+    EXPECT_FALSE(wizard.findChild<QPushButton*>("BitBtn2")->isEnabled());
+    EXPECT_TRUE(answers.texts.isEmpty());
+
+    // Back and Next again: the same sheet once more, the lists emptied first.
+    wizard.BitBtn1Click();
+    wizard.BitBtn2Click();
+    WaitForWorkers();
+    EXPECT_EQ(lines("ListView3"), QStringList());
+    EXPECT_EQ(lines("ListView2"),
+              QStringList({"导入失败！行(2)产品编号重复！", "导入失败！行(3)产品编号重复！"}));
+    wizard.close();
+    EXPECT_FALSE(wizard.isVisible());
+}
+
+// A damaged or hostile workbook is refused when it is chosen, and nothing is written.
+TEST_F(WizardRunTest, BadWorkbooksShowTheErrorAndWriteNothing) {
+    const QString keysBefore = tableKeys();
+    for (const test::BadWorkbook& bad : test::BadWorkbooks()) {
+        test::MessageBoxAnswerer answers;
+        TFrm_AA_InputData1 wizard(nullptr, 0);
+        const QString file = path(QString::fromUtf8(bad.name) + ".xlsx");
+        bad.make(file);
+        wizard.chooseWorkbook(file);
+        wizard.BitBtn2Click();
+        ASSERT_FALSE(answers.texts.isEmpty()) << bad.name;
+        EXPECT_TRUE(answers.texts.first().startsWith("您要导入的文件错误，请重新选择！详细信息："))
+            << bad.name;
+        EXPECT_EQ(wizard.model().page(), ImportPage::Choice) << bad.name;
+    }
+    EXPECT_EQ(tableKeys(), keysBefore);
+    EXPECT_EQ(scalar("select count(*) from aa_goods").toInt(), 0);
+    // A sheet that opens but cannot be read is also logged with its file and sheet.
+    EXPECT_TRUE(test::ReadTestErrorLog().contains("[A_10000] [0_-1_0] "));
+    EXPECT_TRUE(test::ReadTestErrorLog().contains("too many rows.xlsx Sheet1)"));
+}
+
+} // namespace
+} // namespace arap
