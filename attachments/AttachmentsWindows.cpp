@@ -1,7 +1,20 @@
 #include "attachments/AttachmentsWindows.h"
 
+#include "attachments/Clt_PicFile1.h"
+#include "attachments/Clt_PicFile3.h"
+#include "bills/BillFrame.h"
+
 namespace arap {
 
-void RegisterAttachmentsWindows() {}
+void RegisterAttachmentsWindows() {
+    BillFrame::SetAttachmentEditorHook(&OpenAttachmentEditorForBill);
+}
+
+void OpenPictureGallery(QWidget* parent, int referBillType, qint64 billId) {
+    TFrm_Clt_PicFile1 gallery(
+        parent, {.referBillType = referBillType, .referMasterId = billId, .referDetailId = billId},
+        GalleryEditRightOf(referBillType));
+    gallery.exec();
+}
 
 } // namespace arap

@@ -12,6 +12,11 @@ QString AttachmentFolder() {
     return ProgramFolder + QStringLiteral("/MyFile");
 }
 
+QString MakeFileStamp() {
+    const QString guid = QUuid::createUuid().toString(QUuid::Id128).left(19).toUpper();
+    return Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmsszzz_")) + guid;
+}
+
 QString MakeStoredFileName(const QString& sourceName) {
     const QString bare =
         sourceName.mid(qMax(sourceName.lastIndexOf('/'), sourceName.lastIndexOf('\\')) + 1);
@@ -20,8 +25,7 @@ QString MakeStoredFileName(const QString& sourceName) {
     // An extension is a name's ending, never a way out of the folder.
     if (ext.contains('/') || ext.contains('\\') || ext == QStringLiteral("."))
         ext.clear();
-    const QString guid = QUuid::createUuid().toString(QUuid::Id128).left(19).toUpper();
-    return Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmsszzz_")) + guid + ext;
+    return MakeFileStamp() + ext;
 }
 
 void StoredFiles::removeAll() noexcept {

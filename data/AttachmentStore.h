@@ -7,9 +7,12 @@ namespace arap {
 /// The attachment folder "MyFile" under the program folder (no trailing separator).
 QString AttachmentFolder();
 
-/// A new stored name for an attachment: the clock's date "yyyymmdd", "_", its time "hhmmsszzz",
-/// "_", the first 19 hexadecimal digits (upper case) of a new GUID, and the extension of
-/// `sourceName` in lower case with its dot (nothing when it has none). Always a bare name.
+/// A new unique stem for a stored file: one clock reading as "yyyymmdd", "_" and "hhmmsszzz",
+/// then "_" and the first 19 hexadecimal digits (upper case) of a new GUID; 38 characters.
+QString MakeFileStamp();
+
+/// A new stored name for an attachment: MakeFileStamp followed by the extension of `sourceName`
+/// in lower case with its dot (nothing when it has none). Always a bare name.
 QString MakeStoredFileName(const QString& sourceName);
 
 /// The files one save has written into the attachment folder (stored files and their reduced

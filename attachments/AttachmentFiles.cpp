@@ -1,0 +1,156 @@
+#include "attachments/AttachmentFiles.h"
+
+#include "app/ErrorLog.h"
+#include "app/Globals.h"
+#include "data/AttachmentStore.h"
+#include "platform/sys/Paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <filesystem>
+
+namespace arap {
+
+namespace {
+
+/// "1234567" → "1,234,567".
+QString groupThousands(QString digits) {
+    for (int at = int(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(at, QLatin1Char(','));
+    return digits;
+}
+
+} // namespace
+
+QString FormatFileSize(qint64 bytes) {
+    static constexpr qint64 K = 1024, M = K * 1024, G = M * 1024;
+    if (bytes < K)
+        return QString::number(bytes) + QStringLiteral(" B");
+    const qint64 divisor = bytes < M ? K : bytes < G ? M : G;
+    const QString unit = bytes < M   ? QStringLiteral(" K")
+                         : bytes < G ? QStringLiteral(" M")
+                                     : QStringLiteral(" G");
+    // Hundredths in integers: no binary fraction can turn a half into a little less.
+    const __int128 scaled = __int128(bytes) * 100;
+    qint64 hundredths = qint64(scaled / divisor);
+    if ((scaled % divisor) * 2 >= divisor)
+        ++hundredths;
+    const QString decimals = QStringLiteral("%1").arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+    return groupThousands(QString::number(hundredths / 100)) + QLatin1Char('.') + decimals + unit;
+}
+
+bool IsPictureExtension(const QString& extension) {
+    static const QString list =
+        QStringLiteral("*.png_old;*.gif;*.png;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf;*.tif;*.tiff");
+    return !extension.isEmpty() && list.contains(extension.toLower());
+}
+
+QString BareNameOf(const QString& path) {
+    return path.mid(qMax(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
+}
+
+QString ExtensionOf(const QString& path) {
+    const QString name = BareNameOf(path);
+    const int dot = name.lastIndexOf('.');
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+QString StoredAttachmentPath(const QString& storedName, const QString& prefix) {
+    const QString name = prefix + storedName;
+    if (storedName.isEmpty() || !paths::isSafeFileName(name))
+        return QString();
+    return AttachmentFolder() + QLatin1Char('/') + name;
+}
+
+QString FileTypeIconFolder() {
+    return ProgramFolder + QStringLiteral("/Filetype");
+}
+
+QString GalleryPictureFile(int showflag, const QString& filetype, const QString& storedName) {
+    const QString icons = FileTypeIconFolder() + QLatin1Char('/');
+    QString first;
+    if (showflag == 1) {
+        first = StoredAttachmentPath(storedName, QStringLiteral("l_"));
+    } else {
+        const QString type = filetype.toLower();
+        const QString icon =
+            type == QLatin1String(".ini") ? QStringLiteral(".txt.png") : type + ".png";
+        if (paths::isSafeFileName(icon))
+            first = icons + icon;
+    }
+    if (!first.isEmpty() && QFileInfo(first).isFile())
+        return first;
+    const QString generic = icons + QStringLiteral(".new.png");
+    return QFileInfo(generic).isFile() ? generic : QString();
+}
+
+const QStringList& MediaFileTypes() {
+    static const QStringList types{".MP4", ".AVI", ".OGG", ".WEBM", ".SWF", ".MP3", ".AAC", ".WAV"};
+    return types;
+}
+
+bool IsMediaType(const QString& filetype) {
+    return MediaFileTypes().contains(filetype.toUpper());
+}
+
+AttachmentViewerKind ViewerKindOf(int showflag, const QString& filetype) {
+    if (showflag == 1)
+        return AttachmentViewerKind::Picture;
+    if (filetype.toUpper() == QLatin1String(".PDF"))
+        return AttachmentViewerKind::Pdf;
+    if (IsMediaType(filetype))
+        return AttachmentViewerKind::Media;
+    return AttachmentViewerKind::ExportOnly;
+}
+
+QImage ReadPicture(const QString& path, QString* failure) {
+    auto fail = [failure](const QString& why) {
+        if (failure)
+            *failure = why;
+        return QImage();
+    };
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return fail(QStringLiteral("文件不存在"));
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize declared = reader.size();
+    // The header is checked first: a small file may claim a picture of gigabytes.
+    if (declared.isValid() && qint64(declared.width()) * declared.height() > MaxPicturePixels)
+        return fail(QStringLiteral("图片过大"));
+    QImage image = reader.read();
+    if (image.isNull())
+        return fail(reader.errorString());
+    if (qint64(image.width()) * image.height() > MaxPicturePixels)
+        return fail(QStringLiteral("图片过大"));
+    return image;
+}
+
+bool CopyReplacing(const QString& source, const QString& target) {
+    if (!QFileInfo(source).isFile() || target.isEmpty())
+        return false;
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(source, part))
+        return false;
+    // One rename replaces the old file, so a failed copy never costs the operator the old one.
+    std::error_code failed;
+    std::filesystem::rename(part.toStdString(), target.toStdString(), failed);
+    if (failed)
+        QFile::remove(part);
+    return !failed;
+}
+
+QString ExportFileCopy(const QString& source, const QString& target, const QString& logCode) {
+    QString why;
+    if (source.isEmpty() || !QFileInfo(source).isFile())
+        why = QStringLiteral("导出的文件不存在：") + source;
+    else if (!CopyReplacing(source, target))
+        why = QStringLiteral("文件无法复制到：") + target;
+    if (why.isEmpty())
+        return QString();
+    WriteErrorLog(logCode, why);
+    return QStringLiteral("导出失败！");
+}
+
+} // namespace arap

@@ -1,0 +1,207 @@
+#include "attachments/AttachmentViewer.h"
+
+#include "app/Globals.h"
+#include "app/ui/BehindWaitBox.h"
+#include "app/ui/DialogSetup.h"
+#include "attachments/AttachmentFiles.h"
+#include "attachments/Clt_PicFile2.h"
+#include "attachments/Clt_PicFilePDF.h"
+#include "attachments/Clt_PicFileVideo.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace arap {
+
+AttachmentViewer::AttachmentViewer(QWidget* owner, ViewerRequest request, ViewerLayout layout)
+    : AttachmentDialog(owner), request_(std::move(request)), layout_(std::move(layout)) {
+    SetUpDialog(*this, {.caption = layout_.caption, .minimumSize = QSize(835, 500)});
+    // A kind without a list of its own shows the chosen row alone.
+    const qint64 key = request_.picFileId;
+    auto chosenOnly = [key](const MemTable& rows, int r) {
+        return rows.integer(r, QStringLiteral("picfileid")) == key;
+    };
+    const std::function<bool(const MemTable&, int)> keep =
+        layout_.keep ? layout_.keep : std::function<bool(const MemTable&, int)>(chosenOnly);
+    paging_ = std::make_unique<AttachmentPaging>(request_.rows, keep, key);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolBar->setFixedHeight(42);
+    outer->addWidget(toolBar);
+
+    if (!layout_.pagingCaptions.isEmpty() && listMode()) {
+        QToolButton** buttons[] = {&firstButton, &priorButton, &nextButton, &lastButton};
+        const char* names[] = {"SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast"};
+        void (AttachmentPaging::*moves[])() = {&AttachmentPaging::first, &AttachmentPaging::prior,
+                                               &AttachmentPaging::next, &AttachmentPaging::last};
+        for (int i = 0; i < 4; ++i)
+            *buttons[i] = addToolButton(layout_.pagingCaptions.value(i), names[i],
+                                        [this, move = moves[i]] { page(move); });
+        toolBar->addSeparator();
+    }
+
+    middle = new QHBoxLayout;
+    middle->setSpacing(0);
+    infoPanel = new QTextEdit(this);
+    infoPanel->setObjectName(QStringLiteral("RichEdit1"));
+    infoPanel->setReadOnly(true);
+    infoPanel->setFixedWidth(265);
+    infoPanel->setVisible(listMode());
+    middle->addWidget(infoPanel);
+    outer->addLayout(middle, 1);
+
+    statusStrip = new QWidget(this);
+    statusStrip->setObjectName(QStringLiteral("Panel3"));
+    statusStrip->setFixedHeight(21);
+    auto* status = new QHBoxLayout(statusStrip);
+    status->setContentsMargins(4, 0, 4, 0);
+    countPanel = new QLabel(statusStrip);
+    countPanel->setObjectName(QStringLiteral("StatusPanel0"));
+    countPanel->setFixedWidth(105);
+    positionPanel = new QLabel(statusStrip);
+    positionPanel->setObjectName(QStringLiteral("StatusPanel1"));
+    positionPanel->setFixedWidth(105);
+    status->addWidget(countPanel);
+    status->addWidget(positionPanel);
+    status->addStretch();
+    statusStrip->setVisible(listMode() && !layout_.countLabel.isEmpty());
+    outer->addWidget(statusStrip);
+}
+
+AttachmentViewer::~AttachmentViewer() = default;
+
+void AttachmentViewer::setContent(QWidget* content) {
+    middle->addWidget(content, 1);
+}
+
+QToolButton* AttachmentViewer::addToolButton(const QString& caption, const char* objectName,
+                                             std::function<void()> clicked) {
+    QToolButton* button = NamedToolButton(toolBar, objectName, caption, QSize(63, 38));
+    connect(button, &QToolButton::clicked, this, std::move(clicked));
+    toolBar->addWidget(button);
+    return button;
+}
+
+void AttachmentViewer::addExitButton() {
+    if (!toolBar->actions().isEmpty())
+        toolBar->addSeparator();
+    addToolButton(QStringLiteral("    退出    "), "ToolButton4", [this] { close(); });
+}
+
+int AttachmentViewer::currentRow() const {
+    return listMode() ? paging_->tableRow() : -1;
+}
+
+QString AttachmentViewer::currentText(const QString& field) const {
+    const int row = currentRow();
+    return row < 0 || !request_.rows.hasField(field) ? QString() : request_.rows.text(row, field);
+}
+
+void AttachmentViewer::FirstShow() {
+    showPosition();
+    LoadCurrent();
+}
+
+void AttachmentViewer::keyPressEvent(QKeyEvent* event) {
+    // Arrow keys page while the matching button may.
+    if (listMode() && priorButton && event->key() == Qt::Key_Left && priorButton->isEnabled())
+        priorButton->click();
+    else if (listMode() && nextButton && event->key() == Qt::Key_Right && nextButton->isEnabled())
+        nextButton->click();
+    else if (event->key() == Qt::Key_Escape && !layout_.escCloses)
+        event->accept();
+    else
+        AttachmentDialog::keyPressEvent(event);
+}
+
+void AttachmentViewer::page(void (AttachmentPaging::*move)()) {
+    ((*paging_).*move)();
+    showPosition();
+    LoadCurrent();
+}
+
+void AttachmentViewer::showPosition() {
+    countPanel->setText(layout_.countLabel + QString::number(paging_->count()));
+    positionPanel->setText(layout_.positionLabel + QString::number(paging_->position()));
+    if (!firstButton)
+        return;
+    firstButton->setEnabled(paging_->canGoBack());
+    priorButton->setEnabled(paging_->canGoBack());
+    nextButton->setEnabled(paging_->canGoForward());
+    lastButton->setEnabled(paging_->canGoForward());
+}
+
+void AttachmentViewer::LoadCurrent() {
+    // Two loads never overlap: a page turned meanwhile is loaded once the running one ended.
+    if (loading_) {
+        loadPending_ = true;
+        return;
+    }
+    loading_ = true;
+    clearView();
+    infoPanel->clear();
+    RunOnWorker(
+        this,
+        [this](bool on) {
+            HoldWaitBox(this, on, WaitLoadText);
+            if (on)
+                return;
+            loading_ = false;
+            if (listMode())
+                FillInfoPanel();
+            if (std::exchange(loadPending_, false))
+                LoadCurrent();
+        },
+        WorkerFailureCode, loadWork(), [this](const QVariant& loaded) { showLoaded(loaded); },
+        HandOver::UnderHold);
+}
+
+void AttachmentViewer::FillInfoPanel() {
+    infoPanel->clear();
+    const QStringList labels{layout_.nameLabel, QStringLiteral("备注："),
+                             QStringLiteral("文件大小：")};
+    const QStringList values{currentText(QStringLiteral("username")),
+                             currentText(QStringLiteral("remark")),
+                             currentText(QStringLiteral("filesize"))};
+    // The labels in the window-text colour, the values in the panel's bold red.
+    QString html = layout_.leadingEmptyLine ? QStringLiteral("<p></p>") : QString();
+    for (int i = 0; i < labels.size(); ++i) {
+        if (i > 0)
+            html += QStringLiteral("<p></p>");
+        html += QStringLiteral("<p style='font-weight:bold'>%1</p>"
+                               "<p style='font-weight:bold;color:#d00000'>%2</p>")
+                    .arg(labels[i].toHtmlEscaped(), values[i].toHtmlEscaped());
+    }
+    infoPanel->setHtml(html);
+    infoPanel->moveCursor(QTextCursor::Start);
+}
+
+void OpenAttachmentViewer(QWidget* owner, AttachmentViewerKind kind, ViewerRequest request) {
+    std::unique_ptr<AttachmentViewer> viewer;
+    switch (kind) {
+    case AttachmentViewerKind::Picture:
+        viewer = std::make_unique<TFrm_Clt_PicFile2>(owner, std::move(request));
+        break;
+    case AttachmentViewerKind::Pdf:
+        viewer = std::make_unique<TFrm_Clt_PicFilePDF>(owner, std::move(request));
+        break;
+    case AttachmentViewerKind::Media:
+        viewer = std::make_unique<TFrm_Clt_PicFileVideo>(owner, std::move(request));
+        break;
+    case AttachmentViewerKind::ExportOnly:
+        return;
+    }
+    viewer->exec();
+}
+
+} // namespace arap

@@ -1,0 +1,306 @@
+#include "attachments/Clt_PicFile1.h"
+
+#include "app/Globals.h"
+#include "app/Rights.h"
+#include "app/ui/BehindWaitBox.h"
+#include "app/ui/DialogSetup.h"
+#include "app/ui/MessageBoxes.h"
+#include "attachments/AttachmentDialogs.h"
+#include "attachments/AttachmentFiles.h"
+#include "attachments/AttachmentViewer.h"
+#include "attachments/Clt_PicFile3.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPixmap>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace arap {
+
+namespace {
+
+enum ItemRole { KeyRole = Qt::UserRole, FileNameRole, FileTypeRole, ShowFlagRole };
+
+const QString ExportLogCode = QStringLiteral("clt_picfile1_10001");
+
+QToolButton* toolButton(QWidget* parent, const char* name, const QString& caption) {
+    return NamedToolButton(parent, name, caption, QSize(57, 38));
+}
+
+} // namespace
+
+TFrm_Clt_PicFile1::TFrm_Clt_PicFile1(QWidget* owner, const AttachmentLink& link,
+                                     GalleryEditRight editRight)
+    : AttachmentDialog(owner), ReferBillType(link.referBillType), ReferMasterId(link.referMasterId),
+      ReferDetailId(link.referDetailId), link_(link), editRight_(std::move(editRight)) {
+    setObjectName(QStringLiteral("TFrm_Clt_PicFile1"));
+    SetUpDialog(*this, {.caption = QStringLiteral("图文管理"),
+                        .minimumSize = QSize(835, 500),
+                        .size = QSize(1032, 614)});
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("Panel1"));
+    bar->setFixedHeight(42);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(2, 2, 2, 2);
+    addButton = toolButton(bar, "ToolButton1", QStringLiteral("新增"));
+    editButton = toolButton(bar, "ToolButton7", QStringLiteral("修改"));
+    deleteButton = toolButton(bar, "ToolButton3", QStringLiteral("删除"));
+    exitButton = toolButton(bar, "ToolButton4", QStringLiteral("    退出    "));
+    for (QToolButton* b : {addButton, editButton, deleteButton})
+        barLayout->addWidget(b);
+    barLayout->addSpacing(12);
+    barLayout->addWidget(exitButton);
+    barLayout->addStretch();
+    outer->addWidget(bar);
+
+    gallery = new QListWidget(this);
+    gallery->setObjectName(QStringLiteral("dxGalleryControl1"));
+    gallery->setViewMode(QListView::IconMode);
+    gallery->setIconSize(QSize(128, 128));
+    gallery->setGridSize(QSize(168, 176));
+    gallery->setResizeMode(QListView::Adjust);
+    gallery->setMovement(QListView::Static);
+    gallery->setWordWrap(true);
+    gallery->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    outer->addWidget(gallery, 1);
+
+    galleryMenu = new QMenu(gallery);
+    galleryMenu->setObjectName(QStringLiteral("AutoResfreshPop1"));
+    QAction* refresh = galleryMenu->addAction(QStringLiteral("刷新"), this, [this] { N6Click(); });
+    refresh->setObjectName(QStringLiteral("N6"));
+    refresh->setShortcut(QKeySequence(Qt::Key_F5));
+    refresh->setShortcutContext(Qt::WindowShortcut);
+    addAction(refresh);
+    galleryMenu->addSeparator();
+    galleryMenu->addAction(QStringLiteral("全选"), this, [this] { N3Click(); })
+        ->setObjectName(QStringLiteral("N3"));
+    galleryMenu->addAction(QStringLiteral("全清"), this, [this] { N4Click(); })
+        ->setObjectName(QStringLiteral("N4"));
+    galleryMenu->addSeparator();
+    galleryMenu->addAction(QStringLiteral("导出图文"), this, [this] { N10Click(); })
+        ->setObjectName(QStringLiteral("N10"));
+    gallery->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(gallery, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { galleryMenu->popup(gallery->mapToGlobal(at)); });
+    connect(gallery, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem*) { dxGalleryControl1DblClick(); });
+    connect(gallery, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        currentPanel->setText(QStringLiteral("当前：") + QString::number(gallery->row(item) + 1));
+    });
+
+    auto* status = new QWidget(this);
+    status->setObjectName(QStringLiteral("Panel3"));
+    status->setFixedHeight(21);
+    auto* statusLayout = new QHBoxLayout(status);
+    statusLayout->setContentsMargins(4, 0, 4, 0);
+    totalPanel = new QLabel(QStringLiteral("总数：0"), status);
+    totalPanel->setObjectName(QStringLiteral("StatusPanel0"));
+    currentPanel = new QLabel(QStringLiteral("当前：0"), status);
+    currentPanel->setObjectName(QStringLiteral("StatusPanel1"));
+    for (QLabel* panel : {totalPanel, currentPanel}) {
+        panel->setFixedWidth(105);
+        statusLayout->addWidget(panel);
+    }
+    statusLayout->addStretch();
+    outer->addWidget(status);
+
+    connect(addButton, &QToolButton::clicked, this, &TFrm_Clt_PicFile1::ToolButton1Click);
+    connect(editButton, &QToolButton::clicked, this, &TFrm_Clt_PicFile1::ToolButton7Click);
+    connect(deleteButton, &QToolButton::clicked, this, &TFrm_Clt_PicFile1::DeleteAttachment);
+    connect(exitButton, &QToolButton::clicked, this, &QDialog::close);
+}
+
+void TFrm_Clt_PicFile1::FirstShow() {
+    LoadAttachmentList();
+}
+
+void TFrm_Clt_PicFile1::LoadAttachmentList() {
+    // One load at a time: a refresh asked for meanwhile runs once the load has ended.
+    if (loading_) {
+        reloadPending_ = true;
+        return;
+    }
+    loading_ = true;
+    using Loaded = std::pair<std::shared_ptr<MemTable>, QVector<GalleryItem>>;
+    RunOnWorker(
+        this,
+        [this](bool on) {
+            HoldWaitBox(this, on, WaitLoadText);
+            gallery->setUpdatesEnabled(!on);
+            if (on)
+                return;
+            ShowCounts();
+            loading_ = false;
+            if (std::exchange(reloadPending_, false))
+                LoadAttachmentList();
+        },
+        QStringLiteral("A_10000"),
+        [link = link_] {
+            auto rows = std::make_shared<MemTable>(LoadGalleryRows(link));
+            QVector<GalleryItem> items = BuildGalleryItems(*rows);
+            return Loaded(rows, std::move(items));
+        },
+        [this](const Loaded& loaded) {
+            FDM_Master1.takeFrom(std::move(*loaded.first));
+            ShowGalleryItems(loaded.second);
+        },
+        HandOver::UnderHold);
+}
+
+void TFrm_Clt_PicFile1::ShowGalleryItems(const QVector<GalleryItem>& items) {
+    gallery->clear();
+    for (const GalleryItem& item : items) {
+        auto* entry = new QListWidgetItem(item.username, gallery);
+        if (!item.picture.isNull())
+            entry->setIcon(QIcon(QPixmap::fromImage(item.picture)));
+        entry->setToolTip(item.filename);
+        entry->setData(KeyRole, item.picfileid);
+        entry->setData(FileNameRole, item.filename);
+        entry->setData(FileTypeRole, item.filetype);
+        entry->setData(ShowFlagRole, item.showflag);
+        entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
+        entry->setCheckState(Qt::Unchecked);
+    }
+}
+
+void TFrm_Clt_PicFile1::ShowCounts() {
+    const int total = FDM_Master1.rowCount();
+    totalPanel->setText(QStringLiteral("总数：") + QString::number(total));
+    currentPanel->setText(QStringLiteral("当前：") + QString::number(total >= 1 ? 1 : 0));
+}
+
+QVector<QListWidgetItem*> TFrm_Clt_PicFile1::checkedItems() const {
+    QVector<QListWidgetItem*> checked;
+    for (int i = 0; i < gallery->count(); ++i)
+        if (gallery->item(i)->checkState() == Qt::Checked)
+            checked << gallery->item(i);
+    return checked;
+}
+
+bool TFrm_Clt_PicFile1::editAllowed() {
+    if (HasRight(editRight_.code))
+        return true;
+    ShowMessage(this, RightRefusalText(editRight_.module, RightOperation::Edit));
+    return false;
+}
+
+void TFrm_Clt_PicFile1::openEditor(int editMode, const SqlCondition& condition) {
+    auto editor = std::make_unique<TFrm_Clt_PicFile3>(
+        this,
+        EditorRequest{
+            .link = link_, .EditMode = editMode, .SaveToDatabase = 1, .ListCondition = condition});
+    editor->exec();
+    if (editor->Saved != 0)
+        LoadAttachmentList();
+}
+
+void TFrm_Clt_PicFile1::ToolButton1Click() {
+    if (!editAllowed())
+        return;
+    openEditor(0, {QStringLiteral("picfileid<0"), {}});
+}
+
+void TFrm_Clt_PicFile1::ToolButton7Click() {
+    const QVector<QListWidgetItem*> checked = checkedItems();
+    if (checked.isEmpty()) {
+        ShowMessage(this, QStringLiteral("请先选中图文！"));
+        return;
+    }
+    if (!editAllowed())
+        return;
+    QVector<qint64> keys;
+    for (QListWidgetItem* item : checked)
+        keys << item->data(KeyRole).toLongLong();
+    openEditor(1, EditListCondition(keys));
+}
+
+void TFrm_Clt_PicFile1::DeleteAttachment() {
+    const QVector<QListWidgetItem*> checked = checkedItems();
+    if (checked.isEmpty()) {
+        ShowMessage(this, QStringLiteral("请先选中图文！"));
+        return;
+    }
+    if (!editAllowed() || !AskQuestion(this, QStringLiteral("是否确定删除数据？")))
+        return;
+    // Taken now: the items may not change under the worker.
+    QVector<CheckedAttachment> items;
+    for (QListWidgetItem* item : checked)
+        items.push_back({item->data(KeyRole).toLongLong(), item->data(FileNameRole).toString()});
+    RunOnWorker(
+        this,
+        [this](bool on) {
+            HoldWaitBox(this, on, WaitDeleteText);
+            gallery->setUpdatesEnabled(!on);
+        },
+        QStringLiteral("A_10003"), [items] { return DeleteCheckedAttachments(items); },
+        [this](const QString& failures) {
+            if (!failures.isEmpty())
+                ShowMessage(this, failures);
+            // Whatever went, the gallery shows what the data file holds now.
+            LoadAttachmentList();
+        });
+}
+
+void TFrm_Clt_PicFile1::N6Click() {
+    LoadAttachmentList();
+}
+
+void TFrm_Clt_PicFile1::N3Click() {
+    for (int i = 0; i < gallery->count(); ++i)
+        gallery->item(i)->setCheckState(Qt::Checked);
+}
+
+void TFrm_Clt_PicFile1::N4Click() {
+    for (int i = 0; i < gallery->count(); ++i)
+        gallery->item(i)->setCheckState(Qt::Unchecked);
+}
+
+void TFrm_Clt_PicFile1::N10Click() {
+    const QVector<QListWidgetItem*> checked = checkedItems();
+    if (checked.isEmpty() || !AskQuestion(this, QStringLiteral("是否确定下载图文？")))
+        return;
+    ExportAttachment(checked.first());
+}
+
+void TFrm_Clt_PicFile1::ExportAttachment(QListWidgetItem* item) {
+    const QString source = StoredAttachmentPath(item->data(FileNameRole).toString());
+    const QString target = CurrentAttachmentDialogs().saveFile(this, item->text(), {});
+    if (target.isEmpty())
+        return;
+    RunBehindWaitBox(
+        this, WaitLoadText, WorkerFailureCode,
+        [source, target] { return ExportFileCopy(source, target, ExportLogCode); },
+        [this](const QString& failure) {
+            if (!failure.isEmpty())
+                ShowMessage(this, failure);
+        });
+}
+
+void TFrm_Clt_PicFile1::dxGalleryControl1DblClick() {
+    const QVector<QListWidgetItem*> checked = checkedItems();
+    if (checked.isEmpty())
+        return;
+    QListWidgetItem* item = checked.first();
+    const AttachmentViewerKind kind =
+        ViewerKindOf(item->data(ShowFlagRole).toInt(), item->data(FileTypeRole).toString());
+    if (kind == AttachmentViewerKind::ExportOnly) {
+        if (AskQuestion(this, QStringLiteral("该文档需下载后浏览，是否继续？")))
+            ExportAttachment(item);
+        return;
+    }
+    OpenAttachmentViewer(this, kind,
+                         {.rows = FDM_Master1,
+                          .picFileId = item->data(KeyRole).toLongLong(),
+                          .fileName = item->data(FileNameRole).toString(),
+                          .referBillType = ReferBillType});
+}
+
+} // namespace arap

@@ -1,0 +1,76 @@
+#pragma once
+#include "attachments/AttachmentDialog.h"
+#include "attachments/Clt_PicFile1Model.h"
+#include "platform/memtable/MemTable.h"
+
+#include <QString>
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QToolButton;
+
+namespace arap {
+
+/// "图文管理": the attachments of one bill as thumbnails and type icons with check boxes;
+/// 新增 and 修改 through the editor, 删除 of the checked ones, export, and opening by double-click
+/// in the viewer of the type. Changes need the opener's 修改 right of the bill's module.
+class TFrm_Clt_PicFile1 : public AttachmentDialog {
+public:
+    TFrm_Clt_PicFile1(QWidget* owner, const AttachmentLink& link, GalleryEditRight editRight);
+
+    int ReferBillType = 0;
+    qint64 ReferMasterId = 0;
+    qint64 ReferDetailId = 0;
+
+    /// The attachment rows last loaded.
+    const MemTable& rows() const { return FDM_Master1; }
+
+    /// 新增 and 修改: the editor in database mode, then a reload when it stored a row.
+    void ToolButton1Click();
+    void ToolButton7Click();
+    /// 删除: the checked attachments, one transaction each, then a reload.
+    void DeleteAttachment();
+    /// 刷新 (F5): loads the list again.
+    void N6Click();
+    /// 全选 and 全清.
+    void N3Click();
+    void N4Click();
+    /// 导出图文: the first checked attachment to a file the operator chooses.
+    void N10Click();
+    /// Double-click: the first checked attachment in the viewer of its type, or an offer to
+    /// export it.
+    void dxGalleryControl1DblClick();
+
+protected:
+    void FirstShow() override;
+
+private:
+    /// Loads the rows and their items on a worker and shows them; one load at a time.
+    void LoadAttachmentList();
+    void ShowGalleryItems(const QVector<GalleryItem>& items);
+    void ShowCounts();
+    /// The checked items in gallery order.
+    QVector<QListWidgetItem*> checkedItems() const;
+    bool editAllowed();
+    void openEditor(int editMode, const SqlCondition& condition);
+    void ExportAttachment(QListWidgetItem* item);
+
+    AttachmentLink link_;
+    GalleryEditRight editRight_;
+    MemTable FDM_Master1;
+    bool loading_ = false;
+    bool reloadPending_ = false;
+
+    QToolButton* addButton = nullptr;
+    QToolButton* editButton = nullptr;
+    QToolButton* deleteButton = nullptr;
+    QToolButton* exitButton = nullptr;
+    QListWidget* gallery = nullptr;
+    QMenu* galleryMenu = nullptr;
+    QLabel* totalPanel = nullptr;
+    QLabel* currentPanel = nullptr;
+};
+
+} // namespace arap

@@ -1,0 +1,408 @@
+#include "attachments/Clt_PicFile3.h"
+
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/ui/BehindWaitBox.h"
+#include "app/ui/DialogSetup.h"
+#include "app/ui/GridStyles.h"
+#include "app/ui/MessageBoxes.h"
+#include "app/ui/WaitBox.h"
+#include "attachments/AttachmentDialogs.h"
+#include "attachments/AttachmentFiles.h"
+#include "attachments/AttachmentViewer.h"
+#include "attachments/Clt_PicFile3Model.h"
+#include "attachments/Clt_PicFile5.h"
+#include "data/AttachmentStore.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/sys/Paths.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace arap {
+
+namespace {
+
+/// The three state pictures: not yet stored, stored, failed.
+QVector<QIcon> stateImages() {
+    QVector<QIcon> icons;
+    const QColor colours[] = {QColor(150, 150, 150), QColor(30, 150, 60), QColor(210, 40, 40)};
+    for (int state = 0; state < 3; ++state) {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(colours[state]);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(1, 1, 14, 14);
+        painter.setPen(QPen(Qt::white, 2));
+        if (state == 1) {
+            painter.drawLine(4, 8, 7, 11);
+            painter.drawLine(7, 11, 12, 5);
+        } else if (state == 2) {
+            painter.drawLine(5, 5, 11, 11);
+            painter.drawLine(11, 5, 5, 11);
+        }
+        icons << QIcon(pixmap);
+    }
+    return icons;
+}
+
+QToolButton* speedButton(QWidget* parent, const char* name, const QString& caption) {
+    return NamedToolButton(parent, name, caption, QSize(80, 40));
+}
+
+} // namespace
+
+TFrm_Clt_PicFile3::TFrm_Clt_PicFile3(QWidget* owner, EditorRequest request)
+    : AttachmentDialog(owner), request_(std::move(request)) {
+    setObjectName(QStringLiteral("TFrm_Clt_PicFile3"));
+    SetUpDialog(*this, {.caption = QStringLiteral("编辑图文"),
+                        .minimumSize = QSize(835, 500),
+                        .size = QSize(1189, 532)});
+    FDM_Master1 = request_.rows.isActive() ? request_.rows : MemTable();
+    auto* outer = new QVBoxLayout(this);
+
+    auto* notePanel = new QHBoxLayout;
+    note = new QLabel(QStringLiteral("    说明：可批量新增或修改图文！"), this);
+    note->setObjectName(QStringLiteral("Label1"));
+    QFont bold = note->font();
+    bold.setBold(true);
+    note->setFont(bold);
+    activity = new WaitActivityIndicator(this);
+    activity->setObjectName(QStringLiteral("AID_Tree"));
+    activity->hide();
+    progress = new QProgressBar(this);
+    progress->setObjectName(QStringLiteral("ProgressBar1"));
+    progress->setFixedWidth(200);
+    progress->hide();
+    notePanel->addWidget(note, 1);
+    notePanel->addWidget(activity);
+    notePanel->addWidget(progress);
+    outer->addLayout(notePanel);
+
+    commandPanel = new QWidget(this);
+    auto* commands = new QHBoxLayout(commandPanel);
+    commands->setContentsMargins(0, 0, 0, 0);
+    addFileButton = speedButton(commandPanel, "SpBtAdd_File", QStringLiteral("选择文件"));
+    addFolderButton = speedButton(commandPanel, "SpBtAdd_Dir", QStringLiteral("选择文件夹"));
+    pasteButton = speedButton(commandPanel, "SpBtPaste", QStringLiteral("粘贴图片"));
+    pasteButton->setToolTip(QStringLiteral("从剪贴板粘贴图片"));
+    cameraButton = speedButton(commandPanel, "SpBtCamera", QStringLiteral("图像采集"));
+    copyButton = speedButton(commandPanel, "SpBtCopy", QStringLiteral("复制图文"));
+    deleteButton = speedButton(commandPanel, "SpBtDel", QStringLiteral("删除"));
+    clearButton = speedButton(commandPanel, "SpBtClearAll", QStringLiteral("清空"));
+    previewButton = speedButton(commandPanel, "SpBtPreview", QStringLiteral("预览文件"));
+    previewButton->setToolTip(QStringLiteral("可预览图片和PDF"));
+    for (QToolButton* b : {addFileButton, addFolderButton, pasteButton, cameraButton, copyButton,
+                           deleteButton, clearButton})
+        commands->addWidget(b);
+    commands->addStretch();
+    commands->addWidget(previewButton);
+    outer->addWidget(commandPanel);
+
+    grid = new DataGrid(this);
+    grid->setObjectName(QStringLiteral("cxGrid1"));
+    grid->setTable(&FDM_Master1);
+    ApplyGridStyles(*grid);
+    grid->setColumns(EditorColumns(stateImages()));
+    grid->setIndicatorCaption(QStringLiteral("序号"));
+    grid->setIndicatorWidth(35);
+    grid->setColumnAutoWidth(true);
+    grid->setSortingEnabled(false);
+    grid->setEditable(true);
+    grid->setImmediatePost(true);
+    grid->setEnterMovesToNextCell(true);
+    outer->addWidget(grid, 1);
+
+    auto* bottom = new QHBoxLayout;
+    okButton = new QPushButton(QStringLiteral("确定(&O)"), this);
+    okButton->setObjectName(QStringLiteral("BitBtn4"));
+    exitButton = new QPushButton(QStringLiteral("退出(&C)"), this);
+    exitButton->setObjectName(QStringLiteral("BitBtn1"));
+    okButton->setAutoDefault(false);
+    exitButton->setAutoDefault(false);
+    bottom->addStretch();
+    bottom->addWidget(okButton);
+    bottom->addWidget(exitButton);
+    outer->addLayout(bottom);
+
+    connect(addFileButton, &QToolButton::clicked, this, &TFrm_Clt_PicFile3::SpBtAdd_FileClick);
+    connect(addFolderButton, &QToolButton::clicked, this, &TFrm_Clt_PicFile3::SpBtAdd_DirClick);
+    connect(pasteButton, &QToolButton::clicked, this, &TFrm_Clt_PicFile3::SpBtPasteClick);
+    connect(cameraButton, &QToolButton::clicked, this, &TFrm_Clt_PicFile3::SpBtCameraClick);
+    connect(copyButton, &QToolButton::clicked, this, &TFrm_Clt_PicFile3::SpBtCopyClick);
+    connect(deleteButton, &QToolButton::clicked, this, &TFrm_Clt_PicFile3::SpBtDelClick);
+    connect(clearButton, &QToolButton::clicked, this, &TFrm_Clt_PicFile3::SpBtClearAllClick);
+    connect(previewButton, &QToolButton::clicked, this, &TFrm_Clt_PicFile3::SpBtPreviewClick);
+    connect(okButton, &QPushButton::clicked, this, &TFrm_Clt_PicFile3::ConfirmAttachments);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::close);
+}
+
+TFrm_Clt_PicFile3::~TFrm_Clt_PicFile3() = default;
+
+void TFrm_Clt_PicFile3::FirstShow() {
+    if (request_.EditMode != 0)
+        for (QToolButton* b : {addFileButton, addFolderButton, pasteButton, copyButton,
+                               deleteButton, cameraButton, clearButton})
+            b->setEnabled(false);
+    // Rows handed in are the list; a database-mode editor without rows reads its list.
+    if (FDM_Master1.rowCount() == 0 && request_.SaveToDatabase != 0) {
+        LoadAttachmentList();
+        return;
+    }
+    if (!FDM_Master1.isActive())
+        FDM_Master1 = EmptyAttachmentList();
+    grid->refresh();
+    grid->focusFirstRow();
+}
+
+void TFrm_Clt_PicFile3::LoadAttachmentList() {
+    RunOnWorker(
+        this,
+        [this](bool on) {
+            HoldWaitBox(this, on, WaitLoadText);
+            if (on) {
+                grid->beginUpdate();
+                return;
+            }
+            grid->endUpdate();
+            if (FDM_Master1.rowCount() > 0)
+                grid->focusFirstRow();
+        },
+        QStringLiteral("A_10000"),
+        [condition = request_.ListCondition] {
+            return std::make_shared<MemTable>(LoadEditorList(condition));
+        },
+        [this](const std::shared_ptr<MemTable>& rows) { FDM_Master1.takeFrom(std::move(*rows)); },
+        HandOver::UnderHold);
+}
+
+int TFrm_Clt_PicFile3::currentRow() const {
+    const int row = grid->currentRow();
+    return row >= 0 && row < FDM_Master1.rowCount() ? row : -1;
+}
+
+void TFrm_Clt_PicFile3::holdForRun(bool on, int maximum) {
+    commandPanel->setEnabled(!on);
+    okButton->setEnabled(!on);
+    activity->setVisible(on);
+    activity->setAnimate(on);
+    progress->setVisible(on);
+    progress->setRange(0, qMax(0, maximum));
+    progress->setValue(0);
+    if (on)
+        grid->beginUpdate();
+    else
+        grid->endUpdate();
+}
+
+void TFrm_Clt_PicFile3::stepProgress() {
+    progress->setValue(progress->value() + 1);
+}
+
+void TFrm_Clt_PicFile3::appendRows(const QVector<QVector<QVariant>>& rows) {
+    if (!FDM_Master1.isActive())
+        FDM_Master1 = EmptyAttachmentList();
+    for (const QVector<QVariant>& values : rows)
+        FDM_Master1.appendRow(values);
+}
+
+void TFrm_Clt_PicFile3::runAdd(std::function<QStringList()> collect) {
+    if (!FDM_Master1.isActive())
+        FDM_Master1 = EmptyAttachmentList();
+    const QPointer<TFrm_Clt_PicFile3> self(this);
+    RunOnWorker(
+        this, [this](bool on) { holdForRun(on, 0); }, WorkerFailureCode,
+        [self, collect = std::move(collect), shape = EmptyAttachmentList(),
+         kind = request_.link.referBillType, uid = request_.DFileUid] {
+            const QStringList paths = collect();
+            RunOnMainThread(self, [&] { self->progress->setRange(0, int(paths.size())); });
+            QVector<QVector<QVariant>> rows;
+            for (const QString& path : paths) {
+                rows << FileRowValues(shape, path, kind, uid);
+                RunOnMainThread(self, [&] { self->stepProgress(); });
+            }
+            return rows;
+        },
+        [this](const QVector<QVector<QVariant>>& rows) { appendRows(rows); }, HandOver::UnderHold);
+}
+
+void TFrm_Clt_PicFile3::AddFiles(const QStringList& paths) {
+    runAdd([paths] { return paths; });
+}
+
+void TFrm_Clt_PicFile3::AddFolder(const QString& folder) {
+    runAdd([folder] { return WalkFolderFiles(folder); });
+}
+
+void TFrm_Clt_PicFile3::SpBtAdd_FileClick() {
+    const QStringList paths = CurrentAttachmentDialogs().openFiles(this);
+    if (!paths.isEmpty())
+        AddFiles(paths);
+}
+
+void TFrm_Clt_PicFile3::SpBtAdd_DirClick() {
+    const std::optional<QString> folder = CurrentAttachmentDialogs().chooseFolder(this);
+    if (!folder)
+        return;
+    if (folder->isEmpty()) {
+        ShowMessage(this, QStringLiteral("文件夹路径不能为空，请重新选择！"));
+        return;
+    }
+    AddFolder(*folder);
+}
+
+void TFrm_Clt_PicFile3::SpBtPasteClick() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || data->formats().isEmpty()) {
+        ShowMessage(this, QStringLiteral("粘贴板为空！"));
+        return;
+    }
+    const QImage picture = QGuiApplication::clipboard()->image();
+    if (!FDM_Master1.isActive())
+        FDM_Master1 = EmptyAttachmentList();
+    RunOnWorker(
+        this,
+        [this](bool on) {
+            HoldWaitBox(this, on, QStringLiteral("正在加载识别，请稍候......"));
+            holdForRun(on, 1);
+        },
+        WorkerFailureCode,
+        [picture, shape = EmptyAttachmentList(), kind = request_.link.referBillType,
+         uid = request_.DFileUid] {
+            QVector<QVector<QVariant>> rows;
+            // Text alone on the clipboard adds nothing.
+            if (picture.isNull())
+                return rows;
+            const QString folder = ProgramFolder + QStringLiteral("/T_Paste");
+            const QString file = folder + '/' + MakeFileStamp() + QStringLiteral(".jpg");
+            if (paths::makeOwnerOnlyFolder(folder) && picture.save(file, "JPG"))
+                rows << FileRowValues(shape, file, kind, uid);
+            return rows;
+        },
+        [this](const QVector<QVector<QVariant>>& rows) { appendRows(rows); }, HandOver::UnderHold);
+}
+
+void TFrm_Clt_PicFile3::SpBtCameraClick() {
+    TFrm_Clt_PicFile5 camera(this);
+    camera.exec();
+    if (!camera.SnapshotSaved())
+        return;
+    const QStringList files = ExistingSnapshots(camera.SavedSnapshots());
+    if (!FDM_Master1.isActive())
+        FDM_Master1 = EmptyAttachmentList();
+    for (const QString& file : files)
+        AddFileRow(FDM_Master1, file, request_.link.referBillType, request_.DFileUid);
+    grid->refresh();
+}
+
+void TFrm_Clt_PicFile3::SpBtCopyClick() {
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    grid->post();
+    if (CopyAttachmentRow(FDM_Master1, row) >= 0)
+        grid->refresh();
+}
+
+void TFrm_Clt_PicFile3::SpBtDelClick() {
+    const int row = currentRow();
+    if (row < 0 || request_.EditMode != 0 ||
+        FDM_Master1.integer(row, QStringLiteral("upstatus")) == RowStored)
+        return;
+    if (!AskQuestion(this, QStringLiteral("是否确定删除数据？")))
+        return;
+    FDM_Master1.deleteRow(row);
+    grid->refresh();
+}
+
+void TFrm_Clt_PicFile3::SpBtClearAllClick() {
+    if (FDM_Master1.rowCount() == 0 || request_.EditMode != 0)
+        return;
+    if (!AskQuestion(this, QStringLiteral("是否确定清空数据？")))
+        return;
+    for (int row = FDM_Master1.rowCount() - 1; row >= 0; --row)
+        if (FDM_Master1.integer(row, QStringLiteral("upstatus")) != RowStored)
+            FDM_Master1.deleteRow(row);
+    grid->refresh();
+}
+
+void TFrm_Clt_PicFile3::SpBtPreviewClick() {
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    const int showflag = int(FDM_Master1.integer(row, QStringLiteral("showflag")));
+    const QString type = FDM_Master1.text(row, QStringLiteral("filetype"));
+    const AttachmentViewerKind kind = ViewerKindOf(showflag, type);
+    // The editor previews pictures and PDF files only.
+    if (kind != AttachmentViewerKind::Picture && kind != AttachmentViewerKind::Pdf)
+        return;
+    OpenAttachmentViewer(
+        this, kind,
+        {.rows = FDM_Master1,
+         .picFileId = FDM_Master1.integer(row, QStringLiteral("picfileid")),
+         .filePath = FDM_Master1.text(row, QStringLiteral("filepath")),
+         .fileName = FDM_Master1.text(row, QStringLiteral("filename")),
+         .referBillType = int(FDM_Master1.integer(row, QStringLiteral("referbilltype")))});
+}
+
+void TFrm_Clt_PicFile3::ConfirmAttachments() {
+    if (request_.SaveToDatabase == 0) {
+        grid->post();
+        Saved = 1;
+        accept();
+        return;
+    }
+    if (FDM_Master1.rowCount() == 0) {
+        ShowMessage(this, QStringLiteral("请选择图文！"));
+        return;
+    }
+    grid->post();
+    const int batchCount = FDM_Master1.rowCount();
+    const QPointer<TFrm_Clt_PicFile3> self(this);
+    RunOnWorker(
+        this,
+        [this, batchCount](bool on) {
+            HoldWaitBox(this, on, WaitSaveText);
+            holdForRun(on, batchCount);
+        },
+        WorkerFailureCode,
+        [self, rows = FDM_Master1,
+         context = PicFileSaveContext{.editMode = request_.EditMode,
+                                      .link = request_.link,
+                                      .operatorId = Session().OperatorId}] {
+            return SavePicFileRows(rows, context,
+                                   [&] { RunOnMainThread(self, [&] { self->stepProgress(); }); });
+        },
+        [this](const PicFileSaveResult& result) {
+            for (int row = 0; row < result.states.size() && row < FDM_Master1.rowCount(); ++row)
+                if (result.states[row] >= 0)
+                    FDM_Master1.setValue(row, QStringLiteral("upstatus"), result.states[row]);
+            if (result.saved)
+                Saved = 1;
+        },
+        HandOver::UnderHold);
+}
+
+bool OpenAttachmentEditorForBill(QWidget* parent, int referBillType, MemTable& files) {
+    TFrm_Clt_PicFile3 editor(parent, {.link = {.referBillType = referBillType},
+                                      .EditMode = 0,
+                                      .SaveToDatabase = 0,
+                                      .rows = files.isActive() ? files : EmptyAttachmentList()});
+    editor.exec();
+    if (editor.Saved == 0)
+        return false;
+    files = editor.list();
+    return true;
+}
+
+} // namespace arap

@@ -1,0 +1,111 @@
+#include "attachments/Clt_PicFileVideo.h"
+
+#include "app/Globals.h"
+#include "app/ui/BehindWaitBox.h"
+#include "app/ui/MessageBoxes.h"
+#include "attachments/AttachmentDialogs.h"
+#include "attachments/AttachmentFiles.h"
+
+#include <QAudioOutput>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QVideoWidget>
+
+namespace arap {
+
+TFrm_Clt_PicFileVideo::TFrm_Clt_PicFileVideo(QWidget* owner, ViewerRequest request)
+    : AttachmentViewer(
+          owner, std::move(request),
+          {.caption = QStringLiteral("在线播放视频/音频/Flash"),
+           .pagingCaptions = {"首条(&F)", "上一条(&P)", "下一条(&N)", "尾条(&E)"},
+           .keep = [](const MemTable& rows,
+                      int r) { return IsMediaType(rows.text(r, QStringLiteral("filetype"))); },
+           .nameLabel = QStringLiteral("图片名称："),
+           .countLabel = QStringLiteral("总条数："),
+           .positionLabel = QStringLiteral("当前条："),
+           .escCloses = false}) {
+    setObjectName(QStringLiteral("TFrm_Clt_PicFileVideo"));
+    addToolButton(QStringLiteral("导出"), "ToolButton5", [this] { ToolButton5Click(); });
+    addExitButton();
+
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel2"));
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(3, 3, 3, 3);
+    videoView = new QVideoWidget(panel);
+    videoView->setObjectName(QStringLiteral("CppWebBrowser1"));
+    layout->addWidget(videoView, 1);
+    exportLink = new QLabel(panel);
+    exportLink->setObjectName(QStringLiteral("ExportLink"));
+    exportLink->setAlignment(Qt::AlignCenter);
+    exportLink->setText(
+        QStringLiteral("<a href='ShowForm_DC' title='点击导出'>若该视频/音频/Flash不能"
+                       "正常在线播放，请导出后再播放！！！</a>"));
+    exportLink->setToolTip(QStringLiteral("点击导出"));
+    connect(exportLink, &QLabel::linkActivated, this, [this] { ToolButton5Click(); });
+    layout->addWidget(exportLink);
+    auto* footer = new QLabel(CopyrightText, panel);
+    footer->setAlignment(Qt::AlignCenter);
+    layout->addWidget(footer);
+    setContent(panel);
+
+    player = new QMediaPlayer(this);
+    audio = new QAudioOutput(this);
+    player->setAudioOutput(audio);
+    player->setVideoOutput(videoView);
+}
+
+TFrm_Clt_PicFileVideo::~TFrm_Clt_PicFileVideo() {
+    player->stop();
+}
+
+std::function<QVariant()> TFrm_Clt_PicFileVideo::loadWork() {
+    // The copy is named after the row being played, so paging never plays a stale file.
+    const QString storedName = currentText(QStringLiteral("filename"));
+    const int height = qMax(0, videoView->height() - 190);
+    return [storedName, height]() -> QVariant {
+        return PrepareMediaFile(storedName, height).playbackFile;
+    };
+}
+
+void TFrm_Clt_PicFileVideo::clearView() {
+    player->stop();
+    player->setSource(QUrl());
+}
+
+void TFrm_Clt_PicFileVideo::showLoaded(const QVariant& loaded) {
+    playbackFile_ = loaded.toString();
+    // Flash has no player here; its copy is only offered for export.
+    if (playbackFile_.isEmpty() || ExtensionOf(playbackFile_).toUpper() == QLatin1String(".SWF"))
+        return;
+    player->setSource(QUrl::fromLocalFile(playbackFile_));
+    player->play();
+}
+
+void TFrm_Clt_PicFileVideo::ToolButton5Click() {
+    const QString source = PlaybackCopyPath(currentText(QStringLiteral("filename")));
+    if (source.isEmpty() || !QFileInfo(source).isFile()) {
+        ShowMessage(this, QStringLiteral("视频不存在！"));
+        return;
+    }
+    const QString type = currentText(QStringLiteral("filetype"));
+    const QString filter = QStringLiteral("视频文件 (*%1 *%2)").arg(type.toLower(), type.toUpper());
+    const QString target =
+        CurrentAttachmentDialogs().saveFile(this, currentText(QStringLiteral("username")), filter);
+    if (target.isEmpty())
+        return;
+    RunBehindWaitBox(
+        this, WaitLoadText, WorkerFailureCode,
+        [source, target] {
+            return ExportFileCopy(source, target, QStringLiteral("clt_picfilevideo_10001"));
+        },
+        [this](const QString& failure) {
+            if (!failure.isEmpty())
+                ShowMessage(this, failure);
+        });
+}
+
+} // namespace arap

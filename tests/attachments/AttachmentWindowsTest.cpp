@@ -1,0 +1,525 @@
+// The attachment windows driven offscreen: the gallery behind its opener, the editor in both
+// modes, the viewers and the camera with a fake device.
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "attachments/AttachmentDialogs.h"
+#include "attachments/AttachmentFiles.h"
+#include "attachments/AttachmentsWindows.h"
+#include "attachments/Clt_PicFile1.h"
+#include "attachments/Clt_PicFile2.h"
+#include "attachments/Clt_PicFile3.h"
+#include "attachments/Clt_PicFile5.h"
+#include "attachments/Clt_PicFilePDF.h"
+#include "attachments/Clt_PicFileVideo.h"
+#include "bills/BillFrame.h"
+#include "bills/SS_SaleInfo1.h"
+#include "platform/ini/IniFile.h"
+#include "tests/attachments/AttachmentFixture.h"
+#include "tests/support/UiDriver.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace arap {
+namespace {
+
+using test::MessageBoxAnswerer;
+using test::Part;
+using test::ProcessUntil;
+
+/// A camera that runs at once with the resolutions given and takes blue pictures.
+class FakeCamera : public CameraDevice {
+public:
+    FakeCamera(QObject* parent, int devices, QVector<QSize> sizes)
+        : CameraDevice(parent), devices_(devices), sizes_(std::move(sizes)) {}
+    int deviceCount() const override { return devices_; }
+    void setDeviceIndex(int index) override { index_ = index < devices_ ? index : 0; }
+    int deviceIndex() const override { return index_; }
+    QString start() override {
+        started_ = true;
+        Q_EMIT stateChanged(State::Running);
+        return QString();
+    }
+    bool isStarted() const override { return started_; }
+    State state() const override { return started_ ? State::Running : State::Inactive; }
+    QVector<QSize> resolutions() const override { return started_ ? sizes_ : QVector<QSize>{}; }
+    void setResolutionIndex(int index) override { resolution = index; }
+    QString capture() override {
+        QImage frame(64, 48, QImage::Format_RGB32);
+        frame.fill(Qt::blue);
+        Q_EMIT captured(frame);
+        return QString();
+    }
+    int resolution = -1;
+
+private:
+    int devices_;
+    QVector<QSize> sizes_;
+    int index_ = 0;
+    bool started_ = false;
+};
+
+class AttachmentWindowsTest : public test::AttachmentTest {
+protected:
+    void SetUp() override {
+        test::AttachmentTest::SetUp();
+        EditSession().OperatorRole = QStringLiteral("管理员权限");
+        EditSession().OperatorId = 1;
+        savedDialogs_ = CurrentAttachmentDialogs();
+        savedCamera_ = CurrentCameraDeviceFactory();
+    }
+    void TearDown() override {
+        CurrentAttachmentDialogs() = savedDialogs_;
+        CurrentCameraDeviceFactory() = savedCamera_;
+        EditSession().OperatorRole.clear();
+        EditSession().OperatorRights.clear();
+        test::AttachmentTest::TearDown();
+    }
+    /// Shows the gallery of `link` and waits for its first load.
+    std::unique_ptr<TFrm_Clt_PicFile1> openGallery(const AttachmentLink& link) {
+        auto gallery = std::make_unique<TFrm_Clt_PicFile1>(nullptr, link,
+                                                           GalleryEditRightOf(link.referBillType));
+        gallery->show();
+        EXPECT_TRUE(ProcessUntil([&] { return !gallery->busy(); }));
+        return gallery;
+    }
+    static void check(TFrm_Clt_PicFile1& gallery, std::initializer_list<int> rows) {
+        auto* list = Part<QListWidget>(gallery, "dxGalleryControl1");
+        for (int r : rows)
+            list->item(r)->setCheckState(Qt::Checked);
+    }
+    static QString status(QWidget& window, const char* panel) {
+        return Part<QLabel>(window, panel)->text();
+    }
+
+    const AttachmentLink receivable15{.referBillType = 2, .referMasterId = 15, .referDetailId = 15};
+
+private:
+    AttachmentDialogs savedDialogs_;
+    CameraDeviceFactory savedCamera_;
+};
+
+TEST_F(AttachmentWindowsTest, QueryOpenerShowsTheBillsItemsAndCounts) {
+    storeAttachments(receivable15, {sourcePicture("p.png"), sourceFile("r.pdf")});
+    storeAttachments({.referBillType = 3, .referMasterId = 15, .referDetailId = 15},
+                     {sourceFile("other.txt")});
+    QStringList captions;
+    QString total;
+    test::UiScript script([&] {
+        auto* gallery = test::VisibleWindow<TFrm_Clt_PicFile1>();
+        if (!gallery || gallery->busy())
+            return false;
+        auto* list = Part<QListWidget>(gallery, "dxGalleryControl1");
+        for (int i = 0; i < list->count(); ++i)
+            captions << list->item(i)->text();
+        total = status(*gallery, "StatusPanel0");
+        test::SaveShot(*gallery, "gallery");
+        gallery->close();
+        return true;
+    });
+    OpenPictureGallery(nullptr, 2, 15);
+    EXPECT_EQ(captions, (QStringList{"p.png", "r.pdf"}));
+    EXPECT_EQ(total, QStringLiteral("总数：2"));
+}
+
+TEST_F(AttachmentWindowsTest, DeleteWithOneFailureReportsAndReloads) {
+    const MemTable rows = storeAttachments(
+        receivable15, {sourceFile("a.txt"), sourceFile("b.txt"), sourceFile("c.txt")});
+    auto gallery = openGallery(receivable15);
+    execute(
+        QStringLiteral("create trigger forced before delete on aa_picfile when old.picfileid=%1 "
+                       "begin select raise(abort,'强制失败'); end")
+            .arg(rows.integer(1, "picfileid")));
+    check(*gallery, {0, 1, 2});
+    MessageBoxAnswerer answers(MessageBoxAnswerer::Yes);
+    gallery->DeleteAttachment();
+    ASSERT_TRUE(ProcessUntil([&] { return !gallery->busy() && answers.texts.size() == 2; }));
+    EXPECT_EQ(answers.texts, (QStringList{"是否确定删除数据？", "删除失败！"}));
+    EXPECT_EQ(test::ReadTestErrorLog().count("A_10003"), 1);
+    ASSERT_TRUE(ProcessUntil([&] { return !gallery->busy() && gallery->rows().rowCount() == 1; }));
+    auto* list = Part<QListWidget>(gallery, "dxGalleryControl1");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("b.txt"));
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(myFiles(), QStringList{rows.text(1, "filename")});
+}
+
+TEST_F(AttachmentWindowsTest, ChangesNeedTheQueryModulesEditRight) {
+    storeAttachments(receivable15, {sourceFile("a.txt")});
+    EditSession().OperatorRole = QStringLiteral("其他权限");
+    EditSession().OperatorRights = QString();
+    auto gallery = openGallery(receivable15);
+    check(*gallery, {0});
+    MessageBoxAnswerer answers(MessageBoxAnswerer::Yes);
+    gallery->ToolButton1Click();
+    gallery->ToolButton7Click();
+    gallery->DeleteAttachment();
+    ASSERT_EQ(answers.texts.size(), 3);
+    for (const QString& text : answers.texts)
+        EXPECT_TRUE(text.contains(QStringLiteral("应收查询"))) << text.toStdString();
+    EXPECT_EQ(scalar("select count(*) from aa_picfile").toInt(), 1);
+
+    // With the right the edit opens the editor on the checked rows.
+    EditSession().OperatorRights = GalleryEditRightOf(2).code;
+    int editorRows = -1;
+    test::UiScript closeEditor([&] {
+        auto* editor = test::VisibleWindow<TFrm_Clt_PicFile3>();
+        if (!editor || editor->busy())
+            return false;
+        editorRows = editor->list().rowCount();
+        editor->close();
+        return true;
+    });
+    gallery->ToolButton7Click();
+    EXPECT_EQ(editorRows, 1);
+}
+
+TEST_F(AttachmentWindowsTest, ExportCopiesTheFirstCheckedOrSaysItFailed) {
+    storeAttachments(receivable15, {sourceFile("a.txt", "AAA"), sourceFile("b.txt", "BBB")});
+    auto gallery = openGallery(receivable15);
+    QString proposed;
+    QString target = path("out/b-copy.txt");
+    CurrentAttachmentDialogs().saveFile = [&](QWidget*, const QString& name, const QString&) {
+        proposed = name;
+        return target;
+    };
+    check(*gallery, {1});
+    MessageBoxAnswerer answers(MessageBoxAnswerer::Yes);
+    QDir().mkpath(path("out"));
+    gallery->N10Click();
+    ASSERT_TRUE(ProcessUntil([&] { return !gallery->busy(); }));
+    EXPECT_EQ(proposed, QStringLiteral("b.txt"));
+    QFile copy(target);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("BBB"));
+
+    target = path("no-such-folder/x.txt");
+    gallery->N10Click();
+    ASSERT_TRUE(ProcessUntil([&] { return !gallery->busy(); }));
+    EXPECT_EQ(answers.texts.last(), QStringLiteral("导出失败！"));
+}
+
+TEST_F(AttachmentWindowsTest, DoubleClickOpensTheViewerOfTheType) {
+    storeAttachments(receivable15, {sourcePicture("p.PNG"), sourceFile("r.PDF", "%PDF-1.4 broken"),
+                                    sourceFile("v.Mp4", "no video"), sourceFile("w.docx")});
+    auto gallery = openGallery(receivable15);
+    auto* list = Part<QListWidget>(gallery, "dxGalleryControl1");
+    ASSERT_EQ(list->count(), 4);
+    QStringList opened;
+    test::UiScript closeViewers([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* viewer = dynamic_cast<AttachmentViewer*>(w);
+                viewer && viewer->isVisible() && !viewer->busy()) {
+                opened << viewer->objectName() << QString::number(viewer->paging().position());
+                viewer->close();
+            }
+        return false;
+    });
+    MessageBoxAnswerer answers(MessageBoxAnswerer::No);
+    for (int i = 0; i < 4; ++i) {
+        gallery->N4Click();
+        check(*gallery, {i});
+        gallery->dxGalleryControl1DblClick();
+    }
+    EXPECT_EQ(opened, (QStringList{"TFrm_Clt_PicFile2", "1", "TFrm_Clt_PicFilePDF", "1",
+                                   "TFrm_Clt_PicFileVideo", "1"}));
+    EXPECT_EQ(answers.texts, QStringList{"该文档需下载后浏览，是否继续？"});
+}
+
+TEST_F(AttachmentWindowsTest, PictureViewerPagesZoomsAndShowsBadFilesClearly) {
+    const MemTable rows =
+        storeAttachments(receivable15, {sourcePicture("a.png", 200), sourceFile("doc.txt"),
+                                        sourcePicture("b.png", 300)});
+    // The stored copy of the second picture is damaged afterwards.
+    QFile damaged(StoredAttachmentPath(rows.text(1, "filename")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("broken");
+    damaged.close();
+    TFrm_Clt_PicFile2 viewer(nullptr, {.rows = rows, .picFileId = rows.integer(0, "picfileid")});
+    viewer.show();
+    ASSERT_TRUE(ProcessUntil([&] { return !viewer.busy(); }));
+    EXPECT_EQ(status(viewer, "StatusPanel0"), QStringLiteral("总张数：2"));
+    EXPECT_EQ(viewer.picture().size(), QSize(200, 200));
+    EXPECT_FALSE(Part<QToolButton>(viewer, "SpBtPrior")->isEnabled());
+    viewer.ToolButton2Click();
+    EXPECT_NEAR(viewer.zoom().currentScale(), 1.1, 1e-9);
+    test::SaveShot(viewer, "picture-viewer");
+    Part<QToolButton>(viewer, "SpBtNext")->click();
+    ASSERT_TRUE(ProcessUntil([&] { return !viewer.busy(); }));
+    EXPECT_EQ(status(viewer, "StatusPanel1"), QStringLiteral("当前张：2"));
+    EXPECT_TRUE(viewer.picture().isNull());
+    EXPECT_FALSE(Part<QToolButton>(viewer, "SpBtNext")->isEnabled());
+
+    // A file named .png that holds text, in single-file mode.
+    TFrm_Clt_PicFile2 single(nullptr, {.filePath = sourceFile("text.png", "not a picture")});
+    single.show();
+    ASSERT_TRUE(ProcessUntil([&] { return !single.busy(); }));
+    EXPECT_TRUE(single.picture().isNull());
+    EXPECT_FALSE(Part<QWidget>(single, "RichEdit1")->isVisible());
+}
+
+TEST_F(AttachmentWindowsTest, PdfViewerLoadsAtFullSizeAndLeavesBadFilesEmpty) {
+    const QString pdf = path("src/real.pdf");
+    QDir().mkpath(path("src"));
+    {
+        QPdfWriter writer(pdf);
+        QPainter painter(&writer);
+        painter.drawText(100, 100, QStringLiteral("附件"));
+    }
+    TFrm_Clt_PicFilePDF viewer(nullptr, {.filePath = pdf});
+    viewer.show();
+    ASSERT_TRUE(ProcessUntil([&] { return !viewer.busy(); }));
+    EXPECT_EQ(viewer.document().pageCount(), 1);
+    EXPECT_DOUBLE_EQ(viewer.view().zoomFactor(), 1.0);
+    test::SaveShot(viewer, "pdf-viewer");
+
+    TFrm_Clt_PicFilePDF bad(nullptr, {.filePath = sourceFile("text.pdf", "no pdf at all")});
+    bad.show();
+    ASSERT_TRUE(ProcessUntil([&] { return !bad.busy(); }));
+    EXPECT_EQ(bad.document().pageCount(), 0);
+}
+
+TEST_F(AttachmentWindowsTest, PlayerCopiesTheCurrentRowAndExportsIt) {
+    const MemTable rows = storeAttachments(
+        receivable15, {sourceFile("one.mp4", "first"), sourceFile("two.SWF", "second")});
+    TFrm_Clt_PicFileVideo player(nullptr, {.rows = rows,
+                                           .picFileId = rows.integer(0, "picfileid"),
+                                           .fileName = rows.text(0, "filename")});
+    player.show();
+    ASSERT_TRUE(ProcessUntil([&] { return !player.busy(); }));
+    EXPECT_TRUE(QFileInfo::exists(path("MyWeb/video.html")));
+    test::SaveShot(player, "player");
+    Part<QToolButton>(player, "SpBtNext")->click();
+    ASSERT_TRUE(ProcessUntil([&] { return !player.busy(); }));
+    // The copy of the second row carries the second row's name and content.
+    EXPECT_TRUE(player.playbackFile().endsWith(rows.text(1, "filename")));
+    QString filter;
+    CurrentAttachmentDialogs().saveFile = [&](QWidget*, const QString&, const QString& f) {
+        filter = f;
+        return path("exported.swf");
+    };
+    MessageBoxAnswerer answers;
+    Part<QLabel>(player, "ExportLink")->linkActivated(QStringLiteral("ShowForm_DC"));
+    ASSERT_TRUE(ProcessUntil([&] { return !player.busy(); }));
+    QFile exported(path("exported.swf"));
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    EXPECT_EQ(exported.readAll(), QByteArray("second"));
+    EXPECT_TRUE(filter.contains("*.swf") && filter.contains("*.SWF"));
+    QFile::remove(player.playbackFile());
+    player.ToolButton5Click();
+    EXPECT_EQ(answers.texts, QStringList{"视频不存在！"});
+}
+
+TEST_F(AttachmentWindowsTest, NewBillsAttachmentCommandHandsTheConfirmedRowsBack) {
+    RegisterAttachmentsWindows();
+    const auto unhook = qScopeGuard([] { BillFrame::SetAttachmentEditorHook({}); });
+    TFrm_SS_SaleInfo1 frame(1, 0);
+    bool header = false, lines = false;
+    QObject::connect(&frame, &BillFrame::headerLoaded, [&] { header = true; });
+    QObject::connect(&frame, &BillFrame::linesLoaded, [&] { lines = true; });
+    frame.ApplyBillType();
+    ASSERT_TRUE(ProcessUntil([&] { return header && lines && !frame.isBusy(); }));
+
+    const QString photo = sourcePicture("photo.jpg");
+    const QString note = sourceFile("note.txt");
+    test::UiScript addAndConfirm([&] {
+        auto* editor = test::VisibleWindow<TFrm_Clt_PicFile3>();
+        if (!editor || editor->busy())
+            return false;
+        if (editor->list().rowCount() == 0) {
+            editor->AddFiles({photo, note});
+            return false;
+        }
+        test::SaveShot(*editor, "editor-return");
+        Part<QPushButton>(editor, "BitBtn4")->click();
+        return true;
+    });
+    frame.SpdBillCntClick();
+    const MemTable& files = frame.FDM_File;
+    ASSERT_EQ(files.rowCount(), 2);
+    EXPECT_EQ(files.text(0, "filepath"), photo);
+    EXPECT_EQ(files.integer(0, "referbilltype"), 3);
+    EXPECT_EQ(files.integer(0, "refermasterid"), 0);
+    EXPECT_EQ(files.integer(1, "showflag"), 0);
+    EXPECT_EQ(scalar("select count(*) from aa_picfile").toInt(), 0);
+    EXPECT_TRUE(myFiles().isEmpty());
+
+    // Leaving without a confirmation keeps the rows as they were.
+    test::UiScript leave([&] {
+        auto* editor = test::VisibleWindow<TFrm_Clt_PicFile3>();
+        if (!editor)
+            return false;
+        EXPECT_EQ(editor->list().rowCount(), 2);
+        editor->close();
+        return true;
+    });
+    frame.SpdBillCntClick();
+    EXPECT_EQ(frame.FDM_File.rowCount(), 2);
+}
+
+TEST_F(AttachmentWindowsTest, EditorStoresRowsShowsTheirStatesAndRetries) {
+    auto gallery = openGallery(receivable15);
+    const QString good = sourcePicture("good.png");
+    const QString bad = sourceFile("bad.txt");
+    execute("create trigger forced before insert on aa_picfile when new.username='bad.txt' "
+            "begin select raise(abort,'强制失败'); end");
+    QVector<qint64> states;
+    int round = 0;
+    test::UiScript store([&] {
+        auto* editor = test::VisibleWindow<TFrm_Clt_PicFile3>();
+        if (!editor || editor->busy())
+            return false;
+        const MemTable& list = editor->list();
+        if (round == 0) {
+            ++round;
+            editor->AddFiles({good, bad, sourceFile("later-gone.txt")});
+            return false;
+        }
+        if (round == 1 && list.rowCount() == 3) {
+            ++round;
+            QFile::remove(path("src/later-gone.txt"));
+            editor->ConfirmAttachments();
+            return false;
+        }
+        if (round == 2) {
+            ++round;
+            for (int r = 0; r < list.rowCount(); ++r)
+                states << list.integer(r, "upstatus");
+            test::SaveShot(*editor, "editor-states");
+            execute("drop trigger forced");
+            editor->ConfirmAttachments();
+            return false;
+        }
+        if (round == 3) {
+            for (int r = 0; r < list.rowCount(); ++r)
+                states << list.integer(r, "upstatus");
+            editor->close();
+            return true;
+        }
+        return false;
+    });
+    gallery->ToolButton1Click();
+    EXPECT_EQ(states, (QVector<qint64>{1, 2, 0, 1, 1, 0}));
+    ASSERT_TRUE(ProcessUntil([&] { return !gallery->busy() && gallery->rows().rowCount() == 2; }));
+    EXPECT_EQ(Part<QListWidget>(gallery, "dxGalleryControl1")->count(), 2);
+}
+
+TEST_F(AttachmentWindowsTest, PasteTakesTheClipboardPicture) {
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QGuiApplication::clipboard()->setImage(picture);
+    TFrm_Clt_PicFile3 editor(nullptr, {.link = {.referBillType = 2}});
+    editor.show();
+    editor.SpBtPasteClick();
+    ASSERT_TRUE(ProcessUntil([&] { return !editor.busy(); }));
+    ASSERT_EQ(editor.list().rowCount(), 1);
+    EXPECT_TRUE(editor.list().text(0, "filepath").startsWith(folder() + "/T_Paste/"));
+    EXPECT_EQ(editor.list().text(0, "filetype"), QStringLiteral(".jpg"));
+    EXPECT_EQ(editor.list().integer(0, "showflag"), 1);
+
+    QGuiApplication::clipboard()->clear();
+    MessageBoxAnswerer answers;
+    editor.SpBtPasteClick();
+    EXPECT_EQ(answers.texts, QStringList{"粘贴板为空！"});
+}
+
+TEST_F(AttachmentWindowsTest, ThreeSnapshotsBecomeThreeRows) {
+    CurrentCameraDeviceFactory() = [](QObject* parent) -> CameraDevice* {
+        return new FakeCamera(parent, 1, {QSize(640, 480), QSize(1280, 720)});
+    };
+    TFrm_Clt_PicFile3 editor(nullptr, {.link = {.referBillType = 4}});
+    editor.show();
+    MessageBoxAnswerer answers;
+    test::UiScript snap([&] {
+        auto* camera = test::VisibleWindow<TFrm_Clt_PicFile5>();
+        if (!camera)
+            return false;
+        for (int i = 0; i < 3; ++i) {
+            camera->SpeedButton4Click();
+            camera->SpeedButton3Click();
+        }
+        camera->close();
+        return true;
+    });
+    editor.SpBtCameraClick();
+    ASSERT_EQ(editor.list().rowCount(), 3);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_TRUE(editor.list().text(r, "filepath").startsWith(folder() + "/T_Camera/"));
+        EXPECT_EQ(editor.list().integer(r, "defaultflag"), -1);
+    }
+}
+
+TEST_F(AttachmentWindowsTest, CameraWithoutDeviceSaysSoAndKeepsItsSettings) {
+    CurrentCameraDeviceFactory() = [](QObject* parent) -> CameraDevice* {
+        return new FakeCamera(parent, 0, {});
+    };
+    IniFile(path("config.ini")).writeInteger("Camera_Cfg", "DeviceIndex", 1);
+    IniFile(path("config.ini")).writeInteger("Camera_Cfg", "ResolutionIndex", 3);
+    MessageBoxAnswerer answers;
+    {
+        TFrm_Clt_PicFile5 camera(nullptr);
+        camera.show();
+        EXPECT_EQ(Part<QLabel>(camera, "dxCameraControl1")->text(),
+                  TFrm_Clt_PicFile5::NoCameraText());
+        test::SaveShot(camera, "camera-none");
+        camera.SpeedButton1Click();
+        camera.SpeedButton4Click();
+        camera.SpeedButton3Click();
+        camera.close();
+        EXPECT_FALSE(camera.SnapshotSaved());
+    }
+    EXPECT_EQ(answers.texts.value(0),
+              QStringLiteral("开启摄像头失败！详细信息：") + TFrm_Clt_PicFile5::NoCameraText());
+    EXPECT_EQ(answers.texts.value(1), QStringLiteral("当前无图像！"));
+    EXPECT_EQ(ReadCameraSettings().DeviceIndex, 1);
+    EXPECT_EQ(ReadCameraSettings().ResolutionIndex, 3);
+}
+
+TEST_F(AttachmentWindowsTest, CameraListsResolutionsKeepsItsDeviceAndStopsAtAHundred) {
+    FakeCamera* device = nullptr;
+    CurrentCameraDeviceFactory() = [&](QObject* parent) -> CameraDevice* {
+        device = new FakeCamera(parent, 2, {QSize(640, 480), QSize(1280, 720), QSize(1920, 1080)});
+        return device;
+    };
+    IniFile(path("config.ini")).writeInteger("Camera_Cfg", "DeviceIndex", 1);
+    IniFile(path("config.ini")).writeInteger("Camera_Cfg", "ResolutionIndex", 3);
+    MessageBoxAnswerer answers;
+    TFrm_Clt_PicFile5 camera(nullptr);
+    camera.show();
+    auto* box = Part<QComboBox>(camera, "Box_Resolutions");
+    ASSERT_EQ(box->count(), 4);
+    EXPECT_EQ(box->itemText(0), QString());
+    EXPECT_EQ(box->itemText(2), QStringLiteral("1280 x 720"));
+    EXPECT_EQ(box->currentIndex(), 3);
+    EXPECT_EQ(device->resolution, 2);
+    box->setCurrentIndex(1);
+    EXPECT_EQ(device->resolution, 0);
+    box->setCurrentIndex(2);
+    EXPECT_EQ(device->resolution, 1);
+    for (int i = 0; i < 101; ++i) {
+        camera.SpeedButton4Click();
+        camera.SpeedButton3Click();
+    }
+    EXPECT_EQ(camera.SavedSnapshots().size(), 100);
+    EXPECT_EQ(answers.texts.last(), QStringLiteral("不能超过100张图像！"));
+    camera.SpeedButton3Click();
+    EXPECT_EQ(answers.texts.last(), QStringLiteral("不能超过100张图像！"));
+    camera.close();
+    EXPECT_EQ(ReadCameraSettings().DeviceIndex, 1);
+    EXPECT_EQ(ReadCameraSettings().ResolutionIndex, 2);
+    EXPECT_EQ(ExistingSnapshots(camera.SavedSnapshots()).size(), 100);
+}
+
+} // namespace
+} // namespace arap
