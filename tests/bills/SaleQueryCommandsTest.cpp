@@ -16,7 +16,9 @@
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -394,6 +396,36 @@ TEST_F(SaleQueryCommandsTest, PrintsTickedBillsInOrderOneByOneOrCombined) {
     w->N11Click();
     const QString refusal = RightRefusalText(QStringLiteral("应收查询"), RightOperation::Print);
     EXPECT_EQ(boxes.texts, (QStringList{refusal, refusal}));
+}
+
+// Void, un-void, delete and export need the side's rights, each refused with its own word and
+// the side's module; an empty list asks nothing.
+TEST_F(SaleQueryCommandsTest, OperationsNeedTheSidesRights) {
+    auto payable = open(1);
+    EditSession().OperatorRole = NonAdministrator;
+    EditSession().OperatorRights = QString();
+    const QString module = QStringLiteral("应付查询");
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    payable->N1Click();
+    payable->N2Click();
+    payable->SpBtDeleteClick();
+    payable->N18Click();
+    EXPECT_EQ(boxes.texts, (QStringList{RightRefusalText(module, RightOperation::Void),
+                                        RightRefusalText(module, RightOperation::Unvoid),
+                                        RightRefusalText(module, RightOperation::Delete),
+                                        RightRefusalText(module, RightOperation::Export)}));
+    // With the right, a list emptied by the search asks nothing.
+    EditSession().OperatorRights = QStringLiteral("0101905");
+    boxes.texts.clear();
+    auto* mode = payable->findChild<QComboBox*>("ComboBox1");
+    mode->setCurrentIndex(1);
+    payable->findChild<QLineEdit*>("Edit1")->setText(QStringLiteral("无此单"));
+    QSignalSpy loaded(payable.get(), &BillQueryWindow::masterLoaded);
+    payable->SpeedButton3Click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+    ASSERT_EQ(payable->masterRows().rowCount(), 0);
+    payable->SpBtDeleteClick();
+    EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
 // "导出数据" writes the ticked bills only, and every bill when none is ticked.
