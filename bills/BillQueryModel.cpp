@@ -3,6 +3,7 @@
 #include "app/CellColors.h"
 #include "app/Globals.h"
 #include "app/PagedSelect.h"
+#include "platform/db/Database.h"
 
 namespace arap {
 
@@ -222,6 +223,34 @@ void copyReloadedRow(const MemTable& fresh, MemTable& rows, int row) {
     }
 }
 
+std::optional<FreshBill> ReadFreshBill(qint64 saleId) {
+    db::Connection connection(PoolDataDef);
+    db::Statement read = connection.prepare(
+        QStringLiteral("select billtype,billstate,printqty,j_y_amt,j_w_amt,billcode from ss_sale "
+                       "where saleid=?"));
+    read.bind(1, saleId);
+    if (!read.step())
+        return std::nullopt;
+    return FreshBill{saleId,
+                     read.value(0).toInt(),
+                     read.value(1).toInt(),
+                     read.value(2).toInt(),
+                     read.value(3).toDouble(),
+                     read.value(4).toDouble(),
+                     read.value(5).toString()};
+}
+
+WriteOffCheck CheckWriteOff(const BillQueryProfile& profile, const FreshBill& bill) {
+    if (bill.billState > 0)
+        return {};
+    // Exact comparisons: an open amount of 0.0001 is still offered for write-off.
+    if (bill.settled == 0)
+        return {false, profile.unpaidWriteOffText};
+    if (bill.open == 0)
+        return {false, profile.settledWriteOffText};
+    return {true, {}};
+}
+
 void DrawQueryBillCell(const GridCellContext& cell, GridCellStyle& style) {
     const QString& f = cell.field;
     const QString& v = cell.valueText;
@@ -254,13 +283,15 @@ void DrawQueryBillCell(const GridCellContext& cell, GridCellStyle& style) {
 QString DetailFieldList(const MemTable& layoutRows,
                         const std::function<bool(const QString&)>& hasColumn) {
     QStringList fields{QStringLiteral("saleid"), QStringLiteral("saledetailid")};
-    const bool named = layoutRows.hasField(QStringLiteral("s_truecolname"));
-    for (int r = 0; named && r < layoutRows.rowCount(); ++r) {
-        const QString name = layoutRows.text(r, QStringLiteral("s_truecolname")).trimmed();
-        // Layout rows are data: only the lines' own columns reach the statement.
-        if (!name.isEmpty() && !fields.contains(name, Qt::CaseInsensitive) && hasColumn(name))
-            fields << name;
-    }
+    for (int r = 0; r < layoutRows.rowCount(); ++r)
+        for (const char* field : {"s_truecolname", "s_bycolname"}) {
+            if (!layoutRows.hasField(QString::fromLatin1(field)))
+                continue;
+            const QString name = layoutRows.text(r, QString::fromLatin1(field)).trimmed();
+            // Layout rows are data: only the lines' own columns reach the statement.
+            if (!name.isEmpty() && !fields.contains(name, Qt::CaseInsensitive) && hasColumn(name))
+                fields << name;
+        }
     return fields.join(',');
 }
 

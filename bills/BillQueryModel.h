@@ -132,9 +132,32 @@ bool ReloadCurrentRow(qint64 saleId, MemTable& target);
 void copyReloadedRow(const MemTable& fresh, MemTable& rows, int row);
 
 /// The select list of the product lines: "saleid,saledetailid", then each layout row's
-/// `s_truecolname` that `hasColumn` finds among the lines' columns, each once.
+/// `s_truecolname` and `s_bycolname` that `hasColumn` finds among the lines' columns, each once.
 QString DetailFieldList(const MemTable& layoutRows,
                         const std::function<bool(const QString&)>& hasColumn);
+
+/// A bill's state read fresh from the database for a command on it; NULL amounts read as 0.
+struct FreshBill {
+    qint64 billId = 0;
+    int billType = 0;
+    int billState = 0;
+    int printQty = 0;
+    double settled = 0; ///< `j_y_amt`
+    double open = 0;    ///< `j_w_amt`
+    QString billCode;
+};
+
+/// Reads bill `saleId` as it stands now (any thread); nothing when it is gone. Throws DbError
+/// when it cannot be read.
+std::optional<FreshBill> ReadFreshBill(qint64 saleId);
+
+/// Whether "销账" goes on for a bill as read fresh: a void bill stops without a word, one with
+/// nothing settled or nothing open stops with the profile's text.
+struct WriteOffCheck {
+    bool proceed = false;
+    QString message; ///< shown when not empty
+};
+WriteOffCheck CheckWriteOff(const BillQueryProfile& profile, const FreshBill& bill);
 
 /// The cell rule of the bill list: open and to-invoice amounts green or red by sign, losses,
 /// abnormal and written-off amounts red below 0, overdue and remaining due texts red, the bill

@@ -29,6 +29,8 @@ BillQueryProfile makeProfile(int side) {
     p.unvoidRight = module + QStringLiteral("09");
     p.billKind = BillKind::Sale;
     p.hostBillType = p.side;
+    p.attachmentKind = p.side + 2;
+    p.logFlag = BillKind::Sale;
     p.printFlag = p.side;
     p.unpaidWriteOffText = payable
                                ? QStringLiteral("该应付单尚未进行付款无需销账，可直接删除或作废！")

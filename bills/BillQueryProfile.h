@@ -26,6 +26,8 @@ struct BillQueryProfile {
     QString unvoidRight;         ///< "反作废"
     int billKind = 0;            ///< kind for the bill operations and the operation log
     int hostBillType = 0;        ///< bill type the bill host opens and copies
+    int attachmentKind = 0;      ///< `referbilltype` of the bills' attachments
+    int logFlag = 0;             ///< `logflag` of the bills' operation-log rows
     int printFlag = 0;           ///< `pr_printcfg.flag` of the print styles offered
     QString unpaidWriteOffText;  ///< refusal of "销账" for a bill with nothing settled
     QString settledWriteOffText; ///< refusal of "销账" for a bill settled in full

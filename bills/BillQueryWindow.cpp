@@ -4,16 +4,10 @@
 #include "app/Globals.h"
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
-#include "app/ui/GridExport.h"
 #include "app/ui/GridStyles.h"
-#include "app/ui/MessageBoxes.h"
-#include "bills/AA_ModalEdit1.h"
 #include "bills/BillFrameRegistry.h"
-#include "bills/BillOperation.h"
 #include "data/GridColumnBuilder.h"
 #include "data/GridLayoutStore.h"
-#include "masterdata/Clt_GridCfg.h"
-#include "masterdata/Clt_ShowBillInfo.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
@@ -166,8 +160,8 @@ void BillQueryWindow::buildControls() {
     strip->addStretch();
     QPushButton* remove = button(main, "SpBtDelete", QStringLiteral("删除"));
     printButton = button(main, "SpeedButton19", QStringLiteral("打印"));
-    // Printing comes with the report engine's seam; until then the button stays off.
-    printButton->setEnabled(false);
+    printMenu = new QMenu(printButton);
+    printMenu->setObjectName(QStringLiteral("PM_Print"));
     QPushButton* quit = button(main, "SpBtClose", QStringLiteral("退出"));
     for (QPushButton* b : {remove, printButton, quit})
         strip->addWidget(b);
@@ -176,7 +170,8 @@ void BillQueryWindow::buildControls() {
     connect(searchText, &QLineEdit::returnPressed, this, &BillQueryWindow::SpeedButton3Click);
     connect(searchMode, &QComboBox::activated, this, &BillQueryWindow::ComboBox1Change);
     connect(remove, &QPushButton::clicked, this, &BillQueryWindow::SpBtDeleteClick);
-    connect(quit, &QPushButton::clicked, this, [this] { CloseBillHost(*this); });
+    connect(quit, &QPushButton::clicked, this, &BillQueryWindow::SpBtCloseClick);
+    connect(printButton, &QPushButton::clicked, this, &BillQueryWindow::SpeedButton19Click);
 
     auto* grids = new QSplitter(Qt::Vertical, main);
     billGrid = makeGrid(grids, "cxGrid1");
@@ -232,15 +227,14 @@ void BillQueryWindow::buildControls() {
     QMenu* masterMenu = buildMasterMenu();
     connect(billGrid, &QWidget::customContextMenuRequested, this,
             [this, masterMenu](const QPoint& at) { masterMenu->popup(billGrid->mapToGlobal(at)); });
-    auto* detailMenu = new QMenu(lineGrid);
-    detailMenu->setObjectName(QStringLiteral("DetailPop1"));
-    connect(menuItem(detailMenu, "MenuItem1", QStringLiteral("表格列配置")), &QAction::triggered,
-            this, &BillQueryWindow::MenuItem1Click);
+    QMenu* detailMenu = buildDetailMenu();
     connect(lineGrid, &QWidget::customContextMenuRequested, this,
             [this, detailMenu](const QPoint& at) { detailMenu->popup(lineGrid->mapToGlobal(at)); });
     connect(billGrid, &DataGrid::currentRowChanged, this,
             &BillQueryWindow::cxGDBTV_MSelectionChanged);
     connect(billGrid, &DataGrid::rowDoubleClicked, this, &BillQueryWindow::N8Click);
+    // Printing and the commands of other areas' windows stay off until those areas fill them.
+    updateHookedCommands();
 }
 
 QMenu* BillQueryWindow::buildMasterMenu() {
@@ -252,19 +246,57 @@ QMenu* BillQueryWindow::buildMasterMenu() {
     billGrid->addAction(refresh);
     connect(refresh, &QAction::triggered, this, &BillQueryWindow::Refresh1Click);
     menu->addSeparator();
+    writeOffItem = menuItem(menu, "N13", QStringLiteral("销账"));
+    connect(writeOffItem, &QAction::triggered, this, &BillQueryWindow::N13Click);
+    menu->addSeparator();
     connect(menuItem(menu, "N1", QStringLiteral("作废")), &QAction::triggered, this,
             &BillQueryWindow::N1Click);
     connect(menuItem(menu, "N2", QStringLiteral("反作废")), &QAction::triggered, this,
             &BillQueryWindow::N2Click);
     menu->addSeparator();
+    copyItem = menuItem(menu, "N7", QStringLiteral("复制单据"));
+    connect(copyItem, &QAction::triggered, this, &BillQueryWindow::N7Click);
     connect(menuItem(menu, "N8", QStringLiteral("修改单据")), &QAction::triggered, this,
             &BillQueryWindow::N8Click);
+    galleryItem = menuItem(menu, "N17", QStringLiteral("图文管理"));
+    connect(galleryItem, &QAction::triggered, this, &BillQueryWindow::N17Click);
+    logItem = menuItem(menu, "N9", QStringLiteral("操作日志"));
+    connect(logItem, &QAction::triggered, this, &BillQueryWindow::N9Click);
     connect(menuItem(menu, "N18", QStringLiteral("导出数据")), &QAction::triggered, this,
             &BillQueryWindow::N18Click);
     menu->addSeparator();
+    imagesItem = menuItem(menu, "N11", QStringLiteral("导出打印图片"));
+    connect(imagesItem, &QAction::triggered, this, &BillQueryWindow::N11Click);
+    menu->addSeparator();
     connect(menuItem(menu, "N5", QStringLiteral("表格列配置")), &QAction::triggered, this,
             &BillQueryWindow::N5Click);
+    connect(menu, &QMenu::aboutToShow, this, &BillQueryWindow::updateHookedCommands);
     return menu;
+}
+
+QMenu* BillQueryWindow::buildDetailMenu() {
+    auto* menu = new QMenu(lineGrid);
+    menu->setObjectName(QStringLiteral("DetailPop1"));
+    lossItem = menuItem(menu, "N16", QStringLiteral("调整损耗数量"));
+    connect(lossItem, &QAction::triggered, this, &BillQueryWindow::N16Click);
+    abnormalItem = menuItem(menu, "N15", QStringLiteral("核销异常数量"));
+    connect(abnormalItem, &QAction::triggered, this, &BillQueryWindow::N15Click);
+    menu->addSeparator();
+    connect(menuItem(menu, "MenuItem1", QStringLiteral("表格列配置")), &QAction::triggered, this,
+            &BillQueryWindow::MenuItem1Click);
+    connect(menu, &QMenu::aboutToShow, this, &BillQueryWindow::updateHookedCommands);
+    return menu;
+}
+
+void BillQueryWindow::updateHookedCommands() {
+    copyItem->setVisible(copyTarget() != nullptr);
+    galleryItem->setVisible(bool(PictureGalleryHook()));
+    logItem->setVisible(bool(OperationLogHook()));
+    writeOffItem->setVisible(bool(WriteOffHook()));
+    imagesItem->setVisible(bool(BillPrintHook()));
+    abnormalItem->setVisible(bool(AbnormalQtyHook()));
+    lossItem->setVisible(bool(LossQtyHook()));
+    printButton->setEnabled(bool(BillPrintHook()));
 }
 
 void BillQueryWindow::showEvent(QShowEvent* event) {
@@ -272,6 +304,7 @@ void BillQueryWindow::showEvent(QShowEvent* event) {
     if (started_)
         return;
     started_ = true;
+    updateHookedCommands();
     searchMode->setCurrentIndex(0);
     dateTree->setCurrentItem(dateTree->topLevelItem(0)->child(0));
     PageNo = 1;
@@ -314,7 +347,8 @@ void BillQueryWindow::ConfigureGrids(int target) {
                 if (target != 2)
                     billGrid->setColumns(masterColumns(loaded->master, profile_.hiddenColumns));
                 if (target != 1) {
-                    lineGrid->setColumns(BuildGridColumns(loaded->detail, {}));
+                    lineGrid->setColumns(
+                        BuildGridColumns(loaded->detail, {.comboBoxAsText = true}));
                     DetailFieldList_ = loaded->detailFields;
                 }
             },
@@ -353,7 +387,11 @@ void BillQueryWindow::StartMasterLoad() {
                     FDM_Detail1.close();
                     lineGrid->refresh();
                 } else {
-                    billGrid->focusFirstRow(true);
+                    // One line load for the first row, whether or not the focus moves.
+                    {
+                        const QSignalBlocker quiet(billGrid);
+                        billGrid->focusFirstRow(true);
+                    }
                     cxGDBTV_MSelectionChanged();
                 }
                 Q_EMIT masterLoaded();
@@ -520,114 +558,6 @@ void BillQueryWindow::ComboBox1Change() {
         resetToFirstPage({QStringLiteral("1=1"), {}});
     else
         searchText->setFocus();
-}
-
-void BillQueryWindow::N1Click() {
-    StartBillOperation(BillOperationCode::Void, profile_.voidRight, RightOperation::Void,
-                       QStringLiteral("是否确定作废单据？"));
-}
-
-void BillQueryWindow::N2Click() {
-    StartBillOperation(BillOperationCode::Unvoid, profile_.unvoidRight, RightOperation::Unvoid,
-                       QStringLiteral("是否确定反作废单据？"));
-}
-
-void BillQueryWindow::SpBtDeleteClick() {
-    StartBillOperation(BillOperationCode::Delete, profile_.deleteRight, RightOperation::Delete,
-                       QStringLiteral("是否确定删除？"));
-}
-
-void BillQueryWindow::StartBillOperation(int operation, const QString& right, RightOperation word,
-                                         const QString& question) {
-    if (!HasRight(right)) {
-        ShowMessage(this, RightRefusalText(profile_.caption, word));
-        return;
-    }
-    if (FDM_Master1.rowCount() == 0 || !AskQuestion(this, question))
-        return;
-    // The snapshot of the ticked bills, bottom-most first, so a removed row moves none to come.
-    QVector<TickedRow> rows;
-    const GridModel* view = billGrid->model();
-    for (int tableRow : billGrid->selectedRows())
-        rows.push_back({view->viewRowOf(tableRow), FDM_Master1.integer(tableRow, "saleid")});
-    std::sort(rows.begin(), rows.end(),
-              [](const TickedRow& a, const TickedRow& b) { return a.row > b.row; });
-    if (rows.isEmpty())
-        return;
-    MasterLoaded = false;
-    RunOnWorker(
-        this,
-        [this](bool on) {
-            HoldWaitBox(this, on, WaitSaveText);
-            if (on)
-                billGrid->beginUpdate();
-            else
-                billGrid->endUpdate();
-        },
-        WorkerFailureCode,
-        [p = profile_, operation, rows, name = Session().OperatorName] {
-            RowWalkResult result = RunBillOperations(p.billKind, operation, rows, name);
-            // Voided and restored bills are read again; deleted ones leave the list.
-            QVector<std::pair<qint64, std::shared_ptr<MemTable>>> fresh;
-            for (qint64 key : result.doneKeys) {
-                auto row = std::make_shared<MemTable>();
-                if (operation == BillOperationCode::Delete || !ReloadCurrentRow(int(key), *row))
-                    row.reset();
-                fresh.push_back({key, row});
-            }
-            return std::make_pair(result.failures, fresh);
-        },
-        [this](const std::pair<QString, QVector<std::pair<qint64, std::shared_ptr<MemTable>>>>&
-                   result) {
-            for (const auto& [key, row] : result.second)
-                for (int r = FDM_Master1.rowCount() - 1; r >= 0; --r) {
-                    if (FDM_Master1.integer(r, "saleid") != key)
-                        continue;
-                    if (row) {
-                        copyReloadedRow(*row, FDM_Master1, r);
-                    } else {
-                        billGrid->setRowSelected(r, false);
-                        FDM_Master1.deleteRow(r);
-                    }
-                }
-            FDM_Master1.acceptChanges();
-            billGrid->refresh();
-            MasterLoaded = true;
-            if (FDM_Master1.rowCount() == 0) {
-                FDM_Detail1.close();
-                lineGrid->refresh();
-            }
-            if (!result.first.isEmpty())
-                ShowFailedRecords(this, result.first);
-            Q_EMIT operationDone();
-        },
-        HandOver::AfterHold);
-}
-
-void BillQueryWindow::N8Click() {
-    const int id = currentBillId();
-    if (id < 1)
-        return;
-    if (OpenExistingBill(this, profile_.hostBillType, id, 0) != 0)
-        StartRowRefresh();
-}
-
-void BillQueryWindow::N18Click() {
-    if (!HasRight(profile_.exportRight)) {
-        ShowMessage(this, RightRefusalText(profile_.caption, RightOperation::Export));
-        return;
-    }
-    ExportGridToFile(billGrid, this, *billGrid);
-}
-
-void BillQueryWindow::N5Click() {
-    if (OpenGridConfig(this, profile_.masterGridName) != 0)
-        ConfigureGrids(1);
-}
-
-void BillQueryWindow::MenuItem1Click() {
-    if (OpenGridConfig(this, profile_.detailGridName) != 0)
-        ConfigureGrids(2);
 }
 
 } // namespace arap

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/Rights.h"
 #include "app/SelectBuilder.h"
+#include "bills/BillQueryHooks.h"
 #include "bills/BillQueryModel.h"
 #include "bills/BillQueryProfile.h"
 #include "bills/LatestLoadQueue.h"
@@ -59,8 +60,28 @@ public:
     void N1Click();
     void N2Click();
     void SpBtDeleteClick();
-    /// "修改单据" (and a double click): the focused bill in its modal host.
+    /// "修改单据" (and a double click): the focused bill, read fresh, in its modal host; a bill
+    /// printed before is opened only after a question.
     void N8Click();
+    /// "复制单据": a new bill of the focused bill's kind starts as its copy.
+    void N7Click();
+    /// "图文管理": the focused bill's attachments.
+    void N17Click();
+    /// "操作日志": the focused bill's operation log.
+    void N9Click();
+    /// "销账" (administrators): the focused bill's open amount, read fresh, written off.
+    void N13Click();
+    /// "核销异常数量", "调整损耗数量" (administrators): the focused product line adjusted.
+    void N15Click();
+    void N16Click();
+    /// "打印": the print styles of the side in a menu under the button.
+    void SpeedButton19Click();
+    /// A print style was picked: the ticked bills print with it.
+    void PrintSelectedBills(int printStyleId);
+    /// "导出打印图片": the ticked bills' print images.
+    void N11Click();
+    /// "退出".
+    void SpBtCloseClick();
     /// "导出数据": the ticked rows, or every row when none is ticked.
     void N18Click();
     /// "表格列配置" of the bill list and of the lines.
@@ -76,6 +97,8 @@ Q_SIGNALS:
     void detailLoaded();
     /// A void, un-void or delete has ended (its rows changed, its failures shown).
     void operationDone();
+    /// A command on the focused bill has ended after its fresh read (whatever it then did).
+    void commandDone();
 
 protected:
     /// A window of the kind `profile` owned by `owner` (the main window).
@@ -85,6 +108,7 @@ protected:
 private:
     void buildControls();
     QMenu* buildMasterMenu();
+    QMenu* buildDetailMenu();
     /// Rebuilds the grids `target` names (0 both, 1 bill list, 2 lines) from their layouts on a
     /// worker, then reloads what they show.
     void ConfigureGrids(int target);
@@ -97,6 +121,29 @@ private:
                             const QString& question);
     void applyPageState(const PageState& state);
     int currentBillId() const;
+    /// The table rows of the ticked bills, bottom-most first.
+    QVector<int> tickedTableRows() const;
+    /// The nearest enclosing window that starts new bills as copies (the main window).
+    QObject* copyTarget() const;
+    /// "图文管理", "操作日志": `hook` with the focused bill.
+    void openBillWindow(const BillWindowOpener& hook, int referBillType);
+    /// The bill of table row `row` as handed to another window.
+    BillCommandTarget commandTarget(int row, int referBillType) const;
+    /// Reads the focused bill fresh on a worker, then runs `then` with it on the GUI thread; a
+    /// bill gone or unreadable is reported instead.
+    void withFreshBill(std::function<void(const FreshBill&)> then);
+    /// Runs a command that hands over to another window: a failure escaping it is logged and
+    /// shown, never left to the event loop.
+    void runGuarded(const std::function<void()>& command);
+    /// Hands ticked bills to the print seam (mode 0 print, 1 print images), one by one or
+    /// combined as the settings say; the printed bills' counts rise in the list.
+    void printTicked(BillPrintRequest request);
+    /// "修改单据" after the fresh read.
+    void openForEdit(const FreshBill& bill);
+    /// "核销异常数量", "调整损耗数量": the hook with the focused line.
+    void adjustLine(const LineAdjustOpener& hook);
+    /// Shows or hides the commands whose windows come from other areas.
+    void updateHookedCommands();
 
     BillQueryProfile profile_;
     MemTable FDM_Master1;
@@ -105,6 +152,7 @@ private:
     int PageNo = 1;
     int PageAction = 0;
     int PageCount = 0;
+    int PrintStyleTag = 0;
     SqlCondition SearchCondition{QStringLiteral("1=1"), {}};
     QString DetailFieldList_;
     bool MasterLoaded = false;
@@ -133,6 +181,16 @@ private:
     QLabel* statusTexts[3] = {};
     /// objectName "SpeedButton19" (打印)
     QPushButton* printButton = nullptr;
+    /// objectName "PM_Print": the print styles, rebuilt on every click of 打印.
+    QMenu* printMenu = nullptr;
+    /// The commands shown only while another area has filled their entry.
+    QAction* copyItem = nullptr;     ///< N7
+    QAction* galleryItem = nullptr;  ///< N17
+    QAction* logItem = nullptr;      ///< N9
+    QAction* writeOffItem = nullptr; ///< N13
+    QAction* imagesItem = nullptr;   ///< N11
+    QAction* abnormalItem = nullptr; ///< N15
+    QAction* lossItem = nullptr;     ///< N16
 };
 
 } // namespace arap

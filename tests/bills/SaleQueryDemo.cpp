@@ -12,7 +12,9 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
+#include <QAbstractScrollArea>
 #include <QDir>
+#include <QScrollBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
@@ -22,7 +24,7 @@ using namespace arap;
 
 namespace {
 
-const QString ShotFolder = QStringLiteral("/work/shots-query-frame");
+const QString ShotFolder = QDir::tempPath() + QStringLiteral("/arap-shots/bill-query");
 
 class SaleQueryDemo : public test::ProgramFolderTest {
 protected:
@@ -81,6 +83,11 @@ TEST_F(SaleQueryDemo, DISABLED_QueryAndFailureList) {
     query->TreeView1Click();
     ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
     main_->grab().save(ShotFolder + QStringLiteral("/sale_query.png"));
+    // The due texts and the state columns stand further right.
+    auto* table = query->masterGrid()->findChild<QAbstractScrollArea*>();
+    ASSERT_NE(table, nullptr);
+    table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum() * 2 / 3);
+    main_->grab().save(ShotFolder + QStringLiteral("/sale_query_due.png"));
 
     test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
     bool shot = false;

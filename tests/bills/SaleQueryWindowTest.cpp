@@ -1,6 +1,7 @@
 // The receivable and payable query window: opened from the ribbon, its loads, paging, search,
 // void and delete on ticked bills with the failure list, and the lines of the focused bill.
 #include "app/Globals.h"
+#include "app/NumberFormats.h"
 #include "app/SessionState.h"
 #include "app/Worker.h"
 #include "bills/BillsWindows.h"
@@ -8,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "shell/Main.h"
+#include "tests/bills/SaleQueryBills.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/FailureListReader.h"
 #include "tests/support/MainWindowStart.h"
@@ -38,21 +40,14 @@ protected:
         test::SignInForMainWindow();
         EditSession().PageSize = 2;
         RegisterBillsWindows();
-        const QString today = test::DefaultTestMoment().date().toString("yyyy-MM-dd");
-        db::Connection c(PoolDataDef);
-        c.execute("insert into aa_company (companyid,name,khflag,csflag) values "
-                  "(7,'甲商行',1,0),(8,'乙供应商',0,1)");
-        c.execute(QStringLiteral(
-                      "insert into ss_sale (saleid,billcode,billtype,billstate,companyid,billdate,"
-                      "actdate,t_amt,j_w_amt) values "
-                      "(1,'YS-1',0,0,7,'2020-01-01','2020-01-01',10,10),"
-                      "(2,'YS-2',0,0,7,'%1','%1',20,20),"
-                      "(3,'YS-3',0,2,7,'%1','%1',30,30),"
-                      "(4,'YS-4',0,0,7,'%1','%1',40,40),"
-                      "(5,'YF-5',1,0,8,'%1','%1',50,50)")
-                      .arg(today));
-        c.execute("insert into ss_saledetail (saledetailid,saleid,name,qty,price,amt) values "
-                  "(60,4,'螺丝',2,12.5,25),(61,4,'螺母',1,15,15),(62,2,'垫片',4,5,20)");
+        test::SeedQueryBills("(saleid,billcode,billtype,billstate,companyid,billdate,actdate,t_amt,"
+                             "j_w_amt) values "
+                             "(1,'YS-1',0,0,7,'2020-01-01','2020-01-01',10,10),"
+                             "(2,'YS-2',0,0,7,'%1','%1',20,20),"
+                             "(3,'YS-3',0,2,7,'%1','%1',30,30),"
+                             "(4,'YS-4',0,0,7,'%1','%1',40,40),"
+                             "(5,'YF-5',1,0,8,'%1','%1',50,50)",
+                             "(60,4,'螺丝',2,12.5,25),(61,4,'螺母',1,15,15),(62,2,'垫片',4,5,20)");
     }
     void TearDown() override {
         main_.reset();
@@ -172,6 +167,75 @@ TEST_F(SaleQueryWindowTest, VoidAndDeleteTickedBills) {
     waitFor(w, &BillQueryWindow::operationDone, [&] { w.SpBtDeleteClick(); });
     EXPECT_EQ(boxes.texts.value(2), QStringLiteral("是否确定删除？"));
     EXPECT_EQ(keys(w), (QList<qint64>{3}));
+}
+
+// Two windows loading together each show their own rows and their own load's counts.
+TEST_F(SaleQueryWindowTest, TwoWindowsLoadTheirOwnListsAtOnce) {
+    TFrm_SS_SaleQuery1 receivable(nullptr, 0);
+    TFrm_SS_SaleQuery1 payable(nullptr, 1);
+    QSignalSpy a(&receivable, &BillQueryWindow::masterLoaded);
+    QSignalSpy b(&payable, &BillQueryWindow::masterLoaded);
+    receivable.show();
+    payable.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return a.count() > 0 && b.count() > 0; }));
+    EXPECT_EQ(keys(receivable), (QList<qint64>{4, 3}));
+    EXPECT_EQ(status(receivable), (QStringList{"总记录：3", "总页数：2", "当前页：1"}));
+    EXPECT_EQ(keys(payable), (QList<qint64>{5}));
+    EXPECT_EQ(status(payable), (QStringList{"总记录：1", "总页数：1", "当前页：1"}));
+}
+
+// Of the line loads asked for while one runs, only the latest follows: the grid ends with the
+// lines of the bill focused last.
+TEST_F(SaleQueryWindowTest, TheLatestLineLoadWins) {
+    TFrm_SS_SaleQuery1 w(nullptr, 0);
+    showLoaded(w);
+    auto* tree = w.findChild<QTreeWidget*>("TreeView1");
+    tree->setCurrentItem(tree->topLevelItem(0));
+    waitFor(w, &BillQueryWindow::masterLoaded, [&] { w.SpBtAllClick(); });
+    ASSERT_EQ(keys(w), (QList<qint64>{4, 3, 2, 1}));
+    WaitForWorkers();
+    test::ProcessUntil([] { return false; }, 50);
+    QSignalSpy lines(&w, &BillQueryWindow::detailLoaded);
+    w.masterGrid()->setCurrentRow(1); // runs
+    w.masterGrid()->setCurrentRow(2); // overtaken before it starts
+    w.masterGrid()->setCurrentRow(0); // follows the running one
+    ASSERT_TRUE(test::ProcessUntil([&] { return lines.count() >= 2; }));
+    WaitForWorkers();
+    test::ProcessUntil([] { return false; }, 50);
+    EXPECT_EQ(lines.count(), 2);
+    ASSERT_EQ(w.detailRows().rowCount(), 2);
+    EXPECT_EQ(w.detailRows().integer(0, "saleid"), 4);
+}
+
+// The bill list's columns come from the operator's layout with the columns the cell rules read
+// kept hidden, coded columns as their texts and amounts in the amount format; the lines select
+// only their own columns.
+TEST_F(SaleQueryWindowTest, ColumnsFollowTheOperatorsLayouts) {
+    db::Connection c(PoolDataDef);
+    c.execute("insert into aa_stafflvcfg (staffid,gridname,m_colno,m_showflag,s_truecolname,"
+              "s_bycolname,m_colcaption,m_colwidth,d_colproperties,d_decimalplaces,"
+              "d_coldisplayformat) values "
+              "(1,'应收查询主项',1,1,'billcode','','编号',100,0,0,'x'),"
+              "(1,'应收查询主项',2,1,'billstate','','状态',60,3,0,'x'),"
+              "(1,'应收查询主项',3,1,'t_amt','','金额',80,4,2,'#.####'),"
+              "(1,'应收查询主项',4,1,'m_remark','','备注',80,8,0,'x'),"
+              "(1,'应收查询明细1',1,1,'name','qty','名称',100,0,0,'x'),"
+              "(1,'应收查询明细1',2,1,'by_companyname','','单位',100,0,0,'x'),"
+              "(1,'应收查询明细1',3,1,'amt','d_remark','金额',80,4,2,'#.####')");
+    TFrm_SS_SaleQuery1 w(nullptr, 0);
+    showLoaded(w);
+    QStringList fields;
+    for (const GridColumnSpec& column : w.masterGrid()->columns())
+        fields << column.field + (column.visible ? "" : "(hidden)");
+    EXPECT_EQ(fields, (QStringList{"billcode", "billstate", "t_amt", "m_remark", "j_w_amt(hidden)",
+                                   "p_w_amt(hidden)"}));
+    EXPECT_EQ(w.masterGrid()->columns()[3].editor, GridEditorKind::Text);
+    EXPECT_EQ(w.masterGrid()->columns()[2].displayFormat, GetNumberFormat(2));
+    EXPECT_FALSE(w.masterGrid()->footerShown());
+    EXPECT_EQ(w.masterGrid()->exportText(0, 1), QString()); // bill 4, in force
+    EXPECT_EQ(w.masterGrid()->exportText(1, 1), QStringLiteral("已作废"));
+    EXPECT_EQ(w.detailFieldList(), QStringLiteral("saleid,saledetailid,name,qty,amt,d_remark"));
+    EXPECT_EQ(w.detailRows().text(0, "name"), QStringLiteral("螺丝"));
 }
 
 } // namespace arap

@@ -1,0 +1,410 @@
+// The commands of the bill query windows: the operations on the ticked bills, the commands that
+// hand the focused bill or line to another window, printing and export.
+#include "app/ErrorLog.h"
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/ui/BehindWaitBox.h"
+#include "app/ui/GridExport.h"
+#include "app/ui/MessageBoxes.h"
+#include "bills/AA_ModalEdit1.h"
+#include "bills/BillFrameModel.h"
+#include "bills/BillFrameRegistry.h"
+#include "bills/BillOperation.h"
+#include "bills/BillQueryWindow.h"
+#include "masterdata/Clt_GridCfg.h"
+#include "masterdata/Clt_ShowBillInfo.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+
+#include <QMenu>
+#include <QMetaObject>
+#include <QPushButton>
+#include <algorithm>
+#include <memory>
+
+namespace arap {
+
+namespace {
+
+const QString BillGoneText = QStringLiteral("单据状态已改变或已删除！");
+/// Catch sites: a command handing a bill to another window, printing, the bill operations.
+const QString CommandFailureCode = QStringLiteral("ss_salequery1_10001");
+const QString PrintFailureCode = QStringLiteral("ss_salequery1_10002");
+const QString OperationFailureCode = QStringLiteral("ss_salequery1_10003");
+const QString FailureLead = QStringLiteral("操作失败：");
+
+/// The main window's copy command, found by its signature so that the bills area does not
+/// depend on the shell.
+const char* const CopyMethodSignature = "OpenNewBillWithCopy(int,int)";
+
+QString failureText(const QString& message) {
+    return BrokenWalkLine(FailureLead, message).trimmed();
+}
+
+/// Logs the line a walk over the ticked rows ends with when it broke off.
+void logBrokenWalk(const QString& failures) {
+    const int broke = failures.indexOf(FailureLead);
+    if (broke >= 0)
+        WriteErrorLog(OperationFailureCode, failures.mid(broke + FailureLead.size()).trimmed());
+}
+
+} // namespace
+
+QVector<int> BillQueryWindow::tickedTableRows() const {
+    QVector<int> rows = billGrid->selectedRows();
+    const GridModel* view = billGrid->model();
+    // Bottom-most first, so that a row that goes moves none of those still to come.
+    std::sort(rows.begin(), rows.end(),
+              [view](int a, int b) { return view->viewRowOf(a) > view->viewRowOf(b); });
+    return rows;
+}
+
+BillCommandTarget BillQueryWindow::commandTarget(int row, int referBillType) const {
+    return {referBillType, FDM_Master1.integer(row, "saleid"), FDM_Master1.text(row, "billcode"),
+            profile_.side};
+}
+
+QObject* BillQueryWindow::copyTarget() const {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (w->metaObject()->indexOfMethod(CopyMethodSignature) >= 0)
+            return w;
+    return nullptr;
+}
+
+void BillQueryWindow::runGuarded(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const std::exception& e) {
+        const QString message = QString::fromUtf8(e.what());
+        WriteErrorLog(CommandFailureCode, message);
+        ShowMessage(this, failureText(message));
+    }
+}
+
+void BillQueryWindow::withFreshBill(std::function<void(const FreshBill&)> then) {
+    const int id = currentBillId();
+    if (id < 1)
+        return;
+    struct Read {
+        std::optional<FreshBill> bill;
+        QString failure;
+    };
+    RunBehindWaitBox(
+        this, WaitLoadText, CommandFailureCode,
+        [id] {
+            Read read;
+            try {
+                read.bill = ReadFreshBill(id);
+            } catch (const std::exception& e) {
+                read.failure = QString::fromUtf8(e.what());
+                WriteErrorLog(CommandFailureCode, read.failure);
+            }
+            return read;
+        },
+        [this, then = std::move(then)](const Read& read) {
+            if (!read.failure.isEmpty())
+                ShowMessage(this, failureText(read.failure));
+            else if (!read.bill)
+                ShowMessage(this, BillGoneText);
+            else
+                runGuarded([&] { then(*read.bill); });
+            Q_EMIT commandDone();
+        });
+}
+
+// --- Void, un-void, delete -------------------------------------------------------------------
+
+void BillQueryWindow::N1Click() {
+    StartBillOperation(BillOperationCode::Void, profile_.voidRight, RightOperation::Void,
+                       QStringLiteral("是否确定作废单据？"));
+}
+
+void BillQueryWindow::N2Click() {
+    StartBillOperation(BillOperationCode::Unvoid, profile_.unvoidRight, RightOperation::Unvoid,
+                       QStringLiteral("是否确定反作废单据？"));
+}
+
+void BillQueryWindow::SpBtDeleteClick() {
+    StartBillOperation(BillOperationCode::Delete, profile_.deleteRight, RightOperation::Delete,
+                       QStringLiteral("是否确定删除？"));
+}
+
+void BillQueryWindow::StartBillOperation(int operation, const QString& right, RightOperation word,
+                                         const QString& question) {
+    if (!HasRight(right)) {
+        ShowMessage(this, RightRefusalText(profile_.caption, word));
+        return;
+    }
+    if (FDM_Master1.rowCount() == 0 || !AskQuestion(this, question))
+        return;
+    QVector<TickedRow> rows;
+    const GridModel* view = billGrid->model();
+    for (int tableRow : tickedTableRows())
+        rows.push_back({view->viewRowOf(tableRow), FDM_Master1.integer(tableRow, "saleid")});
+    if (rows.isEmpty())
+        return;
+    MasterLoaded = false;
+    using FreshRows = QVector<std::pair<qint64, std::shared_ptr<MemTable>>>;
+    RunOnWorker(
+        this,
+        [this](bool on) {
+            HoldWaitBox(this, on, WaitSaveText);
+            if (on)
+                billGrid->beginUpdate();
+            else
+                billGrid->endUpdate();
+        },
+        OperationFailureCode,
+        [p = profile_, operation, rows, name = Session().OperatorName] {
+            RowWalkResult result;
+            FreshRows fresh;
+            // Nothing escapes: the list is brought in step with what was done and the failures
+            // are shown, whatever broke off.
+            try {
+                result = RunBillOperations(p.billKind, operation, rows, name);
+                logBrokenWalk(result.failures);
+                // Voided and restored bills are read again; deleted ones leave the list.
+                for (qint64 key : result.doneKeys) {
+                    auto row = std::make_shared<MemTable>();
+                    if (operation == BillOperationCode::Delete || !ReloadCurrentRow(key, *row))
+                        row.reset();
+                    fresh.push_back({key, row});
+                }
+            } catch (const std::exception& e) {
+                const QString message = QString::fromUtf8(e.what());
+                WriteErrorLog(OperationFailureCode, message);
+                result.failures += BrokenWalkLine(FailureLead, message);
+            }
+            return std::make_pair(result.failures, fresh);
+        },
+        [this](const std::pair<QString, FreshRows>& result) {
+            for (const auto& [key, row] : result.second)
+                for (int r = FDM_Master1.rowCount() - 1; r >= 0; --r) {
+                    if (FDM_Master1.integer(r, "saleid") != key)
+                        continue;
+                    if (row) {
+                        copyReloadedRow(*row, FDM_Master1, r);
+                    } else {
+                        billGrid->setRowSelected(r, false);
+                        FDM_Master1.deleteRow(r);
+                    }
+                }
+            FDM_Master1.acceptChanges();
+            billGrid->refresh();
+            if (FDM_Master1.rowCount() == 0) {
+                FDM_Detail1.close();
+                lineGrid->refresh();
+            }
+            MasterLoaded = true;
+            if (!result.first.isEmpty())
+                ShowFailedRecords(this, result.first);
+            Q_EMIT operationDone();
+        },
+        HandOver::AfterHold);
+}
+
+// --- The focused bill and line ---------------------------------------------------------------
+
+void BillQueryWindow::N8Click() {
+    withFreshBill([this](const FreshBill& bill) { openForEdit(bill); });
+}
+
+void BillQueryWindow::openForEdit(const FreshBill& bill) {
+    if (bill.printQty > 0 && !AskQuestion(this, QStringLiteral("单据已被打印，是否确定再次修改？")))
+        return;
+    if (OpenExistingBill(this, bill.billType, int(bill.billId), 0) != 0)
+        StartRowRefresh();
+}
+
+void BillQueryWindow::N7Click() {
+    const int row = billGrid->currentRow();
+    QObject* main = copyTarget();
+    if (currentBillId() < 1 || !main)
+        return;
+    const int billType = int(FDM_Master1.integer(row, "billtype"));
+    const int billId = currentBillId();
+    runGuarded([&] {
+        QMetaObject::invokeMethod(main, "OpenNewBillWithCopy", Q_ARG(int, billType),
+                                  Q_ARG(int, billId));
+    });
+}
+
+void BillQueryWindow::openBillWindow(const BillWindowOpener& hook, int referBillType) {
+    const int row = billGrid->currentRow();
+    if (!hook || currentBillId() < 1)
+        return;
+    // A copy: the window shown may replace the entry while it runs.
+    const BillWindowOpener opener = hook;
+    runGuarded([&] { opener(this, commandTarget(row, referBillType)); });
+}
+
+void BillQueryWindow::N17Click() {
+    openBillWindow(PictureGalleryHook(), profile_.attachmentKind);
+}
+
+void BillQueryWindow::N9Click() {
+    openBillWindow(OperationLogHook(), profile_.logFlag);
+}
+
+void BillQueryWindow::N13Click() {
+    if (FDM_Master1.rowCount() == 0 || !WriteOffHook())
+        return;
+    if (!Session().isAdministrator()) {
+        ShowMessage(this, AdminOnlyRefusalText());
+        return;
+    }
+    withFreshBill([this](const FreshBill& bill) {
+        const WriteOffCheck check = CheckWriteOff(profile_, bill);
+        if (!check.message.isEmpty())
+            ShowMessage(this, check.message);
+        const WriteOffOpener opener = WriteOffHook();
+        if (!check.proceed || !opener)
+            return;
+        const WriteOffRequest request{{bill.billType, bill.billId, bill.billCode, profile_.side},
+                                      bill.open};
+        if (opener(this, request) != 0)
+            StartRowRefresh();
+    });
+}
+
+void BillQueryWindow::adjustLine(const LineAdjustOpener& hook) {
+    if (!hook)
+        return;
+    // The administrator test comes first, also when the bill has no lines.
+    if (!Session().isAdministrator()) {
+        ShowMessage(this, AdminOnlyRefusalText());
+        return;
+    }
+    const int line = lineGrid->currentRow();
+    const int row = billGrid->currentRow();
+
+    if (line < 0 || line >= FDM_Detail1.rowCount() || row < 0 || row >= FDM_Master1.rowCount())
+        return;
+    LineAdjustRequest request{commandTarget(row, int(FDM_Master1.integer(row, "billtype"))),
+                              FDM_Detail1.integer(line, "saledetailid")};
+    request.bill.billId = FDM_Detail1.integer(line, "saleid");
+    const LineAdjustOpener opener = hook;
+    int saved = 0;
+    runGuarded([&] { saved = opener(this, request); });
+    if (saved != 0)
+        StartRowRefresh();
+}
+
+void BillQueryWindow::N15Click() {
+    adjustLine(AbnormalQtyHook());
+}
+
+void BillQueryWindow::N16Click() {
+    adjustLine(LossQtyHook());
+}
+
+void BillQueryWindow::SpBtCloseClick() {
+    CloseBillHost(*this);
+}
+
+// --- Printing --------------------------------------------------------------------------------
+
+void BillQueryWindow::SpeedButton19Click() {
+    if (!HasRight(profile_.printRight)) {
+        ShowMessage(this, RightRefusalText(profile_.caption, RightOperation::Print));
+        return;
+    }
+    printMenu->clear();
+    QVector<PrintStyleItem> styles;
+    runGuarded([&] { styles = ReadPrintStyles(profile_.printFlag); });
+    for (const PrintStyleItem& style : styles) {
+        // Style names are the operator's: an "&" in them stays a character, not an accelerator.
+        QString caption = style.stylename;
+        QAction* item =
+            printMenu->addAction(caption.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        item->setObjectName(QStringLiteral("DefaultName_") + QString::number(style.printcfgid));
+        item->setData(style.printcfgid);
+        connect(item, &QAction::triggered, this,
+                [this, id = style.printcfgid] { PrintSelectedBills(id); });
+    }
+    printMenu->popup(printButton->mapToGlobal(QPoint(0, printButton->height())));
+}
+
+void BillQueryWindow::PrintSelectedBills(int printStyleId) {
+    PrintStyleTag = printStyleId;
+    BillPrintRequest request;
+    request.mode = 0;
+    request.printStyleId = printStyleId;
+    printTicked(request);
+}
+
+void BillQueryWindow::N11Click() {
+    if (!HasRight(profile_.printRight)) {
+        ShowMessage(this, RightRefusalText(profile_.caption, RightOperation::Print));
+        return;
+    }
+    if (FDM_Master1.rowCount() == 0)
+        return;
+    BillPrintRequest request;
+    request.mode = 1;
+    printTicked(request);
+}
+
+void BillQueryWindow::printTicked(BillPrintRequest request) {
+    const BillPrintSeam seam = BillPrintHook();
+    QVector<BillCommandTarget> bills;
+    for (int row : tickedTableRows())
+        bills << commandTarget(row, profile_.printFlag);
+
+    // No bill, no run: an empty combined report would put out an earlier run's pages.
+    if (!seam || bills.isEmpty())
+        return;
+    request.styleFlag = profile_.printFlag;
+    request.combined = Session().printfixed;
+    request.pageNo = PageNo;
+    QVector<QVector<BillCommandTarget>> runs;
+    if (request.combined)
+        runs.push_back(bills);
+    else
+        for (const BillCommandTarget& bill : bills)
+            runs.push_back(QVector<BillCommandTarget>(1, bill));
+    for (const QVector<BillCommandTarget>& run : runs) {
+        request.bills = run;
+        BillPrintResult result;
+        try {
+            result = seam(this, request);
+        } catch (const std::exception& e) {
+            result.failure = failureText(QString::fromUtf8(e.what()));
+        }
+        // The counts follow what the engine committed, bill by bill.
+        const int printQty = FDM_Master1.fieldIndex(QStringLiteral("printqty"));
+        for (qint64 key : result.printed)
+            for (int r = 0; printQty >= 0 && r < FDM_Master1.rowCount(); ++r)
+                if (FDM_Master1.integer(r, "saleid") == key)
+                    FDM_Master1.setValue(r, printQty, FDM_Master1.value(r, printQty).toInt() + 1);
+        FDM_Master1.acceptChanges();
+        billGrid->refresh();
+        if (!result.failure.isEmpty()) {
+            WriteErrorLog(PrintFailureCode, result.failure);
+            ShowMessage(this, result.failure);
+            break;
+        }
+    }
+}
+
+// --- Export and grid layouts -----------------------------------------------------------------
+
+void BillQueryWindow::N18Click() {
+    if (!HasRight(profile_.exportRight)) {
+        ShowMessage(this, RightRefusalText(profile_.caption, RightOperation::Export));
+        return;
+    }
+    ExportGridToFile(billGrid, this, *billGrid);
+}
+
+void BillQueryWindow::N5Click() {
+    if (OpenGridConfig(this, profile_.masterGridName) != 0)
+        ConfigureGrids(1);
+}
+
+void BillQueryWindow::MenuItem1Click() {
+    if (OpenGridConfig(this, profile_.detailGridName) != 0)
+        ConfigureGrids(2);
+}
+
+} // namespace arap

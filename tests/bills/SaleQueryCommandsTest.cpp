@@ -1,0 +1,460 @@
+// The commands of the receivable and payable query on the focused bill and line, printing
+// through the report engine's entry, and the export of ticked rows.
+#include "app/Globals.h"
+#include "app/Rights.h"
+#include "app/SessionState.h"
+#include "app/Worker.h"
+#include "app/ui/GridExport.h"
+#include "bills/BillQueryHooks.h"
+#include "bills/SS_SaleQuery1.h"
+#include "platform/db/Database.h"
+#include "platform/grid/DataGrid.h"
+#include "tests/bills/SaleQueryBills.h"
+#include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/ErrorLogText.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStringDecoder>
+#include <gtest/gtest.h>
+
+namespace arap {
+
+/// Stands in for the main window: records the copies it is asked for.
+class SaleQueryCopyOwner : public QWidget {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void OpenNewBillWithCopy(int kind, int sourceBillId) {
+        copies.push_back({kind, sourceBillId});
+    }
+    QVector<std::pair<int, int>> copies;
+};
+
+namespace {
+
+const QString NonAdministrator = QStringLiteral("其他权限");
+
+class SaleQueryCommandsTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        test::SignInAdministrator();
+        // Today's bills, newest first in the list: 4 settled, 3 void, 2 printed and nearly
+        // settled, 1 nothing received; 5 a payable bill with nothing paid.
+        test::SeedQueryBills("(saleid,billcode,billtype,billstate,companyid,billdate,actdate,t_amt,"
+                             "j_y_amt,j_w_amt,printqty) values "
+                             "(1,'YS-1',0,0,7,'%1','%1',100,0,100,0),"
+                             "(2,'YS-2',0,0,7,'%1','%1',50,49.9999,0.0001,2),"
+                             "(3,'YS-3',0,2,7,'%1','%1',10,5,5,0),"
+                             "(4,'YS-4',0,0,7,'%1','%1',100,100,0,1),"
+                             "(5,'YF-5',1,0,8,'%1','%1',60,0,60,0)",
+                             "(40,4,'螺丝',2,25,50),(41,4,'螺母',2,25,50),(20,2,'垫片',1,50,50)");
+        db::Connection c(PoolDataDef);
+        c.execute("delete from pr_printcfg");
+        c.execute("insert into pr_printcfg (printcfgid,stylename,flag,curno,defaultstyle) values "
+                  "(11,'应收 A&B',0,2,0),(12,'应收默认',0,1,-1),(13,'应付',1,1,-1)");
+    }
+    void TearDown() override {
+        WaitForWorkers();
+        SetPictureGalleryHook(nullptr);
+        SetOperationLogHook(nullptr);
+        SetWriteOffHook(nullptr);
+        SetAbnormalQtyHook(nullptr);
+        SetLossQtyHook(nullptr);
+        SetBillPrintHook(nullptr);
+        ProgramFolderTest::TearDown();
+    }
+    /// A query window of `side`, shown, with its list and the first bill's lines loaded.
+    static std::unique_ptr<TFrm_SS_SaleQuery1> open(int side, QWidget* owner = nullptr) {
+        auto w = std::make_unique<TFrm_SS_SaleQuery1>(owner, side);
+        QSignalSpy lines(w.get(), &BillQueryWindow::detailLoaded);
+        if (owner)
+            owner->show();
+        w->show();
+        EXPECT_TRUE(test::ProcessUntil([&] { return lines.count() > 0; }));
+        return w;
+    }
+    static int rowOf(const BillQueryWindow& w, qint64 key) {
+        for (int r = 0; r < w.masterRows().rowCount(); ++r)
+            if (w.masterRows().integer(r, "saleid") == key)
+                return r;
+        return -1;
+    }
+    /// Focuses bill `key` and waits for its lines.
+    static void focus(BillQueryWindow& w, qint64 key) {
+        if (w.masterGrid()->currentRow() == rowOf(w, key))
+            return;
+        QSignalSpy lines(&w, &BillQueryWindow::detailLoaded);
+        w.masterGrid()->setCurrentRow(rowOf(w, key));
+        EXPECT_TRUE(test::ProcessUntil([&] { return lines.count() > 0; }));
+    }
+    /// Runs a command that reads the bill fresh and waits until it has ended.
+    static void runFresh(BillQueryWindow& w, void (BillQueryWindow::*command)()) {
+        QSignalSpy done(&w, &BillQueryWindow::commandDone);
+        (w.*command)();
+        EXPECT_TRUE(test::ProcessUntil([&] { return done.count() > 0; }));
+    }
+    static void tick(BillQueryWindow& w, std::initializer_list<qint64> keys) {
+        w.masterGrid()->clearSelection();
+        for (qint64 key : keys)
+            w.masterGrid()->setRowSelected(rowOf(w, key), true);
+    }
+    static QAction* item(BillQueryWindow& w, const char* name) {
+        return w.findChild<QAction*>(QString::fromLatin1(name));
+    }
+};
+
+} // namespace
+
+// The commands of other areas' windows are hidden, and printing off, until their entries are
+// filled; "复制单据" shows only inside a window that copies bills.
+TEST_F(SaleQueryCommandsTest, HookedCommandsShowOnceTheirEntriesAreFilled) {
+    const char* const hooked[] = {"N13", "N17", "N9", "N11", "N15", "N16", "N7"};
+    {
+        auto w = open(0);
+        for (const char* name : hooked)
+            EXPECT_FALSE(item(*w, name)->isVisible()) << name;
+        EXPECT_FALSE(w->findChild<QPushButton*>("SpeedButton19")->isEnabled());
+    }
+    SetPictureGalleryHook([](QWidget*, const BillCommandTarget&) {});
+    SetOperationLogHook([](QWidget*, const BillCommandTarget&) {});
+    SetWriteOffHook([](QWidget*, const WriteOffRequest&) { return 0; });
+    SetAbnormalQtyHook([](QWidget*, const LineAdjustRequest&) { return 0; });
+    SetLossQtyHook([](QWidget*, const LineAdjustRequest&) { return 0; });
+    SetBillPrintHook([](QWidget*, const BillPrintRequest&) { return BillPrintResult{}; });
+    SaleQueryCopyOwner owner;
+    auto w = open(0, &owner);
+    for (const char* name : hooked)
+        EXPECT_TRUE(item(*w, name)->isVisible()) << name;
+    EXPECT_TRUE(w->findChild<QPushButton*>("SpeedButton19")->isEnabled());
+    // The menus keep the commands' order.
+    QStringList texts;
+    for (QAction* a : w->findChild<QMenu*>("AutoResfreshPop1")->actions())
+        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(texts.join(' '),
+              QStringLiteral("刷新 - 销账 - 作废 反作废 - 复制单据 修改单据 图文管理 "
+                             "操作日志 导出数据 - 导出打印图片 - 表格列配置"));
+}
+
+// "销账" judges the bill as the database holds it now, not as the list shows it: administrators
+// only, a void bill silently, nothing settled or nothing open with the side's text, else the
+// write-off window with the open amount; a saved write-off refreshes the row.
+TEST_F(SaleQueryCommandsTest, WriteOffChecksTheBillAsItStandsNow) {
+    QVector<WriteOffRequest> asked;
+    int savedAnswer = 0;
+    SetWriteOffHook([&](QWidget*, const WriteOffRequest& r) {
+        asked << r;
+        if (savedAnswer)
+            db::Connection(PoolDataDef)
+                .execute("update ss_sale set billcode='YS-4W' where saleid=4");
+        return savedAnswer;
+    });
+    auto receivable = open(0);
+    auto payable = open(1);
+    db::Connection c(PoolDataDef);
+    // The list still shows bill 4 settled and bill 1 present.
+    c.execute("update ss_sale set j_y_amt=70,j_w_amt=30 where saleid=4");
+    c.execute("delete from ss_sale where saleid=1");
+    struct Case {
+        BillQueryWindow* window;
+        qint64 key;
+        const char* message; // nullptr: none
+        double offered;      // -1: the window does not open
+    } cases[] = {
+        {receivable.get(), 3, nullptr, -1},
+        {receivable.get(), 1, "单据状态已改变或已删除！", -1},
+        {receivable.get(), 2, nullptr, 0.0001},
+        {receivable.get(), 4, nullptr, 30},
+        {payable.get(), 5, "该应付单尚未进行付款无需销账，可直接删除或作废！", -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.key);
+        focus(*k.window, k.key);
+        test::MessageBoxAnswerer boxes;
+        asked.clear();
+        runFresh(*k.window, &BillQueryWindow::N13Click);
+        EXPECT_EQ(boxes.texts,
+                  k.message ? QStringList{QString::fromUtf8(k.message)} : QStringList{});
+        ASSERT_EQ(asked.size(), k.offered < 0 ? 0 : 1);
+        if (k.offered >= 0) {
+            EXPECT_EQ(asked[0].openAmount, k.offered);
+            EXPECT_EQ(asked[0].bill.billId, k.key);
+            EXPECT_EQ(asked[0].bill.side, k.window->profile().side);
+        }
+    }
+    c.execute("update ss_sale set j_y_amt=0 where saleid=2");
+    c.execute("update ss_sale set j_w_amt=0,j_y_amt=60 where saleid=5");
+    for (const auto& [window, key, text] :
+         {std::tuple{receivable.get(), 2, "该应收单尚未进行收款无需销账，可直接删除或作废！"},
+          std::tuple{payable.get(), 5, "该应付单已完成付款无需销账！"}}) {
+        focus(*window, key);
+        test::MessageBoxAnswerer boxes;
+        runFresh(*window, &BillQueryWindow::N13Click);
+        EXPECT_EQ(boxes.texts, QStringList{QString::fromUtf8(text)});
+    }
+
+    // A saved write-off reads the row again.
+    savedAnswer = 1;
+    focus(*receivable, 4);
+    runFresh(*receivable, &BillQueryWindow::N13Click);
+    EXPECT_TRUE(test::ProcessUntil([&] {
+        return receivable->masterRows().text(rowOf(*receivable, 4), "billcode") == "YS-4W";
+    }));
+
+    // Operators without the administrator role are refused before anything is read.
+    EditSession().OperatorRole = NonAdministrator;
+    test::MessageBoxAnswerer boxes;
+    asked.clear();
+    receivable->N13Click();
+    EXPECT_EQ(boxes.texts, QStringList{AdminOnlyRefusalText()});
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+// The two line commands refuse other operators first, even on a bill without lines; for an
+// administrator they get the focused line and a save refreshes the bill.
+TEST_F(SaleQueryCommandsTest, LineCommandsTakeTheFocusedLineForAdministrators) {
+    QVector<std::pair<int, LineAdjustRequest>> asked;
+    SetAbnormalQtyHook([&](QWidget*, const LineAdjustRequest& r) {
+        asked.push_back({15, r});
+        return 0;
+    });
+    SetLossQtyHook([&](QWidget*, const LineAdjustRequest& r) {
+        asked.push_back({16, r});
+        db::Connection(PoolDataDef).execute("update ss_sale set billcode='YS-4L' where saleid=4");
+        return 1;
+    });
+    auto w = open(0);
+    focus(*w, 1); // no lines
+    EditSession().OperatorRole = NonAdministrator;
+    {
+        test::MessageBoxAnswerer boxes;
+        w->N15Click();
+        w->N16Click();
+        EXPECT_EQ(boxes.texts, (QStringList{AdminOnlyRefusalText(), AdminOnlyRefusalText()}));
+    }
+    EditSession().OperatorRole = QStringLiteral("管理员权限");
+    w->N15Click();
+    EXPECT_TRUE(asked.isEmpty());
+
+    focus(*w, 4);
+    w->detailGrid()->setCurrentRow(1);
+    w->N15Click();
+    w->N16Click();
+    ASSERT_EQ(asked.size(), 2);
+    for (const auto& [command, request] : asked) {
+        EXPECT_EQ(request.bill.billId, 4);
+        EXPECT_EQ(request.detailId, 41);
+        EXPECT_EQ(request.bill.side, 0);
+    }
+    EXPECT_TRUE(test::ProcessUntil(
+        [&] { return w->masterRows().text(rowOf(*w, 4), "billcode") == "YS-4L"; }));
+}
+
+// "修改单据" asks first for a bill printed since the list was read, and reports a bill that
+// has gone.
+TEST_F(SaleQueryCommandsTest, EditAsksForAPrintedBillAndReportsAGoneOne) {
+    auto w = open(0);
+    db::Connection c(PoolDataDef);
+    c.execute("update ss_sale set printqty=1 where saleid=1");
+    focus(*w, 1);
+    {
+        test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::No);
+        runFresh(*w, &BillQueryWindow::N8Click);
+        EXPECT_EQ(boxes.texts, QStringList{"单据已被打印，是否确定再次修改？"});
+        EXPECT_EQ(boxes.captions, QStringList{"询问"});
+    }
+    c.execute("delete from ss_sale where saleid=1");
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::No);
+    runFresh(*w, &BillQueryWindow::N8Click);
+    EXPECT_EQ(boxes.texts, QStringList{"单据状态已改变或已删除！"});
+}
+
+// "图文管理" and "操作日志" hand the focused bill over under the kinds the attachments and the
+// log file it; "复制单据" asks the enclosing window for a copy of the bill's kind; a failure of
+// the other window is shown and logged instead of escaping.
+TEST_F(SaleQueryCommandsTest, BillWindowsGetTheFocusedBill) {
+    QVector<BillCommandTarget> gallery, log;
+    SetPictureGalleryHook([&](QWidget*, const BillCommandTarget& t) { gallery << t; });
+    SetOperationLogHook([&](QWidget*, const BillCommandTarget& t) { log << t; });
+    SaleQueryCopyOwner owner;
+    auto payable = open(1, &owner);
+    payable->N17Click();
+    payable->N9Click();
+    payable->N7Click();
+    ASSERT_EQ(gallery.size(), 1);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(
+        std::tie(gallery[0].referBillType, gallery[0].billId, gallery[0].billCode, gallery[0].side),
+        std::tuple(3, qint64(5), QString("YF-5"), 1));
+    EXPECT_EQ(std::tie(log[0].referBillType, log[0].billId), std::tuple(0, qint64(5)));
+    EXPECT_EQ(owner.copies, (QVector<std::pair<int, int>>{{1, 5}}));
+
+    SetOperationLogHook(
+        [](QWidget*, const BillCommandTarget&) { throw std::runtime_error("日志表不可读"); });
+    test::MessageBoxAnswerer boxes;
+    payable->N9Click();
+    EXPECT_EQ(boxes.texts, QStringList{"操作失败：日志表不可读！"});
+    EXPECT_TRUE(test::ErrorLogLines().join('\n').contains("日志表不可读"));
+}
+
+// Picked styles print the ticked bills bottom-most first: one request per bill, or one request
+// holding them all when "printfixed" is on; the list's print counts rise with what the engine
+// committed; a failure stops the run, is shown and logged; nothing ticked prints nothing.
+TEST_F(SaleQueryCommandsTest, PrintsTickedBillsInOrderOneByOneOrCombined) {
+    QVector<BillPrintRequest> requests;
+    qint64 failAt = 0;
+    SetBillPrintHook([&](QWidget*, const BillPrintRequest& r) {
+        requests << r;
+        BillPrintResult result;
+        for (const BillCommandTarget& bill : r.bills) {
+            if (bill.billId == failAt) {
+                result.failure = QStringLiteral("打印失败：模板不存在！");
+                if (r.combined)
+                    result.printed.clear();
+                return result;
+            }
+            result.printed << bill.billId;
+        }
+        return result;
+    });
+    auto w = open(0);
+    // The style menu lists the side's styles, default first, each named by its key.
+    w->SpeedButton19Click();
+    QStringList styles;
+    for (QAction* a : w->findChild<QMenu*>("PM_Print")->actions())
+        styles << a->objectName() + ' ' + a->text();
+    EXPECT_EQ(styles, (QStringList{"DefaultName_12 应收默认", "DefaultName_11 应收 A&&B"}));
+    w->findChild<QMenu*>("PM_Print")->close();
+
+    const auto printQty = [&](qint64 key) {
+        return w->masterRows().integer(rowOf(*w, key), "printqty");
+    };
+    struct Case {
+        bool combined;
+        qint64 failAt;
+        QVector<QVector<qint64>> runs;
+        QVector<int> countsAfter; // printqty of bills 1, 2, 4 (before: 0, 2, 1)
+    } cases[] = {
+        {false, 0, {{1}, {2}, {4}}, {1, 3, 2}},
+        {true, 0, {{1, 2, 4}}, {1, 3, 2}},
+        {false, 2, {{1}, {2}}, {1, 2, 1}},
+        {true, 2, {{1, 2, 4}}, {0, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.combined << " fail at " << c.failAt);
+        EditSession().printfixed = c.combined;
+        failAt = c.failAt;
+        // The engine stands in without writing: a reload brings back the stored counts.
+        QSignalSpy reloaded(w.get(), &BillQueryWindow::detailLoaded);
+        w->Refresh1Click();
+        ASSERT_TRUE(test::ProcessUntil([&] { return reloaded.count() > 0; }));
+        tick(*w, {4, 1, 2});
+        requests.clear();
+        test::MessageBoxAnswerer boxes;
+        w->findChild<QAction*>("DefaultName_11")->trigger();
+        QVector<QVector<qint64>> runs;
+        for (const BillPrintRequest& r : requests) {
+            EXPECT_EQ(std::tie(r.mode, r.printStyleId, r.styleFlag, r.combined),
+                      std::tuple(0, 11, 0, c.combined));
+            QVector<qint64> keys;
+            for (const BillCommandTarget& bill : r.bills)
+                keys << bill.billId;
+            runs << keys;
+        }
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ((QVector<int>{int(printQty(1)), int(printQty(2)), int(printQty(4))}),
+                  c.countsAfter);
+        EXPECT_EQ(boxes.texts, c.failAt ? QStringList{"打印失败：模板不存在！"} : QStringList{});
+    }
+    EXPECT_TRUE(test::ErrorLogLines().join('\n').contains("模板不存在"));
+
+    // Print images go the same way in mode 1; nothing ticked sends nothing.
+    EditSession().printfixed = false;
+    failAt = 0;
+    requests.clear();
+    tick(*w, {2});
+    w->N11Click();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].mode, 1);
+    w->masterGrid()->clearSelection();
+    w->N11Click();
+    w->PrintSelectedBills(12);
+    EXPECT_EQ(requests.size(), 1);
+
+    // Both commands need the side's print right.
+    EditSession().OperatorRole = NonAdministrator;
+    EditSession().OperatorRights = QString();
+    test::MessageBoxAnswerer boxes;
+    w->SpeedButton19Click();
+    w->N11Click();
+    const QString refusal = RightRefusalText(QStringLiteral("应收查询"), RightOperation::Print);
+    EXPECT_EQ(boxes.texts, (QStringList{refusal, refusal}));
+}
+
+// Void, un-void, delete and export need the side's rights, each refused with its own word and
+// the side's module; an empty list asks nothing.
+TEST_F(SaleQueryCommandsTest, OperationsNeedTheSidesRights) {
+    auto payable = open(1);
+    EditSession().OperatorRole = NonAdministrator;
+    EditSession().OperatorRights = QString();
+    const QString module = QStringLiteral("应付查询");
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    payable->N1Click();
+    payable->N2Click();
+    payable->SpBtDeleteClick();
+    payable->N18Click();
+    EXPECT_EQ(boxes.texts, (QStringList{RightRefusalText(module, RightOperation::Void),
+                                        RightRefusalText(module, RightOperation::Unvoid),
+                                        RightRefusalText(module, RightOperation::Delete),
+                                        RightRefusalText(module, RightOperation::Export)}));
+    // With the right, a list emptied by the search asks nothing.
+    EditSession().OperatorRights = QStringLiteral("0101905");
+    boxes.texts.clear();
+    auto* mode = payable->findChild<QComboBox*>("ComboBox1");
+    mode->setCurrentIndex(1);
+    payable->findChild<QLineEdit*>("Edit1")->setText(QStringLiteral("无此单"));
+    QSignalSpy loaded(payable.get(), &BillQueryWindow::masterLoaded);
+    payable->SpeedButton3Click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+    ASSERT_EQ(payable->masterRows().rowCount(), 0);
+    payable->SpBtDeleteClick();
+    EXPECT_TRUE(boxes.texts.isEmpty());
+}
+
+// "导出数据" writes the ticked bills only, and every bill when none is ticked.
+TEST_F(SaleQueryCommandsTest, ExportWritesTheTickedRows) {
+    auto w = open(0);
+    const QString file = path("bills.txt");
+    ExportDialogs dialogs;
+    dialogs.chooseFile = [&](QWidget*, const QString&) {
+        return std::optional<ChosenExportFile>({file, GridFileFormat::Txt});
+    };
+    dialogs.confirmOverwrite = [](QWidget*, const QString&) { return true; };
+    dialogs.inform = [](QWidget*, const QString&) {};
+    const auto exported = [&] {
+        ExportGridToFile(w->masterGrid(), w.get(), *w->masterGrid(), dialogs);
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QStringList codes;
+        for (const QString& line :
+             QString(QStringDecoder(QStringDecoder::Utf8)(f.readAll())).split("\r\n").mid(1))
+            if (!line.isEmpty())
+                codes << line.section(',', 0, 0);
+        return codes;
+    };
+    tick(*w, {4, 2});
+    EXPECT_EQ(exported(), (QStringList{"YS-4", "YS-2"}));
+    w->masterGrid()->clearSelection();
+    EXPECT_EQ(exported(), (QStringList{"YS-4", "YS-3", "YS-2", "YS-1"}));
+}
+
+} // namespace arap
+
+#include "SaleQueryCommandsTest.moc"
