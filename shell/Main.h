@@ -64,7 +64,7 @@ public:
     /// starts, an open one is brought to the front and its "复制单据" clicked. While this runs
     /// the main window names the bill in its property "BillCopySource", where the new-bill
     /// window looks for it.
-    void OpenNewBillWithCopy(int kind, int sourceBillId);
+    Q_INVOKABLE void OpenNewBillWithCopy(int kind, int sourceBillId);
     /// Shows `text` in an information box with the caption "提示".
     void ShowInfoBox(const QString& text);
 

@@ -12,6 +12,7 @@
 #include "attachments/Clt_PicFilePDF.h"
 #include "attachments/Clt_PicFileVideo.h"
 #include "bills/BillFrame.h"
+#include "bills/BillQueryHooks.h"
 #include "bills/SS_SaleInfo1.h"
 #include "platform/ini/IniFile.h"
 #include "tests/attachments/AttachmentFixture.h"
@@ -323,7 +324,12 @@ TEST_F(AttachmentWindowsTest, PlayerCopiesTheCurrentRowAndExportsIt) {
 
 TEST_F(AttachmentWindowsTest, NewBillsAttachmentCommandHandsTheConfirmedRowsBack) {
     RegisterAttachmentsWindows();
-    const auto unhook = qScopeGuard([] { BillFrame::SetAttachmentEditorHook({}); });
+    const auto unhook = qScopeGuard([] {
+        BillFrame::SetAttachmentEditorHook({});
+        SetPictureGalleryHook(nullptr);
+    });
+    // The bill queries' 图文管理 shows once the area has registered.
+    EXPECT_TRUE(bool(PictureGalleryHook()));
     TFrm_SS_SaleInfo1 frame(1, 0);
     bool header = false, lines = false;
     QObject::connect(&frame, &BillFrame::headerLoaded, [&] { header = true; });

@@ -505,6 +505,10 @@ TEST_F(MainWindowTest, CopyOfABillIntoAnOpenNewBillWindowClicksItsCopyItem) {
     EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("应付开单"));
     main.OpenNewBillWithCopy(7, 50);
     EXPECT_EQ(copies, 1);
+    // The bill queries reach it through the meta-object system (they cannot include the shell).
+    EXPECT_TRUE(QMetaObject::invokeMethod(&main, "OpenNewBillWithCopy", Q_ARG(int, 1),
+                                          Q_ARG(int, 50)));
+    EXPECT_EQ(copies, 2);
 }
 
 TEST_F(MainWindowTest, ResizeKeepsTheMinimumAndSharesThePanels) {
