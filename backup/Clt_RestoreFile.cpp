@@ -75,6 +75,15 @@ TFrm_Clt_RestoreFile::TFrm_Clt_RestoreFile(QWidget* owner)
     restoreList->setStyleSheet(
         QStringLiteral("QTreeWidget { alternate-background-color: #ffffe1; } "
                        "QTreeWidget::item:selected { background: aqua; color: black; }"));
+    // A ticked row shows aqua over the stripes, so what will be restored stands out.
+    connect(restoreList, &QTreeWidget::itemChanged, this, [](QTreeWidgetItem* item, int column) {
+        if (column != NameColumn)
+            return;
+        const QBrush brush =
+            item->checkState(NameColumn) == Qt::Checked ? QBrush(Qt::cyan) : QBrush();
+        for (int c = 0; c < 2; ++c)
+            item->setBackground(c, brush);
+    });
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("AutoResfreshPop1"));
     menu->addAction(QStringLiteral("全选"), this, &TFrm_Clt_RestoreFile::N16Click);
