@@ -248,6 +248,11 @@ QString CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QString& p
         step("prepare");
         if (dataEntry) {
             const QString target = db::ConnectionDefs::filePath(definition);
+            // Copies left by a restore that never finished (the process ended) go first.
+            const QDir dataFolder = QFileInfo(target).absoluteDir();
+            for (const QString& stale : dataFolder.entryList({QStringLiteral(".restore-*.db")},
+                                                             QDir::Files | QDir::Hidden))
+                QFile::remove(dataFolder.filePath(stale));
             preparedCopy = QFileInfo(target).absolutePath() + QStringLiteral("/.restore-") +
                            QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".db");
             if (!QFile::copy(dataEntry->stagedFile, preparedCopy))
