@@ -2,6 +2,9 @@
 
 #include "app/ui/WindowRegistry.h"
 #include "backup/Clt_BakCfg.h"
+#include "backup/Clt_BakLog.h"
+#include "backup/Clt_RestoreFile.h"
+#include "backup/ManualBackup.h"
 
 namespace arap {
 
@@ -10,6 +13,20 @@ void RegisterBackupWindows() {
         TFrm_Clt_BakCfg window(owner);
         window.exec();
         return window.SettingsSaved;
+    });
+    RegisterCommandRunner(QStringLiteral("B_T_Sdbf"), [](QWidget* owner) {
+        ManualBackup(owner);
+        return 0;
+    });
+    RegisterCommandRunner(QStringLiteral("B_T_Bfrz"), [](QWidget* owner) {
+        TFrm_Clt_BakLog window(owner);
+        window.exec();
+        return 0;
+    });
+    RegisterCommandRunner(QStringLiteral("B_T_Hfsj"), [](QWidget* owner) {
+        TFrm_Clt_RestoreFile window(owner);
+        window.exec();
+        return 0;
     });
 }
 

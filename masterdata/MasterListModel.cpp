@@ -104,9 +104,7 @@ void MasterListModel::takeTotals(const SelectTotals& totals) {
 }
 
 QStringList MasterListModel::statusTexts() const {
-    return {QStringLiteral("总记录：%1").arg(Paging.TotalRows),
-            QStringLiteral("总页数：%1").arg(Paging.PageCount),
-            QStringLiteral("当前页：%1").arg(Paging.PageNo)};
+    return PagingStatusTexts(Paging);
 }
 
 QString MasterListModel::LayoutSelectList(const ListKind& kind, const MemTable& layoutRows,

@@ -13,6 +13,7 @@
 #include "masterdata/Clt_GridCfg.h"
 #include "masterdata/Clt_ShowBillInfo.h"
 #include "masterdata/Clt_TreeList.h"
+#include "masterdata/ListPagingBar.h"
 #include "masterdata/RecordOpen.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
@@ -183,46 +184,16 @@ QWidget* MasterListWindow::buildSearchBar() {
 }
 
 QWidget* MasterListWindow::buildStatusBar() {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("Panel4"));
-    bar->setFixedHeight(24);
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(4, 0, 4, 0);
-    auto* panels = new QWidget(bar);
-    panels->setObjectName(QStringLiteral("StatusBar1"));
-    auto* panelLayout = new QHBoxLayout(panels);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    recordPanel = new QLabel(panels);
-    pagesPanel = new QLabel(panels);
-    pagePanel = new QLabel(panels);
-    for (QLabel* panel : {recordPanel, pagesPanel, pagePanel}) {
-        panel->setFixedWidth(105);
-        panelLayout->addWidget(panel);
-    }
-    layout->addWidget(panels);
-    layout->addStretch();
-    firstPageButton = makeButton(bar, QStringLiteral("首页"), "SpBtFirst", QSize(46, 20));
-    priorPageButton = makeButton(bar, QStringLiteral("上一页"), "SpBtPrior", QSize(46, 20));
-    nextPageButton = makeButton(bar, QStringLiteral("下一页"), "SpBtNext", QSize(46, 20));
-    lastPageButton = makeButton(bar, QStringLiteral("尾页"), "SpBtLast", QSize(46, 20));
-    allRowsButton = makeButton(bar, QStringLiteral("全部"), "SpBtAll", QSize(46, 20));
-    const std::pair<QToolButton*, void (MasterListWindow::*)()> paging[] = {
-        {firstPageButton, &MasterListWindow::SpBtFirstClick},
-        {priorPageButton, &MasterListWindow::SpBtPriorClick},
-        {nextPageButton, &MasterListWindow::SpBtNextClick},
-        {lastPageButton, &MasterListWindow::SpBtLastClick},
-        {allRowsButton, &MasterListWindow::SpBtAllClick}};
-    for (const auto& [button, command] : paging) {
-        button->setAutoRaise(true);
-        button->setStyleSheet(QStringLiteral("color: blue;"));
-        button->setEnabled(false);
-        layout->addWidget(button);
-        connect(button, &QToolButton::clicked, this, command);
-        if (!kind_.paged)
-            button->hide();
-    }
+    void (MasterListWindow::*const commands[])() = {
+        &MasterListWindow::SpBtFirstClick, &MasterListWindow::SpBtPriorClick,
+        &MasterListWindow::SpBtNextClick, &MasterListWindow::SpBtLastClick,
+        &MasterListWindow::SpBtAllClick};
+    pagingBar = new ListPagingBar(
+        this, [this, commands](ListPagingBar::Command command) { (this->*commands[command])(); });
+    if (!kind_.paged)
+        pagingBar->hideButtons();
     showPageState();
-    return bar;
+    return pagingBar;
 }
 
 void MasterListWindow::buildGridMenu() {
@@ -396,20 +367,11 @@ void MasterListWindow::LoadList() {
 }
 
 void MasterListWindow::showPageState() {
-    const PickPaging& p = model_.Paging;
-    firstPageButton->setEnabled(p.firstEnabled);
-    priorPageButton->setEnabled(p.priorEnabled);
-    nextPageButton->setEnabled(p.nextEnabled);
-    lastPageButton->setEnabled(p.lastEnabled);
-    allRowsButton->setEnabled(p.allEnabled);
-    const QStringList texts = model_.statusTexts();
-    recordPanel->setText(texts[0]);
-    pagesPanel->setText(texts[1]);
-    pagePanel->setText(texts[2]);
+    pagingBar->showState(model_.Paging);
 }
 
 QStringList MasterListWindow::statusTexts() const {
-    return {recordPanel->text(), pagesPanel->text(), pagePanel->text()};
+    return pagingBar->statusTexts();
 }
 
 void MasterListWindow::SpBtFirstClick() {

@@ -19,6 +19,7 @@ class QTreeWidgetItem;
 namespace arap {
 
 class DataGrid;
+class ListPagingBar;
 
 /// A master-data directory configured by a ListKind: the category tree with its menu, the state
 /// radios, the search bar, the commands 新增/修改/删除/退出, the grid with its menu (刷新,
@@ -124,16 +125,8 @@ private:
     QMenu* gridMenu = nullptr;
     /// The tree's menu; objectName "TreePop1"
     QMenu* treeMenu = nullptr;
-    /// "总记录：", "总页数：", "当前页："; objectName "StatusBar1" on their panel
-    QLabel* recordPanel = nullptr;
-    QLabel* pagesPanel = nullptr;
-    QLabel* pagePanel = nullptr;
-    /// objectNames "SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast", "SpBtAll"
-    QToolButton* firstPageButton = nullptr;
-    QToolButton* priorPageButton = nullptr;
-    QToolButton* nextPageButton = nullptr;
-    QToolButton* lastPageButton = nullptr;
-    QToolButton* allRowsButton = nullptr;
+    /// The status panels and paging buttons; objectName "Panel4"
+    ListPagingBar* pagingBar = nullptr;
 
     void buildParts();
     QWidget* buildTreePane();

@@ -186,4 +186,10 @@ void PickListQuery::load(MemTable& target, PickPaging& paging) const {
     paging.PageCount = totals.pageCount;
 }
 
+QStringList PagingStatusTexts(const PickPaging& paging) {
+    return {QStringLiteral("总记录：%1").arg(paging.TotalRows),
+            QStringLiteral("总页数：%1").arg(paging.PageCount),
+            QStringLiteral("当前页：%1").arg(paging.PageNo)};
+}
+
 } // namespace arap

@@ -3,6 +3,7 @@
 #include "platform/memtable/MemTable.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVector>
 
@@ -86,6 +87,9 @@ struct PickPaging {
     QString label() const;
     bool labelEnabled() const { return TotalRows != 0 && PageCount != 0; }
 };
+
+/// The status panels' texts of a paged list: "总记录：", "总页数：", "当前页：" and their numbers.
+QStringList PagingStatusTexts(const PickPaging& paging);
 
 /// The list query of a pick list: table, key, select list, base filter and search.
 struct PickListQuery {

@@ -15,6 +15,7 @@ namespace arap {
 class Ribbon;
 class SystemClockSetter;
 struct MainCommand;
+struct BackupRequest;
 
 /// The caption of the navigation window, the first tab, which never closes.
 inline const QString NavigationCaption = QStringLiteral("导航窗口");
@@ -126,7 +127,8 @@ private:
     void OpenNavigationTab();
     void ShowRemindersAtStart();
     void FinishExit();
-    static void RunExitBackup();
+    /// Worker thread: the exit backup with the operator and settings taken at the exit.
+    static void RunExitBackup(const BackupRequest& request);
     void lockAndLogin(int mode);
 
     // Own commands of the main window.

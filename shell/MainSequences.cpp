@@ -8,9 +8,11 @@
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/WaitBox.h"
 #include "app/ui/WindowRegistry.h"
+#include "backup/BackupRun.h"
 #include "data/Clt_DM2.h"
 #include "data/SystemSettings.h"
 #include "platform/ini/IniFile.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/InputIdleWatcher.h"
 #include "platform/sys/SystemClockSetter.h"
 #include "shell/Main.h"
@@ -316,13 +318,20 @@ void TFrm_Main::RunExitSequence() {
     if (exitStarted_)
         return;
     exitStarted_ = true;
-    const bool backup = Clt_DM1 && Clt_DM1->B_flag0 == 1;
+    // The worker gets the operator and the saved settings as they stand now.
+    std::optional<BackupRequest> backup;
+    if (Clt_DM1 && Clt_DM1->B_flag0 == 1) {
+        backup.emplace();
+        backup->kind = BackupKind::ExitBackup;
+        backup->operatorName = Session().OperatorName;
+        backup->settings = BackupSettings::FromDataModule(*Clt_DM1, Session().CompanyName);
+    }
     RunBehindWaitBox(
         this, WaitBackupText, WorkerFailureCode,
         [backup] {
             try {
                 if (backup)
-                    RunExitBackup();
+                    RunExitBackup(*backup);
                 DeleteTmpFolder();
             } catch (...) {
                 // The program ends in any case.
@@ -332,9 +341,11 @@ void TFrm_Main::RunExitSequence() {
         [this](bool) { FinishExit(); });
 }
 
-void TFrm_Main::RunExitBackup() {
-    // Worker thread. The exit backup (archive "退出备份" and its transfers) plugs in here once
-    // the backup unit provides it; its message is not shown.
+void TFrm_Main::RunExitBackup(const BackupRequest& request) {
+    BackupRequest run = request;
+    run.stamp = Clock::now();
+    // Its message is not shown: the program ends in any case, and failures are in the log.
+    RunBackup(run);
 }
 
 void TFrm_Main::DeleteTmpFolder() {

@@ -1,5 +1,7 @@
 #include "platform/db/Database.h"
 
+#include "platform/db/DataFileGate.h"
+
 #include "platform/db/AccessFunctions.h"
 
 #include <QDate>
@@ -189,15 +191,23 @@ QString ConnectionDefs::filePath(const QString& name) {
 }
 
 Connection::Connection(const QString& definitionName) {
-    const QString path = ConnectionDefs::filePath(definitionName);
-    pooled_ = true;
-    core_ = takeIdle(path);
-    if (core_) {
-        db_ = core_->db;
-        path_ = path;
-        return;
+    // A replacement of the data file waits for this connection, and this one for it.
+    DataFileGate::enterShared();
+    gated_ = true;
+    try {
+        const QString path = ConnectionDefs::filePath(definitionName);
+        pooled_ = true;
+        core_ = takeIdle(path);
+        if (core_) {
+            db_ = core_->db;
+            path_ = path;
+            return;
+        }
+        open(path, Mode::ReadWrite);
+    } catch (...) {
+        DataFileGate::leaveShared();
+        throw;
     }
-    open(path, Mode::ReadWrite);
 }
 
 std::unique_ptr<Connection> Connection::openFile(const QString& path, Mode mode) {
@@ -248,6 +258,13 @@ void Connection::open(const QString& path, Mode mode) {
 }
 
 Connection::~Connection() {
+    struct LeaveGate {
+        bool held;
+        ~LeaveGate() {
+            if (held)
+                DataFileGate::leaveShared();
+        }
+    } leaveGate{gated_};
     if (!core_)
         return;
     if (core_->outstanding > 0) {

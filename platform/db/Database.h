@@ -91,6 +91,8 @@ private:
     sqlite3* db_ = nullptr;
     QString path_;
     bool pooled_ = false;
+    /// Holds the data-file gate shared while open (connections by definition name).
+    bool gated_ = false;
 };
 
 /// A write transaction started with BEGIN IMMEDIATE; rolled back on destruction unless

@@ -1,9 +1,13 @@
-// Shows the backup settings window for screenshots, from a factory program folder:
+// Shows the backup windows for screenshots, from a factory program folder:
 //   shot out.png 6 -- build/tests/backup_tests --gtest_also_run_disabled_tests
 //        --gtest_filter=BackupWindowsDemo.DISABLED_BakCfg
+// (DISABLED_BakLog and DISABLED_RestoreFile likewise).
 #include "app/SessionState.h"
 #include "app/Worker.h"
+#include "backup/BackupRun.h"
 #include "backup/Clt_BakCfg.h"
+#include "backup/Clt_BakLog.h"
+#include "backup/Clt_RestoreFile.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
@@ -19,6 +23,45 @@ TEST_F(BackupWindowsDemo, DISABLED_BakCfg) {
     TFrm_Clt_BakCfg window(nullptr);
     window.show();
     test::Part<QCheckBox>(window, "CheckBox3")->setChecked(true);
+    test::ProcessUntil([] { return false; }, 8000);
+    WaitForWorkers();
+}
+
+/// Three backups of today and yesterday, with print templates.
+void MakeBackups(const QString& folder) {
+    EditSession().OperatorName = QStringLiteral("管理员");
+    QDir().mkpath(folder + "/Print/报表");
+    for (const char* name : {"/Print/应收单.fr3", "/Print/报表/对账单.fr3"}) {
+        QFile f(folder + QString::fromUtf8(name));
+        f.open(QIODevice::WriteOnly);
+        f.write("template");
+    }
+    const QDateTime stamps[] = {QDateTime(QDate(2026, 12, 15), QTime(18, 5, 12)),
+                                QDateTime(QDate(2026, 12, 16), QTime(9, 30, 15)),
+                                QDateTime(QDate(2026, 12, 16), QTime(9, 58, 2))};
+    for (int i = 0; i < 3; ++i) {
+        BackupRequest r;
+        r.kind = i == 0 ? BackupKind::ExitBackup : BackupKind::BackupData;
+        r.stamp = stamps[i];
+        r.operatorName = QStringLiteral("管理员");
+        r.archivePath = folder + "/手动备份" + QString::number(i) + ".zip";
+        RunBackup(r, BackupChannels{});
+    }
+}
+
+TEST_F(BackupWindowsDemo, DISABLED_BakLog) {
+    MakeBackups(folder());
+    TFrm_Clt_BakLog window(nullptr);
+    window.show();
+    test::ProcessUntil([] { return false; }, 8000);
+    WaitForWorkers();
+}
+
+TEST_F(BackupWindowsDemo, DISABLED_RestoreFile) {
+    MakeBackups(folder());
+    TFrm_Clt_RestoreFile window(nullptr);
+    window.show();
+    window.VerifyChosenFile(folder() + "/手动备份2.zip");
     test::ProcessUntil([] { return false; }, 8000);
     WaitForWorkers();
 }

@@ -1,0 +1,352 @@
+#include "backup/BackupRun.h"
+
+#include "app/DuplicateCheckedInsert.h"
+#include "app/ErrorLog.h"
+#include "app/FolderHelpers.h"
+#include "app/Globals.h"
+#include "backup/BackupMail.h"
+#include "backup/FtpTransfer.h"
+#include "backup/NetdiskUpload.h"
+#include "data/Clt_DM2.h"
+#include "platform/db/Database.h"
+#include "platform/ini/IniFile.h"
+#include "platform/sys/Clock.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <sqlite3.h>
+#include <zip.h>
+
+namespace arap {
+
+namespace {
+
+const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+[[noreturn]] void fail(const QString& message) {
+    throw std::runtime_error(message.toStdString());
+}
+
+/// Removes a file on leaving unless kept.
+struct RemoveUnlessKept {
+    QString path;
+    bool keep = false;
+    ~RemoveUnlessKept() {
+        if (!keep && !path.isEmpty())
+            QFile::remove(path);
+    }
+};
+
+QString zipError(zip_t* archive) {
+    return QString::fromUtf8(zip_strerror(archive));
+}
+
+} // namespace
+
+QString BackupKindText(BackupKind kind) {
+    return kind == BackupKind::ExitBackup ? QStringLiteral("退出备份") : QStringLiteral("手动备份");
+}
+
+BackupSettings BackupSettings::FromDataModule(const TClt_DM1& dm, const QString& companyName) {
+    BackupSettings s;
+    s.B_print0 = dm.B_print0;
+    s.B_path = dm.B_path;
+    s.B_retentiondays = dm.B_retentiondays;
+    s.E_flag = dm.E_flag;
+    s.F_flag = dm.F_flag;
+    s.B_N_flag = dm.B_N_flag;
+    s.transfer = TransferSettings::FromDataModule(dm, companyName);
+    return s;
+}
+
+BackupChannels BackupChannels::Standard() {
+    BackupChannels c;
+    c.mail = &SendBackupMail;
+    c.netdisk = [](const TransferSettings& s, const TransferFiles& files, int mode) {
+        return NetdiskVerifyAndUpload(s, files, mode);
+    };
+    c.ftp = &FtpVerifyAndUpload;
+    c.pause = [] { QThread::msleep(10); };
+    return c;
+}
+
+std::mutex& StagingLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+QString StagingFolder(const QString& programFolder) {
+    return programFolder + QStringLiteral("/T_Zip");
+}
+
+QString SafeNamePart(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const bool refused =
+            c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral("/\\:*?\"<>|").contains(c);
+        out += refused ? QChar('_') : c;
+    }
+    while (out.contains(QStringLiteral("..")))
+        out.replace(QStringLiteral(".."), QStringLiteral("_"));
+    return out;
+}
+
+bool IsRefusedBackupTarget(const QString& programFolder, const QString& archivePath) {
+    const QString target = QFileInfo(archivePath).absoluteFilePath();
+    const QString dataFile = QFileInfo(programFolder + '/' + DataFileName()).absoluteFilePath();
+    const QString staging = QFileInfo(StagingFolder(programFolder)).absoluteFilePath();
+    return target == dataFile || target.startsWith(dataFile + '-') ||
+           target.startsWith(staging + '/') || target == staging;
+}
+
+QString BackupStem(const QString& versionText, const QString& operatorName, BackupKind kind,
+                   const QDateTime& stamp) {
+    return versionText + '_' + SafeNamePart(operatorName) + '_' + BackupKindText(kind) + '_' +
+           stamp.toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+QString ProposedBackupName(const QString& versionText, const QString& operatorName,
+                           const QDateTime& stamp) {
+    return BackupStem(versionText, operatorName, BackupKind::BackupData, stamp) +
+           QStringLiteral(".zip");
+}
+
+QString ExitBackupArchivePath(const QString& programFolder, const QString& versionText,
+                              const BackupRequest& request) {
+    QString folder = request.settings.B_path;
+    const QFileInfo configured(folder);
+    if (folder.isEmpty() || !configured.isDir()) {
+        folder = programFolder + QStringLiteral("/自动备份数据");
+        if (!QDir().mkpath(folder))
+            fail(QStringLiteral("无法创建备份目录：") + folder);
+    }
+    // A folder typed without its closing separator still takes the archive inside it.
+    if (!folder.endsWith('/'))
+        folder += '/';
+    return folder +
+           BackupStem(versionText, request.operatorName, BackupKind::ExitBackup, request.stamp) +
+           QStringLiteral(".zip");
+}
+
+void SnapshotDataFile(const QString& definition, const QString& target) {
+    QFile::remove(target);
+    db::Connection source(definition);
+    sqlite3* copy = nullptr;
+    const QByteArray file = QFile::encodeName(target);
+    if (sqlite3_open_v2(file.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(copy ? sqlite3_errmsg(copy) : "out of memory");
+        sqlite3_close_v2(copy);
+        fail(message + " (" + target + ")");
+    }
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source.handle(), "main");
+    if (!backup) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(copy));
+        sqlite3_close_v2(copy);
+        fail(message);
+    }
+    // One step reads the whole file inside one read transaction: a consistent snapshot, while
+    // writers on other connections go on through the write-ahead log.
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(copy));
+    sqlite3_close_v2(copy);
+    if (rc != SQLITE_DONE) {
+        QFile::remove(target);
+        fail(message);
+    }
+    QFile::remove(target + QStringLiteral("-wal"));
+    QFile::remove(target + QStringLiteral("-shm"));
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void WriteZipArchive(const QString& folder, const QString& archivePath) {
+    // libzip writes into a temporary file beside the archive and renames it on close, so a
+    // failure never leaves a partial archive under the chosen name.
+    int error = 0;
+    const QByteArray name = QFile::encodeName(archivePath);
+    zip_t* archive = zip_open(name.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, error);
+        const QString message = QString::fromUtf8(zip_error_strerror(&e));
+        zip_error_fini(&e);
+        fail(message + " (" + archivePath + ")");
+    }
+    try {
+        const QDir base(folder);
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            if (info.isSymLink() || !info.isFile())
+                continue;
+            const QByteArray path = QFile::encodeName(info.absoluteFilePath());
+            zip_source_t* source = zip_source_file(archive, path.constData(), 0, -1);
+            if (!source)
+                fail(zipError(archive));
+            const QByteArray entry = base.relativeFilePath(info.absoluteFilePath()).toUtf8();
+            const zip_int64_t index = zip_file_add(archive, entry.constData(), source,
+                                                   ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            if (index < 0) {
+                zip_source_free(source);
+                fail(zipError(archive));
+            }
+            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
+        }
+    } catch (...) {
+        zip_discard(archive);
+        throw;
+    }
+    if (zip_close(archive) != 0) {
+        const QString message = zipError(archive);
+        zip_discard(archive);
+        fail(message + " (" + archivePath + ")");
+    }
+    QFile::setPermissions(archivePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+QStringList DistributeBackup(const QString& archivePath, const BackupSettings& settings,
+                             const BackupChannels& channels) {
+    QStringList failures;
+    if (!QFileInfo(archivePath).isFile())
+        return failures;
+    TransferFiles files;
+    if (settings.E_flag == 1 || settings.F_flag == 1 || settings.B_N_flag == 1)
+        files.append({QString(), archivePath, settings.transfer.versionText + ".zip"});
+    if (files.isEmpty())
+        return failures;
+    const MailSettings& mail = settings.transfer.mail;
+    const FtpSettings& ftp = settings.transfer.ftp;
+    const bool mailOn = settings.E_flag == 1 && !mail.host.isEmpty() && mail.port != 0 &&
+                        !mail.username.isEmpty() && !mail.password.isEmpty() &&
+                        !mail.receivers.isEmpty();
+    const bool netdiskOn = settings.B_N_flag == 1 && !settings.transfer.netdisk.code.isEmpty();
+    const bool ftpOn = settings.F_flag == 1 && !ftp.host.isEmpty() && ftp.port != 0 &&
+                       !ftp.username.isEmpty() && !ftp.password.isEmpty() && !ftp.folder.isEmpty();
+    auto send = [&](bool on, const TransferChannel& channel) {
+        if (!on || !channel)
+            return;
+        QString text = channel(settings.transfer, files, 1);
+        if (text.isEmpty())
+            return;
+        if (channels.pause)
+            channels.pause();
+        text = channel(settings.transfer, files, 1);
+        if (!text.isEmpty())
+            failures << text;
+    };
+    send(mailOn, channels.mail);
+    send(netdiskOn, channels.netdisk);
+    send(ftpOn, channels.ftp);
+    return failures;
+}
+
+void PurgeExpiredBackups(int retentionDays, const QDate& today) {
+    if (retentionDays <= 0)
+        return;
+    QStringList files;
+    try {
+        db::Connection connection(PoolDataDef);
+        db::Transaction transaction(connection);
+        db::Statement rows = connection.prepare(
+            QStringLiteral("select baklogid,bakfile from xt_baklog where substr(bakdate,1,10)<? "
+                           "order by bakdate"));
+        rows.bind(1, today.addDays(-retentionDays).toString(Qt::ISODate));
+        QVector<qint64> ids;
+        while (rows.step()) {
+            ids << rows.value(0).toLongLong();
+            files << rows.value(1).toString();
+        }
+        rows.reset();
+        for (const qint64 id : ids)
+            connection.execute(QStringLiteral("delete from xt_baklog where baklogid=?"), {id});
+        transaction.commit();
+    } catch (const std::exception& e) {
+        WriteErrorLog(QStringLiteral("L_10000"), QString::fromUtf8(e.what()), 0, 0);
+        return;
+    }
+    // Files go only once their rows are gone for good, and only archives of ours.
+    for (const QString& file : files) {
+        const QFileInfo info(file);
+        if (!info.isSymLink() && info.isFile() &&
+            info.suffix().compare(QStringLiteral("zip"), Qt::CaseInsensitive) == 0)
+            QFile::remove(file);
+    }
+}
+
+BackupOutcome RunBackup(const BackupRequest& request, const BackupChannels& channels) {
+    BackupOutcome outcome;
+    const QString programFolder = request.settings.transfer.programFolder.isEmpty()
+                                      ? ProgramFolder
+                                      : request.settings.transfer.programFolder;
+    const QString version = request.settings.transfer.versionText.isEmpty()
+                                ? VersionText()
+                                : request.settings.transfer.versionText;
+    const QString staging = StagingFolder(programFolder);
+    {
+        std::lock_guard hold(StagingLock());
+        RemoveUnlessKept partial;
+        try {
+            outcome.archivePath = request.kind == BackupKind::ExitBackup
+                                      ? ExitBackupArchivePath(programFolder, version, request)
+                                      : request.archivePath;
+            if (outcome.archivePath.isEmpty() ||
+                IsRefusedBackupTarget(programFolder, outcome.archivePath))
+                fail(QStringLiteral("不能备份到此文件：") + outcome.archivePath);
+            if (!QDir().mkpath(staging))
+                fail(QStringLiteral("无法创建目录：") + staging);
+            const QString stem =
+                BackupStem(version, request.operatorName, request.kind, request.stamp);
+            SnapshotDataFile(PoolDataDef, staging + '/' + stem + QStringLiteral("_data.bak"));
+            if (request.settings.B_print0 == 1)
+                CopyFolder(programFolder + QStringLiteral("/Print"),
+                           staging + QStringLiteral("/Print"));
+            WriteZipArchive(staging, outcome.archivePath);
+            partial.path = outcome.archivePath;
+            DuplicateCheckedInsert row;
+            row.table = QStringLiteral("xt_baklog");
+            row.fields = QStringList{QStringLiteral("accountname"), QStringLiteral("bakdate"),
+                                     QStringLiteral("bakfile"), QStringLiteral("operator")};
+            row.values = {BackupKindText(request.kind), request.stamp.toString(kDateTimeFormat),
+                          outcome.archivePath, request.operatorName};
+            row.condition = QStringLiteral("baklogid=0");
+            row.caption = QStringLiteral("备份日志");
+            row.keyColumn = QStringLiteral("baklogid");
+            outcome.message = InsertWithDuplicateCheck(row);
+            outcome.logged = outcome.message.isEmpty();
+            // An archive without its row is kept, as the operator may still restore it.
+            partial.keep = true;
+        } catch (const std::exception& e) {
+            outcome.message = QString::fromUtf8(e.what());
+            WriteErrorLog(QStringLiteral("S_10000"), outcome.message, -1, -1);
+        }
+        if (QFileInfo(staging).isDir())
+            EmptyFolder(staging);
+    }
+    if (!outcome.logged)
+        return outcome;
+    outcome.channelFailures = DistributeBackup(outcome.archivePath, request.settings, channels);
+    PurgeExpiredBackups(request.settings.B_retentiondays, Clock::today());
+    if (request.kind == BackupKind::ExitBackup) {
+        IniFile ini(programFolder + QStringLiteral("/config.ini"));
+        ini.writeString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_lastdate0"),
+                        Clock::now().toString(kDateTimeFormat));
+    }
+    return outcome;
+}
+
+QString BackupResultText(const BackupOutcome& outcome) {
+    if (!outcome.logged)
+        return QStringLiteral("备份失败！");
+    QString text = QStringLiteral("备份成功！");
+    for (const QString& failure : outcome.channelFailures)
+        text += '\n' + failure;
+    return text;
+}
+
+} // namespace arap

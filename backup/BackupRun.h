@@ -1,0 +1,134 @@
+#pragma once
+#include "backup/TransferSettings.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <mutex>
+
+namespace arap {
+
+class TClt_DM1;
+
+/// Who made a backup: its kind text stands in the names and in the log row.
+enum class BackupKind { BackupData, ExitBackup };
+
+/// "手动备份" or "退出备份".
+QString BackupKindText(BackupKind kind);
+
+/// The backup settings a run reads, copied on the GUI thread when the run is asked for.
+struct BackupSettings {
+    int B_print0 = 1;
+    QString B_path;
+    int B_retentiondays = 30;
+    int E_flag = 0;
+    int F_flag = 0;
+    int B_N_flag = 0;
+    TransferSettings transfer;
+
+    /// The data module's values as they stand (the saved settings, never unsaved fields).
+    static BackupSettings FromDataModule(const TClt_DM1& dm, const QString& companyName);
+};
+
+/// One transfer channel: settings, files, mode; returns the failure text, empty on success.
+using TransferChannel =
+    std::function<QString(const TransferSettings&, const TransferFiles&, int mode)>;
+
+/// The channels a finished backup is sent through, and the pause between two attempts.
+struct BackupChannels {
+    TransferChannel mail;
+    TransferChannel netdisk;
+    TransferChannel ftp;
+    std::function<void()> pause;
+
+    /// Mail, cloud disk and FTP as configured; a pause of 10 ms.
+    static BackupChannels Standard();
+};
+
+/// What a backup run is asked to do. The archive path is the operator's choice for a manual
+/// backup and is made by the run for an exit backup.
+struct BackupRequest {
+    BackupKind kind = BackupKind::BackupData;
+    QString archivePath;
+    QDateTime stamp;
+    QString operatorName;
+    BackupSettings settings;
+};
+
+/// What a run did.
+struct BackupOutcome {
+    /// The archive is written and its row is in the backup log.
+    bool logged = false;
+    /// Empty when logged; else the insert's refusal or the failure's message.
+    QString message;
+    QString archivePath;
+    /// The last failure text of each channel that failed twice, in the order of the channels.
+    QStringList channelFailures;
+};
+
+/// The staging folder's lock: a backup run and a restore verification or run never use the
+/// folder at the same time.
+std::mutex& StagingLock();
+
+/// The staging folder "T_Zip" of the program folder.
+QString StagingFolder(const QString& programFolder);
+
+/// A text made fit to stand as part of a file name: path separators, "..", control characters
+/// and the characters file systems refuse become "_".
+QString SafeNamePart(const QString& text);
+
+/// Whether `archivePath` may not take a backup: the business data file (or its log files) or a
+/// path inside the staging folder.
+bool IsRefusedBackupTarget(const QString& programFolder, const QString& archivePath);
+
+/// "version_operator_kind_yyyyMMddHHmmss" (the operator made safe).
+QString BackupStem(const QString& versionText, const QString& operatorName, BackupKind kind,
+                   const QDateTime& stamp);
+
+/// The archive name a manual backup proposes: the stem and ".zip".
+QString ProposedBackupName(const QString& versionText, const QString& operatorName,
+                           const QDateTime& stamp);
+
+/// The exit backup's archive: in `B_path` when that folder exists, else in "自动备份数据" of
+/// the program folder.
+QString ExitBackupArchivePath(const QString& programFolder, const QString& versionText,
+                              const BackupRequest& request);
+
+/// Copies the data file of the connection definition `definition` into `target` as one
+/// consistent snapshot (SQLite's online backup: what committed transactions hold, whatever
+/// workers write meanwhile). Throws std::runtime_error.
+void SnapshotDataFile(const QString& definition, const QString& target);
+
+/// Packs every regular file below `folder` into a new ZIP archive at `archivePath` (Deflate,
+/// UTF-8 names with "/" separators, links skipped); the archive appears under its name only
+/// when complete, replacing a file of that name. Throws std::runtime_error.
+void WriteZipArchive(const QString& folder, const QString& archivePath);
+
+/// Sends the archive through every channel the settings switch on (mail, cloud disk, FTP, in
+/// that order), each tried once more after a pause when it fails. Returns the last failure
+/// text of each channel that failed. Nothing is sent when the archive is missing.
+QStringList DistributeBackup(const QString& archivePath, const BackupSettings& settings,
+                             const BackupChannels& channels);
+
+/// Deletes the log rows older than `retentionDays` calendar days before `today` (0 or less:
+/// nothing) in one transaction, oldest first, and after the commit their archives that are
+/// regular ".zip" files (never a link, a folder or another file). Failures are logged under
+/// "L_10000" and not raised.
+void PurgeExpiredBackups(int retentionDays, const QDate& today);
+
+/// The backup run of both kinds on a worker: snapshot of the data file (and the print
+/// templates when B_print0 is 1) staged under the staging lock, zipped, the log row inserted;
+/// the staging folder emptied; then, only when the row was written, the distribution and the
+/// purge, and for an exit backup [Bak_Cfg] B_lastdate0. Any failure before the row fails the
+/// run (logged "S_10000", no archive left behind).
+BackupOutcome RunBackup(const BackupRequest& request,
+                        const BackupChannels& channels = BackupChannels::Standard());
+
+/// The manual backup's message: "备份成功！" with each failed channel's text on a line below,
+/// or "备份失败！".
+QString BackupResultText(const BackupOutcome& outcome);
+
+} // namespace arap

@@ -1,0 +1,72 @@
+#pragma once
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+namespace arap {
+
+/// One restorable file found in a chosen backup.
+struct RestoreEntry {
+    /// The name as the archive stores it ("Print/sub/a.fr3"), or the chosen ".bak" file's name.
+    QString name;
+    /// "数据文件" or "打印样式".
+    QString kindText;
+    /// 0 a data file, 1 a print template.
+    int kindFlag = 0;
+    /// Its copy in the staging folder.
+    QString stagedFile;
+    bool ticked = true;
+};
+
+/// Bounds on what a chosen archive may unpack, against damaged and hostile archives.
+struct ArchiveLimits {
+    qint64 maxEntrySize = qint64(64) << 30;
+    qint64 maxTotalSize = qint64(128) << 30;
+    int maxEntries = 100000;
+};
+
+/// The outcome of a verification: the message to show (empty when none) and the entries.
+struct RestoreVerification {
+    QString message;
+    QVector<RestoreEntry> entries;
+};
+
+/// The kind of a name by its extension: 0 ".bak", 1 ".fr3" (any letter case), -1 other.
+int RestoreKindOf(const QString& name);
+
+/// Whether an archive entry's name may be unpacked below the staging folder: relative, "/"
+/// separated, no "." or ".." part, no backslash, drive or control character.
+bool IsSafeEntryName(const QString& name);
+
+/// Stages the restorable contents of `chosenFile` in the staging folder of `programFolder`
+/// (emptied first) under the staging lock: a ".bak" is copied; a ".zip" must be a ZIP archive,
+/// and of its entries only ".bak" and ".fr3" files with safe names are unpacked (no links,
+/// sizes within `limits`, each checked against its CRC). Messages: "无效的备份文件！",
+/// "备份文件不是有效的zip压缩文件！", "验证备份文件失败！详细信息：" and the reason.
+RestoreVerification VerifyBackupFile(const QString& chosenFile, const QString& programFolder,
+                                     const ArchiveLimits& limits = {});
+
+/// Checks a data file before it may replace ours: it opens as a database, passes
+/// `PRAGMA integrity_check`, holds our tables, and its data version is not above ours. Throws
+/// std::runtime_error with the reason.
+void CheckRestorableDataFile(const QString& path);
+
+/// Steps of a restore that a test may interrupt ("prepare", "templates", then the data file
+/// replacement's own steps); whatever it throws fails the restore at that point.
+using RestoreStepProbe = std::function<void(const char* step)>;
+
+/// Restores the ticked entries: the last ticked data file is copied beside the data file,
+/// checked and made whole (CheckRestorableDataFile), then the ticked templates go into "Print"
+/// (each through a temporary name), then the checked copy replaces the data file of
+/// `definition` through the data-file gate. Returns the empty text, or
+/// "恢复备份文件失败！详细信息：" and the reason; a failure before the replacement leaves the
+/// data file as it was.
+QString CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QString& programFolder,
+                          const QString& definition, const RestoreStepProbe& probe = {});
+
+/// Marks the next start for the single-instance check ([Other] MoreSoft = 1); false when
+/// config.ini cannot be written.
+bool MarkRestartAfterRestore(const QString& programFolder);
+
+} // namespace arap

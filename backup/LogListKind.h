@@ -1,0 +1,54 @@
+#pragma once
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+namespace arap {
+
+/// One column of a log list.
+struct LogListColumn {
+    QString field;
+    QString caption;
+    int width = 100;
+    bool visible = true;
+};
+
+/// A log list as data: what LogListWindow shows and how its commands act.
+struct LogListKind {
+    QString caption;
+    /// The table and its key column (names of the program, never of data).
+    QString table;
+    QString keyColumn;
+    /// The date column the date tree narrows ("yyyy-mm-dd[ hh:mm:ss]" texts).
+    QString dateColumn;
+    /// The list order.
+    QString order;
+    QVector<LogListColumn> columns;
+    /// Modal window over its owner, or a tab of the main window.
+    bool modal = true;
+    /// The size the window opens at (capped to the work area; empty: three quarters of the
+    /// work area) and its minimum.
+    QSize size{878, 452};
+    QSize minimumSize{835, 500};
+    /// Columns the search box compares (empty: no search box).
+    QStringList searchColumns;
+    /// Whether the window offers "删除" and its question.
+    bool deletable = false;
+    QString deleteQuestion;
+    /// A column whose file a delete also removes, after the row's own transaction; empty: none.
+    QString deleteAlsoFileColumn;
+    /// Which files of that column a delete may remove (a path from data: never just any file).
+    std::function<bool(const QString& path)> removableFile;
+};
+
+/// The backup log: xt_baklog by bakdate, newest first, deletable with its archives.
+LogListKind BakLogListKind();
+
+/// Whether a path names a backup archive a delete may remove: a regular ".zip" file, not a
+/// link.
+bool IsRemovableArchive(const QString& path);
+
+} // namespace arap

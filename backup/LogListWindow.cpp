@@ -1,0 +1,295 @@
+#include "backup/LogListWindow.h"
+
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/ui/BehindWaitBox.h"
+#include "app/ui/DialogSetup.h"
+#include "app/ui/GridExport.h"
+#include "app/ui/GridStyles.h"
+#include "app/ui/MessageBoxes.h"
+#include "masterdata/Clt_ShowBillInfo.h"
+#include "masterdata/ListPagingBar.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+#include "platform/sys/Clock.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScreen>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace arap {
+
+LogListWindow::LogListWindow(LogListKind kind, QWidget* owner)
+    : WorkerDialog(owner), kind_(kind), model_(std::move(kind)) {
+    SetUpDialog(*this,
+                {.caption = kind_.caption, .minimumSize = kind_.minimumSize, .size = kind_.size});
+    rowGrid = new DataGrid(this);
+    rowGrid->setObjectName(QStringLiteral("cxGrid1"));
+    rowGrid->setTable(&FDM_Master1);
+    ApplyGridStyles(*rowGrid);
+    rowGrid->setCheckBoxSelection(true);
+    rowGrid->setIndicatorCaption(QStringLiteral("序号"));
+    rowGrid->setIndicatorWidth(35);
+    rowGrid->setColumnAutoWidth(true);
+    rowGrid->setSortingEnabled(true);
+    rowGrid->setNoDataText(NoDataText);
+    rowGrid->setToolTip(QStringLiteral("单击右键更多操作......"));
+    QVector<GridColumnSpec> columns;
+    for (const LogListColumn& c : kind_.columns)
+        columns.push_back({.field = c.field,
+                           .caption = c.caption,
+                           .width = c.width,
+                           .visible = c.visible,
+                           .readOnly = true});
+    rowGrid->setColumns(columns);
+
+    gridMenu = new QMenu(this);
+    gridMenu->setObjectName(QStringLiteral("AutoResfreshPop1"));
+    QAction* refresh = gridMenu->addAction(QStringLiteral("刷新"), this, &LogListWindow::LoadList);
+    refresh->setShortcut(Qt::Key_F5);
+    gridMenu->addSeparator();
+    gridMenu->addAction(QStringLiteral("导出数据"), this, &LogListWindow::ExportRows);
+    auto* f5 = new QShortcut(Qt::Key_F5, this);
+    connect(f5, &QShortcut::activated, this, &LogListWindow::LoadList);
+    rowGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(rowGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { gridMenu->popup(rowGrid->mapToGlobal(at)); });
+
+    auto* right = new QWidget(this);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(buildCommands());
+    rightLayout->addWidget(rowGrid, 1);
+    rightLayout->addWidget(buildPagingBar());
+    auto* splitter = new QSplitter(this);
+    splitter->setObjectName(QStringLiteral("Splitter1"));
+    splitter->addWidget(buildDateTree());
+    splitter->addWidget(right);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({160, std::max(kind_.size.width(), kind_.minimumSize.width()) - 160});
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter);
+    showPageState();
+}
+
+QWidget* LogListWindow::buildDateTree() {
+    auto* pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("PageControl1"));
+    pages->setMaximumWidth(320);
+    dateTree = new QTreeWidget(pages);
+    dateTree->setObjectName(QStringLiteral("TreeView1"));
+    dateTree->setHeaderHidden(true);
+    const QStringList& texts = LogDateNodeTexts();
+    auto* root = new QTreeWidgetItem(dateTree, {texts.first()});
+    root->setData(0, Qt::UserRole, 0);
+    for (int i = 1; i < texts.size(); ++i)
+        (new QTreeWidgetItem(root, {texts[i]}))->setData(0, Qt::UserRole, i);
+    dateTree->expandAll();
+    dateTree->setCurrentItem(root->child(0));
+    connect(dateTree, &QTreeWidget::itemClicked, this, [this] { TreeView1Click(); });
+    pages->addTab(dateTree, QStringLiteral("日期"));
+    return pages;
+}
+
+QWidget* LogListWindow::buildCommands() {
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFixedHeight(60);
+    auto* layout = new QHBoxLayout(panel);
+    if (!kind_.searchColumns.isEmpty()) {
+        searchText = new QLineEdit(panel);
+        searchText->setObjectName(QStringLiteral("Edit1"));
+        searchText->setPlaceholderText(QStringLiteral("请输入查询内容"));
+        connect(searchText, &QLineEdit::returnPressed, this, [this] {
+            model_.SearchText = searchText->text().trimmed();
+            SpBtFirstClick();
+        });
+        layout->addWidget(searchText, 1);
+    }
+    layout->addStretch();
+    struct Command {
+        const char* text;
+        const char* name;
+        std::function<void()> run;
+        bool offered;
+    };
+    const Command commands[] = {{"删除", "SpBtDel", [this] { SpBtDelClick(); }, kind_.deletable},
+                                {"退出", "SpBtClose",
+                                 [this] {
+                                     // A tab closes its frame; a modal window ends its run.
+                                     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+                                         frame->close();
+                                     else
+                                         reject();
+                                 },
+                                 true}};
+    for (const Command& command : commands) {
+        if (!command.offered)
+            continue;
+        auto* button = new QToolButton(panel);
+        button->setText(QString::fromUtf8(command.text));
+        button->setObjectName(QString::fromLatin1(command.name));
+        button->setFixedSize(90, 36);
+        connect(button, &QToolButton::clicked, this, command.run);
+        layout->addWidget(button);
+    }
+    return panel;
+}
+
+QWidget* LogListWindow::buildPagingBar() {
+    void (PickPaging::*const commands[])() = {&PickPaging::first, &PickPaging::prior,
+                                              &PickPaging::next, &PickPaging::last,
+                                              &PickPaging::all};
+    pagingBar = new ListPagingBar(
+        this, [this, commands](ListPagingBar::Command command) { page(commands[command]); });
+    return pagingBar;
+}
+
+QStringList LogListWindow::statusTexts() const {
+    return pagingBar->statusTexts();
+}
+
+void LogListWindow::showEvent(QShowEvent* event) {
+    WorkerDialog::showEvent(event);
+    if (started_)
+        return;
+    started_ = true;
+    if (!kind_.size.isValid() && screen()) {
+        // Three quarters of the work area, in whole quarters, never below the minimum.
+        const QRect area = screen()->availableGeometry();
+        resize(std::max(kind_.minimumSize.width(), area.width() / 4 * 3),
+               std::max(kind_.minimumSize.height(), area.height() / 4 * 3));
+        CentreOverWindow(*this, parentWidget());
+    }
+    model_.Paging.first();
+    LoadList();
+}
+
+void LogListWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    WorkerDialog::keyPressEvent(event);
+}
+
+void LogListWindow::holdBehindWaitBox(bool on) {
+    if (on) {
+        rowGrid->beginUpdate();
+        return;
+    }
+    // A header click's order lasts until the next load.
+    if (loaded_)
+        rowGrid->sortByColumn(-1);
+    rowGrid->endUpdate();
+    if (!loaded_)
+        return;
+    loaded_ = false;
+    if (FDM_Master1.rowCount() > 0)
+        rowGrid->focusFirstRow(true);
+    Q_EMIT listLoaded();
+}
+
+void LogListWindow::LoadList() {
+    const QTreeWidgetItem* node = dateTree->currentItem();
+    model_.DateNode = node ? node->data(0, Qt::UserRole).toInt() : 0;
+    const LogListModel::LoadRequest request =
+        model_.loadRequest(Clock::today(), Session().PageSize);
+    RunBehindWaitBox(
+        this, WaitLoadText, WorkerFailureCode,
+        [kind = kind_, request] { return LogListModel::load(kind, request); },
+        [this](const LogListModel::LoadedPage& page) {
+            // Taken while the grid is on hold: its release shows the new rows at once.
+            model_.takePage(page, FDM_Master1);
+            showPageState();
+            loaded_ = true;
+        },
+        HandOver::UnderHold);
+}
+
+void LogListWindow::showPageState() {
+    pagingBar->showState(model_.Paging);
+}
+
+void LogListWindow::page(void (PickPaging::*command)()) {
+    (model_.Paging.*command)();
+    LoadList();
+}
+
+void LogListWindow::TreeView1Click() {
+    if (dateTree->currentItem())
+        page(&PickPaging::first);
+}
+void LogListWindow::SpBtFirstClick() {
+    page(&PickPaging::first);
+}
+void LogListWindow::SpBtPriorClick() {
+    page(&PickPaging::prior);
+}
+void LogListWindow::SpBtNextClick() {
+    page(&PickPaging::next);
+}
+void LogListWindow::SpBtLastClick() {
+    page(&PickPaging::last);
+}
+void LogListWindow::SpBtAllClick() {
+    page(&PickPaging::all);
+}
+
+void LogListWindow::SpBtDelClick() {
+    if (!kind_.deletable || FDM_Master1.rowCount() == 0)
+        return;
+    if (!AskQuestion(this, kind_.deleteQuestion.isEmpty() ? QStringLiteral("是否确定删除？")
+                                                          : kind_.deleteQuestion))
+        return;
+    QVector<TickedRow> selected;
+    QHash<qint64, QString> files;
+    for (int tableRow : rowGrid->selectedRows()) {
+        const qint64 key = FDM_Master1.integer(tableRow, kind_.keyColumn);
+        selected.push_back({rowGrid->model()->viewRowOf(tableRow), key});
+        if (!kind_.deleteAlsoFileColumn.isEmpty())
+            files.insert(key, FDM_Master1.text(tableRow, kind_.deleteAlsoFileColumn));
+    }
+    if (selected.isEmpty())
+        return;
+    RunBehindWaitBox(
+        this, WaitDeleteText, WorkerFailureCode,
+        [kind = kind_, selected, files] { return LogListModel::deleteRows(kind, selected, files); },
+        [this](const RowWalkResult& result) {
+            for (qint64 key : result.doneKeys)
+                rowGrid->deleteRow(MasterListModel::rowOfKey(FDM_Master1, kind_.keyColumn, key));
+            if (FDM_Master1.rowCount() > 0)
+                rowGrid->focusFirstRow(true);
+            ShowFailedRecords(this, result.failures);
+            Q_EMIT rowsDeleted();
+        });
+}
+
+void LogListWindow::ExportRows() {
+    ExportGridToFile(rowGrid, this, *rowGrid);
+}
+
+QWidget* OpenLogList(const LogListKind& kind, QWidget* owner) {
+    if (kind.modal) {
+        LogListWindow window(kind, owner);
+        window.exec();
+        return nullptr;
+    }
+    auto* window = new LogListWindow(kind, owner);
+    window->setWindowFlags(Qt::Widget);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    return window;
+}
+
+} // namespace arap

@@ -1,0 +1,85 @@
+#pragma once
+#include "app/ui/WorkerDialog.h"
+#include "backup/LogListModel.h"
+#include "platform/memtable/MemTable.h"
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+class QTreeWidget;
+
+namespace arap {
+
+class DataGrid;
+class ListPagingBar;
+
+/// A log list configured by a LogListKind: the date tree (全部 … 去年), the grid with row
+/// numbers and its menu (刷新 F5, 导出数据), the commands 删除 (when the kind allows it) and
+/// 退出, the status panels and the paging buttons. Loads run on a worker behind the wait box
+/// with the grid on hold; a delete walks the selected rows bottom-most first on a worker and
+/// lists the rows it could not delete.
+class LogListWindow : public WorkerDialog {
+    Q_OBJECT
+public:
+    explicit LogListWindow(LogListKind kind, QWidget* owner = nullptr);
+
+    const LogListModel& model() const { return model_; }
+    MemTable& rows() { return FDM_Master1; }
+    DataGrid* grid() const { return rowGrid; }
+    QStringList statusTexts() const;
+
+    /// Loads the list in its current state.
+    void LoadList();
+    /// A click in the date tree: the node's first page.
+    void TreeView1Click();
+    void SpBtFirstClick();
+    void SpBtPriorClick();
+    void SpBtNextClick();
+    void SpBtLastClick();
+    void SpBtAllClick();
+    /// "删除": the selected rows after the kind's question.
+    void SpBtDelClick();
+    /// "导出数据".
+    void ExportRows();
+
+Q_SIGNALS:
+    void listLoaded();
+    void rowsDeleted();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void holdBehindWaitBox(bool on) override;
+
+private:
+    LogListKind kind_;
+    LogListModel model_;
+    MemTable FDM_Master1;
+    bool started_ = false;
+    /// A load's rows were taken and wait for the grid's release.
+    bool loaded_ = false;
+
+    /// The date tree; objectName "TreeView1"
+    QTreeWidget* dateTree = nullptr;
+    /// The search text (kinds with search columns); objectName "Edit1"
+    QLineEdit* searchText = nullptr;
+    /// The records; objectName "cxGrid1"
+    DataGrid* rowGrid = nullptr;
+    /// "刷新", "导出数据"; objectName "AutoResfreshPop1"
+    QMenu* gridMenu = nullptr;
+    /// The status panels and paging buttons; objectName "Panel4"
+    ListPagingBar* pagingBar = nullptr;
+
+    QWidget* buildDateTree();
+    QWidget* buildCommands();
+    QWidget* buildPagingBar();
+    void page(void (PickPaging::*command)());
+    void showPageState();
+};
+
+/// Opens the log list of a kind: a modal kind runs over `owner` and returns null; a tab kind
+/// returns its window (deleted when closed) for the caller to add as a tab.
+QWidget* OpenLogList(const LogListKind& kind, QWidget* owner);
+
+} // namespace arap

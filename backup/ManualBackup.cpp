@@ -1,0 +1,64 @@
+#include "backup/ManualBackup.h"
+
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/ui/BehindWaitBox.h"
+#include "app/ui/MessageBoxes.h"
+#include "data/Clt_DM2.h"
+#include "platform/sys/Clock.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace arap {
+
+ManualBackupDialogs ManualBackupDialogs::Standard() {
+    ManualBackupDialogs d;
+    d.chooseFile = [](QWidget* owner, const QString& proposedName) {
+        // The overwrite question is ours, asked for the very file the run will write.
+        return QFileDialog::getSaveFileName(owner, QStringLiteral("备份文件"), proposedName,
+                                            QStringLiteral("备份文件 (*.zip *.ZIP)"), nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    };
+    d.inform = [](QWidget* owner, const QString& text) { ShowMessage(owner, text); };
+    d.confirmOverwrite = [](QWidget* owner) {
+        return AskQuestion(owner, QStringLiteral("文件名已存在，是否覆盖？"), DefaultAnswer::No);
+    };
+    return d;
+}
+
+void ManualBackup(QWidget* owner, const ManualBackupDialogs& dialogs,
+                  const BackupChannels& channels,
+                  std::function<void(const BackupOutcome&)> onDone) {
+    BackupRequest request;
+    request.kind = BackupKind::BackupData;
+    request.stamp = Clock::now();
+    request.operatorName = Session().OperatorName;
+    const QString chosen = dialogs.chooseFile(
+        owner, ProposedBackupName(VersionText(), request.operatorName, request.stamp));
+    if (chosen.trimmed().isEmpty())
+        return;
+    request.archivePath = QFileInfo(chosen.trimmed()).absoluteFilePath();
+    if (IsRefusedBackupTarget(ProgramFolder, request.archivePath)) {
+        dialogs.inform(owner, QStringLiteral("不能备份到数据文件或临时目录中，请另选文件名！"));
+        return;
+    }
+    if (QFileInfo(request.archivePath).isDir()) {
+        dialogs.inform(owner, QStringLiteral("请输入备份文件名！"));
+        return;
+    }
+    if (QFileInfo::exists(request.archivePath) && !dialogs.confirmOverwrite(owner))
+        return;
+    if (Clt_DM1)
+        request.settings = BackupSettings::FromDataModule(*Clt_DM1, Session().CompanyName);
+    RunBehindWaitBox(
+        owner, WaitBackupText, QStringLiteral("S_10000"),
+        [request, channels] { return RunBackup(request, channels); },
+        [owner, inform = dialogs.inform, onDone](const BackupOutcome& outcome) {
+            inform(owner, BackupResultText(outcome));
+            if (onDone)
+                onDone(outcome);
+        });
+}
+
+} // namespace arap

@@ -1,0 +1,79 @@
+// Backup and restore of a large data file against the zip tools: prints `zip -6`'s time on the
+// data file divided by ours (snapshot and archive), and `unzip`'s time divided by our
+// verification's unpacking. Goal: 0.9 or more. Size in MiB from ARAP_BENCH_MB (default 1024).
+#include "BenchFolder.h"
+#include "BenchTiming.h"
+#include "backup/BackupRun.h"
+#include "backup/Clt_RestoreFileModel.h"
+#include "data/Clt_DM2.h"
+#include "platform/db/Database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+
+using namespace arap;
+
+namespace {
+
+QString fill(const QString& file, qint64 megabytes) {
+    auto c = db::Connection::openFile(file);
+    c->execute(QStringLiteral("create table if not exists bench_rows(id integer primary key, "
+                              "memo text)"));
+    QRandomGenerator random(11);
+    const QString words[] = {"应收", "应付", "收款", "付款", "开票", "收票", "客户", "供应商"};
+    qint64 id = 0;
+    while (QFileInfo(file).size() < megabytes << 20) {
+        db::Transaction t(*c);
+        for (int i = 0; i < 20000; ++i) {
+            QString memo;
+            for (int w = 0; w < 40; ++w)
+                memo += words[random.bounded(8)] + QString::number(random.bounded(100000));
+            c->execute(QStringLiteral("insert into bench_rows values(?,?)"), {++id, memo});
+        }
+        t.commit();
+        c->executeScript(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    return QStringLiteral("%1 rows, %2 MiB").arg(id).arg(QFileInfo(file).size() >> 20);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const qint64 megabytes = qEnvironmentVariableIntValue("ARAP_BENCH_MB") > 0
+                                 ? qEnvironmentVariableIntValue("ARAP_BENCH_MB")
+                                 : 1024;
+    QTemporaryDir dir;
+    const QString dataFile =
+        bench::MakeFilledFolder(dir, [&](const QString& file) { return fill(file, megabytes); });
+    if (dataFile.isEmpty())
+        return 1;
+    TClt_DM1 dm;
+    dm.ReleaseConnections();
+    const QString staging = StagingFolder(dir.path());
+    const QString ours = dir.path() + "/ours.zip";
+    const double ourBackup = bench::timeMs(1, [&] {
+        QDir().mkpath(staging);
+        SnapshotDataFile(PoolDataDef, staging + "/data.bak");
+        WriteZipArchive(staging, ours);
+    });
+    QDir(staging).removeRecursively();
+    const QString theirs = dir.path() + "/theirs.zip";
+    const double zipTime = bench::timeMs(1, [&] {
+        QProcess::execute("zip", {"-6", "-q", "-j", theirs, dataFile});
+    });
+    std::printf("backup: zip -6 %.0f ms, ours %.0f ms, ratio %.2f (goal >= 0.9)\n", zipTime,
+                ourBackup, zipTime / ourBackup);
+
+    const double ourRestore = bench::timeMs(1, [&] { VerifyBackupFile(ours, dir.path()); });
+    const QString out = dir.path() + "/unzipped";
+    const double unzipTime = bench::timeMs(1, [&] {
+        QProcess::execute("unzip", {"-o", "-q", ours, "-d", out});
+    });
+    std::printf("restore: unzip %.0f ms, ours %.0f ms, ratio %.2f (goal >= 0.9)\n", unzipTime,
+                ourRestore, unzipTime / ourRestore);
+    return 0;
+}

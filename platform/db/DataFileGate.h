@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+namespace arap::db {
+
+/// The gate between the program's connections to its data files and a replacement of a data
+/// file. Every connection opened by definition name holds it shared while it is open; a
+/// replacement holds it exclusively, so it waits for the open connections to close and holds
+/// new ones back until the new file is in place. A thread that already holds the gate may open
+/// further connections while a replacement waits (it would otherwise wait for itself).
+class DataFileGate {
+public:
+    /// Holds the gate shared for the calling thread (waits while a replacement holds it).
+    static void enterShared();
+    static void leaveShared();
+    /// Holds the gate exclusively: waits until no connection is open; false after `timeout`.
+    /// The caller must hold no shared hold itself.
+    static bool enterExclusive(std::chrono::milliseconds timeout);
+    static void leaveExclusive();
+};
+
+/// Steps of ReplaceDataFile that a test may interrupt: called with the name of each step
+/// before it runs ("checkpoint", "rename", "definitions"); whatever it throws fails the
+/// replacement at that point.
+using ReplaceStepProbe = std::function<void(const char* step)>;
+
+/// Puts `verifiedCopy` in place of the data file of the connection definition `definition`:
+/// with the gate held exclusively (open connections closed first, new ones held back) it
+/// checkpoints the data file's write-ahead log into it, drops its empty `-wal` and `-shm`
+/// files, renames the copy over the data file and re-creates the definition so that no
+/// connection of the old file is reused. The copy must lie in the data file's folder (the
+/// rename is atomic there) and must have no write-ahead log of its own. Until the rename the
+/// old file stays whole; after it the new one is whole. Throws DbError on a failure (the copy
+/// is left where it was; the old data file is untouched when the failure came before the
+/// rename).
+void ReplaceDataFile(const QString& definition, const QString& verifiedCopy,
+                     std::chrono::milliseconds waitForConnections = std::chrono::seconds(30),
+                     const ReplaceStepProbe& probe = {});
+
+} // namespace arap::db

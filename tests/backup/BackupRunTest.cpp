@@ -1,0 +1,433 @@
+#include "backup/BackupRun.h"
+#include "app/Globals.h"
+#include "platform/db/Database.h"
+#include "platform/ini/IniFile.h"
+#include "platform/sys/Clock.h"
+#include "tests/backup/ArchiveTestSupport.h"
+#include "tests/backup/BackupTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <thread>
+
+namespace arap {
+namespace {
+
+using test::LogLinesOf;
+
+QVariant scalar(const QString& sql, const QVariantList& params = {}) {
+    db::Connection c(PoolDataDef);
+    return c.scalar(sql, params);
+}
+
+/// A backup test: a factory folder with two print templates, one in a subfolder.
+class BackupRunTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        QDir().mkpath(path("Print/sub"));
+        writeFile("Print/a.fr3", "A");
+        writeFile("Print/sub/b.fr3", "B");
+        stamp_ = QDateTime(QDate(2026, 12, 16), QTime(9, 30, 15));
+    }
+    void writeFile(const QString& relative, const QByteArray& bytes) {
+        QFile f(path(relative));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    BackupRequest request(BackupKind kind, const QString& archive = QString()) const {
+        BackupRequest r;
+        r.kind = kind;
+        r.archivePath = archive;
+        r.stamp = stamp_;
+        r.operatorName = QStringLiteral("管理员");
+        r.settings.transfer = test::TestTransferSettings(folder());
+        return r;
+    }
+    static BackupChannels noChannels() {
+        BackupChannels c;
+        c.pause = [] {};
+        return c;
+    }
+    bool stagingEmpty() const {
+        return QDir(path("T_Zip")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty();
+    }
+    QDateTime stamp_;
+};
+
+TEST_F(BackupRunTest, ArchiveEntriesAndLogRowPerKind) {
+    QDir().mkpath(path("chosen"));
+    const QString stem = QStringLiteral("27.1_管理员_%1_20261216093015");
+    struct Case {
+        const char* what;
+        BackupKind kind;
+        int print;
+        QString configuredPath;
+        QString expectedArchive;
+        QStringList expectedEntries;
+    };
+    const QString exitDefault = path("自动备份数据/") + stem.arg("退出备份") + ".zip";
+    const Case cases[] = {
+        {"manual with templates",
+         BackupKind::BackupData,
+         1,
+         {},
+         path("chosen/x.zip"),
+         {stem.arg("手动备份") + "_data.bak", "Print/a.fr3", "Print/sub/b.fr3"}},
+        {"manual without templates",
+         BackupKind::BackupData,
+         0,
+         {},
+         path("chosen/y.zip"),
+         {stem.arg("手动备份") + "_data.bak"}},
+        {"exit into a missing B_path",
+         BackupKind::ExitBackup,
+         0,
+         path("nowhere"),
+         exitDefault,
+         {stem.arg("退出备份") + "_data.bak"}},
+        {"exit into B_path without its separator",
+         BackupKind::ExitBackup,
+         0,
+         path("chosen"),
+         path("chosen/") + stem.arg("退出备份") + ".zip",
+         {stem.arg("退出备份") + "_data.bak"}},
+    };
+    for (const Case& c : cases) {
+        BackupRequest r =
+            request(c.kind, c.kind == BackupKind::BackupData ? c.expectedArchive : QString());
+        r.settings.B_print0 = c.print;
+        r.settings.B_path = c.configuredPath;
+        const BackupOutcome outcome = RunBackup(r, noChannels());
+        EXPECT_TRUE(outcome.logged) << c.what << outcome.message.toStdString();
+        EXPECT_EQ(outcome.archivePath, c.expectedArchive) << c.what;
+        QStringList names = test::EntryNames(c.expectedArchive);
+        names.sort();
+        EXPECT_EQ(names, c.expectedEntries) << c.what;
+        for (const test::StoredEntry& e : test::CentralDirectory(c.expectedArchive)) {
+            EXPECT_EQ(e.method, 8) << c.what << " deflate";
+            // Names beyond ASCII carry the UTF-8 flag (ASCII reads the same either way).
+            if (e.name.toUtf8() != e.name.toLatin1()) {
+                EXPECT_TRUE(e.flags & 0x0800) << c.what << " UTF-8 names";
+            }
+        }
+        db::Connection cn(PoolDataDef);
+        db::Statement row = cn.prepare(QStringLiteral(
+            "select accountname,bakdate,bakfile,operator from xt_baklog where bakfile=?"));
+        row.bind(1, c.expectedArchive);
+        ASSERT_TRUE(row.step()) << c.what;
+        EXPECT_EQ(row.value(0).toString(), BackupKindText(c.kind)) << c.what;
+        EXPECT_EQ(row.value(1).toString(), "2026-12-16 09:30:15") << c.what;
+        EXPECT_EQ(row.value(3).toString(), "管理员") << c.what;
+        EXPECT_TRUE(stagingEmpty()) << c.what;
+    }
+    // Only the exit backup stamps its time.
+    EXPECT_EQ(IniFile(path("config.ini")).readString("Bak_Cfg", "B_lastdate0"),
+              "2026-12-16 10:00:00");
+}
+
+TEST_F(BackupRunTest, TheStagedDataFileIsAWholeDatabaseWithTheLiveRows) {
+    {
+        db::Connection c(PoolDataDef);
+        c.execute("insert into xt_baklog(baklogid,accountname,bakfile) values(900,'x','marker')");
+    }
+    const QString archive = path("x.zip");
+    ASSERT_TRUE(RunBackup(request(BackupKind::BackupData, archive), noChannels()).logged);
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error);
+    ASSERT_NE(z, nullptr);
+    zip_stat_t st;
+    const QByteArray entry = ("27.1_管理员_手动备份_20261216093015_data.bak");
+    ASSERT_EQ(zip_stat(z, entry.constData(), 0, &st), 0);
+    QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+    zip_file_t* f = zip_fopen(z, entry.constData(), 0);
+    ASSERT_EQ(zip_fread(f, bytes.data(), st.size), zip_int64_t(st.size));
+    zip_fclose(f);
+    zip_discard(z);
+    QFile out(path("copy.db"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    auto copy = db::Connection::openFile(path("copy.db"));
+    EXPECT_EQ(copy->scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(copy->scalar("select bakfile from xt_baklog where baklogid=900").toString(),
+              "marker");
+}
+
+TEST_F(BackupRunTest, AFailureBeforeTheRowLeavesNoArchiveNoRowAndAnEmptyStagingFolder) {
+    struct Case {
+        const char* what;
+        QString archive;
+    };
+    writeFile("afile", "a file where a folder should be");
+    const Case cases[] = {
+        {"folder missing", path("missing/x.zip")},
+        {"folder is a file", path("afile/x.zip")},
+        {"the data file itself", path(DataFileName())},
+        {"inside the staging folder", path("T_Zip/x.zip")},
+    };
+    int logged = 0;
+    for (const Case& c : cases) {
+        const BackupOutcome outcome =
+            RunBackup(request(BackupKind::BackupData, c.archive), noChannels());
+        EXPECT_FALSE(outcome.logged) << c.what;
+        EXPECT_EQ(BackupResultText(outcome), "备份失败！") << c.what;
+        EXPECT_EQ(LogLinesOf("S_10000").size(), ++logged) << c.what;
+        EXPECT_TRUE(stagingEmpty()) << c.what;
+        if (c.archive != path(DataFileName())) {
+            EXPECT_FALSE(QFileInfo::exists(c.archive)) << c.what;
+        }
+    }
+    EXPECT_EQ(scalar("select count(*) from xt_baklog").toInt(), 0);
+    // The data file refused as a target is still the program's database.
+    EXPECT_EQ(scalar("PRAGMA integrity_check").toString(), "ok");
+}
+
+TEST_F(BackupRunTest, AFailedExitBackupNeitherSendsNorPurgesNorStampsItsTime) {
+    BackupRequest r = request(BackupKind::ExitBackup);
+    // The default backup folder cannot be made: a file holds its name.
+    writeFile("自动备份数据", "not a folder");
+    r.settings.E_flag = 1;
+    int calls = 0;
+    BackupChannels channels = noChannels();
+    channels.mail = [&](const TransferSettings&, const TransferFiles&, int) {
+        ++calls;
+        return QString();
+    };
+    const BackupOutcome outcome = RunBackup(r, channels);
+    EXPECT_FALSE(outcome.logged);
+    EXPECT_FALSE(outcome.message.isEmpty());
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(IniFile(path("config.ini")).readString("Bak_Cfg", "B_lastdate0").isEmpty());
+}
+
+TEST(BackupNames, OperatorNamesCannotLeaveTheFolder) {
+    const QDateTime stamp(QDate(2025, 1, 5), QTime(9, 30, 15));
+    struct Case {
+        QString operatorName;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"admin", "27.1_admin_手动备份_20250105093015.zip"},
+        {"../../etc/x", "27.1_____etc_x_手动备份_20250105093015.zip"},
+        {"a\\b:c", "27.1_a_b_c_手动备份_20250105093015.zip"},
+        {QString("line\nbreak"), "27.1_line_break_手动备份_20250105093015.zip"},
+        {"it's", "27.1_it's_手动备份_20250105093015.zip"},
+    };
+    for (const Case& c : cases) {
+        const QString name = ProposedBackupName("27.1", c.operatorName, stamp);
+        EXPECT_EQ(name, c.expected) << c.operatorName.toStdString();
+        EXPECT_FALSE(name.contains('/'));
+        EXPECT_FALSE(name.contains(".."));
+    }
+}
+
+/// Fake channels that fail their first `failFirst` calls.
+struct FakeChannel {
+    int failFirst = 0;
+    int calls = 0;
+    QStringList paths;
+    QStringList attachments;
+    TransferChannel channel(const QString& failure) {
+        return [this, failure](const TransferSettings&, const TransferFiles& files, int mode) {
+            EXPECT_EQ(mode, 1);
+            ++calls;
+            for (const TransferFile& f : files)
+                paths << f.path, attachments << f.attachmentName;
+            return calls <= failFirst ? failure + QString::number(calls) : QString();
+        };
+    }
+};
+
+TEST_F(BackupRunTest, DistributionConditionsAndRetries) {
+    const QString archive = path("a.zip");
+    writeFile("a.zip", "zip");
+    struct Case {
+        const char* what;
+        std::function<void(BackupSettings&)> set;
+        int mailFails, netdiskFails, ftpFails;
+        int mailCalls, netdiskCalls, ftpCalls;
+        QStringList failures;
+        int pauses;
+    };
+    auto allOn = [](BackupSettings& s) {
+        s.E_flag = s.F_flag = s.B_N_flag = 1;
+        s.transfer.mail = {"smtp.example", 25, "u@example", "pw", "r@example"};
+        s.transfer.ftp = {"ftp.example", 21, "u", "pw", "backup"};
+        s.transfer.netdisk.code = "code";
+    };
+    const Case cases[] = {
+        {"all off", [](BackupSettings&) {}, 0, 0, 0, 0, 0, 0, {}, 0},
+        {"all on, all fine", allOn, 0, 0, 0, 1, 1, 1, {}, 0},
+        {"flag 2 is off",
+         [&](BackupSettings& s) {
+             allOn(s);
+             s.E_flag = 2;
+         },
+         0,
+         0,
+         0,
+         0,
+         1,
+         1,
+         {},
+         0},
+        {"mail port 0",
+         [&](BackupSettings& s) {
+             allOn(s);
+             s.transfer.mail.port = 0;
+         },
+         0,
+         0,
+         0,
+         0,
+         1,
+         1,
+         {},
+         0},
+        {"empty cloud-disk code",
+         [&](BackupSettings& s) {
+             allOn(s);
+             s.transfer.netdisk.code.clear();
+         },
+         0,
+         0,
+         0,
+         1,
+         0,
+         1,
+         {},
+         0},
+        {"empty FTP folder",
+         [&](BackupSettings& s) {
+             allOn(s);
+             s.transfer.ftp.folder.clear();
+         },
+         0,
+         0,
+         0,
+         1,
+         1,
+         0,
+         {},
+         0},
+        {"mail fails once", allOn, 1, 0, 0, 2, 1, 1, {}, 1},
+        {"mail fails twice, the others still go", allOn, 2, 0, 0, 2, 1, 1, {"mail2"}, 1},
+        {"every channel fails twice", allOn, 2, 2, 2, 2, 2, 2, {"mail2", "disk2", "ftp2"}, 3},
+    };
+    for (const Case& c : cases) {
+        BackupSettings s;
+        s.transfer = test::TestTransferSettings(folder());
+        c.set(s);
+        FakeChannel mail{c.mailFails}, disk{c.netdiskFails}, ftp{c.ftpFails};
+        int pauses = 0;
+        BackupChannels channels{mail.channel("mail"), disk.channel("disk"), ftp.channel("ftp"),
+                                [&] { ++pauses; }};
+        EXPECT_EQ(DistributeBackup(archive, s, channels), c.failures) << c.what;
+        EXPECT_EQ(mail.calls, c.mailCalls) << c.what;
+        EXPECT_EQ(disk.calls, c.netdiskCalls) << c.what;
+        EXPECT_EQ(ftp.calls, c.ftpCalls) << c.what;
+        EXPECT_EQ(pauses, c.pauses) << c.what;
+        for (const FakeChannel* f : {&mail, &disk, &ftp}) {
+            for (const QString& p : f->paths)
+                EXPECT_EQ(p, archive) << c.what;
+            for (const QString& a : f->attachments)
+                EXPECT_EQ(a, "27.1.zip") << c.what;
+        }
+    }
+    // A missing archive sends nothing.
+    BackupSettings s;
+    allOn(s);
+    FakeChannel mail;
+    EXPECT_TRUE(DistributeBackup(path("gone.zip"), s, {mail.channel("m"), {}, {}, {}}).isEmpty());
+    EXPECT_EQ(mail.calls, 0);
+}
+
+TEST_F(BackupRunTest, TheManualResultNamesEachFailedChannel) {
+    BackupRequest r = request(BackupKind::BackupData, path("m.zip"));
+    r.settings.E_flag = 1;
+    r.settings.transfer.mail = {"smtp.example", 25, "u@example", "pw", "r@example"};
+    FakeChannel mail{5};
+    BackupChannels channels = noChannels();
+    channels.mail = mail.channel("验证失败！详细信息：refused ");
+    const BackupOutcome outcome = RunBackup(r, channels);
+    EXPECT_EQ(BackupResultText(outcome), "备份成功！\n验证失败！详细信息：refused 2");
+}
+
+TEST_F(BackupRunTest, PurgeDeletesExpiredRowsAndOnlyTheirRegularArchives) {
+    // Today is 2026-12-16; retention 30 keeps 2026-11-16 and drops 2026-11-15.
+    QDir().mkpath(path("arch"));
+    writeFile("arch/old.zip", "z");
+    writeFile("arch/kept.zip", "z");
+    writeFile("arch/notes.txt", "t");
+    writeFile("arch/target.zip", "z");
+    QFile::link(path("arch/target.zip"), path("arch/link.zip"));
+    struct Row {
+        int id;
+        QString date;
+        QString file;
+        bool rowGoes;
+        bool fileGoes;
+    };
+    const Row rows[] = {
+        {1, "2026-11-15 23:59:59", path("arch/old.zip"), true, true},
+        {2, "2026-11-16 00:00:00", path("arch/kept.zip"), false, false},
+        {3, "2026-01-01 08:00:00", path("arch/notes.txt"), true, false},
+        {4, "2026-01-01 08:00:00", path("arch/link.zip"), true, false},
+        {5, "2026-01-01 08:00:00", path("arch/missing.zip"), true, false},
+        {6, "2026-01-01 08:00:00", QString(), true, false},
+    };
+    {
+        db::Connection c(PoolDataDef);
+        for (const Row& r : rows)
+            c.execute("insert into xt_baklog(baklogid,bakdate,bakfile) values(?,?,?)",
+                      {r.id, r.date, r.file});
+    }
+    PurgeExpiredBackups(0, Clock::today());
+    EXPECT_EQ(scalar("select count(*) from xt_baklog").toInt(), 6) << "retention 0 is off";
+    PurgeExpiredBackups(30, Clock::today());
+    for (const Row& r : rows) {
+        EXPECT_EQ(scalar("select count(*) from xt_baklog where baklogid=?", {r.id}).toInt(),
+                  r.rowGoes ? 0 : 1)
+            << r.id;
+        if (!r.file.isEmpty() && r.id != 5) {
+            EXPECT_EQ(QFileInfo(r.file).exists() || QFileInfo(r.file).isSymLink(), !r.fileGoes)
+                << r.id;
+        }
+    }
+    EXPECT_TRUE(QFileInfo::exists(path("arch/target.zip"))) << "a link's target stays";
+}
+
+TEST_F(BackupRunTest, ABackupTakenWhileWorkersSaveHoldsEveryRowCommittedBeforeIt) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> committed{0};
+    auto writer = [&](int base) {
+        for (int i = 0; !stop; ++i) {
+            db::Connection c(PoolDataDef);
+            db::Transaction t(c);
+            c.execute("insert into xt_baklog(baklogid,accountname,bakfile) values(?,?,?)",
+                      {base + i, "bill", QString(200, 'x')});
+            t.commit();
+            ++committed;
+        }
+    };
+    std::thread a(writer, 1000000), b(writer, 2000000);
+    while (committed < 200)
+        std::this_thread::yield();
+    const int before = committed;
+    const QString snapshot = path("snap.db");
+    SnapshotDataFile(PoolDataDef, snapshot);
+    stop = true;
+    a.join();
+    b.join();
+    auto copy = db::Connection::openFile(snapshot);
+    EXPECT_EQ(copy->scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_GE(copy->scalar("select count(*) from xt_baklog where accountname='bill'").toInt(),
+              before);
+}
+
+} // namespace
+} // namespace arap

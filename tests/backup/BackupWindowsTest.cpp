@@ -1,0 +1,183 @@
+#include "backup/BackupWindows.h"
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/Worker.h"
+#include "app/ui/WindowRegistry.h"
+#include "backup/Clt_BakLog.h"
+#include "backup/Clt_RestoreFile.h"
+#include "backup/ManualBackup.h"
+#include "platform/db/Database.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/ini/IniFile.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace arap {
+namespace {
+
+class BackupWindowsTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        EditSession().OperatorName = QStringLiteral("admin");
+    }
+    void TearDown() override {
+        WaitForWorkers();
+        ProgramFolderTest::TearDown();
+    }
+    static void settle(const WorkerDialog& window) {
+        EXPECT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+        WaitForWorkers();
+        QCoreApplication::processEvents();
+    }
+    /// A manual backup through the command with the dialog answering `chosen`.
+    BackupOutcome manualBackup(const QString& chosen, test::MessageBoxAnswerer& boxes,
+                               QString* proposed = nullptr) {
+        ManualBackupDialogs dialogs = ManualBackupDialogs::Standard();
+        dialogs.chooseFile = [&](QWidget*, const QString& name) {
+            if (proposed)
+                *proposed = name;
+            return chosen;
+        };
+        BackupOutcome result;
+        bool finished = false;
+        QWidget owner;
+        ManualBackup(&owner, dialogs, BackupChannels{}, [&](const BackupOutcome& o) {
+            result = o;
+            finished = true;
+        });
+        // A refusal or a question answered No starts nothing and shows its box at once.
+        if (boxes.texts.isEmpty()) {
+            EXPECT_TRUE(test::ProcessUntil([&] { return finished; }));
+        }
+        WaitForWorkers();
+        return result;
+    }
+};
+
+TEST_F(BackupWindowsTest, TheFourCommandsHaveTheirRunners) {
+    RegisterBackupWindows();
+    for (const char* button : {"B_T_Bfpz", "B_T_Sdbf", "B_T_Bfrz", "B_T_Hfsj"})
+        EXPECT_TRUE(bool(CommandRunnerFor(QString::fromLatin1(button)))) << button;
+}
+
+TEST_F(BackupWindowsTest, ManualBackupAsksBeforeReplacingAndRefusesTheDataFile) {
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::No);
+    QString proposed;
+    BackupOutcome first = manualBackup(path("m.zip"), boxes, &proposed);
+    EXPECT_EQ(proposed, "27.1_admin_手动备份_20261216100000.zip");
+    EXPECT_TRUE(first.logged);
+    EXPECT_EQ(boxes.texts, QStringList{"备份成功！"});
+    // An existing file: No writes nothing.
+    boxes.texts.clear();
+    const QDateTime before = QFileInfo(path("m.zip")).lastModified();
+    manualBackup(path("m.zip"), boxes);
+    EXPECT_EQ(boxes.texts, QStringList{"文件名已存在，是否覆盖？"});
+    EXPECT_EQ(QFileInfo(path("m.zip")).lastModified(), before);
+    // The data file and the staging folder are refused.
+    for (const QString& target : {path(DataFileName()), path("T_Zip/x.zip")}) {
+        boxes.texts.clear();
+        manualBackup(target, boxes);
+        EXPECT_EQ(boxes.texts, QStringList{"不能备份到数据文件或临时目录中，请另选文件名！"})
+            << target.toStdString();
+    }
+    db::Connection c(PoolDataDef);
+    EXPECT_EQ(c.scalar("select count(*) from xt_baklog").toInt(), 1);
+    EXPECT_EQ(c.scalar("PRAGMA integrity_check").toString(), "ok");
+}
+
+TEST_F(BackupWindowsTest, BackupLogListsTodayAndDeletesWithTheArchive) {
+    QDir().mkpath(path("arch"));
+    {
+        QFile f(path("arch/today.zip"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    {
+        db::Connection c(PoolDataDef);
+        c.execute("insert into xt_baklog(baklogid,accountname,bakdate,bakfile,operator) values"
+                  "(1,'手动备份','2026-12-16 09:00:00',?,'admin'),"
+                  "(2,'退出备份','2026-12-15 18:00:00','b.zip','admin')",
+                  {path("arch/today.zip")});
+    }
+    TFrm_Clt_BakLog window(nullptr);
+    QSignalSpy loaded(&window, &LogListWindow::listLoaded);
+    window.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() == 1; }));
+    settle(window);
+    EXPECT_EQ(window.windowTitle(), "备份日志");
+    EXPECT_EQ(window.rows().rowCount(), 1) << "opens on 今日";
+    EXPECT_EQ(window.statusTexts(), QStringList({"总记录：1", "总页数：1", "当前页：1"}));
+    EXPECT_GE(window.width(), 835);
+    EXPECT_GE(window.height(), 500);
+    for (const char* b : {"SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast", "SpBtAll"})
+        EXPECT_FALSE(test::Part<QToolButton>(window, b)->isEnabled()) << b;
+
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    window.grid()->setRowSelected(0, true);
+    QSignalSpy deleted(&window, &LogListWindow::rowsDeleted);
+    EXPECT_EQ(window.grid()->selectedRowCount(), 1);
+    window.SpBtDelClick();
+    ASSERT_TRUE(test::ProcessUntil([&] { return deleted.count() == 1; }));
+    settle(window);
+    EXPECT_EQ(boxes.texts, QStringList{"是否确定删除？备份文件将同时被删除，请慎重！"});
+    EXPECT_EQ(window.rows().rowCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(path("arch/today.zip")));
+
+    // The root lists everything.
+    QTreeWidget* tree = test::Part<QTreeWidget>(window, "TreeView1");
+    tree->setCurrentItem(tree->topLevelItem(0));
+    window.TreeView1Click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() == 2; }));
+    settle(window);
+    EXPECT_EQ(window.rows().rowCount(), 1);
+}
+
+TEST_F(BackupWindowsTest, RestoreWindowChecksItsListThenRestoresAndRestarts) {
+    BackupRequest r;
+    r.archivePath = path("backup.zip");
+    r.stamp = QDateTime(QDate(2026, 12, 16), QTime(9, 0));
+    r.operatorName = "admin";
+    r.settings.B_print0 = 0;
+    ASSERT_TRUE(RunBackup(r, BackupChannels{}).logged);
+    dm_->ReleaseConnections();
+
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    TFrm_Clt_RestoreFile window(nullptr);
+    int restarts = 0;
+    window.restart = [&] { ++restarts; };
+    window.show();
+    window.BitBtn4Click();
+    EXPECT_EQ(boxes.texts.takeLast(), "请先选择备份文件！");
+
+    QSignalSpy verified(&window, &TFrm_Clt_RestoreFile::verified);
+    window.VerifyChosenFile(path("backup.zip"));
+    ASSERT_TRUE(test::ProcessUntil([&] { return verified.count() == 1; }));
+    settle(window);
+    QTreeWidget* list = test::Part<QTreeWidget>(window, "ListView1");
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(1), "数据文件");
+    window.N18Click();
+    window.BitBtn4Click();
+    EXPECT_EQ(boxes.texts.takeLast(), "请勾选您需要恢复的备份文件！");
+    window.N4Click();
+
+    QSignalSpy finished(&window, &TFrm_Clt_RestoreFile::restoreFinished);
+    window.BitBtn4Click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return finished.count() == 1; }));
+    settle(window);
+    EXPECT_EQ(finished.first().first().toString(), "");
+    EXPECT_EQ(boxes.texts.takeLast(), "恢复成功！系统将重启！");
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(IniFile(path("config.ini")).readInteger("Other", "MoreSoft", 0), 1);
+    EXPECT_TRUE(QDir(path("T_Zip")).isEmpty()) << "closing empties the staging folder";
+}
+
+} // namespace
+} // namespace arap

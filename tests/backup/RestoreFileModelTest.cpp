@@ -1,0 +1,237 @@
+#include "app/Globals.h"
+#include "backup/BackupRun.h"
+#include "backup/Clt_RestoreFileModel.h"
+#include "platform/db/DataFileGate.h"
+#include "platform/db/Database.h"
+#include "platform/ini/IniFile.h"
+#include "tests/backup/ArchiveTestSupport.h"
+#include "tests/support/ProgramFolderFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <thread>
+
+namespace arap {
+namespace {
+
+/// A restore test: a factory folder with one marked row, and a backup of it taken.
+class RestoreTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        mark("in the backup");
+        BackupRequest r;
+        r.archivePath = path("backup.zip");
+        r.stamp = QDateTime(QDate(2026, 12, 16), QTime(9, 0));
+        r.operatorName = "admin";
+        r.settings.B_print0 = 1;
+        r.settings.transfer.programFolder = folder();
+        r.settings.transfer.versionText = "27.1";
+        QDir().mkpath(path("Print/sub"));
+        writeFile("Print/sub/a.fr3", "template");
+        writeFile("Print/pic.png", "png");
+        ASSERT_TRUE(RunBackup(r, BackupChannels{}).logged);
+        QFile::remove(path("Print/sub/a.fr3"));
+        mark("after the backup");
+        // The data module's own idle connection would hold every replacement back.
+        dm_->ReleaseConnections();
+    }
+    void writeFile(const QString& relative, const QByteArray& bytes) {
+        QFile f(path(relative));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static void mark(const QString& text) {
+        db::Connection c(PoolDataDef);
+        c.execute("delete from xt_baklog where baklogid=777");
+        c.execute("insert into xt_baklog(baklogid,bakfile) values(777,?)", {text});
+    }
+    static QString marker() {
+        db::Connection c(PoolDataDef);
+        return c.scalar("select bakfile from xt_baklog where baklogid=777").toString();
+    }
+    static QString integrity() {
+        db::Connection c(PoolDataDef);
+        return c.scalar("PRAGMA integrity_check").toString();
+    }
+};
+
+TEST_F(RestoreTest, VerificationListsDataFilesAndTemplatesOnly) {
+    const RestoreVerification v = VerifyBackupFile(path("backup.zip"), folder());
+    ASSERT_TRUE(v.message.isEmpty()) << v.message.toStdString();
+    QStringList rows;
+    for (const RestoreEntry& e : v.entries) {
+        rows << e.name + '|' + e.kindText + '|' + QString::number(e.kindFlag);
+        EXPECT_EQ(e.stagedFile, path("T_Zip/") + e.name);
+        EXPECT_TRUE(QFileInfo::exists(e.stagedFile));
+        EXPECT_TRUE(e.ticked);
+    }
+    rows.sort();
+    EXPECT_EQ(rows, QStringList({"27.1_admin_手动备份_20261216090000_data.bak|数据文件|0",
+                                 "Print/sub/a.fr3|打印样式|1"}));
+    EXPECT_FALSE(QFileInfo::exists(path("T_Zip/Print/pic.png"))) << "other entries stay packed";
+}
+
+TEST_F(RestoreTest, ChosenFilesByExtension) {
+    QFile::copy(path("backup.zip"), path("CAPS.ZIP"));
+    QFile::copy(path(DataFileName()), path("plain.BAK"));
+    writeFile("text.zip", "just text");
+    writeFile("data.mdb", "x");
+    struct Case {
+        QString file;
+        QString message;
+        int entries;
+    };
+    const Case cases[] = {
+        {path("CAPS.ZIP"), "", 2},
+        {path("plain.BAK"), "", 1},
+        {path("data.mdb"), "无效的备份文件！", 0},
+        {path("noextension"), "无效的备份文件！", 0},
+        {path("text.zip"), "备份文件不是有效的zip压缩文件！", 0},
+        {path("missing.zip"), "验证备份文件失败！详细信息：", 0},
+    };
+    for (const Case& c : cases) {
+        const RestoreVerification v = VerifyBackupFile(c.file, folder());
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(v.message, QString()) << c.file.toStdString();
+        } else {
+            EXPECT_TRUE(v.message.startsWith(c.message)) << v.message.toStdString();
+        }
+        EXPECT_EQ(v.entries.size(), c.entries) << c.file.toStdString();
+    }
+}
+
+TEST_F(RestoreTest, HostileArchivesWriteNothingOutsideTheStagingFolder) {
+    struct Case {
+        const char* what;
+        QList<test::ForgedEntry> entries;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"parent folder", {{"../escaped.bak", "x"}, {"Print/../../escaped.fr3", "x"}}, false},
+        {"absolute name", {{"/tmp/arap-escaped.bak", "x"}}, false},
+        {"backslashes and drives", {{"..\\escaped.bak", "x"}, {"C:/escaped.fr3", "x"}}, false},
+        {"link entry", {{"link.bak", "/etc/passwd", true}}, false},
+        {"nested link folder", {{"Print", "/", true}, {"Print/x.fr3", "x"}}, false},
+    };
+    for (const Case& c : cases) {
+        const QString archive = path("hostile.zip");
+        test::ForgeArchive(archive, c.entries);
+        const RestoreVerification v = VerifyBackupFile(archive, folder());
+        EXPECT_EQ(!v.message.isEmpty(), c.fails) << c.what << v.message.toStdString();
+        for (const RestoreEntry& e : v.entries)
+            EXPECT_TRUE(QFileInfo(e.stagedFile).absoluteFilePath().startsWith(path("T_Zip/")))
+                << c.what;
+        EXPECT_FALSE(QFileInfo::exists(path("escaped.bak"))) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(folder() + "/../escaped.bak")) << c.what;
+        EXPECT_FALSE(QFileInfo::exists("/tmp/arap-escaped.bak")) << c.what;
+        EXPECT_FALSE(QFileInfo(path("T_Zip/link.bak")).isSymLink()) << c.what;
+    }
+    // A small archive that unpacks to more than the limits allow stops before it fills a disk.
+    test::ForgeArchive(path("bomb.zip"), {{"bomb.bak", QByteArray(8 << 20, '\0')}});
+    ArchiveLimits limits;
+    limits.maxEntrySize = 1 << 20;
+    const RestoreVerification bomb = VerifyBackupFile(path("bomb.zip"), folder(), limits);
+    EXPECT_TRUE(bomb.message.startsWith("验证备份文件失败！详细信息："));
+    EXPECT_TRUE(bomb.entries.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path("T_Zip/bomb.bak")));
+    EXPECT_LT(QFileInfo(path("bomb.zip")).size(), 1 << 20);
+}
+
+TEST_F(RestoreTest, UnfitDataFilesChangeNothing) {
+    auto newer = [&](const QString& file) {
+        QFile::copy(path(DataFileName()), file);
+        auto c = db::Connection::openFile(file);
+        c->execute("update xt_accountset set cfgvalues=? where typeflag=1 and cfgkey='dbver'",
+                   {QString::number(DataVersion + 1)});
+    };
+    writeFile("notdb.bak", QByteArray(4096, 'x'));
+    newer(path("newer.bak"));
+    {
+        auto c = db::Connection::openFile(path("foreign.bak"), db::Connection::Mode::Create);
+        c->execute("create table other(x)");
+    }
+    struct Case {
+        const char* what;
+        QString file;
+    };
+    const Case cases[] = {{"not a database", path("notdb.bak")},
+                          {"a newer data version", path("newer.bak")},
+                          {"another program's database", path("foreign.bak")}};
+    for (const Case& c : cases) {
+        const RestoreVerification v = VerifyBackupFile(c.file, folder());
+        ASSERT_EQ(v.entries.size(), 1) << c.what;
+        const QString failure = CopyRestoredFiles(v.entries, folder(), PoolDataDef);
+        EXPECT_TRUE(failure.startsWith("恢复备份文件失败！详细信息：")) << c.what;
+        EXPECT_EQ(marker(), "after the backup") << c.what;
+        EXPECT_EQ(integrity(), "ok") << c.what;
+    }
+    EXPECT_TRUE(QDir(folder()).entryList({".restore-*"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(RestoreTest, ARestoreBringsTheBackupBackAndItsTemplatesIntoPrint) {
+    const RestoreVerification v = VerifyBackupFile(path("backup.zip"), folder());
+    ASSERT_TRUE(v.message.isEmpty());
+    EXPECT_EQ(CopyRestoredFiles(v.entries, folder(), PoolDataDef), "");
+    EXPECT_EQ(marker(), "in the backup");
+    EXPECT_EQ(integrity(), "ok");
+    EXPECT_TRUE(QFileInfo::exists(path("Print/a.fr3")));
+    EXPECT_TRUE(MarkRestartAfterRestore(folder()));
+    EXPECT_EQ(IniFile(path("config.ini")).readInteger("Other", "MoreSoft", 0), 1);
+}
+
+TEST_F(RestoreTest, AFailureAfterEachStepLeavesAWholeDataFile) {
+    struct Case {
+        const char* step;
+        const char* expectedMarker;
+    };
+    const Case cases[] = {{"prepare", "after the backup"},
+                          {"templates", "after the backup"},
+                          {"checkpoint", "after the backup"},
+                          {"rename", "after the backup"},
+                          {"definitions", "in the backup"}};
+    for (const Case& c : cases) {
+        mark("after the backup");
+        const RestoreVerification v = VerifyBackupFile(path("backup.zip"), folder());
+        ASSERT_TRUE(v.message.isEmpty());
+        const QString failure =
+            CopyRestoredFiles(v.entries, folder(), PoolDataDef, [&](const char* step) {
+                if (QString::fromLatin1(step) == QString::fromLatin1(c.step))
+                    throw std::runtime_error("injected");
+            });
+        EXPECT_EQ(failure, "恢复备份文件失败！详细信息：injected") << c.step;
+        EXPECT_EQ(marker(), c.expectedMarker) << c.step;
+        EXPECT_EQ(integrity(), "ok") << c.step;
+    }
+}
+
+TEST_F(RestoreTest, TheReplacementWaitsForOpenConnections) {
+    const RestoreVerification v = VerifyBackupFile(path("backup.zip"), folder());
+    ASSERT_TRUE(v.message.isEmpty());
+    QString failure;
+    {
+        db::Connection open(PoolDataDef);
+        std::thread other([&] {
+            const QString copy = path(".restore-wait.db");
+            QFile::copy(v.entries.first().kindFlag == 0 ? v.entries.first().stagedFile
+                                                        : v.entries.last().stagedFile,
+                        copy);
+            try {
+                db::ReplaceDataFile(PoolDataDef, copy, std::chrono::milliseconds(50));
+            } catch (const db::DbError& e) {
+                failure = e.text();
+            }
+            QFile::remove(copy);
+        });
+        other.join();
+        EXPECT_EQ(open.scalar("select bakfile from xt_baklog where baklogid=777").toString(),
+                  "after the backup");
+    }
+    EXPECT_EQ(failure, "数据文件正在使用，请稍后再试！");
+    EXPECT_EQ(marker(), "after the backup");
+}
+
+} // namespace
+} // namespace arap
