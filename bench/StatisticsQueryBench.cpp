@@ -14,6 +14,7 @@
 #include "reports/RE_SaleDetail3Model.h"
 #include "reports/RE_SaleDetail4Model.h"
 #include "reports/RE_SaleDetail5Model.h"
+#include "reports/ReportFrameModel.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -70,17 +71,32 @@ void fill(const QString& file, int bills) {
         sale.run();
     }
     for (const char* table : {"ss_charge", "ss_invoice"}) {
-        db::Statement doc = c->prepare(QString("insert into %1(billtype,billstate,billdate,"
-                                               "actdate,jszh_name,%2,t_amt,h_amt,y_amt) "
-                                               "values(?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                                           .arg(table, roles));
+        // Invoices carry no settlement account: their account column stays out.
+        const bool charge = QLatin1String(table) == "ss_charge";
+        db::Statement doc =
+            c->prepare(QString("insert into %1(billtype,billstate,billdate,"
+                               "actdate,%2,t_amt,h_amt,y_amt%3) "
+                               "values(?,?,?,?,?,?,?,?,?,?,?,?%4)")
+                           .arg(table, roles, charge ? ",jszh_name" : "", charge ? ",?" : ""));
         for (int i = 1; i <= bills / 4; ++i) {
             const QString day = first.addDays(int(next() % 1085)).toString("yyyy-MM-dd");
             const double total = 100 + next() % 9000;
+            QVariantList values{int(next() % 2),
+                                next() % 20 == 0 ? 2 : 0,
+                                day,
+                                day,
+                                staff(),
+                                staff(),
+                                staff(),
+                                staff(),
+                                staff(),
+                                total,
+                                total / 2,
+                                total / 2};
+            if (charge)
+                values << QString("账户%1").arg(1 + next() % 22);
             doc.reset();
-            doc.bindAll({int(next() % 2), next() % 20 == 0 ? 2 : 0, day, day,
-                         QString("账户%1").arg(1 + next() % 22), staff(), staff(), staff(), staff(),
-                         staff(), total, total / 2, total / 2});
+            doc.bindAll(values);
             doc.run();
         }
     }

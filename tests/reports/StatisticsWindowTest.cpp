@@ -16,6 +16,7 @@
 #include "shell/ShellWindows.h"
 #include "tests/reports/ReportWindowDriver.h"
 #include "tests/reports/StatisticsFixture.h"
+#include "tests/support/ErrorLogText.h"
 #include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
@@ -189,6 +190,17 @@ TEST_F(StatisticsWindowTest, ASavedColumnLayoutRunsAgain) {
     WaitForRuns(w);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(w.grid()->columns().size(), columns);
+}
+
+TEST_F(StatisticsWindowTest, AFailedRunIsLoggedAndShownNotLeftAsAnEmptyGrid) {
+    db::Connection(PoolDataDef).execute("drop table ss_charge");
+    test::MessageBoxAnswerer answer;
+    auto& w = Open<TFrm_RE_SaleDetail3>();
+    EXPECT_EQ(answer.texts, QStringList{QStringLiteral("加载数据失败！")});
+    const QStringList lines = test::ErrorLogLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains("A_10000"));
+    EXPECT_EQ(w.grid()->exportRowCount(), 0);
 }
 
 TEST_F(StatisticsWindowTest, DrillDownsHandTheRowsBillsWhoseSumsEqualTheRow) {
