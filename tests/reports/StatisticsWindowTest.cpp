@@ -2,6 +2,7 @@
 #include "app/Rights.h"
 #include "app/SessionState.h"
 #include "app/Worker.h"
+#include "masterdata/AA_TwoQuery.h"
 #include "masterdata/Clt_GridCfg.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
@@ -169,6 +170,32 @@ TEST_F(StatisticsWindowTest, PresetsDateTypesAndRolesRunAtOnceAndF5KeepsTheLastC
     WaitForRuns(w);
     EXPECT_EQ(w.model().conditions().firstDay, month.addMonths(-1));
     EXPECT_EQ(w.model().conditions().dateColumn, "billdate");
+}
+
+TEST_F(StatisticsWindowTest, TheStaffPickListOffersTheStaffOfTheChosenRole) {
+    auto& w = Open<TFrm_RE_SaleDetail5>();
+    auto* box = test::Part<PopupEdit>(w, "Box_JBR");
+    auto* list = test::Part<TFrm_AA_TwoQuery>(w, "Frm_AA_TwoQuery1");
+    for (int role = 0; role < 5; ++role) {
+        SCOPED_TRACE(role);
+        test::Part<QRadioButton>(w, ("RadioGroup2_" + std::to_string(role)).c_str())->click();
+        WaitForRuns(w);
+        box->showPopup();
+        ASSERT_TRUE(test::ProcessUntil([&] {
+            if (list->isLoadPending())
+                list->RunPendingLoad();
+            return !list->isLoadPending() && list->FDM_Pop.isActive();
+        }));
+        QStringList offered, expected;
+        for (int r = 0; r < list->FDM_Pop.rowCount(); ++r)
+            offered << list->FDM_Pop.text(r, "tablecode");
+        for (const test::StatStaff& s : fixture_.staff)
+            if (s.flags[role] && !s.disabled)
+                expected << s.code;
+        offered.sort();
+        EXPECT_EQ(offered, expected);
+        box->closePopup();
+    }
 }
 
 TEST_F(StatisticsWindowTest, ASavedColumnLayoutRunsAgain) {
