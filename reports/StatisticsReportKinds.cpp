@@ -45,10 +45,17 @@ ReportStatement NameStatement(const QString& fields, const QString& entryTable,
     s.from = entryTable + QStringLiteral(" a");
     const SqlCondition dates = BillDateCondition(conditions);
     for (const NameSums& j : joins) {
-        s.from += QStringLiteral(" left join (select %1 as k,%2 from %3 where billstate=0%4 "
-                                 "group by %1) %5 on %6=%5.k")
-                      .arg(NameKey(j.nameColumn), j.sums.join(','), j.table, dates.text, j.alias,
-                           NameKey(QStringLiteral("a.name")));
+        // The bills are grouped by the name as stored (a plain text comparison), and only
+        // those few groups are folded to their case-free key and summed again.
+        QStringList folded;
+        for (const QString& sum : j.sums) {
+            const QString name = sum.mid(sum.lastIndexOf(QStringLiteral(" as ")) + 4);
+            folded << QStringLiteral("sum(%1) as %1").arg(name);
+        }
+        s.from += QStringLiteral(" left join (select %1 as k,%2 from (select %3,%4 from %5 "
+                                 "where billstate=0%6 group by %3) group by %1) %7 on %8=%7.k")
+                      .arg(NameKey(j.nameColumn), folded.join(','), j.nameColumn, j.sums.join(','),
+                           j.table, dates.text, j.alias, NameKey(QStringLiteral("a.name")));
         s.params += dates.params;
     }
     s.where = where.text;

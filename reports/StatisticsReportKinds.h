@@ -17,7 +17,8 @@ struct NameSums {
     QString nameColumn{};
     /// The alias the select list reads the sums by.
     QString alias{};
-    /// The grouped sums ("sum(case when billtype=0 then t_amt end) as s_t_amt" …).
+    /// The grouped sums, each ending in " as <name>" ("sum(case when billtype=0 then t_amt
+    /// end) as s_t_amt" …).
     QStringList sums{};
 };
 
