@@ -204,14 +204,18 @@ TEST_F(StatisticsWindowTest, ASavedColumnLayoutRunsAgain) {
     int runs = 0;
     QObject::connect(&w, &ReportFrame::runFinished, [&] { ++runs; });
     test::MessageBoxAnswerer answer;
+    // The editor, once it shows and has loaded its columns, saves them and is closed as soon
+    // as its save (and the reload after it) has ended.
     QTimer::singleShot(0, [&] {
-        auto* editor = qobject_cast<TFrm_Clt_GridCfg*>(QApplication::activeModalWidget());
-        ASSERT_NE(editor, nullptr);
-        ASSERT_TRUE(
-            test::ProcessUntil([&] { return !editor->findChildren<QWidget*>().isEmpty(); }));
-        QObject::connect(editor, &TFrm_Clt_GridCfg::saveFinished, editor,
-                         [editor](const QString&) { editor->close(); });
+        TFrm_Clt_GridCfg* editor = nullptr;
+        ASSERT_TRUE(test::ProcessUntil([&] {
+            editor = qobject_cast<TFrm_Clt_GridCfg*>(QApplication::activeModalWidget());
+            return editor && !editor->isBusy() && editor->columnRows().rowCount() > 0;
+        }));
         editor->BitBtn1Click(); // 保存
+        ASSERT_TRUE(
+            test::ProcessUntil([&] { return editor->layoutChanged() == 1 && !editor->isBusy(); }));
+        editor->BitBtn3Click(); // 退出
     });
     w.N5Click();
     WaitForRuns(w);
