@@ -10,6 +10,7 @@
 #include "app/ui/MessageBoxes.h"
 #include "data/GridColumnBuilder.h"
 #include "data/GridLayoutStore.h"
+#include "masterdata/AA_OneQuery.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "masterdata/Clt_GridCfg.h"
 #include "platform/grid/DataGrid.h"
@@ -42,8 +43,6 @@ DetailListOpener& detailOpener() {
     return opener;
 }
 
-const QStringList DateTypeItems{QStringLiteral("开单日期"), QStringLiteral("记账日期"),
-                                QStringLiteral("期限日期")};
 const QStringList GroupTypeItems{QStringLiteral("类别"), QStringLiteral("业务员"),
                                  QStringLiteral("业务部门")};
 const QStringList PresetItems{"今日", "昨日", "本周", "上周", "本月",
@@ -153,51 +152,32 @@ void ReportFrame::buildPanel(QWidget* panel) {
         grid->addWidget(firstDay, row++, 2);
         grid->addWidget(lastDay, row++, 2);
     }
-    partnerOn = new QCheckBox(page);
-    partnerOn->setObjectName(QStringLiteral("CheckBox6"));
-    auto* partnerLabel = new QLabel(QStringLiteral("往来单位："), page);
-    partnerLabel->setObjectName(QStringLiteral("Label12"));
-    partnerBox = new PopupEdit(page);
-    partnerBox->setObjectName(QStringLiteral("Box_Company"));
-    partnerBox->setReadOnly(true);
-    partnerPanel = new QWidget(this);
-    partnerPanel->resize(600, 300);
-    partnerPanel->hide();
-    partnerList = new TFrm_AA_TwoQuery(partnerPanel);
-    partnerList->PlaceOnPanel(partnerPanel);
-    NameParts({{partnerPanel, "PL_TwoQuery"}, {partnerList, "Frm_AA_TwoQuery1"}});
-    partnerBox->setPopupControl(partnerPanel);
-    partnerBox->installEventFilter(this);
-    connect(partnerBox, &PopupEdit::initPopup, this, [this] {
-        partnerList->SetCallerControls(-1, -1, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                       nullptr);
-        partnerList->SetupTwoPickList({.popupPanel = partnerPanel,
-                                       .targetEdit = partnerBox,
-                                       .tableName = QStringLiteral("aa_company"),
-                                       .keyFieldName = QStringLiteral("companyid"),
-                                       .baseFilter = model_.kind().partnerPickFilter,
-                                       .gridFieldName = QStringLiteral("companyid")});
-    });
-    grid->addWidget(partnerOn, row, 0);
-    grid->addWidget(partnerLabel, row, 1);
-    grid->addWidget(partnerBox, row++, 2);
+    buildPicker(page, grid, row++);
     if (k.dateRange) {
-        grid->addWidget(radioGroup(page, QStringLiteral("日期类型"), DateTypeItems, 1,
-                                   "RadioGroup1", dateTypes),
-                        row++, 0, 1, 3);
+        grid->addWidget(
+            radioGroup(page, QStringLiteral("日期类型"), k.dateTypes, 1, "RadioGroup1", dateTypes),
+            row++, 0, 1, 3);
         connect(dateTypes, &QButtonGroup::idClicked, this, [this] { RadioGroup1Click(); });
     }
-    grid->addWidget(radioGroup(page, QStringLiteral("分组小计类型"), GroupTypeItems, 1,
-                               "RadioGroup2", groupTypes),
-                    row++, 0, 1, 3);
-    connect(groupTypes, &QButtonGroup::idClicked, this, [this] { CheckBox23Click(); });
+    if (!k.roles.items.isEmpty()) {
+        grid->addWidget(radioGroup(page, QStringLiteral("员工类型"), k.roles.items,
+                                   k.roles.defaultItem, "RadioGroup2", roles),
+                        row++, 0, 1, 3);
+        connect(roles, &QButtonGroup::idClicked, this, [this] { RadioGroup2Click(); });
+    }
+    if (k.groupSubtotals) {
+        grid->addWidget(radioGroup(page, QStringLiteral("分组小计类型"), GroupTypeItems, 1,
+                                   "RadioGroup2", groupTypes),
+                        row++, 0, 1, 3);
+        connect(groupTypes, &QButtonGroup::idClicked, this, [this] { CheckBox23Click(); });
+    }
     auto* run = commandButton(page, QStringLiteral("统计"), "SpeedButton3");
     connect(run, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
     grid->addWidget(run, row++, 2);
     grid->setRowStretch(row, 1);
     layout->addWidget(page, 1);
     if (k.rowFilter) {
-        businessOnly = new QCheckBox(QStringLiteral("过滤无相关业务的往来单位"), panel);
+        businessOnly = new QCheckBox(k.rowFilterCaption, panel);
         businessOnly->setObjectName(QStringLiteral("CB_Filter"));
         businessOnly->setChecked(true);
         connect(businessOnly, &QCheckBox::clicked, this, [this] { CB_FilterClick(); });
@@ -205,14 +185,71 @@ void ReportFrame::buildPanel(QWidget* panel) {
     }
 }
 
+void ReportFrame::buildPicker(QWidget* page, QGridLayout* grid, int row) {
+    const ReportPicker& picker = model_.kind().picker;
+    partnerOn = new QCheckBox(page);
+    partnerOn->setObjectName(QStringLiteral("CheckBox6"));
+    pickerLabel = new QLabel(model_.PickerLabel(model_.kind().roles.defaultItem), page);
+    pickerLabel->setObjectName(QStringLiteral("Label12"));
+    pickerLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    partnerBox = new PopupEdit(page);
+    partnerBox->setObjectName(picker.boxName);
+    partnerBox->setReadOnly(true);
+    partnerPanel = new QWidget(this);
+    partnerPanel->resize(picker.twoColumns ? 600 : 400, 300);
+    partnerPanel->hide();
+    TFrm_AA_TwoQuery* twoQuery = nullptr;
+    TFrm_AA_OneQuery* oneQuery = nullptr;
+    if (picker.twoColumns) {
+        partnerList = twoQuery = new TFrm_AA_TwoQuery(partnerPanel);
+        NameParts({{partnerPanel, "PL_TwoQuery"}, {partnerList, "Frm_AA_TwoQuery1"}});
+    } else {
+        partnerList = oneQuery = new TFrm_AA_OneQuery(partnerPanel);
+        NameParts({{partnerPanel, "PL_OneQuery"}, {partnerList, "Frm_AA_OneQuery1"}});
+    }
+    partnerList->PlaceOnPanel(partnerPanel);
+    partnerBox->setPopupControl(partnerPanel);
+    partnerBox->installEventFilter(this);
+    connect(partnerBox, &PopupEdit::initPopup, this, [this, twoQuery, oneQuery] {
+        const ReportPicker& p = model_.kind().picker;
+        // Set up anew at every opening: a staff list offers the role chosen at that moment.
+        const PickSetup setup{.popupPanel = partnerPanel,
+                              .targetEdit = partnerBox,
+                              .tableName = p.table,
+                              .keyFieldName = p.keyField,
+                              .fieldList = p.fieldList,
+                              .baseFilter = model_.PickFilter(roles ? roles->checkedId() : -1),
+                              .gridFieldName = p.keyField};
+        if (oneQuery) {
+            oneQuery->SetupOnePickList(setup);
+            return;
+        }
+        twoQuery->SetCallerControls(-1, -1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        twoQuery->SetupTwoPickList(setup);
+    });
+    grid->addWidget(partnerOn, row, 0);
+    grid->addWidget(pickerLabel, row, 1);
+    grid->addWidget(partnerBox, row, 2);
+}
+
+bool ReportFrame::groupedOn() const {
+    return grouped && grouped->isChecked();
+}
+
+int ReportFrame::groupItem() const {
+    return groupTypes ? groupTypes->checkedId() : -1;
+}
+
 QWidget* ReportFrame::buildBar() {
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("Panel3"));
     bar->setFixedHeight(60);
     auto* layout = new QHBoxLayout(bar);
-    grouped = new QCheckBox(QStringLiteral("分组小计"), bar);
-    grouped->setObjectName(QStringLiteral("CheckBox23"));
-    connect(grouped, &QCheckBox::clicked, this, [this] { CheckBox23Click(); });
+    if (model_.kind().groupSubtotals) {
+        grouped = new QCheckBox(QStringLiteral("分组小计"), bar);
+        grouped->setObjectName(QStringLiteral("CheckBox23"));
+        connect(grouped, &QCheckBox::clicked, this, [this] { CheckBox23Click(); });
+    }
     title = new QLabel(bar);
     title->setObjectName(QStringLiteral("LB_Msg"));
     title->setAlignment(Qt::AlignCenter);
@@ -223,7 +260,8 @@ QWidget* ReportFrame::buildBar() {
     auto* closeButton = commandButton(bar, QStringLiteral("退出"), "SpBtClose");
     connect(exportButton, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(closeButton, &QToolButton::clicked, this, [this] { SpBtCloseClick(); });
-    layout->addWidget(grouped);
+    if (grouped)
+        layout->addWidget(grouped);
     layout->addWidget(title, 1);
     layout->addWidget(exportButton);
     layout->addWidget(closeButton);
@@ -287,6 +325,7 @@ ReportPanelState ReportFrame::panelState() const {
     p.partnerOn = partnerOn->isChecked();
     p.partnerText = partnerBox->text();
     p.partnerTag = partnerBox->tag();
+    p.role = roles ? roles->checkedId() : -1;
     return p;
 }
 
@@ -302,10 +341,8 @@ void ReportFrame::showEvent(QShowEvent* event) {
     if (firstDay) {
         firstDay->setDate(QDate(today.year(), today.month(), 1));
         lastDay->setDate(today);
-        model_.setConditions(FirstShowConditions(today));
-    } else {
-        model_.setConditions({});
     }
+    model_.setConditions(model_.FirstShow(today));
     requestRun(RunStep::Configure);
 }
 
@@ -334,6 +371,11 @@ void ReportFrame::SpeedButton3Click() {
 void ReportFrame::RadioGroup1Click() {
     if (QAbstractButton* b = dateTypes->checkedButton())
         presetButton->setText(b->text() + QStringLiteral("："));
+    SpeedButton3Click();
+}
+
+void ReportFrame::RadioGroup2Click() {
+    pickerLabel->setText(model_.PickerLabel(roles->checkedId()));
     SpeedButton3Click();
 }
 
@@ -404,11 +446,14 @@ void ReportFrame::SpBtCloseClick() {
 }
 
 void ReportFrame::cxGDBTV_MDblClick(int tableRow) {
-    if (cxGrid1->exportRowCount() == 0 || tableRow < 0 || !FDM_Master1.hasField("companyid"))
+    const QString key =
+        model_.DrillsByName() ? QStringLiteral("name") : QStringLiteral("companyid");
+    if (cxGrid1->exportRowCount() == 0 || tableRow < 0 || !FDM_Master1.hasField(key))
         return;
-    const DetailListRequest request =
-        model_.MakeDetailRequest(int(FDM_Master1.integer(tableRow, QStringLiteral("companyid"))),
-                                 grouped->isChecked(), groupTypes->checkedId());
+    const DetailListRequest request = model_.MakeDetailRequest(
+        model_.DrillsByName() ? 0 : int(FDM_Master1.integer(tableRow, key)),
+        model_.DrillsByName() ? FDM_Master1.text(tableRow, key) : QString(), groupedOn(),
+        groupItem());
     Q_EMIT detailRequested(request);
     if (detailOpener())
         detailOpener()(this, request);
@@ -446,7 +491,7 @@ void ReportFrame::ConfigureGridWorker() {
 
 void ReportFrame::BuildReportColumns(const GridLayoutRows& layout) {
     FDM_Master1.close();
-    const bool groupOn = grouped->isChecked();
+    const bool groupOn = groupedOn();
     QVector<GridColumnSpec> columns =
         BuildGridColumns(layout.rows, {.footerSummaries = true,
                                        .groupSummaries = groupOn,
@@ -455,7 +500,7 @@ void ReportFrame::BuildReportColumns(const GridLayoutRows& layout) {
         if (c.editor == GridEditorKind::ImageComboBox)
             c.imageItems = model_.kind().imageComboItems.value(c.field);
     columns = model_.PlaceInBands(columns);
-    const QString groupColumn = groupOn ? GroupColumnOfItem(groupTypes->checkedId()) : QString();
+    const QString groupColumn = groupOn ? GroupColumnOfItem(groupItem()) : QString();
     bool hasGroupColumn = false;
     for (const GridColumnSpec& c : columns)
         hasGroupColumn = hasGroupColumn || (!groupColumn.isEmpty() && c.field == groupColumn);
@@ -467,7 +512,8 @@ void ReportFrame::BuildReportColumns(const GridLayoutRows& layout) {
 void ReportFrame::StatisticsWorker() {
     if (dateTypes && model_.kind().dateTypeTitle)
         title->setText(model_.ShowDateTypeCaption(
-            dateTypes->checkedButton() ? dateTypes->checkedButton()->text() : QString()));
+            dateTypes->checkedButton() ? dateTypes->checkedButton()->text() : QString(),
+            roles ? roles->checkedId() : -1));
     auto failed = std::make_shared<bool>(false);
     RunOnWorker(
         this,

@@ -11,6 +11,7 @@ class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QDateEdit;
+class QGridLayout;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -19,8 +20,8 @@ namespace arap {
 
 class DataGrid;
 class GridPrinter;
+class PickListFrame;
 class PopupEdit;
-class TFrm_AA_TwoQuery;
 struct GridLayoutRows;
 
 /// Opens the bill drill-down list for a report row (registered by the drill-down's area).
@@ -48,9 +49,12 @@ public:
     void SpeedButton3Click();
     /// A date type was chosen: the preset button names it, then "统计".
     void RadioGroup1Click();
+    /// "员工类型" changed: "Label12" names the role, then "统计".
+    void RadioGroup2Click();
     /// A quick-date item: the pickers take its range, then "统计".
     void ApplyPresetClick(const QString& caption);
-    /// "过滤无相关业务的往来单位" toggled: the rows already loaded are filtered again.
+    /// The business switch ("过滤无相关业务的往来单位" …) toggled: the rows already loaded are
+    /// filtered again.
     void CB_FilterClick();
     /// "刷新" (F5): the rows again under the stored conditions.
     void Refresh1Click();
@@ -67,7 +71,7 @@ public:
     void N17Click();
     /// "退出" and Esc.
     void SpBtCloseClick();
-    /// A double click on a row: the drill-down of its partner.
+    /// A double click on a row: the drill-down of its partner, account, item or staff member.
     void cxGDBTV_MDblClick(int tableRow);
 
 Q_SIGNALS:
@@ -79,7 +83,7 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    /// Down arrow in the partner box opens its list.
+    /// Down arrow in the picker box opens its list.
     bool eventFilter(QObject* watched, QEvent* event) override;
     /// The export's dialogs.
     virtual ExportDialogs exportDialogs() const { return StandardExportDialogs(); }
@@ -96,24 +100,30 @@ private:
     std::optional<RunStep> queued_;
 
     /// objectNames as the Parts name the controls.
-    QCheckBox* dateRangeOn = nullptr;        ///< "CheckBox1"
-    QToolButton* presetButton = nullptr;     ///< "SpdSelDate"
-    QDateEdit* firstDay = nullptr;           ///< "DateTimePicker1"
-    QDateEdit* lastDay = nullptr;            ///< "DateTimePicker2"
-    QCheckBox* partnerOn = nullptr;          ///< "CheckBox6"
-    PopupEdit* partnerBox = nullptr;         ///< "Box_Company"
-    QWidget* partnerPanel = nullptr;         ///< "PL_TwoQuery"
-    TFrm_AA_TwoQuery* partnerList = nullptr; ///< "Frm_AA_TwoQuery1"
-    QButtonGroup* dateTypes = nullptr;       ///< buttons of "RadioGroup1"
-    QButtonGroup* groupTypes = nullptr;      ///< buttons of "RadioGroup2"
-    QCheckBox* businessOnly = nullptr;       ///< "CB_Filter"
-    QCheckBox* grouped = nullptr;            ///< "CheckBox23"
-    QLabel* title = nullptr;                 ///< "LB_Msg"
-    DataGrid* cxGrid1 = nullptr;             ///< "cxGrid1"
-    QMenu* gridMenu = nullptr;               ///< "AutoResfreshPop1"
-    QMenu* presetMenu = nullptr;             ///< "PM_SelDate"
+    QCheckBox* dateRangeOn = nullptr;     ///< "CheckBox1"
+    QToolButton* presetButton = nullptr;  ///< "SpdSelDate"
+    QDateEdit* firstDay = nullptr;        ///< "DateTimePicker1"
+    QDateEdit* lastDay = nullptr;         ///< "DateTimePicker2"
+    QCheckBox* partnerOn = nullptr;       ///< "CheckBox6"
+    QLabel* pickerLabel = nullptr;        ///< "Label12"
+    PopupEdit* partnerBox = nullptr;      ///< the kind's box ("Box_Company", "Box_JSZH" …)
+    QWidget* partnerPanel = nullptr;      ///< "PL_TwoQuery" or "PL_OneQuery"
+    PickListFrame* partnerList = nullptr; ///< "Frm_AA_TwoQuery1" or "Frm_AA_OneQuery1"
+    QButtonGroup* dateTypes = nullptr;    ///< buttons of "RadioGroup1"
+    QButtonGroup* groupTypes = nullptr;   ///< buttons of "RadioGroup2" (分组小计类型)
+    QButtonGroup* roles = nullptr;        ///< buttons of "RadioGroup2" (员工类型)
+    QCheckBox* businessOnly = nullptr;    ///< "CB_Filter"
+    QCheckBox* grouped = nullptr;         ///< "CheckBox23"
+    QLabel* title = nullptr;              ///< "LB_Msg"
+    DataGrid* cxGrid1 = nullptr;          ///< "cxGrid1"
+    QMenu* gridMenu = nullptr;            ///< "AutoResfreshPop1"
+    QMenu* presetMenu = nullptr;          ///< "PM_SelDate"
 
     void buildPanel(QWidget* panel);
+    /// The picker row: "CheckBox6", "Label12", the box and its pick list.
+    void buildPicker(QWidget* page, QGridLayout* grid, int row);
+    bool groupedOn() const;
+    int groupItem() const;
     QWidget* buildBar();
     void buildGrid();
     ReportPanelState panelState() const;

@@ -12,6 +12,9 @@ namespace {
 const QString PartnerBand = QStringLiteral("往来单位");
 const QString ReceivableSubBand = QStringLiteral("应收");
 
+const QString NameExtra = QStringLiteral("name");
+const QString RoleExtra = QStringLiteral("role");
+
 bool isPeriodBand(const QString& band) {
     return band == QStringLiteral("期初") || band == QStringLiteral("本期") ||
            band == QStringLiteral("期末");
@@ -26,15 +29,50 @@ ReportConditions ReportFrameModel::ReadPanel(const ReportPanelState& panel) cons
         c.firstDay = panel.firstDay;
         c.lastDay = panel.lastDay;
     }
-    if (panel.partnerOn && !panel.partnerText.isEmpty())
-        c.partnerId = panel.partnerTag;
+    if (panel.partnerOn && !panel.partnerText.isEmpty()) {
+        if (kind_.picker.byKey)
+            c.partnerId = panel.partnerTag;
+        else
+            c.extras.insert(NameExtra, panel.partnerText);
+    }
+    if (!kind_.roles.items.isEmpty())
+        c.extras.insert(RoleExtra, panel.role);
     return c;
 }
 
-QString ReportFrameModel::ShowDateTypeCaption(const QString& dateTypeCaption) const {
+ReportConditions ReportFrameModel::FirstShow(const QDate& today) const {
+    ReportConditions c = kind_.dateRange ? FirstShowConditions(today) : ReportConditions{};
+    if (!kind_.roles.items.isEmpty())
+        c.extras.insert(RoleExtra, kind_.roles.defaultItem);
+    return c;
+}
+
+QString PickedName(const ReportConditions& conditions) {
+    return conditions.extras.value(NameExtra).toString();
+}
+
+int ChosenRole(const ReportConditions& conditions) {
+    return conditions.extras.value(RoleExtra, -1).toInt();
+}
+
+QString ReportFrameModel::ShowDateTypeCaption(const QString& dateTypeCaption, int role) const {
     if (!kind_.dateTypeTitle)
         return QString();
-    return QStringLiteral("按") + dateTypeCaption + QStringLiteral("统计");
+    return kind_.roles.items.value(role) + QStringLiteral("按") + dateTypeCaption +
+           QStringLiteral("统计");
+}
+
+QString ReportFrameModel::PickerLabel(int role) const {
+    if (kind_.roles.items.isEmpty())
+        return kind_.picker.label;
+    return kind_.roles.items.value(role) + QStringLiteral("：");
+}
+
+QString ReportFrameModel::PickFilter(int role) const {
+    if (kind_.roles.items.isEmpty())
+        return kind_.partnerPickFilter;
+    const QString flag = kind_.roles.staffFlags.value(role);
+    return flag.isEmpty() ? QString() : flag + QStringLiteral("=1");
 }
 
 void ReportFrameModel::DrawReportCell(const GridCellContext& cell, GridCellStyle& style) const {
@@ -54,11 +92,24 @@ void ReportFrameModel::DrawReportCell(const GridCellContext& cell, GridCellStyle
         style.textColor = QColor(128, 128, 128);
 }
 
-DetailListRequest ReportFrameModel::MakeDetailRequest(int partnerId, bool grouped,
-                                                      int groupItem) const {
+bool ReportFrameModel::DrillsByName() const {
+    return !kind_.drillDown.nameColumn.isEmpty() || !kind_.roles.items.isEmpty();
+}
+
+DetailListRequest ReportFrameModel::MakeDetailRequest(int partnerId, const QString& name,
+                                                      bool grouped, int groupItem) const {
     DetailListRequest r;
     r.mode = kind_.drillDown.mode + std::max(kind_.side, 0);
     r.conditions = conditions_;
+    if (DrillsByName()) {
+        // The role of the last run, not the panel's: the rows on screen were summed by it.
+        r.billNameColumn = kind_.roles.items.isEmpty()
+                               ? kind_.drillDown.nameColumn
+                               : kind_.roles.billColumns.value(ChosenRole(conditions_));
+        r.billName = name;
+        r.inForceOnly = true;
+        return r;
+    }
     r.partnerId = partnerId;
     if (kind_.drillDown.groupField && grouped)
         r.groupField = DrillGroupNameOfItem(groupItem);

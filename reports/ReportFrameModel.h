@@ -16,9 +16,11 @@ struct ReportPanelState {
     QDate lastDay{};
     /// "CheckBox6": the partner filter applies.
     bool partnerOn = false;
-    /// "Box_Company": the picked partner's name and key.
+    /// The picker box ("Box_Company", "Box_JSZH" …): the picked entry's name and key.
     QString partnerText{};
     int partnerTag = 0;
+    /// "员工类型": the chosen role (-1 none).
+    int role = -1;
 };
 
 /// What a double click on a report row hands to the bill drill-down list: its mode, the
@@ -29,7 +31,19 @@ struct DetailListRequest {
     ReportConditions conditions{};
     int partnerId = 0;
     QString groupField{};
+    /// Reports of names (modes 4, 5, 6): the bill column ("ywxm_name", "jszh_name" or a staff
+    /// role's "op_name" … "ywy_name") that must equal `billName`, the clicked row's name,
+    /// compared ignoring case as the report matched it. Empty for partner reports.
+    QString billNameColumn{};
+    QString billName{};
+    /// Only bills in force (`billstate` 0), as the report summed them.
+    bool inForceOnly = false;
 };
+
+/// The entry name a report is narrowed to (empty: every entry) and the chosen staff role (-1:
+/// none), kept in the conditions' extras.
+QString PickedName(const ReportConditions& conditions);
+int ChosenRole(const ReportConditions& conditions);
 
 /// The headless side of a report window: reads the panel into conditions, keeps the
 /// conditions of the last "统计" for every later run, and answers the window's questions (title,
@@ -44,20 +58,32 @@ public:
     /// names a column (the range as given, even reversed), the partner when its filter is on and a
     /// partner is picked.
     ReportConditions ReadPanel(const ReportPanelState& panel) const;
+    /// The conditions of the first show: the current month by posting date, every entry, the
+    /// default role.
+    ReportConditions FirstShow(const QDate& today) const;
     /// The conditions every later run uses until the next "统计".
     const ReportConditions& conditions() const { return conditions_; }
     void setConditions(const ReportConditions& conditions) { conditions_ = conditions; }
 
-    /// The title of a run: "按" + the date type's caption + "统计", or empty for kinds without it.
-    QString ShowDateTypeCaption(const QString& dateTypeCaption) const;
+    /// The title of a run: "按" + the date type's caption + "统计", the role's caption in front
+    /// for kinds with roles, or empty for kinds without a date title.
+    QString ShowDateTypeCaption(const QString& dateTypeCaption, int role) const;
+    /// The caption of "Label12" for a role ("经办人："), or the picker's own.
+    QString PickerLabel(int role) const;
+    /// The pick list's condition for a role ("jbr_flag=1"), or the kind's fixed one.
+    QString PickFilter(int role) const;
 
     /// Colours a cell by the kind's rules: a listed amount that is not "0" takes its colour kind
     /// (bold); then any cell reading exactly "0" is grey.
     void DrawReportCell(const GridCellContext& cell, GridCellStyle& style) const;
 
-    /// The drill-down of the row of `partnerId` with the grouping as the panel shows it
-    /// (`groupItem` of "分组小计类型" when `grouped`).
-    DetailListRequest MakeDetailRequest(int partnerId, bool grouped, int groupItem) const;
+    /// The drill-down of a row: its partner (`partnerId`) or, for reports of names, its
+    /// `name`, with the grouping as the panel shows it (`groupItem` of "分组小计类型" when
+    /// `grouped`).
+    DetailListRequest MakeDetailRequest(int partnerId, const QString& name, bool grouped,
+                                        int groupItem) const;
+    /// Whether the drill-down goes by the row's name rather than its partner.
+    bool DrillsByName() const;
 
     /// The grid columns of a layout's columns placed by the kind's band plan: the columns of
     /// each band together, bands in the order of their first column, hidden when the plan has

@@ -61,6 +61,34 @@ struct ReportDrillDown {
     int mode = -1;
     /// Whether the grouping column's name goes with the request.
     bool groupField = true;
+    /// Reports of names (accounts, items, staff): the bill column that holds the row's `name`
+    /// ("jszh_name", "ywxm_name"); empty for partner reports, which hand on the row's partner.
+    /// A kind with roles takes the chosen role's column instead.
+    QString nameColumn{};
+};
+
+/// The box that narrows a report to one entry, beside "Label12".
+struct ReportPicker {
+    /// objectName of the box.
+    QString boxName = QStringLiteral("Box_Company");
+    /// Caption of "Label12" (a kind with roles shows the chosen role instead).
+    QString label = QStringLiteral("往来单位：");
+    /// The two-column list (partners, staff) or the one-column list (dictionaries).
+    bool twoColumns = true;
+    QString table = QStringLiteral("aa_company");
+    QString keyField = QStringLiteral("companyid");
+    QString fieldList = QStringLiteral("*");
+    /// The pick narrows by its key (partners) or by its name (the others).
+    bool byKey = true;
+};
+
+/// The staff roles of a report ("员工类型", "RadioGroup2"): each names the bill column that
+/// holds the staff member and the flag of `aa_staff` that lets a member hold the role.
+struct ReportRoles {
+    QStringList items{};
+    QStringList billColumns{};
+    QStringList staffFlags{};
+    int defaultItem = 0;
 };
 
 /// One report window as data: the frame shows any kind alike.
@@ -84,12 +112,23 @@ struct ReportKind {
     bool dateRange = true;
     /// The date range always applies (its switch is checked and disabled).
     bool dateRangeLocked = false;
-    /// The pick list's condition on `aa_company` (empty: every partner).
+    /// The items of "日期类型" (their positions name the date columns, DateColumnOfType).
+    QStringList dateTypes{QStringLiteral("开单日期"), QStringLiteral("记账日期"),
+                          QStringLiteral("期限日期")};
+    ReportPicker picker{};
+    /// The pick list's fixed condition (empty: every entry in use).
     QString partnerPickFilter{};
-    /// The row filter for the state of "过滤无相关业务的往来单位" (partners without business
-    /// hidden while it is checked); empty: the panel has no such switch.
+    /// Staff roles; empty items: the panel has none.
+    ReportRoles roles{};
+    /// "分组小计" and "分组小计类型" on the panel.
+    bool groupSubtotals = true;
+    /// The row filter for the state of the business switch (rows without business hidden
+    /// while it is checked); empty: the panel has no such switch.
     std::function<GridRowFilter(bool checked)> rowFilter{};
-    /// Whether the title names the date type ("按记账日期统计"); otherwise it stays empty.
+    /// The caption of that switch.
+    QString rowFilterCaption = QStringLiteral("过滤无相关业务的往来单位");
+    /// Whether the title names the date type ("按记账日期统计"); otherwise it stays empty. A
+    /// kind with roles puts the chosen role in front ("经办人按记账日期统计").
     bool dateTypeTitle = true;
 
     // Grid.

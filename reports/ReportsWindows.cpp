@@ -2,6 +2,9 @@
 
 #include "app/ui/WindowRegistry.h"
 #include "reports/RE_SaleDetail1.h"
+#include "reports/RE_SaleDetail3.h"
+#include "reports/RE_SaleDetail4.h"
+#include "reports/RE_SaleDetail5.h"
 
 namespace arap {
 
@@ -14,6 +17,12 @@ void RegisterReportsWindows() {
     }
     RegisterTabWindow(SummaryLedgerKind().button,
                       [](QWidget* owner) { return new TFrm_RE_SaleDetail8(owner); });
+    RegisterTabWindow(RE_SaleDetail3Model::Kind().button,
+                      [](QWidget* owner) { return new TFrm_RE_SaleDetail3(owner); });
+    RegisterTabWindow(RE_SaleDetail4Model::Kind().button,
+                      [](QWidget* owner) { return new TFrm_RE_SaleDetail4(owner); });
+    RegisterTabWindow(RE_SaleDetail5Model::Kind().button,
+                      [](QWidget* owner) { return new TFrm_RE_SaleDetail5(owner); });
 }
 
 } // namespace arap

@@ -6,8 +6,12 @@
 #include "platform/grid/GridPrinter.h"
 #include "platform/sys/Clock.h"
 #include "reports/PartnerReportKinds.h"
+#include "reports/RE_SaleDetail3Model.h"
+#include "reports/RE_SaleDetail4Model.h"
+#include "reports/RE_SaleDetail5Model.h"
 #include "reports/ReportFrame.h"
 #include "tests/reports/PartnerFixture.h"
+#include "tests/reports/StatisticsFixture.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
@@ -76,6 +80,7 @@ protected:
 
 TEST_F(ReportExportTest, ExportRefusesWithoutItsRightAndLogsFailuresUnderTheWindowsCode) {
     test::PartnerFixture::Random(3, Clock::today()).Store();
+    test::StatisticsFixture::Random(3, Clock::today()).Store();
     struct Case {
         ReportKind kind;
         const char* code;
@@ -83,7 +88,10 @@ TEST_F(ReportExportTest, ExportRefusesWithoutItsRightAndLogsFailuresUnderTheWind
                  {LedgerKind(1), "gridtofile_10000"},
                  {AgeingKind(0), "gridtofile_10000"},
                  {AgeingKind(1), "gridtofile_10000"},
-                 {SummaryLedgerKind(), "gridtofile_10001"}};
+                 {SummaryLedgerKind(), "gridtofile_10001"},
+                 {RE_SaleDetail3Model::Kind(), "gridtofile_10001"},
+                 {RE_SaleDetail4Model::Kind(), "gridtofile_10001"},
+                 {RE_SaleDetail5Model::Kind(), "gridtofile_10001"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind.caption.toStdString());
         AnsweredReportFrame& w = Open(c.kind);

@@ -1,6 +1,9 @@
 #include "reports/ReportFrameModel.h"
 #include "platform/memtable/MemTable.h"
 #include "reports/PartnerReportKinds.h"
+#include "reports/RE_SaleDetail3Model.h"
+#include "reports/RE_SaleDetail4Model.h"
+#include "reports/RE_SaleDetail5Model.h"
 #include "tests/support/CellStyleCheck.h"
 
 #include <gtest/gtest.h>
@@ -154,7 +157,7 @@ TEST(ReportFrameModel, DrillDownRequestsCarryModeConditionsPartnerAndGrouping) {
         SCOPED_TRACE(c.kind.caption.toStdString());
         ReportFrameModel model(c.kind);
         model.setConditions(last);
-        const DetailListRequest r = model.MakeDetailRequest(42, c.grouped, c.item);
+        const DetailListRequest r = model.MakeDetailRequest(42, QString(), c.grouped, c.item);
         EXPECT_EQ(r.mode, c.mode);
         EXPECT_EQ(r.partnerId, 42);
         EXPECT_EQ(r.groupField, c.group);
@@ -185,6 +188,28 @@ TEST(ReportFrameModel, ColourRulesByKind) {
         {SummaryLedgerKind(), "by_bq_sk_t_amt", "5", dark, true},
         {SummaryLedgerKind(), "by_bq_sk_y_amt", "5", QColor(), false},
         {SummaryLedgerKind(), "name", "0", grey, false},
+        {RE_SaleDetail3Model::Kind(), "by_b_amt", "12.5", green, true},
+        {RE_SaleDetail3Model::Kind(), "by_b_amt", "-3", red, true},
+        {RE_SaleDetail3Model::Kind(), "by_qc_amt", "-3", red, true},
+        {RE_SaleDetail3Model::Kind(), "by_s_t_amt", "7", dark, true},
+        {RE_SaleDetail3Model::Kind(), "by_f_t_amt", "7", dark, true},
+        {RE_SaleDetail3Model::Kind(), "by_s_h_amt", "-7", QColor(), false},
+        {RE_SaleDetail3Model::Kind(), "by_s_cnt", "0", grey, false},
+        {RE_SaleDetail4Model::Kind(), "by_s_j_w_amt", "-30", red, true},
+        {RE_SaleDetail4Model::Kind(), "by_f_j_w_amt", "1250.5", green, true},
+        {RE_SaleDetail4Model::Kind(), "by_f_l_t_amt", "4", dark, true},
+        {RE_SaleDetail4Model::Kind(), "by_s_x_y_amt", "-4", red, true},
+        {RE_SaleDetail4Model::Kind(), "by_s_t_amt", "-4", QColor(), false},
+        {RE_SaleDetail4Model::Kind(), "by_s_p_w_amt", "0", grey, false},
+        {RE_SaleDetail5Model::Kind(), "by_s_j_w_amt", "1250.5", green, true},
+        {RE_SaleDetail5Model::Kind(), "by_s_j_w_amt", "-30", red, true},
+        {RE_SaleDetail5Model::Kind(), "by_f_x_amt", "-12", red, true},
+        {RE_SaleDetail5Model::Kind(), "by_f_x_amt", "7", dark, true},
+        {RE_SaleDetail5Model::Kind(), "by_s_j_amt", "-1", red, true},
+        {RE_SaleDetail5Model::Kind(), "by_f_a_amt", "2", dark, true},
+        {RE_SaleDetail5Model::Kind(), "by_s_t_amt", "500", QColor(), false},
+        {RE_SaleDetail5Model::Kind(), "by_s_t_amt", "0", grey, false},
+        {RE_SaleDetail5Model::Kind(), "tablecode", "0", grey, false},
     };
     for (const Case& c : cases) {
         const ReportFrameModel model(c.kind);
@@ -244,9 +269,10 @@ TEST(ReportFrameModel, ThreeSlotBandPlanKeepsOneBandForEveryOtherGroup) {
 
 TEST(ReportFrameModel, TitlesOfRunsAndPrints) {
     ReportFrameModel ledger(LedgerKind(0));
-    EXPECT_EQ(ledger.ShowDateTypeCaption(QStringLiteral("期限日期")),
+    EXPECT_EQ(ledger.ShowDateTypeCaption(QStringLiteral("期限日期"), -1),
               QStringLiteral("按期限日期统计"));
-    EXPECT_EQ(ReportFrameModel(AgeingKind(0)).ShowDateTypeCaption(QStringLiteral("记账日期")), "");
+    EXPECT_EQ(ReportFrameModel(AgeingKind(0)).ShowDateTypeCaption(QStringLiteral("记账日期"), -1),
+              "");
     ReportFrameModel summary(SummaryLedgerKind());
     summary.setConditions(
         {.dateColumn = "actdate", .firstDay = QDate(2025, 3, 1), .lastDay = QDate(2025, 3, 31)});

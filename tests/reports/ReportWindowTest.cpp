@@ -10,6 +10,7 @@
 #include "shell/Main.h"
 #include "shell/ShellWindows.h"
 #include "tests/reports/PartnerFixture.h"
+#include "tests/reports/ReportWindowDriver.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"
@@ -63,19 +64,9 @@ protected:
         main_ = test::StartMainWindow();
         return *main_;
     }
-    /// Waits until the window's runs (and any run queued behind them) have ended.
-    static void WaitForRuns(ReportFrame& frame) {
-        ASSERT_TRUE(test::ProcessUntil([&] { return !frame.running(); }));
-    }
-    /// A report window of its own, shown and with its first run done.
+    static void WaitForRuns(ReportFrame& frame) { test::WaitForRuns(frame); }
     template <class Window, class... Args> Window& Open(Args... args) {
-        windows_.push_back(std::make_unique<Window>(args...));
-        auto& w = static_cast<Window&>(*windows_.back());
-        w.setAttribute(Qt::WA_DeleteOnClose, false);
-        w.resize(1100, 600);
-        w.show();
-        WaitForRuns(w);
-        return w;
+        return test::ShowReport<Window>(windows_, args...);
     }
     static ReportFrame* FrameOf(QMdiSubWindow* child) {
         return child ? qobject_cast<ReportFrame*>(child->widget()) : nullptr;
