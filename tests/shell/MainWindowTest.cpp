@@ -4,6 +4,7 @@
 #include "app/Worker.h"
 #include "app/ui/WaitBox.h"
 #include "app/ui/WindowRegistry.h"
+#include "data/Clt_DM2.h"
 #include "data/LoginCheck.h"
 #include "platform/db/Database.h"
 #include "platform/ribbon/Ribbon.h"
@@ -436,6 +437,22 @@ TEST_F(MainWindowTest, YesToTheExitQuestionRemovesTmpAndEnds) {
     EXPECT_TRUE(main.ExitFinished());
     EXPECT_EQ(ended_, 1);
     EXPECT_FALSE(QFileInfo::exists(path("Tmp")));
+}
+
+TEST_F(MainWindowTest, ExitWithTheExitBackupOnLeavesAnArchiveAndItsLogRow) {
+    TFrm_Main& main = Start();
+    ASSERT_NE(Clt_DM1, nullptr);
+    Clt_DM1->B_flag0 = 1;
+    Clt_DM1->B_path = path("exit-backups");
+    ASSERT_TRUE(QDir().mkpath(Clt_DM1->B_path));
+    {
+        test::MessageBoxAnswerer yes(test::MessageBoxAnswerer::Yes);
+        main.RunCommand(QStringLiteral("B_S_Close2"));
+    }
+    WaitForWorkers();
+    EXPECT_TRUE(main.ExitFinished());
+    EXPECT_EQ(QDir(path("exit-backups")).entryList({"*.zip"}, QDir::Files).size(), 1);
+    EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from xt_baklog").toInt(), 1);
 }
 
 // The exit worker runs behind the wait box, but the window's own close button stays within
