@@ -2,6 +2,8 @@
 
 #include "app/ui/WindowRegistry.h"
 #include "reports/RE_SaleDetail1.h"
+#include "reports/RE_SaleDetail10.h"
+#include "reports/RE_SaleDetail9.h"
 
 namespace arap {
 
@@ -14,6 +16,9 @@ void RegisterReportsWindows() {
     }
     RegisterTabWindow(SummaryLedgerKind().button,
                       [](QWidget* owner) { return new TFrm_RE_SaleDetail8(owner); });
+    RegisterTabWindow(QStringLiteral("B_T_YSYFYDT"),
+                      [](QWidget* owner) { return new TFrm_RE_SaleDetail9(owner); });
+    RegisterDetailListOpener(OpenDetailList);
 }
 
 } // namespace arap
