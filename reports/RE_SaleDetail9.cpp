@@ -175,6 +175,7 @@ QWidget* TFrm_RE_SaleDetail9::buildCharts() {
     barSeries->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     for (const QString& title : ChartSeriesTitles()) {
         auto* set = new QBarSet(title, barSeries);
+        set->setLabelColor(QColor(33, 33, 33));
         barSeries->append(set);
         bars_ << set;
         auto* line = new QLineSeries(Chart4);
