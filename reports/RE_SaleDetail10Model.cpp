@@ -302,11 +302,12 @@ QString DetailListStatement::text() const {
 
 DetailListStatement DetailStatement(const DetailListMembers& m, const QDate& today,
                                     const QStringList& lineColumns) {
-    const auto single = [&](const QString& fields, const QString& from) {
+    const auto single = [&](const QString& fields, const QString& from,
+                            DatePart date = DatePart::Bill) {
         DetailListStatement s;
         s.fields = fields;
         s.from = from;
-        const SqlCondition c = partCondition(m.SaleWhere, DatePart::Bill);
+        const SqlCondition c = partCondition(m.SaleWhere, date);
         s.where = QStringLiteral("1=1 ") + c.text;
         s.params += c.params;
         s.order = QStringLiteral(" a.actdate asc");
@@ -338,7 +339,7 @@ DetailListStatement DetailStatement(const DetailListMembers& m, const QDate& tod
     case DetailMode::BusinessItem:
         return single(QStringLiteral("a.*,") + Plan + ',' + PartnerNames, SaleSource);
     case DetailMode::Account:
-        return single(QStringLiteral("a.*,") + PartnerNames, ChargeSource);
+        return single(QStringLiteral("a.*,") + PartnerNames, ChargeSource, DatePart::Charge);
     case DetailMode::Staff:
         return unionStatement(
             {{StaffBills, &SaleSource, " where 1=1 ", &m.SaleWhere, DatePart::Bill},

@@ -162,11 +162,15 @@ TEST_F(DetailListQueryTest, SingleTableModesTakeTheirBoundConditions) {
         {4, {{"a.ywxm_name", "项目'一"}}, "saleid", {11, 13}},
         {4, {{"a.ywxm_name", "项目二"}}, "saleid", {14, 15, 16}},
         {5, {{"a.jszh_name", "账户'A"}}, "chargeid", {21, 22}},
+        {-5, {{"a.jszh_name", "账户'A"}}, "chargeid", {21, 22}}, // over a due-date range
         {6, {{"a.op_name", "张三"}}, "by_m_id", {11, 13, 14, 15, 16, 21, 22, 23, 31, 32}},
         {7, {{"x.goodsid", 7}}, "saledetailid", {41, 43}},
     };
     for (const Case& c : cases) {
-        const MemTable rows = run(members(c.mode, 0, c.extras));
+        DetailListMembers m = members(std::abs(c.mode), 0, c.extras);
+        if (c.mode < 0)
+            m.SaleWhere.dateColumn = QStringLiteral("limitdate");
+        const MemTable rows = run(m);
         QList<int> ids;
         for (int i = 0; i < rows.rowCount(); ++i)
             ids << int(rows.integer(i, c.key));
