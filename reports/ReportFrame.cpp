@@ -17,6 +17,7 @@
 #include "platform/grid/GridPrinter.h"
 #include "platform/popup/PopupEdit.h"
 #include "platform/sys/Clock.h"
+#include "reports/ReportParts.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -66,17 +67,6 @@ QGroupBox* radioGroup(QWidget* parent, const QString& caption, const QStringList
     return box;
 }
 
-QToolButton* commandButton(QWidget* parent, const QString& text, const char* name) {
-    auto* b = new QToolButton(parent);
-    b->setText(text);
-    b->setObjectName(QLatin1String(name));
-    b->setMinimumSize(80, 32);
-    QFont f = b->font();
-    f.setBold(true);
-    b->setFont(f);
-    return b;
-}
-
 } // namespace
 
 void RegisterDetailListOpener(DetailListOpener opener) {
@@ -84,14 +74,17 @@ void RegisterDetailListOpener(DetailListOpener opener) {
 }
 
 ReportFrame::ReportFrame(ReportKind kind, QWidget* owner)
-    : QWidget(owner), model_(std::move(kind)) {
+    : QWidget(owner), model_(std::move(kind)), runs_([this](int step) {
+          if (step == int(RunStep::Configure))
+              ConfigureGridWorker();
+          else
+              StatisticsWorker();
+      }) {
     setWindowTitle(model_.kind().caption);
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("Panel5"));
-    panel->setFixedWidth(220);
     buildPanel(panel);
     layout->addWidget(panel);
     auto* right = new QVBoxLayout;
@@ -103,16 +96,8 @@ ReportFrame::ReportFrame(ReportKind kind, QWidget* owner)
 
 void ReportFrame::buildPanel(QWidget* panel) {
     const ReportKind& k = model_.kind();
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(4, 4, 4, 4);
-    auto* page = new QGroupBox(QStringLiteral("统计条件"), panel);
-    page->setObjectName(QStringLiteral("TabSheet1"));
-    auto* grid = new QGridLayout(page);
-    grid->setContentsMargins(4, 6, 4, 6);
-    grid->setHorizontalSpacing(2);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 4);
-    grid->setColumnStretch(2, 5);
+    QGridLayout* grid = AddConditionsPage(panel);
+    QWidget* page = grid->parentWidget();
     int row = 0;
     if (k.dateRange) {
         dateRangeOn = new QCheckBox(page);
@@ -171,17 +156,16 @@ void ReportFrame::buildPanel(QWidget* panel) {
                         row++, 0, 1, 3);
         connect(groupTypes, &QButtonGroup::idClicked, this, [this] { CheckBox23Click(); });
     }
-    auto* run = commandButton(page, QStringLiteral("统计"), "SpeedButton3");
+    auto* run = ReportCommandButton(page, QStringLiteral("统计"), "SpeedButton3");
     connect(run, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
     grid->addWidget(run, row++, 2);
     grid->setRowStretch(row, 1);
-    layout->addWidget(page, 1);
     if (k.rowFilter) {
         businessOnly = new QCheckBox(k.rowFilterCaption, panel);
         businessOnly->setObjectName(QStringLiteral("CB_Filter"));
         businessOnly->setChecked(true);
         connect(businessOnly, &QCheckBox::clicked, this, [this] { CB_FilterClick(); });
-        layout->addWidget(businessOnly);
+        panel->layout()->addWidget(businessOnly);
     }
 }
 
@@ -209,7 +193,7 @@ void ReportFrame::buildPicker(QWidget* page, QGridLayout* grid, int row) {
     }
     partnerList->PlaceOnPanel(partnerPanel);
     partnerBox->setPopupControl(partnerPanel);
-    partnerBox->installEventFilter(this);
+    OpenPopupOnDownArrow(partnerBox);
     connect(partnerBox, &PopupEdit::initPopup, this, [this, twoQuery, oneQuery] {
         const ReportPicker& p = model_.kind().picker;
         // Set up anew at every opening: a staff list offers the role chosen at that moment.
@@ -241,42 +225,31 @@ int ReportFrame::groupItem() const {
 }
 
 QWidget* ReportFrame::buildBar() {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("Panel3"));
-    bar->setFixedHeight(60);
-    auto* layout = new QHBoxLayout(bar);
-    if (model_.kind().groupSubtotals) {
-        grouped = new QCheckBox(QStringLiteral("分组小计"), bar);
-        grouped->setObjectName(QStringLiteral("CheckBox23"));
-        connect(grouped, &QCheckBox::clicked, this, [this] { CheckBox23Click(); });
-    }
-    title = new QLabel(bar);
+    title = new QLabel(this);
     title->setObjectName(QStringLiteral("LB_Msg"));
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
     title->setStyleSheet(
         QStringLiteral("font-weight: bold; font-size: 16px; color: rgb(24,144,255)"));
-    auto* exportButton = commandButton(bar, QStringLiteral("导出"), "SpeedButton2");
-    auto* closeButton = commandButton(bar, QStringLiteral("退出"), "SpBtClose");
-    connect(exportButton, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
-    connect(closeButton, &QToolButton::clicked, this, [this] { SpBtCloseClick(); });
-    if (grouped)
-        layout->addWidget(grouped);
-    layout->addWidget(title, 1);
-    layout->addWidget(exportButton);
-    layout->addWidget(closeButton);
-    return bar;
+    const ReportBar bar = BuildReportBar(this, "CheckBox23", title);
+    grouped = bar.grouped;
+    if (model_.kind().groupSubtotals) {
+        grouped->setChecked(false);
+        connect(grouped, &QCheckBox::clicked, this, [this] { CheckBox23Click(); });
+    } else {
+        // Kinds without group subtotals have no grouping box at all.
+        delete grouped;
+        grouped = nullptr;
+    }
+    connect(bar.exportButton, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(bar.closeButton, &QToolButton::clicked, this, [this] { SpBtCloseClick(); });
+    return bar.bar;
 }
 
 void ReportFrame::buildGrid() {
     cxGrid1 = new DataGrid(this);
-    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    ApplyGridStyles(*cxGrid1);
-    cxGrid1->setTable(&FDM_Master1);
-    cxGrid1->setIndicatorCaption(QStringLiteral("序号"));
-    cxGrid1->setIndicatorWidth(35);
+    SetUpReportGrid(*cxGrid1, &FDM_Master1);
     cxGrid1->setShowFooter(true);
-    cxGrid1->setToolTip(QStringLiteral("单击右键更多操作......"));
     cxGrid1->setCellStyleRule([this](const GridCellContext& cell, GridCellStyle& style) {
         model_.DrawReportCell(cell, style);
     });
@@ -344,15 +317,6 @@ void ReportFrame::showEvent(QShowEvent* event) {
     }
     model_.setConditions(model_.FirstShow(today));
     requestRun(RunStep::Configure);
-}
-
-bool ReportFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == partnerBox && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
-        partnerBox->showPopup();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void ReportFrame::keyPressEvent(QKeyEvent* event) {
@@ -462,15 +426,7 @@ void ReportFrame::cxGDBTV_MDblClick(int tableRow) {
 // ---- runs --------------------------------------------------------------------------------------
 
 void ReportFrame::requestRun(RunStep step) {
-    if (running_) {
-        queued_ = queued_ ? std::max(*queued_, step) : step;
-        return;
-    }
-    running_ = true;
-    if (step == RunStep::Configure)
-        ConfigureGridWorker();
-    else
-        StatisticsWorker();
+    runs_.request(int(step));
 }
 
 void ReportFrame::ConfigureGridWorker() {
@@ -554,17 +510,8 @@ void ReportFrame::ShowWaitAndHoldGrid(bool show, const QString& text, bool selec
 }
 
 void ReportFrame::endRun(bool failed) {
-    // The wait box is gone before the failure is shown.
-    if (failed)
-        ShowMessage(this, QStringLiteral("加载数据失败！"));
-    running_ = false;
-    if (queued_) {
-        const RunStep next = *queued_;
-        queued_.reset();
-        requestRun(next);
-        return;
-    }
-    Q_EMIT runFinished();
+    if (FinishReportRun(this, runs_, failed))
+        Q_EMIT runFinished();
 }
 
 void ReportFrame::applyRowFilter() {

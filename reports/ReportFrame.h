@@ -2,6 +2,7 @@
 #include "app/ui/GridExport.h"
 #include "platform/memtable/MemTable.h"
 #include "reports/ReportFrameModel.h"
+#include "reports/ReportParts.h"
 
 #include <QWidget>
 #include <functional>
@@ -43,7 +44,7 @@ public:
     /// The rows of the last run.
     const MemTable& rows() const { return FDM_Master1; }
     /// A run is under way (or queued behind one).
-    bool running() const { return running_; }
+    bool running() const { return runs_.running(); }
 
     /// "统计": reads the panel, then layout, columns and rows.
     void SpeedButton3Click();
@@ -83,8 +84,6 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    /// Down arrow in the picker box opens its list.
-    bool eventFilter(QObject* watched, QEvent* event) override;
     /// The export's dialogs.
     virtual ExportDialogs exportDialogs() const { return StandardExportDialogs(); }
     /// Shows the print preview of `printer`; false when printing failed.
@@ -96,8 +95,7 @@ private:
     ReportFrameModel model_;
     MemTable FDM_Master1;
     bool shown_ = false;
-    bool running_ = false;
-    std::optional<RunStep> queued_;
+    RunQueue runs_;
 
     /// objectNames as the Parts name the controls.
     QCheckBox* dateRangeOn = nullptr;     ///< "CheckBox1"

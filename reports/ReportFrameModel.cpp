@@ -101,6 +101,10 @@ DetailListRequest ReportFrameModel::MakeDetailRequest(int partnerId, const QStri
     DetailListRequest r;
     r.mode = kind_.drillDown.mode + std::max(kind_.side, 0);
     r.conditions = conditions_;
+    // The picked name and the role narrow the report, not the list: the list takes the clicked
+    // row's name in the role's bill column instead.
+    r.conditions.extras.remove(NameExtra);
+    r.conditions.extras.remove(RoleExtra);
     if (DrillsByName()) {
         // The role of the last run, not the panel's: the rows on screen were summed by it.
         r.billNameColumn = kind_.roles.items.isEmpty()

@@ -5,6 +5,8 @@
 #include "reports/RE_SaleDetail3.h"
 #include "reports/RE_SaleDetail4.h"
 #include "reports/RE_SaleDetail5.h"
+#include "reports/RE_SaleDetail10.h"
+#include "reports/RE_SaleDetail9.h"
 
 namespace arap {
 
@@ -23,6 +25,9 @@ void RegisterReportsWindows() {
                       [](QWidget* owner) { return new TFrm_RE_SaleDetail4(owner); });
     RegisterTabWindow(RE_SaleDetail5Model::Kind().button,
                       [](QWidget* owner) { return new TFrm_RE_SaleDetail5(owner); });
+    RegisterTabWindow(QStringLiteral("B_T_YSYFYDT"),
+                      [](QWidget* owner) { return new TFrm_RE_SaleDetail9(owner); });
+    RegisterDetailListOpener(OpenDetailList);
 }
 
 } // namespace arap

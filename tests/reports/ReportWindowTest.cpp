@@ -204,6 +204,8 @@ TEST_F(ReportWindowTest, TheBusinessFilterTogglesRowsWithoutARun) {
 }
 
 TEST_F(ReportWindowTest, DoubleClickHandsTheRowsPartnerAndGroupingToTheDrillDown) {
+    // The requests are recorded here; the list itself is not opened.
+    RegisterDetailListOpener([](QWidget*, const DetailListRequest&) {});
     auto& w = Open<TFrm_RE_SaleDetail1>(1);
     QList<DetailListRequest> requests;
     QObject::connect(&w, &ReportFrame::detailRequested,

@@ -11,6 +11,7 @@
 #include "platform/sys/Clock.h"
 #include "reports/RE_SaleDetail3.h"
 #include "reports/RE_SaleDetail4.h"
+#include "reports/RE_SaleDetail10Model.h"
 #include "reports/RE_SaleDetail5.h"
 #include "reports/ReportsWindows.h"
 #include "shell/Main.h"
@@ -241,10 +242,12 @@ TEST_F(StatisticsWindowTest, DrillDownsHandTheRowsBillsWhoseSumsEqualTheRow) {
         ReportFrame* frame;
         const char* table;
         const char* figure; // the row's figure that the bills' t_amt of type 0 sum to
+        int listType;       // those bills' kind in the drill-down list
+        const char* listColumn;
     } cases[] = {
-        {&Open<TFrm_RE_SaleDetail3>(), "ss_charge", "by_s_t_amt"},
-        {&Open<TFrm_RE_SaleDetail4>(), "ss_sale", "by_s_t_amt"},
-        {&Open<TFrm_RE_SaleDetail5>(), "ss_invoice", "by_s_p_amt"},
+        {&Open<TFrm_RE_SaleDetail3>(), "ss_charge", "by_s_t_amt", 0, "t_amt"},
+        {&Open<TFrm_RE_SaleDetail4>(), "ss_sale", "by_s_t_amt", 0, "t_amt"},
+        {&Open<TFrm_RE_SaleDetail5>(), "ss_invoice", "by_s_p_amt", 4, "by_ksp_t_amt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
@@ -268,6 +271,14 @@ TEST_F(StatisticsWindowTest, DrillDownsHandTheRowsBillsWhoseSumsEqualTheRow) {
                             QVariantList{r.billName} + dates.params)
                     .toDouble();
             EXPECT_NEAR(sum, w.rows().value(row, c.figure).toDouble(), 1e-6);
+            // And the drill-down list itself shows those bills.
+            MemTable list;
+            ASSERT_TRUE(RunListQuery(DetailListMembersOf(r), Clock::today(), list));
+            double listed = 0;
+            for (int i = 0; i < list.rowCount(); ++i)
+                if (list.integer(i, "billtype") == c.listType)
+                    listed += list.number(i, c.listColumn);
+            EXPECT_NEAR(listed, sum, 1e-6);
         }
     }
     // A grid without rows opens nothing.

@@ -1,0 +1,145 @@
+#include "reports/ReportParts.h"
+
+#include "app/ui/GridStyles.h"
+#include "app/ui/MessageBoxes.h"
+#include "masterdata/AA_TwoQuery.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/popup/PopupEdit.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace arap {
+
+namespace {
+
+/// Opens a pop-up edit's pop-up on the Down arrow.
+class DownArrowOpens : public QObject {
+public:
+    explicit DownArrowOpens(PopupEdit* box) : QObject(box), box_(box) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == box_ && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+            box_->showPopup();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    PopupEdit* box_;
+};
+
+} // namespace
+
+void OpenPopupOnDownArrow(PopupEdit* box) {
+    box->installEventFilter(new DownArrowOpens(box));
+}
+
+QToolButton* ReportCommandButton(QWidget* parent, const QString& text, const char* name) {
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setObjectName(QLatin1String(name));
+    b->setMinimumSize(80, 32);
+    QFont f = b->font();
+    f.setBold(true);
+    b->setFont(f);
+    return b;
+}
+
+ReportBar BuildReportBar(QWidget* window, const char* groupBoxName, QWidget* middle) {
+    ReportBar b;
+    b.bar = new QWidget(window);
+    b.bar->setObjectName(QStringLiteral("Panel3"));
+    b.bar->setFixedHeight(60);
+    auto* layout = new QHBoxLayout(b.bar);
+    b.grouped = new QCheckBox(QStringLiteral("分组小计"), b.bar);
+    b.grouped->setObjectName(QLatin1String(groupBoxName));
+    b.grouped->setChecked(true);
+    b.exportButton = ReportCommandButton(b.bar, QStringLiteral("导出"), "SpeedButton2");
+    b.closeButton = ReportCommandButton(b.bar, QStringLiteral("退出"), "SpBtClose");
+    layout->addWidget(b.grouped);
+    if (middle)
+        layout->addWidget(middle, 1);
+    else
+        layout->addStretch(1);
+    layout->addWidget(b.exportButton);
+    layout->addWidget(b.closeButton);
+    return b;
+}
+
+void SetUpReportGrid(DataGrid& grid, MemTable* rows) {
+    grid.setObjectName(QStringLiteral("cxGrid1"));
+    ApplyGridStyles(grid);
+    grid.setTable(rows);
+    grid.setIndicatorCaption(QStringLiteral("序号"));
+    grid.setIndicatorWidth(35);
+    grid.setToolTip(QStringLiteral("单击右键更多操作......"));
+}
+
+QGridLayout* AddConditionsPage(QWidget* panel) {
+    panel->setObjectName(QStringLiteral("Panel5"));
+    panel->setFixedWidth(220);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto* page = new QGroupBox(QStringLiteral("统计条件"), panel);
+    page->setObjectName(QStringLiteral("TabSheet1"));
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(4, 6, 4, 6);
+    grid->setHorizontalSpacing(2);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 4);
+    grid->setColumnStretch(2, 5);
+    layout->addWidget(page, 1);
+    return grid;
+}
+
+void SetUpPartnerPick(PopupEdit* box, QWidget* panel, TFrm_AA_TwoQuery* list,
+                      const QString& filter) {
+    list->PlaceOnPanel(panel);
+    box->setPopupControl(panel);
+    OpenPopupOnDownArrow(box);
+    QObject::connect(box, &PopupEdit::initPopup, list, [box, panel, list, filter] {
+        list->SetCallerControls(-1, -1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        list->SetupTwoPickList({.popupPanel = panel,
+                                .targetEdit = box,
+                                .tableName = QStringLiteral("aa_company"),
+                                .keyFieldName = QStringLiteral("companyid"),
+                                .baseFilter = filter,
+                                .gridFieldName = QStringLiteral("companyid")});
+    });
+}
+
+void RunQueue::request(int step) {
+    if (running_) {
+        waiting_ = waiting_ ? std::max(*waiting_, step) : step;
+        return;
+    }
+    running_ = true;
+    start_(step);
+}
+
+bool RunQueue::finish() {
+    running_ = false;
+    if (!waiting_)
+        return false;
+    const int next = *waiting_;
+    waiting_.reset();
+    request(next);
+    return true;
+}
+
+bool FinishReportRun(QWidget* window, RunQueue& runs, bool failed) {
+    if (failed)
+        ShowMessage(window, QStringLiteral("加载数据失败！"));
+    return !runs.finish();
+}
+
+} // namespace arap

@@ -1,0 +1,202 @@
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/Worker.h"
+#include "platform/db/Database.h"
+#include "platform/popup/PopupEdit.h"
+#include "platform/sys/Clock.h"
+#include "reports/RE_SaleDetail9.h"
+#include "reports/ReportsWindows.h"
+#include "shell/Main.h"
+#include "shell/ShellWindows.h"
+#include "tests/support/ErrorLogText.h"
+#include "tests/support/MainWindowStart.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
+
+#include <QBarSet>
+#include <QChart>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineSeries>
+#include <QMdiSubWindow>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace arap {
+namespace {
+
+/// Bills of 2025 for two partners: one billed in March and posted in April, one fully settled,
+/// one void, one payable, one of another year.
+class MonthlyChartTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2025, 6, 15), QTime(9, 0)));
+        EditSession().OperatorId = 1;
+        EditSession().OperatorRole = QStringLiteral("管理员权限");
+        EditSession().LoginOk = true;
+        db::Connection c(PoolDataDef);
+        c.execute("insert into aa_company(companyid,tablecode,name,useflag) values"
+                  "(1,'01','甲',0),(2,'02','乙',0)");
+        // partner, type, state, billdate, actdate, t, open
+        const QVariantList bills[] = {
+            {1, 0, 0, "2025-03-30", "2025-04-02", 100.0, 60.0},
+            {1, 0, 0, "2025-03-05", "2025-03-05", 50.0, 0.0},
+            {1, 0, 2, "2025-03-06", "2025-03-06", 999.0, 999.0},
+            {2, 1, 0, "2025-03-07", "2025-03-07", 70.0, 20.0},
+            {2, 0, 0, "2025-12-31", "2025-12-31", 10.0, 10.0},
+            {1, 0, 0, "2024-03-10", "2024-03-10", 1000.0, 1000.0},
+        };
+        for (const QVariantList& b : bills)
+            c.execute("insert into ss_sale(companyid,billtype,billstate,billdate,actdate,t_amt,"
+                      "j_w_amt) values(?,?,?,?,?,?,?)",
+                      b);
+    }
+    void TearDown() override {
+        WaitForWorkers();
+        ProgramFolderTest::TearDown();
+    }
+    static void WaitForRuns(TFrm_RE_SaleDetail9& w) {
+        ASSERT_TRUE(test::ProcessUntil([&] { return !w.running(); }));
+    }
+    /// Every bar set's values, series 1 to 4.
+    static QList<QList<double>> Bars(const TFrm_RE_SaleDetail9& w) {
+        QList<QList<double>> out;
+        for (QBarSet* set : w.barSets()) {
+            QList<double> values;
+            for (int i = 0; i < set->count(); ++i)
+                values << set->at(i);
+            out << values;
+        }
+        return out;
+    }
+};
+
+TEST_F(MonthlyChartTest, TheYearIsSummedPerMonthByTheChosenDate) {
+    struct Case {
+        int dateType, partner;
+        int month;
+        MonthFigures figures;
+    };
+    const Case cases[] = {
+        {0, 0, 3, {150, 60, 70, 20}}, {0, 0, 4, {0, 0, 0, 0}},    {1, 0, 3, {50, 0, 70, 20}},
+        {1, 0, 4, {100, 60, 0, 0}},   {1, 0, 12, {10, 10, 0, 0}}, {0, 1, 3, {150, 60, 0, 0}},
+        {0, 2, 3, {0, 0, 70, 20}},    {0, 2, 12, {10, 10, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const auto year =
+            QueryMonth({.year = 2025, .dateType = c.dateType, .partnerId = c.partner});
+        ASSERT_TRUE(year.has_value());
+        EXPECT_EQ((*year)[c.month - 1], c.figures)
+            << "type " << c.dateType << " partner " << c.partner << " month " << c.month;
+    }
+    const auto empty = QueryMonth({.year = 2023});
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_EQ(*empty, YearFigures{});
+}
+
+TEST_F(MonthlyChartTest, MonthCaptionsAndYears) {
+    EXPECT_EQ(MonthCaption(1), "一月");
+    EXPECT_EQ(MonthCaption(12), "十二月");
+    EXPECT_EQ(MonthCaption(0), "");
+    EXPECT_EQ(MonthCaption(13), "");
+    EXPECT_EQ(ChartYears(QDate(2025, 1, 1)).first(), "2010");
+    EXPECT_EQ(ChartYears(QDate(2025, 1, 1)).last(), "2030");
+    EXPECT_EQ(ChartYears(QDate(2033, 1, 1)).last(), "2033");
+}
+
+TEST_F(MonthlyChartTest, TheWindowDrawsBothChartsAndRefreshKeepsThePartnerOfTheLastRun) {
+    TFrm_RE_SaleDetail9 w;
+    w.show();
+    WaitForRuns(w);
+    EXPECT_EQ(test::Part<QComboBox>(w, "ComboBox1")->currentText(), "2025");
+    EXPECT_EQ(w.barChart()->title(), "应收款、待收款、应付款、待付款统计图");
+    ASSERT_EQ(w.barSets().size(), 4);
+    QStringList titles;
+    for (QLineSeries* line : w.lineSeries()) {
+        titles << line->name();
+        EXPECT_EQ(line->count(), 12);
+    }
+    EXPECT_EQ(titles, (QStringList{"应收款", "待收款", "应付款", "待付款"}));
+    auto bars = Bars(w);
+    EXPECT_EQ(bars[0][3], 100); // posting date: April
+    EXPECT_EQ(w.lineSeries()[0]->at(3), QPointF(3, 100));
+
+    // 开单日期 runs at once; a partner picked without 统计 does not count on 刷新.
+    test::Part<QRadioButton>(w, "RadioGroup1_0")->click();
+    WaitForRuns(w);
+    EXPECT_EQ(Bars(w)[0][2], 150);
+    test::Part<QCheckBox>(w, "CheckBox6")->setChecked(true);
+    auto* partner = test::Part<PopupEdit>(w, "Box_Company");
+    partner->setText("乙");
+    partner->setTag(2);
+    w.Refresh1Click();
+    WaitForRuns(w);
+    EXPECT_EQ(Bars(w)[2][2], 70);
+    EXPECT_EQ(Bars(w)[0][2], 150);
+    w.SpeedButton3Click();
+    WaitForRuns(w);
+    EXPECT_EQ(w.ChartCondition(), 2);
+    EXPECT_EQ(Bars(w)[0][2], 0);
+    EXPECT_EQ(Bars(w)[0][11], 10);
+}
+
+TEST_F(MonthlyChartTest, AYearPast2030IsInTheBoxAndOpened) {
+    Clock::setFixed(QDateTime(QDate(2031, 2, 1), QTime(9, 0)));
+    db::Connection(PoolDataDef)
+        .execute("insert into ss_sale(companyid,billtype,billstate,billdate,actdate,t_amt) "
+                 "values(1,0,0,'2031-01-09','2031-01-09',5)");
+    TFrm_RE_SaleDetail9 w;
+    w.show();
+    WaitForRuns(w);
+    EXPECT_EQ(test::Part<QComboBox>(w, "ComboBox1")->currentText(), "2031");
+    EXPECT_EQ(Bars(w)[0][0], 5);
+}
+
+TEST_F(MonthlyChartTest, AFailedStatementDrawsNothingAndSaysSo) {
+    TFrm_RE_SaleDetail9 w;
+    w.show();
+    WaitForRuns(w);
+    db::Connection(PoolDataDef).execute("alter table ss_sale rename to ss_sale_gone");
+    test::MessageBoxAnswerer answer;
+    w.Refresh1Click();
+    WaitForRuns(w);
+    EXPECT_EQ(answer.texts, QStringList{QStringLiteral("加载数据失败！")});
+    for (QBarSet* set : w.barSets())
+        EXPECT_EQ(set->count(), 0);
+    for (QLineSeries* line : w.lineSeries())
+        EXPECT_EQ(line->count(), 0);
+    EXPECT_TRUE(test::ErrorLogText(Clock::today()).contains("[A_10000]"));
+}
+
+TEST_F(MonthlyChartTest, TheRibbonCommandOpensOnceAndNeedsItsRight) {
+    UpdateInfoAddress = QStringLiteral("http://127.0.0.1:1/clt.ini");
+    EditSession().IdleMinutes = 0;
+    RegisterShellWindows();
+    RegisterReportsWindows();
+    {
+        auto main = test::StartMainWindow();
+        main->RunCommand(QStringLiteral("B_T_YSYFYDT"));
+        QMdiSubWindow* child = main->ChildWindow(QStringLiteral("应收应付月度图"));
+        ASSERT_NE(child, nullptr);
+        auto* chart = qobject_cast<TFrm_RE_SaleDetail9*>(child->widget());
+        ASSERT_NE(chart, nullptr);
+        WaitForRuns(*chart);
+        const int tabs = main->TabCaptions().size();
+        main->RunCommand(QStringLiteral("B_T_YSYFYDT"));
+        EXPECT_EQ(main->TabCaptions().size(), tabs);
+        EXPECT_FALSE(chart->running()); // activated, not reloaded
+        EXPECT_EQ(main->ActiveTabCaption(), QStringLiteral("应收应付月度图"));
+    }
+    EditSession().OperatorRole = QStringLiteral("其他");
+    EditSession().OperatorRights = QStringLiteral("0102402");
+    auto main = test::StartMainWindow();
+    test::MessageBoxAnswerer answer;
+    main->RunCommand(QStringLiteral("B_T_YSYFYDT"));
+    EXPECT_EQ(main->ChildWindow(QStringLiteral("应收应付月度图")), nullptr);
+    ASSERT_EQ(answer.texts.size(), 1);
+    EXPECT_TRUE(answer.texts[0].contains(QStringLiteral("应收应付月度图中添加【浏览】权限")));
+}
+
+} // namespace
+} // namespace arap
