@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "data/FactoryFolder.h"
+#include "platform/ini/IniFile.h"
 #include "platform/sys/Clock.h"
 #include "tests/support/ErrorLogText.h"
 
@@ -18,6 +19,10 @@ QString ReadTestErrorLog() {
 void MakeFactoryFolder(const QString& folder) {
     const FactoryOutcome outcome = CreateFactoryFolder(folder);
     ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    // The due reminders open by themselves after a login; tests that start the main window
+    // would wait on them. Their own tests switch them on again.
+    IniFile(folder + QStringLiteral("/config.ini"))
+        .writeInteger(QStringLiteral("Other"), QStringLiteral("warntype"), 0);
     InitProgramGlobals(folder);
 }
 
