@@ -11,6 +11,7 @@
 #include "shell/ShellWindows.h"
 #include "shell/XT_WarnList.h"
 #include "shell/XT_WarnListModel.h"
+#include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
@@ -29,9 +30,7 @@ class DueRemindersTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        EditSession().OperatorName = QStringLiteral("管理员");
-        EditSession().OperatorRole = QStringLiteral("管理员权限");
-        EditSession().OperatorId = 1;
+        test::SignInAdministrator();
         EditSession().ysahead = 7;
         EditSession().WarnType = 1;
         db::Connection c(PoolDataDef);

@@ -6,6 +6,7 @@
 #include "shell/Clt_MyCfg.h"
 #include "shell/Clt_MyCfgModel.h"
 #include "shell/FolderMenuEntry.h"
+#include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
@@ -24,8 +25,7 @@ protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
         qputenv("XDG_DATA_HOME", path("xdg").toLocal8Bit());
-        EditSession().OperatorName = QStringLiteral("管理员");
-        EditSession().OperatorId = 1;
+        test::SignInAdministrator();
         EditSession().IdleMinutes = 5;
         EditSession().PrintPreview = true;
         EditSession().PrintAfterSave = false;

@@ -8,6 +8,7 @@
 #include "shell/Clt_MyCfg.h"
 #include "shell/PC_UpdateVer.h"
 #include "shell/XT_WarnList.h"
+#include "tests/masterdata/AdministratorSession.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
@@ -24,9 +25,7 @@ class PersonalWindowsDemo : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        EditSession().OperatorName = QStringLiteral("管理员");
-        EditSession().OperatorRole = QStringLiteral("管理员权限");
-        EditSession().OperatorId = 1;
+        test::SignInAdministrator();
         EditSession().IdleMinutes = 10;
         EditSession().PrintPreview = true;
         EditSession().ysahead = 7;

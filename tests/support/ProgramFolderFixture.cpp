@@ -19,10 +19,6 @@ QString ReadTestErrorLog() {
 void MakeFactoryFolder(const QString& folder) {
     const FactoryOutcome outcome = CreateFactoryFolder(folder);
     ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
-    // The due reminders open by themselves after a login; tests that start the main window
-    // would wait on them. Their own tests switch them on again.
-    IniFile(folder + QStringLiteral("/config.ini"))
-        .writeInteger(QStringLiteral("Other"), QStringLiteral("warntype"), 0);
     InitProgramGlobals(folder);
 }
 
@@ -30,6 +26,10 @@ void ProgramFolderTest::SetUp() {
     ASSERT_TRUE(dir_.isValid());
     Clock::setFixed(DefaultTestMoment());
     MakeFactoryFolder(dir_.path());
+    // The due reminders open by themselves after a login; tests that start the main window
+    // would wait on them. Their own tests switch them on again.
+    IniFile(path(QStringLiteral("config.ini")))
+        .writeInteger(QStringLiteral("Other"), QStringLiteral("warntype"), 0);
     dm_ = std::make_unique<TClt_DM1>();
 }
 
