@@ -60,8 +60,36 @@ TEST_F(PersonalWindowsDemo, DISABLED_DueReminders) {
     keepShowing();
 }
 
-// The update window against a local service: "UpdateState" 2 with its content, or (with the
-// environment variable ARAP_DEMO_STATE=0) an unreachable service.
+// An update service that answers the version file at once and sends the updater slowly.
+const char* const kSlowUpdateServer = R"(
+import http.server, sys, time, threading
+version = sys.argv[1].encode()
+class Slow(http.server.BaseHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+    def do_GET(self):
+        body = version if self.path.endswith('.ini') else None
+        self.send_response(200)
+        self.send_header('Content-Length', str(len(body)) if body else str(10 << 20))
+        self.end_headers()
+        if body:
+            self.wfile.write(body)
+            return
+        try:
+            for _ in range(160):
+                self.wfile.write(b'x' * 65536)
+                time.sleep(0.1)
+        except OSError:
+            pass
+server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), Slow)
+print(server.server_address[1], flush=True)
+threading.Timer(60, server.shutdown).start()
+server.serve_forever()
+)";
+
+// The update window against a local service: "UpdateState" 2 with its content; with the
+// environment variable ARAP_DEMO_STATE=0 an unreachable service, with "download" the download
+// under way.
 TEST_F(PersonalWindowsDemo, DISABLED_OnlineUpdate) {
     QTemporaryDir served;
     QFile f(served.path() + "/clt.ini");
@@ -73,7 +101,20 @@ TEST_F(PersonalWindowsDemo, DISABLED_OnlineUpdate) {
     const bool failed = qgetenv("ARAP_DEMO_STATE") == "0";
     UpdateInfoAddress = failed ? QStringLiteral("http://127.0.0.1:1/clt.ini")
                                : QStringLiteral("http://127.0.0.1:%1/clt.ini").arg(server.port());
+    const QByteArray content =
+        R"({"version":34,"title":"2026110101","content":"禾朗应收应付管理软件V27.2正式版发布！\n增加：\n1.到期提醒按往来单位分组小计\n修正：\n1.打印预览的页码\n详见 https://www.example.com/news"})";
+    test::PythonServer slow(QString::fromUtf8(kSlowUpdateServer), {QString::fromUtf8(content)});
+    const bool downloading = qgetenv("ARAP_DEMO_STATE") == "download";
+    if (downloading) {
+        UpdateInfoAddress = QStringLiteral("http://127.0.0.1:%1/clt.ini").arg(slow.port());
+        UpdateDownloadAddress = QStringLiteral("http://127.0.0.1:%1/cltupdate").arg(slow.port());
+    }
     TFrm_PC_UpdateVer window(nullptr);
     window.show();
+    if (downloading) {
+        test::ProcessUntil([&] { return !window.busy(); });
+        test::Part<QPushButton>(window, "BitBtn1")->click();
+    }
     keepShowing();
+    test::Part<QPushButton>(window, "BitBtn2")->click();
 }
