@@ -197,14 +197,8 @@ void TFrm_XT_WarnList::FormShow() {
     billTypeBox->setCurrentIndex(0);
     FitToWorkArea(*this);
     StartDueReminderLayout();
-    {
-        // Showing the stored value writes it back, as a click would.
-        const bool on = Session().WarnType != 0;
-        if (remindAfterLogin->isChecked() == on)
-            CheckBox1Click();
-        else
-            remindAfterLogin->setChecked(on);
-    }
+    // A change of the box writes the value back, as its click would.
+    remindAfterLogin->setChecked(Session().WarnType != 0);
     Shown = true;
 }
 
