@@ -51,9 +51,10 @@ TClt_DM1::TClt_DM1() {
     UpdateBuildNumber = 33;
     const IniFile ini(ConfigPath());
     OfficialSiteAddress = ini.readString(kOther, QStringLiteral("siteaddress"), kDefaultSite);
-    const QString base = OfficialSiteAddress + "/down/upload/soft/x86/" + VersionText();
-    UpdateDownloadAddress = base + "/c/cltupdate.exe";
-    UpdateInfoAddress = base + "/c/clt.ini";
+    const QString soft = OfficialSiteAddress + "/down/upload/soft/";
+    // The updater is a program of this platform; the version file is the same for every one.
+    UpdateDownloadAddress = soft + "linux-x86_64/" + VersionText() + "/c/cltupdate";
+    UpdateInfoAddress = soft + "x86/" + VersionText() + "/c/clt.ini";
     try {
         InitConnectionPool();
         BackupFileList.clear();

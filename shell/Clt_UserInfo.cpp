@@ -7,6 +7,7 @@
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/MessageBoxes.h"
 #include "data/CompanyInfo.h"
+#include "shell/WebAddressText.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -56,6 +57,8 @@ TFrm_Clt_UserInfo::TFrm_Clt_UserInfo(QWidget* owner)
     auto* profileLabel = new QLabel(QStringLiteral("公司简介："));
     profileLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
     profile = new QPlainTextEdit;
+    profile->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MarkWebAddresses(profile);
     grid->addWidget(profileLabel, 4, 0);
     grid->addWidget(profile, 4, 1, 1, 3);
     grid->setRowStretch(4, 1);

@@ -1,9 +1,12 @@
+#include "shell/ShellWindows.h"
+#include "app/ui/WindowRegistry.h"
 #include "shell/About.h"
+#include "shell/Clt_MyCfg.h"
 #include "shell/Clt_SysCfg.h"
 #include "shell/Clt_UserChangePWD.h"
 #include "shell/Clt_UserInfo.h"
-#include "app/ui/WindowRegistry.h"
-#include "shell/ShellWindows.h"
+#include "shell/PC_UpdateVer.h"
+#include "shell/XT_WarnList.h"
 
 namespace arap {
 
@@ -28,6 +31,21 @@ void RegisterShellWindows() {
         company.UserInfoMode = 1;
         company.exec();
         return company.IsSaved;
+    });
+    RegisterCommandRunner(QStringLiteral("B_T_Wdsz"), [](QWidget* owner) {
+        TFrm_Clt_MyCfg settings(owner);
+        settings.exec();
+        return 0;
+    });
+    RegisterCommandRunner(QStringLiteral("B_T_DQTX"), [](QWidget* owner) {
+        TFrm_XT_WarnList reminders(owner);
+        reminders.exec();
+        return 0;
+    });
+    RegisterCommandRunner(QStringLiteral("B_M_Update"), [](QWidget* owner) {
+        TFrm_PC_UpdateVer update(owner);
+        update.exec();
+        return 0;
     });
     RegisterCommandRunner(QStringLiteral("B_S_EditMyPWD"), [](QWidget* owner) {
         TFrm_Clt_UserChangePWD password(owner);

@@ -47,8 +47,9 @@ LatestVersion VersionStateFromAnswer(const QString& answer) {
         !memberText(object, QStringLiteral("title"), &latest.LatestTitle) ||
         !memberText(object, QStringLiteral("content"), &latest.LatestContent))
         return latest;
+    // A number beyond the 32-bit range is no version number.
     bool ok = false;
-    const qint64 number = latest.LatestVersionText.trimmed().toLongLong(&ok);
+    const int number = latest.LatestVersionText.trimmed().toInt(&ok);
     if (ok)
         latest.state = number > UpdateBuildNumber ? 2 : 1;
     return latest;

@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/FolderMenuEntry.h"
+
 #include <QString>
 #include <functional>
 
@@ -23,12 +25,6 @@ struct StartupSteps {
 /// data module, test connection, login, company prompt, main window, message loop. Every way
 /// out returns 0.
 int RunStartup(const QString& programFolder, const StartupSteps& steps);
-
-/// Keeps the file-manager folder action (the freedesktop counterpart of the Explorer folder
-/// menu entry) in line with [Other] createrightmenu: 1 creates it when missing, 0 removes it,
-/// anything else leaves it. Failures are ignored.
-void SyncFolderMenuEntry(int setting, const QString& executablePath);
-QString FolderMenuEntryPath();
 
 /// Whether the company prompt is due: an administrator, and a company name with the brand word.
 bool CompanyPromptDue(const QString& operatorRole, const QString& firstCompanyName);

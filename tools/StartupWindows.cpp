@@ -2,6 +2,7 @@
 
 #include "attachments/AttachmentsWindows.h"
 #include "backup/BackupWindows.h"
+#include "bills/AA_ModalEdit1.h"
 #include "bills/BillsWindows.h"
 #include "import/ImportWindows.h"
 #include "masterdata/MasterDataWindows.h"
@@ -10,6 +11,7 @@
 #include "shell/Clt_LoginUser.h"
 #include "shell/Clt_UserInfo.h"
 #include "shell/ShellWindows.h"
+#include "shell/XT_WarnList.h"
 #include "system/SystemWindows.h"
 #include "tools/Startup.h"
 
@@ -25,6 +27,7 @@ void RegisterAllWindows() {
     RegisterAttachmentsWindows();
     RegisterBackupWindows();
     RegisterSystemWindows();
+    RegisterDueReminderBillViewer(&OpenExistingBill);
 }
 
 void InstallStartupWindows(StartupSteps& steps) {

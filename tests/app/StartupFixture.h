@@ -1,5 +1,6 @@
 #pragma once
 #include "data/FactoryFolder.h"
+#include "platform/ini/IniFile.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/SingleInstance.h"
 #include "tests/support/ProgramFolderFixture.h"
@@ -17,6 +18,9 @@ protected:
     void SetUp() override {
         Clock::setFixed(DefaultTestMoment());
         ASSERT_TRUE(CreateFactoryFolder(dir.path()).ok);
+        // The due reminders would open by themselves after the login and wait for a click.
+        IniFile(dir.path() + QStringLiteral("/config.ini"))
+            .writeInteger(QStringLiteral("Other"), QStringLiteral("warntype"), 0);
     }
     void TearDown() override {
         SingleInstance::release();

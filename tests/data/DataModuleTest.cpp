@@ -43,7 +43,7 @@ TEST_F(DataModuleTest, DefaultsWithoutConfigFile) {
     EXPECT_EQ(dm.GridDataFontSize, 9);
     EXPECT_EQ(UpdateBuildNumber, 33);
     EXPECT_TRUE(UpdateInfoAddress.endsWith("/down/upload/soft/x86/27.1/c/clt.ini"));
-    EXPECT_TRUE(UpdateDownloadAddress.endsWith("/down/upload/soft/x86/27.1/c/cltupdate.exe"));
+    EXPECT_TRUE(UpdateDownloadAddress.endsWith("/down/upload/soft/linux-x86_64/27.1/c/cltupdate"));
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/config.ini"));
     // Every definition opens its own file.
     db::Connection data(PoolDataDef), grid(PoolGridDef), update(PoolUpdateDef);

@@ -4,6 +4,7 @@
 #include "data/CompanyInfo.h"
 #include "platform/db/Database.h"
 #include "shell/Clt_UserInfo.h"
+#include "shell/WebAddressText.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
@@ -11,6 +12,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QToolTip>
 
 using namespace arap;
 
@@ -102,4 +107,97 @@ TEST_F(CompanyWindowTest, AnEmptyTableGetsItsFirstRecordAndASecondInsertIsRefuse
     EXPECT_EQ(SaveCompanyInfo(record, 99), "保存失败！该资料不存在！");
     EXPECT_EQ(storedRecord().size(), 7);
     EXPECT_TRUE(test::ErrorLogLines().isEmpty());
+}
+
+TEST(WebAddresses, AreFoundInTheProfileTextUpToTheirPunctuation) {
+    const struct {
+        const char* text;
+        QStringList found;
+        QStringList opened;
+    } cases[] = {
+        {"官网：www.example.com。欢迎", {"www.example.com"}, {"http://www.example.com"}},
+        {"见https://a.cn/x?y=1，谢谢", {"https://a.cn/x?y=1"}, {"https://a.cn/x?y=1"}},
+        {"http://a.com. 与 HTTP://B.COM/p",
+         {"http://a.com", "HTTP://B.COM/p"},
+         {"http://a.com", "http://b.com/p"}},
+        {"没有网址，只有 mail@example.com", {}, {}},
+    };
+    for (const auto& k : cases) {
+        const QString text = QString::fromUtf8(k.text);
+        QStringList found, opened;
+        for (const WebAddressSpan& s : FindWebAddresses(text)) {
+            found << text.mid(s.position, s.length);
+            opened << s.url.toString();
+        }
+        EXPECT_EQ(found, k.found) << k.text;
+        EXPECT_EQ(opened, k.opened) << k.text;
+    }
+}
+
+TEST_F(CompanyWindowTest, EnterWalksToTheProfileWhoseAddressesAreMarkedAndEscapeSavesNothing) {
+    TFrm_Clt_UserInfo window(nullptr);
+    window.UserInfoMode = 1;
+    window.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+    window.activateWindow();
+    auto* profile = test::Part<QPlainTextEdit>(window, "Memo1");
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(window.focusWidget(), profile);
+    profile->setPlainText(QStringLiteral("官网 www.example.com 欢迎"));
+    QTest::keyClick(profile, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(profile, Qt::Key_Return);
+    EXPECT_EQ(profile->blockCount(), 2) << "Enter in the profile starts a new line";
+
+    const QTextBlock first = profile->document()->firstBlock();
+    bool underlined = false;
+    for (const QTextLayout::FormatRange& r : first.layout()->formats())
+        underlined = underlined || (r.start == 3 && r.length == 15 && r.format.fontUnderline());
+    EXPECT_TRUE(underlined);
+    QTextCursor at(profile->document());
+    at.setPosition(6);
+    const QPoint over = profile->cursorRect(at).center();
+    QHelpEvent hint(QEvent::ToolTip, over, profile->viewport()->mapToGlobal(over));
+    QCoreApplication::sendEvent(profile->viewport(), &hint);
+    EXPECT_EQ(QToolTip::text(), "http://www.example.com");
+
+    test::Part<QLineEdit>(window, "Edit3")->setText("不保存的名称");
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.IsSaved, 0);
+    EXPECT_EQ(storedRecord().first(), "禾朗应收应付管理软件用户");
+}
+
+TEST_F(CompanyWindowTest, KeysCountersAndFailuresOfTheRecordWrite) {
+    {
+        db::Connection c(PoolDataDef);
+        c.execute("delete from xt_userinfo");
+        c.execute("delete from xt_tablekey where tablename='xt_userinfo'");
+        c.execute("insert into xt_tablekey(tablename,maxkey) values('xt_userinfo',7)");
+    }
+    const CompanyRecord record{"甲'公司", "", "", "", "", "", "一行\n两行"};
+    EXPECT_EQ(SaveCompanyInfo(record, std::nullopt), "");
+    db::Connection c(PoolDataDef);
+    {
+        db::Statement keys = c.prepare(
+            "select userinfoid,(select maxkey from xt_tablekey where tablename='xt_userinfo') "
+            "from xt_userinfo");
+        ASSERT_TRUE(keys.step());
+        EXPECT_EQ(keys.value(0).toInt(), 8);
+        EXPECT_EQ(keys.value(1).toInt(), 8);
+    }
+    EXPECT_EQ(storedRecord(), (QStringList{"甲'公司", "", "", "", "", "", "一行\n两行"}));
+
+    // Of several records only the loaded one (the smallest key) changes.
+    c.execute("insert into xt_userinfo(userinfoid,username) values(9,'第二条')");
+    EXPECT_EQ(SaveCompanyInfo({"乙公司", "", "", "", "", "", ""}, 8), "");
+    EXPECT_EQ(storedRecord().first(), "乙公司");
+    EXPECT_EQ(storedRecord()[7], "第二条");
+
+    // A failed update is logged once under A_10002 and said as "保存失败！".
+    c.execute("alter table xt_userinfo rename to xt_userinfo_gone");
+    EXPECT_EQ(SaveCompanyInfo({"丙公司", "", "", "", "", "", ""}, 8), "保存失败！");
+    const QStringList lines = test::ErrorLogLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().contains("[A_10002]"));
 }

@@ -46,6 +46,11 @@ TEST_F(VersionCheckTest, ReducesTheServiceAnswerToItsState) {
         {R"({"version":"34a","title":"t","content":"c"})", 0, "34a"},
         {R"({"version":34.5,"title":"t","content":"c"})", 0, "34.5"},
         {R"({"version":"35","content":"c"})", 0, "35"},
+        {R"({"version":2147483648,"title":"t","content":"c"})", 0, "2147483648"},
+        {R"({"version":-1,"title":"t","content":"c"})", 1, "-1"},
+        {R"({"Version":34,"title":"t","content":"c"})", 0, ""},
+        {R"({"title":"the version","content":"c"})", 0, ""},
+        {R"([{"version":34}])", 0, ""},
         {"<html><body>404 Not Found</body></html>", 0, ""},
         {R"(<p>the version is new</p>)", 0, ""},
     };

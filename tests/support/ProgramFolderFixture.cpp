@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "data/FactoryFolder.h"
+#include "platform/ini/IniFile.h"
 #include "platform/sys/Clock.h"
 #include "tests/support/ErrorLogText.h"
 
@@ -25,6 +26,10 @@ void ProgramFolderTest::SetUp() {
     ASSERT_TRUE(dir_.isValid());
     Clock::setFixed(DefaultTestMoment());
     MakeFactoryFolder(dir_.path());
+    // The due reminders open by themselves after a login; tests that start the main window
+    // would wait on them. Their own tests switch them on again.
+    IniFile(path(QStringLiteral("config.ini")))
+        .writeInteger(QStringLiteral("Other"), QStringLiteral("warntype"), 0);
     dm_ = std::make_unique<TClt_DM1>();
 }
 

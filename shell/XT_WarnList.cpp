@@ -1,0 +1,354 @@
+#include "shell/XT_WarnList.h"
+
+#include "app/Globals.h"
+#include "app/Rights.h"
+#include "app/SessionState.h"
+#include "app/ui/BehindWaitBox.h"
+#include "app/ui/DialogSetup.h"
+#include "app/ui/GridExport.h"
+#include "app/ui/GridStyles.h"
+#include "app/ui/MessageBoxes.h"
+#include "data/GridLayoutStore.h"
+#include "masterdata/AA_TwoQuery.h"
+#include "masterdata/Clt_GridCfg.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/popup/PopupEdit.h"
+#include "platform/sys/Clock.h"
+#include "shell/OtherSettings.h"
+#include "shell/XT_WarnListModel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace arap {
+
+namespace {
+const QString kModule = QStringLiteral("到期提醒");
+const QSize kMinimum{835, 500};
+
+BillViewer& billViewer() {
+    static BillViewer viewer;
+    return viewer;
+}
+
+QString configPath() {
+    return ProgramFolder + QStringLiteral("/config.ini");
+}
+
+QToolButton* commandButton(QWidget* parent, const QString& text, const char* name) {
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setObjectName(QLatin1String(name));
+    b->setMinimumSize(75, 30);
+    return b;
+}
+} // namespace
+
+void RegisterDueReminderBillViewer(BillViewer viewer) {
+    billViewer() = std::move(viewer);
+}
+
+TFrm_XT_WarnList::TFrm_XT_WarnList(QWidget* owner)
+    : WorkerDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
+    SetUpDialog(*this, {.caption = QStringLiteral("到期提醒"),
+                        .border = DialogBorder::Sizeable,
+                        .minimumSize = kMinimum,
+                        .size = kMinimum});
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("Panel1"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 4, 4, 4);
+    cutoffDate = new QDateEdit(bar);
+    cutoffDate->setCalendarPopup(true);
+    cutoffDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    partnerBox = new PopupEdit(bar);
+    partnerBox->setReadOnly(true);
+    partnerBox->setMinimumWidth(160);
+    partnerPanel = new QWidget(this);
+    partnerPanel->resize(600, 300);
+    partnerPanel->hide();
+    partnerList = new TFrm_AA_TwoQuery(partnerPanel);
+    partnerList->PlaceOnPanel(partnerPanel);
+    partnerBox->setPopupControl(partnerPanel);
+    partnerBox->installEventFilter(this);
+    connect(partnerBox, &PopupEdit::initPopup, this, [this] {
+        partnerList->SetCallerControls(-1, -1, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr);
+        partnerList->SetupTwoPickList({.popupPanel = partnerPanel,
+                                       .targetEdit = partnerBox,
+                                       .tableName = QStringLiteral("aa_company"),
+                                       .keyFieldName = QStringLiteral("companyid"),
+                                       .gridFieldName = QStringLiteral("companyid")});
+    });
+    billTypeBox = new QComboBox(bar);
+    containInvoice = new QCheckBox(QStringLiteral("含未收(开)发票"), bar);
+    containInvoice->setChecked(true);
+    auto* statistics = commandButton(bar, QStringLiteral("统计"), "SpeedButton3");
+    remindAfterLogin = new QCheckBox(QStringLiteral("登陆后显示到期提醒"), bar);
+    remindAfterLogin->setChecked(true);
+    grouped = new QCheckBox(QStringLiteral("分组小计"), bar);
+    grouped->setChecked(true);
+    auto* exportButton = commandButton(bar, QStringLiteral("导出"), "SpeedButton2");
+    auto* closeButton = commandButton(bar, QStringLiteral("退出"), "SpBtClose");
+    row->addWidget(new QLabel(QStringLiteral("截止日期："), bar));
+    row->addWidget(cutoffDate);
+    row->addWidget(new QLabel(QStringLiteral("往来单位："), bar));
+    row->addWidget(partnerBox, 1);
+    row->addWidget(new QLabel(QStringLiteral("单据类型："), bar));
+    row->addWidget(billTypeBox);
+    row->addWidget(containInvoice);
+    row->addWidget(statistics);
+    row->addStretch(1);
+    row->addWidget(remindAfterLogin);
+    row->addWidget(grouped);
+    row->addWidget(exportButton);
+    row->addWidget(closeButton);
+    layout->addWidget(bar);
+
+    cxGrid1 = new DataGrid(this);
+    ApplyGridStyles(*cxGrid1);
+    cxGrid1->setTable(&FDM_Master1);
+    cxGrid1->setIndicatorCaption(QStringLiteral("序号"));
+    cxGrid1->setIndicatorWidth(35);
+    cxGrid1->setShowFooter(true);
+    cxGrid1->setNoDataText(NoDataText);
+    cxGrid1->setCellStyleRule(&DrawDueReminderCell);
+    connect(cxGrid1, &DataGrid::rowDoubleClicked, this, &TFrm_XT_WarnList::cxGDBTV_MDblClick);
+    layout->addWidget(cxGrid1, 1);
+
+    gridMenu = new QMenu(this);
+    const auto item = [this](const QString& text, const char* name, auto slot) {
+        QAction* a = gridMenu->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    QAction* refresh = item(QStringLiteral("刷新"), "Refresh1", [this] { Refresh1Click(); });
+    refresh->setShortcut(Qt::Key_F5);
+    refresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    cxGrid1->addAction(refresh);
+    gridMenu->addSeparator();
+    item(QStringLiteral("收拢"), "N2", [this] { cxGrid1->collapseAll(); });
+    item(QStringLiteral("展开"), "N3", [this] { cxGrid1->expandAll(); });
+    gridMenu->addSeparator();
+    item(QStringLiteral("表格列配置"), "N5", [this] { N5Click(); });
+    cxGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { gridMenu->popup(cxGrid1->mapToGlobal(at)); });
+
+    connect(statistics, &QToolButton::clicked, this, [this] { Refresh1Click(); });
+    connect(exportButton, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(closeButton, &QToolButton::clicked, this, [this] { close(); });
+    connect(containInvoice, &QCheckBox::toggled, this, [this] { CheckBox2Click(); });
+    connect(remindAfterLogin, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
+    connect(grouped, &QCheckBox::clicked, this, [this] { StartDueReminderLayout(); });
+
+    NameParts({{cutoffDate, "DateTimePicker1"},
+               {partnerBox, "Box_Company"},
+               {partnerPanel, "PL_TwoQuery"},
+               {partnerList, "Frm_AA_TwoQuery1"},
+               {billTypeBox, "Box_Billtype"},
+               {containInvoice, "CheckBox2"},
+               {remindAfterLogin, "CheckBox1"},
+               {grouped, "CheckBox23"},
+               {cxGrid1, "cxGrid1"},
+               {gridMenu, "AutoResfreshPop1"}});
+}
+
+TFrm_XT_WarnList::~TFrm_XT_WarnList() = default;
+
+void TFrm_XT_WarnList::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!Shown)
+        FormShow();
+}
+
+bool TFrm_XT_WarnList::eventFilter(QObject* watched, QEvent* event) {
+    // Box_CompanyKeyDown: Down opens the partner list.
+    if (watched == partnerBox && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+        partnerBox->showPopup();
+        return true;
+    }
+    return WorkerDialog::eventFilter(watched, event);
+}
+
+void TFrm_XT_WarnList::FormShow() {
+    GridName = DueReminderGridName;
+    containInvoice->setChecked(ReadOtherSwitch(configPath(), QStringLiteral("containinvoice")));
+    cxGrid1->setToolTip(QStringLiteral("单击右键更多操作......"));
+    cutoffDate->setDate(Clock::today());
+    billTypeBox->clear();
+    billTypeBox->addItem(QStringLiteral("全部"), -1);
+    billTypeBox->addItem(QStringLiteral("应收"), 0);
+    billTypeBox->addItem(QStringLiteral("应付"), 1);
+    billTypeBox->setCurrentIndex(0);
+    FitToWorkArea(*this);
+    StartDueReminderLayout();
+    // A change of the box writes the value back, as its click would.
+    remindAfterLogin->setChecked(Session().WarnType != 0);
+    Shown = true;
+}
+
+void TFrm_XT_WarnList::CheckBox2Click() {
+    if (!Shown)
+        return;
+    WriteOtherSwitch(configPath(), QStringLiteral("containinvoice"), containInvoice->isChecked());
+    StartDueReminderLoad();
+}
+
+void TFrm_XT_WarnList::CheckBox1Click() {
+    const bool on = remindAfterLogin->isChecked();
+    WriteOtherSwitch(configPath(), QStringLiteral("warntype"), on);
+    EditSession().WarnType = on ? 1 : 0;
+}
+
+DueReminderFilter TFrm_XT_WarnList::currentFilter() const {
+    DueReminderFilter f;
+    f.cutoff = cutoffDate->date();
+    f.partnerText = partnerBox->text();
+    f.partnerId = partnerBox->tag();
+    f.billTypeItem = std::max(0, billTypeBox->currentIndex());
+    f.containInvoice = containInvoice->isChecked();
+    f.ysahead = Session().ysahead;
+    return f;
+}
+
+void TFrm_XT_WarnList::StartDueReminderLayout() {
+    requestStep(Step::Layout);
+}
+
+void TFrm_XT_WarnList::StartDueReminderLoad() {
+    requestStep(Step::Load);
+}
+
+void TFrm_XT_WarnList::requestStep(Step step) {
+    // One step at a time: a layout step always ends by loading the list, so a load asked for
+    // meanwhile is covered by it.
+    if (running_) {
+        (step == Step::Layout ? queuedLayout_ : queuedLoad_) = true;
+        return;
+    }
+    running_ = true;
+    if (step == Step::Layout) {
+        RunOnWorker(
+            this,
+            [this](bool on) {
+                ShowLoadingOverlay(on, on ? WaitGridText : QString());
+                if (!on) {
+                    // A failed layout step still loads the list.
+                    queuedLoad_ = true;
+                    stepEnded();
+                }
+            },
+            WorkerFailureCode,
+            [operatorId = Session().OperatorId, name = GridName] {
+                return LoadGridLayout(operatorId, name);
+            },
+            [this](const GridLayoutRows& layout) { ApplyDueReminderColumns(layout); },
+            HandOver::UnderHold);
+        return;
+    }
+    RunOnWorker(
+        this,
+        [this](bool on) {
+            ShowLoadingOverlay(on, on ? WaitLoadText : QString());
+            if (!on)
+                stepEnded();
+        },
+        WorkerFailureCode,
+        [filter = currentFilter()] {
+            auto rows = std::make_shared<MemTable>();
+            LoadDueReminders(filter, *rows);
+            return rows;
+        },
+        [this](const std::shared_ptr<MemTable>& rows) {
+            FDM_Master1.takeFrom(std::move(*rows));
+            ResetDueReminderView();
+        },
+        HandOver::UnderHold);
+}
+
+void TFrm_XT_WarnList::stepEnded() {
+    running_ = false;
+    if (queuedLayout_) {
+        queuedLayout_ = false;
+        queuedLoad_ = false;
+        requestStep(Step::Layout);
+    } else if (queuedLoad_) {
+        queuedLoad_ = false;
+        requestStep(Step::Load);
+    }
+}
+
+void TFrm_XT_WarnList::ApplyDueReminderColumns(const GridLayoutRows& layout) {
+    FDM_Master1.close();
+    const bool groupOn = grouped->isChecked();
+    cxGrid1->setColumns(DueReminderColumns(layout.rows, groupOn));
+    cxGrid1->setGroupFields(DueReminderGroupFields(groupOn));
+}
+
+void TFrm_XT_WarnList::ResetDueReminderView() {
+    cxGrid1->sortByColumn(-1);
+    cxGrid1->expandAll();
+}
+
+void TFrm_XT_WarnList::ShowLoadingOverlay(bool show, const QString& text) {
+    HoldWaitBox(this, show, text);
+    if (show) {
+        cxGrid1->beginUpdate();
+        return;
+    }
+    cxGrid1->endUpdate();
+    cxGrid1->focusFirstRow();
+}
+
+void TFrm_XT_WarnList::Refresh1Click() {
+    StartDueReminderLoad();
+}
+
+void TFrm_XT_WarnList::SpeedButton2Click() {
+    if (!HasRight(QStringLiteral("0103506"))) {
+        ShowMessage(this, RightRefusalText(kModule, RightOperation::Export));
+        return;
+    }
+    ExportGridToFile(cxGrid1, this, *cxGrid1, exportDialogs());
+}
+
+ExportDialogs TFrm_XT_WarnList::exportDialogs() const {
+    return StandardExportDialogs();
+}
+
+int TFrm_XT_WarnList::openGridConfig() {
+    return OpenGridConfig(this, GridName);
+}
+
+void TFrm_XT_WarnList::N5Click() {
+    if (!HasRight(QStringLiteral("0104003"))) {
+        ShowMessage(this, RightRefusalText(QStringLiteral("表格列配置"), RightOperation::Add));
+        return;
+    }
+    if (openGridConfig() == 1)
+        StartDueReminderLayout();
+}
+
+void TFrm_XT_WarnList::cxGDBTV_MDblClick(int tableRow) {
+    if (FDM_Master1.rowCount() == 0 || tableRow < 0 || !billViewer())
+        return;
+    billViewer()(this, int(FDM_Master1.integer(tableRow, QStringLiteral("billtype"))),
+                 int(FDM_Master1.integer(tableRow, QStringLiteral("saleid"))), 1);
+}
+
+} // namespace arap

@@ -1,0 +1,101 @@
+#pragma once
+#include "app/ui/WorkerDialog.h"
+#include "platform/memtable/MemTable.h"
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QMenu;
+
+namespace arap {
+
+class DataGrid;
+class PopupEdit;
+class TFrm_AA_TwoQuery;
+struct DueReminderFilter;
+struct ExportDialogs;
+struct GridLayoutRows;
+
+/// Opens a stored bill in its modal host (the bills area's OpenExistingBill): owner, bill kind,
+/// bill key, view-only flag; returns the saved flag.
+using BillViewer = std::function<int(QWidget* owner, int billKind, int billId, int viewOnly)>;
+/// Sets the bill viewer the due reminders open bills with (the start-up registers the bills
+/// area's host; tests their own).
+void RegisterDueReminderBillViewer(BillViewer viewer);
+
+/// The window "到期提醒": the receivable and payable bills in force that fall due within the
+/// reminder horizon after a cut-off date, or are overdue, grouped and coloured. Columns come
+/// from the grid layout "应收应付到期提醒"; the layout and the list load on workers, one step at
+/// a time.
+class TFrm_XT_WarnList : public WorkerDialog {
+public:
+    explicit TFrm_XT_WarnList(QWidget* owner);
+    ~TFrm_XT_WarnList() override;
+
+    /// The grid's layout name, set when the window shows.
+    QString GridName;
+    /// True once the window has shown; before, the invoice switch neither writes nor reloads.
+    bool Shown = false;
+
+    /// Rebuilds the columns from the layout on a worker, then loads the list.
+    void StartDueReminderLayout();
+    /// Loads the list on a worker with the filter the controls hold now.
+    void StartDueReminderLoad();
+
+    /// "刷新" / F5.
+    void Refresh1Click();
+    /// "导出": needs right 0103506.
+    void SpeedButton2Click();
+    /// "表格列配置": needs right 0104003; a save or restore rebuilds the columns.
+    void N5Click();
+    /// Double click: the bill of the row, view-only.
+    void cxGDBTV_MDblClick(int tableRow);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    /// The export's dialogs; tests replace them.
+    virtual ExportDialogs exportDialogs() const;
+    /// The grid column editor; returns 1 when the columns were saved or restored.
+    virtual int openGridConfig();
+
+private:
+    /// 截止日期; objectName "DateTimePicker1"
+    QDateEdit* cutoffDate = nullptr;
+    /// 往来单位; objectName "Box_Company"
+    PopupEdit* partnerBox = nullptr;
+    QWidget* partnerPanel = nullptr;
+    TFrm_AA_TwoQuery* partnerList = nullptr;
+    /// 单据类型; objectName "Box_Billtype"
+    QComboBox* billTypeBox = nullptr;
+    /// 含未收(开)发票; objectName "CheckBox2"
+    QCheckBox* containInvoice = nullptr;
+    /// 登陆后显示到期提醒; objectName "CheckBox1"
+    QCheckBox* remindAfterLogin = nullptr;
+    /// 分组小计; objectName "CheckBox23"
+    QCheckBox* grouped = nullptr;
+    /// The list; objectName "cxGrid1"
+    DataGrid* cxGrid1 = nullptr;
+    QMenu* gridMenu = nullptr;
+    MemTable FDM_Master1;
+
+    void FormShow();
+    void CheckBox2Click();
+    void CheckBox1Click();
+    DueReminderFilter currentFilter() const;
+    void ApplyDueReminderColumns(const GridLayoutRows& layout);
+    void ResetDueReminderView();
+    /// The wait box with the grid on hold; the first row selected when it ends.
+    void ShowLoadingOverlay(bool show, const QString& text);
+
+    enum class Step { Load, Layout };
+    void requestStep(Step step);
+    void stepEnded();
+    bool running_ = false;
+    bool queuedLayout_ = false;
+    bool queuedLoad_ = false;
+};
+
+} // namespace arap
