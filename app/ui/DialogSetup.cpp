@@ -1,5 +1,7 @@
 #include "app/ui/DialogSetup.h"
 
+#include <algorithm>
+
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -60,8 +62,17 @@ void SetUpDialog(QDialog& dialog, const DialogSetup& setup) {
 
 void CentreOverWindow(QWidget& window, const QWidget* over) {
     const QRect around = over ? over->window()->frameGeometry() : workAreaOf(window);
-    if (!around.isEmpty())
-        window.move(around.center() - window.rect().center());
+    if (around.isEmpty())
+        return;
+    QPoint topLeft = around.center() - window.rect().center();
+    // A window larger than the one it is centred over (or over one not yet placed) would reach
+    // past the screen's edges: keep its top-left corner inside the work area.
+    const QRect area = workAreaOf(window);
+    if (!area.isEmpty()) {
+        topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - window.width())));
+        topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - window.height())));
+    }
+    window.move(topLeft);
 }
 
 void NameParts(std::initializer_list<std::pair<QObject*, const char*>> parts) {

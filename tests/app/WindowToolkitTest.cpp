@@ -230,6 +230,12 @@ TEST_F(WindowToolkitTest, DialogSizesNeverExceedTheWorkAreaOfTheirScreen) {
         }
         EXPECT_LE(dialog.width(), screenNamed(c.screen)->availableGeometry().width()) << c.screen;
         EXPECT_LE(dialog.height(), screenNamed(c.screen)->availableGeometry().height()) << c.screen;
+        // Centred over an owner smaller than itself in the screen's corner, it stays on screen.
+        FitToWorkArea(dialog);
+        const QRect area = screenNamed(c.screen)->availableGeometry();
+        EXPECT_GE(dialog.x(), area.left()) << c.screen;
+        EXPECT_GE(dialog.y(), area.top()) << c.screen;
+        EXPECT_LE(dialog.x() + dialog.width(), area.right() + 1) << c.screen;
     }
 }
 
