@@ -214,7 +214,9 @@ TEST(ChargeCheckOrder, AmountsAndConfirmation) {
         EXPECT_DOUBLE_EQ(check.ChargeAmount, c.amount);
         EXPECT_DOUBLE_EQ(check.OffsetTotal, total);
         EXPECT_DOUBLE_EQ(check.PrepayAmount, c.amount - total);
-        EXPECT_EQ(ChargeConfirmationText(h, check, c.billType), QString::fromUtf8(c.text));
+        EXPECT_EQ(
+            ChargeConfirmationText(h, check, BillKindProfileOf(2 + c.billType).remainderCaption),
+            QString::fromUtf8(c.text));
     }
 }
 
