@@ -103,6 +103,23 @@ void OffsetBillFrame::wireSharedPickers(QLineEdit* bankName, QLineEdit* bankNo) 
     };
 }
 
+void OffsetBillFrame::placeSharedHeader(RemarkPlace place) {
+    addHeaderPairs(
+        {{"Label5", profile().amountCaption, amount, 0, 0},
+         {"Label23", QStringLiteral("开单日期："), billDate, 1, 1},
+         {"Label30", QStringLiteral("单据编号："), billCode, 1, 2},
+         {"Label31", QStringLiteral("开单人："), issuer, 1, 3},
+         {"Label1", QStringLiteral("往来单位："), partner, 2, 0},
+         {"Label8", QStringLiteral("业务项目："), businessItem, 2, 1},
+         {"Label2", profile().dueDateCaption, actDate, 2, 2},
+         {"Label6", QStringLiteral("主管："), supervisor, 3, 1},
+         {"Label7", QStringLiteral("会计："), accountant, 3, 2},
+         {"Label9", QStringLiteral("经办人："), handler, 3, 3},
+         {"Label19", QStringLiteral("业务员："), salesman, 4, 0},
+         {"Label18", QStringLiteral("业务部门："), department, 4, 1},
+         {"Label13", QStringLiteral("备注："), remark, place.row, place.pair, place.span}});
+}
+
 void OffsetBillFrame::finishHeader() {
     headerGrid->addWidget(allocateButton, 0, 2, 1, 2, Qt::AlignLeft);
     allocateButton->setParent(GridPanel1);

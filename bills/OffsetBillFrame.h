@@ -93,6 +93,15 @@ protected:
         return w;
     }
 
+    /// Where a kind puts the remark box: row, column pair and how many pairs it spans.
+    struct RemarkPlace {
+        int row;
+        int pair;
+        int span;
+    };
+    /// Places the shared boxes in the header at the places every offset kind gives them, the
+    /// remark at `remark`; the kind then places its own pairs in the free places.
+    void placeSharedHeader(RemarkPlace remark);
     /// After the kind placed its header pairs: the allocation button beside the amount, and the
     /// Enter keys that lead into the kind's chain (business item and amount to the partner or
     /// the second date, the remark to save or exit).

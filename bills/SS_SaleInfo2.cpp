@@ -42,23 +42,11 @@ void TFrm_SS_SaleInfo2::buildHeader() {
             &TFrm_SS_SaleInfo2::Box_BanknamePropertiesButtonClick);
     bankNo = named<QLineEdit>("Edit3");
 
-    addHeaderPairs({{"Label5", profile().amountCaption, amount, 0, 0},
-                    {"Label23", QStringLiteral("开单日期："), billDate, 1, 1},
-                    {"Label30", QStringLiteral("单据编号："), billCode, 1, 2},
-                    {"Label31", QStringLiteral("开单人："), issuer, 1, 3},
-                    {"Label1", QStringLiteral("往来单位："), partner, 2, 0},
-                    {"Label8", QStringLiteral("业务项目："), businessItem, 2, 1},
-                    {"Label2", profile().dueDateCaption, actDate, 2, 2},
-                    {"Label3", profile().methodCaption, method, 2, 3},
+    placeSharedHeader({5, 0, 4});
+    addHeaderPairs({{"Label3", profile().methodCaption, method, 2, 3},
                     {"Label4", profile().accountCaption, account, 3, 0},
-                    {"Label6", QStringLiteral("主管："), supervisor, 3, 1},
-                    {"Label7", QStringLiteral("会计："), accountant, 3, 2},
-                    {"Label9", QStringLiteral("经办人："), handler, 3, 3},
-                    {"Label19", QStringLiteral("业务员："), salesman, 4, 0},
-                    {"Label18", QStringLiteral("业务部门："), department, 4, 1},
                     {"Label11", QStringLiteral("对方账户："), bankName, 4, 2},
-                    {"Label12", QStringLiteral("对方账号："), bankNo, 4, 3},
-                    {"Label13", QStringLiteral("备注："), remark, 5, 0, 4}});
+                    {"Label12", QStringLiteral("对方账号："), bankNo, 4, 3}});
     // Enter walks the header; from the partner it jumps over the business item to the date.
     ChainEnterKey({billDate, billCode, issuer, partner, actDate, method, account, supervisor,
                    accountant, handler, salesman, department, bankName, bankNo, remark});

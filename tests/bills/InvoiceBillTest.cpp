@@ -5,6 +5,7 @@
 #include "app/SessionState.h"
 #include "bills/OffsetBillModel.h"
 #include "data/AmountText.h"
+#include "tests/bills/OffsetLinesSupport.h"
 #include "tests/data/LedgerFixture.h"
 
 namespace arap {
@@ -53,25 +54,16 @@ TEST(InvoiceProfile, ValuesOfBothKinds) {
     }
 }
 
-/// Offset lines of an invoice with the columns the computations read.
+/// Offset lines of an invoice with the columns the computations and the text read.
 MemTable invoiceLines() {
-    MemTable lines;
-    lines.addField(QStringLiteral("saleid"), MemTable::FieldType::Integer);
-    lines.addField(QStringLiteral("d_amt"), MemTable::FieldType::Float);
-    lines.addField(QStringLiteral("by_p_w_amt"), MemTable::FieldType::Float);
+    MemTable lines = test::OffsetLineTable(QStringLiteral("by_p_w_amt"));
     lines.addField(QStringLiteral("by_billcode"), MemTable::FieldType::Text);
     lines.addField(QStringLiteral("by_actdate"), MemTable::FieldType::Text);
-    for (const QString& c : AmountDigitColumns)
-        lines.addField(c, MemTable::FieldType::Text);
     return lines;
 }
 
 int addLine(MemTable& lines, double open, const QVariant& amount = 0.0) {
-    const int r = lines.appendRow();
-    lines.setValue(r, "saleid", r + 1);
-    lines.setValue(r, "by_p_w_amt", open);
-    lines.setValue(r, "d_amt", amount);
-    return r;
+    return test::AddOffsetLine(lines, QStringLiteral("by_p_w_amt"), open, amount);
 }
 
 TEST(InvoiceLines, RuleAndAmountFollowTheUninvoicedAmount) {
@@ -293,12 +285,6 @@ protected:
         EXPECT_EQ(result.msg, QString());
         return result.m_pkid;
     }
-    static QStringList columns(const SaveRequest& r) {
-        QStringList out;
-        for (const ColumnValue& c : r.m_content)
-            out << c.column;
-        return out;
-    }
 };
 
 TEST_F(InvoiceSaveTest, PartnerPickOffersTaxedBillsWithAnUninvoicedAmount) {
@@ -339,7 +325,7 @@ TEST_F(InvoiceSaveTest, NewInvoiceInvoicesTheCitedBillsAndLeavesThePartner) {
         EXPECT_EQ(r.m_pkname, QStringLiteral("invoiceid"));
         EXPECT_EQ(r.m_billid, c.rule);
         EXPECT_EQ(r.updateflag, SaveUpdateFlag::Insert);
-        const QStringList cols = columns(r);
+        const QStringList cols = test::RequestColumns(r);
         EXPECT_EQ(cols.mid(0, 10),
                   QStringList({"billsource", "billdate", "op_name", "billtype", "company_name",
                                "companyid", "actdate", "fplb_name", "fplb_no", "t_amt"}));
@@ -366,7 +352,7 @@ TEST_F(InvoiceSaveTest, EditedAndUnchangedInvoices) {
     remark.header.m_remark = QStringLiteral("it's noted");
     const SaveRequest r1 = *BuildChargeSavePackage(remark);
     EXPECT_EQ(r1.updateflag, SaveUpdateFlag::Update);
-    EXPECT_EQ(columns(r1), QStringList{"m_remark"});
+    EXPECT_EQ(test::RequestColumns(r1), QStringList{"m_remark"});
 
     ChargeSaveInput linesOnly = storedInvoice(4, id);
     linesOnly.lines.setValue(0, "d_amt", 50.0);
@@ -374,7 +360,7 @@ TEST_F(InvoiceSaveTest, EditedAndUnchangedInvoices) {
     linesOnly.lines.setValue(0, "d_remark", QStringLiteral("x"));
     linesOnly.amounts = ValidateChargeBill(linesOnly.header, linesOnly.lines, false);
     const SaveRequest r2 = *BuildChargeSavePackage(linesOnly);
-    EXPECT_EQ(columns(r2), QStringList({"h_amt", "y_amt"}));
+    EXPECT_EQ(test::RequestColumns(r2), QStringList({"h_amt", "y_amt"}));
 
     ChargeSaveInput amount = storedInvoice(4, id);
     amount.header.amount = 130;
@@ -383,7 +369,7 @@ TEST_F(InvoiceSaveTest, EditedAndUnchangedInvoices) {
     amount.amounts = ValidateChargeBill(amount.header, amount.lines, false);
     const SaveRequest r3 = *BuildChargeSavePackage(amount);
     EXPECT_EQ(r3.updateflag, SaveUpdateFlag::Update);
-    const QStringList cols = columns(r3);
+    const QStringList cols = test::RequestColumns(r3);
     EXPECT_EQ(cols.mid(0, 2), QStringList({"t_amt", "cnamt"}));
     EXPECT_TRUE(cols.contains("qy1"));
     save(amount);
