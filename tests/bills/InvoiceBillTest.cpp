@@ -355,8 +355,10 @@ TEST_F(InvoiceSaveTest, EditedAndUnchangedInvoices) {
     EXPECT_EQ(test::RequestColumns(r1), QStringList{"m_remark"});
 
     ChargeSaveInput linesOnly = storedInvoice(4, id);
+    // Bill 10 is wholly invoiced by this invoice: its own stored 100 stays its bound.
     linesOnly.lines.setValue(0, "d_amt", 50.0);
     ApplyOffsetLineRule(linesOnly.lines, 0, InvoiceLines);
+    EXPECT_DOUBLE_EQ(linesOnly.lines.number(0, "d_amt"), 50);
     linesOnly.lines.setValue(0, "d_remark", QStringLiteral("x"));
     linesOnly.amounts = ValidateChargeBill(linesOnly.header, linesOnly.lines, false);
     const SaveRequest r2 = *BuildChargeSavePackage(linesOnly);
