@@ -291,7 +291,12 @@ void BillFrame::ApplyBillType() {
     N8->setText(profile_.clipboardCommand);
     MasterGridName = profile_.masterGridName;
     DetailGridName = profile_.detailGridName;
-    const bool mayPrint = HasRight(profile_.rightPrint) && bool(printHook());
+    // A kind without a print right (invoices) prints nothing and shows no print choice.
+    const bool printable = !profile_.rightPrint.isEmpty();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{printStyleLabel, printStyleBox, printAfterSave})
+        w->setVisible(printable && EditMode == 0);
+    const bool mayPrint = printable && HasRight(profile_.rightPrint) && bool(printHook());
     printAfterSave->setEnabled(mayPrint);
     printAfterSave->setChecked(mayPrint && Session().PrintAfterSave);
     applyLock(false);
@@ -351,7 +356,8 @@ void BillFrame::startNewBillLoad() {
             if (generation != generation_)
                 return;
             fillNewHeader(load.number);
-            fillPrintStyles();
+            if (!profile_.rightPrint.isEmpty())
+                fillPrintStyles();
             if (load.copied.rowCount() > 0)
                 fillStoredHeader(load.copied, true);
             Q_EMIT headerLoaded();

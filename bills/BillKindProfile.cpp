@@ -83,8 +83,44 @@ BillKindProfile ChargeProfile(int billType) {
     p.accountCaption = receipt ? QStringLiteral("收款账户：") : QStringLiteral("付款账户：");
     p.allocateCaption =
         receipt ? QStringLiteral("自动分配本次收款金额") : QStringLiteral("自动分配本次付款金额");
+    p.remainderCaption = receipt ? QStringLiteral("预收金额：") : QStringLiteral("预付金额：");
     p.readStoredBill = &ReadStoredCharge;
     p.readBillLines = &ReadOffsetLines;
+    p.storedBillLocked = &StoredChargeLocked;
+    return p;
+}
+
+BillKindProfile InvoiceProfile(int billType) {
+    const bool issued = billType == 0;
+    BillKindProfile p;
+    p.billKind = 4 + billType;
+    p.billType = billType;
+    p.title = issued ? QStringLiteral("开票单") : QStringLiteral("收票单");
+    p.masterTable = QStringLiteral("ss_invoice");
+    p.masterKey = QStringLiteral("invoiceid");
+    p.detailTable = QStringLiteral("ss_invoicedetail");
+    p.detailKey = QStringLiteral("invoicedetailid");
+    p.billflag = SaveBillKind::Invoice;
+    p.numberingRule = 8 + billType;
+    p.referBillType = 6 + billType;
+    p.masterGridName = issued ? QStringLiteral("开票查询主项") : QStringLiteral("收票查询主项");
+    p.detailGridName = issued ? QStringLiteral("开票查询明细1") : QStringLiteral("收票查询明细1");
+    p.headerRemarkType = issued ? 4 : 10;
+    p.lineRemarkType = issued ? 5 : 11;
+    p.rightNew = issued ? QStringLiteral("0101603") : QStringLiteral("0102203");
+    p.rightEdit = issued ? QStringLiteral("0101604") : QStringLiteral("0102204");
+    p.rightModule = issued ? QStringLiteral("开票登记") : QStringLiteral("收票登记");
+    p.amountCaption = QStringLiteral("发票金额：");
+    p.dueDateCaption = QStringLiteral("发票日期：");
+    p.clipboardCommand = issued ? QStringLiteral("导出开票单信息到粘贴板")
+                                : QStringLiteral("导出收票单信息到粘贴板");
+    p.partnerFilter = issued ? QStringLiteral("khflag=1") : QStringLiteral("csflag=1");
+    p.linesCaption = QStringLiteral("以下为冲抵明细（非必选）↓");
+    p.allocateCaption =
+        issued ? QStringLiteral("自动分配本次开票金额") : QStringLiteral("自动分配本次收票金额");
+    p.remainderCaption = issued ? QStringLiteral("预开金额：") : QStringLiteral("预收金额：");
+    p.readStoredBill = &ReadStoredInvoice;
+    p.readBillLines = &ReadInvoiceLines;
     p.storedBillLocked = &StoredChargeLocked;
     return p;
 }
@@ -96,6 +132,8 @@ const BillKindProfile& BillKindProfileOf(int billKind) {
     static const BillKindProfile payable = SaleProfile(1);
     static const BillKindProfile receipt = ChargeProfile(0);
     static const BillKindProfile payment = ChargeProfile(1);
+    static const BillKindProfile issued = InvoiceProfile(0);
+    static const BillKindProfile received = InvoiceProfile(1);
     switch (billKind) {
     case 0:
         return receivable;
@@ -105,6 +143,10 @@ const BillKindProfile& BillKindProfileOf(int billKind) {
         return receipt;
     case 3:
         return payment;
+    case 4:
+        return issued;
+    case 5:
+        return received;
     default:
         throw std::out_of_range("no bill frame for this bill kind");
     }

@@ -40,7 +40,7 @@ struct BillKindProfile {
     int headerRemarkType = 0;
     int lineRemarkType = 0;
 
-    /// Rights: save a new bill, save an edited bill, print.
+    /// Rights: save a new bill, save an edited bill, print (empty: the kind prints nothing).
     QString rightNew;
     QString rightEdit;
     QString rightPrint;
@@ -65,6 +65,8 @@ struct BillKindProfile {
     QString methodCaption;
     QString accountCaption;
     QString allocateCaption;
+    /// The label of the amount left over in the save question ("预收金额：").
+    QString remainderCaption;
     /// Whether a new bill may start as a copy of a stored one ("复制单据" of the query).
     bool copiesBills = false;
 
@@ -77,8 +79,7 @@ struct BillKindProfile {
     bool (*storedBillLocked)(const MemTable& stored, int viewOnly) = nullptr;
 };
 
-/// The profile of bill kind `billKind` (0 to 5). Throws std::out_of_range for a kind whose
-/// frame this program does not have yet.
+/// The profile of bill kind `billKind` (0 to 5). Throws std::out_of_range for any other.
 const BillKindProfile& BillKindProfileOf(int billKind);
 
 } // namespace arap

@@ -5,6 +5,7 @@
 #include "bills/BillFrameRegistry.h"
 #include "bills/SS_SaleInfo1.h"
 #include "bills/SS_SaleInfo2.h"
+#include "bills/SS_SaleInfo3.h"
 #include "bills/SS_SaleQuery1.h"
 
 namespace arap {
@@ -18,9 +19,14 @@ void RegisterBillsWindows() {
         RegisterBillFrame(2 + billType, [billType](int editMode, QWidget* parent) -> BillFrame* {
             return new TFrm_SS_SaleInfo2(billType, editMode, parent);
         });
+    for (int billType : {0, 1})
+        RegisterBillFrame(4 + billType, [billType](int editMode, QWidget* parent) -> BillFrame* {
+            return new TFrm_SS_SaleInfo3(billType, editMode, parent);
+        });
     // The ribbon row of each new-bill command gives the host its bill kind.
-    const std::pair<const char*, int> newBillCommands[] = {
-        {"B_Y_YSKD", 0}, {"B_Y_YFKD", 1}, {"B_Y_SKKD", 2}, {"B_Y_FKKD", 3}};
+    const std::pair<const char*, int> newBillCommands[] = {{"B_Y_YSKD", 0}, {"B_Y_YFKD", 1},
+                                                           {"B_Y_SKKD", 2}, {"B_Y_FKKD", 3},
+                                                           {"B_Y_KPDJ", 4}, {"B_Y_SPDJ", 5}};
     for (const auto& [button, billKind] : newBillCommands)
         RegisterTabWindow(QString::fromLatin1(button), [billKind = billKind](QWidget* owner) {
             return new TFrm_AA_ModalAdd1(owner, billKind);

@@ -2,13 +2,24 @@
 
 #include "app/ErrorLog.h"
 #include "app/SessionState.h"
+#include "app/ui/EnterKeyChain.h"
 #include "app/ui/MessageBoxes.h"
 #include "bills/SS_SelBill1.h"
+#include "masterdata/AA_TwoQuery.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/popup/PopupEdit.h"
+#include "platform/sys/Clock.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTableView>
 
 namespace arap {
@@ -28,10 +39,223 @@ OffsetBillFrame::OffsetBillFrame(const BillKindProfile& profile,
     }
     detailGrid->view()->installEventFilter(this);
     detailGrid->view()->viewport()->installEventFilter(this);
+    buildSharedBoxes();
+    // Once the lines are in place the operator starts with the amount.
+    connect(this, &BillFrame::linesLoaded, amount, [this] { amount->setFocus(); });
+}
+
+void OffsetBillFrame::buildSharedBoxes() {
+    billDate = named<QDateEdit>("DateTimePicker1");
+    billCode = named<QLineEdit>("Edit1");
+    billCode->setMaxLength(50);
+    issuer = named<QLineEdit>("EditOP");
+    issuer->setReadOnly(true);
+    partner = named<PopupEdit>("Box_Company");
+    partner->installEventFilter(this);
+    amount = named<QDoubleSpinBox>("Edit4");
+    amount->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    amount->setRange(-1e13, 1e13);
+    const int point = Session().point_amt;
+    amount->setDecimals(point < 0 || point > 3 ? 4 : point);
+    amount->setGroupSeparatorShown(Session().comma_amt == 1);
+    QFont amountFont = amount->font();
+    amountFont.setBold(true);
+    amountFont.setPointSize(amountFont.pointSize() + 3);
+    amount->setFont(amountFont);
+    allocateButton = new QPushButton(profile().allocateCaption);
+    allocateButton->setObjectName(QStringLiteral("SpeedButton1"));
+    connect(allocateButton, &QPushButton::clicked, this, &OffsetBillFrame::SpeedButton1Click);
+    businessItem = named<PopupEdit>("Box_YWXM");
+    actDate = named<QDateEdit>("DateTimePicker2");
+    for (QDateEdit* box : {billDate, actDate}) {
+        box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        box->setCalendarPopup(true);
+    }
+    supervisor = named<PopupEdit>("Box_ZG");
+    accountant = named<PopupEdit>("Box_KJ");
+    handler = named<PopupEdit>("Box_JBR");
+    salesman = named<PopupEdit>("Box_YWY");
+    department = named<PopupEdit>("Box_Department");
+    remark = named<QComboBox>("Edit2");
+    remark->setEditable(true);
+    remark->lineEdit()->setMaxLength(255);
+}
+
+void OffsetBillFrame::wireSharedPickers(QLineEdit* bankName, QLineEdit* bankNo) {
+    wirePickBoxes({{supervisor, "aa_staff", "staffid", "zg_flag=1"},
+                   {accountant, "aa_staff", "staffid", "kj_flag=1"},
+                   {handler, "aa_staff", "staffid", "jbr_flag=1"},
+                   {salesman, "aa_staff", "staffid", "ywy_flag=1"},
+                   {businessItem, "aa_chargeitem", "chargeitemid"},
+                   {department, "aa_department", "departmentid"}});
+    partner->setPopupControl(twoQueryPanel);
+    connect(partner, &PopupEdit::initPopup, this, [this, bankName, bankNo] {
+        twoQuery->SetCallerControls(settings_.partnerCallerMode, BillType, bankName, bankNo,
+                                    salesman, department, nullptr, nullptr);
+        twoQuery->SetupTwoPickList({.popupPanel = twoQueryPanel,
+                                    .targetEdit = partner,
+                                    .tableName = QStringLiteral("aa_company"),
+                                    .keyFieldName = QStringLiteral("companyid"),
+                                    .baseFilter = profile().partnerFilter});
+    });
+    twoQuery->LineHooks.rebuildOffsetLines = [this](int partnerId) {
+        RebuildLinesOfPartner(partnerId);
+    };
+}
+
+void OffsetBillFrame::placeSharedHeader(RemarkPlace place) {
+    addHeaderPairs(
+        {{"Label5", profile().amountCaption, amount, 0, 0},
+         {"Label23", QStringLiteral("开单日期："), billDate, 1, 1},
+         {"Label30", QStringLiteral("单据编号："), billCode, 1, 2},
+         {"Label31", QStringLiteral("开单人："), issuer, 1, 3},
+         {"Label1", QStringLiteral("往来单位："), partner, 2, 0},
+         {"Label8", QStringLiteral("业务项目："), businessItem, 2, 1},
+         {"Label2", profile().dueDateCaption, actDate, 2, 2},
+         {"Label6", QStringLiteral("主管："), supervisor, 3, 1},
+         {"Label7", QStringLiteral("会计："), accountant, 3, 2},
+         {"Label9", QStringLiteral("经办人："), handler, 3, 3},
+         {"Label19", QStringLiteral("业务员："), salesman, 4, 0},
+         {"Label18", QStringLiteral("业务部门："), department, 4, 1},
+         {"Label13", QStringLiteral("备注："), remark, place.row, place.pair, place.span}});
+}
+
+void OffsetBillFrame::finishHeader() {
+    headerGrid->addWidget(allocateButton, 0, 2, 1, 2, Qt::AlignLeft);
+    allocateButton->setParent(GridPanel1);
+    for (int c = 1; c < 8; c += 2)
+        headerGrid->setColumnStretch(c, 1);
+    ChainEnterKey({businessItem, actDate});
+    ChainEnterKeyToFirstUsable(amount, {partner, actDate});
+    ChainEnterKeyToFirstUsable(remark, {saveButton, exitButton});
+}
+
+QLabel* OffsetBillFrame::label(const char* labelName) const {
+    return GridPanel1->findChild<QLabel*>(QLatin1String(labelName));
+}
+
+QString OffsetBillFrame::captionOf(const char* labelName) const {
+    const QString caption = label(labelName)->text();
+    return caption.left(caption.size() - 1);
+}
+
+void OffsetBillFrame::setHeaderAmount(double value) {
+    amount->setValue(value);
+}
+
+double OffsetBillFrame::headerAmount() const {
+    return amount->value();
+}
+
+int OffsetBillFrame::partnerKey() const {
+    return partner->tag();
+}
+
+void OffsetBillFrame::prepareHeader() {
+    Allocating = false;
+    // The kind's captions come back over the operator's own on every new bill.
+    label("Label5")->setText(profile().amountCaption);
+    label("Label2")->setText(profile().dueDateCaption);
+    allocateButton->setText(profile().allocateCaption);
+    applyNumberingSettings({billDate, label("Label23"), billCode, label("Label30"), remark});
+}
+
+void OffsetBillFrame::fillNewHeader(const QString& number) {
+    const SessionState& s = Session();
+    amount->setValue(0);
+    billDate->setDate(Clock::today());
+    issuer->setText(s.OperatorName);
+    partner->setText(QString());
+    partner->setTag(0);
+    partner->setEnabled(true);
+    businessItem->setText(s.DefaultChargeItem);
+    actDate->setDate(Clock::today());
+    supervisor->setText(s.DefaultReviewer);
+    accountant->setText(s.DefaultAccountant);
+    handler->setText(s.DefaultHandler);
+    salesman->setText(s.SalesmanName);
+    department->setText(s.OperatorDept);
+    remark->setEditText(QString());
+    billCode->setText(number);
+}
+
+void OffsetBillFrame::fillTexts(const MemTable& row,
+                                std::initializer_list<std::pair<QWidget*, const char*>> texts) {
+    for (const auto& [box, column] : texts) {
+        const QString value = row.text(0, QLatin1String(column));
+        if (auto* popup = qobject_cast<PopupEdit*>(box))
+            popup->setText(value);
+        else
+            static_cast<QLineEdit*>(box)->setText(value);
+    }
+}
+
+void OffsetBillFrame::fillStoredHeader(const MemTable& row, bool copied) {
+    Q_UNUSED(copied); // offset bills are never copied
+    const auto dateOf = [&row](const char* column) {
+        return QDate::fromString(row.text(0, QLatin1String(column)).left(10), Qt::ISODate);
+    };
+    amount->setValue(row.number(0, QStringLiteral("t_amt")));
+    billDate->setDate(dateOf("billdate"));
+    billCode->setText(row.text(0, QStringLiteral("billcode")));
+    issuer->setText(row.text(0, QStringLiteral("op_name")));
+    partner->setText(row.text(0, QStringLiteral("by_companyname")));
+    partner->setTag(int(row.integer(0, QStringLiteral("companyid"))));
+    partner->setEnabled(false);
+    fillTexts(row, {{businessItem, "ywxm_name"},
+                    {supervisor, "zg_name"},
+                    {accountant, "kj_name"},
+                    {handler, "jbr_name"},
+                    {salesman, "ywy_name"},
+                    {department, "department_name"}});
+    actDate->setDate(dateOf("actdate"));
+    remark->setEditText(row.text(0, QStringLiteral("m_remark")));
+}
+
+ChargeHeader OffsetBillFrame::sharedHeader() const {
+    ChargeHeader h;
+    h.billdate = billDate->date();
+    h.billcode = billCode->text();
+    h.company_name = partner->text();
+    h.companyid = partner->tag();
+    h.ywxm_name = businessItem->text();
+    h.actdate = actDate->date();
+    h.zg_name = supervisor->text();
+    h.kj_name = accountant->text();
+    h.jbr_name = handler->text();
+    h.ywy_name = salesman->text();
+    h.department_name = department->text();
+    h.m_remark = remark->currentText();
+    h.amount = amount->value();
+    h.partnerCaption = captionOf("Label1") + QStringLiteral("：");
+    h.accountCaption.clear();
+    h.amountCaption = captionOf("Label5") + QStringLiteral("：");
+    return h;
+}
+
+std::optional<SaveWork> OffsetBillFrame::prepareSave(SaveRecordOptions options) {
+    ChargeSaveInput input;
+    input.profile = &profile();
+    input.editMode = EditMode;
+    input.billId = BillId;
+    input.header = headerSnapshot();
+    input.amounts = ValidateChargeBill(input.header, FDM_Detail1, Session().amtminus);
+    if (!input.amounts.passed()) {
+        ShowMessage(this, input.amounts.refusal);
+        return std::nullopt;
+    }
+    if (!AskQuestion(
+            this, ChargeConfirmationText(input.header, input.amounts, profile().remainderCaption)))
+        return std::nullopt;
+    copySaveState(input.stored, input.lines, input.attachments);
+    input.operatorName = options.OperatorName;
+    input.amountUnit = options.AmountUnitText;
+    return SaveWork([input = std::move(input), options] { return SaveChargeBill(input, options); });
 }
 
 OffsetLineSettings OffsetBillFrame::lineSettings() const {
-    return OffsetLineSettings{settings_.boundColumn, Session().AmountUnitText};
+    return OffsetLineSettings{settings_.boundColumn, Session().AmountUnitText,
+                              settings_.pickKind - BillType};
 }
 
 void OffsetBillFrame::lineRule(int row) {

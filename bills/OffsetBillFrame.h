@@ -2,6 +2,12 @@
 #include "bills/BillFrame.h"
 #include "bills/OffsetBillModel.h"
 
+class QComboBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QLineEdit;
+class QPushButton;
+
 namespace arap {
 
 /// What an offset-bill kind sets in the frame besides its profile.
@@ -10,13 +16,18 @@ struct OffsetFrameSettings {
     QString boundColumn = QStringLiteral("by_j_w_amt");
     /// The kind of the open-bill picker: 0 receipt, 1 payment, 2 invoice issued, 3 received.
     int pickKind = 0;
+    /// The partner list's caller mode: 1 receipts and payments, 2 invoices.
+    int partnerCallerMode = 1;
 };
 
 /// The bill frames whose lines set the bill against a partner's open bills (receipts,
 /// payments, invoices): the rule every offset line obeys, the bill amount that follows the
 /// lines, the automatic allocation, the lines added through the open-bill picker, the rebuild
 /// of the lines when a partner is picked, and the guard of lines the automatic offset wrote.
-/// The computations are those of OffsetBillModel; a kind adds its header and its save.
+/// The computations are those of OffsetBillModel. The header boxes every offset kind has (dates,
+/// number, partner, amount, business item, staff, department, remark) live here with their
+/// defaults, stored values and save road; a kind adds its own boxes, places the header and
+/// names its save columns.
 class OffsetBillFrame : public BillFrame, public OffsetLineTarget {
     Q_OBJECT
 public:
@@ -46,18 +57,94 @@ protected:
     OffsetBillFrame(const BillKindProfile& profile, const OffsetFrameSettings& settings,
                     int editMode, QWidget* parent);
 
+    void setHeaderAmount(double amount) override;
     /// The amount typed in the header.
-    virtual double headerAmount() const = 0;
+    double headerAmount() const;
     /// The partner key of the header (0 when none is picked).
-    virtual int partnerKey() const = 0;
+    int partnerKey() const;
 
     void lineRule(int row) override;
     void linesReplaced() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// The kind's captions and the numbering settings at the start of every bill.
+    void prepareHeader() override;
+    /// The shared defaults of a new bill; a kind adds its own boxes' defaults.
+    void fillNewHeader(const QString& number) override;
+    /// The shared header of a stored bill; a kind adds its own boxes.
+    void fillStoredHeader(const MemTable& row, bool copied) override;
+    /// The save check, the confirmation and the save of the header headerSnapshot gives.
+    std::optional<SaveWork> prepareSave(SaveRecordOptions options) override;
+
+    /// The header as the save reads it: the shared boxes (sharedHeader) and the kind's own.
+    virtual ChargeHeader headerSnapshot() const = 0;
+    ChargeHeader sharedHeader() const;
+    /// Sets each text box (line edit or pop-up edit) from its column of stored row `row`.
+    static void fillTexts(const MemTable& row,
+                          std::initializer_list<std::pair<QWidget*, const char*>> texts);
+    /// The staff, business-item and department lists, and the partner list whose pick fills
+    /// the salesman, department and, when given, the partner's bank boxes, then rebuilds the
+    /// lines.
+    void wireSharedPickers(QLineEdit* bankName, QLineEdit* bankNo);
+
+    /// A header widget of type T carrying its established name.
+    template <class T> static T* named(const char* name) {
+        auto* w = new T;
+        w->setObjectName(QLatin1String(name));
+        return w;
+    }
+
+    /// Where a kind puts the remark box: row, column pair and how many pairs it spans.
+    struct RemarkPlace {
+        int row;
+        int pair;
+        int span;
+    };
+    /// Places the shared boxes in the header at the places every offset kind gives them, the
+    /// remark at `remark`; the kind then places its own pairs in the free places.
+    void placeSharedHeader(RemarkPlace remark);
+    /// After the kind placed its header pairs: the allocation button beside the amount, and the
+    /// Enter keys that lead into the kind's chain (business item and amount to the partner or
+    /// the second date, the remark to save or exit).
+    void finishHeader();
+
+    QLabel* label(const char* labelName) const;
+    /// The caption of a header label without its closing colon.
+    QString captionOf(const char* labelName) const;
 
     OffsetLineSettings lineSettings() const;
 
+    /// objectName "DateTimePicker1"
+    QDateEdit* billDate = nullptr;
+    /// objectName "Edit1"
+    QLineEdit* billCode = nullptr;
+    /// objectName "EditOP"
+    QLineEdit* issuer = nullptr;
+    /// objectName "Box_Company"
+    PopupEdit* partner = nullptr;
+    /// objectName "Edit4"
+    QDoubleSpinBox* amount = nullptr;
+    /// The allocation button; objectName "SpeedButton1"
+    QPushButton* allocateButton = nullptr;
+    /// objectName "Box_YWXM"
+    PopupEdit* businessItem = nullptr;
+    /// The receipt's charge date, the invoice's invoice date (`actdate`); objectName
+    /// "DateTimePicker2"
+    QDateEdit* actDate = nullptr;
+    /// objectName "Box_ZG"
+    PopupEdit* supervisor = nullptr;
+    /// objectName "Box_KJ"
+    PopupEdit* accountant = nullptr;
+    /// objectName "Box_JBR"
+    PopupEdit* handler = nullptr;
+    /// objectName "Box_YWY"
+    PopupEdit* salesman = nullptr;
+    /// objectName "Box_Department"
+    PopupEdit* department = nullptr;
+    /// objectName "Edit2"
+    QComboBox* remark = nullptr;
+
 private:
+    void buildSharedBoxes();
     void openPicker();
     /// Whether the current line was written by the automatic offset and so may not be edited.
     bool currentLineGuarded() const;

@@ -9,6 +9,8 @@
 #include "data/Balances.h"
 #include "data/Rounding.h"
 
+#include <span>
+
 namespace arap {
 
 namespace {
@@ -69,18 +71,35 @@ struct HeaderColumn {
     const char* name;
     QString ChargeHeader::*text;
 };
-const HeaderColumn TextColumns[] = {{"company_name", &ChargeHeader::company_name},
-                                    {"ywxm_name", &ChargeHeader::ywxm_name},
-                                    {"jsfs_name", &ChargeHeader::jsfs_name},
-                                    {"jszh_name", &ChargeHeader::jszh_name},
-                                    {"zg_name", &ChargeHeader::zg_name},
-                                    {"kj_name", &ChargeHeader::kj_name},
-                                    {"jbr_name", &ChargeHeader::jbr_name},
-                                    {"ywy_name", &ChargeHeader::ywy_name},
-                                    {"department_name", &ChargeHeader::department_name},
-                                    {"bank_name", &ChargeHeader::bank_name},
-                                    {"bank_no", &ChargeHeader::bank_no},
-                                    {"m_remark", &ChargeHeader::m_remark}};
+const HeaderColumn ChargeTextColumns[] = {{"company_name", &ChargeHeader::company_name},
+                                          {"ywxm_name", &ChargeHeader::ywxm_name},
+                                          {"jsfs_name", &ChargeHeader::jsfs_name},
+                                          {"jszh_name", &ChargeHeader::jszh_name},
+                                          {"zg_name", &ChargeHeader::zg_name},
+                                          {"kj_name", &ChargeHeader::kj_name},
+                                          {"jbr_name", &ChargeHeader::jbr_name},
+                                          {"ywy_name", &ChargeHeader::ywy_name},
+                                          {"department_name", &ChargeHeader::department_name},
+                                          {"bank_name", &ChargeHeader::bank_name},
+                                          {"bank_no", &ChargeHeader::bank_no},
+                                          {"m_remark", &ChargeHeader::m_remark}};
+const HeaderColumn InvoiceTextColumns[] = {{"company_name", &ChargeHeader::company_name},
+                                           {"ywxm_name", &ChargeHeader::ywxm_name},
+                                           {"fplb_name", &ChargeHeader::fplb_name},
+                                           {"fplb_no", &ChargeHeader::fplb_no},
+                                           {"zg_name", &ChargeHeader::zg_name},
+                                           {"kj_name", &ChargeHeader::kj_name},
+                                           {"jbr_name", &ChargeHeader::jbr_name},
+                                           {"ywy_name", &ChargeHeader::ywy_name},
+                                           {"department_name", &ChargeHeader::department_name},
+                                           {"m_remark", &ChargeHeader::m_remark}};
+
+/// The text columns of the kind's master table.
+std::span<const HeaderColumn> textColumnsOf(const BillKindProfile& profile) {
+    if (profile.billflag == SaveBillKind::Invoice)
+        return InvoiceTextColumns;
+    return ChargeTextColumns;
+}
 
 QVector<ColumnValue> newBillColumns(const ChargeSaveInput& in) {
     const ChargeHeader& h = in.header;
@@ -89,7 +108,7 @@ QVector<ColumnValue> newBillColumns(const ChargeSaveInput& in) {
     v.push_back({QStringLiteral("billdate"), dateText(h.billdate)});
     v.push_back({QStringLiteral("op_name"), in.operatorName});
     v.push_back({QStringLiteral("billtype"), in.profile->billType});
-    for (const HeaderColumn& c : TextColumns) {
+    for (const HeaderColumn& c : textColumnsOf(*in.profile)) {
         const QString& text = h.*(c.text);
         if (!text.isEmpty())
             v.push_back({QString::fromLatin1(c.name), text});
@@ -114,7 +133,7 @@ QVector<ColumnValue> editedBillColumns(const ChargeSaveInput& in) {
     const ChangedColumns changed{s, v};
     changed.text("billdate", dateText(h.billdate));
     changed.text("billcode", h.billcode);
-    for (const HeaderColumn& c : TextColumns) {
+    for (const HeaderColumn& c : textColumnsOf(*in.profile)) {
         changed.text(c.name, h.*(c.text));
         if (QLatin1String(c.name) == QLatin1String("company_name") &&
             h.companyid != s.integer(0, QStringLiteral("companyid")))
@@ -199,7 +218,7 @@ ChargeCheck ValidateChargeBill(const ChargeHeader& header, const MemTable& lines
         check.refusal = captionName(header.partnerCaption) + empty;
         return check;
     }
-    if (header.jszh_name.isEmpty()) {
+    if (!header.accountCaption.isEmpty() && header.jszh_name.isEmpty()) {
         check.refusal = captionName(header.accountCaption) + empty;
         return check;
     }
@@ -213,15 +232,15 @@ ChargeCheck ValidateChargeBill(const ChargeHeader& header, const MemTable& lines
     return check;
 }
 
-QString ChargeConfirmationText(const ChargeHeader& header, const ChargeCheck& check, int billType) {
+QString ChargeConfirmationText(const ChargeHeader& header, const ChargeCheck& check,
+                               const QString& remainderCaption) {
     const QString gap = QStringLiteral("\r\n\r\n");
     QString t = QStringLiteral("往来单位：") + header.company_name + gap;
     t += captionName(header.amountCaption) + QStringLiteral("：") +
          generalText(check.ChargeAmount) + gap;
     t += QStringLiteral("核销金额：") + generalText(check.OffsetTotal) + gap;
     if (check.PrepayAmount > 0)
-        t += (billType == 0 ? QStringLiteral("预收金额：") : QStringLiteral("预付金额：")) +
-             generalText(check.PrepayAmount) + gap;
+        t += remainderCaption + generalText(check.PrepayAmount) + gap;
     return t + QStringLiteral("\r\n是否继续保存？\r\n");
 }
 
@@ -251,22 +270,17 @@ SaveResult SaveChargeBill(const ChargeSaveInput& input, const SaveRecordOptions&
     return SaveRecord(*request, options);
 }
 
-QString BuildChargeText(const ChargeTextInput& in, const MemTable& lines) {
-    const bool receipt = in.billType == 0;
-    const QString side = receipt ? QStringLiteral("收款") : QStringLiteral("付款");
+QString BuildOffsetBillText(const QString& partner,
+                            const QVector<std::pair<QString, QString>>& fields,
+                            const MemTable& lines, const QString& amountLabel, double amount,
+                            const QString& remark) {
     const QString dash = QString(50, QLatin1Char('-'));
     const QString star = QString(50, QLatin1Char('*'));
     const QString nl = QStringLiteral("\r\n");
     QString t = dash + nl + star + nl;
-    const auto field = [&](const QString& label, const QString& value) {
+    t += QStringLiteral("【往来单位】：") + partner + nl + star + nl;
+    for (const auto& [label, value] : fields)
         t += label + value + nl + star + nl;
-    };
-    field(QStringLiteral("【往来单位】："), in.partner);
-    field(QStringLiteral("【对方账户】:"), in.bankName);
-    field(QStringLiteral("【对方账号】:"), in.bankNo);
-    field(QStringLiteral("【%1单位】:").arg(side), in.companyName);
-    field(QStringLiteral("【%1方式】:").arg(side), in.settlementMethod);
-    field(QStringLiteral("【%1账户】:").arg(side), in.settlementAccount);
     t += QStringLiteral("【抵扣明细】：") + nl + QStringLiteral("{") + nl;
     for (int r = 0; r < lines.rowCount(); ++r) {
         const QDateTime when = lines.value(r, QStringLiteral("by_actdate")).toDateTime();
@@ -279,11 +293,32 @@ QString BuildChargeText(const ChargeTextInput& in, const MemTable& lines) {
              nl;
     }
     t += QStringLiteral("}") + nl + star + nl + nl;
-    t +=
-        QStringLiteral("【%1金额】：").arg(side) + QChar(0xFFE5) + generalText(in.amount) + nl + nl;
+    t += amountLabel + QChar(0xFFE5) + generalText(amount) + nl + nl;
     t += star + nl + nl;
-    t += QStringLiteral("【备注】：") + in.remark + nl + nl;
+    t += QStringLiteral("【备注】：") + remark + nl + nl;
     return t + star + nl + dash;
+}
+
+QString BuildChargeText(const ChargeTextInput& in, const MemTable& lines) {
+    const QString side = in.billType == 0 ? QStringLiteral("收款") : QStringLiteral("付款");
+    return BuildOffsetBillText(in.partner,
+                               {{QStringLiteral("【对方账户】:"), in.bankName},
+                                {QStringLiteral("【对方账号】:"), in.bankNo},
+                                {QStringLiteral("【%1单位】:").arg(side), in.companyName},
+                                {QStringLiteral("【%1方式】:").arg(side), in.settlementMethod},
+                                {QStringLiteral("【%1账户】:").arg(side), in.settlementAccount}},
+                               lines, QStringLiteral("【%1金额】：").arg(side), in.amount,
+                               in.remark);
+}
+
+QString BuildInvoiceText(const InvoiceTextInput& in, const MemTable& lines) {
+    const QString side = in.billType == 0 ? QStringLiteral("开票") : QStringLiteral("收票");
+    return BuildOffsetBillText(in.partner,
+                               {{QStringLiteral("【发票日期】:"), dateText(in.invoiceDate)},
+                                {QStringLiteral("【发票类别】:"), in.invoiceKind},
+                                {QStringLiteral("【发票号码】:"), in.invoiceNo},
+                                {QStringLiteral("【%1单位】:").arg(side), in.companyName}},
+                               lines, QStringLiteral("【发票金额】："), in.amount, in.remark);
 }
 
 bool StoredChargeLocked(const MemTable& stored, int viewOnly) {
@@ -291,26 +326,43 @@ bool StoredChargeLocked(const MemTable& stored, int viewOnly) {
            stored.integer(0, QStringLiteral("billstate")) == 2;
 }
 
+namespace {
+
+/// One select of `view` restricted to `key` = `id`, ordered by `order`.
+MemTable readByKey(const QueryView& view, const char* condition, const char* order, int id) {
+    MemTable rows;
+    PagedSelect(rows, 0, view.from, view.fields, QLatin1String(order), 1, 0,
+                QLatin1String(condition), {id});
+    return rows;
+}
+
+} // namespace
+
 MemTable ReadStoredCharge(int chargeId) {
-    MemTable stored;
-    PagedSelect(stored, 0, ChargeView.from, ChargeView.fields, QStringLiteral("chargeid asc"), 1, 0,
-                QStringLiteral("chargeid=?"), {chargeId});
-    return stored;
+    return readByKey(ChargeView, "chargeid=?", "chargeid asc", chargeId);
 }
 
 MemTable ReadOffsetLines(int chargeId) {
-    MemTable lines;
-    PagedSelect(lines, 0, ChargeDetailView.from, ChargeDetailView.fields,
-                QStringLiteral("chargedetailid asc"), 1, 0, QStringLiteral("a.chargeid=?"),
-                {chargeId});
-    return lines;
+    return readByKey(ChargeDetailView, "a.chargeid=?", "chargedetailid asc", chargeId);
+}
+
+MemTable ReadStoredInvoice(int invoiceId) {
+    return readByKey(InvoiceView, "invoiceid=?", "invoiceid asc", invoiceId);
+}
+
+MemTable ReadInvoiceLines(int invoiceId) {
+    return readByKey(InvoiceDetailView, "a.invoiceid=?", "invoicedetailid asc", invoiceId);
 }
 
 bool RebuildOffsetLines(MemTable& lines, qint64 companyId, int billType, bool byHand,
                         const OffsetLineSettings& settings) {
-    const SS_SelBill1Model picker(companyId, billType, billType);
+    const SS_SelBill1Model picker(companyId, billType, settings.pickKindBase + billType);
+    SqlCondition condition = picker.queryCondition();
+    // Only a taxed bill is invoiced.
+    if (settings.pickKindBase == 2)
+        condition.text += QStringLiteral(" and a.btax=1");
     MemTable bills;
-    SS_SelBill1Model::loadBills(picker.queryCondition(), bills);
+    SS_SelBill1Model::loadBills(condition, bills);
     removeAllLines(lines);
     for (int b = 0; !byHand && b < bills.rowCount(); ++b) {
         const int row = lines.appendRow();

@@ -22,6 +22,9 @@ struct OffsetLineSettings {
     QString boundColumn = QStringLiteral("by_j_w_amt");
     /// The AmountUnitText setting, written before the digit places.
     QString amountUnit;
+    /// The open-bill picker's kind of a receivable-side bill: 0 for receipts and payments (open
+    /// settlement), 2 for invoices (open invoicing); the payable side adds 1.
+    int pickKindBase = 0;
 };
 
 /// The most line `row` may offset: the cited bill's open amount as read, plus, for a line loaded
@@ -47,7 +50,8 @@ std::optional<double> AmountFollowingLines(double totalBefore, const MemTable& l
 std::optional<double> AllocateOffsets(MemTable& lines, double amount,
                                       const OffsetLineSettings& settings);
 
-/// The header of a receipt or payment as the save check and the save request read it.
+/// The header of an offset bill (receipt, payment or invoice) as the save check and the save
+/// request read it; each kind fills the columns it has and leaves the others empty.
 struct ChargeHeader {
     QDate billdate;
     QString billcode;
@@ -64,10 +68,14 @@ struct ChargeHeader {
     QString department_name;
     QString bank_name;
     QString bank_no;
+    /// Invoice kind and number (invoices only).
+    QString fplb_name;
+    QString fplb_no;
     QString m_remark;
     /// The amount box (Edit4).
     double amount = 0;
-    /// The captions of the partner, account and amount labels, as the check names them.
+    /// The captions of the partner, account and amount labels, as the check names them; a kind
+    /// without a settlement account (invoices) leaves accountCaption empty and is not checked.
     QString partnerCaption = QStringLiteral("往来单位：");
     QString accountCaption = QStringLiteral("收款账户：");
     QString amountCaption = QStringLiteral("收款金额：");
@@ -83,15 +91,17 @@ struct ChargeCheck {
     bool passed() const { return refusal.isEmpty(); }
 };
 
-/// The save check of a receipt or payment, in its order: partner, settlement account, then the
-/// amounts, a negative amount unless `amtminus` allows it, an offset total above the amount.
+/// The save check of an offset bill, in its order: partner, settlement account (when the kind
+/// has one), then the amounts, a negative amount unless `amtminus` allows it, an offset total above
+/// the amount.
 ChargeCheck ValidateChargeBill(const ChargeHeader& header, const MemTable& lines, bool amtminus);
 
-/// The confirmation question of a checked bill; the prepayment line ("预收金额：" on the
-/// receipt side, "预付金额：" on the payment side) only when something is left over.
-QString ChargeConfirmationText(const ChargeHeader& header, const ChargeCheck& check, int billType);
+/// The confirmation question of a checked bill; the remainder line (the kind's
+/// `remainderCaption`, "预收金额：" on a receipt) only when something is left over.
+QString ChargeConfirmationText(const ChargeHeader& header, const ChargeCheck& check,
+                               const QString& remainderCaption);
 
-/// Everything the save request of a receipt or payment is built from.
+/// Everything the save request of an offset bill is built from.
 struct ChargeSaveInput {
     const BillKindProfile* profile = nullptr;
     /// 0 a new bill, 1 an edited stored bill.
@@ -109,7 +119,8 @@ struct ChargeSaveInput {
     QString amountUnit;
 };
 
-/// The save request of a receipt or payment, or nothing when an edited bill changed neither
+/// The save request of an offset bill (its profile names tables, keys and numbering rule), or
+/// nothing when an edited bill changed neither
 /// header nor lines (the "no" of the save). A new bill inserts its header columns (optional
 /// texts only when not empty) with the amounts, capitals and digit places; an edited bill sets
 /// the columns that differ from its stored row (the capitals and digit places with a changed
@@ -121,6 +132,15 @@ std::optional<SaveRequest> BuildChargeSavePackage(const ChargeSaveInput& input);
 /// when an edited bill had nothing to save; "保存失败！" after a failure of the builder, which is
 /// logged under "B_10013". Runs on a worker.
 SaveResult SaveChargeBill(const ChargeSaveInput& input, const SaveRecordOptions& options);
+
+/// The clipboard text of an offset bill: the partner, the kind's `fields` (label and value, in
+/// order), one line per offset line (code, date, amount with two decimals, an empty amount as
+/// 0.00), the bill amount under `amountLabel` and the remark; CR LF line ends, none after the
+/// closing rule.
+QString BuildOffsetBillText(const QString& partner,
+                            const QVector<std::pair<QString, QString>>& fields,
+                            const MemTable& lines, const QString& amountLabel, double amount,
+                            const QString& remark);
 
 /// What the clipboard text of a receipt or payment is made of besides its lines.
 struct ChargeTextInput {
@@ -141,7 +161,24 @@ struct ChargeTextInput {
 /// amount as 0.00), the bill amount and the remark; CR LF line ends, none after the closing rule.
 QString BuildChargeText(const ChargeTextInput& input, const MemTable& lines);
 
-/// Whether a stored receipt or payment is locked: gone or unread (no row), opened for viewing
+/// What the clipboard text of an invoice is made of besides its lines.
+struct InvoiceTextInput {
+    int billType = 0;
+    QString partner;
+    QDate invoiceDate;
+    QString invoiceKind;
+    QString invoiceNo;
+    /// The own company's name.
+    QString companyName;
+    double amount = 0;
+    QString remark;
+};
+
+/// The invoice as a text for the clipboard: partner, invoice date, kind and number, the own
+/// company as 开票单位 or 收票单位, the offset lines, the invoice amount and the remark.
+QString BuildInvoiceText(const InvoiceTextInput& input, const MemTable& lines);
+
+/// Whether a stored offset bill is locked: gone or unread (no row), opened for viewing
 /// only, or void.
 bool StoredChargeLocked(const MemTable& stored, int viewOnly);
 
@@ -151,9 +188,16 @@ MemTable ReadStoredCharge(int chargeId);
 /// The offset lines of receipt or payment `chargeId` with the cited bills' columns (the
 /// ChargeDetailView select list), in key order; none for 0.
 MemTable ReadOffsetLines(int chargeId);
+/// The stored invoice `invoiceId` (the InvoiceView select list); no row when it is gone or the
+/// read failed.
+MemTable ReadStoredInvoice(int invoiceId);
+/// The offset lines of invoice `invoiceId` with the cited bills' columns (the InvoiceDetailView
+/// select list), in key order; none for 0.
+MemTable ReadInvoiceLines(int invoiceId);
 
 /// The lines after partner `companyId` was picked: every line is removed; unless the open bills
-/// are chosen `byHand`, one line per open bill of side `billType` (in force, `j_w_amt` above 0) is
+/// are chosen `byHand`, one line per open bill of side `billType` (in force with an open amount
+/// above 0: `j_w_amt`, or for invoices a taxed bill's `p_w_amt`, by `settings.pickKindBase`) is
 /// appended in `saleid` order with amount 0, each through the line rule. Returns whether the
 /// partner has open bills (by hand, the frame then opens its open-bill picker). Throws when the
 /// read fails.

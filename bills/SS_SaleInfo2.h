@@ -1,12 +1,6 @@
 #pragma once
 #include "bills/OffsetBillFrame.h"
 
-class QComboBox;
-class QDateEdit;
-class QDoubleSpinBox;
-class QLineEdit;
-class QPushButton;
-
 namespace arap {
 
 /// The receipt or payment (收款单, 付款单): money received from or paid to one partner, with the
@@ -23,58 +17,23 @@ public:
     void Box_BanknamePropertiesButtonClick();
 
 protected:
-    void setHeaderAmount(double amount) override;
-    double headerAmount() const override;
-    int partnerKey() const override;
     void prepareHeader() override;
     void fillNewHeader(const QString& number) override;
     void fillStoredHeader(const MemTable& row, bool copied) override;
-    std::optional<SaveWork> prepareSave(SaveRecordOptions options) override;
+    ChargeHeader headerSnapshot() const override;
     QString billText() const override;
 
 private:
     void buildHeader();
-    void wirePickers();
-    ChargeHeader headerSnapshot() const;
-    QLabel* label(const char* labelName) const;
-    QString captionOf(const char* labelName) const;
 
-    /// objectName "DateTimePicker1"
-    QDateEdit* billDate = nullptr;
-    /// objectName "Edit1"
-    QLineEdit* billCode = nullptr;
-    /// objectName "EditOP"
-    QLineEdit* issuer = nullptr;
-    /// objectName "Box_Company"
-    PopupEdit* partner = nullptr;
-    /// objectName "Edit4"
-    QDoubleSpinBox* amount = nullptr;
-    /// "自动分配本次收款金额"; objectName "SpeedButton1"
-    QPushButton* allocateButton = nullptr;
-    /// objectName "Box_YWXM"
-    PopupEdit* businessItem = nullptr;
-    /// objectName "DateTimePicker2"
-    QDateEdit* chargeDate = nullptr;
     /// objectName "Box_JSFS"
     PopupEdit* method = nullptr;
     /// objectName "Box_JSZH"
     PopupEdit* account = nullptr;
-    /// objectName "Box_ZG"
-    PopupEdit* supervisor = nullptr;
-    /// objectName "Box_KJ"
-    PopupEdit* accountant = nullptr;
-    /// objectName "Box_JBR"
-    PopupEdit* handler = nullptr;
-    /// objectName "Box_YWY"
-    PopupEdit* salesman = nullptr;
-    /// objectName "Box_Department"
-    PopupEdit* department = nullptr;
     /// The partner's bank, free text or chosen; objectName "Box_Bankname"
     QLineEdit* bankName = nullptr;
     /// objectName "Edit3"
     QLineEdit* bankNo = nullptr;
-    /// objectName "Edit2"
-    QComboBox* remark = nullptr;
 };
 
 } // namespace arap

@@ -147,19 +147,23 @@ TEST_F(BillHostsTest, NewBillHostsOpenActivateAndTakeCopies) {
     EXPECT_FALSE(main.property("BillCopySource").isValid()) << "the copy is used once";
 }
 
-// 收款开单 and 付款开单 open their hosts with the receipt and payment frame of their kind.
-TEST_F(BillHostsTest, ReceiptAndPaymentHostsOpenFromTheRibbon) {
+// 收款开单, 付款开单, 开票登记 and 收票登记 open their hosts with the offset-bill frame of their
+// kind.
+TEST_F(BillHostsTest, OffsetBillHostsOpenFromTheRibbon) {
     TFrm_Main& main = startMain();
-    const std::pair<const char*, const char*> commands[] = {{"B_Y_SKKD", "收款开单"},
-                                                            {"B_Y_FKKD", "付款开单"}};
-    for (const auto& [button, caption] : commands) {
+    const std::tuple<const char*, const char*, const char*> commands[] = {
+        {"B_Y_SKKD", "收款开单", "arap::TFrm_SS_SaleInfo2"},
+        {"B_Y_FKKD", "付款开单", "arap::TFrm_SS_SaleInfo2"},
+        {"B_Y_KPDJ", "开票登记", "arap::TFrm_SS_SaleInfo3"},
+        {"B_Y_SPDJ", "收票登记", "arap::TFrm_SS_SaleInfo3"}};
+    for (const auto& [button, caption, frameClass] : commands) {
         main.RunCommand(QString::fromLatin1(button));
         TFrm_AA_ModalAdd1* host = activeHost();
         ASSERT_NE(host, nullptr) << button;
         ASSERT_NE(host->frame(), nullptr) << button;
         EXPECT_EQ(main.ActiveTabCaption(), QString::fromUtf8(caption));
         settle(*host->frame());
-        EXPECT_TRUE(host->frame()->inherits("arap::TFrm_SS_SaleInfo2")) << button;
+        EXPECT_TRUE(host->frame()->inherits(frameClass)) << button;
         EXPECT_EQ(host->frame()->profile().rightModule, QString::fromUtf8(caption));
         EXPECT_FALSE(test::Part<QLineEdit>(host->frame(), "Edit1")->text().isEmpty()) << button;
     }

@@ -228,7 +228,7 @@ TEST(SaveRights, CodeAndRefusalByKindAndMode) {
                                  "工目录->员工资料->") +
                       QString::fromUtf8(c.word) + QStringLiteral("权限！"));
     }
-    EXPECT_THROW(BillKindProfileOf(4), std::out_of_range);
+    EXPECT_THROW(BillKindProfileOf(6), std::out_of_range);
 }
 
 TEST(OffsetOffers, QuestionsBySideAndKind) {

@@ -3,6 +3,7 @@
 // partner.
 #include "app/SessionState.h"
 #include "bills/OffsetBillModel.h"
+#include "tests/bills/OffsetLinesSupport.h"
 #include "tests/data/LedgerFixture.h"
 
 namespace arap {
@@ -81,12 +82,6 @@ protected:
         EXPECT_DOUBLE_EQ(got.h_amt, want.h_amt);
         EXPECT_DOUBLE_EQ(got.y_amt, want.y_amt);
     }
-    static QStringList columns(const SaveRequest& r) {
-        QStringList out;
-        for (const ColumnValue& c : r.m_content)
-            out << c.column;
-        return out;
-    }
 };
 
 TEST_F(ChargeBillSaveTest, PartnerPickGivesOneLinePerOpenBillOfTheSide) {
@@ -132,10 +127,11 @@ TEST_F(ChargeBillSaveTest, NewReceiptSettlesTheCitedBills) {
         EXPECT_EQ(r.billflag, SaveBillKind::Charge);
         EXPECT_EQ(r.m_billid, c.rule);
         EXPECT_EQ(BillKindProfileOf(c.kind).referBillType, c.refer);
-        EXPECT_EQ(columns(r).mid(0, 8),
+        EXPECT_EQ(test::RequestColumns(r).mid(0, 8),
                   QStringList({"billsource", "billdate", "op_name", "billtype", "company_name",
                                "companyid", "actdate", "jszh_name"}));
-        EXPECT_EQ(columns(r).mid(8, 5), QStringList({"t_amt", "cnamt", "h_amt", "y_amt", "f1"}));
+        EXPECT_EQ(test::RequestColumns(r).mid(8, 5),
+                  QStringList({"t_amt", "cnamt", "h_amt", "y_amt", "f1"}));
         EXPECT_EQ(r.picfilecnt, 0);
     }
     const int receipt = save(newBill(2, 150));
@@ -158,7 +154,7 @@ TEST_F(ChargeBillSaveTest, EditedReceiptSendsOnlyWhatChanged) {
     remark.header.m_remark = QStringLiteral("it's paid");
     SaveRequest r = *BuildChargeSavePackage(remark);
     EXPECT_EQ(r.updateflag, SaveUpdateFlag::Update);
-    EXPECT_EQ(columns(r), QStringList({"m_remark"}));
+    EXPECT_EQ(test::RequestColumns(r), QStringList({"m_remark"}));
     EXPECT_EQ(r.m_content[0].value, QStringLiteral("it's paid")); // bound, never spliced
 
     // A line of amount 0 deleted leaves header and amounts alone: lines only.
@@ -187,8 +183,8 @@ TEST_F(ChargeBillSaveTest, EditedReceiptSendsOnlyWhatChanged) {
     amount.amounts = ValidateChargeBill(amount.header, amount.lines, false);
     EXPECT_DOUBLE_EQ(amount.amounts.OffsetTotal, 180); // loaded lines count their own amount
     r = *BuildChargeSavePackage(amount);
-    EXPECT_EQ(columns(r).mid(0, 3), QStringList({"t_amt", "cnamt", "f1"}));
-    EXPECT_EQ(columns(r).mid(16), QStringList({"h_amt", "y_amt"}));
+    EXPECT_EQ(test::RequestColumns(r).mid(0, 3), QStringList({"t_amt", "cnamt", "f1"}));
+    EXPECT_EQ(test::RequestColumns(r).mid(16), QStringList({"h_amt", "y_amt"}));
     save(amount);
     test::expectSale(saleAmounts(10), {100, 100, 0, 0, 0, 0, 0});
     test::expectSale(saleAmounts(11), {80, 80, 0, 0, 0, 0, 0});

@@ -2,6 +2,7 @@
 // the automatic allocation, the save check and its confirmation.
 #include "bills/OffsetBillModel.h"
 #include "data/AmountText.h"
+#include "tests/bills/OffsetLinesSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,22 +11,12 @@ namespace {
 
 /// Offset lines with the columns the computations read; `loaded` rows come as a stored bill's.
 MemTable offsetLines() {
-    MemTable lines;
-    lines.addField(QStringLiteral("saleid"), MemTable::FieldType::Integer);
-    lines.addField(QStringLiteral("d_amt"), MemTable::FieldType::Float);
-    lines.addField(QStringLiteral("by_j_w_amt"), MemTable::FieldType::Float);
-    for (const QString& c : AmountDigitColumns)
-        lines.addField(c, MemTable::FieldType::Text);
-    return lines;
+    return test::OffsetLineTable(QStringLiteral("by_j_w_amt"));
 }
 
 /// A new line citing a bill whose open amount is `open`.
 int addLine(MemTable& lines, double open, const QVariant& amount = 0.0) {
-    const int r = lines.appendRow();
-    lines.setValue(r, "saleid", r + 1);
-    lines.setValue(r, "by_j_w_amt", open);
-    lines.setValue(r, "d_amt", amount);
-    return r;
+    return test::AddOffsetLine(lines, QStringLiteral("by_j_w_amt"), open, amount);
 }
 
 /// A line of a stored bill: its open amount as read already excludes its own `stored` amount.
@@ -214,7 +205,9 @@ TEST(ChargeCheckOrder, AmountsAndConfirmation) {
         EXPECT_DOUBLE_EQ(check.ChargeAmount, c.amount);
         EXPECT_DOUBLE_EQ(check.OffsetTotal, total);
         EXPECT_DOUBLE_EQ(check.PrepayAmount, c.amount - total);
-        EXPECT_EQ(ChargeConfirmationText(h, check, c.billType), QString::fromUtf8(c.text));
+        EXPECT_EQ(
+            ChargeConfirmationText(h, check, BillKindProfileOf(2 + c.billType).remainderCaption),
+            QString::fromUtf8(c.text));
     }
 }
 

@@ -1,0 +1,132 @@
+// The invoice frame on screen: a partner picked (its taxed bills with an uninvoiced amount as
+// lines), the amount allocated and saved into a fresh invoice with the next number, a stored
+// void invoice locked, and a save whose request cannot be built ending with its message and no
+// wait box.
+#include "app/SessionState.h"
+#include "bills/SS_SaleInfo3.h"
+#include "tests/bills/BillFrameDriver.h"
+#include "tests/data/LedgerFixture.h"
+#include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/UiDriver.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDoubleSpinBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace arap {
+namespace {
+
+class InvoiceBillFrameTest : public test::LedgerTest {
+protected:
+    void SetUp() override {
+        LedgerTest::SetUp();
+        test::SignInAdministrator();
+        EditSession().point_amt = 2;
+        EditSession().handselbill = false;
+        EditSession().amtminus = false;
+        conn->execute("insert into aa_company(companyid,name,tablecode,khflag,csflag,ywy_name) "
+                      "values(1,'甲商行','K001',1,0,'小王'),(2,'乙供应商','G001',0,1,'')");
+        sale(10, 0, 1, 100, true);
+        sale(11, 0, 1, 80, true);
+        sale(12, 0, 1, 60); // untaxed: never offered
+    }
+    void TearDown() override {
+        WaitForWorkers();
+        LedgerTest::TearDown();
+    }
+
+    static std::unique_ptr<TFrm_SS_SaleInfo3> open(int billType, int editMode, int billId = 0) {
+        auto frame = std::make_unique<TFrm_SS_SaleInfo3>(billType, editMode);
+        frame->BillId = billId;
+        frame->resize(1100, 700);
+        test::LoadBillFrame(*frame);
+        return frame;
+    }
+    static double amountOf(TFrm_SS_SaleInfo3& frame) {
+        return test::Part<QDoubleSpinBox>(frame, "Edit4")->value();
+    }
+    double scalar(const char* sql) { return conn->scalar(QString::fromUtf8(sql)).toDouble(); }
+};
+
+TEST_F(InvoiceBillFrameTest, NewInvoicePickedAllocatedAndSaved) {
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    auto frame = open(0, 0);
+    EXPECT_EQ(test::Part<QLabel>(frame, "LB_BillTitle")->text(), QStringLiteral("开票单"));
+    EXPECT_EQ(test::Part<QPushButton>(frame, "SpeedButton1")->text(),
+              QStringLiteral("自动分配本次开票金额"));
+    EXPECT_FALSE(test::Part<QCheckBox>(frame, "CheckBox1")->isVisibleTo(frame.get()))
+        << "an invoice prints nothing";
+    auto* number = test::Part<QLineEdit>(frame, "Edit1");
+    const QString first = number->text();
+    ASSERT_FALSE(first.isEmpty());
+
+    test::PickPartnerRow(*frame, 0);
+    ASSERT_EQ(frame->FDM_Detail1.rowCount(), 2);
+    EXPECT_EQ(frame->FDM_Detail1.integer(0, "saleid"), 10);
+    EXPECT_EQ(frame->FDM_Detail1.integer(1, "saleid"), 11);
+    EXPECT_EQ(test::Part<PopupEdit>(frame, "Box_YWY")->text(), QStringLiteral("小王"));
+
+    test::Part<QDoubleSpinBox>(frame, "Edit4")->setValue(150);
+    test::Part<QPushButton>(frame, "SpeedButton1")->click();
+    EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(0, "d_amt"), 100);
+    EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(1, "d_amt"), 50);
+    test::Part<QLineEdit>(frame, "Edit3")->setText(QStringLiteral("No.7"));
+
+    frame->N8Click();
+    const QString text = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("【发票号码】:No.7\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("【开票单位】:"))) << text.toStdString();
+
+    QString message = QStringLiteral("none");
+    ASSERT_TRUE(test::SaveBillFrame(*frame, &message));
+    EXPECT_EQ(message, QString());
+    EXPECT_TRUE(boxes.texts.contains(QStringLiteral("往来单位：甲商行\r\n\r\n发票金额：150\r\n\r\n"
+                                                    "核销金额：150\r\n\r\n\r\n是否继续保存？\r\n")))
+        << boxes.texts.join("|").toStdString();
+    EXPECT_EQ(scalar("select count(*) from ss_invoice"), 1);
+    EXPECT_EQ(conn->scalar("select fplb_no from ss_invoice").toString(), QStringLiteral("No.7"));
+    test::expectSale(saleAmounts(10), {100, 0, 100, 100, 100, 0, 0});
+    test::expectSale(saleAmounts(11), {80, 0, 80, 80, 50, 30, 0});
+
+    // The fresh invoice with the next number.
+    EXPECT_EQ(test::Part<PopupEdit>(frame, "Box_Company")->text(), QString());
+    EXPECT_EQ(frame->FDM_Detail1.rowCount(), 0);
+    EXPECT_DOUBLE_EQ(amountOf(*frame), 0);
+    EXPECT_NE(number->text(), first);
+    EXPECT_FALSE(number->text().isEmpty());
+}
+
+TEST_F(InvoiceBillFrameTest, StoredVoidInvoiceIsLockedAndABrokenSaveEndsCleanly) {
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    invoice(20, 1, 2, 100, 0, 2);
+    invoice(21, 1, 2, 100, 0, 0);
+    conn->execute("update ss_invoice set company_name='乙供应商', billdate='2026-01-05', "
+                  "actdate='2026-01-05'");
+    {
+        auto frame = open(1, 1, 20);
+        EXPECT_TRUE(frame->isLocked());
+        EXPECT_FALSE(test::Part<QPushButton>(frame, "BitBtn1")->isEnabled());
+        EXPECT_EQ(test::Part<PopupEdit>(frame, "Box_Company")->text(), QStringLiteral("乙供应商"));
+    }
+    auto frame = open(1, 1, 21);
+    ASSERT_FALSE(frame->isLocked());
+    // A stored row that lacks the compared columns makes the request fail while it is built.
+    frame->FDM_Master1.setFields({{"billdate", MemTable::FieldType::Text}});
+    frame->FDM_Master1.appendLoadedRow({QStringLiteral("2026-01-05")});
+    test::Part<QDoubleSpinBox>(frame, "Edit4")->setValue(120);
+    QString message;
+    ASSERT_TRUE(test::SaveBillFrame(*frame, &message));
+    EXPECT_EQ(message, QStringLiteral("保存失败！"));
+    EXPECT_EQ(boxes.texts.last(), QStringLiteral("保存失败！"));
+    EXPECT_FALSE(frame->isBusy()) << "the wait box is gone";
+    EXPECT_TRUE(test::ReadTestErrorLog().contains(QStringLiteral("B_10013")));
+    EXPECT_DOUBLE_EQ(amountOf(*frame), 120) << "the entries stay";
+}
+
+} // namespace
+} // namespace arap
