@@ -10,14 +10,19 @@
 #include "system/Clt_InitData.h"
 #include "system/Clt_OpLog.h"
 #include "system/Clt_SysLog.h"
+#include "system/MaintenanceRunner.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <atomic>
+#include <thread>
 
 namespace arap {
 namespace {
@@ -86,6 +91,29 @@ TEST_F(SystemWindowsTest, RefreshRunsBehindTheWaitBoxAndShowsItsText) {
     CommandRunnerFor("B_T_Sxzjz")(&owner);
     EXPECT_EQ(boxes.texts, QStringList{"刷新成功！"});
     EXPECT_EQ(boxes.captions, QStringList{"提示"});
+}
+
+TEST_F(SystemWindowsTest, ToolRunsGoOneAtATime) {
+    test::MessageBoxAnswerer boxes;
+    QWidget owner;
+    owner.show();
+    std::atomic<bool> release{false};
+    bool secondStarted = true;
+    // A second start while the first run lasts (its wait box may not be up yet) does nothing.
+    QTimer::singleShot(0, [&] {
+        secondStarted = RunToolOperation(&owner, WaitRefreshText, [] { return QString("二"); });
+        release = true;
+    });
+    EXPECT_TRUE(RunToolOperation(&owner, WaitRefreshText, [&] {
+        while (!release)
+            std::this_thread::yield();
+        return QString("一");
+    }));
+    EXPECT_FALSE(secondStarted);
+    EXPECT_EQ(boxes.texts, QStringList{"一"});
+    // Once it has ended, the next run starts.
+    EXPECT_TRUE(RunToolOperation(&owner, WaitRefreshText, [] { return QString("三"); }));
+    EXPECT_EQ(boxes.texts, QStringList({"一", "三"}));
 }
 
 TEST_F(SystemWindowsTest, SystemLogSearchesWithinTheDateAndTheTreeDropsTheSearch) {
