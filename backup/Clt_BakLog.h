@@ -1,5 +1,5 @@
 #pragma once
-#include "backup/LogListWindow.h"
+#include "system/LogListWindow.h"
 
 namespace arap {
 

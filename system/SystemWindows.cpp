@@ -1,7 +1,62 @@
 #include "system/SystemWindows.h"
 
+#include "app/Rights.h"
+#include "app/SessionState.h"
+#include "app/ui/MessageBoxes.h"
+#include "app/ui/WindowRegistry.h"
+#include "bills/BillQueryHooks.h"
+#include "system/Clt_InitData.h"
+#include "system/Clt_OpLog.h"
+#include "system/Clt_SysLog.h"
+#include "system/Maintenance.h"
+#include "system/MaintenanceRunner.h"
+
 namespace arap {
 
-void RegisterSystemWindows() {}
+void OpenOperationLog(QWidget* owner, qint64 billId, int logFlag) {
+    TFrm_Clt_OpLog window(billId, logFlag, owner);
+    window.exec();
+}
+
+namespace {
+
+/// The maintenance commands of the tab "工具": a mode run behind the wait box, its text shown.
+CommandRunner maintenanceRunner(int mode) {
+    return [mode](QWidget* owner) {
+        const LoggedOperator op = Session();
+        // Modes that rewrite whole tables are the administrators'.
+        if (mode >= RepairTables && !op.isAdministrator()) {
+            ShowMessage(owner, AdminOnlyRefusalText());
+            return 0;
+        }
+        if (mode == RepairTables)
+            ReleaseDataModuleConnection();
+        RunToolOperation(owner, WaitProcessText, [mode, op] { return RunMaintenance(mode, op); });
+        return 0;
+    };
+}
+
+} // namespace
+
+void RegisterSystemWindows() {
+    RegisterTabWindow(QStringLiteral("B_S_SysLog"),
+                      [](QWidget* owner) { return AsTabWindow(new TFrm_Clt_SysLog(owner)); });
+    RegisterCommandRunner(QStringLiteral("B_T_Sxzjz"), maintenanceRunner(RefreshKeys));
+    RegisterCommandRunner(QStringLiteral("B_T_Sxspm"), maintenanceRunner(RefreshNameCodes));
+    RegisterCommandRunner(QStringLiteral("B_T_Xfsj"), maintenanceRunner(RepairTables));
+    RegisterCommandRunner(QStringLiteral("B_T_Yssj"), [](QWidget* owner) {
+        ReleaseDataModuleConnection();
+        RunToolOperation(owner, WaitCompactText, [] { return CompactDataFile(); });
+        return 0;
+    });
+    RegisterCommandRunner(QStringLiteral("B_T_Cshsj"), [](QWidget* owner) {
+        TFrm_Clt_InitData window(owner);
+        window.exec();
+        return 0;
+    });
+    SetOperationLogHook([](QWidget* owner, const BillCommandTarget& bill) {
+        OpenOperationLog(owner, bill.billId, bill.referBillType);
+    });
+}
 
 } // namespace arap

@@ -1,4 +1,4 @@
-#include "backup/LogListModel.h"
+#include "system/LogListModel.h"
 #include "app/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"

@@ -1,4 +1,4 @@
-#include "backup/LogListModel.h"
+#include "system/LogListModel.h"
 
 #include "bills/BillQueryModel.h"
 #include "data/DeleteWithReferenceCheck.h"
@@ -16,7 +16,11 @@ LogListModel::LogListModel(LogListKind kind) : kind_(std::move(kind)) {}
 
 SqlCondition LogListModel::condition(const QDate& today) const {
     SqlCondition where{QStringLiteral("1=1"), {}};
-    if (const auto range = dateNodeRange(DateNode, today)) {
+    if (!kind_.filter.isEmpty()) {
+        where.text += QStringLiteral(" and (") + kind_.filter + ')';
+        where.params += kind_.filterParams;
+    }
+    if (const auto range = kind_.dateTree ? dateNodeRange(DateNode, today) : std::nullopt) {
         where.text += QStringLiteral(" and ") + kind_.dateColumn + QStringLiteral(">=? and ") +
                       kind_.dateColumn + QStringLiteral("<?");
         where.params << range->from << range->to;

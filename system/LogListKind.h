@@ -2,6 +2,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVector>
 
 #include <functional>
@@ -33,11 +34,25 @@ struct LogListKind {
     /// work area) and its minimum.
     QSize size{878, 452};
     QSize minimumSize{835, 500};
-    /// Columns the search box compares (empty: no search box).
+    /// A fixed condition of the list (names of the program, values bound); empty: none.
+    QString filter;
+    QVariantList filterParams;
+    /// Whether the list has the date tree, and whether it shows pages (else every row at once,
+    /// without the paging bar).
+    bool dateTree = true;
+    bool paged = true;
+    /// Columns the search box compares (empty: no search box), the box's label and its
+    /// placeholder; the search runs by "查询" or Enter.
     QStringList searchColumns;
+    QString searchLabel;
+    QString searchPlaceholder;
+    /// Whether the window offers "导出" as a button beside "退出".
+    bool exportButton = false;
     /// Whether the window offers "删除" and its question.
     bool deletable = false;
     QString deleteQuestion;
+    /// Whether the grid goes back to its first row after a delete.
+    bool scrollToTopAfterDelete = true;
     /// A column whose file a delete also removes, after the row's own transaction; empty: none.
     QString deleteAlsoFileColumn;
     /// Which files of that column a delete may remove (a path from data: never just any file).
@@ -46,6 +61,12 @@ struct LogListKind {
 
 /// The backup log: xt_baklog by bakdate, newest first, deletable with its archives.
 LogListKind BakLogListKind();
+
+/// The four columns of the operation-log lists: 操作员, 操作时间, 单据编号, 事件.
+const QVector<LogListColumn>& OperationLogColumns();
+
+/// The system log: all of xt_log, newest first, searchable, deletable row by row; a tab.
+LogListKind SysLogListKind();
 
 /// Whether a path names a backup archive a delete may remove: a regular ".zip" file, not a
 /// link.

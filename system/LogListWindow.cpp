@@ -1,4 +1,4 @@
-#include "backup/LogListWindow.h"
+#include "system/LogListWindow.h"
 
 #include "app/Globals.h"
 #include "app/SessionState.h"
@@ -71,15 +71,19 @@ LogListWindow::LogListWindow(LogListKind kind, QWidget* owner)
     rightLayout->addWidget(buildCommands());
     rightLayout->addWidget(rowGrid, 1);
     rightLayout->addWidget(buildPagingBar());
-    auto* splitter = new QSplitter(this);
-    splitter->setObjectName(QStringLiteral("Splitter1"));
-    splitter->addWidget(buildDateTree());
-    splitter->addWidget(right);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({160, std::max(kind_.size.width(), kind_.minimumSize.width()) - 160});
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(splitter);
+    if (kind_.dateTree) {
+        auto* splitter = new QSplitter(this);
+        splitter->setObjectName(QStringLiteral("Splitter1"));
+        splitter->addWidget(buildDateTree());
+        splitter->addWidget(right);
+        splitter->setStretchFactor(1, 1);
+        splitter->setSizes({160, std::max(kind_.size.width(), kind_.minimumSize.width()) - 160});
+        layout->addWidget(splitter);
+    } else {
+        layout->addWidget(right);
+    }
     showPageState();
 }
 
@@ -107,43 +111,41 @@ QWidget* LogListWindow::buildCommands() {
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFixedHeight(60);
     auto* layout = new QHBoxLayout(panel);
-    if (!kind_.searchColumns.isEmpty()) {
-        searchText = new QLineEdit(panel);
-        searchText->setObjectName(QStringLiteral("Edit1"));
-        searchText->setPlaceholderText(QStringLiteral("请输入查询内容"));
-        connect(searchText, &QLineEdit::returnPressed, this, [this] {
-            model_.SearchText = searchText->text().trimmed();
-            SpBtFirstClick();
-        });
-        layout->addWidget(searchText, 1);
-    }
-    layout->addStretch();
     struct Command {
         const char* text;
         const char* name;
         std::function<void()> run;
         bool offered;
     };
-    const Command commands[] = {{"删除", "SpBtDel", [this] { SpBtDelClick(); }, kind_.deletable},
-                                {"退出", "SpBtClose",
-                                 [this] {
-                                     // A tab closes its frame; a modal window ends its run.
-                                     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-                                         frame->close();
-                                     else
-                                         reject();
-                                 },
-                                 true}};
-    for (const Command& command : commands) {
+    auto addButton = [&](const Command& command) {
         if (!command.offered)
-            continue;
+            return;
         auto* button = new QToolButton(panel);
         button->setText(QString::fromUtf8(command.text));
         button->setObjectName(QString::fromLatin1(command.name));
         button->setFixedSize(90, 36);
         connect(button, &QToolButton::clicked, this, command.run);
         layout->addWidget(button);
+    };
+    if (!kind_.searchColumns.isEmpty()) {
+        auto* label = new QLabel(kind_.searchLabel, panel);
+        label->setObjectName(QStringLiteral("Label4"));
+        layout->addWidget(label);
+        searchText = new QLineEdit(panel);
+        searchText->setObjectName(QStringLiteral("Edit1"));
+        searchText->setPlaceholderText(kind_.searchPlaceholder);
+        searchText->setFixedSize(160, 30);
+        QFont font = searchText->font();
+        font.setPixelSize(15);
+        searchText->setFont(font);
+        connect(searchText, &QLineEdit::returnPressed, this, &LogListWindow::SpeedButton3Click);
+        layout->addWidget(searchText);
+        addButton({"查询", "SpeedButton3", [this] { SpeedButton3Click(); }, true});
     }
+    addButton({"导出", "SpBtAdd", [this] { ExportRows(); }, kind_.exportButton});
+    layout->addStretch();
+    addButton({"删除", "SpBtDel", [this] { SpBtDelClick(); }, kind_.deletable});
+    addButton({"退出", "SpBtClose", [this] { closeWindow(); }, true});
     return panel;
 }
 
@@ -153,6 +155,7 @@ QWidget* LogListWindow::buildPagingBar() {
                                               &PickPaging::all};
     pagingBar = new ListPagingBar(
         this, [this, commands](ListPagingBar::Command command) { page(commands[command]); });
+    pagingBar->setVisible(kind_.paged);
     return pagingBar;
 }
 
@@ -172,13 +175,23 @@ void LogListWindow::showEvent(QShowEvent* event) {
                std::max(kind_.minimumSize.height(), area.height() / 4 * 3));
         CentreOverWindow(*this, parentWidget());
     }
-    model_.Paging.first();
+    if (kind_.paged)
+        model_.Paging.first();
+    else
+        model_.Paging.all();
     LoadList();
+}
+
+void LogListWindow::closeWindow() {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        reject();
 }
 
 void LogListWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        reject();
+        closeWindow();
         return;
     }
     WorkerDialog::keyPressEvent(event);
@@ -202,7 +215,7 @@ void LogListWindow::holdBehindWaitBox(bool on) {
 }
 
 void LogListWindow::LoadList() {
-    const QTreeWidgetItem* node = dateTree->currentItem();
+    const QTreeWidgetItem* node = dateTree ? dateTree->currentItem() : nullptr;
     model_.DateNode = node ? node->data(0, Qt::UserRole).toInt() : 0;
     const LogListModel::LoadRequest request =
         model_.loadRequest(Clock::today(), Session().PageSize);
@@ -228,8 +241,16 @@ void LogListWindow::page(void (PickPaging::*command)()) {
 }
 
 void LogListWindow::TreeView1Click() {
-    if (dateTree->currentItem())
-        page(&PickPaging::first);
+    if (!dateTree->currentItem())
+        return;
+    // A date node drops the search; the typed word stays in its box.
+    model_.SearchText.clear();
+    page(&PickPaging::first);
+}
+void LogListWindow::SpeedButton3Click() {
+    // Not trimmed: blanks are part of what is searched.
+    model_.SearchText = searchText ? searchText->text() : QString();
+    page(&PickPaging::first);
 }
 void LogListWindow::SpBtFirstClick() {
     page(&PickPaging::first);
@@ -269,7 +290,7 @@ void LogListWindow::SpBtDelClick() {
         [this](const RowWalkResult& result) {
             for (qint64 key : result.doneKeys)
                 rowGrid->deleteRow(MasterListModel::rowOfKey(FDM_Master1, kind_.keyColumn, key));
-            if (FDM_Master1.rowCount() > 0)
+            if (kind_.scrollToTopAfterDelete && FDM_Master1.rowCount() > 0)
                 rowGrid->focusFirstRow(true);
             ShowFailedRecords(this, result.failures);
             Q_EMIT rowsDeleted();
@@ -286,7 +307,10 @@ QWidget* OpenLogList(const LogListKind& kind, QWidget* owner) {
         window.exec();
         return nullptr;
     }
-    auto* window = new LogListWindow(kind, owner);
+    return AsTabWindow(new LogListWindow(kind, owner));
+}
+
+QWidget* AsTabWindow(LogListWindow* window) {
     window->setWindowFlags(Qt::Widget);
     window->setAttribute(Qt::WA_DeleteOnClose);
     return window;

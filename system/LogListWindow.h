@@ -1,7 +1,7 @@
 #pragma once
 #include "app/ui/WorkerDialog.h"
-#include "backup/LogListModel.h"
 #include "platform/memtable/MemTable.h"
+#include "system/LogListModel.h"
 
 class QLabel;
 class QLineEdit;
@@ -38,6 +38,9 @@ public:
     void SpBtNextClick();
     void SpBtLastClick();
     void SpBtAllClick();
+    /// "查询" or Enter in the search box: the first page of the typed search, in the selected
+    /// date range.
+    void SpeedButton3Click();
     /// "删除": the selected rows after the kind's question.
     void SpBtDelClick();
     /// "导出数据".
@@ -75,11 +78,16 @@ private:
     QWidget* buildCommands();
     QWidget* buildPagingBar();
     void page(void (PickPaging::*command)());
+    /// "退出" and Esc: a tab closes its frame, a modal window ends its run.
+    void closeWindow();
     void showPageState();
 };
 
 /// Opens the log list of a kind: a modal kind runs over `owner` and returns null; a tab kind
 /// returns its window (deleted when closed) for the caller to add as a tab.
 QWidget* OpenLogList(const LogListKind& kind, QWidget* owner);
+
+/// Makes `window` a child window for the main window's tab area, deleted when it closes.
+QWidget* AsTabWindow(LogListWindow* window);
 
 } // namespace arap

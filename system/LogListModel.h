@@ -1,10 +1,10 @@
 #pragma once
 #include "app/PagedSelect.h"
 #include "app/SelectBuilder.h"
-#include "backup/LogListKind.h"
 #include "masterdata/MasterListModel.h"
 #include "masterdata/PickListQuery.h"
 #include "platform/memtable/MemTable.h"
+#include "system/LogListKind.h"
 
 #include <QDate>
 

@@ -1,0 +1,261 @@
+#include "system/Maintenance.h"
+
+#include "app/ErrorLog.h"
+#include "app/Globals.h"
+#include "app/KeyAllocator.h"
+#include "app/NameCode.h"
+#include "app/Rights.h"
+#include "app/SessionState.h"
+#include "platform/db/DataFileGate.h"
+#include "platform/db/Database.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace arap {
+
+namespace {
+
+const QString CompactOkText = QStringLiteral("压缩成功！");
+const QString CompactFailedText = QStringLiteral("压缩失败！");
+const QString RefreshOkText = QStringLiteral("刷新成功！");
+const QString RefreshFailedText = QStringLiteral("刷新失败！");
+const QString RepairOkText = QStringLiteral("修复成功！");
+const QString RepairFailedText = QStringLiteral("修复失败！");
+
+/// Catch-site codes of the failures this file logs.
+const QString CompactFailureCode = QStringLiteral("Clt_Maintenance_10001");
+const QString MaintenanceFailureCode = QStringLiteral("Clt_Maintenance_10002");
+
+QString quoted(const QString& name) {
+    return '"' + QString(name).replace('"', QStringLiteral("\"\"")) + '"';
+}
+
+bool isRefreshSkipped(const QString& table) {
+    return table == QLatin1String("xt_tablekey") || table == QLatin1String("xt_gridcfg") ||
+           table == QLatin1String("aa_stafflvcfg");
+}
+
+/// The table's key column: its name without the two-letter prefix and "_", then "id".
+QString keyColumnOf(const QString& table) {
+    return table.mid(3) + QStringLiteral("id");
+}
+
+/// The tables of the file in the schema's order; SQLite's own tables (sqlite_sequence,
+/// sqlite_stat1 …) are the engine's and never visited.
+QStringList userTables(db::Connection& connection) {
+    QStringList tables;
+    db::Statement list =
+        connection.prepare(QStringLiteral("select name from sqlite_schema where type='table' and "
+                                          "name not like 'sqlite\\_%' escape '\\' order by rowid"));
+    while (list.step())
+        tables << list.value(0).toString();
+    return tables;
+}
+
+void refreshKeys(db::Connection& connection, const QString& table) {
+    if (isRefreshSkipped(table) || table.size() < 3 || table[2] != '_')
+        return;
+    const QString key = keyColumnOf(table);
+    if (!connection.hasColumn(table, key))
+        throw db::DbError(QStringLiteral("表 %1 没有主键列 %2").arg(table, key));
+    GetNextKey(connection, table);
+    const qint64 highest =
+        connection.scalar(QStringLiteral("select max(%1) from %2").arg(quoted(key), quoted(table)))
+            .toLongLong();
+    connection.execute(QStringLiteral("update xt_tablekey set maxkey=? where tablename=?"),
+                       {highest, table});
+}
+
+void refreshNameCodes(db::Connection& connection, const QString& table) {
+    if (isRefreshSkipped(table) || !table.startsWith(QLatin1String("aa_")))
+        return;
+    const QStringList columns = connection.columns(table);
+    if (!columns.contains(QLatin1String("name")) || !columns.contains(QLatin1String("namecode")))
+        return;
+    const QString key = keyColumnOf(table);
+    // Every row is read before the first update, so the updates never disturb the reading.
+    QVector<QPair<QVariant, QString>> rows;
+    {
+        db::Statement read = connection.prepare(
+            QStringLiteral("select %1,name from %2").arg(quoted(key), quoted(table)));
+        while (read.step())
+            rows.push_back({read.value(0), read.value(1).toString()});
+    }
+    const QString update =
+        QStringLiteral("update %1 set namecode=? where %2=?").arg(quoted(table), quoted(key));
+    for (const auto& [id, name] : rows)
+        connection.execute(update, {MakeNameCode(name), id});
+}
+
+void repairTable(db::Connection& connection, const QString& table) {
+    if (table.contains(QStringLiteral("粘贴错误")))
+        return;
+    const QString copy = quoted(QStringLiteral("tmp_") + table);
+    const QString name = quoted(table);
+    // The copy is a plain table; the table itself keeps its own definition, indexes included.
+    connection.execute(QStringLiteral("create table %1 as select * from %2").arg(copy, name));
+    connection.execute(QStringLiteral("delete from %1").arg(name));
+    connection.execute(QStringLiteral("insert into %1 select * from %2").arg(name, copy));
+    connection.execute(QStringLiteral("drop table %1").arg(copy));
+}
+
+void initBaseData(db::Connection& connection, const QString& table) {
+    if (table == QLatin1String("aa_picfile"))
+        return;
+    if (table == QLatin1String("aa_staff")) {
+        if (connection.hasColumn(table, QStringLiteral("department_name")))
+            connection.execute(QStringLiteral("update aa_staff set department_name=''"));
+        return;
+    }
+    if (table.startsWith(QLatin1String("aa_")))
+        connection.execute(QStringLiteral("delete from %1").arg(quoted(table)));
+}
+
+/// The columns mode 4 resets, by table: every one to 0 except the dates, to null.
+const QHash<QString, QStringList>& businessResets() {
+    static const QHash<QString, QStringList> resets = {
+        {QStringLiteral("aa_company"),
+         {"t_s_amt", "t_f_amt", "t_balance", "yjamt", "ysamt", "qkamt", "newchargedate", "t_g_qty",
+          "t_c_qty"}},
+        {QStringLiteral("aa_house"), {"yjamt", "ysamt", "qkamt", "newchargedate"}},
+        {QStringLiteral("aa_goods"), {"curstock", "f_curstock", "sotck"}},
+        {QStringLiteral("aa_chargeaccount"), {"qc_amt", "dq_amt"}}};
+    return resets;
+}
+
+void initBusinessData(db::Connection& connection, const QString& table) {
+    static const QStringList keptPrefixes = {"aa_", "pr_", "sm_", "xt_"};
+    static const QStringList alsoEmptied = {"aa_picfile", "aa_goodschangestock", "sm_sms",
+                                            "sm_smstmp", "xt_log"};
+    if (!keptPrefixes.contains(table.left(3)) || alsoEmptied.contains(table))
+        connection.execute(QStringLiteral("delete from %1").arg(quoted(table)));
+    const auto resets = businessResets().constFind(table);
+    if (resets == businessResets().cend())
+        return;
+    // In the order of the table's own columns; only the columns it has.
+    for (const QString& column : connection.columns(table)) {
+        if (!resets->contains(column))
+            continue;
+        const QString value =
+            column == QLatin1String("newchargedate") ? QStringLiteral("null") : QStringLiteral("0");
+        connection.execute(
+            QStringLiteral("update %1 set %2=%3").arg(quoted(table), quoted(column), value));
+    }
+}
+
+QString successText(int mode) {
+    switch (mode) {
+    case RefreshKeys:
+    case RefreshNameCodes:
+        return RefreshOkText;
+    case RepairTables:
+        return RepairOkText;
+    default:
+        return {};
+    }
+}
+
+QString failureText(int mode, const QString& message) {
+    switch (mode) {
+    case RefreshKeys:
+    case RefreshNameCodes:
+        return RefreshFailedText;
+    case RepairTables:
+        return RepairFailedText;
+    case InitBaseData:
+        return QStringLiteral("初始化基础失败！详情：") + message + QStringLiteral("\r\n！");
+    case InitBusinessData:
+        return QStringLiteral("初始化业务失败！详情：") + message + QStringLiteral("\r\n！");
+    default:
+        return {};
+    }
+}
+
+void runMode(int mode) {
+    db::Connection connection(PoolDataDef);
+    db::Transaction transaction(connection);
+    // Read once: tables the run itself creates (the repair's copies) are never visited.
+    const QStringList tables = userTables(connection);
+    if (mode == RefreshKeys)
+        connection.execute(QStringLiteral("delete from xt_tablekey"));
+    using Step = void (*)(db::Connection&, const QString&);
+    static const Step steps[] = {&refreshKeys, &refreshNameCodes, &repairTable, &initBaseData,
+                                 &initBusinessData};
+    if (mode >= 0 && mode < int(std::size(steps)))
+        for (const QString& table : tables)
+            steps[mode](connection, table);
+    transaction.commit();
+}
+
+} // namespace
+
+QString CompactDataFile(const CompactStepProbe& probe) {
+    auto step = [&](const char* name) {
+        if (probe)
+            probe(name);
+    };
+    QString work;
+    try {
+        const QString dataFile = db::ConnectionDefs::filePath(PoolDataDef);
+        work = QFileInfo(dataFile).absolutePath() + QStringLiteral("/temp.db");
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(work + QString::fromLatin1(suffix));
+        db::ReplaceDataFile(PoolDataDef, work, std::chrono::seconds(30), [&](const char* name) {
+            step(name);
+            if (qstrcmp(name, "rename") != 0)
+                return;
+            // Here the replacement holds the file alone and has checkpointed its log: the copy
+            // made now is everything the file holds, and nothing can change it before the swap.
+            step("vacuum");
+            {
+                auto source = db::Connection::openFile(dataFile);
+                source->execute(QStringLiteral("vacuum into ?"), {work});
+            }
+            // Opening the file above made it a log again; closing it removed the log.
+            step("integrity");
+            auto copy = db::Connection::openFile(work);
+            copy->scalar(QStringLiteral("pragma journal_mode=wal"));
+            const QString check = copy->scalar(QStringLiteral("pragma integrity_check")).toString();
+            copy.reset();
+            if (check != QLatin1String("ok"))
+                throw db::DbError(QStringLiteral("压缩后的文件未通过完整性检查：") + check);
+            // The copy is on the disk before its name takes the data file's place.
+            if (const int fd = ::open(QFile::encodeName(work).constData(), O_RDONLY); fd >= 0) {
+                ::fsync(fd);
+                ::close(fd);
+            }
+        });
+        return CompactOkText;
+    } catch (const std::exception& e) {
+        WriteErrorLog(CompactFailureCode, QString::fromUtf8(e.what()));
+    } catch (...) {
+        WriteErrorLog(CompactFailureCode, QStringLiteral("unknown failure"));
+    }
+    // The old file is still in place (or the checked copy already is): only the copy goes.
+    if (!work.isEmpty() && QFileInfo::exists(work))
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(work + QString::fromLatin1(suffix));
+    return CompactFailedText;
+}
+
+QString RunMaintenance(int mode, const LoggedOperator& op) {
+    if (mode >= RepairTables && mode <= InitBusinessData && !op.isAdministrator())
+        return AdminOnlyRefusalText();
+    try {
+        runMode(mode);
+    } catch (const std::exception& e) {
+        return failureText(mode, QString::fromUtf8(e.what()));
+    } catch (...) {
+        return failureText(mode, QStringLiteral("未知错误"));
+    }
+    QString result = successText(mode);
+    if (mode == RepairTables && CompactDataFile() != CompactOkText)
+        result += QStringLiteral("\r\n") + CompactFailedText;
+    return result;
+}
+
+} // namespace arap

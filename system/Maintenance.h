@@ -1,0 +1,44 @@
+#pragma once
+#include <QString>
+
+#include <functional>
+
+namespace arap {
+
+struct LoggedOperator;
+
+/// What RunMaintenance does to the business data file.
+enum MaintenanceMode {
+    RefreshKeys = 0,      ///< the key counters from the highest keys
+    RefreshNameCodes = 1, ///< the mnemonic codes of the master data
+    RepairTables = 2,     ///< every table copied out and back, then the file compacted
+    InitBaseData = 3,     ///< the master data emptied
+    InitBusinessData = 4  ///< the bills emptied and the running totals reset
+};
+
+/// Steps of CompactDataFile that a test may interrupt: called with the name of each step before
+/// it runs ("vacuum", "integrity", and the replacement's "checkpoint", "rename",
+/// "definitions"); whatever it throws fails the compaction at that point.
+using CompactStepProbe = std::function<void(const char* step)>;
+
+/// Compacts the business data file (the connection definition PoolDataDef): a compacted copy
+/// is written beside it as "temp.db", checked, and put in its place by db::ReplaceDataFile, so
+/// open connections are waited for, new ones wait until the copy is in place, and the old file
+/// stays whole until the swap. The copy is made while the replacement holds the file
+/// exclusively, so no write can fall between the copy and the swap. Returns "压缩成功！", or
+/// "压缩失败！" (logged) with the old file in place and usable. Any thread but one that holds
+/// a connection of the data file.
+QString CompactDataFile(const CompactStepProbe& probe = {});
+
+/// Runs one maintenance mode over the business data file on a connection of its own, in one
+/// BEGIN IMMEDIATE transaction, and returns the operator's text: "刷新成功！"/"刷新失败！"
+/// (modes 0, 1), "修复成功！"/"修复失败！" (mode 2), the empty text or
+/// "初始化基础失败！详情：…\r\n！" / "初始化业务失败！详情：…\r\n！" (modes 3, 4); a failed run
+/// changes nothing. Tables come from the schema (SQLite's own tables are never visited), names
+/// are quoted, values bound. Modes 2 to 4 rewrite or empty whole tables: they are refused to an
+/// operator who is no administrator (the refusal text is returned). Mode 2 compacts the file
+/// after its commit; a failed compaction adds "压缩失败！" under the success text. Any thread
+/// that holds no connection of the data file; nothing is raised.
+QString RunMaintenance(int mode, const LoggedOperator& op);
+
+} // namespace arap

@@ -1,0 +1,292 @@
+#include "system/Maintenance.h"
+#include "system/Clt_InitDataModel.h"
+
+#include "app/Globals.h"
+#include "app/KeyAllocator.h"
+#include "app/NameCode.h"
+#include "app/SessionState.h"
+#include "platform/db/Database.h"
+#include "tests/support/ProgramFolderFixture.h"
+
+#include <QFileInfo>
+
+#include <atomic>
+#include <thread>
+
+namespace arap {
+namespace {
+
+LoggedOperator Administrator() {
+    LoggedOperator op;
+    op.OperatorName = QStringLiteral("admin");
+    op.OperatorRole = QStringLiteral("管理员权限");
+    return op;
+}
+
+class MaintenanceTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        // The data module's idle connection would hold every compaction back.
+        dm_->ReleaseConnections();
+        // A seeded file: dictionaries, a partner with totals, bills, log rows, staff.
+        db::Connection c(PoolDataDef);
+        c.execute("delete from aa_unit");
+        c.execute("insert into aa_unit(unitid,name,namecode) values(3,'个','x'),(7,'箱子','')");
+        c.execute("insert into aa_department(departmentid,name) values(4,'销售部')");
+        c.execute("update aa_staff set department_name='销售部'");
+        c.execute("insert into aa_company(companyid,name,t_s_amt,t_f_amt,t_balance) "
+                  "values(12,'甲公司',100,40,60)");
+        c.execute("insert into aa_chargeaccount(chargeaccountid,name,qc_amt) values(5,'现金',88)");
+        c.execute("insert into ss_sale(saleid,billcode) values(21,'YS001'),(22,'YS002')");
+        c.execute("insert into xt_log(logid,op_name,opdate,billid,logflag) "
+                  "values(1,'admin','2026-01-01 10:00:00',21,0)");
+        c.execute("insert into aa_picfile(picfileid) values(2)");
+        c.execute("insert into pr_printcfg(printcfgid) values(9)");
+    }
+    static qint64 count(const QString& table) {
+        db::Connection c(PoolDataDef);
+        return c.scalar("select count(*) from " + table).toLongLong();
+    }
+    static QVariant value(const QString& sql) {
+        db::Connection c(PoolDataDef);
+        return c.scalar(sql);
+    }
+    static void exec(const QString& sql) {
+        db::Connection c(PoolDataDef);
+        c.execute(sql);
+    }
+    /// Every row of every table, as text, to compare a file before and after a failed run.
+    static QString dump() {
+        db::Connection c(PoolDataDef);
+        QString text;
+        QStringList tables;
+        {
+            db::Statement s = c.prepare("select name from sqlite_schema where type='table' "
+                                        "order by name");
+            while (s.step())
+                tables << s.value(0).toString();
+        }
+        for (const QString& t : tables) {
+            db::Statement s = c.prepare("select * from \"" + t + "\" order by rowid");
+            text += t + ':';
+            while (s.step())
+                for (int i = 0; i < s.columnCount(); ++i)
+                    text += s.value(i).toString() + '|';
+            text += '\n';
+        }
+        return text;
+    }
+};
+
+TEST_F(MaintenanceTest, RefreshKeysSetsEveryCounterToTheHighestKey) {
+    exec("update xt_tablekey set maxkey=999");
+    exec("delete from ss_saledetail");
+    EXPECT_EQ(RunMaintenance(RefreshKeys, Administrator()), "刷新成功！");
+    struct Case {
+        const char* table;
+        qint64 maxKey;
+    };
+    for (const Case& c : {Case{"aa_unit", 7}, Case{"ss_sale", 22}, Case{"xt_log", 1},
+                          Case{"ss_saledetail", 0}, Case{"aa_company", 12}})
+        EXPECT_EQ(
+            value(
+                QStringLiteral("select maxkey from xt_tablekey where tablename='%1'").arg(c.table))
+                .toLongLong(),
+            c.maxKey)
+            << c.table;
+    for (const char* skipped : {"xt_tablekey", "xt_gridcfg", "aa_stafflvcfg", "sqlite_sequence"})
+        EXPECT_EQ(value(QStringLiteral("select count(*) from xt_tablekey where tablename='%1'")
+                            .arg(skipped))
+                      .toInt(),
+                  0)
+            << skipped;
+    // An emptied table's next key is 1.
+    db::Connection c(PoolDataDef);
+    EXPECT_EQ(GetNextKey(c, "ss_saledetail"), 1);
+}
+
+TEST_F(MaintenanceTest, AMissingKeyColumnFailsTheWholeRefreshAndChangesNothing) {
+    exec("create table zz_odd(name text)");
+    exec("insert into zz_odd values('x')");
+    const QString before = dump();
+    EXPECT_EQ(RunMaintenance(RefreshKeys, Administrator()), "刷新失败！");
+    EXPECT_EQ(dump(), before);
+}
+
+TEST_F(MaintenanceTest, RefreshNameCodesRewritesMasterDataCodes) {
+    exec("insert into aa_unit(unitid,name,namecode) values(8,'O''Neil 张','?')");
+    exec("create table aa_nocode(nocodeid integer primary key, name text)");
+    exec("insert into aa_nocode values(1,'张三')");
+    EXPECT_EQ(RunMaintenance(RefreshNameCodes, Administrator()), "刷新成功！");
+    for (int id : {3, 7, 8}) {
+        const QString name =
+            value(QStringLiteral("select name from aa_unit where unitid=%1").arg(id)).toString();
+        EXPECT_EQ(value(QStringLiteral("select namecode from aa_unit where unitid=%1").arg(id))
+                      .toString(),
+                  MakeNameCode(name));
+    }
+    EXPECT_EQ(value("select count(*) from aa_nocode").toInt(), 1);
+}
+
+TEST_F(MaintenanceTest, RepairKeepsRowsAndSchemasAndLeavesNoCopies) {
+    exec("create table \"粘贴错误1\"(a text)");
+    exec("insert into \"粘贴错误1\" values('keep')");
+    // sqlite_sequence exists only with an AUTOINCREMENT table; the repair must leave it alone.
+    exec("create table auto_t(id integer primary key autoincrement, v text)");
+    exec("insert into auto_t(v) values('a'),('b')");
+    const QString before = dump();
+    const QString schema = value("select group_concat(sql,';') from (select sql from "
+                                 "sqlite_schema order by name)")
+                               .toString();
+    EXPECT_EQ(RunMaintenance(RepairTables, Administrator()), "修复成功！");
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(value("select group_concat(sql,';') from (select sql from sqlite_schema order by "
+                    "name)")
+                  .toString(),
+              schema);
+    EXPECT_EQ(
+        value("select count(*) from sqlite_schema where name like 'tmp\\_%' escape '\\'").toInt(),
+        0);
+}
+
+TEST_F(MaintenanceTest, ARepairThatMeetsAnOldCopyFailsAndChangesNothing) {
+    exec("create table tmp_aa_unit(x)");
+    const QString before = dump();
+    EXPECT_EQ(RunMaintenance(RepairTables, Administrator()), "修复失败！");
+    EXPECT_EQ(dump(), before);
+}
+
+TEST_F(MaintenanceTest, OthersAreRefusedTheModesThatRewriteTables) {
+    LoggedOperator clerk;
+    clerk.OperatorRole = QStringLiteral("其他权限");
+    const QString before = dump();
+    for (int mode : {RepairTables, InitBaseData, InitBusinessData})
+        EXPECT_TRUE(RunMaintenance(mode, clerk).startsWith("操作被阻止！")) << mode;
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(RunMaintenance(RefreshKeys, clerk), "刷新成功！");
+}
+
+TEST_F(MaintenanceTest, InitBaseDataEmptiesMasterDataOnly) {
+    exec("create table AA_Goods2(x)");
+    exec("insert into AA_Goods2 values(1)");
+    EXPECT_EQ(RunMaintenance(InitBaseData, Administrator()), "");
+    for (const char* emptied :
+         {"aa_unit", "aa_department", "aa_company", "aa_chargeaccount", "aa_stafflvcfg"})
+        EXPECT_EQ(count(emptied), 0) << emptied;
+    for (const char* kept : {"aa_picfile", "ss_sale", "xt_log", "pr_printcfg", "AA_Goods2"})
+        EXPECT_GT(count(kept), 0) << kept;
+    EXPECT_GT(count("aa_staff"), 0);
+    EXPECT_EQ(value("select count(*) from aa_staff where department_name<>''").toInt(), 0);
+}
+
+TEST_F(MaintenanceTest, InitBusinessDataEmptiesBillsAndResetsTotals) {
+    exec("create table tmp_x(a)");
+    exec("insert into tmp_x values(1)");
+    exec("create table sm_sms(smsid integer primary key)");
+    exec("insert into sm_sms values(1)");
+    exec("create table sm_other(otherid integer primary key)");
+    exec("insert into sm_other values(1)");
+    const qint64 baklogs = count("xt_baklog");
+    EXPECT_EQ(RunMaintenance(InitBusinessData, Administrator()), "");
+    for (const char* emptied : {"ss_sale", "aa_picfile", "xt_log", "tmp_x", "sm_sms"})
+        EXPECT_EQ(count(emptied), 0) << emptied;
+    for (const char* kept : {"aa_unit", "aa_company", "pr_printcfg", "sm_other", "xt_tablekey"})
+        EXPECT_GT(count(kept), 0) << kept;
+    EXPECT_EQ(count("xt_baklog"), baklogs);
+    EXPECT_EQ(
+        value("select t_s_amt+t_f_amt+t_balance from aa_company where companyid=12").toDouble(),
+        0.0);
+    EXPECT_EQ(value("select qc_amt from aa_chargeaccount where chargeaccountid=5").toDouble(), 0.0);
+}
+
+TEST_F(MaintenanceTest, InitBusinessDataWithoutOptionalTablesAndColumns) {
+    // aa_company without t_s_amt, aa_goods absent: only what exists is reset.
+    exec("alter table aa_company drop column t_s_amt");
+    exec("drop table aa_goods");
+    EXPECT_EQ(RunMaintenance(InitBusinessData, Administrator()), "");
+    EXPECT_EQ(value("select t_balance from aa_company where companyid=12").toDouble(), 0.0);
+}
+
+TEST_F(MaintenanceTest, AFailedInitialisationRollsBackWithItsText) {
+    // A trigger that refuses the emptying of the bills stands for any failing statement.
+    exec("create trigger refuse before delete on ss_sale begin select raise(abort,'拒绝'); end");
+    const QString before = dump();
+    const QString text = RunMaintenance(InitBusinessData, Administrator());
+    EXPECT_TRUE(text.startsWith("初始化业务失败！详情：")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("\r\n！"));
+    EXPECT_EQ(dump(), before);
+    const InitDataResult both = RunInitData(true, true, Administrator());
+    EXPECT_FALSE(both.succeeded);
+    EXPECT_TRUE(both.text.startsWith("初始化业务失败！")) << both.text.toStdString();
+    EXPECT_EQ(count("aa_unit"), 0); // the base step committed on its own
+}
+
+TEST_F(MaintenanceTest, InitDataRebuildsKeysAndCompacts) {
+    const InitDataResult result = RunInitData(true, true, Administrator());
+    EXPECT_TRUE(result.succeeded);
+    EXPECT_EQ(result.text, "初始化成功！");
+    db::Connection c(PoolDataDef);
+    EXPECT_EQ(GetNextKey(c, "ss_sale"), 1);
+}
+
+class CompactTest : public MaintenanceTest {};
+
+TEST_F(CompactTest, CompactionShrinksAFileAfterDeletes) {
+    {
+        db::Connection c(PoolDataDef);
+        db::Transaction t(c);
+        for (int i = 1; i <= 4000; ++i)
+            c.execute("insert into xt_log(logid,opcontent) values(?,?)",
+                      {i + 100, QString(200, 'x')});
+        t.commit();
+    }
+    EXPECT_EQ(CompactDataFile(), "压缩成功！");
+    const QString file = db::ConnectionDefs::filePath(PoolDataDef);
+    const qint64 full = QFileInfo(file).size();
+    exec("delete from xt_log");
+    EXPECT_EQ(CompactDataFile(), "压缩成功！");
+    EXPECT_LT(QFileInfo(file).size(), full / 2);
+    EXPECT_EQ(value("pragma integrity_check").toString(), "ok");
+    EXPECT_EQ(value("pragma journal_mode").toString(), "wal");
+    EXPECT_FALSE(QFileInfo::exists(path("temp.db")));
+    EXPECT_EQ(count("aa_unit"), 2);
+}
+
+TEST_F(CompactTest, AFailureAtEachStepLeavesTheOldFileUsable) {
+    for (const char* failing : {"checkpoint", "vacuum", "integrity", "rename"}) {
+        exec("insert into aa_unit(unitid,name) values(50,'新')");
+        const QString before = dump();
+        EXPECT_EQ(CompactDataFile([failing](const char* step) {
+                      if (qstrcmp(step, failing) == 0)
+                          throw std::runtime_error("injected");
+                  }),
+                  "压缩失败！")
+            << failing;
+        EXPECT_EQ(dump(), before) << failing;
+        EXPECT_FALSE(QFileInfo::exists(path("temp.db"))) << failing;
+        exec("delete from aa_unit where unitid=50"); // the file takes writes again
+    }
+    EXPECT_NE(test::ReadTestErrorLog().indexOf("injected"), -1);
+}
+
+TEST_F(CompactTest, AWorkerStartedDuringTheCompactionWaitsThenWorks) {
+    std::atomic<bool> wrote{false};
+    std::thread writer;
+    EXPECT_EQ(CompactDataFile([&](const char* step) {
+                  if (qstrcmp(step, "vacuum") != 0)
+                      return;
+                  // Started while the file is held: its write waits for the swap.
+                  writer = std::thread([&] {
+                      exec("insert into aa_unit(unitid,name) values(60,'后')");
+                      wrote = true;
+                  });
+              }),
+              "压缩成功！");
+    writer.join();
+    EXPECT_TRUE(wrote);
+    EXPECT_EQ(value("select name from aa_unit where unitid=60").toString(), "后");
+}
+
+} // namespace
+} // namespace arap

@@ -1,0 +1,57 @@
+#include "system/SystemWindows.h"
+
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "tests/support/MainWindowStart.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace arap {
+namespace {
+
+class SystemCommandsTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        test::SignInForMainWindow();
+        RegisterSystemWindows();
+    }
+    void TearDown() override {
+        main_.reset();
+        WaitForWorkers();
+        ProgramFolderTest::TearDown();
+    }
+    std::unique_ptr<TFrm_Main> main_;
+};
+
+// 系统日志 opens as a tab; a second click brings the open one to the front.
+TEST_F(SystemCommandsTest, SystemLogOpensOnceAsATab) {
+    main_ = test::StartMainWindow();
+    main_->RunCommand(QStringLiteral("B_S_SysLog"));
+    WaitForWorkers();
+    main_->RunCommand(QStringLiteral("B_S_SysLog"));
+    WaitForWorkers();
+    EXPECT_EQ(main_->TabCaptions().count(QStringLiteral("系统日志")), 1);
+    EXPECT_EQ(main_->ActiveTabCaption(), QStringLiteral("系统日志"));
+}
+
+// Others are refused the system log, the repair, the compaction and the initialisation.
+TEST_F(SystemCommandsTest, OthersAreRefused) {
+    main_ = test::StartMainWindow();
+    EditSession().OperatorRole = QStringLiteral("其他权限");
+    EditSession().OperatorRights.clear();
+    test::MessageBoxAnswerer boxes;
+    for (const char* button : {"B_S_SysLog", "B_T_Xfsj", "B_T_Yssj", "B_T_Cshsj"}) {
+        boxes.texts.clear();
+        main_->RunCommand(QString::fromLatin1(button));
+        ASSERT_EQ(boxes.texts.size(), 1) << button;
+        EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("操作被阻止！"))) << button;
+    }
+    EXPECT_FALSE(main_->TabCaptions().contains(QStringLiteral("系统日志")));
+}
+
+} // namespace
+} // namespace arap

@@ -1,0 +1,208 @@
+#include "system/SystemWindows.h"
+
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/Worker.h"
+#include "app/ui/WindowRegistry.h"
+#include "bills/BillQueryHooks.h"
+#include "platform/db/Database.h"
+#include "platform/grid/DataGrid.h"
+#include "system/Clt_InitData.h"
+#include "system/Clt_OpLog.h"
+#include "system/Clt_SysLog.h"
+#include "system/MaintenanceRunner.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <atomic>
+#include <thread>
+
+namespace arap {
+namespace {
+
+class SystemWindowsTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        EditSession().OperatorName = QStringLiteral("admin");
+        EditSession().OperatorRole = QStringLiteral("管理员权限");
+        db::Connection c(PoolDataDef);
+        const QString today = test::DefaultTestMoment().toString("yyyy-MM-dd");
+        c.execute("insert into xt_log(logid,op_name,opdate,opcontent,billcode,billid,logflag) "
+                  "values(1,'admin',?,'新增应收单','YS001',7,0),"
+                  "(2,'张三',?,'修改应收单：单价由 12.5 改为 13，数量由 3 改为 4','YS001',7,0),"
+                  "(3,'admin',?,'新增收款单','SK001',7,1),"
+                  "(4,'李四','2020-01-01 08:00:00','删除应付单','YF009',9,0)",
+                  {today + " 09:00:00", today + " 09:30:00", today + " 10:00:00"});
+    }
+    void TearDown() override {
+        WaitForWorkers();
+        ProgramFolderTest::TearDown();
+    }
+    static void settle(const WorkerDialog& window) {
+        EXPECT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+        WaitForWorkers();
+        QCoreApplication::processEvents();
+    }
+    static void shoot(QWidget& window, const char* name) {
+        const QString dir = qEnvironmentVariable("ARAP_SHOT_DIR");
+        if (!dir.isEmpty())
+            window.grab().save(dir + '/' + QString::fromLatin1(name));
+    }
+    static QList<qint64> shownKeys(LogListWindow& window) {
+        QList<qint64> keys;
+        for (int i = 0; i < window.rows().rowCount(); ++i)
+            keys << window.rows().integer(i, "logid");
+        return keys;
+    }
+};
+
+TEST_F(SystemWindowsTest, EveryCommandHasItsWindowOrRunnerAndTheQueryHookIsFilled) {
+    RegisterSystemWindows();
+    EXPECT_TRUE(bool(TabWindowFor("B_S_SysLog")));
+    for (const char* button : {"B_T_Sxzjz", "B_T_Sxspm", "B_T_Xfsj", "B_T_Yssj", "B_T_Cshsj"})
+        EXPECT_TRUE(bool(CommandRunnerFor(QString::fromLatin1(button)))) << button;
+    EXPECT_TRUE(bool(OperationLogHook()));
+}
+
+TEST_F(SystemWindowsTest, RepairIsRefusedToOthers) {
+    RegisterSystemWindows();
+    EditSession().OperatorRole = QStringLiteral("其他权限");
+    test::MessageBoxAnswerer boxes;
+    QWidget owner;
+    CommandRunnerFor("B_T_Xfsj")(&owner);
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].startsWith("操作被阻止！"));
+    EXPECT_TRUE(boxes.texts[0].contains("勾选管理员标志"));
+}
+
+TEST_F(SystemWindowsTest, RefreshRunsBehindTheWaitBoxAndShowsItsText) {
+    RegisterSystemWindows();
+    test::MessageBoxAnswerer boxes;
+    QWidget owner;
+    owner.show();
+    CommandRunnerFor("B_T_Sxzjz")(&owner);
+    EXPECT_EQ(boxes.texts, QStringList{"刷新成功！"});
+    EXPECT_EQ(boxes.captions, QStringList{"提示"});
+}
+
+TEST_F(SystemWindowsTest, ToolRunsGoOneAtATime) {
+    test::MessageBoxAnswerer boxes;
+    QWidget owner;
+    owner.show();
+    std::atomic<bool> release{false};
+    bool secondStarted = true;
+    // A second start while the first run lasts (its wait box may not be up yet) does nothing.
+    QTimer::singleShot(0, [&] {
+        secondStarted = RunToolOperation(&owner, WaitRefreshText, [] { return QString("二"); });
+        release = true;
+    });
+    EXPECT_TRUE(RunToolOperation(&owner, WaitRefreshText, [&] {
+        while (!release)
+            std::this_thread::yield();
+        return QString("一");
+    }));
+    EXPECT_FALSE(secondStarted);
+    EXPECT_EQ(boxes.texts, QStringList{"一"});
+    // Once it has ended, the next run starts.
+    EXPECT_TRUE(RunToolOperation(&owner, WaitRefreshText, [] { return QString("三"); }));
+    EXPECT_EQ(boxes.texts, QStringList({"一", "三"}));
+}
+
+TEST_F(SystemWindowsTest, SystemLogSearchesWithinTheDateAndTheTreeDropsTheSearch) {
+    TFrm_Clt_SysLog window(nullptr);
+    QSignalSpy loaded(&window, &LogListWindow::listLoaded);
+    window.resize(1100, 600);
+    window.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() == 1; }));
+    settle(window);
+    EXPECT_EQ(window.windowTitle(), "系统日志");
+    EXPECT_EQ(shownKeys(window), QList<qint64>({3, 2, 1})) << "today, newest first";
+
+    test::Part<QLineEdit>(window, "Edit1")->setText("YS001");
+    test::Part<QToolButton>(window, "SpeedButton3")->click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() == 2; }));
+    settle(window);
+    EXPECT_EQ(shownKeys(window), QList<qint64>({2, 1}));
+    shoot(window, "syslog-search.png");
+
+    QTreeWidget* tree = test::Part<QTreeWidget>(window, "TreeView1");
+    tree->setCurrentItem(tree->topLevelItem(0));
+    window.TreeView1Click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() == 3; }));
+    settle(window);
+    EXPECT_EQ(shownKeys(window), QList<qint64>({4, 3, 2, 1}));
+    EXPECT_EQ(test::Part<QLineEdit>(window, "Edit1")->text(), "YS001");
+}
+
+TEST_F(SystemWindowsTest, SystemLogDeleteKeepsTheGridWhereItWas) {
+    TFrm_Clt_SysLog window(nullptr);
+    QSignalSpy loaded(&window, &LogListWindow::listLoaded);
+    window.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() == 1; }));
+    settle(window);
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    window.grid()->setRowSelected(0, false);
+    window.grid()->setRowSelected(2, true);
+    QSignalSpy deleted(&window, &LogListWindow::rowsDeleted);
+    window.SpBtDelClick();
+    ASSERT_TRUE(test::ProcessUntil([&] { return deleted.count() == 1; }));
+    settle(window);
+    EXPECT_EQ(boxes.texts, QStringList{"是否确定删除？"});
+    EXPECT_EQ(shownKeys(window), QList<qint64>({3, 2}));
+    db::Connection c(PoolDataDef);
+    EXPECT_EQ(c.scalar("select count(*) from xt_log where logid=1").toInt(), 0);
+}
+
+TEST_F(SystemWindowsTest, OperationLogListsOneBillsFamilyOldestFirst) {
+    TFrm_Clt_OpLog window(7, 0, nullptr);
+    QSignalSpy loaded(&window, &LogListWindow::listLoaded);
+    window.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() == 1; }));
+    settle(window);
+    EXPECT_EQ(window.windowTitle(), "操作日志");
+    EXPECT_EQ(shownKeys(window), QList<qint64>({1, 2}));
+    EXPECT_GE(window.width(), 835);
+    EXPECT_GE(window.height(), 500);
+    EXPECT_TRUE(window.findChild<QTreeWidget*>() == nullptr);
+    test::Part<QToolButton>(window, "SpBtAdd");
+    shoot(window, "oplog.png");
+}
+
+TEST_F(SystemWindowsTest, InitDataAsksFirstAndClosesAfterSuccess) {
+    TFrm_Clt_InitData window(nullptr);
+    window.show();
+    shoot(window, "initdata.png");
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::No);
+    window.BitBtn2Click();
+    EXPECT_EQ(boxes.texts, QStringList{"请勾选初始化数据类型！"});
+    test::Part<QCheckBox>(window, "CheckBox2")->setChecked(true);
+    window.BitBtn2Click();
+    EXPECT_EQ(boxes.texts.size(), 2);
+    EXPECT_FALSE(window.busy()) << "No starts nothing";
+    {
+        db::Connection c(PoolDataDef);
+        EXPECT_EQ(c.scalar("select count(*) from xt_log").toInt(), 4);
+    }
+    boxes.setAnswer(test::MessageBoxAnswerer::Yes);
+    QSignalSpy finished(&window, &TFrm_Clt_InitData::initDataFinished);
+    window.BitBtn2Click();
+    window.BitBtn2Click(); // a second press while the run lasts starts nothing
+    ASSERT_TRUE(test::ProcessUntil([&] { return finished.count() == 1; }));
+    settle(window);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(boxes.texts.last(), "初始化成功！");
+    EXPECT_FALSE(window.isVisible());
+    db::Connection c(PoolDataDef);
+    EXPECT_EQ(c.scalar("select count(*) from xt_log").toInt(), 0);
+}
+
+} // namespace
+} // namespace arap
