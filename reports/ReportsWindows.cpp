@@ -2,9 +2,14 @@
 
 #include "app/ui/WindowRegistry.h"
 #include "reports/RE_SaleDetail1.h"
+#include "reports/RE_SaleDetail11.h"
+#include "reports/RE_SaleDetail11Model.h"
 #include "reports/RE_SaleDetail3.h"
 #include "reports/RE_SaleDetail4.h"
 #include "reports/RE_SaleDetail5.h"
+#include "reports/RE_SaleDetail6.h"
+#include "reports/RE_SaleDetail7.h"
+#include "reports/RE_SaleDetail7Model.h"
 
 namespace arap {
 
@@ -23,6 +28,12 @@ void RegisterReportsWindows() {
                       [](QWidget* owner) { return new TFrm_RE_SaleDetail4(owner); });
     RegisterTabWindow(RE_SaleDetail5Model::Kind().button,
                       [](QWidget* owner) { return new TFrm_RE_SaleDetail5(owner); });
+    RegisterTabWindow(RE_SaleDetail6Model::Kind().button,
+                      [](QWidget* owner) { return new TFrm_RE_SaleDetail6(owner); });
+    RegisterTabWindow(RE_SaleDetail7Model::Kind().button,
+                      [](QWidget* owner) { return new TFrm_RE_SaleDetail7(owner); });
+    RegisterTabWindow(RE_SaleDetail11Model::Kind().button,
+                      [](QWidget* owner) { return new TFrm_RE_SaleDetail11(owner); });
 }
 
 } // namespace arap
