@@ -253,3 +253,50 @@ TEST(ProductStatisticsColours, CellsAreColouredByTheirKindsRules) {
 
 } // namespace
 } // namespace arap
+
+namespace arap {
+namespace {
+
+TEST(ProductStatisticsKinds, EachWindowCarriesItsRightsLogCodeLayoutAndDateTypes) {
+    struct Case {
+        ReportKind kind;
+        const char *button, *browse, *exportRight, *logCode;
+        QStringList dateTypes;
+        const char* groupCaption;
+    };
+    const QStringList three{"开单日期", "记账日期", "期限日期"};
+    const Case cases[] = {
+        {RE_SaleDetail11Model::Kind(), "B_T_CPMXTJ", "0104202", "0104206", "gridtofile_10000",
+         three, "分组小计"},
+        {RE_SaleDetail6Model::Kind(), "B_T_CPHZTJ", "0103302", "0103306", "gridtofile_10001", three,
+         "类别分组小计"},
+        {RE_SaleDetail7Model::Kind(),
+         "B_T_XZTJ",
+         "0103402",
+         "0103406",
+         "gridtofile_10000",
+         {"开单日期", "销账日期"},
+         "类型分组小计"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        EXPECT_EQ(c.kind.button, c.button);
+        EXPECT_EQ(c.kind.gridName, c.kind.caption);
+        EXPECT_EQ(c.kind.module, c.kind.caption);
+        EXPECT_EQ(c.kind.browseRight, c.browse);
+        EXPECT_EQ(c.kind.exportRight, c.exportRight);
+        EXPECT_EQ(c.kind.exportLogCode, c.logCode);
+        EXPECT_EQ(c.kind.dateTypes, c.dateTypes);
+        EXPECT_EQ(c.kind.grouping.caption, c.groupCaption);
+        EXPECT_TRUE(c.kind.printRight.isEmpty());
+        // The first show: the current month by posting (write-off) date.
+        const QDate today(2026, 12, 16);
+        const ReportConditions first = ReportFrameModel(c.kind).FirstShow(today);
+        EXPECT_EQ(first.dateColumn, "actdate");
+        EXPECT_EQ(first.firstDay, QDate(2026, 12, 1));
+        EXPECT_EQ(first.lastDay, today);
+    }
+}
+
+} // namespace
+} // namespace arap

@@ -1,6 +1,7 @@
 #include "app/Rights.h"
 #include "app/SessionState.h"
 #include "app/Worker.h"
+#include "app/ui/WaitBox.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
@@ -19,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -230,6 +232,8 @@ TEST_F(WriteOffDeleteTest, DeletesTheSelectedWriteOffsAndListsTheOneAlreadyGone)
         bool done = false;
         QObject::connect(&w, &TFrm_RE_SaleDetail7::deleteFinished, [&] { done = true; });
         w.SpBtDeleteClick();
+        ASSERT_NE(WaitOverlayOf(&w), nullptr);
+        EXPECT_TRUE(WaitOverlayOf(&w)->text().startsWith(QStringLiteral("正在保存数据，请稍候")));
         ASSERT_TRUE(test::ProcessUntil([&] { return done; }));
     }
     EXPECT_EQ(w.rows().rowCount(), before - 2);
@@ -241,6 +245,16 @@ TEST_F(WriteOffDeleteTest, DeletesTheSelectedWriteOffsAndListsTheOneAlreadyGone)
     for (qint64 key : kept)
         EXPECT_EQ(Number("select count(*) from ss_badact where badactid=?", {key}), 0);
     EXPECT_EQ(Number("select count(*) from xt_log where logflag=3", {}), 2);
+    // An empty list: nothing, not even the question.
+    test::Part<QDateEdit>(w, "DateTimePicker1")->setDate(QDate(2000, 1, 1));
+    test::Part<QDateEdit>(w, "DateTimePicker2")->setDate(QDate(2000, 1, 2));
+    test::Part<QCheckBox>(w, "CheckBox1")->setChecked(true);
+    w.SpeedButton3Click();
+    Wait(w);
+    ASSERT_EQ(w.rows().rowCount(), 0);
+    test::MessageBoxAnswerer answer(test::MessageBoxAnswerer::Yes);
+    w.SpBtDeleteClick();
+    EXPECT_TRUE(answer.texts.isEmpty());
     // The engine gives each written-off amount back to its bill.
     for (qint64 bill : bills) {
         const double left =
