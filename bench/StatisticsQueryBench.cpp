@@ -5,7 +5,7 @@
 // Usage: StatisticsQueryBench [bills=1000000]
 #include "app/Globals.h"
 #include "bench/BenchFolder.h"
-#include "bench/BenchTiming.h"
+#include "bench/ReportBench.h"
 #include "data/Clt_DM2.h"
 #include "platform/db/AccessFunctions.h"
 #include "platform/db/Database.h"
@@ -103,17 +103,6 @@ void fill(const QString& file, int bills) {
     tx.commit();
 }
 
-/// Times a kind's query step against the same statement run raw.
-void measure(const char* what, sqlite3* raw, const ReportKind& kind, const ReportStatement& s,
-             const QString& order, const ReportConditions& conditions) {
-    MemTable rows;
-    const double ours = timeMs(3, [&] { RunReportQuery(kind, conditions, Today, rows); });
-    const double reference =
-        timeMs(3, [&] { runRaw(raw, StatisticsStatementText(s, order), s.params); });
-    report(what, ours, reference, "raw sqlite3");
-    std::printf("  %d rows\n", rows.rowCount());
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -128,23 +117,22 @@ int main(int argc, char** argv) {
     if (file.isEmpty())
         return 1;
     TClt_DM1 dm;
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    db::registerAccessFunctions(raw);
+    sqlite3* raw = OpenRaw(file);
 
     const ReportConditions year{
         .dateColumn = "actdate", .firstDay = QDate(2026, 1, 1), .lastDay = Today};
     for (const auto& [label, c] :
          {std::pair{"this year", year}, std::pair{"all dates", ReportConditions{}}}) {
         std::printf("%s\n", label);
-        measure("settlement accounts", raw, RE_SaleDetail3Model::Kind(),
-                RE_SaleDetail3Model::StatisticsStatement(c), NameOrder, c);
-        measure("business items", raw, RE_SaleDetail4Model::Kind(),
-                RE_SaleDetail4Model::StatisticsStatement(c), NameOrder, c);
+        MeasureReportQuery("settlement accounts", raw, RE_SaleDetail3Model::Kind(),
+                           RE_SaleDetail3Model::StatisticsStatement(c), NameOrder, c, Today);
+        MeasureReportQuery("business items", raw, RE_SaleDetail4Model::Kind(),
+                           RE_SaleDetail4Model::StatisticsStatement(c), NameOrder, c, Today);
         ReportConditions staff = c;
         staff.extras.insert("role", 4);
-        measure("staff as salesman", raw, RE_SaleDetail5Model::Kind(),
-                RE_SaleDetail5Model::StatisticsStatement(staff), "a.tablecode asc", staff);
+        MeasureReportQuery("staff as salesman", raw, RE_SaleDetail5Model::Kind(),
+                           RE_SaleDetail5Model::StatisticsStatement(staff), "a.tablecode asc",
+                           staff, Today);
     }
     sqlite3_close(raw);
     return 0;

@@ -284,6 +284,8 @@ DetailListMembers DetailListMembersOf(const DetailListRequest& request) {
     ReportConditions base = request.conditions;
     if (!request.billNameColumn.isEmpty())
         base.extras.insert(QStringLiteral("a.") + request.billNameColumn, request.billName);
+    if (request.goodsId != 0)
+        base.extras.insert(QStringLiteral("x.goodsid"), request.goodsId);
     if (request.partnerId != 0)
         base.partnerId = request.partnerId;
     base.extras.insert(QStringLiteral("a.billstate"), 0);

@@ -65,6 +65,12 @@ SqlCondition BillDateCondition(const ReportConditions& conditions) {
     return rangeOn(conditions.dateColumn, conditions);
 }
 
+SqlCondition BillDateCondition(const ReportConditions& conditions, const QString& alias) {
+    if (conditions.dateColumn.isEmpty())
+        return {};
+    return rangeOn(alias + '.' + conditions.dateColumn, conditions);
+}
+
 SqlCondition ChargeDateCondition(const ReportConditions& conditions) {
     const bool due = conditions.dateColumn == QStringLiteral("limitdate");
     return rangeOn(due ? QStringLiteral("actdate") : conditions.dateColumn, conditions);

@@ -47,6 +47,8 @@ QString IsoDay(const QDate& day);
 /// day after the last, so stored times of the last day count) prefixed with " and "; empty
 /// when the conditions name no date column.
 SqlCondition BillDateCondition(const ReportConditions& conditions);
+/// The same on the date column of the table under `alias` ("a.actdate").
+SqlCondition BillDateCondition(const ReportConditions& conditions, const QString& alias);
 /// The same over receipts, payments and invoices: they carry no due date, so under 期限日期
 /// they take their posting date over the same range.
 SqlCondition ChargeDateCondition(const ReportConditions& conditions);

@@ -22,12 +22,14 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QRadioButton>
@@ -44,8 +46,6 @@ DetailListOpener& detailOpener() {
     return opener;
 }
 
-const QStringList GroupTypeItems{QStringLiteral("类别"), QStringLiteral("业务员"),
-                                 QStringLiteral("业务部门")};
 const QStringList PresetItems{"今日", "昨日", "本周", "上周", "本月",
                               "上月", "本季", "上季", "今年", "去年"};
 const char* PresetNames[] = {"N6", "N7", "N8", "N9", "N10", "N11", "N14", "N15", "N12", "N13"};
@@ -106,7 +106,7 @@ void ReportFrame::buildPanel(QWidget* panel) {
         dateRangeOn->setEnabled(!k.dateRangeLocked);
         presetButton = new QToolButton(page);
         presetButton->setObjectName(QStringLiteral("SpdSelDate"));
-        presetButton->setText(QStringLiteral("记账日期："));
+        presetButton->setText(k.dateTypes.value(1) + QStringLiteral("："));
         presetButton->setToolTip(QStringLiteral("点击快捷选择日期范围"));
         presetButton->setAutoRaise(true);
         presetButton->setStyleSheet(
@@ -137,7 +137,25 @@ void ReportFrame::buildPanel(QWidget* panel) {
         grid->addWidget(firstDay, row++, 2);
         grid->addWidget(lastDay, row++, 2);
     }
+    if (k.productText)
+        row = buildProductRows(page, grid, row);
     buildPicker(page, grid, row++);
+    if (k.billTypeBox) {
+        auto* on = new QCheckBox(page);
+        on->setObjectName(QStringLiteral("CheckBox3"));
+        on->setChecked(true);
+        on->setEnabled(false);
+        auto* label = new QLabel(QStringLiteral("单据类型："), page);
+        label->setObjectName(QStringLiteral("Label3"));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        billType = new QComboBox(page);
+        billType->setObjectName(QStringLiteral("Box_Billtype"));
+        billType->addItem(QStringLiteral("应收单"), 0);
+        billType->addItem(QStringLiteral("应付单"), 1);
+        grid->addWidget(on, row, 0);
+        grid->addWidget(label, row, 1);
+        grid->addWidget(billType, row++, 2);
+    }
     if (k.dateRange) {
         grid->addWidget(
             radioGroup(page, QStringLiteral("日期类型"), k.dateTypes, 1, "RadioGroup1", dateTypes),
@@ -150,9 +168,9 @@ void ReportFrame::buildPanel(QWidget* panel) {
                         row++, 0, 1, 3);
         connect(roles, &QButtonGroup::idClicked, this, [this] { RadioGroup2Click(); });
     }
-    if (k.groupSubtotals) {
-        grid->addWidget(radioGroup(page, QStringLiteral("分组小计类型"), GroupTypeItems, 1,
-                                   "RadioGroup2", groupTypes),
+    if (k.groupSubtotals && !k.grouping.items.isEmpty()) {
+        grid->addWidget(radioGroup(page, QStringLiteral("分组小计类型"), k.grouping.items,
+                                   k.grouping.defaultItem, "RadioGroup2", groupTypes),
                         row++, 0, 1, 3);
         connect(groupTypes, &QButtonGroup::idClicked, this, [this] { CheckBox23Click(); });
     }
@@ -166,15 +184,35 @@ void ReportFrame::buildPanel(QWidget* panel) {
         businessOnly->setChecked(true);
         connect(businessOnly, &QCheckBox::clicked, this, [this] { CB_FilterClick(); });
         panel->layout()->addWidget(businessOnly);
+    } else if (!k.mergeCaption.isEmpty()) {
+        merged = new QCheckBox(k.mergeCaption, panel);
+        merged->setObjectName(QStringLiteral("CB_Filter"));
+        merged->setChecked(true);
+        connect(merged, &QCheckBox::clicked, this, [this] { CB_FilterClick(); });
+        panel->layout()->addWidget(merged);
     }
+}
+
+int ReportFrame::buildProductRows(QWidget* page, QGridLayout* grid, int row) {
+    productOn = new QCheckBox(page);
+    productOn->setObjectName(QStringLiteral("CheckBox6"));
+    auto* label = new QLabel(QStringLiteral("产品资料："), page);
+    label->setObjectName(QStringLiteral("Label12"));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    productText = new QLineEdit(page);
+    productText->setObjectName(QStringLiteral("Edit3"));
+    grid->addWidget(productOn, row, 0);
+    grid->addWidget(label, row, 1);
+    grid->addWidget(productText, row++, 2);
+    return row;
 }
 
 void ReportFrame::buildPicker(QWidget* page, QGridLayout* grid, int row) {
     const ReportPicker& picker = model_.kind().picker;
     partnerOn = new QCheckBox(page);
-    partnerOn->setObjectName(QStringLiteral("CheckBox6"));
+    partnerOn->setObjectName(picker.switchName);
     pickerLabel = new QLabel(model_.PickerLabel(model_.kind().roles.defaultItem), page);
-    pickerLabel->setObjectName(QStringLiteral("Label12"));
+    pickerLabel->setObjectName(picker.labelName);
     pickerLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     partnerBox = new PopupEdit(page);
     partnerBox->setObjectName(picker.boxName);
@@ -234,7 +272,8 @@ QWidget* ReportFrame::buildBar() {
     const ReportBar bar = BuildReportBar(this, "CheckBox23", title);
     grouped = bar.grouped;
     if (model_.kind().groupSubtotals) {
-        grouped->setChecked(false);
+        grouped->setText(model_.kind().grouping.caption);
+        grouped->setChecked(model_.kind().grouping.checked);
         connect(grouped, &QCheckBox::clicked, this, [this] { CheckBox23Click(); });
     } else {
         // Kinds without group subtotals have no grouping box at all.
@@ -243,7 +282,16 @@ QWidget* ReportFrame::buildBar() {
     }
     connect(bar.exportButton, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(bar.closeButton, &QToolButton::clicked, this, [this] { SpBtCloseClick(); });
+    // A kind's own commands go in before 导出.
+    barLayout = qobject_cast<QHBoxLayout*>(bar.bar->layout());
+    barCommandAt = barLayout->indexOf(bar.exportButton);
     return bar.bar;
+}
+
+QToolButton* ReportFrame::addBarCommand(const QString& text, const char* name) {
+    auto* b = ReportCommandButton(this, text, name);
+    barLayout->insertWidget(barCommandAt++, b);
+    return b;
 }
 
 void ReportFrame::buildGrid() {
@@ -299,6 +347,10 @@ ReportPanelState ReportFrame::panelState() const {
     p.partnerText = partnerBox->text();
     p.partnerTag = partnerBox->tag();
     p.role = roles ? roles->checkedId() : -1;
+    if (productOn) {
+        p.productOn = productOn->isChecked();
+        p.productText = productText->text();
+    }
     return p;
 }
 
@@ -352,7 +404,10 @@ void ReportFrame::ApplyPresetClick(const QString& caption) {
 }
 
 void ReportFrame::CB_FilterClick() {
-    applyRowFilter();
+    if (merged)
+        requestRun(RunStep::Configure);
+    else
+        applyRowFilter();
 }
 
 void ReportFrame::Refresh1Click() {
@@ -410,14 +465,33 @@ void ReportFrame::SpBtCloseClick() {
 }
 
 void ReportFrame::cxGDBTV_MDblClick(int tableRow) {
+    if (cxGrid1->exportRowCount() == 0 || tableRow < 0)
+        return;
+    openRow(tableRow);
+}
+
+void ReportFrame::openRow(int tableRow) {
+    const ReportKind& k = model_.kind();
+    if (k.drillDown.mode < 0)
+        return;
+    if (k.drillDown.byProduct) {
+        if (!FDM_Master1.hasField(QStringLiteral("goodsid")))
+            return;
+        handOn(model_.MakeProductRequest(FDM_Master1.integer(tableRow, QStringLiteral("goodsid"))));
+        return;
+    }
     const QString key =
         model_.DrillsByName() ? QStringLiteral("name") : QStringLiteral("companyid");
-    if (cxGrid1->exportRowCount() == 0 || tableRow < 0 || !FDM_Master1.hasField(key))
+    if (!FDM_Master1.hasField(key))
         return;
     const DetailListRequest request = model_.MakeDetailRequest(
         model_.DrillsByName() ? 0 : int(FDM_Master1.integer(tableRow, key)),
         model_.DrillsByName() ? FDM_Master1.text(tableRow, key) : QString(), groupedOn(),
         groupItem());
+    handOn(request);
+}
+
+void ReportFrame::handOn(const DetailListRequest& request) {
     Q_EMIT detailRequested(request);
     if (detailOpener())
         detailOpener()(this, request);
@@ -456,12 +530,17 @@ void ReportFrame::BuildReportColumns(const GridLayoutRows& layout) {
         if (c.editor == GridEditorKind::ImageComboBox)
             c.imageItems = model_.kind().imageComboItems.value(c.field);
     columns = model_.PlaceInBands(columns);
-    const QString groupColumn = groupOn ? GroupColumnOfItem(groupItem()) : QString();
+    const QString groupColumn = model_.GroupColumn(groupOn, groupItem());
     bool hasGroupColumn = false;
     for (const GridColumnSpec& c : columns)
         hasGroupColumn = hasGroupColumn || (!groupColumn.isEmpty() && c.field == groupColumn);
     cxGrid1->setColumns(columns);
     cxGrid1->setGroupFields(hasGroupColumn ? QStringList{groupColumn} : QStringList{});
+    QStringList mergedFields;
+    if (merged && merged->isChecked())
+        for (const GridColumnSpec& c : columns)
+            mergedFields << c.field;
+    cxGrid1->setMergedFields(mergedFields);
     cxGrid1->setFixedBand(model_.FixedBand());
 }
 
@@ -479,7 +558,10 @@ void ReportFrame::StatisticsWorker() {
                 endRun(*failed);
         },
         WorkerFailureCode,
-        [kind = model_.kind(), conditions = model_.conditions(), today = Clock::today()] {
+        [kind = model_.kind(),
+         conditions = billType ? WithBillType(model_.conditions(), billType->currentIndex())
+                               : model_.conditions(),
+         today = Clock::today()] {
             auto rows = std::make_shared<MemTable>();
             const ReportQueryResult result = RunReportQuery(kind, conditions, today, *rows);
             return std::make_pair(rows, result.failed);

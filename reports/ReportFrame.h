@@ -13,7 +13,10 @@ class QButtonGroup;
 class QCheckBox;
 class QDateEdit;
 class QGridLayout;
+class QHBoxLayout;
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QToolButton;
 
@@ -88,6 +91,15 @@ protected:
     virtual ExportDialogs exportDialogs() const { return StandardExportDialogs(); }
     /// Shows the print preview of `printer`; false when printing failed.
     virtual bool showPrintPreview(GridPrinter& printer);
+    /// What a double click on a (non-empty) table row does; the frame hands the kind's
+    /// drill-down to the registered opener.
+    virtual void openRow(int tableRow);
+    /// A command button of the bar, placed before "导出".
+    QToolButton* addBarCommand(const QString& text, const char* name);
+    /// The rows of the last run, for a window's own commands on the GUI thread.
+    MemTable& masterRows() { return FDM_Master1; }
+    /// The wait box and the hold on the grid; on release the first row is selected when asked.
+    void ShowWaitAndHoldGrid(bool show, const QString& text, bool selectFirst);
 
 private:
     enum class RunStep { Statistics = 0, Configure = 1 };
@@ -112,14 +124,22 @@ private:
     QButtonGroup* roles = nullptr;        ///< buttons of "RadioGroup2" (员工类型)
     QCheckBox* businessOnly = nullptr;    ///< "CB_Filter"
     QCheckBox* grouped = nullptr;         ///< "CheckBox23"
-    QLabel* title = nullptr;              ///< "LB_Msg"
-    DataGrid* cxGrid1 = nullptr;          ///< "cxGrid1"
-    QMenu* gridMenu = nullptr;            ///< "AutoResfreshPop1"
-    QMenu* presetMenu = nullptr;          ///< "PM_SelDate"
+    QCheckBox* productOn = nullptr;       ///< "CheckBox6" (product reports)
+    QLineEdit* productText = nullptr;     ///< "Edit3"
+    QComboBox* billType = nullptr;        ///< "Box_Billtype"
+    QCheckBox* merged = nullptr;          ///< "CB_Filter" (merging switch)
+    QHBoxLayout* barLayout = nullptr;
+    int barCommandAt = 0;
+    QLabel* title = nullptr;     ///< "LB_Msg"
+    DataGrid* cxGrid1 = nullptr; ///< "cxGrid1"
+    QMenu* gridMenu = nullptr;   ///< "AutoResfreshPop1"
+    QMenu* presetMenu = nullptr; ///< "PM_SelDate"
 
     void buildPanel(QWidget* panel);
     /// The picker row: "CheckBox6", "Label12", the box and its pick list.
     void buildPicker(QWidget* page, QGridLayout* grid, int row);
+    /// The product text and bill type rows of the product reports.
+    int buildProductRows(QWidget* page, QGridLayout* grid, int row);
     bool groupedOn() const;
     int groupItem() const;
     QWidget* buildBar();
@@ -135,8 +155,8 @@ private:
     /// The grid's columns from the loaded layout (bands, grouping and summaries by the panel).
     void BuildReportColumns(const GridLayoutRows& layout);
     void ResetSortAndExpand();
-    /// The wait box and the hold on the grid; on release the first row is selected when asked.
-    void ShowWaitAndHoldGrid(bool show, const QString& text, bool selectFirst);
+    /// Hands a drill-down request to the registered opener.
+    void handOn(const DetailListRequest& request);
     void endRun(bool failed);
     void applyRowFilter();
 };

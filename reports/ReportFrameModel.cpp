@@ -14,6 +14,8 @@ const QString ReceivableSubBand = QStringLiteral("应收");
 
 const QString NameExtra = QStringLiteral("name");
 const QString RoleExtra = QStringLiteral("role");
+const QString ProductExtra = QStringLiteral("product");
+const QString BillTypeExtra = QStringLiteral("billtype");
 
 bool isPeriodBand(const QString& band) {
     return band == QStringLiteral("期初") || band == QStringLiteral("本期") ||
@@ -37,6 +39,9 @@ ReportConditions ReportFrameModel::ReadPanel(const ReportPanelState& panel) cons
     }
     if (!kind_.roles.items.isEmpty())
         c.extras.insert(RoleExtra, panel.role);
+    // Blanks are a text like any other: only an empty box adds nothing.
+    if (kind_.productText && panel.productOn && !panel.productText.isEmpty())
+        c.extras.insert(ProductExtra, panel.productText);
     return c;
 }
 
@@ -53,6 +58,19 @@ QString PickedName(const ReportConditions& conditions) {
 
 int ChosenRole(const ReportConditions& conditions) {
     return conditions.extras.value(RoleExtra, -1).toInt();
+}
+
+QString ProductText(const ReportConditions& conditions) {
+    return conditions.extras.value(ProductExtra).toString();
+}
+
+int BillTypeOf(const ReportConditions& conditions) {
+    return conditions.extras.value(BillTypeExtra, 0).toInt();
+}
+
+ReportConditions WithBillType(ReportConditions conditions, int billType) {
+    conditions.extras.insert(BillTypeExtra, billType);
+    return conditions;
 }
 
 QString ReportFrameModel::ShowDateTypeCaption(const QString& dateTypeCaption, int role) const {
@@ -77,19 +95,23 @@ QString ReportFrameModel::PickFilter(int role) const {
 
 void ReportFrameModel::DrawReportCell(const GridCellContext& cell, GridCellStyle& style) const {
     const QString zero = QStringLiteral("0");
-    if (cell.valueText != zero) {
-        for (const ReportColourRule& rule : kind_.colours) {
-            bool hit = rule.fields.contains(cell.field, Qt::CaseInsensitive);
-            for (const QString& part : rule.fieldParts)
-                hit = hit || cell.field.contains(part, Qt::CaseInsensitive);
-            if (hit) {
+    const bool isZero = cell.valueText == zero;
+    for (const ReportColourRule& rule : kind_.colours) {
+        bool hit = rule.fields.contains(cell.field, Qt::CaseInsensitive);
+        for (const QString& part : rule.fieldParts)
+            hit = hit || cell.field.contains(part, Qt::CaseInsensitive);
+        if (hit) {
+            if (!isZero || rule.zeroToo)
                 SetCellFontColor(style, rule.colourKind, cell.valueText);
-                break;
-            }
+            break;
         }
     }
-    if (cell.valueText == zero)
-        style.textColor = QColor(128, 128, 128);
+    if (!isZero || kind_.greyExempt.contains(cell.field, Qt::CaseInsensitive) ||
+        !cell.field.contains(kind_.greyFieldPart, Qt::CaseInsensitive))
+        return;
+    style.textColor = QColor(128, 128, 128);
+    if (kind_.greyPlain)
+        style.bold = false;
 }
 
 bool ReportFrameModel::DrillsByName() const {
@@ -118,6 +140,22 @@ DetailListRequest ReportFrameModel::MakeDetailRequest(int partnerId, const QStri
     if (kind_.drillDown.groupField && grouped)
         r.groupField = DrillGroupNameOfItem(groupItem);
     return r;
+}
+
+DetailListRequest ReportFrameModel::MakeProductRequest(qint64 goodsId) const {
+    DetailListRequest r;
+    r.mode = kind_.drillDown.mode;
+    r.conditions = conditions_;
+    r.goodsId = goodsId;
+    r.inForceOnly = true;
+    return r;
+}
+
+QString ReportFrameModel::GroupColumn(bool grouped, int groupItem) const {
+    if (!grouped)
+        return QString();
+    const ReportGrouping& g = kind_.grouping;
+    return g.columns.value(g.items.isEmpty() ? 0 : groupItem);
 }
 
 QVector<GridColumnSpec> ReportFrameModel::PlaceInBands(QVector<GridColumnSpec> columns) const {
@@ -206,6 +244,23 @@ QString ReportFrameModel::FixedBand() const {
 QString ReportFrameModel::PrintTitle(const QString& companyName) const {
     return companyName + kind_.caption + '(' + IsoDay(conditions_.firstDay) + QStringLiteral("至") +
            IsoDay(conditions_.lastDay) + ')';
+}
+
+ReportKind NamedReportKind(const QString& caption, const QString& button,
+                           const QString& browseRight, const QString& exportRight) {
+    ReportKind k;
+    k.caption = caption;
+    k.button = button;
+    k.gridName = caption;
+    k.module = caption;
+    k.browseRight = browseRight;
+    k.exportRight = exportRight;
+    return k;
+}
+
+QVector<GridImageComboItem> BillTypeComboItems() {
+    return {{.value = 0, .description = QStringLiteral("应收单")},
+            {.value = 1, .description = QStringLiteral("应付单")}};
 }
 
 QString GroupColumnOfItem(int item) {

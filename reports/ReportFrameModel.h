@@ -21,6 +21,9 @@ struct ReportPanelState {
     int partnerTag = 0;
     /// "员工类型": the chosen role (-1 none).
     int role = -1;
+    /// "CheckBox6" and "Edit3": the product text applies, and the text.
+    bool productOn = false;
+    QString productText{};
 };
 
 /// What a double click on a report row hands to the bill drill-down list: its mode, the
@@ -38,12 +41,20 @@ struct DetailListRequest {
     QString billName{};
     /// Only bills in force (`billstate` 0), as the report summed them.
     bool inForceOnly = false;
+    /// Mode 7: the product (`goodsid`) whose lines are listed.
+    qint64 goodsId = 0;
 };
 
 /// The entry name a report is narrowed to (empty: every entry) and the chosen staff role (-1:
 /// none), kept in the conditions' extras.
 QString PickedName(const ReportConditions& conditions);
 int ChosenRole(const ReportConditions& conditions);
+/// The product text a report searches (empty: none), kept as typed.
+QString ProductText(const ReportConditions& conditions);
+/// The bill type of a run (0 receivable, 1 payable), read at the run's start; 0 when unset.
+int BillTypeOf(const ReportConditions& conditions);
+/// The conditions with the bill type of the run set.
+ReportConditions WithBillType(ReportConditions conditions, int billType);
 
 /// The headless side of a report window: reads the panel into conditions, keeps the
 /// conditions of the last "统计" for every later run, and answers the window's questions (title,
@@ -82,6 +93,12 @@ public:
     /// `grouped`).
     DetailListRequest MakeDetailRequest(int partnerId, const QString& name, bool grouped,
                                         int groupItem) const;
+    /// The drill-down of a product row (mode 7 reports): the conditions of the last run and the
+    /// row's product, bills in force.
+    DetailListRequest MakeProductRequest(qint64 goodsId) const;
+    /// The grouping column of the panel's item (the kind's only column when it offers no
+    /// choice); empty when grouping is off.
+    QString GroupColumn(bool grouped, int groupItem) const;
     /// Whether the drill-down goes by the row's name rather than its partner.
     bool DrillsByName() const;
 

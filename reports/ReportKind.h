@@ -53,6 +53,23 @@ struct ReportColourRule {
     QStringList fields{};
     QStringList fieldParts{};
     int colourKind = 2;
+    /// The rule colours a value of "0" too (quantities coloured by their sign).
+    bool zeroToo = false;
+};
+
+/// How a report groups its rows while its grouping switch ("CheckBox23") is ticked.
+struct ReportGrouping {
+    /// The switch's caption.
+    QString caption = QStringLiteral("分组小计");
+    /// The items of "分组小计类型" ("RadioGroup2"); empty: the panel offers no choice and the
+    /// rows group by the first column.
+    QStringList items{QStringLiteral("类别"), QStringLiteral("业务员"), QStringLiteral("业务部门")};
+    /// The grouping column of each item.
+    QStringList columns{QStringLiteral("by_companytype"), QStringLiteral("ywy_name"),
+                        QStringLiteral("department_name")};
+    int defaultItem = 1;
+    /// The switch is ticked when the window opens.
+    bool checked = false;
 };
 
 /// Which drill-down a double click hands on, and how the kind numbers its mode.
@@ -65,6 +82,8 @@ struct ReportDrillDown {
     /// ("jszh_name", "ywxm_name"); empty for partner reports, which hand on the row's partner.
     /// A kind with roles takes the chosen role's column instead.
     QString nameColumn{};
+    /// Reports of products: the drill-down goes by the row's product (`goodsid`).
+    bool byProduct = false;
 };
 
 /// The box that narrows a report to one entry, beside "Label12".
@@ -73,6 +92,9 @@ struct ReportPicker {
     QString boxName = QStringLiteral("Box_Company");
     /// Caption of "Label12" (a kind with roles shows the chosen role instead).
     QString label = QStringLiteral("往来单位：");
+    /// objectNames of the picker's switch and label.
+    QString switchName = QStringLiteral("CheckBox6");
+    QString labelName = QStringLiteral("Label12");
     /// The two-column list (partners, staff) or the one-column list (dictionaries).
     bool twoColumns = true;
     QString table = QStringLiteral("aa_company");
@@ -122,6 +144,16 @@ struct ReportKind {
     ReportRoles roles{};
     /// "分组小计" and "分组小计类型" on the panel.
     bool groupSubtotals = true;
+    ReportGrouping grouping{};
+    /// A product text ("CheckBox6", "产品资料：", "Edit3") above the picker; the picked text
+    /// travels in the conditions' extras (ProductText).
+    bool productText = false;
+    /// "单据类型" ("Box_Billtype": 应收单, 应付单), always applied and read anew at every run
+    /// (the conditions' extras, BillTypeOf).
+    bool billTypeBox = false;
+    /// Non-empty: "CB_Filter" is a ticked switch with this caption that merges equal
+    /// neighbouring cells, and toggling it rebuilds the columns and runs again.
+    QString mergeCaption{};
     /// The row filter for the state of the business switch (rows without business hidden
     /// while it is checked); empty: the panel has no such switch.
     std::function<GridRowFilter(bool checked)> rowFilter{};
@@ -134,12 +166,25 @@ struct ReportKind {
     // Grid.
     BandPlan bands{};
     QVector<ReportColourRule> colours{};
+    /// Only fields containing this text turn grey at "0" (empty: every field) …
+    QString greyFieldPart{};
+    /// … except these.
+    QStringList greyExempt{};
+    /// The grey of "0" also drops the bold a rule gave.
+    bool greyPlain = false;
     /// Items of image combo box columns, by field.
     QHash<QString, QVector<GridImageComboItem>> imageComboItems{};
     ReportDrillDown drillDown{};
 
     ReportQueryStep query{};
 };
+
+/// A kind named by its caption (also its grid's and its rights module's name), opened by
+/// `button`, browsed and exported under the rights given.
+ReportKind NamedReportKind(const QString& caption, const QString& button,
+                           const QString& browseRight, const QString& exportRight);
+/// The items of a `billtype` image combo: 0 "应收单", 1 "应付单".
+QVector<GridImageComboItem> BillTypeComboItems();
 
 /// The grouping column of an item of "分组小计类型" (0 类别, 1 业务员, 2 业务部门); empty for none.
 QString GroupColumnOfItem(int item);

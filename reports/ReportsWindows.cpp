@@ -2,11 +2,16 @@
 
 #include "app/ui/WindowRegistry.h"
 #include "reports/RE_SaleDetail1.h"
+#include "reports/RE_SaleDetail11.h"
+#include "reports/RE_SaleDetail11Model.h"
 #include "reports/RE_SaleDetail3.h"
 #include "reports/RE_SaleDetail4.h"
 #include "reports/RE_SaleDetail5.h"
 #include "reports/RE_SaleDetail10.h"
 #include "reports/RE_SaleDetail9.h"
+#include "reports/RE_SaleDetail6.h"
+#include "reports/RE_SaleDetail7.h"
+#include "reports/RE_SaleDetail7Model.h"
 
 namespace arap {
 
@@ -28,6 +33,12 @@ void RegisterReportsWindows() {
     RegisterTabWindow(QStringLiteral("B_T_YSYFYDT"),
                       [](QWidget* owner) { return new TFrm_RE_SaleDetail9(owner); });
     RegisterDetailListOpener(OpenDetailList);
+    RegisterTabWindow(RE_SaleDetail6Model::Kind().button,
+                      [](QWidget* owner) { return new TFrm_RE_SaleDetail6(owner); });
+    RegisterTabWindow(RE_SaleDetail7Model::Kind().button,
+                      [](QWidget* owner) { return new TFrm_RE_SaleDetail7(owner); });
+    RegisterTabWindow(RE_SaleDetail11Model::Kind().button,
+                      [](QWidget* owner) { return new TFrm_RE_SaleDetail11(owner); });
 }
 
 } // namespace arap

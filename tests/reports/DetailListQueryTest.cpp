@@ -326,5 +326,21 @@ TEST_F(DetailListSumTest, LedgerAgeingAndSummaryRowsSumTheirLists) {
               {{"by_t_amt", "t_amt"}, {"by_j_y_amt", "j_y_amt"}, {"by_j_w_amt", "j_w_amt"}});
 }
 
+// What the statistics hand over (a row's name in its bill column, a product's key) becomes a
+// list condition; the report's own picked name and role do not.
+TEST(DetailListRequestTest, NamesAndProductsOfTheRowBecomeListConditions) {
+    DetailListRequest product;
+    product.mode = 7;
+    product.goodsId = 42;
+    EXPECT_EQ(DetailListMembersOf(product).SaleWhere.extras.value("x.goodsid").toLongLong(), 42);
+    DetailListRequest item;
+    item.mode = 4;
+    item.billNameColumn = "ywxm_name";
+    item.billName = "O'Neil";
+    const QVariantMap extras = DetailListMembersOf(item).SaleWhere.extras;
+    EXPECT_EQ(extras.value("a.ywxm_name").toString(), "O'Neil");
+    EXPECT_EQ(extras.value("a.billstate").toInt(), 0);
+}
+
 } // namespace
 } // namespace arap

@@ -7,6 +7,7 @@
 #include "reports/RE_SaleDetail3.h"
 #include "reports/RE_SaleDetail4.h"
 #include "reports/RE_SaleDetail5.h"
+#include "tests/reports/ReportWindowDriver.h"
 #include "tests/reports/StatisticsFixture.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
@@ -18,35 +19,9 @@
 namespace arap {
 namespace {
 
-const QString ShotFolder = QStringLiteral("/work/shots-statistics");
-
-class StatisticsDemo : public test::ProgramFolderTest {
+class StatisticsDemo : public test::ReportDemoTest<test::StatisticsFixture, 11, 2000> {
 protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        EditSession().OperatorId = 1;
-        EditSession().OperatorRole = QStringLiteral("管理员权限");
-        test::StatisticsFixture::Random(11, Clock::today(), 2000).Store();
-        QDir().mkpath(ShotFolder);
-    }
-    void TearDown() override {
-        WaitForWorkers();
-        ProgramFolderTest::TearDown();
-    }
-    /// Shows a window at the size of a main window's client area and saves its picture.
-    static void Shoot(ReportFrame& w, const QString& name,
-                      const std::function<void()>& before = {}) {
-        w.setAttribute(Qt::WA_DeleteOnClose, false);
-        w.resize(1400, 600);
-        w.show();
-        ASSERT_TRUE(test::ProcessUntil([&] { return !w.running(); }));
-        if (before) {
-            before();
-            ASSERT_TRUE(test::ProcessUntil([&] { return !w.running(); }));
-        }
-        QCoreApplication::processEvents();
-        w.grab().save(ShotFolder + '/' + name);
-    }
+    QString folder() const override { return QStringLiteral("/work/shots-statistics"); }
 };
 
 TEST_F(StatisticsDemo, DISABLED_Accounts) {

@@ -38,66 +38,15 @@
 namespace arap {
 namespace {
 
-const char* Commands[][2] = {
+const char* const Commands[][2] = {
     {"B_T_JSZHTJ", "结算账户统计"}, {"B_T_YWXMTJ", "业务项目统计"}, {"B_T_YGTJ", "员工统计"}};
 
-class StatisticsWindowTest : public test::ProgramFolderTest {
-protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        test::SignInForMainWindow();
-        RegisterShellWindows();
-        RegisterReportsWindows();
-        fixture_ = test::StatisticsFixture::Random(7, Clock::today());
-        fixture_.Store();
-    }
-    void TearDown() override {
-        RegisterDetailListOpener({});
-        main_.reset();
-        windows_.clear();
-        WaitForWorkers();
-        ProgramFolderTest::TearDown();
-    }
-    static void Rights(const QString& role, const QString& rights) {
-        EditSession().OperatorRole = role;
-        EditSession().OperatorRights = rights;
-    }
-    static void WaitForRuns(ReportFrame& frame) { test::WaitForRuns(frame); }
-    template <class Window> Window& Open() { return test::ShowReport<Window>(windows_); }
-    static ReportFrame* FrameOf(QMdiSubWindow* child) {
-        return child ? qobject_cast<ReportFrame*>(child->widget()) : nullptr;
-    }
-
-    test::StatisticsFixture fixture_;
-    std::unique_ptr<TFrm_Main> main_;
-    std::vector<std::unique_ptr<QWidget>> windows_;
-};
+using StatisticsWindowTest = test::ReportWindowTest<test::StatisticsFixture, 7>;
 
 TEST_F(StatisticsWindowTest, TheThreeCommandsOpenTheirWindowsOnceEachUnderTheirRights) {
     Rights(QStringLiteral("其他权限"), QStringLiteral("0103102-0103202"));
     main_ = test::StartMainWindow();
-    for (const auto& c : Commands) {
-        SCOPED_TRACE(c[0]);
-        const QString caption = QString::fromUtf8(c[1]);
-        test::MessageBoxAnswerer answer;
-        main_->RunCommand(QString::fromUtf8(c[0]));
-        const bool allowed = caption != QStringLiteral("业务项目统计");
-        ReportFrame* frame = FrameOf(main_->ChildWindow(caption));
-        ASSERT_EQ(frame != nullptr, allowed);
-        if (!allowed) {
-            EXPECT_EQ(answer.texts.value(0), RightRefusalText(caption, RightOperation::Browse));
-            continue;
-        }
-        WaitForRuns(*frame);
-        EXPECT_EQ(frame->model().kind().caption, caption);
-        EXPECT_GT(frame->grid()->columns().size(), 3);
-        EXPECT_TRUE(answer.texts.isEmpty());
-    }
-    // A second click activates the open window.
-    const int tabs = main_->TabCaptions().size();
-    main_->RunCommand(QStringLiteral("B_T_JSZHTJ"));
-    EXPECT_EQ(main_->TabCaptions().size(), tabs);
-    EXPECT_EQ(main_->ActiveTabCaption(), QStringLiteral("结算账户统计"));
+    ExpectCommandsOpenOnce(Commands, QStringLiteral("业务项目统计"), 3);
 }
 
 TEST_F(StatisticsWindowTest, PanelsShowTheirKindsBoxesAndNoGrouping) {
