@@ -60,8 +60,8 @@ QVector<int> BillQueryWindow::tickedTableRows() const {
 }
 
 BillCommandTarget BillQueryWindow::commandTarget(int row, int referBillType) const {
-    return {referBillType, FDM_Master1.integer(row, "saleid"), FDM_Master1.text(row, "billcode"),
-            profile_.side};
+    return {referBillType, FDM_Master1.integer(row, profile_.masterKey),
+            FDM_Master1.text(row, "billcode"), profile_.side};
 }
 
 QObject* BillQueryWindow::copyTarget() const {
@@ -91,10 +91,10 @@ void BillQueryWindow::withFreshBill(std::function<void(const FreshBill&)> then) 
     };
     RunBehindWaitBox(
         this, WaitLoadText, CommandFailureCode,
-        [id] {
+        [id, p = profile_] {
             Read read;
             try {
-                read.bill = ReadFreshBill(id);
+                read.bill = ReadFreshBill(p, id);
             } catch (const std::exception& e) {
                 read.failure = QString::fromUtf8(e.what());
                 WriteErrorLog(CommandFailureCode, read.failure);
@@ -140,7 +140,8 @@ void BillQueryWindow::StartBillOperation(int operation, const QString& right, Ri
     QVector<TickedRow> rows;
     const GridModel* view = billGrid->model();
     for (int tableRow : tickedTableRows())
-        rows.push_back({view->viewRowOf(tableRow), FDM_Master1.integer(tableRow, "saleid")});
+        rows.push_back(
+            {view->viewRowOf(tableRow), FDM_Master1.integer(tableRow, profile_.masterKey)});
     if (rows.isEmpty())
         return;
     MasterLoaded = false;
@@ -166,7 +167,7 @@ void BillQueryWindow::StartBillOperation(int operation, const QString& right, Ri
                 // Voided and restored bills are read again; deleted ones leave the list.
                 for (qint64 key : result.doneKeys) {
                     auto row = std::make_shared<MemTable>();
-                    if (operation == BillOperationCode::Delete || !ReloadCurrentRow(key, *row))
+                    if (operation == BillOperationCode::Delete || !ReloadCurrentRow(p, key, *row))
                         row.reset();
                     fresh.push_back({key, row});
                 }
@@ -180,7 +181,7 @@ void BillQueryWindow::StartBillOperation(int operation, const QString& right, Ri
         [this](const std::pair<QString, FreshRows>& result) {
             for (const auto& [key, row] : result.second)
                 for (int r = FDM_Master1.rowCount() - 1; r >= 0; --r) {
-                    if (FDM_Master1.integer(r, "saleid") != key)
+                    if (FDM_Master1.integer(r, profile_.masterKey) != key)
                         continue;
                     if (row) {
                         copyReloadedRow(*row, FDM_Master1, r);
@@ -212,7 +213,7 @@ void BillQueryWindow::N8Click() {
 void BillQueryWindow::openForEdit(const FreshBill& bill) {
     if (bill.printQty > 0 && !AskQuestion(this, QStringLiteral("单据已被打印，是否确定再次修改？")))
         return;
-    if (OpenExistingBill(this, bill.billType, int(bill.billId), 0) != 0)
+    if (OpenExistingBill(this, bill.billType + profile_.hostKindBase, int(bill.billId), 0) != 0)
         StartRowRefresh();
 }
 
@@ -281,8 +282,8 @@ void BillQueryWindow::adjustLine(const LineAdjustOpener& hook) {
     if (line < 0 || line >= FDM_Detail1.rowCount() || row < 0 || row >= FDM_Master1.rowCount())
         return;
     LineAdjustRequest request{commandTarget(row, int(FDM_Master1.integer(row, "billtype"))),
-                              FDM_Detail1.integer(line, "saledetailid")};
-    request.bill.billId = FDM_Detail1.integer(line, "saleid");
+                              FDM_Detail1.integer(line, profile_.detailKey)};
+    request.bill.billId = FDM_Detail1.integer(line, profile_.masterKey);
     const LineAdjustOpener opener = hook;
     int saved = 0;
     runGuarded([&] { saved = opener(this, request); });
@@ -305,6 +306,8 @@ void BillQueryWindow::SpBtCloseClick() {
 // --- Printing --------------------------------------------------------------------------------
 
 void BillQueryWindow::SpeedButton19Click() {
+    if (!profile_.printing)
+        return;
     if (!HasRight(profile_.printRight)) {
         ShowMessage(this, RightRefusalText(profile_.caption, RightOperation::Print));
         return;
@@ -326,6 +329,8 @@ void BillQueryWindow::SpeedButton19Click() {
 }
 
 void BillQueryWindow::PrintSelectedBills(int printStyleId) {
+    if (!profile_.printing)
+        return;
     PrintStyleTag = printStyleId;
     BillPrintRequest request;
     request.mode = 0;
@@ -334,6 +339,8 @@ void BillQueryWindow::PrintSelectedBills(int printStyleId) {
 }
 
 void BillQueryWindow::N11Click() {
+    if (!profile_.printing)
+        return;
     if (!HasRight(profile_.printRight)) {
         ShowMessage(this, RightRefusalText(profile_.caption, RightOperation::Print));
         return;
@@ -375,7 +382,7 @@ void BillQueryWindow::printTicked(BillPrintRequest request) {
         const int printQty = FDM_Master1.fieldIndex(QStringLiteral("printqty"));
         for (qint64 key : result.printed)
             for (int r = 0; printQty >= 0 && r < FDM_Master1.rowCount(); ++r)
-                if (FDM_Master1.integer(r, "saleid") == key)
+                if (FDM_Master1.integer(r, profile_.masterKey) == key)
                     FDM_Master1.setValue(r, printQty, FDM_Master1.value(r, printQty).toInt() + 1);
         FDM_Master1.acceptChanges();
         billGrid->refresh();
