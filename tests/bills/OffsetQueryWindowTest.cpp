@@ -4,6 +4,7 @@
 #include "app/Rights.h"
 #include "app/SessionState.h"
 #include "app/Worker.h"
+#include "bills/BillFrameRegistry.h"
 #include "bills/BillQueryHooks.h"
 #include "bills/BillsWindows.h"
 #include "bills/SS_SaleQuery2.h"
@@ -376,6 +377,29 @@ TEST_F(OffsetQueryWindowTest, HookedWindowsGetTheKindsOfTheBill) {
         EXPECT_EQ(prints[0].bills.value(0).billId, focused);
         EXPECT_EQ(prints[1].mode, 1);
     }
+}
+
+// "修改单据" opens the host with the bill's kind: `billtype` + 2 for receipts and payments,
+// + 4 for invoices; whatever the host throws is shown, not left to the event loop.
+TEST_F(OffsetQueryWindowTest, EditOpensTheHostWithTheBillsKind) {
+    for (int kind = 2; kind <= 5; ++kind)
+        RegisterBillFrame(kind, [kind](int, QWidget*) -> BillFrame* {
+            throw std::runtime_error("kind " + std::to_string(kind));
+        });
+    const char* const expected[] = {"kind 2", "kind 3", "kind 4", "kind 5"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(Windows[i].button);
+        auto w = make(Windows[i]);
+        showLoaded(*w);
+        test::MessageBoxAnswerer boxes;
+        QSignalSpy done(w.get(), &BillQueryWindow::commandDone);
+        w->N8Click();
+        ASSERT_TRUE(test::ProcessUntil([&] { return done.count() > 0; }));
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts[0].contains(QString::fromLatin1(expected[i])))
+            << boxes.texts[0].toStdString();
+    }
+    RegisterBillsWindows();
 }
 
 // Pictures of the receipt query and of the invoices-received query with offset lines and a
