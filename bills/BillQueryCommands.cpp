@@ -27,10 +27,12 @@ namespace arap {
 namespace {
 
 const QString BillGoneText = QStringLiteral("单据状态已改变或已删除！");
-/// Catch sites: a command handing a bill to another window, printing, the bill operations.
-const QString CommandFailureCode = QStringLiteral("ss_salequery1_10001");
-const QString PrintFailureCode = QStringLiteral("ss_salequery1_10002");
-const QString OperationFailureCode = QStringLiteral("ss_salequery1_10003");
+/// The window's catch sites: a command handing a bill to another window, printing, the bill
+/// operations.
+enum class CatchSite { Command = 1, Print = 2, Operation = 3 };
+QString failureCode(const BillQueryProfile& profile, CatchSite site) {
+    return profile.catchSite + QStringLiteral("_1000") + QString::number(int(site));
+}
 const QString FailureLead = QStringLiteral("操作失败：");
 
 /// The main window's copy command, found by its signature so that the bills area does not
@@ -42,10 +44,10 @@ QString failureText(const QString& message) {
 }
 
 /// Logs the line a walk over the ticked rows ends with when it broke off.
-void logBrokenWalk(const QString& failures) {
+void logBrokenWalk(const QString& code, const QString& failures) {
     const int broke = failures.indexOf(FailureLead);
     if (broke >= 0)
-        WriteErrorLog(OperationFailureCode, failures.mid(broke + FailureLead.size()).trimmed());
+        WriteErrorLog(code, failures.mid(broke + FailureLead.size()).trimmed());
 }
 
 } // namespace
@@ -76,7 +78,7 @@ void BillQueryWindow::runGuarded(const std::function<void()>& command) {
         command();
     } catch (const std::exception& e) {
         const QString message = QString::fromUtf8(e.what());
-        WriteErrorLog(CommandFailureCode, message);
+        WriteErrorLog(failureCode(profile_, CatchSite::Command), message);
         ShowMessage(this, failureText(message));
     }
 }
@@ -90,14 +92,14 @@ void BillQueryWindow::withFreshBill(std::function<void(const FreshBill&)> then) 
         QString failure;
     };
     RunBehindWaitBox(
-        this, WaitLoadText, CommandFailureCode,
+        this, WaitLoadText, failureCode(profile_, CatchSite::Command),
         [id, p = profile_] {
             Read read;
             try {
                 read.bill = ReadFreshBill(p, id);
             } catch (const std::exception& e) {
                 read.failure = QString::fromUtf8(e.what());
-                WriteErrorLog(CommandFailureCode, read.failure);
+                WriteErrorLog(failureCode(p, CatchSite::Command), read.failure);
             }
             return read;
         },
@@ -155,7 +157,7 @@ void BillQueryWindow::StartBillOperation(int operation, const QString& right, Ri
             else
                 billGrid->endUpdate();
         },
-        OperationFailureCode,
+        failureCode(profile_, CatchSite::Operation),
         [p = profile_, operation, rows, name = Session().OperatorName] {
             RowWalkResult result;
             FreshRows fresh;
@@ -163,7 +165,7 @@ void BillQueryWindow::StartBillOperation(int operation, const QString& right, Ri
             // are shown, whatever broke off.
             try {
                 result = RunBillOperations(p.billKind, operation, rows, name);
-                logBrokenWalk(result.failures);
+                logBrokenWalk(failureCode(p, CatchSite::Operation), result.failures);
                 // Voided and restored bills are read again; deleted ones leave the list.
                 for (qint64 key : result.doneKeys) {
                     auto row = std::make_shared<MemTable>();
@@ -173,7 +175,7 @@ void BillQueryWindow::StartBillOperation(int operation, const QString& right, Ri
                 }
             } catch (const std::exception& e) {
                 const QString message = QString::fromUtf8(e.what());
-                WriteErrorLog(OperationFailureCode, message);
+                WriteErrorLog(failureCode(p, CatchSite::Operation), message);
                 result.failures += BrokenWalkLine(FailureLead, message);
             }
             return std::make_pair(result.failures, fresh);
@@ -387,7 +389,7 @@ void BillQueryWindow::printTicked(BillPrintRequest request) {
         FDM_Master1.acceptChanges();
         billGrid->refresh();
         if (!result.failure.isEmpty()) {
-            WriteErrorLog(PrintFailureCode, result.failure);
+            WriteErrorLog(failureCode(profile_, CatchSite::Print), result.failure);
             ShowMessage(this, result.failure);
             break;
         }

@@ -37,6 +37,7 @@ BillQueryProfile makeSaleProfile(int side) {
     BillQueryProfile p = baseProfile(
         payable ? 1 : 0, payable ? QStringLiteral("应付查询") : QStringLiteral("应收查询"),
         payable ? QStringLiteral("B_Y_YFCX") : QStringLiteral("B_Y_YSCX"));
+    p.catchSite = QStringLiteral("ss_salequery1");
     p.masterTable = QStringLiteral("ss_sale");
     p.masterKey = QStringLiteral("saleid");
     p.detailTable = QStringLiteral("ss_saledetail");
@@ -74,6 +75,7 @@ struct OffsetQueryKind {
     const char* buttons[2];
     const char* modules[2];
     const char* secondDate;
+    const char* catchSite;
     const char* table;
     const char* key;
     const char* detailTable;
@@ -94,6 +96,7 @@ const OffsetQueryKind ChargeKind{{"收款查询", "付款查询"},
                                  {"B_Y_SKCX", "B_Y_FKCX"},
                                  {"01015", "01021"},
                                  "结算",
+                                 "ss_salequery2",
                                  "ss_charge",
                                  "chargeid",
                                  "ss_chargedetail",
@@ -110,6 +113,7 @@ const OffsetQueryKind InvoiceKind{{"开票查询", "收票查询"},
                                   {"B_Y_KPCX", "B_Y_SPCX"},
                                   {"01017", "01023"},
                                   "发票",
+                                  "ss_salequery3",
                                   "ss_invoice",
                                   "invoiceid",
                                   "ss_invoicedetail",
@@ -129,6 +133,7 @@ BillQueryProfile makeOffsetProfile(const OffsetQueryKind& k, int side) {
     const int s = side != 0 ? 1 : 0;
     BillQueryProfile p =
         baseProfile(s, QString::fromUtf8(k.captions[s]), QString::fromLatin1(k.buttons[s]));
+    p.catchSite = QString::fromLatin1(k.catchSite);
     p.masterTable = QString::fromLatin1(k.table);
     p.masterKey = QString::fromLatin1(k.key);
     p.detailTable = QString::fromLatin1(k.detailTable);

@@ -24,6 +24,7 @@ struct QuerySearchMode {
 struct BillQueryProfile {
     int side = 0;           ///< 0 receivable, 1 payable (`billtype` of the listed bills)
     QString caption;        ///< window caption and tab text
+    QString catchSite;      ///< the window's error-log code, before the site's number
     QString ribbonButton;   ///< the ribbon command that opens the window
     QString masterGridName; ///< layout of the bill list
     QString detailGridName; ///< layout of the lines

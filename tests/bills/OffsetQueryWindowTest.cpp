@@ -15,6 +15,7 @@
 #include "shell/Main.h"
 #include "tests/bills/OffsetQueryBills.h"
 #include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/ErrorLogText.h"
 #include "tests/support/FailureListReader.h"
 #include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"
@@ -398,6 +399,10 @@ TEST_F(OffsetQueryWindowTest, EditOpensTheHostWithTheBillsKind) {
         ASSERT_EQ(boxes.texts.size(), 1);
         EXPECT_TRUE(boxes.texts[0].contains(QString::fromLatin1(expected[i])))
             << boxes.texts[0].toStdString();
+        // Logged under the window's own catch site.
+        const QString site = Windows[i].invoice ? "[ss_salequery3_10001]" : "[ss_salequery2_10001]";
+        EXPECT_TRUE(test::ErrorLogLines().join('\n').contains(site + " [0_-1_0] " +
+                                                              QString::fromLatin1(expected[i])));
     }
     RegisterBillsWindows();
 }
