@@ -222,7 +222,7 @@ void BillQueryWindow::openForEdit(const FreshBill& bill) {
 void BillQueryWindow::N7Click() {
     const int row = billGrid->currentRow();
     QObject* main = copyTarget();
-    if (currentBillId() < 1 || !main)
+    if (!profile_.saleCommands || currentBillId() < 1 || !main)
         return;
     const int billType = int(FDM_Master1.integer(row, "billtype"));
     const int billId = currentBillId();
@@ -250,7 +250,7 @@ void BillQueryWindow::N9Click() {
 }
 
 void BillQueryWindow::N13Click() {
-    if (FDM_Master1.rowCount() == 0 || !WriteOffHook())
+    if (!profile_.saleCommands || FDM_Master1.rowCount() == 0 || !WriteOffHook())
         return;
     if (!Session().isAdministrator()) {
         ShowMessage(this, AdminOnlyRefusalText());
@@ -271,7 +271,7 @@ void BillQueryWindow::N13Click() {
 }
 
 void BillQueryWindow::adjustLine(const LineAdjustOpener& hook) {
-    if (!hook)
+    if (!hook || !profile_.saleCommands)
         return;
     // The administrator test comes first, also when the bill has no lines.
     if (!Session().isAdministrator()) {
