@@ -1,9 +1,10 @@
-// The receivable query over a large data file: the bill list's first page of "全部" and of
-// "本月", the last page, a fuzzy search and a bill-number search, and the lines of one bill,
-// each measured side by side with the same statements run straight through sqlite3, and
-// printed as times and ratios.
+// The bill queries over a large data file, each step measured side by side with the same
+// statements run straight through sqlite3 and printed as times and ratios. The receivable
+// query: the first page of "全部" and of "本月", the last page, a fuzzy search, a bill-number
+// search and the lines of one bill. The receipt query and the invoice query: the first page of
+// "全部", a fuzzy search, the offset-bill search and the offset lines of one bill.
 //
-// Usage: BillQueryBench [bills=1000000]
+// Usage: BillQueryBench [bills=1000000]   (that many bills, receipts and invoices each)
 #include "app/Globals.h"
 #include "app/PagedSelect.h"
 #include "bench/BenchTiming.h"
@@ -53,6 +54,30 @@ void fill(const QString& file, int bills) {
                 line.run();
             }
     }
+    // Receipts and invoices, every tenth with two offset lines citing the bills above.
+    for (const BillQueryProfile* p : {&ChargeQueryProfileOf(0), &InvoiceQueryProfileOf(0)}) {
+        db::Statement offsetBill = c->prepare(
+            "insert into " + p->masterTable + "(" + p->masterKey +
+            ",billcode,billtype,billstate,companyid,billdate,actdate,op_name,t_amt,h_amt,y_amt,"
+            "m_remark) values(?,?,?,?,?,?,?,'张三',?,?,0,?)");
+        db::Statement offsetLine =
+            c->prepare("insert into " + p->detailTable + "(" + p->detailKey + "," + p->masterKey +
+                       ",saleid,d_amt) values(?,?,?,10)");
+        for (int b = 1; b <= bills; ++b) {
+            const QString date =
+                Today.addDays(-((bills - b) * 1100LL / bills)).toString(Qt::ISODate);
+            offsetBill.reset();
+            offsetBill.bindAll({b, QString("D-%1").arg(b, 8, 10, QChar('0')), b % 4 == 0 ? 1 : 0,
+                                b % 50 == 0 ? 2 : 0, 1 + b % 3, date, date, 100.0 + b % 50,
+                                100.0 + b % 50, b % 7 ? "" : "加急"});
+            offsetBill.run();
+            for (int l = 0; b % 10 == 0 && l < 2; ++l) {
+                offsetLine.reset();
+                offsetLine.bindAll({b * 2 + l, b, 1 + (b / 10 + l * 7) % bills});
+                offsetLine.run();
+            }
+        }
+    }
     tx.commit();
 }
 
@@ -77,14 +102,14 @@ int main(int argc, char** argv) {
     MemTable rows;
     std::printf("%d bills\n", bills);
 
-    const auto page = [&](const char* what, int node, const SqlCondition& search, int pageNo) {
+    const auto page = [&](const BillQueryProfile& p, const char* what, int node,
+                          const SqlCondition& search, int pageNo) {
         const MasterLoadRequest request{1, pageNo, pageSize,
                                         BuildMasterCondition({search, node, 1, 0, Today})};
         SelectTotals totals;
-        const double ours = timeMs(repeats, [&] { totals = LoadMasterPage(request, rows); });
-        const PagedStatements s =
-            BuildPagedStatements(1, SaleView.from, SaleView.fields, QStringLiteral("saleid desc"),
-                                 request.condition.text);
+        const double ours = timeMs(repeats, [&] { totals = LoadMasterPage(p, request, rows); });
+        const PagedStatements s = BuildPagedStatements(1, p.masterView->from, p.masterView->fields,
+                                                       p.masterOrder, request.condition.text);
         const int offset = (pageNo - 1) * pageSize;
         const double reference = timeMs(repeats, [&] {
             runRaw(raw, s.count, request.condition.params);
@@ -96,26 +121,43 @@ int main(int argc, char** argv) {
         report(what, ours, reference, "raw sqlite3");
         return totals;
     };
+    const auto lines = [&](const BillQueryProfile& p, const char* what, qint64 id,
+                           const QString& fields) {
+        const double ours = timeMs(repeats, [&] { LoadDetailLines(p, id, fields, rows); });
+        const QString from =
+            p.detailView ? p.detailView->from : p.detailTable + QStringLiteral(" a");
+        const double reference = timeMs(repeats, [&] {
+            runRaw(raw,
+                   "select " + fields + " from " + from + " where a." + p.masterKey +
+                       "=? order by " + p.detailOrder,
+                   {id});
+        });
+        std::printf("  %d lines\n", rows.rowCount());
+        report(what, ours, reference, "raw sqlite3");
+    };
     const SqlCondition none{QStringLiteral("1=1"), {}};
-    const SelectTotals all = page("全部: first page + count", QueryDateNode::All, none, 1);
-    page("本月: first page + count", QueryDateNode::ThisMonth, none, 1);
-    page("全部: 尾页 + count", QueryDateNode::All, none, all.pageCount);
-    page("模糊查询 加急, 全部: first page", QueryDateNode::All,
-         *searchModeCondition(0, QStringLiteral("加急")), 1);
-    page("按单据编号查询 0099, 全部: first page", QueryDateNode::All,
-         *searchModeCondition(1, QStringLiteral("0099")), 1);
+    const BillQueryProfile& sale = BillQueryProfileOf(0);
+    std::printf("%s\n", qPrintable(sale.caption));
+    const SelectTotals all = page(sale, "全部: first page + count", QueryDateNode::All, none, 1);
+    page(sale, "本月: first page + count", QueryDateNode::ThisMonth, none, 1);
+    page(sale, "全部: 尾页 + count", QueryDateNode::All, none, all.pageCount);
+    page(sale, "模糊查询 加急, 全部: first page", QueryDateNode::All,
+         *searchModeCondition(QuerySearchModes(), 0, QStringLiteral("加急")), 1);
+    page(sale, "按单据编号查询 0099, 全部: first page", QueryDateNode::All,
+         *searchModeCondition(QuerySearchModes(), 1, QStringLiteral("0099")), 1);
+    lines(sale, "lines of one bill", bills - bills % 100,
+          QStringLiteral("saleid,saledetailid,name,qty,price,amt"));
 
-    const QString fields = QStringLiteral("saleid,saledetailid,name,qty,price,amt");
-    const qint64 id = bills - bills % 100;
-    const double ours = timeMs(repeats, [&] { LoadDetailLines(id, fields, rows); });
-    const double reference = timeMs(repeats, [&] {
-        runRaw(raw,
-               "select " + fields +
-                   " from ss_saledetail a where saleid=? order by saledetailid asc",
-               {id});
-    });
-    std::printf("  %d lines\n", rows.rowCount());
-    report("lines of one bill", ours, reference, "raw sqlite3");
+    for (const BillQueryProfile* p : {&ChargeQueryProfileOf(0), &InvoiceQueryProfileOf(0)}) {
+        std::printf("%s\n", qPrintable(p->caption));
+        const QVector<QuerySearchMode>& modes = p->searchModes();
+        page(*p, "全部: first page + count", QueryDateNode::All, none, 1);
+        page(*p, "模糊查询 加急, 全部: first page", QueryDateNode::All,
+             *searchModeCondition(modes, 0, QStringLiteral("加急")), 1);
+        page(*p, "按冲抵单号查询 00001234, 全部: first page", QueryDateNode::All,
+             *searchModeCondition(modes, modes.size() - 2, QStringLiteral("00001234")), 1);
+        lines(*p, "offset lines of one bill", bills - bills % 10, p->detailView->fields);
+    }
     sqlite3_close(raw);
     return 0;
 }

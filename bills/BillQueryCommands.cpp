@@ -27,10 +27,12 @@ namespace arap {
 namespace {
 
 const QString BillGoneText = QStringLiteral("单据状态已改变或已删除！");
-/// Catch sites: a command handing a bill to another window, printing, the bill operations.
-const QString CommandFailureCode = QStringLiteral("ss_salequery1_10001");
-const QString PrintFailureCode = QStringLiteral("ss_salequery1_10002");
-const QString OperationFailureCode = QStringLiteral("ss_salequery1_10003");
+/// The window's catch sites: a command handing a bill to another window, printing, the bill
+/// operations.
+enum class CatchSite { Command = 1, Print = 2, Operation = 3 };
+QString failureCode(const BillQueryProfile& profile, CatchSite site) {
+    return profile.catchSite + QStringLiteral("_1000") + QString::number(int(site));
+}
 const QString FailureLead = QStringLiteral("操作失败：");
 
 /// The main window's copy command, found by its signature so that the bills area does not
@@ -42,10 +44,10 @@ QString failureText(const QString& message) {
 }
 
 /// Logs the line a walk over the ticked rows ends with when it broke off.
-void logBrokenWalk(const QString& failures) {
+void logBrokenWalk(const QString& code, const QString& failures) {
     const int broke = failures.indexOf(FailureLead);
     if (broke >= 0)
-        WriteErrorLog(OperationFailureCode, failures.mid(broke + FailureLead.size()).trimmed());
+        WriteErrorLog(code, failures.mid(broke + FailureLead.size()).trimmed());
 }
 
 } // namespace
@@ -60,8 +62,8 @@ QVector<int> BillQueryWindow::tickedTableRows() const {
 }
 
 BillCommandTarget BillQueryWindow::commandTarget(int row, int referBillType) const {
-    return {referBillType, FDM_Master1.integer(row, "saleid"), FDM_Master1.text(row, "billcode"),
-            profile_.side};
+    return {referBillType, FDM_Master1.integer(row, profile_.masterKey),
+            FDM_Master1.text(row, "billcode"), profile_.side};
 }
 
 QObject* BillQueryWindow::copyTarget() const {
@@ -76,7 +78,7 @@ void BillQueryWindow::runGuarded(const std::function<void()>& command) {
         command();
     } catch (const std::exception& e) {
         const QString message = QString::fromUtf8(e.what());
-        WriteErrorLog(CommandFailureCode, message);
+        WriteErrorLog(failureCode(profile_, CatchSite::Command), message);
         ShowMessage(this, failureText(message));
     }
 }
@@ -90,14 +92,14 @@ void BillQueryWindow::withFreshBill(std::function<void(const FreshBill&)> then) 
         QString failure;
     };
     RunBehindWaitBox(
-        this, WaitLoadText, CommandFailureCode,
-        [id] {
+        this, WaitLoadText, failureCode(profile_, CatchSite::Command),
+        [id, p = profile_] {
             Read read;
             try {
-                read.bill = ReadFreshBill(id);
+                read.bill = ReadFreshBill(p, id);
             } catch (const std::exception& e) {
                 read.failure = QString::fromUtf8(e.what());
-                WriteErrorLog(CommandFailureCode, read.failure);
+                WriteErrorLog(failureCode(p, CatchSite::Command), read.failure);
             }
             return read;
         },
@@ -140,7 +142,8 @@ void BillQueryWindow::StartBillOperation(int operation, const QString& right, Ri
     QVector<TickedRow> rows;
     const GridModel* view = billGrid->model();
     for (int tableRow : tickedTableRows())
-        rows.push_back({view->viewRowOf(tableRow), FDM_Master1.integer(tableRow, "saleid")});
+        rows.push_back(
+            {view->viewRowOf(tableRow), FDM_Master1.integer(tableRow, profile_.masterKey)});
     if (rows.isEmpty())
         return;
     MasterLoaded = false;
@@ -154,7 +157,7 @@ void BillQueryWindow::StartBillOperation(int operation, const QString& right, Ri
             else
                 billGrid->endUpdate();
         },
-        OperationFailureCode,
+        failureCode(profile_, CatchSite::Operation),
         [p = profile_, operation, rows, name = Session().OperatorName] {
             RowWalkResult result;
             FreshRows fresh;
@@ -162,17 +165,17 @@ void BillQueryWindow::StartBillOperation(int operation, const QString& right, Ri
             // are shown, whatever broke off.
             try {
                 result = RunBillOperations(p.billKind, operation, rows, name);
-                logBrokenWalk(result.failures);
+                logBrokenWalk(failureCode(p, CatchSite::Operation), result.failures);
                 // Voided and restored bills are read again; deleted ones leave the list.
                 for (qint64 key : result.doneKeys) {
                     auto row = std::make_shared<MemTable>();
-                    if (operation == BillOperationCode::Delete || !ReloadCurrentRow(key, *row))
+                    if (operation == BillOperationCode::Delete || !ReloadCurrentRow(p, key, *row))
                         row.reset();
                     fresh.push_back({key, row});
                 }
             } catch (const std::exception& e) {
                 const QString message = QString::fromUtf8(e.what());
-                WriteErrorLog(OperationFailureCode, message);
+                WriteErrorLog(failureCode(p, CatchSite::Operation), message);
                 result.failures += BrokenWalkLine(FailureLead, message);
             }
             return std::make_pair(result.failures, fresh);
@@ -180,7 +183,7 @@ void BillQueryWindow::StartBillOperation(int operation, const QString& right, Ri
         [this](const std::pair<QString, FreshRows>& result) {
             for (const auto& [key, row] : result.second)
                 for (int r = FDM_Master1.rowCount() - 1; r >= 0; --r) {
-                    if (FDM_Master1.integer(r, "saleid") != key)
+                    if (FDM_Master1.integer(r, profile_.masterKey) != key)
                         continue;
                     if (row) {
                         copyReloadedRow(*row, FDM_Master1, r);
@@ -212,14 +215,14 @@ void BillQueryWindow::N8Click() {
 void BillQueryWindow::openForEdit(const FreshBill& bill) {
     if (bill.printQty > 0 && !AskQuestion(this, QStringLiteral("单据已被打印，是否确定再次修改？")))
         return;
-    if (OpenExistingBill(this, bill.billType, int(bill.billId), 0) != 0)
+    if (OpenExistingBill(this, bill.billType + profile_.hostKindBase, int(bill.billId), 0) != 0)
         StartRowRefresh();
 }
 
 void BillQueryWindow::N7Click() {
     const int row = billGrid->currentRow();
     QObject* main = copyTarget();
-    if (currentBillId() < 1 || !main)
+    if (!profile_.saleCommands || currentBillId() < 1 || !main)
         return;
     const int billType = int(FDM_Master1.integer(row, "billtype"));
     const int billId = currentBillId();
@@ -247,7 +250,7 @@ void BillQueryWindow::N9Click() {
 }
 
 void BillQueryWindow::N13Click() {
-    if (FDM_Master1.rowCount() == 0 || !WriteOffHook())
+    if (!profile_.saleCommands || FDM_Master1.rowCount() == 0 || !WriteOffHook())
         return;
     if (!Session().isAdministrator()) {
         ShowMessage(this, AdminOnlyRefusalText());
@@ -268,7 +271,7 @@ void BillQueryWindow::N13Click() {
 }
 
 void BillQueryWindow::adjustLine(const LineAdjustOpener& hook) {
-    if (!hook)
+    if (!hook || !profile_.saleCommands)
         return;
     // The administrator test comes first, also when the bill has no lines.
     if (!Session().isAdministrator()) {
@@ -281,8 +284,8 @@ void BillQueryWindow::adjustLine(const LineAdjustOpener& hook) {
     if (line < 0 || line >= FDM_Detail1.rowCount() || row < 0 || row >= FDM_Master1.rowCount())
         return;
     LineAdjustRequest request{commandTarget(row, int(FDM_Master1.integer(row, "billtype"))),
-                              FDM_Detail1.integer(line, "saledetailid")};
-    request.bill.billId = FDM_Detail1.integer(line, "saleid");
+                              FDM_Detail1.integer(line, profile_.detailKey)};
+    request.bill.billId = FDM_Detail1.integer(line, profile_.masterKey);
     const LineAdjustOpener opener = hook;
     int saved = 0;
     runGuarded([&] { saved = opener(this, request); });
@@ -305,6 +308,8 @@ void BillQueryWindow::SpBtCloseClick() {
 // --- Printing --------------------------------------------------------------------------------
 
 void BillQueryWindow::SpeedButton19Click() {
+    if (!profile_.printing)
+        return;
     if (!HasRight(profile_.printRight)) {
         ShowMessage(this, RightRefusalText(profile_.caption, RightOperation::Print));
         return;
@@ -326,6 +331,8 @@ void BillQueryWindow::SpeedButton19Click() {
 }
 
 void BillQueryWindow::PrintSelectedBills(int printStyleId) {
+    if (!profile_.printing)
+        return;
     PrintStyleTag = printStyleId;
     BillPrintRequest request;
     request.mode = 0;
@@ -334,6 +341,8 @@ void BillQueryWindow::PrintSelectedBills(int printStyleId) {
 }
 
 void BillQueryWindow::N11Click() {
+    if (!profile_.printing)
+        return;
     if (!HasRight(profile_.printRight)) {
         ShowMessage(this, RightRefusalText(profile_.caption, RightOperation::Print));
         return;
@@ -375,12 +384,12 @@ void BillQueryWindow::printTicked(BillPrintRequest request) {
         const int printQty = FDM_Master1.fieldIndex(QStringLiteral("printqty"));
         for (qint64 key : result.printed)
             for (int r = 0; printQty >= 0 && r < FDM_Master1.rowCount(); ++r)
-                if (FDM_Master1.integer(r, "saleid") == key)
+                if (FDM_Master1.integer(r, profile_.masterKey) == key)
                     FDM_Master1.setValue(r, printQty, FDM_Master1.value(r, printQty).toInt() + 1);
         FDM_Master1.acceptChanges();
         billGrid->refresh();
         if (!result.failure.isEmpty()) {
-            WriteErrorLog(PrintFailureCode, result.failure);
+            WriteErrorLog(failureCode(profile_, CatchSite::Print), result.failure);
             ShowMessage(this, result.failure);
             break;
         }

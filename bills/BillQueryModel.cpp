@@ -13,12 +13,6 @@ QString dayText(const QDate& day) {
     return day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-/// The condition "the bill has a line matching `lineCondition`".
-QString overLines(const QString& lineCondition) {
-    return QStringLiteral("exists (select 1 from ss_saledetail x where a.saleid=x.saleid and ") +
-           lineCondition + ')';
-}
-
 QStringList columns(std::initializer_list<const char*> names) {
     QStringList list;
     for (const char* name : names)
@@ -86,46 +80,124 @@ std::optional<QueryDateRange> dateNodeRange(int node, const QDate& today) {
     return QueryDateRange{dayText(from), dayText(to)};
 }
 
+namespace {
+
+// Dates are stored as "yyyy-mm-dd[ hh:mm:ss]": their first ten characters are the "yyyy-mm-dd"
+// form the date searches compare with.
+
+/// The modes every bill search begins with after "模糊查询": number, bill date, operator.
+QVector<QuerySearchMode> leadingModes(const QuerySearchMode& fuzzy) {
+    return {fuzzy,
+            {QStringLiteral("按单据编号查询"), columns({"a.billcode"})},
+            {QStringLiteral("按开单日期查询"), columns({"substr(a.billdate,1,10)"})},
+            {QStringLiteral("按开单人查询"), columns({"a.op_name"})}};
+}
+
+/// The staff and department modes every bill search has.
+QVector<QuerySearchMode> staffModes() {
+    return {{QStringLiteral("按主管查询"), columns({"a.zg_name"})},
+            {QStringLiteral("按会计查询"), columns({"a.kj_name"})},
+            {QStringLiteral("按经办人查询"), columns({"a.jbr_name"})},
+            {QStringLiteral("按业务员查询"), columns({"a.ywy_name"})},
+            {QStringLiteral("按业务部门查询"), columns({"a.department_name"})}};
+}
+
+/// The void date, the voiding operator and the remark.
+QVector<QuerySearchMode> voidAndRemarkModes() {
+    return {{QStringLiteral("按作废日期查询"), columns({"a.zfdate"})},
+            {QStringLiteral("按作废人查询"), columns({"a.zf_name"})},
+            {QStringLiteral("按单据备注查询"), columns({"a.m_remark"})}};
+}
+
+QuerySearchMode mode(const char* text, QStringList modeColumns) {
+    return {QString::fromUtf8(text), std::move(modeColumns), {}};
+}
+
+/// "按冲抵单号查询" over the offset lines `lines` of bills keyed `key`, then "显示全部".
+QVector<QuerySearchMode> offsetBillAndShowAll(const QString& lines, const QString& key) {
+    return {{QStringLiteral("按冲抵单号查询"), columns({"y.billcode"}),
+             '(' + lines + QStringLiteral(" x left join ss_sale y on x.saleid=y.saleid) where a.") +
+                 key + QStringLiteral("=x.") + key},
+            {QStringLiteral("显示全部"), {}}};
+}
+
+QVector<QuerySearchMode> saleModes() {
+    const QString lines = QStringLiteral("ss_saledetail x where a.saleid=x.saleid");
+    return leadingModes(mode("模糊查询", columns({"a.billcode", "substr(a.billdate,1,10)",
+                                                  "substr(a.actdate,1,10)", "a.limitdate", "b.name",
+                                                  "b.namecode", "a.ywxm_name", "a.m_remark"}))) +
+           QVector<QuerySearchMode>{mode("按往来单位查询", columns({"b.name", "b.namecode"})),
+                                    mode("按业务项目查询", columns({"a.ywxm_name"})),
+                                    mode("按记账日期查询", columns({"substr(a.actdate,1,10)"})),
+                                    mode("按期限日期查询", columns({"substr(a.limitdate,1,10)"}))} +
+           staffModes() + voidAndRemarkModes() +
+           QVector<QuerySearchMode>{
+               {QStringLiteral("按产品编号查询"), columns({"x.tablecode"}), lines},
+               {QStringLiteral("按产品名称查询"), columns({"x.name"}), lines},
+               {QStringLiteral("按规格型号查询"), columns({"x.goodsmodal"}), lines},
+               {QStringLiteral("按产品说明查询"), columns({"x.d_remark"}), lines},
+               {QStringLiteral("显示全部"), {}}};
+}
+
+QVector<QuerySearchMode> chargeModes() {
+    return leadingModes(mode("模糊查询", columns({"a.billcode", "substr(a.billdate,1,10)",
+                                                  "substr(a.actdate,1,10)", "b.name", "b.namecode",
+                                                  "a.bank_name", "a.bank_no", "a.jsfs_name",
+                                                  "a.jszh_name", "a.ywxm_name", "a.m_remark"}))) +
+           QVector<QuerySearchMode>{mode("按往来单位查询", columns({"b.name", "b.namecode",
+                                                                    "a.bank_name", "a.bank_no"})),
+                                    mode("按业务项目查询", columns({"a.ywxm_name"})),
+                                    mode("按结算日期查询", columns({"substr(a.actdate,1,10)"})),
+                                    mode("按结算方式查询", columns({"a.jsfs_name"})),
+                                    mode("按结算账户查询", columns({"a.jszh_name"}))} +
+           staffModes() +
+           QVector<QuerySearchMode>{mode("按对方账户查询", columns({"a.bank_name"})),
+                                    mode("按对方账号查询", columns({"a.bank_no"}))} +
+           voidAndRemarkModes() +
+           offsetBillAndShowAll(QStringLiteral("ss_chargedetail"), QStringLiteral("chargeid"));
+}
+
+QVector<QuerySearchMode> invoiceModes() {
+    return leadingModes(mode(
+               "模糊查询",
+               columns({"a.billcode", "substr(a.billdate,1,10)", "substr(a.actdate,1,10)", "b.name",
+                        "b.namecode", "a.fplb_name", "a.fplb_no", "a.ywxm_name", "a.m_remark"}))) +
+           QVector<QuerySearchMode>{mode("按往来单位查询", columns({"b.name", "b.namecode"})),
+                                    mode("按业务项目查询", columns({"a.ywxm_name"})),
+                                    mode("按发票日期查询", columns({"substr(a.actdate,1,10)"})),
+                                    mode("按发票类别查询", columns({"a.fplb_name"})),
+                                    mode("按发票号码查询", columns({"a.fplb_no"}))} +
+           staffModes() + voidAndRemarkModes() +
+           offsetBillAndShowAll(QStringLiteral("ss_invoicedetail"), QStringLiteral("invoiceid"));
+}
+
+} // namespace
+
 const QVector<QuerySearchMode>& QuerySearchModes() {
-    // Dates are stored as "yyyy-mm-dd[ hh:mm:ss]": their first ten characters are the
-    // "yyyy-mm-dd" form the date searches compare with.
-    static const QVector<QuerySearchMode> modes{
-        {QStringLiteral("模糊查询"),
-         columns({"a.billcode", "substr(a.billdate,1,10)", "substr(a.actdate,1,10)", "a.limitdate",
-                  "b.name", "b.namecode", "a.ywxm_name", "a.m_remark"})},
-        {QStringLiteral("按单据编号查询"), columns({"a.billcode"})},
-        {QStringLiteral("按开单日期查询"), columns({"substr(a.billdate,1,10)"})},
-        {QStringLiteral("按开单人查询"), columns({"a.op_name"})},
-        {QStringLiteral("按往来单位查询"), columns({"b.name", "b.namecode"})},
-        {QStringLiteral("按业务项目查询"), columns({"a.ywxm_name"})},
-        {QStringLiteral("按记账日期查询"), columns({"substr(a.actdate,1,10)"})},
-        {QStringLiteral("按期限日期查询"), columns({"substr(a.limitdate,1,10)"})},
-        {QStringLiteral("按主管查询"), columns({"a.zg_name"})},
-        {QStringLiteral("按会计查询"), columns({"a.kj_name"})},
-        {QStringLiteral("按经办人查询"), columns({"a.jbr_name"})},
-        {QStringLiteral("按业务员查询"), columns({"a.ywy_name"})},
-        {QStringLiteral("按业务部门查询"), columns({"a.department_name"})},
-        {QStringLiteral("按作废日期查询"), columns({"a.zfdate"})},
-        {QStringLiteral("按作废人查询"), columns({"a.zf_name"})},
-        {QStringLiteral("按单据备注查询"), columns({"a.m_remark"})},
-        {QStringLiteral("按产品编号查询"), columns({"x.tablecode"}), true},
-        {QStringLiteral("按产品名称查询"), columns({"x.name"}), true},
-        {QStringLiteral("按规格型号查询"), columns({"x.goodsmodal"}), true},
-        {QStringLiteral("按产品说明查询"), columns({"x.d_remark"}), true},
-        {QStringLiteral("显示全部"), {}},
-    };
+    static const QVector<QuerySearchMode> modes = saleModes();
     return modes;
 }
 
-std::optional<SqlCondition> searchModeCondition(int mode, const QString& text) {
+const QVector<QuerySearchMode>& ChargeSearchModes() {
+    static const QVector<QuerySearchMode> modes = chargeModes();
+    return modes;
+}
+
+const QVector<QuerySearchMode>& InvoiceSearchModes() {
+    static const QVector<QuerySearchMode> modes = invoiceModes();
+    return modes;
+}
+
+std::optional<SqlCondition> searchModeCondition(const QVector<QuerySearchMode>& modes, int mode,
+                                                const QString& text) {
     if (text.isEmpty())
         return SqlCondition{QStringLiteral("1=1"), {}};
-    const QVector<QuerySearchMode>& modes = QuerySearchModes();
     if (mode < 0 || mode >= modes.size() || modes[mode].columns.isEmpty())
         return std::nullopt;
     SqlCondition condition = searchCondition(modes[mode].columns, text);
-    if (modes[mode].overLines)
-        condition.text = overLines(condition.text);
+    if (!modes[mode].existsFrom.isEmpty())
+        condition.text = QStringLiteral("exists (select 1 from ") + modes[mode].existsFrom +
+                         QStringLiteral(" and ") + condition.text + ')';
     return condition;
 }
 
@@ -198,20 +270,25 @@ PageState ShowPageState(const PageButtons& buttons, int pageNo, int pageCount, i
     return state;
 }
 
-SelectTotals LoadMasterPage(const MasterLoadRequest& request, MemTable& target) {
-    return PagedSelect(target, request.fetchMode, SaleView.from, SaleView.fields,
-                       QStringLiteral("saleid desc"), request.pageNo, request.pageSize,
-                       request.condition.text, request.condition.params);
+SelectTotals LoadMasterPage(const BillQueryProfile& profile, const MasterLoadRequest& request,
+                            MemTable& target) {
+    return PagedSelect(target, request.fetchMode, profile.masterView->from,
+                       profile.masterView->fields, profile.masterOrder, request.pageNo,
+                       request.pageSize, request.condition.text, request.condition.params);
 }
 
-void LoadDetailLines(qint64 saleId, const QString& fields, MemTable& target) {
-    PagedSelect(target, 0, QStringLiteral("ss_saledetail a"), fields,
-                QStringLiteral("saledetailid asc"), 1, 1, QStringLiteral("saleid=?"), {saleId});
+void LoadDetailLines(const BillQueryProfile& profile, qint64 billId, const QString& fields,
+                     MemTable& target) {
+    const QString from =
+        profile.detailView ? profile.detailView->from : profile.detailTable + QStringLiteral(" a");
+    PagedSelect(target, 0, from, fields, profile.detailOrder, 1, 1,
+                QStringLiteral("a.") + profile.masterKey + QStringLiteral("=?"), {billId});
 }
 
-bool ReloadCurrentRow(qint64 saleId, MemTable& target) {
-    PagedSelect(target, 0, SaleView.from, SaleView.fields, QStringLiteral("saleid desc"), 1, 1,
-                QStringLiteral("a.saleid=?"), {saleId});
+bool ReloadCurrentRow(const BillQueryProfile& profile, qint64 billId, MemTable& target) {
+    PagedSelect(target, 0, profile.masterView->from, profile.masterView->fields,
+                profile.masterOrder, 1, 1,
+                QStringLiteral("a.") + profile.masterKey + QStringLiteral("=?"), {billId});
     return target.isActive() && target.rowCount() == 1;
 }
 
@@ -223,15 +300,19 @@ void copyReloadedRow(const MemTable& fresh, MemTable& rows, int row) {
     }
 }
 
-std::optional<FreshBill> ReadFreshBill(qint64 saleId) {
+std::optional<FreshBill> ReadFreshBill(const BillQueryProfile& profile, qint64 billId) {
+    // Only receivable and payable bills carry settled and open amounts.
+    const QString amounts =
+        profile.saleCommands ? QStringLiteral("j_y_amt,j_w_amt") : QStringLiteral("0,0");
     db::Connection connection(PoolDataDef);
-    db::Statement read = connection.prepare(
-        QStringLiteral("select billtype,billstate,printqty,j_y_amt,j_w_amt,billcode from ss_sale "
-                       "where saleid=?"));
-    read.bind(1, saleId);
+    db::Statement read =
+        connection.prepare(QStringLiteral("select billtype,billstate,printqty,") + amounts +
+                           QStringLiteral(",billcode from ") + profile.masterTable +
+                           QStringLiteral(" where ") + profile.masterKey + QStringLiteral("=?"));
+    read.bind(1, billId);
     if (!read.step())
         return std::nullopt;
-    return FreshBill{saleId,
+    return FreshBill{billId,
                      read.value(0).toInt(),
                      read.value(1).toInt(),
                      read.value(2).toInt(),
@@ -251,6 +332,30 @@ WriteOffCheck CheckWriteOff(const BillQueryProfile& profile, const FreshBill& bi
     return {true, {}};
 }
 
+namespace {
+
+/// The end of every bill list's cell rule: the state coloured by its code, a void bill's row
+/// struck out, zero amounts (and with `quantities`, zero quantities) grey.
+void drawStateVoidAndZeros(const GridCellContext& cell, GridCellStyle& style, bool quantities) {
+    const QString& f = cell.field;
+    const QString& v = cell.valueText;
+    if (f == QLatin1String("billstate"))
+        SetCellFontColor(style, 6, v);
+    // A void bill reads as struck out across its whole row, whatever the column.
+    if (cell.table && cell.tableRow >= 0 && cell.table->hasField(QStringLiteral("billstate")) &&
+        cell.table->value(cell.tableRow, QStringLiteral("billstate")).toString() ==
+            QLatin1String("2")) {
+        style.textColor = QColor(140, 140, 140);
+        style.bold = false;
+        style.strikeOut = true;
+    }
+    if ((f.contains(QLatin1String("_amt")) || (quantities && f.contains(QLatin1String("_qty")))) &&
+        v == QLatin1String("0"))
+        style.textColor = QColor(128, 128, 128);
+}
+
+} // namespace
+
 void DrawQueryBillCell(const GridCellContext& cell, GridCellStyle& style) {
     const QString& f = cell.field;
     const QString& v = cell.valueText;
@@ -265,19 +370,17 @@ void DrawQueryBillCell(const GridCellContext& cell, GridCellStyle& style) {
         style.textColor = QColor(255, 0, 0);
         style.bold = true;
     }
-    if (f == QLatin1String("billstate"))
-        SetCellFontColor(style, 6, v);
-    // A void bill reads as struck out across its whole row, whatever the column.
-    if (cell.table && cell.tableRow >= 0 && cell.table->hasField(QStringLiteral("billstate")) &&
-        cell.table->value(cell.tableRow, QStringLiteral("billstate")).toString() ==
-            QLatin1String("2")) {
-        style.textColor = QColor(140, 140, 140);
-        style.bold = false;
-        style.strikeOut = true;
-    }
-    if ((f.contains(QLatin1String("_amt")) || f.contains(QLatin1String("_qty"))) &&
-        v == QLatin1String("0"))
-        style.textColor = QColor(128, 128, 128);
+    drawStateVoidAndZeros(cell, style, true);
+}
+
+void DrawOffsetQueryCell(const GridCellContext& cell, GridCellStyle& style) {
+    const QString& f = cell.field;
+    const QString& v = cell.valueText;
+    if (f == QLatin1String("t_amt") && v != QLatin1String("0"))
+        SetCellFontColor(style, 2, v);
+    if (f == QLatin1String("y_amt") && v != QLatin1String("0"))
+        SetCellFontColor(style, 7, v);
+    drawStateVoidAndZeros(cell, style, false);
 }
 
 QString DetailFieldList(const MemTable& layoutRows,

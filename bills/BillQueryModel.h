@@ -31,8 +31,8 @@ inline constexpr int Voided = 9;
 /// The texts of the date tree's nodes, index 0 ("全部") to 9 ("已作废").
 const QStringList& QueryDateNodeTexts();
 
-/// The bill date columns a date node can apply to: 0 "开单" (billdate), 1 "记账" (actdate),
-/// 2 "期限" (limitdate).
+/// The bill date columns a date node can apply to: 0 "开单" (billdate), 1 "记账", "结算" or
+/// "发票" (actdate), 2 "期限" (limitdate).
 QString QueryDateColumn(int radioIndex);
 
 /// A run of days [from, to) in "yyyy-mm-dd"; a stored date with a time still falls inside.
@@ -45,24 +45,26 @@ struct QueryDateRange {
 /// or previous week (weeks begin on Sunday), month or year. Nothing for the root and "已作废".
 std::optional<QueryDateRange> dateNodeRange(int node, const QDate& today);
 
-/// One mode of the field search: the columns it compares with the typed text (for a mode over
-/// product lines, columns of the line `x`).
-struct QuerySearchMode {
-    QString text;
-    QStringList columns;
-    bool overLines = false; ///< true: the bill matches when one of its lines does
-};
-
-/// The 21 modes of the field search, in the order of the mode box ("模糊查询" … "显示全部").
+/// The 21 modes of the receivable and payable bills' field search, in the order of the mode box
+/// ("模糊查询" … "显示全部"); modes over product lines compare columns of the line `x`.
 const QVector<QuerySearchMode>& QuerySearchModes();
 
 /// The index of "显示全部" in QuerySearchModes.
 inline constexpr int ShowAllSearchMode = 20;
 
-/// The search part of the bill list's condition for `mode` and the typed `text`: "1=1" for an
-/// empty text; nothing (the search in force stays) for "显示全部" with a text. The text is
-/// bound and keeps its meaning as a LIKE pattern, blanks and quotes included.
-std::optional<SqlCondition> searchModeCondition(int mode, const QString& text);
+/// The 21 modes of the receipts' and payments' field search; "按冲抵单号查询" compares the bill
+/// numbers (`y`) that the offset lines (`x`) cite.
+const QVector<QuerySearchMode>& ChargeSearchModes();
+
+/// The 19 modes of the invoices' field search, built as ChargeSearchModes.
+const QVector<QuerySearchMode>& InvoiceSearchModes();
+
+/// The search part of the bill list's condition for mode `mode` of `modes` ("显示全部" last) and
+/// the typed `text`: "1=1" for an empty text; nothing (the search in force stays) for "显示全部"
+/// with a text. The text is bound and keeps its meaning as a LIKE pattern, blanks and quotes
+/// included.
+std::optional<SqlCondition> searchModeCondition(const QVector<QuerySearchMode>& modes, int mode,
+                                                const QString& text);
 
 /// What the bill list's condition is made of when a load starts.
 struct MasterConditionInput {
@@ -118,15 +120,17 @@ struct MasterLoadRequest {
 
 /// Reads the bills of a request, newest first, into `target` (any thread); returns this call's
 /// row and page counts. A failed read is logged and leaves the target closed.
-SelectTotals LoadMasterPage(const MasterLoadRequest& request, MemTable& target);
+SelectTotals LoadMasterPage(const BillQueryProfile& profile, const MasterLoadRequest& request,
+                            MemTable& target);
 
-/// Reads the lines of bill `saleId` with the select list `fields` into `target`, by line key
-/// (any thread).
-void LoadDetailLines(qint64 saleId, const QString& fields, MemTable& target);
+/// Reads the lines of bill `billId` with the select list `fields` into `target`, by line key
+/// (any thread): from the profile's line view when it has one, else from its lines' table.
+void LoadDetailLines(const BillQueryProfile& profile, qint64 billId, const QString& fields,
+                     MemTable& target);
 
-/// Reads bill `saleId` again with the bill list's columns into `target` (any thread); returns
+/// Reads bill `billId` again with the bill list's columns into `target` (any thread); returns
 /// false when the bill is gone or could not be read.
-bool ReloadCurrentRow(qint64 saleId, MemTable& target);
+bool ReloadCurrentRow(const BillQueryProfile& profile, qint64 billId, MemTable& target);
 
 /// Copies the values of the one row of `fresh` into row `row` of `rows`, field by name.
 void copyReloadedRow(const MemTable& fresh, MemTable& rows, int row);
@@ -147,9 +151,10 @@ struct FreshBill {
     QString billCode;
 };
 
-/// Reads bill `saleId` as it stands now (any thread); nothing when it is gone. Throws DbError
-/// when it cannot be read.
-std::optional<FreshBill> ReadFreshBill(qint64 saleId);
+/// Reads bill `billId` of the profile's table as it stands now (any thread); nothing when it is
+/// gone. The settled and open amounts are read for receivable and payable bills only. Throws
+/// DbError when it cannot be read.
+std::optional<FreshBill> ReadFreshBill(const BillQueryProfile& profile, qint64 billId);
 
 /// Whether "销账" goes on for a bill as read fresh: a void bill stops without a word, one with
 /// nothing settled or nothing open stops with the profile's text.
@@ -164,5 +169,10 @@ WriteOffCheck CheckWriteOff(const BillQueryProfile& profile, const FreshBill& bi
 /// state coloured by its code; every cell of a void bill grey and struck out; amounts and
 /// quantities of exactly "0" grey.
 void DrawQueryBillCell(const GridCellContext& cell, GridCellStyle& style);
+
+/// The cell rule of the receipts', payments' and invoices' list: the amount bold and red below
+/// 0, the amount not yet set against bills green or red by sign, the bill state coloured by its
+/// code; every cell of a void bill grey and struck out; amounts of exactly "0" grey.
+void DrawOffsetQueryCell(const GridCellContext& cell, GridCellStyle& style);
 
 } // namespace arap

@@ -127,10 +127,9 @@ void BillQueryWindow::buildControls() {
     dateLayout->addWidget(dateTree);
     auto* radios = new QHBoxLayout;
     const char* const radioNames[] = {"RadioButton1", "RadioButton2", "RadioButton3"};
-    const QString radioTexts[] = {QStringLiteral("开单"), QStringLiteral("记账"),
-                                  QStringLiteral("期限")};
-    for (int i = 0; i < 3; ++i) {
-        dateColumns[i] = new QRadioButton(radioTexts[i], datePage);
+    const int radioCount = std::min<int>(profile_.dateButtons.size(), 3);
+    for (int i = 0; i < radioCount; ++i) {
+        dateColumns[i] = new QRadioButton(profile_.dateButtons[i], datePage);
         dateColumns[i]->setObjectName(QString::fromLatin1(radioNames[i]));
         radios->addWidget(dateColumns[i]);
         connect(dateColumns[i], &QRadioButton::clicked, this, &BillQueryWindow::RadioButtonClick);
@@ -147,7 +146,7 @@ void BillQueryWindow::buildControls() {
     strip->addWidget(new QLabel(QStringLiteral("字段名："), main));
     searchMode = new QComboBox(main);
     searchMode->setObjectName(QStringLiteral("ComboBox1"));
-    for (const QuerySearchMode& mode : QuerySearchModes())
+    for (const QuerySearchMode& mode : profile_.searchModes())
         searchMode->addItem(mode.text);
     searchMode->setMaxVisibleItems(searchMode->count());
     strip->addWidget(searchMode);
@@ -159,28 +158,32 @@ void BillQueryWindow::buildControls() {
     strip->addWidget(find);
     strip->addStretch();
     QPushButton* remove = button(main, "SpBtDelete", QStringLiteral("删除"));
-    printButton = button(main, "SpeedButton19", QStringLiteral("打印"));
-    printMenu = new QMenu(printButton);
+    strip->addWidget(remove);
+    // A query without printing keeps its style menu, which nothing ever fills or opens.
+    printMenu = new QMenu(this);
     printMenu->setObjectName(QStringLiteral("PM_Print"));
+    if (profile_.printing) {
+        printButton = button(main, "SpeedButton19", QStringLiteral("打印"));
+        strip->addWidget(printButton);
+        connect(printButton, &QPushButton::clicked, this, &BillQueryWindow::SpeedButton19Click);
+    }
     QPushButton* quit = button(main, "SpBtClose", QStringLiteral("退出"));
-    for (QPushButton* b : {remove, printButton, quit})
-        strip->addWidget(b);
+    strip->addWidget(quit);
     mainLayout->addLayout(strip);
     connect(find, &QPushButton::clicked, this, &BillQueryWindow::SpeedButton3Click);
     connect(searchText, &QLineEdit::returnPressed, this, &BillQueryWindow::SpeedButton3Click);
     connect(searchMode, &QComboBox::activated, this, &BillQueryWindow::ComboBox1Change);
     connect(remove, &QPushButton::clicked, this, &BillQueryWindow::SpBtDeleteClick);
     connect(quit, &QPushButton::clicked, this, &BillQueryWindow::SpBtCloseClick);
-    connect(printButton, &QPushButton::clicked, this, &BillQueryWindow::SpeedButton19Click);
 
     auto* grids = new QSplitter(Qt::Vertical, main);
     billGrid = makeGrid(grids, "cxGrid1");
     billGrid->setTable(&FDM_Master1);
-    billGrid->setCellStyleRule(DrawQueryBillCell);
+    billGrid->setCellStyleRule(profile_.masterCellRule);
     auto* linesTab = new QTabWidget(grids);
     linesTab->setObjectName(QStringLiteral("PageControl2"));
     auto* linesPage = new QWidget(linesTab);
-    linesTab->addTab(linesPage, QStringLiteral("产品明细"));
+    linesTab->addTab(linesPage, profile_.linesCaption);
     auto* linesLayout = new QVBoxLayout(linesPage);
     linesLayout->setContentsMargins(0, 0, 0, 0);
     lineGrid = makeGrid(linesPage, "cxGrid2");
@@ -246,27 +249,35 @@ QMenu* BillQueryWindow::buildMasterMenu() {
     billGrid->addAction(refresh);
     connect(refresh, &QAction::triggered, this, &BillQueryWindow::Refresh1Click);
     menu->addSeparator();
-    writeOffItem = menuItem(menu, "N13", QStringLiteral("销账"));
-    connect(writeOffItem, &QAction::triggered, this, &BillQueryWindow::N13Click);
-    menu->addSeparator();
+    if (profile_.saleCommands) {
+        writeOffItem = menuItem(menu, "N13", QStringLiteral("销账"));
+        connect(writeOffItem, &QAction::triggered, this, &BillQueryWindow::N13Click);
+        menu->addSeparator();
+    }
     connect(menuItem(menu, "N1", QStringLiteral("作废")), &QAction::triggered, this,
             &BillQueryWindow::N1Click);
     connect(menuItem(menu, "N2", QStringLiteral("反作废")), &QAction::triggered, this,
             &BillQueryWindow::N2Click);
     menu->addSeparator();
-    copyItem = menuItem(menu, "N7", QStringLiteral("复制单据"));
-    connect(copyItem, &QAction::triggered, this, &BillQueryWindow::N7Click);
+    if (profile_.saleCommands) {
+        copyItem = menuItem(menu, "N7", QStringLiteral("复制单据"));
+        connect(copyItem, &QAction::triggered, this, &BillQueryWindow::N7Click);
+    }
     connect(menuItem(menu, "N8", QStringLiteral("修改单据")), &QAction::triggered, this,
             &BillQueryWindow::N8Click);
-    galleryItem = menuItem(menu, "N17", QStringLiteral("图文管理"));
+    galleryItem = menu->addAction(QStringLiteral("图文管理"));
+    galleryItem->setObjectName(profile_.galleryItemName);
     connect(galleryItem, &QAction::triggered, this, &BillQueryWindow::N17Click);
     logItem = menuItem(menu, "N9", QStringLiteral("操作日志"));
     connect(logItem, &QAction::triggered, this, &BillQueryWindow::N9Click);
-    connect(menuItem(menu, "N18", QStringLiteral("导出数据")), &QAction::triggered, this,
-            &BillQueryWindow::N18Click);
-    menu->addSeparator();
-    imagesItem = menuItem(menu, "N11", QStringLiteral("导出打印图片"));
-    connect(imagesItem, &QAction::triggered, this, &BillQueryWindow::N11Click);
+    QAction* exportItem = menu->addAction(QStringLiteral("导出数据"));
+    exportItem->setObjectName(profile_.exportItemName);
+    connect(exportItem, &QAction::triggered, this, &BillQueryWindow::N18Click);
+    if (profile_.printing) {
+        menu->addSeparator();
+        imagesItem = menuItem(menu, "N11", QStringLiteral("导出打印图片"));
+        connect(imagesItem, &QAction::triggered, this, &BillQueryWindow::N11Click);
+    }
     menu->addSeparator();
     connect(menuItem(menu, "N5", QStringLiteral("表格列配置")), &QAction::triggered, this,
             &BillQueryWindow::N5Click);
@@ -277,11 +288,13 @@ QMenu* BillQueryWindow::buildMasterMenu() {
 QMenu* BillQueryWindow::buildDetailMenu() {
     auto* menu = new QMenu(lineGrid);
     menu->setObjectName(QStringLiteral("DetailPop1"));
-    lossItem = menuItem(menu, "N16", QStringLiteral("调整损耗数量"));
-    connect(lossItem, &QAction::triggered, this, &BillQueryWindow::N16Click);
-    abnormalItem = menuItem(menu, "N15", QStringLiteral("核销异常数量"));
-    connect(abnormalItem, &QAction::triggered, this, &BillQueryWindow::N15Click);
-    menu->addSeparator();
+    if (profile_.saleCommands) {
+        lossItem = menuItem(menu, "N16", QStringLiteral("调整损耗数量"));
+        connect(lossItem, &QAction::triggered, this, &BillQueryWindow::N16Click);
+        abnormalItem = menuItem(menu, "N15", QStringLiteral("核销异常数量"));
+        connect(abnormalItem, &QAction::triggered, this, &BillQueryWindow::N15Click);
+        menu->addSeparator();
+    }
     connect(menuItem(menu, "MenuItem1", QStringLiteral("表格列配置")), &QAction::triggered, this,
             &BillQueryWindow::MenuItem1Click);
     connect(menu, &QMenu::aboutToShow, this, &BillQueryWindow::updateHookedCommands);
@@ -289,14 +302,20 @@ QMenu* BillQueryWindow::buildDetailMenu() {
 }
 
 void BillQueryWindow::updateHookedCommands() {
-    copyItem->setVisible(copyTarget() != nullptr);
-    galleryItem->setVisible(bool(PictureGalleryHook()));
-    logItem->setVisible(bool(OperationLogHook()));
-    writeOffItem->setVisible(bool(WriteOffHook()));
-    imagesItem->setVisible(bool(BillPrintHook()));
-    abnormalItem->setVisible(bool(AbnormalQtyHook()));
-    lossItem->setVisible(bool(LossQtyHook()));
-    printButton->setEnabled(bool(BillPrintHook()));
+    // Commands a profile lacks were never made.
+    const auto show = [](QAction* item, bool on) {
+        if (item)
+            item->setVisible(on);
+    };
+    show(copyItem, copyTarget() != nullptr);
+    show(galleryItem, bool(PictureGalleryHook()));
+    show(logItem, bool(OperationLogHook()));
+    show(writeOffItem, bool(WriteOffHook()));
+    show(imagesItem, bool(BillPrintHook()));
+    show(abnormalItem, bool(AbnormalQtyHook()));
+    show(lossItem, bool(LossQtyHook()));
+    if (printButton)
+        printButton->setEnabled(bool(BillPrintHook()));
 }
 
 void BillQueryWindow::showEvent(QShowEvent* event) {
@@ -335,11 +354,15 @@ void BillQueryWindow::ConfigureGrids(int target) {
                     loaded->master = LoadGridLayout(operatorId, p.masterGridName).rows;
                 if (target != 1) {
                     loaded->detail = LoadGridLayout(operatorId, p.detailGridName).rows;
-                    db::Connection connection(PoolDataDef);
-                    loaded->detailFields =
-                        DetailFieldList(loaded->detail, [&](const QString& column) {
-                            return connection.hasColumn(p.detailTable, column);
-                        });
+                    if (p.detailView) {
+                        loaded->detailFields = p.detailView->fields;
+                    } else {
+                        db::Connection connection(PoolDataDef);
+                        loaded->detailFields =
+                            DetailFieldList(loaded->detail, [&](const QString& column) {
+                                return connection.hasColumn(p.detailTable, column);
+                            });
+                    }
                 }
                 return loaded;
             },
@@ -365,7 +388,7 @@ void BillQueryWindow::StartMasterLoad() {
             node = item->parent()->indexOfChild(item) + 1;
         int radio = 1;
         for (int i = 0; i < 3; ++i)
-            if (dateColumns[i]->isChecked())
+            if (dateColumns[i] && dateColumns[i]->isChecked())
                 radio = i;
         const MasterLoadRequest request{
             FetchMode, PageNo, Session().PageSize,
@@ -397,9 +420,9 @@ void BillQueryWindow::StartMasterLoad() {
                 Q_EMIT masterLoaded();
             },
             WorkerFailureCode,
-            [request] {
+            [request, p = profile_] {
                 auto fresh = std::make_shared<MemTable>();
-                const SelectTotals totals = LoadMasterPage(request, *fresh);
+                const SelectTotals totals = LoadMasterPage(p, request, *fresh);
                 return std::make_pair(fresh, totals);
             },
             [this](const std::pair<std::shared_ptr<MemTable>, SelectTotals>& result) {
@@ -428,7 +451,9 @@ void BillQueryWindow::applyPageState(const PageState& state) {
 
 int BillQueryWindow::currentBillId() const {
     const int row = billGrid->currentRow();
-    return row >= 0 && row < FDM_Master1.rowCount() ? int(FDM_Master1.integer(row, "saleid")) : 0;
+    return row >= 0 && row < FDM_Master1.rowCount()
+               ? int(FDM_Master1.integer(row, profile_.masterKey))
+               : 0;
 }
 
 void BillQueryWindow::cxGDBTV_MSelectionChanged() {
@@ -458,10 +483,10 @@ void BillQueryWindow::StartDetailLoad() {
                 Q_EMIT detailLoaded();
             },
             WorkerFailureCode,
-            [id = DetailSaleId, fields = DetailFieldList_] {
+            [id = DetailSaleId, fields = DetailFieldList_, p = profile_] {
                 auto fresh = std::make_shared<MemTable>();
                 if (!fields.isEmpty())
-                    LoadDetailLines(id, fields, *fresh);
+                    LoadDetailLines(p, id, fields, *fresh);
                 return fresh;
             },
             [this](const std::shared_ptr<MemTable>& fresh) {
@@ -485,13 +510,14 @@ void BillQueryWindow::StartRowRefresh() {
                     masterLoads_.finished();
             },
             WorkerFailureCode,
-            [id] {
+            [id, p = profile_] {
                 auto fresh = std::make_shared<MemTable>();
-                const bool found = ReloadCurrentRow(id, *fresh);
+                const bool found = ReloadCurrentRow(p, id, *fresh);
                 return std::make_pair(fresh, found);
             },
             [this, row, id](const std::pair<std::shared_ptr<MemTable>, bool>& result) {
-                if (row >= FDM_Master1.rowCount() || FDM_Master1.integer(row, "saleid") != id)
+                if (row >= FDM_Master1.rowCount() ||
+                    FDM_Master1.integer(row, profile_.masterKey) != id)
                     return;
                 // A bill gone meanwhile leaves the list rather than staying as a blank row.
                 if (result.second)
@@ -549,12 +575,13 @@ void BillQueryWindow::RadioButtonClick() {
 }
 
 void BillQueryWindow::SpeedButton3Click() {
-    if (const auto search = searchModeCondition(searchMode->currentIndex(), searchText->text()))
+    if (const auto search = searchModeCondition(profile_.searchModes(), searchMode->currentIndex(),
+                                                searchText->text()))
         resetToFirstPage(*search);
 }
 
 void BillQueryWindow::ComboBox1Change() {
-    if (searchMode->currentIndex() == ShowAllSearchMode)
+    if (searchMode->currentIndex() == searchMode->count() - 1)
         resetToFirstPage({QStringLiteral("1=1"), {}});
     else
         searchText->setFocus();

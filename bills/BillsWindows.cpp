@@ -7,6 +7,8 @@
 #include "bills/SS_SaleInfo2.h"
 #include "bills/SS_SaleInfo3.h"
 #include "bills/SS_SaleQuery1.h"
+#include "bills/SS_SaleQuery2.h"
+#include "bills/SS_SaleQuery3.h"
 
 namespace arap {
 
@@ -31,9 +33,14 @@ void RegisterBillsWindows() {
         RegisterTabWindow(QString::fromLatin1(button), [billKind = billKind](QWidget* owner) {
             return new TFrm_AA_ModalAdd1(owner, billKind);
         });
-    for (int side : {0, 1})
+    for (int side : {0, 1}) {
         RegisterTabWindow(BillQueryProfileOf(side).ribbonButton,
                           [side](QWidget* owner) { return new TFrm_SS_SaleQuery1(owner, side); });
+        RegisterTabWindow(ChargeQueryProfileOf(side).ribbonButton,
+                          [side](QWidget* owner) { return new TFrm_SS_SaleQuery2(owner, side); });
+        RegisterTabWindow(InvoiceQueryProfileOf(side).ribbonButton,
+                          [side](QWidget* owner) { return new TFrm_SS_SaleQuery3(owner, side); });
+    }
 }
 
 } // namespace arap

@@ -3,6 +3,7 @@
 #include "app/PagedSelect.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
+#include "tests/bills/CellStyleCases.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <gtest/gtest.h>
@@ -152,7 +153,7 @@ TEST_F(BillQueryModelTest, SearchModesMatchTheirComparisonsWithTheTextBound) {
     for (int mode = 0; mode < 20; ++mode)
         for (const QString& text : texts) {
             SCOPED_TRACE(QString("%1 [%2]").arg(QuerySearchModes()[mode].text, text).toStdString());
-            const auto ours = searchModeCondition(mode, text);
+            const auto ours = searchModeCondition(QuerySearchModes(), mode, text);
             ASSERT_TRUE(ours.has_value());
             EXPECT_FALSE(ours->params.isEmpty()) << "the text must travel bound";
             QString spliced = written[mode];
@@ -162,8 +163,10 @@ TEST_F(BillQueryModelTest, SearchModesMatchTheirComparisonsWithTheTextBound) {
         }
     // An empty text searches nothing in every mode; "显示全部" with a text keeps the search.
     for (int mode = 0; mode <= ShowAllSearchMode; ++mode)
-        EXPECT_EQ(searchModeCondition(mode, QString())->text, QStringLiteral("1=1"));
-    EXPECT_FALSE(searchModeCondition(ShowAllSearchMode, QStringLiteral("YS")).has_value());
+        EXPECT_EQ(searchModeCondition(QuerySearchModes(), mode, QString())->text,
+                  QStringLiteral("1=1"));
+    EXPECT_FALSE(searchModeCondition(QuerySearchModes(), ShowAllSearchMode, QStringLiteral("YS"))
+                     .has_value());
 }
 
 // The search, the node and the side hold together: a search under "今日" finds only today's
@@ -186,11 +189,11 @@ TEST_F(BillQueryModelTest, SearchWorksInsideTheNodeAndTheSide) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const SqlCondition condition =
-            BuildMasterCondition({.search = *searchModeCondition(c.mode, QString::fromUtf8(c.text)),
-                                  .node = c.node,
-                                  .side = c.side,
-                                  .today = today});
+        const SqlCondition condition = BuildMasterCondition(
+            {.search = *searchModeCondition(QuerySearchModes(), c.mode, QString::fromUtf8(c.text)),
+             .node = c.node,
+             .side = c.side,
+             .today = today});
         EXPECT_EQ(keys(condition.text, condition.params), c.keys);
     }
 }
@@ -243,13 +246,13 @@ TEST(BillQueryPaging, ShowPageStateByPageAction) {
 TEST_F(BillQueryModelTest, LoadsPagesLinesAndOneRow) {
     MemTable page;
     const SqlCondition condition = BuildMasterCondition({.node = QueryDateNode::All, .side = 0});
-    const SelectTotals totals = LoadMasterPage({1, 2, 4, condition}, page);
+    const SelectTotals totals = LoadMasterPage(BillQueryProfileOf(0), {1, 2, 4, condition}, page);
     EXPECT_EQ(totals.recordTotal, 10);
     EXPECT_EQ(totals.pageCount, 3);
     ASSERT_EQ(page.rowCount(), 4);
     EXPECT_EQ(page.integer(0, "saleid"), 6);
     EXPECT_EQ(page.text(0, "by_companyname"), QStringLiteral("华东五金"));
-    EXPECT_EQ(LoadMasterPage({0, 1, 4, condition}, page).recordTotal, 10);
+    EXPECT_EQ(LoadMasterPage(BillQueryProfileOf(0), {0, 1, 4, condition}, page).recordTotal, 10);
 
     MemTable layout;
     layout.addField("s_truecolname", MemTable::FieldType::Text);
@@ -261,17 +264,17 @@ TEST_F(BillQueryModelTest, LoadsPagesLinesAndOneRow) {
         layout, [&](const QString& column) { return c.hasColumn("ss_saledetail", column); });
     EXPECT_EQ(fields, QStringLiteral("saleid,saledetailid,name,amt"));
     MemTable lines;
-    LoadDetailLines(1, fields, lines);
+    LoadDetailLines(BillQueryProfileOf(0), 1, fields, lines);
     ASSERT_EQ(lines.rowCount(), 2);
     EXPECT_EQ(lines.text(1, "name"), QStringLiteral("螺母"));
 
     MemTable fresh;
     c.execute("update ss_sale set billcode='YS-1000' where saleid=6");
-    ASSERT_TRUE(ReloadCurrentRow(6, fresh));
+    ASSERT_TRUE(ReloadCurrentRow(BillQueryProfileOf(0), 6, fresh));
     copyReloadedRow(fresh, page, 0);
     EXPECT_EQ(page.text(0, "billcode"), QStringLiteral("YS-1000"));
     c.execute("delete from ss_sale where saleid=6");
-    EXPECT_FALSE(ReloadCurrentRow(6, fresh));
+    EXPECT_FALSE(ReloadCurrentRow(BillQueryProfileOf(0), 6, fresh));
 }
 
 // The bill list's cell rule on the values the edge cases name: open amounts by sign, written-off
@@ -284,44 +287,25 @@ TEST(BillQueryCells, BillListColoursByFieldAndValue) {
     rows.appendRow({1});
     const QColor none, green(0, 166, 83), red(211, 47, 47), dark(33, 33, 33), grey(128, 128, 128),
         due(255, 0, 0), orange(250, 140, 22), lightGreen(82, 196, 26), voidGrey(140, 140, 140);
-    struct Case {
-        int row;
-        const char* field;
-        const char* value;
-        QColor color;
-        bool bold;
-        bool strike;
-    } cases[] = {
-        {0, "j_w_amt", "150.5", green, true, false},
-        {0, "j_w_amt", "-20", red, true, false},
-        {0, "j_w_amt", "0", grey, false, false},
-        {0, "j_w_amt", "", dark, true, false},
-        {0, "x_y_amt", "0", grey, false, false},
-        {0, "x_y_amt", "80", dark, true, false},
-        {0, "x_y_amt", "-5", red, true, false},
-        {0, "by_limitdays", "已逾期3天", due, true, false},
-        {0, "by_limitdays", "剩余12天", due, true, false},
-        {0, "by_limitdays", "已记账4天", none, false, false},
-        {0, "billstate", "0", orange, true, false},
-        {2, "billstate", "1", lightGreen, true, false},
-        {1, "billstate", "2", voidGrey, false, true},
-        {1, "by_limitdays", "已逾期3天", voidGrey, false, true},
-        {1, "t_qty", "0", grey, false, true},
-        {0, "t_amt", "0", grey, false, false},
-        {0, "t_amt", "12", none, false, false},
-        {0, "billcode", "YS-1", none, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.field << " " << c.value << " row " << c.row);
-        GridCellContext cell;
-        cell.table = &rows;
-        cell.tableRow = c.row;
-        cell.field = QString::fromLatin1(c.field);
-        cell.valueText = QString::fromUtf8(c.value);
-        GridCellStyle style;
-        DrawQueryBillCell(cell, style);
-        EXPECT_EQ(style.textColor, c.color);
-        EXPECT_EQ(style.bold, c.bold);
-        EXPECT_EQ(style.strikeOut, c.strike);
-    }
+    test::ExpectCellStyles(&DrawQueryBillCell, rows,
+                           {
+                               {0, "j_w_amt", "150.5", green, true, false},
+                               {0, "j_w_amt", "-20", red, true, false},
+                               {0, "j_w_amt", "0", grey, false, false},
+                               {0, "j_w_amt", "", dark, true, false},
+                               {0, "x_y_amt", "0", grey, false, false},
+                               {0, "x_y_amt", "80", dark, true, false},
+                               {0, "x_y_amt", "-5", red, true, false},
+                               {0, "by_limitdays", "已逾期3天", due, true, false},
+                               {0, "by_limitdays", "剩余12天", due, true, false},
+                               {0, "by_limitdays", "已记账4天", none, false, false},
+                               {0, "billstate", "0", orange, true, false},
+                               {2, "billstate", "1", lightGreen, true, false},
+                               {1, "billstate", "2", voidGrey, false, true},
+                               {1, "by_limitdays", "已逾期3天", voidGrey, false, true},
+                               {1, "t_qty", "0", grey, false, true},
+                               {0, "t_amt", "0", grey, false, false},
+                               {0, "t_amt", "12", none, false, false},
+                               {0, "billcode", "YS-1", none, false, false},
+                           });
 }
