@@ -35,9 +35,7 @@ public:
         const ReportBand* summary = report_.findBand(ReportBandKind::ReportSummary);
         // The title and the first page header see the first bill, the summary the last.
         masterRow_ = 0;
-        startPage();
-        if (title)
-            place(*title);
+        startPage(title);
         const int masters = int(data_.set(0).rows.size());
         for (int m = 0; m < masters; ++m) {
             masterRow_ = m;
@@ -128,10 +126,15 @@ private:
 
     double footerHeight() const { return footer_ ? footer_->height : 0; }
 
-    void startPage() {
+    /// Opens a page; the report title, given for the first page, goes above its page header.
+    void startPage(const ReportBand* title = nullptr) {
         pages_.append(PreparedPage());
         y_ = top_;
         bandsOnPage_ = 0;
+        if (title) {
+            output(*title);
+            ++bandsOnPage_;
+        }
         if (const ReportBand* header = report_.findBand(ReportBandKind::PageHeader))
             output(*header);
     }

@@ -2,6 +2,8 @@
 #include "app/Globals.h"
 #include "platform/db/Database.h"
 #include "printing/PrintColumns.h"
+#include "printing/ReportOutput.h"
+#include "printing/ReportPreviewWindow.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +125,55 @@ TEST_F(BillPrintingTest, AFailingDatabaseStoresNothing) {
     db::Connection c(PoolDataDef);
     EXPECT_EQ(c.scalar("select printqty from ss_sale where saleid=7").toInt(), 1);
     EXPECT_EQ(c.scalar("select count(*) from xt_log_gone").toInt(), 0);
+}
+
+TEST_F(BillPrintingTest, FactoryTemplatesPrintTheirKindOfBill) {
+    db::Connection(PoolDataDef)
+        .execute("insert into ss_charge(chargeid,billcode,billtype,companyid,t_amt) "
+                 "values(8,'SK001',0,5,12.5)");
+    const struct {
+        const char* file;
+        int flag;
+        const char* table;
+        qint64 key;
+    } cases[] = {{"ss_sale_s1.fr3", 0, "ss_sale", 7},
+                 {"ss_sale_f1.fr3", 1, "ss_sale", 7},
+                 {"ss_charge_s1.fr3", 2, "ss_charge", 8},
+                 {"ss_charge_f1.fr3", 3, "ss_charge", 8}};
+    int style = 910;
+    for (const auto& c : cases) {
+        addStyle(style, c.file, c.flag);
+        const BillPrintOutcome out =
+            run({.billTable = c.table, .billKey = c.key, .printcfgid = style++});
+        ASSERT_TRUE(out.refusal.isEmpty()) << c.file;
+        EXPECT_EQ(texts(out.prepared, "Title"), QStringList{"禾朗公司应收单"}) << c.file;
+        EXPECT_EQ(texts(out.prepared, "Capitals"), QStringList{"大写金额：壹拾贰元伍角"}) << c.file;
+        EXPECT_EQ(texts(out.prepared, "PageNumber"), QStringList{"第1页 共1页"}) << c.file;
+        EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Print_bak/Sample_") +
+                                           (c.flag < 2 ? "Sale_" : "Charge_") +
+                                           (c.flag % 2 ? "F" : "S") + ".fr3")));
+    }
+}
+
+/// Shows the preview of a 40-line bill for looking at it: run with
+/// --gtest_also_run_disabled_tests; the picture is written to $ARAP_SHOT or /tmp.
+TEST_F(BillPrintingTest, DISABLED_PreviewDemo) {
+    db::Connection c(PoolDataDef);
+    for (int i = 3; i <= 40; ++i)
+        c.execute("insert into ss_saledetail(saledetailid,saleid,tablecode,name,qty,price,amt) "
+                  "values(?,7,?,?,2,1.25,2.5)",
+                  {i, QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')),
+                   QStringLiteral("产品%1").arg(i)});
+    addStyle(920, "ss_sale_s1.fr3", 0);
+    const BillPrintOutcome out = run({.billKey = 7, .printcfgid = 920});
+    ASSERT_TRUE(out.refusal.isEmpty());
+    ReportPreviewWindow preview(nullptr, out.prepared);
+    preview.resize(1000, 900);
+    preview.setZoom(0.8);
+    preview.show();
+    const QString shot = qEnvironmentVariable("ARAP_SHOT", "/tmp/report-preview.png");
+    EXPECT_TRUE(preview.grab().save(shot));
+    ExportReportImage(out.prepared, shot + ".pages.png", "PNG");
 }
 
 TEST(PrintTemplatePathTest, OnlyBareNamesInsideThePrintFolder) {
