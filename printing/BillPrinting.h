@@ -53,6 +53,17 @@ struct BillPrintOutcome {
     QString billCode;
     /// The log row and the count were committed.
     bool counted = false;
+    /// The bills whose print was committed.
+    QVector<qint64> printed;
+};
+
+/// Several bills in one report, with one style.
+struct CombinedBillPrintJob {
+    QString billTable = QStringLiteral("ss_sale");
+    /// The selection, taken on the GUI thread in the order the rows were selected.
+    QVector<qint64> billKeys;
+    int printcfgid = 0;
+    bool exportImages = false;
 };
 
 /// "样式文件不存在或丢失！"
@@ -71,5 +82,13 @@ QString PrintTemplatePath(const QString& programFolder, const QString& printFile
 /// ReportExpressionError; nothing is then stored.
 BillPrintOutcome PrepareBillPrint(db::Connection& connection, const BillPrintJob& job,
                                   const BillPrintSession& session);
+
+/// Prepares the bills of a selection as one report, the last selected first, under one header,
+/// and commits every bill's log row and count in one transaction once all are prepared. A
+/// refusal or a failure at any bill stores nothing and prepares nothing to output. Runs on any
+/// thread with its own connection. Throws db::DbError and ReportExpressionError.
+BillPrintOutcome PrepareCombinedBillReport(db::Connection& connection,
+                                           const CombinedBillPrintJob& job,
+                                           const BillPrintSession& session);
 
 } // namespace arap

@@ -2,6 +2,7 @@
 #include "app/Globals.h"
 #include "platform/db/Database.h"
 #include "printing/PrintColumns.h"
+#include "printing/ReportExpression.h"
 #include "printing/ReportOutput.h"
 #include "printing/ReportPreviewWindow.h"
 #include "tests/support/ProgramFolderFixture.h"
@@ -153,6 +154,36 @@ TEST_F(BillPrintingTest, FactoryTemplatesPrintTheirKindOfBill) {
                                            (c.flag < 2 ? "Sale_" : "Charge_") +
                                            (c.flag % 2 ? "F" : "S") + ".fr3")));
     }
+}
+
+TEST_F(BillPrintingTest, CombinedReportPutsTheLastSelectedFirstAndStoresAllOrNothing) {
+    db::Connection c(PoolDataDef);
+    for (int key = 11; key <= 15; ++key)
+        c.execute("insert into ss_sale(saleid,billcode,billtype,printqty,t_amt) values(?,?,0,0,?)",
+                  {key, QStringLiteral("YS0%1").arg(key), key == 13 ? 0.0 : 10.0});
+    QFile file(path("Print/share.fr3"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(<report><band kind="ReportTitle" height="40">
+<memo name="Title" width="300" height="20"/></band>
+<band kind="MasterData" height="20"><memo name="Code" width="300" height="20">[单据编号]</memo>
+<memo name="Share" x="300" width="100" height="20">[100/总金额]</memo></band></report>)");
+    file.close();
+    addStyle(930, "share.fr3", 0);
+    const auto combined = [&](QVector<qint64> keys) {
+        return PrepareCombinedBillReport(c, {.billKeys = keys, .printcfgid = 930},
+                                         {folder(), "禾朗公司", "张三"});
+    };
+    const BillPrintOutcome out = combined({12, 14, 11});
+    EXPECT_EQ(texts(out.prepared, "Code"), (QStringList{"YS011", "YS014", "YS012"}));
+    EXPECT_EQ(texts(out.prepared, "Title"), QStringList(3, "禾朗公司应收单"));
+    EXPECT_EQ(out.printed, (QVector<qint64>{11, 14, 12}));
+    EXPECT_EQ(c.scalar("select sum(printqty) from ss_sale where saleid>10").toInt(), 3);
+    EXPECT_EQ(c.scalar("select count(*) from xt_log").toInt(), 3);
+
+    // Bill 13 cannot be prepared: the third of five, so the two before it are not stored either.
+    EXPECT_THROW(combined({11, 12, 13, 14, 15}), ReportExpressionError);
+    EXPECT_EQ(c.scalar("select sum(printqty) from ss_sale where saleid>10").toInt(), 3);
+    EXPECT_EQ(c.scalar("select count(*) from xt_log").toInt(), 3);
 }
 
 /// Shows the preview of a 40-line bill for looking at it: run with
