@@ -40,6 +40,13 @@ protected:
                      "values(?,?,'应收单',?,?)",
                      {id, QString::fromUtf8(name), QString::fromUtf8(file), flag});
     }
+    void copySample(const char* sample, const char* file) {
+        QFile source(path(QStringLiteral("Print_bak/") + sample));
+        QFile target(path(QStringLiteral("Print/") + file));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly))
+            << source.errorString().toStdString() << target.errorString().toStdString();
+        target.write(source.readAll());
+    }
     BillPrintOutcome run(BillPrintJob job) {
         db::Connection c(PoolDataDef);
         return PrepareBillPrint(c, job, {folder(), "禾朗公司", "张三"});
@@ -137,12 +144,14 @@ TEST_F(BillPrintingTest, FactoryTemplatesPrintTheirKindOfBill) {
         int flag;
         const char* table;
         qint64 key;
-    } cases[] = {{"ss_sale_s1.fr3", 0, "ss_sale", 7},
-                 {"ss_sale_f1.fr3", 1, "ss_sale", 7},
-                 {"ss_charge_s1.fr3", 2, "ss_charge", 8},
-                 {"ss_charge_f1.fr3", 3, "ss_charge", 8}};
+    } cases[] = {{"Sample_Sale_S.fr3", 0, "ss_sale", 7},
+                 {"Sample_Sale_F.fr3", 1, "ss_sale", 7},
+                 {"Sample_Charge_S.fr3", 2, "ss_charge", 8},
+                 {"Sample_Charge_F.fr3", 3, "ss_charge", 8}};
     int style = 910;
     for (const auto& c : cases) {
+        // A new style starts as a copy of its kind's factory sample.
+        copySample(c.file, c.file);
         addStyle(style, c.file, c.flag);
         const BillPrintOutcome out =
             run({.billTable = c.table, .billKey = c.key, .printcfgid = style++});
@@ -150,9 +159,6 @@ TEST_F(BillPrintingTest, FactoryTemplatesPrintTheirKindOfBill) {
         EXPECT_EQ(texts(out.prepared, "Title"), QStringList{"禾朗公司应收单"}) << c.file;
         EXPECT_EQ(texts(out.prepared, "Capitals"), QStringList{"大写金额：壹拾贰元伍角"}) << c.file;
         EXPECT_EQ(texts(out.prepared, "PageNumber"), QStringList{"第1页 共1页"}) << c.file;
-        EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("Print_bak/Sample_") +
-                                           (c.flag < 2 ? "Sale_" : "Charge_") +
-                                           (c.flag % 2 ? "F" : "S") + ".fr3")));
     }
 }
 
@@ -195,6 +201,7 @@ TEST_F(BillPrintingTest, DISABLED_PreviewDemo) {
                   "values(?,7,?,?,2,1.25,2.5)",
                   {i, QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')),
                    QStringLiteral("产品%1").arg(i)});
+    copySample("Sample_Sale_S.fr3", "ss_sale_s1.fr3");
     addStyle(920, "ss_sale_s1.fr3", 0);
     const BillPrintOutcome out = run({.billKey = 7, .printcfgid = 920});
     ASSERT_TRUE(out.refusal.isEmpty());
