@@ -1,0 +1,170 @@
+#include "printing/BillPrinting.h"
+#include "app/Globals.h"
+#include "data/OperationLog.h"
+#include "platform/db/Database.h"
+#include "printing/PrintHeader.h"
+
+#include <QDir>
+
+namespace arap {
+
+namespace {
+
+/// Reads a select into a data set, every value bound.
+void selectInto(db::Connection& connection, const QString& sql, qint64 key, ReportDataSet& set) {
+    db::Statement statement = connection.prepare(sql);
+    statement.bind(1, key);
+    set.fields.clear();
+    set.rows.clear();
+    for (int c = 0; c < statement.columnCount(); ++c)
+        set.fields.append(statement.columnName(c));
+    while (statement.step()) {
+        QVector<QVariant> row;
+        row.reserve(set.fields.size());
+        for (int c = 0; c < set.fields.size(); ++c)
+            row.append(statement.value(c));
+        set.rows.append(row);
+    }
+}
+
+struct BillTables {
+    const char* keyColumn;
+    int logFlag;
+};
+
+} // namespace
+
+QString MissingStyleText() {
+    return QStringLiteral("样式文件不存在或丢失！");
+}
+
+QString PrintTemplatePath(const QString& programFolder, const QString& printFile) {
+    if (printFile.isEmpty() || printFile == u"." || printFile == u".." ||
+        printFile.contains(u'/') || printFile.contains(u'\\'))
+        return {};
+    for (const QChar c : printFile)
+        if (c.unicode() < 0x20)
+            return {};
+    return QDir(programFolder).filePath(QStringLiteral("Print/") + printFile);
+}
+
+namespace {
+
+/// Reads the style and loads its template into `out`; returns the refusal, empty when usable.
+QString loadStyle(db::Connection& connection, const QString& billTable, int printcfgid,
+                  const QString& programFolder, BillPrintOutcome& out) {
+    {
+        db::Statement style = connection.prepare(QStringLiteral(
+            "select printcfgid,PrintFile,MydefineName,stylename,flag from pr_printcfg "
+            "where printcfgid=? order by defaultstyle,curno asc"));
+        style.bind(1, printcfgid);
+        if (!style.step())
+            return MissingStyleText();
+        out.style = {style.value(0).toInt(), style.value(1).toString(), style.value(2).toString(),
+                     style.value(3).toString(), style.value(4).toInt()};
+    }
+    const bool sale = billTable == u"ss_sale";
+    const bool charge = billTable == u"ss_charge";
+    const int flag = out.style.flag;
+    if (!((sale && (flag == 0 || flag == 1)) || (charge && (flag == 2 || flag == 3))))
+        return QStringLiteral("该打印样式不能打印此类单据！");
+    out.templatePath = PrintTemplatePath(programFolder, out.style.printFile);
+    if (out.templatePath.isEmpty() || !QFileInfo(out.templatePath).isFile())
+        return MissingStyleText();
+    try {
+        out.report = LoadReportTemplate(out.templatePath);
+    } catch (const std::runtime_error&) {
+        return MissingStyleText();
+    }
+    out.prepared.pictureFolder = QFileInfo(out.templatePath).absolutePath();
+    return {};
+}
+
+/// Reads one bill's master row and lines into the two data sets.
+void readBill(db::Connection& connection, bool sale, qint64 key, ReportDataSets& data) {
+    const QString masterSql =
+        sale ? QStringLiteral("select %1 from %2 where a.saleid=? order by a.saleid asc")
+                   .arg(PrintSaleFields, SaleView.from)
+             : QStringLiteral("select %1 from %2 where a.chargeid=? order by a.chargeid asc")
+                   .arg(PrintChargeFields, ChargeView.from);
+    const QString detailSql =
+        sale ? QStringLiteral("select %1 from ss_saledetail a where a.saleid=? "
+                              "order by a.saledetailid asc")
+                   .arg(PrintSaleDetailFields)
+             : QStringLiteral("select %1 from %2 where a.chargeid=? order by a.chargedetailid asc")
+                   .arg(PrintChargeDetailFields, ChargeDetailView.from);
+    selectInto(connection, masterSql, key, data.set(0));
+    selectInto(connection, detailSql, key, data.set(1));
+}
+
+void applyHeader(const BillPrintSession& session, BillPrintOutcome& out) {
+    if (ReportObject* title = out.report.findObject(QStringLiteral("Title"))) {
+        title->visible = true;
+        title->text = session.companyName + out.style.mydefineName;
+    }
+    ApplyPrintHeader({session.companyName, out.style.mydefineName}, out.report);
+}
+
+/// Writes a log row and raises `printqty` for each printed bill, in one transaction.
+void commitPrints(db::Connection& connection, const QString& billTable, bool exportImages,
+                  const BillPrintSession& session, const QVector<std::pair<qint64, QString>>& bills,
+                  BillPrintOutcome& out) {
+    const bool sale = billTable == u"ss_sale";
+    const BillTables tables = sale ? BillTables{"saleid", 0} : BillTables{"chargeid", 1};
+    const QString content = (exportImages ? QStringLiteral("【导出打印图片】单据【")
+                                          : QStringLiteral("【打印】单据【")) +
+                            out.style.stylename + QStringLiteral("】");
+    db::Transaction transaction(connection);
+    for (const auto& [key, code] : bills) {
+        AppendOperationLog(connection, session.operatorName, content, code, key, tables.logFlag);
+        connection.execute(QStringLiteral("update %1 set printqty=ifnull(printqty,0)+1 where %2=?")
+                               .arg(billTable, QLatin1String(tables.keyColumn)),
+                           {key});
+    }
+    transaction.commit();
+    out.counted = !bills.isEmpty();
+    for (const auto& bill : bills)
+        out.printed.append(bill.first);
+}
+
+} // namespace
+
+BillPrintOutcome PrepareBillPrint(db::Connection& connection, const BillPrintJob& job,
+                                  const BillPrintSession& session) {
+    BillPrintOutcome out;
+    out.refusal = loadStyle(connection, job.billTable, job.printcfgid, session.programFolder, out);
+    if (!out.refusal.isEmpty())
+        return out;
+    readBill(connection, job.billTable == u"ss_sale", job.billKey, out.data);
+    out.billCode = out.data.set(0).value(0, QStringLiteral("单据编号")).toString();
+    if (job.design)
+        return out;
+    applyHeader(session, out);
+    PrepareReport(out.report, out.data, out.prepared);
+    if (job.billKey >= 1)
+        commitPrints(connection, job.billTable, job.exportImages, session,
+                     {{job.billKey, out.billCode}}, out);
+    return out;
+}
+
+BillPrintOutcome PrepareCombinedBillReport(db::Connection& connection,
+                                           const CombinedBillPrintJob& job,
+                                           const BillPrintSession& session) {
+    BillPrintOutcome out;
+    out.refusal = loadStyle(connection, job.billTable, job.printcfgid, session.programFolder, out);
+    if (!out.refusal.isEmpty())
+        return out;
+    applyHeader(session, out);
+    // Every bill is prepared before anything is stored: a bill that fails stores and shows none.
+    QVector<std::pair<qint64, QString>> bills;
+    for (auto key = job.billKeys.crbegin(); key != job.billKeys.crend(); ++key) {
+        readBill(connection, job.billTable == u"ss_sale", *key, out.data);
+        const QString code = out.data.set(0).value(0, QStringLiteral("单据编号")).toString();
+        PrepareReport(out.report, out.data, out.prepared, !bills.isEmpty());
+        bills.append({*key, code});
+    }
+    commitPrints(connection, job.billTable, job.exportImages, session, bills, out);
+    return out;
+}
+
+} // namespace arap

@@ -1,0 +1,221 @@
+#include "printing/ReportEngine.h"
+#include "platform/sys/Clock.h"
+#include "printing/ReportData.h"
+#include "printing/ReportExpression.h"
+
+#include <QSizeF>
+
+namespace arap {
+
+namespace {
+
+double mmToPixels(double mm) {
+    return mm * 96.0 / 25.4;
+}
+
+class Preparer final : public ReportExpressionScope {
+public:
+    Preparer(const ReportTemplate& report, ReportDataSets& data, int firstPageNumber,
+             int totalPages)
+        : report_(report), data_(data), firstPageNumber_(firstPageNumber), totalPages_(totalPages) {
+        const QSizeF paper = ReportPaperSize(report.page);
+        left_ = mmToPixels(report.page.leftMm);
+        top_ = mmToPixels(report.page.topMm);
+        bottom_ = paper.height() - mmToPixels(report.page.bottomMm);
+        footer_ = report.findBand(ReportBandKind::PageFooter);
+    }
+
+    QVector<PreparedPage> run() {
+        for (const QString& expression : report_.onStart)
+            if (!expression.trimmed().isEmpty())
+                EvaluateReportExpression(expression, *this);
+        const ReportBand* title = report_.findBand(ReportBandKind::ReportTitle);
+        const ReportBand* master = report_.findBand(ReportBandKind::MasterData);
+        const ReportBand* detail = report_.findBand(ReportBandKind::DetailData);
+        const ReportBand* summary = report_.findBand(ReportBandKind::ReportSummary);
+        // The title and the first page header see the first bill, the summary the last.
+        masterRow_ = 0;
+        startPage(title);
+        const int masters = int(data_.set(0).rows.size());
+        for (int m = 0; m < masters; ++m) {
+            masterRow_ = m;
+            lineRow_ = -1;
+            bandSet_ = 0;
+            lineNumber_ = m + 1;
+            if (master)
+                place(*master);
+            if (!detail)
+                continue;
+            const QVector<int> lines = linesOf(m, detail);
+            for (int i = 0; i < lines.size(); ++i) {
+                lineRow_ = lines.at(i);
+                bandSet_ = 1;
+                lineNumber_ = i + 1;
+                place(*detail);
+            }
+        }
+        bandSet_ = 0;
+        masterRow_ = std::max(0, masters - 1);
+        lineRow_ = -1;
+        if (summary)
+            place(*summary);
+        endPage();
+        return pages_;
+    }
+
+    QVariant field(const QString& set, const QString& field) const override {
+        const ReportDataSet* target = nullptr;
+        if (set.isEmpty()) {
+            target = &data_.set(bandSet_);
+            if (target->fieldIndex(field) < 0)
+                target = &data_.set(1 - bandSet_);
+        } else {
+            target = data_.find(set);
+            if (!target)
+                throw ReportExpressionError(
+                    QStringLiteral("报表中没有数据集%1").arg(set).toStdString());
+        }
+        if (target->fieldIndex(field) < 0)
+            throw ReportExpressionError(
+                QStringLiteral("数据集%1没有字段%2").arg(target->name, field).toStdString());
+        const int row = target == &data_.set(0) ? masterRow_ : lineRow_;
+        return target->value(row, field);
+    }
+
+    QVariant variable(const QString& name) const override {
+        const QString upper = name.toUpper();
+        if (upper == u"PAGE#")
+            return double(firstPageNumber_ + pages_.size());
+        if (upper == u"TOTALPAGES#")
+            return double(totalPages_ > 0 ? totalPages_ : firstPageNumber_ + pages_.size());
+        if (upper == u"LINE#")
+            return double(lineNumber_);
+        if (upper == u"DATE")
+            return Clock::now().date().toString(QStringLiteral("yyyy-MM-dd"));
+        if (upper == u"TIME")
+            return Clock::now().time().toString(QStringLiteral("HH:mm:ss"));
+        if (upper == u"NOW")
+            return Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return {};
+    }
+
+    void forEachLine(const std::function<void()>& eachLine) override {
+        const ReportBand* detail = report_.findBand(ReportBandKind::DetailData);
+        const int savedLine = lineRow_;
+        for (int line : linesOf(masterRow_, detail)) {
+            lineRow_ = line;
+            eachLine();
+        }
+        lineRow_ = savedLine;
+    }
+
+    ReportDataSets* dataSets() override { return &data_; }
+
+private:
+    /// The lines of set 2 that belong to master row `m`.
+    QVector<int> linesOf(int m, const ReportBand* detail) const {
+        QVector<int> lines;
+        const ReportDataSet& set = data_.set(1);
+        const bool linked = detail && !detail->masterKey.isEmpty() && !detail->detailKey.isEmpty();
+        const QVariant key = linked ? data_.set(0).value(m, detail->masterKey) : QVariant();
+        for (int i = 0; i < set.rows.size(); ++i)
+            if (!linked || set.value(i, detail->detailKey).toString() == key.toString())
+                lines.append(i);
+        return lines;
+    }
+
+    double footerHeight() const { return footer_ ? footer_->height : 0; }
+
+    /// Opens a page; the report title, given for the first page, goes above its page header.
+    void startPage(const ReportBand* title = nullptr) {
+        pages_.append(PreparedPage());
+        y_ = top_;
+        bandsOnPage_ = 0;
+        if (title) {
+            output(*title);
+            ++bandsOnPage_;
+        }
+        if (const ReportBand* header = report_.findBand(ReportBandKind::PageHeader))
+            output(*header);
+    }
+
+    void endPage() {
+        if (!footer_)
+            return;
+        y_ = bottom_ - footer_->height;
+        output(*footer_);
+    }
+
+    /// Places a band below the last, first closing the page when it would run into the footer;
+    /// a band taller than a whole page still prints, alone on its page.
+    void place(const ReportBand& band) {
+        if (y_ + band.height > bottom_ - footerHeight() && bandsOnPage_ > 0) {
+            endPage();
+            startPage();
+        }
+        output(band);
+        ++bandsOnPage_;
+    }
+
+    void output(const ReportBand& band) {
+        PreparedPage& page = pages_.last();
+        for (const ReportObject& object : band.objects) {
+            if (!object.visible)
+                continue;
+            ReportObject item = object;
+            item.geometry.translate(left_, y_);
+            if (item.kind == ReportObjectKind::Memo)
+                item.text = ExpandReportText(object.text, *this, object.displayFormat);
+            else if (item.kind == ReportObjectKind::CheckBox)
+                item.text = object.text.trimmed().isEmpty() ||
+                                    EvaluateReportExpression(object.text, *this).toDouble() == 0
+                                ? QStringLiteral("0")
+                                : QStringLiteral("1");
+            page.items.append(item);
+        }
+        y_ += band.height;
+    }
+
+    const ReportTemplate& report_;
+    ReportDataSets& data_;
+    const int firstPageNumber_;
+    const int totalPages_;
+    const ReportBand* footer_ = nullptr;
+    double left_ = 0, top_ = 0, bottom_ = 0, y_ = 0;
+    QVector<PreparedPage> pages_;
+    int bandsOnPage_ = 0;
+    int masterRow_ = -1, lineRow_ = -1, bandSet_ = 0, lineNumber_ = 0;
+};
+
+bool countsPages(const ReportTemplate& report) {
+    for (const ReportBand& band : report.bands)
+        for (const ReportObject& object : band.objects)
+            if (object.text.contains(QLatin1String("TotalPages#"), Qt::CaseInsensitive))
+                return true;
+    return false;
+}
+
+} // namespace
+
+QSizeF ReportPaperSize(const ReportPageSetup& page) {
+    const QSizeF size(mmToPixels(page.widthMm), mmToPixels(page.heightMm));
+    return page.landscape ? size.transposed() : size;
+}
+
+void PrepareReport(const ReportTemplate& report, ReportDataSets& data, PreparedReport& into,
+                   bool append) {
+    const int firstPage = append ? int(into.pages.size()) : 0;
+    QVector<PreparedPage> pages = Preparer(report, data, firstPage, 0).run();
+    if (countsPages(report)) {
+        // The total is known only once every page is laid out: lay them out again with it.
+        const int total = firstPage + int(pages.size());
+        pages = Preparer(report, data, firstPage, total).run();
+    }
+    if (!append || into.pages.isEmpty())
+        into.page = report.page;
+    if (!append)
+        into.pages.clear();
+    into.pages += pages;
+}
+
+} // namespace arap

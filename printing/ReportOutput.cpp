@@ -1,0 +1,159 @@
+#include "printing/ReportOutput.h"
+#include "printing/ReportEngine.h"
+
+#include <QDir>
+#include <QFont>
+#include <QImage>
+#include <QImageWriter>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <stdexcept>
+
+namespace arap {
+
+namespace {
+
+int alignment(const ReportObject& o) {
+    int flags = o.horizontalAlign == u"center"  ? Qt::AlignHCenter
+                : o.horizontalAlign == u"right" ? Qt::AlignRight
+                                                : Qt::AlignLeft;
+    flags |= o.verticalAlign == u"middle"   ? Qt::AlignVCenter
+             : o.verticalAlign == u"bottom" ? Qt::AlignBottom
+                                            : Qt::AlignTop;
+    if (o.wordWrap)
+        flags |= Qt::TextWordWrap;
+    return flags;
+}
+
+void drawFrame(QPainter& painter, const ReportObject& o) {
+    const QRectF r = o.geometry;
+    if (o.frame.contains(u'l'))
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+    if (o.frame.contains(u't'))
+        painter.drawLine(r.topLeft(), r.topRight());
+    if (o.frame.contains(u'r'))
+        painter.drawLine(r.topRight(), r.bottomRight());
+    if (o.frame.contains(u'b'))
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+QImage picture(const PreparedReport& report, const ReportObject& o) {
+    QImage image;
+    if (!o.text.isEmpty() && !report.pictureFolder.isEmpty()) {
+        // Only a bare name inside the template folder is read.
+        const QString name = QFileInfo(o.text).fileName();
+        if (name == o.text)
+            image.load(QDir(report.pictureFolder).filePath(name));
+    }
+    if (image.isNull() && !o.pictureData.isEmpty())
+        image.loadFromData(o.pictureData);
+    return image;
+}
+
+} // namespace
+
+void PaintReportPage(QPainter& painter, const PreparedReport& report, const PreparedPage& page) {
+    painter.save();
+    for (const ReportObject& o : page.items) {
+        QPen pen(Qt::black);
+        pen.setWidthF(o.lineWidth);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        switch (o.kind) {
+        case ReportObjectKind::Memo: {
+            QFont font(o.fontFamily);
+            // Point sizes are 1/72 inch; the painter works in 1/96 inch.
+            font.setPixelSize(std::max(1, int(std::lround(o.fontSize * 96.0 / 72.0))));
+            font.setBold(o.bold);
+            font.setItalic(o.italic);
+            painter.setFont(font);
+            painter.drawText(o.geometry.adjusted(2, 1, -2, -1), alignment(o), o.text);
+            drawFrame(painter, o);
+            break;
+        }
+        case ReportObjectKind::Line:
+            painter.drawLine(o.geometry.topLeft(), o.geometry.bottomRight());
+            break;
+        case ReportObjectKind::Rectangle:
+            painter.drawRect(o.geometry);
+            break;
+        case ReportObjectKind::Picture: {
+            const QImage image = picture(report, o);
+            if (!image.isNull())
+                painter.drawImage(o.geometry, image);
+            break;
+        }
+        case ReportObjectKind::CheckBox: {
+            const double side = std::min(o.geometry.width(), o.geometry.height());
+            const QRectF box(o.geometry.topLeft(), QSizeF(side, side));
+            painter.drawRect(box);
+            if (o.text == u"1") {
+                painter.drawLine(QPointF(box.left() + side * 0.2, box.top() + side * 0.5),
+                                 QPointF(box.left() + side * 0.45, box.bottom() - side * 0.2));
+                painter.drawLine(QPointF(box.left() + side * 0.45, box.bottom() - side * 0.2),
+                                 QPointF(box.right() - side * 0.15, box.top() + side * 0.2));
+            }
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+void ExportReportPdf(const PreparedReport& report, const QString& path) {
+    QPdfWriter writer(path);
+    writer.setTitle(QStringLiteral("导出PDF"));
+    writer.setCreator(QStringLiteral("arap"));
+    const QSizeF paper(report.page.widthMm, report.page.heightMm);
+    writer.setPageSize(QPageSize(paper, QPageSize::Millimeter));
+    writer.setPageOrientation(report.page.landscape ? QPageLayout::Landscape
+                                                    : QPageLayout::Portrait);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(600);
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw std::runtime_error(QStringLiteral("无法写入文件%1").arg(path).toStdString());
+    painter.scale(600.0 / 96.0, 600.0 / 96.0);
+    for (int i = 0; i < report.pages.size(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        PaintReportPage(painter, report, report.pages.at(i));
+    }
+    if (!painter.end())
+        throw std::runtime_error(QStringLiteral("无法写入文件%1").arg(path).toStdString());
+}
+
+QImage RenderReportImage(const PreparedReport& report) {
+    const QSize page = ReportPaperSize(report.page).toSize();
+    const int count = std::max<int>(1, int(report.pages.size()));
+    QImage image(page.width(), page.height() * count, QImage::Format_RGB32);
+    image.setDotsPerMeterX(3780); // 96 dpi
+    image.setDotsPerMeterY(3780);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (int i = 0; i < report.pages.size(); ++i) {
+        painter.save();
+        painter.translate(0, double(page.height()) * i);
+        PaintReportPage(painter, report, report.pages.at(i));
+        painter.restore();
+    }
+    return image;
+}
+
+void ExportReportImage(const PreparedReport& report, const QString& path, const QString& format) {
+    const QString upper = format.toUpper();
+    const QByteArray qtFormat = upper == u"JPG"   ? "jpeg"
+                                : upper == u"TIF" ? "tiff"
+                                                  : upper.toLower().toLatin1();
+    QImageWriter writer(path, qtFormat);
+    if (qtFormat == "jpeg")
+        writer.setQuality(100);
+    if (!writer.write(RenderReportImage(report)))
+        throw std::runtime_error(
+            QStringLiteral("无法写入文件%1：%2").arg(path, writer.errorString()).toStdString());
+}
+
+} // namespace arap

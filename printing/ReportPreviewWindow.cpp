@@ -1,0 +1,153 @@
+#include "printing/ReportPreviewWindow.h"
+#include "app/ui/DialogSetup.h"
+#include "app/ui/MessageBoxes.h"
+#include "printing/ReportOutput.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace arap {
+
+void PrintPreparedReport(QPrinter& printer, const PreparedReport& report) {
+    printer.setFullPage(true);
+    printer.setPageSize(
+        QPageSize(QSizeF(report.page.widthMm, report.page.heightMm), QPageSize::Millimeter));
+    printer.setPageOrientation(report.page.landscape ? QPageLayout::Landscape
+                                                     : QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw std::runtime_error(
+            QStringLiteral("无法打开打印机%1").arg(printer.printerName()).toStdString());
+    const double scale = printer.resolution() / 96.0;
+    painter.scale(scale, scale);
+    for (int i = 0; i < report.pages.size(); ++i) {
+        if (i > 0)
+            printer.newPage();
+        PaintReportPage(painter, report, report.pages.at(i));
+    }
+    painter.end();
+}
+
+bool PrintPreparedReport(QWidget* parent, const PreparedReport& report, const QString& printerName,
+                         bool askFirst) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printerName.isEmpty() && !QPrinterInfo::printerInfo(printerName).isNull())
+        printer.setPrinterName(printerName);
+    if (askFirst) {
+        QPrintDialog dialog(&printer, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+    }
+    PrintPreparedReport(printer, report);
+    return true;
+}
+
+ReportPreviewWindow::ReportPreviewWindow(QWidget* parent, PreparedReport report,
+                                         QString printerName)
+    : QDialog(parent), report_(std::move(report)), printerName_(std::move(printerName)) {
+    setObjectName(QStringLiteral("ReportPreviewWindow"));
+    SetUpDialog(*this, {.caption = QStringLiteral("打印预览"),
+                        .minimumSize = QSize(640, 480),
+                        .size = QSize(1000, 760)});
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    const auto button = [&](const QString& name, const QString& text, auto slot) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(name);
+        b->setText(text);
+        connect(b, &QToolButton::clicked, this, slot);
+        bar->addWidget(b);
+        return b;
+    };
+    button(QStringLiteral("PrintButton"), QStringLiteral("打印"), [this] { printPages(); });
+    button(QStringLiteral("ExportButton"), QStringLiteral("导出"), [this] { exportPages(); });
+    button(QStringLiteral("ZoomOutButton"), QStringLiteral("缩小"),
+           [this] { setZoom(zoom_ / 1.25); });
+    button(QStringLiteral("ZoomInButton"), QStringLiteral("放大"),
+           [this] { setZoom(zoom_ * 1.25); });
+    zoomText_ = new QLabel(this);
+    bar->addWidget(zoomText_);
+    bar->addStretch();
+    button(QStringLiteral("CloseButton"), QStringLiteral("关闭"), [this] { reject(); });
+    layout->addLayout(bar);
+    scroll_ = new QScrollArea(this);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    scroll_->setAlignment(Qt::AlignHCenter);
+    pagesHolder_ = new QWidget;
+    pagesLayout_ = new QVBoxLayout(pagesHolder_);
+    pagesLayout_->setSpacing(12);
+    scroll_->setWidget(pagesHolder_);
+    scroll_->setWidgetResizable(true);
+    layout->addWidget(scroll_);
+    renderPages();
+}
+
+void ReportPreviewWindow::setZoom(double zoom) {
+    zoom_ = std::clamp(zoom, 0.25, 4.0);
+    renderPages();
+}
+
+void ReportPreviewWindow::renderPages() {
+    while (QLayoutItem* item = pagesLayout_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QSizeF paper = ReportPaperSize(report_.page) * zoom_;
+    for (int i = 0; i < report_.pages.size(); ++i) {
+        QImage image(paper.toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(zoom_, zoom_);
+        PaintReportPage(painter, report_, report_.pages.at(i));
+        painter.end();
+        auto* label = new QLabel(pagesHolder_);
+        label->setObjectName(QStringLiteral("Page%1").arg(i + 1));
+        label->setPixmap(QPixmap::fromImage(image));
+        label->setFrameShape(QFrame::Box);
+        pagesLayout_->addWidget(label, 0, Qt::AlignHCenter);
+    }
+    zoomText_->setText(
+        QStringLiteral("%1%  共%2页").arg(qRound(zoom_ * 100)).arg(report_.pages.size()));
+}
+
+void ReportPreviewWindow::printPages() {
+    try {
+        PrintPreparedReport(this, report_, printerName_, true);
+    } catch (const std::exception& e) {
+        ShowError(this, QStringLiteral("错误"),
+                  QStringLiteral("打印失败！\n%1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void ReportPreviewWindow::exportPages() {
+    QString filter;
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("导出"), QString(),
+        QStringLiteral(
+            "PDF文件 (*.pdf);;JPG图片 (*.jpg);;PNG图片 (*.png);;BMP图片 (*.bmp);;TIF图片 (*.tif)"),
+        &filter);
+    if (path.isEmpty())
+        return;
+    try {
+        const QString suffix = QFileInfo(path).suffix().toUpper();
+        if (suffix == u"PDF" || suffix.isEmpty())
+            ExportReportPdf(report_, suffix.isEmpty() ? path + QStringLiteral(".pdf") : path);
+        else
+            ExportReportImage(report_, path, suffix);
+    } catch (const std::exception& e) {
+        ShowError(this, QStringLiteral("错误"),
+                  QStringLiteral("导出失败！\n%1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+} // namespace arap

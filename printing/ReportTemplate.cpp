@@ -1,0 +1,218 @@
+#include "printing/ReportTemplate.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <stdexcept>
+
+namespace arap {
+
+namespace {
+
+const char* const bandNames[] = {"ReportTitle", "PageHeader",    "MasterData",
+                                 "DetailData",  "ReportSummary", "PageFooter"};
+const char* const objectNames[] = {"memo", "line", "rectangle", "picture", "checkbox"};
+
+[[noreturn]] void refuse(const QString& why) {
+    throw std::runtime_error(why.toStdString());
+}
+
+double number(const QXmlStreamAttributes& a, const char* name, double fallback) {
+    const QStringView text = a.value(QLatin1String(name));
+    if (text.isEmpty())
+        return fallback;
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    if (!ok)
+        refuse(QStringLiteral("模板属性%1的值不是数字").arg(QLatin1String(name)));
+    return d;
+}
+
+QString text(const QXmlStreamAttributes& a, const char* name, const QString& fallback = {}) {
+    return a.hasAttribute(QLatin1String(name)) ? a.value(QLatin1String(name)).toString() : fallback;
+}
+
+QString num(double d) {
+    return QString::number(d, 'g', 10);
+}
+
+} // namespace
+
+QString ReportBandKindName(ReportBandKind kind) {
+    return QLatin1String(bandNames[int(kind)]);
+}
+
+ReportObject* ReportTemplate::findObject(const QString& name) {
+    for (ReportBand& band : bands)
+        for (ReportObject& object : band.objects)
+            if (object.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &object;
+    return nullptr;
+}
+
+const ReportBand* ReportTemplate::findBand(ReportBandKind kind) const {
+    for (const ReportBand& band : bands)
+        if (band.kind == kind)
+            return &band;
+    return nullptr;
+}
+
+ReportTemplate ParseReportTemplate(const QByteArray& xml) {
+    ReportTemplate report;
+    QXmlStreamReader reader(xml);
+    if (!reader.readNextStartElement() || reader.name() != u"report")
+        refuse(QStringLiteral("不是报表模板文件"));
+    while (reader.readNextStartElement()) {
+        const QXmlStreamAttributes a = reader.attributes();
+        if (reader.name() == u"page") {
+            ReportPageSetup& p = report.page;
+            p.widthMm = number(a, "width", p.widthMm);
+            p.heightMm = number(a, "height", p.heightMm);
+            p.landscape = text(a, "orientation") == u"landscape";
+            p.leftMm = number(a, "left", p.leftMm);
+            p.topMm = number(a, "top", p.topMm);
+            p.rightMm = number(a, "right", p.rightMm);
+            p.bottomMm = number(a, "bottom", p.bottomMm);
+            p.printerName = text(a, "printer");
+            if (p.widthMm <= 0 || p.heightMm <= 0)
+                refuse(QStringLiteral("模板的纸张大小不对"));
+            reader.skipCurrentElement();
+        } else if (reader.name() == u"onstart") {
+            report.onStart.append(reader.readElementText());
+        } else if (reader.name() == u"band") {
+            ReportBand band;
+            const QString kind = text(a, "kind");
+            int k = 0;
+            while (k < 6 && kind != QLatin1String(bandNames[k]))
+                ++k;
+            if (k == 6)
+                refuse(QStringLiteral("未知的报表区“%1”").arg(kind));
+            band.kind = ReportBandKind(k);
+            band.name = text(a, "name", kind);
+            band.height = number(a, "height", 0);
+            band.masterKey = text(a, "masterkey");
+            band.detailKey = text(a, "detailkey");
+            while (reader.readNextStartElement()) {
+                const QXmlStreamAttributes o = reader.attributes();
+                ReportObject object;
+                int t = 0;
+                while (t < 5 && reader.name() != QLatin1String(objectNames[t]))
+                    ++t;
+                if (t == 5)
+                    refuse(QStringLiteral("未知的报表对象“%1”").arg(reader.name().toString()));
+                object.kind = ReportObjectKind(t);
+                object.name = text(o, "name");
+                object.geometry = QRectF(number(o, "x", 0), number(o, "y", 0),
+                                         number(o, "width", 0), number(o, "height", 0));
+                object.fontFamily = text(o, "font", object.fontFamily);
+                object.fontSize = number(o, "size", object.fontSize);
+                object.bold = text(o, "bold") == u"1";
+                object.italic = text(o, "italic") == u"1";
+                object.horizontalAlign = text(o, "align", object.horizontalAlign);
+                object.verticalAlign = text(o, "valign", object.verticalAlign);
+                object.wordWrap = text(o, "wrap") == u"1";
+                object.frame = text(o, "frame");
+                object.lineWidth = number(o, "linewidth", 1);
+                object.displayFormat = text(o, "format");
+                object.visible = text(o, "visible", QStringLiteral("1")) != u"0";
+                object.pictureData = QByteArray::fromBase64(text(o, "data").toLatin1());
+                object.text = reader.readElementText();
+                band.objects.append(object);
+            }
+            report.bands.append(band);
+        } else {
+            reader.skipCurrentElement();
+        }
+    }
+    if (reader.hasError())
+        refuse(QStringLiteral("报表模板文件已损坏：%1").arg(reader.errorString()));
+    return report;
+}
+
+ReportTemplate LoadReportTemplate(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        refuse(QStringLiteral("无法读取报表模板%1").arg(path));
+    return ParseReportTemplate(file.readAll());
+}
+
+QByteArray SerializeReportTemplate(const ReportTemplate& report) {
+    QByteArray xml;
+    QXmlStreamWriter w(&xml);
+    w.setAutoFormatting(true);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("report"));
+    w.writeAttribute(QStringLiteral("version"), QStringLiteral("1"));
+    const ReportPageSetup& p = report.page;
+    w.writeEmptyElement(QStringLiteral("page"));
+    w.writeAttribute(QStringLiteral("width"), num(p.widthMm));
+    w.writeAttribute(QStringLiteral("height"), num(p.heightMm));
+    w.writeAttribute(QStringLiteral("orientation"),
+                     p.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+    w.writeAttribute(QStringLiteral("left"), num(p.leftMm));
+    w.writeAttribute(QStringLiteral("top"), num(p.topMm));
+    w.writeAttribute(QStringLiteral("right"), num(p.rightMm));
+    w.writeAttribute(QStringLiteral("bottom"), num(p.bottomMm));
+    if (!p.printerName.isEmpty())
+        w.writeAttribute(QStringLiteral("printer"), p.printerName);
+    for (const QString& expression : report.onStart)
+        w.writeTextElement(QStringLiteral("onstart"), expression);
+    for (const ReportBand& band : report.bands) {
+        w.writeStartElement(QStringLiteral("band"));
+        w.writeAttribute(QStringLiteral("kind"), ReportBandKindName(band.kind));
+        w.writeAttribute(QStringLiteral("name"), band.name);
+        w.writeAttribute(QStringLiteral("height"), num(band.height));
+        if (!band.masterKey.isEmpty())
+            w.writeAttribute(QStringLiteral("masterkey"), band.masterKey);
+        if (!band.detailKey.isEmpty())
+            w.writeAttribute(QStringLiteral("detailkey"), band.detailKey);
+        for (const ReportObject& o : band.objects) {
+            w.writeStartElement(QLatin1String(objectNames[int(o.kind)]));
+            if (!o.name.isEmpty())
+                w.writeAttribute(QStringLiteral("name"), o.name);
+            w.writeAttribute(QStringLiteral("x"), num(o.geometry.x()));
+            w.writeAttribute(QStringLiteral("y"), num(o.geometry.y()));
+            w.writeAttribute(QStringLiteral("width"), num(o.geometry.width()));
+            w.writeAttribute(QStringLiteral("height"), num(o.geometry.height()));
+            if (o.kind == ReportObjectKind::Memo) {
+                w.writeAttribute(QStringLiteral("font"), o.fontFamily);
+                w.writeAttribute(QStringLiteral("size"), num(o.fontSize));
+                if (o.bold)
+                    w.writeAttribute(QStringLiteral("bold"), QStringLiteral("1"));
+                if (o.italic)
+                    w.writeAttribute(QStringLiteral("italic"), QStringLiteral("1"));
+                w.writeAttribute(QStringLiteral("align"), o.horizontalAlign);
+                w.writeAttribute(QStringLiteral("valign"), o.verticalAlign);
+                if (o.wordWrap)
+                    w.writeAttribute(QStringLiteral("wrap"), QStringLiteral("1"));
+                if (!o.displayFormat.isEmpty())
+                    w.writeAttribute(QStringLiteral("format"), o.displayFormat);
+            }
+            if (!o.frame.isEmpty())
+                w.writeAttribute(QStringLiteral("frame"), o.frame);
+            if (o.lineWidth != 1)
+                w.writeAttribute(QStringLiteral("linewidth"), num(o.lineWidth));
+            if (!o.visible)
+                w.writeAttribute(QStringLiteral("visible"), QStringLiteral("0"));
+            if (!o.pictureData.isEmpty())
+                w.writeAttribute(QStringLiteral("data"),
+                                 QString::fromLatin1(o.pictureData.toBase64()));
+            w.writeCharacters(o.text);
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+    return xml;
+}
+
+void SaveReportTemplate(const ReportTemplate& report, const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(SerializeReportTemplate(report)) < 0 ||
+        !file.commit())
+        refuse(QStringLiteral("无法保存报表模板%1").arg(path));
+}
+
+} // namespace arap

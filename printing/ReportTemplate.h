@@ -1,0 +1,89 @@
+#pragma once
+#include <QByteArray>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace arap {
+
+/// Page of a template: paper in millimetres (any custom size), orientation and margins.
+struct ReportPageSetup {
+    double widthMm = 210;
+    double heightMm = 297;
+    bool landscape = false;
+    double leftMm = 10, topMm = 10, rightMm = 10, bottomMm = 10;
+    /// The printer the template prints to; empty: the default printer.
+    QString printerName;
+};
+
+enum class ReportObjectKind { Memo, Line, Rectangle, Picture, CheckBox };
+
+/// One object of a band. Positions and sizes are in 1/96 inch from the band's top left.
+struct ReportObject {
+    ReportObjectKind kind = ReportObjectKind::Memo;
+    QString name;
+    QRectF geometry;
+    /// Memo: text with [expressions]; check box: the expression that ticks it; picture: a file
+    /// name inside the program's Print folder.
+    QString text;
+    QString fontFamily = QStringLiteral("SimSun");
+    double fontSize = 9;
+    bool bold = false;
+    bool italic = false;
+    /// "left", "center" or "right", and "top", "middle" or "bottom".
+    QString horizontalAlign = QStringLiteral("left");
+    QString verticalAlign = QStringLiteral("top");
+    bool wordWrap = false;
+    /// Sides of the frame drawn around a memo: any of "l", "t", "r", "b".
+    QString frame;
+    double lineWidth = 1;
+    QString displayFormat;
+    bool visible = true;
+    /// A picture held in the template itself (PNG), used when no file is named.
+    QByteArray pictureData;
+};
+
+enum class ReportBandKind {
+    ReportTitle,
+    PageHeader,
+    MasterData,
+    DetailData,
+    ReportSummary,
+    PageFooter
+};
+
+struct ReportBand {
+    ReportBandKind kind = ReportBandKind::MasterData;
+    QString name;
+    double height = 0;
+    /// DetailData only: the lines of a master row are those whose `detailKey` column equals the
+    /// master row's `masterKey` column; both empty: every line follows each master row.
+    QString masterKey;
+    QString detailKey;
+    QVector<ReportObject> objects;
+};
+
+/// A report template: the program's own readable XML, kept under the ".fr3" file names.
+struct ReportTemplate {
+    ReportPageSetup page;
+    /// Expressions run once before any band (DefineDataSort, for instance).
+    QStringList onStart;
+    QVector<ReportBand> bands;
+
+    /// The object of that name in any band, or null.
+    ReportObject* findObject(const QString& name);
+    const ReportBand* findBand(ReportBandKind kind) const;
+};
+
+/// Reads a template; throws std::runtime_error with a Chinese reason when the text is not one.
+ReportTemplate ParseReportTemplate(const QByteArray& xml);
+/// Reads a template file; throws std::runtime_error when it is missing or not a template.
+ReportTemplate LoadReportTemplate(const QString& path);
+QByteArray SerializeReportTemplate(const ReportTemplate& report);
+/// Writes the template file whole or not at all; throws std::runtime_error.
+void SaveReportTemplate(const ReportTemplate& report, const QString& path);
+
+QString ReportBandKindName(ReportBandKind kind);
+
+} // namespace arap

@@ -1,0 +1,224 @@
+#include "printing/BillPrinting.h"
+#include "app/Globals.h"
+#include "platform/db/Database.h"
+#include "printing/PrintColumns.h"
+#include "printing/ReportExpression.h"
+#include "printing/ReportOutput.h"
+#include "printing/ReportPreviewWindow.h"
+#include "tests/support/ProgramFolderFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace arap {
+namespace {
+
+/// A factory folder with the receivable bill 7 ("YS001", two lines, printed once) and the style
+/// 900 over a template that prints the title, the number, the count and the line amounts.
+class BillPrintingTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        test::ProgramFolderTest::SetUp();
+        BuildPrintColumnLists();
+        db::Connection c(PoolDataDef);
+        c.execute("insert into aa_company(companyid,name) values(5,?)", {"华东公司"});
+        c.execute("insert into ss_sale(saleid,billcode,billtype,companyid,printqty,t_amt) "
+                  "values(7,'YS001',0,5,1,12.5)");
+        c.execute("insert into ss_saledetail(saledetailid,saleid,amt) values(1,7,10),(2,7,2.5)");
+        addStyle(900, "bill.fr3", 0, "样式'一'");
+        QDir(folder()).mkpath("Print");
+        QFile file(path("Print/bill.fr3"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"(<report><band kind="MasterData" height="20">
+<memo name="Title" width="300" height="20"/>
+<memo name="Code" y="0" width="300" height="20">[单据编号] [打印次数]</memo></band>
+<band kind="DetailData" height="20"><memo name="Amount" width="100" height="20">[金额]</memo></band>
+</report>)");
+    }
+    void addStyle(int id, const char* file, int flag, const char* name = "样式") {
+        db::Connection(PoolDataDef)
+            .execute("insert into pr_printcfg(printcfgid,stylename,MydefineName,PrintFile,flag) "
+                     "values(?,?,'应收单',?,?)",
+                     {id, QString::fromUtf8(name), QString::fromUtf8(file), flag});
+    }
+    void copySample(const char* sample, const char* file) {
+        QFile source(path(QStringLiteral("Print_bak/") + sample));
+        QFile target(path(QStringLiteral("Print/") + file));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly))
+            << source.errorString().toStdString() << target.errorString().toStdString();
+        target.write(source.readAll());
+    }
+    BillPrintOutcome run(BillPrintJob job) {
+        db::Connection c(PoolDataDef);
+        return PrepareBillPrint(c, job, {folder(), "禾朗公司", "张三"});
+    }
+    QVariantList stored() {
+        db::Connection c(PoolDataDef);
+        return {c.scalar("select printqty from ss_sale where saleid=7"),
+                c.scalar("select count(*) from xt_log"),
+                c.scalar("select opcontent||'|'||billcode||'|'||billid||'|'||logflag||'|'||op_name "
+                         "from xt_log")};
+    }
+};
+
+QStringList texts(const PreparedReport& report, const QString& name) {
+    QStringList found;
+    for (const PreparedPage& page : report.pages)
+        for (const ReportObject& item : page.items)
+            if (item.name == name)
+                found.append(item.text);
+    return found;
+}
+
+TEST_F(BillPrintingTest, PrintAndExportLogOnceAndCountOnceShowingTheOldCount) {
+    const BillPrintOutcome printed = run({.billKey = 7, .printcfgid = 900});
+    ASSERT_TRUE(printed.refusal.isEmpty()) << printed.refusal.toStdString();
+    EXPECT_TRUE(printed.counted);
+    EXPECT_EQ(texts(printed.prepared, "Title"), QStringList{"禾朗公司应收单"});
+    EXPECT_EQ(texts(printed.prepared, "Code"), QStringList{"YS001 1"});
+    EXPECT_EQ(texts(printed.prepared, "Amount"), (QStringList{"10", "2.5"}));
+    EXPECT_EQ(stored(), (QVariantList{2, 1, "【打印】单据【样式'一'】|YS001|7|0|张三"}));
+
+    db::Connection(PoolDataDef).execute("delete from xt_log");
+    run({.billKey = 7, .printcfgid = 900, .exportImages = true});
+    EXPECT_EQ(stored(), (QVariantList{3, 1, "【导出打印图片】单据【样式'一'】|YS001|7|0|张三"}));
+}
+
+TEST_F(BillPrintingTest, NoBillAndDesignStoreNothing) {
+    const BillPrintOutcome preview = run({.billKey = 0, .printcfgid = 900});
+    EXPECT_TRUE(preview.refusal.isEmpty());
+    EXPECT_FALSE(preview.counted);
+    EXPECT_EQ(preview.prepared.pages.size(), 1);
+    const BillPrintOutcome design = run({.billKey = 7, .printcfgid = 900, .design = true});
+    EXPECT_FALSE(design.counted);
+    EXPECT_EQ(design.billCode, "YS001");
+    EXPECT_EQ(stored().mid(0, 2), (QVariantList{1, 0}));
+}
+
+TEST_F(BillPrintingTest, RefusalsStoreNothing) {
+    addStyle(901, "missing.fr3", 0);
+    addStyle(902, "../bill.fr3", 0);
+    addStyle(903, "bill.fr3", 2);
+    addStyle(904, "bill.fr3", 4);
+    QFile broken(path("Print/broken.fr3"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a template");
+    broken.close();
+    addStyle(905, "broken.fr3", 0);
+    const struct {
+        int style;
+        const char* table;
+        const char* refusal;
+    } cases[] = {
+        {999, "ss_sale", "样式文件不存在或丢失！"},
+        {901, "ss_sale", "样式文件不存在或丢失！"},
+        {902, "ss_sale", "样式文件不存在或丢失！"},
+        {905, "ss_sale", "样式文件不存在或丢失！"},
+        {903, "ss_sale", "该打印样式不能打印此类单据！"},
+        {904, "ss_sale", "该打印样式不能打印此类单据！"},
+        {900, "ss_charge", "该打印样式不能打印此类单据！"},
+    };
+    for (const auto& c : cases) {
+        const BillPrintOutcome out =
+            run({.billTable = c.table, .billKey = 7, .printcfgid = c.style});
+        EXPECT_EQ(out.refusal, QString::fromUtf8(c.refusal)) << c.style;
+        EXPECT_FALSE(out.counted);
+    }
+    EXPECT_EQ(stored().mid(0, 2), (QVariantList{1, 0}));
+}
+
+TEST_F(BillPrintingTest, AFailingDatabaseStoresNothing) {
+    // The log table is locked away: the count must not rise without its log row.
+    db::Connection(PoolDataDef).execute("alter table xt_log rename to xt_log_gone");
+    EXPECT_THROW(run({.billKey = 7, .printcfgid = 900}), db::DbError);
+    db::Connection c(PoolDataDef);
+    EXPECT_EQ(c.scalar("select printqty from ss_sale where saleid=7").toInt(), 1);
+    EXPECT_EQ(c.scalar("select count(*) from xt_log_gone").toInt(), 0);
+}
+
+TEST_F(BillPrintingTest, FactoryTemplatesPrintTheirKindOfBill) {
+    db::Connection(PoolDataDef)
+        .execute("insert into ss_charge(chargeid,billcode,billtype,companyid,t_amt) "
+                 "values(8,'SK001',0,5,12.5)");
+    const struct {
+        const char* file;
+        int flag;
+        const char* table;
+        qint64 key;
+    } cases[] = {{"Sample_Sale_S.fr3", 0, "ss_sale", 7},
+                 {"Sample_Sale_F.fr3", 1, "ss_sale", 7},
+                 {"Sample_Charge_S.fr3", 2, "ss_charge", 8},
+                 {"Sample_Charge_F.fr3", 3, "ss_charge", 8}};
+    int style = 910;
+    for (const auto& c : cases) {
+        // A new style starts as a copy of its kind's factory sample.
+        copySample(c.file, c.file);
+        addStyle(style, c.file, c.flag);
+        const BillPrintOutcome out =
+            run({.billTable = c.table, .billKey = c.key, .printcfgid = style++});
+        ASSERT_TRUE(out.refusal.isEmpty()) << c.file;
+        EXPECT_EQ(texts(out.prepared, "Title"), QStringList{"禾朗公司应收单"}) << c.file;
+        EXPECT_EQ(texts(out.prepared, "Capitals"), QStringList{"大写金额：壹拾贰元伍角"}) << c.file;
+        EXPECT_EQ(texts(out.prepared, "PageNumber"), QStringList{"第1页 共1页"}) << c.file;
+    }
+}
+
+TEST_F(BillPrintingTest, CombinedReportPutsTheLastSelectedFirstAndStoresAllOrNothing) {
+    db::Connection c(PoolDataDef);
+    for (int key = 11; key <= 15; ++key)
+        c.execute("insert into ss_sale(saleid,billcode,billtype,printqty,t_amt) values(?,?,0,0,?)",
+                  {key, QStringLiteral("YS0%1").arg(key), key == 13 ? 0.0 : 10.0});
+    QFile file(path("Print/share.fr3"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(<report><band kind="ReportTitle" height="40">
+<memo name="Title" width="300" height="20"/></band>
+<band kind="MasterData" height="20"><memo name="Code" width="300" height="20">[单据编号]</memo>
+<memo name="Share" x="300" width="100" height="20">[100/总金额]</memo></band></report>)");
+    file.close();
+    addStyle(930, "share.fr3", 0);
+    const auto combined = [&](QVector<qint64> keys) {
+        return PrepareCombinedBillReport(c, {.billKeys = keys, .printcfgid = 930},
+                                         {folder(), "禾朗公司", "张三"});
+    };
+    const BillPrintOutcome out = combined({12, 14, 11});
+    EXPECT_EQ(texts(out.prepared, "Code"), (QStringList{"YS011", "YS014", "YS012"}));
+    EXPECT_EQ(texts(out.prepared, "Title"), QStringList(3, "禾朗公司应收单"));
+    EXPECT_EQ(out.printed, (QVector<qint64>{11, 14, 12}));
+    EXPECT_EQ(c.scalar("select sum(printqty) from ss_sale where saleid>10").toInt(), 3);
+    EXPECT_EQ(c.scalar("select count(*) from xt_log").toInt(), 3);
+
+    // Bill 13 cannot be prepared: the third of five, so the two before it are not stored either.
+    EXPECT_THROW(combined({11, 12, 13, 14, 15}), ReportExpressionError);
+    EXPECT_EQ(c.scalar("select sum(printqty) from ss_sale where saleid>10").toInt(), 3);
+    EXPECT_EQ(c.scalar("select count(*) from xt_log").toInt(), 3);
+}
+
+/// Shows the preview of a 40-line bill for looking at it: run with
+/// --gtest_also_run_disabled_tests; the picture is written to $ARAP_SHOT or /tmp.
+TEST_F(BillPrintingTest, DISABLED_PreviewDemo) {
+    db::Connection c(PoolDataDef);
+    for (int i = 3; i <= 40; ++i)
+        c.execute("insert into ss_saledetail(saledetailid,saleid,tablecode,name,qty,price,amt) "
+                  "values(?,7,?,?,2,1.25,2.5)",
+                  {i, QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')),
+                   QStringLiteral("产品%1").arg(i)});
+    copySample("Sample_Sale_S.fr3", "ss_sale_s1.fr3");
+    addStyle(920, "ss_sale_s1.fr3", 0);
+    const BillPrintOutcome out = run({.billKey = 7, .printcfgid = 920});
+    ASSERT_TRUE(out.refusal.isEmpty());
+    ReportPreviewWindow preview(nullptr, out.prepared);
+    preview.resize(1000, 900);
+    preview.setZoom(0.8);
+    preview.show();
+    const QString shot = qEnvironmentVariable("ARAP_SHOT", "/tmp/report-preview.png");
+    EXPECT_TRUE(preview.grab().save(shot));
+    ExportReportImage(out.prepared, shot + ".pages.png", "PNG");
+}
+
+TEST(PrintTemplatePathTest, OnlyBareNamesInsideThePrintFolder) {
+    EXPECT_EQ(PrintTemplatePath("/p", "ss_sale_s1.fr3"), "/p/Print/ss_sale_s1.fr3");
+    for (const char* bad : {"", ".", "..", "../x.fr3", "a/b.fr3", "a\\b.fr3", "a\nb.fr3"})
+        EXPECT_EQ(PrintTemplatePath("/p", bad), QString()) << bad;
+}
+
+} // namespace
+} // namespace arap

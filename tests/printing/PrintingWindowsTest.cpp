@@ -1,0 +1,86 @@
+#include "printing/PrintingWindows.h"
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "platform/db/Database.h"
+#include "printing/BillPrinting.h"
+#include "printing/PrintColumns.h"
+#include "printing/ReportPreviewWindow.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace arap {
+namespace {
+
+/// The receivable bill 7 with the factory template as style 900, and the preview on.
+class PrintingWindowsTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        test::ProgramFolderTest::SetUp();
+        BuildPrintColumnLists();
+        db::Connection c(PoolDataDef);
+        c.execute("insert into ss_sale(saleid,billcode,billtype,printqty,t_amt) "
+                  "values(7,'YS001',0,0,12.5)");
+        c.execute("insert into pr_printcfg(printcfgid,stylename,MydefineName,PrintFile,flag) "
+                  "values(900,'标准','应收单','ss_sale_s1.fr3',0),(901,'缺失','','nofile.fr3',0)");
+        QDir(folder()).mkpath("Print");
+        QFile::copy(path("Print_bak/Sample_Sale_S.fr3"), path("Print/ss_sale_s1.fr3"));
+        EditSession().PrintPreview = true;
+        EditSession().CompanyName = QStringLiteral("禾朗公司");
+    }
+    void TearDown() override {
+        EditSession().PrintPreview = false;
+        test::ProgramFolderTest::TearDown();
+    }
+    int printQty() {
+        return db::Connection(PoolDataDef)
+            .scalar("select printqty from ss_sale where saleid=7")
+            .toInt();
+    }
+    int logRows() {
+        return db::Connection(PoolDataDef).scalar("select count(*) from xt_log").toInt();
+    }
+};
+
+TEST_F(PrintingWindowsTest, APrintIsCommittedBeforeThePreviewShowsIt) {
+    int pagesShown = -1;
+    int countWhileShown = -1;
+    QTimer::singleShot(0, [&] {
+        auto* preview = qobject_cast<ReportPreviewWindow*>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        pagesShown = preview->pageCount();
+        countWhileShown = printQty();
+        preview->close();
+    });
+    BillPrintJob job;
+    job.billKey = 7;
+    job.printcfgid = 900;
+    EXPECT_TRUE(PrintBill(nullptr, job));
+    EXPECT_EQ(pagesShown, 1);
+    EXPECT_EQ(countWhileShown, 1);
+    EXPECT_EQ(logRows(), 1);
+}
+
+TEST_F(PrintingWindowsTest, RefusalsAndFailuresAreShownAndStoreNothing) {
+    test::MessageBoxAnswerer boxes;
+    BillPrintJob job;
+    job.billKey = 7;
+    job.printcfgid = 901;
+    EXPECT_FALSE(PrintBill(nullptr, job));
+    db::Connection(PoolDataDef).execute("alter table xt_log rename to xt_log_gone");
+    job.printcfgid = 900;
+    EXPECT_FALSE(PrintBill(nullptr, job));
+    ASSERT_EQ(boxes.texts.size(), 2);
+    EXPECT_EQ(boxes.texts.at(0), "样式文件不存在或丢失！");
+    EXPECT_TRUE(boxes.texts.at(1).startsWith("打印失败！\n")) << boxes.texts.at(1).toStdString();
+    EXPECT_EQ(printQty(), 0);
+    EXPECT_TRUE(test::ReadTestErrorLog().contains("PrintBill_10001"));
+}
+
+} // namespace
+} // namespace arap

@@ -1,0 +1,244 @@
+#include "printing/ReportEngine.h"
+#include "platform/sys/Clock.h"
+#include "printing/ReportData.h"
+#include "printing/ReportExpression.h"
+#include "printing/ReportTemplate.h"
+
+#include <gtest/gtest.h>
+
+namespace arap {
+namespace {
+
+ReportObject memo(const QString& name, const QString& text, double y = 0,
+                  const QString& format = {}) {
+    ReportObject o;
+    o.name = name;
+    o.text = text;
+    o.geometry = QRectF(0, y, 200, 20);
+    o.displayFormat = format;
+    return o;
+}
+
+ReportBand band(ReportBandKind kind, double height, QVector<ReportObject> objects) {
+    ReportBand b;
+    b.kind = kind;
+    b.name = ReportBandKindName(kind);
+    b.height = height;
+    b.objects = std::move(objects);
+    return b;
+}
+
+/// A bill: one master row with number and partner, `lines` lines of amount 1.5 each.
+ReportDataSets bill(int lines, const QString& code = QStringLiteral("YS001")) {
+    ReportDataSets sets;
+    sets.set(0).fields = {QStringLiteral("单据编号"), QStringLiteral("往来单位"),
+                          QStringLiteral("记账日期"), QStringLiteral("合计金额")};
+    sets.set(0).rows = {{code, QStringLiteral("华东公司"), QStringLiteral("2026-12-16"), 1234.5}};
+    sets.set(1).fields = {QStringLiteral("编号"), QStringLiteral("金额"), QStringLiteral("数量")};
+    for (int i = 0; i < lines; ++i)
+        sets.set(1).rows.append({i + 1, 1.5, 2});
+    return sets;
+}
+
+/// A scope over a bill's first master row and line, for expressions outside a report.
+class BillScope : public ReportExpressionScope {
+public:
+    explicit BillScope(ReportDataSets sets) : sets_(std::move(sets)) {}
+    QVariant field(const QString& set, const QString& field) const override {
+        const ReportDataSet* s = set.isEmpty() ? &sets_.set(0) : sets_.find(set);
+        if (!s || s->fieldIndex(field) < 0)
+            throw ReportExpressionError("no field");
+        return s->value(s == &sets_.set(0) ? 0 : line_, field);
+    }
+    QVariant variable(const QString& name) const override {
+        return name == u"Page#" ? QVariant(3.0) : QVariant();
+    }
+    void forEachLine(const std::function<void()>& each) override {
+        for (line_ = 0; line_ < sets_.set(1).rows.size(); ++line_)
+            each();
+        line_ = 0;
+    }
+    ReportDataSets* dataSets() override { return &sets_; }
+
+private:
+    ReportDataSets sets_;
+    int line_ = 0;
+};
+
+TEST(ReportExpressionTest, TextsExpandFieldsOperatorsFunctionsAndFormats) {
+    BillScope scope(bill(4));
+    const struct {
+        const char* text;
+        const char* format;
+        const char* expanded;
+    } cases[] = {
+        {"单号：[frxDBDataset1.\"单据编号\"]", "", "单号：YS001"},
+        {"[<frxDBDataset1.\"往来单位\">]", "", "华东公司"},
+        {"[往来单位]", "", "华东公司"},
+        {"[1+2*3]", "", "7"},
+        {"[(1+2)*3]", "", "9"},
+        {"[7 div 2] [7 mod 2] [7/2]", "", "3 1 3.5"},
+        {"['a'+'b'+'c']", "", "abc"},
+        {"['It''s']", "", "It's"},
+        {"[IIF(2>1,'是','否')]", "", "是"},
+        {"[IIF(1<>1 or 2<=1,'是','否')]", "", "否"},
+        {"[SUM(<frxDBDataset2.\"金额\">)]", "", "6"},
+        {"[SUM(frxDBDataset2.\"金额\" * frxDBDataset2.\"数量\")]", "0.00", "12.00"},
+        {"[COUNT()]行", "", "4行"},
+        {"第[Page#]页", "", "第3页"},
+        {"[合计金额]", "#,##0.00", "1,234.50"},
+        {"[合计金额]", "0.##", "1234.5"},
+        {"[合计金额]", "%2.2f", "1234.50"},
+        {"[-1234567.891]", "#,##0.00", "-1,234,567.89"},
+        {"[记账日期]", "yyyy年mm月dd日", "2026年12月16日"},
+        {"[AmtToCN(合计金额)]", "", "壹仟贰佰叁拾肆元伍角"},
+        {"[amttonum(2, <frxDBDataset1.\"合计金额\">)]", "", "4"},
+        {"[FormatFloat('0.0', 2)]", "", "2.0"},
+        {"[Copy('ABCDE', 2, 3)][Length('中文')]", "", "BCD2"},
+        {"无表达式 ] 文本", "", "无表达式 ] 文本"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExpandReportText(QString::fromUtf8(c.text), scope, QString::fromUtf8(c.format)),
+                  QString::fromUtf8(c.expanded))
+            << c.text;
+}
+
+TEST(ReportExpressionTest, BrokenExpressionsAreReportedNotGuessed) {
+    BillScope scope(bill(1));
+    for (const char* text : {"[1+]", "[(1+2]", "[1 2]", "[frxDBDataset1.\"无此列\"]",
+                             "[NoSuchFunction(1)]", "[1/0]", "['a'*2]", "[AmtToCN()]"})
+        EXPECT_THROW(ExpandReportText(QString::fromUtf8(text), scope), ReportExpressionError)
+            << text;
+}
+
+/// A4 with 10 mm margins: 1122.5 px tall, 1047 px between the margins.
+ReportTemplate billTemplate() {
+    ReportTemplate t;
+    t.bands = {
+        band(ReportBandKind::ReportTitle, 40, {memo("Title", "[单据编号]")}),
+        band(ReportBandKind::PageHeader, 20, {memo("Header", "编号 金额")}),
+        band(ReportBandKind::MasterData, 20, {memo("Partner", "[往来单位]")}),
+        band(ReportBandKind::DetailData, 20, {memo("Line", "[Line#]:[<frxDBDataset2.\"金额\">]")}),
+        band(ReportBandKind::ReportSummary, 20, {memo("Total", "[SUM(<frxDBDataset2.\"金额\">)]")}),
+        band(ReportBandKind::PageFooter, 20, {memo("Footer", "第[Page#]页/共[TotalPages#]页")}),
+    };
+    return t;
+}
+
+QStringList texts(const PreparedPage& page, const QString& name) {
+    QStringList found;
+    for (const ReportObject& item : page.items)
+        if (item.name == name)
+            found.append(item.text);
+    return found;
+}
+
+TEST(ReportEngineTest, LinesOverflowWithHeaderAndFooterOnEveryPage) {
+    ReportDataSets data = bill(120);
+    PreparedReport prepared;
+    PrepareReport(billTemplate(), data, prepared);
+    // Page 1: title 40 + header 20 + master 20, then lines of 20 above the footer.
+    ASSERT_EQ(prepared.pages.size(), 3);
+    const double bottom = 297 * 96 / 25.4 - 10 * 96 / 25.4;
+    int lines = 0;
+    for (int p = 0; p < prepared.pages.size(); ++p) {
+        const PreparedPage& page = prepared.pages.at(p);
+        EXPECT_EQ(texts(page, "Header").size(), 1);
+        EXPECT_EQ(texts(page, "Footer"), QStringList{QStringLiteral("第%1页/共3页").arg(p + 1)});
+        for (const ReportObject& item : page.items) {
+            EXPECT_LE(item.geometry.top() + 20, bottom + 0.01) << item.name.toStdString();
+            if (item.name == "Line")
+                ++lines;
+        }
+    }
+    EXPECT_EQ(lines, 120);
+    EXPECT_EQ(texts(prepared.pages.at(0), "Title"), QStringList{"YS001"});
+    EXPECT_TRUE(texts(prepared.pages.at(1), "Title").isEmpty());
+    EXPECT_EQ(texts(prepared.pages.at(0), "Line").first(), "1:1.5");
+    EXPECT_EQ(texts(prepared.pages.last(), "Line").last(), "120:1.5");
+    EXPECT_EQ(texts(prepared.pages.last(), "Total"), QStringList{"180"});
+}
+
+TEST(ReportEngineTest, PreparingAgainReplacesAndAppendingFollows) {
+    const ReportTemplate t = billTemplate();
+    PreparedReport prepared;
+    ReportDataSets first = bill(2, "A1");
+    PrepareReport(t, first, prepared);
+    PrepareReport(t, first, prepared);
+    ASSERT_EQ(prepared.pages.size(), 1);
+    ReportDataSets second = bill(2, "B2");
+    PrepareReport(t, second, prepared, true);
+    ASSERT_EQ(prepared.pages.size(), 2);
+    EXPECT_EQ(texts(prepared.pages.at(1), "Title"), QStringList{"B2"});
+    EXPECT_EQ(texts(prepared.pages.at(1), "Footer"), QStringList{"第2页/共2页"});
+
+    // A failing template leaves what was prepared.
+    ReportTemplate broken = t;
+    broken.findObject("Partner")->text = "[无此列]";
+    EXPECT_THROW(PrepareReport(broken, second, prepared, true), ReportExpressionError);
+    EXPECT_EQ(prepared.pages.size(), 2);
+}
+
+TEST(ReportEngineTest, LinkedLinesFollowTheirBillAndOnStartSorts) {
+    ReportTemplate t = billTemplate();
+    t.onStart = {"DefineDataSort(1, '编号:D')"};
+    for (ReportBand& b : t.bands)
+        if (b.kind == ReportBandKind::DetailData) {
+            b.masterKey = "单据编号";
+            b.detailKey = "单号";
+        }
+    ReportDataSets data;
+    data.set(0).fields = {"单据编号", "往来单位"};
+    data.set(0).rows = {{"A", "甲"}, {"B", "乙"}};
+    data.set(1).fields = {"单号", "编号", "金额"};
+    data.set(1).rows = {{"A", 1, 1}, {"B", 2, 2}, {"A", 3, 3}};
+    PreparedReport prepared;
+    PrepareReport(t, data, prepared);
+    ASSERT_EQ(prepared.pages.size(), 1);
+    EXPECT_EQ(texts(prepared.pages.at(0), "Partner"), (QStringList{"甲", "乙"}));
+    EXPECT_EQ(texts(prepared.pages.at(0), "Line"), (QStringList{"1:3", "2:1", "1:2"}));
+}
+
+TEST(ReportEngineTest, NoBillGivesTheHeaderAlone) {
+    ReportDataSets data = bill(0);
+    data.set(0).rows.clear();
+    PreparedReport prepared;
+    PrepareReport(billTemplate(), data, prepared);
+    ASSERT_EQ(prepared.pages.size(), 1);
+    EXPECT_EQ(texts(prepared.pages.at(0), "Header").size(), 1);
+    EXPECT_TRUE(texts(prepared.pages.at(0), "Partner").isEmpty());
+}
+
+TEST(ReportTemplateTest, FilesKeepEveryPropertyAndRefuseWhatIsNotATemplate) {
+    ReportTemplate t = billTemplate();
+    t.page = {
+        .widthMm = 241, .heightMm = 139.7, .landscape = true, .leftMm = 5, .printerName = "PDF"};
+    t.onStart = {"DefineDataSort(0,'单据编号')"};
+    ReportObject& title = *t.findObject("Title");
+    title.bold = true;
+    title.horizontalAlign = "center";
+    title.frame = "ltrb";
+    title.wordWrap = true;
+    title.visible = false;
+    title.displayFormat = "#,##0.00";
+    title.text = "<&>\"'[单据编号]";
+    ReportObject line;
+    line.kind = ReportObjectKind::Line;
+    line.geometry = QRectF(0, 10, 300, 0);
+    line.lineWidth = 2;
+    t.bands[0].objects.append(line);
+
+    const ReportTemplate back = ParseReportTemplate(SerializeReportTemplate(t));
+    EXPECT_EQ(SerializeReportTemplate(back), SerializeReportTemplate(t));
+    EXPECT_TRUE(back.page.landscape);
+    EXPECT_EQ(back.page.printerName, "PDF");
+    EXPECT_EQ(back.bands.at(0).objects.at(0).text, "<&>\"'[单据编号]");
+    EXPECT_FALSE(back.bands.at(0).objects.at(0).visible);
+
+    for (const char* bad : {"", "<html/>", "<report><band kind=\"Nope\"/></report>",
+                            "<report><page width=\"x\"/></report>", "<report><band kind="})
+        EXPECT_THROW(ParseReportTemplate(bad), std::runtime_error) << bad;
+}
+
+} // namespace
+} // namespace arap
