@@ -56,6 +56,7 @@ QuantityAdjustDialog::QuantityAdjustDialog(QWidget* owner, const QuantityAdjustK
     auto* panel = new QFrame;
     panel->setFrameShape(QFrame::StyledPanel);
     auto* grid = new QGridLayout(panel);
+    grid->setColumnStretch(0, 1);
     const auto addPair = [grid](const char* labelName, const QString& caption,
                                 QDoubleSpinBox* box) {
         auto* label = new QLabel(caption);
@@ -65,6 +66,7 @@ QuantityAdjustDialog::QuantityAdjustDialog(QWidget* owner, const QuantityAdjustK
         grid->addWidget(label, row, 0);
         grid->addWidget(box, row, 1);
         box->setMinimumHeight(30);
+        box->setMaximumWidth(80);
         return label;
     };
     quantity = MakeNumberBox("Edit1", format, true);
@@ -85,7 +87,7 @@ QuantityAdjustDialog::QuantityAdjustDialog(QWidget* owner, const QuantityAdjustK
     exitButton->setObjectName(QStringLiteral("BitBtn3"));
     for (QPushButton* button : {confirmButton, exitButton}) {
         button->setAutoDefault(false);
-        button->setMinimumSize(90, 36);
+        button->setFixedSize(90, 36);
     }
     // Nothing to post until the line has been read.
     confirmButton->setEnabled(false);
