@@ -3,16 +3,41 @@
 #include "app/ui/WindowRegistry.h"
 #include "bills/AA_ModalAdd1.h"
 #include "bills/BillFrameRegistry.h"
+#include "bills/BillQueryHooks.h"
+#include "bills/BillQueryWindow.h"
 #include "bills/SS_SaleInfo1.h"
 #include "bills/SS_SaleInfo2.h"
 #include "bills/SS_SaleInfo3.h"
+#include "bills/SS_SaleInfo4.h"
+#include "bills/SS_SaleInfo5.h"
+#include "bills/SS_SaleInfo6.h"
 #include "bills/SS_SaleQuery1.h"
 #include "bills/SS_SaleQuery2.h"
 #include "bills/SS_SaleQuery3.h"
 
 namespace arap {
 
+namespace {
+
+/// Opens a quantity window of `Window` for a line of the query `owner` and reports its outcome;
+/// the window writes the stored line into the query's current line row.
+template <class Window> int openLineAdjustment(QWidget* owner, const LineAdjustRequest& request) {
+    auto* query = qobject_cast<BillQueryWindow*>(owner);
+    Window window(owner, request, query ? query->detailGrid() : nullptr);
+    window.exec();
+    return window.ResultFlag;
+}
+
+} // namespace
+
 void RegisterBillsWindows() {
+    SetWriteOffHook([](QWidget* owner, const WriteOffRequest& request) {
+        TFrm_SS_SaleInfo4 window(owner, request);
+        window.exec();
+        return window.ResultFlag;
+    });
+    SetAbnormalQtyHook(&openLineAdjustment<TFrm_SS_SaleInfo5>);
+    SetLossQtyHook(&openLineAdjustment<TFrm_SS_SaleInfo6>);
     for (int billType : {0, 1})
         RegisterBillFrame(billType, [billType](int editMode, QWidget* parent) -> BillFrame* {
             return new TFrm_SS_SaleInfo1(billType, editMode, parent);

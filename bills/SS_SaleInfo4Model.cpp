@@ -1,0 +1,86 @@
+#include "bills/SS_SaleInfo4Model.h"
+
+#include "app/Rights.h"
+#include "app/SessionState.h"
+#include "data/AmountText.h"
+#include "data/LineAdjustPosting.h"
+#include "data/Rounding.h"
+#include "data/SaveRequest.h"
+#include "platform/db/Database.h"
+
+namespace arap {
+
+namespace {
+
+QString amountAboveOpenText(int side) {
+    return side == 0 ? QStringLiteral("核销金额不能大于待收金额！")
+                     : QStringLiteral("核销金额不能大于待付金额！");
+}
+
+/// Open amounts are kept to 4 decimals; a remainder above this is no overdraft.
+constexpr double OpenAmountTolerance = 0.00005;
+
+} // namespace
+
+QString CheckWriteOffEntry(const WriteOffEntry& entry) {
+    if (entry.amount > entry.OpenAmt)
+        return amountAboveOpenText(entry.BillType);
+    if (entry.amount < 0)
+        return QStringLiteral("销账金额不能为负数！");
+    if (entry.xzyy_name.isEmpty())
+        return QStringLiteral("销账原因不能为空，请重新选择！");
+    return {};
+}
+
+SaveRequest WriteOffSaveRequest(const WriteOffEntry& entry, const SessionState& session) {
+    SaveRequest request(SaveBillKind::WriteOff, SaveUpdateFlag::Insert);
+    request.m_tbname = QStringLiteral("ss_badact");
+    request.m_pkname = QStringLiteral("badactid");
+    request.m_billcodde = entry.billcode;
+    request.m_billid = 10;
+    const QString dateForm = QStringLiteral("yyyy-MM-dd");
+    // The amount as the bill's capitals and digit places show it.
+    const double amount = RoundToDecimals(entry.amount, session.point_amt);
+    QVector<ColumnValue>& values = request.m_content;
+    values = {{QStringLiteral("billsource"), 0},
+              {QStringLiteral("billdate"), entry.billdate.toString(dateForm)},
+              {QStringLiteral("op_name"), session.OperatorName},
+              {QStringLiteral("billtype"), entry.BillType},
+              {QStringLiteral("saleid"), entry.SaleId},
+              {QStringLiteral("t_amt"), amount},
+              {QStringLiteral("cnamt"), AmountToCapitals(amount)}};
+    for (int position = 0; position < AmountDigitColumns.size(); ++position)
+        values.push_back({AmountDigitColumns[position],
+                          GetAmountDigit(amount, position, session.AmountUnitText)});
+    values.push_back({QStringLiteral("actdate"), entry.actdate.toString(dateForm)});
+    if (!entry.xzyy_name.isEmpty())
+        values.push_back({QStringLiteral("xzyy_name"), entry.xzyy_name});
+    if (!entry.jbr_name.isEmpty())
+        values.push_back({QStringLiteral("jbr_name"), entry.jbr_name});
+    values.push_back({QStringLiteral("m_remark"), entry.m_remark});
+    return request;
+}
+
+SaveResult BuildWriteOffSavePackage(const WriteOffEntry& entry, const SessionState& session) {
+    if (!session.isAdministrator())
+        return {AdminOnlyRefusalText(), 0, entry.billcode};
+    SaveRecordOptions options = SaveRecordOptions::ForSession(session);
+    // The open amount was read before the window opened: after the bill is recomputed, it must
+    // still be in force and not overdrawn, or something settled or voided it meanwhile.
+    options.finalCheck = [saleId = entry.SaleId, side = entry.BillType](db::Connection& c) {
+        auto st = c.prepare(QStringLiteral("select billstate,j_w_amt from ss_sale where saleid=?"));
+        st.bind(1, saleId);
+        if (!st.step() || st.value(0).toInt() != 0)
+            return LineGoneText();
+        if (st.value(1).toDouble() < -OpenAmountTolerance)
+            return amountAboveOpenText(side);
+        return QString();
+    };
+    try {
+        return SaveRecord(WriteOffSaveRequest(entry, session), options);
+    } catch (const std::exception&) {
+        return {QStringLiteral("保存失败！"), 0, entry.billcode};
+    }
+}
+
+} // namespace arap

@@ -1,0 +1,45 @@
+#pragma once
+#include "data/SaveRecordByJson.h"
+
+#include <QDate>
+#include <QString>
+
+// The headless part of the write-off bill (销账单): the entry checks, the save request of a new
+// `ss_badact` row and its save through the record save engine.
+namespace arap {
+
+struct SessionState;
+struct SaveRequest;
+
+/// What the write-off window holds when 保存 is pressed.
+struct WriteOffEntry {
+    int BillType = 0;      ///< the opener's side: 0 receivable, 1 payable
+    qint64 SaleId = 0;     ///< `saleid` of the bill written off
+    double OpenAmt = 0;    ///< the bill's open amount as the opener read it
+    QDate billdate;        ///< 开单日期
+    QString billcode;      ///< 单据编号: a proposal; empty or taken gets the next number
+    double amount = 0;     ///< 销账金额
+    QDate actdate;         ///< 销账日期
+    QString xzyy_name;     ///< 销账原因
+    QString jbr_name;      ///< 经办人
+    QString m_remark;      ///< 备注
+};
+
+/// The refusal of an entry, or the empty text, in this order: an amount above `OpenAmt`
+/// ("核销金额不能大于待收金额！" / "…待付金额！" by side), a negative amount
+/// ("销账金额不能为负数！"), an empty reason ("销账原因不能为空，请重新选择！"). Pure.
+QString CheckWriteOffEntry(const WriteOffEntry& entry);
+
+/// The save request of the new write-off: columns `billsource` … `m_remark` as typed values, the
+/// amount rounded to the amount decimals with its capitals and digit places (after the amount
+/// unit of `session`), `xzyy_name` and `jbr_name` only when not empty. Pure.
+SaveRequest WriteOffSaveRequest(const WriteOffEntry& entry, const SessionState& session);
+
+/// Saves the write-off as a new `ss_badact` row through the record save engine (numbered by
+/// rule 10, logged "【新增】单据", the bill and its partner recomputed). Inside the transaction
+/// the bill must still be in force and its open amount must still cover the amount, else the
+/// save is refused ("单据状态已改变或已删除！", the side's amount text). An operator who is no
+/// administrator is refused before anything is read. Worker; never throws.
+SaveResult BuildWriteOffSavePackage(const WriteOffEntry& entry, const SessionState& session);
+
+} // namespace arap

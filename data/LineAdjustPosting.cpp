@@ -1,0 +1,197 @@
+#include "data/LineAdjustPosting.h"
+
+#include "app/ErrorLog.h"
+#include "app/Globals.h"
+#include "app/Rights.h"
+#include "app/SessionState.h"
+#include "data/AmountText.h"
+#include "data/Balances.h"
+#include "data/NumberTexts.h"
+#include "data/OperationLog.h"
+#include "data/Refusal.h"
+#include "platform/db/Database.h"
+
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace arap {
+
+namespace {
+
+const QString PostingFailedText = QStringLiteral("保存失败！");
+const QString PostingFailureCode = QStringLiteral("5_10000");
+
+/// Every column of one row by name, or nothing when the row is gone.
+std::optional<QVariantMap> readRow(db::Connection& connection, const QString& table,
+                                   const QString& keyColumn, qint64 key) {
+    auto st = connection.prepare(QStringLiteral("select * from %1 where %2=?").arg(table, keyColumn));
+    st.bind(1, key);
+    if (!st.step())
+        return std::nullopt;
+    QVariantMap row;
+    for (int c = 0; c < st.columnCount(); ++c)
+        row.insert(st.columnName(c), st.value(c));
+    return row;
+}
+
+/// A stored number; null reads as 0.
+double number(const QVariantMap& row, const char* column) {
+    return row.value(QLatin1String(column)).toDouble();
+}
+
+/// The stored rows a posting works from, read inside its transaction.
+struct PostingRows {
+    QVariantMap line;
+    QVariantMap bill;
+};
+
+using PostingBody = std::function<void(db::Connection&, const PostingRows&)>;
+
+/// The frame both postings share: the administrator test, the transaction, the rows read and
+/// judged inside it, the body's statements, the line read back, the commit, and the failure
+/// texts.
+LinePostingResult postLine(const LineAdjustEntry& entry, const SessionState& session,
+                           const PostingBody& body) {
+    LinePostingResult result;
+    if (!session.isAdministrator()) {
+        result.message = AdminOnlyRefusalText();
+        return result;
+    }
+    const QString lineTable = QStringLiteral("ss_saledetail");
+    const QString lineKey = QStringLiteral("saledetailid");
+    try {
+        db::Connection connection(PoolDataDef);
+        db::Transaction transaction(connection);
+        const auto line = readRow(connection, lineTable, lineKey, entry.saleDetailId);
+        const auto bill = readRow(connection, QStringLiteral("ss_sale"), QStringLiteral("saleid"),
+                                  entry.saleId);
+        if (!line || !bill || line->value(QStringLiteral("saleid")).toLongLong() != entry.saleId)
+            throw Refusal(LineGoneText());
+        const QString refusal = CheckLineAdjustEntry(
+            entry, {number(*line, "qty"), number(*line, "abqty"), number(*line, "lossqty")});
+        if (!refusal.isEmpty())
+            throw Refusal(refusal);
+        body(connection, {*line, *bill});
+        result.line = readRow(connection, lineTable, lineKey, entry.saleDetailId).value();
+        transaction.commit();
+    } catch (const Refusal& refusal) {
+        result = {refusal.text(), {}};
+    } catch (const std::exception& failure) {
+        WriteErrorLog(PostingFailureCode, QString::fromUtf8(failure.what()));
+        result = {PostingFailedText, {}};
+    }
+    return result;
+}
+
+/// The log text "【verb】kind(change)before→after".
+QString adjustmentLogText(const QString& head, double change, double before, double after) {
+    return head + QLatin1Char('(') + GeneralNumberText(change) + QLatin1Char(')') +
+           GeneralNumberText(before) + QStringLiteral("→") + GeneralNumberText(after);
+}
+
+} // namespace
+
+AdjustedLine ReadAdjustedLine(qint64 saleId, qint64 saleDetailId) {
+    db::Connection connection(PoolDataDef);
+    AdjustedLine read;
+    const auto line = readRow(connection, QStringLiteral("ss_saledetail"),
+                              QStringLiteral("saledetailid"), saleDetailId);
+    const auto bill = readRow(connection, QStringLiteral("ss_sale"), QStringLiteral("saleid"), saleId);
+    if (!line || !bill || line->value(QStringLiteral("saleid")).toLongLong() != saleId)
+        return read;
+    read = {true, *line, bill->value(QStringLiteral("billcode")).toString()};
+    return read;
+}
+
+QString LineGoneText() {
+    return QStringLiteral("单据状态已改变或已删除！");
+}
+
+QString CheckLineAdjustEntry(const LineAdjustEntry& entry, const LineQuantities& line) {
+    const bool abnormal = entry.kind == LineAdjustKind::AbnormalQuantity;
+    if (entry.entry < 0)
+        return abnormal ? QStringLiteral("本次核销异常数量不能为负数！")
+                        : QStringLiteral("本次调整损耗数量不能为负数！");
+    if (abnormal)
+        return entry.entry > line.abqty
+                   ? QStringLiteral("核销异常数量不能大于剩余异常数量，请重新输入本次核销异常数量！")
+                   : QString();
+    // The remainder as it would be written, so binary noise never refuses an exact entry.
+    const double remaining = GeneralNumberText(line.qty - line.lossqty).toDouble();
+    if (entry.ThisQty() > remaining)
+        return QStringLiteral("调整损耗数量不能大于剩余损耗数量，请重新输入本次调整损耗数量！");
+    if (entry.decrease && entry.entry > line.lossqty)
+        return QStringLiteral("调整损耗数量不能大于已损耗数量，请重新输入本次调整损耗数量！");
+    return {};
+}
+
+LinePostingResult PostAbnormalQuantity(const LineAdjustEntry& entry, const SessionState& session) {
+    return postLine(entry, session, [&](db::Connection& c, const PostingRows& rows) {
+        const double thisQty = entry.ThisQty();
+        const double price = number(rows.line, "newprice");
+        const double remaining = number(rows.line, "abqty");
+        const double thisAmt = RoundAmountToText(thisQty * price, session).toDouble();
+        const double leftQty = GeneralNumberText(remaining - thisQty).toDouble();
+        const double leftAmt = RoundAmountToText(leftQty * price, session).toDouble();
+        c.execute(QStringLiteral("update ss_saledetail set abqty=?,abamt=? where saledetailid=?"),
+                  {leftQty, leftAmt, entry.saleDetailId});
+        c.execute(QStringLiteral("update ss_sale set a_t_qty=?,a_t_amt=? where saleid=?"),
+                  {RoundQtyToText(number(rows.bill, "a_t_qty") - thisQty, session).toDouble(),
+                   RoundAmountToText(number(rows.bill, "a_t_amt") - thisAmt, session).toDouble(),
+                   entry.saleId});
+        AppendOperationLog(c, session.OperatorName,
+                           adjustmentLogText(QStringLiteral("【核销】异常数量"), thisQty,
+                                             remaining, leftQty),
+                           rows.bill.value(QStringLiteral("billcode")).toString(), entry.saleId, 0);
+    });
+}
+
+LinePostingResult PostLossQuantity(const LineAdjustEntry& entry, const SessionState& session) {
+    return postLine(entry, session, [&](db::Connection& c, const PostingRows& rows) {
+        const auto amount = [&](double v) { return RoundAmountToText(v, session).toDouble(); };
+        const auto quantity = [&](double v) { return RoundQtyToText(v, session).toDouble(); };
+        const double thisQty = entry.ThisQty();
+        const double qty = number(rows.line, "qty");
+        const double recorded = number(rows.line, "lossqty");
+        const double thisAmt = amount(thisQty * number(rows.line, "newprice"));
+        const double thisRate =
+            qty != 0 ? RoundRatioToText(thisQty / qty, session).toDouble() : 0.0;
+        c.execute(QStringLiteral("update ss_saledetail set lossrate=?,lossqty=?,lossamt=? "
+                                 "where saledetailid=?"),
+                  {RoundRatioToText(number(rows.line, "lossrate") + thisRate, session).toDouble(),
+                   quantity(recorded + thisQty), amount(number(rows.line, "lossamt") + thisAmt),
+                   entry.saleDetailId});
+
+        const double total = amount(number(rows.bill, "t_amt") - thisAmt);
+        QStringList sets{QStringLiteral("t_amt=?"), QStringLiteral("j_w_amt=?"),
+                         QStringLiteral("cnamt=?"), QStringLiteral("l_t_amt=?"),
+                         QStringLiteral("l_t_qty=?")};
+        QVariantList values{total, amount(number(rows.bill, "j_w_amt") - thisAmt),
+                            AmountToCapitals(total),
+                            amount(number(rows.bill, "l_t_amt") + thisAmt),
+                            quantity(number(rows.bill, "l_t_qty") + thisQty)};
+        // The digit places follow the new total, as every other change of a bill's total does.
+        for (int position = 0; position < AmountDigitColumns.size(); ++position) {
+            sets << AmountDigitColumns[position] + QStringLiteral("=?");
+            values << GetAmountDigit(total, position, session.AmountUnitText);
+        }
+        // A bill with tax carries its to-invoice amounts with its total.
+        if (rows.bill.value(QStringLiteral("btax")).toInt() == 1) {
+            sets << QStringLiteral("p_t_amt=?") << QStringLiteral("p_w_amt=?");
+            values << amount(number(rows.bill, "p_t_amt") - thisAmt)
+                   << amount(number(rows.bill, "p_w_amt") - thisAmt);
+        }
+        values << entry.saleId;
+        c.execute(QStringLiteral("update ss_sale set ") + sets.join(QLatin1Char(',')) +
+                      QStringLiteral(" where saleid=?"),
+                  values);
+        RecalcBillBalance(c, {BalanceKind::Sale, int(entry.saleId)});
+        AppendOperationLog(c, session.OperatorName,
+                           adjustmentLogText(QStringLiteral("【调整】损耗数量"), thisQty, recorded,
+                                             recorded + thisQty),
+                           rows.bill.value(QStringLiteral("billcode")).toString(), entry.saleId, 0);
+    });
+}
+
+} // namespace arap

@@ -1,0 +1,218 @@
+// The write-off bill and the two quantity windows, opened from the receivable and payable
+// queries.
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/Worker.h"
+#include "bills/BillQueryHooks.h"
+#include "bills/BillsWindows.h"
+#include "bills/SS_SaleInfo4.h"
+#include "bills/SS_SaleInfo5.h"
+#include "bills/SS_SaleInfo6.h"
+#include "bills/SS_SaleQuery1.h"
+#include "platform/db/Database.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/memtable/MemTable.h"
+#include "tests/bills/SaleQueryBills.h"
+#include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
+
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace arap {
+namespace {
+
+class WriteOffWindowsTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        test::SignInAdministrator();
+        EditSession().DefaultBadCause = QStringLiteral("无法收回");
+        EditSession().DefaultHandler = QStringLiteral("经办甲");
+        EditSession().point_amt = EditSession().point_qty = EditSession().point_ratio = 2;
+        test::SeedQueryBills("(saleid,billcode,billtype,billstate,companyid,billdate,actdate,"
+                             "o_t_amt,t_amt,j_y_amt,j_w_amt,a_t_qty,a_t_amt,l_t_qty,l_t_amt) values "
+                             "(1,'YS-1',0,0,7,'%1','%1',100,100,10,90,4,10,1,2.5),"
+                             "(5,'YF-5',1,0,8,'%1','%1',60,60,10,50,4,10,1,2.5)",
+                             "(40,1,'螺丝',10,2.5,25),(50,5,'螺母',10,2.5,25)");
+        db::Connection(PoolDataDef)
+            .execute("update ss_saledetail set newprice=price,abqty=4,abamt=10,lossqty=1,"
+                     "lossamt=2.5,lossrate=0.1");
+        RegisterBillsWindows();
+    }
+    void TearDown() override {
+        WaitForWorkers();
+        SetWriteOffHook(nullptr);
+        SetAbnormalQtyHook(nullptr);
+        SetLossQtyHook(nullptr);
+        ProgramFolderTest::TearDown();
+    }
+    static std::unique_ptr<TFrm_SS_SaleQuery1> open(int side) {
+        auto w = std::make_unique<TFrm_SS_SaleQuery1>(nullptr, side);
+        QSignalSpy lines(w.get(), &BillQueryWindow::detailLoaded);
+        w->show();
+        EXPECT_TRUE(test::ProcessUntil([&] { return lines.count() > 0; }));
+        return w;
+    }
+    /// Saves a picture of `window` when ARAP_SHOT_DIR names a folder.
+    static void shoot(QWidget* window, const QString& name) {
+        if (const QString dir = qEnvironmentVariable("ARAP_SHOT_DIR"); !dir.isEmpty())
+            window->grab().save(dir + '/' + name + ".png");
+    }
+};
+
+TEST_F(WriteOffWindowsTest, WriteOffFromBothQueriesSavesAndShowsTheNewOpenAmount) {
+    for (const auto& [side, open_] : {std::pair{0, 90.0}, std::pair{1, 50.0}}) {
+        auto w = open(side);
+        QString caption, reason, handler, issuer, number;
+        double offered = 0;
+        test::UiScript script([&] {
+            auto* dialog = test::VisibleWindow<TFrm_SS_SaleInfo4>();
+            if (!dialog || test::Part<QLineEdit>(dialog, "Edit1")->text().isEmpty())
+                return false;
+            caption = dialog->windowTitle();
+            number = test::Part<QLineEdit>(dialog, "Edit1")->text();
+            issuer = test::Part<QLineEdit>(dialog, "EditOP")->text();
+            reason = test::Part<QLineEdit>(dialog, "Box_XZYY")->text();
+            handler = test::Part<QLineEdit>(dialog, "Box_JBR")->text();
+            offered = test::Part<QDoubleSpinBox>(dialog, "Edit4")->value();
+            shoot(dialog, QString("writeoff-%1").arg(side));
+            test::Part<QDoubleSpinBox>(dialog, "Edit4")->setValue(30);
+            test::Part<QPushButton>(dialog, "BitBtn1")->click();
+            return true;
+        });
+        w->N13Click();
+        ASSERT_TRUE(test::ProcessUntil([&] {
+            return script.finished() && !test::VisibleWindow<TFrm_SS_SaleInfo4>() &&
+                   w->masterRows().rowCount() > 0 &&
+                   w->masterRows().number(0, "j_w_amt") == open_ - 30;
+        })) << side;
+        EXPECT_EQ(caption, QString("销账单"));
+        EXPECT_FALSE(number.isEmpty());
+        EXPECT_EQ(issuer, QString("管理员"));
+        EXPECT_EQ(reason, QString("无法收回"));
+        EXPECT_EQ(handler, QString("经办甲"));
+        EXPECT_DOUBLE_EQ(offered, open_);
+        EXPECT_EQ(db::Connection(PoolDataDef)
+                      .scalar("select count(*) from ss_badact where billtype=?", {side})
+                      .toInt(),
+                  1);
+    }
+}
+
+// A refused entry keeps the window open; 退出 closes it without saving.
+TEST_F(WriteOffWindowsTest, WriteOffRefusalsKeepTheWindowOpen) {
+    auto w = open(0);
+    test::MessageBoxAnswerer boxes;
+    test::UiScript script([&] {
+        auto* dialog = test::VisibleWindow<TFrm_SS_SaleInfo4>();
+        if (!dialog || test::Part<QLineEdit>(dialog, "Edit1")->text().isEmpty())
+            return false;
+        auto* amount = test::Part<QDoubleSpinBox>(dialog, "Edit4");
+        for (double value : {90.01, -1.0}) {
+            amount->setValue(value);
+            test::Part<QPushButton>(dialog, "BitBtn1")->click();
+        }
+        EXPECT_TRUE(dialog->isVisible());
+        test::Part<QPushButton>(dialog, "BitBtn3")->click();
+        return true;
+    });
+    w->N13Click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return script.finished(); }));
+    EXPECT_EQ(boxes.texts, (QStringList{"核销金额不能大于待收金额！", "销账金额不能为负数！"}));
+    EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from ss_badact").toInt(), 0);
+}
+
+/// Drives a quantity window of type W: checks its shown values, types `entry`, picks the
+/// decrease when asked, and confirms.
+template <class W> struct QuantityScript {
+    QStringList labels;
+    QVector<double> shown;
+    void run(double entry, bool decrease, const QString& shot) {
+        auto* dialog = test::VisibleWindow<W>();
+        labels << test::Part<QLabel>(dialog, "Label27")->text() << dialog->windowTitle();
+        for (const char* name : {"Edit1", "Edit2", "Edit4"})
+            if (auto* box = dialog->template findChild<QDoubleSpinBox*>(name))
+                shown << box->value();
+        test::Part<QDoubleSpinBox>(dialog, "Edit3")->setValue(entry);
+        if (decrease)
+            test::Part<QRadioButton>(dialog, "RadioGroup1_1")->setChecked(true);
+        shoot(dialog, shot);
+        test::Part<QPushButton>(dialog, "BitBtn1")->click();
+    }
+    static void shoot(QWidget* window, const QString& name) {
+        if (const QString dir = qEnvironmentVariable("ARAP_SHOT_DIR"); !dir.isEmpty())
+            window->grab().save(dir + '/' + name + ".png");
+    }
+};
+
+template <class W> bool ready() {
+    auto* dialog = test::VisibleWindow<W>();
+    return dialog && test::Part<QPushButton>(dialog, "BitBtn1")->isEnabled();
+}
+
+TEST_F(WriteOffWindowsTest, QuantityCommandsUpdateTheLineAtOnceAndTheBillAfter) {
+    for (int side : {0, 1}) {
+        auto w = open(side);
+        w->detailGrid()->setCurrentRow(0);
+        test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+
+        QuantityScript<TFrm_SS_SaleInfo6> loss;
+        test::UiScript second([&] {
+            if (!ready<TFrm_SS_SaleInfo6>())
+                return false;
+            loss.run(1, true, QString("loss-%1").arg(side));
+            return true;
+        });
+        w->N16Click();
+        // The line row shows the stored line as soon as the window has closed.
+        int lossColumns = 0;
+        for (const char* column : {"lossqty", "lossamt", "lossrate"})
+            if (w->detailRows().hasField(column) && ++lossColumns)
+                EXPECT_DOUBLE_EQ(w->detailRows().number(0, column), 0) << column;
+        EXPECT_EQ(lossColumns, 3);
+        EXPECT_DOUBLE_EQ(db::Connection(PoolDataDef)
+                             .scalar("select lossqty from ss_saledetail where saleid=?",
+                                     {side == 0 ? 1 : 5})
+                             .toDouble(),
+                         0);
+        const QString quantityCaption = side == 0 ? "销售数量" : "采购数量";
+        EXPECT_EQ(loss.labels, (QStringList{quantityCaption, "调整损耗数量"}));
+        EXPECT_EQ(loss.shown, (QVector<double>{10, 1, 9}));
+        // The bill row follows once the query has read it again.
+        const double reopened = side == 0 ? 92.5 : 52.5;
+        EXPECT_TRUE(test::ProcessUntil([&] {
+            return w->masterRows().rowCount() > 0 &&
+                   w->masterRows().number(0, "j_w_amt") == reopened;
+        })) << side << " " << w->masterRows().number(0, "j_w_amt") << " "
+            << w->masterRows().rowCount();
+        // The abnormal quantity from a query opened afresh.
+        w = open(side);
+        w->detailGrid()->setCurrentRow(0);
+        QuantityScript<TFrm_SS_SaleInfo5> abnormal;
+        test::UiScript first([&] {
+            if (!ready<TFrm_SS_SaleInfo5>())
+                return false;
+            abnormal.run(3, false, QString("abnormal-%1").arg(side));
+            return true;
+        });
+        w->N15Click();
+        // The line row shows the stored line as soon as the window has closed.
+        EXPECT_DOUBLE_EQ(w->detailRows().number(0, "abqty"), 1);
+        EXPECT_DOUBLE_EQ(w->detailRows().number(0, "abamt"), 2.5);
+        EXPECT_EQ(abnormal.labels, (QStringList{quantityCaption, "核销异常数量"}));
+        EXPECT_EQ(abnormal.shown, (QVector<double>{10, 4}));
+
+        EXPECT_EQ(boxes.texts, (QStringList{"是否确定调整损耗数量：-1   ？\r\n\r\n",
+                                            "是否确定核销异常数量：3   ？\r\n\r\n"}));
+    }
+}
+
+} // namespace
+} // namespace arap
