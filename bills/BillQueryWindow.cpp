@@ -526,6 +526,10 @@ void BillQueryWindow::StartRowRefresh() {
                     FDM_Master1.deleteRow(row);
                 FDM_Master1.acceptChanges();
                 billGrid->refresh();
+                // The refresh resets the grid's current row; without it the lines would be
+                // read for no bill and the line grid left empty.
+                if (FDM_Master1.rowCount() > 0)
+                    billGrid->setCurrentRow(std::min(row, FDM_Master1.rowCount() - 1));
                 cxGDBTV_MSelectionChanged();
             });
     });

@@ -170,6 +170,7 @@ TEST_F(WriteOffWindowsTest, QuantityCommandsUpdateTheLineAtOnceAndTheBillAfter) 
             loss.run(1, true, QString("loss-%1").arg(side));
             return true;
         });
+        QSignalSpy linesAgain(w.get(), &BillQueryWindow::detailLoaded);
         w->N16Click();
         // The line row shows the stored line as soon as the window has closed.
         int lossColumns = 0;
@@ -192,8 +193,10 @@ TEST_F(WriteOffWindowsTest, QuantityCommandsUpdateTheLineAtOnceAndTheBillAfter) 
                    w->masterRows().number(0, "j_w_amt") == reopened;
         })) << side << " " << w->masterRows().number(0, "j_w_amt") << " "
             << w->masterRows().rowCount();
-        // The abnormal quantity from a query opened afresh.
-        w = open(side);
+        // Then the abnormal quantity, in the same query.
+        // The same query goes on: the refresh read the bill's lines again.
+        EXPECT_TRUE(test::ProcessUntil([&] { return linesAgain.count() > 0; }));
+        WaitForWorkers();
         w->detailGrid()->setCurrentRow(0);
         QuantityScript<TFrm_SS_SaleInfo5> abnormal;
         test::UiScript first([&] {
