@@ -47,6 +47,16 @@ TEST(FactoryFolder, BuildsOwnerOnlyDataFilesWithFactoryRows) {
     // Key counters agree with the factory rows, so the next key is free.
     EXPECT_EQ(c->scalar("select maxkey from xt_tablekey where tablename='aa_staff'").toInt(),
               c->scalar("select max(staffid) from aa_staff").toInt());
+    // The bill queries' date ranges of each side have their indexes.
+    for (const char* index :
+         {"idx_ss_sale_side_actdate_any", "idx_ss_charge_side_billdate_any",
+          "idx_ss_charge_side_actdate_any", "idx_ss_invoice_side_billdate_any",
+          "idx_ss_invoice_side_actdate_any"})
+        EXPECT_EQ(c->scalar("select count(*) from sqlite_master where type='index' and name=?",
+                            {QString::fromLatin1(index)})
+                      .toInt(),
+                  1)
+            << index;
 }
 
 TEST(FactoryFolder, ASecondRunRefusesAndChangesNothing) {
