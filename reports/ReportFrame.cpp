@@ -231,7 +231,7 @@ void ReportFrame::buildPicker(QWidget* page, QGridLayout* grid, int row) {
     }
     partnerList->PlaceOnPanel(partnerPanel);
     partnerBox->setPopupControl(partnerPanel);
-    OpenPopupOnDownArrow(partnerBox);
+    partnerBox->setOpensOnDown(true);
     connect(partnerBox, &PopupEdit::initPopup, this, [this, twoQuery, oneQuery] {
         const ReportPicker& p = model_.kind().picker;
         // Set up anew at every opening: a staff list offers the role chosen at that moment.

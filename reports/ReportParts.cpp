@@ -10,38 +10,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace arap {
-
-namespace {
-
-/// Opens a pop-up edit's pop-up on the Down arrow.
-class DownArrowOpens : public QObject {
-public:
-    explicit DownArrowOpens(PopupEdit* box) : QObject(box), box_(box) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == box_ && event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
-            box_->showPopup();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    PopupEdit* box_;
-};
-
-} // namespace
-
-void OpenPopupOnDownArrow(PopupEdit* box) {
-    box->installEventFilter(new DownArrowOpens(box));
-}
 
 QToolButton* ReportCommandButton(QWidget* parent, const QString& text, const char* name) {
     auto* b = new QToolButton(parent);
@@ -105,7 +77,7 @@ void SetUpPartnerPick(PopupEdit* box, QWidget* panel, TFrm_AA_TwoQuery* list,
                       const QString& filter) {
     list->PlaceOnPanel(panel);
     box->setPopupControl(panel);
-    OpenPopupOnDownArrow(box);
+    box->setOpensOnDown(true);
     QObject::connect(box, &PopupEdit::initPopup, list, [box, panel, list, filter] {
         list->SetCallerControls(-1, -1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
         list->SetupTwoPickList({.popupPanel = panel,

@@ -38,9 +38,6 @@ void SetUpReportGrid(DataGrid& grid, MemTable* rows);
 /// the panel's column layout. Returns the grid; its parent widget is the page.
 QGridLayout* AddConditionsPage(QWidget* panel);
 
-/// The Down arrow in `box` opens its pop-up.
-void OpenPopupOnDownArrow(PopupEdit* box);
-
 /// The partner box of a filter panel: before each pop-up the pick list is set up for
 /// `aa_company` under `filter` (empty: every partner), filling only the box; the Down arrow in
 /// the box opens the pop-up.

@@ -82,7 +82,7 @@ TFrm_XT_WarnList::TFrm_XT_WarnList(QWidget* owner)
     partnerList = new TFrm_AA_TwoQuery(partnerPanel);
     partnerList->PlaceOnPanel(partnerPanel);
     partnerBox->setPopupControl(partnerPanel);
-    partnerBox->installEventFilter(this);
+    partnerBox->setOpensOnDown(true);
     connect(partnerBox, &PopupEdit::initPopup, this, [this] {
         partnerList->SetCallerControls(-1, -1, nullptr, nullptr, nullptr, nullptr, nullptr,
                                        nullptr);
@@ -173,16 +173,6 @@ void TFrm_XT_WarnList::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!Shown)
         FormShow();
-}
-
-bool TFrm_XT_WarnList::eventFilter(QObject* watched, QEvent* event) {
-    // Box_CompanyKeyDown: Down opens the partner list.
-    if (watched == partnerBox && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
-        partnerBox->showPopup();
-        return true;
-    }
-    return WorkerDialog::eventFilter(watched, event);
 }
 
 void TFrm_XT_WarnList::FormShow() {

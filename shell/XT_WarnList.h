@@ -55,7 +55,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     /// The export's dialogs; tests replace them.
     virtual ExportDialogs exportDialogs() const;
     /// The grid column editor; returns 1 when the columns were saved or restored.

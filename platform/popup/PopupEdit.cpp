@@ -86,7 +86,8 @@ void PopupEdit::mousePressEvent(QMouseEvent* event) {
 
 void PopupEdit::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F4 ||
-        (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier))) {
+        (event->key() == Qt::Key_Down &&
+         (opensOnDown_ || (event->modifiers() & Qt::AltModifier)))) {
         showPopup();
         event->accept();
         return;

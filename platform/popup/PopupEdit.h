@@ -32,6 +32,8 @@ public:
     void closePopup();
     /// The drop-down is open, opened by this box.
     bool isPopupVisible() const;
+    /// A plain Down arrow opens the drop-down too (F4 and Alt+Down always do).
+    void setOpensOnDown(bool on) { opensOnDown_ = on; }
 
 Q_SIGNALS:
     /// Before every opening, while the panel is not yet shown.
@@ -48,6 +50,7 @@ private:
     QPointer<QWidget> panel_;
     bool open_ = false;
     int tag_ = 0;
+    bool opensOnDown_ = false;
 };
 
 } // namespace arap

@@ -101,3 +101,13 @@ TEST(PopupEditTest, TagTextAndLifetime) {
     h.b->showPopup();
     EXPECT_FALSE(h.b->isPopupVisible());
 }
+
+TEST(PopupEditTest, PlainDownOpensOnlyWhenAsked) {
+    Host h;
+    QTest::keyClick(h.a, Qt::Key_Down);
+    EXPECT_FALSE(h.a->isPopupVisible());
+    h.a->setOpensOnDown(true);
+    QTest::keyClick(h.a, Qt::Key_Down);
+    EXPECT_TRUE(h.a->isPopupVisible());
+    h.a->closePopup();
+}
