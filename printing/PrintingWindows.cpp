@@ -6,6 +6,7 @@
 #include "bills/BillFrame.h"
 #include "platform/db/Database.h"
 #include "printing/BillPrinting.h"
+#include "printing/ReportDesignerWindow.h"
 #include "printing/ReportPreviewWindow.h"
 
 namespace arap {
@@ -34,7 +35,9 @@ bool PrintBill(QWidget* owner, const BillPrintJob& job) {
         ShowMessage(owner, outcome.refusal);
         return false;
     }
-    if (job.design || job.exportImages)
+    if (job.design)
+        return OpenReportDesigner(owner, outcome);
+    if (job.exportImages)
         return outcome.counted;
     try {
         if (session.PrintPreview || job.billKey < 1) {
