@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <mutex>
 
 namespace arap {
 
@@ -141,7 +142,29 @@ QJsonObject SaveRequest::toPackage() const {
     return p;
 }
 
+namespace {
+
+std::mutex observerMutex;
+SaveRecordObserver& observerSlot() {
+    static SaveRecordObserver observer;
+    return observer;
+}
+
+} // namespace
+
+SaveRecordObserver SetSaveRecordObserver(SaveRecordObserver observer) {
+    std::lock_guard lock(observerMutex);
+    return std::exchange(observerSlot(), std::move(observer));
+}
+
 SaveResult SaveRecord(const SaveRequest& request, const SaveRecordOptions& options) {
+    SaveRecordObserver observer;
+    {
+        std::lock_guard lock(observerMutex);
+        observer = observerSlot();
+    }
+    if (observer)
+        observer(request, options);
     return SaveRecordByJson(request.toPackage(), options);
 }
 

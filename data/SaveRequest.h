@@ -152,4 +152,11 @@ QJsonArray PackageRow(const AttachmentRow& row);
 /// from its typed fields never gives.
 SaveResult SaveRecord(const SaveRequest& request, const SaveRecordOptions& options);
 
+/// Sees every request SaveRecord is given, on the saving thread, before the engine runs it:
+/// tests record through it which request each window's save command sends. Empty by default.
+using SaveRecordObserver =
+    std::function<void(const SaveRequest& request, const SaveRecordOptions& options)>;
+/// Installs `observer` (an empty one removes it); returns the one it replaces.
+SaveRecordObserver SetSaveRecordObserver(SaveRecordObserver observer);
+
 } // namespace arap
