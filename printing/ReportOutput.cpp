@@ -156,4 +156,33 @@ void ExportReportImage(const PreparedReport& report, const QString& path, const 
             QStringLiteral("无法写入文件%1：%2").arg(path, writer.errorString()).toStdString());
 }
 
+namespace {
+
+const char* const fileTypeNames[ReportFileTypeCount] = {"JPG", "PDF", "PNG", "BMP",
+                                                        "GIF", "TIF", "XLS", "XLSX"};
+
+} // namespace
+
+QString ReportFileTypeName(int index) {
+    return index >= 0 && index < ReportFileTypeCount ? QString::fromLatin1(fileTypeNames[index])
+                                                     : QString();
+}
+
+QString ReportFileTypeExtension(int index) {
+    const QString name = ReportFileTypeName(index);
+    return name.isEmpty() ? name : QLatin1Char('.') + name.toLower();
+}
+
+void ExportReportFile(const PreparedReport& report, const QString& path, int index) {
+    const QString name = ReportFileTypeName(index);
+    if (name == u"PDF")
+        ExportReportPdf(report, path);
+    else if (name == u"JPG" || name == u"PNG" || name == u"BMP" || name == u"TIF")
+        ExportReportImage(report, path, name);
+    else
+        throw std::runtime_error(
+            QStringLiteral("不支持的导出类型：%1").arg(name.isEmpty() ? QString::number(index) : name)
+                .toStdString());
+}
+
 } // namespace arap

@@ -23,4 +23,15 @@ QImage RenderReportImage(const PreparedReport& report);
 /// "TIF"). Throws std::runtime_error when the file cannot be written.
 void ExportReportImage(const PreparedReport& report, const QString& path, const QString& format);
 
+/// The export file types in the order the print-image export lists them: "JPG", "PDF", "PNG",
+/// "BMP", "GIF", "TIF", "XLS", "XLSX".
+inline constexpr int ReportFileTypeCount = 8;
+/// The list text of type `index` ("JPG" …), empty outside 0–7.
+QString ReportFileTypeName(int index);
+/// The file extension of type `index` with its dot (".jpg" …), empty outside 0–7.
+QString ReportFileTypeExtension(int index);
+/// Writes the prepared report as a file of type `index` (images: all pages in one picture at
+/// 96 dpi). Throws std::runtime_error when the type is unknown or the file cannot be written.
+void ExportReportFile(const PreparedReport& report, const QString& path, int index);
+
 } // namespace arap
