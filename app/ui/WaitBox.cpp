@@ -166,8 +166,28 @@ TFrm_WaitLoading1::TFrm_WaitLoading1(QWidget* covered, QWidget* owner, const QSt
 TFrm_WaitLoading1::~TFrm_WaitLoading1() {
     registry().removeAll(QPointer<TFrm_WaitLoading1>(this));
     registry().removeAll(QPointer<TFrm_WaitLoading1>());
-    if (focusBefore_ && focusBefore_->isVisible())
+    // The focus goes back only inside the window the box waited for. A box over a child window
+    // shades the whole main window, and a window still being built is not yet a child window:
+    // either way the focus it took may have come from another child window (the one whose link
+    // opened this one), and handing it back there would bring that window to the front.
+    QWidget* scope = owner_ ? owner_.data() : parentWidget();
+    if (!scope)
+        return;
+    if (focusBefore_ && focusBefore_->isVisible() &&
+        (focusBefore_ == scope || scope->isAncestorOf(focusBefore_))) {
         focusBefore_->setFocus(Qt::OtherFocusReason);
+    } else if (hasFocus() || !QApplication::focusWidget()) {
+        QWidget* first = scope;
+        for (QWidget* w = scope->nextInFocusChain(); w != scope && scope->isAncestorOf(w);
+             w = w->nextInFocusChain()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() &&
+                w != this && !isAncestorOf(w)) {
+                first = w;
+                break;
+            }
+        }
+        first->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 QString TFrm_WaitLoading1::text() const {

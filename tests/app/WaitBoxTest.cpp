@@ -165,6 +165,44 @@ TEST(WaitBox, ShadeTakesClicksKeysAndShortcutsOfTheCoveredWindow) {
     EXPECT_EQ(triggered, 1);
 }
 
+TEST(WaitBox, ChildWindowOpenedFromAnotherKeepsTheFrontWhenItsBoxCloses) {
+    // The operator clicks in one child window, which opens a second; the second loads behind
+    // its box. When the box goes, the focus must not go back to the first child window, which
+    // would bring that one to the front again.
+    QMainWindow main;
+    auto* area = new QMdiArea;
+    main.setCentralWidget(area);
+    auto* first = new QLineEdit;
+    area->addSubWindow(first)->show();
+    main.resize(900, 600);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    first->setFocus();
+    ASSERT_TRUE(first->hasFocus());
+
+    // As a window is built: its load starts before it joins the area.
+    auto* second = new QWidget(&main);
+    auto* layout = new QVBoxLayout(second);
+    auto* field = new QLineEdit;
+    auto* other = new QLineEdit;
+    layout->addWidget(field);
+    layout->addWidget(other);
+    ShowWaitOverlay(second, true, WaitLoadText);
+    QMdiSubWindow* frame = area->addSubWindow(second);
+    frame->show();
+    area->setActiveSubWindow(frame);
+    ShowWaitOverlay(second, false, QString());
+    EXPECT_EQ(area->activeSubWindow(), frame);
+    EXPECT_TRUE(field->hasFocus());
+
+    // Focus that was inside the covered child window goes back where it was.
+    other->setFocus();
+    ShowWaitOverlay(second, true, WaitLoadText);
+    ShowWaitOverlay(second, false, QString());
+    EXPECT_TRUE(other->hasFocus());
+    EXPECT_EQ(area->activeSubWindow(), frame);
+}
+
 // Shows the wait box over a window for a screenshot:
 //   shot out.png -- build/tests/app_tests --gtest_also_run_disabled_tests
 //        --gtest_filter=WaitBoxDemo.*
