@@ -161,7 +161,7 @@ BillPrintResult exportQueryBills(QWidget* owner, const BillPrintRequest& request
     if (!done->failed.isEmpty() && alive) {
         QString lines;
         for (const FailedPicture& failed : done->failed)
-            lines += FailedRowLine(QStringLiteral("序号"), failed.rowNo,
+            lines += FailedRowLine(QStringLiteral("序号"), failed.rowNo - 1,
                                    failed.billCode.isEmpty()
                                        ? failed.reason
                                        : failed.billCode + QStringLiteral("：") + failed.reason);

@@ -9,10 +9,13 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "printing/Clt_FrxExport1.h"
+#include "printing/PrintPictures.h"
 #include "printing/PrintingWindows.h"
 #include "tests/bills/BillFrameDriver.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/printing/PrintPictureBills.h"
+#include "tests/support/ErrorLogText.h"
+#include "tests/support/FailureListReader.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
@@ -142,18 +145,29 @@ TEST_F(PrintPictureWindowsTest, AQueryPrintsAndExportsTickedBillsThroughTheEngin
     EXPECT_EQ(std::pair(listCount(1), listCount(3)), std::pair(qint64(1), qint64(1)));
     EXPECT_EQ(printedPages(), 1);
 
-    int dialogs = 0;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<TFrm_Clt_FrxExport1*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        ++dialogs;
-        auto* folder = dialog->findChild<QLineEdit*>("Edit_OldPath");
-        EXPECT_TRUE(test::ProcessUntil([&] { return !folder->text().isEmpty(); }));
-        dialog->BitBtn2Click();
-    });
+    // "printfixed": one report of both bills.
+    EditSession().printfixed = true;
     tick();
-    query.N11Click();
+    query.PrintSelectedBills(900);
+    EditSession().printfixed = false;
+    EXPECT_EQ(printedPages(), 2);
+    EXPECT_EQ(printCounts(), (QVector<int>{2, 0, 2}));
+
+    int dialogs = 0;
+    const auto exportTicked = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TFrm_Clt_FrxExport1*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            ++dialogs;
+            auto* folder = dialog->findChild<QLineEdit*>("Edit_OldPath");
+            EXPECT_TRUE(test::ProcessUntil([&] { return !folder->text().isEmpty(); }));
+            dialog->BitBtn2Click();
+        });
+        tick();
+        query.N11Click();
+    };
+    exportTicked();
     EXPECT_EQ(dialogs, 1);
     const auto rowNo = [&](qint64 key) {
         return QString::number(query.masterGrid()->model()->viewRowOf(rowOf[key]) + 1);
@@ -163,9 +177,20 @@ TEST_F(PrintPictureWindowsTest, AQueryPrintsAndExportsTickedBillsThroughTheEngin
     expected.sort();
     EXPECT_EQ(filesIn(defaultFolder()), expected);
     EXPECT_EQ(exportLogBills(), (QVector<qint64>{1, 3}));
-    EXPECT_EQ(printCounts(), (QVector<int>{2, 0, 2}));
-    EXPECT_EQ(std::pair(listCount(1), listCount(3)), std::pair(qint64(2), qint64(2)));
+    EXPECT_EQ(printCounts(), (QVector<int>{3, 0, 3}));
+    EXPECT_EQ(std::pair(listCount(1), listCount(3)), std::pair(qint64(3), qint64(3)));
     EXPECT_EQ(boxes.texts, QStringList{});
+
+    // A bill whose file cannot be written is listed; the other is written again.
+    QDir(defaultFolder()).removeRecursively();
+    QDir().mkpath(defaultFolder() + expected.filter("YS003").value(0));
+    test::FailureListReader failures;
+    exportTicked();
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_TRUE(failures.text.startsWith("序号" + rowNo(3) + "：YS003："))
+        << failures.text.toStdString();
+    EXPECT_EQ(filesIn(defaultFolder()), expected.filter("YS001"));
+    EXPECT_TRUE(test::ErrorLogLines().join('\n').contains(PictureExportFailureCode));
 }
 
 // A new bill saved with 打印单据 ticked prints with the kind's default style, without a dialog,
