@@ -357,8 +357,11 @@ void BillQueryWindow::N11Click() {
 void BillQueryWindow::printTicked(BillPrintRequest request) {
     const BillPrintSeam seam = BillPrintHook();
     QVector<BillCommandTarget> bills;
-    for (int row : tickedTableRows())
+    QVector<int> rowNos;
+    for (int row : tickedTableRows()) {
         bills << commandTarget(row, profile_.printFlag);
+        rowNos << billGrid->model()->viewRowOf(row) + 1;
+    }
 
     // No bill, no run: an empty combined report would put out an earlier run's pages.
     if (!seam || bills.isEmpty())
@@ -366,14 +369,16 @@ void BillQueryWindow::printTicked(BillPrintRequest request) {
     request.styleFlag = profile_.printFlag;
     request.combined = Session().printfixed;
     request.pageNo = PageNo;
-    QVector<QVector<BillCommandTarget>> runs;
-    if (request.combined)
-        runs.push_back(bills);
+    // An export run takes the whole selection at once: it asks for its style and folder once.
+    QVector<std::pair<QVector<BillCommandTarget>, QVector<int>>> runs;
+    if (request.combined || request.mode == 1)
+        runs.push_back({bills, rowNos});
     else
-        for (const BillCommandTarget& bill : bills)
-            runs.push_back(QVector<BillCommandTarget>(1, bill));
-    for (const QVector<BillCommandTarget>& run : runs) {
-        request.bills = run;
+        for (int i = 0; i < bills.size(); ++i)
+            runs.push_back({{bills.at(i)}, {rowNos.at(i)}});
+    for (const auto& [runBills, runRows] : runs) {
+        request.bills = runBills;
+        request.rowNos = runRows;
         BillPrintResult result;
         try {
             result = seam(this, request);

@@ -46,12 +46,17 @@ using LineAdjustOpener = std::function<int(QWidget* owner, const LineAdjustReque
 /// What the query asks of the report engine: print the bills with a style, or export their
 /// print images (the engine then asks the style, the file type and the folder itself).
 struct BillPrintRequest {
-    int mode = 0;         ///< 0 print (preview first when the operator's setting says so), 1 images
-    int printStyleId = 0; ///< `pr_printcfg.printcfgid` of the style picked (mode 0)
-    int styleFlag = 0;    ///< `pr_printcfg.flag` of the styles the bills print with: the side
+    /// 0 print (preview first when the operator's setting says so), 1 images (one request holds
+    /// the whole selection: the engine asks for the style, type and folder once)
+    int mode = 0;
+    int printStyleId = 0;  ///< `pr_printcfg.printcfgid` of the style picked (mode 0)
+    int styleFlag = 0;     ///< `pr_printcfg.flag` of the styles the bills print with: the side
     bool combined = false; ///< one report holding every bill instead of one report per bill
     int pageNo = 1;        ///< the list's page, in front of the names of exported files
     QVector<BillCommandTarget> bills; ///< in print order; never empty
+    /// Each bill's row on the list's page (1 for the first), beside `bills`: the sequence
+    /// numbers of exported files.
+    QVector<int> rowNos;
 };
 
 /// What one print request did.

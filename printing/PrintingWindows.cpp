@@ -2,12 +2,24 @@
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
 #include "app/SessionState.h"
+#include "app/ui/BehindWaitBox.h"
 #include "app/ui/MessageBoxes.h"
 #include "bills/BillFrame.h"
+#include "bills/BillQueryHooks.h"
+#include "masterdata/Clt_ShowBillInfo.h"
+#include "masterdata/MasterListModel.h"
 #include "platform/db/Database.h"
+#include "platform/grid/DataGrid.h"
 #include "printing/BillPrinting.h"
+#include "printing/Clt_FrxExport1.h"
+#include "printing/PrintPictures.h"
 #include "printing/ReportDesignerWindow.h"
 #include "printing/ReportPreviewWindow.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QPrinter>
+#include <optional>
 
 namespace arap {
 
@@ -15,43 +27,197 @@ namespace {
 
 /// Catch site of a bill print.
 const QString PrintBillFailureCode = QStringLiteral("PrintBill_10001");
+const QString PrintFailureLead = QStringLiteral("打印失败！\n");
+const QString ExportWaitText = QStringLiteral("正在导出打印图片，请稍候......");
 
-} // namespace
+std::function<void(QPrinter&)>& directPrinterSetup() {
+    static std::function<void(QPrinter&)> setup;
+    return setup;
+}
 
-bool PrintBill(QWidget* owner, const BillPrintJob& job) {
+BillPrintSession printSession() {
     const SessionState& session = Session();
+    return {ProgramFolder, session.CompanyName, session.OperatorName};
+}
+
+/// What a print did: its outcome, and the refusal or failure that ended it.
+struct PrintAttempt {
     BillPrintOutcome outcome;
+    QString refusal;
+    QString failure;
+};
+
+/// Prepares and commits a print on the GUI thread's own connection, then previews the report or
+/// sends it to the printer (unless `output` is off). Nothing is output after a refusal or a
+/// failure; a failure of the output comes after the commit, so `outcome.printed` still holds.
+PrintAttempt preparePrint(QWidget* owner,
+                          const std::function<BillPrintOutcome(db::Connection&)>& prepare,
+                          bool preview, bool output) {
+    PrintAttempt attempt;
     try {
         db::Connection connection(PoolDataDef);
-        outcome = PrepareBillPrint(connection, job,
-                                   {ProgramFolder, session.CompanyName, session.OperatorName});
+        attempt.outcome = prepare(connection);
     } catch (const std::exception& e) {
-        const QString reason = QString::fromUtf8(e.what());
-        WriteErrorLog(PrintBillFailureCode, reason);
-        ShowMessage(owner, QStringLiteral("打印失败！\n") + reason);
-        return false;
+        attempt.failure = PrintFailureLead + QString::fromUtf8(e.what());
+        return attempt;
     }
-    if (!outcome.refusal.isEmpty()) {
-        ShowMessage(owner, outcome.refusal);
-        return false;
-    }
-    if (job.design)
-        return OpenReportDesigner(owner, outcome);
-    if (job.exportImages)
-        return outcome.counted;
+    attempt.refusal = attempt.outcome.refusal;
+    if (!attempt.refusal.isEmpty() || !output)
+        return attempt;
+    const BillPrintOutcome& outcome = attempt.outcome;
     try {
-        if (session.PrintPreview || job.billKey < 1) {
-            ReportPreviewWindow preview(owner, outcome.prepared, outcome.report.page.printerName);
-            preview.exec();
+        if (preview) {
+            ReportPreviewWindow window(owner, outcome.prepared, outcome.report.page.printerName);
+            window.exec();
+        } else if (const auto& setup = directPrinterSetup()) {
+            QPrinter printer(QPrinter::HighResolution);
+            setup(printer);
+            PrintPreparedReport(printer, outcome.prepared);
         } else {
             PrintPreparedReport(owner, outcome.prepared, outcome.report.page.printerName, false);
         }
     } catch (const std::exception& e) {
-        const QString reason = QString::fromUtf8(e.what());
-        WriteErrorLog(PrintBillFailureCode, reason);
-        ShowMessage(owner, QStringLiteral("打印失败！\n") + reason);
+        attempt.failure = PrintFailureLead + QString::fromUtf8(e.what());
     }
-    return outcome.counted;
+    return attempt;
+}
+
+/// The table of the bills that print with styles of kind `styleFlag`.
+QString billTableOfStyle(int styleFlag) {
+    return styleFlag >= 2 ? QStringLiteral("ss_charge") : QStringLiteral("ss_sale");
+}
+
+/// "打印" of a bill query: the ticked bills one by one, or as one combined report.
+BillPrintResult printQueryBills(QWidget* owner, const BillPrintRequest& request) {
+    const BillPrintSession session = printSession();
+    const bool preview = Session().PrintPreview;
+    BillPrintResult result;
+    const auto take = [&result](const PrintAttempt& attempt) {
+        result.printed += attempt.outcome.printed;
+        result.failure = !attempt.refusal.isEmpty() ? attempt.refusal : attempt.failure;
+        return result.failure.isEmpty();
+    };
+    if (request.combined) {
+        CombinedBillPrintJob job;
+        job.billTable = billTableOfStyle(request.styleFlag);
+        // The combined report puts the last of its selection first; the request is in print
+        // order.
+        for (auto bill = request.bills.crbegin(); bill != request.bills.crend(); ++bill)
+            job.billKeys.append(bill->billId);
+        job.printcfgid = request.printStyleId;
+        take(preparePrint(
+            owner, [&](db::Connection& c) { return PrepareCombinedBillReport(c, job, session); },
+            preview, true));
+        return result;
+    }
+    for (const BillCommandTarget& bill : request.bills) {
+        BillPrintJob job;
+        job.billTable = billTableOfStyle(request.styleFlag);
+        job.billKey = bill.billId;
+        job.printcfgid = request.printStyleId;
+        if (!take(preparePrint(
+                owner, [&](db::Connection& c) { return PrepareBillPrint(c, job, session); },
+                preview, true)))
+            break;
+    }
+    return result;
+}
+
+/// "导出打印图片" of a bill query: the export dialog, then the run over the whole selection,
+/// waited for so that the list's print counts follow what was committed.
+BillPrintResult exportQueryBills(QWidget* owner, const BillPrintRequest& request) {
+    PictureExportChoice choice;
+    {
+        TFrm_Clt_FrxExport1 dialog(owner, request.styleFlag);
+        dialog.exec();
+        choice = dialog.choice();
+    }
+    if (!choice.confirmed)
+        return {};
+    PictureExportRequest run;
+    run.billTable = billTableOfStyle(request.styleFlag);
+    for (int i = 0; i < request.bills.size(); ++i)
+        run.bills.append({request.bills.at(i).billId, request.rowNos.value(i, i + 1)});
+    run.pageNo = request.pageNo;
+    run.choice = choice;
+    run.printfixed = request.combined;
+
+    std::optional<PictureExportResult> done;
+    QEventLoop loop;
+    const QPointer<QWidget> alive(owner);
+    // A closed owner gets no result: the wait ends with it.
+    QObject::connect(owner, &QObject::destroyed, &loop, &QEventLoop::quit);
+    ExportPrintPictures(owner, run, [&](const PictureExportResult& result) {
+        done = result;
+        loop.quit();
+    });
+    if (!done)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!done)
+        return {};
+    BillPrintResult result;
+    result.printed = done->printed;
+    result.failure = !done->refusal.isEmpty() ? done->refusal : done->failure;
+    if (!done->failed.isEmpty() && alive) {
+        QString lines;
+        for (const FailedPicture& failed : done->failed)
+            lines += FailedRowLine(QStringLiteral("序号"), failed.rowNo - 1,
+                                   failed.billCode.isEmpty()
+                                       ? failed.reason
+                                       : failed.billCode + QStringLiteral("：") + failed.reason);
+        ShowFailedRecords(owner, lines);
+    }
+    return result;
+}
+
+} // namespace
+
+bool PrintBill(QWidget* owner, const BillPrintJob& job) {
+    const BillPrintSession session = printSession();
+    const PrintAttempt attempt = preparePrint(
+        owner, [&](db::Connection& c) { return PrepareBillPrint(c, job, session); },
+        Session().PrintPreview || job.billKey < 1, !job.design && !job.exportImages);
+    if (!attempt.refusal.isEmpty()) {
+        ShowMessage(owner, attempt.refusal);
+        return false;
+    }
+    if (!attempt.failure.isEmpty()) {
+        WriteErrorLog(PrintBillFailureCode, attempt.failure.mid(PrintFailureLead.size()));
+        ShowMessage(owner, attempt.failure);
+        return attempt.outcome.counted;
+    }
+    if (job.design)
+        return OpenReportDesigner(owner, attempt.outcome);
+    return attempt.outcome.counted;
+}
+
+void ExportPrintPictures(QWidget* owner, const PictureExportRequest& request,
+                         std::function<void(const PictureExportResult&)> onDone) {
+    // The list stops repainting while the run counts its bills' prints behind its back.
+    QPointer<DataGrid> grid = owner->findChild<DataGrid*>(QStringLiteral("cxGrid1"));
+    RunOnWorker(
+        owner,
+        [owner, grid](bool on) {
+            HoldWaitBox(owner, on, ExportWaitText);
+            if (grid)
+                grid->setUpdatesEnabled(!on);
+        },
+        QString::fromLatin1(PictureExportFailureCode),
+        [request, session = printSession()] {
+            try {
+                db::Connection connection(PoolDataDef);
+                return RunPictureExport(connection, request, session);
+            } catch (const std::exception& e) {
+                PictureExportResult result;
+                result.failure = QStringLiteral("导出失败！\n") + QString::fromUtf8(e.what());
+                return result;
+            }
+        },
+        std::move(onDone));
+}
+
+void SetDirectPrinterSetup(std::function<void(QPrinter&)> setup) {
+    directPrinterSetup() = std::move(setup);
 }
 
 void RegisterPrintingWindows() {
@@ -68,10 +234,14 @@ void RegisterPrintingWindows() {
             WriteErrorLog(PrintBillFailureCode, QString::fromUtf8(e.what()));
         }
         BillPrintJob job;
-        job.billTable = flag >= 2 ? QStringLiteral("ss_charge") : QStringLiteral("ss_sale");
+        job.billTable = billTableOfStyle(flag);
         job.billKey = billId;
         job.printcfgid = printcfgid;
         PrintBill(parent, job);
+    });
+    SetBillPrintHook([](QWidget* owner, const BillPrintRequest& request) {
+        return request.mode == 1 ? exportQueryBills(owner, request)
+                                 : printQueryBills(owner, request);
     });
 }
 

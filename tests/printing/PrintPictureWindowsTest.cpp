@@ -1,0 +1,237 @@
+// The print-image export dialog, and the bill windows reaching the report engine through their
+// seams: a query's 打印 and 导出打印图片, a bill frame's print after save.
+#include "app/SessionState.h"
+#include "app/Worker.h"
+#include "bills/BillFrame.h"
+#include "bills/BillQueryHooks.h"
+#include "bills/SS_SaleInfo1.h"
+#include "bills/SS_SaleQuery1.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+#include "printing/Clt_FrxExport1.h"
+#include "printing/PrintPictures.h"
+#include "printing/PrintingWindows.h"
+#include "tests/bills/BillFrameDriver.h"
+#include "tests/masterdata/AdministratorSession.h"
+#include "tests/printing/PrintPictureBills.h"
+#include "tests/support/ErrorLogText.h"
+#include "tests/support/FailureListReader.h"
+#include "tests/support/UiDriver.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPdfDocument>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTimer>
+
+namespace arap {
+namespace {
+
+/// The bills and style of the export tests, the printing seams filled, 打印预览 off and prints
+/// without a dialog going to the PDF file "printed.pdf".
+class PrintPictureWindowsTest : public test::PrintPictureBillsTest {
+protected:
+    void SetUp() override {
+        PrintPictureBillsTest::SetUp();
+        test::SignInAdministrator();
+        RegisterPrintingWindows();
+        EditSession().PrintPreview = false;
+        SetDirectPrinterSetup([file = printedPdf()](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+        });
+    }
+    void TearDown() override {
+        WaitForWorkers();
+        SetBillPrintHook(nullptr);
+        BillFrame::SetPrintBillHook({});
+        SetDirectPrinterSetup({});
+        EditSession().PrintAfterSave = false;
+        EditSession().printfixed = false;
+        PrintPictureBillsTest::TearDown();
+    }
+    QString printedPdf() const { return path("printed.pdf"); }
+    /// The pages of the PDF printed last, -1 when there is none.
+    int printedPages() const {
+        QPdfDocument pdf;
+        return pdf.load(printedPdf()) == QPdfDocument::Error::None ? pdf.pageCount() : -1;
+    }
+    static QString defaultFolder() {
+        return QDir(ProgramFolder).filePath(QStringLiteral("导出打印图片")) + '/';
+    }
+    /// Shows the dialog of `kind` and waits until its styles are listed.
+    static void showLoaded(TFrm_Clt_FrxExport1& dialog) {
+        QSignalSpy loaded(&dialog, &TFrm_Clt_FrxExport1::stylesLoaded);
+        dialog.show();
+        ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+    }
+};
+
+// The styles of the kind, default first, then by number; "JPG" and the program's export folder
+// proposed; 确定 takes the choice, or closes unconfirmed when the kind has no style; an empty
+// folder is refused and the dialog stays.
+TEST_F(PrintPictureWindowsTest, TheExportDialogOffersTheKindsStylesAndTakesTheChoice) {
+    db::Connection(PoolDataDef)
+        .execute("insert into pr_printcfg(printcfgid,stylename,flag,curno,defaultstyle) values "
+                 "(11,'应付 B',1,2,0),(12,'应付默认',1,3,-1),(13,'应付 A',1,1,0)");
+    const struct {
+        int kind;
+        QStringList styles;
+        bool confirmed;
+        int printcfgid;
+    } cases[] = {{1, {"应付默认", "应付 A", "应付 B"}, true, 12}, {3, {}, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TFrm_Clt_FrxExport1 dialog(nullptr, c.kind);
+        showLoaded(dialog);
+        auto* styles = dialog.findChild<QComboBox*>("BoxPrintStyle");
+        auto* types = dialog.findChild<QComboBox*>("BoxExportStyle");
+        QStringList listed;
+        for (int i = 0; i < styles->count(); ++i)
+            listed << styles->itemText(i);
+        EXPECT_EQ(listed, c.styles);
+        EXPECT_EQ(styles->currentIndex(), c.styles.isEmpty() ? -1 : 0);
+        EXPECT_EQ(types->currentText(), "JPG");
+        EXPECT_EQ(types->count(), 8);
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("Edit_OldPath")->text(), defaultFolder());
+        types->setCurrentIndex(1);
+        dialog.BitBtn2Click();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.choice().confirmed, c.confirmed);
+        if (c.confirmed)
+            EXPECT_EQ(std::tie(dialog.choice().printcfgid, dialog.choice().typeIndex,
+                               dialog.choice().folder),
+                      std::tuple(c.printcfgid, 1, defaultFolder()));
+    }
+
+    TFrm_Clt_FrxExport1 dialog(nullptr, 1);
+    showLoaded(dialog);
+    dialog.findChild<QLineEdit*>("Edit_OldPath")->clear();
+    test::MessageBoxAnswerer boxes;
+    dialog.BitBtn2Click();
+    EXPECT_EQ(boxes.texts, QStringList{"导出路径不能为空，请重新选择！"});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.choice().confirmed);
+}
+
+// 打印 of a query prints each ticked bill without a dialog (打印预览 off) and the list counts
+// it; 导出打印图片 asks for the style and folder once and writes a file per ticked bill, named by
+// its row on the page.
+TEST_F(PrintPictureWindowsTest, AQueryPrintsAndExportsTickedBillsThroughTheEngine) {
+    TFrm_SS_SaleQuery1 query(nullptr, 0);
+    QSignalSpy lines(&query, &BillQueryWindow::detailLoaded);
+    query.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return lines.count() > 0; }));
+    const MemTable& rows = query.masterRows();
+    ASSERT_EQ(rows.rowCount(), 3);
+    QMap<qint64, int> rowOf;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        rowOf[rows.integer(r, "saleid")] = r;
+    const auto tick = [&] {
+        query.masterGrid()->clearSelection();
+        query.masterGrid()->setRowSelected(rowOf[1], true);
+        query.masterGrid()->setRowSelected(rowOf[3], true);
+    };
+    const auto listCount = [&](qint64 key) { return rows.integer(rowOf[key], "printqty"); };
+
+    test::MessageBoxAnswerer boxes;
+    tick();
+    query.PrintSelectedBills(900);
+    EXPECT_EQ(printCounts(), (QVector<int>{1, 0, 1}));
+    EXPECT_EQ(std::pair(listCount(1), listCount(3)), std::pair(qint64(1), qint64(1)));
+    EXPECT_EQ(printedPages(), 1);
+
+    // "printfixed": one report of both bills.
+    EditSession().printfixed = true;
+    tick();
+    query.PrintSelectedBills(900);
+    EditSession().printfixed = false;
+    EXPECT_EQ(printedPages(), 2);
+    EXPECT_EQ(printCounts(), (QVector<int>{2, 0, 2}));
+
+    int dialogs = 0;
+    const auto exportTicked = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TFrm_Clt_FrxExport1*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            ++dialogs;
+            auto* folder = dialog->findChild<QLineEdit*>("Edit_OldPath");
+            EXPECT_TRUE(test::ProcessUntil([&] { return !folder->text().isEmpty(); }));
+            dialog->BitBtn2Click();
+        });
+        tick();
+        query.N11Click();
+    };
+    exportTicked();
+    EXPECT_EQ(dialogs, 1);
+    const auto rowNo = [&](qint64 key) {
+        return QString::number(query.masterGrid()->model()->viewRowOf(rowOf[key]) + 1);
+    };
+    QStringList expected{"1_" + rowNo(1) + "_应收单_YS001_2026-12-16_华东_公司.jpg",
+                         "1_" + rowNo(3) + "_应收单_YS003_2026-12-16_华东_公司.jpg"};
+    expected.sort();
+    EXPECT_EQ(filesIn(defaultFolder()), expected);
+    EXPECT_EQ(exportLogBills(), (QVector<qint64>{1, 3}));
+    EXPECT_EQ(printCounts(), (QVector<int>{3, 0, 3}));
+    EXPECT_EQ(std::pair(listCount(1), listCount(3)), std::pair(qint64(3), qint64(3)));
+    EXPECT_EQ(boxes.texts, QStringList{});
+
+    // A bill whose file cannot be written is listed; the other is written again.
+    QDir(defaultFolder()).removeRecursively();
+    QDir().mkpath(defaultFolder() + expected.filter("YS003").value(0));
+    test::FailureListReader failures;
+    exportTicked();
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_TRUE(failures.text.startsWith("序号" + rowNo(3) + "：YS003："))
+        << failures.text.toStdString();
+    EXPECT_EQ(filesIn(defaultFolder()), expected.filter("YS001"));
+    EXPECT_TRUE(test::ErrorLogLines().join('\n').contains(PictureExportFailureCode));
+}
+
+// A new bill saved with 打印单据 ticked prints with the kind's default style, without a dialog,
+// its print counted once.
+TEST_F(PrintPictureWindowsTest, ABillFramePrintsAfterSaveWithoutADialog) {
+    EditSession().PrintAfterSave = true;
+    // The new bill takes the first key the allocator hands out.
+    db::Connection c(PoolDataDef);
+    c.execute("delete from ss_saledetail");
+    c.execute("delete from ss_sale");
+    TFrm_SS_SaleInfo1 frame(0, 0);
+    frame.resize(1100, 700);
+    test::LoadBillFrame(frame);
+    auto* partner = test::Part<PopupEdit>(frame, "Box_Company");
+    partner->setText(QStringLiteral("华东/公司"));
+    partner->setTag(7);
+    test::Part<QDoubleSpinBox>(frame, "Edit4")->setValue(200);
+    test::Part<QRadioButton>(frame, "RadioButton2")->setChecked(true);
+    test::MessageBoxAnswerer boxes;
+    QString message = QStringLiteral("<none>");
+    ASSERT_TRUE(test::SaveBillFrame(frame, &message));
+    EXPECT_EQ(message, QString());
+    const qint64 saved = c.scalar("select max(saleid) from ss_sale").toLongLong();
+    EXPECT_GT(saved, 0);
+    EXPECT_EQ(c.scalar("select printqty from ss_sale where saleid=?", {saved}).toInt(), 1);
+    EXPECT_EQ(c.scalar("select count(*) from xt_log where billid=? and opcontent like '【打印】%'",
+                       {saved})
+                  .toInt(),
+              1);
+    EXPECT_EQ(printedPages(), 1);
+    EXPECT_EQ(boxes.texts, QStringList{});
+}
+
+// Look at the dialog: --gtest_also_run_disabled_tests writes export-dialog.png into the folder
+// named by ARAP_SHOT_DIR (else the temporary folder).
+TEST_F(PrintPictureWindowsTest, DISABLED_ExportDialogDemo) {
+    TFrm_Clt_FrxExport1 dialog(nullptr, 0);
+    showLoaded(dialog);
+    const QString dir = qEnvironmentVariable("ARAP_SHOT_DIR", QDir::tempPath());
+    EXPECT_TRUE(dialog.grab().save(QDir(dir).filePath("export-dialog.png")));
+}
+
+} // namespace
+} // namespace arap
