@@ -173,7 +173,7 @@ ReportDesignerWindow::ReportDesignerWindow(QWidget* parent, const BillPrintOutco
     splitter->addWidget(scroll);
     splitter->addWidget(buildPropertyPanel());
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 760, 300});
+    splitter->setSizes({200, 800, 280});
     layout->addWidget(splitter, 1);
 
     connect(canvas_, &ReportDesignerCanvas::selectionChanged, this,
@@ -400,7 +400,10 @@ void ReportDesignerWindow::showSelection() {
         objectText_->setPlainText(shown.text);
     objectText_->setEnabled(object && object->kind != ReportObjectKind::Line &&
                             object->kind != ReportObjectKind::Rectangle);
+    // The stored family stays in the box even when this machine lacks it (SimSun on Linux), so
+    // editing another property never swaps the template's font for a local stand-in.
     fontFamily_->setCurrentFont(QFont(shown.fontFamily));
+    fontFamily_->setEditText(shown.fontFamily);
     fontSize_->setValue(shown.fontSize);
     bold_->setChecked(shown.bold);
     italic_->setChecked(shown.italic);
@@ -442,7 +445,7 @@ void ReportDesignerWindow::applyProperties(bool withName) {
         changed.name = objectName_->text().trimmed();
     changed.text = objectText_->toPlainText();
     if (changed.kind == ReportObjectKind::Memo) {
-        changed.fontFamily = fontFamily_->currentFont().family();
+        changed.fontFamily = fontFamily_->currentText().trimmed();
         changed.fontSize = fontSize_->value();
         changed.bold = bold_->isChecked();
         changed.italic = italic_->isChecked();

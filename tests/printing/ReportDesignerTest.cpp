@@ -10,12 +10,15 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -125,6 +128,8 @@ TEST_F(ReportDesignerTest, DraggedAndEditedMemoIsSavedOverTheTemplateAndPreviewe
     ASSERT_GE(b2, 0);
     EXPECT_EQ(reopened.bands.at(b2).objects.at(o2).geometry, moved);
     EXPECT_EQ(reopened.bands.at(b2).objects.at(o2).text, expression);
+    // Fonts this machine lacks are kept as the template names them.
+    EXPECT_EQ(reopened.bands.at(b2).objects.at(o2).fontFamily, "SimSun");
     QFile file(loaded.templatePath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString stored = QString::fromUtf8(file.readAll());
@@ -180,6 +185,44 @@ TEST_F(ReportDesignerTest, SaveFailureIsShownAndKeepsTheChanges) {
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_TRUE(boxes.texts.first().startsWith("保存失败！\n"));
     EXPECT_TRUE(test::ReadTestErrorLog().contains("ReportDesigner_10001"));
+}
+
+TEST_F(ReportDesignerTest, ObjectsArePlacedByClickAndThePageIsSetUp) {
+    ReportDesignerWindow window(nullptr, loaded);
+    window.show();
+    auto* canvas = test::Part<ReportDesignerCanvas>(window, "DesignerCanvas");
+    const int footer = bandIndex(window.model().report(), ReportBandKind::PageFooter);
+    test::Part<QToolButton>(window, "PlaceRectangleButton")->click();
+    const QPoint at = (canvas->bandRect(footer).topLeft() + QPointF(300, 3)).toPoint();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
+    ASSERT_NE(window.model().selected(), nullptr);
+    EXPECT_EQ(window.model().selected()->kind, ReportObjectKind::Rectangle);
+    const QPointF inBand = QPointF(at) - canvas->bandRect(footer).topLeft();
+    EXPECT_EQ(window.model().selected()->geometry.topLeft(),
+              QPointF(std::round(inBand.x()), std::round(inBand.y())));
+    // The tool is used up: the next click selects instead of placing.
+    const int objects = int(window.model().report().bands.at(footer).objects.size());
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, at + QPoint(200, 0));
+    EXPECT_EQ(window.model().report().bands.at(footer).objects.size(), objects);
+
+    const int widthBefore = canvas->width();
+    test::UiScript pageSetup([] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != "PageSetupDialog")
+            return false;
+        test::Part<QComboBox>(dialog, "PaperBox")->setCurrentIndex(2);
+        test::Part<QComboBox>(dialog, "OrientationBox")->setCurrentIndex(1);
+        test::Part<QDoubleSpinBox>(dialog, "LeftMargin")->setValue(5);
+        dialog->accept();
+        return true;
+    });
+    test::Part<QToolButton>(window, "PageSetupButton")->click();
+    const ReportPageSetup& page = window.model().report().page;
+    EXPECT_EQ(page.widthMm, 176);
+    EXPECT_EQ(page.heightMm, 250);
+    EXPECT_TRUE(page.landscape);
+    EXPECT_EQ(page.leftMm, 5);
+    EXPECT_GT(canvas->width(), widthBefore);
 }
 
 /// Object edits on the memo "BillCode" (0, 62, 300 × 20) and the page footer's line.
@@ -318,6 +361,23 @@ TEST_F(ReportDesignerTest, FieldsAndFunctionsAreInsertedAsTheEngineReadsThem) {
                 QStringLiteral("[AmtToCN(12.5)]");
     model.updateSelected(memo);
     EXPECT_NE(printed(model.preview(), "金额壹拾贰元伍角"), nullptr);
+}
+
+/// A picture of the designer on the receivable template, for looking at (not run by ctest).
+TEST_F(ReportDesignerTest, DISABLED_ShotDemo) {
+    ReportDesignerWindow window(nullptr, loaded);
+    window.resize(1280, 820);
+    window.show();
+    const auto [band, object] = find(window.model().report(), "BillCode");
+    auto* canvas = test::Part<ReportDesignerCanvas>(window, "DesignerCanvas");
+    const QPoint grab = canvas->objectRect(band, object).center().toPoint();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, grab);
+    auto* fields = test::Part<QTreeWidget>(window, "FieldTree");
+    fields->setCurrentItem(
+        fields->findItems("AmtToCN", Qt::MatchContains | Qt::MatchRecursive).value(0));
+    test::ProcessUntil([] { return false; }, 200);
+    const QString shot = qEnvironmentVariable("ARAP_SHOT", "/tmp/report-designer.png");
+    EXPECT_TRUE(window.grab().save(shot));
 }
 
 } // namespace
