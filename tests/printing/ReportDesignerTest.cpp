@@ -1,7 +1,9 @@
 #include "app/Globals.h"
+#include "app/SessionState.h"
 #include "platform/db/Database.h"
 #include "printing/BillPrinting.h"
 #include "printing/PrintColumns.h"
+#include "printing/PrintingWindows.h"
 #include "printing/ReportDesignerCanvas.h"
 #include "printing/ReportDesignerModel.h"
 #include "printing/ReportDesignerWindow.h"
@@ -137,6 +139,35 @@ TEST_F(ReportDesignerTest, DraggedAndEditedMemoIsSavedOverTheTemplateAndPreviewe
     EXPECT_TRUE(stored.contains("票据号码："));
     EXPECT_FALSE(stored.contains("禾朗公司"));
     EXPECT_FALSE(stored.contains("PrintHeader"));
+}
+
+TEST_F(ReportDesignerTest, TheStylesDesignRunOpensTheDesignerOnTheStoredTemplate) {
+    EditSession().CompanyName = QStringLiteral("禾朗公司");
+    QString shownTitle = QStringLiteral("unset");
+    QString caption;
+    int fields = 0;
+    test::UiScript closeDesigner([&] {
+        auto* designer = qobject_cast<ReportDesignerWindow*>(QApplication::activeModalWidget());
+        if (!designer)
+            return false;
+        ReportTemplate report = designer->model().report();
+        shownTitle = report.findObject("Title")->text;
+        fields = int(designer->model().data().set(1).fields.size());
+        caption = designer->windowTitle();
+        designer->reject();
+        return true;
+    });
+    BillPrintJob job;
+    job.printcfgid = 900;
+    job.design = true;
+    EXPECT_FALSE(PrintBill(nullptr, job));
+    EXPECT_TRUE(closeDesigner.finished());
+    EditSession().CompanyName.clear();
+    EXPECT_EQ(caption, "报表设计 - 标准");
+    // The title memo keeps the template's own (empty) text: no header in design.
+    EXPECT_EQ(shownTitle, "");
+    EXPECT_GT(fields, 0);
+    EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from xt_log").toInt(), 0);
 }
 
 TEST_F(ReportDesignerTest, ClosingWithChangesAsksFirst) {
