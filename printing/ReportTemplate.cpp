@@ -53,7 +53,7 @@ ReportObject* ReportTemplate::findObject(const QString& name) {
 
 const ReportBand* ReportTemplate::findBand(ReportBandKind kind) const {
     for (const ReportBand& band : bands)
-        if (band.kind == kind)
+        if (band.kind == kind && band.visible)
             return &band;
     return nullptr;
 }
@@ -93,6 +93,7 @@ ReportTemplate ParseReportTemplate(const QByteArray& xml) {
             band.height = number(a, "height", 0);
             band.masterKey = text(a, "masterkey");
             band.detailKey = text(a, "detailkey");
+            band.visible = text(a, "visible", QStringLiteral("1")) != u"0";
             while (reader.readNextStartElement()) {
                 const QXmlStreamAttributes o = reader.attributes();
                 ReportObject object;
@@ -167,6 +168,8 @@ QByteArray SerializeReportTemplate(const ReportTemplate& report) {
             w.writeAttribute(QStringLiteral("masterkey"), band.masterKey);
         if (!band.detailKey.isEmpty())
             w.writeAttribute(QStringLiteral("detailkey"), band.detailKey);
+        if (!band.visible)
+            w.writeAttribute(QStringLiteral("visible"), QStringLiteral("0"));
         for (const ReportObject& o : band.objects) {
             w.writeStartElement(QLatin1String(objectNames[int(o.kind)]));
             if (!o.name.isEmpty())

@@ -42,6 +42,8 @@ struct ReportObject {
     bool visible = true;
     /// A picture held in the template itself (PNG), used when no file is named.
     QByteArray pictureData;
+
+    bool operator==(const ReportObject&) const = default;
 };
 
 enum class ReportBandKind {
@@ -61,6 +63,8 @@ struct ReportBand {
     /// master row's `masterKey` column; both empty: every line follows each master row.
     QString masterKey;
     QString detailKey;
+    /// A hidden band keeps its objects in the template but prints nothing.
+    bool visible = true;
     QVector<ReportObject> objects;
 };
 
@@ -73,6 +77,7 @@ struct ReportTemplate {
 
     /// The object of that name in any band, or null.
     ReportObject* findObject(const QString& name);
+    /// The first visible band of that kind, or null.
     const ReportBand* findBand(ReportBandKind kind) const;
 };
 

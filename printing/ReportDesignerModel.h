@@ -1,0 +1,95 @@
+#pragma once
+#include "printing/ReportData.h"
+#include "printing/ReportTemplate.h"
+
+#include <QPointF>
+#include <QString>
+
+namespace arap {
+
+struct PreparedReport;
+struct ReportFunctionDeclaration;
+
+/// The headless part of the template designer: the template being edited, the selected band
+/// and object, and every edit the window offers. Positions are in 1/96 inch, objects placed
+/// from their band's top left. Nothing touches the file until `save`.
+class ReportDesignerModel {
+public:
+    /// `data` are the data sets the template prints (their fields are what the designer offers
+    /// to insert; in a design run they hold no rows).
+    ReportDesignerModel(ReportTemplate report, QString templatePath, ReportDataSets data);
+
+    const ReportTemplate& report() const { return report_; }
+    const QString& templatePath() const { return templatePath_; }
+    const ReportDataSets& data() const { return data_; }
+    /// Something changed since the template was opened or last saved.
+    bool isModified() const { return modified_; }
+
+    /// Width between the page's side margins.
+    double contentWidth() const;
+
+    int selectedBand() const { return band_; }
+    int selectedObject() const { return object_; }
+    /// The selected object, or null when only a band (or nothing) is selected.
+    const ReportObject* selected() const;
+    /// Selects band `band` and its object `object` (-1: the band alone); out of range selects
+    /// nothing.
+    void select(int band, int object = -1);
+    /// The topmost object of `band` under `point` (band units); lines are hit within 3 units.
+    /// -1 when none.
+    int objectAt(int band, QPointF point) const;
+
+    /// Moves the selected object by a step; it never goes left of or above its band's corner.
+    /// False when no object is selected.
+    bool moveSelected(double dx, double dy);
+    /// Grows or shrinks the selected object by a step, never below the smallest size of its
+    /// kind. False when no object is selected.
+    bool resizeSelected(double dw, double dh);
+    /// Puts the selected object at `geometry` under the same limits as a move and a resize.
+    bool setSelectedGeometry(QRectF geometry);
+    /// Takes the selected object's properties from `changed`; returns the refusal (a name another
+    /// object already has), empty when taken.
+    QString updateSelected(const ReportObject& changed);
+    /// Places a new object of `kind` with its default size at `at` in `band`, named after its
+    /// kind with the first free number, and selects it. Returns its index, -1 for no such band.
+    int addObject(int band, ReportObjectKind kind, QPointF at);
+    /// Removes the selected object; the band stays selected.
+    bool removeSelected();
+
+    /// Adds a band of `kind` in the place bands of its kind print in, and selects it. Returns
+    /// its index; -1 when the template already has a band of that kind (the engine prints only
+    /// the first).
+    int addBand(ReportBandKind kind);
+    /// Removes band `band` with its objects.
+    bool removeBand(int band);
+    void setBandHeight(int band, double height);
+    void setBandVisible(int band, bool visible);
+
+    void setPage(const ReportPageSetup& page);
+
+    /// The template prepared through the report engine over the data sets, as the preview shows
+    /// it. Throws ReportExpressionError for an expression that cannot run.
+    PreparedReport preview() const;
+    /// Writes the template over its file, whole or not at all. Throws std::runtime_error.
+    void save();
+
+private:
+    ReportObject* selectedObjectForEdit();
+    void clampIntoBand(ReportObject& object) const;
+
+    ReportTemplate report_;
+    QString templatePath_;
+    ReportDataSets data_;
+    int band_ = -1;
+    int object_ = -1;
+    bool modified_ = false;
+};
+
+/// The text a field of a data set is inserted as: [<frxDBDataset1."单据编号">].
+QString ReportFieldToken(const QString& dataSet, const QString& field);
+/// The text a report function is inserted as: its name and empty parentheses in brackets.
+QString ReportFunctionToken(const ReportFunctionDeclaration& function);
+/// The designer's name of a band kind ("报表标题" …).
+QString ReportBandCaption(ReportBandKind kind);
+
+} // namespace arap

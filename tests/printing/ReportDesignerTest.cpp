@@ -1,0 +1,415 @@
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "platform/db/Database.h"
+#include "printing/BillPrinting.h"
+#include "printing/PrintColumns.h"
+#include "printing/PrintingWindows.h"
+#include "printing/ReportDesignerCanvas.h"
+#include "printing/ReportDesignerModel.h"
+#include "printing/ReportDesignerWindow.h"
+#include "printing/ReportFunctions.h"
+#include "printing/ReportPreviewWindow.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace arap {
+namespace {
+
+/// The factory receivable template as style 900, loaded as the style's design run loads it.
+class ReportDesignerTest : public test::ProgramFolderTest {
+protected:
+    void SetUp() override {
+        test::ProgramFolderTest::SetUp();
+        BuildPrintColumnLists();
+        db::Connection c(PoolDataDef);
+        c.execute("insert into pr_printcfg(printcfgid,stylename,MydefineName,PrintFile,flag) "
+                  "values(900,'标准','应收单','ss_sale_s1.fr3',0)");
+        QDir(folder()).mkpath("Print");
+        ASSERT_TRUE(QFile::copy(path("Print_bak/Sample_Sale_S.fr3"), path("Print/ss_sale_s1.fr3")));
+        BillPrintJob job;
+        job.printcfgid = 900;
+        job.design = true;
+        loaded = PrepareBillPrint(c, job, {folder(), QStringLiteral("禾朗公司"), "管理员"});
+        ASSERT_TRUE(loaded.refusal.isEmpty()) << loaded.refusal.toStdString();
+    }
+
+    /// Band and object index of the object `name`.
+    static std::pair<int, int> find(const ReportTemplate& report, const QString& name) {
+        for (int b = 0; b < report.bands.size(); ++b)
+            for (int o = 0; o < report.bands.at(b).objects.size(); ++o)
+                if (report.bands.at(b).objects.at(o).name == name)
+                    return {b, o};
+        return {-1, -1};
+    }
+    static int bandIndex(const ReportTemplate& report, ReportBandKind kind) {
+        for (int b = 0; b < report.bands.size(); ++b)
+            if (report.bands.at(b).kind == kind)
+                return b;
+        return -1;
+    }
+    static const ReportObject* printed(const PreparedReport& prepared, const QString& text) {
+        for (const PreparedPage& page : prepared.pages)
+            for (const ReportObject& item : page.items)
+                if (item.text == text)
+                    return &item;
+        return nullptr;
+    }
+
+    BillPrintOutcome loaded;
+};
+
+TEST_F(ReportDesignerTest, DraggedAndEditedMemoIsSavedOverTheTemplateAndPreviewed) {
+    ASSERT_TRUE(loaded.data.set(0).rows.isEmpty());
+    ASSERT_TRUE(loaded.data.set(0).fields.contains("单据编号"));
+    ReportDesignerWindow window(nullptr, loaded);
+    window.show();
+    auto* canvas = test::Part<ReportDesignerCanvas>(window, "DesignerCanvas");
+    const auto [band, object] = find(window.model().report(), "BillCode");
+    ASSERT_GE(band, 0);
+    const QRectF before = window.model().report().bands.at(band).objects.at(object).geometry;
+
+    // A real drag: press on the memo, move with the button held, release.
+    const QPoint grab = canvas->objectRect(band, object).center().toPoint();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, grab);
+    QTest::mouseMove(canvas, grab + QPoint(20, 4));
+    QTest::mouseMove(canvas, grab + QPoint(40, 8));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, grab + QPoint(40, 8));
+    QTest::keyClick(canvas, Qt::Key_Right);
+    const QRectF moved = before.translated(41, 8);
+    ASSERT_EQ(window.model().selected()->geometry, moved);
+
+    // The expression: a literal, then a print field inserted from the field list.
+    auto* text = test::Part<QPlainTextEdit>(window, "ObjectText");
+    text->setPlainText(QStringLiteral("票据号码："));
+    text->moveCursor(QTextCursor::End);
+    auto* fields = test::Part<QTreeWidget>(window, "FieldTree");
+    const QList<QTreeWidgetItem*> hits =
+        fields->findItems(QStringLiteral("单据编号"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(hits.isEmpty());
+    Q_EMIT fields->itemDoubleClicked(hits.first(), 0);
+    const QString expression = QStringLiteral("票据号码：[<frxDBDataset1.\"单据编号\">]");
+    EXPECT_EQ(window.model().selected()->text, expression);
+
+    // The preview prepares the edited template through the engine, over the empty data sets.
+    const PreparedReport prepared = window.model().preview();
+    const ReportObject* shown = printed(prepared, QStringLiteral("票据号码："));
+    ASSERT_NE(shown, nullptr);
+    const double left = loaded.report.page.leftMm * 96.0 / 25.4;
+    EXPECT_DOUBLE_EQ(shown->geometry.x(), left + moved.x());
+    int previewPages = -1;
+    test::UiScript closePreview([&] {
+        auto* preview = qobject_cast<ReportPreviewWindow*>(QApplication::activeModalWidget());
+        if (!preview)
+            return false;
+        previewPages = preview->pageCount();
+        preview->close();
+        return true;
+    });
+    test::Part<QToolButton>(window, "PreviewButton")->click();
+    EXPECT_EQ(previewPages, 1);
+
+    test::Part<QToolButton>(window, "SaveButton")->click();
+    EXPECT_TRUE(window.saved());
+    EXPECT_FALSE(window.model().isModified());
+
+    // Reopened: place and text kept, still our readable text, and no header was put in.
+    const ReportTemplate reopened = LoadReportTemplate(loaded.templatePath);
+    const auto [b2, o2] = find(reopened, "BillCode");
+    ASSERT_GE(b2, 0);
+    EXPECT_EQ(reopened.bands.at(b2).objects.at(o2).geometry, moved);
+    EXPECT_EQ(reopened.bands.at(b2).objects.at(o2).text, expression);
+    // Fonts this machine lacks are kept as the template names them.
+    EXPECT_EQ(reopened.bands.at(b2).objects.at(o2).fontFamily, "SimSun");
+    QFile file(loaded.templatePath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString stored = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(stored.startsWith("<?xml")) << stored.left(80).toStdString();
+    EXPECT_TRUE(stored.contains("票据号码："));
+    EXPECT_FALSE(stored.contains("禾朗公司"));
+    EXPECT_FALSE(stored.contains("PrintHeader"));
+}
+
+TEST_F(ReportDesignerTest, TheStylesDesignRunOpensTheDesignerOnTheStoredTemplate) {
+    EditSession().CompanyName = QStringLiteral("禾朗公司");
+    QString shownTitle = QStringLiteral("unset");
+    QString caption;
+    int fields = 0;
+    test::UiScript closeDesigner([&] {
+        auto* designer = qobject_cast<ReportDesignerWindow*>(QApplication::activeModalWidget());
+        if (!designer)
+            return false;
+        ReportTemplate report = designer->model().report();
+        shownTitle = report.findObject("Title")->text;
+        fields = int(designer->model().data().set(1).fields.size());
+        caption = designer->windowTitle();
+        designer->reject();
+        return true;
+    });
+    BillPrintJob job;
+    job.printcfgid = 900;
+    job.design = true;
+    EXPECT_FALSE(PrintBill(nullptr, job));
+    EXPECT_TRUE(closeDesigner.finished());
+    EditSession().CompanyName.clear();
+    EXPECT_EQ(caption, "报表设计 - 标准");
+    // The title memo keeps the template's own (empty) text: no header in design.
+    EXPECT_EQ(shownTitle, "");
+    EXPECT_GT(fields, 0);
+    EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from xt_log").toInt(), 0);
+}
+
+TEST_F(ReportDesignerTest, ClosingWithChangesAsksFirst) {
+    const QByteArray original = [&] {
+        QFile f(loaded.templatePath);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    const auto readBack = [&] {
+        QFile f(loaded.templatePath);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    struct Case {
+        test::MessageBoxAnswerer::Answer answer;
+        bool closes;
+        bool written;
+    };
+    for (const Case& c : {Case{test::MessageBoxAnswerer::Cancel, false, false},
+                          Case{test::MessageBoxAnswerer::No, true, false},
+                          Case{test::MessageBoxAnswerer::Yes, true, true}}) {
+        test::MessageBoxAnswerer boxes(c.answer);
+        ReportDesignerWindow window(nullptr, loaded);
+        window.show();
+        window.model().select(0, 0);
+        window.model().moveSelected(5, 0);
+        window.reject();
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_EQ(boxes.texts.first(), "报表模板已修改，是否保存？");
+        EXPECT_EQ(window.isVisible(), !c.closes) << int(c.answer);
+        EXPECT_EQ(readBack() != original, c.written) << int(c.answer);
+        EXPECT_EQ(window.saved(), c.written);
+    }
+}
+
+TEST_F(ReportDesignerTest, SaveFailureIsShownAndKeepsTheChanges) {
+    test::MessageBoxAnswerer boxes;
+    BillPrintOutcome gone = loaded;
+    gone.templatePath = path("Print/no-such-folder/ss_sale_s1.fr3");
+    ReportDesignerWindow window(nullptr, gone);
+    window.model().select(0, 0);
+    window.model().moveSelected(5, 0);
+    EXPECT_FALSE(window.saveTemplate());
+    EXPECT_FALSE(window.saved());
+    EXPECT_TRUE(window.model().isModified());
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts.first().startsWith("保存失败！\n"));
+    EXPECT_TRUE(test::ReadTestErrorLog().contains("ReportDesigner_10001"));
+}
+
+TEST_F(ReportDesignerTest, ObjectsArePlacedByClickAndThePageIsSetUp) {
+    ReportDesignerWindow window(nullptr, loaded);
+    window.show();
+    auto* canvas = test::Part<ReportDesignerCanvas>(window, "DesignerCanvas");
+    const int footer = bandIndex(window.model().report(), ReportBandKind::PageFooter);
+    test::Part<QToolButton>(window, "PlaceRectangleButton")->click();
+    const QPoint at = (canvas->bandRect(footer).topLeft() + QPointF(300, 3)).toPoint();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
+    ASSERT_NE(window.model().selected(), nullptr);
+    EXPECT_EQ(window.model().selected()->kind, ReportObjectKind::Rectangle);
+    const QPointF inBand = QPointF(at) - canvas->bandRect(footer).topLeft();
+    EXPECT_EQ(window.model().selected()->geometry.topLeft(),
+              QPointF(std::round(inBand.x()), std::round(inBand.y())));
+    // The tool is used up: the next click selects instead of placing.
+    const int objects = int(window.model().report().bands.at(footer).objects.size());
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, at + QPoint(200, 0));
+    EXPECT_EQ(window.model().report().bands.at(footer).objects.size(), objects);
+
+    const int widthBefore = canvas->width();
+    test::UiScript pageSetup([] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != "PageSetupDialog")
+            return false;
+        test::Part<QComboBox>(dialog, "PaperBox")->setCurrentIndex(2);
+        test::Part<QComboBox>(dialog, "OrientationBox")->setCurrentIndex(1);
+        test::Part<QDoubleSpinBox>(dialog, "LeftMargin")->setValue(5);
+        dialog->accept();
+        return true;
+    });
+    test::Part<QToolButton>(window, "PageSetupButton")->click();
+    const ReportPageSetup& page = window.model().report().page;
+    EXPECT_EQ(page.widthMm, 176);
+    EXPECT_EQ(page.heightMm, 250);
+    EXPECT_TRUE(page.landscape);
+    EXPECT_EQ(page.leftMm, 5);
+    EXPECT_GT(canvas->width(), widthBefore);
+}
+
+/// Object edits on the memo "BillCode" (0, 62, 300 × 20) and the page footer's line.
+TEST_F(ReportDesignerTest, ObjectEditsKeepToTheBandAndTheSmallestSize) {
+    struct Case {
+        const char* what;
+        const char* object;
+        std::function<void(ReportDesignerModel&)> edit;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        {"right arrow", "BillCode", [](auto& m) { m.moveSelected(1, 0); }, {1, 62, 300, 20}},
+        {"left arrow at the edge",
+         "BillCode",
+         [](auto& m) { m.moveSelected(-1, 0); },
+         {0, 62, 300, 20}},
+        {"ctrl down", "BillCode", [](auto& m) { m.moveSelected(0, 10); }, {0, 72, 300, 20}},
+        {"up past the top", "BillCode", [](auto& m) { m.moveSelected(0, -100); }, {0, 0, 300, 20}},
+        {"shift right", "BillCode", [](auto& m) { m.resizeSelected(1, 0); }, {0, 62, 301, 20}},
+        {"shrunk below the smallest",
+         "BillCode",
+         [](auto& m) { m.resizeSelected(-400, -400); },
+         {0, 62, 4, 4}},
+        {"dragged to a place",
+         "BillCode",
+         [](auto& m) {
+             m.setSelectedGeometry({-7, 30, 120, 24});
+         },
+         {0, 30, 120, 24}},
+        {"a line stays flat", "", [](auto& m) { m.resizeSelected(10, -5); }, {0, 2, 728, 0}},
+    };
+    for (const Case& c : cases) {
+        ReportDesignerModel model(loaded.report, loaded.templatePath, loaded.data);
+        auto [band, object] = find(model.report(), QString::fromUtf8(c.object));
+        if (*c.object == 0) {
+            band = bandIndex(model.report(), ReportBandKind::PageFooter);
+            object = 0;
+        }
+        model.select(band, object);
+        ASSERT_NE(model.selected(), nullptr) << c.what;
+        const QRectF before = model.selected()->geometry;
+        c.edit(model);
+        EXPECT_EQ(model.selected()->geometry, c.expected) << c.what;
+        // A step that cannot move the object leaves nothing to save.
+        EXPECT_EQ(model.isModified(), c.expected != before) << c.what;
+    }
+}
+
+TEST_F(ReportDesignerTest, ObjectsAreAddedNamedRenamedAndRemoved) {
+    ReportDesignerModel model(loaded.report, loaded.templatePath, loaded.data);
+    const int title = bandIndex(model.report(), ReportBandKind::ReportTitle);
+    const int first = model.addObject(title, ReportObjectKind::Memo, {10.4, 5.6});
+    EXPECT_EQ(model.selected()->name, "Memo1");
+    EXPECT_EQ(model.selected()->geometry, QRectF(10, 6, 100, 20));
+    model.addObject(title, ReportObjectKind::Memo, {0, 0});
+    EXPECT_EQ(model.selected()->name, "Memo2");
+    EXPECT_EQ(model.objectAt(title, {5, 5}), model.selectedObject());
+
+    ReportObject renamed = *model.selected();
+    renamed.name = QStringLiteral("billdate");
+    EXPECT_EQ(model.updateSelected(renamed), "对象名称“billdate”已存在！");
+    EXPECT_EQ(model.selected()->name, "Memo2");
+    renamed.name = QStringLiteral("Stamp");
+    EXPECT_TRUE(model.updateSelected(renamed).isEmpty());
+    EXPECT_GE(find(model.report(), "Stamp").first, 0);
+
+    model.select(title, first);
+    EXPECT_TRUE(model.removeSelected());
+    EXPECT_EQ(find(model.report(), "Memo1").first, -1);
+    EXPECT_EQ(model.selectedBand(), title);
+    EXPECT_FALSE(model.removeSelected());
+}
+
+TEST_F(ReportDesignerTest, BandsAreAddedInPrintOrderRemovedAndHidden) {
+    struct Case {
+        const char* what;
+        std::function<void(ReportDesignerModel&)> edit;
+        QStringList bands;
+    };
+    const QStringList factory = {"ReportTitle", "PageHeader", "DetailData", "ReportSummary",
+                                 "PageFooter"};
+    const Case cases[] = {
+        {"master band goes before the lines",
+         [](auto& m) { EXPECT_EQ(m.addBand(ReportBandKind::MasterData), 2); },
+         {"ReportTitle", "PageHeader", "MasterData", "DetailData", "ReportSummary", "PageFooter"}},
+        {"a second title is refused",
+         [](auto& m) { EXPECT_EQ(m.addBand(ReportBandKind::ReportTitle), -1); }, factory},
+        {"page header removed with its objects",
+         [](auto& m) { EXPECT_TRUE(m.removeBand(1)); },
+         {"ReportTitle", "DetailData", "ReportSummary", "PageFooter"}},
+        {"removed band added back in its place",
+         [](auto& m) {
+             m.removeBand(4);
+             EXPECT_EQ(m.addBand(ReportBandKind::PageFooter), 4);
+         },
+         factory},
+    };
+    for (const Case& c : cases) {
+        ReportDesignerModel model(loaded.report, loaded.templatePath, loaded.data);
+        c.edit(model);
+        QStringList kinds;
+        for (const ReportBand& band : model.report().bands)
+            kinds << ReportBandKindName(band.kind);
+        EXPECT_EQ(kinds, c.bands) << c.what;
+    }
+
+    // A hidden band stays in the file but prints nothing; its height is kept as set.
+    ReportDesignerModel model(loaded.report, loaded.templatePath, loaded.data);
+    const int summary = bandIndex(model.report(), ReportBandKind::ReportSummary);
+    ASSERT_NE(printed(model.preview(), "合计金额："), nullptr);
+    model.setBandVisible(summary, false);
+    model.setBandHeight(summary, 120);
+    EXPECT_EQ(printed(model.preview(), "合计金额："), nullptr);
+    model.save();
+    const ReportTemplate reopened = LoadReportTemplate(loaded.templatePath);
+    EXPECT_FALSE(reopened.bands.at(summary).visible);
+    EXPECT_EQ(reopened.bands.at(summary).height, 120);
+    EXPECT_EQ(reopened.bands.at(summary).objects.size(),
+              loaded.report.bands.at(summary).objects.size());
+}
+
+TEST_F(ReportDesignerTest, FieldsAndFunctionsAreInsertedAsTheEngineReadsThem) {
+    EXPECT_EQ(ReportFieldToken("frxDBDataset2", "金额"), "[<frxDBDataset2.\"金额\">]");
+    QStringList tokens;
+    for (const ReportFunctionDeclaration& function : ReportFunctionDeclarations())
+        tokens << ReportFunctionToken(function);
+    EXPECT_EQ(tokens,
+              QStringList({"[AmtToCN()]", "[NumToCN()]", "[AmtToNum()]", "[DefineDataSort()]"}));
+
+    // An inserted field prints through the engine.
+    ReportDesignerModel model(loaded.report, loaded.templatePath, loaded.data);
+    const int title = bandIndex(model.report(), ReportBandKind::ReportTitle);
+    model.addObject(title, ReportObjectKind::Memo, {0, 0});
+    ReportObject memo = *model.selected();
+    memo.text = QStringLiteral("金额") + ReportFieldToken("frxDBDataset1", "总金额") +
+                QStringLiteral("[AmtToCN(12.5)]");
+    model.updateSelected(memo);
+    EXPECT_NE(printed(model.preview(), "金额壹拾贰元伍角"), nullptr);
+}
+
+/// A picture of the designer on the receivable template, for looking at (not run by ctest).
+TEST_F(ReportDesignerTest, DISABLED_ShotDemo) {
+    ReportDesignerWindow window(nullptr, loaded);
+    window.resize(1280, 820);
+    window.show();
+    const auto [band, object] = find(window.model().report(), "BillCode");
+    auto* canvas = test::Part<ReportDesignerCanvas>(window, "DesignerCanvas");
+    const QPoint grab = canvas->objectRect(band, object).center().toPoint();
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, grab);
+    auto* fields = test::Part<QTreeWidget>(window, "FieldTree");
+    fields->setCurrentItem(
+        fields->findItems("AmtToCN", Qt::MatchContains | Qt::MatchRecursive).value(0));
+    test::ProcessUntil([] { return false; }, 200);
+    const QString shot = qEnvironmentVariable("ARAP_SHOT", "/tmp/report-designer.png");
+    EXPECT_TRUE(window.grab().save(shot));
+}
+
+} // namespace
+} // namespace arap
