@@ -24,7 +24,7 @@ void ApplyPrintHeader(const PrintHeader& header, ReportTemplate& report) {
     for (const ReportBand& band : report.bands)
         if (band.kind == ReportBandKind::MasterData) {
             ++masters;
-            masterHigh = std::trunc(band.height) > 0;
+            masterHigh = band.visible && std::trunc(band.height) > 0;
         }
     if (masters == 1 && masterHigh)
         return;
@@ -42,7 +42,7 @@ void ApplyPrintHeader(const PrintHeader& header, ReportTemplate& report) {
     for (const ReportBandKind kind : {ReportBandKind::ReportTitle, ReportBandKind::PageHeader,
                                       ReportBandKind::MasterData, ReportBandKind::PageFooter}) {
         for (ReportBand& band : report.bands) {
-            if (band.kind == kind && band.height > 0) {
+            if (band.kind == kind && band.visible && band.height > 0) {
                 band.objects.append(memo);
                 return;
             }

@@ -14,6 +14,11 @@ ReportBand band(ReportBandKind kind, double height, QVector<ReportObject> object
     return b;
 }
 
+ReportBand hidden(ReportBand b) {
+    b.visible = false;
+    return b;
+}
+
 ReportObject memo(const QString& name, const QString& text, bool visible = true) {
     ReportObject o;
     o.name = name;
@@ -76,6 +81,12 @@ TEST(PrintHeaderTest, AMemoIsAddedOnlyWithoutHeaderMemosOrASingleMasterBand) {
         {"two masters",
          {band(ReportBandKind::MasterData, 20), band(ReportBandKind::MasterData, 20)},
          "MasterData:公司抬头"},
+        {"hidden title",
+         {hidden(band(ReportBandKind::ReportTitle, 30)), band(ReportBandKind::PageHeader, 20)},
+         "PageHeader:公司抬头"},
+        {"hidden master",
+         {hidden(band(ReportBandKind::MasterData, 20)), band(ReportBandKind::PageFooter, 20)},
+         "PageFooter:公司抬头"},
         {"Title present", {band(ReportBandKind::ReportTitle, 30, {memo("Title", "")})}, "none"},
         {"Memo9999", {band(ReportBandKind::ReportTitle, 30, {memo("Memo9999", "")})}, "none"},
     };
