@@ -37,7 +37,6 @@ const char* const StoredQuery =
     "where tablename='ss_badact'),'')||' bill:'||x_y_amt||'|'||t_amt||'|'||j_w_amt||' partner:'||"
     "(select t_s_amt from aa_company where companyid=1) from ss_sale where saleid=1";
 
-
 /// What a new write-off of 30 numbered by the rule leaves.
 const char* const Numbered =
     "1|XZ-20261216-0001|30.0|1 log:【新增】单据|XZ-20261216-0001|1|3 key:1 bill:30.0|70.0|60.0 "
@@ -55,15 +54,15 @@ const WriteOffRow kRows[] = {
      "bill:30.0|70.0|60.0 partner:60.0"},
     {"amount above the open amount is refused before any save", "", nullptr, 90.01, test::NoFailure,
      "核销金额不能大于待收金额！", false, ""},
-    {"negative amount is refused before any save", "", nullptr, -1, test::NoFailure, "销账金额不能为负数！",
-     false, ""},
+    {"negative amount is refused before any save", "", nullptr, -1, test::NoFailure,
+     "销账金额不能为负数！", false, ""},
     {"bill voided meanwhile is refused inside the save", "update ss_sale set billstate=2", nullptr,
      30, test::NoFailure, "单据状态已改变或已删除！", true, ""},
     {"bill settled meanwhile is refused inside the save",
-     "update ss_sale set j_y_amt=80,j_w_amt=20", nullptr, 30, test::NoFailure, "核销金额不能大于待收金额！",
-     true, ""},
-    {"failure making the number of an emptied number field", "", "", 30, test::FailingCode(10, "ss_badact"), "保存失败！",
-     true, Numbered},
+     "update ss_sale set j_y_amt=80,j_w_amt=20", nullptr, 30, test::NoFailure,
+     "核销金额不能大于待收金额！", true, ""},
+    {"failure making the number of an emptied number field", "", "", 30,
+     test::FailingCode(10, "ss_badact"), "保存失败！", true, Numbered},
     {"failure taking the key", "", nullptr, 30,
      test::FailingOn("key", "before update on xt_tablekey when new.tablename='ss_badact'"),
      "保存失败！", true, Numbered},
@@ -134,7 +133,8 @@ TEST_P(WriteOffConformance, SaveCommandSendsItsRequestAndTheEngineKeepsOrDropsIt
         EXPECT_EQ(test::RequestColumns(sent).mid(0, 7),
                   QStringList({"billsource", "billdate", "op_name", "billtype", "saleid", "t_amt",
                                "cnamt"}));
-        EXPECT_FALSE(saves.options().front().offsetCharges || saves.options().front().offsetInvoices);
+        EXPECT_FALSE(saves.options().front().offsetCharges ||
+                     saves.options().front().offsetInvoices);
     }
 
     const QString shown = QString::fromUtf8(row.shown);

@@ -34,7 +34,6 @@ const char* const StateQuery =
     "aa_company)||' receipt:'||(select h_amt||','||y_amt from ss_charge)||','||(select count(*) "
     "from ss_chargedetail)";
 
-
 const QStringList LineHeader{"明细行数", "单据编号", "往来单位", "产品编号", "数量", "单价"};
 const QStringList AmountHeader{"明细行数", "往来单位", "应付金额"};
 /// A receivable bill of 客户甲 with one line of 2 × 5 and no number.
@@ -44,30 +43,55 @@ const char* const OneLine = "ss_saledetail(saledetailid)+1~0-0";
 const char* const Failed = "导入失败！第(1)笔应收单！保存失败！";
 
 const ImportRow kRows[] = {
-    {"receivable bill with a typed number and a line", 2, LineHeader,
-     {"1", "YS-IMP-1", "客户甲", "G1", "2", "5"}, "", test::NoFailure, "0/1 ss_sale.saleid#0 r4 'YS-IMP-1' []",
-     OneLine, "导入成功！第(1)笔应收单！",
+    {"receivable bill with a typed number and a line",
+     2,
+     LineHeader,
+     {"1", "YS-IMP-1", "客户甲", "G1", "2", "5"},
+     "",
+     test::NoFailure,
+     "0/1 ss_sale.saleid#0 r4 'YS-IMP-1' []",
+     OneLine,
+     "导入成功！第(1)笔应收单！",
      "1|YS-IMP-1|0|10.0|0.0|10.0 lines:1 log:【新增】单据|YS-IMP-1|1|0 keys:ss_sale=1,"
      "ss_saledetail=1,xt_log=1 partner:10.0,10.0 receipt:0.0,50.0,0"},
-    {"receivable bill numbered by rule 4", 2, LineHeader, Numbered, "", test::NoFailure, Sent, OneLine,
-     "导入成功！第(1)笔应收单！",
+    {"receivable bill numbered by rule 4", 2, LineHeader, Numbered, "", test::NoFailure, Sent,
+     OneLine, "导入成功！第(1)笔应收单！",
      "1|YS-20261216-0001|0|10.0|0.0|10.0 lines:1 log:【新增】单据|YS-20261216-0001|1|0 keys:"
      "ss_sale=1,ss_saledetail=1,xt_log=1 partner:10.0,10.0 receipt:0.0,50.0,0"},
-    {"payable bill without lines numbered by rule 5", 7, AmountHeader, {"1", "客户甲", "20"}, "",
-     test::NoFailure, "0/1 ss_sale.saleid#0 r5 '' []", "ss_saledetail(saledetailid)+0~0-0",
+    {"payable bill without lines numbered by rule 5",
+     7,
+     AmountHeader,
+     {"1", "客户甲", "20"},
+     "",
+     test::NoFailure,
+     "0/1 ss_sale.saleid#0 r5 '' []",
+     "ss_saledetail(saledetailid)+0~0-0",
      "导入成功！第(1)笔应付单！",
      "1|YF-20261216-0001|1|20.0|0.0|20.0 lines:0 log:【新增】单据|YF-20261216-0001|1|0 keys:"
      "ss_sale=1,ss_saledetail=0,xt_log=1 partner:0.0,-20.0 receipt:0.0,50.0,0"},
-    {"typed number already taken is renumbered", 2, LineHeader,
+    {"typed number already taken is renumbered",
+     2,
+     LineHeader,
      {"1", "ys-9", "客户甲", "G1", "2", "5"},
      "insert into ss_sale(saleid,billcode,billtype,billstate,companyid,t_amt,j_w_amt) "
      "values(9,'YS-9',0,2,1,0,0);insert or replace into xt_tablekey values('ss_sale',9)",
-     test::NoFailure, "0/1 ss_sale.saleid#0 r4 'ys-9' []", OneLine, "导入成功！第(1)笔应收单！",
+     test::NoFailure,
+     "0/1 ss_sale.saleid#0 r4 'ys-9' []",
+     OneLine,
+     "导入成功！第(1)笔应收单！",
      "9|YS-9|0|0.0|0.0|0.0;10|YS-20261216-0001|0|10.0|0.0|10.0 lines:1 log:【新增】单据|"
      "YS-20261216-0001|10|0 keys:ss_sale=10,ss_saledetail=1,xt_log=1 partner:10.0,10.0 "
      "receipt:0.0,50.0,0"},
-    {"bill refused before any save", 2, LineHeader, {"1", "", "", "G1", "2", "5"}, "", test::NoFailure,
-     nullptr, "", "导入失败！第(1)笔应收单！往来单位为空！", nullptr},
+    {"bill refused before any save",
+     2,
+     LineHeader,
+     {"1", "", "", "G1", "2", "5"},
+     "",
+     test::NoFailure,
+     nullptr,
+     "",
+     "导入失败！第(1)笔应收单！往来单位为空！",
+     nullptr},
     {"failure making the number", 2, LineHeader, Numbered, "", test::FailingCode(4, "ss_sale"),
      Sent, OneLine, Failed, nullptr},
     {"failure taking the bill's key", 2, LineHeader, Numbered, "",
@@ -80,8 +104,8 @@ const ImportRow kRows[] = {
     {"failure writing the log row", 2, LineHeader, Numbered, "",
      test::FailingOn("log row", "before insert on xt_log"), Sent, OneLine, Failed, nullptr},
     {"failure recomputing the partner", 2, LineHeader, Numbered, "",
-     test::FailingOn("partner recomputation", "before update on aa_company"), Sent, OneLine,
-     Failed, nullptr},
+     test::FailingOn("partner recomputation", "before update on aa_company"), Sent, OneLine, Failed,
+     nullptr},
 };
 
 /// 客户甲 with an open receipt of 50 paid in advance (which no imported bill uses up), and the
@@ -128,8 +152,7 @@ TEST_P(ImportBillsConformance, EachBillSendsItsRequestAndTheEngineKeepsOrDropsIt
     EXPECT_EQ(steps.successes + steps.failures, QStringList{QString::fromUtf8(row.result)});
 
     test::ExpectFailureLines(test::ErrorLogLines().filter("[B_10013]"), row.failure);
-    EXPECT_EQ(scalar(StateQuery).toString(),
-              row.stored ? QString::fromUtf8(row.stored) : before);
+    EXPECT_EQ(scalar(StateQuery).toString(), row.stored ? QString::fromUtf8(row.stored) : before);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachSituation, ImportBillsConformance, ::testing::ValuesIn(kRows),

@@ -53,34 +53,25 @@ const KindCase kKinds[] = {
      "insert into aa_department(departmentid,name,useflag) values(1,'销售部',0),(2,'财务部',0);"
      "insert or replace into xt_tablekey values('aa_department',2)",
      "name", "销售部", "财务部", "名称重复！", "保存失败！名称重复！"},
-    {"计量单位", []() -> const RecordKind& {
-         return DictionaryRecordKind(*DictionaryKindNamed("计量单位"));
-     },
+    {"计量单位",
+     []() -> const RecordKind& { return DictionaryRecordKind(*DictionaryKindNamed("计量单位")); },
      "delete from aa_unit;insert into aa_unit(unitid,name,useflag) values(1,'个',0),(2,'箱',0);"
      "insert or replace into xt_tablekey values('aa_unit',2)",
      "name", "个", "箱", "单位重复！", "保存失败！名称重复！"},
 };
 
 enum class Situation {
-    NewDuplicate,   ///< a new record with record 2's identity
-    EditToOther,    ///< record 1 given record 2's identity
-    EditKeepsOwn,   ///< record 1 changed elsewhere, its identity kept
-    Gone,           ///< record 1 deleted while its window was open
-    FailedInsert,   ///< a new record whose row cannot be written
-    FailedNumber,   ///< a new record whose number cannot be made (coded kinds)
+    NewDuplicate, ///< a new record with record 2's identity
+    EditToOther,  ///< record 1 given record 2's identity
+    EditKeepsOwn, ///< record 1 changed elsewhere, its identity kept
+    Gone,         ///< record 1 deleted while its window was open
+    FailedInsert, ///< a new record whose row cannot be written
+    FailedNumber, ///< a new record whose number cannot be made (coded kinds)
 };
 
-std::string SituationName(Situation s) {
-    switch (s) {
-    case Situation::NewDuplicate: return "NewDuplicate";
-    case Situation::EditToOther: return "EditToOther";
-    case Situation::EditKeepsOwn: return "EditKeepsOwn";
-    case Situation::Gone: return "Gone";
-    case Situation::FailedInsert: return "FailedInsert";
-    case Situation::FailedNumber: return "FailedNumber";
-    }
-    return {};
-}
+/// The names of the situations, in their order.
+const char* const kSituationNames[] = {"NewDuplicate", "EditToOther",  "EditKeepsOwn",
+                                       "Gone",         "FailedInsert", "FailedNumber"};
 
 class MasterRecordConformance
     : public test::SaveEngineTest,
@@ -96,7 +87,8 @@ protected:
     }
     static void type(MasterRecordWindow& w, const RecordKind& kind, const char* column,
                      const QString& text) {
-        auto* edit = w.findChild<QLineEdit*>(kind.fieldOfColumn(QString::fromUtf8(column))->objectName);
+        auto* edit =
+            w.findChild<QLineEdit*>(kind.fieldOfColumn(QString::fromUtf8(column))->objectName);
         ASSERT_NE(edit, nullptr) << column;
         edit->setText(text);
     }
@@ -144,7 +136,8 @@ TEST_P(MasterRecordConformance, SaveCommandSendsItsKindsRequestAndTheEngineAnswe
     case Situation::FailedInsert:
     case Situation::FailedNumber:
         type(w, kind, "name", QStringLiteral("新记录"));
-        expectedCheck = identity + '=' + (identity == "name" ? QStringLiteral("新记录") : QString());
+        expectedCheck =
+            identity + '=' + (identity == "name" ? QStringLiteral("新记录") : QString());
         break;
     }
     for (const QString& flag : kind.oneOfFlags)
@@ -156,8 +149,8 @@ TEST_P(MasterRecordConformance, SaveCommandSendsItsKindsRequestAndTheEngineAnswe
 
     test::ForcedStep failure = test::NoFailure;
     if (situation == Situation::FailedInsert)
-        failure = test::FailingOn("master insert",
-                                  QString("before insert on %1").arg(kind.table).toUtf8().constData());
+        failure = test::FailingOn(
+            "master insert", QString("before insert on %1").arg(kind.table).toUtf8().constData());
     if (situation == Situation::FailedNumber)
         failure = test::FailingCode(kind.codeRule, kind.table.toUtf8().constData());
     if (failure.step)
@@ -188,9 +181,10 @@ TEST_P(MasterRecordConformance, SaveCommandSendsItsKindsRequestAndTheEngineAnswe
 
     const QString shown = situation == Situation::NewDuplicate  ? QString::fromUtf8(k.insertText)
                           : situation == Situation::EditToOther ? QString::fromUtf8(k.updateText)
-                          : situation == Situation::Gone        ? QStringLiteral("保存失败！该资料不存在！")
-                          : failure.step                        ? QStringLiteral("保存失败！")
-                                                                : QString();
+                          : situation == Situation::Gone
+                              ? QStringLiteral("保存失败！该资料不存在！")
+                          : failure.step ? QStringLiteral("保存失败！")
+                                         : QString();
     test::ExpectShown(boxes.texts, boxes.captions, shown);
     test::ExpectFailureLines(logLines("B_10013"), failure);
     // Master records write no operation-log row.
@@ -208,17 +202,16 @@ TEST_P(MasterRecordConformance, SaveCommandSendsItsKindsRequestAndTheEngineAnswe
 }
 
 std::string RowName(const ::testing::TestParamInfo<std::tuple<KindCase, Situation>>& info) {
-    return std::to_string(info.index) + "_" + SituationName(std::get<1>(info.param));
+    return std::to_string(info.index) + "_" + kSituationNames[int(std::get<1>(info.param))];
 }
 
-INSTANTIATE_TEST_SUITE_P(EachKind, MasterRecordConformance,
-                         ::testing::Combine(::testing::ValuesIn(kKinds),
-                                            ::testing::Values(Situation::NewDuplicate,
-                                                              Situation::EditToOther,
-                                                              Situation::EditKeepsOwn,
-                                                              Situation::Gone,
-                                                              Situation::FailedInsert)),
-                         RowName);
+INSTANTIATE_TEST_SUITE_P(
+    EachKind, MasterRecordConformance,
+    ::testing::Combine(::testing::ValuesIn(kKinds),
+                       ::testing::Values(Situation::NewDuplicate, Situation::EditToOther,
+                                         Situation::EditKeepsOwn, Situation::Gone,
+                                         Situation::FailedInsert)),
+    RowName);
 // Only the product and partner records are numbered.
 INSTANTIATE_TEST_SUITE_P(NumberedKinds, MasterRecordConformance,
                          ::testing::Combine(::testing::ValuesIn(kKinds, kKinds + 2),

@@ -40,7 +40,6 @@ const char* const StoredQuery =
     "'|') from (select maxkey from xt_tablekey where tablename in ('aa_staff',"
     "'xt_authoritydetail') order by tablename))||' log:'||(select count(*) from xt_log)";
 
-
 std::function<void(TFrm_AA_StaffEdit1&)> typed(const char* name, const char* code,
                                                const char* phone = nullptr) {
     return [=](TFrm_AA_StaffEdit1& w) {
@@ -67,20 +66,21 @@ void rightsOnly(TFrm_AA_StaffEdit1& w) {
 
 const StaffRow kRows[] = {
     {"new member numbered by rule 3 with a right", 0, "", newMember, test::NoFailure, "",
-     "201/1 aa_staff.staffid#0 r3 '' [tablecode=]",
-     "xt_authoritydetail(authoritydetailid)+1~0-0",
+     "201/1 aa_staff.staffid#0 r3 '' [tablecode=]", "xt_authoritydetail(authoritydetailid)+1~0-0",
      "1|0001|管理员|;2|S01|张三|;3|S02|李四|;4|S03|王五|;5|0004|赵六| "
      "rights:10|2|0100102;11|2|0100303;12|5|0100302 keys:5|12 log:0"},
     {"new member with a number another member holds", 0, "", typed("赵六", "s01"), test::NoFailure,
      "员工编号重复！", "201/1 aa_staff.staffid#0 r3 's01' [tablecode=s01]",
      "xt_authoritydetail(authoritydetailid)+0~0-0", ""},
-    {"master edited, number kept: no duplicate test", 4, "", typed(nullptr, nullptr, "139"), test::NoFailure,
-     "", "201/2 aa_staff.staffid#4 r3 '' []", "xt_authoritydetail(authoritydetailid)+0~0-0",
+    {"master edited, number kept: no duplicate test", 4, "", typed(nullptr, nullptr, "139"),
+     test::NoFailure, "", "201/2 aa_staff.staffid#4 r3 '' []",
+     "xt_authoritydetail(authoritydetailid)+0~0-0",
      "1|0001|管理员|;2|S01|张三|;3|S02|李四|;4|S03|王五|139 "
      "rights:10|2|0100102;11|2|0100303 keys:4|11 log:0"},
     {"number kept though another member holds it too", 4,
-     "update aa_staff set tablecode='S03' where staffid=3", typed(nullptr, nullptr, "139"), test::NoFailure,
-     "", "201/2 aa_staff.staffid#4 r3 '' []", "xt_authoritydetail(authoritydetailid)+0~0-0",
+     "update aa_staff set tablecode='S03' where staffid=3", typed(nullptr, nullptr, "139"),
+     test::NoFailure, "", "201/2 aa_staff.staffid#4 r3 '' []",
+     "xt_authoritydetail(authoritydetailid)+0~0-0",
      "1|0001|管理员|;2|S01|张三|;3|S03|李四|;4|S03|王五|139 "
      "rights:10|2|0100102;11|2|0100303 keys:4|11 log:0"},
     {"number changed to a free one", 4, "", typed(nullptr, "S09"), test::NoFailure, "",
@@ -95,8 +95,8 @@ const StaffRow kRows[] = {
      "xt_authoritydetail(authoritydetailid)+1~0-1",
      "1|0001|管理员|;2|S01|张三|;3|S02|李四|;4|S03|王五| "
      "rights:10|2|0100102;12|2|0100802 keys:4|12 log:0"},
-    {"nothing changed: only the change stamp", 4, "", [](TFrm_AA_StaffEdit1&) {}, test::NoFailure, "",
-     "201/2 aa_staff.staffid#4 r3 '' []", "xt_authoritydetail(authoritydetailid)+0~0-0",
+    {"nothing changed: only the change stamp", 4, "", [](TFrm_AA_StaffEdit1&) {}, test::NoFailure,
+     "", "201/2 aa_staff.staffid#4 r3 '' []", "xt_authoritydetail(authoritydetailid)+0~0-0",
      "1|0001|管理员|;2|S01|张三|;3|S02|李四|;4|S03|王五| "
      "rights:10|2|0100102;11|2|0100303 keys:4|11 log:0"},
     {"member deleted meanwhile", 2,
@@ -104,16 +104,16 @@ const StaffRow kRows[] = {
      rightsOnly, test::NoFailure, "保存失败！该资料不存在！", "201/2 aa_staff.staffid#2 r3 '' []",
      "xt_authoritydetail(authoritydetailid)+1~0-1", ""},
     {"failure making the number", 0, "", newMember, test::FailingCode(3, "aa_staff"), "保存失败！",
-     "201/1 aa_staff.staffid#0 r3 '' [tablecode=]",
-     "xt_authoritydetail(authoritydetailid)+1~0-0", ""},
+     "201/1 aa_staff.staffid#0 r3 '' [tablecode=]", "xt_authoritydetail(authoritydetailid)+1~0-0",
+     ""},
     {"failure taking the key", 0, "", newMember,
      test::FailingOn("key", "before update on xt_tablekey when new.tablename='aa_staff'"),
      "保存失败！", "201/1 aa_staff.staffid#0 r3 '' [tablecode=]",
      "xt_authoritydetail(authoritydetailid)+1~0-0", ""},
     {"failure inserting the member", 0, "", newMember,
      test::FailingOn("master insert", "before insert on aa_staff"), "保存失败！",
-     "201/1 aa_staff.staffid#0 r3 '' [tablecode=]",
-     "xt_authoritydetail(authoritydetailid)+1~0-0", ""},
+     "201/1 aa_staff.staffid#0 r3 '' [tablecode=]", "xt_authoritydetail(authoritydetailid)+1~0-0",
+     ""},
     {"failure updating the member", 2, "", rightsOnly,
      test::FailingOn("master update", "before update on aa_staff"), "保存失败！",
      "201/2 aa_staff.staffid#2 r3 '' []", "xt_authoritydetail(authoritydetailid)+1~0-1", ""},
@@ -122,8 +122,8 @@ const StaffRow kRows[] = {
      "201/2 aa_staff.staffid#2 r3 '' []", "xt_authoritydetail(authoritydetailid)+1~0-1", ""},
     {"failure inserting a right", 0, "", newMember,
      test::FailingOn("right insert", "before insert on xt_authoritydetail"), "保存失败！",
-     "201/1 aa_staff.staffid#0 r3 '' [tablecode=]",
-     "xt_authoritydetail(authoritydetailid)+1~0-0", ""},
+     "201/1 aa_staff.staffid#0 r3 '' [tablecode=]", "xt_authoritydetail(authoritydetailid)+1~0-0",
+     ""},
 };
 
 class StaffConformance : public test::SaveEngineTest,
@@ -188,7 +188,8 @@ TEST_P(StaffConformance, SaveCommandSendsItsRequestAndTheEngineKeepsOrDropsItWho
         EXPECT_EQ(snapshot(), before);
         EXPECT_TRUE(w.isVisible());
         // The rights stay pending for another try.
-        EXPECT_EQ(w.rightMarks().hasPendingChanges(), !test::RequestBlocks(sent).endsWith("+0~0-0"));
+        EXPECT_EQ(w.rightMarks().hasPendingChanges(),
+                  !test::RequestBlocks(sent).endsWith("+0~0-0"));
         return;
     }
     EXPECT_FALSE(w.isVisible());
