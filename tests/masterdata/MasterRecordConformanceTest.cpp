@@ -9,6 +9,7 @@
 #include "masterdata/DictionaryListKind.h"
 #include "masterdata/DictionaryRecordKind.h"
 #include "masterdata/GoodsRecordKind.h"
+#include "masterdata/MasterRecordModel.h"
 #include "tests/data/SaveConformanceTest.h"
 #include "tests/data/SaveEngineFixture.h"
 #include "tests/masterdata/AdministratorSession.h"
@@ -93,6 +94,8 @@ protected:
         edit->setText(text);
     }
 };
+
+class MasterRecordKindTexts : public test::SaveEngineTest {};
 
 } // namespace
 
@@ -217,5 +220,27 @@ INSTANTIATE_TEST_SUITE_P(NumberedKinds, MasterRecordConformance,
                          ::testing::Combine(::testing::ValuesIn(kKinds, kKinds + 2),
                                             ::testing::Values(Situation::FailedNumber)),
                          RowName);
+
+// Partner, department and dictionary records (kinds 202 to 204) have no duplicate text of the
+// engine's own: a duplicate that reaches the engine without the window's text is refused with
+// "保存失败！", as a refusal (nothing written, nothing logged).
+TEST_F(MasterRecordKindTexts, KindsWithoutTextOfTheirOwnRefuseWithSaveFailed) {
+    for (const KindCase& k : {kKinds[1], kKinds[2], kKinds[3]}) {
+        SCOPED_TRACE(k.caption);
+        open()->executeScript(k.seed);
+        const RecordKind& kind = k.kind();
+        MasterRecordModel model(kind, 0, {});
+        RecordValues values = model.NewRecordValues(Session());
+        values["name"] = QStringLiteral("新记录");
+        values[QString::fromUtf8(k.identity)] = QString::fromUtf8(k.ofTwo);
+        for (const QString& flag : kind.oneOfFlags)
+            values[flag] = true;
+        const QString before = snapshot();
+        const SaveResult r = SaveRecord(model.BuildSaveRequest(values, 1, "管理员", QDateTime()));
+        EXPECT_EQ(r.msg, "保存失败！");
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(logLines("B_10013"), QStringList());
+    }
+}
 
 } // namespace arap
