@@ -2,12 +2,20 @@
 // the same inserts directly through sqlite3 (one transaction per bill), and prints the time of
 // each and their ratio.
 //
-// Usage: save_engine_bench [bills=10000] [lines=20] [hold]
+// Usage: SaveEngineBench [bills=10000] [lines=20] [hold]
+//        SaveEngineBench callers [saves=200]
 //
 // With "hold" one idle connection stays open during the engine run, so that closing each
 // save's own connection is not the last close (which checkpoints the write-ahead log).
+//
+// "callers" saves, as the windows do, a 20-line receivable bill, a 10-line receipt, a staff
+// member with 40 rights and a settings change, each `saves` times, and compares each with the
+// very statements the engine ran (recorded from SQLite's statement trace in a second folder
+// that went through the same saves) run straight through sqlite3 on a third one.
+#include "BenchTiming.h"
 #include "app/Globals.h"
 #include "app/SessionState.h"
+#include "data/BillNumbering.h"
 #include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
 #include "data/SaveRequest.h"
@@ -16,10 +24,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QTemporaryDir>
+#include <cctype>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <sqlite3.h>
+#include <vector>
 
 using namespace arap;
 
@@ -125,10 +137,285 @@ double directInserts(const QString& file, int bills, int lines) {
     return seconds;
 }
 
+// --- the callers' saves against their own statements ---------------------------------------
+
+/// A statement as the engine ran it: its text with placeholders and the values bound to them.
+struct RanStatement {
+    QByteArray sql;
+    QVariantList values;
+};
+
+/// Reads the SQL literal at `at` of an expanded statement (NULL, a number, a quoted text or a
+/// blob) and moves `at` past it.
+QVariant readLiteral(const QByteArray& text, qsizetype& at) {
+    if (text.mid(at, 4) == "NULL") {
+        at += 4;
+        return QVariant();
+    }
+    const bool blob = text.mid(at, 2).toLower() == "x'";
+    if (blob || text.at(at) == '\'') {
+        at += blob ? 2 : 1;
+        QByteArray value;
+        while (at < text.size() &&
+               !(text.at(at) == '\'' && (at + 1 >= text.size() || text.at(at + 1) != '\''))) {
+            if (text.at(at) == '\'')
+                ++at; // a doubled quote
+            value += text.at(at++);
+        }
+        ++at;
+        return blob ? QVariant(QByteArray::fromHex(value)) : QVariant(QString::fromUtf8(value));
+    }
+    const qsizetype start = at;
+    while (at < text.size() && QByteArray("+-0123456789.eE").contains(text.at(at)))
+        ++at;
+    const QByteArray number = text.mid(start, at - start);
+    if (number.contains('.') || number.contains('e') || number.contains('E'))
+        return number.toDouble();
+    return number.toLongLong();
+}
+
+/// Splits what the engine ran into its statement text and its values by walking the text with
+/// placeholders ("?" or "?N") beside the same text with the values written in. An expansion
+/// that does not line up is kept whole, without values.
+RanStatement splitValues(const QByteArray& sql, const QByteArray& expanded) {
+    RanStatement ran{sql, {}};
+    qsizetype at = 0;
+    bool quoted = false;
+    int next = 1;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const char c = sql.at(i);
+        if (quoted || c != '?') {
+            if (c == '\'')
+                quoted = !quoted;
+            if (at >= expanded.size() || expanded.at(at++) != c)
+                return {expanded, {}};
+            continue;
+        }
+        int index = 0;
+        while (i + 1 < sql.size() && std::isdigit(static_cast<unsigned char>(sql.at(i + 1))))
+            index = index * 10 + (sql.at(++i) - '0');
+        if (index == 0)
+            index = next;
+        next = std::max(next, index + 1);
+        const QVariant value = readLiteral(expanded, at);
+        while (ran.values.size() < index)
+            ran.values.append(QVariant());
+        ran.values[index - 1] = value;
+    }
+    return at == expanded.size() ? ran : RanStatement{expanded, {}};
+}
+
+/// While set, every statement a connection of this process starts is appended here; statements
+/// of triggers are left out (they run again by themselves).
+std::vector<RanStatement>* recording = nullptr;
+
+int traceStatement(unsigned type, void*, void* statement, void* text) {
+    if (type != SQLITE_TRACE_STMT || !recording)
+        return 0;
+    if (const char* sql = static_cast<const char*>(text); sql && sql[0] == '-' && sql[1] == '-')
+        return 0;
+    auto* st = static_cast<sqlite3_stmt*>(statement);
+    char* expanded = sqlite3_expanded_sql(st);
+    recording->push_back(splitValues(QByteArray(sqlite3_sql(st)), QByteArray(expanded)));
+    sqlite3_free(expanded);
+    return 0;
+}
+
+int installTrace(sqlite3* db, char**, const void*) {
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, traceStatement, nullptr);
+    return SQLITE_OK;
+}
+
+/// Runs recorded statements straight through sqlite3, each text prepared once and its values
+/// bound anew, as a program that keeps its prepared statements would.
+class DirectRun {
+public:
+    explicit DirectRun(sqlite3* db) : db_(db) {}
+    ~DirectRun() {
+        for (sqlite3_stmt* st : std::as_const(prepared_))
+            sqlite3_finalize(st);
+    }
+    bool run(const RanStatement& ran) {
+        sqlite3_stmt*& st = prepared_[ran.sql];
+        if (!st && sqlite3_prepare_v2(db_, ran.sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s: %s\n", sqlite3_errmsg(db_), ran.sql.constData());
+            return false;
+        }
+        for (int i = 0; i < ran.values.size(); ++i) {
+            const QVariant& v = ran.values.at(i);
+            if (v.isNull())
+                sqlite3_bind_null(st, i + 1);
+            else if (v.typeId() == QMetaType::LongLong)
+                sqlite3_bind_int64(st, i + 1, v.toLongLong());
+            else if (v.typeId() == QMetaType::Double)
+                sqlite3_bind_double(st, i + 1, v.toDouble());
+            else if (v.typeId() == QMetaType::QByteArray)
+                sqlite3_bind_blob(st, i + 1, v.toByteArray().constData(),
+                                  int(v.toByteArray().size()), SQLITE_TRANSIENT);
+            else
+                bindValue(st, i + 1, v);
+        }
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                sqlite3_column_value(st, c);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE)
+            std::fprintf(stderr, "%s: %s\n", sqlite3_errmsg(db_), ran.sql.constData());
+        return rc == SQLITE_DONE;
+    }
+
+private:
+    sqlite3* db_;
+    QHash<QByteArray, sqlite3_stmt*> prepared_;
+};
+
+/// One caller's save: its name and its request for the `n`th save.
+struct CallerSave {
+    const char* name;
+    std::function<SaveRequest(int n)> request;
+};
+
+SaveRequest receiptRequest(int lines) {
+    SaveRequest r(SaveBillKind::Charge, SaveUpdateFlag::Insert);
+    r.m_tbname = "ss_charge";
+    r.m_pkname = "chargeid";
+    r.m_billid = 6;
+    r.m_content = pairs({"billdate", "billtype", "companyid", "t_amt", "h_amt", "y_amt"},
+                        {"2026-12-16", 0, 1, double(lines), double(lines), 0.0});
+    DetailBlock block{"ss_chargedetail", "chargedetailid", {}, {}, {}};
+    for (int i = 0; i < lines; ++i)
+        block.insertdata.push_back({pairs({"saleid", "d_amt"}, {i + 1, 1.0})});
+    r.detailBlocks.push_back(block);
+    return r;
+}
+
+SaveRequest staffRightsRequest(int n, int rights) {
+    SaveRequest r(SaveBillKind::Staff, SaveUpdateFlag::Update);
+    r.m_tbname = "aa_staff";
+    r.m_pkname = "staffid";
+    r.m_pkid = 1;
+    r.m_billid = 3;
+    r.m_content = pairs({"updatetime", "updateop"}, {"2026-12-16 10:00:00", "管理员"});
+    DetailBlock block{"xt_authoritydetail", "authoritydetailid", {}, {}, {}};
+    for (int i = 0; i < rights; ++i)
+        block.insertdata.push_back({pairs({"tablecode"}, {QString("%1-%2").arg(n).arg(i)})});
+    r.detailBlocks.push_back(block);
+    return r;
+}
+
+/// The page size and the receivable bills' mark changed, as the settings window sends them.
+SaveRequest settingsRequest(int n, qint64 pageSizeKey) {
+    SaveRequest r(SaveBillKind::Settings, SaveUpdateFlag::Unchanged);
+    r.detailBlocks.push_back({"xt_accountset",
+                              "accountsetid",
+                              {},
+                              {{pairs({"cfgvalues"}, {QString::number(30 + n % 2)}), pageSizeKey}},
+                              {}});
+    r.detailBlocks.push_back({"xt_billconfig",
+                              "billconfigid",
+                              {},
+                              {{pairs({"billmark"}, {n % 2 ? "YS" : "YSD"}), 4}},
+                              {}});
+    return r;
+}
+
+/// Saves `count` requests of `caller` through the engine; false after a failed save.
+bool saveAll(const CallerSave& caller, int count) {
+    for (int n = 1; n <= count; ++n) {
+        const SaveResult r =
+            SaveRecord(caller.request(n), SaveRecordOptions::ForSession(Session()));
+        if (!r.saved()) {
+            std::fprintf(stderr, "%s %d: %s\n", caller.name, n, qPrintable(r.msg));
+            return false;
+        }
+    }
+    return true;
+}
+
+/// Row counts and key counters: equal after the engine's saves and after their statements.
+QString stateOf(db::Connection& c) {
+    return c
+        .scalar("select (select count(*) from ss_sale)||','||(select count(*) from "
+                "ss_saledetail)||','||(select count(*) from ss_charge)||','||(select count(*) "
+                "from ss_chargedetail)||','||(select count(*) from xt_authoritydetail)||','||"
+                "(select count(*) from xt_log)||','||(select sum(maxkey) from xt_tablekey)")
+        .toString();
+}
+
+/// Three folders go through the same saves: the engine is timed on the first, its statements
+/// are recorded on the second and run straight through sqlite3 on the third.
+int compareCallers(int saves) {
+    QTemporaryDir timed, recorded, direct;
+    const QString folders[] = {timed.path(), recorded.path(), direct.path()};
+    for (const QString& folder : folders)
+        if (!makeFolder(folder))
+            return 1;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(installTrace));
+    InitProgramGlobals(timed.path());
+    EditSession().OperatorName = QStringLiteral("管理员");
+    TClt_DM1 dm;
+    const QString dataDef = PoolDataDef;
+    const auto use = [&](const QString& folder) {
+        db::ConnectionDefs::add(dataDef, folder + '/' + DataFileName());
+    };
+    qint64 pageSizeKey = 0;
+    for (const QString& folder : folders) {
+        use(folder);
+        db::Connection c(dataDef);
+        for (int p = 1; p <= kPartners; ++p)
+            c.execute("insert into aa_company(companyid,name) values(?,?)",
+                      {p, "单位" + QString::number(p)});
+        pageSizeKey =
+            c.scalar("select accountsetid from xt_accountset where cfgkey='pagesize'").toLongLong();
+    }
+    const CallerSave callers[] = {
+        {"20-line receivable bill", [](int n) { return billRequest(n, 20); }},
+        {"10-line receipt", [](int) { return receiptRequest(10); }},
+        {"staff member with 40 rights", [](int n) { return staffRightsRequest(n, 40); }},
+        {"settings save", [pageSizeKey](int n) { return settingsRequest(n, pageSizeKey); }},
+    };
+    auto replay = db::Connection::openFile(direct.path() + '/' + DataFileName());
+    // Makes the numbering's SQL function known on the connection; it reserves nothing.
+    MakeBillCode(*replay, 4, false, QString());
+    DirectRun runner(replay->handle());
+    std::printf("%d saves each; per save:\n", saves);
+    for (const CallerSave& caller : callers) {
+        use(timed.path());
+        QElapsedTimer timer;
+        timer.start();
+        if (!saveAll(caller, saves))
+            return 1;
+        const double engine = timer.nsecsElapsed() / 1e6 / saves;
+
+        use(recorded.path());
+        std::vector<RanStatement> statements;
+        recording = &statements;
+        const bool ok = saveAll(caller, saves);
+        recording = nullptr;
+        if (!ok)
+            return 1;
+
+        timer.restart();
+        for (const RanStatement& ran : statements)
+            if (!runner.run(ran))
+                return 1;
+        const double statementsOnly = timer.nsecsElapsed() / 1e6 / saves;
+        bench::report(caller.name, engine, statementsOnly, "sqlite3");
+        if (stateOf(*db::Connection::openFile(recorded.path() + '/' + DataFileName())) !=
+            stateOf(*replay))
+            std::printf("  the statements run directly left other rows than the engine did\n");
+        std::printf("%46s %zu statements per save\n", "", statements.size() / saves);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "callers")
+        return compareCallers(argc > 2 ? std::atoi(argv[2]) : 200);
     const int bills = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int lines = argc > 2 ? std::atoi(argv[2]) : 20;
 

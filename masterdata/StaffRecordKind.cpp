@@ -37,6 +37,9 @@ RecordKind makeKind() {
     k.caption = QStringLiteral("员工资料");
     UseCodedNamedRecord(k, 3, QStringLiteral("员工编号重复！"));
     k.duplicateUpdateText = k.duplicateInsertText;
+    // A member keeps his number when it is not changed, even one that another member was
+    // given as well before numbers were tested.
+    k.duplicatesOnChangeOnly = true;
     // Staff names are kept as typed.
     k.upperCaseName = nullptr;
     k.size = QSize(960, 600);

@@ -6,9 +6,10 @@ namespace arap {
 class StaffRightMarks;
 
 /// The staff record "员工资料": name, mnemonic code, staff number (numbering rule 3, unique,
-/// "员工编号重复！") and telephone in the head; person fields, department pick, three dates that
-/// may be empty and the seven flags on "基本信息"; a new member may log in and is a person in
-/// charge. A save that would leave no administrator able to log in is refused.
+/// "员工编号重复！", tested when the number is new or changed) and telephone in the head; person
+/// fields, department pick, three dates that may be empty and the seven flags on "基本信息"; a
+/// new member may log in and is a person in charge. A save that would leave no administrator
+/// able to log in is refused.
 const RecordKind& StaffRecordKind();
 
 /// The right that lets an operator see and change the rights page and 管理员标志 (权限设置,
