@@ -167,6 +167,7 @@ void insertMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOpti
     values.setOwned(h.m_pkname, key);
     run.insertRow(table, values);
     run.masterKey = key;
+    run.masterWritten = true;
 }
 
 [[noreturn]] void throwRecordGone(const QString& table, int key) {
@@ -233,6 +234,7 @@ void updateMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOpti
         values.values() + QVariantList{h.m_pkid});
     if (changed == 0)
         throwRecordGone(table, h.m_pkid);
+    run.masterWritten = true;
 }
 
 /// The master phase: reference guard, duplicate test, code, key, master row.
@@ -310,8 +312,14 @@ SaveResult SaveRecordByJson(const QJsonObject& package, const SaveRecordOptions&
             if (options.finalCheck)
                 if (const QString refused = options.finalCheck(connection); !refused.isEmpty())
                     throw Refusal(refused);
-            transaction.commit();
-            result.m_pkid = run.masterKey;
+            // A save that writes nothing (no master row, no change row, no recomputation)
+            // commits nothing and names no record.
+            const bool recomputes = h.modalflag == 1 && h.billflag != 100;
+            if (run.masterWritten || recomputes ||
+                run.deleteTotal + run.insertTotal + run.editTotal > 0) {
+                transaction.commit();
+                result.m_pkid = run.masterKey;
+            }
         } catch (const std::exception& e) {
             onFailure(e);
         }

@@ -51,8 +51,9 @@ struct SaveRecordOptions {
 
 /// The engine's answer. `msg` is empty after a committed save, else the refusal text or
 /// "保存失败！". `m_pkid` is the key of the saved master row (the new key after an insert),
-/// 0 after a refusal or failure. `m_billcode` is the code the save stored (typed or generated);
-/// after a refusal or failure the code as it stood when the save stopped.
+/// 0 after a refusal or failure and after a save that had nothing to write. `m_billcode` is the
+/// code the save stored (typed or generated); after a refusal or failure the code as it stood when
+/// the save stopped.
 struct SaveResult {
     QString msg;
     int m_pkid = 0;

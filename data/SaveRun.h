@@ -105,6 +105,8 @@ public:
     QString codeColumn;
     int masterKey = 0;
     QString billCode;
+    /// The master row was inserted or had columns set.
+    bool masterWritten = false;
     qint64 deleteTotal = 0;
     qint64 insertTotal = 0;
     qint64 editTotal = 0;
