@@ -3,6 +3,7 @@
 #include "platform/sys/Clock.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace arap {
 
