@@ -1,4 +1,5 @@
 #include "printing/ReportOutput.h"
+#include "platform/export/GridSheet.h"
 #include "printing/ReportEngine.h"
 
 #include <QDir>
@@ -8,7 +9,12 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
+#include <algorithm>
+#include <gif_lib.h>
+#include <set>
 #include <stdexcept>
+#include <vector>
 
 namespace arap {
 
@@ -49,6 +55,12 @@ QImage picture(const PreparedReport& report, const ReportObject& o) {
     if (image.isNull() && !o.pictureData.isEmpty())
         image.loadFromData(o.pictureData);
     return image;
+}
+
+/// The picture of the pages stacked, at 96 dpi; one blank page when there are none.
+QSize stackedSize(const PreparedReport& report) {
+    const QSize page = ReportPaperSize(report.page).toSize();
+    return QSize(page.width(), page.height() * std::max<int>(1, int(report.pages.size())));
 }
 
 } // namespace
@@ -126,8 +138,7 @@ void ExportReportPdf(const PreparedReport& report, const QString& path) {
 
 QImage RenderReportImage(const PreparedReport& report) {
     const QSize page = ReportPaperSize(report.page).toSize();
-    const int count = std::max<int>(1, int(report.pages.size()));
-    QImage image(page.width(), page.height() * count, QImage::Format_RGB32);
+    QImage image(stackedSize(report), QImage::Format_RGB32);
     image.setDotsPerMeterX(3780); // 96 dpi
     image.setDotsPerMeterY(3780);
     image.fill(Qt::white);
@@ -143,8 +154,127 @@ QImage RenderReportImage(const PreparedReport& report) {
     return image;
 }
 
+namespace {
+
+std::runtime_error writeFailure(const QString& path, const QString& reason) {
+    return std::runtime_error(QStringLiteral("无法写入文件%1：%2").arg(path, reason).toStdString());
+}
+
+/// Puts the whole file in place at once, so a failure leaves no partial file.
+void writeWholeFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw writeFailure(path, file.errorString());
+}
+
+/// A GIF's sides are 16-bit numbers.
+constexpr int MaxGifSide = 65535;
+
+int appendGifBytes(GifFileType* gif, const GifByteType* bytes, int length) {
+    static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), length);
+    return length;
+}
+
+/// The picture as a GIF file in one 256-colour palette.
+QByteArray gifFile(const QImage& picture, const QString& path) {
+    // Black text on white needs few colours: Qt keeps up to 256 of them exactly and only dithers
+    // to a fixed palette beyond that (coloured pictures in a template).
+    QImage indexed = picture.convertToFormat(QImage::Format_Indexed8);
+    const QList<QRgb> table = indexed.colorTable();
+    int bits = 1; // a GIF palette holds a power of two colours, at least two
+    while ((1 << bits) < table.size())
+        ++bits;
+    std::vector<GifColorType> colours(std::size_t(1) << bits, GifColorType{0, 0, 0});
+    for (int i = 0; i < table.size(); ++i)
+        colours[i] = {GifByteType(qRed(table[i])), GifByteType(qGreen(table[i])),
+                      GifByteType(qBlue(table[i]))};
+    QByteArray bytes;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&bytes, appendGifBytes, &error);
+    if (!gif)
+        throw writeFailure(path, QString::fromUtf8(GifErrorString(error)));
+    ColorMapObject* palette = GifMakeMapObject(int(colours.size()), colours.data());
+    const int width = indexed.width();
+    const int height = indexed.height();
+    // The screen keeps its own copy of the palette.
+    bool ok = palette && EGifPutScreenDesc(gif, width, height, bits, 0, palette) == GIF_OK &&
+              EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
+    for (int y = 0; ok && y < height; ++y)
+        ok = EGifPutLine(gif, indexed.scanLine(y), width) == GIF_OK;
+    error = palette ? gif->Error : E_GIF_ERR_NOT_ENOUGH_MEM;
+    GifFreeMapObject(palette);
+    int closeError = 0;
+    if (EGifCloseFile(gif, &closeError) != GIF_OK && ok) {
+        ok = false;
+        error = closeError;
+    }
+    if (!ok)
+        throw writeFailure(path, QString::fromUtf8(GifErrorString(error)));
+    return bytes;
+}
+
+/// The memos that put a text on the page.
+bool isShownText(const ReportObject& o) {
+    return o.kind == ReportObjectKind::Memo && o.visible && !o.text.trimmed().isEmpty();
+}
+
+int positionIndex(const std::vector<int>& positions, double at) {
+    return int(std::lower_bound(positions.begin(), positions.end(), qRound(at)) -
+               positions.begin());
+}
+
+/// The texts of the pages in cells: a column for each distinct left edge over all pages (they
+/// share one set of columns), a row for each distinct top edge of a page, the pages one below
+/// the other. Texts that share a place share the cell, one line each.
+GridSheet reportSheet(const PreparedReport& report) {
+    std::set<int> lefts;
+    for (const PreparedPage& page : report.pages)
+        for (const ReportObject& o : page.items)
+            if (isShownText(o))
+                lefts.insert(qRound(o.geometry.left()));
+    const std::vector<int> columns(lefts.begin(), lefts.end());
+    GridSheet sheet;
+    sheet.captionRow = false;
+    sheet.captions = QStringList(qsizetype(columns.size()), QString());
+    sheet.numberFormats = sheet.captions;
+    for (const PreparedPage& page : report.pages) {
+        std::set<int> topSet;
+        for (const ReportObject& o : page.items)
+            if (isShownText(o))
+                topSet.insert(qRound(o.geometry.top()));
+        const std::vector<int> tops(topSet.begin(), topSet.end());
+        const std::size_t first = sheet.rows.size();
+        sheet.rows.resize(first + tops.size(), std::vector<GridSheetCell>(columns.size()));
+        for (const ReportObject& o : page.items) {
+            if (!isShownText(o))
+                continue;
+            GridSheetCell& cell = sheet.rows[first + positionIndex(tops, o.geometry.top())]
+                                            [positionIndex(columns, o.geometry.left())];
+            if (cell.kind == GridSheetCell::Kind::Text)
+                cell.text += QLatin1Char('\n') + o.text;
+            else
+                cell = {GridSheetCell::Kind::Text, o.text, 0};
+        }
+    }
+    return sheet;
+}
+
+} // namespace
+
 void ExportReportImage(const PreparedReport& report, const QString& path, const QString& format) {
     const QString upper = format.toUpper();
+    // Qt reads GIF but does not write it.
+    if (upper == u"GIF") {
+        // Checked before drawing: a larger side would be cut to 16 bits in the file.
+        const QSize size = stackedSize(report);
+        if (size.width() > MaxGifSide || size.height() > MaxGifSide)
+            throw writeFailure(path, QStringLiteral("GIF图片最多%1像素高，这些页面共%2像素，"
+                                                    "请分开导出或选择其他图片类型")
+                                         .arg(MaxGifSide)
+                                         .arg(size.height()));
+        writeWholeFile(path, gifFile(RenderReportImage(report), path));
+        return;
+    }
     const QByteArray qtFormat = upper == u"JPG"   ? "jpeg"
                                 : upper == u"TIF" ? "tiff"
                                                   : upper.toLower().toLatin1();
@@ -152,8 +282,7 @@ void ExportReportImage(const PreparedReport& report, const QString& path, const 
     if (qtFormat == "jpeg")
         writer.setQuality(100);
     if (!writer.write(RenderReportImage(report)))
-        throw std::runtime_error(
-            QStringLiteral("无法写入文件%1：%2").arg(path, writer.errorString()).toStdString());
+        throw writeFailure(path, writer.errorString());
 }
 
 namespace {
@@ -177,12 +306,14 @@ void ExportReportFile(const PreparedReport& report, const QString& path, int ind
     const QString name = ReportFileTypeName(index);
     if (name == u"PDF")
         ExportReportPdf(report, path);
-    else if (name == u"JPG" || name == u"PNG" || name == u"BMP" || name == u"TIF")
+    else if (name == u"XLS")
+        writeWholeFile(path, MakeXlsFile(reportSheet(report)));
+    else if (name == u"XLSX")
+        WriteXlsxFile(reportSheet(report), path);
+    else if (!name.isEmpty())
         ExportReportImage(report, path, name);
     else
-        throw std::runtime_error(
-            QStringLiteral("不支持的导出类型：%1").arg(name.isEmpty() ? QString::number(index) : name)
-                .toStdString());
+        throw std::runtime_error(QStringLiteral("不支持的导出类型：%1").arg(index).toStdString());
 }
 
 } // namespace arap

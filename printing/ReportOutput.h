@@ -20,7 +20,8 @@ void ExportReportPdf(const PreparedReport& report, const QString& path);
 QImage RenderReportImage(const PreparedReport& report);
 
 /// Writes the pages stacked as one picture in `format` ("JPG" at quality 100, "PNG", "BMP",
-/// "TIF"). Throws std::runtime_error when the file cannot be written.
+/// "TIF", or "GIF" in a 256-colour palette, at most 65535 pixels high). Throws
+/// std::runtime_error when the file cannot be written.
 void ExportReportImage(const PreparedReport& report, const QString& path, const QString& format);
 
 /// The export file types in the order the print-image export lists them: "JPG", "PDF", "PNG",
@@ -30,8 +31,10 @@ inline constexpr int ReportFileTypeCount = 8;
 QString ReportFileTypeName(int index);
 /// The file extension of type `index` with its dot (".jpg" …), empty outside 0–7.
 QString ReportFileTypeExtension(int index);
-/// Writes the prepared report as a file of type `index` (images: all pages in one picture at
-/// 96 dpi). Throws std::runtime_error when the type is unknown or the file cannot be written.
+/// Writes the prepared report as a file of type `index`: images hold all pages in one picture at
+/// 96 dpi; the workbooks (XLS as Excel 97-2003, XLSX) put each text of the pages in a cell by its
+/// place, a column per distinct left edge and a row per distinct top edge, the pages one below
+/// the other. Throws std::runtime_error when the type is unknown or the file cannot be written.
 void ExportReportFile(const PreparedReport& report, const QString& path, int index);
 
 } // namespace arap

@@ -129,21 +129,44 @@ void ReportPreviewWindow::printPages() {
     }
 }
 
+namespace {
+
+/// The save dialog's line for a file type: "PDF文件 (*.pdf)", "JPG图片 (*.jpg)" …
+QString exportFilter(int index) {
+    const QString name = ReportFileTypeName(index);
+    const bool document = name == u"PDF" || name.startsWith(u"XLS");
+    return name + (document ? QStringLiteral("文件") : QStringLiteral("图片")) +
+           QStringLiteral(" (*%1)").arg(ReportFileTypeExtension(index));
+}
+
+} // namespace
+
 void ReportPreviewWindow::exportPages() {
-    QString filter;
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("导出"), QString(),
-        QStringLiteral(
-            "PDF文件 (*.pdf);;JPG图片 (*.jpg);;PNG图片 (*.png);;BMP图片 (*.bmp);;TIF图片 (*.tif)"),
-        &filter);
+    QStringList filters;
+    int pdf = 0;
+    for (int i = 0; i < ReportFileTypeCount; ++i) {
+        filters << exportFilter(i);
+        if (ReportFileTypeName(i) == u"PDF")
+            pdf = i;
+    }
+    QString chosen = filters.at(pdf);
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出"), QString(),
+                                                filters.join(QStringLiteral(";;")), &chosen);
     if (path.isEmpty())
         return;
+    // The name's own extension picks the type; without a known one the chosen filter's type is
+    // written and its extension added.
+    const QString suffix = QLatin1Char('.') + QFileInfo(path).suffix().toLower();
+    int type = int(filters.indexOf(chosen));
+    for (int i = 0; i < ReportFileTypeCount; ++i)
+        if (ReportFileTypeExtension(i) == suffix)
+            type = i;
+    if (type < 0)
+        type = pdf;
+    if (ReportFileTypeExtension(type) != suffix)
+        path += ReportFileTypeExtension(type);
     try {
-        const QString suffix = QFileInfo(path).suffix().toUpper();
-        if (suffix == u"PDF" || suffix.isEmpty())
-            ExportReportPdf(report_, suffix.isEmpty() ? path + QStringLiteral(".pdf") : path);
-        else
-            ExportReportImage(report_, path, suffix);
+        ExportReportFile(report_, path, type);
     } catch (const std::exception& e) {
         ShowError(this, QStringLiteral("错误"),
                   QStringLiteral("导出失败！\n%1").arg(QString::fromUtf8(e.what())));

@@ -27,11 +27,16 @@ struct GridSheet {
     QStringList numberFormats;
     std::vector<std::vector<GridSheetCell>> rows;
     QStringList footers; ///< empty when the grid shows no footer
+    /// False for a sheet without a caption row (a laid-out report): `captions` then only count
+    /// the columns.
+    bool captionRow = true;
 
     static GridSheet from(const GridExportView& view);
     int columnCount() const { return static_cast<int>(captions.size()); }
     /// The header rows: the band rows, then the captions.
-    QVector<QStringList> headerRows() const { return bandRows + QVector<QStringList>{captions}; }
+    QVector<QStringList> headerRows() const {
+        return captionRow ? bandRows + QVector<QStringList>{captions} : bandRows;
+    }
 };
 
 /// Days since 1899-12-30 with the time as the fraction, as spreadsheets count dates.

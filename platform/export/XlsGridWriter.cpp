@@ -153,7 +153,7 @@ struct CellStyle {
 };
 
 QByteArray workbookStream(const GridSheet& sheet) {
-    const int rowCount = static_cast<int>(sheet.bandRows.size()) + 1 +
+    const int rowCount = static_cast<int>(sheet.headerRows().size()) +
                          static_cast<int>(sheet.rows.size()) + (sheet.footers.isEmpty() ? 0 : 1);
     if (rowCount > MaxRows || sheet.columnCount() > MaxColumns)
         throw std::runtime_error(QStringLiteral("Excel2003 文件最多 %1 行、%2 列")

@@ -63,7 +63,7 @@ void fillWorkbook(lxw_workbook* book, const GridSheet& sheet) {
     const QVector<QStringList> headers = sheet.headerRows();
     lxw_row_t r = 0;
     for (const QStringList& header : headers) {
-        const bool band = r + 1 < lxw_row_t(headers.size());
+        const bool band = !sheet.captionRow || r + 1 < lxw_row_t(headers.size());
         for (int c = 0; c < header.size();) {
             int end = c + 1;
             while (band && end < header.size() && header[end] == header[c] && !header[c].isEmpty())

@@ -23,11 +23,13 @@ QVariant scalar(const QString& sql, const QVariantList& params = {}) {
     return c.scalar(sql, params);
 }
 
-/// A backup test: a factory folder with two print templates, one in a subfolder.
+/// A backup test: a factory folder with only two print templates, one in a subfolder.
 class BackupRunTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
+        // Only the templates written here: the factory's default styles are left out.
+        QDir(path("Print")).removeRecursively();
         QDir().mkpath(path("Print/sub"));
         writeFile("Print/a.fr3", "A");
         writeFile("Print/sub/b.fr3", "B");

@@ -29,6 +29,8 @@ protected:
         r.settings.B_print0 = 1;
         r.settings.transfer.programFolder = folder();
         r.settings.transfer.versionText = "27.1";
+        // Only the templates written here: the factory's default styles are left out.
+        QDir(path("Print")).removeRecursively();
         QDir().mkpath(path("Print/sub"));
         writeFile("Print/sub/a.fr3", "template");
         writeFile("Print/pic.png", "png");

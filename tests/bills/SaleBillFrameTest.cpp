@@ -434,6 +434,8 @@ TEST_F(SaleBillFrameTest, CopiedBillIsTakenOnceAndAnEarlierStartIsDropped) {
 }
 
 TEST_F(SaleBillFrameTest, PrintAndAttachmentHooksAndTheClipboard) {
+    // Without the factory's default styles first, then with two styles of its own.
+    exec("delete from pr_printcfg");
     auto plain = open(0, 0);
     EXPECT_FALSE(test::Part<QCheckBox>(plain, "CheckBox1")->isEnabled());
     EXPECT_TRUE(test::Part<QToolButton>(plain, "SpdBillCnt")->isHidden());

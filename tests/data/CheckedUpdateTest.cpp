@@ -64,7 +64,7 @@ TEST_F(CheckedUpdateTest, RefusalsFollowTheTableAndTheDuplicateCondition) {
          "保存失败！该资料已存在！"},
     };
     db::Connection c(PoolDataDef);
-    c.execute("insert into pr_printcfg(printcfgid,stylename) values (1,'样式一')");
+    c.execute("insert into pr_printcfg(printcfgid,stylename) values (91,'样式一')");
     for (const Case& k : cases) {
         CheckedUpdateArgs a;
         a.table = k.table;
@@ -77,7 +77,7 @@ TEST_F(CheckedUpdateTest, RefusalsFollowTheTableAndTheDuplicateCondition) {
     CheckedUpdateArgs styleDuplicate;
     styleDuplicate.table = "pr_printcfg";
     styleDuplicate.setList = "stylename='改'";
-    styleDuplicate.existCondition = "printcfgid=1";
+    styleDuplicate.existCondition = "printcfgid=91";
     styleDuplicate.duplicateCondition = "stylename='样式一'";
     styleDuplicate.countColumn = "printcfgid";
     EXPECT_EQ(CheckedUpdate(styleDuplicate), "保存失败！样式名称重复！");

@@ -1,6 +1,7 @@
 #include "platform/export/GridFileWriter.h"
 #include "platform/export/GridSheet.h"
 #include "tests/support/FakeGridExportView.h"
+#include "tests/support/XlsReadBack.h"
 #include "tests/support/XlsxReadBack.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <QXmlStreamReader>
-#include <freexl.h>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -20,6 +20,7 @@ using namespace arap;
 using arap::test::dateText;
 using arap::test::FakeGridExportView;
 using arap::test::num;
+using arap::test::readXls;
 using arap::test::readXlsx;
 using arap::test::Table;
 using Kind = GridExportView::ValueKind;
@@ -48,48 +49,6 @@ Table expectedTexts() {
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-Table readXls(const QString& path) {
-    const void* handle = nullptr;
-    EXPECT_EQ(freexl_open(path.toUtf8().constData(), &handle), FREEXL_OK);
-    if (!handle)
-        return {};
-    unsigned int biff = 0;
-    freexl_get_info(handle, FREEXL_BIFF_VERSION, &biff);
-    EXPECT_EQ(biff, unsigned(FREEXL_BIFF_VER_8));
-    EXPECT_EQ(freexl_select_active_worksheet(handle, 0), FREEXL_OK);
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    freexl_worksheet_dimensions(handle, &rows, &cols);
-    Table t;
-    for (unsigned r = 0; r < rows; ++r) {
-        QStringList row;
-        for (unsigned short c = 0; c < cols; ++c) {
-            FreeXL_CellValue v;
-            EXPECT_EQ(freexl_get_cell_value(handle, r, c, &v), FREEXL_OK);
-            switch (v.type) {
-            case FREEXL_CELL_INT:
-                row << QString::number(v.value.int_value);
-                break;
-            case FREEXL_CELL_DOUBLE:
-                row << num(v.value.double_value);
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                row << QString::fromUtf8(v.value.text_value);
-                break;
-            default:
-                row << QString();
-            }
-        }
-        t.push_back(row);
-    }
-    freexl_close(handle);
-    return t;
 }
 
 Table readSpreadsheetXml(const QString& path) {

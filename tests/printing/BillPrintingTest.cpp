@@ -1,5 +1,6 @@
 #include "printing/BillPrinting.h"
 #include "app/Globals.h"
+#include "app/KeyAllocator.h"
 #include "platform/db/Database.h"
 #include "printing/PrintColumns.h"
 #include "printing/ReportExpression.h"
@@ -160,6 +161,54 @@ TEST_F(BillPrintingTest, FactoryTemplatesPrintTheirKindOfBill) {
         EXPECT_EQ(texts(out.prepared, "Capitals"), QStringList{"大写金额：壹拾贰元伍角"}) << c.file;
         EXPECT_EQ(texts(out.prepared, "PageNumber"), QStringList{"第1页 共1页"}) << c.file;
     }
+}
+
+TEST_F(BillPrintingTest, FactoryDefaultStylesPrintTheirKindOfBill) {
+    db::Connection c(PoolDataDef);
+    c.execute("insert into ss_charge(chargeid,billcode,billtype,companyid,t_amt) "
+              "values(8,'SK001',0,5,12.5)");
+    const struct {
+        int flag;
+        const char* kind;
+        const char* file;
+        const char* sample;
+        const char* table;
+        qint64 bill;
+    } cases[] = {
+        {0, "应收单", "ss_sale_s1.fr3", "Sample_Sale_S.fr3", "ss_sale", 7},
+        {1, "应付单", "ss_sale_f1.fr3", "Sample_Sale_F.fr3", "ss_sale", 7},
+        {2, "收款单", "ss_charge_s1.fr3", "Sample_Charge_S.fr3", "ss_charge", 8},
+        {3, "付款单", "ss_charge_f1.fr3", "Sample_Charge_F.fr3", "ss_charge", 8},
+    };
+    const auto bytes = [&](const QString& relative) {
+        QFile f(path(relative));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (const auto& k : cases) {
+        db::Statement row = c.prepare("select printcfgid,stylename,DefaultName,MydefineName,"
+                                      "PrintFile,curno,defaultstyle from pr_printcfg "
+                                      "where flag=? and defaultstyle<>0");
+        row.bind(1, k.flag);
+        ASSERT_TRUE(row.step()) << k.kind;
+        const int style = row.value(0).toInt();
+        EXPECT_EQ((QVariantList{row.value(1), row.value(2), row.value(3), row.value(4),
+                                row.value(5).toInt(), row.value(6).toInt()}),
+                  (QVariantList{"默认样式", k.kind, k.kind, k.file, 1, -1}));
+        EXPECT_FALSE(row.step()) << k.kind << ": one default style of the kind";
+        // The style's template starts as its kind's sample.
+        const QByteArray sample = bytes(QStringLiteral("Print_bak/") + k.sample);
+        ASSERT_FALSE(sample.isEmpty()) << k.sample;
+        EXPECT_EQ(bytes(QStringLiteral("Print/") + k.file), sample) << k.file;
+
+        const BillPrintOutcome out =
+            run({.billTable = k.table, .billKey = k.bill, .printcfgid = style});
+        ASSERT_TRUE(out.refusal.isEmpty()) << k.kind << out.refusal.toStdString();
+        EXPECT_TRUE(out.counted) << k.kind;
+        EXPECT_EQ(texts(out.prepared, "Title"), QStringList{QStringLiteral("禾朗公司") + k.kind});
+        EXPECT_EQ(texts(out.prepared, "Capitals"), QStringList{"大写金额：壹拾贰元伍角"}) << k.kind;
+    }
+    // A style added later takes the next key, never one of the factory's.
+    EXPECT_EQ(GetNextKey(c, "pr_printcfg"), 5);
 }
 
 TEST_F(BillPrintingTest, CombinedReportPutsTheLastSelectedFirstAndStoresAllOrNothing) {

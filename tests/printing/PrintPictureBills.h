@@ -31,8 +31,8 @@ protected:
         c.execute("delete from pr_printcfg");
         c.execute("insert into pr_printcfg(printcfgid,stylename,MydefineName,PrintFile,flag,curno,"
                   "defaultstyle) values(900,'标准','应收单','ss_sale_s1.fr3',0,1,-1)");
-        QDir(folder()).mkpath("Print");
-        ASSERT_TRUE(QFile::copy(path("Print_bak/Sample_Sale_S.fr3"), path("Print/ss_sale_s1.fr3")));
+        // The factory folder holds the receivable default template.
+        ASSERT_TRUE(QFile::exists(path("Print/ss_sale_s1.fr3")));
     }
     /// `printqty` of bills 1–3.
     static QVector<int> printCounts() {

@@ -27,8 +27,8 @@ protected:
                   "values(7,'YS001',0,0,12.5)");
         c.execute("insert into pr_printcfg(printcfgid,stylename,MydefineName,PrintFile,flag) "
                   "values(900,'标准','应收单','ss_sale_s1.fr3',0),(901,'缺失','','nofile.fr3',0)");
-        QDir(folder()).mkpath("Print");
-        QFile::copy(path("Print_bak/Sample_Sale_S.fr3"), path("Print/ss_sale_s1.fr3"));
+        // The factory folder holds the receivable default template.
+        ASSERT_TRUE(QFile::exists(path("Print/ss_sale_s1.fr3")));
         EditSession().PrintPreview = true;
         EditSession().CompanyName = QStringLiteral("禾朗公司");
     }

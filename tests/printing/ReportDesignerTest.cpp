@@ -36,8 +36,8 @@ protected:
         db::Connection c(PoolDataDef);
         c.execute("insert into pr_printcfg(printcfgid,stylename,MydefineName,PrintFile,flag) "
                   "values(900,'标准','应收单','ss_sale_s1.fr3',0)");
-        QDir(folder()).mkpath("Print");
-        ASSERT_TRUE(QFile::copy(path("Print_bak/Sample_Sale_S.fr3"), path("Print/ss_sale_s1.fr3")));
+        // The factory folder holds the receivable default template.
+        ASSERT_TRUE(QFile::exists(path("Print/ss_sale_s1.fr3")));
         BillPrintJob job;
         job.printcfgid = 900;
         job.design = true;

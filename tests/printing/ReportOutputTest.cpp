@@ -1,16 +1,28 @@
 #include "printing/ReportOutput.h"
 #include "printing/ReportData.h"
 #include "printing/ReportEngine.h"
+#include "printing/ReportPreviewWindow.h"
+#include "tests/support/UiDriver.h"
+#include "tests/support/XlsReadBack.h"
+#include "tests/support/XlsxReadBack.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QLineEdit>
+#include <QListView>
 #include <QPdfDocument>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace arap {
 namespace {
 
-/// Two pages of a 40-line bill on a custom half-letter paper, with a frame, a line and a tick.
+/// Two pages of a 40-line bill on a custom half-letter paper, with a frame, a line and a tick;
+/// each line prints its number and, further right, its code.
 PreparedReport twoPages() {
     ReportTemplate t;
     t.page = {
@@ -27,12 +39,16 @@ PreparedReport twoPages() {
     line.frame.clear();
     line.fontSize = 9;
     line.geometry = QRectF(0, 0, 300, 18);
+    ReportObject code = line;
+    code.name = "Code";
+    code.text = "No.[编号]";
+    code.geometry = QRectF(150, 0, 150, 18);
     ReportObject tick;
     tick.kind = ReportObjectKind::CheckBox;
     tick.text = "1";
     tick.geometry = QRectF(320, 0, 14, 14);
     t.bands = {{.kind = ReportBandKind::PageHeader, .height = 30, .objects = {title}},
-               {.kind = ReportBandKind::DetailData, .height = 18, .objects = {line, tick}}};
+               {.kind = ReportBandKind::DetailData, .height = 18, .objects = {line, code, tick}}};
     ReportDataSets data;
     data.set(0).fields = {"单据编号"};
     data.set(0).rows = {{"YS001"}};
@@ -61,23 +77,143 @@ TEST(ReportOutputTest, PdfHasEveryPageTheTextAndTheTitle) {
     EXPECT_THROW(ExportReportPdf(prepared, dir.filePath("无此目录/a.pdf")), std::runtime_error);
 }
 
+/// The picture at `path` holds the two pages of twoPages() one below the other at 96 dpi.
+void expectTwoStackedPages(const PreparedReport& prepared, const QString& path) {
+    const QSize page = ReportPaperSize(prepared.page).toSize();
+    const std::string format = QFileInfo(path).suffix().toStdString();
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    ASSERT_FALSE(image.isNull()) << format << reader.errorString().toStdString();
+    EXPECT_EQ(image.size(), QSize(page.width(), page.height() * 2)) << format;
+    // The title frame's top edge is drawn in black at the top margin.
+    const QColor edge = image.pixelColor(int(10 * 96 / 25.4) + 100, int(10 * 96 / 25.4));
+    EXPECT_LT(edge.lightness(), 128) << format;
+}
+
 TEST(ReportOutputTest, PicturesStackThePagesAt96Dpi) {
     const PreparedReport prepared = twoPages();
     QTemporaryDir dir;
-    const QSize page = ReportPaperSize(prepared.page).toSize();
     for (const char* format : {"JPG", "PNG", "BMP", "TIF"}) {
         const QString path = dir.filePath(QStringLiteral("bill.%1").arg(format).toLower());
         ExportReportImage(prepared, path, format);
-        QImageReader reader(path);
-        const QImage image = reader.read();
-        ASSERT_FALSE(image.isNull()) << format << reader.errorString().toStdString();
-        EXPECT_EQ(image.size(), QSize(page.width(), page.height() * 2)) << format;
-        // The title frame's top edge is drawn in black at the top margin.
-        const QColor edge = image.pixelColor(int(10 * 96 / 25.4) + 100, int(10 * 96 / 25.4));
-        EXPECT_LT(edge.lightness(), 128) << format;
+        expectTwoStackedPages(prepared, path);
     }
     EXPECT_THROW(ExportReportImage(prepared, dir.filePath("无此目录/a.png"), "PNG"),
                  std::runtime_error);
+}
+
+/// What the workbooks hold of twoPages(): on each page the title's row, then a row per line
+/// with its number in the title's column and its code in the next.
+test::Table expectedCells(const PreparedReport& prepared) {
+    test::Table cells;
+    int line = 0;
+    for (const PreparedPage& page : prepared.pages) {
+        cells.push_back({"应收单 YS001", ""});
+        for (const ReportObject& o : page.items)
+            if (o.name == u"Line") {
+                cells.push_back({QString::number(line + 1), QStringLiteral("No.%1").arg(line)});
+                ++line;
+            }
+    }
+    return cells;
+}
+
+/// Rows as wide as `columns` (xlsx rows end at their last filled cell).
+test::Table widened(test::Table table, int columns) {
+    for (QStringList& row : table)
+        while (row.size() < columns)
+            row << QString();
+    return table;
+}
+
+TEST(ReportOutputTest, EveryFileTypeReadsBack) {
+    const PreparedReport prepared = twoPages();
+    const test::Table cells = expectedCells(prepared);
+    ASSERT_EQ(cells.size(), 42u); // both pages, each under its title
+    QStringList names;
+    QTemporaryDir dir;
+    for (int type = 0; type < ReportFileTypeCount; ++type) {
+        const QString name = ReportFileTypeName(type);
+        names << name;
+        const QString path = dir.filePath(QStringLiteral("单据") + ReportFileTypeExtension(type));
+        ExportReportFile(prepared, path, type);
+        if (name == u"PDF") {
+            QPdfDocument pdf;
+            ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
+            EXPECT_EQ(pdf.pageCount(), 2);
+            EXPECT_TRUE(pdf.getAllText(1).text().contains("No.39"));
+        } else if (name == u"XLS") {
+            EXPECT_EQ(test::readXls(path), cells);
+        } else if (name == u"XLSX") {
+            EXPECT_EQ(widened(test::readXlsx(path), 2), cells);
+        } else {
+            expectTwoStackedPages(prepared, path);
+        }
+        // A failure is reported, never a file that was not written.
+        const QString missing = dir.filePath("无此目录/a") + ReportFileTypeExtension(type);
+        EXPECT_THROW(ExportReportFile(prepared, missing, type), std::runtime_error)
+            << name.toStdString();
+    }
+    EXPECT_EQ(names, QStringList({"JPG", "PDF", "PNG", "BMP", "GIF", "TIF", "XLS", "XLSX"}));
+    for (int unknown : {-1, ReportFileTypeCount})
+        EXPECT_THROW(ExportReportFile(prepared, dir.filePath("a"), unknown), std::runtime_error);
+}
+
+TEST(ReportOutputTest, GifRefusesPagesTallerThanItsSixteenBitSide) {
+    PreparedReport tall;
+    tall.page.widthMm = 10;
+    tall.page.heightMm = 300; // 1134 pixels a page: 58 pages pass 65535
+    tall.pages.resize(58);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tall.gif");
+    try {
+        ExportReportImage(tall, path, "GIF");
+        ADD_FAILURE() << "a picture too tall for GIF was written";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("65535")) << e.what();
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+    tall.pages.resize(57);
+    ExportReportImage(tall, path, "GIF");
+    EXPECT_EQ(QImageReader(path).size(), QSize(38, 1134 * 57));
+}
+
+TEST(ReportPreviewWindowTest, ExportWritesTheTypeOfTheNameElseOfTheChosenFilter) {
+    ReportPreviewWindow preview(nullptr, twoPages());
+    QTemporaryDir dir;
+    const struct {
+        const char* typed;
+        const char* filter;
+        const char* written;
+        QByteArray start;
+    } cases[] = {
+        {"报表", "XLSX文件 (*.xlsx)", "报表.xlsx", "PK"},
+        {"报表.GIF", "PDF文件 (*.pdf)", "报表.GIF", "GIF8"},
+        {"报表.txt", "PDF文件 (*.pdf)", "报表.txt.pdf", "%PDF"},
+        {"报表", "XLS文件 (*.xls)", "报表.xls", QByteArray::fromHex("D0CF11E0")},
+    };
+    for (const auto& c : cases) {
+        const QString folder = dir.filePath(c.written);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        test::UiScript script([&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return false;
+            EXPECT_EQ(dialog->nameFilters().size(), ReportFileTypeCount);
+            dialog->selectNameFilter(c.filter);
+            // Typed as a whole path, with nothing picked in the list (its completion may pick a
+            // folder of the one the dialog opened in, and a picked folder is only opened).
+            test::Part<QLineEdit>(dialog, "fileNameEdit")->setText(folder + '/' + c.typed);
+            test::Part<QListView>(dialog, "listView")->selectionModel()->clear();
+            static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides it
+            return true;
+        });
+        test::Part<QToolButton>(preview, "ExportButton")->click();
+        EXPECT_TRUE(script.finished()) << c.typed;
+        QFile written(folder + '/' + c.written);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << c.written;
+        EXPECT_TRUE(written.readAll().startsWith(c.start)) << c.written;
+    }
 }
 
 } // namespace
