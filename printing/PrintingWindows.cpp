@@ -3,9 +3,11 @@
 #include "app/Globals.h"
 #include "app/SessionState.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/WindowRegistry.h"
 #include "bills/BillFrame.h"
 #include "platform/db/Database.h"
 #include "printing/BillPrinting.h"
+#include "printing/PR_PrintCfgList.h"
 #include "printing/ReportDesignerWindow.h"
 #include "printing/ReportPreviewWindow.h"
 
@@ -55,6 +57,11 @@ bool PrintBill(QWidget* owner, const BillPrintJob& job) {
 }
 
 void RegisterPrintingWindows() {
+    RegisterCommandRunner(QStringLiteral("B_T_Dypz"), [](QWidget* owner) {
+        TFrm_PR_PrintCfgList list(owner);
+        list.exec();
+        return 0;
+    });
     // The bill frames offer only styles of their own kind, so the style tells the bill's table.
     BillFrame::SetPrintBillHook([](QWidget* parent, int billId, int printcfgid) {
         int flag = 0;
