@@ -4,6 +4,7 @@
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/WindowRegistry.h"
 #include "bills/BillFrame.h"
 #include "bills/BillQueryHooks.h"
 #include "masterdata/Clt_ShowBillInfo.h"
@@ -12,6 +13,7 @@
 #include "platform/grid/DataGrid.h"
 #include "printing/BillPrinting.h"
 #include "printing/Clt_FrxExport1.h"
+#include "printing/PR_PrintCfgList.h"
 #include "printing/PrintPictures.h"
 #include "printing/ReportDesignerWindow.h"
 #include "printing/ReportPreviewWindow.h"
@@ -221,6 +223,11 @@ void SetDirectPrinterSetup(std::function<void(QPrinter&)> setup) {
 }
 
 void RegisterPrintingWindows() {
+    RegisterCommandRunner(QStringLiteral("B_T_Dypz"), [](QWidget* owner) {
+        TFrm_PR_PrintCfgList list(owner);
+        list.exec();
+        return 0;
+    });
     // The bill frames offer only styles of their own kind, so the style tells the bill's table.
     BillFrame::SetPrintBillHook([](QWidget* parent, int billId, int printcfgid) {
         int flag = 0;

@@ -1,0 +1,277 @@
+#include "masterdata/MasterListModel.h"
+#include "platform/memtable/MemTable.h"
+#include "printing/PR_PrintCfgEdit1Model.h"
+#include "printing/PR_PrintCfgListModel.h"
+#include "tests/printing/PrintCfgFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace arap {
+namespace {
+
+using PrintCfgModelTest = test::PrintCfgTest;
+
+/// A new style of `kind` from its sample, numbered as the editor numbers it when it opens.
+PrintStyleSave newStyle(const QString& folder, int kind, const QString& name,
+                        const QString& importFile = {}) {
+    PrintStyleSave save;
+    save.StyleKind = kind;
+    save.CurNo = HighestCurNo(kind) + 1;
+    save.PrintFile = NewPrintFileName(kind, save.CurNo);
+    save.TemplateFile = NewStyleTemplate(folder, kind, importFile);
+    save.programFolder = folder;
+    save.values = {name, StyleKindName(kind), QString(), false};
+    return save;
+}
+
+TEST_F(PrintCfgModelTest, ANewStyleTakesTheNextNumberOfItsKindAndItsSampleAsTemplate) {
+    const struct {
+        const char* title;
+        int kind;
+        QVector<int> kindZeroNumbers; // curno of the rows of kind 0 present
+        int deleteHighest;            // the row of this curno is deleted before the new one
+        const char* file;
+    } cases[] = {
+        {"none", 0, {}, 0, "ss_sale_s1.fr3"},
+        {"none of kind 3", 3, {}, 0, "ss_charge_f1.fr3"},
+        {"gaps", 0, {1, 3}, 0, "ss_sale_s4.fr3"},
+        {"highest deleted", 0, {1, 2, 5}, 5, "ss_sale_s3.fr3"},
+        {"other kinds do not count", 2, {7}, 0, "ss_charge_s1.fr3"},
+        {"payable", 1, {4}, 0, "ss_sale_f1.fr3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        db::Connection(PoolDataDef).execute("delete from pr_printcfg");
+        int id = 100;
+        for (int no : c.kindZeroNumbers)
+            addStyle(id++, QStringLiteral("样式%1").arg(no), 0, no, NewPrintFileName(0, no));
+        if (c.deleteHighest)
+            db::Connection(PoolDataDef)
+                .execute("delete from pr_printcfg where curno=?", {c.deleteHighest});
+        const PrintStyleSave save = newStyle(folder(), c.kind, QStringLiteral("新样式"));
+        EXPECT_EQ(save.PrintFile, QString::fromUtf8(c.file));
+        MemTable row;
+        ASSERT_EQ(SavePrintStyleRow(save, row), QString());
+        ASSERT_EQ(row.rowCount(), 1);
+        EXPECT_EQ(row.text(0, "PrintFile"), QString::fromUtf8(c.file));
+        EXPECT_EQ(row.text(0, "DefaultName"), StyleKindName(c.kind));
+        EXPECT_EQ(row.integer(0, "flag"), c.kind);
+        EXPECT_EQ(readFile("Print/" + QString::fromUtf8(c.file)),
+                  readFile("Print_bak/" + QFileInfo(save.TemplateFile).fileName()));
+    }
+}
+
+TEST_F(PrintCfgModelTest, NamesAreUniquePerKindIgnoringLetterCase) {
+    addStyle(10, "abc", 0, 1, "ss_sale_s1.fr3");
+    addStyle(11, "月结", 0, 2, "ss_sale_s2.fr3");
+    addStyle(12, "Other", 2, 1, "ss_charge_s1.fr3");
+    const struct {
+        const char* title;
+        int editId; // 0: a new style
+        int kind;
+        const char* name;
+        const char* result;
+    } cases[] = {
+        {"new, same kind, other case", 0, 0, "ABC", "样式名称重复！"},
+        {"new, same name in Chinese", 0, 0, "月结", "样式名称重复！"},
+        {"new, other kind", 0, 2, "abc", ""},
+        {"rename onto another style", 11, 0, "Abc", "保存失败！样式名称重复！"},
+        {"rename to own name in other case", 10, 0, "ABC", ""},
+        {"rename to a name of another kind", 11, 0, "other", ""},
+        {"style deleted meanwhile", 99, 0, "x", "保存失败！该样式不存在！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const QStringList filesBefore = printFolder();
+        const QString name = QString::fromUtf8(c.name);
+        QString result;
+        if (c.editId == 0) {
+            MemTable row;
+            result = SavePrintStyleRow(newStyle(folder(), c.kind, name), row);
+        } else {
+            MemTable row = LoadPrintStyleRow(c.editId);
+            PrintStyleSave save;
+            save.EditFlag = 1;
+            save.PrintCfgId = c.editId;
+            save.StyleKind = c.kind;
+            save.values = {name, QStringLiteral("抬头"), QStringLiteral("说明"), false};
+            result = SavePrintStyleRow(save, row);
+            if (result.isEmpty()) {
+                EXPECT_EQ(stored(c.editId, "stylename").toString(), name);
+            }
+        }
+        EXPECT_EQ(result, QString::fromUtf8(c.result));
+        // A refused save leaves Print/ as it was.
+        if (!result.isEmpty()) {
+            EXPECT_EQ(printFolder(), filesBefore);
+        }
+    }
+}
+
+TEST_F(PrintCfgModelTest, ARefusedOrFailedNewStyleLeavesPrintAsItWas) {
+    addStyle(10, "月结", 0, 3, "ss_sale_s3.fr3");
+    // A file without a row that happens to carry the next name.
+    writeFile("Print/ss_sale_s4.fr3", "orphan");
+    writeFile("not-a-template.fr3", "<html>第三方模板</html>");
+    const struct {
+        const char* title;
+        const char* name;
+        QString importFile;
+        const char* result;
+    } cases[] = {
+        {"duplicate name", "月结", {}, "样式名称重复！"},
+        {"imported file missing", "甲", path("gone.fr3"), "模板报表文件不存在或丢失！"},
+        {"imported file in another format", "乙", path("not-a-template.fr3"),
+         "模板报表文件不存在或丢失！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const QStringList before = printFolder();
+        MemTable row;
+        EXPECT_EQ(
+            SavePrintStyleRow(newStyle(folder(), 0, QString::fromUtf8(c.name), c.importFile), row),
+            QString::fromUtf8(c.result));
+        EXPECT_EQ(printFolder(), before);
+        EXPECT_EQ(readFile("Print/ss_sale_s4.fr3"), "orphan");
+        EXPECT_EQ(styleCount(), 1);
+    }
+    // The database fails the insert: no row, the key counter as it was, one log line.
+    db::Connection(PoolDataDef)
+        .execute("create trigger no_insert before insert on pr_printcfg "
+                 "begin select raise(abort,'磁盘已满'); end");
+    const QVariant keyBefore = db::Connection(PoolDataDef)
+                                   .scalar("select maxkey from xt_tablekey where tablename=?",
+                                           {QStringLiteral("pr_printcfg")});
+    MemTable row;
+    EXPECT_EQ(SavePrintStyleRow(newStyle(folder(), 0, "丙"), row), "保存失败！");
+    EXPECT_EQ(readFile("Print/ss_sale_s4.fr3"), "orphan");
+    EXPECT_EQ(styleCount(), 1);
+    EXPECT_EQ(db::Connection(PoolDataDef)
+                  .scalar("select maxkey from xt_tablekey where tablename=?",
+                          {QStringLiteral("pr_printcfg")}),
+              keyBefore);
+    EXPECT_TRUE(test::ReadTestErrorLog().contains("A_10001"));
+}
+
+TEST_F(PrintCfgModelTest, AnImportedTemplateBecomesTheNewStylesFile) {
+    QFile::copy(path("Print_bak/Sample_Charge_F.fr3"), path("送货单.A.fr3"));
+    EXPECT_EQ(ImportedStyleName(path("送货单.A.fr3")), "送货单.A");
+    PrintStyleSave save =
+        newStyle(folder(), 3, ImportedStyleName(path("送货单.A.fr3")), path("送货单.A.fr3"));
+    save.values.defaultstyle = true;
+    MemTable row;
+    ASSERT_EQ(SavePrintStyleRow(save, row), QString());
+    EXPECT_EQ(readFile("Print/ss_charge_f1.fr3"), readFile("送货单.A.fr3"));
+    // Yes is stored as −1, so that the defaults sort first.
+    EXPECT_EQ(row.integer(0, "defaultstyle"), -1);
+    EXPECT_EQ(row.text(0, "stylename"), "送货单.A");
+}
+
+TEST_F(PrintCfgModelTest, AnEditWritesOnlyTheColumnsThatChanged) {
+    addStyle(10, "标准", 1, 2, "ss_sale_f2.fr3");
+    MemTable row = LoadPrintStyleRow(10);
+    // Someone else changes the description after the editor read the row.
+    db::Connection(PoolDataDef)
+        .execute("update pr_printcfg set remark='别处改的' where printcfgid=10");
+    PrintStyleSave save;
+    save.EditFlag = 1;
+    save.PrintCfgId = 10;
+    save.StyleKind = 1;
+    save.values = {QStringLiteral("O'Neil 样式"), QStringLiteral("抬头"), QStringLiteral("说明"),
+                   true};
+    ASSERT_EQ(SavePrintStyleRow(save, row), QString());
+    EXPECT_EQ(stored(10, "stylename").toString(), "O'Neil 样式");
+    EXPECT_EQ(stored(10, "defaultstyle").toInt(), -1);
+    EXPECT_EQ(stored(10, "remark").toString(), "别处改的");
+    EXPECT_EQ(stored(10, "PrintFile").toString(), "ss_sale_f2.fr3");
+    EXPECT_EQ(stored(10, "curno").toInt(), 2);
+    EXPECT_EQ(readFile("Print/ss_sale_f2.fr3"), "template ss_sale_f2.fr3");
+    // The stored row comes back for the list.
+    EXPECT_EQ(row.text(0, "remark"), "别处改的");
+
+    // Nothing changed: "no", without touching the database at all.
+    db::Connection(PoolDataDef).execute("alter table pr_printcfg rename to pr_printcfg_away");
+    save.values.remark = QStringLiteral("别处改的");
+    const MemTable before = row;
+    EXPECT_EQ(SavePrintStyleRow(save, row), "no");
+    EXPECT_EQ(row.text(0, "stylename"), before.text(0, "stylename"));
+}
+
+TEST_F(PrintCfgModelTest, RestorePutsTheKindsSampleOverTheTemplateOrKeepsIt) {
+    addStyle(10, "甲", 2, 1, "ss_charge_s1.fr3");
+    QDir(folder()).mkpath("Print/blocked.fr3"); // a folder in the way: the copy fails
+    const struct {
+        const char* title;
+        int kind;
+        const char* printFile;
+        bool removeSample;
+        const char* result;
+        bool replaced;
+    } cases[] = {
+        {"sample present", 2, "ss_charge_s1.fr3", false, "恢复成功！", true},
+        {"no file name", 2, "", false, "请选择您要恢复的样式！", false},
+        {"sample missing", 2, "ss_charge_s1.fr3", true, "样式文件不存在或丢失！", false},
+        {"kind without sample", 7, "ss_charge_s1.fr3", false, "样式文件不存在或丢失！", false},
+        {"copy fails", 2, "blocked.fr3", false, "恢复失败！", false},
+        {"not a bare name", 2, "../config.ini", false, "恢复失败！", false},
+    };
+    const QByteArray sample = readFile("Print_bak/Sample_Charge_S.fr3");
+    const QByteArray config = readFile("config.ini");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        writeFile("Print/ss_charge_s1.fr3", "edited");
+        if (c.removeSample)
+            QFile::rename(path("Print_bak/Sample_Charge_S.fr3"), path("sample.away"));
+        EXPECT_EQ(RestorePrintStyle(folder(), c.kind, QString::fromUtf8(c.printFile)),
+                  QString::fromUtf8(c.result));
+        EXPECT_EQ(readFile("Print/ss_charge_s1.fr3"), c.replaced ? sample : "edited");
+        if (c.removeSample)
+            QFile::rename(path("sample.away"), path("Print_bak/Sample_Charge_S.fr3"));
+    }
+    EXPECT_EQ(readFile("config.ini"), config);
+    EXPECT_TRUE(test::ReadTestErrorLog().contains("PR_PrintCfgList_10001"));
+}
+
+TEST_F(PrintCfgModelTest, ExportCopiesTheTemplateOverAnExistingFileOrSaysItFailed) {
+    addStyle(10, "发货单", 0, 1, "ss_sale_s1.fr3");
+    EXPECT_EQ(ExportedFileName("发货单"), "发货单.fr3");
+    writeFile("发货单.fr3", "older copy");
+    EXPECT_EQ(ExportPrintStyle(folder(), "ss_sale_s1.fr3", path("发货单.fr3")), "导出成功！");
+    EXPECT_EQ(readFile("发货单.fr3"), "template ss_sale_s1.fr3");
+    EXPECT_EQ(ExportPrintStyle(folder(), "missing.fr3", path("发货单.fr3")), "导出失败！");
+    EXPECT_EQ(readFile("发货单.fr3"), "template ss_sale_s1.fr3");
+    EXPECT_TRUE(test::ReadTestErrorLog().contains("PR_PrintCfgList_10001"));
+}
+
+TEST_F(PrintCfgModelTest, DeleteRemovesRowsWithTheirFilesAndListsTheRefusedOne) {
+    addStyle(1, "一", 0, 1, "ss_sale_s1.fr3", -1);
+    addStyle(2, "二", 0, 2, "ss_sale_s2.fr3");
+    addStyle(3, "三", 0, 3, "ss_sale_s3.fr3", 0, false); // its file is already gone
+    addStyle(4, "四", 0, 4, "../config.ini", 0, false);
+    refuseDeleteOf(2);
+    const QByteArray config = readFile("config.ini");
+    const RowWalkResult result = DeletePrintStyles(
+        {{0, 1}, {1, 2}, {2, 3}, {3, 4}},
+        {{1, "ss_sale_s1.fr3"}, {2, "ss_sale_s2.fr3"}, {3, "ss_sale_s3.fr3"}, {4, "../config.ini"}},
+        folder());
+    EXPECT_EQ(result.failures, "序号2：删除失败！\r\n");
+    EXPECT_EQ(result.doneKeys, (QVector<qint64>{4, 3, 1}));
+    EXPECT_EQ(printFolder(), (QStringList{"ss_sale_s2.fr3"}));
+    EXPECT_EQ(readFile("config.ini"), config);
+    EXPECT_EQ(styleCount(), 1);
+}
+
+TEST_F(PrintCfgModelTest, TheListShowsOneKindWithItsDefaultsFirst) {
+    addStyle(1, "甲", 0, 1, "a.fr3");
+    addStyle(2, "乙", 0, 2, "b.fr3", -1);
+    addStyle(3, "丙", 0, 3, "c.fr3", -1);
+    addStyle(4, "丁", 1, 1, "d.fr3", -1);
+    const MemTable rows = LoadPrintStyles(0);
+    QStringList names;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        names << rows.text(r, "stylename");
+    EXPECT_EQ(names, (QStringList{"乙", "丙", "甲"}));
+}
+
+} // namespace
+} // namespace arap

@@ -1,0 +1,353 @@
+#include "app/ui/WindowRegistry.h"
+#include "platform/grid/DataGrid.h"
+#include "printing/PR_PrintCfgEdit1.h"
+#include "printing/PR_PrintCfgList.h"
+#include "printing/PrintColumns.h"
+#include "printing/PrintingWindows.h"
+#include "printing/ReportDesignerWindow.h"
+#include "printing/ReportPreviewWindow.h"
+#include "tests/printing/PrintCfgFixture.h"
+#include "tests/support/FailureListReader.h"
+#include "tests/support/MainWindowStart.h"
+#include "tests/support/UiDriver.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace arap {
+namespace {
+
+const QString kRefusal = QStringLiteral("操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理"
+                                        "员在员工目录->员工资料->打印配置中添加【");
+
+/// The list with its file dialogs answered by the test.
+class ListUnderTest : public TFrm_PR_PrintCfgList {
+public:
+    using TFrm_PR_PrintCfgList::TFrm_PR_PrintCfgList;
+    std::optional<QString> importFile;
+    std::optional<QString> exportTarget;
+    QStringList proposedNames;
+    int importDialogs = 0;
+
+protected:
+    std::optional<QString> chooseImportFile() override {
+        ++importDialogs;
+        return importFile;
+    }
+    std::optional<QString> chooseExportFile(const QString& proposedName) override {
+        proposedNames << proposedName;
+        return exportTarget;
+    }
+};
+
+class PrintCfgWindowsTest : public test::PrintCfgTest {
+protected:
+    void SetUp() override {
+        test::PrintCfgTest::SetUp();
+        test::SignInAdministrator();
+        BuildPrintColumnLists();
+    }
+    /// Shows the list of `kind` and waits for its rows.
+    std::unique_ptr<ListUnderTest> openList(int kind = 0) {
+        auto list = std::make_unique<ListUnderTest>();
+        list->show();
+        EXPECT_TRUE(test::ProcessUntil([&] { return !list->busy(); }));
+        if (kind != 0) {
+            list->TreeView1Click(kind);
+            EXPECT_TRUE(test::ProcessUntil([&] { return !list->busy(); }));
+        }
+        return list;
+    }
+    QStringList listed(ListUnderTest& list) {
+        QStringList names;
+        for (int r = 0; r < list.rows().rowCount(); ++r)
+            names << list.rows().text(r, "stylename");
+        return names;
+    }
+};
+
+/// Runs `body` once on the editor as soon as it is open and has loaded.
+class EditorScript {
+public:
+    explicit EditorScript(std::function<void(TFrm_PR_PrintCfgEdit1&)> body)
+        : script_([this, body = std::move(body)] {
+              auto* editor =
+                  dynamic_cast<TFrm_PR_PrintCfgEdit1*>(QApplication::activeModalWidget());
+              if (!editor || editor->busy() || running_)
+                  return false;
+              running_ = true;
+              body(*editor);
+              ++runs;
+              // A save that did not close the editor fails the test's checks, not its run.
+              if (editor->isVisible())
+                  editor->reject();
+              return true;
+          }) {}
+    int runs = 0;
+
+private:
+    bool running_ = false;
+    test::UiScript script_;
+};
+
+void saveAndWait(TFrm_PR_PrintCfgEdit1& editor) {
+    editor.BitBtn2Click();
+    test::ProcessUntil([&] { return !editor.busy(); });
+}
+
+TEST_F(PrintCfgWindowsTest, TheRibbonCommandOpensTheWindowOnlyWithItsRight) {
+    RegisterPrintingWindows();
+    test::SignInForMainWindow();
+    auto main = test::StartMainWindow();
+    QString caption;
+    QStringList shown;
+    test::UiScript closeList([&] {
+        auto* list = dynamic_cast<TFrm_PR_PrintCfgList*>(QApplication::activeModalWidget());
+        if (!list || list->busy())
+            return false;
+        caption = list->windowTitle();
+        shown = listed(static_cast<ListUnderTest&>(*list));
+        list->close();
+        return true;
+    });
+    addStyle(1, "标准", 0, 1, "ss_sale_s1.fr3");
+    main->RunCommand("B_T_Dypz");
+    EXPECT_EQ(caption, "打印配置");
+    EXPECT_EQ(shown, QStringList{"标准"});
+
+    EditSession().OperatorRole = QStringLiteral("其他权限");
+    EditSession().OperatorRights = QStringLiteral("0103603-0103604");
+    test::MessageBoxAnswerer boxes;
+    main->RunCommand("B_T_Dypz");
+    EXPECT_EQ(boxes.texts, QStringList{kRefusal + "浏览】权限！"});
+}
+
+TEST_F(PrintCfgWindowsTest, EachCommandTestsItsRightFirstAlsoOnAnEmptyList) {
+    EditSession().OperatorRole = QStringLiteral("其他权限");
+    EditSession().OperatorRights = QStringLiteral("0103602");
+    auto list = openList(3);
+    ASSERT_EQ(list->rows().rowCount(), 0);
+    const struct {
+        const char* button;
+        const char* word; // empty: no right is tested
+    } cases[] = {
+        {"BitBtn1", "修改"}, {"BitBtn2", "新增"}, {"BitBtn8", "修改"}, {"BitBtn10", "新增"},
+        {"BitBtn4", "导出"}, {"BitBtn9", "修改"}, {"BitBtn7", "删除"}, {"BitBtn5", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+        test::Part<QPushButton>(list, c.button)->click();
+        const QStringList expected =
+            *c.word ? QStringList{kRefusal + QString::fromUtf8(c.word) + "】权限！"}
+                    : QStringList{};
+        EXPECT_EQ(boxes.texts, expected);
+    }
+    EXPECT_EQ(list->importDialogs, 0);
+
+    // With every right, an empty list ends the commands on rows without a word.
+    test::SignInAdministrator();
+    for (const char* button : {"BitBtn1", "BitBtn8", "BitBtn4", "BitBtn9", "BitBtn7", "BitBtn5"}) {
+        SCOPED_TRACE(button);
+        test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+        test::Part<QPushButton>(list, button)->click();
+        EXPECT_EQ(boxes.texts, QStringList{});
+    }
+    EXPECT_TRUE(list->proposedNames.isEmpty());
+}
+
+TEST_F(PrintCfgWindowsTest, DesignAndPreviewNeedTheTemplateFile) {
+    addStyle(1, "无文件名", 2, 1, "");
+    addStyle(2, "缺文件", 2, 2, "ss_charge_s2.fr3", 0, false);
+    QFile::copy(path("Print_bak/Sample_Charge_S.fr3"), path("Print/ss_charge_s3.fr3"));
+    addStyle(3, "正常", 2, 3, "ss_charge_s3.fr3", 0, false);
+    auto list = openList(2);
+    ASSERT_EQ(list->rows().rowCount(), 3);
+    const struct {
+        int row;
+        const char* button;
+        const char* text; // empty: the designer or the preview opens
+    } cases[] = {
+        {0, "BitBtn1", "请选择您要编辑的样式！"},
+        {0, "BitBtn5", "请选择您要预览的样式！"},
+        {1, "BitBtn1", "样式文件不存在或丢失！"},
+        {1, "BitBtn5", "样式文件不存在或丢失！"},
+        {2, "BitBtn5", ""},
+        {2, "BitBtn1", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " row " + std::to_string(c.row));
+        list->grid()->setCurrentRow(c.row);
+        int previews = 0;
+        int designers = 0;
+        test::UiScript closeWindow([&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* preview = dynamic_cast<ReportPreviewWindow*>(modal)) {
+                ++previews;
+                preview->close();
+                return true;
+            }
+            if (auto* designer = dynamic_cast<ReportDesignerWindow*>(modal)) {
+                ++designers;
+                designer->reject(); // nothing changed: it closes without asking
+                return true;
+            }
+            return false;
+        });
+        test::MessageBoxAnswerer boxes;
+        test::Part<QPushButton>(list, c.button)->click();
+        EXPECT_EQ(boxes.texts, *c.text ? QStringList{QString::fromUtf8(c.text)} : QStringList{});
+        const bool opens = !*c.text;
+        EXPECT_EQ(previews, QByteArray(c.button) == "BitBtn5" && opens ? 1 : 0);
+        EXPECT_EQ(designers, QByteArray(c.button) == "BitBtn1" && opens ? 1 : 0);
+    }
+    // Neither writes a print log row.
+    EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from xt_log").toInt(), 0);
+}
+
+TEST_F(PrintCfgWindowsTest, TheEditorsStoredRowGoesIntoTheListWithoutAReload) {
+    addStyle(1, "标准", 0, 1, "ss_sale_s1.fr3");
+    auto list = openList();
+    test::MessageBoxAnswerer boxes;
+
+    // 新增样式: a refused name keeps the editor open; the corrected one keeps its file name.
+    QStringList seen;
+    {
+        EditorScript script([&](TFrm_PR_PrintCfgEdit1& editor) {
+            auto* kind = test::Part<QComboBox>(editor, "ComboBox1");
+            seen << kind->currentText() << QString::number(kind->isEnabled())
+                 << test::Part<QLineEdit>(editor, "Edit2")->text()
+                 << test::Part<QLineEdit>(editor, "Edit3")->text();
+            test::Part<QLineEdit>(editor, "Edit1")->setText("标准");
+            saveAndWait(editor);
+            seen << QString::number(editor.isVisible());
+            test::Part<QLineEdit>(editor, "Edit1")->setText("新样式");
+            test::Part<QCheckBox>(editor, "CheckBox1")->setChecked(true);
+            saveAndWait(editor);
+        });
+        list->BitBtn2Click();
+        EXPECT_EQ(script.runs, 1);
+    }
+    EXPECT_EQ(seen, (QStringList{"应收单", "0", "应收单", "ss_sale_s2.fr3", "1"}));
+    EXPECT_EQ(boxes.texts, QStringList{"样式名称重复！"});
+    // Appended at the end although it is a default: the list was not loaded again.
+    EXPECT_EQ(listed(*list), (QStringList{"标准", "新样式"}));
+    EXPECT_EQ(list->rows().text(1, "PrintFile"), "ss_sale_s2.fr3");
+    EXPECT_EQ(list->rows().integer(1, "defaultstyle"), -1);
+    EXPECT_EQ(readFile("Print/ss_sale_s2.fr3"), readFile("Print_bak/Sample_Sale_S.fr3"));
+
+    // 修改抬头 rewrites the current row in place.
+    list->grid()->setCurrentRow(0);
+    {
+        EditorScript script([&](TFrm_PR_PrintCfgEdit1& editor) {
+            EXPECT_EQ(test::Part<QLineEdit>(editor, "Edit1")->text(), "标准");
+            test::Part<QLineEdit>(editor, "Edit2")->setText("新抬头");
+            saveAndWait(editor);
+        });
+        list->BitBtn8Click();
+        EXPECT_EQ(script.runs, 1);
+    }
+    EXPECT_EQ(list->rows().text(0, "MydefineName"), "新抬头");
+    EXPECT_EQ(stored(1, "MydefineName").toString(), "新抬头");
+
+    // Saving without a change rewrites the row with the stored values and closes.
+    list->rows().setValue(0, "MydefineName", "屏幕上的旧值");
+    {
+        EditorScript script([&](TFrm_PR_PrintCfgEdit1& editor) { saveAndWait(editor); });
+        list->BitBtn8Click();
+        EXPECT_EQ(script.runs, 1);
+    }
+    EXPECT_EQ(list->rows().text(0, "MydefineName"), "新抬头");
+    EXPECT_EQ(boxes.texts.size(), 1);
+}
+
+TEST_F(PrintCfgWindowsTest, ImportProposesTheFileNameAsStyleName) {
+    QFile::copy(path("Print_bak/Sample_Sale_F.fr3"), path("送货单.A.fr3"));
+    auto list = openList(1);
+    list->importFile = path("送货单.A.fr3");
+    QString proposed;
+    {
+        EditorScript script([&](TFrm_PR_PrintCfgEdit1& editor) {
+            proposed = test::Part<QLineEdit>(editor, "Edit1")->text();
+            saveAndWait(editor);
+        });
+        list->ImportPrintStyle();
+        EXPECT_EQ(script.runs, 1);
+    }
+    EXPECT_EQ(proposed, "送货单.A");
+    EXPECT_EQ(listed(*list), QStringList{"送货单.A"});
+    EXPECT_EQ(readFile("Print/ss_sale_f1.fr3"), readFile("送货单.A.fr3"));
+
+    // Cancelling the file dialog opens no editor.
+    list->importFile.reset();
+    EditorScript none([](TFrm_PR_PrintCfgEdit1& editor) { editor.reject(); });
+    list->ImportPrintStyle();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(none.runs, 0);
+    EXPECT_EQ(list->importDialogs, 2);
+}
+
+TEST_F(PrintCfgWindowsTest, ExportProposesTheStyleNameAndRestoreAsksFirst) {
+    addStyle(1, "发货单", 0, 1, "ss_sale_s1.fr3");
+    auto list = openList();
+    list->grid()->setCurrentRow(0);
+    list->exportTarget = path("out.fr3");
+    test::MessageBoxAnswerer boxes;
+    list->BitBtn4Click();
+    EXPECT_EQ(list->proposedNames, QStringList{"发货单.fr3"});
+    EXPECT_EQ(readFile("out.fr3"), "template ss_sale_s1.fr3");
+
+    list->BitBtn9Click(); // answered No
+    EXPECT_EQ(readFile("Print/ss_sale_s1.fr3"), "template ss_sale_s1.fr3");
+    boxes.setAnswer(test::MessageBoxAnswerer::Yes);
+    list->BitBtn9Click();
+    EXPECT_EQ(readFile("Print/ss_sale_s1.fr3"), readFile("Print_bak/Sample_Sale_S.fr3"));
+    EXPECT_EQ(boxes.texts, (QStringList{"导出成功！", "是否确定恢复默认样式？",
+                                        "是否确定恢复默认样式？", "恢复成功！"}));
+}
+
+TEST_F(PrintCfgWindowsTest, DeleteWithOneRefusedRowRemovesTheOthersAndListsIt) {
+    addStyle(1, "一", 0, 1, "ss_sale_s1.fr3");
+    addStyle(2, "二", 0, 2, "ss_sale_s2.fr3");
+    addStyle(3, "三", 0, 3, "ss_sale_s3.fr3");
+    refuseDeleteOf(2);
+    auto list = openList();
+    list->grid()->selectAll();
+    bool ended = false;
+    QObject::connect(list.get(), &TFrm_PR_PrintCfgList::stylesDeleted, [&] { ended = true; });
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    test::FailureListReader failures;
+    list->BitBtn7Click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return ended; }));
+    EXPECT_EQ(failures.text.trimmed(), "序号2：删除失败！");
+    EXPECT_EQ(boxes.texts, QStringList{"是否确定删除？"});
+    EXPECT_EQ(listed(*list), QStringList{"二"});
+    EXPECT_TRUE(list->grid()->isRowSelected(0));
+    EXPECT_EQ(printFolder(), QStringList{"ss_sale_s2.fr3"});
+    EXPECT_EQ(styleCount(), 1);
+}
+
+// Pictures of the two windows, saved into $ARAP_SHOT_DIR when it is set.
+TEST_F(PrintCfgWindowsTest, DISABLED_Screens) {
+    const QString shots = qEnvironmentVariable("ARAP_SHOT_DIR");
+    if (shots.isEmpty())
+        GTEST_SKIP() << "ARAP_SHOT_DIR not set";
+    addStyle(1, "标准应收单", 0, 1, "ss_sale_s1.fr3", -1);
+    addStyle(2, "送货单（二联）", 0, 2, "ss_sale_s2.fr3");
+    addStyle(3, "月结对账", 0, 3, "ss_sale_s3.fr3");
+    auto list = openList();
+    list->resize(1000, 600);
+    list->grab().save(shots + "/PR_PrintCfgList.png");
+    list->grid()->setCurrentRow(1);
+    EditorScript script([&](TFrm_PR_PrintCfgEdit1& editor) {
+        editor.grab().save(shots + "/PR_PrintCfgEdit1.png");
+        editor.reject();
+    });
+    list->BitBtn8Click();
+}
+
+} // namespace
+} // namespace arap
