@@ -1,6 +1,9 @@
 // The GUI thread changes the operator and the settings while saves and numbering run on workers.
 // Each worker is started with a snapshot taken on the GUI thread and never reads the live state,
-// so ThreadSanitizer finds nothing to report here, and every bill carries what its snapshot said.
+// so ThreadSanitizer finds no race in our code here, and every bill carries what its snapshot
+// said. What it does report under an uninstrumented Qt comes from QThreadPool's own bookkeeping
+// (its list of idle threads, and the wait conditions of the threads that waitForDone deletes):
+// Qt orders those with its QMutex inside libQt6Core, whose futex hand-over it cannot see.
 #include "app/SessionState.h"
 #include "app/Worker.h"
 #include "data/BillNumbering.h"
@@ -9,8 +12,7 @@
 #include "data/SystemSettings.h"
 #include "tests/data/SaveEngineFixture.h"
 
-#include <QMutex>
-#include <QMutexLocker>
+#include <mutex>
 
 using namespace arap;
 using namespace arap::test;
@@ -64,7 +66,9 @@ TEST_F(SessionRaceTest, OperatorAndSettingsChangeOnTheGuiThreadWhileWorkersSaveA
         QString codeStart;
     };
     QList<Expected> expected(kBills);
-    QMutex resultsMutex;
+    // A std::mutex, not a QMutex: a contended QMutex hands over inside uninstrumented Qt code, so
+    // ThreadSanitizer could report two workers appending to the lists below as unordered.
+    std::mutex resultsMutex;
     QStringList failures;
     QStringList numbered; // codes MakeBillCode gave on workers
 
@@ -82,7 +86,7 @@ TEST_F(SessionRaceTest, OperatorAndSettingsChangeOnTheGuiThreadWhileWorkersSaveA
         StartWorker([&, i, options] {
             const SaveResult r = arap::SaveRecordByJson(billToNumber(i), options);
             if (!r.saved()) {
-                QMutexLocker lock(&resultsMutex);
+                std::lock_guard lock(resultsMutex);
                 failures << QString::number(i) + ": " + r.msg;
             }
         });
@@ -90,7 +94,7 @@ TEST_F(SessionRaceTest, OperatorAndSettingsChangeOnTheGuiThreadWhileWorkersSaveA
         StartWorker([&, snapshot] {
             db::Connection c(PoolDataDef);
             const QString code = MakeBillCode(c, 4, snapshot.twoyear, snapshot.OperatorDept);
-            QMutexLocker lock(&resultsMutex);
+            std::lock_guard lock(resultsMutex);
             numbered << code;
         });
         // Meanwhile the GUI thread goes on changing both, back and forth.
