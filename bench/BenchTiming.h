@@ -1,7 +1,11 @@
 #pragma once
-// What the benchmarks share: a statement run straight through sqlite3, a median time, and the
-// report line with its ratio.
+// What the benchmarks share: the data file opened raw, a statement run straight through sqlite3,
+// a median time, and the report line with its ratio.
+#include "platform/db/AccessFunctions.h"
+#include "platform/memtable/MemTable.h"
+
 #include <QElapsedTimer>
+#include <QFile>
 #include <QString>
 #include <QVariantList>
 #include <algorithm>
@@ -12,6 +16,14 @@
 #include <vector>
 
 namespace arap::bench {
+
+/// The data file opened straight through sqlite3, with the program's SQL functions registered.
+inline sqlite3* OpenRaw(const QString& file) {
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    db::registerAccessFunctions(raw);
+    return raw;
+}
 
 /// Runs one statement to its end directly through sqlite3, reading every column.
 inline void runRaw(sqlite3* db, const QString& sql, const QVariantList& params = {}) {
@@ -52,6 +64,17 @@ inline double timeMs(int repeats, const std::function<void()>& work) {
 inline void report(const char* what, double ours, double reference, const char* referenceName) {
     std::printf("%-46s %9.2f ms   %-14s %9.2f ms   ratio %.2f\n", what, ours, referenceName,
                 reference, ours / reference);
+}
+
+/// Times `ours` against `statement` with `params` run raw, and prints both, their ratio and the
+/// rows `ours` left in `rows`.
+inline void MeasureAgainstRaw(const char* what, int repeats, sqlite3* raw,
+                              const std::function<void()>& ours, const QString& statement,
+                              const QVariantList& params, const MemTable& rows) {
+    const double oursMs = timeMs(repeats, ours);
+    const double reference = timeMs(repeats, [&] { runRaw(raw, statement, params); });
+    report(what, oursMs, reference, "raw sqlite3");
+    std::printf("  %d rows\n", rows.rowCount());
 }
 
 } // namespace arap::bench

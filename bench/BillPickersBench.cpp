@@ -9,12 +9,10 @@
 #include "bills/SS_SelBill1Model.h"
 #include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
-#include "platform/db/AccessFunctions.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 using namespace arap;
@@ -66,9 +64,7 @@ int main(int argc, char** argv) {
     const QString file = dir.path() + '/' + DataFileName();
     fill(file, records);
     TClt_DM1 dm;
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    db::registerAccessFunctions(raw);
+    sqlite3* raw = OpenRaw(file);
     const int repeats = 7;
     const int pageSize = 30;
     MemTable rows;

@@ -7,16 +7,14 @@
 // Usage: BillQueryBench [bills=1000000]   (that many bills, receipts and invoices each)
 #include "app/Globals.h"
 #include "app/PagedSelect.h"
+#include "bench/BenchFolder.h"
 #include "bench/BenchTiming.h"
 #include "bills/BillQueryModel.h"
 #include "data/Clt_DM2.h"
-#include "data/FactoryFolder.h"
-#include "platform/db/AccessFunctions.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 using namespace arap;
@@ -88,19 +86,17 @@ int main(int argc, char** argv) {
     const int bills = argc > 1 ? std::atoi(argv[1]) : 1000000;
     Clock::setFixed(QDateTime(Today, QTime(10, 0)));
     QTemporaryDir dir;
-    if (!CreateFactoryFolder(dir.path()).ok)
+    const QString file = MakeFilledFolder(dir, [bills](const QString& path) {
+        fill(path, bills);
+        return QString("%1 bills").arg(bills);
+    });
+    if (file.isEmpty())
         return 1;
-    InitProgramGlobals(dir.path());
-    const QString file = dir.path() + '/' + DataFileName();
-    fill(file, bills);
     TClt_DM1 dm;
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    db::registerAccessFunctions(raw);
+    sqlite3* raw = OpenRaw(file);
     const int repeats = 5;
     const int pageSize = 30;
     MemTable rows;
-    std::printf("%d bills\n", bills);
 
     const auto page = [&](const BillQueryProfile& p, const char* what, int node,
                           const SqlCondition& search, int pageNo) {

@@ -15,7 +15,6 @@
 #include "reports/ReportFrameModel.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sqlite3.h>
@@ -74,8 +73,7 @@ int main(int argc, char** argv) {
     if (file.isEmpty())
         return 1;
     TClt_DM1 dm;
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3* raw = OpenRaw(file);
 
     DetailListRequest request{
         .mode = 0,
@@ -84,10 +82,9 @@ int main(int argc, char** argv) {
     const DetailListMembers members = DetailListMembersOf(request);
     const DetailListStatement list = DetailStatement(members, Today);
     MemTable rows;
-    const double ours = timeMs(3, [&] { RunListQuery(members, Today, rows); });
-    const double reference = timeMs(3, [&] { runRaw(raw, list.text(), list.params); });
-    report("receivable ledger list of one partner", ours, reference, "raw sqlite3");
-    std::printf("  %d rows\n", rows.rowCount());
+    MeasureAgainstRaw(
+        "receivable ledger list of one partner", 3, raw,
+        [&] { RunListQuery(members, Today, rows); }, list.text(), list.params, rows);
 
     const MonthlyChartRequest chart{.year = 2025, .dateType = 1};
     const ChartStatementText year = ChartStatement(chart);

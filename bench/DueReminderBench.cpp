@@ -8,14 +8,12 @@
 #include "bench/BenchFolder.h"
 #include "bench/BenchTiming.h"
 #include "data/Clt_DM2.h"
-#include "platform/db/AccessFunctions.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/Clock.h"
 #include "shell/XT_WarnListModel.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sqlite3.h>
@@ -54,10 +52,8 @@ void measure(const char* what, sqlite3* raw, const DueReminderFilter& filter) {
     const SqlCondition c = DueReminderCondition(filter);
     const QString statement =
         BuildSelectText(SaleView.from, c.text, QStringLiteral("a.limitdate asc"), SaleView.fields);
-    const double ours = timeMs(5, [&] { LoadDueReminders(filter, rows); });
-    const double reference = timeMs(5, [&] { runRaw(raw, statement, c.params); });
-    report(what, ours, reference, "raw sqlite3");
-    std::printf("  %d rows\n", rows.rowCount());
+    MeasureAgainstRaw(
+        what, 5, raw, [&] { LoadDueReminders(filter, rows); }, statement, c.params, rows);
 }
 
 } // namespace
@@ -75,9 +71,7 @@ int main(int argc, char** argv) {
     if (file.isEmpty())
         return 1;
     TClt_DM1 dm;
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    db::registerAccessFunctions(raw);
+    sqlite3* raw = OpenRaw(file);
 
     measure("due reminders, both sides, 7 days", raw,
             {.cutoff = Today, .containInvoice = true, .ysahead = 7});

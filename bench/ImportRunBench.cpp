@@ -5,6 +5,7 @@
 // Usage: ImportRunBench [rows=100000]  (product rows, and bill lines in bills of ten lines)
 #include "app/Globals.h"
 #include "bench/BenchFolder.h"
+#include "bench/BenchTiming.h"
 #include "data/Clt_DM2.h"
 #include "import/ImportKindProfile.h"
 #include "import/ImportRun.h"
@@ -13,7 +14,6 @@
 #include "platform/sys/Clock.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QXmlStreamReader>
 #include <zip.h>
 
@@ -93,10 +93,7 @@ qint64 unzipAndWalk(const QString& path) {
 }
 
 double seconds(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e9;
+    return bench::timeMs(1, work) / 1e3;
 }
 
 /// Reads the workbook alone, then reads and imports it; prints both rates and their ratio.

@@ -10,7 +10,6 @@
 #include "bench/BenchTiming.h"
 #include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
-#include "platform/db/AccessFunctions.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
 
@@ -146,9 +145,7 @@ int main(int argc, char** argv) {
         return 1;
     TClt_DM1 dm;
 
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    db::registerAccessFunctions(raw);
+    sqlite3* raw = OpenRaw(file);
 
     const int repeats = 7;
     const QString order = "a.billdate desc,a.saleid desc";

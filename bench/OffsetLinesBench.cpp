@@ -10,11 +10,9 @@
 #include "bills/OffsetBillModel.h"
 #include "bills/SS_SelBill1Model.h"
 #include "data/Clt_DM2.h"
-#include "platform/db/AccessFunctions.h"
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 using namespace arap;
 using namespace arap::bench;
@@ -51,9 +49,7 @@ int main(int argc, char** argv) {
     if (file.isEmpty())
         return 1;
     TClt_DM1 dm;
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    db::registerAccessFunctions(raw);
+    sqlite3* raw = OpenRaw(file);
     const int repeats = 7;
 
     MemTable lines = ReadOffsetLines(0);

@@ -10,12 +10,10 @@
 #include "masterdata/CompanyListKind.h"
 #include "masterdata/GoodsListKind.h"
 #include "masterdata/MasterListModel.h"
-#include "platform/db/AccessFunctions.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -134,9 +132,7 @@ int main(int argc, char** argv) {
     fill(file, partners);
     fillGoods(file, partners);
     TClt_DM1 dm;
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    db::registerAccessFunctions(raw);
+    sqlite3* raw = OpenRaw(file);
 
     std::printf("%d partners\n", partners);
     measureList(CompanyListKind(), raw, QStringLiteral("单位1234"), "partners");

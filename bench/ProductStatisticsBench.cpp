@@ -7,7 +7,6 @@
 #include "bench/BenchFolder.h"
 #include "bench/ReportBench.h"
 #include "data/Clt_DM2.h"
-#include "platform/db/AccessFunctions.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/Clock.h"
@@ -17,7 +16,6 @@
 #include "reports/StatisticsReportKinds.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sqlite3.h>

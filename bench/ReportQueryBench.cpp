@@ -15,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sqlite3.h>
@@ -81,10 +80,9 @@ void fill(const QString& file, int bills, int partners) {
 /// Times the query step against the same statement run raw.
 void measure(const char* what, sqlite3* raw, const ReportStatement& statement) {
     MemTable rows;
-    const double ours = timeMs(5, [&] { RunReportStatement(statement, rows); });
-    const double reference = timeMs(5, [&] { runRaw(raw, statement.text(), statement.params); });
-    report(what, ours, reference, "raw sqlite3");
-    std::printf("  %d rows\n", rows.rowCount());
+    MeasureAgainstRaw(
+        what, 5, raw, [&] { RunReportStatement(statement, rows); }, statement.text(),
+        statement.params, rows);
 }
 
 } // namespace
@@ -105,8 +103,7 @@ int main(int argc, char** argv) {
     if (file.isEmpty())
         return 1;
     TClt_DM1 dm;
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3* raw = OpenRaw(file);
 
     const ReportConditions month = FirstShowConditions(Today);
     const ReportConditions year{

@@ -8,13 +8,11 @@
 #include "bench/BenchFolder.h"
 #include "bench/BenchTiming.h"
 #include "data/Clt_DM2.h"
-#include "platform/db/AccessFunctions.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
 #include "system/LogListModel.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 using namespace arap;
@@ -56,9 +54,7 @@ int main(int argc, char** argv) {
     if (file.isEmpty())
         return 1;
     TClt_DM1 dm;
-    sqlite3* raw = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    db::registerAccessFunctions(raw);
+    sqlite3* raw = OpenRaw(file);
     const int repeats = 5;
     const int pageSize = 30;
 

@@ -13,17 +13,6 @@ namespace arap {
 
 namespace {
 
-/// The three sources: a document with its partner and the partner's category.
-QString viewSource(const char* table) {
-    return QStringLiteral("((%1 a left join aa_company b on a.companyid=b.companyid) left join "
-                          "aa_companytype c on b.companytypeid=c.companytypeid)")
-        .arg(QLatin1String(table));
-}
-
-const QString SaleSource = viewSource("ss_sale");
-const QString ChargeSource = viewSource("ss_charge");
-const QString InvoiceSource = viewSource("ss_invoice");
-
 /// Which date test a condition member makes.
 enum class DatePart { Bill, Charge, Opening };
 
@@ -51,9 +40,10 @@ SqlCondition partCondition(const ReportConditions& c, DatePart part) {
             throw std::invalid_argument("no such list condition column: " + it.key().toStdString());
         // Names match ignoring case, as the statistics that open the list summed them.
         const bool name = it.key().endsWith(QStringLiteral("_name"));
-        append(out, {(name ? QStringLiteral(" and lcase(%1)=lcase(?)") : QStringLiteral(" and %1=?"))
-                         .arg(it.key()),
-                     {it.value()}});
+        append(out,
+               {(name ? QStringLiteral(" and lcase(%1)=lcase(?)") : QStringLiteral(" and %1=?"))
+                    .arg(it.key()),
+                {it.value()}});
     }
     append(out, PartnerCondition(c));
     return out;
@@ -325,9 +315,10 @@ DetailListStatement DetailStatement(const DetailListMembers& m, const QDate& tod
     case DetailMode::ReceivableLedger:
     case DetailMode::PayableLedger:
         return unionStatement(
-            {{LedgerBills, &SaleSource, " where 1=1 ", &m.SaleWhere, DatePart::Bill},
-             {LedgerCharges, &ChargeSource, " where a.y_amt>0 ", &m.ChargeWhere, DatePart::Charge},
-             {LedgerInvoices, &InvoiceSource, " where a.y_amt>0 ", &m.ChargeWhere,
+            {{LedgerBills, &SaleView.from, " where 1=1 ", &m.SaleWhere, DatePart::Bill},
+             {LedgerCharges, &ChargeView.from, " where a.y_amt>0 ", &m.ChargeWhere,
+              DatePart::Charge},
+             {LedgerInvoices, &InvoiceView.from, " where a.y_amt>0 ", &m.ChargeWhere,
               DatePart::Charge}});
     case DetailMode::ReceivableAgeing:
     case DetailMode::PayableAgeing: {
@@ -339,34 +330,35 @@ DetailListStatement DetailStatement(const DetailListMembers& m, const QDate& tod
                            "'已逾期'||CStr(datediff('d',a.limitdate,?))||'天',"
                            "'剩余'||CStr(datediff('d',?,a.limitdate))||'天')) as by_limitdays,") +
                 Plan + ',' + PartnerNames,
-            SaleSource);
+            SaleView.from);
         const QString day = IsoDay(today);
         s.params = QVariantList{day, day, day, day} + s.params;
         return s;
     }
     case DetailMode::BusinessItem:
-        return single(QStringLiteral("a.*,") + Plan + ',' + PartnerNames, SaleSource);
+        return single(QStringLiteral("a.*,") + Plan + ',' + PartnerNames, SaleView.from);
     case DetailMode::Account:
-        return single(QStringLiteral("a.*,") + PartnerNames, ChargeSource, DatePart::Charge);
+        return single(QStringLiteral("a.*,") + PartnerNames, ChargeView.from, DatePart::Charge);
     case DetailMode::Staff:
         return unionStatement(
-            {{StaffBills, &SaleSource, " where 1=1 ", &m.SaleWhere, DatePart::Bill},
-             {StaffCharges, &ChargeSource, " where 1=1 ", &m.SaleWhere, DatePart::Charge},
-             {StaffInvoices, &InvoiceSource, " where 1=1 ", &m.SaleWhere, DatePart::Charge}});
+            {{StaffBills, &SaleView.from, " where 1=1 ", &m.SaleWhere, DatePart::Bill},
+             {StaffCharges, &ChargeView.from, " where 1=1 ", &m.SaleWhere, DatePart::Charge},
+             {StaffInvoices, &InvoiceView.from, " where 1=1 ", &m.SaleWhere, DatePart::Charge}});
     case DetailMode::Product: {
         QStringList fields{QStringLiteral("a.*"), PartnerNames};
         for (const QString& column : lineColumns)
             fields << QStringLiteral("x.") + column;
-        return single(fields.join(','), '(' + SaleSource +
+        return single(fields.join(','), '(' + SaleView.from +
                                             QStringLiteral(" left join ss_saledetail x on "
                                                            "a.saleid=x.saleid)"));
     }
     case DetailMode::SummaryLedger:
         return unionStatement(
-            {{SummaryOpening, &SaleSource, " where 1=1 ", &m.OpeningWhere, DatePart::Opening},
-             {SummaryPeriod, &SaleSource, " where 1=1 ", &m.PeriodSaleWhere, DatePart::Bill},
-             {SummaryCharges, &ChargeSource, " where 1=1 ", &m.PeriodChargeWhere, DatePart::Charge},
-             {SummaryInvoices, &InvoiceSource, " where 1=1 ", &m.PeriodChargeWhere,
+            {{SummaryOpening, &SaleView.from, " where 1=1 ", &m.OpeningWhere, DatePart::Opening},
+             {SummaryPeriod, &SaleView.from, " where 1=1 ", &m.PeriodSaleWhere, DatePart::Bill},
+             {SummaryCharges, &ChargeView.from, " where 1=1 ", &m.PeriodChargeWhere,
+              DatePart::Charge},
+             {SummaryInvoices, &InvoiceView.from, " where 1=1 ", &m.PeriodChargeWhere,
               DatePart::Charge}});
     }
     throw std::invalid_argument("no such list mode");

@@ -1,5 +1,6 @@
 #include "reports/RE_SaleDetail11Model.h"
 
+#include "app/Globals.h"
 #include "app/SelectBuilder.h"
 #include "platform/memtable/MemTable.h"
 #include "reports/ReportFrameModel.h"
@@ -47,9 +48,7 @@ ReportKind RE_SaleDetail11Model::Kind() {
 ReportStatement RE_SaleDetail11Model::ProductDetailStatement(const ReportConditions& conditions) {
     ReportStatement s;
     s.fields = QStringLiteral("a.*,b.name as by_companyname,c.name as by_companytype,x.*");
-    s.from = QStringLiteral("((ss_sale a left join aa_company b on a.companyid=b.companyid) "
-                            "left join aa_companytype c on b.companytypeid=c.companytypeid) "
-                            "join ss_saledetail x on a.saleid=x.saleid");
+    s.from = SaleView.from + QStringLiteral(" join ss_saledetail x on a.saleid=x.saleid");
     const SqlCondition dates = BillDateCondition(conditions, QStringLiteral("a"));
     s.where = QStringLiteral("a.billstate=0 and a.billtype=?") + dates.text;
     s.params << BillTypeOf(conditions);
