@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+
 namespace arap {
 
 namespace {
@@ -63,6 +65,21 @@ void EmptyFolder(const QString& folderIn) {
             QFile::remove(path);
         }
     }
+}
+
+bool CopyReplacing(const QString& source, const QString& target) {
+    if (!QFileInfo(source).isFile() || target.isEmpty())
+        return false;
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(source, part))
+        return false;
+    // One rename replaces the old file, so a failed copy never costs the operator the old one.
+    std::error_code failed;
+    std::filesystem::rename(part.toStdString(), target.toStdString(), failed);
+    if (failed)
+        QFile::remove(part);
+    return !failed;
 }
 
 void ExecSqlText(db::Connection& connection, const QString& sql, const QVariantList& params) {

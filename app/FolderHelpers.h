@@ -18,6 +18,10 @@ void CopyFolder(const QString& source, const QString& target);
 /// removed as a link without touching what it points to. Failures of single entries are skipped.
 void EmptyFolder(const QString& folder);
 
+/// Copies `source` to `target`, replacing a file there only once the copy is complete (the
+/// copy is written beside it first). False when anything failed; `target` is then as it was.
+bool CopyReplacing(const QString& source, const QString& target);
+
 /// Runs one statement that returns no rows on the caller's connection; errors propagate.
 void ExecSqlText(db::Connection& connection, const QString& sql, const QVariantList& params = {});
 

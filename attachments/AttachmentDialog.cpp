@@ -1,6 +1,11 @@
 #include "attachments/AttachmentDialog.h"
 
+#include "app/Globals.h"
+#include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/MessageBoxes.h"
+#include "attachments/AttachmentDialogs.h"
+#include "attachments/AttachmentFiles.h"
 
 #include <QToolButton>
 
@@ -12,6 +17,20 @@ void AttachmentDialog::showEvent(QShowEvent* event) {
         return;
     FitToWorkArea(*this);
     FirstShow();
+}
+
+void ExportAttachmentFile(QWidget* window, const QString& source, const QString& proposedName,
+                          const QString& filter, const QString& logCode) {
+    const QString target = CurrentAttachmentDialogs().saveFile(window, proposedName, filter);
+    if (target.isEmpty())
+        return;
+    RunBehindWaitBox(
+        window, WaitLoadText, WorkerFailureCode,
+        [source, target, logCode] { return ExportFileCopy(source, target, logCode); },
+        [window](const QString& failure) {
+            if (!failure.isEmpty())
+                ShowMessage(window, failure);
+        });
 }
 
 QToolButton* NamedToolButton(QWidget* parent, const char* name, const QString& caption,

@@ -23,6 +23,13 @@ private:
     bool shown_ = false;
 };
 
+/// The export of an attachment file from a window: the save dialog proposing `proposedName`
+/// with `filter` (empty: every file), then the copy of `source` on a worker behind the wait box
+/// (ExportFileCopy, failures logged under `logCode`) and "导出失败！" when it failed. A cancel
+/// does nothing. GUI thread.
+void ExportAttachmentFile(QWidget* window, const QString& source, const QString& proposedName,
+                          const QString& filter, const QString& logCode);
+
 /// A tool button with its Part's name as objectName.
 QToolButton* NamedToolButton(QWidget* parent, const char* name, const QString& caption,
                              const QSize& minimum);

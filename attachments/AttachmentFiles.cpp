@@ -1,6 +1,7 @@
 #include "attachments/AttachmentFiles.h"
 
 #include "app/ErrorLog.h"
+#include "app/FolderHelpers.h"
 #include "app/Globals.h"
 #include "data/AttachmentStore.h"
 #include "platform/sys/Paths.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <filesystem>
 
 namespace arap {
 
@@ -124,21 +124,6 @@ QImage ReadPicture(const QString& path, QString* failure) {
     if (qint64(image.width()) * image.height() > MaxPicturePixels)
         return fail(QStringLiteral("图片过大"));
     return image;
-}
-
-bool CopyReplacing(const QString& source, const QString& target) {
-    if (!QFileInfo(source).isFile() || target.isEmpty())
-        return false;
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
-    if (!QFile::copy(source, part))
-        return false;
-    // One rename replaces the old file, so a failed copy never costs the operator the old one.
-    std::error_code failed;
-    std::filesystem::rename(part.toStdString(), target.toStdString(), failed);
-    if (failed)
-        QFile::remove(part);
-    return !failed;
 }
 
 QString ExportFileCopy(const QString& source, const QString& target, const QString& logCode) {

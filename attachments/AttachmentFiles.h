@@ -58,11 +58,8 @@ inline constexpr qint64 MaxPicturePixels = 30'000'000;
 /// damaged one, or one larger than MaxPicturePixels. Any thread.
 QImage ReadPicture(const QString& path, QString* failure = nullptr);
 
-/// Copies `source` to `target`, replacing a file there only once the copy is complete (the
-/// copy is written beside it first). False when anything failed; `target` is then as it was.
-bool CopyReplacing(const QString& source, const QString& target);
-
-/// The export of an attachment file: copies `source` to `target` (CopyReplacing). Returns the
+/// The export of an attachment file: copies `source` to `target` (CopyReplacing of
+/// app/FolderHelpers.h). Returns the
 /// empty text, or "导出失败！" when the source is missing or the copy failed, which is logged
 /// under `logCode`. Any thread.
 QString ExportFileCopy(const QString& source, const QString& target, const QString& logCode);

@@ -143,11 +143,10 @@ void AttachmentViewer::showPosition() {
 
 void AttachmentViewer::LoadCurrent() {
     // Two loads never overlap: a page turned meanwhile is loaded once the running one ended.
-    if (loading_) {
-        loadPending_ = true;
-        return;
-    }
-    loading_ = true;
+    loads_.request([this] { startLoad(); });
+}
+
+void AttachmentViewer::startLoad() {
     clearView();
     infoPanel->clear();
     RunOnWorker(
@@ -156,11 +155,9 @@ void AttachmentViewer::LoadCurrent() {
             HoldWaitBox(this, on, WaitLoadText);
             if (on)
                 return;
-            loading_ = false;
             if (listMode())
                 FillInfoPanel();
-            if (std::exchange(loadPending_, false))
-                LoadCurrent();
+            loads_.finished();
         },
         WorkerFailureCode, loadWork(), [this](const QVariant& loaded) { showLoaded(loaded); },
         HandOver::UnderHold);

@@ -1,6 +1,7 @@
 #pragma once
 #include "attachments/AttachmentDialog.h"
 #include "attachments/AttachmentViewerModel.h"
+#include "bills/LatestLoadQueue.h"
 #include "platform/memtable/MemTable.h"
 
 #include <QString>
@@ -90,12 +91,12 @@ private:
     void FillInfoPanel();
     void showPosition();
     void page(void (AttachmentPaging::*move)());
+    void startLoad();
 
     ViewerRequest request_;
     ViewerLayout layout_;
     std::unique_ptr<AttachmentPaging> paging_;
-    bool loading_ = false;
-    bool loadPending_ = false;
+    LatestLoadQueue loads_;
 
     QToolBar* toolBar = nullptr;
     QToolButton* firstButton = nullptr;

@@ -1,5 +1,6 @@
 #include "attachments/AttachmentViewerModel.h"
 
+#include "app/FolderHelpers.h"
 #include "app/Globals.h"
 #include "attachments/AttachmentFiles.h"
 #include "platform/memtable/MemTable.h"

@@ -5,7 +5,6 @@
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
-#include "attachments/AttachmentDialogs.h"
 #include "attachments/AttachmentFiles.h"
 #include "attachments/AttachmentViewer.h"
 #include "attachments/Clt_PicFile3.h"
@@ -124,35 +123,30 @@ void TFrm_Clt_PicFile1::FirstShow() {
 
 void TFrm_Clt_PicFile1::LoadAttachmentList() {
     // One load at a time: a refresh asked for meanwhile runs once the load has ended.
-    if (loading_) {
-        reloadPending_ = true;
-        return;
-    }
-    loading_ = true;
-    using Loaded = std::pair<std::shared_ptr<MemTable>, QVector<GalleryItem>>;
-    RunOnWorker(
-        this,
-        [this](bool on) {
-            HoldWaitBox(this, on, WaitLoadText);
-            gallery->setUpdatesEnabled(!on);
-            if (on)
-                return;
-            ShowCounts();
-            loading_ = false;
-            if (std::exchange(reloadPending_, false))
-                LoadAttachmentList();
-        },
-        QStringLiteral("A_10000"),
-        [link = link_] {
-            auto rows = std::make_shared<MemTable>(LoadGalleryRows(link));
-            QVector<GalleryItem> items = BuildGalleryItems(*rows);
-            return Loaded(rows, std::move(items));
-        },
-        [this](const Loaded& loaded) {
-            FDM_Master1.takeFrom(std::move(*loaded.first));
-            ShowGalleryItems(loaded.second);
-        },
-        HandOver::UnderHold);
+    loads_.request([this] {
+        using Loaded = std::pair<std::shared_ptr<MemTable>, QVector<GalleryItem>>;
+        RunOnWorker(
+            this,
+            [this](bool on) {
+                HoldWaitBox(this, on, WaitLoadText);
+                gallery->setUpdatesEnabled(!on);
+                if (on)
+                    return;
+                ShowCounts();
+                loads_.finished();
+            },
+            QStringLiteral("A_10000"),
+            [link = link_] {
+                auto rows = std::make_shared<MemTable>(LoadGalleryRows(link));
+                QVector<GalleryItem> items = BuildGalleryItems(*rows);
+                return Loaded(rows, std::move(items));
+            },
+            [this](const Loaded& loaded) {
+                FDM_Master1.takeFrom(std::move(*loaded.first));
+                ShowGalleryItems(loaded.second);
+            },
+            HandOver::UnderHold);
+    });
 }
 
 void TFrm_Clt_PicFile1::ShowGalleryItems(const QVector<GalleryItem>& items) {
@@ -271,17 +265,8 @@ void TFrm_Clt_PicFile1::N10Click() {
 }
 
 void TFrm_Clt_PicFile1::ExportAttachment(QListWidgetItem* item) {
-    const QString source = StoredAttachmentPath(item->data(FileNameRole).toString());
-    const QString target = CurrentAttachmentDialogs().saveFile(this, item->text(), {});
-    if (target.isEmpty())
-        return;
-    RunBehindWaitBox(
-        this, WaitLoadText, WorkerFailureCode,
-        [source, target] { return ExportFileCopy(source, target, ExportLogCode); },
-        [this](const QString& failure) {
-            if (!failure.isEmpty())
-                ShowMessage(this, failure);
-        });
+    ExportAttachmentFile(this, StoredAttachmentPath(item->data(FileNameRole).toString()),
+                         item->text(), {}, ExportLogCode);
 }
 
 void TFrm_Clt_PicFile1::dxGalleryControl1DblClick() {

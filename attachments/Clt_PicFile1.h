@@ -1,6 +1,7 @@
 #pragma once
 #include "attachments/AttachmentDialog.h"
 #include "attachments/Clt_PicFile1Model.h"
+#include "bills/LatestLoadQueue.h"
 #include "platform/memtable/MemTable.h"
 
 #include <QString>
@@ -60,8 +61,7 @@ private:
     AttachmentLink link_;
     GalleryEditRight editRight_;
     MemTable FDM_Master1;
-    bool loading_ = false;
-    bool reloadPending_ = false;
+    LatestLoadQueue loads_;
 
     QToolButton* addButton = nullptr;
     QToolButton* editButton = nullptr;

@@ -159,8 +159,7 @@ void TFrm_Clt_PicFile3::FirstShow() {
         LoadAttachmentList();
         return;
     }
-    if (!FDM_Master1.isActive())
-        FDM_Master1 = EmptyAttachmentList();
+    openList();
     grid->refresh();
     grid->focusFirstRow();
 }
@@ -184,6 +183,11 @@ void TFrm_Clt_PicFile3::LoadAttachmentList() {
         },
         [this](const std::shared_ptr<MemTable>& rows) { FDM_Master1.takeFrom(std::move(*rows)); },
         HandOver::UnderHold);
+}
+
+void TFrm_Clt_PicFile3::openList() {
+    if (!FDM_Master1.isActive())
+        FDM_Master1 = EmptyAttachmentList();
 }
 
 int TFrm_Clt_PicFile3::currentRow() const {
@@ -210,15 +214,13 @@ void TFrm_Clt_PicFile3::stepProgress() {
 }
 
 void TFrm_Clt_PicFile3::appendRows(const QVector<QVector<QVariant>>& rows) {
-    if (!FDM_Master1.isActive())
-        FDM_Master1 = EmptyAttachmentList();
+    openList();
     for (const QVector<QVariant>& values : rows)
         FDM_Master1.appendRow(values);
 }
 
 void TFrm_Clt_PicFile3::runAdd(std::function<QStringList()> collect) {
-    if (!FDM_Master1.isActive())
-        FDM_Master1 = EmptyAttachmentList();
+    openList();
     const QPointer<TFrm_Clt_PicFile3> self(this);
     RunOnWorker(
         this, [this](bool on) { holdForRun(on, 0); }, WorkerFailureCode,
@@ -268,8 +270,7 @@ void TFrm_Clt_PicFile3::SpBtPasteClick() {
         return;
     }
     const QImage picture = QGuiApplication::clipboard()->image();
-    if (!FDM_Master1.isActive())
-        FDM_Master1 = EmptyAttachmentList();
+    openList();
     RunOnWorker(
         this,
         [this](bool on) {
@@ -298,8 +299,7 @@ void TFrm_Clt_PicFile3::SpBtCameraClick() {
     if (!camera.SnapshotSaved())
         return;
     const QStringList files = ExistingSnapshots(camera.SavedSnapshots());
-    if (!FDM_Master1.isActive())
-        FDM_Master1 = EmptyAttachmentList();
+    openList();
     for (const QString& file : files)
         AddFileRow(FDM_Master1, file, request_.link.referBillType, request_.DFileUid);
     grid->refresh();

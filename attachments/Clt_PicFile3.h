@@ -71,6 +71,8 @@ private:
     void runAdd(std::function<QStringList()> collect);
     void holdForRun(bool on, int maximum);
     void stepProgress();
+    /// Gives the list the columns of aa_picfile when the opener handed none.
+    void openList();
     void appendRows(const QVector<QVector<QVariant>>& rows);
     int currentRow() const;
 

@@ -1,9 +1,7 @@
 #include "attachments/Clt_PicFileVideo.h"
 
 #include "app/Globals.h"
-#include "app/ui/BehindWaitBox.h"
 #include "app/ui/MessageBoxes.h"
-#include "attachments/AttachmentDialogs.h"
 #include "attachments/AttachmentFiles.h"
 
 #include <QAudioOutput>
@@ -93,19 +91,8 @@ void TFrm_Clt_PicFileVideo::ToolButton5Click() {
     }
     const QString type = currentText(QStringLiteral("filetype"));
     const QString filter = QStringLiteral("视频文件 (*%1 *%2)").arg(type.toLower(), type.toUpper());
-    const QString target =
-        CurrentAttachmentDialogs().saveFile(this, currentText(QStringLiteral("username")), filter);
-    if (target.isEmpty())
-        return;
-    RunBehindWaitBox(
-        this, WaitLoadText, WorkerFailureCode,
-        [source, target] {
-            return ExportFileCopy(source, target, QStringLiteral("clt_picfilevideo_10001"));
-        },
-        [this](const QString& failure) {
-            if (!failure.isEmpty())
-                ShowMessage(this, failure);
-        });
+    ExportAttachmentFile(this, source, currentText(QStringLiteral("username")), filter,
+                         QStringLiteral("clt_picfilevideo_10001"));
 }
 
 } // namespace arap

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <sys/stat.h>
@@ -267,13 +266,9 @@ QString CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QString& p
         for (const RestoreEntry& entry : entries) {
             if (!entry.ticked || entry.kindFlag == 0)
                 continue;
-            QFile source(entry.stagedFile);
-            if (!source.open(QIODevice::ReadOnly))
-                fail(source.errorString() + " (" + entry.stagedFile + ")");
-            QSaveFile target(printFolder + '/' + FileNamePart(entry.stagedFile));
-            if (!target.open(QIODevice::WriteOnly) || target.write(source.readAll()) < 0 ||
-                !target.commit())
-                fail(target.errorString() + " (" + target.fileName() + ")");
+            const QString target = printFolder + '/' + FileNamePart(entry.stagedFile);
+            if (!CopyReplacing(entry.stagedFile, target))
+                fail(QStringLiteral("无法复制打印样式：") + target);
         }
         if (dataEntry) {
             db::ReplaceDataFile(definition, preparedCopy, std::chrono::seconds(30),

@@ -118,8 +118,10 @@ void ReplaceDataFile(const QString& definition, const QString& verifiedCopy,
         if (QFileInfo::exists(side) && !QFile::remove(side))
             throw DbError(QStringLiteral("无法删除：") + side);
     }
-    syncPath(verifiedCopy);
     step("rename");
+    // Synced only now, right before the rename: whatever the steps before wrote into the copy
+    // is on the disk before its name takes the data file's place.
+    syncPath(verifiedCopy);
     if (::rename(QFile::encodeName(verifiedCopy).constData(),
                  QFile::encodeName(target).constData()) != 0)
         throw DbError(QStringLiteral("无法替换数据文件：") + target);

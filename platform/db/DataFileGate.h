@@ -24,7 +24,8 @@ public:
 
 /// Steps of ReplaceDataFile that a test may interrupt: called with the name of each step
 /// before it runs ("checkpoint", "rename", "definitions"); whatever it throws fails the
-/// replacement at that point.
+/// replacement at that point. The copy is synced to the disk after the "rename" step's call, so
+/// what that call writes into it reaches the disk before the rename.
 using ReplaceStepProbe = std::function<void(const char* step)>;
 
 /// Puts `verifiedCopy` in place of the data file of the connection definition `definition`:
