@@ -23,6 +23,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -246,6 +247,14 @@ void BillFrame::applyNumberingSettings(const StandardBoxes& boxes) {
     boxes.billCode->setPalette(look);
     boxes.remark->clear();
     boxes.remark->addItems(ReadRemarkNames(profile_.headerRemarkType));
+}
+
+void BillFrame::setUpAmountBox(QDoubleSpinBox* box) {
+    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    box->setRange(-1e13, 1e13);
+    const int point = Session().point_amt;
+    box->setDecimals(point < 0 || point > 4 ? 4 : point);
+    box->setGroupSeparatorShown(Session().comma_amt == 1);
 }
 
 void BillFrame::addHeaderPairs(std::initializer_list<HeaderPair> pairs) {

@@ -13,6 +13,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QDoubleSpinBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -153,6 +154,9 @@ protected:
     /// editbilldate and editbillcode allow (a locked number shows grey), and the remark box
     /// lists the kind's header remarks.
     void applyNumberingSettings(const StandardBoxes& boxes);
+    /// The bill amount box: no spin buttons, the amount decimals of the settings (4 beyond 0
+    /// to 3) and their grouping.
+    static void setUpAmountBox(QDoubleSpinBox* box);
 
     /// A label/box pair of the header, as addHeaderPair places it.
     struct HeaderPair {

@@ -53,11 +53,7 @@ void OffsetBillFrame::buildSharedBoxes() {
     partner = named<PopupEdit>("Box_Company");
     partner->installEventFilter(this);
     amount = named<QDoubleSpinBox>("Edit4");
-    amount->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    amount->setRange(-1e13, 1e13);
-    const int point = Session().point_amt;
-    amount->setDecimals(point < 0 || point > 3 ? 4 : point);
-    amount->setGroupSeparatorShown(Session().comma_amt == 1);
+    setUpAmountBox(amount);
     QFont amountFont = amount->font();
     amountFont.setBold(true);
     amountFont.setPointSize(amountFont.pointSize() + 3);

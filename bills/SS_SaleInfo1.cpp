@@ -89,11 +89,7 @@ void TFrm_SS_SaleInfo1::buildHeader() {
     dueDate->setObjectName(QStringLiteral("DateTimePicker3"));
     amount = new QDoubleSpinBox;
     amount->setObjectName(QStringLiteral("Edit4"));
-    amount->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    amount->setRange(-1e13, 1e13);
-    const int point = Session().point_amt;
-    amount->setDecimals(point < 0 || point > 4 ? 4 : point);
-    amount->setGroupSeparatorShown(Session().comma_amt == 1);
+    setUpAmountBox(amount);
     auto* taxChoice = new QWidget;
     auto* taxRow = new QHBoxLayout(taxChoice);
     taxRow->setContentsMargins(0, 0, 0, 0);

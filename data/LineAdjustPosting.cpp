@@ -25,7 +25,8 @@ const QString PostingFailureCode = QStringLiteral("5_10000");
 /// Every column of one row by name, or nothing when the row is gone.
 std::optional<QVariantMap> readRow(db::Connection& connection, const QString& table,
                                    const QString& keyColumn, qint64 key) {
-    auto st = connection.prepare(QStringLiteral("select * from %1 where %2=?").arg(table, keyColumn));
+    auto st =
+        connection.prepare(QStringLiteral("select * from %1 where %2=?").arg(table, keyColumn));
     st.bind(1, key);
     if (!st.step())
         return std::nullopt;
@@ -40,11 +41,25 @@ double number(const QVariantMap& row, const char* column) {
     return row.value(QLatin1String(column)).toDouble();
 }
 
+const QString LineTable = QStringLiteral("ss_saledetail");
+const QString LineKey = QStringLiteral("saledetailid");
+
 /// The stored rows a posting works from, read inside its transaction.
 struct PostingRows {
     QVariantMap line;
     QVariantMap bill;
 };
+
+/// Line `saleDetailId` and bill `saleId`, or nothing when either is gone or the line belongs to
+/// another bill.
+std::optional<PostingRows> readLineAndBill(db::Connection& connection, qint64 saleId,
+                                           qint64 saleDetailId) {
+    auto line = readRow(connection, LineTable, LineKey, saleDetailId);
+    auto bill = readRow(connection, QStringLiteral("ss_sale"), QStringLiteral("saleid"), saleId);
+    if (!line || !bill || line->value(QStringLiteral("saleid")).toLongLong() != saleId)
+        return std::nullopt;
+    return PostingRows{std::move(*line), std::move(*bill)};
+}
 
 using PostingBody = std::function<void(db::Connection&, const PostingRows&)>;
 
@@ -58,22 +73,19 @@ LinePostingResult postLine(const LineAdjustEntry& entry, const SessionState& ses
         result.message = AdminOnlyRefusalText();
         return result;
     }
-    const QString lineTable = QStringLiteral("ss_saledetail");
-    const QString lineKey = QStringLiteral("saledetailid");
     try {
         db::Connection connection(PoolDataDef);
         db::Transaction transaction(connection);
-        const auto line = readRow(connection, lineTable, lineKey, entry.saleDetailId);
-        const auto bill = readRow(connection, QStringLiteral("ss_sale"), QStringLiteral("saleid"),
-                                  entry.saleId);
-        if (!line || !bill || line->value(QStringLiteral("saleid")).toLongLong() != entry.saleId)
+        const auto rows = readLineAndBill(connection, entry.saleId, entry.saleDetailId);
+        if (!rows)
             throw Refusal(LineGoneText());
+        const QVariantMap& line = rows->line;
         const QString refusal = CheckLineAdjustEntry(
-            entry, {number(*line, "qty"), number(*line, "abqty"), number(*line, "lossqty")});
+            entry, {number(line, "qty"), number(line, "abqty"), number(line, "lossqty")});
         if (!refusal.isEmpty())
             throw Refusal(refusal);
-        body(connection, {*line, *bill});
-        result.line = readRow(connection, lineTable, lineKey, entry.saleDetailId).value();
+        body(connection, *rows);
+        result.line = readRow(connection, LineTable, LineKey, entry.saleDetailId).value();
         transaction.commit();
     } catch (const Refusal& refusal) {
         result = {refusal.text(), {}};
@@ -94,14 +106,10 @@ QString adjustmentLogText(const QString& head, double change, double before, dou
 
 AdjustedLine ReadAdjustedLine(qint64 saleId, qint64 saleDetailId) {
     db::Connection connection(PoolDataDef);
-    AdjustedLine read;
-    const auto line = readRow(connection, QStringLiteral("ss_saledetail"),
-                              QStringLiteral("saledetailid"), saleDetailId);
-    const auto bill = readRow(connection, QStringLiteral("ss_sale"), QStringLiteral("saleid"), saleId);
-    if (!line || !bill || line->value(QStringLiteral("saleid")).toLongLong() != saleId)
-        return read;
-    read = {true, *line, bill->value(QStringLiteral("billcode")).toString()};
-    return read;
+    const auto rows = readLineAndBill(connection, saleId, saleDetailId);
+    if (!rows)
+        return {};
+    return {true, rows->line, rows->bill.value(QStringLiteral("billcode")).toString()};
 }
 
 QString LineGoneText() {
@@ -115,7 +123,8 @@ QString CheckLineAdjustEntry(const LineAdjustEntry& entry, const LineQuantities&
                         : QStringLiteral("本次调整损耗数量不能为负数！");
     if (abnormal)
         return entry.entry > line.abqty
-                   ? QStringLiteral("核销异常数量不能大于剩余异常数量，请重新输入本次核销异常数量！")
+                   ? QStringLiteral(
+                         "核销异常数量不能大于剩余异常数量，请重新输入本次核销异常数量！")
                    : QString();
     // The remainder as it would be written, so binary noise never refuses an exact entry.
     const double remaining = GeneralNumberText(line.qty - line.lossqty).toDouble();
@@ -140,10 +149,10 @@ LinePostingResult PostAbnormalQuantity(const LineAdjustEntry& entry, const Sessi
                   {RoundQtyToText(number(rows.bill, "a_t_qty") - thisQty, session).toDouble(),
                    RoundAmountToText(number(rows.bill, "a_t_amt") - thisAmt, session).toDouble(),
                    entry.saleId});
-        AppendOperationLog(c, session.OperatorName,
-                           adjustmentLogText(QStringLiteral("【核销】异常数量"), thisQty,
-                                             remaining, leftQty),
-                           rows.bill.value(QStringLiteral("billcode")).toString(), entry.saleId, 0);
+        AppendOperationLog(
+            c, session.OperatorName,
+            adjustmentLogText(QStringLiteral("【核销】异常数量"), thisQty, remaining, leftQty),
+            rows.bill.value(QStringLiteral("billcode")).toString(), entry.saleId, 0);
     });
 }
 
@@ -168,8 +177,7 @@ LinePostingResult PostLossQuantity(const LineAdjustEntry& entry, const SessionSt
                          QStringLiteral("cnamt=?"), QStringLiteral("l_t_amt=?"),
                          QStringLiteral("l_t_qty=?")};
         QVariantList values{total, amount(number(rows.bill, "j_w_amt") - thisAmt),
-                            AmountToCapitals(total),
-                            amount(number(rows.bill, "l_t_amt") + thisAmt),
+                            AmountToCapitals(total), amount(number(rows.bill, "l_t_amt") + thisAmt),
                             quantity(number(rows.bill, "l_t_qty") + thisQty)};
         // The digit places follow the new total, as every other change of a bill's total does.
         for (int position = 0; position < AmountDigitColumns.size(); ++position) {

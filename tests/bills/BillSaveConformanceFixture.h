@@ -16,8 +16,10 @@
 namespace arap::test {
 
 /// How a failure is forced at one step of a save (statements that arm it and take it away), and
-/// what the save's error-log line then holds.
-struct ForcedStep {
+/// what the save's error-log line then holds. Several statements per step, unlike the single
+/// ones of tests/data/SaveConformanceTest.h, whose `ForcedStep` the same test program links: the
+/// two must keep different names.
+struct ForcedSaveFailure {
     const char* step = nullptr;
     QStringList arm;
     QStringList disarm;
@@ -25,7 +27,7 @@ struct ForcedStep {
 };
 
 /// Every statement firing `event` (a trigger's "when" part) fails.
-inline ForcedStep FailingOn(const char* step, const QString& event) {
+inline ForcedSaveFailure FailingOn(const char* step, const QString& event) {
     return {step,
             {QStringLiteral("create trigger forced %1 begin select raise(abort,'强制失败'); end")
                  .arg(event)},
@@ -33,7 +35,7 @@ inline ForcedStep FailingOn(const char* step, const QString& event) {
 }
 
 /// The key allocator fails, whether it adds a counter or moves one on.
-inline ForcedStep KeyFails() {
+inline ForcedSaveFailure KeyFails() {
     const QString raise =
         QStringLiteral(" on xt_tablekey begin select raise(abort,'强制失败'); end");
     return {"key",
@@ -44,7 +46,7 @@ inline ForcedStep KeyFails() {
 
 /// Numbering rule `rule` fails: its table has no code column. Reached by a new bill whose typed
 /// code another bill holds.
-inline ForcedStep CodeFails(const QString& rule, const QString& table) {
+inline ForcedSaveFailure CodeFails(const QString& rule, const QString& table) {
     return {"code",
             {"update xt_billconfig set tablename='ss_gone' where billconfigid=" + rule},
             {"update xt_billconfig set tablename='" + table + "' where billconfigid=" + rule},
@@ -54,7 +56,7 @@ inline ForcedStep CodeFails(const QString& rule, const QString& table) {
 /// The commit itself fails: the log row adds a row that breaks a deferred foreign key, which
 /// SQLite checks only when the transaction commits. "@foreign-keys" switches the checks on for
 /// the pooled connections the engine takes.
-inline ForcedStep CommitFails() {
+inline ForcedSaveFailure CommitFails() {
     return {"commit",
             {QStringLiteral("@foreign-keys"),
              QStringLiteral("create table if not exists forced_parent(y integer primary key)"),
@@ -177,7 +179,7 @@ public:
 
     /// The result of a save that must fail at a forced step: "保存失败！", key 0, nothing
     /// stored (rows and key counters alike), no file left, one "B_10013" line naming the cause.
-    template <typename Save> void expectForcedFailure(const ForcedStep& forced, Save save) {
+    template <typename Save> void expectForcedFailure(const ForcedSaveFailure& forced, Save save) {
         SCOPED_TRACE(forced.step);
         run(forced.arm);
         const QString before = snapshot();

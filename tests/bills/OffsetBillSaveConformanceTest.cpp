@@ -9,7 +9,7 @@
 namespace arap {
 namespace {
 
-using test::ForcedStep;
+using test::ForcedSaveFailure;
 using test::RequestShape;
 
 /// What differs between the two offset-bill callers.
@@ -82,7 +82,7 @@ struct OffsetRow {
     /// OffsetState after the save: receipts, invoices.
     const char* state[2];
     QStringList files = {};
-    std::optional<ForcedStep> failure = std::nullopt;
+    std::optional<ForcedSaveFailure> failure = std::nullopt;
 };
 
 void PrintTo(const OffsetRow& row, std::ostream* os) {
@@ -156,7 +156,7 @@ public:
     void runRow(const OffsetRow& row, const OffsetCaller& caller, const char* state) {
         const ChargeSaveInput in = row.input(*this, caller);
         if (row.failure) {
-            ForcedStep forced = *row.failure;
+            ForcedSaveFailure forced = *row.failure;
             for (QStringList* statements : {&forced.arm, &forced.disarm})
                 for (QString& sql : *statements)
                     sql = caller.named(sql);
@@ -250,6 +250,17 @@ const char* const LosingALineState[2] = {
     "10:0.0 100.0 0.0 100.0;11:0.0 80.0 50.0 30.0;12:0.0 50.0 0.0 50.0|"
     "0.0 0.0|"};
 
+/// The attached new bill with a failure forced at one step.
+OffsetRow FailingNewBill(ForcedSaveFailure failure) {
+    return {"new bill",
+            AttachedNewBill,
+            NewWithFiles,
+            "",
+            {AttachedNewState[0], AttachedNewState[1]},
+            {"a.txt", "b.txt"},
+            std::move(failure)};
+}
+
 const OffsetRow kOffsetRows[] = {
     {"new bill over both open bills",
      [](auto& t, const auto& c) { return t.newBill(c, 0, c.code(1), 150); },
@@ -319,13 +330,7 @@ const OffsetRow kOffsetRows[] = {
      "单据编号已存在，请重新输入！",
      {"", ""}},
     // Failures forced at each step the saves reach.
-    {"new bill",
-     AttachedNewBill,
-     NewWithFiles,
-     "",
-     {AttachedNewState[0], AttachedNewState[1]},
-     {"a.txt", "b.txt"},
-     test::KeyFails()},
+    FailingNewBill(test::KeyFails()),
     {"new bill, its code taken",
      [](auto& t, const auto& c) {
          t.exec(c.named("insert into %T(%K,billcode,billtype,companyid,t_amt,h_amt,y_amt) "
@@ -346,20 +351,8 @@ const OffsetRow kOffsetRows[] = {
       "0.0 0.0|"},
      {},
      test::CodeFails("%R", "%T")},
-    {"new bill",
-     AttachedNewBill,
-     NewWithFiles,
-     "",
-     {AttachedNewState[0], AttachedNewState[1]},
-     {"a.txt", "b.txt"},
-     test::FailingOn("master", "before insert on %T")},
-    {"new bill",
-     AttachedNewBill,
-     NewWithFiles,
-     "",
-     {AttachedNewState[0], AttachedNewState[1]},
-     {"a.txt", "b.txt"},
-     test::FailingOn("detail row", "before insert on %D")},
+    FailingNewBill(test::FailingOn("master", "before insert on %T")),
+    FailingNewBill(test::FailingOn("detail row", "before insert on %D")),
     {"edited bill losing a line",
      LosingALine,
      LostLine,
@@ -367,34 +360,11 @@ const OffsetRow kOffsetRows[] = {
      {LosingALineState[0], LosingALineState[1]},
      {},
      test::FailingOn("lines given back", "before update of j_w_amt, p_w_amt on ss_sale")},
-    {"new bill",
-     AttachedNewBill,
-     NewWithFiles,
-     "",
-     {AttachedNewState[0], AttachedNewState[1]},
-     {"a.txt", "b.txt"},
-     test::FailingOn("attachment copy", "before insert on aa_picfile when new.filename='b.txt'")},
-    {"new bill",
-     AttachedNewBill,
-     NewWithFiles,
-     "",
-     {AttachedNewState[0], AttachedNewState[1]},
-     {"a.txt", "b.txt"},
-     test::FailingOn("log row", "before insert on xt_log")},
-    {"new bill",
-     AttachedNewBill,
-     NewWithFiles,
-     "",
-     {AttachedNewState[0], AttachedNewState[1]},
-     {"a.txt", "b.txt"},
-     test::FailingOn("recomputation", "before update of %S on ss_sale")},
-    {"new bill",
-     AttachedNewBill,
-     NewWithFiles,
-     "",
-     {AttachedNewState[0], AttachedNewState[1]},
-     {"a.txt", "b.txt"},
-     test::CommitFails()},
+    FailingNewBill(test::FailingOn("attachment copy",
+                                   "before insert on aa_picfile when new.filename='b.txt'")),
+    FailingNewBill(test::FailingOn("log row", "before insert on xt_log")),
+    FailingNewBill(test::FailingOn("recomputation", "before update of %S on ss_sale")),
+    FailingNewBill(test::CommitFails()),
 };
 
 class ReceiptSaveConformance : public OffsetSaveConformance,

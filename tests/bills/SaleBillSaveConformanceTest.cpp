@@ -8,7 +8,7 @@
 namespace arap {
 namespace {
 
-using test::ForcedStep;
+using test::ForcedSaveFailure;
 using test::RequestShape;
 
 /// Bills, lines, key counters, log rows, the partner's totals and the attachment rows, as text.
@@ -41,7 +41,7 @@ struct SaleRow {
     const char* state = "";
     QStringList files = {};
     /// A failure forced at one step; the save must then leave nothing and succeed without it.
-    std::optional<ForcedStep> failure = std::nullopt;
+    std::optional<ForcedSaveFailure> failure = std::nullopt;
 };
 
 void PrintTo(const SaleRow& row, std::ostream* os) {
@@ -134,6 +134,14 @@ const char* const AttachedNewState =
     "1 YS-0001 0 40.0 0.0 40.0 |1>1 品0 2.0;2>1 品1 2.0|aa_picfile=2,ss_sale=1,ss_saledetail=2,"
     "xt_log=1|【新增】单据 YS-0001 1 0|40.0 0.0|a.txt 1 2;b.txt 1 2|";
 
+/// The attached new bill with a failure forced at one step.
+SaleRow FailingNewBill(ForcedSaveFailure failure) {
+    SaleRow row{"new bill",       AttachedNewBill,   false, NewWithFiles, "",
+                AttachedNewState, {"a.txt", "b.txt"}};
+    row.failure = std::move(failure);
+    return row;
+}
+
 const SaleRow kSaleRows[] = {
     {"new receivable bill with two lines",
      [](auto& t) { return t.newBill(0, QStringLiteral("YS-0001"), 2); },
@@ -212,14 +220,7 @@ const SaleRow kSaleRows[] = {
      "",
      OffsetAcceptedState},
     // Failures forced at each step the new bill reaches.
-    {"new bill",
-     AttachedNewBill,
-     false,
-     NewWithFiles,
-     "",
-     AttachedNewState,
-     {"a.txt", "b.txt"},
-     test::KeyFails()},
+    FailingNewBill(test::KeyFails()),
     {"new bill, its code taken",
      [](auto& t) { return TakenCodeBill(t, 0, "YS-0001", "YS-0001"); },
      false,
@@ -230,22 +231,8 @@ const SaleRow kSaleRows[] = {
      "YS-20261216-0001 1 0|35.0 0.0||",
      {},
      test::CodeFails("4", "ss_sale")},
-    {"new bill",
-     AttachedNewBill,
-     false,
-     NewWithFiles,
-     "",
-     AttachedNewState,
-     {"a.txt", "b.txt"},
-     test::FailingOn("master", "before insert on ss_sale")},
-    {"new bill",
-     AttachedNewBill,
-     false,
-     NewWithFiles,
-     "",
-     AttachedNewState,
-     {"a.txt", "b.txt"},
-     test::FailingOn("detail row", "before insert on ss_saledetail")},
+    FailingNewBill(test::FailingOn("master", "before insert on ss_sale")),
+    FailingNewBill(test::FailingOn("detail row", "before insert on ss_saledetail")),
     {"edited bill losing a line",
      [](auto& t) {
          SaleSaveInput in = t.storedBill();
@@ -260,30 +247,10 @@ const SaleRow kSaleRows[] = {
      "YS-0001 1 0;【修改】主单据、【删除】明细 YS-0001 1 0|20.0 0.0||",
      {},
      test::FailingOn("detail row", "before delete on ss_saledetail")},
-    {"new bill",
-     AttachedNewBill,
-     false,
-     NewWithFiles,
-     "",
-     AttachedNewState,
-     {"a.txt", "b.txt"},
-     test::FailingOn("attachment copy", "before insert on aa_picfile when new.filename='b.txt'")},
-    {"new bill",
-     AttachedNewBill,
-     false,
-     NewWithFiles,
-     "",
-     AttachedNewState,
-     {"a.txt", "b.txt"},
-     test::FailingOn("log row", "before insert on xt_log")},
-    {"new bill",
-     AttachedNewBill,
-     false,
-     NewWithFiles,
-     "",
-     AttachedNewState,
-     {"a.txt", "b.txt"},
-     test::FailingOn("recomputation", "before update on aa_company")},
+    FailingNewBill(test::FailingOn("attachment copy",
+                                   "before insert on aa_picfile when new.filename='b.txt'")),
+    FailingNewBill(test::FailingOn("log row", "before insert on xt_log")),
+    FailingNewBill(test::FailingOn("recomputation", "before update on aa_company")),
     {"new bill, offset accepted",
      OffsetAcceptedBill,
      true,
@@ -292,14 +259,7 @@ const SaleRow kSaleRows[] = {
      OffsetAcceptedState,
      {},
      test::FailingOn("offset", "before insert on ss_chargedetail")},
-    {"new bill",
-     AttachedNewBill,
-     false,
-     NewWithFiles,
-     "",
-     AttachedNewState,
-     {"a.txt", "b.txt"},
-     test::CommitFails()},
+    FailingNewBill(test::CommitFails()),
 };
 
 } // namespace
