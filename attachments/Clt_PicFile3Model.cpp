@@ -50,13 +50,7 @@ QString storeFile(const QString& source, QString name, bool picture, StoredFiles
     if (!paths::makeOwnerOnlyFolder(folder))
         throw std::runtime_error(
             QStringLiteral("无法创建附件文件夹：%1").arg(folder).toStdString());
-    auto taken = [&](const QString& n) {
-        for (const char* p : {"", "u_", "l_", "s_", "m_"})
-            if (QFileInfo::exists(folder + '/' + QLatin1String(p) + n))
-                return true;
-        return false;
-    };
-    if (!paths::isSafeFileName(name) || taken(name))
+    if (!paths::isSafeFileName(name) || AttachmentNameTaken(folder, name))
         name = MakeFileStamp() + ExtensionOf(source).toLower();
     // An empty source is stored as a record alone.
     if (QFileInfo(source).size() == 0)

@@ -4,6 +4,7 @@
 #include "platform/sys/Clock.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 namespace arap {
@@ -35,6 +36,14 @@ void StoredFiles::removeAll() noexcept {
     } catch (...) {
     }
     paths_.clear();
+}
+
+bool AttachmentNameTaken(const QString& folder, const QString& name) {
+    static const char* const prefixes[] = {"", "u_", "l_", "s_", "m_"};
+    for (const char* p : prefixes)
+        if (QFileInfo::exists(folder + '/' + QString::fromLatin1(p) + name))
+            return true;
+    return false;
 }
 
 } // namespace arap

@@ -15,6 +15,10 @@ QString MakeFileStamp();
 /// in lower case with its dot (nothing when it has none). Always a bare name.
 QString MakeStoredFileName(const QString& sourceName);
 
+/// True when `name` or one of its reduced copies ("u_", "l_", "s_", "m_" in front) is already in
+/// `folder`: writing there would replace another attachment's file.
+bool AttachmentNameTaken(const QString& folder, const QString& name);
+
 /// The files one save has written into the attachment folder (stored files and their reduced
 /// copies). A save that fails removes them again; one that commits keeps them.
 class StoredFiles {

@@ -29,16 +29,6 @@ bool isSameFile(const QString& a, const QString& b) {
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-/// True when the stored name or one of its reduced copies is already in the folder: writing
-/// there would replace another attachment's file.
-bool nameTaken(const QString& folder, const QString& name) {
-    static const char* const prefixes[] = {"", "u_", "l_", "s_", "m_"};
-    for (const char* p : prefixes)
-        if (QFileInfo::exists(folder + '/' + QString::fromLatin1(p) + name))
-            return true;
-    return false;
-}
-
 /// Writes a new file; never replaces one. The path is recorded first, so that a file left half
 /// written is removed with the others.
 void writeNewFile(const QString& path, const QByteArray& bytes, StoredFiles& files) {
@@ -79,7 +69,7 @@ void SaveAttachmentRows(SaveRun& run, StoredFiles& files) {
         const QByteArray bytes = source.isEmpty() ? QByteArray() : readWholeFile(source);
         const bool sameFile = !source.isEmpty() && isSameFile(source, target);
         const bool writes = !bytes.isEmpty() && !sameFile;
-        if (writes && nameTaken(folder, name)) {
+        if (writes && AttachmentNameTaken(folder, name)) {
             name = MakeStoredFileName(name);
             target = folder + '/' + name;
         }
