@@ -38,6 +38,10 @@ QString MissingStyleText() {
     return QStringLiteral("样式文件不存在或丢失！");
 }
 
+QString BillTableOfStyle(int flag) {
+    return flag >= 2 ? QStringLiteral("ss_charge") : QStringLiteral("ss_sale");
+}
+
 QString PrintTemplatePath(const QString& programFolder, const QString& printFile) {
     if (printFile.isEmpty() || printFile == u"." || printFile == u".." ||
         printFile.contains(u'/') || printFile.contains(u'\\'))

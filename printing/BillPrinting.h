@@ -69,6 +69,10 @@ struct CombinedBillPrintJob {
 /// "样式文件不存在或丢失！"
 QString MissingStyleText();
 
+/// The table of the bills that print with styles of kind `flag`: "ss_charge" for receipts and
+/// payments (2, 3), else "ss_sale".
+QString BillTableOfStyle(int flag);
+
 /// The template file of a style inside `<programFolder>/Print`, or the empty text when the stored
 /// name is not a bare file name (separators, "..", control characters).
 QString PrintTemplatePath(const QString& programFolder, const QString& printFile);

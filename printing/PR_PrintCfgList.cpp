@@ -216,9 +216,7 @@ void TFrm_PR_PrintCfgList::openTemplate(int row, bool design, const QString& emp
     }
     BillPrintJob job;
     // The bill print takes a style only for its own bill table.
-    job.billTable = FDM_Master1.integer(row, QStringLiteral("flag")) >= 2
-                        ? QStringLiteral("ss_charge")
-                        : QStringLiteral("ss_sale");
+    job.billTable = BillTableOfStyle(int(FDM_Master1.integer(row, QStringLiteral("flag"))));
     job.billKey = 0;
     job.printcfgid = int(FDM_Master1.integer(row, kKey));
     job.design = design;

@@ -84,11 +84,6 @@ PrintAttempt preparePrint(QWidget* owner,
     return attempt;
 }
 
-/// The table of the bills that print with styles of kind `styleFlag`.
-QString billTableOfStyle(int styleFlag) {
-    return styleFlag >= 2 ? QStringLiteral("ss_charge") : QStringLiteral("ss_sale");
-}
-
 /// "打印" of a bill query: the ticked bills one by one, or as one combined report.
 BillPrintResult printQueryBills(QWidget* owner, const BillPrintRequest& request) {
     const BillPrintSession session = printSession();
@@ -101,7 +96,7 @@ BillPrintResult printQueryBills(QWidget* owner, const BillPrintRequest& request)
     };
     if (request.combined) {
         CombinedBillPrintJob job;
-        job.billTable = billTableOfStyle(request.styleFlag);
+        job.billTable = BillTableOfStyle(request.styleFlag);
         // The combined report puts the last of its selection first; the request is in print
         // order.
         for (auto bill = request.bills.crbegin(); bill != request.bills.crend(); ++bill)
@@ -114,7 +109,7 @@ BillPrintResult printQueryBills(QWidget* owner, const BillPrintRequest& request)
     }
     for (const BillCommandTarget& bill : request.bills) {
         BillPrintJob job;
-        job.billTable = billTableOfStyle(request.styleFlag);
+        job.billTable = BillTableOfStyle(request.styleFlag);
         job.billKey = bill.billId;
         job.printcfgid = request.printStyleId;
         if (!take(preparePrint(
@@ -137,7 +132,7 @@ BillPrintResult exportQueryBills(QWidget* owner, const BillPrintRequest& request
     if (!choice.confirmed)
         return {};
     PictureExportRequest run;
-    run.billTable = billTableOfStyle(request.styleFlag);
+    run.billTable = BillTableOfStyle(request.styleFlag);
     for (int i = 0; i < request.bills.size(); ++i)
         run.bills.append({request.bills.at(i).billId, request.rowNos.value(i, i + 1)});
     run.pageNo = request.pageNo;
@@ -241,7 +236,7 @@ void RegisterPrintingWindows() {
             WriteErrorLog(PrintBillFailureCode, QString::fromUtf8(e.what()));
         }
         BillPrintJob job;
-        job.billTable = billTableOfStyle(flag);
+        job.billTable = BillTableOfStyle(flag);
         job.billKey = billId;
         job.printcfgid = printcfgid;
         PrintBill(parent, job);

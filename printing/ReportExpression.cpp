@@ -1,5 +1,6 @@
 #include "printing/ReportExpression.h"
 #include "data/Rounding.h"
+#include "platform/grid/DisplayFormat.h"
 #include "printing/ReportFunctions.h"
 
 #include <QDateTime>
@@ -430,32 +431,6 @@ QString delphiToQtDatePattern(QString pattern) {
     return pattern;
 }
 
-QString formatNumber(double value, const QString& pattern) {
-    const int point = int(pattern.indexOf(u'.'));
-    const QString integerPart = point < 0 ? pattern : pattern.left(point);
-    const QString fraction = point < 0 ? QString() : pattern.mid(point + 1);
-    const int maxDecimals = int(fraction.count(u'0') + fraction.count(u'#'));
-    const int minDecimals = int(fraction.count(u'0'));
-    const double rounded = RoundToDecimals(value, std::min(maxDecimals, 6));
-    QString text = QString::number(std::fabs(rounded), 'f', maxDecimals);
-    if (maxDecimals > minDecimals) {
-        while (text.endsWith(u'0') && text.size() - text.indexOf(u'.') - 1 > minDecimals)
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    if (integerPart.contains(u',')) {
-        const int dot = text.contains(u'.') ? int(text.indexOf(u'.')) : int(text.size());
-        for (int i = dot - 3; i > 0; i -= 3)
-            text.insert(i, u',');
-    }
-    const int minIntegerDigits = int(integerPart.count(u'0'));
-    if (minIntegerDigits == 0 && text.startsWith(QLatin1String("0")) && text.size() > 1 &&
-        text.at(1) == u'.')
-        text.remove(0, 1);
-    return rounded < 0 ? QLatin1Char('-') + text : text;
-}
-
 } // namespace
 
 QVariant EvaluateReportExpression(const QString& expression, ReportExpressionScope& scope) {
@@ -488,7 +463,7 @@ QString FormatReportValue(const QVariant& value, const QString& displayFormat) {
     bool numeric = false;
     const double number = value.toDouble(&numeric);
     if (!displayFormat.isEmpty() && numeric && !displayFormat.contains(u'%'))
-        return formatNumber(number, displayFormat);
+        return FormatFloat(displayFormat, number);
     if (!displayFormat.isEmpty() && numeric) {
         // "%2.2f"-style patterns: the decimals after the point.
         static const QRegularExpression printf(QStringLiteral("%[0-9]*\\.?([0-9]*)[fn]"));
@@ -502,7 +477,7 @@ QString FormatReportValue(const QVariant& value, const QString& displayFormat) {
                 pattern.prepend(QLatin1String("#,##"));
             QString text = displayFormat;
             return text.replace(match.capturedStart(), match.capturedLength(),
-                                formatNumber(number, pattern));
+                                FormatFloat(pattern, number));
         }
     }
     if (type == QMetaType::Double || type == QMetaType::Float) {

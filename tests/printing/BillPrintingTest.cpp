@@ -6,6 +6,7 @@
 #include "printing/ReportExpression.h"
 #include "printing/ReportOutput.h"
 #include "printing/ReportPreviewWindow.h"
+#include "tests/printing/PrintStyleRows.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <gtest/gtest.h>
@@ -27,19 +28,18 @@ protected:
         c.execute("insert into ss_saledetail(saledetailid,saleid,amt) values(1,7,10),(2,7,2.5)");
         addStyle(900, "bill.fr3", 0, "样式'一'");
         QDir(folder()).mkpath("Print");
-        QFile file(path("Print/bill.fr3"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"(<report><band kind="MasterData" height="20">
+        ASSERT_NO_FATAL_FAILURE(test::WriteTestFile(path("Print/bill.fr3"),
+                                                    R"(<report><band kind="MasterData" height="20">
 <memo name="Title" width="300" height="20"/>
 <memo name="Code" y="0" width="300" height="20">[单据编号] [打印次数]</memo></band>
 <band kind="DetailData" height="20"><memo name="Amount" width="100" height="20">[金额]</memo></band>
-</report>)");
+</report>)"));
     }
     void addStyle(int id, const char* file, int flag, const char* name = "样式") {
-        db::Connection(PoolDataDef)
-            .execute("insert into pr_printcfg(printcfgid,stylename,MydefineName,PrintFile,flag) "
-                     "values(?,?,'应收单',?,?)",
-                     {id, QString::fromUtf8(name), QString::fromUtf8(file), flag});
+        test::InsertPrintStyle({.printcfgid = id,
+                                .stylename = QString::fromUtf8(name),
+                                .PrintFile = QString::fromUtf8(file),
+                                .flag = flag});
     }
     void copySample(const char* sample, const char* file) {
         QFile source(path(QStringLiteral("Print_bak/") + sample));
@@ -100,10 +100,7 @@ TEST_F(BillPrintingTest, RefusalsStoreNothing) {
     addStyle(902, "../bill.fr3", 0);
     addStyle(903, "bill.fr3", 2);
     addStyle(904, "bill.fr3", 4);
-    QFile broken(path("Print/broken.fr3"));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("not a template");
-    broken.close();
+    ASSERT_NO_FATAL_FAILURE(test::WriteTestFile(path("Print/broken.fr3"), "not a template"));
     addStyle(905, "broken.fr3", 0);
     const struct {
         int style;
@@ -180,10 +177,7 @@ TEST_F(BillPrintingTest, FactoryDefaultStylesPrintTheirKindOfBill) {
         {2, "收款单", "ss_charge_s1.fr3", "Sample_Charge_S.fr3", "ss_charge", 8},
         {3, "付款单", "ss_charge_f1.fr3", "Sample_Charge_F.fr3", "ss_charge", 8},
     };
-    const auto bytes = [&](const QString& relative) {
-        QFile f(path(relative));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
+    const auto bytes = [&](const QString& relative) { return test::ReadTestFile(path(relative)); };
     for (const auto& k : cases) {
         db::Statement row = c.prepare("select printcfgid,stylename,DefaultName,MydefineName,"
                                       "PrintFile,curno,defaultstyle from pr_printcfg "
@@ -216,13 +210,11 @@ TEST_F(BillPrintingTest, CombinedReportPutsTheLastSelectedFirstAndStoresAllOrNot
     for (int key = 11; key <= 15; ++key)
         c.execute("insert into ss_sale(saleid,billcode,billtype,printqty,t_amt) values(?,?,0,0,?)",
                   {key, QStringLiteral("YS0%1").arg(key), key == 13 ? 0.0 : 10.0});
-    QFile file(path("Print/share.fr3"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"(<report><band kind="ReportTitle" height="40">
+    ASSERT_NO_FATAL_FAILURE(test::WriteTestFile(path("Print/share.fr3"),
+                                                R"(<report><band kind="ReportTitle" height="40">
 <memo name="Title" width="300" height="20"/></band>
 <band kind="MasterData" height="20"><memo name="Code" width="300" height="20">[单据编号]</memo>
-<memo name="Share" x="300" width="100" height="20">[100/总金额]</memo></band></report>)");
-    file.close();
+<memo name="Share" x="300" width="100" height="20">[100/总金额]</memo></band></report>)"));
     addStyle(930, "share.fr3", 0);
     const auto combined = [&](QVector<qint64> keys) {
         return PrepareCombinedBillReport(c, {.billKeys = keys, .printcfgid = 930},

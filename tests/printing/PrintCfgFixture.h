@@ -2,10 +2,10 @@
 // A program folder whose print styles are only the ones a test inserts.
 #include "app/Globals.h"
 #include "platform/db/Database.h"
+#include "tests/printing/PrintStyleRows.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <QDir>
-#include <QFile>
 #include <QVariantList>
 
 namespace arap::test {
@@ -23,11 +23,15 @@ protected:
     void addStyle(int id, const QString& name, int flag, int curno, const QString& file,
                   int defaultstyle = 0, bool withFile = true) {
         static const char* const kinds[] = {"应收单", "应付单", "收款单", "付款单"};
-        db::Connection(PoolDataDef)
-            .execute("insert into pr_printcfg(printcfgid,stylename,DefaultName,MydefineName,"
-                     "remark,PrintFile,curno,flag,defaultstyle) values(?,?,?,?,?,?,?,?,?)",
-                     {id, name, QString::fromUtf8(kinds[flag]), QStringLiteral("抬头"),
-                      QStringLiteral("说明"), file, curno, flag, defaultstyle});
+        InsertPrintStyle({.printcfgid = id,
+                          .stylename = name,
+                          .MydefineName = QStringLiteral("抬头"),
+                          .PrintFile = file,
+                          .flag = flag,
+                          .curno = curno,
+                          .defaultstyle = defaultstyle,
+                          .DefaultName = QString::fromUtf8(kinds[flag]),
+                          .remark = QStringLiteral("说明")});
         // The key counter stays ahead of the rows, as the program's own inserts keep it.
         db::Connection(PoolDataDef)
             .execute("delete from xt_tablekey where tablename='pr_printcfg'");
@@ -38,14 +42,9 @@ protected:
             writeFile("Print/" + file, "template " + file.toUtf8());
     }
     void writeFile(const QString& relative, const QByteArray& bytes) {
-        QFile f(path(relative));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        WriteTestFile(path(relative), bytes);
     }
-    QByteArray readFile(const QString& relative) {
-        QFile f(path(relative));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray readFile(const QString& relative) { return ReadTestFile(path(relative)); }
     QStringList printFolder() {
         return QDir(path("Print"))
             .entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);

@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "platform/db/Database.h"
 #include "printing/PrintColumns.h"
+#include "tests/printing/PrintStyleRows.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <QDir>
@@ -29,8 +30,7 @@ protected:
         c.execute("insert into ss_saledetail(saledetailid,saleid,name,qty,price,amt) values "
                   "(1,1,'螺丝',1,10,10),(2,2,'螺母',1,20,20),(3,3,'垫片',1,30,30)");
         c.execute("delete from pr_printcfg");
-        c.execute("insert into pr_printcfg(printcfgid,stylename,MydefineName,PrintFile,flag,curno,"
-                  "defaultstyle) values(900,'标准','应收单','ss_sale_s1.fr3',0,1,-1)");
+        InsertPrintStyle({.curno = 1, .defaultstyle = -1});
         // The factory folder holds the receivable default template.
         ASSERT_TRUE(QFile::exists(path("Print/ss_sale_s1.fr3")));
     }

@@ -102,10 +102,11 @@ TEST_F(PrintPictureWindowsTest, TheExportDialogOffersTheKindsStylesAndTakesTheCh
         dialog.BitBtn2Click();
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.choice().confirmed, c.confirmed);
-        if (c.confirmed)
+        if (c.confirmed) {
             EXPECT_EQ(std::tie(dialog.choice().printcfgid, dialog.choice().typeIndex,
                                dialog.choice().folder),
                       std::tuple(c.printcfgid, 1, defaultFolder()));
+        }
     }
 
     TFrm_Clt_FrxExport1 dialog(nullptr, 1);

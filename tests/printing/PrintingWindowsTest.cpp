@@ -5,6 +5,7 @@
 #include "printing/BillPrinting.h"
 #include "printing/PrintColumns.h"
 #include "printing/ReportPreviewWindow.h"
+#include "tests/printing/PrintStyleRows.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
@@ -25,8 +26,11 @@ protected:
         db::Connection c(PoolDataDef);
         c.execute("insert into ss_sale(saleid,billcode,billtype,printqty,t_amt) "
                   "values(7,'YS001',0,0,12.5)");
-        c.execute("insert into pr_printcfg(printcfgid,stylename,MydefineName,PrintFile,flag) "
-                  "values(900,'标准','应收单','ss_sale_s1.fr3',0),(901,'缺失','','nofile.fr3',0)");
+        test::InsertPrintStyle({});
+        test::InsertPrintStyle({.printcfgid = 901,
+                                .stylename = "缺失",
+                                .MydefineName = "",
+                                .PrintFile = "nofile.fr3"});
         // The factory folder holds the receivable default template.
         ASSERT_TRUE(QFile::exists(path("Print/ss_sale_s1.fr3")));
         EditSession().PrintPreview = true;

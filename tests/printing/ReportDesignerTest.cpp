@@ -9,6 +9,7 @@
 #include "printing/ReportDesignerWindow.h"
 #include "printing/ReportFunctions.h"
 #include "printing/ReportPreviewWindow.h"
+#include "tests/printing/PrintStyleRows.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
@@ -34,8 +35,7 @@ protected:
         test::ProgramFolderTest::SetUp();
         BuildPrintColumnLists();
         db::Connection c(PoolDataDef);
-        c.execute("insert into pr_printcfg(printcfgid,stylename,MydefineName,PrintFile,flag) "
-                  "values(900,'标准','应收单','ss_sale_s1.fr3',0)");
+        test::InsertPrintStyle({});
         // The factory folder holds the receivable default template.
         ASSERT_TRUE(QFile::exists(path("Print/ss_sale_s1.fr3")));
         BillPrintJob job;
