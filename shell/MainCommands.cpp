@@ -129,7 +129,8 @@ QList<MainCommand> buildTable() {
         run("B_T_Sdbf", "手动备份", "备", R::Code, "0103703", RightOperation::Add, "备份数据"),
         run("B_T_Bfrz", "备份日志", "志", R::Admin),
         run("B_T_Hfsj", "恢复数据", "恢", R::Code, "0103803", RightOperation::Add, "数据恢复"),
-        stopsLock(run("B_T_Yssj", "压缩数据", "压", R::Code, "0103903", RightOperation::Add, "数据压缩")),
+        stopsLock(
+            run("B_T_Yssj", "压缩数据", "压", R::Code, "0103903", RightOperation::Add, "数据压缩")),
         stopsLock(run("B_T_Xfsj", "修复数据", "修", R::None)),
         run("B_T_Cshsj", "初始化数据", "初", R::Admin),
         stopsLock(run("B_T_Sxzjz", "刷新主键值", "键", R::None)),

@@ -14,9 +14,9 @@ InitDataResult RunInitData(bool baseData, bool businessData, const LoggedOperato
         return {joined, false};
     QString text = QStringLiteral("初始化成功！");
     // The emptied tables stay committed whatever follows; what did not follow is said.
-    if (const QString keys = RunMaintenance(RefreshKeys, op); keys != QStringLiteral("刷新成功！"))
+    if (const QString keys = RunMaintenance(RefreshKeys, op); keys != RefreshOkText)
         text += QStringLiteral("\r\n") + keys;
-    if (const QString compacted = CompactDataFile(); compacted != QStringLiteral("压缩成功！"))
+    if (const QString compacted = CompactDataFile(); compacted != CompactOkText)
         text += QStringLiteral("\r\n") + compacted;
     return {text, true};
 }

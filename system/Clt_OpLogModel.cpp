@@ -13,7 +13,6 @@ LogListKind OpLogListKind(qint64 BillId, int LogFlag) {
     kind.filterParams = {BillId, LogFlag};
     kind.dateTree = false;
     kind.paged = false;
-    kind.modal = true;
     kind.size = QSize();
     kind.minimumSize = QSize(835, 500);
     kind.exportButton = true;

@@ -28,7 +28,6 @@ LogListKind SysLogListKind() {
     kind.order = QStringLiteral("logid desc");
     kind.columns = OperationLogColumns();
     // A tab: the main window gives it its client size.
-    kind.modal = false;
     kind.size = QSize(915, 508);
     kind.minimumSize = QSize();
     kind.searchColumns = {QStringLiteral("billcode"), QStringLiteral("opdate"),
@@ -54,7 +53,6 @@ LogListKind BakLogListKind() {
                     {QStringLiteral("accountname"), QStringLiteral("类型"), 100},
                     {QStringLiteral("operator"), QStringLiteral("操作员"), 100},
                     {QStringLiteral("bakfile"), QStringLiteral("备份文件"), 500}};
-    kind.modal = true;
     kind.size = QSize();
     kind.deletable = true;
     kind.deleteQuestion = QStringLiteral("是否确定删除？备份文件将同时被删除，请慎重！");

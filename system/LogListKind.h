@@ -28,8 +28,6 @@ struct LogListKind {
     /// The list order.
     QString order;
     QVector<LogListColumn> columns;
-    /// Modal window over its owner, or a tab of the main window.
-    bool modal = true;
     /// The size the window opens at (capped to the work area; empty: three quarters of the
     /// work area) and its minimum.
     QSize size{878, 452};

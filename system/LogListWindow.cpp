@@ -301,15 +301,6 @@ void LogListWindow::ExportRows() {
     ExportGridToFile(rowGrid, this, *rowGrid);
 }
 
-QWidget* OpenLogList(const LogListKind& kind, QWidget* owner) {
-    if (kind.modal) {
-        LogListWindow window(kind, owner);
-        window.exec();
-        return nullptr;
-    }
-    return AsTabWindow(new LogListWindow(kind, owner));
-}
-
 QWidget* AsTabWindow(LogListWindow* window) {
     window->setWindowFlags(Qt::Widget);
     window->setAttribute(Qt::WA_DeleteOnClose);

@@ -83,10 +83,6 @@ private:
     void showPageState();
 };
 
-/// Opens the log list of a kind: a modal kind runs over `owner` and returns null; a tab kind
-/// returns its window (deleted when closed) for the caller to add as a tab.
-QWidget* OpenLogList(const LogListKind& kind, QWidget* owner);
-
 /// Makes `window` a child window for the main window's tab area, deleted when it closes.
 QWidget* AsTabWindow(LogListWindow* window);
 

@@ -19,13 +19,6 @@ namespace arap {
 
 namespace {
 
-const QString CompactOkText = QStringLiteral("压缩成功！");
-const QString CompactFailedText = QStringLiteral("压缩失败！");
-const QString RefreshOkText = QStringLiteral("刷新成功！");
-const QString RefreshFailedText = QStringLiteral("刷新失败！");
-const QString RepairOkText = QStringLiteral("修复成功！");
-const QString RepairFailedText = QStringLiteral("修复失败！");
-
 /// Catch-site codes of the failures this file logs.
 const QString CompactFailureCode = QStringLiteral("Clt_Maintenance_10001");
 const QString MaintenanceFailureCode = QStringLiteral("Clt_Maintenance_10002");

@@ -16,6 +16,14 @@ enum MaintenanceMode {
     InitBusinessData = 4  ///< the bills emptied and the running totals reset
 };
 
+/// The texts the tool commands answer with.
+inline const QString CompactOkText = QStringLiteral("压缩成功！");
+inline const QString CompactFailedText = QStringLiteral("压缩失败！");
+inline const QString RefreshOkText = QStringLiteral("刷新成功！");
+inline const QString RefreshFailedText = QStringLiteral("刷新失败！");
+inline const QString RepairOkText = QStringLiteral("修复成功！");
+inline const QString RepairFailedText = QStringLiteral("修复失败！");
+
 /// Steps of CompactDataFile that a test may interrupt: called with the name of each step before
 /// it runs ("vacuum", "integrity", and the replacement's "checkpoint", "rename",
 /// "definitions"); whatever it throws fails the compaction at that point.

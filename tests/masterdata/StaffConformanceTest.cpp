@@ -177,9 +177,10 @@ TEST_P(StaffConformance, SaveCommandSendsItsRequestAndTheEngineKeepsOrDropsItWho
     EXPECT_EQ(sent.modalflag(), SaveRecordFlag::MasterData);
     EXPECT_EQ(saves.options().front().duplicateText, "员工编号重复！");
     EXPECT_EQ(saves.options().front().duplicateUpdateText, "员工编号重复！");
-    if (row.key)
+    if (row.key) {
         EXPECT_EQ(test::RequestColumns(sent).mid(test::RequestColumns(sent).size() - 2),
                   QStringList({"updatetime", "updateop"}));
+    }
 
     const QString shown = QString::fromUtf8(row.shown);
     test::ExpectShown(boxes.texts, boxes.captions, shown);

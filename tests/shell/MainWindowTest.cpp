@@ -523,8 +523,8 @@ TEST_F(MainWindowTest, CopyOfABillIntoAnOpenNewBillWindowClicksItsCopyItem) {
     main.OpenNewBillWithCopy(7, 50);
     EXPECT_EQ(copies, 1);
     // The bill queries reach it through the meta-object system (they cannot include the shell).
-    EXPECT_TRUE(QMetaObject::invokeMethod(&main, "OpenNewBillWithCopy", Q_ARG(int, 1),
-                                          Q_ARG(int, 50)));
+    EXPECT_TRUE(
+        QMetaObject::invokeMethod(&main, "OpenNewBillWithCopy", Q_ARG(int, 1), Q_ARG(int, 50)));
     EXPECT_EQ(copies, 2);
 }
 
