@@ -1,6 +1,7 @@
 #include "printing/PR_PrintCfgListModel.h"
 
 #include "app/ErrorLog.h"
+#include "app/FolderHelpers.h"
 #include "app/SelectBuilder.h"
 #include "data/DeleteWithReferenceCheck.h"
 #include "masterdata/MasterListModel.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace arap {
 
@@ -97,18 +97,9 @@ QString ExportedFileName(const QString& stylename) {
 }
 
 QString CopyFileReplacing(const QString& source, const QString& target) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return in.errorString() + QStringLiteral("：") + source;
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return in.errorString() + QStringLiteral("：") + source;
-    // QSaveFile writes beside the target and renames only on commit: a failed copy keeps the old
-    // file whole.
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        return out.errorString() + QStringLiteral("：") + target;
-    return {};
+    return CopyReplacing(source, target)
+               ? QString()
+               : QStringLiteral("无法复制文件：%1 → %2").arg(source, target);
 }
 
 QString ExportPrintStyle(const QString& programFolder, const QString& printFile,

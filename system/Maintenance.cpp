@@ -12,9 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace arap {
 
 namespace {
@@ -216,11 +213,6 @@ QString CompactDataFile(const CompactStepProbe& probe) {
             copy.reset();
             if (check != QLatin1String("ok"))
                 throw db::DbError(QStringLiteral("压缩后的文件未通过完整性检查：") + check);
-            // The copy is on the disk before its name takes the data file's place.
-            if (const int fd = ::open(QFile::encodeName(work).constData(), O_RDONLY); fd >= 0) {
-                ::fsync(fd);
-                ::close(fd);
-            }
         });
         return CompactOkText;
     } catch (const std::exception& e) {

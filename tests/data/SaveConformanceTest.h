@@ -119,8 +119,9 @@ inline void ExpectShown(const QStringList& texts, const QStringList& captions,
 /// else none.
 inline void ExpectFailureLines(const QStringList& lines, const ForcedStep& failure) {
     ASSERT_EQ(lines.size(), failure.step ? 1 : 0);
-    if (failure.step)
+    if (failure.step) {
         EXPECT_TRUE(lines.first().contains(failure.logged)) << lines.first().toStdString();
+    }
 }
 
 /// No failure forced.

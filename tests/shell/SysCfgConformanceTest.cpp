@@ -143,8 +143,9 @@ TEST_P(SysCfgConformance, SaveCommandSendsItsRequestAndTheEngineKeepsOrDropsItWh
         EXPECT_EQ(boxes.texts.size(), 1);
     } else {
         EXPECT_EQ(boxes.texts, QStringList());
-        if (row.edits == NoEdit)
+        if (row.edits == NoEdit) {
             EXPECT_EQ(snapshot(), before);
+        }
     }
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.SaveFlag, 1);
