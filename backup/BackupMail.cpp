@@ -12,7 +12,7 @@ namespace arap {
 
 namespace {
 
-constexpr long kConnectTimeoutMs = 5000;
+constexpr long kMailConnectTimeoutMs = 5000;
 constexpr long kReplyTimeoutSeconds = 300;
 
 /// The sender's source: the message, and the failure that stopped reading it.
@@ -82,7 +82,7 @@ void send(const TransferSettings& settings, MailMessage& message) {
     curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN;AUTH=PLAIN");
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kMailConnectTimeoutMs);
     curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, kReplyTimeoutSeconds);
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(c, CURLOPT_READFUNCTION, &readMessage);

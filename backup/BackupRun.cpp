@@ -26,7 +26,7 @@ namespace {
 
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-[[noreturn]] void fail(const QString& message) {
+[[noreturn]] void failRun(const QString& message) {
     throw std::runtime_error(message.toStdString());
 }
 
@@ -122,7 +122,7 @@ QString ExitBackupArchivePath(const QString& programFolder, const QString& versi
     if (folder.isEmpty() || !configured.isDir()) {
         folder = programFolder + QStringLiteral("/自动备份数据");
         if (!QDir().mkpath(folder))
-            fail(QStringLiteral("无法创建备份目录：") + folder);
+            failRun(QStringLiteral("无法创建备份目录：") + folder);
     }
     // A folder typed without its closing separator still takes the archive inside it.
     if (!folder.endsWith('/'))
@@ -141,13 +141,13 @@ void SnapshotDataFile(const QString& definition, const QString& target) {
                         nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(copy ? sqlite3_errmsg(copy) : "out of memory");
         sqlite3_close_v2(copy);
-        fail(message + " (" + target + ")");
+        failRun(message + " (" + target + ")");
     }
     sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source.handle(), "main");
     if (!backup) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(copy));
         sqlite3_close_v2(copy);
-        fail(message);
+        failRun(message);
     }
     // One step reads the whole file inside one read transaction: a consistent snapshot, while
     // writers on other connections go on through the write-ahead log.
@@ -157,7 +157,7 @@ void SnapshotDataFile(const QString& definition, const QString& target) {
     sqlite3_close_v2(copy);
     if (rc != SQLITE_DONE) {
         QFile::remove(target);
-        fail(message);
+        failRun(message);
     }
     QFile::remove(target + QStringLiteral("-wal"));
     QFile::remove(target + QStringLiteral("-shm"));
@@ -175,7 +175,7 @@ void WriteZipArchive(const QString& folder, const QString& archivePath) {
         zip_error_init_with_code(&e, error);
         const QString message = QString::fromUtf8(zip_error_strerror(&e));
         zip_error_fini(&e);
-        fail(message + " (" + archivePath + ")");
+        failRun(message + " (" + archivePath + ")");
     }
     try {
         const QDir base(folder);
@@ -188,13 +188,13 @@ void WriteZipArchive(const QString& folder, const QString& archivePath) {
             const QByteArray path = QFile::encodeName(info.absoluteFilePath());
             zip_source_t* source = zip_source_file(archive, path.constData(), 0, -1);
             if (!source)
-                fail(zipError(archive));
+                failRun(zipError(archive));
             const QByteArray entry = base.relativeFilePath(info.absoluteFilePath()).toUtf8();
             const zip_int64_t index = zip_file_add(archive, entry.constData(), source,
                                                    ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
             if (index < 0) {
                 zip_source_free(source);
-                fail(zipError(archive));
+                failRun(zipError(archive));
             }
             zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
         }
@@ -205,7 +205,7 @@ void WriteZipArchive(const QString& folder, const QString& archivePath) {
     if (zip_close(archive) != 0) {
         const QString message = zipError(archive);
         zip_discard(archive);
-        fail(message + " (" + archivePath + ")");
+        failRun(message + " (" + archivePath + ")");
     }
     QFile::setPermissions(archivePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
@@ -297,9 +297,9 @@ BackupOutcome RunBackup(const BackupRequest& request, const BackupChannels& chan
                                       : request.archivePath;
             if (outcome.archivePath.isEmpty() ||
                 IsRefusedBackupTarget(programFolder, outcome.archivePath))
-                fail(QStringLiteral("不能备份到此文件：") + outcome.archivePath);
+                failRun(QStringLiteral("不能备份到此文件：") + outcome.archivePath);
             if (!QDir().mkpath(staging))
-                fail(QStringLiteral("无法创建目录：") + staging);
+                failRun(QStringLiteral("无法创建目录：") + staging);
             const QString stem =
                 BackupStem(version, request.operatorName, request.kind, request.stamp);
             SnapshotDataFile(PoolDataDef, staging + '/' + stem + QStringLiteral("_data.bak"));

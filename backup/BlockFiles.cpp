@@ -12,7 +12,7 @@ namespace {
 /// One lock for every block folder: the folders are shared by all transfers of the program.
 std::mutex blockFolderLock;
 
-[[noreturn]] void fail(const QFile& file) {
+[[noreturn]] void failFile(const QFile& file) {
     throw std::runtime_error(
         QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()).toStdString());
 }
@@ -35,7 +35,7 @@ void BlockFiles::cut(const QString& folder, const QString& sourcePath, qint64 bl
                      bool withMd5) {
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
-        fail(source);
+        failFile(source);
     sourceSize_ = source.size();
     QByteArray buffer;
     for (qint64 offset = 0; offset < sourceSize_; offset += buffer.size()) {
@@ -46,13 +46,13 @@ void BlockFiles::cut(const QString& folder, const QString& sourcePath, qint64 bl
         paths_ << block.fileName();
         if (!block.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
             block.write(buffer) != buffer.size() || !block.flush())
-            fail(block);
+            failFile(block);
         if (withMd5)
             md5s_ << QString::fromLatin1(
                 QCryptographicHash::hash(buffer, QCryptographicHash::Md5).toHex());
     }
     if (source.error() != QFileDevice::NoError)
-        fail(source);
+        failFile(source);
 }
 
 BlockFiles::~BlockFiles() {

@@ -29,7 +29,7 @@ QString flagText(bool on) {
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-int wholeNumber(const QString& text) {
+int settingNumber(const QString& text) {
     int v = 0;
     IniFile::parseInteger(text, &v);
     return v;
@@ -78,20 +78,20 @@ KeyValues keysOf(const BakCfgValues& v, const QString& nextDate) {
         {{kBak, "B_flag1"}, flagText(v.B_flag1)},
         {{kBak, "B_flag2"}, flagText(v.B_flag2)},
         {{kBak, "B_print0"}, flagText(v.B_print0)},
-        {{kBak, "B_intervaldays"}, QString::number(wholeNumber(v.B_intervaldays))},
+        {{kBak, "B_intervaldays"}, QString::number(settingNumber(v.B_intervaldays))},
         {{kBak, "B_cfgdate"}, v.B_cfgdate.toString(kStamp)},
         {{kBak, "B_path"}, v.B_path},
-        {{kBak, "B_retentiondays"}, QString::number(wholeNumber(v.B_retentiondays))},
+        {{kBak, "B_retentiondays"}, QString::number(settingNumber(v.B_retentiondays))},
         {{kBak, "B_nextdate1"}, nextDate},
         {{kMail, "E_flag"}, flagText(v.E_flag)},
         {{kMail, "E_host"}, v.E_host},
-        {{kMail, "E_port"}, QString::number(wholeNumber(v.E_port))},
+        {{kMail, "E_port"}, QString::number(settingNumber(v.E_port))},
         {{kMail, "E_username"}, v.E_username},
         {{kMail, "E_password"}, SecretStore::protect(v.E_password)},
         {{kMail, "E_rcvname"}, v.E_rcvname},
         {{kFtp, "F_flag"}, flagText(v.F_flag)},
         {{kFtp, "F_host"}, v.F_host},
-        {{kFtp, "F_port"}, QString::number(wholeNumber(v.F_port))},
+        {{kFtp, "F_port"}, QString::number(settingNumber(v.F_port))},
         {{kFtp, "F_username"}, v.F_username},
         {{kFtp, "F_password"}, SecretStore::protect(v.F_password)},
         {{kFtp, "F_folder"}, v.F_folder},
@@ -248,7 +248,7 @@ QString WriteBakCfg(const QString& configPath, const BakCfgValues& values,
     const QString temporary = configPath + QStringLiteral(".saving");
     try {
         const QString next = NextBackupDate(storedNextDate, now.date(), values.B_cfgdate.time(),
-                                            wholeNumber(values.B_intervaldays), now);
+                                            settingNumber(values.B_intervaldays), now);
         const KeyValues keys = keysOf(values, next);
         QFile::remove(temporary);
         if (QFileInfo::exists(configPath) && !QFile::copy(configPath, temporary))
@@ -268,12 +268,12 @@ QString WriteBakCfg(const QString& configPath, const BakCfgValues& values,
 
 TransferSettings ShownTransferSettings(TransferSettings base, const BakCfgValues& v) {
     base.mail.host = v.E_host;
-    base.mail.port = wholeNumber(v.E_port);
+    base.mail.port = settingNumber(v.E_port);
     base.mail.username = v.E_username;
     base.mail.password = v.E_password;
     base.mail.receivers = v.E_rcvname;
     base.ftp.host = v.F_host;
-    base.ftp.port = wholeNumber(v.F_port);
+    base.ftp.port = settingNumber(v.F_port);
     base.ftp.username = v.F_username;
     base.ftp.password = v.F_password;
     base.ftp.folder = v.F_folder;

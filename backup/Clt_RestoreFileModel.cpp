@@ -22,7 +22,7 @@ namespace {
 const QString kDataKind = QStringLiteral("数据文件");
 const QString kPrintKind = QStringLiteral("打印样式");
 
-[[noreturn]] void fail(const QString& message) {
+[[noreturn]] void failRestore(const QString& message) {
     throw std::runtime_error(message.toStdString());
 }
 
@@ -37,7 +37,7 @@ QString extensionOf(const QString& name) {
 bool hasEndOfCentralDirectory(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        fail(file.errorString() + " (" + path + ")");
+        failRestore(file.errorString() + " (" + path + ")");
     const qint64 size = file.size();
     const qint64 tail = std::min<qint64>(size, 22 + 65535);
     if (tail < 22 || !file.seek(size - tail))
@@ -69,11 +69,11 @@ bool isLinkEntry(zip_t* archive, zip_uint64_t index) {
 void extractEntry(zip_t* archive, zip_uint64_t index, qint64 size, const QString& target) {
     zip_file_t* entry = zip_fopen_index(archive, index, 0);
     if (!entry)
-        fail(QString::fromUtf8(zip_strerror(archive)));
+        failRestore(QString::fromUtf8(zip_strerror(archive)));
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         zip_fclose(entry);
-        fail(out.errorString() + " (" + target + ")");
+        failRestore(out.errorString() + " (" + target + ")");
     }
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     qint64 written = 0;
@@ -82,25 +82,25 @@ void extractEntry(zip_t* archive, zip_uint64_t index, qint64 size, const QString
         if (n < 0) {
             const QString message = QString::fromUtf8(zip_file_strerror(entry));
             zip_fclose(entry);
-            fail(message);
+            failRestore(message);
         }
         if (n == 0)
             break;
         written += n;
         if (written > size) {
             zip_fclose(entry);
-            fail(QStringLiteral("压缩项大小不符：") + target);
+            failRestore(QStringLiteral("压缩项大小不符：") + target);
         }
         if (out.write(buffer.constData(), n) != n) {
             zip_fclose(entry);
-            fail(out.errorString() + " (" + target + ")");
+            failRestore(out.errorString() + " (" + target + ")");
         }
     }
     // Closing checks the entry's CRC.
     if (zip_fclose(entry) != 0)
-        fail(QStringLiteral("压缩项已损坏：") + target);
+        failRestore(QStringLiteral("压缩项已损坏：") + target);
     if (written != size)
-        fail(QStringLiteral("压缩项大小不符：") + target);
+        failRestore(QStringLiteral("压缩项大小不符：") + target);
 }
 
 void stageArchive(const QString& chosenFile, const QString& staging, const ArchiveLimits& limits,
@@ -113,17 +113,17 @@ void stageArchive(const QString& chosenFile, const QString& staging, const Archi
         zip_error_init_with_code(&e, error);
         const QString message = QString::fromUtf8(zip_error_strerror(&e));
         zip_error_fini(&e);
-        fail(message);
+        failRestore(message);
     }
     const zip_int64_t count = zip_get_num_entries(zip.archive, 0);
     if (count > limits.maxEntries)
-        fail(QStringLiteral("压缩文件的项数过多！"));
+        failRestore(QStringLiteral("压缩文件的项数过多！"));
     qint64 total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(zip.archive, zip_uint64_t(i), 0, &st) != 0)
-            fail(QString::fromUtf8(zip_strerror(zip.archive)));
+            failRestore(QString::fromUtf8(zip_strerror(zip.archive)));
         const QString name = QString::fromUtf8(st.name);
         const int kind = RestoreKindOf(name);
         if (kind < 0 || !IsSafeEntryName(name) || isLinkEntry(zip.archive, zip_uint64_t(i)))
@@ -131,10 +131,10 @@ void stageArchive(const QString& chosenFile, const QString& staging, const Archi
         const qint64 size = qint64(st.size);
         total += size;
         if (size > limits.maxEntrySize || total > limits.maxTotalSize)
-            fail(QStringLiteral("压缩项过大：") + name);
+            failRestore(QStringLiteral("压缩项过大：") + name);
         const QString target = staging + '/' + name;
         if (!QDir().mkpath(QFileInfo(target).absolutePath()))
-            fail(QStringLiteral("无法创建目录：") + QFileInfo(target).absolutePath());
+            failRestore(QStringLiteral("无法创建目录：") + QFileInfo(target).absolutePath());
         extractEntry(zip.archive, zip_uint64_t(i), size, target);
         result.entries.append({name, kind == 0 ? kDataKind : kPrintKind, kind, target});
     }
@@ -172,14 +172,14 @@ RestoreVerification VerifyBackupFile(const QString& chosenFile, const QString& p
         if (QFileInfo(staging).isDir())
             EmptyFolder(staging);
         else if (!QDir().mkpath(staging))
-            fail(QStringLiteral("无法创建目录：") + staging);
+            failRestore(QStringLiteral("无法创建目录：") + staging);
         const QString ext = extensionOf(chosenFile);
         if (ext == QStringLiteral(".bak")) {
             const QString name = FileNamePart(chosenFile);
             const QString target = staging + '/' + name;
             QFile::remove(target);
             if (!QFile::copy(chosenFile, target))
-                fail(QStringLiteral("无法复制备份文件：") + chosenFile);
+                failRestore(QStringLiteral("无法复制备份文件：") + chosenFile);
             result.entries.append({name, kDataKind, 0, target});
         } else if (ext == QStringLiteral(".zip")) {
             if (!hasEndOfCentralDirectory(chosenFile)) {
@@ -204,27 +204,27 @@ void CheckRestorableDataFile(const QString& path) {
     try {
         connection = db::Connection::openFile(path);
     } catch (const db::DbError& e) {
-        fail(QStringLiteral("不是有效的数据文件：") + e.text());
+        failRestore(QStringLiteral("不是有效的数据文件：") + e.text());
     }
     try {
         const QString integrity =
             connection->scalar(QStringLiteral("PRAGMA integrity_check")).toString();
         if (integrity != QStringLiteral("ok"))
-            fail(QStringLiteral("数据文件已损坏：") + integrity);
+            failRestore(QStringLiteral("数据文件已损坏：") + integrity);
         for (const char* table : {"xt_accountset", "xt_baklog", "xt_tablekey", "aa_company"})
             if (!connection->hasTable(QString::fromLatin1(table)))
-                fail(QStringLiteral("不是本软件的数据文件！"));
+                failRestore(QStringLiteral("不是本软件的数据文件！"));
         const QVariant stored = connection->scalar(
             QStringLiteral("select cfgvalues from xt_accountset where typeflag=1 and cfgkey=?"),
             {QStringLiteral("dbver")});
         bool numeric = false;
         const int version = stored.toString().trimmed().toInt(&numeric);
         if (stored.isValid() && (!numeric || version > DataVersion))
-            fail(QStringLiteral("备份数据的版本高于本软件，不能恢复！"));
+            failRestore(QStringLiteral("备份数据的版本高于本软件，不能恢复！"));
         // The data files keep WAL journalling; closing the connection leaves no log behind.
         connection->executeScript(QStringLiteral("PRAGMA journal_mode=WAL"));
     } catch (const db::DbError& e) {
-        fail(QStringLiteral("不是有效的数据文件：") + e.text());
+        failRestore(QStringLiteral("不是有效的数据文件：") + e.text());
     }
 }
 
@@ -239,7 +239,7 @@ QString CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QString& p
     try {
         const QString printFolder = programFolder + QStringLiteral("/Print");
         if (!QDir().mkpath(printFolder))
-            fail(QStringLiteral("无法创建目录：") + printFolder);
+            failRestore(QStringLiteral("无法创建目录：") + printFolder);
         const RestoreEntry* dataEntry = nullptr;
         for (const RestoreEntry& entry : entries)
             if (entry.ticked && entry.kindFlag == 0)
@@ -255,12 +255,12 @@ QString CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QString& p
             preparedCopy = QFileInfo(target).absolutePath() + QStringLiteral("/.restore-") +
                            QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".db");
             if (!QFile::copy(dataEntry->stagedFile, preparedCopy))
-                fail(QStringLiteral("无法复制备份文件：") + dataEntry->stagedFile);
+                failRestore(QStringLiteral("无法复制备份文件：") + dataEntry->stagedFile);
             QFile::setPermissions(preparedCopy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             CheckRestorableDataFile(preparedCopy);
             for (const char* suffix : {"-wal", "-shm"})
                 if (QFileInfo::exists(preparedCopy + QString::fromLatin1(suffix)))
-                    fail(QStringLiteral("数据文件未能完整关闭！"));
+                    failRestore(QStringLiteral("数据文件未能完整关闭！"));
         }
         step("templates");
         for (const RestoreEntry& entry : entries) {
@@ -268,7 +268,7 @@ QString CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QString& p
                 continue;
             const QString target = printFolder + '/' + FileNamePart(entry.stagedFile);
             if (!CopyReplacing(entry.stagedFile, target))
-                fail(QStringLiteral("无法复制打印样式：") + target);
+                failRestore(QStringLiteral("无法复制打印样式：") + target);
         }
         if (dataEntry) {
             db::ReplaceDataFile(definition, preparedCopy, std::chrono::seconds(30),

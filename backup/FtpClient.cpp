@@ -9,7 +9,7 @@ namespace arap {
 
 namespace {
 
-constexpr int kConnectTimeoutMs = 10000;
+constexpr int kFtpConnectTimeoutMs = 10000;
 constexpr int kReadTimeoutMs = 60000;
 
 bool positive(int code) {
@@ -22,7 +22,7 @@ void FtpClient::connect(const FtpSettings& settings, const QString& caBundle) {
     host_ = settings.host;
     caBundle_ = caBundle;
     ioTimeoutMs_ = kReadTimeoutMs;
-    control_.connect(settings.host, settings.port, kConnectTimeoutMs, ioTimeoutMs_);
+    control_.connect(settings.host, settings.port, kFtpConnectTimeoutMs, ioTimeoutMs_);
     const Reply greeting = readReply();
     if (greeting.code != 220)
         throw FtpReplyError(greeting.text.toStdString());
@@ -123,7 +123,7 @@ void FtpClient::transfer(const QString& line, const std::function<void(TlsSocket
         throw FtpReplyError(pasv.text.toStdString());
     TlsSocket data;
     // The control connection's host, not the announced address, which NAT may have changed.
-    data.connect(host_, m.captured(5).toInt() * 256 + m.captured(6).toInt(), kConnectTimeoutMs,
+    data.connect(host_, m.captured(5).toInt() * 256 + m.captured(6).toInt(), kFtpConnectTimeoutMs,
                  ioTimeoutMs_);
     require(line);
     try {

@@ -23,7 +23,7 @@ QString member(const QHash<QString, QString>& members, const QString& key) {
     return *it;
 }
 
-int wholeNumber(const QString& text) {
+int tokenNumber(const QString& text) {
     static const QRegularExpression digits(QStringLiteral("^-?[0-9]+$"));
     bool ok = false;
     const int value = text.toInt(&ok);
@@ -98,7 +98,7 @@ QString GetNetdiskToken(const TransferSettings& settings, int grant, NetdiskToke
         if (fresh.accessToken.isEmpty())
             return QStringLiteral("获取Token失败！Token为空！");
         fresh.refreshToken = member(*members, QStringLiteral("refresh_token"));
-        fresh.expiresIn = wholeNumber(member(*members, QStringLiteral("expires_in")));
+        fresh.expiresIn = tokenNumber(member(*members, QStringLiteral("expires_in")));
         fresh.dateToken = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         *token = fresh;
 

@@ -22,7 +22,7 @@ namespace {
 /// How long a closing connection waits for the peer to close its side.
 constexpr int kLingerMs = 5000;
 
-[[noreturn]] void fail(const QString& text) {
+[[noreturn]] void failTls(const QString& text) {
     throw std::runtime_error(text.toStdString());
 }
 
@@ -108,13 +108,13 @@ void TlsSocket::connect(const QString& host, int port, int connectTimeoutMs, int
     addrinfo* found = nullptr;
     const QByteArray service = QByteArray::number(port);
     if (const int rc = getaddrinfo(host.toUtf8().constData(), service.constData(), &hints, &found))
-        fail(QStringLiteral("%1: %2").arg(host, QString::fromLocal8Bit(gai_strerror(rc))));
+        failTls(QStringLiteral("%1: %2").arg(host, QString::fromLocal8Bit(gai_strerror(rc))));
     QString error;
     for (const addrinfo* a = found; a && fd_ < 0; a = a->ai_next)
         fd_ = connectOne(a, connectTimeoutMs > 0 ? connectTimeoutMs : -1, &error);
     freeaddrinfo(found);
     if (fd_ < 0)
-        fail(QStringLiteral("%1:%2: %3").arg(host).arg(port).arg(error));
+        failTls(QStringLiteral("%1:%2: %3").arg(host).arg(port).arg(error));
     const timeval wait{ioTimeoutMs / 1000, (ioTimeoutMs % 1000) * 1000};
     setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
@@ -123,7 +123,7 @@ void TlsSocket::connect(const QString& host, int port, int connectTimeoutMs, int
 void TlsSocket::startTls(const QString& host, const QString& caBundle, TlsSocket* resume) {
     ctx_ = SSL_CTX_new(TLS_client_method());
     if (!ctx_)
-        fail(sslErrors());
+        failTls(sslErrors());
     SSL_CTX_set_min_proto_version(ctx_, TLS1_2_VERSION);
     // FTP servers often end a data connection without a closing alert; the reply on the
     // control connection tells whether the transfer was complete.
@@ -134,7 +134,7 @@ void TlsSocket::startTls(const QString& host, const QString& caBundle, TlsSocket
             ? SSL_CTX_set_default_verify_paths(ctx_)
             : SSL_CTX_load_verify_locations(ctx_, caBundle.toLocal8Bit().constData(), nullptr);
     if (!trusted)
-        fail(QStringLiteral("%1: %2").arg(caBundle, sslErrors()));
+        failTls(QStringLiteral("%1: %2").arg(caBundle, sslErrors()));
     ssl_ = SSL_new(ctx_);
     SSL_set_fd(ssl_, fd_);
     const QByteArray name = host.toUtf8();
@@ -154,7 +154,7 @@ void TlsSocket::startTls(const QString& host, const QString& caBundle, TlsSocket
         const QString reason = verify != X509_V_OK
                                    ? QString::fromLatin1(X509_verify_cert_error_string(verify))
                                    : sslErrors();
-        fail(QStringLiteral("TLS handshake with %1 failed: %2").arg(host, reason));
+        failTls(QStringLiteral("TLS handshake with %1 failed: %2").arg(host, reason));
     }
 }
 
@@ -164,7 +164,7 @@ void TlsSocket::write(const char* data, qint64 size) {
         const qint64 n = ssl_ ? SSL_write(ssl_, data, int(std::min<qint64>(size, 1 << 20)))
                               : ::send(fd_, data, size_t(size), MSG_NOSIGNAL);
         if (n <= 0)
-            fail(errno == EAGAIN ? QStringLiteral("Write timed out.")
+            failTls(errno == EAGAIN ? QStringLiteral("Write timed out.")
                                  : QStringLiteral("Connection closed: %1")
                                        .arg(QString::fromLocal8Bit(std::strerror(errno))));
         data += n;
@@ -185,9 +185,9 @@ qint64 TlsSocket::read(char* data, qint64 size) {
     if (n > 0)
         return n;
     if (errno == EAGAIN || errno == EWOULDBLOCK)
-        fail(QStringLiteral("Read timed out."));
+        failTls(QStringLiteral("Read timed out."));
     if (ssl_ && SSL_get_error(ssl_, int(n)) == SSL_ERROR_SSL)
-        fail(QStringLiteral("TLS read failed: %1").arg(sslErrors()));
+        failTls(QStringLiteral("TLS read failed: %1").arg(sslErrors()));
     return 0;
 }
 

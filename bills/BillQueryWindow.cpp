@@ -42,7 +42,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     return b;
 }
 
-QAction* menuItem(QMenu* menu, const char* name, const QString& text) {
+QAction* queryMenuItem(QMenu* menu, const char* name, const QString& text) {
     QAction* a = menu->addAction(text);
     a->setObjectName(QString::fromLatin1(name));
     return a;
@@ -243,43 +243,43 @@ void BillQueryWindow::buildControls() {
 QMenu* BillQueryWindow::buildMasterMenu() {
     auto* menu = new QMenu(billGrid);
     menu->setObjectName(QStringLiteral("AutoResfreshPop1"));
-    QAction* refresh = menuItem(menu, "Refresh1", QStringLiteral("刷新"));
+    QAction* refresh = queryMenuItem(menu, "Refresh1", QStringLiteral("刷新"));
     refresh->setShortcut(QKeySequence(Qt::Key_F5));
     refresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     billGrid->addAction(refresh);
     connect(refresh, &QAction::triggered, this, &BillQueryWindow::Refresh1Click);
     menu->addSeparator();
     if (profile_.saleCommands) {
-        writeOffItem = menuItem(menu, "N13", QStringLiteral("销账"));
+        writeOffItem = queryMenuItem(menu, "N13", QStringLiteral("销账"));
         connect(writeOffItem, &QAction::triggered, this, &BillQueryWindow::N13Click);
         menu->addSeparator();
     }
-    connect(menuItem(menu, "N1", QStringLiteral("作废")), &QAction::triggered, this,
+    connect(queryMenuItem(menu, "N1", QStringLiteral("作废")), &QAction::triggered, this,
             &BillQueryWindow::N1Click);
-    connect(menuItem(menu, "N2", QStringLiteral("反作废")), &QAction::triggered, this,
+    connect(queryMenuItem(menu, "N2", QStringLiteral("反作废")), &QAction::triggered, this,
             &BillQueryWindow::N2Click);
     menu->addSeparator();
     if (profile_.saleCommands) {
-        copyItem = menuItem(menu, "N7", QStringLiteral("复制单据"));
+        copyItem = queryMenuItem(menu, "N7", QStringLiteral("复制单据"));
         connect(copyItem, &QAction::triggered, this, &BillQueryWindow::N7Click);
     }
-    connect(menuItem(menu, "N8", QStringLiteral("修改单据")), &QAction::triggered, this,
+    connect(queryMenuItem(menu, "N8", QStringLiteral("修改单据")), &QAction::triggered, this,
             &BillQueryWindow::N8Click);
     galleryItem = menu->addAction(QStringLiteral("图文管理"));
     galleryItem->setObjectName(profile_.galleryItemName);
     connect(galleryItem, &QAction::triggered, this, &BillQueryWindow::N17Click);
-    logItem = menuItem(menu, "N9", QStringLiteral("操作日志"));
+    logItem = queryMenuItem(menu, "N9", QStringLiteral("操作日志"));
     connect(logItem, &QAction::triggered, this, &BillQueryWindow::N9Click);
     QAction* exportItem = menu->addAction(QStringLiteral("导出数据"));
     exportItem->setObjectName(profile_.exportItemName);
     connect(exportItem, &QAction::triggered, this, &BillQueryWindow::N18Click);
     if (profile_.printing) {
         menu->addSeparator();
-        imagesItem = menuItem(menu, "N11", QStringLiteral("导出打印图片"));
+        imagesItem = queryMenuItem(menu, "N11", QStringLiteral("导出打印图片"));
         connect(imagesItem, &QAction::triggered, this, &BillQueryWindow::N11Click);
     }
     menu->addSeparator();
-    connect(menuItem(menu, "N5", QStringLiteral("表格列配置")), &QAction::triggered, this,
+    connect(queryMenuItem(menu, "N5", QStringLiteral("表格列配置")), &QAction::triggered, this,
             &BillQueryWindow::N5Click);
     connect(menu, &QMenu::aboutToShow, this, &BillQueryWindow::updateHookedCommands);
     return menu;
@@ -289,13 +289,13 @@ QMenu* BillQueryWindow::buildDetailMenu() {
     auto* menu = new QMenu(lineGrid);
     menu->setObjectName(QStringLiteral("DetailPop1"));
     if (profile_.saleCommands) {
-        lossItem = menuItem(menu, "N16", QStringLiteral("调整损耗数量"));
+        lossItem = queryMenuItem(menu, "N16", QStringLiteral("调整损耗数量"));
         connect(lossItem, &QAction::triggered, this, &BillQueryWindow::N16Click);
-        abnormalItem = menuItem(menu, "N15", QStringLiteral("核销异常数量"));
+        abnormalItem = queryMenuItem(menu, "N15", QStringLiteral("核销异常数量"));
         connect(abnormalItem, &QAction::triggered, this, &BillQueryWindow::N15Click);
         menu->addSeparator();
     }
-    connect(menuItem(menu, "MenuItem1", QStringLiteral("表格列配置")), &QAction::triggered, this,
+    connect(queryMenuItem(menu, "MenuItem1", QStringLiteral("表格列配置")), &QAction::triggered, this,
             &BillQueryWindow::MenuItem1Click);
     connect(menu, &QMenu::aboutToShow, this, &BillQueryWindow::updateHookedCommands);
     return menu;

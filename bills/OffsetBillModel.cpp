@@ -18,16 +18,16 @@ namespace {
 const QString AmountField = QStringLiteral("d_amt");
 
 /// A stored number of a line; an empty value counts as 0.
-double lineNumber(const MemTable& lines, int row, const QString& field) {
+double offsetLineNumber(const MemTable& lines, int row, const QString& field) {
     return lines.value(row, field).toString().toDouble();
 }
 
-QString dateText(const QDate& date) {
+QString offsetDateText(const QDate& date) {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 /// The general text of a number: up to 15 significant digits, no grouping, no trailing zeros.
-QString generalText(double value) {
+QString offsetGeneralText(double value) {
     return QString::number(AmountAsWritten(value), 'g', 15);
 }
 
@@ -61,7 +61,7 @@ void removeAllLines(MemTable& lines) {
     lines.setIndexFieldNames(order);
 }
 
-void addDigitPlaces(QVector<ColumnValue>& values, double amount, const QString& unit) {
+void offsetAddDigitPlaces(QVector<ColumnValue>& values, double amount, const QString& unit) {
     for (int p = 0; p < AmountDigitColumns.size(); ++p)
         values.push_back({AmountDigitColumns[p], GetAmountDigit(amount, p, unit)});
 }
@@ -101,11 +101,11 @@ std::span<const HeaderColumn> textColumnsOf(const BillKindProfile& profile) {
     return ChargeTextColumns;
 }
 
-QVector<ColumnValue> newBillColumns(const ChargeSaveInput& in) {
+QVector<ColumnValue> newChargeBillColumns(const ChargeSaveInput& in) {
     const ChargeHeader& h = in.header;
     QVector<ColumnValue> v;
     v.push_back({QStringLiteral("billsource"), 0});
-    v.push_back({QStringLiteral("billdate"), dateText(h.billdate)});
+    v.push_back({QStringLiteral("billdate"), offsetDateText(h.billdate)});
     v.push_back({QStringLiteral("op_name"), in.operatorName});
     v.push_back({QStringLiteral("billtype"), in.profile->billType});
     for (const HeaderColumn& c : textColumnsOf(*in.profile)) {
@@ -115,23 +115,23 @@ QVector<ColumnValue> newBillColumns(const ChargeSaveInput& in) {
         if (QLatin1String(c.name) == QLatin1String("company_name"))
             v.push_back({QStringLiteral("companyid"), h.companyid});
         else if (QLatin1String(c.name) == QLatin1String("ywxm_name"))
-            v.push_back({QStringLiteral("actdate"), dateText(h.actdate)});
+            v.push_back({QStringLiteral("actdate"), offsetDateText(h.actdate)});
     }
     const ChargeCheck& a = in.amounts;
     v.push_back({QStringLiteral("t_amt"), a.ChargeAmount});
     v.push_back({QStringLiteral("cnamt"), AmountToCapitals(a.ChargeAmount)});
     v.push_back({QStringLiteral("h_amt"), a.OffsetTotal});
     v.push_back({QStringLiteral("y_amt"), a.PrepayAmount});
-    addDigitPlaces(v, a.ChargeAmount, in.amountUnit);
+    offsetAddDigitPlaces(v, a.ChargeAmount, in.amountUnit);
     return v;
 }
 
-QVector<ColumnValue> editedBillColumns(const ChargeSaveInput& in) {
+QVector<ColumnValue> editedChargeBillColumns(const ChargeSaveInput& in) {
     const ChargeHeader& h = in.header;
     const MemTable& s = in.stored;
     QVector<ColumnValue> v;
     const ChangedColumns changed{s, v};
-    changed.text("billdate", dateText(h.billdate));
+    changed.text("billdate", offsetDateText(h.billdate));
     changed.text("billcode", h.billcode);
     for (const HeaderColumn& c : textColumnsOf(*in.profile)) {
         changed.text(c.name, h.*(c.text));
@@ -139,12 +139,12 @@ QVector<ColumnValue> editedBillColumns(const ChargeSaveInput& in) {
             h.companyid != s.integer(0, QStringLiteral("companyid")))
             v.push_back({QStringLiteral("companyid"), h.companyid});
         else if (QLatin1String(c.name) == QLatin1String("ywxm_name"))
-            changed.text("actdate", dateText(h.actdate));
+            changed.text("actdate", offsetDateText(h.actdate));
     }
     const ChargeCheck& a = in.amounts;
     if (changed.number("t_amt", a.ChargeAmount)) {
         v.push_back({QStringLiteral("cnamt"), AmountToCapitals(a.ChargeAmount)});
-        addDigitPlaces(v, a.ChargeAmount, in.amountUnit);
+        offsetAddDigitPlaces(v, a.ChargeAmount, in.amountUnit);
     }
     changed.number("h_amt", a.OffsetTotal);
     changed.number("y_amt", a.PrepayAmount);
@@ -154,14 +154,14 @@ QVector<ColumnValue> editedBillColumns(const ChargeSaveInput& in) {
 } // namespace
 
 double OffsetLineBound(const MemTable& lines, int row, const QString& boundColumn) {
-    const double open = lineNumber(lines, row, boundColumn);
+    const double open = offsetLineNumber(lines, row, boundColumn);
     if (lines.rowState(row) == MemTable::RowState::Inserted)
         return open;
     return open + lines.originalValue(row, AmountField).toString().toDouble();
 }
 
 void ApplyOffsetLineRule(MemTable& lines, int row, const OffsetLineSettings& settings) {
-    double amount = lineNumber(lines, row, AmountField);
+    double amount = offsetLineNumber(lines, row, AmountField);
     const double bound = OffsetLineBound(lines, row, settings.boundColumn);
     if (amount > bound || amount < 0)
         amount = bound;
@@ -173,7 +173,7 @@ void ApplyOffsetLineRule(MemTable& lines, int row, const OffsetLineSettings& set
 double OffsetLinesTotal(const MemTable& lines) {
     double sum = 0;
     for (int r = 0; r < lines.rowCount(); ++r)
-        sum += lineNumber(lines, r, AmountField);
+        sum += offsetLineNumber(lines, r, AmountField);
     return sum;
 }
 
@@ -237,17 +237,17 @@ QString ChargeConfirmationText(const ChargeHeader& header, const ChargeCheck& ch
     const QString gap = QStringLiteral("\r\n\r\n");
     QString t = QStringLiteral("往来单位：") + header.company_name + gap;
     t += captionName(header.amountCaption) + QStringLiteral("：") +
-         generalText(check.ChargeAmount) + gap;
-    t += QStringLiteral("核销金额：") + generalText(check.OffsetTotal) + gap;
+         offsetGeneralText(check.ChargeAmount) + gap;
+    t += QStringLiteral("核销金额：") + offsetGeneralText(check.OffsetTotal) + gap;
     if (check.PrepayAmount > 0)
-        t += remainderCaption + generalText(check.PrepayAmount) + gap;
+        t += remainderCaption + offsetGeneralText(check.PrepayAmount) + gap;
     return t + QStringLiteral("\r\n是否继续保存？\r\n");
 }
 
 std::optional<SaveRequest> BuildChargeSavePackage(const ChargeSaveInput& in) {
     const BillKindProfile& profile = *in.profile;
     const bool insert = in.editMode == 0;
-    const QVector<ColumnValue> columns = insert ? newBillColumns(in) : editedBillColumns(in);
+    const QVector<ColumnValue> columns = insert ? newChargeBillColumns(in) : editedChargeBillColumns(in);
     if (columns.isEmpty() && !in.lines.hasChanges())
         return std::nullopt;
     const SaveUpdateFlag flag = insert              ? SaveUpdateFlag::Insert
@@ -289,11 +289,11 @@ QString BuildOffsetBillText(const QString& partner,
             date += when.time().toString(QStringLiteral(" HH:mm:ss"));
         t += QStringLiteral("      #") + QString::number(r + 1) + QChar(0x3001) +
              lines.text(r, QStringLiteral("by_billcode")) + ' ' + date + ' ' + QChar(0xFFE5) +
-             QString::number(RoundTo2Decimals(lineNumber(lines, r, AmountField)), 'f', 2) + ';' +
+             QString::number(RoundTo2Decimals(offsetLineNumber(lines, r, AmountField)), 'f', 2) + ';' +
              nl;
     }
     t += QStringLiteral("}") + nl + star + nl + nl;
-    t += amountLabel + QChar(0xFFE5) + generalText(amount) + nl + nl;
+    t += amountLabel + QChar(0xFFE5) + offsetGeneralText(amount) + nl + nl;
     t += star + nl + nl;
     t += QStringLiteral("【备注】：") + remark + nl + nl;
     return t + star + nl + dash;
@@ -314,7 +314,7 @@ QString BuildChargeText(const ChargeTextInput& in, const MemTable& lines) {
 QString BuildInvoiceText(const InvoiceTextInput& in, const MemTable& lines) {
     const QString side = in.billType == 0 ? QStringLiteral("开票") : QStringLiteral("收票");
     return BuildOffsetBillText(in.partner,
-                               {{QStringLiteral("【发票日期】:"), dateText(in.invoiceDate)},
+                               {{QStringLiteral("【发票日期】:"), offsetDateText(in.invoiceDate)},
                                 {QStringLiteral("【发票类别】:"), in.invoiceKind},
                                 {QStringLiteral("【发票号码】:"), in.invoiceNo},
                                 {QStringLiteral("【%1单位】:").arg(side), in.companyName}},

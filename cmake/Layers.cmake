@@ -12,9 +12,9 @@
 set(ARAP_UI_SOURCES "" CACHE INTERNAL "")
 set(ARAP_CORE_TARGETS "" CACHE INTERNAL "")
 
-# arap_library(NAME LAYER core|ui SOURCES files... [LINKS libs...] [PCH header])
+# arap_library(NAME LAYER core|ui SOURCES files... [LINKS libs...])
 function(arap_library name)
-  cmake_parse_arguments(A "" "LAYER;PCH" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(A "" "LAYER" "SOURCES;LINKS" ${ARGN})
   list(TRANSFORM A_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
@@ -22,29 +22,8 @@ function(arap_library name)
   set_target_properties(${name} PROPERTIES ARAP_LAYER ${A_LAYER})
   if(A_LAYER STREQUAL "ui")
     set(ARAP_UI_SOURCES ${ARAP_UI_SOURCES} ${A_SOURCES} CACHE INTERNAL "")
-    arap_precompile(${name} ${CMAKE_SOURCE_DIR}/cmake/pch/Ui.h)
   else()
     set(ARAP_CORE_TARGETS ${ARAP_CORE_TARGETS} ${name} CACHE INTERNAL "")
-    arap_precompile(${name} ${CMAKE_SOURCE_DIR}/cmake/pch/Core.h)
-  endif()
-endfunction()
-
-# Precompiled headers make the cold build affordable on small machines; ARAP_PCH=OFF turns
-# them off (sanitizer or analysis builds). One header is compiled per layer, by the layer's first
-# library, and every other library of the layer reuses it: per-library copies cost more than
-# they save.
-option(ARAP_PCH "Use precompiled headers" ON)
-function(arap_precompile target header)
-  if(NOT ARAP_PCH)
-    return()
-  endif()
-  get_filename_component(kind ${header} NAME_WE)
-  get_property(host GLOBAL PROPERTY ARAP_PCH_HOST_${kind})
-  if(host)
-    target_precompile_headers(${target} REUSE_FROM ${host})
-  else()
-    target_precompile_headers(${target} PRIVATE ${header})
-    set_property(GLOBAL PROPERTY ARAP_PCH_HOST_${kind} ${target})
   endif()
 endfunction()
 

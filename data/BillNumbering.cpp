@@ -129,7 +129,7 @@ Prefix buildPrefix(db::Connection& connection, const NumberingRule& rule, bool t
 }
 
 /// The text with its ASCII letters in upper or lower case, as the NOCASE collation folds them.
-QString asciiCase(const QString& text, bool upper) {
+QString codeCase(const QString& text, bool upper) {
     QString out = text;
     for (QChar& c : out) {
         if (upper && c >= 'a' && c <= 'z')
@@ -243,9 +243,9 @@ qint64 highestSerial(db::Connection& connection, const NumberingRule& rule, int 
     st.bind(QStringLiteral(":width"), width);
     if (perPrefix) {
         st.bind(QStringLiteral(":prefix"), prefix.text());
-        st.bind(QStringLiteral(":prefixlow"), asciiCase(prefix.text(), true));
+        st.bind(QStringLiteral(":prefixlow"), codeCase(prefix.text(), true));
         st.bind(QStringLiteral(":prefixend"),
-                asciiCase(prefix.text(), false) + QString::fromUcs4(U"\U0010FFFF", 1));
+                codeCase(prefix.text(), false) + QString::fromUcs4(U"\U0010FFFF", 1));
     }
     // Without a prefix, and with a prefix of its own day's codes, every code is read after it.
     st.bind(QStringLiteral(":shape"),

@@ -15,7 +15,7 @@ namespace {
 
 const QString kLoginLogCode = QStringLiteral("Clt_LoginUser_10000");
 
-bool isSet(const QVariant& value) {
+bool flagSet(const QVariant& value) {
     return !value.isNull() && value.toLongLong() != 0;
 }
 
@@ -85,16 +85,16 @@ OperatorProfile ReadOperator(const MemTable& login, int row, MemTable& rightDeta
     OperatorProfile p;
     try {
         p.name = login.text(row, QStringLiteral("name"));
-        p.role = isSet(login.value(row, QStringLiteral("gly_flag"))) ? QStringLiteral("管理员权限")
+        p.role = flagSet(login.value(row, QStringLiteral("gly_flag"))) ? QStringLiteral("管理员权限")
                                                                      : QStringLiteral("其他权限");
         p.id = int(login.integer(row, QStringLiteral("staffid")));
         p.dept = login.text(row, QStringLiteral("department_name"));
         p.idleMinutes = int(login.integer(row, QStringLiteral("idlemin")));
-        p.printPreview = isSet(login.value(row, QStringLiteral("printpreview")));
-        p.printAfterSave = isSet(login.value(row, QStringLiteral("defaultprint")));
-        if (isSet(login.value(row, QStringLiteral("ywy_flag"))))
+        p.printPreview = flagSet(login.value(row, QStringLiteral("printpreview")));
+        p.printAfterSave = flagSet(login.value(row, QStringLiteral("defaultprint")));
+        if (flagSet(login.value(row, QStringLiteral("ywy_flag"))))
             p.salesman = p.name;
-        if (!isSet(login.value(row, QStringLiteral("gly_flag")))) {
+        if (!flagSet(login.value(row, QStringLiteral("gly_flag")))) {
             SelectIntoMemTable(QStringLiteral("xt_authoritydetail"), rightDetail,
                                QStringLiteral("staffid=?"), QStringLiteral("tablecode asc"),
                                QStringLiteral("tablecode"), {p.id});

@@ -19,7 +19,7 @@
 namespace arap {
 
 namespace {
-QToolButton* makeButton(QWidget* parent, const QString& text, const char* name, int width) {
+QToolButton* makeTreeButton(QWidget* parent, const QString& text, const char* name, int width) {
     auto* button = new QToolButton(parent);
     button->setText(text);
     button->setObjectName(QString::fromLatin1(name));
@@ -49,12 +49,12 @@ TFrm_Clt_TreeList::TFrm_Clt_TreeList(CategoryKind kind, int chooserMode, QWidget
     bar->setObjectName(QStringLiteral("Panel1"));
     bar->setFixedHeight(60);
     auto* barLayout = new QHBoxLayout(bar);
-    addSiblingButton = makeButton(bar, QStringLiteral("新增同级"), "SpBtAdd1", 100);
-    addChildButton = makeButton(bar, QStringLiteral("新增下级"), "SpBtAdd2", 100);
-    editButton = makeButton(bar, QStringLiteral("修改"), "SpBtEdit", 90);
-    deleteButton = makeButton(bar, QStringLiteral("删除"), "SpBtDelete", 90);
-    confirmButton = makeButton(bar, QStringLiteral("开始更新"), "SpeedButton1", 100);
-    closeButton = makeButton(bar, QStringLiteral("退出"), "SpBtClose", 90);
+    addSiblingButton = makeTreeButton(bar, QStringLiteral("新增同级"), "SpBtAdd1", 100);
+    addChildButton = makeTreeButton(bar, QStringLiteral("新增下级"), "SpBtAdd2", 100);
+    editButton = makeTreeButton(bar, QStringLiteral("修改"), "SpBtEdit", 90);
+    deleteButton = makeTreeButton(bar, QStringLiteral("删除"), "SpBtDelete", 90);
+    confirmButton = makeTreeButton(bar, QStringLiteral("开始更新"), "SpeedButton1", 100);
+    closeButton = makeTreeButton(bar, QStringLiteral("退出"), "SpBtClose", 90);
     for (QToolButton* b : {addSiblingButton, addChildButton, editButton, deleteButton})
         barLayout->addWidget(b);
     barLayout->addStretch();

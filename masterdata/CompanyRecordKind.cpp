@@ -18,7 +18,7 @@ RecordField ofKind(RecordField f, RecordValueKind kind, QVariant newValue = {}) 
     return f;
 }
 
-RecordField flag(const char* column, const char* objectName, const char* checkText,
+RecordField companyFlag(const char* column, const char* objectName, const char* checkText,
                  RecordCell cell) {
     RecordField f = ofKind(text(column, objectName, "", 0, cell, ""), RecordValueKind::Flag, false);
     f.checkText = QString::fromUtf8(checkText);
@@ -33,7 +33,7 @@ RecordField pick(const char* column, const char* objectName, const char* label, 
     return f;
 }
 
-RecordKind makeKind() {
+RecordKind makeCompanyKind() {
     const QString termHint = QStringLiteral("默认账期时长(天数)；\n-1为长期；\n0为当天。");
     RecordKind k;
     k.caption = QStringLiteral("往来单位资料");
@@ -106,9 +106,9 @@ RecordKind makeKind() {
         text("e_mail", "Edit10", "邮箱：", 50, {2, 9, 3, 1}, "Edit11"),
         text("qq", "Edit11", "QQ：", 50, {2, 9, 5, 1}, "Memo1"),
         ofKind(text("remark", "Memo1", "备注：", 255, {2, 10, 1, 5}, ""), RecordValueKind::Memo),
-        flag("khflag", "CB_KH", "客户标志", {2, 12, 0, 2}),
-        flag("csflag", "CB_CS", "厂商标志", {2, 12, 2, 2}),
-        flag("useflag", "CheckBox1", "停用标志", {2, 12, 4, 2}),
+        companyFlag("khflag", "CB_KH", "客户标志", {2, 12, 0, 2}),
+        companyFlag("csflag", "CB_CS", "厂商标志", {2, 12, 2, 2}),
+        companyFlag("useflag", "CheckBox1", "停用标志", {2, 12, 4, 2}),
     };
     return k;
 }
@@ -116,7 +116,7 @@ RecordKind makeKind() {
 } // namespace
 
 const RecordKind& CompanyRecordKind() {
-    static const RecordKind kind = makeKind();
+    static const RecordKind kind = makeCompanyKind();
     return kind;
 }
 

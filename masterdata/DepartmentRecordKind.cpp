@@ -9,7 +9,7 @@ namespace {
 /// The department table is read as it is.
 const QueryView DepartmentView{QStringLiteral("aa_department"), QStringLiteral("*")};
 
-RecordField field(const char* column, const char* objectName, const char* label, int maxLength,
+RecordField departmentField(const char* column, const char* objectName, const char* label, int maxLength,
                   int row, const char* enterTarget) {
     RecordField f;
     f.column = QString::fromUtf8(column);
@@ -21,7 +21,7 @@ RecordField field(const char* column, const char* objectName, const char* label,
     return f;
 }
 
-RecordKind makeKind() {
+RecordKind makeDepartmentKind() {
     RecordKind k;
     k.caption = QStringLiteral("部门资料");
     k.size = QSize(352, 336);
@@ -39,18 +39,18 @@ RecordKind makeKind() {
     k.rightsModule = QStringLiteral("部门目录");
     k.billKind = SaveBillKind::Department;
     k.stamped = false;
-    RecordField remark = field("remark", "Memo1", "备注：", 255, 4, "");
+    RecordField remark = departmentField("remark", "Memo1", "备注：", 255, 4, "");
     remark.kind = RecordValueKind::Memo;
     // The remark takes two rows.
-    RecordField disabled = field("useflag", "CheckBox1", "", 0, 6, "");
+    RecordField disabled = departmentField("useflag", "CheckBox1", "", 0, 6, "");
     disabled.kind = RecordValueKind::Flag;
     disabled.checkText = QStringLiteral("停用标志");
     disabled.newValue = false;
     k.fields = {
-        field("name", "Edit1", "名称：", 200, 0, "Edit2"),
-        field("namecode", "Edit2", "助记码：", 200, 1, "Edit3"),
-        field("controller", "Edit3", "负责人：", 50, 2, "Edit4"),
-        field("billmark", "Edit4", "单据代号：", 10, 3, "Memo1"),
+        departmentField("name", "Edit1", "名称：", 200, 0, "Edit2"),
+        departmentField("namecode", "Edit2", "助记码：", 200, 1, "Edit3"),
+        departmentField("controller", "Edit3", "负责人：", 50, 2, "Edit4"),
+        departmentField("billmark", "Edit4", "单据代号：", 10, 3, "Memo1"),
         remark,
         disabled,
     };
@@ -60,7 +60,7 @@ RecordKind makeKind() {
 } // namespace
 
 const RecordKind& DepartmentRecordKind() {
-    static const RecordKind kind = makeKind();
+    static const RecordKind kind = makeDepartmentKind();
     return kind;
 }
 

@@ -22,7 +22,7 @@ RecordField flagField(const char* column, const char* objectName, const char* te
     return f;
 }
 
-void makeKind(const DictionaryKindRow& row, DictionaryRecord& record) {
+void makeDictionaryKind(const DictionaryKindRow& row, DictionaryRecord& record) {
     record.view = {row.KindTable, QStringLiteral("*")};
     RecordKind& k = record.kind;
     k.caption = row.KindLabel;
@@ -62,7 +62,7 @@ const RecordKind& DictionaryRecordKind(const DictionaryKindRow& kind) {
         const QVector<DictionaryKindRow>& rows = DictionaryKinds();
         auto built = std::make_unique<DictionaryRecord[]>(rows.size());
         for (qsizetype i = 0; i < rows.size(); ++i)
-            makeKind(rows[i], built[i]);
+            makeDictionaryKind(rows[i], built[i]);
         return built;
     }();
     const QVector<DictionaryKindRow>& rows = DictionaryKinds();

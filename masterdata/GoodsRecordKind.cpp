@@ -13,7 +13,7 @@ PriceEditFormat SetPriceEditFormat(const SettingValues& settings) {
 
 namespace {
 
-RecordKind makeKind() {
+RecordKind makeGoodsKind() {
     RecordKind k;
     k.caption = QStringLiteral("产品资料");
     UseCodedNamedRecord(k, 1, QStringLiteral("产品编号重复！"));
@@ -77,7 +77,7 @@ RecordKind makeKind() {
 } // namespace
 
 const RecordKind& GoodsRecordKind() {
-    static const RecordKind kind = makeKind();
+    static const RecordKind kind = makeGoodsKind();
     return kind;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/sys/Clock.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -552,6 +553,11 @@ QWidget* OpenMasterList(const ListKind& kind, QWidget* owner) {
     list->setAttribute(Qt::WA_DeleteOnClose, false);
     layout->addWidget(list);
     host.exec();
+    // A late activation can leave the closed dialog the active window; its destructor would then
+    // deactivate it after freeing the list and Qt would read the freed list. Deactivate it while
+    // the list still stands.
+    if (QApplication::activeWindow() == &host)
+        QApplication::setActiveWindow(owner ? owner->window() : nullptr);
     return nullptr;
 }
 

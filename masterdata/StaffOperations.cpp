@@ -12,7 +12,7 @@ namespace arap {
 namespace {
 
 const QString DeleteFailedText = QStringLiteral("删除失败！");
-const QString SaveFailedText = QStringLiteral("保存失败！");
+const QString StaffSaveFailedText = QStringLiteral("保存失败！");
 
 /// The stored name of a staff member; nothing when the row is gone.
 std::optional<QString> staffName(db::Connection& connection, qint64 staffId) {
@@ -95,7 +95,7 @@ QString DeleteStaffMember(qint64 staffId) {
 
 QString ResetLoginPassword(qint64 staffId) {
     return changeStaffMember(
-        staffId, {OperatorGoneText, QStringLiteral("A_10002"), SaveFailedText},
+        staffId, {OperatorGoneText, QStringLiteral("A_10002"), StaffSaveFailedText},
         [staffId](db::Connection& connection, const QString& name) {
             connection.execute(QStringLiteral("update aa_staff set loginpwd=? where staffid=?"),
                                {StoredPasswordValue(QString()), staffId});

@@ -34,7 +34,7 @@ namespace arap {
 
 namespace {
 
-const QString SaveFailureCode = QStringLiteral("ReportDesigner_10001");
+const QString DesignerSaveFailureCode = QStringLiteral("ReportDesigner_10001");
 const QString PreviewFailureCode = QStringLiteral("ReportDesigner_10002");
 
 /// Tree items that insert into the text carry their token under this role.
@@ -573,7 +573,7 @@ bool ReportDesignerWindow::saveTemplate() {
         model_->save();
     } catch (const std::exception& e) {
         const QString reason = QString::fromUtf8(e.what());
-        WriteErrorLog(SaveFailureCode, reason);
+        WriteErrorLog(DesignerSaveFailureCode, reason);
         ShowMessage(this, QStringLiteral("保存失败！\n") + reason);
         return false;
     }

@@ -15,7 +15,7 @@ QString nullSafe(const QString& column, const QString& name) {
 }
 
 /// Appends a condition's text to `sql` and its values to `params`.
-void append(QString& sql, QVariantList& params, const SqlCondition& condition) {
+void appendToSql(QString& sql, QVariantList& params, const SqlCondition& condition) {
     sql += condition.text;
     params += condition.params;
 }
@@ -78,21 +78,21 @@ ReportStatement LedgerStatement(int side, const ReportConditions& conditions) {
         "p_y_amt,sum(p_w_amt) as p_w_amt,sum(l_t_amt) as l_t_amt,sum(a_t_amt) as "
         "a_t_amt,sum(x_y_amt) as x_y_amt from ss_sale where billstate=0 and billtype=?");
     s.params << side;
-    append(s.from, s.params, bills);
+    appendToSql(s.from, s.params, bills);
     s.from += QStringLiteral(" group by companyid) b on a.companyid=b.companyid");
     for (const auto& [table, alias] : {std::pair{"ss_charge", "c"}, std::pair{"ss_invoice", "d"}}) {
         s.from += QStringLiteral(" left join (select companyid,sum(y_amt) as y_amt from %1 "
                                  "where billstate=0 and billtype=?")
                       .arg(QLatin1String(table));
         s.params << side;
-        append(s.from, s.params, charges);
+        appendToSql(s.from, s.params, charges);
         s.from += QStringLiteral(" group by companyid) %1 on a.companyid=%1.companyid")
                       .arg(QLatin1String(alias));
     }
     s.from += QStringLiteral(" left join aa_companytype e on a.companytypeid=e.companytypeid");
 
     s.where = sideFlag(side) + QStringLiteral(" and a.useflag=0");
-    append(s.where, s.params, PartnerCondition(conditions));
+    appendToSql(s.where, s.params, PartnerCondition(conditions));
     return s;
 }
 
@@ -130,13 +130,13 @@ ReportStatement AgeingStatement(int side, const ReportConditions& conditions, co
     s.from = QStringLiteral("aa_company a left join (select companyid,") + sums.join(',') +
              QStringLiteral(" from ss_sale where billstate=0 and billtype=?");
     s.params << side;
-    append(s.from, s.params, BillDateCondition(conditions));
+    appendToSql(s.from, s.params, BillDateCondition(conditions));
     s.from += QStringLiteral(" group by companyid) b on a.companyid=b.companyid left join "
                              "aa_companytype k on a.companytypeid=k.companytypeid");
 
     s.where = sideFlag(side) + QStringLiteral(" and a.useflag=0 and ") +
               (side == 0 ? QStringLiteral("a.t_s_amt<>0") : QStringLiteral("a.t_f_amt<>0"));
-    append(s.where, s.params, PartnerCondition(conditions));
+    appendToSql(s.where, s.params, PartnerCondition(conditions));
     return s;
 }
 
@@ -176,12 +176,12 @@ ReportStatement SummaryStatement(const ReportConditions& conditions) {
     s.from = QStringLiteral("aa_company a left join (select companyid,") +
              summaryBillSums(QStringLiteral("qc")) +
              QStringLiteral(" from ss_sale where billstate=0");
-    append(s.from, s.params, OpeningDateCondition(conditions));
+    appendToSql(s.from, s.params, OpeningDateCondition(conditions));
     s.from += QStringLiteral(" group by companyid) b on a.companyid=b.companyid left join "
                              "(select companyid,") +
               summaryBillSums(QStringLiteral("bq")) +
               QStringLiteral(" from ss_sale where billstate=0");
-    append(s.from, s.params, BillDateCondition(conditions));
+    appendToSql(s.from, s.params, BillDateCondition(conditions));
     s.from += QStringLiteral(" group by companyid) c on a.companyid=c.companyid");
     const SqlCondition charges = ChargeDateCondition(conditions);
     const struct {
@@ -193,14 +193,14 @@ ReportStatement SummaryStatement(const ReportConditions& conditions) {
     for (const auto& d : documents) {
         s.from += QStringLiteral(" left join (select companyid,") + d.sums +
                   QStringLiteral(" from %1 where billstate=0").arg(QLatin1String(d.table));
-        append(s.from, s.params, charges);
+        appendToSql(s.from, s.params, charges);
         s.from += QStringLiteral(" group by companyid) %1 on a.companyid=%1.companyid")
                       .arg(QLatin1String(d.alias));
     }
     s.from += QStringLiteral(" left join aa_companytype f on a.companytypeid=f.companytypeid");
 
     s.where = QStringLiteral("a.useflag=0");
-    append(s.where, s.params, PartnerCondition(conditions));
+    appendToSql(s.where, s.params, PartnerCondition(conditions));
     return s;
 }
 

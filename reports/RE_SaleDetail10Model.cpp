@@ -16,7 +16,7 @@ namespace {
 /// Which date test a condition member makes.
 enum class DatePart { Bill, Charge, Opening };
 
-void append(SqlCondition& to, const SqlCondition& more) {
+void appendCondition(SqlCondition& to, const SqlCondition& more) {
     to.text += more.text;
     to.params += more.params;
 }
@@ -32,7 +32,7 @@ SqlCondition partCondition(const ReportConditions& c, DatePart part) {
         dated.dateColumn =
             QStringLiteral("a.") +
             (part == DatePart::Charge && due ? QStringLiteral("actdate") : c.dateColumn);
-        append(out,
+        appendCondition(out,
                part == DatePart::Opening ? OpeningDateCondition(dated) : BillDateCondition(dated));
     }
     for (auto it = c.extras.cbegin(); it != c.extras.cend(); ++it) {
@@ -40,12 +40,12 @@ SqlCondition partCondition(const ReportConditions& c, DatePart part) {
             throw std::invalid_argument("no such list condition column: " + it.key().toStdString());
         // Names match ignoring case, as the statistics that open the list summed them.
         const bool name = it.key().endsWith(QStringLiteral("_name"));
-        append(out,
+        appendCondition(out,
                {(name ? QStringLiteral(" and lcase(%1)=lcase(?)") : QStringLiteral(" and %1=?"))
                     .arg(it.key()),
                 {it.value()}});
     }
-    append(out, PartnerCondition(c));
+    appendCondition(out, PartnerCondition(c));
     return out;
 }
 

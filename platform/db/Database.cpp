@@ -39,7 +39,7 @@ bool fileIdentity(const QString& path, dev_t* dev, ino_t* ino) {
     return true;
 }
 
-[[noreturn]] void fail(sqlite3* db, const QString& context) {
+[[noreturn]] void failDb(sqlite3* db, const QString& context) {
     const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
     throw DbError(context.isEmpty() ? message : message + " (" + context + ")");
 }
@@ -381,7 +381,7 @@ Statement::Statement(Connection& connection, const QString& sql)
         if (sqlite3_prepare_v2(core_->db, text.constData(), int(text.size()), &stmt_, nullptr) !=
             SQLITE_OK) {
             stmt_ = nullptr;
-            fail(core_->db, QString());
+            failDb(core_->db, QString());
         }
     }
     ++core_->outstanding;
@@ -455,7 +455,7 @@ void Statement::bind(int index1, const QVariant& raw) {
         }
     }
     if (rc != SQLITE_OK)
-        fail(core_->db, sql_);
+        failDb(core_->db, sql_);
 }
 
 void Statement::bind(const QString& name, const QVariant& value) {
@@ -479,7 +479,7 @@ bool Statement::step() {
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    fail(core_->db, sql_);
+    failDb(core_->db, sql_);
 }
 
 int Statement::run() {

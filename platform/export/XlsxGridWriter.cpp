@@ -17,7 +17,7 @@ double widthOf(const QString& text) {
     return width;
 }
 
-[[noreturn]] void fail(const char* what) {
+[[noreturn]] void failWorkbook(const char* what) {
     throw std::runtime_error(std::string("写入工作簿失败：") + what);
 }
 
@@ -25,12 +25,12 @@ double widthOf(const QString& text) {
 /// leaving a hole in the file.
 void check(lxw_error error) {
     if (error != LXW_NO_ERROR)
-        fail(lxw_strerror(error));
+        failWorkbook(lxw_strerror(error));
 }
 
 template <typename T> T* check(T* made) {
     if (!made)
-        fail(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+        failWorkbook(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
     return made;
 }
 

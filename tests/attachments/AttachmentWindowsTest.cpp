@@ -31,6 +31,7 @@
 #include <QScopeGuard>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <QLabel>
 
 namespace arap {
 namespace {

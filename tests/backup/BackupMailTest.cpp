@@ -9,20 +9,20 @@
 namespace arap {
 namespace {
 
-const QString kUser = QStringLiteral("backup@example.com");
-const QString kPassword = QStringLiteral("Right-Pass1");
+const QString kMailUser = QStringLiteral("backup@example.com");
+const QString kMailPassword = QStringLiteral("Right-Pass1");
 
 class BackupMailTest : public test::TransferTest {
 protected:
     void SetUp() override {
         TransferTest::SetUp();
         ASSERT_TRUE(inbox_.isValid());
-        s_.mail = {"127.0.0.1", 0, kUser, kPassword, " boss@example.com, 会计 <acct@example.com>"};
+        s_.mail = {"127.0.0.1", 0, kMailUser, kMailPassword, " boss@example.com, 会计 <acct@example.com>"};
     }
     /// Starts the mail server with `options` and points the settings at it.
     void startServer(const QStringList& options = {}) {
         server_ = std::make_unique<test::PeerProcess>(
-            "smtp_server.py", QStringList{inbox_.path(), kUser, kPassword} + options);
+            "smtp_server.py", QStringList{inbox_.path(), kMailUser, kMailPassword} + options);
         ASSERT_GT(server_->port(), 0);
         s_.mail.port = server_->port();
     }
@@ -48,7 +48,7 @@ TEST_F(BackupMailTest, VerificationMailHasItsSubjectThreeLinesAndNoAttachment) {
     EXPECT_EQ(m["subject_raw"].toString(),
               EncodeMimeHeader(QStringLiteral("禾朗数据备份_验证邮件")));
     EXPECT_EQ(m["from"].toString(), QStringLiteral("禾朗测试 <backup@example.com>"));
-    EXPECT_EQ(m["mail_from"].toString(), kUser);
+    EXPECT_EQ(m["mail_from"].toString(), kMailUser);
     EXPECT_EQ(m["rcpt"].toArray(), QJsonArray({"boss@example.com", "acct@example.com"}));
     EXPECT_EQ(m["content_type"].toString(), "text/plain");
     EXPECT_EQ(m["text_encoding"].toString(), "base64");
@@ -141,7 +141,7 @@ TEST_F(BackupMailTest, EveryRefusalIsOneLoggedFailureAndNoMail) {
         EXPECT_EQ(mailCount(), 0);
     }
     EXPECT_FALSE(test::ReadTestErrorLog().contains("Wrong-Pass9"));
-    EXPECT_FALSE(test::ReadTestErrorLog().contains(kPassword));
+    EXPECT_FALSE(test::ReadTestErrorLog().contains(kMailPassword));
 }
 
 TEST(QuotedPrintable, BreaksLongLinesSoftlyAndEncodesWhatIsNotPlain) {

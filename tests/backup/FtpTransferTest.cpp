@@ -8,8 +8,8 @@ namespace arap {
 namespace {
 
 constexpr qint64 kBlock = 1024 * 1024;
-const QString kUser = QStringLiteral("backup");
-const QString kPassword = QStringLiteral("Ftp-Pass7");
+const QString kFtpUser = QStringLiteral("backup");
+const QString kFtpPassword = QStringLiteral("Ftp-Pass7");
 
 class FtpTransferTest : public test::TransferTest {
 protected:
@@ -17,11 +17,11 @@ protected:
         TransferTest::SetUp();
         ASSERT_TRUE(work_.isValid());
         ASSERT_TRUE(root_.isValid());
-        s_.ftp = {"127.0.0.1", 0, kUser, kPassword, QStringLiteral("备份")};
+        s_.ftp = {"127.0.0.1", 0, kFtpUser, kFtpPassword, QStringLiteral("备份")};
     }
     void startServer(const QStringList& options = {}) {
         server_ = std::make_unique<test::PeerProcess>(
-            "ftp_server.py", QStringList{work_.path(), root_.path(), kUser, kPassword} + options);
+            "ftp_server.py", QStringList{work_.path(), root_.path(), kFtpUser, kFtpPassword} + options);
         ASSERT_GT(server_->port(), 0);
         s_.ftp.port = server_->port();
     }
@@ -45,7 +45,7 @@ TEST_F(FtpTransferTest, SendsTheCommandsInTheirOrder) {
     startServer();
     const QString local = archive("a.zip", 10);
     ASSERT_EQ(FtpVerifyAndUpload(s_, {{"", local, ""}}, 1), "");
-    EXPECT_EQ(commands(), QStringList({"FEAT", "USER backup", "PASS " + kPassword, "TYPE I",
+    EXPECT_EQ(commands(), QStringList({"FEAT", "USER backup", "PASS " + kFtpPassword, "TYPE I",
                                        "OPTS UTF8 ON", "TYPE A", "PASV", "NLST", "TYPE I",
                                        QStringLiteral("MKD 备份"), QStringLiteral("CWD 备份"),
                                        "PASV", "STOR a.zip", "PASV", "APPE a.zip", "QUIT"}));

@@ -6,6 +6,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
 #include "tests/support/UiDriver.h"
+#include <gtest/gtest.h>
 
 namespace arap::test {
 

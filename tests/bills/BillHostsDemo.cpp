@@ -22,7 +22,7 @@ using namespace arap;
 
 namespace {
 
-const QString ShotFolder = QStringLiteral("/work/shots-bill-hosts");
+const QString HostsShotFolder = QStringLiteral("/work/shots-bill-hosts");
 
 class BillHostsDemo : public test::ProgramFolderTest {
 protected:
@@ -42,7 +42,7 @@ protected:
                 "insert into ss_saledetail (saledetailid,saleid,goodsid,tablecode,name,unit_name,"
                 "qty,price,disc,newprice,amt,oldamt) values (80,70,1,'P009','垫片','盒',9,10,1,"
                 "10,90,90);");
-        QDir().mkpath(ShotFolder);
+        QDir().mkpath(HostsShotFolder);
     }
     void TearDown() override {
         WaitForWorkers();
@@ -74,7 +74,7 @@ TEST_F(BillHostsDemo, DISABLED_NewBillHostWithACopy) {
     settle();
     main.OpenNewBillWithCopy(0, 70);
     settle();
-    main.grab().save(ShotFolder + QStringLiteral("/new_bill_host.png"));
+    main.grab().save(HostsShotFolder + QStringLiteral("/new_bill_host.png"));
     stayUp();
 }
 
@@ -83,7 +83,7 @@ TEST_F(BillHostsDemo, DISABLED_ExistingBillHostViewOnly) {
         QWidget* host = QApplication::activeModalWidget();
         ASSERT_NE(host, nullptr);
         settle();
-        host->grab().save(ShotFolder + QStringLiteral("/existing_bill_host.png"));
+        host->grab().save(HostsShotFolder + QStringLiteral("/existing_bill_host.png"));
         stayUp();
         host->close();
     });

@@ -27,7 +27,7 @@ struct ForcedSaveFailure {
 };
 
 /// Every statement firing `event` (a trigger's "when" part) fails.
-inline ForcedSaveFailure FailingOn(const char* step, const QString& event) {
+inline ForcedSaveFailure StepFails(const char* step, const QString& event) {
     return {step,
             {QStringLiteral("create trigger forced %1 begin select raise(abort,'强制失败'); end")
                  .arg(event)},

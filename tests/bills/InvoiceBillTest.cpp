@@ -62,13 +62,13 @@ MemTable invoiceLines() {
     return lines;
 }
 
-int addLine(MemTable& lines, double open, const QVariant& amount = 0.0) {
+int addInvoiceLine(MemTable& lines, double open, const QVariant& amount = 0.0) {
     return test::AddOffsetLine(lines, QStringLiteral("by_p_w_amt"), open, amount);
 }
 
 TEST(InvoiceLines, RuleAndAmountFollowTheUninvoicedAmount) {
     MemTable lines = invoiceLines();
-    addLine(lines, 100);
+    addInvoiceLine(lines, 100);
     struct Case {
         QVariant typed;
         double line;
@@ -106,7 +106,7 @@ TEST(InvoiceLines, Allocation) {
         SCOPED_TRACE(c.amount);
         MemTable lines = invoiceLines();
         for (double open : c.open)
-            addLine(lines, open, 7.0);
+            addInvoiceLine(lines, open, 7.0);
         EXPECT_EQ(AllocateOffsets(lines, c.amount, InvoiceLines), c.newAmount);
         for (int r = 0; r < lines.rowCount(); ++r)
             EXPECT_DOUBLE_EQ(lines.number(r, "d_amt"), c.want[r]) << r;
@@ -165,19 +165,20 @@ TEST(InvoiceCheck, RefusalsInOrderAndTheQuestion) {
         SCOPED_TRACE(c.refusal);
         MemTable lines = invoiceLines();
         for (double a : c.lines)
-            addLine(lines, 1000, a);
+            addInvoiceLine(lines, 1000, a);
         const ChargeHeader h = invoiceHeader(c.partner, c.amount);
         const ChargeCheck check = ValidateChargeBill(h, lines, c.amtminus);
         EXPECT_EQ(check.refusal, QString::fromUtf8(c.refusal));
-        if (check.passed())
+        if (check.passed()) {
             EXPECT_EQ(ChargeConfirmationText(h, check, BillKindProfileOf(c.kind).remainderCaption),
                       QString::fromUtf8(c.question));
+        }
     }
 }
 
 TEST(InvoiceText, HeaderFieldsBySide) {
     MemTable lines = invoiceLines();
-    const int r = addLine(lines, 100, 12.5);
+    const int r = addInvoiceLine(lines, 100, 12.5);
     lines.setValue(r, "by_billcode", "YS1");
     lines.setValue(r, "by_actdate", "2026-01-05");
     InvoiceTextInput in{.billType = 0,

@@ -178,8 +178,9 @@ public:
             expectRequest(requests[0], caller.billflag, caller.table, caller.key,
                           caller.rule(in.profile->billType), caller.detailTable, *row.request);
             EXPECT_FALSE(options[0].offsetCharges || options[0].offsetInvoices);
-            if (r.saved())
+            if (r.saved()) {
                 EXPECT_EQ(r.m_pkid, 1);
+            }
         }
         EXPECT_EQ(scalar(query).toString(), r.saved() ? QString::fromUtf8(state) : before);
         EXPECT_EQ(storedFiles(), row.files);
@@ -187,7 +188,7 @@ public:
     }
 };
 
-ChargeSaveInput AttachedNewBill(OffsetSaveConformance& t, const OffsetCaller& c) {
+ChargeSaveInput AttachedNewCharge(OffsetSaveConformance& t, const OffsetCaller& c) {
     const MemTable files = t.attachmentTable(true);
     return t.newBill(c, 0, c.code(1), 150, &files);
 }
@@ -217,7 +218,7 @@ ChargeSaveInput LosingALine(OffsetSaveConformance& t, const OffsetCaller& c) {
     return in;
 }
 
-const RequestShape NewWithFiles{SaveUpdateFlag::Insert, 2, 0, 0, 3, 2};
+const RequestShape NewChargeWithFiles{SaveUpdateFlag::Insert, 2, 0, 0, 3, 2};
 const RequestShape LostLine{SaveUpdateFlag::Update, 0, 0, 1, 0, 0};
 
 const char* const NewState[2] = {
@@ -229,7 +230,7 @@ const char* const NewState[2] = {
     "ss_invoice=1,ss_invoicedetail=2,xt_log=1|【新增】单据 KP-1 1 2|"
     "10:0.0 100.0 100.0 0.0;11:0.0 80.0 50.0 30.0;12:0.0 50.0 0.0 50.0|"
     "0.0 0.0|"};
-const char* const AttachedNewState[2] = {
+const char* const AttachedNewChargeState[2] = {
     "1 SK-1 0 150.0 150.0 0.0 |1>1 10 100.0;2>1 11 50.0|"
     "aa_picfile=2,ss_charge=1,ss_chargedetail=2,xt_log=1|【新增】单据 SK-1 1 1|"
     "10:100.0 0.0 0.0 100.0;11:50.0 30.0 0.0 80.0;12:0.0 50.0 0.0 50.0|"
@@ -251,12 +252,12 @@ const char* const LosingALineState[2] = {
     "0.0 0.0|"};
 
 /// The attached new bill with a failure forced at one step.
-OffsetRow FailingNewBill(ForcedSaveFailure failure) {
+OffsetRow FailingNewCharge(ForcedSaveFailure failure) {
     return {"new bill",
-            AttachedNewBill,
-            NewWithFiles,
+            AttachedNewCharge,
+            NewChargeWithFiles,
             "",
-            {AttachedNewState[0], AttachedNewState[1]},
+            {AttachedNewChargeState[0], AttachedNewChargeState[1]},
             {"a.txt", "b.txt"},
             std::move(failure)};
 }
@@ -313,10 +314,10 @@ const OffsetRow kOffsetRows[] = {
      "",
      {NewState[0], NewState[1]}},
     {"attachments, one file missing",
-     AttachedNewBill,
-     NewWithFiles,
+     AttachedNewCharge,
+     NewChargeWithFiles,
      "",
-     {AttachedNewState[0], AttachedNewState[1]},
+     {AttachedNewChargeState[0], AttachedNewChargeState[1]},
      {"a.txt", "b.txt"}},
     {"refusal: the edited code is another bill's",
      [](auto& t, const auto& c) {
@@ -330,7 +331,7 @@ const OffsetRow kOffsetRows[] = {
      "单据编号已存在，请重新输入！",
      {"", ""}},
     // Failures forced at each step the saves reach.
-    FailingNewBill(test::KeyFails()),
+    FailingNewCharge(test::KeyFails()),
     {"new bill, its code taken",
      [](auto& t, const auto& c) {
          t.exec(c.named("insert into %T(%K,billcode,billtype,companyid,t_amt,h_amt,y_amt) "
@@ -351,20 +352,20 @@ const OffsetRow kOffsetRows[] = {
       "0.0 0.0|"},
      {},
      test::CodeFails("%R", "%T")},
-    FailingNewBill(test::FailingOn("master", "before insert on %T")),
-    FailingNewBill(test::FailingOn("detail row", "before insert on %D")),
+    FailingNewCharge(test::StepFails("master", "before insert on %T")),
+    FailingNewCharge(test::StepFails("detail row", "before insert on %D")),
     {"edited bill losing a line",
      LosingALine,
      LostLine,
      "",
      {LosingALineState[0], LosingALineState[1]},
      {},
-     test::FailingOn("lines given back", "before update of j_w_amt, p_w_amt on ss_sale")},
-    FailingNewBill(test::FailingOn("attachment copy",
+     test::StepFails("lines given back", "before update of j_w_amt, p_w_amt on ss_sale")},
+    FailingNewCharge(test::StepFails("attachment copy",
                                    "before insert on aa_picfile when new.filename='b.txt'")),
-    FailingNewBill(test::FailingOn("log row", "before insert on xt_log")),
-    FailingNewBill(test::FailingOn("recomputation", "before update of %S on ss_sale")),
-    FailingNewBill(test::CommitFails()),
+    FailingNewCharge(test::StepFails("log row", "before insert on xt_log")),
+    FailingNewCharge(test::StepFails("recomputation", "before update of %S on ss_sale")),
+    FailingNewCharge(test::CommitFails()),
 };
 
 class ReceiptSaveConformance : public OffsetSaveConformance,

@@ -15,7 +15,7 @@ MemTable offsetLines() {
 }
 
 /// A new line citing a bill whose open amount is `open`.
-int addLine(MemTable& lines, double open, const QVariant& amount = 0.0) {
+int addOffsetLine(MemTable& lines, double open, const QVariant& amount = 0.0) {
     return test::AddOffsetLine(lines, QStringLiteral("by_j_w_amt"), open, amount);
 }
 
@@ -49,7 +49,7 @@ TEST(OffsetLineRule, AmountIsKeptWithinTheBound) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MemTable lines = offsetLines();
-        const int r = c.loaded ? addLoadedLine(lines, c.open, c.stored) : addLine(lines, c.open);
+        const int r = c.loaded ? addLoadedLine(lines, c.open, c.stored) : addOffsetLine(lines, c.open);
         lines.setValue(r, "d_amt", c.typed);
         ApplyOffsetLineRule(lines, r, {QStringLiteral("by_j_w_amt"), QString()});
         EXPECT_TRUE(lines.value(r, "d_amt").isValid() && !lines.value(r, "d_amt").isNull());
@@ -72,14 +72,14 @@ TEST(OffsetBillAmount, FollowsTheLinesRoundedOnlyWhenTheirTotalChanges) {
         SCOPED_TRACE(c.pointAmt);
         MemTable lines = offsetLines();
         for (double a : c.amounts)
-            addLine(lines, 1e9, a);
+            addOffsetLine(lines, 1e9, a);
         const std::optional<double> amount = AmountFollowingLines(0, lines, c.pointAmt);
         ASSERT_TRUE(amount.has_value());
         EXPECT_NEAR(*amount, c.expected, 1e-12);
     }
     // A post that leaves the total as it was (a remark edited) keeps the typed amount.
     MemTable lines = offsetLines();
-    addLine(lines, 300, 100.0);
+    addOffsetLine(lines, 300, 100.0);
     EXPECT_FALSE(AmountFollowingLines(100, lines, 2).has_value());
     // The last line deleted gives 0.
     lines.deleteRow(0);
@@ -99,8 +99,8 @@ TEST(OffsetAllocation, SpreadsTheAmountOverTheLinesInOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
         MemTable lines = offsetLines();
-        addLine(lines, 300, 77.0); // earlier amounts are cleared first
-        addLine(lines, 200, 11.0);
+        addOffsetLine(lines, 300, 77.0); // earlier amounts are cleared first
+        addOffsetLine(lines, 200, 11.0);
         EXPECT_EQ(AllocateOffsets(lines, c.amount, {}), c.newAmount);
         EXPECT_DOUBLE_EQ(lines.number(0, "d_amt"), c.first);
         EXPECT_DOUBLE_EQ(lines.number(1, "d_amt"), c.second);
@@ -156,7 +156,7 @@ TEST(ChargeCheckOrder, RefusesInItsOrder) {
         h.amountCaption = receipt ? QStringLiteral("收款金额：") : QStringLiteral("付款金额：");
         MemTable lines = offsetLines();
         for (double a : c.lines)
-            addLine(lines, 1000, a);
+            addOffsetLine(lines, 1000, a);
         const ChargeCheck check = ValidateChargeBill(h, lines, c.amtminus);
         EXPECT_EQ(check.refusal, QString::fromUtf8(c.refusal));
     }
@@ -197,7 +197,7 @@ TEST(ChargeCheckOrder, AmountsAndConfirmation) {
         MemTable lines = offsetLines();
         double total = 0;
         for (double a : c.lines) {
-            addLine(lines, 1000, a);
+            addOffsetLine(lines, 1000, a);
             total += a;
         }
         const ChargeCheck check = ValidateChargeBill(h, lines, false);
@@ -215,7 +215,7 @@ TEST(ChargeText, MatchesTheWrittenExample) {
     MemTable lines = offsetLines();
     lines.addField(QStringLiteral("by_billcode"), MemTable::FieldType::Text);
     lines.addField(QStringLiteral("by_actdate"), MemTable::FieldType::Text);
-    const int r = addLine(lines, 500, 500.0);
+    const int r = addOffsetLine(lines, 500, 500.0);
     lines.setValue(r, "by_billcode", "A001");
     lines.setValue(r, "by_actdate", "2026-01-05");
     ChargeTextInput in;
@@ -258,7 +258,7 @@ TEST(ChargeText, MatchesTheWrittenExample) {
     // A payment, an empty line amount and a line with a time of day; no lines at all.
     in.billType = 1;
     in.amount = 12;
-    const int second = addLine(lines, 100, QVariant());
+    const int second = addOffsetLine(lines, 100, QVariant());
     lines.setValue(second, "by_billcode", "B002");
     lines.setValue(second, "by_actdate", "2026-01-06 10:30:00");
     const QString text = BuildChargeText(in, lines);

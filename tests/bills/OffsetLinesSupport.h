@@ -1,9 +1,10 @@
 #pragma once
 // Small builders shared by the offset-bill tests: a line table with the columns the line
-// computations read, lines citing a bill with a given open amount, and a request's columns.
+// computations read, lines citing a bill with a given open amount.
 #include "data/AmountText.h"
 #include "data/SaveRequest.h"
 #include "platform/memtable/MemTable.h"
+#include "tests/data/SaveConformanceTest.h"
 
 #include <QStringList>
 
@@ -28,14 +29,6 @@ inline int AddOffsetLine(MemTable& lines, const QString& boundColumn, double ope
     lines.setValue(r, boundColumn, open);
     lines.setValue(r, "d_amt", amount);
     return r;
-}
-
-/// The header columns a save request writes, in order.
-inline QStringList RequestColumns(const SaveRequest& r) {
-    QStringList out;
-    for (const ColumnValue& c : r.m_content)
-        out << c.column;
-    return out;
 }
 
 } // namespace arap::test

@@ -38,7 +38,7 @@
 namespace arap {
 namespace {
 
-const QString NonAdministrator = QStringLiteral("其他权限");
+const QString OffsetNonAdministrator = QStringLiteral("其他权限");
 
 /// One of the four windows as the ribbon opens it.
 struct Window {
@@ -269,7 +269,7 @@ TEST_F(OffsetQueryWindowTest, CommandsNeedTheirWindowsRights) {
         SCOPED_TRACE(c.caption);
         auto w = make(c.kind);
         showLoaded(*w);
-        EditSession().OperatorRole = NonAdministrator;
+        EditSession().OperatorRole = OffsetNonAdministrator;
         EditSession().OperatorRights = QString::fromLatin1(c.foreignRights);
         test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
         w->N1Click();

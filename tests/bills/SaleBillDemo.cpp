@@ -20,7 +20,7 @@ using namespace arap;
 
 namespace {
 
-const QString ShotFolder = QStringLiteral("/work/shots-bill-frame");
+const QString SaleShotFolder = QStringLiteral("/work/shots-bill-frame");
 
 class SaleBillDemo : public test::ProgramFolderTest {
 protected:
@@ -44,7 +44,7 @@ protected:
                 "insert into ss_saledetail (saledetailid,saleid,goodsid,tablecode,name,"
                 "goodsmodal,unit_name,qty,price,disc,newprice,amt,oldamt) values (60,50,1,"
                 "'P001','螺丝','M6','箱',3,12.5,1,12.5,37.5,37.5);");
-        QDir().mkpath(ShotFolder);
+        QDir().mkpath(SaleShotFolder);
     }
     static void load(TFrm_SS_SaleInfo1& frame) {
         bool header = false;
@@ -67,7 +67,7 @@ protected:
         frame.resize(1150, 620);
         frame.show();
         QCoreApplication::processEvents();
-        frame.grab().save(ShotFolder + '/' + name);
+        frame.grab().save(SaleShotFolder + '/' + name);
         const int seconds = qEnvironmentVariableIntValue("ARAP_DEMO_SECONDS");
         QElapsedTimer shown;
         shown.start();

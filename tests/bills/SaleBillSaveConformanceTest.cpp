@@ -231,8 +231,8 @@ const SaleRow kSaleRows[] = {
      "YS-20261216-0001 1 0|35.0 0.0||",
      {},
      test::CodeFails("4", "ss_sale")},
-    FailingNewBill(test::FailingOn("master", "before insert on ss_sale")),
-    FailingNewBill(test::FailingOn("detail row", "before insert on ss_saledetail")),
+    FailingNewBill(test::StepFails("master", "before insert on ss_sale")),
+    FailingNewBill(test::StepFails("detail row", "before insert on ss_saledetail")),
     {"edited bill losing a line",
      [](auto& t) {
          SaleSaveInput in = t.storedBill();
@@ -246,11 +246,11 @@ const SaleRow kSaleRows[] = {
      "1 YS-0001 0 20.0 0.0 20.0 |2>1 品1 2.0|ss_sale=1,ss_saledetail=2,xt_log=2|【新增】单据 "
      "YS-0001 1 0;【修改】主单据、【删除】明细 YS-0001 1 0|20.0 0.0||",
      {},
-     test::FailingOn("detail row", "before delete on ss_saledetail")},
-    FailingNewBill(test::FailingOn("attachment copy",
+     test::StepFails("detail row", "before delete on ss_saledetail")},
+    FailingNewBill(test::StepFails("attachment copy",
                                    "before insert on aa_picfile when new.filename='b.txt'")),
-    FailingNewBill(test::FailingOn("log row", "before insert on xt_log")),
-    FailingNewBill(test::FailingOn("recomputation", "before update on aa_company")),
+    FailingNewBill(test::StepFails("log row", "before insert on xt_log")),
+    FailingNewBill(test::StepFails("recomputation", "before update on aa_company")),
     {"new bill, offset accepted",
      OffsetAcceptedBill,
      true,
@@ -258,7 +258,7 @@ const SaleRow kSaleRows[] = {
      "",
      OffsetAcceptedState,
      {},
-     test::FailingOn("offset", "before insert on ss_chargedetail")},
+     test::StepFails("offset", "before insert on ss_chargedetail")},
     FailingNewBill(test::CommitFails()),
 };
 
@@ -285,8 +285,9 @@ TEST_P(SaleSaveConformance, RequestAndWhatTheEngineLeaves) {
 
     EXPECT_EQ(scalar(SaleState).toString(), r.saved() ? QString::fromUtf8(row.state) : before);
     EXPECT_EQ(storedFiles(), row.files);
-    if (r.saved())
+    if (r.saved()) {
         EXPECT_EQ(r.m_pkid, 1);
+    }
     EXPECT_EQ(logLines("B_10013").size(), row.failure ? 1 : 0);
 }
 

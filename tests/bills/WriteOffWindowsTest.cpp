@@ -175,8 +175,9 @@ TEST_F(WriteOffWindowsTest, QuantityCommandsUpdateTheLineAtOnceAndTheBillAfter) 
         // The line row shows the stored line as soon as the window has closed.
         int lossColumns = 0;
         for (const char* column : {"lossqty", "lossamt", "lossrate"})
-            if (w->detailRows().hasField(column) && ++lossColumns)
+            if (w->detailRows().hasField(column) && ++lossColumns) {
                 EXPECT_DOUBLE_EQ(w->detailRows().number(0, column), 0) << column;
+            }
         EXPECT_EQ(lossColumns, 3);
         EXPECT_DOUBLE_EQ(db::Connection(PoolDataDef)
                              .scalar("select lossqty from ss_saledetail where saleid=?",

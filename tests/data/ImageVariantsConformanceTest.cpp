@@ -54,7 +54,7 @@ protected:
     QTemporaryDir dir;
 };
 
-QSize sizeOf(const QString& path) {
+QSize pictureSize(const QString& path) {
     return QFile::exists(path) ? QImage(path).size() : QSize();
 }
 
@@ -73,7 +73,7 @@ TEST_P(PictureCopies, FitTheirBoxesKeepingProportionsAndNoneForAZeroSide) {
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(prefixes[i]);
         const QString path = dir.path() + '/' + prefixes[i] + "p.png";
-        EXPECT_EQ(sizeOf(path), expected[i]);
+        EXPECT_EQ(pictureSize(path), expected[i]);
         EXPECT_EQ(written.contains(path), expected[i].isValid());
         made += expected[i].isValid();
     }
@@ -93,7 +93,7 @@ TEST_F(PictureCopies, ACopyThatCannotBeWrittenIsLoggedAndTheOthersAreMade) {
     const QStringList written = MakeImageVariants(dir.path(), "p.png");
     EXPECT_EQ(written, (QStringList{dir.path() + "/l_p.png", dir.path() + "/s_p.png",
                                     dir.path() + "/m_p.png"}));
-    EXPECT_EQ(sizeOf(dir.path() + "/l_p.png"), QSize(256, 128));
+    EXPECT_EQ(pictureSize(dir.path() + "/l_p.png"), QSize(256, 128));
     const QString log = logText();
     EXPECT_EQ(log.count("\r\n"), 1) << log.toStdString();
     EXPECT_TRUE(log.contains("[Img_10001] [0_-1_-1] " + dir.path() + "/u_p.png"))

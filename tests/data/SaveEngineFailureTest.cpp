@@ -11,7 +11,7 @@ using namespace arap::test;
 
 namespace {
 
-QJsonArray attachmentRow(int flag, const QString& name, const QString& source,
+QJsonArray failingAttachmentRow(int flag, const QString& name, const QString& source,
                          const QString& remark = "备注") {
     return QJsonArray{0,
                       flag,
@@ -57,8 +57,8 @@ protected:
         AddBlock(p, 0, "ss_saledetail", 1, 0, 0);
         p["insertdata0"] = insertLine({3, "丙", 3});
         p["picfilecnt"] = 2;
-        p["picfiledata0"] = attachmentRow(1, "n_p.jpg", folder() + "/src/p.jpg");
-        p["picfiledata1"] = attachmentRow(0, "n_d.txt", folder() + "/src/d.txt");
+        p["picfiledata0"] = failingAttachmentRow(1, "n_p.jpg", folder() + "/src/p.jpg");
+        p["picfiledata1"] = failingAttachmentRow(0, "n_d.txt", folder() + "/src/d.txt");
         return p;
     }
 
@@ -73,7 +73,7 @@ protected:
             QJsonArray{QJsonObject{{"qty", 9}}, QJsonObject{{"saledetailid", 2}},
                        QJsonObject{{"saledetailid", 0}}, QJsonObject{{"saledetailid", 2}}};
         p["picfilecnt"] = 1;
-        p["picfiledata0"] = attachmentRow(1, "e_p.jpg", folder() + "/src/p.jpg");
+        p["picfiledata0"] = failingAttachmentRow(1, "e_p.jpg", folder() + "/src/p.jpg");
         return p;
     }
 
@@ -127,11 +127,11 @@ TEST_F(SaveFailureTest, ForcedDatabaseFailureAtEachStepLeavesNothingBehind) {
 
 TEST_F(SaveFailureTest, UnreadableAttachmentOrDataFileFailsTheWholeSave) {
     QJsonObject p = newBill();
-    p["picfiledata1"] = attachmentRow(0, "n_d.txt", folder() + "/src/gone.txt");
+    p["picfiledata1"] = failingAttachmentRow(0, "n_d.txt", folder() + "/src/gone.txt");
     expectFailure(p, "gone.txt");
 
     p = newBill();
-    p["picfiledata1"] = attachmentRow(0, "n_d.txt", folder() + "/src");
+    p["picfiledata1"] = failingAttachmentRow(0, "n_d.txt", folder() + "/src");
     expectFailure(p, "附件文件无法读取");
 
     PoolDataDef = "no-such-definition";
@@ -218,23 +218,23 @@ TEST_F(SaveFailureTest, HostileNamesAndPiecesAreRejected) {
          }},
         {"attachment leaving the folder",
          [this](QJsonObject& p) {
-             p["picfiledata1"] = attachmentRow(0, "../escape.txt", folder() + "/src/d.txt");
+             p["picfiledata1"] = failingAttachmentRow(0, "../escape.txt", folder() + "/src/d.txt");
          }},
         {"attachment with a folder",
          [this](QJsonObject& p) {
-             p["picfiledata1"] = attachmentRow(0, "sub/x.txt", folder() + "/src/d.txt");
+             p["picfiledata1"] = failingAttachmentRow(0, "sub/x.txt", folder() + "/src/d.txt");
          }},
         {"attachment with an absolute path",
          [this](QJsonObject& p) {
-             p["picfiledata1"] = attachmentRow(0, folder() + "/x.txt", folder() + "/src/d.txt");
+             p["picfiledata1"] = failingAttachmentRow(0, folder() + "/x.txt", folder() + "/src/d.txt");
          }},
         {"attachment named ..",
          [this](QJsonObject& p) {
-             p["picfiledata1"] = attachmentRow(0, "..", folder() + "/src/d.txt");
+             p["picfiledata1"] = failingAttachmentRow(0, "..", folder() + "/src/d.txt");
          }},
         {"attachment column with SQL",
          [this](QJsonObject& p) {
-             QJsonArray row = attachmentRow(0, "n_d.txt", folder() + "/src/d.txt");
+             QJsonArray row = failingAttachmentRow(0, "n_d.txt", folder() + "/src/d.txt");
              row[4] = "opid) values(1);--,referbilltype,filename,remark,filepath,showflag";
              p["picfiledata1"] = row;
          }},
@@ -244,7 +244,7 @@ TEST_F(SaveFailureTest, HostileNamesAndPiecesAreRejected) {
          }},
         {"picture flag not a number",
          [this](QJsonObject& p) {
-             QJsonArray row = attachmentRow(0, "n_d.txt", folder() + "/src/d.txt");
+             QJsonArray row = failingAttachmentRow(0, "n_d.txt", folder() + "/src/d.txt");
              row[1] = "yes";
              p["picfiledata1"] = row;
          }},
@@ -286,7 +286,7 @@ TEST_F(SaveFailureTest, QuotesSemicolonsDashesAndChineseRoundTripUnchanged) {
         AddBlock(p, 0, "ss_saledetail", 1, 0, 0);
         p["insertdata0"] = insertLine({1, t, 1});
         p["picfilecnt"] = 1;
-        p["picfiledata0"] = attachmentRow(0, "r" + QString::number(i) + ".txt", "", t);
+        p["picfiledata0"] = failingAttachmentRow(0, "r" + QString::number(i) + ".txt", "", t);
         const SaveResult r = SaveRecordByJson(p);
         ASSERT_EQ(r.msg, "");
         EXPECT_EQ(r.m_billcode, t);

@@ -53,8 +53,9 @@ TEST_F(SaveNothingToWrite, CommitsNothingAndAnswersKeyZeroUnlessTheKindRecompute
         EXPECT_EQ(
             r.toJson(),
             (QJsonObject{{"msg", ""}, {"m_pkid", c.key}, {"m_billcode", c.request.m_billcodde}}));
-        if (c.key == 0)
+        if (c.key == 0) {
             EXPECT_EQ(snapshot(), before);
+        }
         EXPECT_EQ(scalar("select t_s_amt from aa_company").toString(),
                   QString::fromUtf8(c.partnerTotal));
         EXPECT_EQ(count("xt_log"), 0);

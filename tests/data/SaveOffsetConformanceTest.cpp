@@ -14,7 +14,7 @@ using namespace arap::test;
 namespace {
 
 /// A new receivable bill of partner 1 over `amount`, with one line, whose code the engine makes.
-SaveRequest receivable(double amount, const QString& remark) {
+SaveRequest receivableRequest(double amount, const QString& remark) {
     SaveRequest r = SaleRequest(SaveUpdateFlag::Insert, 0, QString());
     r.m_content = {{"billtype", 0},     {"billstate", 0}, {"companyid", 1}, {"t_amt", amount},
                    {"j_w_amt", amount}, {"p_t_amt", 0},   {"p_w_amt", 0},   {"m_remark", remark}};
@@ -25,7 +25,7 @@ SaveRequest receivable(double amount, const QString& remark) {
 }
 
 /// A new prepaid receipt of partner 2 over `amount`, without lines.
-SaveRequest receipt(double amount) {
+SaveRequest receiptRequest(double amount) {
     SaveRequest r(SaveBillKind::Charge, SaveUpdateFlag::Insert);
     r.m_tbname = "ss_charge";
     r.m_pkname = "chargeid";
@@ -59,10 +59,10 @@ TEST_F(SaveOffsetConformance, OnlyTheBillWhoseOfferWasAcceptedIsOffsetWhileOther
         SaveResult results[3];
         std::thread workers[] = {
             std::thread(
-                [&] { results[0] = arap::SaveRecord(receivable(30, "entered"), accepted); }),
+                [&] { results[0] = arap::SaveRecord(receivableRequest(30, "entered"), accepted); }),
             std::thread(
-                [&] { results[1] = arap::SaveRecord(receivable(20, "imported"), imported); }),
-            std::thread([&] { results[2] = arap::SaveRecord(receipt(15), session); }),
+                [&] { results[1] = arap::SaveRecord(receivableRequest(20, "imported"), imported); }),
+            std::thread([&] { results[2] = arap::SaveRecord(receiptRequest(15), session); }),
         };
         for (std::thread& w : workers)
             w.join();

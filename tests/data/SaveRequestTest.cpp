@@ -12,7 +12,7 @@ using FT = MemTable::FieldType;
 namespace {
 
 /// A new receivable bill of partner 1, its master values typed as a window holds them.
-SaveRequest newBill(const QString& code) {
+SaveRequest newBillRequest(const QString& code) {
     SaveRequest r = SaleRequest(SaveUpdateFlag::Insert, 0, code);
     r.m_content = {{"billdate", QDate(2026, 12, 16)},
                    {"billtype", 0},
@@ -97,7 +97,7 @@ TEST_F(SaveRequestTest, NewBillWithLinesAndAttachmentsIsSavedAsPacked) {
     files.appendLoadedRow({"20261216_a.txt", sourceFile("a.txt", "合同"), 0, -1, "备注"});
     files.appendLoadedRow({"20261216_b.txt", folder() + "/src/gone.txt", 0, 0, ""});
 
-    SaveRequest request = newBill("YS-001");
+    SaveRequest request = newBillRequest("YS-001");
     PackDetailChanges(request, &lines, "ss_saledetail", "saledetailid", 0);
     PackAttachmentRows(request, files, 2);
     ASSERT_EQ(request.detailBlocks.size(), 1);
@@ -126,7 +126,7 @@ TEST_F(SaveRequestTest, EditedBillRequestsUpdateTheMasterAndChangeOnlyTheirOwnLi
     MemTable first = table("select * from ss_saledetail where 1=0");
     for (int i = 1; i <= 3; ++i)
         addLine(first, i, "品" + QString::number(i), i);
-    SaveRequest added = newBill("YS-001");
+    SaveRequest added = newBillRequest("YS-001");
     PackDetailChanges(added, &first, "ss_saledetail", "saledetailid", 0);
     ASSERT_TRUE(SaveRecord(added).saved()); // bill 1, lines 1 to 3
 

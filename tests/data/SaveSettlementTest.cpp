@@ -7,7 +7,7 @@ using namespace arap::test;
 namespace {
 
 /// A new receivable bill of partner 1 over `amount`, with one line.
-QJsonObject receivable(const QString& code, double amount) {
+QJsonObject receivableBill(const QString& code, double amount) {
     QJsonObject p = PackageHead(1, 0, 1, "ss_sale", "saleid", 0, code, 4, 1);
     p["m_fldname"] = "billtype,billstate,companyid,o_t_amt,t_amt,j_w_amt,p_t_amt,p_w_amt";
     p["m_content"] = QJsonArray{0, 0, 1, amount, amount, amount, amount, amount};
@@ -18,7 +18,7 @@ QJsonObject receivable(const QString& code, double amount) {
 }
 
 /// A new receipt of partner 1 over `amount`, with offset lines {bill key, amount}.
-QJsonObject receipt(double amount, const QList<QPair<int, double>>& lines) {
+QJsonObject receiptBill(double amount, const QList<QPair<int, double>>& lines) {
     double used = 0;
     for (const auto& l : lines)
         used += l.second;
@@ -61,7 +61,7 @@ TEST_F(SaveSettlementTest, NewBillsTakeTheNextNumberWhenTheCodeIsEmptyOrTaken) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        const SaveResult r = SaveRecordByJson(receivable(c.typed, 10));
+        const SaveResult r = SaveRecordByJson(receivableBill(c.typed, 10));
         EXPECT_EQ(r.msg, "");
         EXPECT_EQ(r.m_billcode, c.stored);
         EXPECT_EQ(scalar("select billcode from ss_sale where saleid=?", {r.m_pkid}).toString(),
@@ -70,8 +70,8 @@ TEST_F(SaveSettlementTest, NewBillsTakeTheNextNumberWhenTheCodeIsEmptyOrTaken) {
 }
 
 TEST_F(SaveSettlementTest, BillCitedByAReceiptIsRefusedAndNothingIsWritten) {
-    ASSERT_TRUE(SaveRecordByJson(receivable("", 35)).saved());
-    ASSERT_TRUE(SaveRecordByJson(receipt(20, {{1, 20}})).saved());
+    ASSERT_TRUE(SaveRecordByJson(receivableBill("", 35)).saved());
+    ASSERT_TRUE(SaveRecordByJson(receiptBill(20, {{1, 20}})).saved());
 
     QJsonObject master = PackageHead(1, 0, 2, "ss_sale", "saleid", 1, "YS-20261216-0001", 4, 1);
     master["m_content"] = QJsonObject{{"m_remark", "改"}};
@@ -89,14 +89,14 @@ TEST_F(SaveSettlementTest, BillCitedByAReceiptIsRefusedAndNothingIsWritten) {
     }
     EXPECT_TRUE(logLines("B_10013").isEmpty());
     // A new bill of the same partner is not held up.
-    EXPECT_TRUE(SaveRecordByJson(receivable("", 5)).saved());
+    EXPECT_TRUE(SaveRecordByJson(receivableBill("", 5)).saved());
 }
 
 TEST_F(SaveSettlementTest, DeletedOffsetLineGivesItsAmountBackToTheBill) {
-    ASSERT_TRUE(SaveRecordByJson(receivable("", 35)).saved());     // bill 1
-    ASSERT_TRUE(SaveRecordByJson(receivable("", 40)).saved());     // bill 2
-    ASSERT_TRUE(SaveRecordByJson(receipt(50, {{1, 20}})).saved()); // receipt 1, line 1
-    ASSERT_TRUE(SaveRecordByJson(receipt(10, {{2, 10}})).saved()); // receipt 2, line 2
+    ASSERT_TRUE(SaveRecordByJson(receivableBill("", 35)).saved());     // bill 1
+    ASSERT_TRUE(SaveRecordByJson(receivableBill("", 40)).saved());     // bill 2
+    ASSERT_TRUE(SaveRecordByJson(receiptBill(50, {{1, 20}})).saved()); // receipt 1, line 1
+    ASSERT_TRUE(SaveRecordByJson(receiptBill(10, {{2, 10}})).saved()); // receipt 2, line 2
     EXPECT_EQ(settled(1), "20.0|15.0");
     EXPECT_EQ(settled(2), "10.0|30.0");
 
@@ -117,14 +117,14 @@ TEST_F(SaveSettlementTest, DeletedOffsetLineGivesItsAmountBackToTheBill) {
 }
 
 TEST_F(SaveSettlementTest, AcceptedOffsetSetsTheBillAgainstOpenPrepayments) {
-    ASSERT_TRUE(SaveRecordByJson(receipt(50, {})).saved()); // receipt 1: 50 prepaid
+    ASSERT_TRUE(SaveRecordByJson(receiptBill(50, {})).saved()); // receipt 1: 50 prepaid
 
-    ASSERT_TRUE(SaveRecordByJson(receivable("", 10)).saved()); // bill 1, offer declined
+    ASSERT_TRUE(SaveRecordByJson(receivableBill("", 10)).saved()); // bill 1, offer declined
     EXPECT_EQ(settled(1), "0.0|10.0");
 
     SaveRecordOptions accepted;
     accepted.offsetCharges = true;
-    const SaveResult r = SaveRecordByJson(receivable("", 35), accepted); // bill 2
+    const SaveResult r = SaveRecordByJson(receivableBill("", 35), accepted); // bill 2
     ASSERT_EQ(r.msg, "");
     EXPECT_EQ(settled(2), "35.0|0.0");
     EXPECT_EQ(scalar("select saleid||'|'||d_amt||'|'||d_remark||'|'||auto_dk from ss_chargedetail")
@@ -144,7 +144,7 @@ TEST_F(SaveSettlementTest, AcceptedOffsetSetsTheBillAgainstOpenPrepayments) {
     exec("create trigger forced before insert on ss_chargedetail "
          "begin select raise(abort,'抵扣失败'); end");
     const QString before = snapshot();
-    const SaveResult failed = SaveRecordByJson(receivable("", 3), accepted);
+    const SaveResult failed = SaveRecordByJson(receivableBill("", 3), accepted);
     EXPECT_EQ(failed.msg, "保存失败！");
     EXPECT_EQ(snapshot(), before);
     ASSERT_EQ(logLines("B_10013").size(), 1);

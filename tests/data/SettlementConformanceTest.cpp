@@ -14,7 +14,7 @@ using namespace arap::test;
 namespace {
 
 /// A new receivable bill of partner 1 over `amount`, with one line.
-QJsonObject receivable(double amount) {
+QJsonObject newReceivable(double amount) {
     QJsonObject p = PackageHead(1, 0, 1, "ss_sale", "saleid", 0, "", 4, 1);
     p["m_fldname"] = "billtype,billstate,companyid,btax,o_t_amt,t_amt,j_w_amt,p_t_amt,p_w_amt";
     p["m_content"] = QJsonArray{0, 0, 1, 1, amount, amount, amount, amount, amount};
@@ -98,13 +98,13 @@ void PrintTo(const SaveCase& c, std::ostream* os) {
 SaveResult save(const QJsonObject& package, bool charges, bool invoices);
 
 void billOf(SettlementConformanceTest&, double amount) {
-    ASSERT_TRUE(save(receivable(amount), false, false).saved());
+    ASSERT_TRUE(save(newReceivable(amount), false, false).saved());
 }
 
 const SaveCase kSaveCases[] = {
     {"numbering of a new bill (rule 4)",
      [](auto&) {},
-     [] { return receivable(35); },
+     [] { return newReceivable(35); },
      false,
      false,
      "select billcode from ss_sale",
@@ -112,11 +112,11 @@ const SaveCase kSaveCases[] = {
      {"update xt_billconfig set tablename='ss_gone' where billconfigid=4",
       "update xt_billconfig set tablename='ss_sale' where billconfigid=4",
       "[0_-1_0] 编号规则4的表无编号列：ss_gone"}},
-    {"keys of a new bill and its lines", [](auto&) {}, [] { return receivable(35); }, false, false,
+    {"keys of a new bill and its lines", [](auto&) {}, [] { return newReceivable(35); }, false, false,
      "select saleid||'|'||(select maxkey from xt_tablekey where tablename='ss_saledetail') "
      "from ss_sale",
      "1|1", failingOn("before insert on xt_tablekey")},
-    {"partner totals after a bill (kind 0)", [](auto&) {}, [] { return receivable(35); }, false,
+    {"partner totals after a bill (kind 0)", [](auto&) {}, [] { return newReceivable(35); }, false,
      false, "select t_s_amt||'|'||t_balance from aa_company where companyid=1", "35.0|35.0",
      failingOn("before update on aa_company")},
     {"settled amounts after a receipt (kind 1)", [](auto& t) { billOf(t, 35); },
@@ -142,17 +142,17 @@ const SaveCase kSaveCases[] = {
      "0.0|35.0|0", failingOn("before update of j_w_amt on ss_sale")},
     {"automatic offset against a prepaid receipt",
      [](auto& t) { ASSERT_TRUE(save(settling(1, 50, 0, 0), false, false).saved()); },
-     [] { return receivable(35); }, true, false,
+     [] { return newReceivable(35); }, true, false,
      "select j_y_amt||'|'||j_w_amt||'|'||(select h_amt||'|'||y_amt from ss_charge)||'|'||"
      "(select d_amt||'|'||auto_dk||'|'||y1||s1 from ss_chargedetail) from ss_sale",
      "35.0|0.0|35.0|15.0|35.0|-1|53", failingOn("before update of y_amt on ss_charge")},
     {"automatic offset against an invoice issued in advance",
      [](auto& t) { ASSERT_TRUE(save(settling(2, 20, 0, 0), false, false).saved()); },
-     [] { return receivable(35); }, false, true,
+     [] { return newReceivable(35); }, false, true,
      "select p_y_amt||'|'||p_w_amt||'|'||(select h_amt||'|'||y_amt from ss_invoice)||'|'||"
      "(select d_amt||'|'||d_remark from ss_invoicedetail) from ss_sale",
      "20.0|15.0|20.0|0.0|20.0|自动抵扣", failingOn("before insert on ss_invoicedetail")},
-    {"operation-log row of a new bill", [](auto&) {}, [] { return receivable(35); }, false, false,
+    {"operation-log row of a new bill", [](auto&) {}, [] { return newReceivable(35); }, false, false,
      "select op_name||'|'||opcontent||'|'||billcode||'|'||logflag from xt_log",
      "管理员|【新增】单据|YS-20261216-0001|0", failingOn("before insert on xt_log")},
 };

@@ -34,7 +34,7 @@ const char* const StateQuery =
     "aa_company)||' receipt:'||(select h_amt||','||y_amt from ss_charge)||','||(select count(*) "
     "from ss_chargedetail)";
 
-const QStringList LineHeader{"明细行数", "单据编号", "往来单位", "产品编号", "数量", "单价"};
+const QStringList ConformanceLineHeader{"明细行数", "单据编号", "往来单位", "产品编号", "数量", "单价"};
 const QStringList AmountHeader{"明细行数", "往来单位", "应付金额"};
 /// A receivable bill of 客户甲 with one line of 2 × 5 and no number.
 const QStringList Numbered{"1", "", "客户甲", "G1", "2", "5"};
@@ -45,7 +45,7 @@ const char* const Failed = "导入失败！第(1)笔应收单！保存失败！"
 const ImportRow kRows[] = {
     {"receivable bill with a typed number and a line",
      2,
-     LineHeader,
+     ConformanceLineHeader,
      {"1", "YS-IMP-1", "客户甲", "G1", "2", "5"},
      "",
      test::NoFailure,
@@ -54,7 +54,7 @@ const ImportRow kRows[] = {
      "导入成功！第(1)笔应收单！",
      "1|YS-IMP-1|0|10.0|0.0|10.0 lines:1 log:【新增】单据|YS-IMP-1|1|0 keys:ss_sale=1,"
      "ss_saledetail=1,xt_log=1 partner:10.0,10.0 receipt:0.0,50.0,0"},
-    {"receivable bill numbered by rule 4", 2, LineHeader, Numbered, "", test::NoFailure, Sent,
+    {"receivable bill numbered by rule 4", 2, ConformanceLineHeader, Numbered, "", test::NoFailure, Sent,
      OneLine, "导入成功！第(1)笔应收单！",
      "1|YS-20261216-0001|0|10.0|0.0|10.0 lines:1 log:【新增】单据|YS-20261216-0001|1|0 keys:"
      "ss_sale=1,ss_saledetail=1,xt_log=1 partner:10.0,10.0 receipt:0.0,50.0,0"},
@@ -71,7 +71,7 @@ const ImportRow kRows[] = {
      "ss_sale=1,ss_saledetail=0,xt_log=1 partner:0.0,-20.0 receipt:0.0,50.0,0"},
     {"typed number already taken is renumbered",
      2,
-     LineHeader,
+     ConformanceLineHeader,
      {"1", "ys-9", "客户甲", "G1", "2", "5"},
      "insert into ss_sale(saleid,billcode,billtype,billstate,companyid,t_amt,j_w_amt) "
      "values(9,'YS-9',0,2,1,0,0);insert or replace into xt_tablekey values('ss_sale',9)",
@@ -84,7 +84,7 @@ const ImportRow kRows[] = {
      "receipt:0.0,50.0,0"},
     {"bill refused before any save",
      2,
-     LineHeader,
+     ConformanceLineHeader,
      {"1", "", "", "G1", "2", "5"},
      "",
      test::NoFailure,
@@ -92,18 +92,18 @@ const ImportRow kRows[] = {
      "",
      "导入失败！第(1)笔应收单！往来单位为空！",
      nullptr},
-    {"failure making the number", 2, LineHeader, Numbered, "", test::FailingCode(4, "ss_sale"),
+    {"failure making the number", 2, ConformanceLineHeader, Numbered, "", test::FailingCode(4, "ss_sale"),
      Sent, OneLine, Failed, nullptr},
-    {"failure taking the bill's key", 2, LineHeader, Numbered, "",
+    {"failure taking the bill's key", 2, ConformanceLineHeader, Numbered, "",
      test::FailingOn("key", "before update on xt_tablekey when new.tablename='ss_sale'"), Sent,
      OneLine, Failed, nullptr},
-    {"failure writing the bill", 2, LineHeader, Numbered, "",
+    {"failure writing the bill", 2, ConformanceLineHeader, Numbered, "",
      test::FailingOn("master", "before insert on ss_sale"), Sent, OneLine, Failed, nullptr},
-    {"failure writing a line", 2, LineHeader, Numbered, "",
+    {"failure writing a line", 2, ConformanceLineHeader, Numbered, "",
      test::FailingOn("line", "before insert on ss_saledetail"), Sent, OneLine, Failed, nullptr},
-    {"failure writing the log row", 2, LineHeader, Numbered, "",
+    {"failure writing the log row", 2, ConformanceLineHeader, Numbered, "",
      test::FailingOn("log row", "before insert on xt_log"), Sent, OneLine, Failed, nullptr},
-    {"failure recomputing the partner", 2, LineHeader, Numbered, "",
+    {"failure recomputing the partner", 2, ConformanceLineHeader, Numbered, "",
      test::FailingOn("partner recomputation", "before update on aa_company"), Sent, OneLine, Failed,
      nullptr},
 };

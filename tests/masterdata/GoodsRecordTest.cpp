@@ -12,7 +12,7 @@ using namespace arap;
 
 namespace {
 
-const QDateTime Moment(QDate(2026, 12, 17), QTime(9, 0));
+const QDateTime GoodsMoment(QDate(2026, 12, 17), QTime(9, 0));
 
 /// Product 1 "螺丝" coded P001 in category 2, loaded for editing on demand.
 class GoodsRecordTest : public test::ProgramFolderTest {
@@ -34,7 +34,7 @@ protected:
         o.duplicateText = GoodsRecordKind().duplicateInsertText;
         o.duplicateUpdateText = GoodsRecordKind().duplicateUpdateText;
         return MasterRecordModel::SaveOnWorker(GoodsRecordKind(),
-                                               m.BuildSaveRequest(v, mode, "李四", Moment), o)
+                                               m.BuildSaveRequest(v, mode, "李四", GoodsMoment), o)
             .result;
     }
     static MasterRecordModel opened() {
@@ -79,7 +79,7 @@ TEST_F(GoodsRecordTest, InsertWithNameAndPricesIsNumbered) {
     RecordValues v = m.NewRecordValues(Session());
     v["pprice"] = 1.5;
     v["sprice"] = 2;
-    const SaveRequest r = m.BuildSaveRequest(v, 0, "管理员", Moment);
+    const SaveRequest r = m.BuildSaveRequest(v, 0, "管理员", GoodsMoment);
     QStringList columns;
     for (const ColumnValue& c : r.m_content)
         columns << c.column;
@@ -116,7 +116,7 @@ TEST_F(GoodsRecordTest, TypedDuplicateCodeIsRefused) {
 // An unchanged edit writes only the stamps; a product deleted meanwhile is refused.
 TEST_F(GoodsRecordTest, UnchangedEditAndVanishedProduct) {
     MasterRecordModel m = opened();
-    const SaveRequest r = m.BuildSaveRequest(m.LoadedValues(), 2, "李四", Moment);
+    const SaveRequest r = m.BuildSaveRequest(m.LoadedValues(), 2, "李四", GoodsMoment);
     ASSERT_EQ(r.m_content.size(), 2);
     EXPECT_EQ(r.m_content[0].column, "updatetime");
     EXPECT_EQ(r.m_content[1].column, "updateop");

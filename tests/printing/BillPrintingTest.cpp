@@ -61,7 +61,7 @@ protected:
     }
 };
 
-QStringList texts(const PreparedReport& report, const QString& name) {
+QStringList memoTexts(const PreparedReport& report, const QString& name) {
     QStringList found;
     for (const PreparedPage& page : report.pages)
         for (const ReportObject& item : page.items)
@@ -74,9 +74,9 @@ TEST_F(BillPrintingTest, PrintAndExportLogOnceAndCountOnceShowingTheOldCount) {
     const BillPrintOutcome printed = run({.billKey = 7, .printcfgid = 900});
     ASSERT_TRUE(printed.refusal.isEmpty()) << printed.refusal.toStdString();
     EXPECT_TRUE(printed.counted);
-    EXPECT_EQ(texts(printed.prepared, "Title"), QStringList{"禾朗公司应收单"});
-    EXPECT_EQ(texts(printed.prepared, "Code"), QStringList{"YS001 1"});
-    EXPECT_EQ(texts(printed.prepared, "Amount"), (QStringList{"10", "2.5"}));
+    EXPECT_EQ(memoTexts(printed.prepared, "Title"), QStringList{"禾朗公司应收单"});
+    EXPECT_EQ(memoTexts(printed.prepared, "Code"), QStringList{"YS001 1"});
+    EXPECT_EQ(memoTexts(printed.prepared, "Amount"), (QStringList{"10", "2.5"}));
     EXPECT_EQ(stored(), (QVariantList{2, 1, "【打印】单据【样式'一'】|YS001|7|0|张三"}));
 
     db::Connection(PoolDataDef).execute("delete from xt_log");
@@ -154,9 +154,9 @@ TEST_F(BillPrintingTest, FactoryTemplatesPrintTheirKindOfBill) {
         const BillPrintOutcome out =
             run({.billTable = c.table, .billKey = c.key, .printcfgid = style++});
         ASSERT_TRUE(out.refusal.isEmpty()) << c.file;
-        EXPECT_EQ(texts(out.prepared, "Title"), QStringList{"禾朗公司应收单"}) << c.file;
-        EXPECT_EQ(texts(out.prepared, "Capitals"), QStringList{"大写金额：壹拾贰元伍角"}) << c.file;
-        EXPECT_EQ(texts(out.prepared, "PageNumber"), QStringList{"第1页 共1页"}) << c.file;
+        EXPECT_EQ(memoTexts(out.prepared, "Title"), QStringList{"禾朗公司应收单"}) << c.file;
+        EXPECT_EQ(memoTexts(out.prepared, "Capitals"), QStringList{"大写金额：壹拾贰元伍角"}) << c.file;
+        EXPECT_EQ(memoTexts(out.prepared, "PageNumber"), QStringList{"第1页 共1页"}) << c.file;
     }
 }
 
@@ -198,8 +198,8 @@ TEST_F(BillPrintingTest, FactoryDefaultStylesPrintTheirKindOfBill) {
             run({.billTable = k.table, .billKey = k.bill, .printcfgid = style});
         ASSERT_TRUE(out.refusal.isEmpty()) << k.kind << out.refusal.toStdString();
         EXPECT_TRUE(out.counted) << k.kind;
-        EXPECT_EQ(texts(out.prepared, "Title"), QStringList{QStringLiteral("禾朗公司") + k.kind});
-        EXPECT_EQ(texts(out.prepared, "Capitals"), QStringList{"大写金额：壹拾贰元伍角"}) << k.kind;
+        EXPECT_EQ(memoTexts(out.prepared, "Title"), QStringList{QStringLiteral("禾朗公司") + k.kind});
+        EXPECT_EQ(memoTexts(out.prepared, "Capitals"), QStringList{"大写金额：壹拾贰元伍角"}) << k.kind;
     }
     // A style added later takes the next key, never one of the factory's.
     EXPECT_EQ(GetNextKey(c, "pr_printcfg"), 5);
@@ -221,8 +221,8 @@ TEST_F(BillPrintingTest, CombinedReportPutsTheLastSelectedFirstAndStoresAllOrNot
                                          {folder(), "禾朗公司", "张三"});
     };
     const BillPrintOutcome out = combined({12, 14, 11});
-    EXPECT_EQ(texts(out.prepared, "Code"), (QStringList{"YS011", "YS014", "YS012"}));
-    EXPECT_EQ(texts(out.prepared, "Title"), QStringList(3, "禾朗公司应收单"));
+    EXPECT_EQ(memoTexts(out.prepared, "Code"), (QStringList{"YS011", "YS014", "YS012"}));
+    EXPECT_EQ(memoTexts(out.prepared, "Title"), QStringList(3, "禾朗公司应收单"));
     EXPECT_EQ(out.printed, (QVector<qint64>{11, 14, 12}));
     EXPECT_EQ(c.scalar("select sum(printqty) from ss_sale where saleid>10").toInt(), 3);
     EXPECT_EQ(c.scalar("select count(*) from xt_log").toInt(), 3);

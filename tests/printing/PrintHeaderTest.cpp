@@ -6,7 +6,7 @@
 namespace arap {
 namespace {
 
-ReportBand band(ReportBandKind kind, double height, QVector<ReportObject> objects = {}) {
+ReportBand headerBand(ReportBandKind kind, double height, QVector<ReportObject> objects = {}) {
     ReportBand b;
     b.kind = kind;
     b.height = height;
@@ -19,7 +19,7 @@ ReportBand hidden(ReportBand b) {
     return b;
 }
 
-ReportObject memo(const QString& name, const QString& text, bool visible = true) {
+ReportObject headerMemo(const QString& name, const QString& text, bool visible = true) {
     ReportObject o;
     o.name = name;
     o.text = text;
@@ -43,8 +43,8 @@ QString added(const ReportTemplate& t) {
 TEST(PrintHeaderTest, HeaderMemosTakeTheCompanyNameInFront) {
     ReportTemplate t;
     t.bands = {
-        band(ReportBandKind::PageHeader, 40,
-             {memo("Title2", "应收单", false), memo("Title3", ""), memo("Memo9999", "x", false)})};
+        headerBand(ReportBandKind::PageHeader, 40,
+             {headerMemo("Title2", "应收单", false), headerMemo("Title3", ""), headerMemo("Memo9999", "x", false)})};
     ApplyPrintHeader({"华东公司", "对账单"}, t);
     EXPECT_EQ(t.findObject("Title2")->text, "华东公司应收单");
     EXPECT_TRUE(t.findObject("Title2")->visible);
@@ -56,7 +56,7 @@ TEST(PrintHeaderTest, HeaderMemosTakeTheCompanyNameInFront) {
     EXPECT_EQ(t.findObject("Title2")->text, "华东公司华东公司应收单");
 
     ReportTemplate empty;
-    empty.bands = {band(ReportBandKind::PageHeader, 40, {memo("Title1", "", false)})};
+    empty.bands = {headerBand(ReportBandKind::PageHeader, 40, {headerMemo("Title1", "", false)})};
     ApplyPrintHeader({}, empty);
     EXPECT_EQ(empty.findObject("Title1")->text, "");
     EXPECT_TRUE(empty.findObject("Title1")->visible);
@@ -69,26 +69,26 @@ TEST(PrintHeaderTest, AMemoIsAddedOnlyWithoutHeaderMemosOrASingleMasterBand) {
         const char* result;
     } cases[] = {
         {"title band",
-         {band(ReportBandKind::PageHeader, 20), band(ReportBandKind::ReportTitle, 30)},
+         {headerBand(ReportBandKind::PageHeader, 20), headerBand(ReportBandKind::ReportTitle, 30)},
          "ReportTitle:公司抬头"},
         {"flat title",
-         {band(ReportBandKind::ReportTitle, 0), band(ReportBandKind::PageHeader, 20)},
+         {headerBand(ReportBandKind::ReportTitle, 0), headerBand(ReportBandKind::PageHeader, 20)},
          "PageHeader:公司抬头"},
-        {"footer only", {band(ReportBandKind::PageFooter, 20)}, "PageFooter:公司抬头"},
+        {"footer only", {headerBand(ReportBandKind::PageFooter, 20)}, "PageFooter:公司抬头"},
         {"no band", {}, "PageHeader:公司抬头"},
-        {"one master", {band(ReportBandKind::MasterData, 1)}, "none"},
-        {"flat master", {band(ReportBandKind::MasterData, 0.9)}, "MasterData:公司抬头"},
+        {"one master", {headerBand(ReportBandKind::MasterData, 1)}, "none"},
+        {"flat master", {headerBand(ReportBandKind::MasterData, 0.9)}, "MasterData:公司抬头"},
         {"two masters",
-         {band(ReportBandKind::MasterData, 20), band(ReportBandKind::MasterData, 20)},
+         {headerBand(ReportBandKind::MasterData, 20), headerBand(ReportBandKind::MasterData, 20)},
          "MasterData:公司抬头"},
         {"hidden title",
-         {hidden(band(ReportBandKind::ReportTitle, 30)), band(ReportBandKind::PageHeader, 20)},
+         {hidden(headerBand(ReportBandKind::ReportTitle, 30)), headerBand(ReportBandKind::PageHeader, 20)},
          "PageHeader:公司抬头"},
         {"hidden master",
-         {hidden(band(ReportBandKind::MasterData, 20)), band(ReportBandKind::PageFooter, 20)},
+         {hidden(headerBand(ReportBandKind::MasterData, 20)), headerBand(ReportBandKind::PageFooter, 20)},
          "PageFooter:公司抬头"},
-        {"Title present", {band(ReportBandKind::ReportTitle, 30, {memo("Title", "")})}, "none"},
-        {"Memo9999", {band(ReportBandKind::ReportTitle, 30, {memo("Memo9999", "")})}, "none"},
+        {"Title present", {headerBand(ReportBandKind::ReportTitle, 30, {headerMemo("Title", "")})}, "none"},
+        {"Memo9999", {headerBand(ReportBandKind::ReportTitle, 30, {headerMemo("Memo9999", "")})}, "none"},
     };
     for (const auto& c : cases) {
         ReportTemplate t;

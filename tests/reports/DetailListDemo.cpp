@@ -17,7 +17,7 @@
 namespace arap {
 namespace {
 
-const QString ShotFolder = QStringLiteral("/work/shots-detail-list");
+const QString DetailShotFolder = QStringLiteral("/work/shots-detail-list");
 
 class DetailListDemo : public test::ProgramFolderTest {
 protected:
@@ -26,7 +26,7 @@ protected:
         EditSession().OperatorId = 1;
         EditSession().OperatorRole = QStringLiteral("管理员权限");
         test::PartnerFixture::Random(11, Clock::today(), 8, 400).Store();
-        QDir().mkpath(ShotFolder);
+        QDir().mkpath(DetailShotFolder);
     }
     void TearDown() override {
         WaitForWorkers();
@@ -47,7 +47,7 @@ TEST_F(DetailListDemo, DISABLED_Modes) {
         ASSERT_TRUE(test::ProcessUntil([&] { return !w.running(); }));
         w.resize(1200, 600);
         QCoreApplication::processEvents();
-        w.grab().save(ShotFolder + QStringLiteral("/mode_%1.png").arg(mode));
+        w.grab().save(DetailShotFolder + QStringLiteral("/mode_%1.png").arg(mode));
     }
 }
 
@@ -57,11 +57,11 @@ TEST_F(DetailListDemo, DISABLED_Chart) {
     w.show();
     ASSERT_TRUE(test::ProcessUntil([&] { return !w.running(); }));
     QCoreApplication::processEvents();
-    w.grab().save(ShotFolder + "/chart_bars.png");
+    w.grab().save(DetailShotFolder + "/chart_bars.png");
     auto* pages = test::Part<QTabWidget>(w, "PageControl2");
     pages->setCurrentIndex(1);
     QCoreApplication::processEvents();
-    w.grab().save(ShotFolder + "/chart_lines.png");
+    w.grab().save(DetailShotFolder + "/chart_lines.png");
 }
 
 } // namespace

@@ -18,19 +18,19 @@
 namespace arap {
 namespace {
 
-const QDate Today(2025, 3, 20);
+const QDate ListToday(2025, 3, 20);
 
 QString day(int offset) {
-    return Today.addDays(offset).toString("yyyy-MM-dd");
+    return ListToday.addDays(offset).toString("yyyy-MM-dd");
 }
 
-/// One partner "甲'公司" with bills, receipts, invoices and lines around Today, and a second
+/// One partner "甲'公司" with bills, receipts, invoices and lines around ListToday, and a second
 /// partner whose documents must never show in the first one's lists.
 class DetailListQueryTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        Clock::setFixed(QDateTime(Today, QTime(10, 0)));
+        Clock::setFixed(QDateTime(ListToday, QTime(10, 0)));
         db::Connection c(PoolDataDef);
         c.execute("insert into aa_companytype(companytypeid,name) values(1,'批发')");
         c.execute("insert into aa_company(companyid,tablecode,name,companytypeid,khflag,csflag,"
@@ -71,11 +71,11 @@ protected:
     }
 
     static ReportConditions range() {
-        return {.dateColumn = "actdate", .firstDay = Today.addDays(-60), .lastDay = Today};
+        return {.dateColumn = "actdate", .firstDay = ListToday.addDays(-60), .lastDay = ListToday};
     }
     static MemTable run(const DetailListMembers& m) {
         MemTable rows;
-        EXPECT_TRUE(RunListQuery(m, Today, rows));
+        EXPECT_TRUE(RunListQuery(m, ListToday, rows));
         return rows;
     }
     static DetailListMembers members(int mode, int partner = 1, QVariantMap extras = {}) {
@@ -176,7 +176,7 @@ TEST_F(DetailListQueryTest, SingleTableModesTakeTheirBoundConditions) {
             ids << int(rows.integer(i, c.key));
         EXPECT_EQ(ids, c.ids) << "mode " << c.mode;
     }
-    EXPECT_THROW(DetailStatement(members(4, 0, {{"a.name; drop table ss_sale", 1}}), Today),
+    EXPECT_THROW(DetailStatement(members(4, 0, {{"a.name; drop table ss_sale", 1}}), ListToday),
                  std::invalid_argument);
 }
 
@@ -216,7 +216,7 @@ TEST_F(DetailListQueryTest, ProductListHasARowPerLineWithTheBillsOwnValues) {
 
 TEST_F(DetailListQueryTest, SummaryListSplitsOpeningAndPeriodBySide) {
     DetailListRequest r{.mode = 8, .conditions = range(), .partnerId = 1};
-    r.conditions.firstDay = Today.addDays(-28);
+    r.conditions.firstDay = ListToday.addDays(-28);
     const MemTable rows = run(DetailListMembersOf(r));
     EXPECT_EQ(rows.fieldCount(), 32);
     QList<QVariantList> want = {
@@ -241,9 +241,9 @@ TEST_F(DetailListQueryTest, SummaryListSplitsOpeningAndPeriodBySide) {
 TEST_F(DetailListQueryTest, ARejectedStatementIsLoggedAndLeavesTheListClosed) {
     db::Connection(PoolDataDef).execute("alter table ss_invoice rename to ss_invoice_gone");
     MemTable rows;
-    EXPECT_FALSE(RunListQuery(members(0), Today, rows));
+    EXPECT_FALSE(RunListQuery(members(0), ListToday, rows));
     EXPECT_FALSE(rows.isActive());
-    EXPECT_TRUE(test::ErrorLogText(Today).contains("[A_10000]"));
+    EXPECT_TRUE(test::ErrorLogText(ListToday).contains("[A_10000]"));
 }
 
 // ---- the list of a report row sums to the row's figures

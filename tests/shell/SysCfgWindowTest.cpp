@@ -25,6 +25,7 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <QLayout>
 
 using namespace arap;
 

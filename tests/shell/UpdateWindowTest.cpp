@@ -173,8 +173,9 @@ TEST_F(UpdateTest, TheUpdaterIsKeptOnlyWhenItsSignatureHolds) {
         EXPECT_EQ(DownloadUpdater(download(), cancelled, {}), k.answer);
         EXPECT_EQ(QFileInfo::exists(UpdaterPath), k.kept);
         EXPECT_FALSE(QFileInfo::exists(UpdaterPath + ".part"));
-        if (k.kept)
+        if (k.kept) {
             EXPECT_TRUE(QFileInfo(UpdaterPath).isExecutable());
+        }
     }
     // Without a publisher key nothing can be trusted.
     serveUpdater(updater, updater);
