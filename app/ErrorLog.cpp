@@ -28,7 +28,7 @@ void WriteErrorLog(const QString& code, const QString& message, int second, int 
         paths::makeOwnerOnlyFolder(ProgramFolder + "/ErrorLog");
         QFile file(ErrorLogPath(now.date()));
         const bool isNew = !file.exists() || file.size() == 0;
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        if (!paths::openOwnerOnly(file, QIODevice::WriteOnly | QIODevice::Append))
             return;
         QByteArray bytes;
         if (isNew)

@@ -67,6 +67,17 @@ QString FileTypeIconFolder() {
     return ProgramFolder + QStringLiteral("/Filetype");
 }
 
+bool SavePictureOwnerOnly(const QImage& picture, const QString& path, const char* format) {
+    QFile file(path);
+    if (!paths::makeOwnerOnlyFolder(QFileInfo(path).absolutePath()) ||
+        !paths::openOwnerOnly(file, QIODevice::WriteOnly))
+        return false;
+    if (picture.save(&file, format) && file.flush())
+        return true;
+    file.remove();
+    return false;
+}
+
 QString GalleryPictureFile(int showflag, const QString& filetype, const QString& storedName) {
     const QString icons = FileTypeIconFolder() + QLatin1Char('/');
     QString first;

@@ -30,6 +30,10 @@ QString BareNameOf(const QString& path);
 /// ever read, written or deleted.
 QString StoredAttachmentPath(const QString& storedName, const QString& prefix = QString());
 
+/// Writes `picture` as a new owner-only file `path` in `format` ("PNG", "JPG"), its folder made
+/// owner-only first; false (and no file left) when anything fails.
+bool SavePictureOwnerOnly(const QImage& picture, const QString& path, const char* format);
+
 /// The file-type icon folder "Filetype" under the program folder.
 QString FileTypeIconFolder();
 

@@ -14,7 +14,6 @@
 #include "attachments/Clt_PicFile5.h"
 #include "data/AttachmentStore.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/sys/Paths.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -286,7 +285,7 @@ void TFrm_Clt_PicFile3::SpBtPasteClick() {
                 return rows;
             const QString folder = ProgramFolder + QStringLiteral("/T_Paste");
             const QString file = folder + '/' + MakeFileStamp() + QStringLiteral(".jpg");
-            if (paths::makeOwnerOnlyFolder(folder) && picture.save(file, "JPG"))
+            if (SavePictureOwnerOnly(picture, file, "JPG"))
                 rows << FileRowValues(shape, file, kind, uid);
             return rows;
         },

@@ -1,9 +1,9 @@
 #include "attachments/Clt_PicFile5Model.h"
 
 #include "app/Globals.h"
+#include "attachments/AttachmentFiles.h"
 #include "data/AttachmentStore.h"
 #include "platform/ini/IniFile.h"
-#include "platform/sys/Paths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -56,10 +56,8 @@ QString SnapshotStore::save(const QImage& picture) {
         return QStringLiteral("当前无图像！");
     const QString folder = ProgramFolder + QStringLiteral("/T_Camera");
     const QString path = folder + '/' + MakeFileStamp() + QStringLiteral(".png");
-    if (!paths::makeOwnerOnlyFolder(folder) || !picture.save(path, "PNG")) {
-        QFile::remove(path);
+    if (!SavePictureOwnerOnly(picture, path, "PNG"))
         return QStringLiteral("保存失败！");
-    }
     saved_ << path;
     return QStringLiteral("保存成功！");
 }

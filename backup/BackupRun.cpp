@@ -15,6 +15,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -42,6 +43,28 @@ struct RemoveUnlessKept {
 
 QString zipError(zip_t* archive) {
     return QString::fromUtf8(zip_strerror(archive));
+}
+
+/// Removes what libzip left of archives that were never finished: it writes an archive as
+/// "<name>.XXXXXX" beside it and renames that on close, so a run that was killed leaves the
+/// temporary file for good. Only names of backup archives, and only files no run has written
+/// to for an hour (a run writes to its own continuously).
+void removeStoppedArchiveWrites(const QString& folder) {
+    static const QRegularExpression temporary(QStringLiteral("^(.+\\.zip)\\.[A-Za-z0-9]{6}$"));
+    const QDateTime stale = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo& file : files) {
+        const QRegularExpressionMatch m = temporary.match(file.fileName());
+        if (m.hasMatch() && IsBackupArchiveName(m.captured(1)) && !file.isSymLink() &&
+            file.lastModified().toUTC() < stale)
+            QFile::remove(file.absoluteFilePath());
+    }
+}
+
+/// A folder compared by where it truly is.
+QString canonicalFolder(const QString& folder) {
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) : canonical;
 }
 
 } // namespace
@@ -165,6 +188,7 @@ void SnapshotDataFile(const QString& definition, const QString& target) {
 }
 
 void WriteZipArchive(const QString& folder, const QString& archivePath) {
+    removeStoppedArchiveWrites(QFileInfo(archivePath).absolutePath());
     // libzip writes into a temporary file beside the archive and renames it on close, so a
     // failure never leaves a partial archive under the chosen name.
     int error = 0;
@@ -246,7 +270,22 @@ QStringList DistributeBackup(const QString& archivePath, const BackupSettings& s
     return failures;
 }
 
-void PurgeExpiredBackups(int retentionDays, const QDate& today) {
+bool IsBackupArchiveName(const QString& fileName) {
+    static const QRegularExpression name(
+        QStringLiteral("^[^/]+_(手动备份|退出备份)_\\d{14}\\.zip$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return name.match(fileName).hasMatch();
+}
+
+QStringList BackupFolders(const QString& programFolder, const BackupSettings& settings) {
+    QStringList folders;
+    if (!settings.B_path.isEmpty())
+        folders << settings.B_path;
+    folders << programFolder + QStringLiteral("/自动备份数据");
+    return folders;
+}
+
+void PurgeExpiredBackups(int retentionDays, const QDate& today, const QStringList& backupFolders) {
     if (retentionDays <= 0)
         return;
     QStringList files;
@@ -270,11 +309,16 @@ void PurgeExpiredBackups(int retentionDays, const QDate& today) {
         WriteErrorLog(QStringLiteral("L_10000"), QString::fromUtf8(e.what()), 0, 0);
         return;
     }
-    // Files go only once their rows are gone for good, and only archives of ours.
+    // Files go only once their rows are gone for good, and only archives of ours: a row names
+    // any path (a restored backup brings its rows along), so its file must be where and how
+    // backup runs write theirs.
+    QStringList folders;
+    for (const QString& folder : backupFolders)
+        folders << canonicalFolder(folder);
     for (const QString& file : files) {
         const QFileInfo info(file);
-        if (!info.isSymLink() && info.isFile() &&
-            info.suffix().compare(QStringLiteral("zip"), Qt::CaseInsensitive) == 0)
+        if (!info.isSymLink() && info.isFile() && IsBackupArchiveName(info.fileName()) &&
+            folders.contains(canonicalFolder(info.absolutePath())))
             QFile::remove(file);
     }
 }
@@ -331,7 +375,8 @@ BackupOutcome RunBackup(const BackupRequest& request, const BackupChannels& chan
     if (!outcome.logged)
         return outcome;
     outcome.channelFailures = DistributeBackup(outcome.archivePath, request.settings, channels);
-    PurgeExpiredBackups(request.settings.B_retentiondays, Clock::today());
+    PurgeExpiredBackups(request.settings.B_retentiondays, Clock::today(),
+                        BackupFolders(programFolder, request.settings));
     if (request.kind == BackupKind::ExitBackup) {
         IniFile ini(programFolder + QStringLiteral("/config.ini"));
         ini.writeString(QStringLiteral("Bak_Cfg"), QStringLiteral("B_lastdate0"),

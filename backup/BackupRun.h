@@ -104,7 +104,9 @@ void SnapshotDataFile(const QString& definition, const QString& target);
 
 /// Packs every regular file below `folder` into a new ZIP archive at `archivePath` (Deflate,
 /// UTF-8 names with "/" separators, links skipped); the archive appears under its name only
-/// when complete, replacing a file of that name. Throws std::runtime_error.
+/// when complete, replacing a file of that name. The temporary files that runs stopped before
+/// their end left beside archives of backup names in that folder (untouched for an hour) are
+/// removed first. Throws std::runtime_error.
 void WriteZipArchive(const QString& folder, const QString& archivePath);
 
 /// Sends the archive through every channel the settings switch on (mail, cloud disk, FTP, in
@@ -113,11 +115,19 @@ void WriteZipArchive(const QString& folder, const QString& archivePath);
 QStringList DistributeBackup(const QString& archivePath, const BackupSettings& settings,
                              const BackupChannels& channels);
 
+/// Whether `fileName` is a name a backup run gives its archive: BackupStem and ".zip".
+bool IsBackupArchiveName(const QString& fileName);
+
+/// The folders backup runs write into on their own: the configured `B_path` (when set) and
+/// "自动备份数据" of the program folder.
+QStringList BackupFolders(const QString& programFolder, const BackupSettings& settings);
+
 /// Deletes the log rows older than `retentionDays` calendar days before `today` (0 or less:
 /// nothing) in one transaction, oldest first, and after the commit their archives that are
-/// regular ".zip" files (never a link, a folder or another file). Failures are logged under
-/// "L_10000" and not raised.
-void PurgeExpiredBackups(int retentionDays, const QDate& today);
+/// regular files named as a backup run names them (IsBackupArchiveName) and lie directly in
+/// one of `backupFolders`: a row naming any other file (a link, a folder, a file of the
+/// operator's) deletes nothing. Failures are logged under "L_10000" and not raised.
+void PurgeExpiredBackups(int retentionDays, const QDate& today, const QStringList& backupFolders);
 
 /// The backup run of both kinds on a worker: snapshot of the data file (and the print
 /// templates when B_print0 is 1) staged under the staging lock, zipped, the log row inserted;

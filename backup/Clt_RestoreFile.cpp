@@ -231,20 +231,20 @@ void TFrm_Clt_RestoreFile::BitBtn4Click() {
     RunBehindWaitBox(
         this, QStringLiteral("正在恢复备份文件，请稍候......"), WorkerFailureCode,
         [rows, folder = ProgramFolder] { return CopyRestoredFiles(rows, folder, PoolDataDef); },
-        [this](const QString& failure) {
-            Q_EMIT restoreFinished(failure);
-            if (!failure.isEmpty()) {
-                ShowMessage(this, failure);
+        [this](const RestoreOutcome& outcome) {
+            Q_EMIT restoreFinished(outcome.failure);
+            if (!outcome.failure.isEmpty()) {
+                ShowMessage(this, outcome.failure);
                 return;
             }
             if (!MarkRestartAfterRestore(ProgramFolder)) {
-                ShowMessage(this,
-                            QStringLiteral("恢复成功！无法写入配置文件，请手动重新启动系统！"));
+                ShowMessage(this, RestoreSuccessText(outcome) +
+                                      QStringLiteral("无法写入配置文件，请手动重新启动系统！"));
                 accept();
                 QCoreApplication::exit(0);
                 return;
             }
-            ShowMessage(this, QStringLiteral("恢复成功！系统将重启！"));
+            ShowMessage(this, RestoreSuccessText(outcome) + QStringLiteral("系统将重启！"));
             accept();
             if (restart)
                 restart();

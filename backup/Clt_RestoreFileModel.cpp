@@ -3,16 +3,24 @@
 #include "app/FolderHelpers.h"
 #include "app/Globals.h"
 #include "backup/BackupRun.h"
+#include "data/FactoryFolder.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
+#include "platform/sys/Clock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QUuid>
 
+#include <cerrno>
+#include <map>
+#include <set>
+
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace arap {
@@ -24,6 +32,15 @@ const QString kPrintKind = QStringLiteral("打印样式");
 
 [[noreturn]] void failRestore(const QString& message) {
     throw std::runtime_error(message.toStdString());
+}
+
+const QString kDiskFull = QStringLiteral("磁盘空间不足！");
+
+/// A failed write's reason, said plainly when the disk is full.
+[[noreturn]] void failWrite(const QFile& out, const QString& target) {
+    if (out.error() == QFileDevice::ResourceError || errno == ENOSPC)
+        failRestore(kDiskFull + " (" + target + ")");
+    failRestore(out.errorString() + " (" + target + ")");
 }
 
 QString extensionOf(const QString& name) {
@@ -93,8 +110,12 @@ void extractEntry(zip_t* archive, zip_uint64_t index, qint64 size, const QString
         }
         if (out.write(buffer.constData(), n) != n) {
             zip_fclose(entry);
-            failRestore(out.errorString() + " (" + target + ")");
+            failWrite(out, target);
         }
+    }
+    if (!out.flush()) {
+        zip_fclose(entry);
+        failWrite(out, target);
     }
     // Closing checks the entry's CRC.
     if (zip_fclose(entry) != 0)
@@ -118,6 +139,15 @@ void stageArchive(const QString& chosenFile, const QString& staging, const Archi
     const zip_int64_t count = zip_get_num_entries(zip.archive, 0);
     if (count > limits.maxEntries)
         failRestore(QStringLiteral("压缩文件的项数过多！"));
+    // The entries to unpack and their stated sizes, all weighed before the first byte is
+    // written: a small archive must not fill the disk before it is found out.
+    struct Staged {
+        zip_uint64_t index;
+        QString name;
+        int kind;
+        qint64 size;
+    };
+    QVector<Staged> staged;
     qint64 total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
@@ -128,16 +158,102 @@ void stageArchive(const QString& chosenFile, const QString& staging, const Archi
         const int kind = RestoreKindOf(name);
         if (kind < 0 || !IsSafeEntryName(name) || isLinkEntry(zip.archive, zip_uint64_t(i)))
             continue;
-        const qint64 size = qint64(st.size);
+        const qint64 size = qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(1) << 62));
         total += size;
         if (size > limits.maxEntrySize || total > limits.maxTotalSize)
             failRestore(QStringLiteral("压缩项过大：") + name);
-        const QString target = staging + '/' + name;
+        staged.append({zip_uint64_t(i), name, kind, size});
+    }
+    const qint64 archiveSize = std::max<qint64>(QFileInfo(chosenFile).size(), 1);
+    if (total / archiveSize >= limits.maxExpansionRatio)
+        failRestore(QStringLiteral("压缩文件解压后的大小异常：%1 字节").arg(total));
+    const QStorageInfo disk(staging);
+    if (disk.isValid() && total > disk.bytesAvailable() - limits.keepFree)
+        failRestore(kDiskFull);
+    for (const Staged& entry : staged) {
+        const QString target = staging + '/' + entry.name;
         if (!QDir().mkpath(QFileInfo(target).absolutePath()))
             failRestore(QStringLiteral("无法创建目录：") + QFileInfo(target).absolutePath());
-        extractEntry(zip.archive, zip_uint64_t(i), size, target);
-        result.entries.append({name, kind == 0 ? kDataKind : kPrintKind, kind, target});
+        extractEntry(zip.archive, entry.index, entry.size, target);
+        result.entries.append(
+            {entry.name, entry.kind == 0 ? kDataKind : kPrintKind, entry.kind, target});
     }
+}
+
+/// The tables with their columns, and the triggers and views, of a data file's schema.
+struct SchemaShape {
+    std::map<QString, std::set<QString>> columns;
+    std::set<QString> others; // "type name: sql" of every trigger and view
+};
+
+SchemaShape shapeOf(db::Connection& connection) {
+    SchemaShape shape;
+    db::Statement entries = connection.prepare(
+        QStringLiteral("select type,name,coalesce(sql,'') from sqlite_master where type in "
+                       "('table','trigger','view') and name not like 'sqlite_%'"));
+    while (entries.step()) {
+        const QString type = entries.value(0).toString();
+        const QString name = entries.value(1).toString();
+        if (type == QLatin1String("table")) {
+            std::set<QString>& columns = shape.columns[name.toLower()];
+            for (const QString& column : connection.columns(name))
+                columns.insert(column.toLower());
+        } else {
+            shape.others.insert(type + ' ' + name + QStringLiteral(": ") +
+                                entries.value(2).toString());
+        }
+    }
+    return shape;
+}
+
+/// The program's own schema of the business data file, as the factory tool makes it.
+SchemaShape programSchema() {
+    auto reference =
+        db::Connection::openFile(QStringLiteral(":memory:"), db::Connection::Mode::Create);
+    RunFactoryScripts(*reference, QStringLiteral("datacfg"));
+    return shapeOf(*reference);
+}
+
+/// Refuses a data file whose schema lacks a table or column the program uses, or holds a
+/// trigger or view the program does not make (one that changes or hides the data).
+void checkSchemaShape(db::Connection& connection) {
+    const SchemaShape ours = programSchema();
+    const SchemaShape theirs = shapeOf(connection);
+    for (const auto& [table, columns] : ours.columns) {
+        const auto found = theirs.columns.find(table);
+        if (found == theirs.columns.end())
+            failRestore(QStringLiteral("不是本软件的数据文件！缺少数据表：") + table);
+        for (const QString& column : columns)
+            if (!found->second.count(column))
+                failRestore(QStringLiteral("不是本软件的数据文件！数据表%1缺少字段：%2")
+                                .arg(table, column));
+    }
+    for (const QString& other : theirs.others)
+        if (!ours.others.count(other))
+            failRestore(QStringLiteral("数据文件含有本软件以外的触发器或视图：") +
+                        other.section(':', 0, 0));
+}
+
+/// The data file as it was before a restore: "恢复前_<time>.db" beside it (a number added when
+/// that name is taken).
+QString keptDataFileName(const QString& dataFile) {
+    const QString stem = QFileInfo(dataFile).absolutePath() + QStringLiteral("/恢复前_") +
+                         Clock::now().toString(QStringLiteral("yyyyMMddHHmmss"));
+    QString name = stem + QStringLiteral(".db");
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = stem + '_' + QString::number(n) + QStringLiteral(".db");
+    return name;
+}
+
+/// Keeps the data file under `keptName` before the restored copy takes its name: a second name
+/// for the same file where the file system allows it, else a copy.
+void keepDataFile(const QString& dataFile, const QString& keptName) {
+    if (::link(QFile::encodeName(dataFile).constData(), QFile::encodeName(keptName).constData()) ==
+        0)
+        return;
+    if (!QFile::copy(dataFile, keptName))
+        failRestore(QStringLiteral("无法保存原数据文件：") + keptName);
+    QFile::setPermissions(keptName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace
@@ -211,15 +327,15 @@ void CheckRestorableDataFile(const QString& path) {
             connection->scalar(QStringLiteral("PRAGMA integrity_check")).toString();
         if (integrity != QStringLiteral("ok"))
             failRestore(QStringLiteral("数据文件已损坏：") + integrity);
-        for (const char* table : {"xt_accountset", "xt_baklog", "xt_tablekey", "aa_company"})
-            if (!connection->hasTable(QString::fromLatin1(table)))
-                failRestore(QStringLiteral("不是本软件的数据文件！"));
+        checkSchemaShape(*connection);
         const QVariant stored = connection->scalar(
             QStringLiteral("select cfgvalues from xt_accountset where typeflag=1 and cfgkey=?"),
             {QStringLiteral("dbver")});
         bool numeric = false;
         const int version = stored.toString().trimmed().toInt(&numeric);
-        if (stored.isValid() && (!numeric || version > DataVersion))
+        if (!stored.isValid() || !numeric || version < 0)
+            failRestore(QStringLiteral("备份数据没有有效的数据版本，不能恢复！"));
+        if (version > DataVersion)
             failRestore(QStringLiteral("备份数据的版本高于本软件，不能恢复！"));
         // The data files keep WAL journalling; closing the connection leaves no log behind.
         connection->executeScript(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -228,14 +344,16 @@ void CheckRestorableDataFile(const QString& path) {
     }
 }
 
-QString CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QString& programFolder,
-                          const QString& definition, const RestoreStepProbe& probe) {
+RestoreOutcome CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QString& programFolder,
+                                 const QString& definition, const RestoreStepProbe& probe) {
     auto step = [&](const char* name) {
         if (probe)
             probe(name);
     };
     std::lock_guard hold(StagingLock());
     QString preparedCopy;
+    QString kept;
+    bool replaced = false;
     try {
         const QString printFolder = programFolder + QStringLiteral("/Print");
         if (!QDir().mkpath(printFolder))
@@ -271,16 +389,37 @@ QString CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QString& p
                 failRestore(QStringLiteral("无法复制打印样式：") + target);
         }
         if (dataEntry) {
+            const QString target = db::ConnectionDefs::filePath(definition);
             db::ReplaceDataFile(definition, preparedCopy, std::chrono::seconds(30),
-                                [&](const char* name) { step(name); });
+                                [&](const char* name) {
+                                    replaced = qstrcmp(name, "definitions") == 0;
+                                    step(name);
+                                    // The file is whole and held alone here: a wrong restore
+                                    // can be undone with what is kept now.
+                                    if (qstrcmp(name, "rename") == 0) {
+                                        kept = keptDataFileName(target);
+                                        keepDataFile(target, kept);
+                                    }
+                                });
             preparedCopy.clear();
         }
     } catch (const std::exception& e) {
         if (!preparedCopy.isEmpty())
             QFile::remove(preparedCopy);
-        return QStringLiteral("恢复备份文件失败！详细信息：") + QString::fromUtf8(e.what());
+        // Before the swap the data file is still the one it was: nothing needs keeping.
+        if (!kept.isEmpty() && !replaced)
+            QFile::remove(kept);
+        return {QStringLiteral("恢复备份文件失败！详细信息：") + QString::fromUtf8(e.what()),
+                replaced ? kept : QString()};
     }
-    return QString();
+    return {QString(), kept};
+}
+
+QString RestoreSuccessText(const RestoreOutcome& outcome) {
+    if (outcome.keptDataFile.isEmpty())
+        return QStringLiteral("恢复成功！");
+    return QStringLiteral("恢复成功！恢复前的数据文件已保存为：") +
+           QDir::toNativeSeparators(outcome.keptDataFile) + '\n';
 }
 
 bool MarkRestartAfterRestore(const QString& programFolder) {

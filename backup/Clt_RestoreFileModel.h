@@ -24,6 +24,11 @@ struct ArchiveLimits {
     qint64 maxEntrySize = qint64(64) << 30;
     qint64 maxTotalSize = qint64(128) << 30;
     int maxEntries = 100000;
+    /// What the unpacked entries may weigh at most for each byte of the archive: Deflate packs
+    /// our data files ten- to a hundredfold, a hostile archive a thousandfold.
+    int maxExpansionRatio = 200;
+    /// The space the disk must keep free after the entries are unpacked.
+    qint64 keepFree = qint64(64) << 20;
 };
 
 /// The outcome of a verification: the message to show (empty when none) and the entries.
@@ -42,28 +47,43 @@ bool IsSafeEntryName(const QString& name);
 /// Stages the restorable contents of `chosenFile` in the staging folder of `programFolder`
 /// (emptied first) under the staging lock: a ".bak" is copied; a ".zip" must be a ZIP archive,
 /// and of its entries only ".bak" and ".fr3" files with safe names are unpacked (no links,
-/// sizes within `limits`, each checked against its CRC). Messages: "无效的备份文件！",
-/// "备份文件不是有效的zip压缩文件！", "验证备份文件失败！详细信息：" and the reason.
+/// sizes within `limits`, each checked against its CRC). The stated sizes are weighed against
+/// the limits, the archive's size and the free space before anything is unpacked, and no entry
+/// unpacks to more than it states. Messages: "无效的备份文件！",
+/// "备份文件不是有效的zip压缩文件！", "验证备份文件失败！详细信息：" and the reason
+/// ("磁盘空间不足！" when the disk cannot take the entries).
 RestoreVerification VerifyBackupFile(const QString& chosenFile, const QString& programFolder,
                                      const ArchiveLimits& limits = {});
 
 /// Checks a data file before it may replace ours: it opens as a database, passes
-/// `PRAGMA integrity_check`, holds our tables, and its data version is not above ours. Throws
-/// std::runtime_error with the reason.
+/// `PRAGMA integrity_check`, holds every table and column of the program's own schema (the
+/// factory tool's) and no trigger or view the program does not make, and has a data version
+/// from 0 up to ours. Throws std::runtime_error with the reason.
 void CheckRestorableDataFile(const QString& path);
 
 /// Steps of a restore that a test may interrupt ("prepare", "templates", then the data file
 /// replacement's own steps); whatever it throws fails the restore at that point.
 using RestoreStepProbe = std::function<void(const char* step)>;
 
+/// What a restore did.
+struct RestoreOutcome {
+    /// Empty on success, else "恢复备份文件失败！详细信息：" and the reason.
+    QString failure;
+    /// Where the data file that was replaced is kept ("恢复前_<time>.db" beside the data
+    /// file); empty when no data file was restored.
+    QString keptDataFile;
+};
+
 /// Restores the ticked entries: the last ticked data file is copied beside the data file,
 /// checked and made whole (CheckRestorableDataFile), then the ticked templates go into "Print"
 /// (each through a temporary name), then the checked copy replaces the data file of
-/// `definition` through the data-file gate. Returns the empty text, or
-/// "恢复备份文件失败！详细信息：" and the reason; a failure before the replacement leaves the
-/// data file as it was.
-QString CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QString& programFolder,
-                          const QString& definition, const RestoreStepProbe& probe = {});
+/// `definition` through the data-file gate, the replaced file kept under a name of its own. A
+/// failure before the replacement leaves the data file as it was and keeps nothing.
+RestoreOutcome CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QString& programFolder,
+                                 const QString& definition, const RestoreStepProbe& probe = {});
+
+/// The restore's success message: "恢复成功！" with the kept data file named when there is one.
+QString RestoreSuccessText(const RestoreOutcome& outcome);
 
 /// Marks the next start for the single-instance check ([Other] MoreSoft = 1); false when
 /// config.ini cannot be written.

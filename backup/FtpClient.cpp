@@ -73,9 +73,22 @@ FtpClient::Reply FtpClient::require(const QString& line) {
 
 FtpClient::Reply FtpClient::readReply() {
     static const QRegularExpression first(QStringLiteral("^(\\d{3})([ -])(.*)$"));
+    // A server that keeps a reply going a line at a time must not hold the transfer forever.
+    control_.setDeadline(std::chrono::steady_clock::now() +
+                         std::chrono::milliseconds(limits_.replyTimeoutMs));
+    struct EndDeadline {
+        TlsSocket& socket;
+        ~EndDeadline() { socket.setDeadline(std::nullopt); }
+    } endDeadline{control_};
+    qint64 received = 0;
+    auto nextLine = [&] {
+        QByteArray line = control_.readLine(limits_.maxReplyBytes - received);
+        received += line.size();
+        return line;
+    };
     Reply reply;
     QStringList lines;
-    QByteArray raw = control_.readLine();
+    QByteArray raw = nextLine();
     QRegularExpressionMatch m = first.match(decodeName(raw).trimmed());
     if (!m.hasMatch())
         throw std::runtime_error(raw.isEmpty() ? "Connection closed gracefully."
@@ -85,7 +98,9 @@ FtpClient::Reply FtpClient::readReply() {
     if (m.captured(2) == QStringLiteral("-")) {
         const QString end = m.captured(1) + ' ';
         for (;;) {
-            raw = control_.readLine();
+            if (received >= limits_.maxReplyBytes)
+                throw std::runtime_error("服务器的应答过长。");
+            raw = nextLine();
             if (raw.isEmpty())
                 throw std::runtime_error("Connection closed gracefully.");
             const QString line = decodeName(raw).remove('\r').remove('\n');
@@ -125,6 +140,8 @@ void FtpClient::transfer(const QString& line, const std::function<void(TlsSocket
     // The control connection's host, not the announced address, which NAT may have changed.
     data.connect(host_, m.captured(5).toInt() * 256 + m.captured(6).toInt(), kFtpConnectTimeoutMs,
                  ioTimeoutMs_);
+    data.setDeadline(std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(limits_.transferTimeoutMs));
     require(line);
     try {
         if (protectedData_)

@@ -14,6 +14,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// How long and how much an FTP server may take: every reply must be complete within
+/// `replyTimeoutMs` and hold at most `maxReplyBytes`, every data transfer (a listing, one block)
+/// must be done within `transferTimeoutMs`, however little at a time the server sends.
+struct FtpLimits {
+    int replyTimeoutMs = 60000;
+    qint64 maxReplyBytes = 64 * 1024;
+    int transferTimeoutMs = 10 * 60000;
+};
+
 /// A small FTP client: one control connection, passive binary transfers, explicit TLS on the
 /// control and data connections whenever the server offers it, names in UTF-8 or GB18030.
 /// Every failure throws (std::runtime_error, FtpReplyError for a refused command).
@@ -24,6 +33,8 @@ public:
         /// The reply's text without its code, lines joined by CR LF.
         QString text;
     };
+
+    explicit FtpClient(const FtpLimits& limits = {}) : limits_(limits) {}
 
     /// Connects, reads the greeting and the feature list, switches to TLS when the server lists
     /// "AUTH TLS" (certificate checked against `caBundle`), logs in, and sets binary transfers.
@@ -58,6 +69,7 @@ private:
     /// so that the next command gets its own reply.
     void transfer(const QString& line, const std::function<void(TlsSocket& data)>& move);
 
+    FtpLimits limits_;
     TlsSocket control_;
     QString host_;
     QString caBundle_;

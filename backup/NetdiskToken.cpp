@@ -71,10 +71,12 @@ QString QueryValue(const QString& text) {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
-QString HttpGetText(const TransferSettings& settings, const QString& url) {
+QString HttpGetText(const TransferSettings& settings, const QString& url, QString* failure) {
     const net::HttpResult result = net::HttpGet(NetdiskRequest(settings, url));
     if (!result.ok) {
         LogTransferFailure(QStringLiteral("S_10002"), result.error, settings.secrets());
+        if (failure)
+            *failure = HideSecrets(result.error, settings.secrets());
         return QString();
     }
     return QString::fromUtf8(result.body);
@@ -83,7 +85,11 @@ QString HttpGetText(const TransferSettings& settings, const QString& url) {
 QString GetNetdiskToken(const TransferSettings& settings, int grant, NetdiskToken* token) {
     const QString url = tokenUrl(settings, grant, *token);
     try {
-        const QString answer = HttpGetText(settings, url);
+        QString failure;
+        const QString answer = HttpGetText(settings, url, &failure);
+        // No answer at all: the operator learns why (no connection, no answer in time).
+        if (!failure.isEmpty())
+            return kFailed + failure;
         const auto members = ReadJsonMembers(answer.toUtf8());
         if (!members)
             return kFailed + answer;

@@ -13,8 +13,10 @@ net::HttpRequest NetdiskRequest(const TransferSettings& settings, const QString&
 QString QueryValue(const QString& text);
 
 /// GETs `url` with the cloud-disk request settings and returns the answer's body as UTF-8
-/// text. A failed request is logged under "S_10002" (secrets hidden) and gives an empty text.
-QString HttpGetText(const TransferSettings& settings, const QString& url);
+/// text. A failed request is logged under "S_10002" (secrets hidden) and gives an empty text,
+/// its reason (secrets hidden) in `failure` when one is given.
+QString HttpGetText(const TransferSettings& settings, const QString& url,
+                    QString* failure = nullptr);
 
 /// Asks the token address for a token pair: `grant` 0 exchanges the authorization code, any
 /// other value renews with `token->refreshToken`. On success fills `token` (the time of

@@ -115,9 +115,42 @@ void TlsSocket::connect(const QString& host, int port, int connectTimeoutMs, int
     freeaddrinfo(found);
     if (fd_ < 0)
         failTls(QStringLiteral("%1:%2: %3").arg(host).arg(port).arg(error));
+    ioTimeoutMs_ = ioTimeoutMs;
     const timeval wait{ioTimeoutMs / 1000, (ioTimeoutMs % 1000) * 1000};
     setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+}
+
+void TlsSocket::setDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
+    deadline_ = deadline;
+    if (!deadline_ && fd_ >= 0) {
+        const timeval wait{ioTimeoutMs_ / 1000, (ioTimeoutMs_ % 1000) * 1000};
+        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    }
+}
+
+QString TlsSocket::DeadlineText() {
+    return QStringLiteral("服务器未在限定时间内完成应答。");
+}
+
+void TlsSocket::limitWait() {
+    if (!deadline_ || fd_ < 0)
+        return;
+    using namespace std::chrono;
+    const qint64 left = duration_cast<milliseconds>(*deadline_ - steady_clock::now()).count();
+    if (left <= 0)
+        failTls(DeadlineText());
+    const qint64 ms = ioTimeoutMs_ > 0 ? std::min<qint64>(left, ioTimeoutMs_) : left;
+    const timeval wait{time_t(ms / 1000), suseconds_t((ms % 1000) * 1000)};
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+}
+
+void TlsSocket::failTimedOut(const char* what) const {
+    if (deadline_ && std::chrono::steady_clock::now() >= *deadline_)
+        failTls(DeadlineText());
+    failTls(QString::fromLatin1(what));
 }
 
 void TlsSocket::startTls(const QString& host, const QString& caBundle, TlsSocket* resume) {
@@ -161,12 +194,14 @@ void TlsSocket::startTls(const QString& host, const QString& caBundle, TlsSocket
 void TlsSocket::write(const char* data, qint64 size) {
     HoldBrokenPipe hold;
     while (size > 0) {
+        limitWait();
         const qint64 n = ssl_ ? SSL_write(ssl_, data, int(std::min<qint64>(size, 1 << 20)))
                               : ::send(fd_, data, size_t(size), MSG_NOSIGNAL);
+        if (n <= 0 && errno == EAGAIN)
+            failTimedOut("Write timed out.");
         if (n <= 0)
-            failTls(errno == EAGAIN ? QStringLiteral("Write timed out.")
-                                 : QStringLiteral("Connection closed: %1")
-                                       .arg(QString::fromLocal8Bit(std::strerror(errno))));
+            failTls(QStringLiteral("Connection closed: %1")
+                        .arg(QString::fromLocal8Bit(std::strerror(errno))));
         data += n;
         size -= n;
     }
@@ -179,27 +214,31 @@ qint64 TlsSocket::read(char* data, qint64 size) {
         buffered_.remove(0, n);
         return n;
     }
+    limitWait();
     errno = 0;
     const qint64 n = ssl_ ? SSL_read(ssl_, data, int(std::min<qint64>(size, 1 << 20)))
                           : ::recv(fd_, data, size_t(size), 0);
     if (n > 0)
         return n;
     if (errno == EAGAIN || errno == EWOULDBLOCK)
-        failTls(QStringLiteral("Read timed out."));
+        failTimedOut("Read timed out.");
     if (ssl_ && SSL_get_error(ssl_, int(n)) == SSL_ERROR_SSL)
         failTls(QStringLiteral("TLS read failed: %1").arg(sslErrors()));
     return 0;
 }
 
-QByteArray TlsSocket::readLine() {
+QByteArray TlsSocket::readLine(qint64 maxLength) {
     char chunk[4096];
     for (;;) {
         const qsizetype end = buffered_.indexOf('\n');
-        if (end >= 0) {
+        if (end >= 0 && end < maxLength) {
             const QByteArray line = buffered_.left(end + 1);
             buffered_.remove(0, end + 1);
             return line;
         }
+        // A peer that never ends its line must not fill the memory.
+        if (end >= 0 || buffered_.size() >= maxLength)
+            failTls(QStringLiteral("服务器的应答过长。"));
         const QByteArray held = std::exchange(buffered_, {});
         const qint64 n = read(chunk, sizeof chunk);
         buffered_ = held + QByteArray(chunk, n);

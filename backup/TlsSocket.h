@@ -2,6 +2,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
+#include <optional>
+
 #include <openssl/types.h>
 
 namespace arap {
@@ -25,17 +28,31 @@ public:
 
     void write(const char* data, qint64 size);
     void write(const QByteArray& bytes) { write(bytes.constData(), bytes.size()); }
+    /// A moment by which every read and write must be done, however little at a time the peer
+    /// moves (std::nullopt: none); past it they throw DeadlineText().
+    void setDeadline(std::optional<std::chrono::steady_clock::time_point> deadline);
+    /// "The peer did not finish in time." as reads and writes past the deadline throw it.
+    static QString DeadlineText();
+
     /// Reads what is there, up to `size` bytes, waiting for at least one; 0 at the end.
     qint64 read(char* data, qint64 size);
-    /// One line ended by LF, the line end included; empty at the end of the stream.
-    QByteArray readLine();
+    /// One line ended by LF, the line end included; empty at the end of the stream. A line
+    /// longer than `maxLength` bytes throws.
+    QByteArray readLine(qint64 maxLength);
     /// Ends TLS (close notify) and the connection; never throws. With `waitForPeer` it first
     /// reads until the peer closes too (a few seconds at most), so that nothing it has not read
     /// yet is lost to a reset.
     void close(bool waitForPeer = false);
 
 private:
+    /// Sets the socket's wait for the next read or write: the time-out, or less when the
+    /// deadline is nearer; throws when the deadline has passed.
+    void limitWait();
+    [[noreturn]] void failTimedOut(const char* what) const;
+
     int fd_ = -1;
+    int ioTimeoutMs_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
     SSL_CTX* ctx_ = nullptr;
     SSL* ssl_ = nullptr;
     QByteArray buffered_;

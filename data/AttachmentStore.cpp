@@ -26,7 +26,14 @@ QString MakeStoredFileName(const QString& sourceName) {
     // An extension is a name's ending, never a way out of the folder.
     if (ext.contains('/') || ext.contains('\\') || ext == QStringLiteral("."))
         ext.clear();
-    return MakeFileStamp() + ext;
+    // A name too long for the file system would fail the whole save it belongs to.
+    return MakeFileStamp() + ext.left(kStoredExtensionLength);
+}
+
+bool FitsAttachmentFolder(const QString& name) {
+    // The reduced copies put two characters in front; the file system takes 255 bytes.
+    constexpr qsizetype kLongestName = 255 - 2;
+    return QFile::encodeName(name).size() <= kLongestName;
 }
 
 void StoredFiles::removeAll() noexcept {

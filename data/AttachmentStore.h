@@ -11,9 +11,16 @@ QString AttachmentFolder();
 /// then "_" and the first 19 hexadecimal digits (upper case) of a new GUID; 38 characters.
 QString MakeFileStamp();
 
+/// The longest extension a stored name keeps, its dot included.
+constexpr qsizetype kStoredExtensionLength = 16;
+
 /// A new stored name for an attachment: MakeFileStamp followed by the extension of `sourceName`
-/// in lower case with its dot (nothing when it has none). Always a bare name.
+/// in lower case with its dot (nothing when it has none), cut to kStoredExtensionLength
+/// characters. Always a bare name.
 QString MakeStoredFileName(const QString& sourceName);
+
+/// False when `name` or the names of its reduced copies are too long for the file system.
+bool FitsAttachmentFolder(const QString& name);
 
 /// True when `name` or one of its reduced copies ("u_", "l_", "s_", "m_" in front) is already in
 /// `folder`: writing there would replace another attachment's file.

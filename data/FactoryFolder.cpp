@@ -113,7 +113,10 @@ FactoryOutcome CreateFactoryFolder(const QString& folderIn,
     const QString kinds[3] = {QStringLiteral("datacfg"), QStringLiteral("gridcfg"),
                               QStringLiteral("updatecfg")};
     for (const QString& f : files) {
-        if (QFileInfo::exists(f))
+        // A link counts as there even when it leads nowhere: the data file would be written
+        // wherever it points.
+        const QFileInfo info(f);
+        if (info.exists() || info.isSymLink())
             return {false, QStringLiteral("数据文件已存在，未做任何更改：") + f};
     }
     if (!paths::makeOwnerOnlyFolder(folder))

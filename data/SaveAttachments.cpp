@@ -13,15 +13,14 @@ namespace arap::save {
 
 namespace {
 
-QByteArray readWholeFile(const QString& path) {
+/// The size of a source that may be stored: only a plain file is an attachment (a folder or a
+/// device is none), and it must open for reading.
+qint64 readableSourceSize(const QString& path) {
+    const QFileInfo info(path);
     QFile file(path);
-    // Only a plain file is read: a folder or a device is no attachment.
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         throw std::runtime_error((QStringLiteral("附件文件无法读取：") + path).toStdString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw std::runtime_error((QStringLiteral("附件文件无法读取：") + path).toStdString());
-    return bytes;
+    return info.size();
 }
 
 bool isSameFile(const QString& a, const QString& b) {
@@ -29,14 +28,28 @@ bool isSameFile(const QString& a, const QString& b) {
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-/// Writes a new file; never replaces one. The path is recorded first, so that a file left half
-/// written is removed with the others.
-void writeNewFile(const QString& path, const QByteArray& bytes, StoredFiles& files) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+/// Copies `source` into a new owner-only file block by block (a file of gigabytes never sits in
+/// memory); never replaces a file. The path is recorded first, so that a file left half written
+/// is removed with the others.
+void copyIntoNewFile(const QString& source, const QString& path, StoredFiles& files) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw std::runtime_error((QStringLiteral("附件文件无法读取：") + source).toStdString());
+    QFile out(path);
+    if (!paths::openOwnerOnly(out, QIODevice::WriteOnly | QIODevice::NewOnly))
         throw std::runtime_error((QStringLiteral("附件文件无法写入：") + path).toStdString());
     files.add(path);
-    if (file.write(bytes) != bytes.size() || !file.flush())
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(block.data(), block.size());
+        if (n < 0)
+            throw std::runtime_error((QStringLiteral("附件文件无法读取：") + source).toStdString());
+        if (n == 0)
+            break;
+        if (out.write(block.constData(), n) != n)
+            throw std::runtime_error((QStringLiteral("附件文件无法写入：") + path).toStdString());
+    }
+    if (!out.flush())
         throw std::runtime_error((QStringLiteral("附件文件无法写入：") + path).toStdString());
 }
 
@@ -66,10 +79,10 @@ void SaveAttachmentRows(SaveRun& run, StoredFiles& files) {
 
         paths::makeOwnerOnlyFolder(folder);
         QString target = folder + '/' + name;
-        const QByteArray bytes = source.isEmpty() ? QByteArray() : readWholeFile(source);
+        const bool hasContent = !source.isEmpty() && readableSourceSize(source) > 0;
         const bool sameFile = !source.isEmpty() && isSameFile(source, target);
-        const bool writes = !bytes.isEmpty() && !sameFile;
-        if (writes && AttachmentNameTaken(folder, name)) {
+        const bool writes = hasContent && !sameFile;
+        if (writes && (!FitsAttachmentFolder(name) || AttachmentNameTaken(folder, name))) {
             name = MakeStoredFileName(name);
             target = folder + '/' + name;
         }
@@ -81,10 +94,10 @@ void SaveAttachmentRows(SaveRun& run, StoredFiles& files) {
         values.setOwned(QStringLiteral("picfileid"), GetNextKey(run.connection, table));
         run.insertRow(table, values);
 
-        if (bytes.isEmpty())
+        if (!hasContent)
             return;
         if (writes)
-            writeNewFile(target, bytes, files);
+            copyIntoNewFile(source, target, files);
         if (*pictureFlag == 1) {
             const QStringList variants = MakeImageVariants(folder, name);
             // Copies of a file this save wrote go with it when the save fails; those of a file

@@ -158,6 +158,9 @@ QString DownloadUpdater(const UpdaterDownload& download, const std::atomic_bool&
             return QString();
         if (!answer.ok)
             return kNetworkFailure + answer.error;
+        // An error page is no updater: the address is wrong or the file is gone.
+        if (answer.status >= 400)
+            return kNetworkFailure + QStringLiteral("HTTP %1").arg(answer.status);
         if (answer.body.isEmpty())
             return QStringLiteral("暂无更新文件！");
         const net::HttpResult signature =

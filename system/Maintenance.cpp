@@ -192,12 +192,14 @@ QString CompactDataFile(const CompactStepProbe& probe) {
     try {
         const QString dataFile = db::ConnectionDefs::filePath(PoolDataDef);
         work = QFileInfo(dataFile).absolutePath() + QStringLiteral("/temp.db");
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-            QFile::remove(work + QString::fromLatin1(suffix));
         db::ReplaceDataFile(PoolDataDef, work, std::chrono::seconds(30), [&](const char* name) {
             step(name);
             if (qstrcmp(name, "rename") != 0)
                 return;
+            // What a compaction that was stopped left behind goes now, when no other program
+            // can be compacting into it.
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+                QFile::remove(work + QString::fromLatin1(suffix));
             // Here the replacement holds the file alone and has checkpointed its log: the copy
             // made now is everything the file holds, and nothing can change it before the swap.
             step("vacuum");
@@ -215,6 +217,9 @@ QString CompactDataFile(const CompactStepProbe& probe) {
                 throw db::DbError(QStringLiteral("压缩后的文件未通过完整性检查：") + check);
         });
         return CompactOkText;
+    } catch (const db::DataFilesInUse&) {
+        // Nothing was done: the operator only has to close the other program.
+        return db::DataFilesInUseText();
     } catch (const std::exception& e) {
         WriteErrorLog(CompactFailureCode, QString::fromUtf8(e.what()));
     } catch (...) {
@@ -238,8 +243,11 @@ QString RunMaintenance(int mode, const LoggedOperator& op) {
         return failureText(mode, QStringLiteral("未知错误"));
     }
     QString result = successText(mode);
-    if (mode == RepairTables && CompactDataFile() != CompactOkText)
-        result += QStringLiteral("\r\n") + CompactFailedText;
+    if (mode == RepairTables) {
+        const QString compacted = CompactDataFile();
+        if (compacted != CompactOkText)
+            result += QStringLiteral("\r\n") + compacted;
+    }
     return result;
 }
 

@@ -33,9 +33,10 @@ using CompactStepProbe = std::function<void(const char* step)>;
 /// is written beside it as "temp.db", checked, and put in its place by db::ReplaceDataFile, so
 /// open connections are waited for, new ones wait until the copy is in place, and the old file
 /// stays whole until the swap. The copy is made while the replacement holds the file
-/// exclusively, so no write can fall between the copy and the swap. Returns "压缩成功！", or
-/// "压缩失败！" (logged) with the old file in place and usable. Any thread but one that holds
-/// a connection of the data file.
+/// exclusively, so no write can fall between the copy and the swap. Returns "压缩成功！",
+/// "其他程序正在使用数据文件，请先退出其他程序！" when another program has the data file open
+/// (nothing done), or "压缩失败！" (logged) with the old file in place and usable. Any thread but
+/// one that holds a connection of the data file.
 QString CompactDataFile(const CompactStepProbe& probe = {});
 
 /// Runs one maintenance mode over the business data file on a connection of its own, in one
@@ -45,7 +46,7 @@ QString CompactDataFile(const CompactStepProbe& probe = {});
 /// changes nothing. Tables come from the schema (SQLite's own tables are never visited), names
 /// are quoted, values bound. Modes 2 to 4 rewrite or empty whole tables: they are refused to an
 /// operator who is no administrator (the refusal text is returned). Mode 2 compacts the file
-/// after its commit; a failed compaction adds "压缩失败！" under the success text. Any thread
+/// after its commit; a compaction that fails adds its text under the success text. Any thread
 /// that holds no connection of the data file; nothing is raised.
 QString RunMaintenance(int mode, const LoggedOperator& op);
 

@@ -1,11 +1,15 @@
 #include "platform/db/DataFileGate.h"
 
 #include "platform/db/Database.h"
+#include "platform/sys/Paths.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <condition_variable>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <sqlite3.h>
 
@@ -21,6 +25,57 @@ int sharedHolds = 0;
 bool exclusiveHeld = false;
 bool exclusiveWaiting = false;
 thread_local int threadHolds = 0;
+
+std::mutex folderMutex;
+/// The lock files this process holds shared, by folder, with the number of open connections.
+struct SharedFolderHold {
+    std::unique_ptr<QFile> file;
+    int holds = 0;
+};
+std::map<QString, SharedFolderHold>& sharedFolders() {
+    static std::map<QString, SharedFolderHold> holds;
+    return holds;
+}
+
+QString lockFileOf(const QString& dataFile) {
+    return QFileInfo(dataFile).absolutePath() + QStringLiteral("/.datafiles.lock");
+}
+
+/// Sets an open-file-description lock on the whole file: held by this open file (not the
+/// process), so two holds of one process conflict as those of two processes do.
+bool setFileLock(QFile& file, short type, bool wait) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    for (;;) {
+        if (::fcntl(file.handle(), wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+std::unique_ptr<QFile> openLockFile(const QString& dataFile) {
+    auto file = std::make_unique<QFile>(lockFileOf(dataFile));
+    if (!paths::openOwnerOnly(*file, QIODevice::ReadWrite))
+        return nullptr;
+    return file;
+}
+
+/// Holds the folder's lock file exclusively for one replacement.
+class ExclusiveFolderHold {
+public:
+    explicit ExclusiveFolderHold(const QString& dataFile) : file_(openLockFile(dataFile)) {
+        if (!file_)
+            throw DbError(QStringLiteral("无法创建锁文件：") + lockFileOf(dataFile));
+        if (!setFileLock(*file_, F_WRLCK, false))
+            throw DataFilesInUse();
+    }
+    // Closing the file releases its lock.
+
+private:
+    std::unique_ptr<QFile> file_;
+};
 
 void syncPath(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
@@ -50,6 +105,42 @@ void checkpoint(const QString& path) {
         throw DbError(message + " (" + path + ")");
 }
 } // namespace
+
+QString DataFilesInUseText() {
+    return QStringLiteral("其他程序正在使用数据文件，请先退出其他程序！");
+}
+
+DataFilesInUse::DataFilesInUse() : DbError(DataFilesInUseText()) {}
+
+void DataFolderLock::holdShared(const QString& dataFile) {
+    const QString folder = QFileInfo(dataFile).absolutePath();
+    {
+        std::lock_guard lock(folderMutex);
+        auto it = sharedFolders().find(folder);
+        if (it != sharedFolders().end()) {
+            ++it->second.holds;
+            return;
+        }
+    }
+    // Waited for outside the mutex: a replacement in another process takes a while, and
+    // connections to other folders need not wait for it.
+    std::unique_ptr<QFile> file = openLockFile(dataFile);
+    if (file && !setFileLock(*file, F_RDLCK, true))
+        file.reset();
+    std::lock_guard lock(folderMutex);
+    SharedFolderHold& hold = sharedFolders()[folder];
+    if (!hold.file)
+        hold.file = std::move(file);
+    ++hold.holds;
+}
+
+void DataFolderLock::releaseShared(const QString& dataFile) {
+    const QString folder = QFileInfo(dataFile).absolutePath();
+    std::lock_guard lock(folderMutex);
+    auto it = sharedFolders().find(folder);
+    if (it != sharedFolders().end() && --it->second.holds <= 0)
+        sharedFolders().erase(it);
+}
 
 void DataFileGate::enterShared() {
     std::unique_lock lock(gateMutex);
@@ -109,6 +200,8 @@ void ReplaceDataFile(const QString& definition, const QString& verifiedCopy,
 
     // Idle pooled connections keep the file open; they close now and no open one returns.
     ConnectionDefs::releaseIdle();
+    // Another program with the file open would go on writing into the replaced file.
+    const ExclusiveFolderHold folderHold(target);
     step("checkpoint");
     checkpoint(target);
     // A log left beside the new file would be replayed into it: after a full checkpoint it

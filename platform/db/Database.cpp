@@ -63,6 +63,8 @@ struct Connection::Core {
     quint64 tick = 0;
     int outstanding = 0; // statements handed out and not yet given back
     bool closed = false;
+    /// Holds the folder's lock between programs (DataFolderLock) while open.
+    bool folderHeld = false;
     std::shared_ptr<void> kept;
 
     sqlite3_stmt* take(const QString& sql) {
@@ -94,16 +96,20 @@ struct Connection::Core {
         for (const Cached& c : std::as_const(cache))
             sqlite3_finalize(c.stmt);
         cache.clear();
-        if (!db)
-            return;
-        if (!sqlite3_get_autocommit(db))
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        // The planner statistics follow what the program's queries have used.
-        if (optimize && hasSchema)
-            sqlite3_exec(db, "PRAGMA optimize", nullptr, nullptr, nullptr);
-        sqlite3_close_v2(db);
-        db = nullptr;
-        closed = true;
+        if (db) {
+            if (!sqlite3_get_autocommit(db))
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            // The planner statistics follow what the program's queries have used.
+            if (optimize && hasSchema)
+                sqlite3_exec(db, "PRAGMA optimize", nullptr, nullptr, nullptr);
+            sqlite3_close_v2(db);
+            db = nullptr;
+            closed = true;
+        }
+        if (folderHeld) {
+            folderHeld = false;
+            DataFolderLock::releaseShared(path);
+        }
     }
 };
 
@@ -203,7 +209,15 @@ Connection::Connection(const QString& definitionName) {
             path_ = path;
             return;
         }
-        open(path, Mode::ReadWrite);
+        // Another program may be replacing the file: it is opened only once that is done.
+        DataFolderLock::holdShared(path);
+        try {
+            open(path, Mode::ReadWrite);
+        } catch (...) {
+            DataFolderLock::releaseShared(path);
+            throw;
+        }
+        core_->folderHeld = true;
     } catch (...) {
         DataFileGate::leaveShared();
         throw;

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace arap::paths {
 
@@ -71,6 +73,42 @@ bool makeOwnerOnlyFolder(const QString& path) {
         return errno == EEXIST && QFileInfo(clean).isDir(); // made meanwhile by another
     // mkdir applies the umask; an odd one could take the owner's own bits away.
     return ::chmod(native.constData(), S_IRWXU) == 0;
+}
+
+bool openOwnerOnly(QFile& file, QIODevice::OpenMode mode) {
+    if (!(mode & QIODevice::WriteOnly))
+        return false;
+    int flags = O_CLOEXEC | ((mode & QIODevice::ReadOnly) ? O_RDWR : O_WRONLY);
+    if (mode & QIODevice::Append)
+        flags |= O_APPEND;
+    else if ((mode & QIODevice::Truncate) || !(mode & QIODevice::ReadOnly))
+        flags |= O_TRUNC;
+    const QByteArray native = QFile::encodeName(file.fileName());
+    int fd = -1;
+    bool created = false;
+    if (!(mode & QIODevice::ExistingOnly)) {
+        // Created exclusively first, so that only a file made here has its mode set.
+        fd = ::open(native.constData(), flags | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+        created = fd >= 0;
+        if (fd < 0 && (errno != EEXIST || (mode & QIODevice::NewOnly)))
+            return false;
+    }
+    if (fd < 0)
+        fd = ::open(native.constData(), flags);
+    if (fd < 0)
+        return false;
+    // The umask may have taken the owner's own bits away; nobody else gets any.
+    if (created && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+        ::close(fd);
+        ::unlink(native.constData());
+        return false;
+    }
+    if (!file.open(fd, mode & ~(QIODevice::NewOnly | QIODevice::ExistingOnly | QIODevice::Truncate),
+                   QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
 }
 
 QString join(const QString& folder, const QString& relative) {

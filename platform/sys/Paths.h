@@ -1,4 +1,5 @@
 #pragma once
+#include <QFile>
 #include <QString>
 
 namespace arap::paths {
@@ -24,6 +25,11 @@ QString sanitizeFileName(const QString& name);
 /// Creates a folder and its missing parents owner-only (rwx------) whatever the process umask;
 /// folders that exist already keep their permissions. True when the folder exists afterwards.
 bool makeOwnerOnlyFolder(const QString& path);
+
+/// Opens `file` (its file name) with `mode` like QFile::open, but a file it creates is
+/// owner-only (rw-------) whatever the process umask; a file that exists keeps its
+/// permissions. `mode` must allow writing. False on a failure (errno says why).
+bool openOwnerOnly(QFile& file, QIODevice::OpenMode mode);
 
 /// Joins a folder and a relative path with one separator.
 QString join(const QString& folder, const QString& relative);

@@ -3,6 +3,7 @@
 #include "attachments/AttachmentFiles.h"
 #include "attachments/AttachmentViewerModel.h"
 #include "attachments/Clt_PicFile3Model.h"
+#include "attachments/Clt_PicFile5Model.h"
 #include "data/AttachmentStore.h"
 #include "platform/sys/Clock.h"
 #include "tests/attachments/AttachmentFixture.h"
@@ -13,6 +14,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace arap {
@@ -100,6 +102,31 @@ protected:
         return full;
     }
 };
+
+// Camera and clipboard pictures wait in the program folder until they are stored: owner-only
+// from their creation on, whatever the umask.
+TEST_F(AttachmentFolderTest, PicturesTakenAreOwnerOnlyUnderUmaskZero) {
+    const mode_t oldMask = umask(0);
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    SnapshotStore snapshots;
+    EXPECT_EQ(snapshots.save(picture), "保存成功！");
+    const QString pasted = path("T_Paste/pasted.jpg");
+    EXPECT_TRUE(SavePictureOwnerOnly(picture, pasted, "JPG"));
+    umask(oldMask);
+    ASSERT_EQ(snapshots.saved().size(), 1);
+    auto modeOf = [](const QString& file) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    for (const QString& file : {snapshots.saved().first(), pasted}) {
+        EXPECT_EQ(modeOf(file), 0600) << file.toStdString();
+        EXPECT_FALSE(QImage(file).isNull()) << file.toStdString();
+    }
+    EXPECT_EQ(modeOf(path("T_Paste")), 0700);
+    // A folder where the file cannot be made leaves nothing behind.
+    EXPECT_FALSE(SavePictureOwnerOnly(picture, path("config.ini/x.jpg"), "JPG"));
+}
 
 TEST_F(AttachmentFolderTest, StoredPathsStayInsideMyFile) {
     EXPECT_EQ(StoredAttachmentPath(QStringLiteral("a.jpg"), QStringLiteral("l_")),

@@ -361,12 +361,21 @@ TEST_F(BackupRunTest, TheManualResultNamesEachFailedChannel) {
 
 TEST_F(BackupRunTest, PurgeDeletesExpiredRowsAndOnlyTheirRegularArchives) {
     // Today is 2026-12-16; retention 30 keeps 2026-11-16 and drops 2026-11-15.
+    const QString old = "arch/27.1_admin_手动备份_20261115235959.zip";
+    const QString kept = "arch/27.1_admin_退出备份_20261116000000.zip";
+    const QString auto_ = "自动备份数据/27.1_admin_退出备份_20260101080000.zip";
+    const QString outside = "user-documents/27.1_admin_手动备份_20260101080000.zip";
     QDir().mkpath(path("arch"));
-    writeFile("arch/old.zip", "z");
-    writeFile("arch/kept.zip", "z");
+    QDir().mkpath(path("自动备份数据"));
+    QDir().mkpath(path("user-documents"));
+    writeFile(old, "z");
+    writeFile(kept, "z");
+    writeFile(auto_, "z");
     writeFile("arch/notes.txt", "t");
     writeFile("arch/target.zip", "z");
-    QFile::link(path("arch/target.zip"), path("arch/link.zip"));
+    writeFile("user-documents/thesis.zip", "mine");
+    writeFile(outside, "mine");
+    QFile::link(path("arch/target.zip"), path("arch/27.1_admin_手动备份_20260101080000.zip"));
     struct Row {
         int id;
         QString date;
@@ -375,12 +384,18 @@ TEST_F(BackupRunTest, PurgeDeletesExpiredRowsAndOnlyTheirRegularArchives) {
         bool fileGoes;
     };
     const Row rows[] = {
-        {1, "2026-11-15 23:59:59", path("arch/old.zip"), true, true},
-        {2, "2026-11-16 00:00:00", path("arch/kept.zip"), false, false},
+        {1, "2026-11-15 23:59:59", path(old), true, true},
+        {2, "2026-11-16 00:00:00", path(kept), false, false},
         {3, "2026-01-01 08:00:00", path("arch/notes.txt"), true, false},
-        {4, "2026-01-01 08:00:00", path("arch/link.zip"), true, false},
+        {4, "2026-01-01 08:00:00", path("arch/27.1_admin_手动备份_20260101080000.zip"), true,
+         false},
         {5, "2026-01-01 08:00:00", path("arch/missing.zip"), true, false},
         {6, "2026-01-01 08:00:00", QString(), true, false},
+        {7, "2026-01-01 08:00:00", path(auto_), true, true},
+        // Rows a restored backup may bring: files of the operator's outside the backup folders.
+        {8, "2026-01-01 08:00:00", path("user-documents/thesis.zip"), true, false},
+        {9, "2026-01-01 08:00:00", path(outside), true, false},
+        {10, "2026-01-01 08:00:00", path("arch/../user-documents/thesis.zip"), true, false},
     };
     {
         db::Connection c(PoolDataDef);
@@ -388,9 +403,15 @@ TEST_F(BackupRunTest, PurgeDeletesExpiredRowsAndOnlyTheirRegularArchives) {
             c.execute("insert into xt_baklog(baklogid,bakdate,bakfile) values(?,?,?)",
                       {r.id, r.date, r.file});
     }
-    PurgeExpiredBackups(0, Clock::today());
-    EXPECT_EQ(scalar("select count(*) from xt_baklog").toInt(), 6) << "retention 0 is off";
-    PurgeExpiredBackups(30, Clock::today());
+    const QStringList folders = BackupFolders(folder(), [&] {
+        BackupSettings settings;
+        settings.B_path = path("arch");
+        return settings;
+    }());
+    EXPECT_EQ(folders, QStringList({path("arch"), path("自动备份数据")}));
+    PurgeExpiredBackups(0, Clock::today(), folders);
+    EXPECT_EQ(scalar("select count(*) from xt_baklog").toInt(), 10) << "retention 0 is off";
+    PurgeExpiredBackups(30, Clock::today(), folders);
     for (const Row& r : rows) {
         EXPECT_EQ(scalar("select count(*) from xt_baklog where baklogid=?", {r.id}).toInt(),
                   r.rowGoes ? 0 : 1)
@@ -401,6 +422,28 @@ TEST_F(BackupRunTest, PurgeDeletesExpiredRowsAndOnlyTheirRegularArchives) {
         }
     }
     EXPECT_TRUE(QFileInfo::exists(path("arch/target.zip"))) << "a link's target stays";
+}
+
+TEST_F(BackupRunTest, TemporaryArchivesOfStoppedRunsGoWithTheNextRun) {
+    QDir().mkpath(path("arch"));
+    const QString stopped = "arch/27.1_admin_手动备份_20261201090000.zip.AbC123";
+    const QString recent = "arch/27.1_admin_手动备份_20261216093000.zip.XyZ789";
+    const QString foreign = "arch/thesis.zip.AbC123";
+    for (const QString& file : {stopped, recent, foreign})
+        writeFile(file, "partial");
+    const QDateTime longAgo = QDateTime::currentDateTimeUtc().addDays(-2);
+    for (const QString& file : {stopped, foreign}) {
+        QFile f(path(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(RunBackup(request(BackupKind::BackupData,
+                                  path("arch/27.1_admin_手动备份_20261216093015.zip")),
+                          noChannels())
+                    .logged);
+    EXPECT_FALSE(QFileInfo::exists(path(stopped)));
+    EXPECT_TRUE(QFileInfo::exists(path(recent))) << "a run may still be writing it";
+    EXPECT_TRUE(QFileInfo::exists(path(foreign))) << "not a name of ours";
 }
 
 TEST_F(BackupRunTest, ABackupTakenWhileWorkersSaveHoldsEveryRowCommittedBeforeIt) {

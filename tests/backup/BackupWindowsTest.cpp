@@ -16,9 +16,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QSignalSpy>
 
 namespace arap {
 namespace {
@@ -174,7 +174,8 @@ TEST_F(BackupWindowsTest, RestoreWindowChecksItsListThenRestoresAndRestarts) {
     ASSERT_TRUE(test::ProcessUntil([&] { return finished.count() == 1; }));
     settle(window);
     EXPECT_EQ(finished.first().first().toString(), "");
-    EXPECT_EQ(boxes.texts.takeLast(), "恢复成功！系统将重启！");
+    EXPECT_EQ(boxes.texts.takeLast(), "恢复成功！恢复前的数据文件已保存为：" +
+                                          path("恢复前_20261216100000.db") + "\n系统将重启！");
     EXPECT_EQ(restarts, 1);
     EXPECT_EQ(IniFile(path("config.ini")).readInteger("Other", "MoreSoft", 0), 1);
     EXPECT_TRUE(QDir(path("T_Zip")).isEmpty()) << "closing empties the staging folder";

@@ -1,4 +1,5 @@
 #include "backup/FtpTransfer.h"
+#include "backup/FtpClient.h"
 #include "tests/backup/BackupTestSupport.h"
 
 #include <QDir>
@@ -21,7 +22,8 @@ protected:
     }
     void startServer(const QStringList& options = {}) {
         server_ = std::make_unique<test::PeerProcess>(
-            "ftp_server.py", QStringList{work_.path(), root_.path(), kFtpUser, kFtpPassword} + options);
+            "ftp_server.py",
+            QStringList{work_.path(), root_.path(), kFtpUser, kFtpPassword} + options);
         ASSERT_GT(server_->port(), 0);
         s_.ftp.port = server_->port();
     }
@@ -180,6 +182,31 @@ TEST_F(FtpTransferTest, ConnectionAndFolderFailuresReplaceTheResult) {
         EXPECT_TRUE(commands().filter("STOR").isEmpty());
     }
     EXPECT_FALSE(test::ReadTestErrorLog().contains("Wrong-Pass9"));
+}
+
+// A server whose reply never ends is left with a plain reason: a reply that grows past its bound
+// (many lines or one endless line), or one that trickles on past its time.
+TEST_F(FtpTransferTest, AReplyThatNeverEndsEndsTheTransferWithItsReason) {
+    for (const char* mode : {"lines", "long"}) {
+        SCOPED_TRACE(mode);
+        test::PeerProcess endless("ftp_endless_reply.py", {mode});
+        ASSERT_GT(endless.port(), 0);
+        TransferSettings s = s_;
+        s.ftp.port = endless.port();
+        EXPECT_EQ(FtpVerifyAndUpload(s, {{"", archive("a.zip", 10), ""}}, 0),
+                  QStringLiteral("验证失败！详细信息：服务器的应答过长。"));
+    }
+    test::PeerProcess drip("ftp_endless_reply.py", {"drip"});
+    ASSERT_GT(drip.port(), 0);
+    FtpSettings settings = s_.ftp;
+    settings.port = drip.port();
+    FtpClient client(FtpLimits{.replyTimeoutMs = 1000});
+    try {
+        client.connect(settings, s_.caBundle);
+        ADD_FAILURE() << "the greeting never ends, yet the connection was made";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("服务器未在限定时间内完成应答。"));
+    }
 }
 
 TEST_F(FtpTransferTest, TlsIsUsedWheneverTheServerOffersIt) {

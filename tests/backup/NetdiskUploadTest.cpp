@@ -158,10 +158,13 @@ TEST_F(NetdiskTest, TokenRequestsCarryTheGrantsFieldsInOrderPercentEncoded) {
               "&client_id=AppKey0123456789&client_secret=Secret0123456789");
 }
 
-TEST_F(NetdiskTest, UnreachableTokenAddressGivesTheBareTextAndOneLine) {
+TEST_F(NetdiskTest, UnreachableTokenAddressGivesItsReasonAndOneLine) {
     s_.netdisk.oauthAddress = QStringLiteral("http://127.0.0.1:1");
     NetdiskToken token = s_.netdisk.token;
-    EXPECT_EQ(GetNetdiskToken(s_, 1, &token), QStringLiteral("获取Token失败！详细信息："));
+    const QString text = GetNetdiskToken(s_, 1, &token);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("获取Token失败！详细信息："))) << text.toStdString();
+    EXPECT_TRUE(text.contains("connect", Qt::CaseInsensitive)) << text.toStdString();
+    EXPECT_FALSE(text.contains("Secret0123456789")) << "the request's secrets stay hidden";
     EXPECT_EQ(test::LogLinesOf("S_10002").size(), 1);
     EXPECT_EQ(token.accessToken, "AT-stored");
 }

@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "tests/backup/ArchiveTestSupport.h"
+#include "tests/support/DataFileHolder.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <QDir>
@@ -142,6 +143,36 @@ TEST_F(RestoreTest, HostileArchivesWriteNothingOutsideTheStagingFolder) {
     EXPECT_LT(QFileInfo(path("bomb.zip")).size(), 1 << 20);
 }
 
+TEST_F(RestoreTest, ArchivesThatWouldUnpackTooMuchAreRefusedBeforeAnythingIsWritten) {
+    // 64 MiB of zeros pack into some 64 KiB: a thousandfold, as no backup of ours packs.
+    test::ForgeArchive(path("bomb.zip"), {{"bomb.bak", QByteArray(64 << 20, '\0')}});
+    ArchiveLimits roomy;
+    roomy.keepFree = 0;
+    ArchiveLimits fullDisk;
+    fullDisk.keepFree = qint64(1) << 60;
+    const struct {
+        const char* what;
+        QString archive;
+        ArchiveLimits limits;
+        QString reason;
+    } cases[] = {
+        {"expansion", path("bomb.zip"), roomy, "压缩文件解压后的大小异常：67108864 字节"},
+        {"full disk", path("backup.zip"), fullDisk, "磁盘空间不足！"},
+    };
+    for (const auto& c : cases) {
+        const RestoreVerification v = VerifyBackupFile(c.archive, folder(), c.limits);
+        EXPECT_EQ(v.message, "验证备份文件失败！详细信息：" + c.reason) << c.what;
+        EXPECT_TRUE(v.entries.isEmpty()) << c.what;
+        EXPECT_TRUE(
+            QDir(path("T_Zip")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
+            << c.what;
+    }
+    // A backup of ours passes the same limits.
+    const RestoreVerification ours = VerifyBackupFile(path("backup.zip"), folder(), roomy);
+    EXPECT_EQ(ours.message, "");
+    EXPECT_EQ(ours.entries.size(), 2);
+}
+
 TEST_F(RestoreTest, UnfitDataFilesChangeNothing) {
     auto newer = [&](const QString& file) {
         QFile::copy(path(DataFileName()), file);
@@ -155,29 +186,83 @@ TEST_F(RestoreTest, UnfitDataFilesChangeNothing) {
         auto c = db::Connection::openFile(path("foreign.bak"), db::Connection::Mode::Create);
         c->execute("create table other(x)");
     }
+    // Our file changed by a script: the data file copied, then the statements run on it.
+    auto changed = [&](const QString& file, const QStringList& statements) {
+        QFile::copy(path(DataFileName()), file);
+        auto c = db::Connection::openFile(file);
+        for (const QString& statement : statements)
+            c->executeScript(statement);
+    };
+    {
+        QStringList drops;
+        auto c = db::Connection::openFile(path(DataFileName()));
+        db::Statement tables = c->prepare(
+            "select name from sqlite_master where type='table' and name not like 'sqlite_%' and "
+            "name not in ('xt_accountset','xt_baklog','xt_tablekey','aa_company')");
+        while (tables.step())
+            drops << "drop table \"" + tables.value(0).toString() + '"';
+        tables.reset();
+        c.reset();
+        changed(path("fourtables.bak"), drops);
+    }
+    changed(path("noamounts.bak"),
+            {"drop index idx_ss_sale_side_company_sums",
+             "drop index idx_ss_sale_state_company_sums", "alter table ss_sale drop column j_w_amt",
+             "alter table ss_sale drop column t_amt"});
+    changed(path("trigger.bak"), {"create trigger wipe after insert on ss_sale begin "
+                                  "delete from aa_company; end"});
+    changed(path("view.bak"), {"create view aa_company_all as select * from aa_company"});
+    changed(path("noversion.bak"),
+            {"delete from xt_accountset where typeflag=1 and cfgkey='dbver'"});
     struct Case {
         const char* what;
         QString file;
+        QString reason;
     };
-    const Case cases[] = {{"not a database", path("notdb.bak")},
-                          {"a newer data version", path("newer.bak")},
-                          {"another program's database", path("foreign.bak")}};
+    const Case cases[] = {
+        {"not a database", path("notdb.bak"), "不是有效的数据文件："},
+        {"a newer data version", path("newer.bak"), "备份数据的版本高于本软件，不能恢复！"},
+        {"another program's database", path("foreign.bak"), "不是本软件的数据文件！缺少数据表："},
+        {"four of our tables", path("fourtables.bak"), "不是本软件的数据文件！缺少数据表："},
+        {"bills without their amounts", path("noamounts.bak"),
+         "不是本软件的数据文件！数据表ss_sale缺少字段："},
+        {"a trigger of another's", path("trigger.bak"),
+         "数据文件含有本软件以外的触发器或视图：trigger wipe"},
+        {"a view of another's", path("view.bak"),
+         "数据文件含有本软件以外的触发器或视图：view aa_company_all"},
+        {"no data version", path("noversion.bak"), "备份数据没有有效的数据版本，不能恢复！"},
+    };
     for (const Case& c : cases) {
         const RestoreVerification v = VerifyBackupFile(c.file, folder());
         ASSERT_EQ(v.entries.size(), 1) << c.what;
-        const QString failure = CopyRestoredFiles(v.entries, folder(), PoolDataDef);
-        EXPECT_TRUE(failure.startsWith("恢复备份文件失败！详细信息：")) << c.what;
+        const RestoreOutcome outcome = CopyRestoredFiles(v.entries, folder(), PoolDataDef);
+        const QString& failure = outcome.failure;
+        EXPECT_TRUE(failure.startsWith("恢复备份文件失败！详细信息：" + c.reason))
+            << c.what << ": " << failure.toStdString();
+        EXPECT_EQ(outcome.keptDataFile, QString()) << c.what;
         EXPECT_EQ(marker(), "after the backup") << c.what;
         EXPECT_EQ(integrity(), "ok") << c.what;
     }
     EXPECT_TRUE(QDir(folder()).entryList({".restore-*"}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(folder()).entryList({"恢复前_*"}, QDir::Files).isEmpty());
 }
 
 TEST_F(RestoreTest, ARestoreBringsTheBackupBackAndItsTemplatesIntoPrint) {
     const RestoreVerification v = VerifyBackupFile(path("backup.zip"), folder());
     ASSERT_TRUE(v.message.isEmpty());
-    EXPECT_EQ(CopyRestoredFiles(v.entries, folder(), PoolDataDef), "");
+    const RestoreOutcome outcome = CopyRestoredFiles(v.entries, folder(), PoolDataDef);
+    EXPECT_EQ(outcome.failure, "");
     EXPECT_EQ(marker(), "in the backup");
+    // The data file as it was before stays beside it, named in the message, and undoes it.
+    EXPECT_EQ(outcome.keptDataFile, path("恢复前_20261216100000.db"));
+    EXPECT_EQ(RestoreSuccessText(outcome),
+              "恢复成功！恢复前的数据文件已保存为：" + path("恢复前_20261216100000.db") + "\n");
+    {
+        auto kept = db::Connection::openFile(outcome.keptDataFile);
+        EXPECT_EQ(kept->scalar("select bakfile from xt_baklog where baklogid=777").toString(),
+                  "after the backup");
+        EXPECT_EQ(kept->scalar("PRAGMA integrity_check").toString(), "ok");
+    }
     EXPECT_EQ(integrity(), "ok");
     EXPECT_TRUE(QFileInfo::exists(path("Print/a.fr3")));
     EXPECT_TRUE(MarkRestartAfterRestore(folder()));
@@ -202,11 +287,38 @@ TEST_F(RestoreTest, AFailureAfterEachStepLeavesAWholeDataFile) {
             CopyRestoredFiles(v.entries, folder(), PoolDataDef, [&](const char* step) {
                 if (QString::fromLatin1(step) == QString::fromLatin1(c.step))
                     throw std::runtime_error("injected");
-            });
+            }).failure;
         EXPECT_EQ(failure, "恢复备份文件失败！详细信息：injected") << c.step;
         EXPECT_EQ(marker(), c.expectedMarker) << c.step;
         EXPECT_EQ(integrity(), "ok") << c.step;
     }
+}
+
+// Another instance on the same program folder has the data file open: the restore is refused
+// before anything changed, and what that program saves afterwards is not lost.
+TEST_F(RestoreTest, AnotherProgramOnTheDataFileKeepsTheRestoreBack) {
+    const RestoreVerification v = VerifyBackupFile(path("backup.zip"), folder());
+    ASSERT_TRUE(v.message.isEmpty());
+    {
+        test::DataFileHolder other(path(DataFileName()));
+        ASSERT_TRUE(other.ready());
+        const RestoreOutcome refused = CopyRestoredFiles(v.entries, folder(), PoolDataDef);
+        EXPECT_EQ(refused.failure,
+                  "恢复备份文件失败！详细信息：其他程序正在使用数据文件，请先退出其他程序！");
+        EXPECT_EQ(refused.keptDataFile, QString());
+        ASSERT_TRUE(other.save(901));
+        ASSERT_TRUE(other.finish());
+    }
+    EXPECT_EQ(marker(), "after the backup");
+    {
+        db::Connection c(PoolDataDef);
+        EXPECT_EQ(c.scalar("select bakfile from xt_baklog where baklogid=901").toString(),
+                  "holder");
+    }
+    EXPECT_TRUE(
+        QDir(folder()).entryList({"恢复前_*", ".restore-*"}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(CopyRestoredFiles(v.entries, folder(), PoolDataDef).failure, "");
+    EXPECT_EQ(marker(), "in the backup");
 }
 
 TEST_F(RestoreTest, TheReplacementWaitsForOpenConnections) {

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -48,10 +49,9 @@ TEST(FactoryFolder, BuildsOwnerOnlyDataFilesWithFactoryRows) {
     EXPECT_EQ(c->scalar("select maxkey from xt_tablekey where tablename='aa_staff'").toInt(),
               c->scalar("select max(staffid) from aa_staff").toInt());
     // The bill queries' date ranges of each side have their indexes.
-    for (const char* index :
-         {"idx_ss_sale_side_actdate_any", "idx_ss_charge_side_billdate_any",
-          "idx_ss_charge_side_actdate_any", "idx_ss_invoice_side_billdate_any",
-          "idx_ss_invoice_side_actdate_any"})
+    for (const char* index : {"idx_ss_sale_side_actdate_any", "idx_ss_charge_side_billdate_any",
+                              "idx_ss_charge_side_actdate_any", "idx_ss_invoice_side_billdate_any",
+                              "idx_ss_invoice_side_actdate_any"})
         EXPECT_EQ(c->scalar("select count(*) from sqlite_master where type='index' and name=?",
                             {QString::fromLatin1(index)})
                       .toInt(),
@@ -79,6 +79,26 @@ TEST(FactoryFolder, ASecondRunRefusesAndChangesNothing) {
     f.close();
     EXPECT_FALSE(CreateFactoryFolder(other.path()).ok);
     EXPECT_FALSE(QFileInfo::exists(other.path() + '/' + DataFileName()));
+}
+
+// A data file's name that is a link leading nowhere is taken: the tool writes nothing at all,
+// neither through the link nor the assets beside it.
+TEST(FactoryFolder, ADanglingLinkInPlaceOfADataFileRefusesBeforeAnythingIsWritten) {
+    for (const QString& name : {DataFileName(), GridFileName(), UpdateFileName()}) {
+        SCOPED_TRACE(name.toStdString());
+        QTemporaryDir dir;
+        const QString target = dir.path() + "/elsewhere/data.db";
+        ASSERT_TRUE(QFile::link(target, dir.path() + '/' + name));
+        const FactoryOutcome outcome = CreateFactoryFolder(dir.path());
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_TRUE(outcome.message.startsWith("数据文件已存在，未做任何更改："))
+            << outcome.message.toStdString();
+        EXPECT_EQ(
+            QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+            QStringList{name});
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
 }
 
 TEST(FactoryFolder, AnAssetThatCannotBeCopiedFailsTheBuild) {

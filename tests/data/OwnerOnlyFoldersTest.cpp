@@ -2,6 +2,7 @@
 #include "data/FactoryFolder.h"
 #include "data/SaveRecordByJson.h"
 #include "platform/secret/SecretStore.h"
+#include "platform/sys/Clock.h"
 #include "tests/data/SaveEngineFixture.h"
 
 #include <QFileInfo>
@@ -28,6 +29,22 @@ protected:
         struct stat st {};
         return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
     }
+    /// Saves a new receivable bill numbered `code` with one attachment `name`; the save's text.
+    QString saveBillWithAttachment(const QString& name, const QString& code) {
+        const QString source = sourceFile(name, "content");
+        QJsonObject bill = PackageHead(1, 0, 1, "ss_sale", "saleid", 0, code, 4, 0);
+        bill["m_fldname"] = "billtype";
+        bill["m_content"] = QJsonArray{0};
+        bill["picfilecnt"] = 1;
+        bill["picfiledata0"] = QJsonArray{0,
+                                          0,
+                                          "",
+                                          name,
+                                          "referbilltype,filename,filepath,showflag",
+                                          QJsonArray{2, name, source, 0},
+                                          source};
+        return SaveRecordByJson(bill).msg;
+    }
     mode_t oldMask_ = 0;
 };
 
@@ -44,19 +61,7 @@ TEST_F(OwnerOnlyFoldersTest, FoldersTheProgramMakesAreOwnerOnlyUnderUmaskZero) {
     WriteErrorLog("A_1", "测试");
     EXPECT_EQ(modeOf(folder() + "/ErrorLog"), 0700);
 
-    const QString source = sourceFile("a.txt", "A");
-    QJsonObject bill = PackageHead(1, 0, 1, "ss_sale", "saleid", 0, "B-1", 4, 0);
-    bill["m_fldname"] = "billtype";
-    bill["m_content"] = QJsonArray{0};
-    bill["picfilecnt"] = 1;
-    bill["picfiledata0"] = QJsonArray{0,
-                                      0,
-                                      "",
-                                      "a.txt",
-                                      "referbilltype,filename,filepath,showflag",
-                                      QJsonArray{2, "a.txt", source, 0},
-                                      source};
-    ASSERT_EQ(SaveRecordByJson(bill).msg, "");
+    ASSERT_EQ(saveBillWithAttachment("a.txt", "B-1"), "");
     EXPECT_EQ(modeOf(folder() + "/MyFile"), 0700);
 
     SecretStore::setKeyFilePathForTests(folder() + "/config/arap/secret.key");
@@ -64,4 +69,13 @@ TEST_F(OwnerOnlyFoldersTest, FoldersTheProgramMakesAreOwnerOnlyUnderUmaskZero) {
     EXPECT_EQ(modeOf(folder() + "/config"), 0700);
     EXPECT_EQ(modeOf(folder() + "/config/arap"), 0700);
     EXPECT_EQ(modeOf(folder() + "/config/arap/secret.key"), 0600);
+}
+
+// Files the program writes into those folders are rw------- from their creation on.
+TEST_F(OwnerOnlyFoldersTest, AttachmentFilesAndTheErrorLogAreOwnerOnlyUnderUmaskZero) {
+    WriteErrorLog("A_1", "测试");
+    EXPECT_EQ(modeOf(ErrorLogPath(Clock::today())), 0600);
+
+    ASSERT_EQ(saveBillWithAttachment("b.txt", "B-2"), "");
+    EXPECT_EQ(modeOf(folder() + "/MyFile/b.txt"), 0600);
 }

@@ -1,3 +1,4 @@
+#include "data/AttachmentStore.h"
 #include "data/ImageVariants.h"
 #include "data/SaveRecordByJson.h"
 #include "tests/data/SaveEngineFixture.h"
@@ -123,6 +124,47 @@ TEST_F(SaveAttachmentsTest, AFileAlreadyStoredIsNeverReplacedOrRemoved) {
     EXPECT_EQ(contentOf(store("same.txt")), QByteArray("kept"));
     EXPECT_EQ(contentOf(store("old.txt")), QByteArray("someone else's"));
     EXPECT_TRUE(QFileInfo::exists(store(stored)));
+}
+
+/// Resident-set figures of this process in KiB ("VmRSS:", "VmHWM:" of /proc/self/status).
+static qint64 attachmentTestMemoryKiB(const char* field) {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+TEST_F(SaveAttachmentsTest, ALargeFileIsCopiedThroughASmallBuffer) {
+    constexpr qint64 kSize = qint64(128) << 20;
+    const QString source = sourceFile("big.bin", "");
+    ASSERT_TRUE(QFile::resize(source, kSize));
+    // The peak is measured from here: whatever the fixture used before does not count.
+    QFile clear("/proc/self/clear_refs");
+    ASSERT_TRUE(clear.open(QIODevice::WriteOnly));
+    ASSERT_EQ(clear.write("5"), 1);
+    clear.close();
+    const qint64 before = attachmentTestMemoryKiB("VmRSS:");
+    ASSERT_EQ(SaveRecordByJson(billWith(0, 1, {{0, attachmentRow(0, "big.bin", source)}})).msg, "");
+    const qint64 growth = attachmentTestMemoryKiB("VmHWM:") - before;
+    EXPECT_LT(growth, 32 * 1024) << "KiB";
+    EXPECT_EQ(QFileInfo(store("big.bin")).size(), kSize);
+}
+
+TEST_F(SaveAttachmentsTest, ANameTooLongForTheFileSystemIsStoredWithAShortExtension) {
+    const QString source = sourceFile("long.txt", "long");
+    const QString longName = "20261217_120000000_0123456789ABCDEF012." + QString(240, 'x');
+    const SaveResult r =
+        SaveRecordByJson(billWith(0, 1, {{0, attachmentRow(0, longName, source)}}));
+    ASSERT_EQ(r.msg, "");
+    const QString stored = scalar("select filename from aa_picfile").toString();
+    EXPECT_TRUE(stored.endsWith("." + QString(kStoredExtensionLength - 1, 'x')))
+        << stored.toStdString();
+    EXPECT_LE(stored.size(), 38 + kStoredExtensionLength);
+    EXPECT_EQ(contentOf(store(stored)), QByteArray("long"));
+    EXPECT_EQ(storedFiles(), QStringList{stored});
 }
 
 TEST(MakeImageVariants, SizesOfTheFourCopies) {

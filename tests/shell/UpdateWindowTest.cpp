@@ -177,6 +177,15 @@ TEST_F(UpdateTest, TheUpdaterIsKeptOnlyWhenItsSignatureHolds) {
             EXPECT_TRUE(QFileInfo(UpdaterPath).isExecutable());
         }
     }
+    // An address the server does not know is answered with an error page, which is no updater.
+    for (const char* name : {"cltupdate", "cltupdate.sig"})
+        QFile::remove(served_.path() + '/' + name);
+    {
+        std::atomic_bool cancelled = false;
+        EXPECT_EQ(DownloadUpdater(download(), cancelled, {}), "网络错误或更新文件不存在！HTTP 404");
+        EXPECT_FALSE(QFileInfo::exists(UpdaterPath));
+        EXPECT_FALSE(QFileInfo::exists(UpdaterPath + ".part"));
+    }
     // Without a publisher key nothing can be trusted.
     serveUpdater(updater, updater);
     UpdaterDownload noKey = download();

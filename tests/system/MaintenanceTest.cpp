@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "tests/support/ProgramFolderFixture.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <atomic>
@@ -268,6 +269,19 @@ TEST_F(CompactTest, AFailureAtEachStepLeavesTheOldFileUsable) {
         exec("delete from aa_unit where unitid=50"); // the file takes writes again
     }
     EXPECT_NE(test::ReadTestErrorLog().indexOf("injected"), -1);
+}
+
+TEST_F(CompactTest, WhatAStoppedCompactionLeftGoesWithTheNextOne) {
+    for (const char* name : {"temp.db", "temp.db-wal", "temp.db-shm", "temp.db-journal"}) {
+        QFile leftover(path(name));
+        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+        leftover.write("half written");
+    }
+    EXPECT_EQ(CompactDataFile(), "压缩成功！");
+    for (const char* name : {"temp.db", "temp.db-wal", "temp.db-shm", "temp.db-journal"})
+        EXPECT_FALSE(QFileInfo::exists(path(name))) << name;
+    EXPECT_EQ(value("pragma integrity_check").toString(), "ok");
+    EXPECT_EQ(count("aa_unit"), 2);
 }
 
 TEST_F(CompactTest, AWorkerStartedDuringTheCompactionWaitsThenWorks) {
