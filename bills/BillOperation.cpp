@@ -52,9 +52,11 @@ QString unvoidRefusalText(const UncoveredBill& bill) {
     const QString lead = QStringLiteral("反作废失败：");
     switch (bill.fault) {
     case CoverFault::Overdrawn:
-        return lead + QStringLiteral("单据【") + bill.billcode + QStringLiteral("】已被其他单据核销！");
+        return lead + QStringLiteral("单据【") + bill.billcode +
+               QStringLiteral("】已被其他单据核销！");
     case CoverFault::Void:
-        return lead + QStringLiteral("单据【") + bill.billcode + QStringLiteral("】已作废或已删除！");
+        return lead + QStringLiteral("单据【") + bill.billcode +
+               QStringLiteral("】已作废或已删除！");
     case CoverFault::Gone:
         break;
     }
@@ -134,9 +136,8 @@ private:
         st.bind(1, key_);
         while (st.step())
             cited.append(st.value(0).toLongLong());
-        const OpenAmountColumn column = billKind_ == BillKind::Charge
-                                            ? OpenAmountColumn::Settlement
-                                            : OpenAmountColumn::Invoicing;
+        const OpenAmountColumn column = billKind_ == BillKind::Charge ? OpenAmountColumn::Settlement
+                                                                      : OpenAmountColumn::Invoicing;
         if (const std::optional<UncoveredBill> bill =
                 FirstUncoveredBill(connection_, column, cited))
             throw Refusal(unvoidRefusalText(*bill));

@@ -235,8 +235,8 @@ std::optional<SaveWork> OffsetBillFrame::prepareSave(SaveRecordOptions options) 
     input.editMode = EditMode;
     input.billId = BillId;
     input.header = headerSnapshot();
-    input.amounts = ValidateChargeBill(input.header, FDM_Detail1, Session().amtminus,
-                                       Session().point_amt);
+    input.amounts =
+        ValidateChargeBill(input.header, FDM_Detail1, Session().amtminus, Session().point_amt);
     if (!input.amounts.passed()) {
         ShowMessage(this, input.amounts.refusal);
         return std::nullopt;

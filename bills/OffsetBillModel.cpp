@@ -157,7 +157,7 @@ double OffsetLineBound(const MemTable& lines, int row, const QString& boundColum
     const double open = offsetLineNumber(lines, row, boundColumn);
     if (lines.rowState(row) == MemTable::RowState::Inserted)
         return open;
-    return open + lines.originalValue(row, AmountField).toString().toDouble();
+    return AmountAsWritten(open + lines.originalValue(row, AmountField).toString().toDouble());
 }
 
 void ApplyOffsetLineRule(MemTable& lines, int row, const OffsetLineSettings& settings) {

@@ -7,15 +7,15 @@
 
 namespace arap {
 
-std::optional<UncoveredBill> FirstUncoveredBill(db::Connection& connection,
-                                                OpenAmountColumn column,
+std::optional<UncoveredBill> FirstUncoveredBill(db::Connection& connection, OpenAmountColumn column,
                                                 const QList<qint64>& saleIds) {
     if (saleIds.isEmpty())
         return std::nullopt;
     const int decimals = StoredAmountDecimals(connection);
     db::Statement st = connection.prepare(
         column == OpenAmountColumn::Settlement
-            ? QStringLiteral("select billcode,billtype,billstate,j_w_amt from ss_sale where saleid=?")
+            ? QStringLiteral(
+                  "select billcode,billtype,billstate,j_w_amt from ss_sale where saleid=?")
             : QStringLiteral(
                   "select billcode,billtype,billstate,p_w_amt from ss_sale where saleid=?"));
     for (const qint64 saleId : saleIds) {

@@ -33,8 +33,7 @@ struct UncoveredBill {
 /// amount (`column`) is below 0 compared at the amount decimals of the data file's settings
 /// (`StoredAmountDecimals`); nothing when every one covers what cites it. Runs on the caller's
 /// connection inside its transaction; throws db::DbError on a database failure.
-std::optional<UncoveredBill> FirstUncoveredBill(db::Connection& connection,
-                                                OpenAmountColumn column,
+std::optional<UncoveredBill> FirstUncoveredBill(db::Connection& connection, OpenAmountColumn column,
                                                 const QList<qint64>& saleIds);
 
 /// The refusal of a save that draws on `bill`: "单据状态已改变或已删除！" for a bill gone or

@@ -178,9 +178,9 @@ void LoadSystemSettings() {
 
 int StoredAmountDecimals(db::Connection& connection) {
     // The row the settings load keeps: of several, the one with the smallest key.
-    const QVariant value = connection.scalar(
-        QStringLiteral("select cfgvalues from xt_accountset where typeflag=0 and "
-                       "cfgkey='point_amt' order by accountsetid asc limit 1"));
+    const QVariant value =
+        connection.scalar(QStringLiteral("select cfgvalues from xt_accountset where typeflag=0 and "
+                                         "cfgkey='point_amt' order by accountsetid asc limit 1"));
     if (value.isNull())
         return kDefaultAmountDecimals;
     return ToInteger(value.toString()).value_or(kDefaultAmountDecimals);

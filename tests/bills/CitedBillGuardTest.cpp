@@ -188,7 +188,8 @@ TEST_F(CitedBillGuardTest, UnvoidWhoseShareAnotherDocumentTookIsRefused) {
     for (const GuardedKind& k : GuardedKinds) {
         SCOPED_TRACE(k.what);
         const int first = saved(newDocument(k, 100));
-        ASSERT_EQ(ApplyBillOperation(k.operationKind, BillOperationCode::Void, first, op), QString());
+        ASSERT_EQ(ApplyBillOperation(k.operationKind, BillOperationCode::Void, first, op),
+                  QString());
         const int second = saved(newDocument(k, 100));
         ASSERT_NE(second, 0);
         const QString before = ledger();

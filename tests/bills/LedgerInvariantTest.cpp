@@ -142,8 +142,8 @@ private:
             AllocateOffsets(in.lines, h.amount, settings);
             in.amounts = ValidateChargeBill(h, in.lines, false, 2);
             if (!in.amounts.passed()) {
-                failure = QStringLiteral("allocation refused by its own check: ") +
-                          in.amounts.refusal;
+                failure =
+                    QStringLiteral("allocation refused by its own check: ") + in.amounts.refusal;
                 return QString();
             }
             in.operatorName = session_.OperatorName;
@@ -156,8 +156,9 @@ private:
 
     QString documentOperation(db::Connection& connection) {
         const bool invoice = pick(2) == 0;
-        const std::optional<int> key = anyKey(
-            connection, invoice ? "select invoiceid from ss_invoice" : "select chargeid from ss_charge");
+        const std::optional<int> key =
+            anyKey(connection,
+                   invoice ? "select invoiceid from ss_invoice" : "select chargeid from ss_charge");
         if (!key)
             return QStringLiteral("no document");
         const int operation = int(pick(3));

@@ -110,6 +110,14 @@ TEST(OffsetAllocation, SpreadsTheAmountOverTheLinesInOrder) {
     EXPECT_FALSE(AllocateOffsets(none, 100, {}).has_value());
 }
 
+TEST(OffsetLineRule, BoundOfALoadedLineIsTheAmountAsWritten) {
+    MemTable lines = offsetLines();
+    addLoadedLine(lines, 0.1, 0.2);
+    lines.setValue(0, "d_amt", 5.0);
+    ApplyOffsetLineRule(lines, 0, {});
+    EXPECT_EQ(lines.number(0, "d_amt"), 0.3); // not 0.30000000000000004
+}
+
 TEST(OffsetAllocation, WholeCentAllocationsPassTheirOwnSaveCheck) {
     // Receipts of whole-cent amounts over 2 to 7 whole-cent open bills: the allocation's lines
     // must never add up to more than the amount, whatever binary noise the subtractions leave.
