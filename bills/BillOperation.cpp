@@ -4,6 +4,8 @@
 #include "app/Globals.h"
 #include "bills/BillOperationReversal.h"
 #include "data/Balances.h"
+#include "data/CitedBills.h"
+#include "data/LineAdjustPosting.h"
 #include "data/OperationLog.h"
 #include "data/Refusal.h"
 #include "data/SaleReferences.h"
@@ -45,6 +47,22 @@ const BillTable* billTable(int billKind) {
 
 const QString kChangedState = QStringLiteral("单据状态已改变或已删除！");
 
+/// The refusal of an un-void whose lines cite `bill`.
+QString unvoidRefusalText(const UncoveredBill& bill) {
+    const QString lead = QStringLiteral("反作废失败：");
+    switch (bill.fault) {
+    case CoverFault::Overdrawn:
+        return lead + QStringLiteral("单据【") + bill.billcode +
+               QStringLiteral("】已被其他单据核销！");
+    case CoverFault::Void:
+        return lead + QStringLiteral("单据【") + bill.billcode +
+               QStringLiteral("】已作废或已删除！");
+    case CoverFault::Gone:
+        break;
+    }
+    return lead + LineGoneText();
+}
+
 /// One operation on one bill inside the frame's transaction; refusals throw `Refusal`.
 class BillOperationRun {
 public:
@@ -78,6 +96,8 @@ public:
                                     where,
                                 {key_});
         RecalcBillBalance(connection_, {billKind_, key_});
+        if (!toVoid)
+            refuseUncoveredLines();
         log(toVoid ? QStringLiteral("【作废】") : QStringLiteral("【反作废】"));
     }
 
@@ -104,6 +124,25 @@ public:
     }
 
 private:
+    /// While the receipt, payment or invoice was void, other documents may have taken what it
+    /// had set against its bills; counting it again must not overdraw them.
+    void refuseUncoveredLines() {
+        if (billKind_ != BillKind::Charge && billKind_ != BillKind::Invoice)
+            return;
+        QList<qint64> cited;
+        db::Statement st = connection_.prepare(QStringLiteral("select distinct saleid from ") +
+                                               bill_.lines + QStringLiteral(" where ") + bill_.key +
+                                               QStringLiteral("=? and saleid is not null"));
+        st.bind(1, key_);
+        while (st.step())
+            cited.append(st.value(0).toLongLong());
+        const OpenAmountColumn column = billKind_ == BillKind::Charge ? OpenAmountColumn::Settlement
+                                                                      : OpenAmountColumn::Invoicing;
+        if (const std::optional<UncoveredBill> bill =
+                FirstUncoveredBill(connection_, column, cited))
+            throw Refusal(unvoidRefusalText(*bill));
+    }
+
     void refuseUnlessInState(int state, const QString& refusal) {
         const QVariant found =
             connection_.scalar(QStringLiteral("select count(*) from ") + bill_.table +

@@ -40,10 +40,13 @@ QString BillOperationFailureText(int operation);
 /// Void and un-void (kinds 0 to 2) need the bill in force or void ("单据状态已改变或已删除！"),
 /// set `billstate` with `zf_name` (`operatorName`) and `zfdate` (the clock) or clear them, and
 /// recompute what depends on the bill (`RecalcBillBalance` with the kind), so a voided bill
-/// stops counting and a restored one counts again; the lines that cite a bill stay. Delete
-/// needs the bill in force ("单据已作废或已删除！" for kind 0, "单据状态已改变或已删除！"
-/// otherwise); a receivable or payable bill that any document cites is refused with
-/// `CheckSaleReferences`' text; a receipt, invoice or write-off first gives back what it settled
+/// stops counting and a restored one counts again; the lines that cite a bill stay. An un-void of
+/// a receipt, payment or invoice whose lines cite a bill that is then gone, void or overdrawn
+/// (`FirstUncoveredBill`) is refused ("反作废失败：单据【…】已被其他单据核销！",
+/// "…已作废或已删除！"). Delete needs the bill in force ("单据已作废或已删除！" for kind 0,
+/// "单据状态已改变或已删除！" otherwise); a receivable or payable bill that any document cites is
+/// refused with `CheckSaleReferences`' text; a receipt, invoice or write-off first gives back what
+/// it settled
 /// (`ReverseBillSettlement`); the partner totals follow; then the lines and the bill go. Every
 /// committed void, un-void and delete writes one `xt_log` row ("【作废】应收单" …, `logflag` the
 /// kind, `op_name` `operatorName`) as its last statement. A write-off's void and un-void, audit,

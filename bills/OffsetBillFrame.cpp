@@ -235,7 +235,8 @@ std::optional<SaveWork> OffsetBillFrame::prepareSave(SaveRecordOptions options) 
     input.editMode = EditMode;
     input.billId = BillId;
     input.header = headerSnapshot();
-    input.amounts = ValidateChargeBill(input.header, FDM_Detail1, Session().amtminus);
+    input.amounts =
+        ValidateChargeBill(input.header, FDM_Detail1, Session().amtminus, Session().point_amt);
     if (!input.amounts.passed()) {
         ShowMessage(this, input.amounts.refusal);
         return std::nullopt;
@@ -251,7 +252,7 @@ std::optional<SaveWork> OffsetBillFrame::prepareSave(SaveRecordOptions options) 
 
 OffsetLineSettings OffsetBillFrame::lineSettings() const {
     return OffsetLineSettings{settings_.boundColumn, Session().AmountUnitText,
-                              settings_.pickKind - BillType};
+                              settings_.pickKind - BillType, Session().point_amt};
 }
 
 void OffsetBillFrame::lineRule(int row) {

@@ -157,13 +157,14 @@ double OffsetLineBound(const MemTable& lines, int row, const QString& boundColum
     const double open = offsetLineNumber(lines, row, boundColumn);
     if (lines.rowState(row) == MemTable::RowState::Inserted)
         return open;
-    return open + lines.originalValue(row, AmountField).toString().toDouble();
+    return AmountAsWritten(open + lines.originalValue(row, AmountField).toString().toDouble());
 }
 
 void ApplyOffsetLineRule(MemTable& lines, int row, const OffsetLineSettings& settings) {
     double amount = offsetLineNumber(lines, row, AmountField);
     const double bound = OffsetLineBound(lines, row, settings.boundColumn);
-    if (amount > bound || amount < 0)
+    if (CompareAmounts(amount, bound, settings.pointAmt) > 0 ||
+        CompareAmounts(amount, 0, settings.pointAmt) < 0)
         amount = bound;
     lines.setValue(row, AmountField, amount);
     for (int p = 0; p < AmountDigitColumns.size(); ++p)
@@ -174,7 +175,7 @@ double OffsetLinesTotal(const MemTable& lines) {
     double sum = 0;
     for (int r = 0; r < lines.rowCount(); ++r)
         sum += offsetLineNumber(lines, r, AmountField);
-    return sum;
+    return AmountAsWritten(sum);
 }
 
 std::optional<double> AmountFollowingLines(double totalBefore, const MemTable& lines,
@@ -191,28 +192,33 @@ std::optional<double> AllocateOffsets(MemTable& lines, double amount,
         return std::nullopt;
     for (int r = 0; r < lines.rowCount(); ++r)
         setLineAmount(lines, r, 0, settings);
-    double remaining = amount;
+    // The remainder is kept as written: binary noise left by a subtraction would otherwise
+    // make the lines add up to a hair more than the amount.
+    double remaining = AmountAsWritten(amount);
+    const bool everyBound = CompareAmounts(remaining, 0, settings.pointAmt) == 0;
     double sum = 0;
     for (int r = 0; r < lines.rowCount(); ++r) {
         const double open = OffsetLineBound(lines, r, settings.boundColumn);
-        if (remaining == 0) {
+        if (everyBound) {
             setLineAmount(lines, r, open, settings);
-            sum += open;
-        } else if (open >= remaining) {
+            sum = AmountAsWritten(sum + open);
+        } else if (CompareAmounts(open, remaining, settings.pointAmt) >= 0) {
             setLineAmount(lines, r, remaining, settings);
             break;
         } else {
             setLineAmount(lines, r, open, settings);
-            remaining -= open;
+            remaining = AmountAsWritten(remaining - open);
         }
     }
-    if (sum != 0 && remaining == 0)
+    if (everyBound && CompareAmounts(sum, 0, settings.pointAmt) != 0)
         return sum;
     return std::nullopt;
 }
 
-ChargeCheck ValidateChargeBill(const ChargeHeader& header, const MemTable& lines, bool amtminus) {
+ChargeCheck ValidateChargeBill(const ChargeHeader& header, const MemTable& lines, bool amtminus,
+                               int pointAmt) {
     ChargeCheck check;
+    check.pointAmt = pointAmt;
     const QString empty = QStringLiteral("不能为空，请重新选择！");
     if (header.company_name.isEmpty()) {
         check.refusal = captionName(header.partnerCaption) + empty;
@@ -224,10 +230,10 @@ ChargeCheck ValidateChargeBill(const ChargeHeader& header, const MemTable& lines
     }
     check.ChargeAmount = AmountAsWritten(header.amount);
     check.OffsetTotal = OffsetLinesTotal(lines);
-    check.PrepayAmount = check.ChargeAmount - check.OffsetTotal;
-    if (check.ChargeAmount < 0 && !amtminus)
+    check.PrepayAmount = AmountAsWritten(check.ChargeAmount - check.OffsetTotal);
+    if (CompareAmounts(check.ChargeAmount, 0, pointAmt) < 0 && !amtminus)
         check.refusal = captionName(header.amountCaption) + QStringLiteral("不能为负数！");
-    else if (check.OffsetTotal > check.ChargeAmount)
+    else if (CompareAmounts(check.OffsetTotal, check.ChargeAmount, pointAmt) > 0)
         check.refusal = captionName(header.amountCaption) + QStringLiteral("不能小于核销金额！");
     return check;
 }
@@ -239,7 +245,7 @@ QString ChargeConfirmationText(const ChargeHeader& header, const ChargeCheck& ch
     t += captionName(header.amountCaption) + QStringLiteral("：") +
          offsetGeneralText(check.ChargeAmount) + gap;
     t += QStringLiteral("核销金额：") + offsetGeneralText(check.OffsetTotal) + gap;
-    if (check.PrepayAmount > 0)
+    if (CompareAmounts(check.PrepayAmount, 0, check.pointAmt) > 0)
         t += remainderCaption + offsetGeneralText(check.PrepayAmount) + gap;
     return t + QStringLiteral("\r\n是否继续保存？\r\n");
 }

@@ -25,17 +25,20 @@ struct OffsetLineSettings {
     /// The open-bill picker's kind of a receivable-side bill: 0 for receipts and payments (open
     /// settlement), 2 for invoices (open invoicing); the payable side adds 1.
     int pickKindBase = 0;
+    /// The amount decimals (`point_amt`) amounts are compared at.
+    int pointAmt = 2;
 };
 
 /// The most line `row` may offset: the cited bill's open amount as read, plus, for a line loaded
 /// with a stored bill, the line's own stored `d_amt` (the open amount read excludes it).
 double OffsetLineBound(const MemTable& lines, int row, const QString& boundColumn);
 
-/// FDM_Detail1BeforePost: an amount above the bound, or below 0, becomes the bound; an empty
-/// amount becomes 0; then the fourteen digit places of the amount.
+/// FDM_Detail1BeforePost: an amount above the bound, or below 0, becomes the bound (compared at
+/// the amount decimals); an empty amount becomes 0; then the fourteen digit places of the amount.
 void ApplyOffsetLineRule(MemTable& lines, int row, const OffsetLineSettings& settings);
 
-/// The total of `d_amt` over the shown lines (an empty amount counts as 0).
+/// The total of `d_amt` over the shown lines (an empty amount counts as 0), as written with 15
+/// significant digits.
 double OffsetLinesTotal(const MemTable& lines);
 
 /// The bill amount after a line was posted or deleted: the lines' total rounded by `pointAmt`,
@@ -45,8 +48,10 @@ std::optional<double> AmountFollowingLines(double totalBefore, const MemTable& l
 
 /// The automatic allocation of `amount` over the lines in their order: all lines are cleared,
 /// then each takes its bound or the remainder; an amount of 0 gives every line its bound. Every
-/// line passes the line rule. Returns the new bill amount when the allocation sets one (amount
-/// 0 and lines with a bound), else nothing.
+/// line passes the line rule. Remainders are kept as written (15 significant digits) and
+/// compared at `settings.pointAmt` decimals, so the lines never add up to more than `amount`
+/// at those decimals. Returns the new bill amount when the allocation sets one (amount 0 and
+/// lines with a bound), else nothing.
 std::optional<double> AllocateOffsets(MemTable& lines, double amount,
                                       const OffsetLineSettings& settings);
 
@@ -88,13 +93,17 @@ struct ChargeCheck {
     double ChargeAmount = 0;
     double OffsetTotal = 0;
     double PrepayAmount = 0;
+    /// The amount decimals the check compared at.
+    int pointAmt = 2;
     bool passed() const { return refusal.isEmpty(); }
 };
 
 /// The save check of an offset bill, in its order: partner, settlement account (when the kind
 /// has one), then the amounts, a negative amount unless `amtminus` allows it, an offset total above
-/// the amount.
-ChargeCheck ValidateChargeBill(const ChargeHeader& header, const MemTable& lines, bool amtminus);
+/// the amount. Amounts are compared at `pointAmt` decimals; the total and the remainder are
+/// kept as written (15 significant digits).
+ChargeCheck ValidateChargeBill(const ChargeHeader& header, const MemTable& lines, bool amtminus,
+                               int pointAmt);
 
 /// The confirmation question of a checked bill; the remainder line (the kind's
 /// `remainderCaption`, "预收金额：" on a receipt) only when something is left over.

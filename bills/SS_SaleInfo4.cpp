@@ -241,7 +241,8 @@ void TFrm_SS_SaleInfo4::BitBtn1Click() {
                         reason->text(),
                         handler->text(),
                         remark->toPlainText()};
-    if (const QString refusal = CheckWriteOffEntry(entry); !refusal.isEmpty()) {
+    if (const QString refusal = CheckWriteOffEntry(entry, Session().point_amt);
+        !refusal.isEmpty()) {
         ShowMessage(this, refusal);
         return;
     }

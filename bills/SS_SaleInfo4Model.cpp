@@ -3,10 +3,13 @@
 #include "app/Rights.h"
 #include "app/SessionState.h"
 #include "data/AmountText.h"
+#include "data/CitedBills.h"
 #include "data/LineAdjustPosting.h"
 #include "data/Rounding.h"
 #include "data/SaveRequest.h"
 #include "platform/db/Database.h"
+
+#include <optional>
 
 namespace arap {
 
@@ -17,15 +20,12 @@ QString amountAboveOpenText(int side) {
                      : QStringLiteral("核销金额不能大于待付金额！");
 }
 
-/// Open amounts are kept to 4 decimals; a remainder above this is no overdraft.
-constexpr double OpenAmountTolerance = 0.00005;
-
 } // namespace
 
-QString CheckWriteOffEntry(const WriteOffEntry& entry) {
-    if (entry.amount > entry.OpenAmt)
+QString CheckWriteOffEntry(const WriteOffEntry& entry, int pointAmt) {
+    if (CompareAmounts(entry.amount, entry.OpenAmt, pointAmt) > 0)
         return amountAboveOpenText(entry.BillType);
-    if (entry.amount < 0)
+    if (CompareAmounts(entry.amount, 0, pointAmt) < 0)
         return QStringLiteral("销账金额不能为负数！");
     if (entry.xzyy_name.isEmpty())
         return QStringLiteral("销账原因不能为空，请重新选择！");
@@ -68,13 +68,11 @@ SaveResult BuildWriteOffSavePackage(const WriteOffEntry& entry, const SessionSta
     // The open amount was read before the window opened: after the bill is recomputed, it must
     // still be in force and not overdrawn, or something settled or voided it meanwhile.
     options.finalCheck = [saleId = entry.SaleId, side = entry.BillType](db::Connection& c) {
-        auto st = c.prepare(QStringLiteral("select billstate,j_w_amt from ss_sale where saleid=?"));
-        st.bind(1, saleId);
-        if (!st.step() || st.value(0).toInt() != 0)
-            return LineGoneText();
-        if (st.value(1).toDouble() < -OpenAmountTolerance)
-            return amountAboveOpenText(side);
-        return QString();
+        const std::optional<UncoveredBill> bill =
+            FirstUncoveredBill(c, OpenAmountColumn::Settlement, {saleId});
+        if (!bill)
+            return QString();
+        return bill->fault == CoverFault::Overdrawn ? amountAboveOpenText(side) : LineGoneText();
     };
     try {
         return SaveRecord(WriteOffSaveRequest(entry, session), options);

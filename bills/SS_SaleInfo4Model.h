@@ -27,8 +27,9 @@ struct WriteOffEntry {
 
 /// The refusal of an entry, or the empty text, in this order: an amount above `OpenAmt`
 /// ("核销金额不能大于待收金额！" / "…待付金额！" by side), a negative amount
-/// ("销账金额不能为负数！"), an empty reason ("销账原因不能为空，请重新选择！"). Pure.
-QString CheckWriteOffEntry(const WriteOffEntry& entry);
+/// ("销账金额不能为负数！"), an empty reason ("销账原因不能为空，请重新选择！"). Amounts are
+/// compared at `pointAmt` decimals. Pure.
+QString CheckWriteOffEntry(const WriteOffEntry& entry, int pointAmt);
 
 /// The save request of the new write-off: columns `billsource` … `m_remark` as typed values, the
 /// amount rounded to the amount decimals with its capitals and digit places (after the amount
@@ -37,8 +38,9 @@ SaveRequest WriteOffSaveRequest(const WriteOffEntry& entry, const SessionState& 
 
 /// Saves the write-off as a new `ss_badact` row through the record save engine (numbered by
 /// rule 10, logged "【新增】单据", the bill and its partner recomputed). Inside the transaction
-/// the bill must still be in force and its open amount must still cover the amount, else the
-/// save is refused ("单据状态已改变或已删除！", the side's amount text). An operator who is no
+/// the bill must still be in force and its open amount must still cover the amount
+/// (`FirstUncoveredBill`), else the save is refused ("单据状态已改变或已删除！", the side's
+/// amount text). An operator who is no
 /// administrator is refused before anything is read. Worker; never throws.
 SaveResult BuildWriteOffSavePackage(const WriteOffEntry& entry, const SessionState& session);
 

@@ -3,6 +3,8 @@
 #include "app/KeyAllocator.h"
 #include "data/AmountText.h"
 #include "data/Balances.h"
+#include "data/Rounding.h"
+#include "data/SystemSettings.h"
 #include "platform/db/Database.h"
 
 #include <QList>
@@ -52,15 +54,17 @@ QList<Candidate> openPrepayments(db::Connection& connection, const PrepaymentTab
 }
 
 void offsetPass(db::Connection& connection, PrepaymentKind kind, const AutoOffsetRequest& request,
-                double openAmount, const QVariant& billType, const QVariant& companyId) {
+                double openAmount, const QVariant& billType, const QVariant& companyId,
+                int decimals) {
     const PrepaymentTables& t = tablesOf(kind);
     // The list is read whole before the first posting changes the rows it was chosen from.
     const QList<Candidate> candidates = openPrepayments(connection, t, billType, companyId);
     double remainder = openAmount;
     for (const Candidate& c : candidates) {
-        if (remainder <= 0)
+        if (CompareAmounts(remainder, 0, decimals) <= 0)
             break;
-        const double amount = c.unallocated >= remainder ? remainder : c.unallocated;
+        const double amount =
+            CompareAmounts(c.unallocated, remainder, decimals) >= 0 ? remainder : c.unallocated;
         PostAutoOffset(connection, {kind, int(c.id), request.saleId, amount, request.amountUnit});
         RecalcBillBalance(connection, {t.balanceKind, int(c.id)});
         remainder = AmountAsWritten(remainder - amount);
@@ -106,12 +110,15 @@ void AutoOffsetPrepayments(db::Connection& connection, const AutoOffsetRequest& 
         billType = bill.value(1);
         companyId = bill.value(2);
     }
-    if (openAmount <= 0)
+    const int decimals = StoredAmountDecimals(connection);
+    if (CompareAmounts(openAmount, 0, decimals) <= 0)
         return;
     if (request.offsetCharges)
-        offsetPass(connection, PrepaymentKind::Charge, request, openAmount, billType, companyId);
+        offsetPass(connection, PrepaymentKind::Charge, request, openAmount, billType, companyId,
+                   decimals);
     if (request.offsetInvoices)
-        offsetPass(connection, PrepaymentKind::Invoice, request, openAmount, billType, companyId);
+        offsetPass(connection, PrepaymentKind::Invoice, request, openAmount, billType, companyId,
+                   decimals);
 }
 
 double SumOpenPrepayments(db::Connection& connection, PrepaymentKind kind, int billType,

@@ -26,4 +26,10 @@ double RoundTo2Decimals(double amount) {
     return RoundToDecimals(amount, 2);
 }
 
+int CompareAmounts(double a, double b, int decimals) {
+    const double x = RoundToDecimals(a, decimals);
+    const double y = RoundToDecimals(b, decimals);
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
 } // namespace arap

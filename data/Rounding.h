@@ -12,4 +12,9 @@ double RoundToDecimals(double value, int decimals);
 /// RoundToDecimals(amount, 2): the rounding of money amounts to whole fen.
 double RoundTo2Decimals(double amount);
 
+/// The one comparison of money: -1, 0 or 1 as `a` is below, equal to or above `b` once both are
+/// rounded by RoundToDecimals to `decimals` (the amount decimals), so sums that differ only by
+/// binary noise (7721.630000000001 against 7721.63) compare equal. Pure; any thread.
+int CompareAmounts(double a, double b, int decimals);
+
 } // namespace arap

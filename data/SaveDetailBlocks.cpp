@@ -51,10 +51,19 @@ QString offsetLineKey(const SaveRun& run, const QString& table) {
     return QString();
 }
 
+/// Notes the bill an inserted offset line cites; a line without one cites nothing.
+void noteCitedBill(SaveRun& run, const ColumnValues& values) {
+    for (int i = 0; i < values.columns().size(); ++i)
+        if (values.columns().at(i).compare(QLatin1String("saleid"), Qt::CaseInsensitive) == 0 &&
+            !values.values().at(i).isNull())
+            run.citedBills.append(values.values().at(i).toLongLong());
+}
+
 } // namespace
 
 void WriteDetailChanges(SaveRun& run) {
     run.deleteTotal = run.insertTotal = run.editTotal = 0;
+    run.citedBills.clear();
     if (run.d_tbcnt <= 0)
         return;
     const QMap<qint64, QJsonValue> deletes = NumberedRows(run.package, QStringLiteral("deldata"));
@@ -112,6 +121,8 @@ void WriteDetailChanges(SaveRun& run) {
                 values.setOwned(run.m_pkname, run.masterKey);
             values.setOwned(keyColumn, nextKey++);
             run.insertRow(table, values);
+            if (!lineKey.isEmpty())
+                noteCitedBill(run, values);
         });
         kind(edits, e, QStringLiteral("editcnt"), [&](qint64 k, const QJsonValue& row) {
             const QString what = "editdata" + QString::number(k);
@@ -129,6 +140,13 @@ void WriteDetailChanges(SaveRun& run) {
             run.execute(QStringLiteral("update ") + quotedTable + QStringLiteral(" set ") +
                             sets.join(',') + QStringLiteral(" where ") + c.text,
                         values.values() + c.params);
+            if (lineKey.isEmpty())
+                return;
+            for (const QVariant& bill :
+                 run.column(QStringLiteral("select saleid from ") + quotedTable +
+                                QStringLiteral(" where saleid is not null and ") + c.text,
+                            c.params))
+                run.citedBills.append(bill.toLongLong());
         });
     }
     run.deleteTotal = d;

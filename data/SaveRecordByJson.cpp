@@ -8,6 +8,7 @@
 #include "data/AutoOffset.h"
 #include "data/Balances.h"
 #include "data/BillNumbering.h"
+#include "data/CitedBills.h"
 #include "data/Refusal.h"
 #include "data/SaleReferences.h"
 #include "data/SaveRun.h"
@@ -237,6 +238,25 @@ void updateMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOpti
     run.masterWritten = true;
 }
 
+/// A receipt, payment or invoice in force whose new or edited lines cite a bill that is gone,
+/// void or, with what every document in force sets against it now, overdrawn, is refused: the
+/// open amount its window read may have been taken by another save meanwhile.
+void refuseUncoveredCitedBills(save::SaveRun& run, const PackageHead& h) {
+    if (h.modalflag != 1 || (h.billflag != 1 && h.billflag != 2) || run.citedBills.isEmpty())
+        return;
+    const QString table = run.names.tableName(h.m_tbname);
+    if (run.scalarInt(QStringLiteral("select count(*) from ") + run.names.table(table) +
+                          QStringLiteral(" where billstate=0 and ") +
+                          run.names.column(table, h.m_pkname) + QStringLiteral("=?"),
+                      {run.masterKey}) == 0)
+        return;
+    const OpenAmountColumn column =
+        h.billflag == 1 ? OpenAmountColumn::Settlement : OpenAmountColumn::Invoicing;
+    if (const std::optional<UncoveredBill> bill =
+            FirstUncoveredBill(run.connection, column, run.citedBills))
+        throw Refusal(CoverRefusalText(*bill));
+}
+
 /// The master phase: reference guard, duplicate test, code, key, master row.
 void writeMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOptions& options) {
     // A receivable or payable bill that other bills cite keeps its lines and amounts.
@@ -305,6 +325,7 @@ SaveResult SaveRecordByJson(const QJsonObject& package, const SaveRecordOptions&
             save::WriteOperationLog(run, options.OperatorName);
             if (h.modalflag == 1 && h.billflag != 100)
                 RecalcBillBalance(connection, {h.billflag, run.masterKey});
+            refuseUncoveredCitedBills(run, h);
             if (h.modalflag == 1 && h.billflag == 0 &&
                 (options.offsetCharges || options.offsetInvoices))
                 AutoOffsetPrepayments(connection, {run.masterKey, options.offsetCharges,

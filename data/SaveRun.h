@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QJsonObject>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QVariantList>
@@ -110,6 +111,8 @@ public:
     qint64 deleteTotal = 0;
     qint64 insertTotal = 0;
     qint64 editTotal = 0;
+    /// The bills (`saleid`) that the offset lines this save inserted or edited cite.
+    QList<qint64> citedBills;
 
     /// Runs a statement that returns no rows and returns the number of rows it changed; the
     /// statement is prepared once per run.

@@ -4,6 +4,7 @@
 #include "app/PagedSelect.h"
 #include "app/SessionState.h"
 #include "data/Clt_DM2.h"
+#include "platform/db/Database.h"
 
 #include <algorithm>
 #include <iterator>
@@ -32,6 +33,7 @@ struct Setting {
 
 constexpr int kDefaultPageSize = 30;
 constexpr int kDefaultGridFontSize = 9;
+constexpr int kDefaultAmountDecimals = 2;
 
 QVector<Setting> Settings(SettingValues& v) {
     // The grid font sizes live in the data module; without one they are not stored.
@@ -51,7 +53,7 @@ QVector<Setting> Settings(SettingValues& v) {
         {"ysahead", Kind::Guarded, 0, &v.ysahead},
         {"point_qty", Kind::Guarded, 2, &v.point_qty},
         {"point_price", Kind::Guarded, 2, &v.point_price},
-        {"point_amt", Kind::Guarded, 2, &v.point_amt},
+        {"point_amt", Kind::Guarded, kDefaultAmountDecimals, &v.point_amt},
         {"point_ratio", Kind::Guarded, 2, &v.point_ratio},
         {"comma_qty", Kind::Guarded, 1, &v.comma_qty},
         {"comma_price", Kind::Guarded, 1, &v.comma_price},
@@ -172,6 +174,16 @@ void ApplySystemSettings(const SystemSettingRows& read) {
 
 void LoadSystemSettings() {
     ApplySystemSettings(ReadSystemSettings());
+}
+
+int StoredAmountDecimals(db::Connection& connection) {
+    // The row the settings load keeps: of several, the one with the smallest key.
+    const QVariant value =
+        connection.scalar(QStringLiteral("select cfgvalues from xt_accountset where typeflag=0 and "
+                                         "cfgkey='point_amt' order by accountsetid asc limit 1"));
+    if (value.isNull())
+        return kDefaultAmountDecimals;
+    return ToInteger(value.toString()).value_or(kDefaultAmountDecimals);
 }
 
 NewBillDefaultRows ReadNewBillDefaults() {

@@ -5,6 +5,9 @@
 #include <optional>
 
 namespace arap {
+namespace db {
+class Connection;
+}
 
 /// The rows LoadSystemSettings reads, not yet stored in the session state.
 struct SystemSettingRows {
@@ -31,6 +34,11 @@ void ApplySystemSettings(const SystemSettingRows& rows);
 
 /// ReadSystemSettings and ApplySystemSettings in one call, on the GUI thread.
 void LoadSystemSettings();
+
+/// The amount decimals (`point_amt`) as the data file holds them now, read on `connection`
+/// (inside the caller's transaction): the row the settings load would keep, 2 without a row or
+/// with a value that does not convert. Throws db::DbError on a database failure.
+int StoredAmountDecimals(db::Connection& connection);
 
 /// The new-bill defaults LoadNewBillDefaults reads, not yet stored in the session state.
 struct NewBillDefaultRows {

@@ -33,7 +33,7 @@ protected:
         AllocateOffsets(in.lines, amount, {});
         in.header = header(amount);
         in.header.billcode = kind == 2 ? QStringLiteral("SK-0001") : QStringLiteral("FK-0001");
-        in.amounts = ValidateChargeBill(in.header, in.lines, false);
+        in.amounts = ValidateChargeBill(in.header, in.lines, false, 2);
         in.operatorName = QStringLiteral("管理员");
         return in;
     }
@@ -64,7 +64,7 @@ protected:
         h.companyid = int(s.integer(0, "companyid"));
         h.jszh_name = s.text(0, "jszh_name");
         h.amount = s.number(0, "t_amt");
-        in.amounts = ValidateChargeBill(h, in.lines, false);
+        in.amounts = ValidateChargeBill(h, in.lines, false, 2);
         return in;
     }
     int save(const ChargeSaveInput& in) {
@@ -180,7 +180,7 @@ TEST_F(ChargeBillSaveTest, EditedReceiptSendsOnlyWhatChanged) {
     ChargeSaveInput amount = storedBill(2, id);
     amount.header.amount = 200;
     EXPECT_EQ(AllocateOffsets(amount.lines, 200, {}), std::nullopt);
-    amount.amounts = ValidateChargeBill(amount.header, amount.lines, false);
+    amount.amounts = ValidateChargeBill(amount.header, amount.lines, false, 2);
     EXPECT_DOUBLE_EQ(amount.amounts.OffsetTotal, 180); // loaded lines count their own amount
     r = *BuildChargeSavePackage(amount);
     EXPECT_EQ(test::RequestColumns(r).mid(0, 3), QStringList({"t_amt", "cnamt", "f1"}));

@@ -167,7 +167,7 @@ TEST(InvoiceCheck, RefusalsInOrderAndTheQuestion) {
         for (double a : c.lines)
             addInvoiceLine(lines, 1000, a);
         const ChargeHeader h = invoiceHeader(c.partner, c.amount);
-        const ChargeCheck check = ValidateChargeBill(h, lines, c.amtminus);
+        const ChargeCheck check = ValidateChargeBill(h, lines, c.amtminus, 2);
         EXPECT_EQ(check.refusal, QString::fromUtf8(c.refusal));
         if (check.passed()) {
             EXPECT_EQ(ChargeConfirmationText(h, check, BillKindProfileOf(c.kind).remainderCaption),
@@ -256,7 +256,7 @@ protected:
         in.header.fplb_name = QStringLiteral("普通发票");
         in.header.fplb_no = QStringLiteral("F-1");
         in.header.billcode = QStringLiteral("KP-0001");
-        in.amounts = ValidateChargeBill(in.header, in.lines, false);
+        in.amounts = ValidateChargeBill(in.header, in.lines, false, 2);
         in.operatorName = QStringLiteral("管理员");
         return in;
     }
@@ -276,7 +276,7 @@ protected:
         h.billcode = s.text(0, "billcode");
         h.fplb_name = s.text(0, "fplb_name");
         h.fplb_no = s.text(0, "fplb_no");
-        in.amounts = ValidateChargeBill(h, in.lines, false);
+        in.amounts = ValidateChargeBill(h, in.lines, false, 2);
         return in;
     }
     int save(const ChargeSaveInput& in) {
@@ -361,7 +361,7 @@ TEST_F(InvoiceSaveTest, EditedAndUnchangedInvoices) {
     ApplyOffsetLineRule(linesOnly.lines, 0, InvoiceLines);
     EXPECT_DOUBLE_EQ(linesOnly.lines.number(0, "d_amt"), 50);
     linesOnly.lines.setValue(0, "d_remark", QStringLiteral("x"));
-    linesOnly.amounts = ValidateChargeBill(linesOnly.header, linesOnly.lines, false);
+    linesOnly.amounts = ValidateChargeBill(linesOnly.header, linesOnly.lines, false, 2);
     const SaveRequest r2 = *BuildChargeSavePackage(linesOnly);
     EXPECT_EQ(test::RequestColumns(r2), QStringList({"h_amt", "y_amt"}));
 
@@ -369,7 +369,7 @@ TEST_F(InvoiceSaveTest, EditedAndUnchangedInvoices) {
     amount.header.amount = 130;
     amount.lines.setValue(1, "d_amt", 30.0); // bill 16 still has 30 uninvoiced
     ApplyOffsetLineRule(amount.lines, 1, InvoiceLines);
-    amount.amounts = ValidateChargeBill(amount.header, amount.lines, false);
+    amount.amounts = ValidateChargeBill(amount.header, amount.lines, false, 2);
     const SaveRequest r3 = *BuildChargeSavePackage(amount);
     EXPECT_EQ(r3.updateflag, SaveUpdateFlag::Update);
     const QStringList cols = test::RequestColumns(r3);

@@ -124,7 +124,7 @@ public:
             h.accountCaption.clear();
             h.fplb_name = QStringLiteral("普通发票");
         }
-        in.amounts = ValidateChargeBill(h, in.lines, false);
+        in.amounts = ValidateChargeBill(h, in.lines, false, 2);
         EXPECT_TRUE(in.amounts.passed()) << in.amounts.refusal.toStdString();
         if (files)
             PackAttachmentRows(in.attachments, *files, in.profile->referBillType);
@@ -143,7 +143,7 @@ public:
         return in;
     }
     static void recheck(ChargeSaveInput& in) {
-        in.amounts = ValidateChargeBill(in.header, in.lines, false);
+        in.amounts = ValidateChargeBill(in.header, in.lines, false, 2);
     }
     /// The window's save on its worker, with the refusal text of a taken code.
     SaveResult save(const ChargeSaveInput& in) {

@@ -5,6 +5,7 @@
 #include "tests/bills/OffsetLinesSupport.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace arap {
 namespace {
@@ -109,6 +110,53 @@ TEST(OffsetAllocation, SpreadsTheAmountOverTheLinesInOrder) {
     EXPECT_FALSE(AllocateOffsets(none, 100, {}).has_value());
 }
 
+TEST(OffsetLineRule, BoundOfALoadedLineIsTheAmountAsWritten) {
+    MemTable lines = offsetLines();
+    addLoadedLine(lines, 0.1, 0.2);
+    lines.setValue(0, "d_amt", 5.0);
+    ApplyOffsetLineRule(lines, 0, {});
+    EXPECT_EQ(lines.number(0, "d_amt"), 0.3); // not 0.30000000000000004
+}
+
+TEST(OffsetAllocation, WholeCentAllocationsPassTheirOwnSaveCheck) {
+    // Receipts of whole-cent amounts over 2 to 7 whole-cent open bills: the allocation's lines
+    // must never add up to more than the amount, whatever binary noise the subtractions leave.
+    for (const char* bound : {"by_j_w_amt", "by_p_w_amt"}) {
+        SCOPED_TRACE(bound);
+        const OffsetLineSettings settings{QString::fromLatin1(bound), QString(), 0, 2};
+        std::mt19937 draw(48);
+        const auto cents = [&draw](unsigned from, unsigned to) {
+            return double(from + draw() % (to - from + 1)) / 100;
+        };
+        int refused = 0;
+        for (int receipt = 0; receipt < 3000; ++receipt) {
+            MemTable lines = test::OffsetLineTable(settings.boundColumn);
+            double open = 0;
+            for (unsigned n = 2 + draw() % 6; n > 0; --n) {
+                const double bill = cents(1, 500000);
+                test::AddOffsetLine(lines, settings.boundColumn, bill);
+                open += bill;
+            }
+            ChargeHeader h;
+            h.company_name = QStringLiteral("单位");
+            h.jszh_name = QStringLiteral("基本户");
+            h.amount = cents(1, unsigned(open * 100));
+            AllocateOffsets(lines, h.amount, settings);
+            const ChargeCheck check = ValidateChargeBill(h, lines, false, 2);
+            if (!check.passed()) {
+                ++refused;
+                ADD_FAILURE() << qPrintable(QString::number(h.amount, 'g', 17)) << " gave lines of "
+                              << qPrintable(QString::number(check.OffsetTotal, 'g', 17));
+            } else {
+                EXPECT_EQ(check.OffsetTotal, h.amount);
+                EXPECT_EQ(check.PrepayAmount, 0);
+            }
+            if (refused > 3)
+                return;
+        }
+    }
+}
+
 TEST(OffsetAllocation, LoadedLinesCountTheirOwnAmount) {
     MemTable lines = offsetLines();
     addLoadedLine(lines, 0, 300); // settled completely by this receipt
@@ -157,7 +205,7 @@ TEST(ChargeCheckOrder, RefusesInItsOrder) {
         MemTable lines = offsetLines();
         for (double a : c.lines)
             addOffsetLine(lines, 1000, a);
-        const ChargeCheck check = ValidateChargeBill(h, lines, c.amtminus);
+        const ChargeCheck check = ValidateChargeBill(h, lines, c.amtminus, 2);
         EXPECT_EQ(check.refusal, QString::fromUtf8(c.refusal));
     }
 }
@@ -200,7 +248,7 @@ TEST(ChargeCheckOrder, AmountsAndConfirmation) {
             addOffsetLine(lines, 1000, a);
             total += a;
         }
-        const ChargeCheck check = ValidateChargeBill(h, lines, false);
+        const ChargeCheck check = ValidateChargeBill(h, lines, false, 2);
         ASSERT_TRUE(check.passed());
         EXPECT_DOUBLE_EQ(check.ChargeAmount, c.amount);
         EXPECT_DOUBLE_EQ(check.OffsetTotal, total);

@@ -56,10 +56,10 @@ TEST_F(WriteOffSaveTest, EntryChecksInTheirOrder) {
         {entry(10, 0, 0, 60), ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CheckWriteOffEntry(c.entry), c.expected);
+        EXPECT_EQ(CheckWriteOffEntry(c.entry, 2), c.expected);
     WriteOffEntry noReason = entry(10, 0, 1, 60);
     noReason.xzyy_name.clear();
-    EXPECT_EQ(CheckWriteOffEntry(noReason), QString("销账原因不能为空，请重新选择！"));
+    EXPECT_EQ(CheckWriteOffEntry(noReason, 2), QString("销账原因不能为空，请重新选择！"));
 }
 
 struct RowCase {

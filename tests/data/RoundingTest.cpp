@@ -55,3 +55,26 @@ TEST(RoundToDecimals, TwoDecimalsIsTheMoneyRoundingAndHugeValuesPassThrough) {
     EXPECT_EQ(RoundToDecimals(-1e19, 0), -1e19);
     EXPECT_TRUE(std::isnan(RoundTo2Decimals(std::numeric_limits<double>::quiet_NaN())));
 }
+
+TEST(CompareAmounts, ComparesAtTheAmountDecimals) {
+    const struct {
+        double a, b;
+        int decimals;
+        int order;
+    } cases[] = {
+        {7721.630000000001, 7721.63, 2, 0}, // binary noise of a sum
+        {0.1 + 0.2, 0.3, 2, 0},
+        {100.004, 100, 2, 0},
+        {100.005, 100, 2, 1},
+        {-0.004, 0, 2, 0},
+        {-0.005, 0, 2, -1},
+        {60.01, 60, 2, 1},
+        {40.6, 41, 0, 0},
+        {33.3333, 33.3334, 4, -1},
+        {33.3333, 33.3334, 2, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CompareAmounts(c.a, c.b, c.decimals), c.order) << c.a << " / " << c.b;
+        EXPECT_EQ(CompareAmounts(c.b, c.a, c.decimals), -c.order) << c.b << " / " << c.a;
+    }
+}

@@ -420,3 +420,31 @@ TEST_F(NewBillDefaultsTest, AnUnreachableDataFileLeavesEveryDefaultAsItWas) {
     EXPECT_EQ(values(), QStringList({"", "", "", "", "", "", "", ""}));
     EXPECT_EQ(test::ErrorLogText(Clock::today()).count("[A_10000]"), 1);
 }
+
+TEST_F(SystemSettingsTest, StoredAmountDecimalsAreWhatTheLoadWouldKeep) {
+    const struct {
+        const char* what;
+        QVector<SettingRow> rows;
+        int expected;
+    } cases[] = {
+        {"the factory row", {}, 2},
+        {"one row", {{5, "point_amt", "4"}}, 4},
+        {"of two rows the smaller key", {{9, "point_amt", "3"}, {6, "point_amt", "0"}}, 0},
+        {"a value that does not convert", {{5, "point_amt", "zwei"}}, 2},
+        {"an empty value", {{5, "point_amt", nullptr}}, 2},
+        {"no row", {{5, "point_qty", "4"}}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.rows.isEmpty())
+            replaceSettings(c.rows);
+        db::Connection connection(PoolDataDef);
+        EXPECT_EQ(StoredAmountDecimals(connection), c.expected);
+        // Where the rows hold the setting, the settings load agrees.
+        if (!c.rows.isEmpty() && QByteArray(c.rows.first().key) == "point_amt") {
+            EditSession().point_amt = -1;
+            LoadSystemSettings();
+            EXPECT_EQ(Session().point_amt, c.expected);
+        }
+    }
+}

@@ -1,0 +1,45 @@
+#include "data/CitedBills.h"
+
+#include "data/LineAdjustPosting.h"
+#include "data/Rounding.h"
+#include "data/SystemSettings.h"
+#include "platform/db/Database.h"
+
+namespace arap {
+
+std::optional<UncoveredBill> FirstUncoveredBill(db::Connection& connection, OpenAmountColumn column,
+                                                const QList<qint64>& saleIds) {
+    if (saleIds.isEmpty())
+        return std::nullopt;
+    const int decimals = StoredAmountDecimals(connection);
+    db::Statement st = connection.prepare(
+        column == OpenAmountColumn::Settlement
+            ? QStringLiteral(
+                  "select billcode,billtype,billstate,j_w_amt from ss_sale where saleid=?")
+            : QStringLiteral(
+                  "select billcode,billtype,billstate,p_w_amt from ss_sale where saleid=?"));
+    for (const qint64 saleId : saleIds) {
+        st.reset();
+        st.bind(1, saleId);
+        if (!st.step())
+            return UncoveredBill{saleId, QString(), 0, CoverFault::Gone};
+        UncoveredBill bill{saleId, st.value(0).toString(), st.value(1).toInt(), CoverFault::Void};
+        if (st.value(2).toInt() != 0)
+            return bill;
+        if (CompareAmounts(st.value(3).toDouble(), 0, decimals) < 0) {
+            bill.fault = CoverFault::Overdrawn;
+            return bill;
+        }
+    }
+    return std::nullopt;
+}
+
+QString CoverRefusalText(const UncoveredBill& bill) {
+    if (bill.fault != CoverFault::Overdrawn)
+        return LineGoneText();
+    return QStringLiteral("单据【") + bill.billcode +
+           (bill.billtype == 0 ? QStringLiteral("】的待收金额已改变，请重新选择！")
+                               : QStringLiteral("】的待付金额已改变，请重新选择！"));
+}
+
+} // namespace arap

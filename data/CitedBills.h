@@ -1,0 +1,43 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The guard of money that documents set against receivable and payable bills: inside the
+// transaction that writes a receipt, payment, invoice or write-off, after the bills were
+// recomputed, every bill the document draws on must still be stored, in force and not
+// overdrawn. What another window or program instance committed meanwhile then counts.
+namespace arap {
+namespace db {
+class Connection;
+}
+
+/// Which open amount of a bill (`ss_sale`) a document draws on.
+enum class OpenAmountColumn {
+    Settlement, ///< `j_w_amt`: receipts, payments, write-offs
+    Invoicing,  ///< `p_w_amt`: invoices
+};
+
+/// Why a cited bill no longer takes what a document sets against it.
+enum class CoverFault { Gone, Void, Overdrawn };
+
+/// A bill that fails the guard.
+struct UncoveredBill {
+    qint64 saleId = 0;
+    QString billcode; ///< empty when the bill is gone
+    int billtype = 0; ///< 0 receivable, 1 payable
+    CoverFault fault = CoverFault::Gone;
+};
+
+/// The first of `saleIds`, in their order, that is no longer stored, not in force, or whose open
+/// amount (`column`) is below 0 compared at the amount decimals of the data file's settings
+/// (`StoredAmountDecimals`); nothing when every one covers what cites it. Runs on the caller's
+/// connection inside its transaction; throws db::DbError on a database failure.
+std::optional<UncoveredBill> FirstUncoveredBill(db::Connection& connection, OpenAmountColumn column,
+                                                const QList<qint64>& saleIds);
+
+/// The refusal of a save that draws on `bill`: "单据状态已改变或已删除！" for a bill gone or
+/// void, else "单据【" + code + "】的待收金额已改变，请重新选择！" ("待付" for a payable bill).
+QString CoverRefusalText(const UncoveredBill& bill);
+
+} // namespace arap
