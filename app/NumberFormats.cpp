@@ -2,6 +2,8 @@
 
 #include "app/SessionState.h"
 
+#include <cmath>
+
 namespace arap {
 
 QString GetNumberFormat(int kind, const SettingValues& settings) {
@@ -62,6 +64,11 @@ QString ResolveColumnDisplayFormat(const QString& stored, const SettingValues& s
         return GetNumberFormat(p.kind, settings);
     }
     return stored;
+}
+
+bool IsShowableNumber(double value) {
+    // NaN fails the comparison too.
+    return std::fabs(value) <= LargestShownNumber;
 }
 
 QString GetNumberFormat(int kind) {

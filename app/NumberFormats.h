@@ -14,6 +14,12 @@ QString GetNumberFormat(int kind, const SettingValues& settings);
 /// GetNumberFormat with the live settings. GUI thread only.
 QString GetNumberFormat(int kind);
 
+/// The largest magnitude a number box holds and an import takes: thirteen integer digits still
+/// keep their fen in a double, in the digit places and in the amount capitals.
+inline constexpr double LargestShownNumber = 1e13;
+/// Whether `value` is finite and its magnitude at most LargestShownNumber. Pure; any thread.
+bool IsShowableNumber(double value);
+
 /// The display format a grid layout's `d_coldisplayformat` stands for: the placeholders of the
 /// number settings ("#.##" quantity, "#.##########" price, "#.####" amount, "#.###" and "%"
 /// ratio), "#.#" the fixed "#,##0", the unused kinds' placeholders "0", "x" none (the empty

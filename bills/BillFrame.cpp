@@ -2,12 +2,14 @@
 
 #include "app/CellColors.h"
 #include "app/Globals.h"
+#include "app/NumberFormats.h"
 #include "app/Rights.h"
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/GridExport.h"
 #include "app/ui/GridStyles.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/NumberEdit.h"
 #include "data/ChangePacking.h"
 #include "data/GridColumnBuilder.h"
 #include "data/GridLayoutStore.h"
@@ -23,7 +25,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -249,12 +250,8 @@ void BillFrame::applyNumberingSettings(const StandardBoxes& boxes) {
     boxes.remark->addItems(ReadRemarkNames(profile_.headerRemarkType));
 }
 
-void BillFrame::setUpAmountBox(QDoubleSpinBox* box) {
-    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    box->setRange(-1e13, 1e13);
-    const int point = Session().point_amt;
-    box->setDecimals(point < 0 || point > 4 ? 4 : point);
-    box->setGroupSeparatorShown(Session().comma_amt == 1);
+void BillFrame::setUpAmountBox(NumberEdit* box) {
+    box->setNumberFormat(GetNumberFormat(2, Session()));
 }
 
 void BillFrame::addHeaderPairs(std::initializer_list<HeaderPair> pairs) {

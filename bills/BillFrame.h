@@ -13,7 +13,6 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QDoubleSpinBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -24,6 +23,7 @@ class QToolButton;
 namespace arap {
 
 class DataGrid;
+class NumberEdit;
 class PopupEdit;
 class TFrm_AA_OneQuery;
 class TFrm_AA_TwoQuery;
@@ -154,9 +154,8 @@ protected:
     /// editbilldate and editbillcode allow (a locked number shows grey), and the remark box
     /// lists the kind's header remarks.
     void applyNumberingSettings(const StandardBoxes& boxes);
-    /// The bill amount box: no spin buttons, the amount decimals of the settings (4 beyond 0
-    /// to 3) and their grouping.
-    static void setUpAmountBox(QDoubleSpinBox* box);
+    /// The bill amount box: the amount kind's display format of the settings.
+    static void setUpAmountBox(NumberEdit* box);
 
     /// A label/box pair of the header, as addHeaderPair places it.
     struct HeaderPair {

@@ -4,6 +4,7 @@
 #include "app/SessionState.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/NumberEdit.h"
 #include "bills/SS_SelBill1.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "platform/grid/DataGrid.h"
@@ -13,7 +14,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -52,7 +52,7 @@ void OffsetBillFrame::buildSharedBoxes() {
     issuer->setReadOnly(true);
     partner = named<PopupEdit>("Box_Company");
     partner->installEventFilter(this);
-    amount = named<QDoubleSpinBox>("Edit4");
+    amount = named<NumberEdit>("Edit4");
     setUpAmountBox(amount);
     QFont amountFont = amount->font();
     amountFont.setBold(true);

@@ -4,7 +4,6 @@
 
 class QComboBox;
 class QDateEdit;
-class QDoubleSpinBox;
 class QLineEdit;
 class QPushButton;
 
@@ -122,7 +121,7 @@ protected:
     /// objectName "Box_Company"
     PopupEdit* partner = nullptr;
     /// objectName "Edit4"
-    QDoubleSpinBox* amount = nullptr;
+    NumberEdit* amount = nullptr;
     /// The allocation button; objectName "SpeedButton1"
     QPushButton* allocateButton = nullptr;
     /// objectName "Box_YWXM"

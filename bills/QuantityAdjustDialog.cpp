@@ -7,9 +7,9 @@
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/NumberEdit.h"
 #include "data/NumberTexts.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/grid/DisplayFormat.h"
 #include "platform/memtable/MemTable.h"
 
 #include <QButtonGroup>
@@ -33,15 +33,9 @@ const QString PostFailureCode = QStringLiteral("5_10000");
 } // namespace
 
 QDoubleSpinBox* MakeNumberBox(const char* objectName, const QString& format, bool readOnly) {
-    auto* box = new QDoubleSpinBox;
+    auto* box = new NumberEdit;
     box->setObjectName(QLatin1String(objectName));
-    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    box->setRange(-1e13, 1e13);
-    const int fixed = FixedDecimalsOf(format);
-    box->setDecimals(format.contains(QLatin1Char('#')) && !format.contains(QLatin1Char('0'))
-                         ? 4
-                         : fixed);
-    box->setGroupSeparatorShown(format.contains(QLatin1Char(',')));
+    box->setNumberFormat(format);
     box->setReadOnly(readOnly);
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     box->setValue(0);

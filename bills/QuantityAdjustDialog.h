@@ -15,8 +15,8 @@ namespace arap {
 
 class DataGrid;
 
-/// A number box for amounts or quantities: no spin buttons, decimals and grouping from a
-/// display format of GetNumberFormat (4 decimals for the optional-digit formats).
+/// A number box (NumberEdit) for amounts or quantities, shown by a display format of
+/// GetNumberFormat, its text right-aligned.
 QDoubleSpinBox* MakeNumberBox(const char* objectName, const QString& format, bool readOnly);
 
 /// One read-only value a quantity window shows of the loaded line.

@@ -5,6 +5,7 @@
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NullableDateEdit.h"
+#include "app/ui/NumberEdit.h"
 #include "bills/Clt_GoodsSel1.h"
 #include "bills/Clt_HistoryPrice1.h"
 #include "data/AutoOffset.h"
@@ -18,7 +19,6 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -87,7 +87,7 @@ void TFrm_SS_SaleInfo1::buildHeader() {
     postingDate = dateBox("DateTimePicker2");
     dueDate = new NullableDateEdit;
     dueDate->setObjectName(QStringLiteral("DateTimePicker3"));
-    amount = new QDoubleSpinBox;
+    amount = new NumberEdit;
     amount->setObjectName(QStringLiteral("Edit4"));
     setUpAmountBox(amount);
     auto* taxChoice = new QWidget;

@@ -3,7 +3,6 @@
 
 class QComboBox;
 class QDateEdit;
-class QDoubleSpinBox;
 class QLineEdit;
 class QRadioButton;
 
@@ -83,7 +82,7 @@ private:
     /// objectName "DateTimePicker3"
     NullableDateEdit* dueDate = nullptr;
     /// objectName "Edit4"
-    QDoubleSpinBox* amount = nullptr;
+    NumberEdit* amount = nullptr;
     /// "含税"; objectName "RadioButton1"
     QRadioButton* taxed = nullptr;
     /// "不含税(无需开票)"; objectName "RadioButton2"

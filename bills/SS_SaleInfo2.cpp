@@ -3,6 +3,7 @@
 #include "app/SessionState.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/NumberEdit.h"
 #include "masterdata/AA_CompanySel1.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "platform/popup/PopupEdit.h"
@@ -10,7 +11,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>

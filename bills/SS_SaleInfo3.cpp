@@ -2,11 +2,11 @@
 
 #include "app/SessionState.h"
 #include "app/ui/EnterKeyChain.h"
+#include "app/ui/NumberEdit.h"
 #include "platform/popup/PopupEdit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 

@@ -1,6 +1,7 @@
 #include "import/ImportBills.h"
 
 #include "app/ImportDate.h"
+#include "app/NumberFormats.h"
 #include "data/AmountText.h"
 #include "data/ChangePacking.h"
 #include "data/SaveRequest.h"
@@ -176,6 +177,7 @@ void BillImport::readHead(int row) {
             bill_.head.append({column, cell.isEmpty() ? run.session.OperatorName : cell});
             break;
         case HeadRule::Amount:
+            refuseNumber(m.caption, cell);
             bill_.amount = ImportNumber(cell, 0);
             break;
         case HeadRule::Tax:
@@ -199,6 +201,7 @@ void BillImport::readLines(int row) {
     if (context_.profile.layout == ImportLayout::LinePerRow) {
         GoodsLine line;
         double amount = 0;
+        bool refused = false;
         for (const MappingRow& m : run.mapping) {
             if (m.column.isEmpty())
                 continue;
@@ -212,20 +215,23 @@ void BillImport::readLines(int row) {
                 line.model = cell;
             else if (c == QStringLiteral("单位"))
                 line.unit = cell;
-            else if (c == QStringLiteral("金额"))
+            else if (c == QStringLiteral("金额")) {
+                refused |= refuseNumber(c, cell);
                 amount = ImportNumber(cell, 0);
-            else if (c == QStringLiteral("说明"))
+            } else if (c == QStringLiteral("说明"))
                 line.remark = cell;
             else if (c.startsWith(QStringLiteral("自定义")))
                 line.userdef[qBound(1, c.mid(3).toInt(), 6) - 1] = cell;
             for (const LineNumber& n : LineNumbers)
-                if (c == QString::fromUtf8(n.caption))
+                if (c == QString::fromUtf8(n.caption)) {
+                    refused |= refuseNumber(c, cell);
                     line.*n.field = ImportNumber(cell, n.fallback);
+                }
         }
         // An amount stands for the price of a single piece given without one.
         if (amount != 0 && line.price == 0 && line.qty == 1)
             line.price = amount;
-        if (!line.code.isEmpty() || !line.name.isEmpty())
+        if (!refused && (!line.code.isEmpty() || !line.name.isEmpty()))
             found.append(line);
     } else {
         QString remark;
@@ -240,8 +246,9 @@ void BillImport::readLines(int row) {
                 !bare.startsWith(QStringLiteral("产品")) || bare[2] < QLatin1Char('1') ||
                 bare[2] > QLatin1Char('8'))
                 continue;
-            const double price = ImportNumber(ImportCellText(run.sheet, row, m.column), 0);
-            if (price == 0)
+            const QString cell = ImportCellText(run.sheet, row, m.column);
+            const double price = ImportNumber(cell, 0);
+            if (refuseNumber(m.column, cell) || price == 0)
                 continue;
             GoodsLine line;
             line.name = m.column;
@@ -250,10 +257,11 @@ void BillImport::readLines(int row) {
             found.append(line);
         }
     }
+    // A bill already refused is never saved: it makes no more products.
     for (const GoodsLine& line : found) {
-        const QString refused = FindOrCreateGoods(context_, bill_.lines, line);
-        if (bill_.refusal.isEmpty())
-            bill_.refusal = refused;
+        if (!bill_.refusal.isEmpty())
+            break;
+        bill_.refusal = FindOrCreateGoods(context_, bill_.lines, line);
     }
 }
 
@@ -271,12 +279,16 @@ bool BillImport::closeBill() {
     const ImportRun& run = context_.run;
     const ImportKindProfile& p = context_.profile;
     QString result = checkBill();
+    const LineTotals t = sumLines(bill_.lines);
+    const bool hasLines = bill_.lines.rowCount() > 0;
+    double amount = bill_.amount;
+    if (hasLines && amount == 0)
+        amount = t.amt;
+    for (double total :
+         {amount, t.qty, t.amt, t.lossqty, t.lossamt, t.abqty, t.abamt, t.discamt, t.oldamt})
+        if (result.isEmpty() && !IsShowableNumber(total))
+            result = QStringLiteral("明细合计超出允许的数值范围！");
     if (result.isEmpty()) {
-        const LineTotals t = sumLines(bill_.lines);
-        const bool hasLines = bill_.lines.rowCount() > 0;
-        double amount = bill_.amount;
-        if (hasLines && amount == 0)
-            amount = t.amt;
         if (!run.session.amtminus && amount < 0) {
             steps_.ShowInfoBox(p.side == 1 ? QStringLiteral("应收金额不能为负数！")
                                            : QStringLiteral("应付金额不能为负数！"));
@@ -320,6 +332,13 @@ bool BillImport::closeBill() {
     }
     report(result);
     return true;
+}
+
+bool BillImport::refuseNumber(const QString& caption, const QString& cell) {
+    const QString refused = ImportNumberRefusal(caption, cell);
+    if (bill_.refusal.isEmpty())
+        bill_.refusal = refused;
+    return !refused.isEmpty();
 }
 
 void BillImport::report(const QString& result) {

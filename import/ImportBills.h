@@ -22,7 +22,7 @@ struct ImportedBill {
     double amount = 0;
     bool taxed = true;
     MemTable lines;
-    QString refusal; ///< the text of a product that could not be created
+    QString refusal; ///< the text of a number cell refused or a product that could not be made
 };
 
 /// The bill branch of the run (kinds 2 to 7): groups consecutive rows into bills by
@@ -49,6 +49,8 @@ private:
     bool closeBill();
     /// The refusal of the bill's checks, empty when it may be saved.
     QString checkBill() const;
+    /// Whether a number cell is refused (ImportNumberRefusal); the bill keeps its first refusal.
+    bool refuseNumber(const QString& caption, const QString& cell);
     void report(const QString& result);
 
     ImportContext& context_;

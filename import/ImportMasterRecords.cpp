@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/NameCode.h"
+#include "app/NumberFormats.h"
 #include "bills/BillFrameModel.h"
 #include "data/SaveRequest.h"
 #include "import/ImportKindProfile.h"
@@ -107,6 +108,9 @@ QString ImportMasterRow(ImportContext& context, int row) {
         } else if (column == p.categoryColumn) {
             values.append({column, categoryKey(context, cell)});
         } else if (isNumberColumn(column)) {
+            const QString refused = ImportNumberRefusal(run.mapping[i].caption, cell);
+            if (!refused.isEmpty())
+                return refused;
             values.append({column, ImportNumber(cell, numberFallback(column))});
         } else {
             values.append({column, cell});
@@ -117,6 +121,26 @@ QString ImportMasterRow(ImportContext& context, int row) {
 }
 
 QString FindOrCreateGoods(ImportContext& context, MemTable& lines, const GoodsLine& line) {
+    // The line is calculated before any product is made for it, so that a line whose amounts the
+    // program cannot hold leaves no product behind.
+    const int at = lines.appendRow();
+    lines.setValue(at, QStringLiteral("qty"), line.qty);
+    lines.setValue(at, QStringLiteral("lossrate"), line.lossrate);
+    lines.setValue(at, QStringLiteral("abqty"), line.abqty);
+    lines.setValue(at, QStringLiteral("price"), line.price);
+    lines.setValue(at, QStringLiteral("disc"), line.disc);
+    lines.setValue(at, QStringLiteral("d_remark"), line.remark);
+    for (int i = 0; i < 6; ++i)
+        lines.setValue(at, QStringLiteral("suserdef%1").arg(i + 1), line.userdef.value(i));
+    CalcSaleLine(lines, at, LineDecimals::FromSettings(context.run.session));
+    for (const char* calculated :
+         {"qty", "lossqty", "price", "newprice", "discamt", "lossamt", "abamt", "amt", "oldamt"}) {
+        if (!IsShowableNumber(lines.number(at, QLatin1String(calculated)))) {
+            lines.deleteRow(at);
+            return QStringLiteral("产品“%1”的金额超出允许的数值范围！")
+                .arg(line.name.isEmpty() ? line.code : line.name);
+        }
+    }
     QStringList tests;
     QVariantList params;
     if (!line.code.isEmpty()) {
@@ -155,26 +179,18 @@ QString FindOrCreateGoods(ImportContext& context, MemTable& lines, const GoodsLi
         appendStamp(values, context.run);
         // A new product takes the next code of its rule, never the sheet's.
         const InsertedRecord made = InsertImportedRecord(context, 0, std::move(values), {});
-        if (!made.msg.isEmpty())
+        if (!made.msg.isEmpty()) {
+            lines.deleteRow(at);
             return made.msg;
+        }
         key = made.key;
         code = made.code;
     }
-    const int at = lines.appendRow();
     lines.setValue(at, QStringLiteral("goodsid"), key);
     lines.setValue(at, QStringLiteral("tablecode"), code);
     lines.setValue(at, QStringLiteral("name"), name);
     lines.setValue(at, QStringLiteral("goodsmodal"), model);
     lines.setValue(at, QStringLiteral("unit_name"), unit);
-    lines.setValue(at, QStringLiteral("qty"), line.qty);
-    lines.setValue(at, QStringLiteral("lossrate"), line.lossrate);
-    lines.setValue(at, QStringLiteral("abqty"), line.abqty);
-    lines.setValue(at, QStringLiteral("price"), line.price);
-    lines.setValue(at, QStringLiteral("disc"), line.disc);
-    lines.setValue(at, QStringLiteral("d_remark"), line.remark);
-    for (int i = 0; i < 6; ++i)
-        lines.setValue(at, QStringLiteral("suserdef%1").arg(i + 1), line.userdef.value(i));
-    CalcSaleLine(lines, at, LineDecimals::FromSettings(context.run.session));
     return {};
 }
 

@@ -68,8 +68,9 @@ struct GoodsLine {
     QStringList userdef = QStringList(6);
 };
 
-/// Finds the product of `line` by code or name (an empty text matches nothing; the smallest
-/// key wins) or creates it, then appends the line to `lines` and calculates it. Returns the
+/// Calculates `line` and finds its product by code or name (an empty text matches nothing; the
+/// smallest key wins) or creates it, then appends the line to `lines`. Returns the refusal of a
+/// line whose calculated numbers are not showable (IsShowableNumber; no product is made) or the
 /// creation's refusal or failure text, in which case no line is appended.
 QString FindOrCreateGoods(ImportContext& context, MemTable& lines, const GoodsLine& line);
 

@@ -1,6 +1,7 @@
 #include "import/ImportRun.h"
 
 #include "app/ErrorLog.h"
+#include "app/NumberFormats.h"
 #include "import/ImportBills.h"
 #include "import/ImportKindProfile.h"
 #include "import/ImportMasterRecords.h"
@@ -42,6 +43,15 @@ double ImportNumber(const QString& text, double fallback) {
     bool ok = false;
     const double value = text.toDouble(&ok);
     return ok && std::isfinite(value) ? value : fallback;
+}
+
+QString ImportNumberRefusal(const QString& caption, const QString& text) {
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    // An exponent beyond the doubles is no conversion to Qt, but it answers an infinity.
+    if ((ok || std::isinf(value)) && !IsShowableNumber(value))
+        return QStringLiteral("%1“%2”超出允许的数值范围！").arg(caption, text);
+    return {};
 }
 
 QString UpperCaseLatin(const QString& text) {

@@ -65,6 +65,12 @@ QString ImportCellText(const MemTable& sheet, int row, const QString& column);
 /// and exponent), or `fallback` for an empty text or one that holds no finite number.
 double ImportNumber(const QString& text, double fallback);
 
+/// The refusal of a number cell whose text spells a number the program cannot hold: one that is
+/// not finite ("inf", "1e999") or whose magnitude exceeds LargestShownNumber. The reason names
+/// the cell by its caption and text; empty for any other text (a number within range, or no
+/// number at all, which ImportNumber lets fall back).
+QString ImportNumberRefusal(const QString& caption, const QString& text);
+
 /// The text with the letters a to z turned into A to Z and every other character kept (the
 /// `lower2upper` setting's form of a partner's name).
 QString UpperCaseLatin(const QString& text);

@@ -1,7 +1,17 @@
 #include "import/XlsWorkbookReader.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <freexl.h>
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-input.h>
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-output.h>
+#include <gsf/gsf-utils.h>
 
 namespace arap {
 namespace {
@@ -12,12 +22,233 @@ void check(int result, const char* step) {
             QStringLiteral("工作簿已损坏（%1，错误%2）").arg(QLatin1String(step)).arg(result));
 }
 
+/// Drops one reference of a libgsf object when it goes out of scope.
+struct GsfReference {
+    gpointer object = nullptr;
+    GsfReference(gpointer o) : object(o) {}
+    ~GsfReference() {
+        if (object)
+            g_object_unref(object);
+    }
+    GsfReference(const GsfReference&) = delete;
+    GsfReference& operator=(const GsfReference&) = delete;
+};
+
+QString gsfFailure(const char* step, GError* error) {
+    const QString detail = error ? QString::fromUtf8(error->message) : QString();
+    if (error)
+        g_error_free(error);
+    return QStringLiteral("工作簿已损坏（%1%2）")
+        .arg(QLatin1String(step), detail.isEmpty() ? QString() : QStringLiteral("：") + detail);
+}
+
+void initGsfOnce() {
+    static const bool done = [] {
+        gsf_init();
+        return true;
+    }();
+    (void)done;
+}
+
+// Regular sectors hold streams of this size and more.
+constexpr qsizetype RegularStreamSize = 4096;
+
+constexpr quint16 BoundSheetRecord = 0x0085;
+constexpr quint16 EofRecord = 0x000A;
+constexpr quint16 BofRecord = 0x0809;
+constexpr quint16 BoolErrRecord = 0x0205;
+constexpr quint16 FormulaRecord = 0x0006;
+
+/// The records of a BIFF stream from one offset, read without ever leaving the stream.
+class RecordWalk {
+public:
+    RecordWalk(const QByteArray& stream, qsizetype at) : s_(stream), next_(at) {}
+    /// Moves to the next record; false at the end of the stream.
+    bool step() {
+        if (next_ < 0 || next_ + 4 > s_.size())
+            return false;
+        type_ = u16(next_);
+        const quint16 length = u16(next_ + 2);
+        body_ = next_ + 4;
+        if (body_ + length > s_.size())
+            return false;
+        size_ = length;
+        next_ = body_ + length;
+        return true;
+    }
+    quint16 type() const { return type_; }
+    qsizetype size() const { return size_; }
+    quint8 byteAt(qsizetype offset) const { return quint8(s_[body_ + offset]); }
+    quint16 u16At(qsizetype offset) const { return u16(body_ + offset); }
+    quint32 u32At(qsizetype offset) const {
+        return u16(body_ + offset) | quint32(u16(body_ + offset + 2)) << 16;
+    }
+    QByteArray bytes(qsizetype offset, qsizetype count) const {
+        return s_.mid(body_ + offset, count);
+    }
+
+private:
+    quint16 u16(qsizetype at) const { return quint8(s_[at]) | quint16(quint8(s_[at + 1])) << 8; }
+
+    const QByteArray& s_;
+    qsizetype next_;
+    qsizetype body_ = 0;
+    qsizetype size_ = 0;
+    quint16 type_ = 0;
+};
+
+/// A sheet's name in its BOUNDSHEET record (BIFF8: counted UTF-16 or compressed characters;
+/// older: counted 8-bit characters).
+QString boundSheetName(const RecordWalk& r, bool biff8) {
+    if (r.size() < 7)
+        return {};
+    const int count = r.byteAt(6);
+    if (!biff8)
+        return QString::fromLatin1(r.bytes(7, count));
+    if (r.size() < 8)
+        return {};
+    if (r.byteAt(7) & 1) {
+        const QByteArray raw = r.bytes(8, qsizetype(count) * 2);
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData()),
+                                  raw.size() / 2);
+    }
+    return QString::fromLatin1(r.bytes(8, count));
+}
+
+QString errorText(quint8 code) {
+    switch (code) {
+    case 0x00:
+        return QStringLiteral("#NULL!");
+    case 0x07:
+        return QStringLiteral("#DIV/0!");
+    case 0x0F:
+        return QStringLiteral("#VALUE!");
+    case 0x17:
+        return QStringLiteral("#REF!");
+    case 0x1D:
+        return QStringLiteral("#NAME?");
+    case 0x24:
+        return QStringLiteral("#NUM!");
+    default:
+        return QStringLiteral("#N/A");
+    }
+}
+
+/// The boolean and error cells of one sheet's substream, starting at its BOF record: plain
+/// cells and the cached results of formulas.
+QHash<QPair<int, int>, QString> typedCellsOf(const QByteArray& stream, qsizetype bof) {
+    QHash<QPair<int, int>, QString> cells;
+    RecordWalk r(stream, bof);
+    if (!r.step() || r.type() != BofRecord)
+        return cells;
+    while (r.step() && r.type() != EofRecord) {
+        quint8 kind = 0, value = 0;
+        if (r.type() == BoolErrRecord && r.size() >= 8) {
+            kind = r.byteAt(7) ? 2 : 1;
+            value = r.byteAt(6);
+        } else if (r.type() == FormulaRecord && r.size() >= 14 && r.u16At(12) == 0xFFFF &&
+                   (r.byteAt(6) == 1 || r.byteAt(6) == 2)) {
+            kind = r.byteAt(6);
+            value = r.byteAt(8);
+        } else {
+            continue;
+        }
+        const QString text = kind == 2 ? errorText(value)
+                             : value   ? QStringLiteral("TRUE")
+                                       : QStringLiteral("FALSE");
+        cells.insert({r.u16At(0), r.u16At(2)}, text);
+    }
+    return cells;
+}
+
+/// The boolean and error cells of every sheet, by the sheet names of the BOUNDSHEET records.
+QHash<QString, QHash<QPair<int, int>, QString>> typedCellsByName(const QByteArray& stream) {
+    QHash<QString, QHash<QPair<int, int>, QString>> sheets;
+    RecordWalk r(stream, 0);
+    if (!r.step() || r.type() != BofRecord || r.size() < 2)
+        return sheets;
+    const bool biff8 = r.u16At(0) == 0x0600;
+    QVector<QPair<QString, qsizetype>> bounds;
+    while (r.step() && r.type() != EofRecord)
+        if (r.type() == BoundSheetRecord && r.size() >= 6)
+            bounds.append({boundSheetName(r, biff8), qsizetype(r.u32At(0))});
+    for (const auto& [name, offset] : bounds)
+        sheets.insert(name, typedCellsOf(stream, offset));
+    return sheets;
+}
+
 } // namespace
+
+QByteArray ReadXlsWorkbookStream(const QString& path, qint64 maxBytes) {
+    initGsfOnce();
+    GError* error = nullptr;
+    GsfReference input(gsf_input_stdio_new(QFile::encodeName(path).constData(), &error));
+    if (!input.object)
+        throw WorkbookError(gsfFailure("open", error));
+    GsfReference file(gsf_infile_msole_new(GSF_INPUT(input.object), &error));
+    if (!file.object)
+        throw WorkbookError(gsfFailure("compound file", error));
+    GsfReference stream(gsf_infile_child_by_name(GSF_INFILE(file.object), "Workbook"));
+    if (!stream.object)
+        stream.object = gsf_infile_child_by_name(GSF_INFILE(file.object), "Book");
+    if (!stream.object)
+        throw WorkbookError(gsfFailure("workbook stream", nullptr));
+    const gsf_off_t size = gsf_input_size(GSF_INPUT(stream.object));
+    if (size < 0 || size > maxBytes)
+        throw WorkbookError(QStringLiteral("工作簿超过%1字节").arg(maxBytes));
+    QByteArray bytes(qsizetype(size), '\0');
+    if (size > 0 && !gsf_input_read(GSF_INPUT(stream.object), size_t(size),
+                                    reinterpret_cast<guint8*>(bytes.data())))
+        throw WorkbookError(gsfFailure("workbook stream", nullptr));
+    return bytes;
+}
+
+void WriteXlsCompoundFile(const QString& path, const QByteArray& workbook,
+                          const QMap<QString, QByteArray>& streams) {
+    initGsfOnce();
+    GError* error = nullptr;
+    GsfReference sink(gsf_output_stdio_new(QFile::encodeName(path).constData(), &error));
+    if (!sink.object)
+        throw WorkbookError(gsfFailure("write", error));
+    // Closing the compound file closes the file it writes into.
+    GsfReference file(gsf_outfile_msole_new(GSF_OUTPUT(sink.object)));
+    QList<QPair<QByteArray, QByteArray>> all;
+    for (auto s = streams.cbegin(); s != streams.cend(); ++s)
+        all.append({s.key().toUtf8(), s.value()});
+    all.append({QByteArrayLiteral("Workbook"), workbook});
+    bool written = true;
+    for (const auto& [name, bytes] : all) {
+        GsfReference child(gsf_outfile_new_child(GSF_OUTFILE(file.object), name.constData(), FALSE));
+        written = written && child.object &&
+                  gsf_output_write(GSF_OUTPUT(child.object), size_t(bytes.size()),
+                                   reinterpret_cast<const guint8*>(bytes.constData())) &&
+                  gsf_output_close(GSF_OUTPUT(child.object));
+    }
+    if (!gsf_output_close(GSF_OUTPUT(file.object)) || !written)
+        throw WorkbookError(gsfFailure("write", nullptr));
+}
 
 XlsWorkbookReader::XlsWorkbookReader(const QString& path, const WorkbookLimits& limits)
     : limits_(limits) {
+    QByteArray stream = ReadXlsWorkbookStream(path, limits.maxEntryBytes);
+    typedCells_ = typedCellsByName(stream);
     const void* handle = nullptr;
-    check(freexl_open(QFile::encodeName(path).constData(), &handle), "open");
+    const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
+    if (opened != FREEXL_OK) {
+        // libfreexl refuses some valid compound files (a small writer's layout of the mini
+        // stream or of the directory): it reads a copy holding the workbook stream alone, in
+        // regular sectors. The zeros after the last record are no record to any BIFF reader.
+        copyFolder_ = std::make_unique<QTemporaryDir>();
+        if (!copyFolder_->isValid())
+            check(opened, "open");
+        const QString copy = copyFolder_->filePath(QStringLiteral("workbook.xls"));
+        if (stream.size() < RegularStreamSize)
+            stream.append(QByteArray(RegularStreamSize - stream.size(), '\0'));
+        WriteXlsCompoundFile(copy, stream);
+        handle = nullptr;
+        if (freexl_open(QFile::encodeName(copy).constData(), &handle) != FREEXL_OK)
+            check(opened, "open");
+    }
     handle_ = handle;
     try {
         unsigned int count = 0;
@@ -52,8 +283,13 @@ MemTable XlsWorkbookReader::readSheet(const QString& name) const {
     SheetCells cells(limits_);
     if (rows > 0 && columns > 0)
         cells.set(int(std::min<unsigned int>(rows - 1, INT_MAX)), columns - 1, QString());
+    const CellTexts typed = typedCells_.value(name);
+    for (auto cell = typed.cbegin(); cell != typed.cend(); ++cell)
+        cells.set(cell.key().first, cell.key().second, cell.value());
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned short c = 0; c < columns; ++c) {
+            if (typed.contains({int(r), int(c)}))
+                continue;
             FreeXL_CellValue cell;
             check(freexl_get_cell_value(handle_, r, c, &cell), "cell");
             switch (cell.type) {

@@ -1,9 +1,31 @@
 #pragma once
 #include "import/WorkbookReader.h"
 
+#include <QByteArray>
+#include <QHash>
+#include <QMap>
+#include <QPair>
+#include <memory>
+
+class QTemporaryDir;
+
 namespace arap {
 
-/// Reads .xls (BIFF) workbooks through libfreexl, which gives dates as texts already.
+/// The workbook stream ("Workbook", or "Book" of older writers) of an .xls compound file, read
+/// through libgsf, at most `maxBytes` long. Throws WorkbookError when the file holds none or is
+/// damaged.
+QByteArray ReadXlsWorkbookStream(const QString& path, qint64 maxBytes);
+
+/// Writes a compound file at `path` holding `streams` (name → bytes, in name order) and then
+/// `workbook` as its "Workbook" stream. Throws WorkbookError when it cannot be written.
+void WriteXlsCompoundFile(const QString& path, const QByteArray& workbook,
+                          const QMap<QString, QByteArray>& streams = {});
+
+/// Reads .xls (BIFF) workbooks through libfreexl, which gives dates as texts already. What
+/// libfreexl does not tell apart is read from the workbook stream itself: boolean and error cells
+/// (which it gives as numbers) read "TRUE"/"FALSE" and "#DIV/0!" …, as in an .xlsx. A compound
+/// file libfreexl refuses while libgsf reads it is read from a copy holding its workbook stream
+/// alone.
 class XlsWorkbookReader : public WorkbookReader {
 public:
     /// Opens the workbook and lists its sheets; throws WorkbookError when it cannot.
@@ -13,9 +35,14 @@ public:
     MemTable readSheet(const QString& name) const override;
 
 private:
+    using CellTexts = QHash<QPair<int, int>, QString>;
+
     WorkbookLimits limits_;
     const void* handle_ = nullptr;
     QStringList sheetNames_;
+    /// The boolean and error cells of each sheet by name: (row, column) → text.
+    QHash<QString, CellTexts> typedCells_;
+    std::unique_ptr<QTemporaryDir> copyFolder_;
 };
 
 } // namespace arap

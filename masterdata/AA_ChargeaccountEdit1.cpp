@@ -7,9 +7,9 @@
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/NumberEdit.h"
 #include "masterdata/AA_ChargeaccountEdit1Model.h"
 #include "masterdata/MasterRecordModel.h"
-#include "platform/grid/DisplayFormat.h"
 
 #include <QDoubleSpinBox>
 #include <QFrame>
@@ -21,47 +21,6 @@
 #include <QVBoxLayout>
 
 namespace arap {
-
-namespace {
-
-/// A money edit that shows its value by a display format ("#,##0.00" …) and takes typed
-/// numbers with or without thousands separators.
-class AmountEdit : public QDoubleSpinBox {
-public:
-    AmountEdit(const AmountEditFormat& format, QWidget* parent)
-        : QDoubleSpinBox(parent), format_(format.displayFormat) {
-        setDecimals(format.decimals);
-        setRange(-1e12, 1e12);
-        setButtonSymbols(QAbstractSpinBox::NoButtons);
-    }
-    QString textFromValue(double value) const override {
-        const QString text = FormatFloat(format_, value);
-        return text.isEmpty() ? QStringLiteral("0") : text;
-    }
-    double valueFromText(const QString& text) const override {
-        QString plain = text;
-        plain.remove(QLatin1Char(','));
-        return plain.toDouble();
-    }
-    QValidator::State validate(QString& input, int& pos) const override {
-        QString plain = input;
-        plain.remove(QLatin1Char(','));
-        if (plain.isEmpty() || plain == QLatin1String("-"))
-            return QValidator::Intermediate;
-        bool ok = false;
-        plain.toDouble(&ok);
-        if (!ok)
-            return QValidator::Invalid;
-        const qsizetype point = plain.indexOf(QLatin1Char('.'));
-        return point >= 0 && plain.size() - point - 1 > decimals() ? QValidator::Invalid
-                                                                   : QValidator::Acceptable;
-    }
-
-private:
-    QString format_;
-};
-
-} // namespace
 
 TFrm_AA_ChargeaccountEdit1::TFrm_AA_ChargeaccountEdit1(qint64 ChargeAccountId, MemTable* callerRows,
                                                        int callerRow, QWidget* owner)
@@ -81,7 +40,10 @@ TFrm_AA_ChargeaccountEdit1::TFrm_AA_ChargeaccountEdit1(qint64 ChargeAccountId, M
     accountName->setReadOnly(true);
     accountName->setMaxLength(50);
     accountName->setStyleSheet(QStringLiteral("color: grey;"));
-    openingBalance = new AmountEdit(OpeningBalanceFormat(Session()), panel);
+    const AmountEditFormat balanceFormat = OpeningBalanceFormat(Session());
+    auto* balance = new NumberEdit(panel);
+    balance->setNumberFormat(balanceFormat.displayFormat, balanceFormat.decimals);
+    openingBalance = balance;
     QFont bold = openingBalance->font();
     bold.setBold(true);
     openingBalance->setFont(bold);

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/NameCode.h"
+#include "app/NumberFormats.h"
 #include "app/Rights.h"
 #include "app/SelectBuilder.h"
 #include "app/SessionState.h"
@@ -9,6 +10,7 @@
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/NumberEdit.h"
 #include "data/GridLayoutStore.h"
 #include "masterdata/AA_OneQuery.h"
 #include "masterdata/AA_TwoQuery.h"
@@ -41,55 +43,13 @@ namespace arap {
 
 namespace {
 
-/// A ratio edit with the ratio decimals; beyond four places (or a negative setting) four
-/// places without trailing zeros.
-class RatioEdit : public QDoubleSpinBox {
-public:
-    RatioEdit(int places, QWidget* parent) : QDoubleSpinBox(parent) {
-        trimZeros_ = places < 0 || places > 4;
-        setDecimals(trimZeros_ ? 4 : places);
-        setRange(-1e9, 1e9);
-        setButtonSymbols(QAbstractSpinBox::NoButtons);
-    }
-    QString textFromValue(double value) const override {
-        QString text = QString::number(value, 'f', decimals());
-        if (trimZeros_ && text.contains('.')) {
-            while (text.endsWith('0'))
-                text.chop(1);
-            if (text.endsWith('.'))
-                text.chop(1);
-        }
-        return text;
-    }
-
-private:
-    bool trimZeros_ = false;
-};
-
-/// A price edit: shows the set decimals (10 without trailing zeros beyond four), but keeps
-/// every stored decimal, so that a record opened and saved unchanged keeps its prices.
-class PriceEdit : public QDoubleSpinBox {
-public:
-    PriceEdit(int places, QWidget* parent) : QDoubleSpinBox(parent), places_(places) {
-        setDecimals(10);
-        setRange(-1e12, 1e12);
-        setButtonSymbols(QAbstractSpinBox::NoButtons);
-    }
-    QString textFromValue(double value) const override {
-        QString full = QString::number(value, 'f', 10);
-        while (full.endsWith('0'))
-            full.chop(1);
-        if (full.endsWith('.'))
-            full.chop(1);
-        if (places_ >= 10)
-            return full;
-        const QString set = QString::number(value, 'f', places_);
-        return set.toDouble() == full.toDouble() ? set : full;
-    }
-
-private:
-    int places_;
-};
+/// A number box of a record: shown by `displayFormat`, typed with `typedDecimals` decimals
+/// (-1: as the format shows), holding the stored value until a new one is typed.
+NumberEdit* numberEdit(QWidget* parent, const QString& displayFormat, int typedDecimals = -1) {
+    auto* edit = new NumberEdit(parent);
+    edit->setNumberFormat(displayFormat, typedDecimals);
+    return edit;
+}
 
 /// A date edit that may hold no date: its least date stands for "no date" and shows blank.
 class OptionalDateEdit : public QDateEdit {
@@ -114,14 +74,6 @@ public:
 private:
     static inline const QDate NoDate{1752, 9, 14};
 };
-
-QDoubleSpinBox* daysEdit(QWidget* parent) {
-    auto* edit = new QDoubleSpinBox(parent);
-    edit->setDecimals(0);
-    edit->setRange(-99999, 99999);
-    edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    return edit;
-}
 
 QString upperLatin(QString text) {
     for (QChar& c : text)
@@ -264,12 +216,17 @@ QWidget* MasterRecordWindow::buildField(const RecordField& field, QWidget* panel
             });
         return memo;
     }
-    case RecordValueKind::Days:
-        return daysEdit(panel);
+    case RecordValueKind::Days: {
+        NumberEdit* edit = numberEdit(panel, QStringLiteral("0"));
+        edit->setRange(-99999, 99999);
+        return edit;
+    }
     case RecordValueKind::Ratio:
-        return new RatioEdit(Session().point_ratio, panel);
-    case RecordValueKind::Price:
-        return new PriceEdit(SetPriceEditFormat(Session()).decimals, panel);
+        return numberEdit(panel, GetNumberFormat(3, Session()));
+    case RecordValueKind::Price: {
+        const PriceEditFormat price = SetPriceEditFormat(Session());
+        return numberEdit(panel, price.displayFormat, price.decimals);
+    }
     case RecordValueKind::Flag:
         return new QCheckBox(field.checkText, panel);
     case RecordValueKind::Date:

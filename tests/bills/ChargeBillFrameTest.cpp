@@ -272,6 +272,23 @@ TEST_F(ChargeBillFrameTest, StoredReceiptsLocksGuardsAndUnchangedSave) {
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("往来单位不能为空，请重新选择！")});
 }
 
+// A receipt of 100.004 settling 100.004, more decimals than the settings show, saves unchanged
+// and keeps its amount.
+TEST_F(ChargeBillFrameTest, AnUnchangedSaveKeepsTheStoredAmountsDecimals) {
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    charge(20, 0, 1, 100.004, 100.004);
+    chargeLine(30, 20, 10, 100.004);
+    conn->execute("update ss_charge set jszh_name='基本户', company_name='甲商行'");
+    auto frame = open(0, 1, 20);
+    test::Part<QDoubleSpinBox>(frame, "Edit4")->interpretText();
+    QString message = QStringLiteral("none");
+    ASSERT_TRUE(test::SaveBillFrame(*frame, &message));
+    EXPECT_EQ(message, QString());
+    EXPECT_FALSE(boxes.texts.contains(QStringLiteral("收款金额不能小于核销金额！")));
+    EXPECT_EQ(frame->SavedFlag, 1);
+    EXPECT_DOUBLE_EQ(scalar("select t_amt from ss_charge where chargeid=20"), 100.004);
+}
+
 // A stored receipt given a number another receipt holds is refused and stays open for
 // correction; the clipboard takes the receipt as text.
 TEST_F(ChargeBillFrameTest, TakenNumberRefusedAndTextToClipboard) {

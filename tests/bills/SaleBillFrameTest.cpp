@@ -216,6 +216,23 @@ TEST_F(SaleBillFrameTest, StoredBillSavedClosesItsHostWithTheSavedFlag) {
     EXPECT_EQ(scalar("select qty from ss_saledetail where saledetailid=60").toDouble(), 4);
 }
 
+// An amount stored with more decimals than the settings show is shown rounded but saved back
+// as it was when nobody typed a new one.
+TEST_F(SaleBillFrameTest, AnUnchangedSaveKeepsTheStoredAmountsDecimals) {
+    const int id = storeBill("update ss_sale set t_amt=1234.5678,j_w_amt=1234.5678,"
+                             "p_t_amt=1234.5678,p_w_amt=1234.5678 where saleid=50");
+    auto frame = open(0, 1, id);
+    auto* amount = test::Part<QDoubleSpinBox>(frame, "Edit4");
+    EXPECT_TRUE(amount->text().endsWith(QStringLiteral("234.57"))) << amount->text().toStdString();
+    amount->interpretText();
+    ASSERT_TRUE(save(*frame));
+    EXPECT_EQ(scalar("select t_amt||'|'||j_w_amt||'|'||p_t_amt||'|'||p_w_amt from ss_sale "
+                     "where saleid=?",
+                     {id})
+                  .toString(),
+              QStringLiteral("1234.5678|1234.5678|1234.5678|1234.5678"));
+}
+
 TEST_F(SaleBillFrameTest, EnterMovesOnByWhatIsEnabled) {
     const int id = storeBill(QString());
     for (int mode : {0, 1}) {

@@ -282,6 +282,64 @@ TEST_F(ImportRunTest, AnEmptySheetOnlyShowsAndHidesTheBar) {
     EXPECT_EQ(test::ReadTestErrorLog(), "");
 }
 
+// A number the program cannot hold refuses its row or bill, naming the cell, and leaves nothing
+// behind: no bill, no line and no product made for it.
+TEST_F(ImportRunTest, NumbersBeyondWhatAmountsShowAreRefused) {
+    const struct {
+        int kind;
+        QStringList header;
+        QStringList row;
+        const char* failure;
+    } cases[] = {
+        {2, LineHeader, {"1", "", "", "", "", "甲", "", "新品", "1e308", "10", "", "", "", ""},
+         "导入失败！第(1)笔应收单！数量“1e308”超出允许的数值范围！"},
+        {2, LineHeader, {"1", "", "", "", "", "甲", "", "新品", "inf", "10", "", "", "", ""},
+         "导入失败！第(1)笔应收单！数量“inf”超出允许的数值范围！"},
+        {2, LineHeader, {"1", "", "", "", "", "甲", "", "新品", "1", "-1e308", "", "", "", ""},
+         "导入失败！第(1)笔应收单！单价“-1e308”超出允许的数值范围！"},
+        {2, LineHeader, {"1", "", "", "", "", "甲", "", "新品", "1e7", "1e7", "", "", "", ""},
+         "导入失败！第(1)笔应收单！产品“新品”的金额超出允许的数值范围！"},
+        {2, LineHeader, {"1", "", "", "1e999", "", "甲", "", "新品", "1", "1", "", "", "", ""},
+         "导入失败！第(1)笔应收单！应收金额“1e999”超出允许的数值范围！"},
+        {3, {"明细行数", "往来单位", "水费"}, {"1", "甲", "2e13"},
+         "导入失败！第(1)笔应收单！水费“2e13”超出允许的数值范围！"},
+        {4, {"明细行数", "往来单位", "应收金额"}, {"1", "甲", "1e13"}, nullptr},
+        {4, {"明细行数", "往来单位", "应收金额"}, {"1", "甲", "-1.00001e13"},
+         "导入失败！第(1)笔应收单！应收金额“-1.00001e13”超出允许的数值范围！"},
+        {0, {"产品名称", "售价"}, {"新品", "1e308"},
+         "导入失败！行(2)售价“1e308”超出允许的数值范围！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row.join('|').toStdString());
+        execute("delete from ss_saledetail; delete from ss_sale; delete from aa_goods;");
+        steps = {};
+        ImportRun run = makeRun(c.kind, c.header, {c.row});
+        if (c.kind == 3)
+            run.mapping[16].column = "水费";
+        run.session.amtminus = true;
+        runImport(run);
+        EXPECT_EQ(steps.failures, c.failure ? QStringList{c.failure} : QStringList());
+        EXPECT_EQ(scalar("select count(*) from ss_sale").toInt(), c.failure ? 0 : 1);
+        EXPECT_EQ(scalar("select count(*) from ss_saledetail").toInt(), 0);
+        EXPECT_EQ(scalar("select count(*) from aa_goods").toInt(), 0);
+    }
+}
+
+// Lines each within range whose sum is not refuse their bill; the next bill is still saved.
+TEST_F(ImportRunTest, ABillWhoseLinesSumBeyondRangeIsRefused) {
+    const ImportRun run = makeRun(
+        2, LineHeader,
+        {{"2", "", "", "", "", "甲", "", "大件", "1", "6e12", "", "", "", ""},
+         {"2", "", "", "", "", "甲", "", "大件", "1", "6e12", "", "", "", ""},
+         {"1", "", "", "", "", "甲", "", "大件", "1", "6e12", "", "", "", ""}});
+    runImport(run);
+    EXPECT_EQ(steps.failures,
+              QStringList{"导入失败！第(1)笔应收单！明细合计超出允许的数值范围！"});
+    EXPECT_EQ(steps.successes, QStringList{"导入成功！第(2)笔应收单！"});
+    EXPECT_EQ(column("select t_amt||'|'||cnamt from ss_sale"),
+              QVariantList({QStringLiteral("6000000000000.0|陆万亿元整")}));
+}
+
 TEST(ImportCellsTest, CellsAreTrimmedAndNumbersFallBack) {
     const MemTable sheet = SheetTable({{"a"}, {" \t x y\r\n"}});
     EXPECT_EQ(ImportCellText(sheet, 0, "a"), "x y");

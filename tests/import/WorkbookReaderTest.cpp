@@ -1,5 +1,6 @@
 #include "import/WorkbookReader.h"
 #include "WorkbookFixtures.h"
+#include "import/XlsWorkbookReader.h"
 #include "import/XlsxWorkbookReader.h"
 #include "platform/export/GridSheet.h"
 
@@ -135,6 +136,73 @@ TEST_F(WorkbookReaderTest, XlsAndXlsxOfOneContentReadEqual) {
             for (int c = 0; c < 6; ++c)
                 EXPECT_EQ(table->value(r, c).toString(), expected[r][c])
                     << r << "," << c << (table == &fromXls ? " xls" : " xlsx");
+    }
+}
+
+/// `stream` cut after its first sheet, with the NUMBER record of each cell listed turned into
+/// a BOOLERR record of its value: a boolean (`error` false) or an error code.
+QByteArray withBoolErrCells(const QByteArray& stream,
+                            const QVector<std::tuple<int, int, quint8, bool>>& cells) {
+    const auto u16 = [&](qsizetype at) {
+        return quint16(quint8(stream[at]) | quint8(stream[at + 1]) << 8);
+    };
+    QByteArray out;
+    int eofs = 0;
+    for (qsizetype at = 0; at + 4 <= stream.size() && eofs < 2;) {
+        const quint16 type = u16(at), length = u16(at + 2);
+        QByteArray record = stream.mid(at, 4 + length);
+        eofs += type == 0x000A;
+        for (const auto& [row, column, value, error] : cells)
+            if (type == 0x0203 && u16(at + 4) == row && u16(at + 6) == column)
+                record = QByteArray::fromHex("05020800") + stream.mid(at + 4, 6) +
+                         char(value) + char(error ? 1 : 0);
+        out += record;
+        at += 4 + length;
+    }
+    return out;
+}
+
+// Boolean and error cells of an .xls read as the same cells of an .xlsx do, and a small
+// writer's compound file (its workbook stream in the mini stream, beside its property streams)
+// is read like any other.
+TEST_F(WorkbookReaderTest, XlsBooleansErrorsAndSmallStreamsReadAsXlsx) {
+    GridSheet sheet;
+    sheet.captions = {"含税", "不含", "错误", "数量"};
+    sheet.numberFormats = QStringList(4);
+    auto number = [](double v) { return GridSheetCell{GridSheetCell::Kind::Number, {}, v}; };
+    sheet.rows.push_back({number(7), number(7), number(7), number(3)});
+    QFile written(path("written.xls"));
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(MakeXlsFile(sheet));
+    written.close();
+    const QByteArray small =
+        withBoolErrCells(ReadXlsWorkbookStream(path("written.xls"), 1 << 20),
+                         {{1, 0, 1, false}, {1, 1, 0, false}, {1, 2, 0x07, true}});
+    ASSERT_LT(small.size(), 4096);
+    // Beside the property streams of the writer, which libfreexl cannot step over.
+    const QByteArray properties(700, '\x01');
+    WriteXlsCompoundFile(path("small.xls"), small,
+                         {{"\x01CompObj", properties},
+                          {"\x05DocumentSummaryInformation", properties},
+                          {"\x05SummaryInformation", properties}});
+    WriteXlsCompoundFile(path("large.xls"), small + QByteArray(4096, '\0'));
+    test::WriteZip(path("same.xlsx"),
+                   test::XlsxMembers("<row r=\"1\">" + inlineCell("A1", "含税") +
+                                     inlineCell("B1", "不含") + inlineCell("C1", "错误") +
+                                     inlineCell("D1", "数量") +
+                                     "</row><row r=\"2\"><c r=\"A2\" t=\"b\"><v>1</v></c>"
+                                     "<c r=\"B2\" t=\"b\"><v>0</v></c>"
+                                     "<c r=\"C2\" t=\"e\"><v>#DIV/0!</v></c>"
+                                     "<c r=\"D2\"><v>3</v></c></row>"));
+    for (const char* name : {"same.xlsx", "large.xls", "small.xls"}) {
+        SCOPED_TRACE(name);
+        const MemTable table = readFirstSheet(path(QString::fromLatin1(name)));
+        EXPECT_EQ(table.fieldNames(), sheet.captions);
+        ASSERT_EQ(table.rowCount(), 1);
+        QStringList values;
+        for (int c = 0; c < table.fieldCount(); ++c)
+            values << table.value(0, c).toString();
+        EXPECT_EQ(values, QStringList({"TRUE", "FALSE", "#DIV/0!", "3"}));
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,6 +60,24 @@ protected:
         ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
     }
 };
+
+// A discount and credit days stored with more decimals than the settings show are shown rounded
+// and saved back as they were when nobody typed new ones.
+TEST_F(CompanyEditWindowTest, AnUnchangedSaveKeepsTheStoredNumbers) {
+    test::MessageBoxAnswerer boxes;
+    EditSession().point_ratio = 0;
+    exec("update aa_company set s_disc=0.9, act_s_days=30.5 where companyid=1");
+    TFrm_AA_CompanyEdit1 w(editing());
+    test::ShowLoaded(w);
+    auto* discount = test::Part<QDoubleSpinBox>(w, "Edit25");
+    EXPECT_EQ(discount->text(), "1");
+    discount->interpretText();
+    test::Part<QPushButton>(w, "BitBtn2")->click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+    EXPECT_EQ(boxes.texts, QStringList());
+    EXPECT_EQ(scalar("select s_disc||'|'||act_s_days from aa_company where companyid=1").toString(),
+              "0.9|30.5");
+}
 
 TEST_F(CompanyEditWindowTest, NewPartnerUnderACategoryStartsAndStaysInIt) {
     test::MessageBoxAnswerer boxes;

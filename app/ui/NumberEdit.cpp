@@ -1,0 +1,77 @@
+#include "app/ui/NumberEdit.h"
+
+#include "app/NumberFormats.h"
+#include "platform/grid/DisplayFormat.h"
+
+#include <QRegularExpression>
+#include <limits>
+
+namespace arap {
+
+namespace {
+
+/// Decimals the first section of a display format shows at most (its "0" and "#" after ".").
+int decimalsShownBy(const QString& format) {
+    const QString section = format.section(QLatin1Char(';'), 0, 0);
+    const qsizetype point = section.indexOf(QLatin1Char('.'));
+    int places = 0;
+    for (qsizetype i = point + 1; point >= 0 && i < section.size(); ++i)
+        if (section[i] == QLatin1Char('0') || section[i] == QLatin1Char('#'))
+            ++places;
+    return places;
+}
+
+QString withoutSeparators(const QString& text) {
+    QString plain = text.trimmed();
+    plain.remove(QLatin1Char(','));
+    return plain;
+}
+
+} // namespace
+
+NumberEdit::NumberEdit(QWidget* parent) : QDoubleSpinBox(parent) {
+    // The spin box rounds every value it is given to its decimals: with all that a double can
+    // carry, the value set is the value held.
+    setDecimals(std::numeric_limits<double>::max_exponent10 +
+                std::numeric_limits<double>::digits10);
+    setRange(-LargestShownNumber, LargestShownNumber);
+    setButtonSymbols(QAbstractSpinBox::NoButtons);
+}
+
+void NumberEdit::setNumberFormat(const QString& displayFormat, int typedDecimals) {
+    format_ = displayFormat;
+    typedDecimals_ = typedDecimals < 0 ? decimalsShownBy(displayFormat) : typedDecimals;
+    // The text shown follows the new format.
+    setValue(value());
+    lineEdit()->setText(textFromValue(value()));
+}
+
+QString NumberEdit::textFromValue(double value) const {
+    const QString text = FormatFloat(format_, value);
+    return text.isEmpty() ? QStringLiteral("0") : text;
+}
+
+double NumberEdit::valueFromText(const QString& text) const {
+    if (text == textFromValue(value()))
+        return value();
+    return withoutSeparators(text).toDouble();
+}
+
+QValidator::State NumberEdit::validate(QString& input, int&) const {
+    if (input == textFromValue(value()))
+        return QValidator::Acceptable;
+    const QString plain = withoutSeparators(input);
+    static const QRegularExpression shape(QStringLiteral("^[+-]?[0-9]*(\\.[0-9]*)?$"));
+    if (!shape.match(plain).hasMatch())
+        return QValidator::Invalid;
+    const qsizetype point = plain.indexOf(QLatin1Char('.'));
+    if (point >= 0 && plain.size() - point - 1 > typedDecimals_)
+        return QValidator::Invalid;
+    bool ok = false;
+    const double typed = plain.toDouble(&ok);
+    if (!ok || typed < minimum() || typed > maximum())
+        return QValidator::Intermediate;
+    return QValidator::Acceptable;
+}
+
+} // namespace arap

@@ -1,0 +1,31 @@
+#pragma once
+#include <QDoubleSpinBox>
+
+namespace arap {
+
+/// The number box of every window that edits stored numbers. It shows its value by a display
+/// format of the grids' format language ("0.00", "#,##0.00", "#.####"), but holds the value it
+/// was given with all its decimals until the user types a new one, so that a record opened and
+/// saved unchanged writes back what was stored. A typed number may carry "," separators and at
+/// most the decimals the format allows (or those setNumberFormat names). Its range is
+/// ±LargestShownNumber unless set otherwise; it has no step buttons.
+class NumberEdit : public QDoubleSpinBox {
+    Q_OBJECT
+public:
+    explicit NumberEdit(QWidget* parent = nullptr);
+
+    /// Shows values by `displayFormat`; a typed number may have `typedDecimals` decimals (-1: as
+    /// many as the format shows).
+    void setNumberFormat(const QString& displayFormat, int typedDecimals = -1);
+
+    QString textFromValue(double value) const override;
+    /// The held value while the text is the one it shows, else the number typed.
+    double valueFromText(const QString& text) const override;
+    QValidator::State validate(QString& input, int& pos) const override;
+
+private:
+    QString format_ = QStringLiteral("0");
+    int typedDecimals_ = 0;
+};
+
+} // namespace arap
