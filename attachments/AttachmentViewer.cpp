@@ -118,6 +118,8 @@ void AttachmentViewer::keyPressEvent(QKeyEvent* event) {
         priorButton->click();
     else if (listMode() && nextButton && event->key() == Qt::Key_Right && nextButton->isEnabled())
         nextButton->click();
+    else if (event->key() == Qt::Key_Escape && !layout_.escCloses)
+        event->accept();
     else
         AttachmentDialog::keyPressEvent(event);
 }

@@ -42,6 +42,8 @@ struct ViewerLayout {
     /// Status texts before the count and the position ("总张数：", "当前张：").
     QString countLabel;
     QString positionLabel;
+    /// Whether Esc closes the window (the player keeps Esc for itself).
+    bool escCloses = true;
 };
 
 /// The one frame of the picture viewer, the PDF viewer and the media player: the tool bar (paging

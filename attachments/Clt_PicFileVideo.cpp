@@ -28,7 +28,8 @@ TFrm_Clt_PicFileVideo::TFrm_Clt_PicFileVideo(QWidget* owner, ViewerRequest reque
                       int r) { return IsMediaType(rows.text(r, QStringLiteral("filetype"))); },
            .nameLabel = QStringLiteral("图片名称："),
            .countLabel = QStringLiteral("总条数："),
-           .positionLabel = QStringLiteral("当前条：")}) {
+           .positionLabel = QStringLiteral("当前条："),
+           .escCloses = false}) {
     setObjectName(QStringLiteral("TFrm_Clt_PicFileVideo"));
     addToolButton(QStringLiteral("导出"), "ToolButton5", [this] { ToolButton5Click(); });
     addExitButton();

@@ -376,8 +376,8 @@ QByteArray silentWave(int ms) {
 }
 
 // The player's controls: the position bar spans the file, the volume bar sets the volume, 播放
-// plays and pauses, 重播 starts again; Esc closes the window.
-TEST_F(AttachmentWindowsTest, PlayerControlsPlayPauseSeekVolumeAndEscCloses) {
+// plays and pauses, 重播 starts again; Esc leaves the window open.
+TEST_F(AttachmentWindowsTest, PlayerControlsPlayPauseSeekVolumeAndKeepsEsc) {
     const MemTable rows =
         storeAttachments(receivable15, {sourceFile("tone.wav", silentWave(3000))});
     TFrm_Clt_PicFileVideo player(nullptr, {.rows = rows,
@@ -412,7 +412,7 @@ TEST_F(AttachmentWindowsTest, PlayerControlsPlayPauseSeekVolumeAndEscCloses) {
     test::SaveShot(player, "player-controls");
 
     QTest::keyClick(&player, Qt::Key_Escape);
-    EXPECT_FALSE(player.isVisible());
+    EXPECT_TRUE(player.isVisible());
 }
 
 TEST_F(AttachmentWindowsTest, PlayerCopiesTheCurrentRowAndExportsIt) {
