@@ -2,11 +2,77 @@
 
 #include "attachments/AttachmentFiles.h"
 
+#include <QAction>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
 #include <QPdfDocument>
+#include <QPdfLink>
+#include <QPdfPageNavigator>
+#include <QPdfSearchModel>
 #include <QPdfView>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
 
 namespace arap {
+
+namespace {
+
+const QSize ThumbnailSize(120, 160);
+
+/// Paints each page of the page model as a thumbnail with its label under it, rendering only
+/// the pages that come into view.
+class PdfThumbnailDelegate : public QStyledItemDelegate {
+public:
+    PdfThumbnailDelegate(QPdfDocument* document, QObject* parent)
+        : QStyledItemDelegate(parent), document_(document) {}
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return ThumbnailSize + QSize(16, 28);
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const int page = index.row();
+        const QSizeF points = document_->pagePointSize(page);
+        QSize size = ThumbnailSize;
+        if (!points.isEmpty())
+            size = points.scaled(ThumbnailSize, Qt::KeepAspectRatio).toSize();
+        const QRect area = option.rect.adjusted(8, 4, -8, -24);
+        const QRect pageRect(area.left() + (area.width() - size.width()) / 2, area.top(),
+                             size.width(), size.height());
+        painter->save();
+        if (option.state & QStyle::State_Selected)
+            painter->fillRect(option.rect, option.palette.highlight());
+        painter->drawImage(pageRect, document_->render(page, size));
+        painter->setPen(QColor(160, 160, 160));
+        painter->drawRect(pageRect.adjusted(0, 0, -1, -1));
+        painter->setPen(option.palette.color(QPalette::Text));
+        painter->drawText(QRect(option.rect.left(), pageRect.bottom() + 4, option.rect.width(), 18),
+                          Qt::AlignCenter, document_->pageLabel(page));
+        painter->restore();
+    }
+
+private:
+    QPdfDocument* document_;
+};
+
+QToolButton* makeViewerButton(QWidget* parent, const QString& text, const char* name) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(text);
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
 
 TFrm_Clt_PicFilePDF::TFrm_Clt_PicFilePDF(QWidget* owner, ViewerRequest request)
     : AttachmentViewer(owner, std::move(request),
@@ -22,7 +88,181 @@ TFrm_Clt_PicFilePDF::TFrm_Clt_PicFilePDF(QWidget* owner, ViewerRequest request)
     pdfView->setObjectName(QStringLiteral("dxPDFViewer1"));
     pdfView->setDocument(pdfDocument);
     pdfView->setPageMode(QPdfView::PageMode::MultiPage);
-    setContent(pdfView);
+    connect(pdfView, &QPdfView::zoomFactorChanged, this, &TFrm_Clt_PicFilePDF::showZoom);
+    connect(pdfView, &QPdfView::zoomModeChanged, this, &TFrm_Clt_PicFilePDF::showZoom);
+    search = new QPdfSearchModel(this);
+    search->setDocument(pdfDocument);
+    connect(search, &QAbstractItemModel::rowsInserted, this,
+            &TFrm_Clt_PicFilePDF::showFindPosition);
+    connect(search, &QAbstractItemModel::modelReset, this, [this] {
+        foundIndex_ = -1;
+        showFindPosition();
+    });
+
+    thumbnails = new QListView(this);
+    thumbnails->setObjectName(QStringLiteral("Thumbnails"));
+    thumbnails->setModel(pdfDocument->pageModel());
+    thumbnails->setItemDelegate(new PdfThumbnailDelegate(pdfDocument, thumbnails));
+    thumbnails->setUniformItemSizes(true);
+    connect(thumbnails, &QListView::clicked, this, [this](const QModelIndex& index) {
+        pdfView->pageNavigator()->jump(index.row(), QPointF(), pdfView->zoomFactor());
+    });
+    navigation = new QTabWidget(this);
+    navigation->setObjectName(QStringLiteral("NavigationPane"));
+    navigation->addTab(thumbnails, QStringLiteral("缩略图"));
+    navigation->setMinimumWidth(170);
+
+    auto* splitter = new QSplitter(this);
+    splitter->addWidget(navigation);
+    splitter->addWidget(pdfView);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({170, 700});
+
+    auto* content = new QWidget(this);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildViewerBar());
+    layout->addWidget(buildFindPanel());
+    layout->addWidget(splitter, 1);
+    setContent(content);
+    showZoom();
+}
+
+QWidget* TFrm_Clt_PicFilePDF::buildViewerBar() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("ViewerBar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 2, 4, 2);
+    const std::pair<const char*, std::pair<QString, std::function<void()>>> commands[] = {
+        {"ZoomIn", {QStringLiteral("放大"), [this] { zoomBy(1.25); }}},
+        {"ZoomOut", {QStringLiteral("缩小"), [this] { zoomBy(1 / 1.25); }}},
+        {"ZoomActual",
+         {QStringLiteral("100%"),
+          [this] {
+              pdfView->setZoomMode(QPdfView::ZoomMode::Custom);
+              pdfView->setZoomFactor(1.0);
+          }}},
+        {"ZoomWidth",
+         {QStringLiteral("适合宽度"),
+          [this] { pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth); }}},
+        {"ZoomPage",
+         {QStringLiteral("整页"), [this] { pdfView->setZoomMode(QPdfView::ZoomMode::FitInView); }}},
+        {"FindOpen", {QStringLiteral("查找"), [this] { openFindPanel(); }}}};
+    for (const auto& [name, command] : commands) {
+        QToolButton* button = makeViewerButton(bar, command.first, name);
+        connect(button, &QToolButton::clicked, this, command.second);
+        row->addWidget(button);
+    }
+    zoomText = new QLabel(bar);
+    zoomText->setObjectName(QStringLiteral("ZoomText"));
+    row->addWidget(zoomText);
+    row->addStretch();
+
+    const std::pair<QKeySequence, std::function<void()>> keys[] = {
+        {QKeySequence::Find, [this] { openFindPanel(); }},
+        {QKeySequence::ZoomIn, [this] { zoomBy(1.25); }},
+        {QKeySequence::ZoomOut, [this] { zoomBy(1 / 1.25); }}};
+    for (const auto& [key, command] : keys) {
+        auto* action = new QAction(this);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, command);
+        addAction(action);
+    }
+    return bar;
+}
+
+QWidget* TFrm_Clt_PicFilePDF::buildFindPanel() {
+    findPanel = new QWidget(this);
+    findPanel->setObjectName(QStringLiteral("FindPanel"));
+    auto* row = new QHBoxLayout(findPanel);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->addWidget(new QLabel(QStringLiteral("查找："), findPanel));
+    findText = new QLineEdit(findPanel);
+    findText->setObjectName(QStringLiteral("FindText"));
+    findText->setClearButtonEnabled(true);
+    row->addWidget(findText, 1);
+    connect(findText, &QLineEdit::textChanged, this, [this](const QString& text) {
+        foundIndex_ = -1;
+        search->setSearchString(text);
+        showFindPosition();
+    });
+    connect(findText, &QLineEdit::returnPressed, this, [this] { findNext(); });
+    const std::tuple<const char*, QString, std::function<void()>> commands[] = {
+        {"FindPrevious", QStringLiteral("上一个"), [this] { findNext(true); }},
+        {"FindNext", QStringLiteral("下一个"), [this] { findNext(); }},
+        {"FindClose", QStringLiteral("关闭"), [this] { closeFindPanel(); }}};
+    for (const auto& [name, text, command] : commands) {
+        QToolButton* button = makeViewerButton(findPanel, text, name);
+        connect(button, &QToolButton::clicked, this, command);
+        row->addWidget(button);
+    }
+    findPosition = new QLabel(findPanel);
+    findPosition->setObjectName(QStringLiteral("FindPosition"));
+    row->addWidget(findPosition);
+    findPanel->hide();
+    return findPanel;
+}
+
+int TFrm_Clt_PicFilePDF::currentPage() const {
+    return pdfView->pageNavigator()->currentPage();
+}
+
+int TFrm_Clt_PicFilePDF::foundCount() const {
+    return search->rowCount(QModelIndex());
+}
+
+void TFrm_Clt_PicFilePDF::zoomBy(double factor) {
+    const double zoom = std::clamp(pdfView->zoomFactor() * factor, 0.1, 10.0);
+    pdfView->setZoomMode(QPdfView::ZoomMode::Custom);
+    pdfView->setZoomFactor(zoom);
+}
+
+void TFrm_Clt_PicFilePDF::showZoom() {
+    switch (pdfView->zoomMode()) {
+    case QPdfView::ZoomMode::FitToWidth:
+        zoomText->setText(QStringLiteral("适合宽度"));
+        return;
+    case QPdfView::ZoomMode::FitInView:
+        zoomText->setText(QStringLiteral("整页"));
+        return;
+    default:
+        zoomText->setText(QString::number(qRound(pdfView->zoomFactor() * 100)) + QLatin1Char('%'));
+    }
+}
+
+void TFrm_Clt_PicFilePDF::openFindPanel() {
+    findPanel->show();
+    findText->setFocus(Qt::ShortcutFocusReason);
+    findText->selectAll();
+}
+
+void TFrm_Clt_PicFilePDF::closeFindPanel() {
+    findText->clear();
+    findPanel->hide();
+    pdfView->setFocus();
+}
+
+void TFrm_Clt_PicFilePDF::findNext(bool back) {
+    const int count = foundCount();
+    if (count == 0)
+        return;
+    foundIndex_ =
+        foundIndex_ < 0 ? (back ? count - 1 : 0) : (foundIndex_ + (back ? count - 1 : 1)) % count;
+    const QPdfLink place = search->resultAtIndex(foundIndex_);
+    pdfView->pageNavigator()->jump(place.page(), place.location(), pdfView->zoomFactor());
+    showFindPosition();
+}
+
+void TFrm_Clt_PicFilePDF::showFindPosition() {
+    const int count = foundCount();
+    if (findText->text().isEmpty())
+        findPosition->clear();
+    else if (count == 0)
+        findPosition->setText(QStringLiteral("未找到"));
+    else
+        findPosition->setText(QStringLiteral("第%1/%2处").arg(foundIndex_ + 1).arg(count));
 }
 
 std::function<QVariant()> TFrm_Clt_PicFilePDF::loadWork() {
@@ -47,6 +287,9 @@ void TFrm_Clt_PicFilePDF::showLoaded(const QVariant& loaded) {
     }
     pdfView->setZoomMode(QPdfView::ZoomMode::Custom);
     pdfView->setZoomFactor(1.0);
+    // A search typed before the load runs again over the new document.
+    if (!findText->text().isEmpty())
+        search->setSearchString(findText->text());
 }
 
 } // namespace arap

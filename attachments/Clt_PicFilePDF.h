@@ -1,13 +1,23 @@
 #pragma once
 #include "attachments/AttachmentViewer.h"
 
+class QLabel;
+class QLineEdit;
+class QListView;
 class QPdfDocument;
+class QPdfSearchModel;
 class QPdfView;
+class QTabWidget;
+class QToolButton;
 
 namespace arap {
 
 /// "浏览PDF文件": one PDF attachment, from MyFile with its information (record mode) or from a
-/// path alone (file mode), shown at 100 % once loaded; 刷新 loads it again.
+/// path alone (file mode), shown at 100 % once loaded; 刷新 loads it again. Beside the pages a
+/// navigation pane holds their thumbnails (a click goes to the page); above them the zoom
+/// commands (放大, 缩小, 100%, 适合宽度, 整页) and 查找, which opens the find panel (Ctrl+F too):
+/// Enter or 下一个 goes to the next place of the text, 上一个 to the one before; closing the
+/// panel clears its text.
 class TFrm_Clt_PicFilePDF : public AttachmentViewer {
 public:
     TFrm_Clt_PicFilePDF(QWidget* owner, ViewerRequest request);
@@ -15,6 +25,19 @@ public:
     /// The document shown (no pages when none loaded).
     const QPdfDocument& document() const { return *pdfDocument; }
     const QPdfView& view() const { return *pdfView; }
+    /// The page the view shows at its top.
+    int currentPage() const;
+    /// The places of the find panel's text found so far.
+    int foundCount() const;
+
+    /// Multiplies the zoom by `factor` (a custom zoom from here on), within 10 % and 1000 %.
+    void zoomBy(double factor);
+    /// Opens the find panel with its text selected.
+    void openFindPanel();
+    /// Goes to the next (or, with `back`, the previous) place of the find text, round the end.
+    void findNext(bool back = false);
+    /// Closes the find panel and clears its text.
+    void closeFindPanel();
 
 protected:
     std::function<QVariant()> loadWork() override;
@@ -22,8 +45,21 @@ protected:
     void clearView() override;
 
 private:
+    QWidget* buildViewerBar();
+    QWidget* buildFindPanel();
+    void showZoom();
+    void showFindPosition();
+
     QPdfDocument* pdfDocument = nullptr;
     QPdfView* pdfView = nullptr;
+    QPdfSearchModel* search = nullptr;
+    QTabWidget* navigation = nullptr;
+    QListView* thumbnails = nullptr;
+    QLabel* zoomText = nullptr;
+    QWidget* findPanel = nullptr;
+    QLineEdit* findText = nullptr;
+    QLabel* findPosition = nullptr;
+    int foundIndex_ = -1;
 };
 
 } // namespace arap

@@ -6,8 +6,13 @@
 
 #include <QAudioOutput>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMediaPlayer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTime>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVideoWidget>
@@ -36,6 +41,11 @@ TFrm_Clt_PicFileVideo::TFrm_Clt_PicFileVideo(QWidget* owner, ViewerRequest reque
     videoView = new QVideoWidget(panel);
     videoView->setObjectName(QStringLiteral("CppWebBrowser1"));
     layout->addWidget(videoView, 1);
+    player = new QMediaPlayer(this);
+    audio = new QAudioOutput(this);
+    player->setAudioOutput(audio);
+    player->setVideoOutput(videoView);
+    layout->addWidget(buildControls(panel));
     exportLink = new QLabel(panel);
     exportLink->setObjectName(QStringLiteral("ExportLink"));
     exportLink->setAlignment(Qt::AlignCenter);
@@ -49,11 +59,83 @@ TFrm_Clt_PicFileVideo::TFrm_Clt_PicFileVideo(QWidget* owner, ViewerRequest reque
     footer->setAlignment(Qt::AlignCenter);
     layout->addWidget(footer);
     setContent(panel);
+}
 
-    player = new QMediaPlayer(this);
-    audio = new QAudioOutput(this);
-    player->setAudioOutput(audio);
-    player->setVideoOutput(videoView);
+QWidget* TFrm_Clt_PicFileVideo::buildControls(QWidget* parent) {
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("PlayerControls"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 2, 0, 2);
+    playButton = new QPushButton(QStringLiteral("播放"), bar);
+    playButton->setObjectName(QStringLiteral("PlayPause"));
+    replayButton = new QPushButton(QStringLiteral("重播"), bar);
+    replayButton->setObjectName(QStringLiteral("Replay"));
+    positionBar = new QSlider(Qt::Horizontal, bar);
+    positionBar->setObjectName(QStringLiteral("PositionBar"));
+    positionBar->setRange(0, 0);
+    timeText = new QLabel(bar);
+    timeText->setObjectName(QStringLiteral("PlayTime"));
+    volumeBar = new QSlider(Qt::Horizontal, bar);
+    volumeBar->setObjectName(QStringLiteral("VolumeBar"));
+    volumeBar->setRange(0, 100);
+    volumeBar->setFixedWidth(100);
+    volumeBar->setValue(qRound(audio->volume() * 100));
+    row->addWidget(playButton);
+    row->addWidget(replayButton);
+    row->addWidget(positionBar, 1);
+    row->addWidget(timeText);
+    row->addWidget(new QLabel(QStringLiteral("音量"), bar));
+    row->addWidget(volumeBar);
+
+    connect(playButton, &QPushButton::clicked, this, &TFrm_Clt_PicFileVideo::togglePlay);
+    connect(replayButton, &QPushButton::clicked, this, &TFrm_Clt_PicFileVideo::replay);
+    connect(player, &QMediaPlayer::playbackStateChanged, this,
+            [this](QMediaPlayer::PlaybackState state) {
+                playButton->setText(state == QMediaPlayer::PlayingState ? QStringLiteral("暂停")
+                                                                        : QStringLiteral("播放"));
+            });
+    connect(player, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
+        const QSignalBlocker quiet(positionBar);
+        positionBar->setRange(0, int(duration));
+        showTime();
+    });
+    connect(player, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
+        if (!positionBar->isSliderDown()) {
+            const QSignalBlocker quiet(positionBar);
+            positionBar->setValue(int(position));
+        }
+        showTime();
+    });
+    // The operator's moves of the bar seek; the player's own moves are set under a blocker.
+    connect(positionBar, &QSlider::valueChanged, player,
+            [this](int position) { player->setPosition(position); });
+    connect(volumeBar, &QSlider::valueChanged, audio,
+            [this](int volume) { audio->setVolume(volume / 100.0); });
+    return bar;
+}
+
+void TFrm_Clt_PicFileVideo::togglePlay() {
+    if (player->source().isEmpty())
+        return;
+    if (player->playbackState() == QMediaPlayer::PlayingState)
+        player->pause();
+    else
+        player->play();
+}
+
+void TFrm_Clt_PicFileVideo::replay() {
+    if (player->source().isEmpty())
+        return;
+    player->setPosition(0);
+    player->play();
+}
+
+void TFrm_Clt_PicFileVideo::showTime() {
+    const auto text = [](qint64 ms) {
+        const QTime time = QTime(0, 0).addMSecs(ms);
+        return time.toString(ms >= 3600000 ? QStringLiteral("h:mm:ss") : QStringLiteral("mm:ss"));
+    };
+    timeText->setText(text(player->position()) + QStringLiteral(" / ") + text(player->duration()));
 }
 
 TFrm_Clt_PicFileVideo::~TFrm_Clt_PicFileVideo() {
@@ -72,6 +154,9 @@ std::function<QVariant()> TFrm_Clt_PicFileVideo::loadWork() {
 void TFrm_Clt_PicFileVideo::clearView() {
     player->stop();
     player->setSource(QUrl());
+    const QSignalBlocker quiet(positionBar);
+    positionBar->setRange(0, 0);
+    showTime();
 }
 
 void TFrm_Clt_PicFileVideo::showLoaded(const QVariant& loaded) {

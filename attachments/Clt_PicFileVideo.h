@@ -4,6 +4,8 @@
 class QAudioOutput;
 class QLabel;
 class QMediaPlayer;
+class QPushButton;
+class QSlider;
 class QVideoWidget;
 
 namespace arap {
@@ -11,6 +13,9 @@ namespace arap {
 /// "在线播放视频/音频/Flash": pages through the media rows of the opener and plays the current
 /// one from its playback copy in T_Video (the page MyWeb/video.html is written beside it); the
 /// link under the player and 导出 save that copy, also for what cannot be played here (SWF).
+/// Under the picture: 播放/暂停, 重播 (from the start), the position bar with the time played and
+/// the whole time (dragging it seeks), and the volume bar. Esc closes the window; the Left and
+/// Right arrows page.
 class TFrm_Clt_PicFileVideo : public AttachmentViewer {
 public:
     TFrm_Clt_PicFileVideo(QWidget* owner, ViewerRequest request);
@@ -21,6 +26,10 @@ public:
 
     /// 导出: saves the playback copy of the current row under a name the operator chooses.
     void ToolButton5Click();
+    /// 播放/暂停: pauses what plays, plays what does not.
+    void togglePlay();
+    /// 重播: plays the current file again from its start.
+    void replay();
 
 protected:
     std::function<QVariant()> loadWork() override;
@@ -33,6 +42,14 @@ private:
     QAudioOutput* audio = nullptr;
     QVideoWidget* videoView = nullptr;
     QLabel* exportLink = nullptr;
+    QPushButton* playButton = nullptr;
+    QPushButton* replayButton = nullptr;
+    QSlider* positionBar = nullptr;
+    QLabel* timeText = nullptr;
+    QSlider* volumeBar = nullptr;
+
+    QWidget* buildControls(QWidget* parent);
+    void showTime();
 };
 
 } // namespace arap

@@ -598,12 +598,22 @@ void BillFrame::BitBtn3Click() {
 }
 
 bool BillFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
         if (auto* box = qobject_cast<PopupEdit*>(watched);
             box && box->parent() == GridPanel1 && box->isEnabled()) {
-            box->showPopup();
-            return true;
+            // A header box opens its list on Down, and on a typed character with that
+            // character as the search.
+            const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                               !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+            if (key->key() == Qt::Key_Down) {
+                box->showPopup();
+                return true;
+            }
+            if (typed) {
+                box->showPopupTyping(key->text());
+                return true;
+            }
         }
     }
     if (event->type() == QEvent::Resize && watched->objectName() == QLatin1String("Box_Company"))

@@ -3,6 +3,7 @@
 #include "app/ErrorLog.h"
 #include "app/SessionState.h"
 #include "app/ui/EnterKeyChain.h"
+#include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NumberEdit.h"
 #include "bills/SS_SelBill1.h"
@@ -21,6 +22,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <algorithm>
+#include <vector>
 
 namespace arap {
 
@@ -40,8 +43,11 @@ OffsetBillFrame::OffsetBillFrame(const BillKindProfile& profile,
     detailGrid->view()->installEventFilter(this);
     detailGrid->view()->viewport()->installEventFilter(this);
     buildSharedBoxes();
-    // Once the lines are in place the operator starts with the amount.
-    connect(this, &BillFrame::linesLoaded, amount, [this] { amount->setFocus(); });
+    // Once the lines are in place the operator starts with the amount; queued, so that the
+    // wait box of the load has handed the focus back first.
+    connect(
+        this, &BillFrame::linesLoaded, amount, [this] { FocusForTyping(amount); },
+        Qt::QueuedConnection);
 }
 
 void OffsetBillFrame::buildSharedBoxes() {
@@ -121,9 +127,28 @@ void OffsetBillFrame::finishHeader() {
     allocateButton->setParent(GridPanel1);
     for (int c = 1; c < 8; c += 2)
         headerGrid->setColumnStretch(c, 1);
+    orderHeaderTabs();
     ChainEnterKey({businessItem, actDate});
     ChainEnterKeyToFirstUsable(amount, {partner, actDate});
     ChainEnterKeyToFirstUsable(remark, {saveButton, exitButton});
+}
+
+void OffsetBillFrame::orderHeaderTabs() {
+    // Reading order, row by row: the boxes are made before their places are known, so the order
+    // they were made in says nothing about where they stand.
+    std::vector<std::pair<std::pair<int, int>, QWidget*>> placed;
+    for (int i = 0; i < headerGrid->count(); ++i) {
+        QWidget* w = headerGrid->itemAt(i)->widget();
+        if (!w || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        headerGrid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        placed.push_back({{row, column}, w});
+    }
+    std::sort(placed.begin(), placed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 1; i < placed.size(); ++i)
+        QWidget::setTabOrder(placed[i - 1].second, placed[i].second);
 }
 
 QLabel* OffsetBillFrame::label(const char* labelName) const {

@@ -103,8 +103,10 @@ protected:
     void placeSharedHeader(RemarkPlace remark);
     /// After the kind placed its header pairs: the allocation button beside the amount, and the
     /// Enter keys that lead into the kind's chain (business item and amount to the partner or
-    /// the second date, the remark to save or exit).
+    /// the second date, the remark to save or exit), and the header's tab order.
     void finishHeader();
+    /// Tab and Shift+Tab go through the header's boxes and buttons in reading order.
+    void orderHeaderTabs();
 
     QLabel* label(const char* labelName) const;
     /// The caption of a header label without its closing colon.

@@ -31,6 +31,9 @@ PickerWindow::PickerWindow(QWidget* owner, const QString& caption, const char* r
     pickGrid->setIndicatorWidth(35);
     pickGrid->setNoDataText(NoDataText);
     pickGrid->setToolTip(QStringLiteral("单击右键更多操作......"));
+    // Enter ticks or unticks the current row, as Space does.
+    connect(pickGrid, &DataGrid::rowActivated, this,
+            [this](int row) { pickGrid->setRowSelected(row, !pickGrid->isRowSelected(row)); });
 
     pickGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     gridMenu = new QMenu(pickGrid);

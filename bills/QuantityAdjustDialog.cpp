@@ -6,6 +6,7 @@
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
+#include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NumberEdit.h"
 #include "data/NumberTexts.h"
@@ -154,8 +155,7 @@ void QuantityAdjustDialog::ShowLineValues(const AdjustedLine& read) {
     for (int i = 0; i < shown_.size(); ++i)
         shown_[i]->setValue(kind_.shown[i].value(line_));
     entry->setValue(0);
-    entry->setFocus();
-    entry->selectAll();
+    FocusForTyping(entry);
     Q_EMIT lineLoaded();
 }
 

@@ -17,7 +17,6 @@
 #include "platform/sys/Clock.h"
 
 #include <QComboBox>
-#include <QCursor>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -195,6 +194,13 @@ void TFrm_SS_SaleInfo1::wirePickers() {
     };
     twoQuery->LineHooks.leaveLineField = leave;
     oneQuery->LineHooks.leaveLineField = leave;
+    // A code typed into the product cell is looked up once the cell is left: one product of
+    // that code fills the line, anything else opens the list narrowed by it.
+    connect(detailGrid, &DataGrid::valueEdited, this, [this](int line, const QString& field) {
+        if (field.compare(QLatin1String("tablecode"), Qt::CaseInsensitive) == 0)
+            QMetaObject::invokeMethod(
+                this, [this, line] { resolveTypedCode(line); }, Qt::QueuedConnection);
+    });
     connect(detailGrid, &DataGrid::editorButtonClicked, this, [this](int, const QString& field) {
         if (field.compare(QLatin1String("tablecode"), Qt::CaseInsensitive) == 0) {
             GoodsCodePopupInit();
@@ -209,8 +215,28 @@ void TFrm_SS_SaleInfo1::wirePickers() {
 void TFrm_SS_SaleInfo1::showLinePopup(QWidget* panel) {
     if (panel->windowType() != Qt::Popup)
         panel->setWindowFlags(Qt::Popup);
-    panel->move(QCursor::pos());
+    // Under the current cell, as a pick box shows its list under itself.
+    const QTableView* view = detailGrid->view();
+    const QRect cell = view->visualRect(view->currentIndex());
+    panel->move(view->viewport()->mapToGlobal(cell.isValid() ? cell.bottomLeft() : QPoint()));
     panel->show();
+    panel->raise();
+    panel->activateWindow();
+    panel->setFocus(Qt::PopupFocusReason);
+}
+
+void TFrm_SS_SaleInfo1::resolveTypedCode(int line) {
+    if (isLocked() || line < 0 || line >= FDM_Detail1.rowCount())
+        return;
+    // The typed code waits in the grid's open edit until the line is posted.
+    postOpenEdit();
+    const QString code = FDM_Detail1.text(line, QStringLiteral("tablecode")).trimmed();
+    if (code.isEmpty())
+        return;
+    detailGrid->setCurrentRow(line);
+    GoodsCodePopupInit();
+    if (!twoQuery->PickExactMatch(code, QStringLiteral("tablecode")))
+        showLinePopup(twoQueryPanel);
 }
 
 void TFrm_SS_SaleInfo1::GoodsCodePopupInit() {

@@ -56,6 +56,8 @@ private:
     BillHeader headerSnapshot() const;
     void productPicked(const MemTable& list, int row);
     void showLinePopup(QWidget* panel);
+    /// Looks up the product code typed into line `line`.
+    void resolveTypedCode(int line);
 
     /// objectName "Edit1"
     QLineEdit* billCode = nullptr;

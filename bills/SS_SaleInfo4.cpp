@@ -6,6 +6,7 @@
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
+#include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
 #include "bills/BillFrameModel.h"
 #include "bills/QuantityAdjustDialog.h"
@@ -223,8 +224,7 @@ void TFrm_SS_SaleInfo4::ShowNewWriteOffDefaults(const QString& number) {
     reason->setText(Session().DefaultBadCause);
     handler->setText(Session().DefaultHandler);
     remark->clear();
-    amount->setFocus();
-    amount->selectAll();
+    FocusForTyping(amount);
     Q_EMIT defaultsShown();
 }
 

@@ -96,6 +96,16 @@ LinePostingResult postLine(const LineAdjustEntry& entry, const SessionState& ses
     return result;
 }
 
+/// The digit places of `amount` as column assignments: they follow every change of an amount, as
+/// the bill and line rules write them.
+void appendDigitPlaces(QStringList& sets, QVariantList& values, double amount,
+                       const SessionState& session) {
+    for (int position = 0; position < AmountDigitColumns.size(); ++position) {
+        sets << AmountDigitColumns[position] + QStringLiteral("=?");
+        values << GetAmountDigit(amount, position, session.AmountUnitText);
+    }
+}
+
 /// The log text "【verb】kind(change)before→after".
 QString adjustmentLogText(const QString& head, double change, double before, double after) {
     return head + QLatin1Char('(') + GeneralNumberText(change) + QLatin1Char(')') +
@@ -166,11 +176,19 @@ LinePostingResult PostLossQuantity(const LineAdjustEntry& entry, const SessionSt
         const double thisAmt = amount(thisQty * number(rows.line, "newprice"));
         const double thisRate =
             qty != 0 ? RoundRatioToText(thisQty / qty, session).toDouble() : 0.0;
-        c.execute(QStringLiteral("update ss_saledetail set lossrate=?,lossqty=?,lossamt=? "
-                                 "where saledetailid=?"),
-                  {RoundRatioToText(number(rows.line, "lossrate") + thisRate, session).toDouble(),
-                   quantity(recorded + thisQty), amount(number(rows.line, "lossamt") + thisAmt),
-                   entry.saleDetailId});
+        // The line's amount is net of its loss, as the line rule computes it; it moves with the
+        // bill's total, so a later save of the bill, which totals its lines, keeps the loss.
+        const double lineAmt = amount(number(rows.line, "amt") - thisAmt);
+        QStringList lineSets{QStringLiteral("lossrate=?"), QStringLiteral("lossqty=?"),
+                             QStringLiteral("lossamt=?"), QStringLiteral("amt=?")};
+        QVariantList lineValues{
+            RoundRatioToText(number(rows.line, "lossrate") + thisRate, session).toDouble(),
+            quantity(recorded + thisQty), amount(number(rows.line, "lossamt") + thisAmt), lineAmt};
+        appendDigitPlaces(lineSets, lineValues, lineAmt, session);
+        lineValues << entry.saleDetailId;
+        c.execute(QStringLiteral("update ss_saledetail set ") + lineSets.join(QLatin1Char(',')) +
+                      QStringLiteral(" where saledetailid=?"),
+                  lineValues);
 
         const double total = amount(number(rows.bill, "t_amt") - thisAmt);
         QStringList sets{QStringLiteral("t_amt=?"), QStringLiteral("j_w_amt=?"),
@@ -179,11 +197,7 @@ LinePostingResult PostLossQuantity(const LineAdjustEntry& entry, const SessionSt
         QVariantList values{total, amount(number(rows.bill, "j_w_amt") - thisAmt),
                             AmountToCapitals(total), amount(number(rows.bill, "l_t_amt") + thisAmt),
                             quantity(number(rows.bill, "l_t_qty") + thisQty)};
-        // The digit places follow the new total, as every other change of a bill's total does.
-        for (int position = 0; position < AmountDigitColumns.size(); ++position) {
-            sets << AmountDigitColumns[position] + QStringLiteral("=?");
-            values << GetAmountDigit(total, position, session.AmountUnitText);
-        }
+        appendDigitPlaces(sets, values, total, session);
         // A bill with tax carries its to-invoice amounts with its total.
         if (rows.bill.value(QStringLiteral("btax")).toInt() == 1) {
             sets << QStringLiteral("p_t_amt=?") << QStringLiteral("p_w_amt=?");

@@ -6,6 +6,7 @@
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
+#include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NumberEdit.h"
 #include "masterdata/AA_ChargeaccountEdit1Model.h"
@@ -102,9 +103,7 @@ void TFrm_AA_ChargeaccountEdit1::FillAccountControls() {
 }
 
 void TFrm_AA_ChargeaccountEdit1::FocusBalanceEdit() {
-    openingBalance->setFocus();
-    if (QLineEdit* edit = openingBalance->findChild<QLineEdit*>())
-        edit->setCursorPosition(int(edit->text().size()));
+    FocusForTyping(openingBalance);
 }
 
 void TFrm_AA_ChargeaccountEdit1::BitBtn2Click() {

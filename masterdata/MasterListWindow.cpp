@@ -5,6 +5,7 @@
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/GridStyles.h"
+#include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
 #include "data/GridColumnBuilder.h"
 #include "data/GridLayoutStore.h"
@@ -58,6 +59,7 @@ MasterListWindow::MasterListWindow(ListKind kind, QWidget* owner)
     setWindowTitle(kind_.caption);
     setAttribute(Qt::WA_DeleteOnClose);
     buildParts();
+    PressButtonsOnEnter(this);
 }
 
 // ---- parts -----------------------------------------------------------------------------------

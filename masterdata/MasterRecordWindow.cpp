@@ -9,6 +9,7 @@
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
+#include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NumberEdit.h"
 #include "data/GridLayoutStore.h"
@@ -80,11 +81,6 @@ QString upperLatin(QString text) {
         if (c >= 'a' && c <= 'z')
             c = c.toUpper();
     return text;
-}
-
-void moveCaretToEnd(QWidget* w) {
-    if (auto* edit = qobject_cast<QLineEdit*>(w))
-        edit->setCursorPosition(int(edit->text().size()));
 }
 
 } // namespace
@@ -459,10 +455,7 @@ void MasterRecordWindow::FocusNameEdit(int flag) {
     if (flag != 0)
         return;
     const RecordField* name = kind_.fieldOfColumn(kind_.nameColumn);
-    if (QWidget* w = name ? controls.value(name->objectName) : nullptr) {
-        w->setFocus();
-        moveCaretToEnd(w);
-    }
+    FocusForTyping(name ? controls.value(name->objectName) : nullptr);
 }
 
 QString MasterRecordWindow::captionOf(const QString& objectName) const {
@@ -567,8 +560,7 @@ void MasterRecordWindow::ValidateRecord(int saveMode) {
         values, saveMode, [this](const QString& name) { return captionOf(name); });
     if (!check.passed()) {
         ShowMessage(this, check.message);
-        if (QWidget* w = controls.value(check.focus))
-            w->setFocus();
+        FocusForTyping(controls.value(check.focus));
         return;
     }
     model_.SaveMode = saveMode;

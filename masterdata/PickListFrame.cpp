@@ -335,6 +335,24 @@ void PickListFrame::pick() {
     CopyPickedRow();
 }
 
+bool PickListFrame::PickExactMatch(const QString& text, const QString& column) {
+    searchText->setText(text);
+    RunPendingLoad();
+    int match = -1;
+    for (int row = 0; row < FDM_Pop.rowCount(); ++row) {
+        if (FDM_Pop.text(row, column).compare(text, Qt::CaseInsensitive) != 0)
+            continue;
+        if (match >= 0)
+            return false;
+        match = row;
+    }
+    if (match < 0)
+        return false;
+    rowGrid->setCurrentRow(match);
+    CopyPickedRow();
+    return true;
+}
+
 int PickListFrame::pickedRow() const {
     if (FDM_Pop.rowCount() == 0)
         return -1;

@@ -105,6 +105,10 @@ public:
     void SpBtAllClick();
     void SpBtClearClick();
     void SpBtCloseClick();
+    /// Searches for `text` at once and, when exactly one listed row holds it in `column` (case
+    /// ignored), makes that row current and picks it; returns whether it did. Otherwise the list
+    /// stays narrowed by the search, for the host to show.
+    bool PickExactMatch(const QString& text, const QString& column);
     /// Copies the current row of the list into the host.
     virtual void CopyPickedRow() = 0;
     /// Opens the record window of the listed table for a new record, when the right allows.

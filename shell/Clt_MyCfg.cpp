@@ -4,6 +4,7 @@
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
 #include "shell/Clt_MyCfgModel.h"
 #include "shell/OtherSettings.h"
@@ -109,8 +110,7 @@ void TFrm_Clt_MyCfg::Edit1Exit() {
 }
 
 void TFrm_Clt_MyCfg::FocusMinutes() {
-    idleMinutes->setFocus();
-    idleMinutes->setCursorPosition(idleMinutes->text().size());
+    FocusForTyping(idleMinutes);
 }
 
 void TFrm_Clt_MyCfg::StartSave() {

@@ -1,5 +1,7 @@
 #include "app/ui/EnterKeyChain.h"
 
+#include "app/ui/KeyboardFocus.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
@@ -48,7 +50,7 @@ void ChainEnterKeyToFirstUsable(QWidget* from, const QList<QWidget*>& choices) {
         [choices = Guarded(choices)](QObject*) {
             for (const QPointer<QWidget>& w : choices)
                 if (w && w->isEnabled() && w->isVisible()) {
-                    w->setFocus();
+                    FocusForTyping(w);
                     return;
                 }
         },
@@ -63,8 +65,7 @@ void ChainEnterKey(const QList<QWidget*>& chain) {
         [chain = Guarded(chain)](QObject* watched) {
             for (int i = 0; i + 1 < chain.size(); ++i)
                 if (chain[i] == watched) {
-                    if (chain[i + 1])
-                        chain[i + 1]->setFocus();
+                    FocusForTyping(chain[i + 1]);
                     return;
                 }
         },

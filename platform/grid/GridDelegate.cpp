@@ -23,6 +23,8 @@ namespace arap {
 namespace {
 const int kPadding = 4;
 const int kGroupIndent = 16;
+/// Marks the editor of a list cell, whose button opens the list.
+const char* const kOpensList = "arapOpensList";
 
 QRect expanderRect(const QRect& cell, int level) {
     return QRect(cell.left() + 4 + level * kGroupIndent, cell.center().y() - 5, 11, 11);
@@ -265,6 +267,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
             DataGrid* grid = grid_;
             connect(button, &QAction::triggered, grid,
                     [grid, tableRow, field] { Q_EMIT grid->editorButtonClicked(tableRow, field); });
+            e->setProperty(kOpensList, col.editor == GridEditorKind::Popup);
         }
         return e;
     }
@@ -323,6 +326,23 @@ void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewI
 
 bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
     auto* editor = qobject_cast<QWidget*>(object);
+    // Esc in an open cell editor cancels that cell's edit only: no Esc shortcut of the window
+    // takes it first.
+    if (editor && event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
+    if (editor && event->type() == QEvent::KeyPress && editor->property(kOpensList).toBool()) {
+        // F4 and Alt+Down open a list cell's list, as they open a pick box's.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F4 ||
+            (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier))) {
+            if (!editor->actions().isEmpty())
+                editor->actions().constFirst()->trigger();
+            return true;
+        }
+    }
     if (editor && event->type() == QEvent::KeyPress && grid_->enterMovesToNextCell()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

@@ -142,6 +142,16 @@ void GridTableView::mouseDoubleClickEvent(QMouseEvent* event) {
         Q_EMIT grid_->rowDoubleClicked(m->tableRow(index.row()));
 }
 
+bool GridTableView::event(QEvent* event) {
+    // Esc cancels the row being edited before any Esc shortcut of the window may close it.
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && grid_->model()->isEditing()) {
+        event->accept();
+        return true;
+    }
+    return QTableView::event(event);
+}
+
 void GridTableView::keyPressEvent(QKeyEvent* event) {
     GridModel* m = grid_->model();
     const QModelIndex current = currentIndex();

@@ -63,6 +63,17 @@ void PopupEdit::showPopup() {
     panel_->setFocus(Qt::PopupFocusReason);
 }
 
+void PopupEdit::showPopupTyping(const QString& text) {
+    showPopup();
+    if (!isPopupVisible())
+        return;
+    QWidget* searchBox = panel_;
+    while (searchBox->focusProxy())
+        searchBox = searchBox->focusProxy();
+    if (auto* edit = qobject_cast<QLineEdit*>(searchBox))
+        edit->insert(text);
+}
+
 void PopupEdit::closePopup() {
     if (isPopupVisible())
         panel_->hide();

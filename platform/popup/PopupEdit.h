@@ -28,6 +28,9 @@ public:
 
     /// Emits initPopup() and shows the panel under the box (above it when there is no room).
     void showPopup();
+    /// Opens the drop-down and types `text` into the panel's search box (the end of its focus
+    /// proxies, when that is a line edit), so typing on the box starts a search.
+    void showPopupTyping(const QString& text);
     /// Hides the drop-down, gives the box the focus and puts the caret after its text.
     void closePopup();
     /// The drop-down is open, opened by this box.

@@ -19,9 +19,14 @@
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
+#include <QAudioOutput>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QMediaPlayer>
 #include <QMimeData>
 #include <QPainter>
 #include <QPdfDocument>
@@ -29,9 +34,10 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSlider>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
-#include <QLabel>
 
 namespace arap {
 namespace {
@@ -74,6 +80,21 @@ private:
 
 class AttachmentWindowsTest : public test::AttachmentTest {
 protected:
+    /// A PDF file under src/ with one page per entry, each line of text 400 units below the
+    /// one before.
+    QString pdfFile(const QString& name, const QList<QStringList>& pages) {
+        const QString pdf = path(QStringLiteral("src/") + name);
+        QDir().mkpath(path("src"));
+        QPdfWriter writer(pdf);
+        QPainter painter(&writer);
+        for (int page = 0; page < pages.size(); ++page) {
+            if (page > 0)
+                writer.newPage();
+            for (int line = 0; line < pages[page].size(); ++line)
+                painter.drawText(200, 400 * (line + 1), pages[page][line]);
+        }
+        return pdf;
+    }
     void SetUp() override {
         test::AttachmentTest::SetUp();
         EditSession().OperatorRole = QStringLiteral("管理员权限");
@@ -272,14 +293,7 @@ TEST_F(AttachmentWindowsTest, PictureViewerPagesZoomsAndShowsBadFilesClearly) {
 }
 
 TEST_F(AttachmentWindowsTest, PdfViewerLoadsAtFullSizeAndLeavesBadFilesEmpty) {
-    const QString pdf = path("src/real.pdf");
-    QDir().mkpath(path("src"));
-    {
-        QPdfWriter writer(pdf);
-        QPainter painter(&writer);
-        painter.drawText(100, 100, QStringLiteral("附件"));
-    }
-    TFrm_Clt_PicFilePDF viewer(nullptr, {.filePath = pdf});
+    TFrm_Clt_PicFilePDF viewer(nullptr, {.filePath = pdfFile("real.pdf", {{"附件"}})});
     viewer.show();
     ASSERT_TRUE(ProcessUntil([&] { return !viewer.busy(); }));
     EXPECT_EQ(viewer.document().pageCount(), 1);
@@ -290,6 +304,115 @@ TEST_F(AttachmentWindowsTest, PdfViewerLoadsAtFullSizeAndLeavesBadFilesEmpty) {
     bad.show();
     ASSERT_TRUE(ProcessUntil([&] { return !bad.busy(); }));
     EXPECT_EQ(bad.document().pageCount(), 0);
+}
+
+// The viewer's own commands: a thumbnail per page that goes to its page, zoom in and out, fit
+// to the width, and the find panel going from place to place and clearing its text on close.
+TEST_F(AttachmentWindowsTest, PdfViewerZoomsFindsAndShowsThumbnails) {
+    TFrm_Clt_PicFilePDF viewer(nullptr,
+                               {.filePath = pdfFile("pages.pdf", {{"Alpha"}, {"Bravo", "Bravo"}})});
+    viewer.resize(1000, 700);
+    viewer.show();
+    ASSERT_TRUE(ProcessUntil([&] { return !viewer.busy(); }));
+    ASSERT_EQ(viewer.document().pageCount(), 2);
+
+    auto* thumbnails = Part<QListView>(viewer, "Thumbnails");
+    ASSERT_EQ(thumbnails->model()->rowCount(), 2);
+    Q_EMIT thumbnails->clicked(thumbnails->model()->index(1, 0));
+    EXPECT_EQ(viewer.currentPage(), 1);
+
+    Part<QToolButton>(viewer, "ZoomIn")->click();
+    EXPECT_DOUBLE_EQ(viewer.view().zoomFactor(), 1.25);
+    EXPECT_EQ(Part<QLabel>(viewer, "ZoomText")->text(), QStringLiteral("125%"));
+    Part<QToolButton>(viewer, "ZoomOut")->click();
+    EXPECT_DOUBLE_EQ(viewer.view().zoomFactor(), 1.0);
+    Part<QToolButton>(viewer, "ZoomWidth")->click();
+    EXPECT_EQ(viewer.view().zoomMode(), QPdfView::ZoomMode::FitToWidth);
+
+    Part<QToolButton>(viewer, "FindOpen")->click();
+    auto* panel = Part<QWidget>(viewer, "FindPanel");
+    EXPECT_TRUE(panel->isVisible());
+    Part<QLineEdit>(viewer, "FindText")->setText(QStringLiteral("Bravo"));
+    ASSERT_TRUE(ProcessUntil([&] { return viewer.foundCount() == 2; }, 10000));
+    Q_EMIT thumbnails->clicked(thumbnails->model()->index(0, 0));
+    Part<QToolButton>(viewer, "FindNext")->click();
+    EXPECT_EQ(viewer.currentPage(), 1);
+    EXPECT_EQ(Part<QLabel>(viewer, "FindPosition")->text(), QStringLiteral("第1/2处"));
+    Part<QToolButton>(viewer, "FindPrevious")->click();
+    EXPECT_EQ(Part<QLabel>(viewer, "FindPosition")->text(), QStringLiteral("第2/2处"));
+    test::SaveShot(viewer, "pdf-viewer-tools");
+    Part<QToolButton>(viewer, "FindClose")->click();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(Part<QLineEdit>(viewer, "FindText")->text(), QString());
+}
+
+/// A WAV file of `ms` milliseconds of silence (8 kHz, mono, 16 bits).
+QByteArray silentWave(int ms) {
+    const quint32 samples = 8 * quint32(ms);
+    const quint32 dataBytes = samples * 2;
+    QByteArray wave;
+    const auto put32 = [&wave](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            wave.append(char((v >> (8 * i)) & 0xff));
+    };
+    const auto put16 = [&wave](quint16 v) {
+        wave.append(char(v & 0xff));
+        wave.append(char(v >> 8));
+    };
+    wave.append("RIFF");
+    put32(36 + dataBytes);
+    wave.append("WAVEfmt ");
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(8000);
+    put32(16000);
+    put16(2);
+    put16(16);
+    wave.append("data");
+    put32(dataBytes);
+    wave.append(QByteArray(int(dataBytes), '\0'));
+    return wave;
+}
+
+// The player's controls: the position bar spans the file, the volume bar sets the volume, 播放
+// plays and pauses, 重播 starts again; Esc leaves the window open.
+TEST_F(AttachmentWindowsTest, PlayerControlsPlayPauseSeekVolumeAndKeepsEsc) {
+    const MemTable rows =
+        storeAttachments(receivable15, {sourceFile("tone.wav", silentWave(3000))});
+    TFrm_Clt_PicFileVideo player(nullptr, {.rows = rows,
+                                           .picFileId = rows.integer(0, "picfileid"),
+                                           .fileName = rows.text(0, "filename")});
+    player.show();
+    ASSERT_TRUE(ProcessUntil([&] { return !player.busy(); }));
+    auto* media = player.findChild<QMediaPlayer*>();
+    ASSERT_NE(media, nullptr);
+    ASSERT_TRUE(ProcessUntil([&] { return media->duration() > 0; }, 10000));
+    auto* positionBar = Part<QSlider>(player, "PositionBar");
+    EXPECT_EQ(positionBar->maximum(), int(media->duration()));
+    EXPECT_TRUE(Part<QLabel>(player, "PlayTime")->text().endsWith(QStringLiteral("/ 00:03")));
+
+    Part<QSlider>(player, "VolumeBar")->setValue(30);
+    EXPECT_NEAR(player.findChild<QAudioOutput*>()->volume(), 0.3, 0.001);
+
+    auto* playButton = Part<QPushButton>(player, "PlayPause");
+    if (media->playbackState() != QMediaPlayer::PlayingState)
+        playButton->click();
+    ASSERT_TRUE(
+        ProcessUntil([&] { return media->playbackState() == QMediaPlayer::PlayingState; }, 5000));
+    EXPECT_EQ(playButton->text(), QStringLiteral("暂停"));
+    playButton->click();
+    EXPECT_EQ(media->playbackState(), QMediaPlayer::PausedState);
+    EXPECT_EQ(playButton->text(), QStringLiteral("播放"));
+    positionBar->setValue(2000);
+    EXPECT_EQ(media->position(), 2000);
+    Part<QPushButton>(player, "Replay")->click();
+    EXPECT_EQ(media->playbackState(), QMediaPlayer::PlayingState);
+    EXPECT_LT(media->position(), 2000);
+    test::SaveShot(player, "player-controls");
+
+    QTest::keyClick(&player, Qt::Key_Escape);
+    EXPECT_TRUE(player.isVisible());
 }
 
 TEST_F(AttachmentWindowsTest, PlayerCopiesTheCurrentRowAndExportsIt) {

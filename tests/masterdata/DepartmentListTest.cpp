@@ -12,7 +12,10 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace arap;
@@ -61,4 +64,22 @@ TEST_F(DepartmentListTest, ListsEveryDepartmentByName) {
     list.SpBtDeleteClick();
     EXPECT_TRUE(answerer.texts.isEmpty());
     EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from aa_department").toInt(), 3);
+}
+
+// Enter on the focused 退出 presses it, as Space does: the list closes.
+TEST_F(DepartmentListTest, EnterPressesTheFocusedButton) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        QPointer<MasterListWindow> list = new MasterListWindow(DepartmentListKind());
+        QSignalSpy loaded(list.data(), &MasterListWindow::listLoaded);
+        list->show();
+        list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+        ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+        auto* close = test::Part<QToolButton>(list.data(), "SpBtClose");
+        close->setFocus();
+        QTest::keyClick(close, key);
+        test::ProcessUntil([&] { return !list; }, 2000);
+        EXPECT_TRUE(!list || !list->isVisible()) << key;
+        delete list;
+    }
 }

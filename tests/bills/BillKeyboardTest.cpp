@@ -1,0 +1,314 @@
+// The bill frames driven from the keyboard: an amount typed where the frame put the focus, the
+// product cell's list by key and a typed product code, Space in the pickers, Esc in a cell,
+// typing into a header pick box and the header's tab order; and a loss adjustment that a later
+// save of its bill keeps.
+#include "app/SessionState.h"
+#include "bills/AA_ModalAdd1.h"
+#include "bills/BillsWindows.h"
+#include "bills/Clt_GoodsSel1.h"
+#include "bills/PickerWindow.h"
+#include "bills/SS_SaleInfo1.h"
+#include "bills/SS_SaleInfo2.h"
+#include "bills/SS_SaleInfo3.h"
+#include "bills/SS_SelBill1.h"
+#include "data/LineAdjustPosting.h"
+#include "tests/bills/BillFrameDriver.h"
+#include "tests/data/LedgerFixture.h"
+#include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/UiDriver.h"
+
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace arap {
+namespace {
+
+class BillKeyboardTest : public test::LedgerTest {
+protected:
+    void SetUp() override {
+        LedgerTest::SetUp();
+        test::SignInAdministrator();
+        EditSession().point_qty = 2;
+        EditSession().point_price = 2;
+        EditSession().point_amt = 2;
+        EditSession().handselbill = false;
+        EditSession().amtminus = false;
+        conn->execute("insert into aa_company(companyid,name,tablecode,khflag,csflag) "
+                      "values(1,'甲商行','K001',1,1)");
+        conn->execute("insert into aa_goods(goodsid,name,tablecode,unit_name,sprice,pprice) "
+                      "values(1,'螺丝','P001','箱',85,80),(2,'螺母','P002','个',90,70),"
+                      "(3,'垫片','Q003','个',5,4)");
+    }
+    void TearDown() override {
+        WaitForWorkers();
+        LedgerTest::TearDown();
+    }
+
+    /// `frame` on screen, active, then loaded as a host loads it.
+    static void showAndLoad(BillFrame& frame) {
+        frame.resize(1100, 700);
+        frame.show();
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        test::LoadBillFrame(frame);
+    }
+    /// The view column of the line field `field` of `frame`'s line grid.
+    static int columnOf(BillFrame& frame, const char* field) {
+        auto* grid = test::Part<DataGrid>(frame, "cxGrid2");
+        for (int c = 0; c < grid->columns().size(); ++c)
+            if (grid->columns()[c].field.compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    }
+    /// Opens the editor of `field` in line `row` and returns it (the focused widget).
+    static QWidget* editCell(BillFrame& frame, int row, const char* field) {
+        auto* grid = test::Part<DataGrid>(frame, "cxGrid2");
+        QTableView* view = grid->view();
+        grid->setCurrentRow(row);
+        view->setFocus();
+        const QModelIndex cell = view->currentIndex().siblingAtColumn(columnOf(frame, field));
+        view->setCurrentIndex(cell);
+        view->edit(cell);
+        return QApplication::focusWidget();
+    }
+    static bool editorOpen(BillFrame& frame) {
+        QTableView* view = test::Part<DataGrid>(frame, "cxGrid2")->view();
+        for (QWidget* w : view->viewport()->findChildren<QWidget*>())
+            if (w->isVisible())
+                return true;
+        return false;
+    }
+};
+
+// Where a frame puts the focus on the amount, typing replaces the shown 0.00: 1750 typed is
+// 1750, on the receipt and on the invoice received.
+TEST_F(BillKeyboardTest, TypedAmountIsTheAmountTaken) {
+    const std::function<std::unique_ptr<BillFrame>()> frames[] = {
+        [] { return std::make_unique<TFrm_SS_SaleInfo2>(0, 0); },
+        [] { return std::make_unique<TFrm_SS_SaleInfo3>(1, 0); }};
+    for (const auto& make : frames) {
+        auto frame = make();
+        showAndLoad(*frame);
+        auto* amount = test::Part<QDoubleSpinBox>(frame, "Edit4");
+        ASSERT_TRUE(test::ProcessUntil([&] { return amount->hasFocus(); }, 2000));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1750"));
+        EXPECT_DOUBLE_EQ(amount->value(), 1750);
+    }
+}
+
+// F4 and Alt+Down open the product list under the product cell; a typed code takes its product
+// (any letter case), and a code that names no single product opens the list narrowed by it.
+TEST_F(BillKeyboardTest, ProductCellOpensItsListByKeyAndTakesATypedCode) {
+    TFrm_SS_SaleInfo1 frame(0, 0);
+    showAndLoad(frame);
+    auto* panel = test::Part<QWidget>(frame, "PL_TwoQuery");
+    QTableView* view = test::Part<DataGrid>(frame, "cxGrid2")->view();
+    ASSERT_GE(columnOf(frame, "tablecode"), 0);
+    frame.SpBtAddClick();
+    ASSERT_EQ(frame.FDM_Detail1.rowCount(), 1);
+
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_F4, Qt::NoModifier},
+                                                              {Qt::Key_Down, Qt::AltModifier}};
+    for (const auto& [key, modifiers] : keys) {
+        QWidget* editor = editCell(frame, 0, "tablecode");
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, key, modifiers);
+        EXPECT_TRUE(panel->isVisible()) << key;
+        const QRect cell = view->visualRect(view->currentIndex());
+        // Under the cell (the cell may shift by its frame as its editor closes), not at the
+        // mouse pointer.
+        const QPoint under = view->viewport()->mapToGlobal(cell.bottomLeft());
+        EXPECT_LE((panel->pos() - under).manhattanLength(), 4) << key;
+        panel->hide();
+        test::ProcessUntil([&] { return !editorOpen(frame); }, 2000);
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    }
+
+    QTest::keyClicks(editCell(frame, 0, "tablecode"), QStringLiteral("p002"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(test::ProcessUntil([&] { return !frame.FDM_Detail1.text(0, "name").isEmpty(); }));
+    EXPECT_EQ(frame.FDM_Detail1.integer(0, "goodsid"), 2);
+    EXPECT_EQ(frame.FDM_Detail1.text(0, "name"), QStringLiteral("螺母"));
+    EXPECT_DOUBLE_EQ(frame.FDM_Detail1.number(0, "amt"), 90);
+    EXPECT_FALSE(panel->isVisible());
+
+    frame.SpBtAddClick();
+    QTest::keyClicks(editCell(frame, 1, "tablecode"), QStringLiteral("P00"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(test::ProcessUntil([&] { return panel->isVisible(); }));
+    auto* list = test::Part<TFrm_AA_TwoQuery>(frame, "Frm_AA_TwoQuery1");
+    EXPECT_EQ(list->FDM_Pop.rowCount(), 2) << "P001 and P002, not Q003";
+    EXPECT_EQ(frame.FDM_Detail1.text(1, "name"), QString());
+    panel->hide();
+}
+
+// Space and Enter tick and untick the current row of the batch product picker and of the
+// open-bill picker.
+TEST_F(BillKeyboardTest, SpaceAndEnterTickRowsInThePickers) {
+    sale(10, 0, 1, 100);
+    TFrm_SS_SaleInfo1 saleFrame(0, 0);
+    showAndLoad(saleFrame);
+    EditSession().handselbill = true;
+    TFrm_SS_SaleInfo2 chargeFrame(0, 0);
+    showAndLoad(chargeFrame);
+    const std::function<void()> opens[] = {[&] { saleFrame.N11Click(); },
+                                           [&] {
+                                               chargeFrame.PickedPartnerId = 1;
+                                               chargeFrame.PickOpenBills();
+                                           }};
+    for (const auto& open : opens) {
+        bool driven = false;
+        std::vector<bool> ticks;
+        test::UiScript script([&] {
+            auto* picker = qobject_cast<PickerWindow*>(QApplication::activeModalWidget());
+            if (!picker || picker->grid()->isHeld() || picker->rows().rowCount() == 0)
+                return false;
+            // The list has the focus once loaded.
+            for (const Qt::Key key :
+                 {Qt::Key_Space, Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+                QTest::keyClick(QApplication::focusWidget(), key);
+                ticks.push_back(picker->grid()->isRowSelected(0));
+            }
+            driven = true;
+            picker->close();
+            return true;
+        });
+        open();
+        ASSERT_TRUE(driven);
+        EXPECT_EQ(ticks, (std::vector<bool>{true, false, true, false}));
+    }
+}
+
+// Esc in a line's cell editor ends that edit only; the new bill with its line stays open, and
+// Esc with no cell or line in edit closes it.
+TEST_F(BillKeyboardTest, EscInACellCancelsTheCellNotTheBill) {
+    RegisterBillsWindows();
+    QWidget owner;
+    QPointer<TFrm_AA_ModalAdd1> host = new TFrm_AA_ModalAdd1(&owner, 0);
+    host->setAttribute(Qt::WA_DeleteOnClose);
+    owner.resize(1100, 700);
+    owner.show();
+    host->show();
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+    auto* frame = host->findChild<BillFrame*>();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(test::ProcessUntil([&] { return !frame->isBusy(); }));
+    frame->SpBtAddClick();
+    QWidget* editor = editCell(*frame, 0, "qty");
+    ASSERT_TRUE(editorOpen(*frame));
+    QTest::keyClicks(editor, QStringLiteral("7"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    ASSERT_TRUE(host);
+    EXPECT_TRUE(host->isVisible());
+    EXPECT_FALSE(editorOpen(*frame));
+    EXPECT_EQ(frame->FDM_Detail1.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(0, "qty"), 1) << "the typed 7 is dropped";
+
+    // The row still in edit takes the next Esc (its edit is cancelled); only then does Esc
+    // reach the window.
+    auto* grid = test::Part<DataGrid>(*frame, "cxGrid2");
+    for (int press = 0; press < 3 && grid->isEditing(); ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(host);
+        EXPECT_TRUE(host->isVisible());
+    }
+    ASSERT_FALSE(grid->isEditing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    test::ProcessUntil([&] { return !host; }, 2000);
+    EXPECT_TRUE(!host || !host->isVisible());
+}
+
+// A character typed into 往来单位 opens the partner list searching for it, on the receipt as
+// on the receivable bill.
+TEST_F(BillKeyboardTest, TypingInThePartnerBoxOpensItsSearch) {
+    const std::function<std::unique_ptr<BillFrame>()> frames[] = {
+        [] { return std::make_unique<TFrm_SS_SaleInfo2>(0, 0); },
+        [] { return std::make_unique<TFrm_SS_SaleInfo1>(0, 0); }};
+    for (const auto& make : frames) {
+        auto frame = make();
+        showAndLoad(*frame);
+        auto* partner = test::Part<PopupEdit>(frame, "Box_Company");
+        partner->setFocus();
+        QTest::keyClick(partner, Qt::Key_K, Qt::NoModifier);
+        EXPECT_TRUE(partner->isPopupVisible());
+        auto* list = test::Part<TFrm_AA_TwoQuery>(frame, "Frm_AA_TwoQuery1");
+        EXPECT_EQ(test::Part<QLineEdit>(list, "Edit1")->text(), QStringLiteral("k"));
+        partner->closePopup();
+    }
+}
+
+// Tab and Shift+Tab go through the receipt's header in reading order, both ways: 收款金额, then
+// the allocation button beside it, then the first box of the next row.
+TEST_F(BillKeyboardTest, ReceiptHeaderTabOrderFollowsTheReadingOrder) {
+    TFrm_SS_SaleInfo2 frame(0, 0);
+    showAndLoad(frame);
+    auto* amount = test::Part<QDoubleSpinBox>(frame, "Edit4");
+    auto* allocate = test::Part<QPushButton>(frame, "SpeedButton1");
+    QWidget* nextRow = test::Part<QWidget>(frame, "DateTimePicker1");
+    if (!nextRow->isEnabled())
+        nextRow = test::Part<QWidget>(frame, "Edit1");
+    const auto press = [](Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+        return QApplication::focusWidget();
+    };
+    amount->setFocus();
+    EXPECT_EQ(press(Qt::NoModifier), allocate);
+    EXPECT_EQ(press(Qt::NoModifier), nextRow);
+    EXPECT_EQ(press(Qt::ShiftModifier), allocate);
+    EXPECT_EQ(press(Qt::ShiftModifier), amount);
+}
+
+// A loss adjusted on one line stays in the bill's total when another line is edited and the
+// bill saved again; so does an abnormal quantity written off.
+TEST_F(BillKeyboardTest, LossAdjustmentSurvivesALaterSave) {
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    conn->execute("insert into ss_sale(saleid,billcode,billtype,billstate,btax,companyid,"
+                  "company_name,billdate,actdate,o_t_amt,t_amt,j_y_amt,j_w_amt,t_qty,a_t_qty,"
+                  "a_t_amt) values(10,'YS10',0,0,0,1,'甲商行','2026-01-02','2026-01-02',1750,"
+                  "1750,0,1750,20,4,360)");
+    conn->execute("insert into ss_saledetail(saledetailid,saleid,goodsid,tablecode,name,qty,"
+                  "price,disc,newprice,amt,oldamt,abqty,abamt) values"
+                  "(100,10,1,'P001','螺丝',10,85,1,85,850,850,0,0),"
+                  "(101,10,2,'P002','螺母',10,90,1,90,900,900,4,360)");
+    const SessionState& session = Session();
+    ASSERT_EQ(PostLossQuantity({LineAdjustKind::LossQuantity, 10, 100, 3, false}, session).message,
+              QString());
+    ASSERT_EQ(PostAbnormalQuantity({LineAdjustKind::AbnormalQuantity, 10, 101, 1, false}, session)
+                  .message,
+              QString());
+    const auto column = [&](const char* name) {
+        return conn->scalar(QString("select %1 from ss_sale where saleid=10").arg(name)).toDouble();
+    };
+    EXPECT_DOUBLE_EQ(column("t_amt"), 1495);
+    EXPECT_DOUBLE_EQ(
+        conn->scalar("select amt from ss_saledetail where saledetailid=100").toDouble(), 595);
+
+    auto frame = std::make_unique<TFrm_SS_SaleInfo1>(0, 1);
+    frame->BillId = 10;
+    frame->resize(1100, 700);
+    test::LoadBillFrame(*frame);
+    ASSERT_EQ(frame->FDM_Detail1.rowCount(), 2);
+    EXPECT_DOUBLE_EQ(test::Part<QDoubleSpinBox>(frame, "Edit4")->value(), 1495);
+    frame->FDM_Detail1.setValue(1, "d_remark", QStringLiteral("改"));
+    frame->PostLine(1);
+    QString message = QStringLiteral("<none>");
+    ASSERT_TRUE(test::SaveBillFrame(*frame, &message));
+    EXPECT_EQ(message, QString());
+    EXPECT_DOUBLE_EQ(column("t_amt"), 1495);
+    EXPECT_DOUBLE_EQ(column("j_w_amt"), 1495);
+    EXPECT_DOUBLE_EQ(column("l_t_amt"), 255);
+    EXPECT_DOUBLE_EQ(column("a_t_qty"), 3);
+    EXPECT_DOUBLE_EQ(column("a_t_amt"), 270);
+}
+
+} // namespace
+} // namespace arap
