@@ -1,6 +1,6 @@
-// Two workers drive random sequences of the program's own routines over one data file (new
-// bills, receipts, payments and invoices from windows that read the open amounts earlier,
-// voids, un-voids, deletes and write-offs) and, after every step, recompute the ledger with
+// Two workers drive random sequences of the program's own routines over one data file (new and
+// imported bills, receipts, payments and invoices from windows that read the open amounts
+// earlier, voids, un-voids, deletes and write-offs) and, after every step, recompute the ledger with
 // plain SQL: settled, invoiced and written-off amounts equal the documents in force, open
 // amounts follow and never fall below zero, partner totals equal their bills.
 #include "app/Globals.h"
@@ -9,6 +9,9 @@
 #include "bills/BillOperation.h"
 #include "bills/OffsetBillModel.h"
 #include "bills/SS_SaleInfo4Model.h"
+#include "import/ImportKindProfile.h"
+#include "import/ImportRun.h"
+#include "import/WorkbookReader.h"
 #include "platform/db/Database.h"
 #include "tests/support/ProgramFolderFixture.h"
 
@@ -55,6 +58,17 @@ const char LedgerInvariantSql[] =
     "  ss_sale where billtype=1 and billstate=0 and companyid=c.companyid))>0.00005 or"
     "  abs(t_balance-(t_s_amt-t_f_amt))>0.00005)";
 
+/// What an import run hands its wizard: only the failures matter to the walk.
+struct LedgerImportSteps : ImportRunSteps {
+    QStringList failures;
+    void UpdateImportProgress(int, int) override {}
+    void AddImportResult(bool failed, int, const QString& reason) override {
+        if (failed)
+            failures << reason;
+    }
+    void ShowInfoBox(const QString& text) override { failures << text; }
+};
+
 /// One worker: its own draws, connection and session, the steps it took and the first broken
 /// invariant.
 class LedgerWalker {
@@ -64,6 +78,8 @@ public:
         session_.OperatorId = 1;
         session_.OperatorRole = QStringLiteral("管理员权限");
         session_.point_amt = 2;
+        session_.point_qty = 2;
+        session_.point_price = 4;
     }
 
     /// Runs `steps` random steps, checking after each; stops at the first broken invariant.
@@ -86,8 +102,10 @@ private:
 
     QString takeStep(db::Connection& connection) {
         const unsigned roll = pick(100);
-        if (roll < 20)
+        if (roll < 14)
             return newSale();
+        if (roll < 20)
+            return importBill();
         if (roll < 45)
             return settle(1);
         if (roll < 60)
@@ -113,6 +131,32 @@ private:
         in.operatorName = session_.OperatorName;
         note(SaveSaleBill(in, SaveRecordOptions::ForSession(session_)).msg);
         return QStringLiteral("new bill");
+    }
+
+    /// A receivable or payable bill without lines through the import's own run, which may also
+    /// set it against the partner's open prepaid documents.
+    QString importBill() {
+        const bool receivable = pick(2) == 0;
+        const int kind = receivable ? 4 : 7;
+        const int company = partner();
+        ImportRun run;
+        run.kind = kind;
+        run.sheet = SheetTable(
+            {{QStringLiteral("明细行数"), QStringLiteral("往来单位"),
+              receivable ? QStringLiteral("应收金额") : QStringLiteral("应付金额")},
+             {QStringLiteral("1"), QStringLiteral("单位%1").arg(company),
+              QString::number(cents(1, 100000), 'f', 2)}});
+        for (const ImportField& field : ImportKindProfileOf(kind).fields)
+            run.mapping.append(
+                {field.caption, ProposeColumn(field.caption, run.sheet.fieldNames())});
+        run.session = session_;
+        run.today = QDate(2026, 3, 5);
+        LedgerImportSteps steps;
+        const ImportOutcome outcome = ImportExcelRows(run, steps);
+        if (!outcome.failureLines.isEmpty() || !steps.failures.isEmpty())
+            failure = QStringLiteral("an import failed: ") +
+                      (outcome.failureLines + steps.failures).join(QStringLiteral("; "));
+        return QStringLiteral("import of kind %1").arg(kind);
     }
 
     /// `windows` receipt, payment or invoice windows pick the same partner, allocate, and save
