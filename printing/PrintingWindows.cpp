@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
+#include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/WindowRegistry.h"
 #include "bills/BillFrame.h"
@@ -70,7 +71,7 @@ PrintAttempt preparePrint(QWidget* owner,
     try {
         if (preview) {
             ReportPreviewWindow window(owner, outcome.prepared, outcome.report.page.printerName);
-            window.exec();
+            RunModal(window);
         } else if (const auto& setup = directPrinterSetup()) {
             QPrinter printer(QPrinter::HighResolution);
             setup(printer);
@@ -126,7 +127,7 @@ BillPrintResult exportQueryBills(QWidget* owner, const BillPrintRequest& request
     PictureExportChoice choice;
     {
         TFrm_Clt_FrxExport1 dialog(owner, request.styleFlag);
-        dialog.exec();
+        RunModal(dialog);
         choice = dialog.choice();
     }
     if (!choice.confirmed)
@@ -220,7 +221,7 @@ void SetDirectPrinterSetup(std::function<void(QPrinter&)> setup) {
 void RegisterPrintingWindows() {
     RegisterCommandRunner(QStringLiteral("B_T_Dypz"), [](QWidget* owner) {
         TFrm_PR_PrintCfgList list(owner);
-        list.exec();
+        RunModal(list);
         return 0;
     });
     // The bill frames offer only styles of their own kind, so the style tells the bill's table.

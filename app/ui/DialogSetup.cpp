@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -73,6 +74,16 @@ void CentreOverWindow(QWidget& window, const QWidget* over) {
         topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - window.height())));
     }
     window.move(topLeft);
+}
+
+int RunModal(QDialog& dialog) {
+    const int result = dialog.exec();
+    // A late activation can leave the closed dialog active even after exec() returned.
+    if (QApplication::activeWindow() == &dialog) {
+        QWidget* owner = dialog.parentWidget();
+        QApplication::setActiveWindow(owner ? owner->window() : nullptr);
+    }
+    return result;
 }
 
 void NameParts(std::initializer_list<std::pair<QObject*, const char*>> parts) {

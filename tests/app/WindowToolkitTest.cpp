@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -296,4 +297,23 @@ TEST_F(WindowToolkitTest, StandardBoxesNameTheirButtonsInChinese) {
     expected.sort();
     EXPECT_EQ(seen, expected);
     SetMessageHandler(before);
+}
+
+TEST_F(WindowToolkitTest, AModalRunLeavesItsDialogInactiveForItsDestruction) {
+    QWidget owner;
+    owner.show();
+    QApplication::setActiveWindow(&owner);
+    // The dialog hosts a widget of its own; a dialog still active when it is destroyed would be
+    // deactivated after that widget is freed.
+    auto* dialog = new QDialog(&owner);
+    auto* hosted = new QWidget(dialog);
+    hosted->setFocusPolicy(Qt::StrongFocus);
+    // A late activation arrives after the dialog closed.
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [dialog] { QApplication::setActiveWindow(dialog); });
+    QTimer::singleShot(0, dialog, [dialog] { dialog->accept(); });
+    EXPECT_EQ(RunModal(*dialog), QDialog::Accepted);
+    EXPECT_EQ(QApplication::activeWindow(), &owner);
+    delete dialog;
+    EXPECT_EQ(QApplication::activeWindow(), &owner);
 }
