@@ -286,6 +286,8 @@ QWidget* MasterRecordWindow::buildField(const RecordField& field, QWidget* panel
     case RecordValueKind::Pick: {
         auto* box = new PopupEdit(panel);
         box->setReadOnly(true);
+        // The box takes no typing, so a plain Down arrow is free to open its list.
+        box->setOpensOnDown(true);
         if (field.kind == RecordValueKind::Category)
             buildCategoryPopup(box);
         else

@@ -1,0 +1,80 @@
+#include "app/SessionState.h"
+#include "masterdata/AA_CompanyEdit1.h"
+#include "masterdata/AA_GoodsEdit1.h"
+#include "masterdata/AA_StaffEdit1.h"
+#include "masterdata/MasterRecordWindow.h"
+#include "masterdata/RecordOpen.h"
+#include "platform/popup/PopupEdit.h"
+#include "tests/masterdata/AdministratorSession.h"
+#include "tests/masterdata/RecordWindowDriver.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+using namespace arap;
+
+namespace {
+
+struct PopupBoxCase {
+    const char* window;
+    std::function<std::unique_ptr<MasterRecordWindow>()> open;
+    const char* box;
+};
+
+void PrintTo(const PopupBoxCase& c, std::ostream* out) {
+    *out << c.window << ' ' << c.box;
+}
+
+class RecordPopupKeysTest : public test::ProgramFolderTest,
+                            public ::testing::WithParamInterface<PopupBoxCase> {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        test::SignInAdministrator();
+    }
+};
+
+template <class Window> std::function<std::unique_ptr<MasterRecordWindow>()> newRecordIn() {
+    return [] { return std::make_unique<Window>(RecordOpen{}); };
+}
+
+TEST_P(RecordPopupKeysTest, DownOpensThePopupAndItsExitLeavesTheCaretAtTheEndOfTheBox) {
+    const std::unique_ptr<MasterRecordWindow> w = GetParam().open();
+    test::ShowLoaded(*w);
+    QApplication::setActiveWindow(w.get());
+    auto* box = test::Part<PopupEdit>(*w, GetParam().box);
+    box->setText(QStringLiteral("华东"));
+    box->setFocus();
+    box->setCursorPosition(0);
+    QTest::keyClick(box, Qt::Key_Down);
+    ASSERT_TRUE(box->isPopupVisible());
+
+    QToolButton* exit = box->popupControl()->findChild<QToolButton*>(QStringLiteral("SpBtClose"));
+    ASSERT_NE(exit, nullptr);
+    exit->click();
+    EXPECT_FALSE(box->isPopupVisible());
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(box->cursorPosition(), box->text().size());
+    EXPECT_EQ(box->text(), QStringLiteral("华东"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NamedBoxes, RecordPopupKeysTest,
+    ::testing::Values(PopupBoxCase{"company", newRecordIn<TFrm_AA_CompanyEdit1>(), "Box_Goodstype"},
+                      PopupBoxCase{"company", newRecordIn<TFrm_AA_CompanyEdit1>(), "Box_YWY"},
+                      PopupBoxCase{"company", newRecordIn<TFrm_AA_CompanyEdit1>(), "Box_Department"},
+                      PopupBoxCase{"goods", newRecordIn<TFrm_AA_GoodsEdit1>(), "Box_Goodstype"},
+                      PopupBoxCase{"goods", newRecordIn<TFrm_AA_GoodsEdit1>(), "Box_Unit"},
+                      PopupBoxCase{"staff", newRecordIn<TFrm_AA_StaffEdit1>(), "Box_Department"}),
+    [](const auto& info) {
+        return std::string(info.param.window) + "_" + std::string(info.param.box);
+    });
+
+} // namespace
