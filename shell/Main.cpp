@@ -9,6 +9,7 @@
 #include "platform/ribbon/Ribbon.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/InputIdleWatcher.h"
+#include "platform/sys/ProgramFont.h"
 #include "platform/sys/SystemClockSetter.h"
 #include "printing/PrintColumns.h"
 #include "shell/Clt_LoginUser.h"
@@ -63,10 +64,7 @@ TFrm_Main::TFrm_Main(QWidget* parent) : QMainWindow(parent) {
     setWindowIcon(Ribbon::glyphIcon(QStringLiteral("禾"), kTabColours[0]));
     setMinimumSize(CappedToWorkArea({835, 500}, *this));
     resize(CappedToWorkArea({1150, 700}, *this));
-    QFont font;
-    font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans CJK SC")});
-    font.setPointSize(9);
-    setFont(font);
+    setFont(ProgramFont(9));
 
     BuildPrintColumnLists();
     clockSetter = &DefaultSystemClockSetter();

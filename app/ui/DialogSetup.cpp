@@ -1,4 +1,5 @@
 #include "app/ui/DialogSetup.h"
+#include "platform/sys/ProgramFont.h"
 
 #include <algorithm>
 
@@ -49,7 +50,7 @@ void SetUpDialog(QDialog& dialog, const DialogSetup& setup) {
     if (setup.size.isValid())
         dialog.resize(CappedToWorkArea(setup.size, dialog));
     if (setup.fontPixels > 0) {
-        QFont font = dialog.font();
+        QFont font = ProgramFont(0);
         font.setPixelSize(setup.fontPixels);
         dialog.setFont(font);
     }

@@ -1,17 +1,21 @@
 // The window toolkit: the message seam, work behind the wait box, and the dialog set-up.
 #include "app/Globals.h"
+#include "app/ui/Application.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/WaitBox.h"
 #include "app/ui/WorkerDialog.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/ProgramFont.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFontInfo>
+#include <QLocale>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -316,4 +320,20 @@ TEST_F(WindowToolkitTest, AModalRunLeavesItsDialogInactiveForItsDestruction) {
     EXPECT_EQ(QApplication::activeWindow(), &owner);
     delete dialog;
     EXPECT_EQ(QApplication::activeWindow(), &owner);
+}
+
+TEST_F(WindowToolkitTest, DialogsAndTheApplicationDrawInTheProgramsFamilyAtTheirOwnSizes) {
+    QDialog dialog;
+    SetUpDialog(dialog, {.caption = QStringLiteral("字体")});
+    EXPECT_EQ(dialog.font().family(), ProgramFontFamily());
+    EXPECT_EQ(dialog.font().pixelSize(), 12);
+    EXPECT_EQ(QFontInfo(dialog.font()).family(), ProgramFontFamily()) << "the family is installed";
+
+    const QFont before = QApplication::font();
+    const QLocale locale;
+    SetUpApplication(*qApp);
+    EXPECT_EQ(QApplication::font().family(), ProgramFontFamily());
+    EXPECT_EQ(QApplication::font().pointSize(), before.pointSize());
+    QApplication::setFont(before);
+    QLocale::setDefault(locale);
 }
