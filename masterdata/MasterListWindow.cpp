@@ -107,7 +107,7 @@ QWidget* MasterListWindow::buildTreePane() {
     pane->setObjectName(QStringLiteral("Panel18"));
     auto* layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 0, 0, 0);
-    const CategoryTreePane treePane = BuildCategoryTreePane(pane, [this] { LoadTree(); });
+    const CategoryTreePane treePane = BuildCategoryTreePane(pane, [this] { LoadTree(); }, kind_.treeHint);
     QTabWidget* pages = treePane.pages;
     categoryTree = treePane.tree;
     treeBusy = treePane.busy;

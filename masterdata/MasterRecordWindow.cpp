@@ -202,6 +202,7 @@ void MasterRecordWindow::buildControls() {
     auto* side = new QWidget(this);
     side->setObjectName(QStringLiteral("Panel1"));
     side->setFixedWidth(112);
+    side->setToolTip(kind_.sideHint);
     auto* sideLayout = new QVBoxLayout(side);
     const auto busyBar = [side] {
         auto* bar = new QProgressBar(side);

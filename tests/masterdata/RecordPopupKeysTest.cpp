@@ -2,6 +2,9 @@
 #include "masterdata/AA_CompanyEdit1.h"
 #include "masterdata/AA_GoodsEdit1.h"
 #include "masterdata/AA_StaffEdit1.h"
+#include "masterdata/CompanyListKind.h"
+#include "masterdata/GoodsListKind.h"
+#include "masterdata/MasterListWindow.h"
 #include "masterdata/MasterRecordWindow.h"
 #include "masterdata/RecordOpen.h"
 #include "platform/popup/PopupEdit.h"
@@ -11,8 +14,10 @@
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -76,5 +81,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return std::string(info.param.window) + "_" + std::string(info.param.box);
     });
+
+} // namespace
+
+namespace {
+
+// The hints and captions the operator reads: the side column of the partner and product records,
+// the product record's disuse box, the category trees of the two directories.
+TEST_F(RecordPopupKeysTest, HintsAndCaptionsOfRecordsAndDirectories) {
+    TFrm_AA_CompanyEdit1 company{RecordOpen{}};
+    TFrm_AA_GoodsEdit1 goods{RecordOpen{}};
+    TFrm_AA_StaffEdit1 staff{RecordOpen{}};
+    EXPECT_EQ(test::Part<QWidget>(company, "Panel1")->toolTip(), "双击选择类别......");
+    EXPECT_EQ(test::Part<QWidget>(goods, "Panel1")->toolTip(), "双击选择类别......");
+    EXPECT_EQ(test::Part<QWidget>(staff, "Panel1")->toolTip(), "");
+    EXPECT_EQ(test::Part<QCheckBox>(goods, "CheckBox1")->text(), "停用标志：");
+
+    MasterListWindow products(GoodsListKind());
+    MasterListWindow partners(CompanyListKind());
+    EXPECT_EQ(test::Part<QTreeWidget>(products, "TreeView1")->toolTip(), "单击右键刷新类别");
+    EXPECT_EQ(test::Part<QTreeWidget>(partners, "TreeView1")->toolTip(), "单击右键更多操作......");
+}
 
 } // namespace
