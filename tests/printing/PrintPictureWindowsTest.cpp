@@ -16,6 +16,7 @@
 #include "tests/printing/PrintPictureBills.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/FailureListReader.h"
+#include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
@@ -230,7 +231,7 @@ TEST_F(PrintPictureWindowsTest, ABillFramePrintsAfterSaveWithoutADialog) {
 TEST_F(PrintPictureWindowsTest, DISABLED_ExportDialogDemo) {
     TFrm_Clt_FrxExport1 dialog(nullptr, 0);
     showLoaded(dialog);
-    const QString dir = qEnvironmentVariable("ARAP_SHOT_DIR", QDir::tempPath());
+    const QString dir = test::ShotFolder(QStringLiteral("printing"));
     EXPECT_TRUE(dialog.grab().save(QDir(dir).filePath("export-dialog.png")));
 }
 

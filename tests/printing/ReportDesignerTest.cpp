@@ -11,6 +11,7 @@
 #include "printing/ReportPreviewWindow.h"
 #include "tests/printing/PrintStyleRows.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
 #include <QComboBox>
@@ -407,7 +408,7 @@ TEST_F(ReportDesignerTest, DISABLED_ShotDemo) {
     fields->setCurrentItem(
         fields->findItems("AmtToCN", Qt::MatchContains | Qt::MatchRecursive).value(0));
     test::ProcessUntil([] { return false; }, 200);
-    const QString shot = qEnvironmentVariable("ARAP_SHOT", "/tmp/report-designer.png");
+    const QString shot = qEnvironmentVariable("ARAP_SHOT", test::ShotFolder(QStringLiteral("printing")) + "/report-designer.png");
     EXPECT_TRUE(window.grab().save(shot));
 }
 
