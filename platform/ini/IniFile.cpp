@@ -1,4 +1,5 @@
 #include "platform/ini/IniFile.h"
+#include "platform/sys/Paths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -111,7 +112,7 @@ bool IniFile::writeLines(const QStringList& lines) {
     QByteArray out;
     for (const QString& l : lines)
         out += l.toUtf8() + "\r\n";
-    if (f.write(out) != out.size() || !f.commit())
+    if (f.write(out) != out.size() || !f.commit() || !paths::SetOwnerOnly(path_))
         return false;
     if (loaded_)
         loaded_ = std::make_shared<const Parsed>(lines);

@@ -25,6 +25,10 @@ QString sanitizeFileName(const QString& name);
 /// folders that exist already keep their permissions. True when the folder exists afterwards.
 bool makeOwnerOnlyFolder(const QString& path);
 
+/// Makes the file `path` readable and writable by its owner only (rw-------), whatever the umask
+/// it was made under. True on success.
+bool SetOwnerOnly(const QString& path);
+
 /// Joins a folder and a relative path with one separator.
 QString join(const QString& folder, const QString& relative);
 

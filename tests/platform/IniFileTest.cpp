@@ -1,4 +1,5 @@
 #include "platform/ini/IniFile.h"
+#include "tests/support/FileMode.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -73,4 +74,18 @@ TEST(IniFile, LoadReadsTheFileOnceForAllItsKeys) {
     EXPECT_EQ(ini.readInteger("Email_Cfg", "E_port", 25), 465);
     EXPECT_EQ(IniFile(path).readString("Other", "E_port"), "2525"); // written whole
     EXPECT_EQ(IniFile(path).readString("Email_Cfg", "E_port"), "465");
+}
+
+TEST(IniFile, WritesLeaveTheFileOwnerOnly) {
+    const test::CommonUmask umask022;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config.ini");
+    for (const char* situation : {"new file", "file made readable by all"}) {
+        SCOPED_TRACE(situation);
+        IniFile ini(path);
+        ASSERT_TRUE(ini.writeString("Sys_Cfg", "Key", "1"));
+        EXPECT_EQ(test::FileMode(path), 0600);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                        QFile::ReadOther);
+    }
 }
