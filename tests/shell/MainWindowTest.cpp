@@ -800,3 +800,28 @@ TEST_F(MainWindowTest, TilingKeepsTheMainWindowsSizeAndEveryWindowInsideTheArea)
 
 } // namespace
 } // namespace arap
+
+namespace arap {
+namespace {
+
+// For a look: shell_tests --gtest_also_run_disabled_tests
+//   --gtest_filter='MainWindowTest.DISABLED_TiledSixWindows' under ../shared/tools/shot.
+TEST_F(MainWindowTest, DISABLED_TiledSixWindows) {
+    TFrm_Main& main = Start();
+    main.resize(1600, 981);
+    for (const char* b : {"B_Y_YSCX", "B_Y_YFCX", "B_B_StaffList", "B_B_GoodsList",
+                          "B_B_CustomerList", "B_Y_SKCX"}) {
+        const QString button = QString::fromUtf8(b);
+        RegisterTabWindow(button, [button](QWidget*) {
+            QWidget* w = MakeWindow(FindMainCommand(button)->caption);
+            w->setMinimumSize(835, 500);
+            return w;
+        });
+        main.RunCommand(button);
+    }
+    main.RunCommand(QStringLiteral("B_C_Pp"));
+    test::ProcessUntil([] { return false; }, 15000);
+}
+
+} // namespace
+} // namespace arap
