@@ -144,6 +144,8 @@ MasterRecordWindow::MasterRecordWindow(const RecordKind& kind, const RecordOpen&
     SetUpDialog(*this,
                 {.caption = kind.caption, .border = DialogBorder::Fixed, .fixedSize = kind.size});
     buildControls();
+    // The three stacked buttons of a small dictionary entry need more than the kind's size.
+    GrowToLayout(*this);
     saveAndNewButton->setVisible(!(open.hideSaveAndNew && open.mode == RecordOpen::Mode::Edit));
     applySaveRights();
 }

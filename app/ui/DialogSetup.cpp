@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 
 namespace arap {
@@ -75,6 +76,13 @@ void CentreOverWindow(QWidget& window, const QWidget* over) {
         topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - window.height())));
     }
     window.move(topLeft);
+}
+
+void GrowToLayout(QDialog& dialog) {
+    if (!dialog.layout())
+        return;
+    dialog.setFixedSize(
+        CappedToWorkArea(dialog.size().expandedTo(dialog.layout()->totalMinimumSize()), dialog));
 }
 
 int RunModal(QDialog& dialog) {

@@ -2,6 +2,8 @@
 #include "masterdata/AA_CompanyEdit1.h"
 #include "masterdata/AA_GoodsEdit1.h"
 #include "masterdata/AA_StaffEdit1.h"
+#include "masterdata/AA_BaseEdit1.h"
+#include "masterdata/DictionaryListKind.h"
 #include "masterdata/CompanyListKind.h"
 #include "masterdata/GoodsListKind.h"
 #include "masterdata/MasterListWindow.h"
@@ -15,6 +17,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -101,6 +105,31 @@ TEST_F(RecordPopupKeysTest, HintsAndCaptionsOfRecordsAndDirectories) {
     MasterListWindow partners(CompanyListKind());
     EXPECT_EQ(test::Part<QTreeWidget>(products, "TreeView1")->toolTip(), "单击右键刷新类别");
     EXPECT_EQ(test::Part<QTreeWidget>(partners, "TreeView1")->toolTip(), "单击右键更多操作......");
+}
+
+} // namespace
+
+namespace {
+
+// The smallest record windows still hold their three buttons whole and apart.
+TEST_F(RecordPopupKeysTest, EveryDictionaryEntryEditorHoldsItsButtonsWhole) {
+    for (const char* name : {"计量单位", "结算账户", "销账原因"}) {
+        SCOPED_TRACE(name);
+        const DictionaryKindRow* kind = DictionaryKindNamed(QString::fromUtf8(name));
+        ASSERT_NE(kind, nullptr);
+        TFrm_AA_BaseEdit1 editor(*kind, RecordOpen{});
+        editor.show();
+        QCoreApplication::processEvents();
+        QRect previous;
+        for (const char* button : {"BitBtn1", "BitBtn2", "BitBtn3"}) {
+            auto* b = test::Part<QPushButton>(editor, button);
+            const QRect at(b->mapTo(&editor, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(editor.rect().contains(at)) << button;
+            EXPECT_GE(b->height(), b->minimumHeight()) << button;
+            EXPECT_FALSE(at.intersects(previous)) << button;
+            previous = at;
+        }
+    }
 }
 
 } // namespace
