@@ -17,7 +17,7 @@ AttachmentDialogs& CurrentAttachmentDialogs() {
             QFileDialog dialog(parent, QStringLiteral("请选择文件夹路径"));
             dialog.setFileMode(QFileDialog::Directory);
             dialog.setOption(QFileDialog::ShowDirsOnly);
-            if (dialog.exec() != QDialog::Accepted)
+            if (RunModal(dialog) != QDialog::Accepted)
                 return std::nullopt;
             const QStringList chosen = dialog.selectedFiles();
             return chosen.value(0);
@@ -26,3 +26,5 @@ AttachmentDialogs& CurrentAttachmentDialogs() {
 }
 
 } // namespace arap
+
+#include "app/ui/DialogSetup.h"

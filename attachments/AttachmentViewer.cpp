@@ -198,7 +198,7 @@ void OpenAttachmentViewer(QWidget* owner, AttachmentViewerKind kind, ViewerReque
     case AttachmentViewerKind::ExportOnly:
         return;
     }
-    viewer->exec();
+    RunModal(*viewer);
 }
 
 } // namespace arap

@@ -1,5 +1,6 @@
 #include "attachments/AttachmentsWindows.h"
 
+#include "app/ui/DialogSetup.h"
 #include "attachments/Clt_PicFile1.h"
 #include "attachments/Clt_PicFile3.h"
 #include "bills/BillFrame.h"
@@ -18,7 +19,7 @@ void OpenPictureGallery(QWidget* parent, int referBillType, qint64 billId) {
     TFrm_Clt_PicFile1 gallery(
         parent, {.referBillType = referBillType, .referMasterId = billId, .referDetailId = billId},
         GalleryEditRightOf(referBillType));
-    gallery.exec();
+    RunModal(gallery);
 }
 
 } // namespace arap

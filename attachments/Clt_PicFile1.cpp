@@ -191,7 +191,7 @@ void TFrm_Clt_PicFile1::openEditor(int editMode, const SqlCondition& condition) 
         this,
         EditorRequest{
             .link = link_, .EditMode = editMode, .SaveToDatabase = 1, .ListCondition = condition});
-    editor->exec();
+    RunModal(*editor);
     if (editor->Saved != 0)
         LoadAttachmentList();
 }

@@ -294,7 +294,7 @@ void TFrm_Clt_PicFile3::SpBtPasteClick() {
 
 void TFrm_Clt_PicFile3::SpBtCameraClick() {
     TFrm_Clt_PicFile5 camera(this);
-    camera.exec();
+    RunModal(camera);
     if (!camera.SnapshotSaved())
         return;
     const QStringList files = ExistingSnapshots(camera.SavedSnapshots());
@@ -397,7 +397,7 @@ bool OpenAttachmentEditorForBill(QWidget* parent, int referBillType, MemTable& f
                                       .EditMode = 0,
                                       .SaveToDatabase = 0,
                                       .rows = files.isActive() ? files : EmptyAttachmentList()});
-    editor.exec();
+    RunModal(editor);
     if (editor.Saved == 0)
         return false;
     files = editor.list();

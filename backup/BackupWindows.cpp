@@ -1,5 +1,6 @@
 #include "backup/BackupWindows.h"
 
+#include "app/ui/DialogSetup.h"
 #include "app/ui/WindowRegistry.h"
 #include "backup/Clt_BakCfg.h"
 #include "backup/Clt_BakLog.h"
@@ -11,7 +12,7 @@ namespace arap {
 void RegisterBackupWindows() {
     RegisterCommandRunner(QStringLiteral("B_T_Bfpz"), [](QWidget* owner) {
         TFrm_Clt_BakCfg window(owner);
-        window.exec();
+        RunModal(window);
         return window.SettingsSaved;
     });
     RegisterCommandRunner(QStringLiteral("B_T_Sdbf"), [](QWidget* owner) {
@@ -20,12 +21,12 @@ void RegisterBackupWindows() {
     });
     RegisterCommandRunner(QStringLiteral("B_T_Bfrz"), [](QWidget* owner) {
         TFrm_Clt_BakLog window(owner);
-        window.exec();
+        RunModal(window);
         return 0;
     });
     RegisterCommandRunner(QStringLiteral("B_T_Hfsj"), [](QWidget* owner) {
         TFrm_Clt_RestoreFile window(owner);
-        window.exec();
+        RunModal(window);
         return 0;
     });
 }

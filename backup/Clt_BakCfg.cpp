@@ -201,6 +201,7 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
         chain << edits_[name];
     chain << saveButton;
     ChainEnterKey(chain);
+    GrowToLayout(*this);
 }
 
 void TFrm_Clt_BakCfg::showEvent(QShowEvent* event) {

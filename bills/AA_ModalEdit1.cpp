@@ -33,7 +33,7 @@ void TFrm_AA_ModalEdit1::done(int result) {
 int OpenExistingBill(QWidget* owner, int billKind, int billId, int viewOnly) {
     // The host goes with its owner should the owner close while it runs.
     QPointer<TFrm_AA_ModalEdit1> host = new TFrm_AA_ModalEdit1(owner, billKind, billId, viewOnly);
-    host->exec();
+    RunModal(*host);
     const int saved = host ? host->SavedFlag : 0;
     delete host;
     return saved;

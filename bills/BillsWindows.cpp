@@ -1,5 +1,6 @@
 #include "bills/BillsWindows.h"
 
+#include "app/ui/DialogSetup.h"
 #include "app/ui/WindowRegistry.h"
 #include "bills/AA_ModalAdd1.h"
 #include "bills/BillFrameRegistry.h"
@@ -24,7 +25,7 @@ namespace {
 template <class Window> int openLineAdjustment(QWidget* owner, const LineAdjustRequest& request) {
     auto* query = qobject_cast<BillQueryWindow*>(owner);
     Window window(owner, request, query ? query->detailGrid() : nullptr);
-    window.exec();
+    RunModal(window);
     return window.ResultFlag;
 }
 
@@ -33,7 +34,7 @@ template <class Window> int openLineAdjustment(QWidget* owner, const LineAdjustR
 void RegisterBillsWindows() {
     SetWriteOffHook([](QWidget* owner, const WriteOffRequest& request) {
         TFrm_SS_SaleInfo4 window(owner, request);
-        window.exec();
+        RunModal(window);
         return window.ResultFlag;
     });
     SetAbnormalQtyHook(&openLineAdjustment<TFrm_SS_SaleInfo5>);

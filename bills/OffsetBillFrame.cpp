@@ -2,6 +2,7 @@
 
 #include "app/ErrorLog.h"
 #include "app/SessionState.h"
+#include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
@@ -334,7 +335,7 @@ void OffsetBillFrame::openPicker() {
                                                                     .billType = BillType,
                                                                     .pickKind = settings_.pickKind,
                                                                     .target = this});
-    picker->exec();
+    RunModal(*picker);
     delete picker;
 }
 

@@ -254,12 +254,18 @@ std::optional<SaveRequest> BuildChargeSavePackage(const ChargeSaveInput& in) {
     const BillKindProfile& profile = *in.profile;
     const bool insert = in.editMode == 0;
     const QVector<ColumnValue> columns = insert ? newChargeBillColumns(in) : editedChargeBillColumns(in);
-    if (columns.isEmpty() && !in.lines.hasChanges())
+    // A line that settles nothing would still cite its bill and keep it from being deleted: a
+    // new one is not stored, a stored one goes.
+    MemTable lines = in.lines;
+    for (int r = lines.rowCount() - 1; r >= 0; --r)
+        if (RoundTo2Decimals(offsetLineNumber(lines, r, AmountField)) == 0)
+            lines.deleteRow(r);
+    if (columns.isEmpty() && !lines.hasChanges())
         return std::nullopt;
     const SaveUpdateFlag flag = insert              ? SaveUpdateFlag::Insert
                                 : columns.isEmpty() ? SaveUpdateFlag::Unchanged
                                                     : SaveUpdateFlag::Update;
-    return BillSaveRequest(profile, flag, in.billId, columns, in.header.billcode, in.lines,
+    return BillSaveRequest(profile, flag, in.billId, columns, in.header.billcode, lines,
                            in.attachments);
 }
 

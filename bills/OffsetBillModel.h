@@ -133,7 +133,8 @@ struct ChargeSaveInput {
 /// header nor lines (the "no" of the save). A new bill inserts its header columns (optional
 /// texts only when not empty) with the amounts, capitals and digit places; an edited bill sets
 /// the columns that differ from its stored row (the capitals and digit places with a changed
-/// amount), and only its lines when no column differs. Throws when the stored row lacks a
+/// amount), and only its lines when no column differs. Lines of amount 0 are never stored (a
+/// stored one is deleted). Throws when the stored row lacks a
 /// compared column.
 std::optional<SaveRequest> BuildChargeSavePackage(const ChargeSaveInput& input);
 

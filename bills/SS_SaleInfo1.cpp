@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/SessionState.h"
+#include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NullableDateEdit.h"
@@ -276,7 +277,7 @@ void TFrm_SS_SaleInfo1::N11Click() {
     postOpenEdit();
     // The picker goes with the frame should the frame close while it runs.
     QPointer<TFrm_Clt_GoodsSel1> picker = new TFrm_Clt_GoodsSel1(this, BillType, this);
-    picker->exec();
+    RunModal(*picker);
     delete picker;
 }
 
@@ -290,7 +291,7 @@ void TFrm_SS_SaleInfo1::N12Click() {
                           .goodsmodal = FDM_Detail1.text(row, QStringLiteral("goodsmodal"))};
     QPointer<TFrm_Clt_HistoryPrice1> history =
         new TFrm_Clt_HistoryPrice1(this, BillType, partner->tag(), std::move(line));
-    history->exec();
+    RunModal(*history);
     delete history;
 }
 

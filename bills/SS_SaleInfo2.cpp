@@ -1,6 +1,7 @@
 #include "bills/SS_SaleInfo2.h"
 
 #include "app/SessionState.h"
+#include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NumberEdit.h"
@@ -61,7 +62,7 @@ void TFrm_SS_SaleInfo2::Box_BanknamePropertiesButtonClick() {
     // The chooser goes with the frame should the frame close while it runs.
     QPointer<TFrm_AA_CompanySel1> chooser = new TFrm_AA_CompanySel1(this);
     chooser->PartnerId = partner->tag();
-    chooser->exec();
+    RunModal(*chooser);
     if (chooser && chooser->Confirmed == 1) {
         bankName->setText(chooser->ChosenBankName);
         bankNo->setText(chooser->ChosenBankNo);

@@ -62,7 +62,7 @@ QString InsertCategoryNode(const CategoryNodeInsert& node) {
             throw Refusal(QStringLiteral("节点溢出！"));
         const QString code = node.code.isEmpty() ? *levelCode : node.code;
         if (connection
-                .scalar(QStringLiteral("select count(*) from %1 where tablecode=?").arg(table),
+                .scalar(QStringLiteral("select count(*) from %1 where tablecode=? collate nocase").arg(table),
                         {code})
                 .toInt() > 0)
             throw Refusal(QStringLiteral("编号重复，请重新输入！"));
@@ -103,7 +103,7 @@ QString UpdateCategoryNode(const CategoryNodeUpdate& node) {
     args.existValues = {node.key};
     if (node.codeChanged) {
         // The row's own code is no duplicate (a change of letter case only).
-        args.duplicateCondition = QStringLiteral("tablecode=? and %1<>?").arg(node.keyColumn);
+        args.duplicateCondition = QStringLiteral("tablecode=? collate nocase and %1<>?").arg(node.keyColumn);
         args.duplicateValues = {node.code, node.key};
     } else {
         args.duplicateCondition = node.keyColumn + QStringLiteral("<0");

@@ -84,8 +84,7 @@ void copyAssets(const QString& folder) {
         // A folder without its templates or pages is no working program folder.
         if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(source, target))
             throw db::DbError(QStringLiteral("无法复制出厂文件：") + target);
-        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        paths::setOwnerOnly(target);
     }
 }
 } // namespace

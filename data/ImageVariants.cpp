@@ -1,6 +1,7 @@
 #include "data/ImageVariants.h"
 
 #include "app/ErrorLog.h"
+#include "platform/sys/Paths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -70,6 +71,7 @@ QString SaveFittedImage(const QImage& picture, int dotsPerMeterX, int dotsPerMet
             QFile::remove(targetPath);
             throw std::runtime_error((targetPath + ' ' + reason).toStdString());
         }
+        paths::setOwnerOnly(targetPath);
         return targetPath;
     } catch (const std::exception& e) {
         WriteErrorLog(QStringLiteral("Img_10001"), QString::fromUtf8(e.what()), -1, -1);

@@ -1,5 +1,6 @@
 #include "import/ImportWindows.h"
 
+#include "app/ui/DialogSetup.h"
 #include "app/ui/WindowRegistry.h"
 #include "import/AA_InputData1.h"
 
@@ -13,7 +14,7 @@ void RegisterImportWindows() {
         RegisterCommandRunner(QString::fromLatin1(buttons[windowKind]),
                               [windowKind](QWidget* owner) {
                                   TFrm_AA_InputData1 wizard(owner, windowKind);
-                                  wizard.exec();
+                                  RunModal(wizard);
                                   return 0;
                               });
 }

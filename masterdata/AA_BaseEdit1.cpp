@@ -1,5 +1,6 @@
 #include "masterdata/AA_BaseEdit1.h"
 
+#include "app/ui/DialogSetup.h"
 #include "masterdata/DictionaryRecordKind.h"
 #include "masterdata/RecordOpen.h"
 
@@ -13,7 +14,7 @@ void RegisterDictionaryEditors() {
     for (const DictionaryKindRow& kind : DictionaryKinds())
         RegisterRecordWindow(kind.KindCaption, [&kind](QWidget* owner, const RecordOpen& open) {
             TFrm_AA_BaseEdit1 window(kind, open, owner);
-            window.exec();
+            RunModal(window);
             return window.savedAny() ? 1 : 0;
         });
 }

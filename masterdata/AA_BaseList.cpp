@@ -92,13 +92,13 @@ void TFrm_AA_BaseList::N2Click() {
     if (rows.rowCount() == 0 || row < 0)
         return;
     TFrm_AA_ChargeaccountEdit1 window(rows.integer(row, kind_->KindKeyField), &rows, row, this);
-    window.exec();
+    RunModal(window);
     entryList->grid()->refreshRow(row);
 }
 
 int RunDictionaryWindow(QWidget* owner) {
     TFrm_AA_BaseList window(owner);
-    window.exec();
+    RunModal(window);
     return 0;
 }
 

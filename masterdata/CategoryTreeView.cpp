@@ -30,14 +30,15 @@ void FillCategoryTree(QTreeWidget* view, const CategoryTree& tree) {
     view->setUpdatesEnabled(true);
 }
 
-CategoryTreePane BuildCategoryTreePane(QWidget* parent, std::function<void()> refresh) {
+CategoryTreePane BuildCategoryTreePane(QWidget* parent, std::function<void()> refresh,
+                                       const QString& hint) {
     CategoryTreePane pane;
     pane.pages = new QTabWidget(parent);
     pane.pages->setObjectName(QStringLiteral("PageControl1"));
     QTreeWidget* tree = pane.tree = new QTreeWidget(pane.pages);
     tree->setObjectName(QStringLiteral("TreeView1"));
     tree->setHeaderHidden(true);
-    tree->setToolTip(QStringLiteral("单击右键更多操作......"));
+    tree->setToolTip(hint.isEmpty() ? QStringLiteral("单击右键更多操作......") : hint);
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     pane.pages->addTab(tree, QStringLiteral("类别"));
     pane.busy = new QLabel(WaitLoadText, tree);

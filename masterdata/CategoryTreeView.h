@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <Qt>
 #include <functional>
 
@@ -22,13 +23,14 @@ void FillCategoryTree(QTreeWidget* view, const CategoryTree& tree);
 
 /// The category pane of a list or picker: the page "类别" of "PageControl1" holding the tree
 /// ("TreeView1", with its hint), the load indicator "AID_Tree" (hidden) and the tree's menu
-/// "TreePop1": 刷新 (runs `refresh`), 展开, 收拢.
+/// "TreePop1": 刷新 (runs `refresh`), 展开, 收拢. An empty `hint`: "单击右键更多操作......".
 struct CategoryTreePane {
     QTabWidget* pages = nullptr;
     QTreeWidget* tree = nullptr;
     QLabel* busy = nullptr;
     QMenu* menu = nullptr;
 };
-CategoryTreePane BuildCategoryTreePane(QWidget* parent, std::function<void()> refresh);
+CategoryTreePane BuildCategoryTreePane(QWidget* parent, std::function<void()> refresh,
+                                       const QString& hint = QString());
 
 } // namespace arap

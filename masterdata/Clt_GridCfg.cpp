@@ -208,7 +208,7 @@ int OpenGridConfig(QWidget* parent, const QString& gridName) {
     }
     TFrm_Clt_GridCfg editor(parent);
     editor.setGridName(gridName);
-    editor.exec();
+    RunModal(editor);
     return editor.layoutChanged();
 }
 

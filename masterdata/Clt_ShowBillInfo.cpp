@@ -66,7 +66,7 @@ void ShowFailedRecords(QWidget* owner, const QString& failures) {
         return;
     TFrm_Clt_ShowBillInfo window(owner);
     window.setFailureText(failures);
-    window.exec();
+    RunModal(window);
 }
 
 } // namespace arap

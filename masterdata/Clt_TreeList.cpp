@@ -221,7 +221,7 @@ bool TFrm_Clt_TreeList::RunNodeForm(const NodeFormSetup& setup) {
     form.KeyField = kind_.keyColumn;
     if (setup.editMode == 2)
         form.setEntries(setup.name, setup.code);
-    form.exec();
+    RunModal(form);
     return form.DataSaved != 0;
 }
 
@@ -271,13 +271,13 @@ void TFrm_Clt_TreeList::SpeedButton1Click() {
 
 int RunCategoryEditor(QWidget* owner, const CategoryKind& kind) {
     TFrm_Clt_TreeList editor(kind, 0, owner);
-    editor.exec();
+    RunModal(editor);
     return 0;
 }
 
 std::optional<CategoryNode> ChooseCategory(QWidget* owner, const CategoryKind& kind) {
     TFrm_Clt_TreeList chooser(kind, 1, owner);
-    chooser.exec();
+    RunModal(chooser);
     return chooser.pick();
 }
 

@@ -43,6 +43,7 @@ RecordKind makeCompanyKind() {
     k.keyColumn = QStringLiteral("companyid");
     k.view = &CompanyView;
     k.captionGrid = QStringLiteral("往来单位目录主项");
+    k.sideHint = QStringLiteral("双击选择类别......");
     k.addRight = QStringLiteral("0100503");
     k.editRight = QStringLiteral("0100504");
     k.rightsModule = QStringLiteral("往来单位目录");

@@ -10,7 +10,7 @@ ListKind DepartmentListKind() {
     k.source = QStringLiteral("aa_department a");
     k.table = QStringLiteral("aa_department");
     k.key = QStringLiteral("departmentid");
-    k.order = QStringLiteral("name asc");
+    k.order = QStringLiteral("name collate ZH asc");
     k.paged = false;
     // Whole rows are selected: nothing is edited in the grid.
     const auto text = [](const char* field, const char* caption, int width) {
@@ -28,7 +28,7 @@ ListKind DepartmentListKind() {
     disabled.uncheckedValue = 0;
     k.fixedColumns << disabled;
     k.rights = {QStringLiteral("部门目录"),
-                RightsMenuPath::StaffDirectory,
+                RightsMenuPath::MasterData,
                 QStringLiteral("0100203"),
                 QStringLiteral("0100204"),
                 QStringLiteral("0100205"),

@@ -22,6 +22,7 @@ RecordKind makeGoodsKind() {
     k.keyColumn = QStringLiteral("goodsid");
     k.view = &GoodsView;
     k.captionGrid = QStringLiteral("产品目录主项");
+    k.sideHint = QStringLiteral("双击选择类别......");
     k.addRight = QStringLiteral("0100803");
     k.editRight = QStringLiteral("0100804");
     k.rightsModule = QStringLiteral("产品目录");
@@ -48,7 +49,7 @@ RecordKind makeGoodsKind() {
     sprice.newValue = 0;
     RecordField disabled =
         MakeRecordField("useflag", "CheckBox1", "", 0, {2, 7, 0, 2}, "", RecordValueKind::Flag);
-    disabled.checkText = QStringLiteral("停用标志");
+    disabled.checkText = QStringLiteral("停用标志：");
     disabled.newValue = false;
 
     k.fields = {

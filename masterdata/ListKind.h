@@ -83,6 +83,8 @@ struct ListKind {
     QString treeNameColumn;
     /// The tree's tab caption.
     QString treeCaption = QStringLiteral("类别");
+    /// The tree's hint; empty: the pane's own.
+    QString treeHint;
     /// The captions of the three state radios (all, in use, not in use).
     QStringList stateCaptions = {QStringLiteral("全部"), QStringLiteral("正常"),
                                  QStringLiteral("停用")};

@@ -1,5 +1,6 @@
 #include "masterdata/MasterDataWindows.h"
 
+#include "app/ui/DialogSetup.h"
 #include "app/ui/WindowRegistry.h"
 #include "masterdata/AA_BaseEdit1.h"
 #include "masterdata/AA_BaseList.h"
@@ -28,25 +29,25 @@ void RegisterMasterDataWindows() {
                       [](QWidget* owner) { return OpenMasterList(GoodsListKind(), owner); });
     RegisterRecordWindow(CompanyRecordKind().caption, [](QWidget* owner, const RecordOpen& open) {
         TFrm_AA_CompanyEdit1 window(open, owner);
-        window.exec();
+        RunModal(window);
         return window.savedAny() ? 1 : 0;
     });
     RegisterRecordWindow(GoodsRecordKind().caption, [](QWidget* owner, const RecordOpen& open) {
         TFrm_AA_GoodsEdit1 window(open, owner);
-        window.exec();
+        RunModal(window);
         return window.savedAny() ? 1 : 0;
     });
     RegisterRecordWindow(DepartmentRecordKind().caption,
                          [](QWidget* owner, const RecordOpen& open) {
                              TFrm_Clt_DepartmentEdit1 window(open, owner);
-                             window.exec();
+                             RunModal(window);
                              return window.savedAny() ? 1 : 0;
                          });
     RegisterTabWindow(QStringLiteral("B_B_StaffList"),
                       [](QWidget* owner) { return new TFrm_Clt_StaffList(owner); });
     RegisterRecordWindow(StaffRecordKind().caption, [](QWidget* owner, const RecordOpen& open) {
         TFrm_AA_StaffEdit1 window(open, owner);
-        window.exec();
+        RunModal(window);
         return window.savedAny() ? 1 : 0;
     });
     RegisterCommandRunner(QStringLiteral("B_B_CustomerType"), [](QWidget* owner) {

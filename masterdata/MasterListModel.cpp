@@ -125,7 +125,7 @@ QString MasterListModel::LayoutSelectList(const ListKind& kind, const MemTable& 
 CategoryTree MasterListModel::loadNameTree(const ListKind& kind) {
     MemTable rows;
     SelectIntoMemTable(kind.treeTable, rows, QStringLiteral("useflag=0"),
-                       QStringLiteral("name asc"), kind.treeKey + QStringLiteral(",name"));
+                       QStringLiteral("name collate ZH asc"), kind.treeKey + QStringLiteral(",name"));
     CategoryTree tree = BuildCategoryTree(MemTable(), kind.treeKey);
     for (int r = 0; r < rows.rowCount(); ++r) {
         const QString name = rows.text(r, QStringLiteral("name"));

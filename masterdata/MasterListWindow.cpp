@@ -21,7 +21,6 @@
 #include "platform/grid/GridModel.h"
 #include "platform/sys/Clock.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -110,7 +109,7 @@ QWidget* MasterListWindow::buildTreePane() {
     pane->setObjectName(QStringLiteral("Panel18"));
     auto* layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 0, 0, 0);
-    const CategoryTreePane treePane = BuildCategoryTreePane(pane, [this] { LoadTree(); });
+    const CategoryTreePane treePane = BuildCategoryTreePane(pane, [this] { LoadTree(); }, kind_.treeHint);
     QTabWidget* pages = treePane.pages;
     categoryTree = treePane.tree;
     treeBusy = treePane.busy;
@@ -497,7 +496,7 @@ std::optional<BatchValue> MasterListWindow::ChooseBatchValue(const ListBatchComm
         return ChooseBatchCategory(this, kind_.treeTable, command);
     TFrm_AA_PatchEdit1 chooser(this);
     chooser.ChooserMode = command.chooserMode;
-    if (chooser.exec(), chooser.Confirmed != 1)
+    if (RunModal(chooser), chooser.Confirmed != 1)
         return std::nullopt;
     return BatchValue{command.column, chooser.ChosenValue, chooser.TargetNameColumn,
                       chooser.ChosenText};
@@ -554,12 +553,7 @@ QWidget* OpenMasterList(const ListKind& kind, QWidget* owner) {
     auto* list = new MasterListWindow(kind, &host);
     list->setAttribute(Qt::WA_DeleteOnClose, false);
     layout->addWidget(list);
-    host.exec();
-    // A late activation can leave the closed dialog the active window; its destructor would then
-    // deactivate it after freeing the list and Qt would read the freed list. Deactivate it while
-    // the list still stands.
-    if (QApplication::activeWindow() == &host)
-        QApplication::setActiveWindow(owner ? owner->window() : nullptr);
+    RunModal(host);
     return nullptr;
 }
 

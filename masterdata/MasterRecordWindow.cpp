@@ -92,6 +92,8 @@ MasterRecordWindow::MasterRecordWindow(const RecordKind& kind, const RecordOpen&
     SetUpDialog(*this,
                 {.caption = kind.caption, .border = DialogBorder::Fixed, .fixedSize = kind.size});
     buildControls();
+    // The three stacked buttons of a small dictionary entry need more than the kind's size.
+    GrowToLayout(*this);
     saveAndNewButton->setVisible(!(open.hideSaveAndNew && open.mode == RecordOpen::Mode::Edit));
     applySaveRights();
 }
@@ -150,6 +152,7 @@ void MasterRecordWindow::buildControls() {
     auto* side = new QWidget(this);
     side->setObjectName(QStringLiteral("Panel1"));
     side->setFixedWidth(112);
+    side->setToolTip(kind_.sideHint);
     auto* sideLayout = new QVBoxLayout(side);
     const auto busyBar = [side] {
         auto* bar = new QProgressBar(side);
@@ -239,6 +242,8 @@ QWidget* MasterRecordWindow::buildField(const RecordField& field, QWidget* panel
     case RecordValueKind::Pick: {
         auto* box = new PopupEdit(panel);
         box->setReadOnly(true);
+        // The box takes no typing, so a plain Down arrow is free to open its list.
+        box->setOpensOnDown(true);
         if (field.kind == RecordValueKind::Category)
             buildCategoryPopup(box);
         else

@@ -99,6 +99,8 @@ struct RecordKind {
     const QueryView* view = nullptr;
     /// Grid layout whose captions rename the labels.
     QString captionGrid;
+    /// Hint of the side column that holds the pop-up panels and the buttons; empty: none.
+    QString sideHint;
     /// Code column and its numbering rule; an empty column: the kind has no code.
     QString codeColumn;
     int codeRule = 0;

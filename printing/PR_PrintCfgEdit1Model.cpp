@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/grid/GridModel.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/sys/Paths.h"
 #include "printing/BillPrinting.h"
 #include "printing/PR_PrintCfgListModel.h"
 #include "printing/ReportTemplate.h"
@@ -101,6 +102,7 @@ QString insertNewStyle(const PrintStyleSave& save, MemTable& FDM_Edit1) {
             DeleteWithReferenceCheck(kTable, {{kKey, stored.value(0, kKey)}});
         return saveFailure(copy.errorString() + QStringLiteral("：") + target);
     }
+    paths::setOwnerOnly(target);
     FDM_Edit1 = std::move(stored);
     return {};
 }

@@ -254,7 +254,7 @@ void TFrm_PR_PrintCfgList::openEditor(int editFlag, int row, const QString& impo
     request.listRow = row;
     const int rowsBefore = FDM_Master1.rowCount();
     TFrm_PR_PrintCfgEdit1 editor(request, this);
-    editor.exec();
+    RunModal(editor);
     // The stored style shows without a reload: appended, or rewritten in place.
     if (FDM_Master1.rowCount() != rowsBefore)
         styleGrid->refresh();

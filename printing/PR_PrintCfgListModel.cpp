@@ -6,6 +6,7 @@
 #include "data/DeleteWithReferenceCheck.h"
 #include "masterdata/MasterListModel.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/sys/Paths.h"
 #include "printing/BillPrinting.h"
 
 #include <QDir>
@@ -128,6 +129,8 @@ QString RestorePrintStyle(const QString& programFolder, int kind, const QString&
         failure = QStringLiteral("无法建立文件夹：") + QFileInfo(target).absolutePath();
     else
         failure = CopyFileReplacing(sample, target);
+    if (failure.isEmpty() && !paths::setOwnerOnly(target))
+        failure = QStringLiteral("无法设置文件权限：") + target;
     if (failure.isEmpty())
         return QStringLiteral("恢复成功！");
     WriteErrorLog(FileCommandCode, failure);

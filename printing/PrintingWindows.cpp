@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
+#include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/WindowRegistry.h"
 #include "bills/BillFrame.h"
@@ -31,6 +32,7 @@ namespace {
 const QString PrintBillFailureCode = QStringLiteral("PrintBill_10001");
 const QString PrintFailureLead = QStringLiteral("打印失败！\n");
 const QString ExportWaitText = QStringLiteral("正在导出打印图片，请稍候......");
+const QString CombinedPrintWaitText = QStringLiteral("正在加载打印报表，请稍候......");
 
 std::function<void(QPrinter&)>& directPrinterSetup() {
     static std::function<void(QPrinter&)> setup;
@@ -49,12 +51,8 @@ struct PrintAttempt {
     QString failure;
 };
 
-/// Prepares and commits a print on the GUI thread's own connection, then previews the report or
-/// sends it to the printer (unless `output` is off). Nothing is output after a refusal or a
-/// failure; a failure of the output comes after the commit, so `outcome.printed` still holds.
-PrintAttempt preparePrint(QWidget* owner,
-                          const std::function<BillPrintOutcome(db::Connection&)>& prepare,
-                          bool preview, bool output) {
+/// Prepares and commits a print on a connection of the calling thread; never throws.
+PrintAttempt preparedAttempt(const std::function<BillPrintOutcome(db::Connection&)>& prepare) {
     PrintAttempt attempt;
     try {
         db::Connection connection(PoolDataDef);
@@ -64,13 +62,20 @@ PrintAttempt preparePrint(QWidget* owner,
         return attempt;
     }
     attempt.refusal = attempt.outcome.refusal;
-    if (!attempt.refusal.isEmpty() || !output)
-        return attempt;
+    return attempt;
+}
+
+/// Previews a prepared report or sends it to the printer; a failure of the output comes after
+/// the commit, so `outcome.printed` still holds. Nothing is output after a refusal or a failure.
+/// GUI thread.
+void outputAttempt(QWidget* owner, PrintAttempt& attempt, bool preview) {
+    if (!attempt.refusal.isEmpty() || !attempt.failure.isEmpty())
+        return;
     const BillPrintOutcome& outcome = attempt.outcome;
     try {
         if (preview) {
             ReportPreviewWindow window(owner, outcome.prepared, outcome.report.page.printerName);
-            window.exec();
+            RunModal(window);
         } else if (const auto& setup = directPrinterSetup()) {
             QPrinter printer(QPrinter::HighResolution);
             setup(printer);
@@ -81,7 +86,50 @@ PrintAttempt preparePrint(QWidget* owner,
     } catch (const std::exception& e) {
         attempt.failure = PrintFailureLead + QString::fromUtf8(e.what());
     }
+}
+
+/// Prepares and commits a print on the GUI thread's own connection, then outputs it (unless
+/// `output` is off).
+PrintAttempt preparePrint(QWidget* owner,
+                          const std::function<BillPrintOutcome(db::Connection&)>& prepare,
+                          bool preview, bool output) {
+    PrintAttempt attempt = preparedAttempt(prepare);
+    if (output)
+        outputAttempt(owner, attempt, preview);
     return attempt;
+}
+
+/// The hold of a run over a query's selection: the owner's wait box with `text`, and its list
+/// (grid "cxGrid1"), which stops repainting while the run counts its bills' prints behind its
+/// back.
+std::function<void(bool)> listHold(QWidget* owner, const QString& text) {
+    QPointer<DataGrid> grid = owner->findChild<DataGrid*>(QStringLiteral("cxGrid1"));
+    return [owner, grid, text](bool on) {
+        if (grid && on)
+            grid->setUpdatesEnabled(false);
+        HoldWaitBox(owner, on, text);
+        if (grid && !on)
+            grid->setUpdatesEnabled(true);
+    };
+}
+
+/// Starts a run with `start` (which hands its result to the function it gets) and waits for the
+/// result, so that the list's print counts follow what was committed; none when the owner closed
+/// meanwhile.
+template <class Result>
+std::optional<Result> waitForRun(QWidget* owner,
+                                 const std::function<void(std::function<void(Result)>)>& start) {
+    std::optional<Result> done;
+    QEventLoop loop;
+    // A closed owner gets no result: the wait ends with it.
+    QObject::connect(owner, &QObject::destroyed, &loop, &QEventLoop::quit);
+    start([&](Result result) {
+        done = std::move(result);
+        loop.quit();
+    });
+    if (!done)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return done;
 }
 
 /// "打印" of a bill query: the ticked bills one by one, or as one combined report.
@@ -102,9 +150,23 @@ BillPrintResult printQueryBills(QWidget* owner, const BillPrintRequest& request)
         for (auto bill = request.bills.crbegin(); bill != request.bills.crend(); ++bill)
             job.billKeys.append(bill->billId);
         job.printcfgid = request.printStyleId;
-        take(preparePrint(
-            owner, [&](db::Connection& c) { return PrepareCombinedBillReport(c, job, session); },
-            preview, true));
+        // One report of many bills takes a while: it is prepared on a worker behind the wait box
+        // with the list held, and shown or printed here.
+        std::optional<PrintAttempt> attempt = waitForRun<PrintAttempt>(
+            owner, [&](std::function<void(PrintAttempt)> done) {
+                RunOnWorker(
+                    owner, listHold(owner, CombinedPrintWaitText), PrintBillFailureCode,
+                    [job, session] {
+                        return preparedAttempt([&](db::Connection& c) {
+                            return PrepareCombinedBillReport(c, job, session);
+                        });
+                    },
+                    std::move(done));
+            });
+        if (!attempt)
+            return result;
+        outputAttempt(owner, *attempt, preview);
+        take(*attempt);
         return result;
     }
     for (const BillCommandTarget& bill : request.bills) {
@@ -126,7 +188,7 @@ BillPrintResult exportQueryBills(QWidget* owner, const BillPrintRequest& request
     PictureExportChoice choice;
     {
         TFrm_Clt_FrxExport1 dialog(owner, request.styleFlag);
-        dialog.exec();
+        RunModal(dialog);
         choice = dialog.choice();
     }
     if (!choice.confirmed)
@@ -139,17 +201,13 @@ BillPrintResult exportQueryBills(QWidget* owner, const BillPrintRequest& request
     run.choice = choice;
     run.printfixed = request.combined;
 
-    std::optional<PictureExportResult> done;
-    QEventLoop loop;
     const QPointer<QWidget> alive(owner);
-    // A closed owner gets no result: the wait ends with it.
-    QObject::connect(owner, &QObject::destroyed, &loop, &QEventLoop::quit);
-    ExportPrintPictures(owner, run, [&](const PictureExportResult& result) {
-        done = result;
-        loop.quit();
-    });
-    if (!done)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const std::optional<PictureExportResult> done = waitForRun<PictureExportResult>(
+        owner, [&](std::function<void(PictureExportResult)> finished) {
+            ExportPrintPictures(owner, run, [finished](const PictureExportResult& result) {
+                finished(result);
+            });
+        });
     if (!done)
         return {};
     BillPrintResult result;
@@ -190,16 +248,8 @@ bool PrintBill(QWidget* owner, const BillPrintJob& job) {
 
 void ExportPrintPictures(QWidget* owner, const PictureExportRequest& request,
                          std::function<void(const PictureExportResult&)> onDone) {
-    // The list stops repainting while the run counts its bills' prints behind its back.
-    QPointer<DataGrid> grid = owner->findChild<DataGrid*>(QStringLiteral("cxGrid1"));
     RunOnWorker(
-        owner,
-        [owner, grid](bool on) {
-            HoldWaitBox(owner, on, ExportWaitText);
-            if (grid)
-                grid->setUpdatesEnabled(!on);
-        },
-        QString::fromLatin1(PictureExportFailureCode),
+        owner, listHold(owner, ExportWaitText), QString::fromLatin1(PictureExportFailureCode),
         [request, session = printSession()] {
             try {
                 db::Connection connection(PoolDataDef);
@@ -220,7 +270,7 @@ void SetDirectPrinterSetup(std::function<void(QPrinter&)> setup) {
 void RegisterPrintingWindows() {
     RegisterCommandRunner(QStringLiteral("B_T_Dypz"), [](QWidget* owner) {
         TFrm_PR_PrintCfgList list(owner);
-        list.exec();
+        RunModal(list);
         return 0;
     });
     // The bill frames offer only styles of their own kind, so the style tells the bill's table.

@@ -126,7 +126,7 @@ bool editPage(QWidget* parent, ReportPageSetup& page) {
     QObject::connect(width, &QDoubleSpinBox::valueChanged, &dialog, showPaper);
     QObject::connect(height, &QDoubleSpinBox::valueChanged, &dialog, showPaper);
 
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunModal(dialog) != QDialog::Accepted)
         return false;
     page.widthMm = width->value();
     page.heightMm = height->value();
@@ -148,7 +148,7 @@ QString caption(const BillPrintOutcome& loaded) {
 
 bool OpenReportDesigner(QWidget* owner, const BillPrintOutcome& loaded) {
     ReportDesignerWindow window(owner, loaded);
-    window.exec();
+    RunModal(window);
     return window.saved();
 }
 
@@ -565,7 +565,7 @@ void ReportDesignerWindow::showPreview() {
         return;
     }
     ReportPreviewWindow preview(this, std::move(prepared), model_->report().page.printerName);
-    preview.exec();
+    RunModal(preview);
 }
 
 bool ReportDesignerWindow::saveTemplate() {

@@ -44,7 +44,7 @@ bool PrintPreparedReport(QWidget* parent, const PreparedReport& report, const QS
         printer.setPrinterName(printerName);
     if (askFirst) {
         QPrintDialog dialog(&printer, parent);
-        if (dialog.exec() != QDialog::Accepted)
+        if (RunModal(dialog) != QDialog::Accepted)
             return false;
     }
     PrintPreparedReport(printer, report);

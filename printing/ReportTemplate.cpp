@@ -1,4 +1,5 @@
 #include "printing/ReportTemplate.h"
+#include "platform/sys/Paths.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -214,7 +215,7 @@ QByteArray SerializeReportTemplate(const ReportTemplate& report) {
 void SaveReportTemplate(const ReportTemplate& report, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(SerializeReportTemplate(report)) < 0 ||
-        !file.commit())
+        !file.commit() || !paths::setOwnerOnly(path))
         refuse(QStringLiteral("无法保存报表模板%1").arg(path));
 }
 

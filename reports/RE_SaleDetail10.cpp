@@ -231,7 +231,7 @@ void OpenDetailList(QWidget* owner, const DetailListRequest& request) {
     if (request.mode < 0 || request.mode > 8)
         return;
     TFrm_RE_SaleDetail10 list(owner, DetailListMembersOf(request));
-    list.exec();
+    RunModal(list);
 }
 
 } // namespace arap

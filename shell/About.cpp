@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/VersionLine.h"
 #include "app/ui/DialogSetup.h"
+#include "platform/sys/ProgramFont.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -80,8 +81,7 @@ TFrm_About::TFrm_About(QWidget* owner) : QDialog(owner) {
                         .fixedSize = {546, 358},
                         .fontPixels = 0,
                         .whiteBackground = true});
-    QFont f;
-    f.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans CJK SC")});
+    QFont f = ProgramFont(0);
     f.setPixelSize(12);
     setFont(f);
 

@@ -9,6 +9,7 @@
 #include "platform/ribbon/Ribbon.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/InputIdleWatcher.h"
+#include "platform/sys/ProgramFont.h"
 #include "platform/sys/SystemClockSetter.h"
 #include "printing/PrintColumns.h"
 #include "shell/Clt_LoginUser.h"
@@ -28,6 +29,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace arap {
@@ -61,10 +64,7 @@ TFrm_Main::TFrm_Main(QWidget* parent) : QMainWindow(parent) {
     setWindowIcon(Ribbon::glyphIcon(QStringLiteral("禾"), kTabColours[0]));
     setMinimumSize(CappedToWorkArea({835, 500}, *this));
     resize(CappedToWorkArea({1150, 700}, *this));
-    QFont font;
-    font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans CJK SC")});
-    font.setPointSize(9);
-    setFont(font);
+    setFont(ProgramFont(9));
 
     BuildPrintColumnLists();
     clockSetter = &DefaultSystemClockSetter();
@@ -73,7 +73,7 @@ TFrm_Main::TFrm_Main(QWidget* parent) : QMainWindow(parent) {
     runLogin = [this](int mode) {
         TFrm_Clt_LoginUser login(this);
         login.LoginMode = mode;
-        login.exec();
+        RunModal(login);
         if (mode == 3 && login.ExitChosen)
             RunExitSequence();
     };
@@ -383,7 +383,41 @@ void TFrm_Main::B_C_CdClick() {
 }
 
 void TFrm_Main::B_C_PpClick() {
-    mdiArea->tileSubWindows();
+    // Qt's own tiling grows the main window until every window fits at its minimum, pushing the
+    // tab strip and the status bar off the screen. Here the area keeps its size: the windows share
+    // it in a grid, and a window whose minimum exceeds its cell keeps the minimum and overlaps its
+    // neighbours, inside the area.
+    QList<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* w : ChildWindows()) {
+        if (w->isVisible() && !w->isMinimized())
+            shown.append(w);
+    }
+    if (shown.isEmpty())
+        return;
+    const QRect area = mdiArea->viewport()->rect();
+    const int count = static_cast<int>(shown.size());
+    const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+    const int rows = (count + columns - 1) / columns;
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow* w = shown[i];
+        if (w->isMaximized())
+            w->showNormal();
+        const int row = i / columns;
+        const int column = i % columns;
+        // The last row's windows share its width.
+        const int inRow = row == rows - 1 ? count - row * columns : columns;
+        const QRect cell(QPoint(area.left() + area.width() * column / inRow,
+                                area.top() + area.height() * row / rows),
+                         QPoint(area.left() + area.width() * (column + 1) / inRow - 1,
+                                area.top() + area.height() * (row + 1) / rows - 1));
+        const QSize size = cell.size()
+                                .expandedTo(w->minimumSizeHint())
+                                .expandedTo(w->minimumSize())
+                                .boundedTo(area.size());
+        const int x = std::max(area.left(), std::min(cell.left(), area.right() + 1 - size.width()));
+        const int y = std::max(area.top(), std::min(cell.top(), area.bottom() + 1 - size.height()));
+        w->setGeometry(QRect(QPoint(x, y), size));
+    }
 }
 
 void TFrm_Main::B_C_PltbClick() {

@@ -1,4 +1,5 @@
 #include "shell/ShellWindows.h"
+#include "app/ui/DialogSetup.h"
 #include "app/ui/WindowRegistry.h"
 #include "shell/About.h"
 #include "shell/Clt_MyCfg.h"
@@ -18,38 +19,38 @@ void RegisterShellWindows() {
 
     RegisterCommandRunner(QStringLiteral("B_M_About"), [](QWidget* owner) {
         TFrm_About about(owner);
-        about.exec();
+        RunModal(about);
         return 0;
     });
     RegisterCommandRunner(QStringLiteral("B_S_SysSet"), [](QWidget* owner) {
         TFrm_Clt_SysCfg settings(owner);
-        settings.exec();
+        RunModal(settings);
         return settings.SaveFlag;
     });
     RegisterCommandRunner(QStringLiteral("B_S_ConCfg"), [](QWidget* owner) {
         TFrm_Clt_UserInfo company(owner);
         company.UserInfoMode = 1;
-        company.exec();
+        RunModal(company);
         return company.IsSaved;
     });
     RegisterCommandRunner(QStringLiteral("B_T_Wdsz"), [](QWidget* owner) {
         TFrm_Clt_MyCfg settings(owner);
-        settings.exec();
+        RunModal(settings);
         return 0;
     });
     RegisterCommandRunner(QStringLiteral("B_T_DQTX"), [](QWidget* owner) {
         TFrm_XT_WarnList reminders(owner);
-        reminders.exec();
+        RunModal(reminders);
         return 0;
     });
     RegisterCommandRunner(QStringLiteral("B_M_Update"), [](QWidget* owner) {
         TFrm_PC_UpdateVer update(owner);
-        update.exec();
+        RunModal(update);
         return 0;
     });
     RegisterCommandRunner(QStringLiteral("B_S_EditMyPWD"), [](QWidget* owner) {
         TFrm_Clt_UserChangePWD password(owner);
-        password.exec();
+        RunModal(password);
         return 0;
     });
 }

@@ -8,6 +8,7 @@
 #include "app/SessionState.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
+#include "platform/sys/Paths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -207,6 +208,9 @@ QString CompactDataFile(const CompactStepProbe& probe) {
                 auto source = db::Connection::openFile(dataFile);
                 source->execute(QStringLiteral("vacuum into ?"), {work});
             }
+            // The copy becomes the data file, and SQLite gives its log the same mode.
+            if (!paths::setOwnerOnly(work))
+                throw db::DbError(QStringLiteral("无法设置文件权限：") + work);
             // Opening the file above made it a log again; closing it removed the log.
             step("integrity");
             auto copy = db::Connection::openFile(work);

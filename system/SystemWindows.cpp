@@ -2,6 +2,7 @@
 
 #include "app/Rights.h"
 #include "app/SessionState.h"
+#include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/WindowRegistry.h"
 #include "bills/BillQueryHooks.h"
@@ -15,7 +16,7 @@ namespace arap {
 
 void OpenOperationLog(QWidget* owner, qint64 billId, int logFlag) {
     TFrm_Clt_OpLog window(billId, logFlag, owner);
-    window.exec();
+    RunModal(window);
 }
 
 namespace {
@@ -51,7 +52,7 @@ void RegisterSystemWindows() {
     });
     RegisterCommandRunner(QStringLiteral("B_T_Cshsj"), [](QWidget* owner) {
         TFrm_Clt_InitData window(owner);
-        window.exec();
+        RunModal(window);
         return 0;
     });
     SetOperationLogHook([](QWidget* owner, const BillCommandTarget& bill) {

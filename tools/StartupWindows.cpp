@@ -1,5 +1,6 @@
 #include "tools/StartupWindows.h"
 
+#include "app/ui/DialogSetup.h"
 #include "attachments/AttachmentsWindows.h"
 #include "backup/BackupWindows.h"
 #include "bills/AA_ModalEdit1.h"
@@ -34,13 +35,13 @@ void InstallStartupWindows(StartupSteps& steps) {
     steps.login = [] {
         TFrm_Clt_LoginUser window(nullptr);
         window.LoginMode = 1;
-        window.exec();
+        RunModal(window);
     };
     steps.companyPrompt = [] {
         TFrm_Clt_UserInfo window(nullptr);
         window.UserInfoMode = 0;
         window.MakeStartupPrompt();
-        window.exec();
+        RunModal(window);
     };
 }
 

@@ -1,4 +1,5 @@
 #include "app/ui/Application.h"
+#include "platform/sys/ProgramFont.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -9,6 +10,7 @@ namespace arap {
 
 void SetUpApplication(QApplication& app) {
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    QApplication::setFont(ProgramFont(QApplication::font().pointSize()));
     auto* translator = new QTranslator(&app);
     if (translator->load(QStringLiteral("qtbase_zh_CN"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -1,9 +1,12 @@
 #include "app/ui/DialogSetup.h"
+#include "platform/sys/ProgramFont.h"
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 
 namespace arap {
@@ -48,7 +51,7 @@ void SetUpDialog(QDialog& dialog, const DialogSetup& setup) {
     if (setup.size.isValid())
         dialog.resize(CappedToWorkArea(setup.size, dialog));
     if (setup.fontPixels > 0) {
-        QFont font = dialog.font();
+        QFont font = ProgramFont(0);
         font.setPixelSize(setup.fontPixels);
         dialog.setFont(font);
     }
@@ -73,6 +76,23 @@ void CentreOverWindow(QWidget& window, const QWidget* over) {
         topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - window.height())));
     }
     window.move(topLeft);
+}
+
+void GrowToLayout(QDialog& dialog) {
+    if (!dialog.layout())
+        return;
+    dialog.setFixedSize(
+        CappedToWorkArea(dialog.size().expandedTo(dialog.layout()->totalMinimumSize()), dialog));
+}
+
+int RunModal(QDialog& dialog) {
+    const int result = dialog.exec();
+    // A late activation can leave the closed dialog active even after exec() returned.
+    if (QApplication::activeWindow() == &dialog) {
+        QWidget* owner = dialog.parentWidget();
+        QApplication::setActiveWindow(owner ? owner->window() : nullptr);
+    }
+    return result;
 }
 
 void NameParts(std::initializer_list<std::pair<QObject*, const char*>> parts) {

@@ -40,6 +40,18 @@ struct DialogSetup {
 /// runs off a small or highly scaled screen. GUI thread.
 void SetUpDialog(QDialog& dialog, const DialogSetup& setup);
 
+/// A fixed-size dialog whose layout needs more room than its size (sizes measured for another
+/// platform's fonts) grows to the layout's minimum, within the work area, so that no control
+/// overlaps another or is cut off. Call once the layout is built. GUI thread.
+void GrowToLayout(QDialog& dialog);
+
+/// Runs `dialog` modally and answers exec()'s result. On return the dialog is no longer the
+/// active window (its owner's window is, or none): Qt deactivates a window only after it has
+/// freed the window's children, and the deactivation then reads them, so a dialog the caller
+/// destroys next must not stay active. Every opener that destroys its dialog after the run uses
+/// this instead of exec(). GUI thread.
+int RunModal(QDialog& dialog);
+
 /// Gives each widget its Part's name as objectName: the name tests and style rules find it by,
 /// while the member says what the widget holds.
 void NameParts(std::initializer_list<std::pair<QObject*, const char*>> parts);

@@ -1,6 +1,7 @@
 #include "app/ui/GridExport.h"
 
 #include "app/ErrorLog.h"
+#include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
 #include "platform/grid/GridExportView.h"
 #include "platform/sys/Clock.h"
@@ -55,7 +56,7 @@ std::optional<ChosenExportFile> chooseFileInDialog(QWidget* parent, const QStrin
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     dialog.setDirectory(QFileInfo(documents).isDir() ? documents : QDir::homePath());
     dialog.selectFile(proposed);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
     return ChosenExportFile{dialog.selectedFiles().constFirst(),

@@ -58,7 +58,7 @@ MessageAnswer showStandardBox(const MessageRequest& request) {
         box.adjustSize();
         CentreOverWindow(box, request.parent);
     }
-    switch (box.exec()) {
+    switch (RunModal(box)) {
     case QMessageBox::Yes:
         return MessageAnswer::Yes;
     case QMessageBox::No:

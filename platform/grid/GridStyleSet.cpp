@@ -1,4 +1,5 @@
 #include "platform/grid/GridStyleSet.h"
+#include "platform/sys/ProgramFont.h"
 
 namespace arap {
 
@@ -14,7 +15,7 @@ const QColor kButtonHighlight(255, 255, 255);
 
 GridStyle style(const QColor& back, bool bold, const QColor& text = kWindowText) {
     GridStyle s;
-    s.font = QFont(QStringLiteral("Segoe UI"));
+    s.font = ProgramFont(0);
     s.font.setBold(bold);
     s.textColor = text;
     s.backgroundColor = back;

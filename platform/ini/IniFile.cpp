@@ -1,10 +1,16 @@
 #include "platform/ini/IniFile.h"
+#include "platform/sys/Paths.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+#include <utility>
 
 namespace arap {
 
@@ -37,6 +43,25 @@ bool keyOf(const QString& line, QString* key, QString* value) {
 QString lookupKey(const QString& section, const QString& key) {
     return section.toCaseFolded() + QChar('\n') + key.toCaseFolded();
 }
+
+/// What tells one state of a file from another: a rewrite through a new file changes the inode,
+/// one in place the size or the modification time (nanoseconds).
+struct IniFileStamp {
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 modified = 0;
+    bool operator==(const IniFileStamp&) const = default;
+};
+
+std::optional<IniFileStamp> stampOfIniFile(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return IniFileStamp{quint64(st.st_ino), qint64(st.st_size),
+                        qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+std::atomic<int> iniParses{0};
 } // namespace
 
 /// The lines of a file and what they say: the first value of every key, and the keys of every
@@ -67,14 +92,52 @@ struct IniFile::Parsed {
     }
 };
 
+/// The last parse of each file the process read, with the state of the file it was made from: a
+/// file read again unchanged (the start-up reads the configuration in many places) is not parsed
+/// again.
+struct IniFile::ParseCache {
+    std::mutex lock;
+    QHash<QString, std::pair<IniFileStamp, std::shared_ptr<const Parsed>>> files;
+
+    static ParseCache& instance() {
+        static ParseCache cache;
+        return cache;
+    }
+    std::shared_ptr<const Parsed> find(const QString& path, const IniFileStamp& stamp) {
+        const std::lock_guard<std::mutex> hold(lock);
+        const auto found = files.constFind(path);
+        return found != files.constEnd() && found->first == stamp ? found->second : nullptr;
+    }
+    void keep(const QString& path, const IniFileStamp& stamp, std::shared_ptr<const Parsed> p) {
+        const std::lock_guard<std::mutex> hold(lock);
+        files.insert(path, {stamp, std::move(p)});
+    }
+};
+
 IniFile IniFile::Load(const QString& path) {
     IniFile file(path);
-    file.loaded_ = std::make_shared<const Parsed>(file.readLines());
+    file.loaded_ = file.parsed();
     return file;
 }
 
 std::shared_ptr<const IniFile::Parsed> IniFile::parsed() const {
-    return loaded_ ? loaded_ : std::make_shared<const Parsed>(readLines());
+    if (loaded_)
+        return loaded_;
+    const std::optional<IniFileStamp> before = stampOfIniFile(path_);
+    if (!before)
+        return std::make_shared<const Parsed>(QStringList());
+    if (auto cached = ParseCache::instance().find(path_, *before))
+        return cached;
+    auto fresh = std::make_shared<const Parsed>(readFileLines());
+    ++iniParses;
+    // A file that changed while it was read is parsed again next time.
+    if (stampOfIniFile(path_) == before)
+        ParseCache::instance().keep(path_, *before, fresh);
+    return fresh;
+}
+
+int IniFile::parseCount() {
+    return iniParses.load();
 }
 
 bool IniFile::exists() const {
@@ -82,8 +145,10 @@ bool IniFile::exists() const {
 }
 
 QStringList IniFile::readLines() const {
-    if (loaded_)
-        return loaded_->lines;
+    return parsed()->lines;
+}
+
+QStringList IniFile::readFileLines() const {
     QFile f(path_);
     if (!f.open(QIODevice::ReadOnly))
         return {};
@@ -111,10 +176,13 @@ bool IniFile::writeLines(const QStringList& lines) {
     QByteArray out;
     for (const QString& l : lines)
         out += l.toUtf8() + "\r\n";
-    if (f.write(out) != out.size() || !f.commit())
+    if (f.write(out) != out.size() || !f.commit() || !paths::setOwnerOnly(path_))
         return false;
+    auto now = std::make_shared<const Parsed>(lines);
+    if (const std::optional<IniFileStamp> stamp = stampOfIniFile(path_))
+        ParseCache::instance().keep(path_, *stamp, now);
     if (loaded_)
-        loaded_ = std::make_shared<const Parsed>(lines);
+        loaded_ = std::move(now);
     return true;
 }
 

@@ -5,9 +5,10 @@
 
 namespace arap {
 
-/// A Windows-style INI file: sections and keys found regardless of case. Every read opens the
-/// file anew, unless the object was made by Load; every write rewrites one key, keeping all
-/// other lines of the file as they were. Files are read and written as UTF-8 (a UTF-16 file
+/// A Windows-style INI file: sections and keys found regardless of case. Every read looks at the
+/// file anew (unless the object was made by Load) but parses it only when it changed since the
+/// process last parsed it; every write rewrites one key, keeping all other lines of the file as
+/// they were. Files are read and written as UTF-8 (a UTF-16 file
 /// with a byte-order mark is read too).
 class IniFile {
 public:
@@ -36,11 +37,15 @@ public:
 
     /// The number parsing of readInteger, exposed for its tests.
     static bool parseInteger(const QString& text, int* out);
+    /// How many times the process has read and parsed a file, for tests.
+    static int parseCount();
 
     struct Parsed;
+    struct ParseCache;
 
 private:
     QStringList readLines() const;
+    QStringList readFileLines() const;
     bool writeLines(const QStringList& lines);
     std::shared_ptr<const Parsed> parsed() const;
     QString path_;

@@ -1,4 +1,5 @@
 #include "platform/ribbon/Ribbon.h"
+#include "platform/sys/ProgramFont.h"
 
 #include <QAction>
 #include <QFrame>
@@ -17,11 +18,7 @@ namespace arap {
 namespace {
 
 QFont ribbonFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("Microsoft YaHei UI"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("WenQuanYi Micro Hei")});
-    font.setPointSize(9);
-    return font;
+    return ProgramFont(9);
 }
 
 const char* const kRibbonStyle = R"(

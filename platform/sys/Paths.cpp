@@ -61,6 +61,10 @@ QString sanitizeFileName(const QString& name) {
     return out;
 }
 
+bool setOwnerOnly(const QString& path) {
+    return ::chmod(QFile::encodeName(path).constData(), S_IRUSR | S_IWUSR) == 0;
+}
+
 bool makeOwnerOnlyFolder(const QString& path) {
     const QString clean = QDir::cleanPath(QDir(path).absolutePath());
     if (QFileInfo(clean).isDir())

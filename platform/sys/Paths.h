@@ -31,6 +31,10 @@ bool makeOwnerOnlyFolder(const QString& path);
 /// permissions. `mode` must allow writing. False on a failure (errno says why).
 bool openOwnerOnly(QFile& file, QIODevice::OpenMode mode);
 
+/// Makes the file `path` readable and writable by its owner only (rw-------), whatever the umask
+/// it was made under. True on success.
+bool setOwnerOnly(const QString& path);
+
 /// Joins a folder and a relative path with one separator.
 QString join(const QString& folder, const QString& relative);
 

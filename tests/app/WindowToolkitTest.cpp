@@ -1,16 +1,21 @@
 // The window toolkit: the message seam, work behind the wait box, and the dialog set-up.
 #include "app/Globals.h"
+#include "app/ui/Application.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/WaitBox.h"
 #include "app/ui/WorkerDialog.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/ProgramFont.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QFontInfo>
+#include <QLocale>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -296,4 +301,39 @@ TEST_F(WindowToolkitTest, StandardBoxesNameTheirButtonsInChinese) {
     expected.sort();
     EXPECT_EQ(seen, expected);
     SetMessageHandler(before);
+}
+
+TEST_F(WindowToolkitTest, AModalRunLeavesItsDialogInactiveForItsDestruction) {
+    QWidget owner;
+    owner.show();
+    QApplication::setActiveWindow(&owner);
+    // The dialog hosts a widget of its own; a dialog still active when it is destroyed would be
+    // deactivated after that widget is freed.
+    auto* dialog = new QDialog(&owner);
+    auto* hosted = new QWidget(dialog);
+    hosted->setFocusPolicy(Qt::StrongFocus);
+    // A late activation arrives after the dialog closed.
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [dialog] { QApplication::setActiveWindow(dialog); });
+    QTimer::singleShot(0, dialog, [dialog] { dialog->accept(); });
+    EXPECT_EQ(RunModal(*dialog), QDialog::Accepted);
+    EXPECT_EQ(QApplication::activeWindow(), &owner);
+    delete dialog;
+    EXPECT_EQ(QApplication::activeWindow(), &owner);
+}
+
+TEST_F(WindowToolkitTest, DialogsAndTheApplicationDrawInTheProgramsFamilyAtTheirOwnSizes) {
+    QDialog dialog;
+    SetUpDialog(dialog, {.caption = QStringLiteral("字体")});
+    EXPECT_EQ(dialog.font().family(), ProgramFontFamily());
+    EXPECT_EQ(dialog.font().pixelSize(), 12);
+    EXPECT_EQ(QFontInfo(dialog.font()).family(), ProgramFontFamily()) << "the family is installed";
+
+    const QFont before = QApplication::font();
+    const QLocale locale;
+    SetUpApplication(*qApp);
+    EXPECT_EQ(QApplication::font().family(), ProgramFontFamily());
+    EXPECT_EQ(QApplication::font().pointSize(), before.pointSize());
+    QApplication::setFont(before);
+    QLocale::setDefault(locale);
 }

@@ -10,6 +10,7 @@
 #include "tests/support/UiDriver.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -53,6 +54,24 @@ TEST_F(BakCfgWindowTest, ShowsTheStoredKeysAndRefusesAnEmptyMailServer) {
     EXPECT_EQ(edit("Edit7")->text(), "25");
     EXPECT_EQ(window->SettingsSaved, 0);
     EXPECT_TRUE(window->isVisible());
+}
+
+// Every control lies wholly inside the window and none on another (the copyright line under
+// the buttons, the buttons whole).
+TEST_F(BakCfgWindowTest, NoControlOverlapsAnotherOrRunsOffTheWindow) {
+    QCoreApplication::processEvents();
+    QList<std::pair<QString, QRect>> placed;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->parentWidget() != window.get())
+            continue;
+        const QRect at = w->geometry();
+        EXPECT_TRUE(window->rect().contains(at)) << w->objectName().toStdString();
+        for (const auto& [name, other] : placed)
+            EXPECT_FALSE(at.intersects(other))
+                << w->objectName().toStdString() << " on " << name.toStdString();
+        placed.append({w->objectName(), at});
+    }
+    EXPECT_GE(test::Part<QPushButton>(window, "BitBtn1")->height(), 40);
 }
 
 TEST_F(BakCfgWindowTest, SaveWritesTheFieldsAndCloses) {

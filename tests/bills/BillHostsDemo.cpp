@@ -11,6 +11,7 @@
 #include "shell/Main.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
@@ -22,7 +23,9 @@ using namespace arap;
 
 namespace {
 
-const QString HostsShotFolder = QStringLiteral("/work/shots-bill-hosts");
+QString HostsShotFolder() {
+    return test::ShotFolder(QStringLiteral("bill-hosts"));
+}
 
 class BillHostsDemo : public test::ProgramFolderTest {
 protected:
@@ -42,7 +45,7 @@ protected:
                 "insert into ss_saledetail (saledetailid,saleid,goodsid,tablecode,name,unit_name,"
                 "qty,price,disc,newprice,amt,oldamt) values (80,70,1,'P009','垫片','盒',9,10,1,"
                 "10,90,90);");
-        QDir().mkpath(HostsShotFolder);
+        QDir().mkpath(HostsShotFolder());
     }
     void TearDown() override {
         WaitForWorkers();
@@ -74,7 +77,7 @@ TEST_F(BillHostsDemo, DISABLED_NewBillHostWithACopy) {
     settle();
     main.OpenNewBillWithCopy(0, 70);
     settle();
-    main.grab().save(HostsShotFolder + QStringLiteral("/new_bill_host.png"));
+    main.grab().save(HostsShotFolder() + QStringLiteral("/new_bill_host.png"));
     stayUp();
 }
 
@@ -83,7 +86,7 @@ TEST_F(BillHostsDemo, DISABLED_ExistingBillHostViewOnly) {
         QWidget* host = QApplication::activeModalWidget();
         ASSERT_NE(host, nullptr);
         settle();
-        host->grab().save(HostsShotFolder + QStringLiteral("/existing_bill_host.png"));
+        host->grab().save(HostsShotFolder() + QStringLiteral("/existing_bill_host.png"));
         stayUp();
         host->close();
     });

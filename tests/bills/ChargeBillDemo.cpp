@@ -8,6 +8,7 @@
 #include "tests/bills/BillFrameDriver.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ShotFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,7 +20,9 @@ using namespace arap;
 
 namespace {
 
-const QString ChargeShotFolder = QStringLiteral("/work/shots-charge-frame");
+QString ChargeShotFolder() {
+    return test::ShotFolder(QStringLiteral("charge-frame"));
+}
 
 class ChargeBillDemo : public test::ProgramFolderTest {
 protected:
@@ -42,7 +45,7 @@ protected:
                 "'2026-02-14',850.5,0,850.5,'管理员','小王',''),"
                 "(52,'YS-20260203-0003',0,0,7,'甲商行','2026-02-03','2026-02-03',"
                 "'2026-03-05',400,0,400,'管理员','小王','样品');");
-        QDir().mkpath(ChargeShotFolder);
+        QDir().mkpath(ChargeShotFolder());
     }
 };
 
@@ -59,7 +62,7 @@ TEST_F(ChargeBillDemo, DISABLED_ReceiptWithOffsetLinesAndItsConfirmation) {
     test::Part<QPushButton>(frame, "SpeedButton1")->click();
     frame.show();
     QCoreApplication::processEvents();
-    frame.grab().save(ChargeShotFolder + QStringLiteral("/receipt_with_offset_lines.png"));
+    frame.grab().save(ChargeShotFolder() + QStringLiteral("/receipt_with_offset_lines.png"));
 
     // The confirmation, as the operator sees it, then answered No.
     bool shot = false;
@@ -67,7 +70,7 @@ TEST_F(ChargeBillDemo, DISABLED_ReceiptWithOffsetLinesAndItsConfirmation) {
         QWidget* box = QApplication::activeModalWidget();
         if (!box)
             return false;
-        box->grab().save(ChargeShotFolder + QStringLiteral("/receipt_confirmation.png"));
+        box->grab().save(ChargeShotFolder() + QStringLiteral("/receipt_confirmation.png"));
         shot = true;
         for (QPushButton* b : box->findChildren<QPushButton*>())
             if (b->text().contains(QStringLiteral("否")) || b->text().contains("No"))

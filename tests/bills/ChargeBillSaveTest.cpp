@@ -1,8 +1,10 @@
 // Receipts and payments saved through their save request: the partner's open bills as lines,
 // the allocation, new and edited bills and what the engine leaves on the cited bills and the
 // partner.
+#include "app/Globals.h"
 #include "app/SessionState.h"
 #include "bills/OffsetBillModel.h"
+#include "platform/db/Database.h"
 #include "tests/bills/OffsetLinesSupport.h"
 #include "tests/data/LedgerFixture.h"
 
@@ -157,11 +159,18 @@ TEST_F(ChargeBillSaveTest, EditedReceiptSendsOnlyWhatChanged) {
     EXPECT_EQ(test::RequestColumns(r), QStringList({"m_remark"}));
     EXPECT_EQ(r.m_content[0].value, QStringLiteral("it's paid")); // bound, never spliced
 
-    // A line of amount 0 deleted leaves header and amounts alone: lines only.
+    // A line of amount 0 added settles nothing and is not stored: nothing to save.
+    ChargeSaveInput zeroLine = storedBill(2, id);
+    const int zero = zeroLine.lines.appendRow();
+    zeroLine.lines.setValue(zero, "saleid", 14);
+    zeroLine.lines.setValue(zero, "d_amt", 0.0);
+    EXPECT_FALSE(BuildChargeSavePackage(zeroLine).has_value());
+
+    // A line added that leaves header and amounts alone: lines only.
     ChargeSaveInput linesOnly = storedBill(2, id);
-    const int zero = linesOnly.lines.appendRow();
-    linesOnly.lines.setValue(zero, "saleid", 14);
-    linesOnly.lines.setValue(zero, "d_amt", 0.0);
+    const int added = linesOnly.lines.appendRow();
+    linesOnly.lines.setValue(added, "saleid", 14);
+    linesOnly.lines.setValue(added, "d_amt", 5.0);
     r = *BuildChargeSavePackage(linesOnly);
     EXPECT_EQ(r.updateflag, SaveUpdateFlag::Unchanged);
     EXPECT_TRUE(r.m_content.isEmpty());
@@ -174,7 +183,9 @@ TEST_F(ChargeBillSaveTest, EditedReceiptSendsOnlyWhatChanged) {
     EXPECT_TRUE(RebuildOffsetLines(repicked.lines, 1, 0, false, {}));
     r = *BuildChargeSavePackage(repicked);
     EXPECT_EQ(r.detailBlocks[0].deldata.size(), 2);
-    EXPECT_EQ(r.detailBlocks[0].insertdata.size(), 1); // bill 11, still open
+    // Bill 11, still open, comes back as a line of 0 until an amount is allocated to it.
+    EXPECT_EQ(repicked.lines.rowCount(), 1);
+    EXPECT_EQ(r.detailBlocks[0].insertdata.size(), 0);
 
     // A changed amount: t_amt with capitals and digit places, and the offsets that changed.
     ChargeSaveInput amount = storedBill(2, id);
@@ -190,6 +201,29 @@ TEST_F(ChargeBillSaveTest, EditedReceiptSendsOnlyWhatChanged) {
     test::expectSale(saleAmounts(11), {80, 80, 0, 0, 0, 0, 0});
     expectCharge(id, {200, 180, 20});
     test::expectTotals(totals(1), {0, 50, -50});
+}
+
+// The partner's open bills come as lines of 0; only those the amount reaches are stored, so a
+// bill nothing settles stays free to delete, and a stored line set to 0 goes.
+TEST_F(ChargeBillSaveTest, LinesThatSettleNothingAreNotStored) {
+    const auto linesOf = [](int chargeId) {
+        return db::Connection(PoolDataDef)
+            .scalar("select group_concat(saleid) from (select saleid from ss_chargedetail "
+                    "where chargeid=? order by saleid)",
+                    {chargeId})
+            .toString();
+    };
+    const int id = save(newBill(2, 60)); // 60 to bill 10, 0 to bill 11
+    EXPECT_EQ(linesOf(id), "10");
+    test::expectSale(saleAmounts(11), {80, 0, 80, 0, 0, 0, 0});
+
+    ChargeSaveInput edited = storedBill(2, id);
+    edited.header.amount = 0.01;
+    edited.lines.setValue(0, "d_amt", 0.0);
+    edited.amounts = ValidateChargeBill(edited.header, edited.lines, false);
+    save(edited);
+    EXPECT_EQ(linesOf(id), "");
+    test::expectSale(saleAmounts(10), {100, 0, 100, 0, 0, 0, 0});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "tests/bills/BillFrameDriver.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ShotFolder.h"
 
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -18,7 +19,9 @@ using namespace arap;
 
 namespace {
 
-const QString InvoiceShotFolder = QStringLiteral("/work/shots-invoice-frame");
+QString InvoiceShotFolder() {
+    return test::ShotFolder(QStringLiteral("invoice-frame"));
+}
 
 class InvoiceBillDemo : public test::ProgramFolderTest {
 protected:
@@ -46,7 +49,7 @@ protected:
                 "'2026-01-10','增值税专用发票','No.00012345',500,500,0,'管理员','已作废');"
                 "insert into ss_invoicedetail (invoicedetailid,invoiceid,saleid,d_amt,auto_dk) "
                 "values (40,30,50,500,0);");
-        QDir().mkpath(InvoiceShotFolder);
+        QDir().mkpath(InvoiceShotFolder());
     }
 };
 
@@ -63,7 +66,7 @@ TEST_F(InvoiceBillDemo, DISABLED_InvoiceWithOffsetLinesAndAVoidOne) {
         test::Part<QPushButton>(frame, "SpeedButton1")->click();
         frame.show();
         QCoreApplication::processEvents();
-        frame.grab().save(InvoiceShotFolder + QStringLiteral("/invoice_with_offset_lines.png"));
+        frame.grab().save(InvoiceShotFolder() + QStringLiteral("/invoice_with_offset_lines.png"));
     }
     TFrm_SS_SaleInfo3 stored(0, 1);
     stored.BillId = 30;
@@ -72,5 +75,5 @@ TEST_F(InvoiceBillDemo, DISABLED_InvoiceWithOffsetLinesAndAVoidOne) {
     EXPECT_TRUE(stored.isLocked());
     stored.show();
     QCoreApplication::processEvents();
-    stored.grab().save(InvoiceShotFolder + QStringLiteral("/void_invoice_locked.png"));
+    stored.grab().save(InvoiceShotFolder() + QStringLiteral("/void_invoice_locked.png"));
 }

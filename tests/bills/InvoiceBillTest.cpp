@@ -366,6 +366,19 @@ TEST_F(InvoiceSaveTest, EditedAndUnchangedInvoices) {
     EXPECT_EQ(test::RequestColumns(r2), QStringList({"h_amt", "y_amt"}));
 
     ChargeSaveInput amount = storedInvoice(4, id);
+    // Bill 16 got 0 of the first 100, so the invoice stored no line of it: it is picked again.
+    ASSERT_EQ(amount.lines.rowCount(), 1);
+    MemTable open = ReadInvoiceLines(0);
+    RebuildOffsetLines(open, 1, amount.profile->billType, false, InvoiceLines);
+    int bill16 = -1;
+    for (int r = 0; r < open.rowCount(); ++r)
+        if (open.integer(r, "saleid") == 16)
+            bill16 = r;
+    ASSERT_GE(bill16, 0);
+    QVector<QVariant> picked;
+    for (const MemTable::Field& f : amount.lines.fields())
+        picked << (open.fieldIndex(f.name) >= 0 ? open.value(bill16, f.name) : QVariant());
+    amount.lines.appendRow(picked);
     amount.header.amount = 130;
     amount.lines.setValue(1, "d_amt", 30.0); // bill 16 still has 30 uninvoiced
     ApplyOffsetLineRule(amount.lines, 1, InvoiceLines);

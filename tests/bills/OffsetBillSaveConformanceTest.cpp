@@ -200,9 +200,15 @@ ChargeSaveInput MasterEdited(OffsetSaveConformance& t, const OffsetCaller& c) {
     return in;
 }
 
-/// Bill 1 (100, all on bill 10) losing its empty line of bill 11.
+/// Bill 1 (100, all on bill 10) losing the empty line of bill 11 that an earlier version of the
+/// program stored with it (the save itself stores no line of 0).
 ChargeSaveInput EmptyLineDeleted(OffsetSaveConformance& t, const OffsetCaller& c) {
     ChargeSaveInput in = t.storedBill(c, 100);
+    EXPECT_EQ(in.lines.rowCount(), 1);
+    t.exec(c.named("insert into %D(%L,%K,saleid,d_amt) values(2,1,11,0)"));
+    t.exec(c.named("update xt_tablekey set maxkey=2 where tablename='%D'"));
+    in.lines = c.readLines(1);
+    EXPECT_EQ(in.lines.integer(1, "saleid"), 11);
     in.lines.deleteRow(1);
     OffsetSaveConformance::recheck(in);
     return in;

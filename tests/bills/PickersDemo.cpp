@@ -10,6 +10,7 @@
 #include "tests/bills/TestLineTargets.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
 #include <QDir>
@@ -21,7 +22,9 @@ using namespace arap;
 
 namespace {
 
-const QString PickersShotFolder = QStringLiteral("/work/shots-bill-pickers");
+QString PickersShotFolder() {
+    return test::ShotFolder(QStringLiteral("bill-pickers"));
+}
 
 class PickersDemo : public test::ProgramFolderTest {
 protected:
@@ -56,7 +59,7 @@ protected:
                 " (1,1,2,'CP0002','扳手','12寸','把',10,35.5,1,35.5,355),"
                 "(2,3,2,'CP0002','扳手','12寸','把',2,36,1,36,72),"
                 "(3,4,2,'CP0002','扳手','12寸','把',5,34,0.95,32.3,161.5);");
-        QDir().mkpath(PickersShotFolder);
+        QDir().mkpath(PickersShotFolder());
     }
     /// Shows `window` until `loaded` fired, and saves it.
     void shoot(PickerWindow& window, const char* name,
@@ -68,7 +71,7 @@ protected:
         if (afterLoad)
             afterLoad();
         test::ProcessUntil([] { return false; }, qEnvironmentVariableIsSet("DISPLAY") ? 4000 : 300);
-        window.grab().save(PickersShotFolder + '/' + name);
+        window.grab().save(PickersShotFolder() + '/' + name);
     }
 };
 

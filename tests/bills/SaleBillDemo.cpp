@@ -10,6 +10,7 @@
 #include "platform/popup/PopupEdit.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
 #include <QDir>
@@ -20,7 +21,9 @@ using namespace arap;
 
 namespace {
 
-const QString SaleShotFolder = QStringLiteral("/work/shots-bill-frame");
+QString SaleShotFolder() {
+    return test::ShotFolder(QStringLiteral("bill-frame"));
+}
 
 class SaleBillDemo : public test::ProgramFolderTest {
 protected:
@@ -44,7 +47,7 @@ protected:
                 "insert into ss_saledetail (saledetailid,saleid,goodsid,tablecode,name,"
                 "goodsmodal,unit_name,qty,price,disc,newprice,amt,oldamt) values (60,50,1,"
                 "'P001','螺丝','M6','箱',3,12.5,1,12.5,37.5,37.5);");
-        QDir().mkpath(SaleShotFolder);
+        QDir().mkpath(SaleShotFolder());
     }
     static void load(TFrm_SS_SaleInfo1& frame) {
         bool header = false;
@@ -67,7 +70,7 @@ protected:
         frame.resize(1150, 620);
         frame.show();
         QCoreApplication::processEvents();
-        frame.grab().save(SaleShotFolder + '/' + name);
+        frame.grab().save(SaleShotFolder() + '/' + name);
         const int seconds = qEnvironmentVariableIntValue("ARAP_DEMO_SECONDS");
         QElapsedTimer shown;
         shown.start();

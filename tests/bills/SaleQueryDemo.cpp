@@ -10,6 +10,7 @@
 #include "platform/grid/DataGrid.h"
 #include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAbstractScrollArea>
@@ -24,13 +25,15 @@ using namespace arap;
 
 namespace {
 
-const QString QueryShotFolder = QDir::tempPath() + QStringLiteral("/arap-shots/bill-query");
+QString QueryShotFolder() {
+    return test::ShotFolder(QStringLiteral("bill-query"));
+}
 
 class SaleQueryDemo : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        QDir().mkpath(QueryShotFolder);
+        QDir().mkpath(QueryShotFolder());
         test::SignInForMainWindow();
         RegisterBillsWindows();
         db::Connection(PoolDataDef)
@@ -82,12 +85,12 @@ TEST_F(SaleQueryDemo, DISABLED_QueryAndFailureList) {
     QSignalSpy loaded(query, &BillQueryWindow::detailLoaded);
     query->TreeView1Click();
     ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
-    main_->grab().save(QueryShotFolder + QStringLiteral("/sale_query.png"));
+    main_->grab().save(QueryShotFolder() + QStringLiteral("/sale_query.png"));
     // The due texts and the state columns stand further right.
     auto* table = query->masterGrid()->findChild<QAbstractScrollArea*>();
     ASSERT_NE(table, nullptr);
     table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum() * 2 / 3);
-    main_->grab().save(QueryShotFolder + QStringLiteral("/sale_query_due.png"));
+    main_->grab().save(QueryShotFolder() + QStringLiteral("/sale_query_due.png"));
 
     test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
     bool shot = false;
@@ -95,7 +98,7 @@ TEST_F(SaleQueryDemo, DISABLED_QueryAndFailureList) {
         auto* box = dynamic_cast<TFrm_Clt_ShowBillInfo*>(QApplication::activeModalWidget());
         if (!box)
             return false;
-        box->grab().save(QueryShotFolder + QStringLiteral("/failure_list.png"));
+        box->grab().save(QueryShotFolder() + QStringLiteral("/failure_list.png"));
         shot = true;
         box->close();
         return true;

@@ -75,6 +75,9 @@ TEST_F(CategoryNodesTest, InsertsWithTheNextLevelCodeOrRefuses) {
         {"深子", 3, "", "", "010101", "010101"},
         {"溢出", 2, "", "节点溢出！", nullptr, nullptr},
         {"重号", 1, "A1", "编号重复，请重新输入！", nullptr, nullptr},
+        // Codes differing in letter case only are the same code, as partner and product codes.
+        {"小写重号", 1, "a1", "编号重复，请重新输入！", nullptr, nullptr},
+        {"小写重号2", -1, "x'1", "编号重复，请重新输入！", nullptr, nullptr},
         // A typed code is tested in the whole table, so is a quoted one.
         {"重号2", -1, "X'1", "编号重复，请重新输入！", nullptr, nullptr},
         // The level code taken as code must be unique too: "0103" is typed elsewhere.
@@ -140,6 +143,8 @@ TEST_F(CategoryNodesTest, UpdateWritesNameAndCodeOrRefuses) {
     EXPECT_EQ(update(1, "五金件", true, "A1", false), "");
     EXPECT_EQ(column("五金件", "namecode"), "五金件码");
     EXPECT_EQ(update(1, "五金件", false, "05", true), "保存失败！编号重复！");
+    EXPECT_EQ(update(4, "满", false, "a1", true), "保存失败！编号重复！");
+    EXPECT_EQ(update(3, "螺丝", false, "05ZZ", true), "保存失败！编号重复！");
     // A change of letter case only is no duplicate of the row itself.
     EXPECT_EQ(update(1, "五金件", false, "a1", true), "");
     EXPECT_EQ(column("五金件", "tablecode"), "a1");

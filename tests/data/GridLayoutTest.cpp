@@ -8,10 +8,13 @@
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
+#include "platform/sys/ProgramFont.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QStringDecoder>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace arap;
@@ -317,4 +320,38 @@ TEST_F(GridLayoutTest, ApplyGridStylesSharesFontSizesAndTheNoDataText) {
     dm_->GridTitleFontSize = 9;
     dm_->GridDataFontSize = 9;
     ApplyGridStyles(second);
+}
+
+TEST_F(GridLayoutTest, FactoryBillNumberColumnsShowAFullCodeAndStateColumnsTheirImages) {
+    // The widest code the factory numbering rules make, in the grid's own font (bold, as on the
+    // selected row), between the cell's paddings.
+    QFont font = ProgramFont(9);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    int codeWidth = 0;
+    const QString examples =
+        db::Connection(PoolDataDef)
+            .scalar("select group_concat(example) from xt_billconfig where billmark<>''")
+            .toString();
+    for (const QString& example : examples.split(','))
+        codeWidth = std::max(codeWidth, metrics.horizontalAdvance(example) + 2 * 4 + 2);
+    ASSERT_GT(codeWidth, 0);
+
+    db::Connection grid(PoolGridDef);
+    const QString codeColumns = "'billcode','by_billcode','by_salecode'";
+    EXPECT_EQ(grid.scalar("select group_concat(gridname||' '||s_truecolname||' '||m_colwidth, '; ') "
+                          "from xt_gridcfg where gridname<>'测试表格' and s_truecolname in (" +
+                              codeColumns + ") and m_colwidth<?",
+                          {codeWidth})
+                  .toString(),
+              QString())
+        << "narrower than " << codeWidth;
+    EXPECT_GT(grid.scalar("select count(*) from xt_gridcfg where s_truecolname in (" + codeColumns +
+                          ")")
+                  .toInt(),
+              20);
+    EXPECT_EQ(grid.scalar("select group_concat(gridname) from xt_gridcfg "
+                          "where s_truecolname='billstate' and d_colproperties<>3")
+                  .toString(),
+              QString());
 }

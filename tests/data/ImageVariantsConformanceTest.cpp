@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "data/ImageVariants.h"
 #include "platform/sys/Clock.h"
+#include "tests/support/FileMode.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,6 +67,7 @@ TEST_P(PictureCopies, FitTheirBoxesKeepingProportionsAndNoneForAZeroSide) {
     picture.fill(Qt::blue);
     ASSERT_TRUE(picture.save(dir.path() + "/p.png"));
 
+    const test::CommonUmask umask022;
     const QStringList written = MakeImageVariants(dir.path(), "p.png");
     const QSize expected[] = {c.u, c.l, c.s, c.m};
     const char* const prefixes[] = {"u_", "l_", "s_", "m_"};
@@ -75,6 +77,8 @@ TEST_P(PictureCopies, FitTheirBoxesKeepingProportionsAndNoneForAZeroSide) {
         const QString path = dir.path() + '/' + prefixes[i] + "p.png";
         EXPECT_EQ(pictureSize(path), expected[i]);
         EXPECT_EQ(written.contains(path), expected[i].isValid());
+        if (expected[i].isValid())
+            EXPECT_EQ(test::FileMode(path), 0600);
         made += expected[i].isValid();
     }
     EXPECT_EQ(written.size(), made);

@@ -5,6 +5,7 @@
 #include "data/Clt_DM2.h"
 #include "import/AA_InputData1.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
@@ -15,9 +16,7 @@
 using namespace arap;
 
 TEST(AA_InputData1Demo, DISABLED_ThreePages) {
-    const QString shots =
-        qEnvironmentVariable("ARAP_SHOT_FOLDER", QStringLiteral("/work/shots-workbook-import"));
-    QDir().mkpath(shots);
+    const QString shots = test::ShotFolder(QStringLiteral("workbook-import"));
     QTemporaryDir dir;
     test::MakeFactoryFolder(dir.path());
     TClt_DM1 dataModule;

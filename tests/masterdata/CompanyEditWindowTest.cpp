@@ -10,6 +10,7 @@
 #include "platform/popup/PopupEdit.h"
 #include "tests/masterdata/RecordWindowDriver.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
 #include <QCheckBox>
@@ -289,8 +290,7 @@ TEST_F(CompanyEditWindowTest, DISABLED_RecordWithRenamedCaptionsDemo) {
     }
     TFrm_AA_CompanyEdit1 w(editing());
     test::ShowLoaded(w);
-    const QString folder = qEnvironmentVariable("ARAP_SHOTS", QDir::tempPath());
-    QDir().mkpath(folder);
+    const QString folder = test::ShotFolder(QStringLiteral("partners"));
     EXPECT_TRUE(w.grab().save(folder + "/company_record.png"));
 }
 

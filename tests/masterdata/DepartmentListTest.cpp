@@ -1,5 +1,7 @@
 #include "masterdata/DepartmentListKind.h"
+#include "masterdata/MasterListModel.h"
 #include "masterdata/MasterListWindow.h"
+#include "masterdata/StaffListKind.h"
 
 #include "app/Globals.h"
 #include "app/SessionState.h"
@@ -28,7 +30,7 @@ protected:
         test::SignInAdministrator();
         db::Connection(PoolDataDef)
             .executeScript("insert into aa_department(departmentid,name,controller,useflag) values"
-                           " (1,'B部','王',0),(2,'A部','李',1),(3,'C部','赵',0)");
+                           " (1,'张部','王',0),(2,'安部','李',1),(3,'王部','赵',0)");
     }
     void TearDown() override {
         WaitForWorkers();
@@ -37,7 +39,8 @@ protected:
 };
 } // namespace
 
-// Every department by name, in the fixed columns, with 刷新 and 导出数据 only; 删除 with nothing
+// Every department by name in pinyin order (安 an, 王 wang, 张 zhang; by code point 王 would come
+// last), in the fixed columns, with 刷新 and 导出数据 only; 删除 with nothing
 // ticked asks nothing.
 TEST_F(DepartmentListTest, ListsEveryDepartmentByName) {
     const ListKind kind = DepartmentListKind();
@@ -49,7 +52,7 @@ TEST_F(DepartmentListTest, ListsEveryDepartmentByName) {
     QStringList names;
     for (int r = 0; r < list.rows().rowCount(); ++r)
         names << list.rows().text(r, "name");
-    EXPECT_EQ(names, QStringList({"A部", "B部", "C部"}));
+    EXPECT_EQ(names, QStringList({"安部", "王部", "张部"}));
     QStringList captions;
     for (const GridColumnSpec& c : kind.fixedColumns)
         captions << QString("%1 %2").arg(c.caption).arg(c.width);
@@ -82,4 +85,31 @@ TEST_F(DepartmentListTest, EnterPressesTheFocusedButton) {
         EXPECT_TRUE(!list || !list->isVisible()) << key;
         delete list;
     }
+}
+
+// The staff list's department tree sorts the same way (the stopped 安部 is left out).
+TEST_F(DepartmentListTest, TheStaffListsDepartmentTreeIsInPinyinOrder) {
+    const CategoryTree tree = MasterListModel::loadNameTree(StaffListKind());
+    QStringList names;
+    for (int child : tree.nodes[0].children)
+        names << tree.nodes[child].name;
+    EXPECT_EQ(names, QStringList({"王部", "张部"}));
+}
+
+// Without its rights the list names the place the administrator grants them.
+TEST_F(DepartmentListTest, RefusalsNameTheMasterDataMenu) {
+    EditSession().OperatorRole = QStringLiteral("普通权限");
+    EditSession().OperatorRights = QStringLiteral("0100202");
+    MasterListWindow list(DepartmentListKind());
+    QSignalSpy loaded(&list, &MasterListWindow::listLoaded);
+    list.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+    test::MessageBoxAnswerer answerer(test::MessageBoxAnswerer::Yes);
+    list.SpBtAddClick();
+    list.SpBtEditClick();
+    list.SpBtDeleteClick();
+    list.ExportRows();
+    const QString head = "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在基础数据->员工资料->部门目录中添加【";
+    EXPECT_EQ(answerer.texts, QStringList({head + "新增】权限！", head + "修改】权限！",
+                                           head + "删除】权限！", head + "导出】权限！"}));
 }

@@ -9,6 +9,7 @@
 #include "platform/popup/PopupEdit.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
 #include <QDir>
@@ -20,7 +21,9 @@ using namespace arap;
 
 namespace {
 
-const QString ShotFolder = QStringLiteral("/work/shots-products");
+QString ProductShotFolder() {
+    return test::ShotFolder(QStringLiteral("products"));
+}
 
 class GoodsDemo : public test::ProgramFolderTest {
 protected:
@@ -38,7 +41,7 @@ protected:
                 "(3,'胶带','JD','CP0003','','卷','',0,0,0,3,'赠品不计价'),"
                 "(4,'电线','DX','CP0004','2.5平方','米','690004',3,0,1.8,0,'');"
                 "update xt_tablekey set maxkey=4 where tablename='aa_goods';");
-        QDir().mkpath(ShotFolder);
+        QDir().mkpath(ProductShotFolder());
     }
 };
 
@@ -53,7 +56,7 @@ TEST_F(GoodsDemo, DISABLED_List) {
     if (auto* tree = list.findChild<QTreeWidget*>("TreeView1"))
         tree->expandAll();
     QCoreApplication::processEvents();
-    list.grab().save(ShotFolder + "/product_list.png");
+    list.grab().save(ProductShotFolder() + "/product_list.png");
 }
 
 TEST_F(GoodsDemo, DISABLED_Record) {
@@ -63,7 +66,7 @@ TEST_F(GoodsDemo, DISABLED_Record) {
     TFrm_AA_GoodsEdit1 record(open);
     record.show();
     test::ProcessUntil([] { return false; }, 1500);
-    record.grab().save(ShotFolder + "/product_record.png");
+    record.grab().save(ProductShotFolder() + "/product_record.png");
     // On a real display (the shot tool) the category pop-up stays open long enough to be seen.
     test::Part<PopupEdit>(record, "Box_Goodstype")->showPopup();
     test::ProcessUntil([] { return false; }, qEnvironmentVariableIsSet("DISPLAY") ? 8000 : 500);

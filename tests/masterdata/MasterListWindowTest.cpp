@@ -9,6 +9,7 @@
 #include "platform/grid/DataGrid.h"
 #include "tests/masterdata/RecordWindowDriver.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
 #include <QComboBox>
@@ -279,11 +280,11 @@ TEST_F(MasterListWindowTest, DISABLED_Demo) {
     for (int row : {1, 2, 5})
         list.grid()->setRowSelected(row, true);
     QCoreApplication::processEvents();
-    QDir().mkpath("/work/shots-mdlist");
-    list.grab().save("/work/shots-mdlist/partner_list.png");
+    const QString shots = test::ShotFolder(QStringLiteral("master-list"));
+    list.grab().save(shots + "/partner_list.png");
     // The open totals and the balance at the right end, in their colours.
     QScrollBar* across = list.grid()->view()->horizontalScrollBar();
     across->setValue(across->maximum());
     QCoreApplication::processEvents();
-    list.grab().save("/work/shots-mdlist/partner_list_totals.png");
+    list.grab().save(shots + "/partner_list_totals.png");
 }

@@ -14,6 +14,7 @@
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/masterdata/RecordWindowDriver.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
 #include <QCheckBox>
@@ -368,8 +369,7 @@ TEST_F(StaffWindowsTest, AFailedSaveReachesNoCaller) {
 // Pictures for a look, run on demand:
 //   masterdata_tests --gtest_also_run_disabled_tests --gtest_filter='StaffWindowsTest.DISABLED_*'
 TEST_F(StaffWindowsTest, DISABLED_Pictures) {
-    const QString folder = QStringLiteral("/work/shots-staff");
-    QDir().mkpath(folder);
+    const QString folder = test::ShotFolder(QStringLiteral("staff"));
     TFrm_Clt_StaffList& list = openList();
     list.resize(1200, 520);
     QCoreApplication::processEvents();

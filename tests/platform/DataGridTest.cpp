@@ -3,6 +3,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridStyleSet.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/sys/ProgramFont.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -208,7 +209,7 @@ TEST(GridStyleSet, DefaultsFollowTheStyleTable) {
         EXPECT_EQ(row.style.backgroundColor, row.back);
         EXPECT_EQ(row.style.font.bold(), row.bold);
         EXPECT_EQ(row.style.textColor, row.text);
-        EXPECT_EQ(row.style.font.family(), "Segoe UI");
+        EXPECT_EQ(row.style.font.family(), ProgramFontFamily());
     }
     EXPECT_FALSE(st.header.font.bold());
     EXPECT_FALSE(st.headerBand.font.bold());

@@ -1,4 +1,5 @@
 #include "platform/ini/IniFile.h"
+#include "tests/support/FileMode.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -73,4 +74,51 @@ TEST(IniFile, LoadReadsTheFileOnceForAllItsKeys) {
     EXPECT_EQ(ini.readInteger("Email_Cfg", "E_port", 25), 465);
     EXPECT_EQ(IniFile(path).readString("Other", "E_port"), "2525"); // written whole
     EXPECT_EQ(IniFile(path).readString("Email_Cfg", "E_port"), "465");
+}
+
+TEST(IniFile, WritesLeaveTheFileOwnerOnly) {
+    const test::CommonUmask umask022;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config.ini");
+    for (const char* situation : {"new file", "file made readable by all"}) {
+        SCOPED_TRACE(situation);
+        IniFile ini(path);
+        ASSERT_TRUE(ini.writeString("Sys_Cfg", "Key", "1"));
+        EXPECT_EQ(test::FileMode(path), 0600);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                        QFile::ReadOther);
+    }
+}
+
+TEST(IniFile, AnUnchangedFileIsParsedOnceWhateverReadsItAndAChangeIsSeen) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("config.ini");
+    ASSERT_TRUE(IniFile(path).writeString("Sys_Cfg", "A", "1"));
+    const int before = IniFile::parseCount();
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(IniFile(path).readInteger("sys_cfg", "a", 0), 1);
+        EXPECT_EQ(IniFile::Load(path).readString("SYS_CFG", "A"), "1");
+    }
+    EXPECT_EQ(IniFile::parseCount(), before) << "a file this process wrote is known already";
+
+    // Written by someone else, in place.
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray text = f.readAll().replace("A=1", "A=22");
+        f.seek(0);
+        f.write(text);
+    }
+    EXPECT_EQ(IniFile(path).readInteger("Sys_Cfg", "A", 0), 22);
+    EXPECT_EQ(IniFile(path).readInteger("Sys_Cfg", "A", 0), 22);
+    EXPECT_EQ(IniFile::parseCount(), before + 1);
+    // Another program's new file in its place.
+    QFile::remove(path);
+    EXPECT_EQ(IniFile(path).readInteger("Sys_Cfg", "A", 0), 0);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Sys_Cfg]\r\nA=3\r\n");
+    }
+    EXPECT_EQ(IniFile(path).readInteger("Sys_Cfg", "A", 0), 3);
 }

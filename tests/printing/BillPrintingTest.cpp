@@ -8,6 +8,7 @@
 #include "printing/ReportPreviewWindow.h"
 #include "tests/printing/PrintStyleRows.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ShotFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -250,7 +251,7 @@ TEST_F(BillPrintingTest, DISABLED_PreviewDemo) {
     preview.resize(1000, 900);
     preview.setZoom(0.8);
     preview.show();
-    const QString shot = qEnvironmentVariable("ARAP_SHOT", "/tmp/report-preview.png");
+    const QString shot = qEnvironmentVariable("ARAP_SHOT", test::ShotFolder(QStringLiteral("printing")) + "/report-preview.png");
     EXPECT_TRUE(preview.grab().save(shot));
     ExportReportImage(out.prepared, shot + ".pages.png", "PNG");
 }

@@ -3,6 +3,7 @@
 #include "printing/PR_PrintCfgEdit1Model.h"
 #include "printing/PR_PrintCfgListModel.h"
 #include "tests/printing/PrintCfgFixture.h"
+#include "tests/support/FileMode.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,7 @@ TEST_F(PrintCfgModelTest, ANewStyleTakesTheNextNumberOfItsKindAndItsSampleAsTemp
         {"other kinds do not count", 2, {7}, 0, "ss_charge_s1.fr3"},
         {"payable", 1, {4}, 0, "ss_sale_f1.fr3"},
     };
+    const test::CommonUmask umask022;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         db::Connection(PoolDataDef).execute("delete from pr_printcfg");
@@ -58,6 +60,7 @@ TEST_F(PrintCfgModelTest, ANewStyleTakesTheNextNumberOfItsKindAndItsSampleAsTemp
         EXPECT_EQ(row.integer(0, "flag"), c.kind);
         EXPECT_EQ(readFile("Print/" + QString::fromUtf8(c.file)),
                   readFile("Print_bak/" + QFileInfo(save.TemplateFile).fileName()));
+        EXPECT_EQ(test::FileMode(path("Print/" + QString::fromUtf8(c.file))), 0600);
     }
 }
 
@@ -217,6 +220,9 @@ TEST_F(PrintCfgModelTest, RestorePutsTheKindsSampleOverTheTemplateOrKeepsIt) {
     };
     const QByteArray sample = readFile("Print_bak/Sample_Charge_S.fr3");
     const QByteArray config = readFile("config.ini");
+    // The factory's own copies are the program's files too.
+    EXPECT_EQ(test::FileMode(path("Print_bak/Sample_Charge_S.fr3")), 0600);
+    const test::CommonUmask umask022;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         writeFile("Print/ss_charge_s1.fr3", "edited");
@@ -225,6 +231,8 @@ TEST_F(PrintCfgModelTest, RestorePutsTheKindsSampleOverTheTemplateOrKeepsIt) {
         EXPECT_EQ(RestorePrintStyle(folder(), c.kind, QString::fromUtf8(c.printFile)),
                   QString::fromUtf8(c.result));
         EXPECT_EQ(readFile("Print/ss_charge_s1.fr3"), c.replaced ? sample : "edited");
+        if (c.replaced)
+            EXPECT_EQ(test::FileMode(path("Print/ss_charge_s1.fr3")), 0600);
         if (c.removeSample)
             QFile::rename(path("sample.away"), path("Print_bak/Sample_Charge_S.fr3"));
     }

@@ -2,6 +2,7 @@
 // seams: a query's 打印 and 导出打印图片, a bill frame's print after save.
 #include "app/SessionState.h"
 #include "app/Worker.h"
+#include "app/ui/WaitBox.h"
 #include "bills/BillFrame.h"
 #include "bills/BillQueryHooks.h"
 #include "bills/SS_SaleInfo1.h"
@@ -16,6 +17,7 @@
 #include "tests/printing/PrintPictureBills.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/FailureListReader.h"
+#include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
@@ -26,6 +28,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QChildEvent>
 #include <QTimer>
 
 namespace arap {
@@ -146,11 +149,27 @@ TEST_F(PrintPictureWindowsTest, AQueryPrintsAndExportsTickedBillsThroughTheEngin
     EXPECT_EQ(std::pair(listCount(1), listCount(3)), std::pair(qint64(1), qint64(1)));
     EXPECT_EQ(printedPages(), 1);
 
-    // "printfixed": one report of both bills.
+    // "printfixed": one report of both bills, prepared behind the wait box with the list held.
+    struct WaitWatch : QObject {
+        QWidget* grid = nullptr;
+        QStringList seen;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::ChildPolished)
+                if (auto* box = dynamic_cast<TFrm_WaitLoading1*>(
+                        static_cast<QChildEvent*>(event)->child()))
+                    seen << box->text() + (grid->updatesEnabled() ? " 列表未锁定" : " 列表锁定");
+            return false;
+        }
+    } watch;
+    watch.grid = query.masterGrid();
+    query.installEventFilter(&watch);
     EditSession().printfixed = true;
     tick();
     query.PrintSelectedBills(900);
     EditSession().printfixed = false;
+    query.removeEventFilter(&watch);
+    EXPECT_EQ(watch.seen, QStringList{"正在加载打印报表，请稍候...... 列表锁定"});
+    EXPECT_TRUE(query.masterGrid()->updatesEnabled());
     EXPECT_EQ(printedPages(), 2);
     EXPECT_EQ(printCounts(), (QVector<int>{2, 0, 2}));
 
@@ -230,7 +249,7 @@ TEST_F(PrintPictureWindowsTest, ABillFramePrintsAfterSaveWithoutADialog) {
 TEST_F(PrintPictureWindowsTest, DISABLED_ExportDialogDemo) {
     TFrm_Clt_FrxExport1 dialog(nullptr, 0);
     showLoaded(dialog);
-    const QString dir = qEnvironmentVariable("ARAP_SHOT_DIR", QDir::tempPath());
+    const QString dir = test::ShotFolder(QStringLiteral("printing"));
     EXPECT_TRUE(dialog.grab().save(QDir(dir).filePath("export-dialog.png")));
 }
 

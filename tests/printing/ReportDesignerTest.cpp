@@ -10,7 +10,9 @@
 #include "printing/ReportFunctions.h"
 #include "printing/ReportPreviewWindow.h"
 #include "tests/printing/PrintStyleRows.h"
+#include "tests/support/FileMode.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
 #include <QComboBox>
@@ -367,7 +369,12 @@ TEST_F(ReportDesignerTest, BandsAreAddedInPrintOrderRemovedAndHidden) {
     model.setBandVisible(summary, false);
     model.setBandHeight(summary, 120);
     EXPECT_EQ(printed(model.preview(), "合计金额："), nullptr);
-    model.save();
+    {
+        const test::CommonUmask umask022;
+        QFile::remove(loaded.templatePath); // written anew, not over the factory's copy
+        model.save();
+    }
+    EXPECT_EQ(test::FileMode(loaded.templatePath), 0600);
     const ReportTemplate reopened = LoadReportTemplate(loaded.templatePath);
     EXPECT_FALSE(reopened.bands.at(summary).visible);
     EXPECT_EQ(reopened.bands.at(summary).height, 120);
@@ -407,7 +414,7 @@ TEST_F(ReportDesignerTest, DISABLED_ShotDemo) {
     fields->setCurrentItem(
         fields->findItems("AmtToCN", Qt::MatchContains | Qt::MatchRecursive).value(0));
     test::ProcessUntil([] { return false; }, 200);
-    const QString shot = qEnvironmentVariable("ARAP_SHOT", "/tmp/report-designer.png");
+    const QString shot = qEnvironmentVariable("ARAP_SHOT", test::ShotFolder(QStringLiteral("printing")) + "/report-designer.png");
     EXPECT_TRUE(window.grab().save(shot));
 }
 

@@ -8,6 +8,7 @@
 #include "reports/ReportFrameModel.h"
 #include "tests/reports/PartnerFixture.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
 #include <QDir>
@@ -17,7 +18,9 @@
 namespace arap {
 namespace {
 
-const QString DetailShotFolder = QStringLiteral("/work/shots-detail-list");
+QString DetailShotFolder() {
+    return test::ShotFolder(QStringLiteral("detail-list"));
+}
 
 class DetailListDemo : public test::ProgramFolderTest {
 protected:
@@ -26,7 +29,7 @@ protected:
         EditSession().OperatorId = 1;
         EditSession().OperatorRole = QStringLiteral("管理员权限");
         test::PartnerFixture::Random(11, Clock::today(), 8, 400).Store();
-        QDir().mkpath(DetailShotFolder);
+        QDir().mkpath(DetailShotFolder());
     }
     void TearDown() override {
         WaitForWorkers();
@@ -47,7 +50,7 @@ TEST_F(DetailListDemo, DISABLED_Modes) {
         ASSERT_TRUE(test::ProcessUntil([&] { return !w.running(); }));
         w.resize(1200, 600);
         QCoreApplication::processEvents();
-        w.grab().save(DetailShotFolder + QStringLiteral("/mode_%1.png").arg(mode));
+        w.grab().save(DetailShotFolder() + QStringLiteral("/mode_%1.png").arg(mode));
     }
 }
 
@@ -57,11 +60,11 @@ TEST_F(DetailListDemo, DISABLED_Chart) {
     w.show();
     ASSERT_TRUE(test::ProcessUntil([&] { return !w.running(); }));
     QCoreApplication::processEvents();
-    w.grab().save(DetailShotFolder + "/chart_bars.png");
+    w.grab().save(DetailShotFolder() + "/chart_bars.png");
     auto* pages = test::Part<QTabWidget>(w, "PageControl2");
     pages->setCurrentIndex(1);
     QCoreApplication::processEvents();
-    w.grab().save(DetailShotFolder + "/chart_lines.png");
+    w.grab().save(DetailShotFolder() + "/chart_lines.png");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "tests/reports/ProductFixture.h"
 #include "tests/reports/ReportWindowDriver.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
 #include <QCheckBox>
@@ -24,7 +25,7 @@ namespace {
 
 class ProductStatisticsDemo : public test::ReportDemoTest<test::ProductFixture, 11, 300> {
 protected:
-    QString folder() const override { return QStringLiteral("/work/shots-product-statistics"); }
+    QString folder() const override { return test::ShotFolder(QStringLiteral("product-statistics")); }
 };
 
 TEST_F(ProductStatisticsDemo, DISABLED_ProductDetailGroupedAndMerged) {
@@ -43,12 +44,12 @@ TEST_F(ProductStatisticsDemo, DISABLED_WriteOffs) {
 }
 
 TEST_F(ProductStatisticsDemo, DISABLED_FailureList) {
-    QDir().mkpath(folder());
+    const QString shots = folder();
     QWidget owner;
-    QTimer::singleShot(300, [] {
+    QTimer::singleShot(300, [shots] {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible()) {
-                d->grab().save(QStringLiteral("/work/shots-product-statistics/failure_list.png"));
+                d->grab().save(shots + QStringLiteral("/failure_list.png"));
                 d->reject();
             }
     });

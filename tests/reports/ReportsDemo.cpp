@@ -8,6 +8,7 @@
 #include "reports/RE_SaleDetail1.h"
 #include "tests/reports/PartnerFixture.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
 #include <QCheckBox>
@@ -22,7 +23,9 @@
 namespace arap {
 namespace {
 
-const QString ReportShotFolder = QStringLiteral("/work/shots-report-frame");
+QString ReportShotFolder() {
+    return test::ShotFolder(QStringLiteral("report-frame"));
+}
 
 class ReportsDemo : public test::ProgramFolderTest {
 protected:
@@ -32,7 +35,7 @@ protected:
         EditSession().OperatorRole = QStringLiteral("管理员权限");
         EditSession().CompanyName = QStringLiteral("某公司");
         test::PartnerFixture::Random(11, Clock::today(), 40, 900).Store();
-        QDir().mkpath(ReportShotFolder);
+        QDir().mkpath(ReportShotFolder());
     }
     void TearDown() override {
         WaitForWorkers();
@@ -56,24 +59,24 @@ TEST_F(ReportsDemo, DISABLED_GroupedLedger) {
     TFrm_RE_SaleDetail1 w(0);
     Show(w);
     Group(w, "RadioGroup2_1");
-    w.grab().save(ReportShotFolder + "/ledger_grouped.png");
+    w.grab().save(ReportShotFolder() + "/ledger_grouped.png");
 }
 
 TEST_F(ReportsDemo, DISABLED_Ageing) {
     TFrm_RE_SaleDetail2 w(1);
     Show(w);
-    w.grab().save(ReportShotFolder + "/ageing.png");
+    w.grab().save(ReportShotFolder() + "/ageing.png");
 }
 
 TEST_F(ReportsDemo, DISABLED_SummaryScrolledSideways) {
     TFrm_RE_SaleDetail8 w;
     Show(w);
     QCoreApplication::processEvents();
-    w.grab().save(ReportShotFolder + "/summary.png");
+    w.grab().save(ReportShotFolder() + "/summary.png");
     QScrollBar* bar = w.grid()->view()->horizontalScrollBar();
     bar->setValue(bar->maximum());
     QCoreApplication::processEvents();
-    w.grab().save(ReportShotFolder + "/summary_scrolled.png");
+    w.grab().save(ReportShotFolder() + "/summary_scrolled.png");
 }
 
 TEST_F(ReportsDemo, DISABLED_PrintPreview) {
@@ -91,8 +94,8 @@ TEST_F(ReportsDemo, DISABLED_PrintPreview) {
     preview.show();
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
-    preview.grab().save(ReportShotFolder + "/print_preview.png");
-    printer.printToPdf(ReportShotFolder + "/print.pdf");
+    preview.grab().save(ReportShotFolder() + "/print_preview.png");
+    printer.printToPdf(ReportShotFolder() + "/print.pdf");
 }
 
 } // namespace

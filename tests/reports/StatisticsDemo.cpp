@@ -10,6 +10,7 @@
 #include "tests/reports/ReportWindowDriver.h"
 #include "tests/reports/StatisticsFixture.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
 #include <QDir>
@@ -21,7 +22,7 @@ namespace {
 
 class StatisticsDemo : public test::ReportDemoTest<test::StatisticsFixture, 11, 2000> {
 protected:
-    QString folder() const override { return QStringLiteral("/work/shots-statistics"); }
+    QString folder() const override { return test::ShotFolder(QStringLiteral("statistics")); }
 };
 
 TEST_F(StatisticsDemo, DISABLED_Accounts) {

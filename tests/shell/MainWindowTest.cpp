@@ -756,3 +756,72 @@ TEST_F(MainWindowTest, DISABLED_LockOverMain) {
 
 } // namespace
 } // namespace arap
+
+namespace arap {
+namespace {
+
+TEST_F(MainWindowTest, TilingKeepsTheMainWindowsSizeAndEveryWindowInsideTheArea) {
+    TFrm_Main& main = Start();
+    main.resize(1600, 981);
+    const QSize before = main.size();
+    const char* buttons[] = {"B_Y_YSCX", "B_Y_YFCX", "B_B_StaffList",
+                             "B_B_GoodsList", "B_B_CustomerList", "B_Y_SKCX"};
+    for (const char* b : buttons) {
+        const QString button = QString::fromUtf8(b);
+        RegisterTabWindow(button, [button](QWidget*) {
+            QWidget* w = MakeWindow(FindMainCommand(button)->caption);
+            // As the working windows: too large for six to share the area.
+            w->setMinimumSize(835, 500);
+            return w;
+        });
+        main.RunCommand(button);
+    }
+    ASSERT_EQ(main.ChildWindows().size(), 7);
+    main.RunCommand(QStringLiteral("B_C_Pp"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main.size(), before);
+    const QRect area = main.mdiArea->viewport()->rect();
+    for (QMdiSubWindow* w : main.ChildWindows()) {
+        EXPECT_TRUE(area.contains(w->geometry())) << w->windowTitle().toStdString();
+        EXPECT_GE(w->width(), w->minimumSizeHint().width());
+    }
+
+    // Windows that fit share the area without overlapping.
+    main.RunCommand(QStringLiteral("B_C_Cd"));
+    for (QMdiSubWindow* w : main.ChildWindows())
+        w->widget()->setMinimumSize(100, 80);
+    main.RunCommand(QStringLiteral("B_C_Pp"));
+    const QList<QMdiSubWindow*> windows = main.ChildWindows();
+    for (int i = 0; i < windows.size(); ++i)
+        for (int j = i + 1; j < windows.size(); ++j)
+            EXPECT_FALSE(windows[i]->geometry().intersects(windows[j]->geometry()));
+    EXPECT_EQ(main.size(), before);
+}
+
+} // namespace
+} // namespace arap
+
+namespace arap {
+namespace {
+
+// For a look: shell_tests --gtest_also_run_disabled_tests
+//   --gtest_filter='MainWindowTest.DISABLED_TiledSixWindows' under ../shared/tools/shot.
+TEST_F(MainWindowTest, DISABLED_TiledSixWindows) {
+    TFrm_Main& main = Start();
+    main.resize(1600, 981);
+    for (const char* b : {"B_Y_YSCX", "B_Y_YFCX", "B_B_StaffList", "B_B_GoodsList",
+                          "B_B_CustomerList", "B_Y_SKCX"}) {
+        const QString button = QString::fromUtf8(b);
+        RegisterTabWindow(button, [button](QWidget*) {
+            QWidget* w = MakeWindow(FindMainCommand(button)->caption);
+            w->setMinimumSize(835, 500);
+            return w;
+        });
+        main.RunCommand(button);
+    }
+    main.RunCommand(QStringLiteral("B_C_Pp"));
+    test::ProcessUntil([] { return false; }, 15000);
+}
+
+} // namespace
+} // namespace arap

@@ -6,6 +6,7 @@
 #include "app/NameCode.h"
 #include "app/SessionState.h"
 #include "platform/db/Database.h"
+#include "tests/support/FileMode.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <QFile>
@@ -252,6 +253,18 @@ TEST_F(CompactTest, CompactionShrinksAFileAfterDeletes) {
     EXPECT_EQ(value("pragma journal_mode").toString(), "wal");
     EXPECT_FALSE(QFileInfo::exists(path("temp.db")));
     EXPECT_EQ(count("aa_unit"), 2);
+}
+
+TEST_F(CompactTest, TheCompactedFileAndItsLogAreOwnerOnly) {
+    const test::CommonUmask umask022;
+    EXPECT_EQ(CompactDataFile(), "压缩成功！");
+    const QString file = db::ConnectionDefs::filePath(PoolDataDef);
+    EXPECT_EQ(test::FileMode(file), 0600);
+    db::Connection c(PoolDataDef);
+    c.execute("insert into xt_log(logid,opcontent) values(9001,'x')");
+    for (const char* log : {"-wal", "-shm"})
+        if (QFileInfo::exists(file + log))
+            EXPECT_EQ(test::FileMode(file + log), 0600) << log;
 }
 
 TEST_F(CompactTest, AFailureAtEachStepLeavesTheOldFileUsable) {

@@ -1,0 +1,135 @@
+#include "app/SessionState.h"
+#include "masterdata/AA_CompanyEdit1.h"
+#include "masterdata/AA_GoodsEdit1.h"
+#include "masterdata/AA_StaffEdit1.h"
+#include "masterdata/AA_BaseEdit1.h"
+#include "masterdata/DictionaryListKind.h"
+#include "masterdata/CompanyListKind.h"
+#include "masterdata/GoodsListKind.h"
+#include "masterdata/MasterListWindow.h"
+#include "masterdata/MasterRecordWindow.h"
+#include "masterdata/RecordOpen.h"
+#include "platform/popup/PopupEdit.h"
+#include "tests/masterdata/AdministratorSession.h"
+#include "tests/masterdata/RecordWindowDriver.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+using namespace arap;
+
+namespace {
+
+struct PopupBoxCase {
+    const char* window;
+    std::function<std::unique_ptr<MasterRecordWindow>()> open;
+    const char* box;
+};
+
+void PrintTo(const PopupBoxCase& c, std::ostream* out) {
+    *out << c.window << ' ' << c.box;
+}
+
+class RecordPopupKeysTest : public test::ProgramFolderTest,
+                            public ::testing::WithParamInterface<PopupBoxCase> {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        test::SignInAdministrator();
+    }
+};
+
+template <class Window> std::function<std::unique_ptr<MasterRecordWindow>()> newRecordIn() {
+    return [] { return std::make_unique<Window>(RecordOpen{}); };
+}
+
+TEST_P(RecordPopupKeysTest, DownOpensThePopupAndItsExitLeavesTheCaretAtTheEndOfTheBox) {
+    const std::unique_ptr<MasterRecordWindow> w = GetParam().open();
+    test::ShowLoaded(*w);
+    QApplication::setActiveWindow(w.get());
+    auto* box = test::Part<PopupEdit>(*w, GetParam().box);
+    box->setText(QStringLiteral("华东"));
+    box->setFocus();
+    box->setCursorPosition(0);
+    QTest::keyClick(box, Qt::Key_Down);
+    ASSERT_TRUE(box->isPopupVisible());
+
+    QToolButton* exit = box->popupControl()->findChild<QToolButton*>(QStringLiteral("SpBtClose"));
+    ASSERT_NE(exit, nullptr);
+    exit->click();
+    EXPECT_FALSE(box->isPopupVisible());
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(box->cursorPosition(), box->text().size());
+    EXPECT_EQ(box->text(), QStringLiteral("华东"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NamedBoxes, RecordPopupKeysTest,
+    ::testing::Values(PopupBoxCase{"company", newRecordIn<TFrm_AA_CompanyEdit1>(), "Box_Goodstype"},
+                      PopupBoxCase{"company", newRecordIn<TFrm_AA_CompanyEdit1>(), "Box_YWY"},
+                      PopupBoxCase{"company", newRecordIn<TFrm_AA_CompanyEdit1>(), "Box_Department"},
+                      PopupBoxCase{"goods", newRecordIn<TFrm_AA_GoodsEdit1>(), "Box_Goodstype"},
+                      PopupBoxCase{"goods", newRecordIn<TFrm_AA_GoodsEdit1>(), "Box_Unit"},
+                      PopupBoxCase{"staff", newRecordIn<TFrm_AA_StaffEdit1>(), "Box_Department"}),
+    [](const auto& info) {
+        return std::string(info.param.window) + "_" + std::string(info.param.box);
+    });
+
+} // namespace
+
+namespace {
+
+// The hints and captions the operator reads: the side column of the partner and product records,
+// the product record's disuse box, the category trees of the two directories.
+TEST_F(RecordPopupKeysTest, HintsAndCaptionsOfRecordsAndDirectories) {
+    TFrm_AA_CompanyEdit1 company{RecordOpen{}};
+    TFrm_AA_GoodsEdit1 goods{RecordOpen{}};
+    TFrm_AA_StaffEdit1 staff{RecordOpen{}};
+    EXPECT_EQ(test::Part<QWidget>(company, "Panel1")->toolTip(), "双击选择类别......");
+    EXPECT_EQ(test::Part<QWidget>(goods, "Panel1")->toolTip(), "双击选择类别......");
+    EXPECT_EQ(test::Part<QWidget>(staff, "Panel1")->toolTip(), "");
+    EXPECT_EQ(test::Part<QCheckBox>(goods, "CheckBox1")->text(), "停用标志：");
+
+    MasterListWindow products(GoodsListKind());
+    MasterListWindow partners(CompanyListKind());
+    EXPECT_EQ(test::Part<QTreeWidget>(products, "TreeView1")->toolTip(), "单击右键刷新类别");
+    EXPECT_EQ(test::Part<QTreeWidget>(partners, "TreeView1")->toolTip(), "单击右键更多操作......");
+}
+
+} // namespace
+
+namespace {
+
+// The smallest record windows still hold their three buttons whole and apart.
+TEST_F(RecordPopupKeysTest, EveryDictionaryEntryEditorHoldsItsButtonsWhole) {
+    for (const char* name : {"计量单位", "结算账户", "销账原因"}) {
+        SCOPED_TRACE(name);
+        const DictionaryKindRow* kind = DictionaryKindNamed(QString::fromUtf8(name));
+        ASSERT_NE(kind, nullptr);
+        TFrm_AA_BaseEdit1 editor(*kind, RecordOpen{});
+        editor.show();
+        QCoreApplication::processEvents();
+        QRect previous;
+        for (const char* button : {"BitBtn1", "BitBtn2", "BitBtn3"}) {
+            auto* b = test::Part<QPushButton>(editor, button);
+            const QRect at(b->mapTo(&editor, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(editor.rect().contains(at)) << button;
+            EXPECT_GE(b->height(), b->minimumHeight()) << button;
+            EXPECT_FALSE(at.intersects(previous)) << button;
+            previous = at;
+        }
+    }
+}
+
+} // namespace
