@@ -77,8 +77,9 @@ TEST_P(PictureCopies, FitTheirBoxesKeepingProportionsAndNoneForAZeroSide) {
         const QString path = dir.path() + '/' + prefixes[i] + "p.png";
         EXPECT_EQ(pictureSize(path), expected[i]);
         EXPECT_EQ(written.contains(path), expected[i].isValid());
-        if (expected[i].isValid())
+        if (expected[i].isValid()) {
             EXPECT_EQ(test::FileMode(path), 0600);
+        }
         made += expected[i].isValid();
     }
     EXPECT_EQ(written.size(), made);

@@ -231,8 +231,9 @@ TEST_F(PrintCfgModelTest, RestorePutsTheKindsSampleOverTheTemplateOrKeepsIt) {
         EXPECT_EQ(RestorePrintStyle(folder(), c.kind, QString::fromUtf8(c.printFile)),
                   QString::fromUtf8(c.result));
         EXPECT_EQ(readFile("Print/ss_charge_s1.fr3"), c.replaced ? sample : "edited");
-        if (c.replaced)
+        if (c.replaced) {
             EXPECT_EQ(test::FileMode(path("Print/ss_charge_s1.fr3")), 0600);
+        }
         if (c.removeSample)
             QFile::rename(path("sample.away"), path("Print_bak/Sample_Charge_S.fr3"));
     }

@@ -262,9 +262,11 @@ TEST_F(CompactTest, TheCompactedFileAndItsLogAreOwnerOnly) {
     EXPECT_EQ(test::FileMode(file), 0600);
     db::Connection c(PoolDataDef);
     c.execute("insert into xt_log(logid,opcontent) values(9001,'x')");
-    for (const char* log : {"-wal", "-shm"})
-        if (QFileInfo::exists(file + log))
+    for (const char* log : {"-wal", "-shm"}) {
+        if (QFileInfo::exists(file + log)) {
             EXPECT_EQ(test::FileMode(file + log), 0600) << log;
+        }
+    }
 }
 
 TEST_F(CompactTest, AFailureAtEachStepLeavesTheOldFileUsable) {
