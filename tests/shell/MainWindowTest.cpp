@@ -760,22 +760,26 @@ TEST_F(MainWindowTest, DISABLED_LockOverMain) {
 namespace arap {
 namespace {
 
-TEST_F(MainWindowTest, TilingKeepsTheMainWindowsSizeAndEveryWindowInsideTheArea) {
-    TFrm_Main& main = Start();
-    main.resize(1600, 981);
-    const QSize before = main.size();
-    const char* buttons[] = {"B_Y_YSCX", "B_Y_YFCX", "B_B_StaffList",
-                             "B_B_GoodsList", "B_B_CustomerList", "B_Y_SKCX"};
-    for (const char* b : buttons) {
+/// Opens six tab windows with the working windows' minimum size: too large for six to share
+/// the area of a 1600 × 981 main window.
+void OpenSixLargeWindows(TFrm_Main& main) {
+    for (const char* b : {"B_Y_YSCX", "B_Y_YFCX", "B_B_StaffList", "B_B_GoodsList",
+                          "B_B_CustomerList", "B_Y_SKCX"}) {
         const QString button = QString::fromUtf8(b);
         RegisterTabWindow(button, [button](QWidget*) {
             QWidget* w = MakeWindow(FindMainCommand(button)->caption);
-            // As the working windows: too large for six to share the area.
             w->setMinimumSize(835, 500);
             return w;
         });
         main.RunCommand(button);
     }
+}
+
+TEST_F(MainWindowTest, TilingKeepsTheMainWindowsSizeAndEveryWindowInsideTheArea) {
+    TFrm_Main& main = Start();
+    main.resize(1600, 981);
+    const QSize before = main.size();
+    OpenSixLargeWindows(main);
     ASSERT_EQ(main.ChildWindows().size(), 7);
     main.RunCommand(QStringLiteral("B_C_Pp"));
     QCoreApplication::processEvents();
@@ -809,16 +813,7 @@ namespace {
 TEST_F(MainWindowTest, DISABLED_TiledSixWindows) {
     TFrm_Main& main = Start();
     main.resize(1600, 981);
-    for (const char* b : {"B_Y_YSCX", "B_Y_YFCX", "B_B_StaffList", "B_B_GoodsList",
-                          "B_B_CustomerList", "B_Y_SKCX"}) {
-        const QString button = QString::fromUtf8(b);
-        RegisterTabWindow(button, [button](QWidget*) {
-            QWidget* w = MakeWindow(FindMainCommand(button)->caption);
-            w->setMinimumSize(835, 500);
-            return w;
-        });
-        main.RunCommand(button);
-    }
+    OpenSixLargeWindows(main);
     main.RunCommand(QStringLiteral("B_C_Pp"));
     test::ProcessUntil([] { return false; }, 15000);
 }
