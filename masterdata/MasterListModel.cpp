@@ -4,6 +4,7 @@
 #include "data/CheckedUpdate.h"
 #include "data/DeleteWithReferenceCheck.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace arap {
@@ -101,6 +102,10 @@ void MasterListModel::takeTotals(const SelectTotals& totals) {
     Paging.TotalRows = totals.recordTotal;
     Paging.PageCount = totals.pageCount;
     Paging.applyPageState();
+}
+
+void MasterListModel::countRecords(int change) {
+    Paging.TotalRows = std::max(0, Paging.TotalRows + change);
 }
 
 QStringList MasterListModel::statusTexts() const {

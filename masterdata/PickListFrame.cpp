@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace arap {
 
@@ -372,16 +373,23 @@ void PickListFrame::runAddNew(const AddNewPlan& plan, AddNewRequest request) {
     request.window = plan.window;
     request.owner = this;
     request.presetName = searchText->text();
-    request.appendToList = [self = QPointer<PickListFrame>(this)](const MemTable& saved) {
+    const QPointer<PickListFrame> self(this);
+    auto added = std::make_shared<bool>(false);
+    request.appendToList = [self, added](const MemTable& saved) {
         if (self)
-            self->appendSavedRecord(saved);
+            *added = self->appendSavedRecord(saved) || *added;
     };
     OpenAddNewWindow(request);
+    // The operator added the record to use it: the last one saved goes into the box (or the
+    // served line), as a pick would put it. Only now, with the record window closed, does the
+    // box take the focus back.
+    if (self && *added)
+        CopyPickedRow();
 }
 
-void PickListFrame::appendSavedRecord(const MemTable& saved) {
+bool PickListFrame::appendSavedRecord(const MemTable& saved) {
     if (!FDM_Pop.isActive() || saved.rowCount() == 0)
-        return;
+        return false;
     QVector<QVariant> values(FDM_Pop.fieldCount());
     for (int i = 0; i < FDM_Pop.fieldCount(); ++i) {
         const QString& name = FDM_Pop.fields().at(i).name;
@@ -391,6 +399,7 @@ void PickListFrame::appendSavedRecord(const MemTable& saved) {
     const int row = FDM_Pop.appendRow(values);
     rowGrid->refresh();
     rowGrid->setCurrentRow(row);
+    return true;
 }
 
 // ---- keys ----------------------------------------------------------------------------------

@@ -152,10 +152,12 @@ protected:
     /// Closes the drop-down in edit mode, or leaves the served detail cell in grid mode.
     void leaveTarget();
     /// Checks the right of an add-new plan (showing its refusal) and opens its window for the
-    /// search text; a record saved there joins the list as its current row.
+    /// search text; a record saved there joins the list as its current row and, once the
+    /// window has closed, is picked into the host (the last one when several were saved).
     void runAddNew(const AddNewPlan& plan, AddNewRequest request);
-    /// Appends a saved record to the list, column by column by name, as its current row.
-    void appendSavedRecord(const MemTable& saved);
+    /// Appends a saved record to the list, column by column by name, as its current row;
+    /// false when the list is not open or nothing was saved.
+    bool appendSavedRecord(const MemTable& saved);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cmath>
@@ -86,6 +87,32 @@ GridSheetCell cellOf(const GridExportView& view, int row, int column) {
     return cell;
 }
 
+/// A subtotal or total as a cell: a number when its column holds numbers and the text shows
+/// nothing but the number (a label such as "合计：" keeps it a text), else its text.
+GridSheetCell summaryCellOf(const GridExportView& view, int column, const QString& text) {
+    if (text.isEmpty())
+        return {};
+    if (view.exportKind(column) == GridExportView::ValueKind::Number) {
+        static const QRegularExpression plainNumber(
+            QStringLiteral("^-?(\\d{1,3}(,\\d{3})+|\\d+)(\\.\\d+)?$"));
+        const QString trimmed = text.trimmed();
+        if (plainNumber.match(trimmed).hasMatch()) {
+            bool ok = false;
+            const double number = QString(trimmed).remove(',').toDouble(&ok);
+            if (ok && std::isfinite(number))
+                return {GridSheetCell::Kind::Number, text, number};
+        }
+    }
+    return {GridSheetCell::Kind::Text, text, 0};
+}
+
+QStringList textsOf(const std::vector<GridSheetCell>& cells) {
+    QStringList texts;
+    for (const GridSheetCell& c : cells)
+        texts << c.text;
+    return texts;
+}
+
 QByteArray utf8WithBom(const QString& text) {
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
@@ -108,14 +135,10 @@ QByteArray makeTxt(const GridSheet& sheet) {
     };
     for (const QStringList& header : sheet.headerRows())
         line(header);
-    for (const auto& row : sheet.rows) {
-        QStringList fields;
-        for (const GridSheetCell& c : row)
-            fields << c.text;
-        line(fields);
-    }
-    if (!sheet.footers.isEmpty())
-        line(sheet.footers);
+    for (const auto& row : sheet.rows)
+        line(textsOf(row));
+    if (!sheet.footers.empty())
+        line(textsOf(sheet.footers));
     return utf8WithBom(out);
 }
 
@@ -150,9 +173,9 @@ QByteArray makeHtml(const GridSheet& sheet, const QString& title) {
         out += QStringLiteral("</tr>\n");
     }
     out += QStringLiteral("</tbody>\n");
-    if (!sheet.footers.isEmpty()) {
+    if (!sheet.footers.empty()) {
         out += QStringLiteral("<tfoot>\n<tr>");
-        for (const QString& footer : sheet.footers)
+        for (const QString& footer : textsOf(sheet.footers))
             out += "<td>" + htmlText(footer) + "</td>";
         out += QStringLiteral("</tr>\n</tfoot>\n");
     }
@@ -230,9 +253,9 @@ QByteArray makeSpreadsheetXml(const GridSheet& sheet) {
         }
         out += QStringLiteral("</Row>\n");
     }
-    if (!sheet.footers.isEmpty()) {
+    if (!sheet.footers.empty()) {
         out += QStringLiteral("   <Row>");
-        for (const QString& footer : sheet.footers)
+        for (const QString& footer : textsOf(sheet.footers))
             out += footer.isEmpty() ? QStringLiteral("<Cell/>")
                                     : stringCell(footer, QStringLiteral(" ss:StyleID=\"h\""));
         out += QStringLiteral("</Row>\n");
@@ -287,8 +310,8 @@ GridSheet GridSheet::from(const GridExportView& view) {
     for (int c = 0; c < columns; ++c) {
         sheet.captions << view.exportCaption(c);
         sheet.numberFormats << numberFormat(view, c);
-        sheet.footers << view.exportFooter(c);
-        hasFooter = hasFooter || !sheet.footers.last().isEmpty();
+        sheet.footers.push_back(summaryCellOf(view, c, view.exportFooter(c)));
+        hasFooter = hasFooter || !sheet.footers.back().text.isEmpty();
     }
     if (!hasFooter)
         sheet.footers.clear();
@@ -313,7 +336,7 @@ GridSheet GridSheet::from(const GridExportView& view) {
             dataRow(r);
         return sheet;
     }
-    // A grouped view writes its group rows and subtotals as text rows between the data rows.
+    // A grouped view writes its group rows and subtotals between the data rows.
     for (const GridExportView::OutlineRow& o : outline) {
         if (o.dataRow >= 0) {
             dataRow(o.dataRow);
@@ -321,8 +344,7 @@ GridSheet GridSheet::from(const GridExportView& view) {
         }
         std::vector<GridSheetCell> row(columns);
         for (int c = 0; c < columns && c < o.texts.size(); ++c)
-            if (!o.texts[c].isEmpty())
-                row[c] = {GridSheetCell::Kind::Text, o.texts[c], 0};
+            row[c] = summaryCellOf(view, c, o.texts[c]);
         sheet.rows.push_back(std::move(row));
     }
     return sheet;

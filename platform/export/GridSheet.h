@@ -25,8 +25,11 @@ struct GridSheet {
     /// Per column: the spreadsheet number format of its number and date cells ("0.00",
     /// "yyyy-mm-dd", …), empty for text columns and numbers shown as they are.
     QStringList numberFormats;
+    /// Data rows, and for a grouped view its group rows and subtotals between them.
     std::vector<std::vector<GridSheetCell>> rows;
-    QStringList footers; ///< empty when the grid shows no footer
+    /// The total row; empty when the grid shows no footer. Subtotals and totals of number
+    /// columns that show a plain number are number cells, so that workbooks can sum them.
+    std::vector<GridSheetCell> footers;
     /// False for a sheet without a caption row (a laid-out report): `captions` then only count
     /// the columns.
     bool captionRow = true;

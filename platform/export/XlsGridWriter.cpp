@@ -154,7 +154,7 @@ struct CellStyle {
 
 QByteArray workbookStream(const GridSheet& sheet) {
     const int rowCount = static_cast<int>(sheet.headerRows().size()) +
-                         static_cast<int>(sheet.rows.size()) + (sheet.footers.isEmpty() ? 0 : 1);
+                         static_cast<int>(sheet.rows.size()) + (sheet.footers.empty() ? 0 : 1);
     if (rowCount > MaxRows || sheet.columnCount() > MaxColumns)
         throw std::runtime_error(QStringLiteral("Excel2003 文件最多 %1 行、%2 列")
                                      .arg(MaxRows)
@@ -198,26 +198,27 @@ QByteArray workbookStream(const GridSheet& sheet) {
             label(r, c, boldXf, header[c]);
         ++r;
     }
-    for (const auto& row : sheet.rows) {
-        for (int c = 0; c < static_cast<int>(row.size()); ++c) {
-            const GridSheetCell& cell = row[c];
+    // Numbers and dates take their column's format, in the total row in bold as well.
+    auto row = [&](const std::vector<GridSheetCell>& cellsOfRow, bool bold) {
+        for (int c = 0; c < static_cast<int>(cellsOfRow.size()); ++c) {
+            const GridSheetCell& cell = cellsOfRow[c];
             if (cell.kind == GridSheetCell::Kind::Text)
-                label(r, c, DefaultCellXf, WorkbookCellText(cell.text));
+                label(r, c, bold ? boldXf : DefaultCellXf, WorkbookCellText(cell.text));
             else if (cell.kind == GridSheetCell::Kind::Number ||
                      cell.kind == GridSheetCell::Kind::Date)
                 cells.record(0x0203, Bytes()
                                          .u16(r)
                                          .u16(c)
-                                         .u16(sheet.numberFormats[c].isEmpty()
+                                         .u16(sheet.numberFormats[c].isEmpty() && !bold
                                                   ? DefaultCellXf
-                                                  : xfOf(false, sheet.numberFormats[c]))
+                                                  : xfOf(bold, sheet.numberFormats[c]))
                                          .f64(cell.number));
         }
         ++r;
-    }
-    for (int c = 0; c < static_cast<int>(sheet.footers.size()); ++c)
-        if (!sheet.footers[c].isEmpty())
-            label(r, c, boldXf, sheet.footers[c]);
+    };
+    for (const auto& cellsOfRow : sheet.rows)
+        row(cellsOfRow, false);
+    row(sheet.footers, true);
 
     // Workbook globals; the sheet's position is known once they are complete.
     BiffStream globals;

@@ -1,6 +1,7 @@
 #include "platform/export/GridSheet.h"
 
 #include <QMap>
+#include <QPair>
 #include <algorithm>
 #include <stdexcept>
 #include <xlsxwriter.h>
@@ -44,18 +45,27 @@ void fillWorkbook(lxw_workbook* book, const GridSheet& sheet) {
     lxw_format* bold = check(workbook_add_format(book));
     format_set_bold(bold);
 
-    QMap<QString, lxw_format*> formats;
+    // Per column its number format, plain and bold (for the total row).
+    QMap<QPair<bool, QString>, lxw_format*> formats;
     std::vector<lxw_format*> columnFormat(sheet.columnCount(), nullptr);
+    std::vector<lxw_format*> boldColumnFormat(sheet.columnCount(), bold);
     std::vector<double> widths(sheet.columnCount(), 8);
+    auto formatOf = [&](bool inBold, const QString& pattern) {
+        const QPair<bool, QString> key(inBold, pattern);
+        if (!formats.contains(key)) {
+            lxw_format* f = check(workbook_add_format(book));
+            format_set_num_format(f, pattern.toUtf8().constData());
+            if (inBold)
+                format_set_bold(f);
+            formats.insert(key, f);
+        }
+        return formats.value(key);
+    };
     for (int c = 0; c < sheet.columnCount(); ++c) {
         const QString pattern = sheet.numberFormats[c];
         if (!pattern.isEmpty()) {
-            if (!formats.contains(pattern)) {
-                lxw_format* f = check(workbook_add_format(book));
-                format_set_num_format(f, pattern.toUtf8().constData());
-                formats.insert(pattern, f);
-            }
-            columnFormat[c] = formats.value(pattern);
+            columnFormat[c] = formatOf(false, pattern);
+            boldColumnFormat[c] = formatOf(true, pattern);
         }
         widths[c] = std::max(widths[c], widthOf(sheet.captions[c]));
     }
@@ -77,27 +87,29 @@ void fillWorkbook(lxw_workbook* book, const GridSheet& sheet) {
         }
         ++r;
     }
-    for (const auto& row : sheet.rows) {
-        for (int c = 0; c < static_cast<int>(row.size()); ++c) {
-            const GridSheetCell& cell = row[c];
+    auto row = [&](const std::vector<GridSheetCell>& cells, bool total) {
+        for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
+            const GridSheetCell& cell = cells[c];
             switch (cell.kind) {
             case GridSheetCell::Kind::Blank:
                 break;
             case GridSheetCell::Kind::Text:
-                writeText(ws, r, c, cell.text, nullptr);
+                writeText(ws, r, c, cell.text, total ? bold : nullptr);
                 break;
             case GridSheetCell::Kind::Number:
             case GridSheetCell::Kind::Date:
-                check(worksheet_write_number(ws, r, c, cell.number, columnFormat[c]));
+                check(worksheet_write_number(ws, r, c, cell.number,
+                                             total ? boldColumnFormat[c] : columnFormat[c]));
                 break;
             }
-            widths[c] = std::max(widths[c], widthOf(cell.text));
+            if (!total)
+                widths[c] = std::max(widths[c], widthOf(cell.text));
         }
         ++r;
-    }
-    for (int c = 0; c < static_cast<int>(sheet.footers.size()); ++c)
-        if (!sheet.footers[c].isEmpty())
-            writeText(ws, r, c, sheet.footers[c], bold);
+    };
+    for (const auto& cells : sheet.rows)
+        row(cells, false);
+    row(sheet.footers, true);
     for (int c = 0; c < sheet.columnCount(); ++c)
         check(worksheet_set_column(ws, c, c, std::min(widths[c] + 2, 60.0), nullptr));
 }

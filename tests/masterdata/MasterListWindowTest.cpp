@@ -22,7 +22,11 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QVariant>
+#include <QVector>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 using namespace arap;
 
@@ -155,6 +159,7 @@ TEST_F(MasterListWindowTest, DeleteRemovesTickedRowsAndListsTheRefused) {
     EXPECT_EQ(shownNames().mid(0, 3), (QStringList{"单位01", "单位03", "单位04"}));
     EXPECT_EQ(list.grid()->selectedRows(), QVector<int>{1});
     EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from aa_company").toInt(), 43);
+    EXPECT_EQ(list.statusTexts(), (QStringList{"总记录：38", "总页数：2", "当前页：1"}));
 }
 
 // 更新客户标志: the ticked rows take the value in the file and in the grid.
@@ -201,6 +206,25 @@ TEST_F(MasterListWindowTest, AddUnderANodePresetsTheCategory) {
     tree->setCurrentItem(list.categoryItem(-1)); // the root presets nothing
     list.SpBtAddClick();
     EXPECT_TRUE(opened.last().presets.isEmpty());
+}
+
+// Records saved through 新增 ("保存并新增" saves several in one visit) count in "总记录"; a
+// visit that saves nothing leaves it.
+TEST_F(MasterListWindowTest, AddedRecordsCountInTheTotal) {
+    TestList& list = open();
+    int saves = 0;
+    RegisterRecordWindow(QStringLiteral("往来单位资料"), [&](QWidget*, const RecordOpen& o) {
+        for (int i = 0; i < saves; ++i)
+            o.callerRows->appendRow(QVector<QVariant>(o.callerRows->fieldCount()));
+        return 0;
+    });
+    for (const auto& [count, total] : std::vector<std::pair<int, QString>>{
+             {2, "总记录：42"}, {0, "总记录：42"}, {1, "总记录：43"}}) {
+        saves = count;
+        list.SpBtAddClick();
+        EXPECT_EQ(list.statusTexts().value(0), total) << count << " saved";
+    }
+    EXPECT_EQ(list.rows().rowCount(), 33);
 }
 
 // 刷新 reloads the same page with the search in force; "全部" reads every row and turns the

@@ -14,6 +14,8 @@
 #include <QTextTable>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 #include <zip.h>
 
 using namespace arap;
@@ -296,4 +298,44 @@ TEST_F(GridFileWriterTest, OverlongTextsAreCutAndXmlStaysWellFormed) {
     EXPECT_EQ(t[2][0], "ab"
                        "c\td\ne");
     EXPECT_EQ(t[1][0], overlong); // the XML export has no cell limit
+}
+
+// Subtotals and totals that show a plain number are numbers in the workbooks, with the column's
+// format like the rows above them; a total with a label and a text column's total stay texts.
+TEST_F(GridFileWriterTest, WorkbooksWriteSubtotalsAndTotalsAsNumbersWithTheColumnsFormat) {
+    FakeGridExportView view;
+    view.columns = {FakeGridExportView::column("往来单位"),
+                    FakeGridExportView::column("金额", Kind::Number, 2, "3,600.50"),
+                    FakeGridExportView::column("数量", Kind::Number, 0, "合计：7"),
+                    FakeGridExportView::column("备注", Kind::Text, -1, "共 3 笔")};
+    view.rows = {{"甲", 1200.25, 2, "x"}, {"甲", 1200.25, 3, ""}, {"乙", -1200, 2, ""}};
+    using Row = GridExportView::OutlineRow;
+    view.outline = {Row{-1, {"往来单位：甲", "", "", ""}},
+                    Row{0, {}},
+                    Row{1, {}},
+                    Row{-1, {"", "2,400.50", "5", ""}},
+                    Row{-1, {"往来单位：乙", "", "", ""}},
+                    Row{2, {}},
+                    Row{-1, {"", "-1,200.00", "2", ""}}};
+    const Table expected = {
+        {"往来单位", "金额", "数量", "备注"},
+        {"往来单位：甲", "", "", ""},
+        {"甲", "1200.25", "2", "x"},
+        {"甲", "1200.25", "3", ""},
+        {"", "2400.5", "5", ""},
+        {"往来单位：乙", "", "", ""},
+        {"乙", "-1200", "2", ""},
+        {"", "-1200", "2", ""},
+        {"", "3600.5", "合计：7", "共 3 笔"},
+    };
+    WriteGridFile(view, path("g.xls"), GridFileFormat::Xls);
+    expectTable(readXls(path("g.xls")), expected, "xls");
+    WriteGridFile(view, path("g.xlsx"), GridFileFormat::Xlsx);
+    expectTable(readXlsx(path("g.xlsx")), expected, "xlsx");
+    for (const auto& [row, formats] : std::vector<std::pair<int, QStringList>>{
+             {4, {"", "0.00", "0"}}, {8, {"", "0.00", "", ""}}}) {
+        QStringList seen;
+        readXlsx(path("g.xlsx"), &seen, row);
+        EXPECT_EQ(seen, formats) << "row " << row;
+    }
 }

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QVariantList>
+#include <QVector>
 #include <vector>
 
 namespace arap::test {
@@ -23,6 +24,7 @@ public:
     std::vector<QVariantList> rows;
     bool checkBoxes = false;
     QSet<int> checked;
+    QVector<OutlineRow> outline; ///< empty: not grouped
 
     int exportColumnCount() const override { return static_cast<int>(columns.size()); }
     QString exportCaption(int c) const override { return columns[c].caption; }
@@ -41,6 +43,7 @@ public:
     QString exportFooter(int c) const override { return columns[c].footer; }
     bool exportShowsRowCheckBoxes() const override { return checkBoxes; }
     bool exportRowChecked(int r) const override { return checked.contains(r); }
+    QVector<OutlineRow> exportOutline() const override { return outline; }
 
     static Column column(const QString& caption, ValueKind kind = ValueKind::Text,
                          int decimals = -1, const QString& footer = QString()) {

@@ -46,8 +46,8 @@ inline int columnOf(const QString& ref) {
 }
 
 /// Reads the first sheet of an xlsx; number cells whose style has a date format come back as
-/// dates, and `formats` gets each column's number format seen in row 2.
-inline Table readXlsx(const QString& path, QStringList* formats = nullptr) {
+/// dates, and `formats` gets each column's number format seen in row `formatRow` (from 0).
+inline Table readXlsx(const QString& path, QStringList* formats = nullptr, int formatRow = 1) {
     int error = 0;
     zip_t* z = zip_open(path.toUtf8().constData(), ZIP_RDONLY, &error);
     EXPECT_NE(z, nullptr);
@@ -103,7 +103,7 @@ inline Table readXlsx(const QString& path, QStringList* formats = nullptr) {
             while (row.size() <= c)
                 row << QString();
             row[c] = text;
-            if (formats && t.size() == 2) {
+            if (formats && static_cast<int>(t.size()) == formatRow + 1) {
                 while (formats->size() <= c)
                     *formats << QString();
                 (*formats)[c] = format;
