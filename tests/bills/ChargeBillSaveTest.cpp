@@ -220,7 +220,7 @@ TEST_F(ChargeBillSaveTest, LinesThatSettleNothingAreNotStored) {
     ChargeSaveInput edited = storedBill(2, id);
     edited.header.amount = 0.01;
     edited.lines.setValue(0, "d_amt", 0.0);
-    edited.amounts = ValidateChargeBill(edited.header, edited.lines, false);
+    edited.amounts = ValidateChargeBill(edited.header, edited.lines, false, 2);
     save(edited);
     EXPECT_EQ(linesOf(id), "");
     test::expectSale(saleAmounts(10), {100, 0, 100, 0, 0, 0, 0});
