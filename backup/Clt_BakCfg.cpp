@@ -6,8 +6,10 @@
 #include "app/ui/DesktopHandOff.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
+#include "app/ui/LinkLabel.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/PasswordEdit.h"
+#include "backup/NetdiskToken.h"
 #include "data/Clt_DM2.h"
 #include "platform/sys/Clock.h"
 
@@ -21,6 +23,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QUrl>
+
+#include <functional>
 
 namespace arap {
 
@@ -40,11 +45,11 @@ QLabel* boldLabel(const QString& text) {
     return label;
 }
 
-QLabel* helpLabel(const QString& hint) {
+QLabel* helpLabel(const char* name, const QString& hint, std::function<void()> click) {
     auto* label = new QLabel(QStringLiteral("？"));
+    label->setObjectName(QString::fromLatin1(name));
     label->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
-    label->setCursor(Qt::PointingHandCursor);
-    label->setToolTip(hint);
+    OnLabelClick(label, hint, std::move(click));
     return label;
 }
 
@@ -142,7 +147,9 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
     portRow(6, QStringLiteral("邮件服务器："), "Edit1", "Edit7");
     row(7, QStringLiteral("发件邮箱："), edit("Edit2"));
     row(8, QStringLiteral("授权码/密码："), edit("Edit3"));
-    grid->addWidget(helpLabel(QStringLiteral("邮箱的授权码在邮箱的设置页面中开启并获取")), 8, 6);
+    grid->addWidget(helpLabel("Label19", QStringLiteral("点击查看如何获取QQ邮箱SMTP授权码"),
+                              [this] { openHelpPage(QStringLiteral("/unews/uqa/118.html")); }),
+                    8, 6);
     row(9, QStringLiteral("收件邮箱："), edit("Edit4"));
     channelRow(10, "CheckBox4", QStringLiteral("备份后发到ftp服务器"), "BitBtn4",
                QStringLiteral("验证ftp服务器"), BakCfgChannel::Ftp);
@@ -158,17 +165,17 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
     getCode->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     getCode->setStyleSheet(
         QStringLiteral("color: blue; font-weight: bold; text-decoration: underline;"));
-    getCode->setCursor(Qt::PointingHandCursor);
+    OnLabelClick(getCode, QStringLiteral("点击获取授权码"), [this] { Label20Click(); });
     grid->addWidget(getCode, 16, 0, 1, 2);
     grid->addWidget(edit("Edit13"), 16, 2, 1, 4);
     edits_["Edit13"]->setPlaceholderText(QStringLiteral("请先获取授权码"));
-    grid->addWidget(helpLabel(QStringLiteral("点击“获取授权码”，登录网盘后复制页面上的授权码")), 16,
-                    6);
+    grid->addWidget(helpLabel("Label21", QStringLiteral("点击获取授权码"), [this] { Label20Click(); }),
+                    16, 6);
     row(17, QStringLiteral("网盘存放目录："), edit("Edit14"));
     edits_["Edit14"]->setPlaceholderText(QStringLiteral("网盘目录"));
-    grid->addWidget(
-        helpLabel(QStringLiteral("备份文件存放在网盘的“我的应用数据/禾朗文档助手”下的这个目录中")),
-        17, 6);
+    grid->addWidget(helpLabel("Label23", QStringLiteral("点击查看如何设置网盘存放目录"),
+                              [this] { openHelpPage(QStringLiteral("/unews/uqa/199.html")); }),
+                    17, 6);
     for (const char* secret : {"Edit3", "Edit10", "Edit13"})
         MakePasswordEdit(edits_[secret]);
 
@@ -183,10 +190,10 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
         b->setMinimumHeight(40);
     grid->addWidget(saveButton, 19, 1, 1, 2);
     grid->addWidget(exitButton, 19, 4, 1, 2);
-    auto* copyright = new QLabel(CopyrightLabel);
-    copyright->setObjectName(QStringLiteral("LB_CopyRight_S"));
-    copyright->setStyleSheet(QStringLiteral("color: grey;"));
-    grid->addWidget(copyright, 21, 1, 1, 2);
+    grid->addWidget(CopyrightLink(this), 21, 1, 1, 2);
+    QLabel* siteLink = OfficialSiteLink(this);
+    siteLink->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(siteLink, 21, 4, 1, 2);
     grid->setRowStretch(22, 1);
     connect(saveButton, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(exitButton, &QPushButton::clicked, this, [this] { close(); });
@@ -338,6 +345,18 @@ void TFrm_Clt_BakCfg::VerifyClick(BakCfgChannel channel) {
         this, kVerifyText, WorkerFailureCode,
         [channel, shown] { return VerifyChannel(channel, shown); },
         [this](const QString& result) { ShowMessage(this, result); });
+}
+
+void TFrm_Clt_BakCfg::Label20Click() {
+    // The configured OAuth host serves the page; the ids are those of the data module.
+    const TransferSettings settings =
+        TransferSettings::FromDataModule(*Clt_DM1, Session().CompanyName);
+    OpenWithDesktop(this, NetdiskAuthorizePage(settings.netdisk).toString(QUrl::FullyEncoded),
+                    QStringLiteral("网页"));
+}
+
+void TFrm_Clt_BakCfg::openHelpPage(const QString& page) {
+    OpenWithDesktop(this, OfficialSiteAddress + page, QStringLiteral("网页"));
 }
 
 void TFrm_Clt_BakCfg::Edit_OldPathPropertiesButtonClick() {

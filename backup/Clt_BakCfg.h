@@ -39,6 +39,10 @@ private:
     void correctOnExit(QLineEdit* edit, BakCfgNumberField field);
     /// Shows a refusal and gives its field the focus.
     void refuse(const BakCfgRefusal& refusal);
+    /// "获取授权码：": opens the cloud disk's authorisation page, where the code is shown.
+    void Label20Click();
+    /// Opens one of the maker's help pages, `page` being its path on the maker's site.
+    void openHelpPage(const QString& page);
     /// The folder chooser of the local backup path.
     void Edit_OldPathPropertiesButtonClick();
 

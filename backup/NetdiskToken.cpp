@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <stdexcept>
 
@@ -69,6 +70,20 @@ net::HttpRequest NetdiskRequest(const TransferSettings& settings, const QString&
 
 QString QueryValue(const QString& text) {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+QUrl NetdiskAuthorizePage(const NetdiskSettings& settings) {
+    // Each value goes in encoded whole: the query leaves a "+" as it is, which the host reads
+    // as a blank.
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("response_type"), QStringLiteral("code"));
+    query.addQueryItem(QStringLiteral("client_id"), QueryValue(settings.appKey));
+    query.addQueryItem(QStringLiteral("redirect_uri"), QStringLiteral("oob"));
+    query.addQueryItem(QStringLiteral("scope"), QStringLiteral("basic,netdisk"));
+    query.addQueryItem(QStringLiteral("device_id"), QueryValue(settings.appId));
+    QUrl page(settings.oauthAddress + QStringLiteral("/oauth/2.0/authorize"));
+    page.setQuery(query);
+    return page;
 }
 
 QString HttpGetText(const TransferSettings& settings, const QString& url, QString* failure) {

@@ -3,6 +3,8 @@
 
 #include "platform/net/HttpClient.h"
 
+#include <QUrl>
+
 namespace arap {
 
 /// A request to the cloud disk's token, precreate and create addresses: its connection and
@@ -11,6 +13,11 @@ net::HttpRequest NetdiskRequest(const TransferSettings& settings, const QString&
 
 /// The URL query value of a text: its UTF-8 bytes percent-encoded.
 QString QueryValue(const QString& text);
+
+/// The page of the cloud disk's OAuth host where the operator logs in and is shown the
+/// authorisation code to type into the settings ("获取授权码："): the application key as the
+/// client, the application id as the device, every value percent-encoded.
+QUrl NetdiskAuthorizePage(const NetdiskSettings& settings);
 
 /// GETs `url` with the cloud-disk request settings and returns the answer's body as UTF-8
 /// text. A failed request is logged under "S_10002" (secrets hidden) and gives an empty text,

@@ -23,6 +23,7 @@ TransferSettings TransferSettings::FromDataModule(const TClt_DM1& dm, const QStr
     s.netdisk.token = {dm.B_N_access_token, dm.B_N_refresh_token, dm.B_N_expires_in,
                        dm.B_N_date_token};
     s.netdisk.appKey = dm.NetdiskAppKey;
+    s.netdisk.appId = dm.NetdiskAppId;
     s.netdisk.secretKey = dm.NetdiskSecretKey;
     const IniFile ini = IniFile::Load(dm.ConfigPath());
     const QString section = QStringLiteral("Baidu_NetDisk_Cfg");

@@ -47,6 +47,8 @@ struct NetdiskSettings {
     QString folder;
     NetdiskToken token;
     QString appKey;
+    /// The application id, which the authorisation page takes as the device id.
+    QString appId;
     QString secretKey;
     QString oauthAddress = QStringLiteral("https://openapi.baidu.com");
     QString fileAddress = QStringLiteral("https://pan.baidu.com");

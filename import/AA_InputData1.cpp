@@ -5,6 +5,7 @@
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DesktopHandOff.h"
+#include "app/ui/LinkLabel.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
 #include "import/ImportKindProfile.h"
@@ -161,6 +162,9 @@ TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget* owner, int windowKind)
     nextButton = new QPushButton(QStringLiteral("下一步(&N)"));
     exitButton = new QPushButton(QStringLiteral("退出(&C)"));
     auto* bottom = new QHBoxLayout;
+    QLabel* siteLink = OfficialSiteLink(this);
+    siteLink->setWordWrap(true);
+    bottom->addWidget(siteLink);
     bottom->addStretch(1);
     bottom->addWidget(progress);
     for (QPushButton* button : {backButton, nextButton, exitButton}) {

@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QFont>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMdiSubWindow>
@@ -173,9 +174,16 @@ QWidget* TFrm_RE_SaleDetail9::buildCharts() {
     auto* barSeries = new QBarSeries(Chart3);
     barSeries->setLabelsVisible(true);
     barSeries->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    // Forty-eight bars share the width: an amount written across is wider than its bar and runs
+    // into the next ones, written upright it stands over its own bar.
+    barSeries->setLabelsAngle(-90);
+    barSeries->setBarWidth(0.9);
     for (const QString& title : ChartSeriesTitles()) {
         auto* set = new QBarSet(title, barSeries);
         set->setLabelColor(QColor(33, 33, 33));
+        QFont labelFont = set->labelFont();
+        labelFont.setPixelSize(10);
+        set->setLabelFont(labelFont);
         barSeries->append(set);
         bars_ << set;
         auto* line = new QLineSeries(Chart4);

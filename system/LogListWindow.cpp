@@ -13,6 +13,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/sys/Clock.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,10 +23,13 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace arap {
 
@@ -134,10 +138,16 @@ QWidget* LogListWindow::buildCommands() {
         searchText = new QLineEdit(panel);
         searchText->setObjectName(QStringLiteral("Edit1"));
         searchText->setPlaceholderText(kind_.searchPlaceholder);
-        searchText->setFixedSize(160, 30);
         QFont font = searchText->font();
         font.setPixelSize(15);
         searchText->setFont(font);
+        // The box was drawn 160 wide for a narrower font than the desktop's Chinese one: it
+        // grows until the hint fits between its frame and text margins.
+        const int frame =
+            searchText->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, searchText);
+        const int hintWidth =
+            QFontMetrics(font).horizontalAdvance(kind_.searchPlaceholder) + 2 * frame + 2 * 2;
+        searchText->setFixedSize(std::max(160, hintWidth), 30);
         connect(searchText, &QLineEdit::returnPressed, this, &LogListWindow::SpeedButton3Click);
         layout->addWidget(searchText);
         addButton({"查询", "SpeedButton3", [this] { SpeedButton3Click(); }, true});

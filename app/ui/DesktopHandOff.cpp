@@ -43,7 +43,10 @@ void OpenWithDesktop(QWidget* window, const QString& target, const QString& what
                          if (owner)
                              tellNoProgram(owner, what);
                      });
-    process->start(opener, {url.isLocalFile() ? url.toLocalFile() : url.toString()});
+    // A web address goes as it is encoded: decoded, a "%20" or "%26" inside a value would reach
+    // the page as a blank or a new field.
+    process->start(opener,
+                   {url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
 }
 
 void StartDesktopProgram(QWidget* window, const QStringList& programs, const QString& what) {

@@ -64,7 +64,12 @@ void SetUpDialog(QDialog& dialog, const DialogSetup& setup) {
 }
 
 void CentreOverWindow(QWidget& window, const QWidget* over) {
-    const QRect around = over ? over->window()->frameGeometry() : workAreaOf(window);
+    const QWidget* host = over ? over->window() : nullptr;
+    QRect around = host ? host->frameGeometry() : workAreaOf(window);
+    // A maximised window fills its screen's work area even before the desktop has given it that
+    // size (the main window at start-up, when the first windows open over it).
+    if (host && host->isMaximized() && host->screen())
+        around = host->screen()->availableGeometry();
     if (around.isEmpty())
         return;
     QPoint topLeft = around.center() - window.rect().center();

@@ -61,7 +61,8 @@ void NameParts(std::initializer_list<std::pair<QObject*, const char*>> parts);
 QSize CappedToWorkArea(const QSize& size, const QWidget& window);
 
 /// Moves `window` so that its centre lies on the centre of `over`'s window (of the screen's work
-/// area when `over` is null), whatever owns `window`.
+/// area when `over` is null, and of its screen's work area when `over`'s window is maximised),
+/// whatever owns `window`.
 void CentreOverWindow(QWidget& window, const QWidget* over);
 
 /// On a sizeable window's first show: three quarters of the work area (never below the

@@ -244,6 +244,19 @@ TEST_F(WindowToolkitTest, DialogSizesNeverExceedTheWorkAreaOfTheirScreen) {
     }
 }
 
+// The main window is shown maximised at start-up, and the reminders open over it before the
+// desktop has given it its size: they open in the middle of the screen all the same.
+TEST_F(WindowToolkitTest, AWindowOverAMaximisedOwnerOpensInTheMiddleOfTheScreen) {
+    QWidget owner;
+    owner.setGeometry(QRect(screenNamed("Desktop")->availableGeometry().topLeft(), QSize(300, 200)));
+    owner.setWindowState(Qt::WindowMaximized);
+    QDialog dialog(&owner);
+    SetUpDialog(dialog, {.minimumSize = {835, 500}});
+    FitToWorkArea(dialog);
+    const QRect area = screenNamed("Desktop")->availableGeometry();
+    EXPECT_LE((dialog.geometry().center() - area.center()).manhattanLength(), 2);
+}
+
 TEST_F(WindowToolkitTest, AResultHandedOverUnderTheHoldArrivesBeforeTheHoldEnds) {
     HoldingDialog dialog;
     dialog.show();

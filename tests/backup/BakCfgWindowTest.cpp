@@ -6,13 +6,16 @@
 #include "backup/Clt_BakCfg.h"
 #include "platform/ini/IniFile.h"
 #include "platform/secret/SecretStore.h"
+#include "tests/support/DesktopOpenerRecorder.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace arap {
@@ -86,6 +89,43 @@ TEST_F(BakCfgWindowTest, SaveWritesTheFieldsAndCloses) {
     EXPECT_EQ(ini.readString("Bak_Cfg", "B_retentiondays"), "0");
     EXPECT_EQ(SecretStore::unprotect(ini.readString("Ftp_Cfg", "F_password")),
               QStringLiteral("ftp密码"));
+}
+
+// The help marks open the maker's pages; "获取授权码：" and its mark the cloud disk's page with
+// the configured ids, which reach it whole even when they hold a query's own signs.
+TEST_F(BakCfgWindowTest, TheLinksHandTheirPagesToTheDesktop) {
+    dm_->NetdiskAppKey = QStringLiteral("key+1&x=#");
+    dm_->NetdiskAppId = QStringLiteral("id 2");
+    IniFile(path("config.ini"))
+        .writeString("Baidu_NetDisk_Cfg", "B_N_oauthaddress", "https://oauth.example.com");
+    const QString authorise = "https://oauth.example.com/oauth/2.0/authorize?response_type=code"
+                              "&client_id=key%2B1%26x%3D%23&redirect_uri=oob"
+                              "&scope=basic,netdisk&device_id=id%202";
+    const struct {
+        const char* label;
+        QString target;
+        const char* hint;
+    } links[] = {
+        {"Label19", OfficialSiteAddress + "/unews/uqa/118.html", "点击查看如何获取QQ邮箱SMTP授权码"},
+        {"Label23", OfficialSiteAddress + "/unews/uqa/199.html", "点击查看如何设置网盘存放目录"},
+        {"Label20", authorise, "点击获取授权码"},
+        {"Label21", authorise, "点击获取授权码"},
+        {"LB_OfficialURL", OfficialSiteAddress, "点击打开官方网站"},
+    };
+    ASSERT_FALSE(OfficialSiteAddress.isEmpty());
+    test::DesktopOpenerRecorder opener;
+    test::MessageBoxAnswerer boxes;
+    QStringList expected;
+    for (const auto& link : links) {
+        auto* label = test::Part<QLabel>(window, link.label);
+        EXPECT_EQ(label->toolTip(), QString::fromUtf8(link.hint)) << link.label;
+        QTest::mouseClick(label, Qt::LeftButton);
+        expected << link.target;
+        EXPECT_EQ(opener.targets(int(expected.size())), expected) << link.label;
+    }
+    EXPECT_EQ(test::Part<QLabel>(window, "LB_OfficialURL")->text(), OfficialSiteAddress);
+    QTest::mouseClick(test::Part<QLabel>(window, "LB_CopyRight_S"), Qt::LeftButton);
+    EXPECT_EQ(boxes.texts, QStringList{CopyrightText});
 }
 
 TEST_F(BakCfgWindowTest, TheRibbonCommandOpensTheWindow) {

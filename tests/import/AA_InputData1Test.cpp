@@ -2,10 +2,13 @@
 #include "WorkbookFixtures.h"
 #include "app/ui/WindowRegistry.h"
 #include "import/ImportWindows.h"
+#include "app/Globals.h"
+#include "tests/support/DesktopOpenerRecorder.h"
 #include "tests/support/UiDriver.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -149,6 +152,20 @@ TEST_F(WizardTest, TheFourImportCommandsOpenTheWizard) {
     wizard.BitBtn1Click();
     EXPECT_EQ(pages->currentIndex(), 0);
     EXPECT_FALSE(wizard.findChild<QPushButton*>("BitBtn1")->isEnabled());
+}
+
+// The maker's address at the foot of the wizard opens in the browser.
+TEST(WizardLinkTest, TheOfficialSiteLinkHandsTheAddressToTheDesktop) {
+    const QString before = OfficialSiteAddress;
+    OfficialSiteAddress = QStringLiteral("https://www.example.com/site");
+    TFrm_AA_InputData1 wizard(nullptr, 0);
+    wizard.show();
+    auto* link = test::Part<QLabel>(wizard, "LB_OfficialURL");
+    EXPECT_EQ(link->text(), OfficialSiteAddress);
+    test::DesktopOpenerRecorder opener;
+    QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_EQ(opener.targets(1), QStringList{OfficialSiteAddress});
+    OfficialSiteAddress = before;
 }
 
 } // namespace

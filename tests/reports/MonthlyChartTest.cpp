@@ -17,6 +17,9 @@
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QValueAxis>
 #include <QLineSeries>
 #include <QMdiSubWindow>
 #include <QRadioButton>
@@ -139,6 +142,30 @@ TEST_F(MonthlyChartTest, TheWindowDrawsBothChartsAndRefreshKeepsThePartnerOfTheL
     EXPECT_EQ(w.ChartCondition(), 2);
     EXPECT_EQ(Bars(w)[0][2], 0);
     EXPECT_EQ(Bars(w)[0][11], 10);
+}
+
+// Twelve months of four bars of long amounts: no value label of the bar chart lies on another.
+TEST_F(MonthlyChartTest, TheBarValueLabelsDoNotOverlap) {
+    TFrm_RE_SaleDetail9 w;
+    w.resize(1200, 700);
+    w.show();
+    WaitForRuns(w);
+    for (int s = 0; s < 4; ++s)
+        for (int m = 0; m < 12; ++m)
+            w.barSets()[s]->replace(m, 123456.78 + 10 * s + m);
+    w.barChart()->axes(Qt::Vertical).value(0)->setRange(0, 150000);
+    QCoreApplication::processEvents();
+    QList<QRectF> placed;
+    for (QGraphicsItem* item : w.barChart()->scene()->items()) {
+        auto* label = dynamic_cast<QGraphicsTextItem*>(item);
+        if (!label || !label->isVisible() || !label->toPlainText().startsWith("12"))
+            continue;
+        const QRectF at = label->sceneBoundingRect();
+        for (const QRectF& other : placed)
+            EXPECT_FALSE(at.intersects(other)) << label->toPlainText().toStdString();
+        placed << at;
+    }
+    EXPECT_EQ(placed.size(), 48);
 }
 
 TEST_F(MonthlyChartTest, AYearPast2030IsInTheBoxAndOpened) {

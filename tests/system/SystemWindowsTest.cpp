@@ -15,8 +15,10 @@
 #include "tests/support/UiDriver.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -114,6 +116,23 @@ TEST_F(SystemWindowsTest, ToolRunsGoOneAtATime) {
     // Once it has ended, the next run starts.
     EXPECT_TRUE(RunToolOperation(&owner, WaitRefreshText, [] { return QString("三"); }));
     EXPECT_EQ(boxes.texts, QStringList({"一", "三"}));
+}
+
+// The search box shows its whole hint in the font the desktop gives it.
+TEST_F(SystemWindowsTest, TheSystemLogsSearchHintIsShownWhole) {
+    TFrm_Clt_SysLog window(nullptr);
+    window.resize(1100, 600);
+    window.show();
+    auto* search = test::Part<QLineEdit>(window, "Edit1");
+    EXPECT_EQ(search->placeholderText(), "操作员/单据编号/事件等");
+    const int frame = search->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, search);
+    const int textMargins = 2 * 2;
+    EXPECT_LE(QFontMetrics(search->font()).horizontalAdvance(search->placeholderText()) +
+                  2 * frame + textMargins,
+              search->width());
+    EXPECT_GE(search->width(), 160);
+    EXPECT_EQ(search->height(), 30);
+    WaitForWorkers();
 }
 
 TEST_F(SystemWindowsTest, SystemLogSearchesWithinTheDateAndTheTreeDropsTheSearch) {
