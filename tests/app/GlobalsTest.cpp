@@ -1,6 +1,7 @@
 #include "app/Globals.h"
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace arap;
@@ -13,7 +14,8 @@ TEST(Globals, VersionTextRoundsToOneDecimal) {
 }
 
 TEST(Globals, RunIdAndDefinitionNamesDifferPerStart) {
-    InitProgramGlobals("/tmp/x");
+    const QTemporaryDir folder;
+    InitProgramGlobals(folder.path());
     const QString first = RunId;
     const QString firstDef = PoolDataDef;
     EXPECT_EQ(first.size(), 38);
@@ -22,7 +24,7 @@ TEST(Globals, RunIdAndDefinitionNamesDifferPerStart) {
     EXPECT_EQ(PoolDataDef, RunId + "_Pool_Clt_DBName_27.1");
     EXPECT_EQ(PoolGridDef, RunId + "_Pool_Clt_GridCfg_27.1");
     EXPECT_EQ(PoolUpdateDef, RunId + "_Pool_Clt_UpdateCfg_27.1");
-    InitProgramGlobals("/tmp/x");
+    InitProgramGlobals(folder.path());
     EXPECT_NE(RunId, first);
     EXPECT_NE(PoolDataDef, firstDef);
     EXPECT_EQ(ApplicationTitle(), QString("禾朗应收应付管理软件27.1"));

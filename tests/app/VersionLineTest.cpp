@@ -3,12 +3,14 @@
 
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace arap;
 
 TEST(VersionLine, NamesVersionBuildDataVersionSeriesAndThisSystem) {
-    InitProgramGlobals("/tmp");
+    const QTemporaryDir folder;
+    InitProgramGlobals(folder.path());
     const QString line = VersionLine();
     EXPECT_TRUE(line.startsWith("V27.1(Build2026103001)[A5-S1]")) << line.toStdString();
     EXPECT_TRUE(line.endsWith(' ' + QSysInfo::currentCpuArchitecture())) << line.toStdString();

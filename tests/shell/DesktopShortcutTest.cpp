@@ -41,30 +41,34 @@ protected:
 TEST_F(DesktopShortcutTest, WritesAnExecutableLauncherAndReplacesAnEarlierOne) {
     qunsetenv("ARAP_HOME");
     EXPECT_EQ(DesktopFolder(), dir.path() + "/桌面");
-    ASSERT_TRUE(CreateDesktopShortcut("/opt/arap/bin/arap"));
+    const QString program = dir.path() + "/bin/arap";
+    ASSERT_TRUE(CreateDesktopShortcut(program));
     const QString text = readEntry("arap.desktop");
     EXPECT_TRUE(text.startsWith("[Desktop Entry]\nType=Application\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("\nName=禾朗应收应付管理软件27.1\n")) << text.toStdString();
-    EXPECT_TRUE(text.contains("\nExec=\"/opt/arap/bin/arap\"\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nExec=\"" + program + "\"\n")) << text.toStdString();
     EXPECT_TRUE(QFile::permissions(dir.path() + "/桌面/arap.desktop") & QFile::ExeOwner);
 
-    qputenv("ARAP_HOME", "/data/账套 1");
-    ASSERT_TRUE(CreateDesktopShortcut("/opt/arap/bin/arap"));
+    const QString home = dir.path() + "/账套 1";
+    qputenv("ARAP_HOME", home.toUtf8());
+    ASSERT_TRUE(CreateDesktopShortcut(program));
     EXPECT_TRUE(readEntry("arap.desktop")
-                    .contains("\nExec=env \"ARAP_HOME=/data/账套 1\" \"/opt/arap/bin/arap\"\n"));
+                    .contains("\nExec=env \"ARAP_HOME=" + home + "\" \"" + program + "\"\n"));
     EXPECT_EQ(QDir(dir.path() + "/桌面").entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(DesktopShortcutTest, ReservedCharactersOfThePathAreQuoted) {
     qunsetenv("ARAP_HOME");
-    EXPECT_TRUE(DesktopEntryText("/home/a\"b/$x`y\\z/arap")
-                    .contains("\nExec=\"/home/a\\\\\"b/\\\\$x\\\\`y\\\\\\\\z/arap\"\n"))
-        << DesktopEntryText("/home/a\"b/$x`y\\z/arap").toStdString();
+    // Under the test's own folder, whose generated name holds no reserved character.
+    const QString program = dir.path() + "/a\"b/$x`y\\z/arap";
+    EXPECT_TRUE(DesktopEntryText(program).contains(
+        "\nExec=\"" + dir.path() + "/a\\\\\"b/\\\\$x\\\\`y\\\\\\\\z/arap\"\n"))
+        << DesktopEntryText(program).toStdString();
 }
 
 TEST_F(DesktopShortcutTest, AFolderThatCannotBeMadeIsAFailure) {
     QFile blocker(dir.path() + "/桌面");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
     blocker.close();
-    EXPECT_FALSE(CreateDesktopShortcut("/opt/arap/bin/arap"));
+    EXPECT_FALSE(CreateDesktopShortcut(dir.path() + "/bin/arap"));
 }
