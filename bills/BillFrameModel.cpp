@@ -18,30 +18,12 @@ namespace {
 
 const QString SaveFailedText = QStringLiteral("保存失败！");
 
-/// A stored number of a line; an empty value counts as 0.
-double lineNumber(const MemTable& lines, int row, const QString& field) {
-    return lines.value(row, field).toString().toDouble();
-}
 
 /// Rounds, passes the value through its 15-digit text and stores it; returns what was stored.
 double storeRounded(MemTable& lines, int row, const QString& field, double value, int decimals) {
     const double stored = AmountAsWritten(RoundToDecimals(value, decimals));
     lines.setValue(row, field, stored);
     return stored;
-}
-
-QString dateText(const QDate& date) {
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-/// The general text of a number: up to 15 significant digits, no grouping, no trailing zeros.
-QString generalText(double value) {
-    return QString::number(AmountAsWritten(value), 'g', 15);
-}
-
-void addDigitPlaces(QVector<ColumnValue>& values, double amount, const QString& unit) {
-    for (int p = 0; p < AmountDigitColumns.size(); ++p)
-        values.push_back({AmountDigitColumns[p], GetAmountDigit(amount, p, unit)});
 }
 
 QVector<ColumnValue> newBillColumns(const SaleSaveInput& in) {
@@ -54,16 +36,16 @@ QVector<ColumnValue> newBillColumns(const SaleSaveInput& in) {
             v.push_back({QString::fromLatin1(column), text});
     };
     v.push_back({QStringLiteral("billsource"), 0});
-    v.push_back({QStringLiteral("billdate"), dateText(h.billdate)});
+    v.push_back({QStringLiteral("billdate"), BillDateText(h.billdate)});
     v.push_back({QStringLiteral("op_name"), in.operatorName});
     v.push_back({QStringLiteral("billtype"), in.profile->billType});
     v.push_back({QStringLiteral("btax"), taxed ? 1 : 0});
     optional("company_name", h.company_name);
     v.push_back({QStringLiteral("companyid"), h.companyid});
     optional("ywxm_name", h.ywxm_name);
-    v.push_back({QStringLiteral("actdate"), dateText(h.actdate)});
+    v.push_back({QStringLiteral("actdate"), BillDateText(h.actdate)});
     if (h.limitdate)
-        v.push_back({QStringLiteral("limitdate"), dateText(*h.limitdate)});
+        v.push_back({QStringLiteral("limitdate"), BillDateText(*h.limitdate)});
     optional("zg_name", h.zg_name);
     optional("kj_name", h.kj_name);
     optional("jbr_name", h.jbr_name);
@@ -82,7 +64,7 @@ QVector<ColumnValue> newBillColumns(const SaleSaveInput& in) {
     v.push_back({QStringLiteral("a_t_amt"), t.TotalAbnormalAmount});
     v.push_back({QStringLiteral("z_t_amt"), t.TotalDiscountAmount});
     v.push_back({QStringLiteral("o_t_amt"), t.TotalUndiscountedAmount});
-    addDigitPlaces(v, t.OpenAmount, in.amountUnit);
+    AddAmountDigitColumns(v, t.OpenAmount, in.amountUnit);
     return v;
 }
 
@@ -93,7 +75,7 @@ QVector<ColumnValue> editedBillColumns(const SaleSaveInput& in) {
     const bool taxed = h.tax == TaxChoice::Taxed;
     QVector<ColumnValue> v;
     const ChangedColumns changed{s, v};
-    changed.text("billdate", dateText(h.billdate));
+    changed.text("billdate", BillDateText(h.billdate));
     changed.text("billcode", h.billcode);
     if (taxed != (s.integer(0, QStringLiteral("btax")) != 0))
         v.push_back({QStringLiteral("btax"), taxed ? 1 : 0});
@@ -101,11 +83,11 @@ QVector<ColumnValue> editedBillColumns(const SaleSaveInput& in) {
     if (h.companyid != s.integer(0, QStringLiteral("companyid")))
         v.push_back({QStringLiteral("companyid"), h.companyid});
     changed.text("ywxm_name", h.ywxm_name);
-    changed.text("actdate", dateText(h.actdate));
+    changed.text("actdate", BillDateText(h.actdate));
     if (!h.limitdate)
         v.push_back({QStringLiteral("limitdate"), QVariant()});
     else
-        changed.text("limitdate", dateText(*h.limitdate));
+        changed.text("limitdate", BillDateText(*h.limitdate));
     changed.text("zg_name", h.zg_name);
     changed.text("kj_name", h.kj_name);
     changed.text("jbr_name", h.jbr_name);
@@ -115,7 +97,7 @@ QVector<ColumnValue> editedBillColumns(const SaleSaveInput& in) {
     changed.number("t_qty", t.TotalQty);
     if (changed.number("t_amt", t.BillAmount)) {
         v.push_back({QStringLiteral("cnamt"), AmountToCapitals(t.WordsAmount)});
-        addDigitPlaces(v, t.WordsAmount, in.amountUnit);
+        AddAmountDigitColumns(v, t.WordsAmount, in.amountUnit);
     }
     changed.number("j_w_amt", t.OpenAmount);
     v.push_back({QStringLiteral("p_t_amt"), taxed ? t.OpenAmount : 0.0});
@@ -130,6 +112,23 @@ QVector<ColumnValue> editedBillColumns(const SaleSaveInput& in) {
 }
 
 } // namespace
+
+double BillLineNumber(const MemTable& lines, int row, const QString& field) {
+    return lines.value(row, field).toString().toDouble();
+}
+
+QString BillDateText(const QDate& date) {
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString BillValueText(double value) {
+    return QString::number(AmountAsWritten(value), 'g', 15);
+}
+
+void AddAmountDigitColumns(QVector<ColumnValue>& values, double amount, const QString& unit) {
+    for (int p = 0; p < AmountDigitColumns.size(); ++p)
+        values.push_back({AmountDigitColumns[p], GetAmountDigit(amount, p, unit)});
+}
 
 void ChangedColumns::text(const char* column, const QString& current) const {
     const QString name = QString::fromLatin1(column);
@@ -150,19 +149,19 @@ LineDecimals LineDecimals::FromSettings(const SettingValues& settings) {
 }
 
 void CalcSaleLine(MemTable& lines, int row, const LineDecimals& d) {
-    const double qty = storeRounded(lines, row, "qty", lineNumber(lines, row, "qty"), d.point_qty);
+    const double qty = storeRounded(lines, row, "qty", BillLineNumber(lines, row, "qty"), d.point_qty);
     const double lossqty =
-        storeRounded(lines, row, "lossqty", lineNumber(lines, row, "lossrate") * qty, d.point_qty);
+        storeRounded(lines, row, "lossqty", BillLineNumber(lines, row, "lossrate") * qty, d.point_qty);
     const double price =
-        storeRounded(lines, row, "price", lineNumber(lines, row, "price"), d.point_price);
-    const double disc = lineNumber(lines, row, "disc");
+        storeRounded(lines, row, "price", BillLineNumber(lines, row, "price"), d.point_price);
+    const double disc = BillLineNumber(lines, row, "disc");
     const double newprice = storeRounded(lines, row, "newprice", disc * price, d.point_price);
     storeRounded(lines, row, "discamt", (1 - disc) * (price * qty), d.point_amt);
     const double lossamt = storeRounded(lines, row, "lossamt", newprice * lossqty, d.point_amt);
-    storeRounded(lines, row, "abamt", newprice * lineNumber(lines, row, "abqty"), d.point_amt);
+    storeRounded(lines, row, "abamt", newprice * BillLineNumber(lines, row, "abqty"), d.point_amt);
     storeRounded(lines, row, "amt", newprice * qty - lossamt, d.point_amt);
     storeRounded(lines, row, "oldamt", price * qty, d.point_amt);
-    const double amt = lineNumber(lines, row, "amt");
+    const double amt = BillLineNumber(lines, row, "amt");
     for (int p = 0; p < AmountDigitColumns.size(); ++p)
         lines.setValue(row, AmountDigitColumns[p], GetAmountDigit(amt, p, d.amountUnit));
 }
@@ -170,7 +169,7 @@ void CalcSaleLine(MemTable& lines, int row, const LineDecimals& d) {
 double SumLineAmounts(const MemTable& lines, int pointAmt) {
     double sum = 0;
     for (int r = 0; r < lines.rowCount(); ++r)
-        sum += lineNumber(lines, r, "amt");
+        sum += BillLineNumber(lines, r, "amt");
     return AmountAsWritten(RoundToDecimals(sum, pointAmt));
 }
 
@@ -194,13 +193,13 @@ BillCheck ValidateSaleBill(const BillHeader& header, const MemTable& lines, bool
     BillTotals& t = check.totals;
     t.BillAmount = AmountAsWritten(header.amount);
     for (int r = 0; r < lines.rowCount(); ++r) {
-        t.TotalQty += lineNumber(lines, r, "qty");
-        t.TotalLossQty += lineNumber(lines, r, "lossqty");
-        t.TotalLossAmount += lineNumber(lines, r, "lossamt");
-        t.TotalAbnormalQty += lineNumber(lines, r, "abqty");
-        t.TotalAbnormalAmount += lineNumber(lines, r, "abamt");
-        t.TotalDiscountAmount += lineNumber(lines, r, "discamt");
-        t.TotalUndiscountedAmount += lineNumber(lines, r, "oldamt");
+        t.TotalQty += BillLineNumber(lines, r, "qty");
+        t.TotalLossQty += BillLineNumber(lines, r, "lossqty");
+        t.TotalLossAmount += BillLineNumber(lines, r, "lossamt");
+        t.TotalAbnormalQty += BillLineNumber(lines, r, "abqty");
+        t.TotalAbnormalAmount += BillLineNumber(lines, r, "abamt");
+        t.TotalDiscountAmount += BillLineNumber(lines, r, "discamt");
+        t.TotalUndiscountedAmount += BillLineNumber(lines, r, "oldamt");
     }
     if (!amtminus && t.BillAmount < 0) {
         check.refusal = header.amountCaption.left(header.amountCaption.size() - 1) +
@@ -226,7 +225,7 @@ QString SaveRightRefusal(const BillKindProfile& profile, int editMode) {
 QString OffsetOfferText(const BillKindProfile& profile, PrepaymentKind kind, double sum) {
     const QString& offer =
         kind == PrepaymentKind::Charge ? profile.prepaymentOffer : profile.invoiceOffer;
-    return offer.arg(generalText(sum)) + QStringLiteral("？\r\n\r\n");
+    return offer.arg(BillValueText(sum)) + QStringLiteral("？\r\n\r\n");
 }
 
 SaveRequest BillSaveRequest(const BillKindProfile& profile, SaveUpdateFlag updateflag, int billId,
@@ -282,7 +281,7 @@ QString BuildBillText(const BillTextInput& in, const MemTable& lines) {
          QStringLiteral("{") + nl;
     for (int r = 0; r < lines.rowCount(); ++r) {
         const QVariant qty = lines.value(r, QStringLiteral("qty"));
-        const QString qtyText = qty.isNull() ? QString() : generalText(qty.toDouble());
+        const QString qtyText = qty.isNull() ? QString() : BillValueText(qty.toDouble());
         const double amt = lines.value(r, QStringLiteral("amt")).toString().toDouble();
         t += QStringLiteral("      #") + QString::number(r + 1) + QChar(0x3001) +
              lines.text(r, QStringLiteral("name")) + ' ' +
@@ -292,7 +291,7 @@ QString BuildBillText(const BillTextInput& in, const MemTable& lines) {
     }
     t += QStringLiteral("}") + nl + star + nl + nl;
     t += (receivable ? QStringLiteral("【应收金额】：") : QStringLiteral("【应付金额】：")) +
-         QChar(0xFFE5) + generalText(in.amount) + nl + nl;
+         QChar(0xFFE5) + BillValueText(in.amount) + nl + nl;
     t += star + nl + nl;
     t += QStringLiteral("【备注】：") + in.remark + nl + nl;
     t += star + nl + dash;

@@ -87,6 +87,19 @@ struct BillCheck {
     bool passed() const { return refusal.isEmpty(); }
 };
 
+/// A stored number of a bill or offset line; an empty value counts as 0.
+double BillLineNumber(const MemTable& lines, int row, const QString& field);
+
+/// A bill date as the bill tables store it ("yyyy-MM-dd").
+QString BillDateText(const QDate& date);
+
+/// A number as the bill tables store it in text columns: up to 15 significant digits in the
+/// general format (an exponent for very large or small values), no grouping, no trailing zeros.
+QString BillValueText(double value);
+
+/// Appends the amount's digit-place columns (the printed amount in boxes) for `unit`.
+void AddAmountDigitColumns(QVector<ColumnValue>& values, double amount, const QString& unit);
+
 /// The save check of a receivable or payable bill, in its order: the tax choice ("请选择是否
 /// 含税！"), the partner ("往来单位不能为空，请重新选择！"), lines without a product ("产品明细：
 /// 第(n)行为空，请删除！"), then the totals, then a negative amount unless `amtminus` allows it

@@ -17,20 +17,6 @@ namespace {
 
 const QString AmountField = QStringLiteral("d_amt");
 
-/// A stored number of a line; an empty value counts as 0.
-double offsetLineNumber(const MemTable& lines, int row, const QString& field) {
-    return lines.value(row, field).toString().toDouble();
-}
-
-QString offsetDateText(const QDate& date) {
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-/// The general text of a number: up to 15 significant digits, no grouping, no trailing zeros.
-QString offsetGeneralText(double value) {
-    return QString::number(AmountAsWritten(value), 'g', 15);
-}
-
 /// A caption without its closing colon.
 QString captionName(const QString& caption) {
     return caption.left(caption.size() - 1);
@@ -59,11 +45,6 @@ void removeAllLines(MemTable& lines) {
     lines.close();
     lines.setFields(fields);
     lines.setIndexFieldNames(order);
-}
-
-void offsetAddDigitPlaces(QVector<ColumnValue>& values, double amount, const QString& unit) {
-    for (int p = 0; p < AmountDigitColumns.size(); ++p)
-        values.push_back({AmountDigitColumns[p], GetAmountDigit(amount, p, unit)});
 }
 
 /// The header columns in the master table's order: text columns and the two dates.
@@ -105,7 +86,7 @@ QVector<ColumnValue> newChargeBillColumns(const ChargeSaveInput& in) {
     const ChargeHeader& h = in.header;
     QVector<ColumnValue> v;
     v.push_back({QStringLiteral("billsource"), 0});
-    v.push_back({QStringLiteral("billdate"), offsetDateText(h.billdate)});
+    v.push_back({QStringLiteral("billdate"), BillDateText(h.billdate)});
     v.push_back({QStringLiteral("op_name"), in.operatorName});
     v.push_back({QStringLiteral("billtype"), in.profile->billType});
     for (const HeaderColumn& c : textColumnsOf(*in.profile)) {
@@ -115,14 +96,14 @@ QVector<ColumnValue> newChargeBillColumns(const ChargeSaveInput& in) {
         if (QLatin1String(c.name) == QLatin1String("company_name"))
             v.push_back({QStringLiteral("companyid"), h.companyid});
         else if (QLatin1String(c.name) == QLatin1String("ywxm_name"))
-            v.push_back({QStringLiteral("actdate"), offsetDateText(h.actdate)});
+            v.push_back({QStringLiteral("actdate"), BillDateText(h.actdate)});
     }
     const ChargeCheck& a = in.amounts;
     v.push_back({QStringLiteral("t_amt"), a.ChargeAmount});
     v.push_back({QStringLiteral("cnamt"), AmountToCapitals(a.ChargeAmount)});
     v.push_back({QStringLiteral("h_amt"), a.OffsetTotal});
     v.push_back({QStringLiteral("y_amt"), a.PrepayAmount});
-    offsetAddDigitPlaces(v, a.ChargeAmount, in.amountUnit);
+    AddAmountDigitColumns(v, a.ChargeAmount, in.amountUnit);
     return v;
 }
 
@@ -131,7 +112,7 @@ QVector<ColumnValue> editedChargeBillColumns(const ChargeSaveInput& in) {
     const MemTable& s = in.stored;
     QVector<ColumnValue> v;
     const ChangedColumns changed{s, v};
-    changed.text("billdate", offsetDateText(h.billdate));
+    changed.text("billdate", BillDateText(h.billdate));
     changed.text("billcode", h.billcode);
     for (const HeaderColumn& c : textColumnsOf(*in.profile)) {
         changed.text(c.name, h.*(c.text));
@@ -139,12 +120,12 @@ QVector<ColumnValue> editedChargeBillColumns(const ChargeSaveInput& in) {
             h.companyid != s.integer(0, QStringLiteral("companyid")))
             v.push_back({QStringLiteral("companyid"), h.companyid});
         else if (QLatin1String(c.name) == QLatin1String("ywxm_name"))
-            changed.text("actdate", offsetDateText(h.actdate));
+            changed.text("actdate", BillDateText(h.actdate));
     }
     const ChargeCheck& a = in.amounts;
     if (changed.number("t_amt", a.ChargeAmount)) {
         v.push_back({QStringLiteral("cnamt"), AmountToCapitals(a.ChargeAmount)});
-        offsetAddDigitPlaces(v, a.ChargeAmount, in.amountUnit);
+        AddAmountDigitColumns(v, a.ChargeAmount, in.amountUnit);
     }
     changed.number("h_amt", a.OffsetTotal);
     changed.number("y_amt", a.PrepayAmount);
@@ -154,14 +135,14 @@ QVector<ColumnValue> editedChargeBillColumns(const ChargeSaveInput& in) {
 } // namespace
 
 double OffsetLineBound(const MemTable& lines, int row, const QString& boundColumn) {
-    const double open = offsetLineNumber(lines, row, boundColumn);
+    const double open = BillLineNumber(lines, row, boundColumn);
     if (lines.rowState(row) == MemTable::RowState::Inserted)
         return open;
     return AmountAsWritten(open + lines.originalValue(row, AmountField).toString().toDouble());
 }
 
 void ApplyOffsetLineRule(MemTable& lines, int row, const OffsetLineSettings& settings) {
-    double amount = offsetLineNumber(lines, row, AmountField);
+    double amount = BillLineNumber(lines, row, AmountField);
     const double bound = OffsetLineBound(lines, row, settings.boundColumn);
     if (CompareAmounts(amount, bound, settings.pointAmt) > 0 ||
         CompareAmounts(amount, 0, settings.pointAmt) < 0)
@@ -174,7 +155,7 @@ void ApplyOffsetLineRule(MemTable& lines, int row, const OffsetLineSettings& set
 double OffsetLinesTotal(const MemTable& lines) {
     double sum = 0;
     for (int r = 0; r < lines.rowCount(); ++r)
-        sum += offsetLineNumber(lines, r, AmountField);
+        sum += BillLineNumber(lines, r, AmountField);
     return AmountAsWritten(sum);
 }
 
@@ -243,10 +224,10 @@ QString ChargeConfirmationText(const ChargeHeader& header, const ChargeCheck& ch
     const QString gap = QStringLiteral("\r\n\r\n");
     QString t = QStringLiteral("往来单位：") + header.company_name + gap;
     t += captionName(header.amountCaption) + QStringLiteral("：") +
-         offsetGeneralText(check.ChargeAmount) + gap;
-    t += QStringLiteral("核销金额：") + offsetGeneralText(check.OffsetTotal) + gap;
+         BillValueText(check.ChargeAmount) + gap;
+    t += QStringLiteral("核销金额：") + BillValueText(check.OffsetTotal) + gap;
     if (CompareAmounts(check.PrepayAmount, 0, check.pointAmt) > 0)
-        t += remainderCaption + offsetGeneralText(check.PrepayAmount) + gap;
+        t += remainderCaption + BillValueText(check.PrepayAmount) + gap;
     return t + QStringLiteral("\r\n是否继续保存？\r\n");
 }
 
@@ -258,7 +239,7 @@ std::optional<SaveRequest> BuildChargeSavePackage(const ChargeSaveInput& in) {
     // new one is not stored, a stored one goes.
     MemTable lines = in.lines;
     for (int r = lines.rowCount() - 1; r >= 0; --r)
-        if (RoundTo2Decimals(offsetLineNumber(lines, r, AmountField)) == 0)
+        if (RoundTo2Decimals(BillLineNumber(lines, r, AmountField)) == 0)
             lines.deleteRow(r);
     if (columns.isEmpty() && !lines.hasChanges())
         return std::nullopt;
@@ -301,11 +282,11 @@ QString BuildOffsetBillText(const QString& partner,
             date += when.time().toString(QStringLiteral(" HH:mm:ss"));
         t += QStringLiteral("      #") + QString::number(r + 1) + QChar(0x3001) +
              lines.text(r, QStringLiteral("by_billcode")) + ' ' + date + ' ' + QChar(0xFFE5) +
-             QString::number(RoundTo2Decimals(offsetLineNumber(lines, r, AmountField)), 'f', 2) + ';' +
+             QString::number(RoundTo2Decimals(BillLineNumber(lines, r, AmountField)), 'f', 2) + ';' +
              nl;
     }
     t += QStringLiteral("}") + nl + star + nl + nl;
-    t += amountLabel + QChar(0xFFE5) + offsetGeneralText(amount) + nl + nl;
+    t += amountLabel + QChar(0xFFE5) + BillValueText(amount) + nl + nl;
     t += star + nl + nl;
     t += QStringLiteral("【备注】：") + remark + nl + nl;
     return t + star + nl + dash;
@@ -326,7 +307,7 @@ QString BuildChargeText(const ChargeTextInput& in, const MemTable& lines) {
 QString BuildInvoiceText(const InvoiceTextInput& in, const MemTable& lines) {
     const QString side = in.billType == 0 ? QStringLiteral("开票") : QStringLiteral("收票");
     return BuildOffsetBillText(in.partner,
-                               {{QStringLiteral("【发票日期】:"), offsetDateText(in.invoiceDate)},
+                               {{QStringLiteral("【发票日期】:"), BillDateText(in.invoiceDate)},
                                 {QStringLiteral("【发票类别】:"), in.invoiceKind},
                                 {QStringLiteral("【发票号码】:"), in.invoiceNo},
                                 {QStringLiteral("【%1单位】:").arg(side), in.companyName}},
