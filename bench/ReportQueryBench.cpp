@@ -5,6 +5,7 @@
 // Usage: ReportQueryBench [bills=1000000] [partners=10000]
 #include "app/Globals.h"
 #include "bench/BenchFolder.h"
+#include "bench/BenchGoal.h"
 #include "bench/BenchTiming.h"
 #include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
@@ -77,12 +78,14 @@ void fill(const QString& file, int bills, int partners) {
     tx.commit();
 }
 
-/// Times the query step against the same statement run raw.
+/// Times the query step against the same statement run raw; the goal is at most 1.5 times it.
 void measure(const char* what, sqlite3* raw, const ReportStatement& statement) {
     MemTable rows;
-    MeasureAgainstRaw(
-        what, 5, raw, [&] { RunReportStatement(statement, rows); }, statement.text(),
-        statement.params, rows);
+    const double ours = timeMs(5, [&] { RunReportStatement(statement, rows); });
+    const double reference =
+        timeMs(5, [&] { runRaw(raw, statement.text(), statement.params); });
+    std::printf("  %d rows\n", rows.rowCount());
+    ReportGoal(what, ours, reference, "raw sqlite3", GoalKind::Ratio, 1.5);
 }
 
 } // namespace
