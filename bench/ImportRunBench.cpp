@@ -3,8 +3,11 @@
 // members.
 //
 // Usage: ImportRunBench [rows=100000]  (product rows, and bill lines in bills of ten lines)
+//        ImportRunBench goals          10,000 products into a table of 150,000 against the same
+//                                      import into an empty table, codes starting A and Z
 #include "app/Globals.h"
 #include "bench/BenchFolder.h"
+#include "bench/BenchGoal.h"
 #include "bench/BenchTiming.h"
 #include "data/Clt_DM2.h"
 #include "import/ImportKindProfile.h"
@@ -15,6 +18,9 @@
 
 #include <QCoreApplication>
 #include <QXmlStreamReader>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <cstring>
 #include <zip.h>
 
 using namespace arap;
@@ -40,12 +46,15 @@ GridSheetCell numberCell(double value) {
     return {GridSheetCell::Kind::Number, QString::number(value), value};
 }
 
-void writeProducts(const QString& path, int rows) {
+/// Product rows whose codes are `codeFront` and a six-digit serial from `firstSerial` on.
+void writeProducts(const QString& path, int rows, const QString& codeFront = "P",
+                   int firstSerial = 1) {
     GridSheet sheet;
     sheet.captions = {"产品编号", "产品名称", "规格型号", "进价", "售价"};
     sheet.numberFormats = QStringList(5);
     for (int r = 1; r <= rows; ++r)
-        sheet.rows.push_back({textCell(QString("P%1").arg(r, 6, 10, QChar('0'))),
+        sheet.rows.push_back({textCell(codeFront + QString("%1").arg(firstSerial + r - 1, 6, 10,
+                                                                      QChar('0'))),
                               textCell(QString("产品%1").arg(r)), textCell("M4"),
                               numberCell(r % 90 + 0.5), numberCell(r % 90 + 1.5)});
     WriteXlsxFile(sheet, path);
@@ -96,13 +105,18 @@ double seconds(const std::function<void()>& work) {
     return bench::timeMs(1, work) / 1e3;
 }
 
-/// Reads the workbook alone, then reads and imports it; prints both rates and their ratio.
-void importOnce(const char* what, int kind, const QString& path) {
-    const int rows = readFirstSheet(path).rowCount();
-    const double read = seconds([&] { readFirstSheet(path); });
-    QuietSteps steps;
+struct TimedImport {
+    double seconds = 0;
     ImportOutcome outcome;
-    const double imported = seconds([&] {
+    int failures = 0;
+    QString firstFailure;
+};
+
+/// Reads the workbook and imports its first sheet as records of `kind`, as the wizard's run does.
+TimedImport timedImport(int kind, const QString& path) {
+    QuietSteps steps;
+    TimedImport out;
+    out.seconds = seconds([&] {
         ImportRun run;
         run.kind = kind;
         run.sheet = readFirstSheet(path);
@@ -114,18 +128,113 @@ void importOnce(const char* what, int kind, const QString& path) {
         run.session.point_price = 4;
         run.session.point_amt = 2;
         run.today = Clock::today();
-        outcome = ImportExcelRows(run, steps);
+        out.outcome = ImportExcelRows(run, steps);
     });
+    out.failures = steps.failures;
+    out.firstFailure = steps.firstFailure;
+    return out;
+}
+
+/// Reads the workbook alone, then reads and imports it; prints both rates and their ratio.
+void importOnce(const char* what, int kind, const QString& path) {
+    const int rows = readFirstSheet(path).rowCount();
+    const double read = seconds([&] { readFirstSheet(path); });
+    const TimedImport done = timedImport(kind, path);
     std::printf("%-22s %7d rows: read %9.0f rows/s, import %9.0f rows/s, ratio %.1f "
                 "(%d saved, %d refused%s%s)\n",
-                what, rows, rows / read, rows / imported, imported / read, outcome.imported,
-                steps.failures, steps.failures ? ", first: " : "", qPrintable(steps.firstFailure));
+                what, rows, rows / read, rows / done.seconds, done.seconds / read,
+                done.outcome.imported, done.failures, done.failures ? ", first: " : "",
+                qPrintable(done.firstFailure));
+}
+
+constexpr int GoalImportRows = 10000;
+constexpr int GoalStoredProducts = 150000;
+
+/// Stores `count` products straight through sqlite3, their codes spread evenly over the
+/// letters A to Z (so that a code of any letter has stored codes on both sides of it), and
+/// moves the key counter past them.
+void storeSpreadProducts(const QString& file, int count) {
+    sqlite3* raw = bench::OpenRaw(file);
+    bench::runRaw(raw, "begin immediate");
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(raw,
+                       "insert into aa_goods(goodsid,name,namecode,tablecode,goodsmodal,pprice,"
+                       "sprice,useflag) values(?,?,?,?,'M4',?,?,0)",
+                       -1, &st, nullptr);
+    for (int g = 1; g <= count; ++g) {
+        const QByteArray name = QString("库存产品%1").arg(g).toUtf8();
+        const QByteArray code =
+            (QChar('A' + g % 26) + QString("%1").arg(g, 6, 10, QChar('0'))).toUtf8();
+        sqlite3_bind_int(st, 1, g);
+        sqlite3_bind_text(st, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, "KCCP", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 4, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_double(st, 5, g % 90 + 0.5);
+        sqlite3_bind_double(st, 6, g % 90 + 1.5);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    bench::runRaw(raw, "update xt_tablekey set maxkey=max(maxkey,?) where tablename='aa_goods'",
+                  {count});
+    bench::runRaw(raw, "commit");
+    bench::runRaw(raw, "pragma wal_checkpoint(truncate)");
+    sqlite3_close(raw);
+}
+
+/// Removes the products an import added (keys above `storedKeys`), so the next import meets
+/// the same stored table.
+void removeImportedProducts(const QString& file, int storedKeys) {
+    sqlite3* raw = bench::OpenRaw(file);
+    bench::runRaw(raw, "delete from aa_goods where goodsid>?", {storedKeys});
+    bench::runRaw(raw, "pragma wal_checkpoint(truncate)");
+    sqlite3_close(raw);
+}
+
+/// The import's time in ms; exits when a row was refused, as the figure would then mean less.
+double goalImportMs(const char* what, const QString& path) {
+    const TimedImport done = timedImport(0, path);
+    std::printf("%-40s %6d saved in %8.0f ms\n", what, done.outcome.imported, done.seconds * 1e3);
+    if (done.failures || done.outcome.imported != GoalImportRows) {
+        std::printf("  %d refused, first: %s\n", done.failures, qPrintable(done.firstFailure));
+        std::exit(1);
+    }
+    return done.seconds * 1e3;
+}
+
+/// The goals: importing into a full product table costs about what importing into an empty one
+/// does, whatever letter the new codes start with.
+int runGoals() {
+    QTemporaryDir dir;
+    const QString codesA = dir.path() + "/codes_a.xlsx";
+    const QString codesZ = dir.path() + "/codes_z.xlsx";
+    const QString file = bench::MakeFilledFolder(dir, [&](const QString&) {
+        writeProducts(codesA, GoalImportRows, "A", 900001);
+        writeProducts(codesZ, GoalImportRows, "Z", 900001);
+        return QString("two workbooks of %1 products").arg(GoalImportRows);
+    });
+    if (file.isEmpty())
+        return 1;
+    TClt_DM1 dm;
+    const double empty = goalImportMs("into an empty table, codes A", codesA);
+    removeImportedProducts(file, 0);
+    storeSpreadProducts(file, GoalStoredProducts);
+    const double codeA = goalImportMs("into 150,000 stored, codes A", codesA);
+    removeImportedProducts(file, GoalStoredProducts);
+    const double codeZ = goalImportMs("into 150,000 stored, codes Z", codesZ);
+    const bool passA = bench::ReportGoal("import 10,000 products into 150,000, codes A…", codeA,
+                                         empty, "into an empty table", bench::GoalKind::Ratio, 1.5);
+    const bool passZ = bench::ReportGoal("import 10,000 products into 150,000, codes Z…", codeZ,
+                                         empty, "into an empty table", bench::GoalKind::Ratio, 1.5);
+    return passA && passZ ? 0 : 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "goals") == 0)
+        return runGoals();
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
     const QString products = dir.path() + "/products.xlsx";

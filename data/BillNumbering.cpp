@@ -128,18 +128,6 @@ Prefix buildPrefix(db::Connection& connection, const NumberingRule& rule, bool t
     return prefix;
 }
 
-/// The text with its ASCII letters in upper or lower case, as the NOCASE collation folds them.
-QString codeCase(const QString& text, bool upper) {
-    QString out = text;
-    for (QChar& c : out) {
-        if (upper && c >= 'a' && c <= 'z')
-            c = QChar(c.unicode() - 'a' + 'A');
-        else if (!upper && c >= 'A' && c <= 'Z')
-            c = QChar(c.unicode() - 'A' + 'a');
-    }
-    return out;
-}
-
 /// Advances over `count` UTF-8 characters of `text` (at most to its end).
 const unsigned char* skipChars(const unsigned char* text, const unsigned char* end, qint64 count) {
     while (text < end && count > 0) {
@@ -228,11 +216,12 @@ qint64 highestSerial(db::Connection& connection, const NumberingRule& rule, int 
     if (billType)
         where += perPrefix ? QStringLiteral(" and +billtype=:billtype")
                            : QStringLiteral(" and billtype=:billtype");
-    // Codes are compared ignoring letter case, as a typed code is: every case variant of the
-    // prefix sorts between its upper-case and its lower-case spelling.
+    // Codes are compared ignoring letter case, as a typed code is: in the code column's NOCASE
+    // index every spelling of today's prefix, and nothing else, lies from the prefix up to the
+    // prefix followed by the highest character.
     if (perPrefix)
-        where += QStringLiteral(" and %1>=:prefixlow and %1<:prefixend and "
-                                "substr(%1,1,:plen)=:prefix collate nocase")
+        where += QStringLiteral(" and %1>=:prefix collate nocase and %1<:prefixend collate nocase "
+                                "and substr(%1,1,:plen)=:prefix collate nocase")
                      .arg(column);
     db::Statement st = connection.prepare(
         QStringLiteral("select max(code_serial(%1,:plen,:width,:shape)) from \"%2\" where %3")
@@ -243,9 +232,7 @@ qint64 highestSerial(db::Connection& connection, const NumberingRule& rule, int 
     st.bind(QStringLiteral(":width"), width);
     if (perPrefix) {
         st.bind(QStringLiteral(":prefix"), prefix.text());
-        st.bind(QStringLiteral(":prefixlow"), codeCase(prefix.text(), true));
-        st.bind(QStringLiteral(":prefixend"),
-                codeCase(prefix.text(), false) + QString::fromUcs4(U"\U0010FFFF", 1));
+        st.bind(QStringLiteral(":prefixend"), prefix.text() + QString::fromUcs4(U"\U0010FFFF", 1));
     }
     // Without a prefix, and with a prefix of its own day's codes, every code is read after it.
     st.bind(QStringLiteral(":shape"),

@@ -21,12 +21,8 @@ namespace {
 const QString kRoot = QStringLiteral(":/factory");
 
 QStringList scriptsOf(const QString& fileKind) {
-    QDir dir(kRoot + '/' + fileKind);
-    QStringList names = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-    QStringList paths;
-    for (const QString& n : names)
-        paths << dir.filePath(n);
-    return paths;
+    return QDir(kRoot + '/' + fileKind)
+        .entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
 }
 
 QString readText(const QString& path) {
@@ -89,15 +85,19 @@ void copyAssets(const QString& folder) {
 }
 } // namespace
 
+void RunFactoryScript(db::Connection& connection, const QString& fileKind, const QString& name) {
+    initFactoryResources();
+    try {
+        connection.executeScript(readText(kRoot + '/' + fileKind + '/' + name));
+    } catch (const db::DbError& e) {
+        throw db::DbError(e.text() + " [" + name + ']');
+    }
+}
+
 void RunFactoryScripts(db::Connection& connection, const QString& fileKind) {
     initFactoryResources();
-    for (const QString& script : scriptsOf(fileKind)) {
-        try {
-            connection.executeScript(readText(script));
-        } catch (const db::DbError& e) {
-            throw db::DbError(e.text() + " [" + QFileInfo(script).fileName() + ']');
-        }
-    }
+    for (const QString& name : scriptsOf(fileKind))
+        RunFactoryScript(connection, fileKind, name);
     // Factory grid layouts are kept in their readable source form, one file per grid.
     if (fileKind == QLatin1String("gridcfg"))
         CompileGridLayouts(connection, kRoot + QStringLiteral("/gridcfg/layouts"));

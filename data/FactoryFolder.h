@@ -28,4 +28,9 @@ FactoryOutcome CreateFactoryFolder(const QString& folder,
 /// connection, in file-name order.
 void RunFactoryScripts(db::Connection& connection, const QString& fileKind);
 
+/// Runs one factory script of a data file (`fileKind` "datacfg", `name`
+/// "100_code_indexes.sql") on an open connection. Throws DbError, naming the script, when the
+/// program carries no such script or one of its statements fails.
+void RunFactoryScript(db::Connection& connection, const QString& fileKind, const QString& name);
+
 } // namespace arap

@@ -9,18 +9,6 @@ QString quoted(const QString& name) {
     return '"' + QString(name).replace('"', QStringLiteral("\"\"")) + '"';
 }
 
-/// `text` with its ASCII letters in upper case (or lower case); other characters stay.
-QString asciiCase(const QString& text, bool upper) {
-    QString out = text;
-    for (QChar& c : out) {
-        const char16_t u = c.unicode();
-        if (upper && u >= 'a' && u <= 'z')
-            c = QChar(u - 32);
-        else if (!upper && u >= 'A' && u <= 'Z')
-            c = QChar(u + 32);
-    }
-    return out;
-}
 } // namespace
 
 struct SchemaNames::Looked {
@@ -144,13 +132,10 @@ void Condition::addEquals(const QString& quotedColumn, const QVariant& value, bo
         return;
     }
     if (ignoreCase && value.typeId() == QMetaType::QString) {
-        // SQLite's nocase folds ASCII letters only, so every text equal to the value that way
-        // lies between its upper-case and lower-case spellings in byte order: the range lets the
-        // column's index find the candidates instead of reading every row.
-        const QString& t = *static_cast<const QString*>(value.constData());
-        text += quotedColumn + QStringLiteral(">=? and ") + quotedColumn +
-                QStringLiteral("<=? and ") + quotedColumn + QStringLiteral("=? collate nocase");
-        params << asciiCase(t, true) << asciiCase(t, false) << value;
+        // Answered by the column's NOCASE index (factory/datacfg/100_code_indexes.sql), which
+        // keeps every spelling of a text in one place: the test reads only the equal entries.
+        text += quotedColumn + QStringLiteral("=? collate nocase");
+        params << value;
         return;
     }
     text += quotedColumn + QStringLiteral("=?");

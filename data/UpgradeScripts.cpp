@@ -2,6 +2,7 @@
 
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
+#include "data/FactoryFolder.h"
 #include "platform/db/Database.h"
 
 #include <QList>
@@ -10,6 +11,33 @@
 namespace arap {
 
 namespace {
+
+/// One of the program's own upgrade steps: a factory script of the business data file
+/// (factory/datacfg) that a file of the version before `version` lacks.
+struct ProgramUpgradeStep {
+    int version;
+    const char* script;
+};
+
+/// The program's own upgrade steps, in the order they run. Every script here is written to run
+/// on a file that already has what it makes (IF NOT EXISTS), as a fresh factory file does.
+const ProgramUpgradeStep ProgramUpgradeSteps[] = {
+    // Indexes added to the factory scripts while the data version stayed 5: the files made
+    // before them never got them.
+    {6, "060_report_indexes.sql"},
+    {6, "070_query_indexes.sql"},
+    {6, "080_due_reminder_index.sql"},
+    {6, "080_log_indexes.sql"},
+    // The NOCASE indexes of the code and name tests.
+    {6, "100_code_indexes.sql"},
+};
+
+/// Runs the program's own steps of one version on the data file.
+void runProgramSteps(db::Connection& data, int version) {
+    for (const ProgramUpgradeStep& step : ProgramUpgradeSteps)
+        if (step.version == version)
+            RunFactoryScript(data, QStringLiteral("datacfg"), QString::fromLatin1(step.script));
+}
 
 using ScriptRows = QList<QPair<int, QString>>;
 
@@ -26,11 +54,16 @@ ScriptRows readScripts(db::Connection& upgrade, bool firstPass, int version) {
     return rows;
 }
 
-/// Runs one pass over the pending versions; `recid` follows the row being handled, so a
-/// failure can name it.
+/// Runs one pass over the pending versions, the first pass with each version's own program
+/// steps ahead of its rows; `recid` follows the row being handled (0 during a program step), so
+/// a failure can name it.
 void runPass(db::Connection& data, db::Connection& upgrade, bool firstPass, int storedVersion,
              int& recid) {
     for (int version = storedVersion + 1; version <= DataVersion; ++version) {
+        if (firstPass) {
+            recid = 0;
+            runProgramSteps(data, version);
+        }
         for (const auto& [rowRecid, content] : readScripts(upgrade, firstPass, version)) {
             recid = rowRecid;
             if (!content.trimmed().isEmpty())

@@ -4,17 +4,21 @@ namespace arap {
 
 /// Brings the business data file up to DataVersion. The stored version is the `cfgvalues` of
 /// the xt_accountset row with typeflag 1 and cfgkey "dbver" (no row: nothing happens). When it
-/// is below DataVersion, the statements of `detaildb` in the upgrade file run on the data file:
-/// first every yes-flagged row, then every no-flagged row, each pass over the versions from the
-/// stored one plus 1 up to DataVersion, each version in ascending recid; empty contents are
-/// skipped. Both passes and the new version are committed together in one transaction (SQLite
-/// undoes schema changes too), so a failure leaves the data file and its version exactly as
-/// they were and the next start runs the whole upgrade again from a clean state.
+/// is below DataVersion, two passes run over the versions from the stored one plus 1 up to
+/// DataVersion. The first pass runs, for each version, the program's own steps of that version
+/// first (factory scripts of the data file, listed in UpgradeScripts.cpp and read from the
+/// program's resources, so the factory tool and the upgrade run the same SQL), then the
+/// yes-flagged rows of `detaildb` in the upgrade file of that version; the second pass runs the
+/// no-flagged rows. Rows run in ascending recid within a version; empty contents are skipped.
+/// Both passes and the new version are committed together in one transaction (SQLite undoes
+/// schema changes too), so a failure leaves the data file and its version exactly as they were
+/// and the next start runs the whole upgrade again from a clean state.
 ///
 /// Failures are logged, never raised: "U_10000" for the first pass and "U_10001" for the second
-/// (with the failing row's recid as the bracket's middle number), "U_10002" for the connections
-/// and the stored version (middle number 0). The upgrade file is opened only when an upgrade is
-/// due. Runs on any thread; opens its own connections.
+/// (with the failing row's recid as the bracket's middle number, 0 for a program step, whose
+/// script the text names), "U_10002" for the connections and the stored version (middle number
+/// 0). The upgrade file is opened only when an upgrade is due. Runs on any thread; opens its own
+/// connections.
 void ApplyUpgradeScripts();
 
 } // namespace arap

@@ -1,6 +1,7 @@
 #include "app/Globals.h"
 #include "backup/BackupRun.h"
 #include "backup/Clt_RestoreFileModel.h"
+#include "data/UpgradeScripts.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
@@ -267,6 +268,32 @@ TEST_F(RestoreTest, ARestoreBringsTheBackupBackAndItsTemplatesIntoPrint) {
     EXPECT_TRUE(QFileInfo::exists(path("Print/a.fr3")));
     EXPECT_TRUE(MarkRestartAfterRestore(folder()));
     EXPECT_EQ(IniFile(path("config.ini")).readInteger("Other", "MoreSoft", 0), 1);
+}
+
+// A backup made before the program's data version (without the indexes that version added) is
+// restored as it is and brought up to the version at the next start.
+TEST_F(RestoreTest, ABackupOfTheVersionBeforeIsRestoredAndUpgradedAtTheNextStart) {
+    QFile::copy(path(DataFileName()), path("older.bak"));
+    {
+        auto c = db::Connection::openFile(path("older.bak"));
+        c->execute("update xt_accountset set cfgvalues=? where typeflag=1 and cfgkey='dbver'",
+                   {QString::number(DataVersion - 1)});
+        c->execute("drop index idx_aa_goods_tablecode_nocase");
+    }
+    const RestoreVerification v = VerifyBackupFile(path("older.bak"), folder());
+    ASSERT_EQ(v.entries.size(), 1);
+    EXPECT_EQ(CopyRestoredFiles(v.entries, folder(), PoolDataDef).failure, "");
+
+    ApplyUpgradeScripts();
+    db::Connection c(PoolDataDef);
+    EXPECT_EQ(c.scalar("select cfgvalues from xt_accountset where typeflag=1 and cfgkey='dbver'")
+                  .toString(),
+              QString::number(DataVersion));
+    EXPECT_EQ(c.scalar("select count(*) from sqlite_master where name='idx_aa_goods_tablecode_nocase'")
+                  .toInt(),
+              1);
+    EXPECT_EQ(c.scalar("select bakfile from xt_baklog where baklogid=777").toString(),
+              "after the backup");
 }
 
 TEST_F(RestoreTest, AFailureAfterEachStepLeavesAWholeDataFile) {

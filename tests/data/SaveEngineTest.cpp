@@ -1,3 +1,4 @@
+#include "app/Globals.h"
 #include "data/ChangePacking.h"
 #include "data/SaveRecordByJson.h"
 #include "platform/memtable/MemTable.h"
@@ -210,7 +211,7 @@ TEST_F(SaveEngineTest, SettingsSaveUpdatesBothTablesAndLogsOnce) {
     EXPECT_EQ(scalar("select group_concat(cfgvalues,',') from (select cfgvalues from xt_accountset "
                      "order by accountsetid)")
                   .toString(),
-              "5,50,1,2");
+              QString::number(DataVersion) + ",50,1,2"); // the data version, then the settings
     EXPECT_EQ(scalar("select group_concat(billmark,',') from (select billmark from xt_billconfig "
                      "where billconfigid in (4,5) order by billconfigid)")
                   .toString(),

@@ -5,6 +5,7 @@
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 using namespace arap;
 
@@ -38,6 +39,42 @@ protected:
             out << s.value(0).toString();
         return out;
     }
+    /// The factory file as version 5 left it: without the indexes that the program's own steps
+    /// of version 6 make, version "5". Answers the indexes dropped.
+    QStringList makeVersionFive() {
+        static const QRegularExpression created(R"(CREATE INDEX IF NOT EXISTS (\w+))");
+        QStringList indexes;
+        for (const char* script : {"060_report_indexes.sql", "070_query_indexes.sql",
+                                   "080_due_reminder_index.sql", "080_log_indexes.sql",
+                                   "100_code_indexes.sql"}) {
+            QFile f(QStringLiteral(":/factory/datacfg/") + script);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << script;
+            for (const auto& m : created.globalMatch(QString::fromUtf8(f.readAll())))
+                indexes << m.captured(1);
+        }
+        db::Connection c(PoolDataDef);
+        for (const QString& index : indexes)
+            c.execute("drop index " + index);
+        setStoredVersion("5");
+        return indexes;
+    }
+    /// Those of `indexes` the data file has.
+    QStringList presentIndexes(const QStringList& indexes) {
+        db::Connection c(PoolDataDef);
+        QStringList present;
+        for (const QString& index : indexes)
+            if (c.scalar("select count(*) from sqlite_master where type='index' and name=?", {index})
+                    .toInt() == 1)
+                present << index;
+        return present;
+    }
+    /// Every entry of the data file's schema, as text.
+    QString schemaText() {
+        db::Connection c(PoolDataDef);
+        return c.scalar("select group_concat(type||' '||name||' '||ifnull(sql,''),char(10)) from "
+                        "(select * from sqlite_master order by type,name)")
+            .toString();
+    }
     /// Script rows of versions 4 and 5 in both passes, stored out of recid order.
     void addTwoVersions() {
         addScript(30, 5, false, "insert into upg_log values ('v5 second')");
@@ -47,7 +84,7 @@ protected:
         addScript(25, 5, true, "insert into upg_log values ('v5 first')");
         addScript(13, 4, true, ""); // no-op
         addScript(5, 3, true, "insert into upg_log values ('v3: already applied')");
-        addScript(40, 6, true, "insert into upg_log values ('v6: newer than the program')");
+        addScript(40, DataVersion + 1, true, "insert into upg_log values ('newer than the program')");
     }
 };
 
@@ -58,7 +95,7 @@ TEST_F(UpgradeScriptsTest, RunsFirstPassThenSecondPassInRecidOrderAndAdvancesThe
     addTwoVersions();
     ApplyUpgradeScripts();
     EXPECT_EQ(steps(), (QStringList{"v4 first b", "v5 first", "v4 second", "v5 second"}));
-    EXPECT_EQ(storedVersion(), "5");
+    EXPECT_EQ(storedVersion(), QString::number(DataVersion));
     EXPECT_TRUE(test::ErrorLogLines().isEmpty());
 
     ApplyUpgradeScripts(); // nothing left to do
@@ -71,14 +108,15 @@ TEST_F(UpgradeScriptsTest, StoredVersionZeroRunsEveryVersionAndEmptyVersionsStil
     addScript(2, 1, false, "insert into upg_log values ('v1 second')");
     ApplyUpgradeScripts();
     EXPECT_EQ(steps(), QStringList{"v1 second"}); // first passes of all versions ran before
-    EXPECT_EQ(storedVersion(), "5");
+    EXPECT_EQ(storedVersion(), QString::number(DataVersion));
 }
 
 TEST_F(UpgradeScriptsTest, NothingIsDueAndTheUpgradeFileIsNotOpened) {
     addTwoVersions();
     // Without the upgrade file any attempt to open it would be logged as a failure.
     QFile::remove(path(UpdateFileName()));
-    for (const char* version : {"5", "7"}) {
+    for (const QString& version :
+         {QString::number(DataVersion), QString::number(DataVersion + 1)}) {
         setStoredVersion(version);
         ApplyUpgradeScripts();
         EXPECT_EQ(storedVersion(), version);
@@ -141,10 +179,68 @@ TEST_F(UpgradeScriptsTest, AFailingStatementRollsBackEverythingAndLogsItsRecid) 
         db::Connection u(PoolUpdateDef);
         u.execute("update detaildb set content='select 1' where recid=?", {k.failingRecid});
         ApplyUpgradeScripts();
-        EXPECT_EQ(storedVersion(), "5") << k.label;
+        EXPECT_EQ(storedVersion(), QString::number(DataVersion)) << k.label;
         EXPECT_EQ(steps().size(), 5) << k.label;
         EXPECT_EQ(test::ErrorLogLines().size(), 1) << k.label;
         db::Connection c(PoolDataDef);
         c.execute("drop table upg_log");
+    }
+}
+
+TEST_F(UpgradeScriptsTest, AVersionFiveFileGetsItsIndexesBeforeTheRowsOfVersionSix) {
+    const QStringList indexes = makeVersionFive();
+    ASSERT_GE(indexes.size(), 30);
+    ASSERT_TRUE(presentIndexes(indexes).isEmpty());
+    // A row of version 6 runs after the program's own steps of the version.
+    addScript(1, 6, true,
+              "create table upg_seen as select count(*) as n from sqlite_master where "
+              "type='index' and name='idx_aa_goods_tablecode_nocase'");
+
+    ApplyUpgradeScripts();
+    EXPECT_EQ(presentIndexes(indexes), indexes);
+    EXPECT_EQ(storedVersion(), QString::number(DataVersion));
+    db::Connection c(PoolDataDef);
+    EXPECT_EQ(c.scalar("select n from upg_seen").toInt(), 1);
+    EXPECT_TRUE(test::ErrorLogLines().isEmpty());
+}
+
+TEST_F(UpgradeScriptsTest, AFailingStepOfVersionSixLeavesAVersionFiveFileAsItWas) {
+    struct Case {
+        const char* label;
+        const char* before;  ///< run on the data file first; empty: nothing
+        const char* row;     ///< a second-pass row of version 6 (recid 7); empty: none
+        const char* logged;  ///< the start of the log line
+        const char* failure; ///< what the log line names
+    } cases[] = {
+        {"a row after the program's steps", "", "insert into no_such_table values (1)",
+         "[2026-12-16 10:00:00] [U_10001] [0_7_-1] ", "no_such_table"},
+        // Last: the table stays dropped.
+        {"a program step", "drop table aa_badcause", "",
+         "[2026-12-16 10:00:00] [U_10000] [0_0_-1] ", "[100_code_indexes.sql]"},
+    };
+    const QStringList indexes = makeVersionFive();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
+        {
+            db::Connection u(PoolUpdateDef);
+            u.execute("delete from detaildb");
+        }
+        QFile::remove(ErrorLogPath(Clock::today()));
+        if (*k.before) {
+            db::Connection c(PoolDataDef);
+            c.execute(k.before);
+        }
+        if (*k.row)
+            addScript(7, 6, false, k.row);
+        const QString schema = schemaText();
+
+        ApplyUpgradeScripts();
+        EXPECT_EQ(storedVersion(), "5");
+        EXPECT_EQ(schemaText(), schema);
+        EXPECT_TRUE(presentIndexes(indexes).isEmpty());
+        const QStringList log = test::ErrorLogLines();
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_TRUE(log[0].startsWith(k.logged)) << log[0].toStdString();
+        EXPECT_TRUE(log[0].contains(k.failure)) << log[0].toStdString();
     }
 }
