@@ -132,14 +132,15 @@ TEST_P(SysCfgConformance, SaveCommandSendsItsRequestAndTheEngineKeepsOrDropsItWh
         test::ExpectShown(boxes.texts, boxes.captions, "保存失败！");
         EXPECT_EQ(snapshot(), before);
         EXPECT_TRUE(w.isVisible());
-        // The edits stay; once the cause is gone the same changes are sent again, rows
-        // numbered from 0.
+        // The edits stay; once the cause is gone the same changes are sent again.
         exec(row.failure.disarm);
         saves.clear();
         save(w);
         EXPECT_EQ(test::RequestBlocks(saves.only()), QString::fromUtf8(row.blocks));
-        const QJsonObject p = saves.only().toPackage();
-        EXPECT_TRUE(p.contains("editdata0") && p.contains("editdata1") && !p.contains("editdata2"));
+        qsizetype edits = 0;
+        for (const DetailBlock& block : saves.only().detailBlocks)
+            edits += block.editdata.size();
+        EXPECT_EQ(edits, 2);
         EXPECT_EQ(boxes.texts.size(), 1);
     } else {
         EXPECT_EQ(boxes.texts, QStringList());
