@@ -211,10 +211,6 @@ void writeMaster(save::SaveRun& run, const SaveRequest& r, const SaveRecordOptio
 
 } // namespace
 
-QJsonObject SaveResult::toJson() const {
-    return QJsonObject{{"msg", msg}, {"m_pkid", m_pkid}, {"m_billcode", m_billcode}};
-}
-
 SaveRecordOptions SaveRecordOptions::ForSession(const SessionState& session) {
     SaveRecordOptions options;
     options.OperatorName = session.OperatorName;

@@ -1,5 +1,4 @@
 #pragma once
-#include <QJsonObject>
 #include <QString>
 #include <functional>
 
@@ -58,8 +57,7 @@ struct SaveResult {
     QString m_billcode;
 
     bool saved() const { return msg.isEmpty(); }
-    /// The result object {"msg", "m_pkid", "m_billcode"}.
-    QJsonObject toJson() const;
+    bool operator==(const SaveResult&) const = default;
 };
 
 } // namespace arap

@@ -135,8 +135,8 @@ TEST_F(SaveFailureTest, UnreadableAttachmentOrDataFileFailsTheWholeSave) {
 
     PoolDataDef = "no-such-definition";
     const SaveResult r = SaveRecord(newBill());
-    EXPECT_EQ(r.toJson(),
-              (QJsonObject{{"msg", "保存失败！"}, {"m_pkid", 0}, {"m_billcode", "YS-002"}}));
+    EXPECT_EQ(r,
+              (SaveResult{"保存失败！", 0, "YS-002"}));
     EXPECT_EQ(logLines("B_10013").size(), 3);
 }
 

@@ -60,7 +60,7 @@ TEST_F(SaveBillTest, NewBillWithLinesAndAttachmentsGetsKeysLinksFilesAndOneLogRo
     EXPECT_EQ(r.msg, "");
     EXPECT_EQ(r.m_pkid, 1);
     EXPECT_EQ(r.m_billcode, "YS-001");
-    EXPECT_EQ(r.toJson(), (QJsonObject{{"msg", ""}, {"m_pkid", 1}, {"m_billcode", "YS-001"}}));
+    EXPECT_EQ(r, (SaveResult{"", 1, "YS-001"}));
 
     EXPECT_EQ(
         scalar("select billcode||'|'||company_name||'|'||m_remark from ss_sale where saleid=1")
@@ -191,7 +191,7 @@ TEST_F(SaveEngineTest, SettingsSaveUpdatesBothTablesAndLogsOnce) {
     };
 
     SaveResult r = save(); // nothing changed: nothing written, not even a log row
-    EXPECT_EQ(r.toJson(), (QJsonObject{{"msg", ""}, {"m_pkid", 0}, {"m_billcode", ""}}));
+    EXPECT_EQ(r, (SaveResult{"", 0, ""}));
     EXPECT_EQ(count("xt_log"), 0);
 
     settings.setValue(0, "cfgvalues", "50");
@@ -235,7 +235,7 @@ protected:
 
 TEST_F(SaveStaffTest, NewStaffWithRightsGetsKeysAndNoLogRow) {
     const SaveResult r = SaveRecord(staff(0, "A02", {"0101202", "0101203"}));
-    EXPECT_EQ(r.toJson(), (QJsonObject{{"msg", ""}, {"m_pkid", 2}, {"m_billcode", "A02"}}));
+    EXPECT_EQ(r, (SaveResult{"", 2, "A02"}));
     EXPECT_EQ(scalar("select tablecode||'|'||name||'|'||loginflag from aa_staff where staffid=2")
                   .toString(),
               "A02|张三|1");

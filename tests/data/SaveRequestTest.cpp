@@ -89,7 +89,7 @@ TEST_F(SaveRequestTest, NewBillWithLinesAndAttachmentsIsSavedAsPacked) {
     EXPECT_EQ(request.picfiledata.size(), 1); // the row whose file is gone is left out
 
     const SaveResult r = SaveRecord(request);
-    EXPECT_EQ(r.toJson(), (QJsonObject{{"msg", ""}, {"m_pkid", 1}, {"m_billcode", "YS-001"}}));
+    EXPECT_EQ(r, (SaveResult{"", 1, "YS-001"}));
     EXPECT_EQ(rows("select billdate||'|'||company_name||'|'||m_remark||'|'||billcode||'|'||t_amt "
                    "from ss_sale where saleid=1"),
               "2026-12-16|甲公司|it's|YS-001|35.0");
@@ -120,8 +120,8 @@ TEST_F(SaveRequestTest, EditedBillRequestsUpdateTheMasterAndChangeOnlyTheirOwnLi
     SaveRequest edited = SaleRequest(SaveUpdateFlag::Update, 1, "YS-001");
     edited.m_content = {{"m_remark", "改过"}, {"t_amt", 40.0}};
     PackDetailChanges(edited, &lines, "ss_saledetail", "saledetailid", 0);
-    EXPECT_EQ(SaveRecord(edited).toJson(),
-              (QJsonObject{{"msg", ""}, {"m_pkid", 1}, {"m_billcode", "YS-001"}}));
+    EXPECT_EQ(SaveRecord(edited),
+              (SaveResult{"", 1, "YS-001"}));
 
     // Lines only: the master row is left as it is.
     MemTable again = table("select * from ss_saledetail where saleid=1 order by saledetailid");
@@ -160,8 +160,8 @@ TEST_F(SaveRequestTest, StaffRequestKeepsItsCodeInTableCodeAndIsRefusedAsADuplic
         return r;
     };
 
-    EXPECT_EQ(SaveRecord(staff("A02")).toJson(),
-              (QJsonObject{{"msg", ""}, {"m_pkid", 2}, {"m_billcode", "A02"}}));
+    EXPECT_EQ(SaveRecord(staff("A02")),
+              (SaveResult{"", 2, "A02"}));
     EXPECT_EQ(rows("select tablecode||'|'||name||'|'||loginflag from aa_staff where staffid=2"),
               "A02|张三|-1");
     EXPECT_EQ(rows("select group_concat(authoritydetailid||':'||staffid||':'||tablecode,' ') "

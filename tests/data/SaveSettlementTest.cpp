@@ -83,9 +83,7 @@ TEST_F(SaveSettlementTest, BillCitedByAReceiptIsRefusedAndNothingIsWritten) {
     for (const SaveRequest& p : {master, linesOnly}) {
         const QString before = snapshot();
         const SaveResult r = SaveRecord(p);
-        EXPECT_EQ(r.toJson(), (QJsonObject{{"msg", "请先删除收款单号【SK-20261216-0001】！"},
-                                           {"m_pkid", 0},
-                                           {"m_billcode", "YS-20261216-0001"}}));
+        EXPECT_EQ(r, (SaveResult{"请先删除收款单号【SK-20261216-0001】！", 0, "YS-20261216-0001"}));
         EXPECT_EQ(snapshot(), before);
     }
     EXPECT_TRUE(logLines("B_10013").isEmpty());

@@ -164,7 +164,7 @@ TEST_F(SysCfgEngineSave, AnswersKeyZeroAndKnowsNoDoNothingName) {
     QueryNumberRules(rules);
     const QString unchanged = snapshot();
     const SaveResult nothing = SaveRecord(BuildSettingsSaveRequest(settings, rules));
-    EXPECT_EQ(nothing.toJson(), (QJsonObject{{"msg", ""}, {"m_pkid", 0}, {"m_billcode", ""}}));
+    EXPECT_EQ(nothing, (SaveResult{"", 0, ""}));
     EXPECT_EQ(snapshot(), unchanged);
 
     for (int r = 0; r < settings.rowCount(); ++r)
@@ -175,7 +175,7 @@ TEST_F(SysCfgEngineSave, AnswersKeyZeroAndKnowsNoDoNothingName) {
     const SaveResult r = SaveRecord(named);
     // The settings table has no such column to link its rows by: the save fails whole rather
     // than answering success without writing.
-    EXPECT_EQ(r.toJson(), (QJsonObject{{"msg", "保存失败！"}, {"m_pkid", 0}, {"m_billcode", ""}}));
+    EXPECT_EQ(r, (SaveResult{"保存失败！", 0, ""}));
     EXPECT_EQ(snapshot(), unchanged);
     ASSERT_EQ(logLines("B_10013").size(), 1);
     EXPECT_TRUE(logLines("B_10013").first().contains("u_MyKey"));
