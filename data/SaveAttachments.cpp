@@ -66,7 +66,7 @@ void SaveAttachmentRows(SaveRun& run, StoredFiles& files) {
         QString name = row.filename;
         // The stored name is a bare name inside the attachment folder, never a path.
         if (!paths::isSafeFileName(name))
-            throw PackageFormError(QStringLiteral("附件文件名无效：") + name);
+            throw RequestFormError(QStringLiteral("附件文件名无效：") + name);
         ColumnValues values = ColumnsOf(row.values, GivenColumns::Insert);
         const QString& source = row.filepath;
 

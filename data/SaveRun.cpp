@@ -61,7 +61,7 @@ QString SchemaNames::tableName(const QString& name) {
     auto it = tables.find(key);
     if (it == tables.end()) {
         QString spelled;
-        // SQLite's own bookkeeping tables are never a package's to write.
+        // SQLite's own bookkeeping tables are never a request's to write.
         if (!name.isEmpty() && !key.startsWith(QStringLiteral("sqlite_")) &&
             connection_.hasTable(name))
             spelled = connection_
@@ -72,7 +72,7 @@ QString SchemaNames::tableName(const QString& name) {
         it = tables.insert(key, spelled);
     }
     if (it->isEmpty())
-        throw PackageFormError(QStringLiteral("数据表不存在：") + name);
+        throw RequestFormError(QStringLiteral("数据表不存在：") + name);
     return *it;
 }
 
@@ -84,7 +84,7 @@ QString SchemaNames::column(const QString& table, const QString& name) {
     const QHash<QString, QString>& columns = columnsOf(table);
     const auto it = columns.constFind(name.toLower());
     if (it == columns.constEnd())
-        throw PackageFormError(QStringLiteral("字段不存在：") + table + '.' + name);
+        throw RequestFormError(QStringLiteral("字段不存在：") + table + '.' + name);
     return *it;
 }
 
@@ -97,7 +97,7 @@ int ColumnValues::indexOf(const QString& column) const {
 
 void ColumnValues::addGiven(const QString& column, const QVariant& value) {
     if (indexOf(column) >= 0)
-        throw PackageFormError(QStringLiteral("字段重复：") + column);
+        throw RequestFormError(QStringLiteral("字段重复：") + column);
     columns_ << column;
     values_ << value;
 }

@@ -30,11 +30,11 @@ namespace save {
 class SchemaNames {
 public:
     explicit SchemaNames(db::Connection& connection) : connection_(connection) {}
-    /// The quoted table name; throws PackageFormError for a table the schema lacks.
+    /// The quoted table name; throws RequestFormError for a table the schema lacks.
     QString table(const QString& name);
     /// The table's name as the schema spells it (the name its key counter is kept under).
     QString tableName(const QString& name);
-    /// The quoted column name; throws PackageFormError for a column `table` lacks.
+    /// The quoted column name; throws RequestFormError for a column `table` lacks.
     QString column(const QString& table, const QString& name);
 
 private:

@@ -16,7 +16,7 @@ bool isWhole(double d) {
 }
 } // namespace
 
-PackageFormError::PackageFormError(const QString& message)
+RequestFormError::RequestFormError(const QString& message)
     : std::runtime_error(message.toStdString()) {}
 
 QVariant BoundValue(const QVariant& raw) {
@@ -54,11 +54,11 @@ QVariant BoundValue(const QVariant& raw) {
     case QMetaType::QStringList:
     case QMetaType::QVariantMap:
     case QMetaType::QVariantHash:
-        throw PackageFormError(QStringLiteral("保存数据的值格式错误"));
+        throw RequestFormError(QStringLiteral("保存数据的值格式错误"));
     default:
         if (raw.canConvert<QString>())
             return raw.toString();
-        throw PackageFormError(QStringLiteral("保存数据的值格式错误"));
+        throw RequestFormError(QStringLiteral("保存数据的值格式错误"));
     }
 }
 

@@ -13,9 +13,9 @@ namespace arap {
 /// A request whose content cannot be saved: a table or column the schema lacks, a column given
 /// twice, a value of a kind that has no stored form. Found inside the engine's transaction, it
 /// fails the save.
-class PackageFormError : public std::runtime_error {
+class RequestFormError : public std::runtime_error {
 public:
-    explicit PackageFormError(const QString& message);
+    explicit RequestFormError(const QString& message);
 };
 
 /// One column/value pair of a condition or an assignment list.
@@ -28,7 +28,7 @@ struct ColumnValue {
 /// become ISO text ("yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss", "hh:mm:ss"), yes/no -1/0, a whole
 /// number (of any numeric kind) an integer, any other number a double, null null. A whole
 /// number binds as an integer so that a text column keeps "5", not "5.0". Throws
-/// PackageFormError for lists, maps and other values without a stored form.
+/// RequestFormError for lists, maps and other values without a stored form.
 QVariant BoundValue(const QVariant& value);
 
 } // namespace arap
