@@ -4,6 +4,7 @@
 //
 // Usage: SaveEngineBench [bills=10000] [lines=20] [hold]
 //        SaveEngineBench callers [saves=200]
+//        SaveEngineBench goals [bills=2000] [stored=200000]
 //
 // With "hold" one idle connection stays open during the engine run, so that closing each
 // save's own connection is not the last close (which checkpoints the write-ahead log).
@@ -12,6 +13,11 @@
 // member with 40 rights and a settings change, each `saves` times, and compares each with the
 // very statements the engine ran (recorded from SQLite's statement trace in a second folder
 // that went through the same saves) run straight through sqlite3 on a third one.
+//
+// "goals" compares a 20-line bill's save with the same inserts made directly, `bills` times per
+// run, four runs on fresh folders and four on folders that already hold `stored` bills, and
+// prints the goal line of the worst run of each.
+#include "BenchGoal.h"
 #include "BenchTiming.h"
 #include "app/Globals.h"
 #include "app/SessionState.h"
@@ -24,8 +30,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <functional>
@@ -76,6 +84,13 @@ SaveRequest billRequest(int bill, int lines) {
     return r;
 }
 
+/// Adds the partners the bills are spread over.
+void addPartners(db::Connection& c) {
+    for (int p = 1; p <= kPartners; ++p)
+        c.execute("insert into aa_company(companyid,name) values(?,?)",
+                  {p, "单位" + QString::number(p)});
+}
+
 bool makeFolder(const QString& folder) {
     const FactoryOutcome outcome = CreateFactoryFolder(folder);
     if (!outcome.ok)
@@ -92,49 +107,80 @@ void bindValue(sqlite3_stmt* st, int index, const QVariant& v) {
     }
 }
 
-double directInserts(const QString& file, int bills, int lines) {
-    sqlite3* db = nullptr;
-    sqlite3_open(file.toUtf8().constData(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
-                 nullptr);
-    sqlite3_stmt* master = nullptr;
-    sqlite3_stmt* line = nullptr;
-    sqlite3_prepare_v2(db,
-                       "insert into ss_sale(billdate,billtype,companyid,company_name,o_t_amt,"
-                       "t_amt,j_w_amt,billcode,saleid) values(?,?,?,?,?,?,?,?,?)",
-                       -1, &master, nullptr);
-    sqlite3_prepare_v2(db,
-                       "insert into ss_saledetail(goodsid,name,qty,price,amt,d_remark,saleid,"
-                       "saledetailid) values(?,?,?,?,?,?,?,?)",
-                       -1, &line, nullptr);
+/// The bills' inserts made straight through sqlite3 on a connection of their own, one
+/// transaction per bill.
+class DirectBills {
+public:
+    explicit DirectBills(const QString& file) {
+        sqlite3_open(file.toUtf8().constData(), &db_);
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr,
+                     nullptr, nullptr);
+        sqlite3_prepare_v2(db_,
+                           "insert into ss_sale(billdate,billtype,companyid,company_name,o_t_amt,"
+                           "t_amt,j_w_amt,billcode,saleid) values(?,?,?,?,?,?,?,?,?)",
+                           -1, &master_, nullptr);
+        sqlite3_prepare_v2(db_,
+                           "insert into ss_saledetail(goodsid,name,qty,price,amt,d_remark,saleid,"
+                           "saledetailid) values(?,?,?,?,?,?,?,?)",
+                           -1, &line_, nullptr);
+    }
+    ~DirectBills() {
+        sqlite3_finalize(master_);
+        sqlite3_finalize(line_);
+        sqlite3_close(db_);
+    }
+    DirectBills(const DirectBills&) = delete;
+    DirectBills& operator=(const DirectBills&) = delete;
+
+    /// Inserts bills `first` … `first + bills - 1` of `lines` lines each, their line keys
+    /// following those of the bills before; answers the milliseconds.
+    double insert(int first, int bills, int lines) {
+        QElapsedTimer timer;
+        timer.start();
+        int detailKey = (first - 1) * lines;
+        for (int b = first; b < first + bills; ++b) {
+            sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            const QVariantList m = masterValues(b);
+            for (int i = 0; i < m.size(); ++i)
+                bindValue(master_, i + 1, m.at(i));
+            bindValue(master_, 8, QString("YS%1").arg(b, 8, 10, QChar('0')));
+            sqlite3_bind_int(master_, 9, b);
+            sqlite3_step(master_);
+            sqlite3_reset(master_);
+            for (int l = 0; l < lines; ++l) {
+                const QVariantList v = lineValues(l);
+                for (int i = 0; i < v.size(); ++i)
+                    bindValue(line_, i + 1, v.at(i));
+                sqlite3_bind_int(line_, 7, b);
+                sqlite3_bind_int(line_, 8, ++detailKey);
+                sqlite3_step(line_);
+                sqlite3_reset(line_);
+            }
+            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        }
+        return timer.nsecsElapsed() / 1e6;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* master_ = nullptr;
+    sqlite3_stmt* line_ = nullptr;
+};
+
+/// Saves bills `first` … `first + bills - 1` through the engine into the data file that
+/// `PoolDataDef` names; answers the milliseconds, or -1 after a failed save.
+double engineSaves(int first, int bills, int lines) {
     QElapsedTimer timer;
     timer.start();
-    int detailKey = 0;
-    for (int b = 1; b <= bills; ++b) {
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        const QVariantList m = masterValues(b);
-        for (int i = 0; i < m.size(); ++i)
-            bindValue(master, i + 1, m.at(i));
-        bindValue(master, 8, QString("YS%1").arg(b, 8, 10, QChar('0')));
-        sqlite3_bind_int(master, 9, b);
-        sqlite3_step(master);
-        sqlite3_reset(master);
-        for (int l = 0; l < lines; ++l) {
-            const QVariantList v = lineValues(l);
-            for (int i = 0; i < v.size(); ++i)
-                bindValue(line, i + 1, v.at(i));
-            sqlite3_bind_int(line, 7, b);
-            sqlite3_bind_int(line, 8, ++detailKey);
-            sqlite3_step(line);
-            sqlite3_reset(line);
+    for (int b = first; b < first + bills; ++b) {
+        const SaveResult r =
+            SaveRecord(billRequest(b, lines), SaveRecordOptions::ForSession(Session()));
+        if (!r.saved()) {
+            std::fprintf(stderr, "bill %d: %s\n", b, qPrintable(r.msg));
+            return -1;
         }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    sqlite3_finalize(master);
-    sqlite3_finalize(line);
-    sqlite3_close(db);
-    return seconds;
+    return timer.nsecsElapsed() / 1e6;
 }
 
 // --- the callers' saves against their own statements ---------------------------------------
@@ -363,9 +409,7 @@ int compareCallers(int saves) {
     for (const QString& folder : folders) {
         use(folder);
         db::Connection c(dataDef);
-        for (int p = 1; p <= kPartners; ++p)
-            c.execute("insert into aa_company(companyid,name) values(?,?)",
-                      {p, "单位" + QString::number(p)});
+        addPartners(c);
         pageSizeKey =
             c.scalar("select accountsetid from xt_accountset where cfgkey='pagesize'").toLongLong();
     }
@@ -410,10 +454,140 @@ int compareCallers(int saves) {
     return 0;
 }
 
+// --- the goals: a fresh folder and a folder of many stored bills ---------------------------
+
+constexpr int kGoalLines = 20;
+constexpr int kGoalRuns = 4;
+
+/// One run of a goal: a bill's save through the engine and the same inserts made directly, in
+/// ms per bill.
+struct GoalRun {
+    double engineMs = -1;
+    double directMs = -1;
+};
+
+/// Stores `bills` bills of `lines` lines each, with their log rows and key counters, as the
+/// saves of an earlier year would have left them; written by SQL, which takes seconds where
+/// the engine would take minutes.
+void fillStoredBills(const QString& file, int bills, int lines) {
+    auto c = db::Connection::openFile(file);
+    db::Transaction tx(*c);
+    const QString upTo =
+        "with recursive n(i) as (select 1 union all select i+1 from n where i<?1) ";
+    c->execute(upTo + "insert into ss_sale(saleid,billcode,billdate,billtype,companyid,"
+                      "company_name,o_t_amt,t_amt,j_w_amt) select i,printf('YS%08d',i),"
+                      "'2026-12-16',0,i%?2+1,'单位'||(i%?2+1),200.0,200.0,200.0 from n",
+               {bills, kPartners});
+    c->execute(upTo + "insert into ss_saledetail(saledetailid,saleid,goodsid,name,qty,price,amt,"
+                      "d_remark) select i,(i-1)/?2+1,(i-1)%?2+1,'产品'||((i-1)%?2),2.0,5.0,10.0,"
+                      "'说明' from n",
+               {bills * lines, lines});
+    c->execute(upTo + "insert into xt_log(logid,op_name,opdate,opcontent,billcode,billid,logflag)"
+                      " select i,'管理员','2026-12-16 10:00:00','【新增】单据',printf('YS%08d',i),"
+                      "i,0 from n",
+               {bills});
+    const QVariantList counters{"ss_sale", bills, "ss_saledetail", bills * lines, "xt_log", bills};
+    for (int i = 0; i < counters.size(); i += 2)
+        c->execute("insert into xt_tablekey(tablename,maxkey) values(?1,?2) on "
+                   "conflict(tablename) do update set maxkey=?2",
+                   {counters[i], counters[i + 1]});
+    tx.commit();
+}
+
+/// One run: bills `first` … `first + bills - 1` saved through the engine into the data file
+/// that `PoolDataDef` names and inserted directly into `directFile`, in turns of a hundred
+/// bills, so that what else the machine does meanwhile weighs on both alike.
+GoalRun goalRun(const QString& directFile, int first, int bills) {
+    constexpr int kTurn = 100;
+    GoalRun run{0, 0};
+    DirectBills direct(directFile);
+    for (int from = first; from < first + bills; from += kTurn) {
+        const int n = std::min(kTurn, first + bills - from);
+        const double engine = engineSaves(from, n, kGoalLines);
+        if (engine < 0)
+            return GoalRun{};
+        run.engineMs += engine / bills;
+        run.directMs += direct.insert(from, n, kGoalLines) / bills;
+    }
+    return run;
+}
+
+/// Prints each run and the goal line of the worst run (the highest ratio); false when a run
+/// failed.
+bool reportWorstRun(const char* what, const std::vector<GoalRun>& runs) {
+    const GoalRun* worst = nullptr;
+    for (const GoalRun& run : runs) {
+        if (run.engineMs < 0 || run.directMs <= 0)
+            return false;
+        bench::report(what, run.engineMs, run.directMs, "same inserts");
+        if (!worst || run.engineMs * worst->directMs > worst->engineMs * run.directMs)
+            worst = &run;
+    }
+    bench::ReportGoal(what, worst->engineMs, worst->directMs, "same inserts",
+                      bench::GoalKind::Ratio, 1.5);
+    return true;
+}
+
+/// Both goals: `bills` saves per run, each run on two fresh folders, then on two folders that
+/// already hold `stored` bills (the runs there following one another).
+int goals(int bills, int stored) {
+    QTemporaryDir base;
+    if (!makeFolder(base.path()))
+        return 1;
+    InitProgramGlobals(base.path());
+    EditSession().OperatorName = QStringLiteral("管理员");
+    TClt_DM1 dm;
+    const QString dataDef = PoolDataDef;
+    const auto partnerFolder = [](const QTemporaryDir& dir) {
+        if (!makeFolder(dir.path()))
+            return QString();
+        const QString file = dir.path() + '/' + DataFileName();
+        addPartners(*db::Connection::openFile(file));
+        return file;
+    };
+
+    std::vector<GoalRun> fresh;
+    for (int run = 0; run < kGoalRuns; ++run) {
+        QTemporaryDir engineDir, directDir;
+        const QString engineFile = partnerFolder(engineDir);
+        const QString directFile = partnerFolder(directDir);
+        if (engineFile.isEmpty() || directFile.isEmpty())
+            return 1;
+        db::ConnectionDefs::add(dataDef, engineFile);
+        fresh.push_back(goalRun(directFile, 1, bills));
+        db::ConnectionDefs::releaseIdle();
+    }
+    std::printf("%d bills of %d lines per run, fresh folders\n", bills, kGoalLines);
+    if (!reportWorstRun("save of a 20-line bill, fresh folder", fresh))
+        return 1;
+
+    QTemporaryDir engineDir, directDir;
+    const QString engineFile = partnerFolder(engineDir);
+    const QString directFile = partnerFolder(directDir);
+    if (engineFile.isEmpty() || directFile.isEmpty())
+        return 1;
+    QElapsedTimer filling;
+    filling.start();
+    fillStoredBills(engineFile, stored, kGoalLines);
+    if (!QFile::remove(directFile) || !QFile::copy(engineFile, directFile))
+        return 1;
+    std::printf("%d stored bills of %d lines, filled in %.1f s\n", stored, kGoalLines,
+                filling.nsecsElapsed() / 1e9);
+    db::ConnectionDefs::add(dataDef, engineFile);
+    std::vector<GoalRun> steady;
+    for (int run = 0; run < kGoalRuns; ++run)
+        steady.push_back(goalRun(directFile, stored + 1 + run * bills, bills));
+    std::printf("%d bills of %d lines per run, after %d stored bills\n", bills, kGoalLines,
+                stored);
+    return reportWorstRun("save of a 20-line bill, steady state", steady) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "goals")
+        return goals(argc > 2 ? std::atoi(argv[2]) : 2000, argc > 3 ? std::atoi(argv[3]) : 200000);
     if (argc > 1 && QByteArray(argv[1]) == "callers")
         return compareCallers(argc > 2 ? std::atoi(argv[2]) : 200);
     const int bills = argc > 1 ? std::atoi(argv[1]) : 10000;
@@ -427,26 +601,17 @@ int main(int argc, char** argv) {
     TClt_DM1 dm;
     {
         db::Connection c(PoolDataDef);
-        for (int p = 1; p <= kPartners; ++p)
-            c.execute("insert into aa_company(companyid,name) values(?,?)",
-                      {p, "单位" + QString::number(p)});
+        addPartners(c);
     }
 
     std::unique_ptr<db::Connection> idle;
     if (argc > 3 && QByteArray(argv[3]) == "hold")
         idle = std::make_unique<db::Connection>(PoolDataDef);
-    QElapsedTimer timer;
-    timer.start();
-    for (int b = 1; b <= bills; ++b) {
-        const SaveResult r =
-            SaveRecord(billRequest(b, lines), SaveRecordOptions::ForSession(Session()));
-        if (!r.saved()) {
-            std::fprintf(stderr, "bill %d: %s\n", b, qPrintable(r.msg));
-            return 1;
-        }
-    }
-    const double engine = timer.nsecsElapsed() / 1e9;
-    const double direct = directInserts(directDir.path() + '/' + DataFileName(), bills, lines);
+    const double engine = engineSaves(1, bills, lines) / 1000;
+    if (engine < 0)
+        return 1;
+    const double direct =
+        DirectBills(directDir.path() + '/' + DataFileName()).insert(1, bills, lines) / 1000;
     std::printf("%d bills of %d lines%s\n", bills, lines,
                 idle ? ", an idle connection held open" : "");
     std::printf("engine: %.2f s (%.2f ms per bill)\n", engine, engine * 1000 / bills);

@@ -2,7 +2,7 @@
 #include "app/ui/GridExport.h"
 #include "bills/BillFrameModel.h"
 #include "bills/BillLineTarget.h"
-#include "data/SaveRecordByJson.h"
+#include "data/SaveRecord.h"
 #include "platform/memtable/MemTable.h"
 
 #include <QPointer>

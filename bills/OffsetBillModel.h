@@ -1,6 +1,6 @@
 #pragma once
 #include "bills/BillKindProfile.h"
-#include "data/SaveRecordByJson.h"
+#include "data/SaveRecord.h"
 #include "data/SaveRequest.h"
 #include "platform/memtable/MemTable.h"
 

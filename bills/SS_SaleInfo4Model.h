@@ -1,5 +1,5 @@
 #pragma once
-#include "data/SaveRecordByJson.h"
+#include "data/SaveRecord.h"
 
 #include <QDate>
 #include <QString>

@@ -56,26 +56,19 @@ void copyIntoNewFile(const QString& source, const QString& path, StoredFiles& fi
 } // namespace
 
 void SaveAttachmentRows(SaveRun& run, StoredFiles& files) {
-    if (run.modalflag != 1 || run.billflag < 0 || run.billflag > 2 || run.picfilecnt <= 0)
+    if (run.modalflag != 1 || run.billflag < 0 || run.billflag > 2 ||
+        run.request.picfiledata.isEmpty())
         return;
-    const QMap<qint64, QJsonValue> rows = NumberedRows(run.package, QStringLiteral("picfiledata"));
     const QString folder = AttachmentFolder();
     const QString table = run.names.tableName(QStringLiteral("aa_picfile"));
 
-    ForRows(rows, 0, run.picfilecnt, [&](qint64 j, const QJsonValue& row) {
-        const QString what = "picfiledata" + QString::number(j);
-        const QJsonArray pieces = row.toArray();
-        if (pieces.size() < 7)
-            throw PackageFormError(what + QStringLiteral("的内容不全"));
-        const std::optional<qint64> pictureFlag = PackageInteger(pieces.at(1));
-        if (!pictureFlag)
-            throw PackageFormError(what + QStringLiteral("的图片标志无效"));
-        QString name = PieceText(pieces, 3, what);
+    for (const AttachmentRow& row : run.request.picfiledata) {
+        QString name = row.filename;
         // The stored name is a bare name inside the attachment folder, never a path.
         if (!paths::isSafeFileName(name))
-            throw PackageFormError(QStringLiteral("附件文件名无效：") + name);
-        ColumnValues values = ColumnsFromLists(PieceText(pieces, 4, what), pieces.at(5), what);
-        const QString source = PieceText(pieces, 6, what);
+            throw RequestFormError(QStringLiteral("附件文件名无效：") + name);
+        ColumnValues values = ColumnsOf(row.values, GivenColumns::Insert);
+        const QString& source = row.filepath;
 
         paths::makeOwnerOnlyFolder(folder);
         QString target = folder + '/' + name;
@@ -95,17 +88,17 @@ void SaveAttachmentRows(SaveRun& run, StoredFiles& files) {
         run.insertRow(table, values);
 
         if (!hasContent)
-            return;
+            continue;
         if (writes)
             copyIntoNewFile(source, target, files);
-        if (*pictureFlag == 1) {
+        if (row.showflag == 1) {
             const QStringList variants = MakeImageVariants(folder, name);
             // Copies of a file this save wrote go with it when the save fails; those of a file
             // that was already stored stay with that file.
             if (writes)
                 files.add(variants);
         }
-    });
+    }
 }
 
 } // namespace arap::save

@@ -1,15 +1,15 @@
 #pragma once
-#include "data/SavePackage.h"
-#include "data/SaveRecordByJson.h"
+#include "data/SaveRecord.h"
+#include "data/SaveValues.h"
 
-#include <QJsonObject>
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <optional>
 
-// The typed form of a save package. A window fills a SaveRequest; only toPackage() writes the
-// engine's JSON keys, so a window cannot misspell a key, write a flag as text or number its
-// change rows wrongly. Field names are the package's key names, so a reader can map them.
+// What a window hands to the record save engine: one typed request, which the engine's phases
+// read as it is (data/SaveRecord.cpp). Field names keep the names the save's parts have always
+// had (`m_tbname`, `insertdata` …), so a reader can map them to the refusal and log texts.
 
 namespace arap {
 
@@ -116,12 +116,13 @@ struct SaveRequest {
     /// `m_checkfld`: a master-data record is a duplicate when another row of its table has all
     /// these values (letter case ignored). Empty: no duplicate test.
     QVector<ColumnValue> m_checkfld;
-    /// `m_nocode`: a master record without a code column (written only when set).
+    /// `m_nocode`: a master record without a code column.
     bool m_nocode = false;
-    /// `d_tbcnt` blocks, numbered from 0.
+    /// The detail blocks, written in their order.
     QVector<DetailBlock> detailBlocks;
     /// `picfilecnt`: the number of rows of the bill's attachment table, rows without their file
-    /// included; absent for records that carry no attachments.
+    /// included; absent for records that carry no attachments. The engine stores
+    /// `picfiledata` only; the count tells a reader of the request what the window held.
     std::optional<int> picfilecnt;
     /// `picfiledata`j: the attachments whose file exists.
     QVector<AttachmentRow> picfiledata;
@@ -129,27 +130,25 @@ struct SaveRequest {
     /// `modalflag`, which follows from the kind: product, staff and partner records are master
     /// data.
     SaveRecordFlag modalflag() const;
-
-    /// The save package of this request: the twelve head members, every detail block with its
-    /// change rows numbered per kind across the blocks from 0, and the attachments.
-    QJsonObject toPackage() const;
 };
 
-// The package form of one change or attachment row, element by element as the engine reads it.
-
-/// Insert row: column names joined by ",", their values, {key: 0}, an empty text, the key column.
-QJsonArray PackageRow(const DetailInsertRow& row, const QString& keyColumn);
-/// Edit row: the column/value pairs to set, {key: row key}, {key: 0}, {key: row key}.
-QJsonArray PackageRow(const DetailEditRow& row, const QString& keyColumn);
-/// Delete row: {key: row key}.
-QJsonArray PackageRow(const DetailDeleteRow& row, const QString& keyColumn);
-/// Attachment row: 0, picture flag, an empty text, stored name, column names joined by ",",
-/// their values, source path.
-QJsonArray PackageRow(const AttachmentRow& row);
-
-/// Saves `request` through the record save engine (SaveRecordByJson on its package). Throws
-/// SavePackageError only when the request's package cannot be read, which a request built
-/// from its typed fields never gives.
+/// Saves one master record or bill with its detail rows and attachments, as `request`
+/// describes it, in one BEGIN IMMEDIATE transaction on a connection of its own (`PoolDataDef`):
+/// reference guard of an edited receivable or payable bill, duplicate test of a master record,
+/// code and key of a new record, master row, detail blocks (deletes, inserts, edits; offset
+/// lines given back before they are deleted), attachment rows with their files, operation-log
+/// row, balances and the automatic offset, then the commit.
+///
+/// A master record is tested for duplicates inside the transaction, on its made code too,
+/// letter case ignored, never against itself or on an empty value; an updated master record
+/// that is no longer stored is refused ("保存失败！该资料不存在！"). With `m_nocode` the record
+/// has no code column and gets no code.
+///
+/// A refusal (a bill that other bills cite, a duplicate code) writes nothing and answers with
+/// its text, unlogged. Any other failure (an edited record that is no longer stored among
+/// them) rolls everything back, removes the files the save had copied into the attachment
+/// folder, writes one "B_10013" line to the error log and answers "保存失败！". Every value is
+/// bound; every table and column name is checked against the schema.
 SaveResult SaveRecord(const SaveRequest& request, const SaveRecordOptions& options);
 
 /// Sees every request SaveRecord is given, on the saving thread, before the engine runs it:

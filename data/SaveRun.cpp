@@ -49,7 +49,7 @@ QString SchemaNames::tableName(const QString& name) {
     auto it = tables.find(key);
     if (it == tables.end()) {
         QString spelled;
-        // SQLite's own bookkeeping tables are never a package's to write.
+        // SQLite's own bookkeeping tables are never a request's to write.
         if (!name.isEmpty() && !key.startsWith(QStringLiteral("sqlite_")) &&
             connection_.hasTable(name))
             spelled = connection_
@@ -60,7 +60,7 @@ QString SchemaNames::tableName(const QString& name) {
         it = tables.insert(key, spelled);
     }
     if (it->isEmpty())
-        throw PackageFormError(QStringLiteral("数据表不存在：") + name);
+        throw RequestFormError(QStringLiteral("数据表不存在：") + name);
     return *it;
 }
 
@@ -72,7 +72,7 @@ QString SchemaNames::column(const QString& table, const QString& name) {
     const QHash<QString, QString>& columns = columnsOf(table);
     const auto it = columns.constFind(name.toLower());
     if (it == columns.constEnd())
-        throw PackageFormError(QStringLiteral("字段不存在：") + table + '.' + name);
+        throw RequestFormError(QStringLiteral("字段不存在：") + table + '.' + name);
     return *it;
 }
 
@@ -83,9 +83,9 @@ int ColumnValues::indexOf(const QString& column) const {
     return -1;
 }
 
-void ColumnValues::addFromPackage(const QString& column, const QVariant& value) {
+void ColumnValues::addGiven(const QString& column, const QVariant& value) {
     if (indexOf(column) >= 0)
-        throw PackageFormError(QStringLiteral("字段重复：") + column);
+        throw RequestFormError(QStringLiteral("字段重复：") + column);
     columns_ << column;
     values_ << value;
 }
@@ -104,23 +104,20 @@ void ColumnValues::remove(const QString& column) {
     }
 }
 
-ColumnValues ColumnsFromLists(const QString& names, const QJsonValue& values, const QString& what) {
-    if (!values.isArray())
-        throw PackageFormError(what + QStringLiteral("的值不是数组"));
-    const QJsonArray array = values.toArray();
-    const QStringList list = names.isEmpty() ? QStringList() : names.split(',');
-    if (list.size() != array.size())
-        throw PackageFormError(what + QStringLiteral("的字段与值个数不符"));
+ColumnValues ColumnsOf(const QVector<ColumnValue>& given, GivenColumns form) {
     ColumnValues out;
-    for (int i = 0; i < list.size(); ++i)
-        out.addFromPackage(list[i], PackageValueToVariant(array.at(i)));
-    return out;
-}
-
-ColumnValues ColumnsFromPairs(const QJsonValue& pairs, const QString& what) {
-    ColumnValues out;
-    for (const ColumnValue& p : PackagePairs(pairs, what))
-        out.addFromPackage(p.column, p.value);
+    for (int i = 0; i < given.size(); ++i) {
+        const ColumnValue& p = given[i];
+        if (form == GivenColumns::Pairs) {
+            // A pair list names each column once: a later pair of the same spelling wins.
+            bool later = false;
+            for (int j = i + 1; j < given.size() && !later; ++j)
+                later = given[j].column == p.column;
+            if (later)
+                continue;
+        }
+        out.addGiven(p.column, BoundValue(p.value));
+    }
     return out;
 }
 
@@ -149,7 +146,9 @@ void Condition::addNotEquals(const QString& quotedColumn, const QVariant& value)
     params << value;
 }
 
-SaveRun::SaveRun(db::Connection& c, const QJsonObject& p) : connection(c), package(p), names(c) {}
+SaveRun::SaveRun(db::Connection& c, const SaveRequest& r)
+    : connection(c), request(r), names(c), modalflag(int(r.modalflag())), billflag(int(r.billflag)),
+      updateflag(int(r.updateflag)), m_pkname(r.m_pkname) {}
 
 SaveRun::~SaveRun() = default;
 
@@ -190,7 +189,7 @@ Condition SaveRun::conditionFromPairs(const QString& table, const QVector<Column
                                       bool ignoreCase) {
     Condition c;
     for (const ColumnValue& p : pairs)
-        c.addEquals(names.column(table, p.column), p.value, ignoreCase);
+        c.addEquals(names.column(table, p.column), BoundValue(p.value), ignoreCase);
     return c;
 }
 
@@ -209,27 +208,6 @@ void SaveRun::insertRow(const QString& table, const ColumnValues& row) {
                            QStringLiteral(")values(") + marks.join(',') + ')'};
     }
     execute(lastInsert_.sql, row.values());
-}
-
-QString PieceText(const QJsonArray& pieces, int i, const QString& what) {
-    const std::optional<QString> text = PackageText(pieces.at(i));
-    if (!text)
-        throw PackageFormError(what + QStringLiteral("的内容无效"));
-    return *text;
-}
-
-QMap<qint64, QJsonValue> NumberedRows(const QJsonObject& package, const QString& prefix) {
-    QMap<qint64, QJsonValue> rows;
-    for (auto it = package.begin(); it != package.end(); ++it) {
-        if (!it.key().startsWith(prefix))
-            continue;
-        const QString digits = it.key().mid(prefix.size());
-        bool ok = false;
-        const qint64 n = digits.toLongLong(&ok);
-        if (ok && n >= 0 && QString::number(n) == digits)
-            rows.insert(n, it.value());
-    }
-    return rows;
 }
 
 } // namespace arap::save

@@ -1,10 +1,9 @@
 #pragma once
-#include "data/SavePackage.h"
+#include "data/SaveRequest.h"
+#include "data/SaveValues.h"
 
 #include <QHash>
-#include <QJsonObject>
 #include <QList>
-#include <QMap>
 #include <QString>
 #include <QVariantList>
 #include <QVector>
@@ -12,7 +11,7 @@
 
 // The working parts of one run of the record save engine, shared by its phases: the checked
 // names, the prepared statements and the values that one phase hands to the next. Internal to
-// the engine (SaveRecordByJson and its phases).
+// the engine (SaveRecord and its phases).
 
 namespace arap::db {
 class Connection;
@@ -25,17 +24,17 @@ class StoredFiles;
 
 namespace save {
 
-/// Table and column names that come from a package, checked against the schema of the
+/// Table and column names that come from a request, checked against the schema of the
 /// connection and returned quoted. A name the schema lacks fails the save. What it has looked
 /// up stays with the connection for the next save, until the schema changes.
 class SchemaNames {
 public:
     explicit SchemaNames(db::Connection& connection) : connection_(connection) {}
-    /// The quoted table name; throws PackageFormError for a table the schema lacks.
+    /// The quoted table name; throws RequestFormError for a table the schema lacks.
     QString table(const QString& name);
     /// The table's name as the schema spells it (the name its key counter is kept under).
     QString tableName(const QString& name);
-    /// The quoted column name; throws PackageFormError for a column `table` lacks.
+    /// The quoted column name; throws RequestFormError for a column `table` lacks.
     QString column(const QString& table, const QString& name);
 
 private:
@@ -51,11 +50,11 @@ private:
 /// An ordered list of columns with their values; setting a column twice keeps one entry.
 class ColumnValues {
 public:
-    /// Adds a column given by the package; a column given twice fails the save.
-    void addFromPackage(const QString& column, const QVariant& value);
-    /// Sets a column the engine owns (keys, links, code), replacing what the package gave.
+    /// Adds a column the request gives; a column given twice fails the save.
+    void addGiven(const QString& column, const QVariant& value);
+    /// Sets a column the engine owns (keys, links, code), replacing what the request gave.
     void setOwned(const QString& column, const QVariant& value);
-    /// Drops a column the engine owns from what the package gave.
+    /// Drops a column the engine owns from what the request gave.
     void remove(const QString& column);
     bool isEmpty() const { return columns_.isEmpty(); }
     const QStringList& columns() const { return columns_; }
@@ -67,10 +66,12 @@ private:
     QVariantList values_;
 };
 
-/// Columns from a text of names joined by "," and a JSON array of values in the same order.
-ColumnValues ColumnsFromLists(const QString& names, const QJsonValue& values, const QString& what);
-/// Columns from a JSON object of column/value pairs.
-ColumnValues ColumnsFromPairs(const QJsonValue& pairs, const QString& what);
+/// The columns of a request's column/value pairs, their values as the engine binds them
+/// (BoundValue). A list of assignments or conditions (`pairs`) names a column once, the last
+/// value of one spelled alike twice counting; in an insert's list any column given twice
+/// fails the save.
+enum class GivenColumns { Insert, Pairs };
+ColumnValues ColumnsOf(const QVector<ColumnValue>& given, GivenColumns form);
 
 /// A WHERE body of checked column names and `?` placeholders, with the values to bind.
 struct Condition {
@@ -87,20 +88,18 @@ struct Condition {
 /// Everything one save run shares between its phases.
 class SaveRun {
 public:
-    SaveRun(db::Connection& connection, const QJsonObject& package);
+    SaveRun(db::Connection& connection, const SaveRequest& request);
     ~SaveRun();
 
     db::Connection& connection;
-    const QJsonObject& package;
+    const SaveRequest& request;
     SchemaNames names;
 
-    // Package values (read before the run starts).
-    int modalflag = 0;
-    int billflag = 0;
-    int updateflag = 0;
-    QString m_pkname;
-    int d_tbcnt = 0;
-    int picfilecnt = 0;
+    // The request's head as numbers, as the log row and the recomputation name them.
+    const int modalflag;
+    const int billflag;
+    const int updateflag;
+    const QString& m_pkname;
 
     // Working values handed from phase to phase.
     QString codeColumn;
@@ -122,7 +121,8 @@ public:
     /// Every row's first column of a select.
     QVariantList column(const QString& sql, const QVariantList& params);
 
-    /// Condition of checked column names of `table` from column/value pairs.
+    /// Condition of checked column names of `table` from column/value pairs (values as
+    /// BoundValue gives them).
     Condition conditionFromPairs(const QString& table, const QVector<ColumnValue>& pairs,
                                  bool ignoreCase = false);
 
@@ -140,27 +140,8 @@ private:
     } lastInsert_;
 };
 
-/// The numbered members of one kind present in a package (`deldata`, `insertdata`,
-/// `editdata`, `picfiledata`), by their number. Only keys spelled as the packer spells them
-/// (the prefix and a decimal number without leading zeros) count.
-QMap<qint64, QJsonValue> NumberedRows(const QJsonObject& package, const QString& prefix);
-
-/// The text of element `i` of a change or attachment row; fails the save when it has none.
-QString PieceText(const QJsonArray& pieces, int i, const QString& what);
-
-/// Visits the rows numbered from `first` to `first + count - 1` in `rows`, in order, passing
-/// over numbers without a row and rows that are no arrays.
-template <typename Visit>
-void ForRows(const QMap<qint64, QJsonValue>& rows, qint64 first, qint64 count, Visit visit) {
-    if (count <= 0)
-        return;
-    for (auto it = rows.lowerBound(first); it != rows.end() && it.key() < first + count; ++it)
-        if (it.value().isArray())
-            visit(it.key(), it.value());
-}
-
 /// Writes the changed detail rows of every block: deletes, then inserts, then edits, block by
-/// block, with the row numbers of each kind running across the blocks. Sets the three totals.
+/// block. Sets the three totals.
 void WriteDetailChanges(SaveRun& run);
 
 /// Writes the operation-log row of the save (bills and the settings only) in the name of

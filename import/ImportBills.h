@@ -1,5 +1,5 @@
 #pragma once
-#include "data/SavePackage.h"
+#include "data/SaveValues.h"
 #include "platform/memtable/MemTable.h"
 
 #include <QString>

@@ -1,5 +1,5 @@
 #pragma once
-#include "data/SaveRecordByJson.h"
+#include "data/SaveRecord.h"
 #include "data/SaveRequest.h"
 #include "masterdata/RecordKind.h"
 #include "platform/memtable/MemTable.h"

@@ -7,7 +7,7 @@
 #include "app/ui/GridStyles.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/WaitBox.h"
-#include "data/SaveRecordByJson.h"
+#include "data/SaveRecord.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/sys/Clock.h"
 #include "shell/SysCfgModel.h"

@@ -4,7 +4,7 @@
 #include "app/SelectBuilder.h"
 #include "data/BillNumbering.h"
 #include "data/ChangePacking.h"
-#include "data/SaveRecordByJson.h"
+#include "data/SaveRecord.h"
 #include "data/SystemSettings.h"
 #include "platform/memtable/MemTable.h"
 

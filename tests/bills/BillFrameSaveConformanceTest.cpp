@@ -120,9 +120,8 @@ TEST_P(BillFrameSaveConformance, AFailedSaveShowsItsTextAndTheNextSendsTheLinesF
         EXPECT_EQ(r.billflag, c.billflag);
         EXPECT_EQ(r.updateflag, SaveUpdateFlag::Insert);
         EXPECT_EQ(r.m_tbname, QString::fromLatin1(c.table));
-        const QJsonObject p = r.toPackage();
-        EXPECT_TRUE(p.contains("insertdata0") && p.contains("insertdata1"));
-        EXPECT_FALSE(p.contains("insertdata2"));
+        ASSERT_EQ(r.detailBlocks.size(), 1);
+        EXPECT_EQ(r.detailBlocks[0].insertdata.size(), 2);
     }
     EXPECT_EQ(scalar(bills).toLongLong(), billsBefore + 1);
     EXPECT_EQ(scalar(count).toLongLong(), linesBefore + 2);

@@ -165,16 +165,6 @@ public:
         EXPECT_EQ(r.detailBlocks[0].deldata.size(), shape.deletes);
         EXPECT_EQ(r.picfilecnt.value_or(-1), shape.picfilecnt);
         EXPECT_EQ(r.picfiledata.size(), shape.picfiledata);
-        // Every package numbers its change rows from 0.
-        const QJsonObject p = r.toPackage();
-        for (const char* kind : {"insertdata", "editdata", "deldata"}) {
-            const int n = kind[0] == 'i'   ? shape.inserts
-                          : kind[0] == 'e' ? shape.edits
-                                           : shape.deletes;
-            for (int k = 0; k <= n; ++k)
-                EXPECT_EQ(p.contains(QString::fromLatin1(kind) + QString::number(k)), k < n)
-                    << kind << k;
-        }
     }
 
     /// The result of a save that must fail at a forced step: "保存失败！", key 0, nothing

@@ -6,7 +6,9 @@
 
 #include <QDate>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -23,12 +25,44 @@ QString json(const QJsonValue& v) {
     return wrapped.mid(1).chopped(1);
 }
 
-/// The package elements of every row of a change list, one after the other.
+/// The values of column/value pairs as the engine binds them, in order.
+QJsonArray boundValues(const QVector<ColumnValue>& pairs) {
+    QJsonArray out;
+    for (const ColumnValue& p : pairs)
+        out.append(QJsonValue::fromVariant(BoundValue(p.value)));
+    return out;
+}
+
+/// Column/value pairs as one object of bound values (columns in name order).
+QJsonObject boundPairs(const QVector<ColumnValue>& pairs) {
+    QJsonObject out;
+    for (const ColumnValue& p : pairs)
+        out.insert(p.column, QJsonValue::fromVariant(BoundValue(p.value)));
+    return out;
+}
+
+// A change row written out piece by piece: what it lists and how its stored row is found.
+QJsonArray rowPieces(const DetailInsertRow& row, const QString& keyColumn) {
+    QStringList names;
+    for (const ColumnValue& p : row.values)
+        names << p.column;
+    return {names.join(','), boundValues(row.values), QJsonObject{{keyColumn, 0}}, QString(),
+            keyColumn};
+}
+QJsonArray rowPieces(const DetailEditRow& row, const QString& keyColumn) {
+    const QJsonObject key{{keyColumn, row.key}};
+    return {boundPairs(row.assignments), key, QJsonObject{{keyColumn, 0}}, key};
+}
+QJsonArray rowPieces(const DetailDeleteRow& row, const QString& keyColumn) {
+    return {QJsonObject{{keyColumn, row.key}}};
+}
+
+/// The pieces of every row of a change list, one after the other.
 template <typename Rows>
 QStringList pieces(const Rows& rows, const QString& keyColumn = "saledetailid") {
     QStringList out;
     for (const auto& row : rows)
-        for (const QJsonValue& v : PackageRow(row, keyColumn))
+        for (const QJsonValue& v : rowPieces(row, keyColumn))
             out << json(v);
     return out;
 }
@@ -152,7 +186,7 @@ TEST(BuildDetailChangeLists, NoChangesGivesEmptyListsAndAMissingKeyFieldFails) {
     EXPECT_THROW(BuildDetailChangeLists(lists, t, "nosuchid"), std::out_of_range);
 }
 
-TEST(PackDetailChanges, RowNumbersRunAcrossBlocksAndStartAtZeroInEachPackage) {
+TEST(PackDetailChanges, BlocksInTheirOrderEachWithItsOwnRows) {
     MemTable settings;
     settings.setFields({{"accountsetid", FT::Integer}, {"cfgvalues", FT::Text}});
     settings.appendLoadedRow({1, "a"});
@@ -170,22 +204,24 @@ TEST(PackDetailChanges, RowNumbersRunAcrossBlocksAndStartAtZeroInEachPackage) {
     PackDetailChanges(request, nullptr, "ss_saledetail", "saledetailid", 2);
     EXPECT_THROW(PackDetailChanges(request, &rules, "xt_billconfig", "billconfigid", 5),
                  std::invalid_argument);
-    const QJsonObject p = request.toPackage();
-    EXPECT_EQ(p["detailtbname0"].toString(), "xt_accountset");
-    EXPECT_EQ(p["editcnt0"].toInt(), 2);
-    EXPECT_EQ(p["editcnt1"].toInt(), 1);
-    EXPECT_EQ(p["insertcnt1"].toInt(), 0);
-    EXPECT_EQ(p["delcnt1"].toInt(), 0);
-    EXPECT_EQ(p["editdata2"].toArray().at(3).toObject()["billconfigid"].toInt(), 4);
-    EXPECT_EQ(p["detailtbname2"].toString(), "ss_saledetail");
-    EXPECT_EQ(p["insertcnt2"].toInt(), 0);
+    ASSERT_EQ(request.detailBlocks.size(), 3);
+    const QVector<DetailBlock>& b = request.detailBlocks;
+    EXPECT_EQ(b[0].detailtbname, "xt_accountset");
+    EXPECT_EQ(b[0].editdata.size(), 2);
+    EXPECT_EQ(b[1].editdata.size(), 1);
+    EXPECT_EQ(b[1].insertdata.size(), 0);
+    EXPECT_EQ(b[1].deldata.size(), 0);
+    EXPECT_EQ(b[1].editdata[0].key, 4);
+    EXPECT_EQ(b[2].detailtbname, "ss_saledetail");
+    EXPECT_EQ(b[2].insertdata.size(), 0);
 
     SaveRequest second(SaveBillKind::Settings, SaveUpdateFlag::Unchanged);
     PackDetailChanges(second, &rules, "xt_billconfig", "billconfigid", 0);
-    EXPECT_TRUE(second.toPackage().contains("editdata0"));
+    ASSERT_EQ(second.detailBlocks.size(), 1);
+    EXPECT_EQ(second.detailBlocks[0].editdata.size(), 1);
 }
 
-TEST(PackAttachmentRows, RowsOfExistingFilesNumberedOverTheRowsAdded) {
+TEST(PackAttachmentRows, RowsOfExistingFilesCountedAmongTheRowsAdded) {
     QTemporaryDir dir;
     Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(10, 0, 0)));
     EditSession().OperatorId = 7;
@@ -197,7 +233,8 @@ TEST(PackAttachmentRows, RowsOfExistingFilesNumberedOverTheRowsAdded) {
                  {"remark", FT::Text}});
     SaveRequest empty(SaveBillKind::Sale, SaveUpdateFlag::Insert);
     PackAttachmentRows(empty, a, 2);
-    EXPECT_EQ(empty.toPackage()["picfilecnt"], QJsonValue("0"));
+    EXPECT_EQ(empty.picfilecnt, 0);
+    EXPECT_TRUE(empty.picfiledata.isEmpty());
 
     for (const char* n : {"a.jpg", "b.pdf", "c.png"}) {
         const QString path = dir.path() + '/' + n;
@@ -211,14 +248,13 @@ TEST(PackAttachmentRows, RowsOfExistingFilesNumberedOverTheRowsAdded) {
     }
     SaveRequest request(SaveBillKind::Sale, SaveUpdateFlag::Insert);
     PackAttachmentRows(request, a, 3);
-    const QJsonObject p = request.toPackage();
-    EXPECT_EQ(p["picfilecnt"].toInt(), 3);
-    ASSERT_TRUE(p.contains("picfiledata1"));
-    EXPECT_FALSE(p.contains("picfiledata2"));
-    const QJsonArray row = p["picfiledata1"].toArray();
-    EXPECT_EQ(row.at(3).toString(), "s_c.png");
-    EXPECT_EQ(row.at(6).toString(), dir.path() + "/c.png");
-    EXPECT_EQ(json(row.at(5)),
+    EXPECT_EQ(request.picfilecnt, 3);
+    ASSERT_EQ(request.picfiledata.size(), 2);
+    const AttachmentRow& row = request.picfiledata[1];
+    EXPECT_EQ(row.showflag, 1);
+    EXPECT_EQ(row.filename, "s_c.png");
+    EXPECT_EQ(row.filepath, dir.path() + "/c.png");
+    EXPECT_EQ(json(boundValues(row.values)),
               QString("[7,\"2026-12-16 10:00:00\",3,-1,0,\"\",\"s_c.png\",\"it's\","
                       "\"\",\"\",\"%1/c.png\",\"\",0,1]")
                   .arg(dir.path()));

@@ -1,6 +1,5 @@
 #include "app/ErrorLog.h"
 #include "data/FactoryFolder.h"
-#include "data/SaveRecordByJson.h"
 #include "platform/secret/SecretStore.h"
 #include "platform/sys/Clock.h"
 #include "tests/data/SaveEngineFixture.h"
@@ -32,18 +31,14 @@ protected:
     /// Saves a new receivable bill numbered `code` with one attachment `name`; the save's text.
     QString saveBillWithAttachment(const QString& name, const QString& code) {
         const QString source = sourceFile(name, "content");
-        QJsonObject bill = PackageHead(1, 0, 1, "ss_sale", "saleid", 0, code, 4, 0);
-        bill["m_fldname"] = "billtype";
-        bill["m_content"] = QJsonArray{0};
-        bill["picfilecnt"] = 1;
-        bill["picfiledata0"] = QJsonArray{0,
-                                          0,
-                                          "",
-                                          name,
-                                          "referbilltype,filename,filepath,showflag",
-                                          QJsonArray{2, name, source, 0},
-                                          source};
-        return SaveRecordByJson(bill).msg;
+        SaveRequest bill = SaleRequest(SaveUpdateFlag::Insert, 0, code);
+        bill.m_content = {{"billtype", 0}};
+        bill.picfilecnt = 1;
+        bill.picfiledata = {AttachmentRow{
+            0, name,
+            Pairs({"referbilltype", "filename", "filepath", "showflag"}, {2, name, source, 0}),
+            source}};
+        return SaveRecord(bill).msg;
     }
     mode_t oldMask_ = 0;
 };

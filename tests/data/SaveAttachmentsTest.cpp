@@ -1,6 +1,5 @@
 #include "data/AttachmentStore.h"
 #include "data/ImageVariants.h"
-#include "data/SaveRecordByJson.h"
 #include "tests/data/SaveEngineFixture.h"
 
 #include <QFileInfo>
@@ -13,28 +12,24 @@ using namespace arap::test;
 
 namespace {
 
-QJsonArray attachmentRow(int flag, const QString& name, const QString& source) {
-    return QJsonArray{0,
-                      flag,
-                      "",
-                      name,
-                      "referbilltype,filename,filepath,showflag",
-                      QJsonArray{2, name, source, flag},
-                      source};
+AttachmentRow attachmentRow(int flag, const QString& name, const QString& source) {
+    return AttachmentRow{
+        flag, name,
+        Pairs({"referbilltype", "filename", "filepath", "showflag"}, {2, name, source, flag}),
+        source};
 }
 
-/// A new receivable bill without lines, carrying the given attachment rows.
-QJsonObject billWith(int billflag, int count, const QList<QPair<int, QJsonArray>>& rows) {
+/// A new bill of kind `billflag` without lines, of whose `count` attachments `rows` have
+/// their file.
+SaveRequest billWith(int billflag, int count, const QVector<AttachmentRow>& rows) {
     static const char* const tables[] = {"ss_sale", "ss_charge", "ss_invoice", "ss_badact"};
     static const char* const keys[] = {"saleid", "chargeid", "invoiceid", "badactid"};
     static int serial = 0;
-    QJsonObject p = PackageHead(1, billflag, 1, tables[billflag], keys[billflag], 0,
-                                "B-" + QString::number(++serial), 4, 0);
-    p["m_fldname"] = "billtype";
-    p["m_content"] = QJsonArray{0};
-    p["picfilecnt"] = count;
-    for (const auto& [j, row] : rows)
-        p["picfiledata" + QString::number(j)] = row;
+    SaveRequest p = BillRequest(SaveBillKind(billflag), tables[billflag], keys[billflag], 4,
+                                SaveUpdateFlag::Insert, 0, "B-" + QString::number(++serial));
+    p.m_content = {{"billtype", 0}};
+    p.picfilecnt = count;
+    p.picfiledata = rows;
     return p;
 }
 
@@ -64,8 +59,8 @@ protected:
 TEST_F(SaveAttachmentsTest, RowsPresentAreStoredWithConsecutiveKeysAndTheBillsKey) {
     const QString a = sourceFile("a.txt", "A");
     const QString b = sourceFile("b.txt", "B");
-    const SaveResult r = SaveRecordByJson(
-        billWith(0, 3, {{0, attachmentRow(0, "a.txt", a)}, {1, attachmentRow(0, "b.txt", b)}}));
+    const SaveResult r = SaveRecord(
+        billWith(0, 3, {attachmentRow(0, "a.txt", a), attachmentRow(0, "b.txt", b)}));
     ASSERT_EQ(r.msg, "");
     EXPECT_EQ(scalar("select group_concat(picfileid||':'||refermasterid||':'||referdetailid||':'||"
                      "filename,' ') from (select * from aa_picfile order by picfileid)")
@@ -81,7 +76,7 @@ TEST_F(SaveAttachmentsTest, WhatEachKindOfRowStores) {
     struct Case {
         const char* name;
         int billflag;
-        QJsonArray row;
+        AttachmentRow row;
         int records;
         QStringList files;
     };
@@ -95,7 +90,7 @@ TEST_F(SaveAttachmentsTest, WhatEachKindOfRowStores) {
         SCOPED_TRACE(c.name);
         QDir(folder() + "/MyFile").removeRecursively();
         exec("delete from aa_picfile");
-        ASSERT_EQ(SaveRecordByJson(billWith(c.billflag, 1, {{0, c.row}})).msg, "");
+        ASSERT_EQ(SaveRecord(billWith(c.billflag, 1, {c.row})).msg, "");
         EXPECT_EQ(count("aa_picfile"), c.records);
         EXPECT_EQ(storedFiles(), c.files);
         // The folder is made for every stored record, file or not.
@@ -109,7 +104,7 @@ TEST_F(SaveAttachmentsTest, AFileAlreadyStoredIsNeverReplacedOrRemoved) {
     const QString source = sourceFile("old.txt", "mine");
 
     // A taken name gets a new unique one; the record names the file as stored.
-    SaveResult r = SaveRecordByJson(billWith(0, 1, {{0, attachmentRow(0, "old.txt", source)}}));
+    SaveResult r = SaveRecord(billWith(0, 1, {attachmentRow(0, "old.txt", source)}));
     ASSERT_EQ(r.msg, "");
     const QString stored = scalar("select filename from aa_picfile").toString();
     EXPECT_NE(stored, "old.txt");
@@ -119,7 +114,7 @@ TEST_F(SaveAttachmentsTest, AFileAlreadyStoredIsNeverReplacedOrRemoved) {
 
     // A source that is the stored file itself stays as it is, also when the save fails.
     exec("create trigger forced before insert on xt_log begin select raise(abort,'x'); end");
-    r = SaveRecordByJson(billWith(0, 1, {{0, attachmentRow(0, "same.txt", store("same.txt"))}}));
+    r = SaveRecord(billWith(0, 1, {attachmentRow(0, "same.txt", store("same.txt"))}));
     EXPECT_EQ(r.msg, "保存失败！");
     EXPECT_EQ(contentOf(store("same.txt")), QByteArray("kept"));
     EXPECT_EQ(contentOf(store("old.txt")), QByteArray("someone else's"));
@@ -147,7 +142,7 @@ TEST_F(SaveAttachmentsTest, ALargeFileIsCopiedThroughASmallBuffer) {
     ASSERT_EQ(clear.write("5"), 1);
     clear.close();
     const qint64 before = attachmentTestMemoryKiB("VmRSS:");
-    ASSERT_EQ(SaveRecordByJson(billWith(0, 1, {{0, attachmentRow(0, "big.bin", source)}})).msg, "");
+    ASSERT_EQ(SaveRecord(billWith(0, 1, {attachmentRow(0, "big.bin", source)})).msg, "");
     const qint64 growth = attachmentTestMemoryKiB("VmHWM:") - before;
     EXPECT_LT(growth, 32 * 1024) << "KiB";
     EXPECT_EQ(QFileInfo(store("big.bin")).size(), kSize);
@@ -157,7 +152,7 @@ TEST_F(SaveAttachmentsTest, ANameTooLongForTheFileSystemIsStoredWithAShortExtens
     const QString source = sourceFile("long.txt", "long");
     const QString longName = "20261217_120000000_0123456789ABCDEF012." + QString(240, 'x');
     const SaveResult r =
-        SaveRecordByJson(billWith(0, 1, {{0, attachmentRow(0, longName, source)}}));
+        SaveRecord(billWith(0, 1, {attachmentRow(0, longName, source)}));
     ASSERT_EQ(r.msg, "");
     const QString stored = scalar("select filename from aa_picfile").toString();
     EXPECT_TRUE(stored.endsWith("." + QString(kStoredExtensionLength - 1, 'x')))

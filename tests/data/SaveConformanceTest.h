@@ -2,7 +2,7 @@
 // What the conformance tables of the save callers share: a recorder of the requests that reach
 // the record save engine, a one-line text of a request to compare in a table, the forced
 // failure of one step of a save, and the checks of the box shown and the error-log lines.
-#include "data/SaveRecordByJson.h"
+#include "data/SaveRecord.h"
 #include "data/SaveRequest.h"
 
 #include <QStringList>

@@ -1,5 +1,4 @@
 #include "app/SessionState.h"
-#include "data/SaveRecordByJson.h"
 #include "tests/data/SaveEngineFixture.h"
 
 #include <QFileInfo>
@@ -11,37 +10,38 @@ using namespace arap::test;
 
 namespace {
 
-QJsonArray failingAttachmentRow(int flag, const QString& name, const QString& source,
-                         const QString& remark = "备注") {
-    return QJsonArray{0,
-                      flag,
-                      "",
-                      name,
-                      "opid,referbilltype,filename,remark,filepath,showflag",
-                      QJsonArray{1, 2, name, remark, source, flag},
-                      source};
+AttachmentRow failingAttachmentRow(int flag, const QString& name, const QString& source,
+                                  const QString& remark = "备注") {
+    return AttachmentRow{
+        flag, name,
+        Pairs({"opid", "referbilltype", "filename", "remark", "filepath", "showflag"},
+              {1, 2, name, remark, source, flag}),
+        source};
 }
 
-QJsonArray insertLine(const QJsonArray& values) {
-    return QJsonArray{"goodsid,name,qty", values, QJsonObject{{"saledetailid", 0}}, "",
-                      "saledetailid"};
+DetailInsertRow insertLine(const QVariantList& values) {
+    return {Pairs({"goodsid", "name", "qty"}, values)};
+}
+
+/// The lines of a bill as a detail block.
+DetailBlock saleLines() {
+    return DetailBlock{"ss_saledetail", "saledetailid", {}, {}, {}};
 }
 
 } // namespace
 
-/// Bill 1 (code YS-001, lines 1 and 2) is stored; the packages below change it or add bill 2.
+/// Bill 1 (code YS-001, lines 1 and 2) is stored; the requests below change it or add bill 2.
 class SaveFailureTest : public SaveEngineTest {
 protected:
     void SetUp() override {
         SaveEngineTest::SetUp();
         exec("insert into aa_company(companyid,tablecode,name) values(1,'C1','甲公司')");
-        QJsonObject p = PackageHead(1, 0, 1, "ss_sale", "saleid", 0, "YS-001", 4, 1);
-        p["m_fldname"] = "billtype,companyid";
-        p["m_content"] = QJsonArray{0, 1};
-        AddBlock(p, 0, "ss_saledetail", 2, 0, 0);
-        p["insertdata0"] = insertLine({1, "甲", 1});
-        p["insertdata1"] = insertLine({2, "乙", 2});
-        ASSERT_TRUE(SaveRecordByJson(p).saved());
+        SaveRequest p = SaleRequest(SaveUpdateFlag::Insert, 0, "YS-001");
+        p.m_content = Pairs({"billtype", "companyid"}, {0, 1});
+        DetailBlock lines = saleLines();
+        lines.insertdata = {insertLine({1, "甲", 1}), insertLine({2, "乙", 2})};
+        p.detailBlocks.push_back(lines);
+        ASSERT_TRUE(SaveRecord(p).saved());
         QImage picture(20, 10, QImage::Format_RGB32);
         picture.fill(Qt::blue);
         QDir().mkpath(folder() + "/src");
@@ -50,39 +50,38 @@ protected:
     }
 
     /// A new bill 2 with one line and two attachments (a picture and a document).
-    QJsonObject newBill() const {
-        QJsonObject p = PackageHead(1, 0, 1, "ss_sale", "saleid", 0, "YS-002", 4, 1);
-        p["m_fldname"] = "billtype,companyid,m_remark";
-        p["m_content"] = QJsonArray{0, 1, "新"};
-        AddBlock(p, 0, "ss_saledetail", 1, 0, 0);
-        p["insertdata0"] = insertLine({3, "丙", 3});
-        p["picfilecnt"] = 2;
-        p["picfiledata0"] = failingAttachmentRow(1, "n_p.jpg", folder() + "/src/p.jpg");
-        p["picfiledata1"] = failingAttachmentRow(0, "n_d.txt", folder() + "/src/d.txt");
+    SaveRequest newBill() const {
+        SaveRequest p = SaleRequest(SaveUpdateFlag::Insert, 0, "YS-002");
+        p.m_content = Pairs({"billtype", "companyid", "m_remark"}, {0, 1, "新"});
+        DetailBlock lines = saleLines();
+        lines.insertdata = {insertLine({3, "丙", 3})};
+        p.detailBlocks.push_back(lines);
+        p.picfilecnt = 2;
+        p.picfiledata = {failingAttachmentRow(1, "n_p.jpg", folder() + "/src/p.jpg"),
+                         failingAttachmentRow(0, "n_d.txt", folder() + "/src/d.txt")};
         return p;
     }
 
     /// Bill 1 edited: master, line 1 deleted, a line inserted, line 2 edited, one attachment.
-    QJsonObject editedBill() const {
-        QJsonObject p = PackageHead(1, 0, 2, "ss_sale", "saleid", 1, "YS-001", 4, 1);
-        p["m_content"] = QJsonObject{{"m_remark", "改"}};
-        AddBlock(p, 0, "ss_saledetail", 1, 1, 1);
-        p["deldata0"] = QJsonArray{QJsonObject{{"saledetailid", 1}}};
-        p["insertdata0"] = insertLine({4, "丁", 4});
-        p["editdata0"] =
-            QJsonArray{QJsonObject{{"qty", 9}}, QJsonObject{{"saledetailid", 2}},
-                       QJsonObject{{"saledetailid", 0}}, QJsonObject{{"saledetailid", 2}}};
-        p["picfilecnt"] = 1;
-        p["picfiledata0"] = failingAttachmentRow(1, "e_p.jpg", folder() + "/src/p.jpg");
+    SaveRequest editedBill() const {
+        SaveRequest p = SaleRequest(SaveUpdateFlag::Update, 1, "YS-001");
+        p.m_content = {{"m_remark", "改"}};
+        DetailBlock lines = saleLines();
+        lines.deldata = {{1}};
+        lines.insertdata = {insertLine({4, "丁", 4})};
+        lines.editdata = {{{{"qty", 9}}, 2}};
+        p.detailBlocks.push_back(lines);
+        p.picfilecnt = 1;
+        p.picfiledata = {failingAttachmentRow(1, "e_p.jpg", folder() + "/src/p.jpg")};
         return p;
     }
 
-    /// Runs a package that must fail: "保存失败！", no change to any row or key counter, no
+    /// Runs a request that must fail: "保存失败！", no change to any row or key counter, no
     /// file left in the attachment folder, exactly one new "B_10013" line holding `reason`.
-    void expectFailure(const QJsonObject& package, const QString& reason) {
+    void expectFailure(const SaveRequest& request, const QString& reason) {
         const QString before = snapshot();
         const int lines = int(logLines("B_10013").size());
-        const SaveResult r = SaveRecordByJson(package);
+        const SaveResult r = SaveRecord(request);
         EXPECT_EQ(r.msg, "保存失败！");
         EXPECT_EQ(r.m_pkid, 0);
         EXPECT_EQ(snapshot(), before);
@@ -119,25 +118,25 @@ TEST_F(SaveFailureTest, ForcedDatabaseFailureAtEachStepLeavesNothingBehind) {
         expectFailure(c.edited ? editedBill() : newBill(), "强制失败");
         exec("drop trigger forced");
     }
-    // The same packages save once nothing stands in their way, files and all.
-    EXPECT_TRUE(SaveRecordByJson(newBill()).saved());
+    // The same requests save once nothing stands in their way, files and all.
+    EXPECT_TRUE(SaveRecord(newBill()).saved());
     EXPECT_EQ(storedFiles(), (QStringList{"l_n_p.jpg", "m_n_p.jpg", "n_d.txt", "n_p.jpg",
                                           "s_n_p.jpg", "u_n_p.jpg"}));
 }
 
 TEST_F(SaveFailureTest, UnreadableAttachmentOrDataFileFailsTheWholeSave) {
-    QJsonObject p = newBill();
-    p["picfiledata1"] = failingAttachmentRow(0, "n_d.txt", folder() + "/src/gone.txt");
+    SaveRequest p = newBill();
+    p.picfiledata[1] = failingAttachmentRow(0, "n_d.txt", folder() + "/src/gone.txt");
     expectFailure(p, "gone.txt");
 
     p = newBill();
-    p["picfiledata1"] = failingAttachmentRow(0, "n_d.txt", folder() + "/src");
+    p.picfiledata[1] = failingAttachmentRow(0, "n_d.txt", folder() + "/src");
     expectFailure(p, "附件文件无法读取");
 
     PoolDataDef = "no-such-definition";
-    const SaveResult r = SaveRecordByJson(newBill());
-    EXPECT_EQ(r.toJson(),
-              (QJsonObject{{"msg", "保存失败！"}, {"m_pkid", 0}, {"m_billcode", "YS-002"}}));
+    const SaveResult r = SaveRecord(newBill());
+    EXPECT_EQ(r,
+              (SaveResult{"保存失败！", 0, "YS-002"}));
     EXPECT_EQ(logLines("B_10013").size(), 3);
 }
 
@@ -145,116 +144,75 @@ TEST_F(SaveFailureTest, ARecordDeletedMeanwhileGetsNoLinesOrAttachments) {
     // Another window deleted bill 1 while this one still edited it.
     exec("delete from ss_saledetail where saleid=1");
     exec("delete from ss_sale where saleid=1");
-    using Edit = std::function<void(QJsonObject&)>;
+    using Edit = std::function<void(SaveRequest&)>;
     const QList<QPair<const char*, Edit>> cases{
-        {"master and lines changed", [](QJsonObject&) {}},
-        {"lines changed only", [](QJsonObject& p) { p["updateflag"] = "0"; }},
-        {"master package without a column to set",
-         [](QJsonObject& p) {
-             p["m_content"] = QJsonObject{{"saleid", 1}};
-         }},
+        {"master and lines changed", [](SaveRequest&) {}},
+        {"lines changed only", [](SaveRequest& p) { p.updateflag = SaveUpdateFlag::Unchanged; }},
+        {"master request without a column to set",
+         [](SaveRequest& p) { p.m_content = {{"saleid", 1}}; }},
     };
     for (const auto& [name, edit] : cases) {
         SCOPED_TRACE(name);
-        QJsonObject p = editedBill();
+        SaveRequest p = editedBill();
         edit(p);
         expectFailure(p, "要修改的记录不存在");
     }
 }
 
 TEST_F(SaveFailureTest, HostileNamesAndPiecesAreRejected) {
-    using Edit = std::function<void(QJsonObject&)>;
+    using Edit = std::function<void(SaveRequest&)>;
+    const auto masterColumn = [](SaveRequest& p, int i, const QString& column) {
+        p.m_content[i].column = column;
+    };
     const QList<QPair<const char*, Edit>> cases{
         {"table name with SQL",
-         [](QJsonObject& p) { p["m_tbname"] = "ss_sale(billcode)values('x');--"; }},
-        {"SQLite's own table", [](QJsonObject& p) { p["m_tbname"] = "sqlite_master"; }},
-        {"key column with SQL", [](QJsonObject& p) { p["m_pkname"] = "saleid=0 or 1"; }},
-        {"column list with SQL",
-         [](QJsonObject& p) { p["m_fldname"] = "billtype,companyid) values(1,1);--,m_remark"; }},
-        {"column given twice",
-         [](QJsonObject& p) { p["m_fldname"] = "billtype,billtype,m_remark"; }},
-        {"values and names differ",
-         [](QJsonObject& p) {
-             p["m_content"] = QJsonArray{0, 1};
-         }},
-        {"SQL text as the value list", [](QJsonObject& p) { p["m_content"] = "0,1,'x'"; }},
-        {"an array as a value",
-         [](QJsonObject& p) {
-             p["m_content"] = QJsonArray{0, 1, QJsonArray{1}};
-         }},
+         [](SaveRequest& p) { p.m_tbname = "ss_sale(billcode)values('x');--"; }},
+        {"SQLite's own table", [](SaveRequest& p) { p.m_tbname = "sqlite_master"; }},
+        {"key column with SQL", [](SaveRequest& p) { p.m_pkname = "saleid=0 or 1"; }},
+        {"column with SQL",
+         [&](SaveRequest& p) { masterColumn(p, 1, "companyid) values(1,1);--"); }},
+        {"column given twice", [&](SaveRequest& p) { masterColumn(p, 1, "billtype"); }},
+        {"an array as a value", [](SaveRequest& p) { p.m_content[2].value = QVariantList{1}; }},
         {"detail table with SQL",
-         [](QJsonObject& p) { p["detailtbname0"] = "ss_saledetail where 1=1;--"; }},
+         [](SaveRequest& p) { p.detailBlocks[0].detailtbname = "ss_saledetail where 1=1;--"; }},
+        {"block without its table", [](SaveRequest& p) { p.detailBlocks[0].detailtbname = ""; }},
         {"detail key column with SQL",
-         [](QJsonObject& p) {
-             p["insertdata0"] =
-                 QJsonArray{"goodsid", QJsonArray{1}, "", "", "saledetailid) values(1)--"};
-         }},
-        {"insert row too short",
-         [](QJsonObject& p) {
-             p["insertdata0"] = QJsonArray{"goodsid", QJsonArray{1}, "", ""};
-         }},
-        {"block count not a number", [](QJsonObject& p) { p["insertcnt0"] = "x"; }},
-        {"block without its table", [](QJsonObject& p) { p.remove("detailtbname0"); }},
-        {"delete condition with SQL",
-         [](QJsonObject& p) {
-             p["delcnt0"] = 1;
-             p["deldata0"] = QJsonArray{QJsonObject{{"1=1 or saledetailid", 1}}};
-         }},
-        {"delete without condition",
-         [](QJsonObject& p) {
-             p["delcnt0"] = 1;
-             p["deldata0"] = QJsonArray{QJsonObject{}};
-         }},
-        {"condition as SQL text",
-         [](QJsonObject& p) {
-             p["delcnt0"] = 1;
-             p["deldata0"] = QJsonArray{"saledetailid=1 or 1=1"};
+         [](SaveRequest& p) { p.detailBlocks[0].keyColumn = "saledetailid) values(1)--"; }},
+        {"delete by a key column with SQL",
+         [](SaveRequest& p) {
+             p.detailBlocks[0] = {"ss_saledetail", "1=1 or saledetailid", {}, {}, {{1}}};
          }},
         {"assignment with SQL",
-         [](QJsonObject& p) {
-             p["editcnt0"] = 1;
-             p["editdata0"] = QJsonArray{QJsonObject{{"qty=0,amt", 1}}, "", "",
-                                         QJsonObject{{"saledetailid", 1}}};
-         }},
+         [](SaveRequest& p) { p.detailBlocks[0].editdata = {{{{"qty=0,amt", 1}}, 1}}; }},
         {"attachment leaving the folder",
-         [this](QJsonObject& p) {
-             p["picfiledata1"] = failingAttachmentRow(0, "../escape.txt", folder() + "/src/d.txt");
+         [this](SaveRequest& p) {
+             p.picfiledata[1] = failingAttachmentRow(0, "../escape.txt", folder() + "/src/d.txt");
          }},
         {"attachment with a folder",
-         [this](QJsonObject& p) {
-             p["picfiledata1"] = failingAttachmentRow(0, "sub/x.txt", folder() + "/src/d.txt");
+         [this](SaveRequest& p) {
+             p.picfiledata[1] = failingAttachmentRow(0, "sub/x.txt", folder() + "/src/d.txt");
          }},
         {"attachment with an absolute path",
-         [this](QJsonObject& p) {
-             p["picfiledata1"] = failingAttachmentRow(0, folder() + "/x.txt", folder() + "/src/d.txt");
+         [this](SaveRequest& p) {
+             p.picfiledata[1] =
+                 failingAttachmentRow(0, folder() + "/x.txt", folder() + "/src/d.txt");
          }},
         {"attachment named ..",
-         [this](QJsonObject& p) {
-             p["picfiledata1"] = failingAttachmentRow(0, "..", folder() + "/src/d.txt");
+         [this](SaveRequest& p) {
+             p.picfiledata[1] = failingAttachmentRow(0, "..", folder() + "/src/d.txt");
          }},
         {"attachment column with SQL",
-         [this](QJsonObject& p) {
-             QJsonArray row = failingAttachmentRow(0, "n_d.txt", folder() + "/src/d.txt");
-             row[4] = "opid) values(1);--,referbilltype,filename,remark,filepath,showflag";
-             p["picfiledata1"] = row;
-         }},
-        {"attachment row too short",
-         [](QJsonObject& p) {
-             p["picfiledata1"] = QJsonArray{0, 0, "", "n_d.txt"};
-         }},
-        {"picture flag not a number",
-         [this](QJsonObject& p) {
-             QJsonArray row = failingAttachmentRow(0, "n_d.txt", folder() + "/src/d.txt");
-             row[1] = "yes";
-             p["picfiledata1"] = row;
+         [this](SaveRequest& p) {
+             p.picfiledata[1] = failingAttachmentRow(0, "n_d.txt", folder() + "/src/d.txt");
+             p.picfiledata[1].values[0].column = "opid) values(1);--";
          }},
     };
     for (const auto& [name, edit] : cases) {
         SCOPED_TRACE(name);
-        QJsonObject p = newBill();
+        SaveRequest p = newBill();
         edit(p);
         const QString before = snapshot();
-        const SaveResult r = SaveRecordByJson(p);
+        const SaveResult r = SaveRecord(p);
         EXPECT_EQ(r.msg, "保存失败！");
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(storedFiles(), QStringList());
@@ -263,13 +221,11 @@ TEST_F(SaveFailureTest, HostileNamesAndPiecesAreRejected) {
     EXPECT_EQ(logLines("B_10013").size(), cases.size());
 }
 
-TEST_F(SaveFailureTest, MasterRecordConditionMustBeColumnValuePairs) {
-    QJsonObject p = PackageHead(0, 201, 1, "aa_staff", "staffid", 0, "A9", 3, 0);
-    p["m_fldname"] = "name";
-    p["m_content"] = QJsonArray{"李四"};
-    p["m_checkfld"] = "tablecode='A9' or 1=1";
-    expectFailure(p, "m_checkfld");
-    p["m_checkfld"] = QJsonObject{{"tablecode or 1=1", "A9"}};
+TEST_F(SaveFailureTest, MasterRecordConditionNamesOnlyColumns) {
+    SaveRequest p =
+        BillRequest(SaveBillKind::Staff, "aa_staff", "staffid", 3, SaveUpdateFlag::Insert, 0, "A9");
+    p.m_content = {{"name", "李四"}};
+    p.m_checkfld = {{"tablecode or 1=1", "A9"}};
     expectFailure(p, "字段不存在");
 }
 
@@ -280,14 +236,14 @@ TEST_F(SaveFailureTest, QuotesSemicolonsDashesAndChineseRoundTripUnchanged) {
     for (int i = 0; i < texts.size(); ++i) {
         SCOPED_TRACE(texts[i].toStdString());
         const QString& t = texts[i];
-        QJsonObject p = PackageHead(1, 0, 1, "ss_sale", "saleid", 0, t, 4, 1);
-        p["m_fldname"] = "billtype,companyid,m_remark,company_name";
-        p["m_content"] = QJsonArray{0, 1, t, t};
-        AddBlock(p, 0, "ss_saledetail", 1, 0, 0);
-        p["insertdata0"] = insertLine({1, t, 1});
-        p["picfilecnt"] = 1;
-        p["picfiledata0"] = failingAttachmentRow(0, "r" + QString::number(i) + ".txt", "", t);
-        const SaveResult r = SaveRecordByJson(p);
+        SaveRequest p = SaleRequest(SaveUpdateFlag::Insert, 0, t);
+        p.m_content = Pairs({"billtype", "companyid", "m_remark", "company_name"}, {0, 1, t, t});
+        DetailBlock lines = saleLines();
+        lines.insertdata = {insertLine({1, t, 1})};
+        p.detailBlocks.push_back(lines);
+        p.picfilecnt = 1;
+        p.picfiledata = {failingAttachmentRow(0, "r" + QString::number(i) + ".txt", "", t)};
+        const SaveResult r = SaveRecord(p);
         ASSERT_EQ(r.msg, "");
         EXPECT_EQ(r.m_billcode, t);
         const QVariantList key{r.m_pkid};

@@ -1,7 +1,6 @@
 #pragma once
 #include "app/Globals.h"
 #include "app/SessionState.h"
-#include "data/SaveRecordByJson.h"
 #include "data/SaveRequest.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
@@ -9,8 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QStringList>
 #include <memory>
 
@@ -28,17 +25,13 @@ protected:
 
     /// The engine as a window calls it: the operator and the settings come from a snapshot of
     /// the session state taken when the save starts, `options` gives the rest.
-    static SaveResult SaveRecordByJson(const QJsonObject& package, SaveRecordOptions options = {}) {
+    static SaveResult SaveRecord(const SaveRequest& request, SaveRecordOptions options = {}) {
         const SaveRecordOptions session = SaveRecordOptions::ForSession(SessionSnapshot());
         options.OperatorName = session.OperatorName;
         options.OperatorDept = session.OperatorDept;
         options.twoyear = session.twoyear;
         options.AmountUnitText = session.AmountUnitText;
-        return arap::SaveRecordByJson(package, options);
-    }
-    /// A typed request saved the same way.
-    static SaveResult SaveRecord(const SaveRequest& request, SaveRecordOptions options = {}) {
-        return SaveRecordByJson(request.toPackage(), std::move(options));
+        return arap::SaveRecord(request, options);
     }
 
     std::unique_ptr<db::Connection> open() const {
@@ -113,44 +106,38 @@ inline MemTable LoadForPacking(db::Connection& c, const QString& sql) {
     return t;
 }
 
-/// A request for a receivable bill (`ss_sale`, numbering rule 4) with its master values still
-/// to fill.
-inline SaveRequest SaleRequest(SaveUpdateFlag updateflag, int pkid, const QString& code) {
-    SaveRequest r(SaveBillKind::Sale, updateflag);
-    r.m_tbname = "ss_sale";
-    r.m_pkname = "saleid";
+/// A request for a record of `kind` in `table` (key column `key`, numbering rule `rule`) with
+/// its master values still to fill.
+inline SaveRequest BillRequest(SaveBillKind kind, const QString& table, const QString& key,
+                               int rule, SaveUpdateFlag updateflag, int pkid,
+                               const QString& code) {
+    SaveRequest r(kind, updateflag);
+    r.m_tbname = table;
+    r.m_pkname = key;
     r.m_pkid = pkid;
     r.m_billcodde = code;
-    r.m_billid = 4;
+    r.m_billid = rule;
     return r;
 }
 
-/// The twelve head members of a package, as the builders send them (texts as strings).
-inline QJsonObject PackageHead(int modalflag, int billflag, int updateflag, const QString& table,
-                               const QString& keyColumn, int pkid, const QString& code, int billid,
-                               int blocks) {
-    return QJsonObject{{"modalflag", QString::number(modalflag)},
-                       {"billflag", QString::number(billflag)},
-                       {"updateflag", QString::number(updateflag)},
-                       {"m_tbname", table},
-                       {"m_fldname", ""},
-                       {"m_content", ""},
-                       {"m_pkname", keyColumn},
-                       {"m_pkid", pkid},
-                       {"m_billcodde", code},
-                       {"m_billid", billid},
-                       {"d_tbcnt", QString::number(blocks)},
-                       {"m_checkfld", ""}};
+/// A request for a receivable bill (`ss_sale`, numbering rule 4) with its master values still
+/// to fill.
+inline SaveRequest SaleRequest(SaveUpdateFlag updateflag, int pkid, const QString& code) {
+    return BillRequest(SaveBillKind::Sale, "ss_sale", "saleid", 4, updateflag, pkid, code);
 }
 
-/// A detail block of `table` with its counts (the rows are added by the test).
-inline void AddBlock(QJsonObject& p, int block, const QString& table, int inserts, int edits,
-                     int deletes) {
-    const QString b = QString::number(block);
-    p["detailtbname" + b] = table;
-    p["insertcnt" + b] = inserts;
-    p["editcnt" + b] = edits;
-    p["delcnt" + b] = deletes;
+/// A request for a receipt (`ss_charge`, numbering rule 6) with its master values still to
+/// fill.
+inline SaveRequest ChargeRequest(SaveUpdateFlag updateflag, int pkid, const QString& code) {
+    return BillRequest(SaveBillKind::Charge, "ss_charge", "chargeid", 6, updateflag, pkid, code);
+}
+
+/// Column/value pairs of `columns` and `values` (in the same order).
+inline QVector<ColumnValue> Pairs(const QStringList& columns, const QVariantList& values) {
+    QVector<ColumnValue> out;
+    for (int i = 0; i < columns.size(); ++i)
+        out.push_back({columns[i], values.value(i)});
+    return out;
 }
 
 } // namespace arap::test

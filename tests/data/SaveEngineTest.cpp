@@ -1,6 +1,5 @@
 #include "app/Globals.h"
 #include "data/ChangePacking.h"
-#include "data/SaveRecordByJson.h"
 #include "platform/memtable/MemTable.h"
 #include "tests/data/SaveEngineFixture.h"
 
@@ -11,20 +10,20 @@ using namespace arap::test;
 
 namespace {
 
-/// A new receivable bill of partner 1 with three product lines and `attachments`.
-QJsonObject newBill(const QString& code, const QJsonObject& extra = {}) {
-    QJsonObject p = PackageHead(1, 0, 1, "ss_sale", "saleid", 0, code, 4, 1);
-    p["m_fldname"] = "billdate,billtype,companyid,company_name,o_t_amt,t_amt,j_w_amt,m_remark";
-    p["m_content"] = QJsonArray{"2026-12-16", 0, 1, "甲公司", 35, 35, 35, "首单"};
-    AddBlock(p, 0, "ss_saledetail", 3, 0, 0);
+/// A new receivable bill of partner 1 with three product lines.
+SaveRequest newBill(const QString& code) {
+    SaveRequest r = SaleRequest(SaveUpdateFlag::Insert, 0, code);
+    r.m_content =
+        Pairs({"billdate", "billtype", "companyid", "company_name", "o_t_amt", "t_amt", "j_w_amt",
+               "m_remark"},
+              {"2026-12-16", 0, 1, "甲公司", 35, 35, 35, "首单"});
+    DetailBlock lines{"ss_saledetail", "saledetailid", {}, {}, {}};
     for (int i = 0; i < 3; ++i)
-        p["insertdata" + QString::number(i)] =
-            QJsonArray{"goodsid,name,qty,amt",
-                       QJsonArray{i + 1, "品" + QString::number(i), i + 1, 5.0 * (i + 1) + 0.5 * i},
-                       QJsonObject{{"saledetailid", 0}}, "", "saledetailid"};
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        p[it.key()] = it.value();
-    return p;
+        lines.insertdata.push_back({Pairs({"goodsid", "name", "qty", "amt"},
+                                          {i + 1, "品" + QString::number(i), i + 1,
+                                           5.0 * (i + 1) + 0.5 * i})});
+    r.detailBlocks.push_back(lines);
+    return r;
 }
 
 } // namespace
@@ -45,28 +44,24 @@ TEST_F(SaveBillTest, NewBillWithLinesAndAttachmentsGetsKeysLinksFilesAndOneLogRo
     QDir().mkpath(folder() + "/src");
     picture.save(photo);
     const QString doc = sourceFile("合同.pdf", "%PDF-1.4 demo");
-    const QJsonArray columns{};
     auto attachment = [](int flag, const QString& name, const QString& source) {
-        return QJsonArray{
-            0,
-            flag,
-            "",
-            name,
-            "opid,opdate,referbilltype,defaultflag,username,filename,remark,filepath,"
-            "showflag",
-            QJsonArray{1, "2026-12-16 10:00:00", 2, -1, "管理员", name, "备注", source, flag},
-            source};
+        return AttachmentRow{flag, name,
+                             Pairs({"opid", "opdate", "referbilltype", "defaultflag", "username",
+                                    "filename", "remark", "filepath", "showflag"},
+                                   {1, "2026-12-16 10:00:00", 2, -1, "管理员", name, "备注",
+                                    source, flag}),
+                             source};
     };
-    QJsonObject p = newBill("YS-001");
-    p["picfilecnt"] = 2;
-    p["picfiledata0"] = attachment(1, "20261216_p.png", photo);
-    p["picfiledata1"] = attachment(0, "20261216_d.pdf", doc);
+    SaveRequest p = newBill("YS-001");
+    p.picfilecnt = 2;
+    p.picfiledata = {attachment(1, "20261216_p.png", photo),
+                     attachment(0, "20261216_d.pdf", doc)};
 
-    const SaveResult r = SaveRecordByJson(p);
+    const SaveResult r = SaveRecord(p);
     EXPECT_EQ(r.msg, "");
     EXPECT_EQ(r.m_pkid, 1);
     EXPECT_EQ(r.m_billcode, "YS-001");
-    EXPECT_EQ(r.toJson(), (QJsonObject{{"msg", ""}, {"m_pkid", 1}, {"m_billcode", "YS-001"}}));
+    EXPECT_EQ(r, (SaveResult{"", 1, "YS-001"}));
 
     EXPECT_EQ(
         scalar("select billcode||'|'||company_name||'|'||m_remark from ss_sale where saleid=1")
@@ -98,8 +93,8 @@ TEST_F(SaveBillTest, NewBillWithLinesAndAttachmentsGetsKeysLinksFilesAndOneLogRo
 }
 
 TEST_F(SaveBillTest, EditedBillWritesMasterThenDeletesInsertsAndEditsItsOwnLines) {
-    ASSERT_TRUE(SaveRecordByJson(newBill("YS-001")).saved());
-    ASSERT_TRUE(SaveRecordByJson(newBill("YS-002")).saved()); // lines 4 to 6 belong to bill 2
+    ASSERT_TRUE(SaveRecord(newBill("YS-001")).saved());
+    ASSERT_TRUE(SaveRecord(newBill("YS-002")).saved()); // lines 4 to 6 belong to bill 2
     auto c = open();
     MemTable lines =
         LoadForPacking(*c, "select * from ss_saledetail where saleid=1 order by saledetailid");
@@ -112,12 +107,10 @@ TEST_F(SaveBillTest, EditedBillWritesMasterThenDeletesInsertsAndEditsItsOwnLines
     SaveRequest request = SaleRequest(SaveUpdateFlag::Update, 1, "YS-001");
     request.m_content = {{"m_remark", "改过"}, {"t_amt", 40}};
     PackDetailChanges(request, &lines, "ss_saledetail", "saledetailid", 0);
-    QJsonObject p = request.toPackage();
-    // A line of another bill named in the package is out of this bill's reach.
-    p["deldata1"] = QJsonArray{QJsonObject{{"saledetailid", 4}}};
-    p["delcnt0"] = 2;
+    // A line of another bill named in the request is out of this bill's reach.
+    request.detailBlocks[0].deldata.push_back({4});
 
-    const SaveResult r = SaveRecordByJson(p);
+    const SaveResult r = SaveRecord(request);
     EXPECT_EQ(r.msg, "");
     EXPECT_EQ(r.m_pkid, 1);
     EXPECT_EQ(
@@ -136,45 +129,44 @@ TEST_F(SaveBillTest, EditedBillWritesMasterThenDeletesInsertsAndEditsItsOwnLines
 // The engine keeps the names it checked with the pooled connection; a column added to the schema
 // after one save is known to the next.
 TEST_F(SaveBillTest, ColumnAddedBetweenSavesIsKnownToTheNextSave) {
-    ASSERT_TRUE(SaveRecordByJson(newBill("YS-001")).saved());
-    QJsonObject p = newBill("YS-002");
-    p["insertdata0"] = QJsonArray{"goodsid,name,batchmark", QJsonArray{1, "品", "批一"},
-                                  QJsonObject{{"saledetailid", 0}}, "", "saledetailid"};
-    EXPECT_EQ(SaveRecordByJson(p).msg, "保存失败！");
+    ASSERT_TRUE(SaveRecord(newBill("YS-001")).saved());
+    SaveRequest p = newBill("YS-002");
+    p.detailBlocks[0].insertdata[0] = {Pairs({"goodsid", "name", "batchmark"}, {1, "品", "批一"})};
+    EXPECT_EQ(SaveRecord(p).msg, "保存失败！");
     exec("alter table ss_saledetail add column batchmark text");
-    const SaveResult r = SaveRecordByJson(p);
+    const SaveResult r = SaveRecord(p);
     EXPECT_EQ(r.msg, "");
     EXPECT_EQ(scalar("select batchmark from ss_saledetail where saleid=?", {r.m_pkid}).toString(),
               "批一");
 }
 
 TEST_F(SaveBillTest, OperationTextNamesEachKindOfChangeOnce) {
-    ASSERT_TRUE(SaveRecordByJson(newBill("YS-001")).saved());
+    ASSERT_TRUE(SaveRecord(newBill("YS-001")).saved());
     struct Case {
         const char* name;
-        int updateflag;
+        SaveUpdateFlag updateflag;
         int inserts, edits, deletes;
         const char* text; // null: no log row
     };
     const Case cases[] = {
-        {"lines untouched, master changed", 2, 0, 0, 0, "【修改】主单据"},
-        {"only edited lines", 0, 0, 1, 0, "【修改】明细"},
-        {"only deleted lines", 0, 0, 0, 1, "【删除】明细"},
-        {"nothing changed", 0, 0, 0, 0, nullptr},
+        {"lines untouched, master changed", SaveUpdateFlag::Update, 0, 0, 0, "【修改】主单据"},
+        {"only edited lines", SaveUpdateFlag::Unchanged, 0, 1, 0, "【修改】明细"},
+        {"only deleted lines", SaveUpdateFlag::Unchanged, 0, 0, 1, "【删除】明细"},
+        {"nothing changed", SaveUpdateFlag::Unchanged, 0, 0, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QJsonObject p = PackageHead(1, 0, c.updateflag, "ss_sale", "saleid", 1, "YS-001", 4, 1);
-        p["m_content"] = QJsonObject{{"m_remark", "x"}};
-        AddBlock(p, 0, "ss_saledetail", c.inserts, c.edits, c.deletes);
+        SaveRequest p = SaleRequest(c.updateflag, 1, "YS-001");
+        if (c.updateflag == SaveUpdateFlag::Update)
+            p.m_content = {{"m_remark", "x"}};
+        DetailBlock lines{"ss_saledetail", "saledetailid", {}, {}, {}};
         if (c.edits)
-            p["editdata0"] =
-                QJsonArray{QJsonObject{{"qty", 2}}, QJsonObject{{"saledetailid", 2}},
-                           QJsonObject{{"saledetailid", 0}}, QJsonObject{{"saledetailid", 2}}};
+            lines.editdata.push_back({{{"qty", 2}}, 2});
         if (c.deletes)
-            p["deldata0"] = QJsonArray{QJsonObject{{"saledetailid", 3}}};
+            lines.deldata.push_back({3});
+        p.detailBlocks.push_back(lines);
         const qint64 before = count("xt_log");
-        ASSERT_TRUE(SaveRecordByJson(p).saved());
+        ASSERT_TRUE(SaveRecord(p).saved());
         if (c.text)
             EXPECT_EQ(scalar("select opcontent from xt_log order by logid desc limit 1").toString(),
                       QString(c.text));
@@ -200,7 +192,7 @@ TEST_F(SaveEngineTest, SettingsSaveUpdatesBothTablesAndLogsOnce) {
     };
 
     SaveResult r = save(); // nothing changed: nothing written, not even a log row
-    EXPECT_EQ(r.toJson(), (QJsonObject{{"msg", ""}, {"m_pkid", 0}, {"m_billcode", ""}}));
+    EXPECT_EQ(r, (SaveResult{"", 0, ""}));
     EXPECT_EQ(count("xt_log"), 0);
 
     settings.setValue(0, "cfgvalues", "50");
@@ -223,30 +215,28 @@ TEST_F(SaveEngineTest, SettingsSaveUpdatesBothTablesAndLogsOnce) {
 
 class SaveStaffTest : public SaveEngineTest {
 protected:
-    /// A staff record package: new (`staffid` 0) or an update of `staffid`, with the right
+    /// A staff record request: new (`staffid` 0) or an update of `staffid`, with the right
     /// codes to add.
-    QJsonObject staff(int staffid, const QString& code, const QStringList& rights = {}) {
-        QJsonObject p =
-            PackageHead(0, 201, staffid ? 2 : 1, "aa_staff", "staffid", staffid, code, 3, 1);
-        if (staffid) {
-            p["m_content"] = QJsonObject{{"tablecode", code}, {"name", "张三"}};
-        } else {
-            p["m_fldname"] = "name,namecode,loginflag";
-            p["m_content"] = QJsonArray{"张三", "ZS", 1};
-        }
-        p["m_checkfld"] = QJsonObject{{"tablecode", code}};
-        AddBlock(p, 0, "xt_authoritydetail", int(rights.size()), 0, 0);
-        for (int i = 0; i < rights.size(); ++i)
-            p["insertdata" + QString::number(i)] =
-                QJsonArray{"tablecode", QJsonArray{rights[i]},
-                           QJsonObject{{"authoritydetailid", 0}}, "", "authoritydetailid"};
+    SaveRequest staff(int staffid, const QString& code, const QStringList& rights = {}) {
+        SaveRequest p = BillRequest(SaveBillKind::Staff, "aa_staff", "staffid", 3,
+                                    staffid ? SaveUpdateFlag::Update : SaveUpdateFlag::Insert,
+                                    staffid, code);
+        if (staffid)
+            p.m_content = {{"name", "张三"}, {"tablecode", code}};
+        else
+            p.m_content = Pairs({"name", "namecode", "loginflag"}, {"张三", "ZS", 1});
+        p.m_checkfld = {{"tablecode", code}};
+        DetailBlock block{"xt_authoritydetail", "authoritydetailid", {}, {}, {}};
+        for (const QString& right : rights)
+            block.insertdata.push_back({{{"tablecode", right}}});
+        p.detailBlocks.push_back(block);
         return p;
     }
 };
 
 TEST_F(SaveStaffTest, NewStaffWithRightsGetsKeysAndNoLogRow) {
-    const SaveResult r = SaveRecordByJson(staff(0, "A02", {"0101202", "0101203"}));
-    EXPECT_EQ(r.toJson(), (QJsonObject{{"msg", ""}, {"m_pkid", 2}, {"m_billcode", "A02"}}));
+    const SaveResult r = SaveRecord(staff(0, "A02", {"0101202", "0101203"}));
+    EXPECT_EQ(r, (SaveResult{"", 2, "A02"}));
     EXPECT_EQ(scalar("select tablecode||'|'||name||'|'||loginflag from aa_staff where staffid=2")
                   .toString(),
               "A02|张三|1");
@@ -259,10 +249,10 @@ TEST_F(SaveStaffTest, NewStaffWithRightsGetsKeysAndNoLogRow) {
 }
 
 TEST_F(SaveStaffTest, DuplicateCodeIsRefusedAndWritesNothing) {
-    ASSERT_TRUE(SaveRecordByJson(staff(0, "A02")).saved()); // staff 2, code A02
+    ASSERT_TRUE(SaveRecord(staff(0, "A02")).saved()); // staff 2, code A02
     struct Case {
         const char* name;
-        QJsonObject package;
+        SaveRequest request;
         SaveRecordOptions options;
         QString msg; // empty: saved
     };
@@ -279,32 +269,12 @@ TEST_F(SaveStaffTest, DuplicateCodeIsRefusedAndWritesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString before = snapshot();
-        const SaveResult r = SaveRecordByJson(c.package, c.options);
+        const SaveResult r = SaveRecord(c.request, c.options);
         EXPECT_EQ(r.msg, c.msg);
         if (!c.msg.isEmpty()) {
             EXPECT_EQ(r.m_pkid, 0);
             EXPECT_EQ(snapshot(), before);
         }
-    }
-    EXPECT_TRUE(logLines("B_10013").isEmpty());
-}
-
-TEST_F(SaveEngineTest, IntegerKeysReadTheSameAsStringsAndNumbers) {
-    QJsonObject p = PackageHead(1, 100, 0, "", "", 0, "", 0, 0);
-    p["modalflag"] = 1;
-    p["d_tbcnt"] = 0;
-    p["picfilecnt"] = "x";
-    EXPECT_TRUE(SaveRecordByJson(p).saved());
-
-    for (const char* key : {"m_tbname", "m_checkfld", "m_billcodde"}) {
-        QJsonObject missing = p;
-        missing.remove(key);
-        EXPECT_THROW(SaveRecordByJson(missing), SavePackageError) << key;
-    }
-    for (const QJsonValue& bad : {QJsonValue("abc"), QJsonValue(1.5), QJsonValue(true)}) {
-        QJsonObject wrong = p;
-        wrong["billflag"] = bad;
-        EXPECT_THROW(SaveRecordByJson(wrong), SavePackageError);
     }
     EXPECT_TRUE(logLines("B_10013").isEmpty());
 }

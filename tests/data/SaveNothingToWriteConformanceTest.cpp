@@ -51,8 +51,8 @@ TEST_F(SaveNothingToWrite, CommitsNothingAndAnswersKeyZeroUnlessTheKindRecompute
         const QString before = snapshot();
         const SaveResult r = SaveRecord(c.request);
         EXPECT_EQ(
-            r.toJson(),
-            (QJsonObject{{"msg", ""}, {"m_pkid", c.key}, {"m_billcode", c.request.m_billcodde}}));
+            r,
+            (SaveResult{"", c.key, c.request.m_billcodde}));
         if (c.key == 0) {
             EXPECT_EQ(snapshot(), before);
         }

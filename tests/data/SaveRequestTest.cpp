@@ -3,7 +3,6 @@
 #include "tests/data/SaveEngineFixture.h"
 
 #include <QDate>
-#include <QJsonDocument>
 
 using namespace arap;
 using namespace arap::test;
@@ -48,38 +47,22 @@ protected:
     QString rows(const QString& sql) { return scalar(sql).toString(); }
 };
 
-TEST(SaveRequestPackage, FlagsAndMasterValuesTakeTheFormTheEngineReads) {
+TEST(SaveRequestFlags, ProductStaffAndPartnerRecordsAreMasterData) {
     struct Case {
         const char* name;
         SaveBillKind billflag;
-        SaveUpdateFlag updateflag;
-        const char* modalflag;
-        const char* m_fldname;
-        const char* m_content; // compact JSON
+        SaveRecordFlag modalflag;
     };
     const Case cases[] = {
-        {"new bill", SaveBillKind::Sale, SaveUpdateFlag::Insert, "1", "name,qty", "[\"a\",2]"},
-        {"edited staff record", SaveBillKind::Staff, SaveUpdateFlag::Update, "0", "",
-         "{\"name\":\"a\",\"qty\":2}"},
-        {"new product record", SaveBillKind::Product, SaveUpdateFlag::Insert, "0", "name,qty",
-         "[\"a\",2]"},
-        {"settings", SaveBillKind::Settings, SaveUpdateFlag::Unchanged, "1", "", "\"\""},
+        {"bill", SaveBillKind::Sale, SaveRecordFlag::Bill},
+        {"staff record", SaveBillKind::Staff, SaveRecordFlag::MasterData},
+        {"product record", SaveBillKind::Product, SaveRecordFlag::MasterData},
+        {"partner record", SaveBillKind::Company, SaveRecordFlag::MasterData},
+        {"settings", SaveBillKind::Settings, SaveRecordFlag::Bill},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SaveRequest r(c.billflag, c.updateflag);
-        r.m_content = {{"name", "a"}, {"qty", 2}};
-        const QJsonObject p = r.toPackage();
-        EXPECT_EQ(p["modalflag"], QJsonValue(c.modalflag));
-        EXPECT_EQ(p["billflag"], QJsonValue(QString::number(int(c.billflag))));
-        EXPECT_EQ(p["updateflag"], QJsonValue(QString::number(int(c.updateflag))));
-        EXPECT_EQ(p["m_fldname"], QJsonValue(c.m_fldname));
-        const QString content = QString::fromUtf8(
-            QJsonDocument(QJsonArray{p["m_content"]}).toJson(QJsonDocument::Compact));
-        EXPECT_EQ(content, '[' + QString(c.m_content) + ']');
-        EXPECT_EQ(p["d_tbcnt"], QJsonValue("0"));
-        EXPECT_EQ(p["m_checkfld"], QJsonValue(""));
-        EXPECT_FALSE(p.contains("picfilecnt")); // records without attachments send none
+        EXPECT_EQ(SaveRequest(c.billflag, SaveUpdateFlag::Insert).modalflag(), c.modalflag);
     }
 }
 
@@ -106,7 +89,7 @@ TEST_F(SaveRequestTest, NewBillWithLinesAndAttachmentsIsSavedAsPacked) {
     EXPECT_EQ(request.picfiledata.size(), 1); // the row whose file is gone is left out
 
     const SaveResult r = SaveRecord(request);
-    EXPECT_EQ(r.toJson(), (QJsonObject{{"msg", ""}, {"m_pkid", 1}, {"m_billcode", "YS-001"}}));
+    EXPECT_EQ(r, (SaveResult{"", 1, "YS-001"}));
     EXPECT_EQ(rows("select billdate||'|'||company_name||'|'||m_remark||'|'||billcode||'|'||t_amt "
                    "from ss_sale where saleid=1"),
               "2026-12-16|甲公司|it's|YS-001|35.0");
@@ -137,8 +120,8 @@ TEST_F(SaveRequestTest, EditedBillRequestsUpdateTheMasterAndChangeOnlyTheirOwnLi
     SaveRequest edited = SaleRequest(SaveUpdateFlag::Update, 1, "YS-001");
     edited.m_content = {{"m_remark", "改过"}, {"t_amt", 40.0}};
     PackDetailChanges(edited, &lines, "ss_saledetail", "saledetailid", 0);
-    EXPECT_EQ(SaveRecord(edited).toJson(),
-              (QJsonObject{{"msg", ""}, {"m_pkid", 1}, {"m_billcode", "YS-001"}}));
+    EXPECT_EQ(SaveRecord(edited),
+              (SaveResult{"", 1, "YS-001"}));
 
     // Lines only: the master row is left as it is.
     MemTable again = table("select * from ss_saledetail where saleid=1 order by saledetailid");
@@ -177,8 +160,8 @@ TEST_F(SaveRequestTest, StaffRequestKeepsItsCodeInTableCodeAndIsRefusedAsADuplic
         return r;
     };
 
-    EXPECT_EQ(SaveRecord(staff("A02")).toJson(),
-              (QJsonObject{{"msg", ""}, {"m_pkid", 2}, {"m_billcode", "A02"}}));
+    EXPECT_EQ(SaveRecord(staff("A02")),
+              (SaveResult{"", 2, "A02"}));
     EXPECT_EQ(rows("select tablecode||'|'||name||'|'||loginflag from aa_staff where staffid=2"),
               "A02|张三|-1");
     EXPECT_EQ(rows("select group_concat(authoritydetailid||':'||staffid||':'||tablecode,' ') "

@@ -1,4 +1,3 @@
-#include "data/SaveRecordByJson.h"
 #include "tests/data/SaveEngineFixture.h"
 
 using namespace arap;
@@ -7,29 +6,32 @@ using namespace arap::test;
 namespace {
 
 /// A new receivable bill of partner 1 over `amount`, with one line.
-QJsonObject receivableBill(const QString& code, double amount) {
-    QJsonObject p = PackageHead(1, 0, 1, "ss_sale", "saleid", 0, code, 4, 1);
-    p["m_fldname"] = "billtype,billstate,companyid,o_t_amt,t_amt,j_w_amt,p_t_amt,p_w_amt";
-    p["m_content"] = QJsonArray{0, 0, 1, amount, amount, amount, amount, amount};
-    AddBlock(p, 0, "ss_saledetail", 1, 0, 0);
-    p["insertdata0"] = QJsonArray{"goodsid,qty,amt", QJsonArray{1, 1, amount},
-                                  QJsonObject{{"saledetailid", 0}}, "", "saledetailid"};
+SaveRequest receivableBill(const QString& code, double amount) {
+    SaveRequest p = SaleRequest(SaveUpdateFlag::Insert, 0, code);
+    p.m_content =
+        Pairs({"billtype", "billstate", "companyid", "o_t_amt", "t_amt", "j_w_amt", "p_t_amt",
+               "p_w_amt"},
+              {0, 0, 1, amount, amount, amount, amount, amount});
+    p.detailBlocks.push_back({"ss_saledetail",
+                              "saledetailid",
+                              {{Pairs({"goodsid", "qty", "amt"}, {1, 1, amount})}},
+                              {},
+                              {}});
     return p;
 }
 
 /// A new receipt of partner 1 over `amount`, with offset lines {bill key, amount}.
-QJsonObject receiptBill(double amount, const QList<QPair<int, double>>& lines) {
+SaveRequest receiptBill(double amount, const QList<QPair<int, double>>& lines) {
     double used = 0;
     for (const auto& l : lines)
         used += l.second;
-    QJsonObject p = PackageHead(1, 1, 1, "ss_charge", "chargeid", 0, "", 6, 1);
-    p["m_fldname"] = "billtype,billstate,companyid,t_amt,h_amt,y_amt";
-    p["m_content"] = QJsonArray{0, 0, 1, amount, used, amount - used};
-    AddBlock(p, 0, "ss_chargedetail", int(lines.size()), 0, 0);
-    for (int i = 0; i < lines.size(); ++i)
-        p["insertdata" + QString::number(i)] =
-            QJsonArray{"saleid,d_amt", QJsonArray{lines[i].first, lines[i].second},
-                       QJsonObject{{"chargedetailid", 0}}, "", "chargedetailid"};
+    SaveRequest p = ChargeRequest(SaveUpdateFlag::Insert, 0, "");
+    p.m_content = Pairs({"billtype", "billstate", "companyid", "t_amt", "h_amt", "y_amt"},
+                        {0, 0, 1, amount, used, amount - used});
+    DetailBlock block{"ss_chargedetail", "chargedetailid", {}, {}, {}};
+    for (const auto& l : lines)
+        block.insertdata.push_back({Pairs({"saleid", "d_amt"}, {l.first, l.second})});
+    p.detailBlocks.push_back(block);
     return p;
 }
 
@@ -61,7 +63,7 @@ TEST_F(SaveSettlementTest, NewBillsTakeTheNextNumberWhenTheCodeIsEmptyOrTaken) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        const SaveResult r = SaveRecordByJson(receivableBill(c.typed, 10));
+        const SaveResult r = SaveRecord(receivableBill(c.typed, 10));
         EXPECT_EQ(r.msg, "");
         EXPECT_EQ(r.m_billcode, c.stored);
         EXPECT_EQ(scalar("select billcode from ss_sale where saleid=?", {r.m_pkid}).toString(),
@@ -70,43 +72,38 @@ TEST_F(SaveSettlementTest, NewBillsTakeTheNextNumberWhenTheCodeIsEmptyOrTaken) {
 }
 
 TEST_F(SaveSettlementTest, BillCitedByAReceiptIsRefusedAndNothingIsWritten) {
-    ASSERT_TRUE(SaveRecordByJson(receivableBill("", 35)).saved());
-    ASSERT_TRUE(SaveRecordByJson(receiptBill(20, {{1, 20}})).saved());
+    ASSERT_TRUE(SaveRecord(receivableBill("", 35)).saved());
+    ASSERT_TRUE(SaveRecord(receiptBill(20, {{1, 20}})).saved());
 
-    QJsonObject master = PackageHead(1, 0, 2, "ss_sale", "saleid", 1, "YS-20261216-0001", 4, 1);
-    master["m_content"] = QJsonObject{{"m_remark", "改"}};
-    AddBlock(master, 0, "ss_saledetail", 0, 0, 0);
-    QJsonObject linesOnly = PackageHead(1, 0, 0, "ss_sale", "saleid", 1, "YS-20261216-0001", 4, 1);
-    AddBlock(linesOnly, 0, "ss_saledetail", 0, 0, 1);
-    linesOnly["deldata0"] = QJsonArray{QJsonObject{{"saledetailid", 1}}};
-    for (const QJsonObject& p : {master, linesOnly}) {
+    SaveRequest master = SaleRequest(SaveUpdateFlag::Update, 1, "YS-20261216-0001");
+    master.m_content = {{"m_remark", "改"}};
+    master.detailBlocks.push_back({"ss_saledetail", "saledetailid", {}, {}, {}});
+    SaveRequest linesOnly = SaleRequest(SaveUpdateFlag::Unchanged, 1, "YS-20261216-0001");
+    linesOnly.detailBlocks.push_back({"ss_saledetail", "saledetailid", {}, {}, {{1}}});
+    for (const SaveRequest& p : {master, linesOnly}) {
         const QString before = snapshot();
-        const SaveResult r = SaveRecordByJson(p);
-        EXPECT_EQ(r.toJson(), (QJsonObject{{"msg", "请先删除收款单号【SK-20261216-0001】！"},
-                                           {"m_pkid", 0},
-                                           {"m_billcode", "YS-20261216-0001"}}));
+        const SaveResult r = SaveRecord(p);
+        EXPECT_EQ(r, (SaveResult{"请先删除收款单号【SK-20261216-0001】！", 0, "YS-20261216-0001"}));
         EXPECT_EQ(snapshot(), before);
     }
     EXPECT_TRUE(logLines("B_10013").isEmpty());
     // A new bill of the same partner is not held up.
-    EXPECT_TRUE(SaveRecordByJson(receivableBill("", 5)).saved());
+    EXPECT_TRUE(SaveRecord(receivableBill("", 5)).saved());
 }
 
 TEST_F(SaveSettlementTest, DeletedOffsetLineGivesItsAmountBackToTheBill) {
-    ASSERT_TRUE(SaveRecordByJson(receivableBill("", 35)).saved());     // bill 1
-    ASSERT_TRUE(SaveRecordByJson(receivableBill("", 40)).saved());     // bill 2
-    ASSERT_TRUE(SaveRecordByJson(receiptBill(50, {{1, 20}})).saved()); // receipt 1, line 1
-    ASSERT_TRUE(SaveRecordByJson(receiptBill(10, {{2, 10}})).saved()); // receipt 2, line 2
+    ASSERT_TRUE(SaveRecord(receivableBill("", 35)).saved());     // bill 1
+    ASSERT_TRUE(SaveRecord(receivableBill("", 40)).saved());     // bill 2
+    ASSERT_TRUE(SaveRecord(receiptBill(50, {{1, 20}})).saved()); // receipt 1, line 1
+    ASSERT_TRUE(SaveRecord(receiptBill(10, {{2, 10}})).saved()); // receipt 2, line 2
     EXPECT_EQ(settled(1), "20.0|15.0");
     EXPECT_EQ(settled(2), "10.0|30.0");
 
-    QJsonObject p = PackageHead(1, 1, 2, "ss_charge", "chargeid", 1, "SK-20261216-0001", 6, 1);
-    p["m_content"] = QJsonObject{{"h_amt", 0}, {"y_amt", 50}};
-    AddBlock(p, 0, "ss_chargedetail", 0, 0, 2);
-    p["deldata0"] = QJsonArray{QJsonObject{{"chargedetailid", 1}}};
-    // The line of the other receipt is out of this receipt's reach: nothing is given back.
-    p["deldata1"] = QJsonArray{QJsonObject{{"chargedetailid", 2}}};
-    const SaveResult r = SaveRecordByJson(p);
+    SaveRequest p = ChargeRequest(SaveUpdateFlag::Update, 1, "SK-20261216-0001");
+    p.m_content = {{"h_amt", 0}, {"y_amt", 50}};
+    // The line of the other receipt (2) is out of this receipt's reach: nothing is given back.
+    p.detailBlocks.push_back({"ss_chargedetail", "chargedetailid", {}, {}, {{1}, {2}}});
+    const SaveResult r = SaveRecord(p);
     EXPECT_EQ(r.msg, "");
     EXPECT_EQ(settled(1), "0.0|35.0");
     EXPECT_EQ(settled(2), "10.0|30.0");
@@ -117,14 +114,14 @@ TEST_F(SaveSettlementTest, DeletedOffsetLineGivesItsAmountBackToTheBill) {
 }
 
 TEST_F(SaveSettlementTest, AcceptedOffsetSetsTheBillAgainstOpenPrepayments) {
-    ASSERT_TRUE(SaveRecordByJson(receiptBill(50, {})).saved()); // receipt 1: 50 prepaid
+    ASSERT_TRUE(SaveRecord(receiptBill(50, {})).saved()); // receipt 1: 50 prepaid
 
-    ASSERT_TRUE(SaveRecordByJson(receivableBill("", 10)).saved()); // bill 1, offer declined
+    ASSERT_TRUE(SaveRecord(receivableBill("", 10)).saved()); // bill 1, offer declined
     EXPECT_EQ(settled(1), "0.0|10.0");
 
     SaveRecordOptions accepted;
     accepted.offsetCharges = true;
-    const SaveResult r = SaveRecordByJson(receivableBill("", 35), accepted); // bill 2
+    const SaveResult r = SaveRecord(receivableBill("", 35), accepted); // bill 2
     ASSERT_EQ(r.msg, "");
     EXPECT_EQ(settled(2), "35.0|0.0");
     EXPECT_EQ(scalar("select saleid||'|'||d_amt||'|'||d_remark||'|'||auto_dk from ss_chargedetail")
@@ -134,9 +131,9 @@ TEST_F(SaveSettlementTest, AcceptedOffsetSetsTheBillAgainstOpenPrepayments) {
               "35.0|15.0");
 
     // An edited bill is offset as well, from what is left.
-    QJsonObject edit = PackageHead(1, 0, 0, "ss_sale", "saleid", 1, "YS-20261216-0001", 4, 1);
-    AddBlock(edit, 0, "ss_saledetail", 0, 0, 0);
-    ASSERT_TRUE(SaveRecordByJson(edit, accepted).saved());
+    SaveRequest edit = SaleRequest(SaveUpdateFlag::Unchanged, 1, "YS-20261216-0001");
+    edit.detailBlocks.push_back({"ss_saledetail", "saledetailid", {}, {}, {}});
+    ASSERT_TRUE(SaveRecord(edit, accepted).saved());
     EXPECT_EQ(settled(1), "10.0|0.0");
     EXPECT_EQ(scalar("select y_amt from ss_charge where chargeid=1").toDouble(), 5.0);
 
@@ -144,7 +141,7 @@ TEST_F(SaveSettlementTest, AcceptedOffsetSetsTheBillAgainstOpenPrepayments) {
     exec("create trigger forced before insert on ss_chargedetail "
          "begin select raise(abort,'抵扣失败'); end");
     const QString before = snapshot();
-    const SaveResult failed = SaveRecordByJson(receivableBill("", 3), accepted);
+    const SaveResult failed = SaveRecord(receivableBill("", 3), accepted);
     EXPECT_EQ(failed.msg, "保存失败！");
     EXPECT_EQ(snapshot(), before);
     ASSERT_EQ(logLines("B_10013").size(), 1);

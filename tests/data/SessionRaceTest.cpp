@@ -8,7 +8,6 @@
 #include "app/Worker.h"
 #include "data/BillNumbering.h"
 #include "data/LoginCheck.h"
-#include "data/SaveRecordByJson.h"
 #include "data/SystemSettings.h"
 #include "tests/data/SaveEngineFixture.h"
 
@@ -20,10 +19,10 @@ using namespace arap::test;
 namespace {
 
 /// A new receivable bill of partner 1 whose code the engine makes.
-QJsonObject billToNumber(int serial) {
-    QJsonObject p = PackageHead(1, 0, 1, "ss_sale", "saleid", 0, "", 4, 0);
-    p["m_fldname"] = "billdate,billtype,companyid,t_amt,j_w_amt,m_remark";
-    p["m_content"] = QJsonArray{"2026-12-16", 0, 1, 10, 10, QString::number(serial)};
+SaveRequest billToNumber(int serial) {
+    SaveRequest p = SaleRequest(SaveUpdateFlag::Insert, 0, "");
+    p.m_content = Pairs({"billdate", "billtype", "companyid", "t_amt", "j_w_amt", "m_remark"},
+                        {"2026-12-16", 0, 1, 10, 10, QString::number(serial)});
     return p;
 }
 
@@ -84,7 +83,7 @@ TEST_F(SessionRaceTest, OperatorAndSettingsChangeOnTheGuiThreadWhileWorkersSaveA
 
         const SaveRecordOptions options = SaveRecordOptions::ForSession(SessionSnapshot());
         StartWorker([&, i, options] {
-            const SaveResult r = arap::SaveRecordByJson(billToNumber(i), options);
+            const SaveResult r = arap::SaveRecord(billToNumber(i), options);
             if (!r.saved()) {
                 std::lock_guard lock(resultsMutex);
                 failures << QString::number(i) + ": " + r.msg;

@@ -3,7 +3,6 @@
 // row saves once as it should (results and stored effects), then once with a database failure
 // forced inside the routine: the whole save goes back, one line under the save's code, and the
 // save's failure text.
-#include "data/SaveRecordByJson.h"
 #include "tests/data/SaveEngineFixture.h"
 
 #include <functional>
@@ -13,49 +12,61 @@ using namespace arap::test;
 
 namespace {
 
+/// A new bill, receipt, invoice or write-off of kind `billflag` (`table`, key column `key`)
+/// whose code the engine makes by rule `rule`, with its master values.
+SaveRequest newRecord(SaveBillKind billflag, const char* table, const char* key, int rule,
+                      const QStringList& columns, const QVariantList& values) {
+    SaveRequest p = BillRequest(billflag, table, key, rule, SaveUpdateFlag::Insert, 0, "");
+    p.m_content = Pairs(columns, values);
+    return p;
+}
+
 /// A new receivable bill of partner 1 over `amount`, with one line.
-QJsonObject newReceivable(double amount) {
-    QJsonObject p = PackageHead(1, 0, 1, "ss_sale", "saleid", 0, "", 4, 1);
-    p["m_fldname"] = "billtype,billstate,companyid,btax,o_t_amt,t_amt,j_w_amt,p_t_amt,p_w_amt";
-    p["m_content"] = QJsonArray{0, 0, 1, 1, amount, amount, amount, amount, amount};
-    AddBlock(p, 0, "ss_saledetail", 1, 0, 0);
-    p["insertdata0"] = QJsonArray{"goodsid,qty,amt", QJsonArray{1, 1, amount},
-                                  QJsonObject{{"saledetailid", 0}}, "", "saledetailid"};
+SaveRequest newReceivable(double amount) {
+    SaveRequest p = newRecord(
+        SaveBillKind::Sale, "ss_sale", "saleid", 4,
+        {"billtype", "billstate", "companyid", "btax", "o_t_amt", "t_amt", "j_w_amt", "p_t_amt",
+         "p_w_amt"},
+        {0, 0, 1, 1, amount, amount, amount, amount, amount});
+    p.detailBlocks.push_back({"ss_saledetail",
+                              "saledetailid",
+                              {{Pairs({"goodsid", "qty", "amt"}, {1, 1, amount})}},
+                              {},
+                              {}});
     return p;
 }
 
 /// A new receipt (billflag 1) or invoice issued (billflag 2) of partner 1 over `amount`, with
 /// one offset line of `used` against bill `saleId` when `used` is above 0.
-QJsonObject settling(int billflag, double amount, int saleId, double used) {
+SaveRequest settling(int billflag, double amount, int saleId, double used) {
     const bool charge = billflag == 1;
-    QJsonObject p = PackageHead(1, billflag, 1, charge ? "ss_charge" : "ss_invoice",
-                                charge ? "chargeid" : "invoiceid", 0, "", charge ? 6 : 8, 1);
-    p["m_fldname"] = "billtype,billstate,companyid,t_amt,h_amt,y_amt";
-    p["m_content"] = QJsonArray{0, 0, 1, amount, used, amount - used};
-    const QString lines = charge ? "ss_chargedetail" : "ss_invoicedetail";
-    const QString lineKey = charge ? "chargedetailid" : "invoicedetailid";
-    AddBlock(p, 0, lines, used > 0 ? 1 : 0, 0, 0);
+    SaveRequest p = newRecord(SaveBillKind(billflag), charge ? "ss_charge" : "ss_invoice",
+                              charge ? "chargeid" : "invoiceid", charge ? 6 : 8,
+                              {"billtype", "billstate", "companyid", "t_amt", "h_amt", "y_amt"},
+                              {0, 0, 1, amount, used, amount - used});
+    DetailBlock lines{charge ? "ss_chargedetail" : "ss_invoicedetail",
+                      charge ? "chargedetailid" : "invoicedetailid",
+                      {},
+                      {},
+                      {}};
     if (used > 0)
-        p["insertdata0"] = QJsonArray{"saleid,d_amt", QJsonArray{saleId, used},
-                                      QJsonObject{{lineKey, 0}}, "", lineKey};
+        lines.insertdata.push_back({Pairs({"saleid", "d_amt"}, {saleId, used})});
+    p.detailBlocks.push_back(lines);
     return p;
 }
 
 /// An edit of receipt 1 that deletes its offset line 1.
-QJsonObject receiptLosingItsLine() {
-    QJsonObject p = PackageHead(1, 1, 2, "ss_charge", "chargeid", 1, "SK-20261216-0001", 6, 1);
-    p["m_content"] = QJsonObject{{"h_amt", 0}, {"y_amt", 50}};
-    AddBlock(p, 0, "ss_chargedetail", 0, 0, 1);
-    p["deldata0"] = QJsonArray{QJsonObject{{"chargedetailid", 1}}};
+SaveRequest receiptLosingItsLine() {
+    SaveRequest p = ChargeRequest(SaveUpdateFlag::Update, 1, "SK-20261216-0001");
+    p.m_content = {{"h_amt", 0}, {"y_amt", 50}};
+    p.detailBlocks.push_back({"ss_chargedetail", "chargedetailid", {}, {}, {{1}}});
     return p;
 }
 
 /// A new write-off of `amount` of bill `saleId`.
-QJsonObject writeOff(int saleId, double amount) {
-    QJsonObject p = PackageHead(1, 3, 1, "ss_badact", "badactid", 0, "", 10, 0);
-    p["m_fldname"] = "billtype,billstate,saleid,t_amt";
-    p["m_content"] = QJsonArray{0, 0, saleId, amount};
-    return p;
+SaveRequest writeOff(int saleId, double amount) {
+    return newRecord(SaveBillKind::WriteOff, "ss_badact", "badactid", 10,
+                     {"billtype", "billstate", "saleid", "t_amt"}, {0, 0, saleId, amount});
 }
 
 class SettlementConformanceTest : public SaveEngineTest {
@@ -84,7 +95,7 @@ ForcedFailure failingOn(const char* event) {
 struct SaveCase {
     const char* caller;
     std::function<void(SettlementConformanceTest&)> before;
-    std::function<QJsonObject()> package;
+    std::function<SaveRequest()> request;
     bool offsetCharges, offsetInvoices;
     const char* effectQuery;
     const char* effect;
@@ -95,7 +106,7 @@ void PrintTo(const SaveCase& c, std::ostream* os) {
     *os << c.caller;
 }
 
-SaveResult save(const QJsonObject& package, bool charges, bool invoices);
+SaveResult save(const SaveRequest& request, bool charges, bool invoices);
 
 void billOf(SettlementConformanceTest&, double amount) {
     ASSERT_TRUE(save(newReceivable(amount), false, false).saved());
@@ -157,16 +168,16 @@ const SaveCase kSaveCases[] = {
      "管理员|【新增】单据|YS-20261216-0001|0", failingOn("before insert on xt_log")},
 };
 
-SaveResult save(const QJsonObject& package, bool charges, bool invoices) {
+SaveResult save(const SaveRequest& request, bool charges, bool invoices) {
     SaveRecordOptions options;
     options.offsetCharges = charges;
     options.offsetInvoices = invoices;
     struct Caller : SaveEngineTest {
-        static SaveResult run(const QJsonObject& p, const SaveRecordOptions& o) {
-            return SaveRecordByJson(p, o);
+        static SaveResult run(const SaveRequest& r, const SaveRecordOptions& o) {
+            return SaveRecord(r, o);
         }
     };
-    return Caller::run(package, options);
+    return Caller::run(request, options);
 }
 
 class SettlementSaveConformance : public SettlementConformanceTest,
@@ -181,7 +192,7 @@ TEST_P(SettlementSaveConformance, StoresItsEffectsOrGoesBackWhole) {
     // Forced failure first: nothing of the save may stay.
     exec(c.failure.arm);
     const QString before = snapshot();
-    const SaveResult failed = save(c.package(), c.offsetCharges, c.offsetInvoices);
+    const SaveResult failed = save(c.request(), c.offsetCharges, c.offsetInvoices);
     EXPECT_EQ(failed.msg, "保存失败！");
     EXPECT_EQ(snapshot(), before);
     const QStringList log = logLines("B_10013");
@@ -190,7 +201,7 @@ TEST_P(SettlementSaveConformance, StoresItsEffectsOrGoesBackWhole) {
 
     // The same save without the failure stores what the routine is for.
     exec(c.failure.disarm);
-    const SaveResult r = save(c.package(), c.offsetCharges, c.offsetInvoices);
+    const SaveResult r = save(c.request(), c.offsetCharges, c.offsetInvoices);
     EXPECT_EQ(r.msg, "");
     EXPECT_EQ(scalar(c.effectQuery).toString(), QString::fromUtf8(c.effect));
     EXPECT_EQ(logLines("B_10013").size(), 1);

@@ -132,14 +132,15 @@ TEST_P(SysCfgConformance, SaveCommandSendsItsRequestAndTheEngineKeepsOrDropsItWh
         test::ExpectShown(boxes.texts, boxes.captions, "保存失败！");
         EXPECT_EQ(snapshot(), before);
         EXPECT_TRUE(w.isVisible());
-        // The edits stay; once the cause is gone the same changes are sent again, rows
-        // numbered from 0.
+        // The edits stay; once the cause is gone the same changes are sent again.
         exec(row.failure.disarm);
         saves.clear();
         save(w);
         EXPECT_EQ(test::RequestBlocks(saves.only()), QString::fromUtf8(row.blocks));
-        const QJsonObject p = saves.only().toPackage();
-        EXPECT_TRUE(p.contains("editdata0") && p.contains("editdata1") && !p.contains("editdata2"));
+        qsizetype edits = 0;
+        for (const DetailBlock& block : saves.only().detailBlocks)
+            edits += block.editdata.size();
+        EXPECT_EQ(edits, 2);
         EXPECT_EQ(boxes.texts.size(), 1);
     } else {
         EXPECT_EQ(boxes.texts, QStringList());
@@ -163,7 +164,7 @@ TEST_F(SysCfgEngineSave, AnswersKeyZeroAndKnowsNoDoNothingName) {
     QueryNumberRules(rules);
     const QString unchanged = snapshot();
     const SaveResult nothing = SaveRecord(BuildSettingsSaveRequest(settings, rules));
-    EXPECT_EQ(nothing.toJson(), (QJsonObject{{"msg", ""}, {"m_pkid", 0}, {"m_billcode", ""}}));
+    EXPECT_EQ(nothing, (SaveResult{"", 0, ""}));
     EXPECT_EQ(snapshot(), unchanged);
 
     for (int r = 0; r < settings.rowCount(); ++r)
@@ -174,7 +175,7 @@ TEST_F(SysCfgEngineSave, AnswersKeyZeroAndKnowsNoDoNothingName) {
     const SaveResult r = SaveRecord(named);
     // The settings table has no such column to link its rows by: the save fails whole rather
     // than answering success without writing.
-    EXPECT_EQ(r.toJson(), (QJsonObject{{"msg", "保存失败！"}, {"m_pkid", 0}, {"m_billcode", ""}}));
+    EXPECT_EQ(r, (SaveResult{"保存失败！", 0, ""}));
     EXPECT_EQ(snapshot(), unchanged);
     ASSERT_EQ(logLines("B_10013").size(), 1);
     EXPECT_TRUE(logLines("B_10013").first().contains("u_MyKey"));

@@ -1,4 +1,5 @@
-#include "data/SaveRecordByJson.h"
+#include "data/SaveRecord.h"
+#include "data/SaveRequest.h"
 
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
@@ -14,79 +15,15 @@
 #include "data/SaveRun.h"
 #include "platform/db/Database.h"
 
-#include <limits>
+#include <mutex>
 #include <optional>
+#include <utility>
 
 namespace arap {
 
 namespace {
 
 const QString SaveFailedText = QStringLiteral("保存失败！");
-
-/// The package values the engine reads before it opens anything.
-struct PackageHead {
-    int modalflag = 0;
-    int billflag = 0;
-    int updateflag = 0;
-    QString m_tbname;
-    QString m_fldname;
-    QJsonValue m_content;
-    QString m_pkname;
-    int m_pkid = 0;
-    QString m_billcodde;
-    int m_billid = 0;
-    int d_tbcnt = 0;
-    QJsonValue m_checkfld;
-    int picfilecnt = 0;
-    bool m_nocode = false;
-};
-
-QJsonValue requiredValue(const QJsonObject& package, const QString& key) {
-    const auto it = package.constFind(key);
-    if (it == package.constEnd())
-        throw SavePackageError(QStringLiteral("保存数据缺少") + key);
-    return it.value();
-}
-
-QString requiredText(const QJsonObject& package, const QString& key) {
-    const std::optional<QString> text = PackageText(requiredValue(package, key));
-    if (!text)
-        throw SavePackageError(QStringLiteral("保存数据的") + key + QStringLiteral("不是文本"));
-    return *text;
-}
-
-std::optional<int> asInt(const QJsonValue& value) {
-    const std::optional<qint64> n = PackageInteger(value);
-    if (!n || *n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return int(*n);
-}
-
-int requiredInt(const QJsonObject& package, const QString& key) {
-    const std::optional<int> n = asInt(requiredValue(package, key));
-    if (!n)
-        throw SavePackageError(QStringLiteral("保存数据的") + key + QStringLiteral("不是整数"));
-    return *n;
-}
-
-PackageHead readHead(const QJsonObject& package) {
-    PackageHead h;
-    h.modalflag = requiredInt(package, QStringLiteral("modalflag"));
-    h.billflag = requiredInt(package, QStringLiteral("billflag"));
-    h.updateflag = requiredInt(package, QStringLiteral("updateflag"));
-    h.m_tbname = requiredText(package, QStringLiteral("m_tbname"));
-    h.m_fldname = requiredText(package, QStringLiteral("m_fldname"));
-    h.m_content = requiredValue(package, QStringLiteral("m_content"));
-    h.m_pkname = requiredText(package, QStringLiteral("m_pkname"));
-    h.m_pkid = requiredInt(package, QStringLiteral("m_pkid"));
-    h.m_billcodde = requiredText(package, QStringLiteral("m_billcodde"));
-    h.m_billid = requiredInt(package, QStringLiteral("m_billid"));
-    h.d_tbcnt = requiredInt(package, QStringLiteral("d_tbcnt"));
-    h.m_checkfld = requiredValue(package, QStringLiteral("m_checkfld"));
-    h.picfilecnt = asInt(package.value(QStringLiteral("picfilecnt"))).value_or(0);
-    h.m_nocode = package.value(QStringLiteral("m_nocode")).toBool();
-    return h;
-}
 
 QString duplicateTextOf(int billflag, const SaveRecordOptions& options) {
     if (!options.duplicateText.isEmpty())
@@ -104,13 +41,12 @@ const QString RecordGoneText = QStringLiteral("保存失败！该资料不存在
 /// the insert's or the update's text. The record itself never counts as its own duplicate, and
 /// a condition with an empty value tests nothing (an empty code or name is no identity). With
 /// `madeCode` the code column's value is the code the engine has just made.
-void duplicateTest(save::SaveRun& run, const PackageHead& h, const QString& table,
+void duplicateTest(save::SaveRun& run, const SaveRequest& r, const QString& table,
                    const QString& keyColumn, const SaveRecordOptions& options,
                    const QString& madeCode = QString()) {
-    if (h.m_checkfld.isString() && h.m_checkfld.toString().isEmpty())
-        return;
-    QVector<ColumnValue> pairs = PackagePairs(h.m_checkfld, QStringLiteral("m_checkfld"));
+    QVector<ColumnValue> pairs = r.m_checkfld;
     for (ColumnValue& p : pairs) {
+        p.value = BoundValue(p.value);
         if (!madeCode.isEmpty() && p.column.compare(run.codeColumn, Qt::CaseInsensitive) == 0)
             p.value = madeCode;
         if (p.value.typeId() == QMetaType::QString && p.value.toString().isEmpty())
@@ -119,33 +55,33 @@ void duplicateTest(save::SaveRun& run, const PackageHead& h, const QString& tabl
     save::Condition c = run.conditionFromPairs(table, pairs, true);
     if (c.isEmpty())
         return;
-    if (h.updateflag == 2)
-        c.addNotEquals(keyColumn, h.m_pkid);
+    if (r.updateflag == SaveUpdateFlag::Update)
+        c.addNotEquals(keyColumn, r.m_pkid);
     if (run.scalarInt(QStringLiteral("select count(") + keyColumn + QStringLiteral(") from ") +
                           run.names.table(table) + QStringLiteral(" where ") + c.text,
                       c.params) == 0)
         return;
-    if (h.updateflag == 2 && !options.duplicateUpdateText.isEmpty())
+    if (r.updateflag == SaveUpdateFlag::Update && !options.duplicateUpdateText.isEmpty())
         throw Refusal(options.duplicateUpdateText);
-    throw Refusal(duplicateTextOf(h.billflag, options));
+    throw Refusal(duplicateTextOf(int(r.billflag), options));
 }
 
-void insertMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOptions& options) {
-    const QString table = run.names.tableName(h.m_tbname);
-    const QString keyColumn = run.names.column(table, h.m_pkname);
-    const bool master = h.modalflag == 0;
+void insertMaster(save::SaveRun& run, const SaveRequest& r, const SaveRecordOptions& options) {
+    const QString table = run.names.tableName(r.m_tbname);
+    const QString keyColumn = run.names.column(table, r.m_pkname);
+    const bool master = run.modalflag == 0;
     if (master)
-        duplicateTest(run, h, table, keyColumn, options);
+        duplicateTest(run, r, table, keyColumn, options);
 
-    QString code = h.m_billcodde;
+    QString code = r.m_billcodde;
     if (!run.codeColumn.isEmpty()) {
         const QString codeColumn = run.names.column(table, run.codeColumn);
         if (code.isEmpty()) {
-            code = MakeBillCode(run.connection, h.m_billid, options.twoyear, options.OperatorDept);
+            code = MakeBillCode(run.connection, r.m_billid, options.twoyear, options.OperatorDept);
             // A made code is tested like a typed one: a stored code in another letter case, or
             // one typed past the rule's serials, must not be stored twice.
             if (master)
-                duplicateTest(run, h, table, keyColumn, options, code);
+                duplicateTest(run, r, table, keyColumn, options, code);
         } else {
             save::Condition taken;
             taken.addEquals(codeColumn, code, true);
@@ -155,17 +91,16 @@ void insertMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOpti
                                   QStringLiteral(" where ") + taken.text,
                               taken.params) > 0)
                 code =
-                    MakeBillCode(run.connection, h.m_billid, options.twoyear, options.OperatorDept);
+                    MakeBillCode(run.connection, r.m_billid, options.twoyear, options.OperatorDept);
         }
     }
     run.billCode = code;
 
     const int key = GetNextKey(run.connection, table);
-    save::ColumnValues values =
-        save::ColumnsFromLists(h.m_fldname, h.m_content, QStringLiteral("m_content"));
+    save::ColumnValues values = save::ColumnsOf(r.m_content, save::GivenColumns::Insert);
     if (!run.codeColumn.isEmpty())
         values.setOwned(run.codeColumn, code);
-    values.setOwned(h.m_pkname, key);
+    values.setOwned(r.m_pkname, key);
     run.insertRow(table, values);
     run.masterKey = key;
     run.masterWritten = true;
@@ -191,10 +126,10 @@ void requireRecord(save::SaveRun& run, const QString& table, const QString& keyC
 
 /// An edited bill whose typed code another bill of its table already holds would be stored
 /// with that code: refused when the caller asks for the test.
-void refuseTakenBillCode(save::SaveRun& run, const PackageHead& h, const save::ColumnValues& values,
+void refuseTakenBillCode(save::SaveRun& run, const SaveRequest& r, const save::ColumnValues& values,
                          const QString& table, const QString& keyColumn,
                          const SaveRecordOptions& options) {
-    if (options.takenBillCodeText.isEmpty() || h.modalflag != 1 || run.codeColumn.isEmpty())
+    if (options.takenBillCodeText.isEmpty() || run.modalflag != 1 || run.codeColumn.isEmpty())
         return;
     int at = -1;
     for (int i = 0; i < values.columns().size() && at < 0; ++i)
@@ -204,26 +139,26 @@ void refuseTakenBillCode(save::SaveRun& run, const PackageHead& h, const save::C
         return;
     save::Condition taken;
     taken.addEquals(run.names.column(table, run.codeColumn), values.values().at(at), true);
-    taken.addNotEquals(keyColumn, h.m_pkid);
+    taken.addNotEquals(keyColumn, r.m_pkid);
     if (run.scalarInt(QStringLiteral("select count(") + keyColumn + QStringLiteral(") from ") +
                           run.names.table(table) + QStringLiteral(" where ") + taken.text,
                       taken.params) > 0)
         throw Refusal(options.takenBillCodeText);
 }
 
-void updateMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOptions& options) {
-    const QString table = run.names.tableName(h.m_tbname);
-    const QString keyColumn = run.names.column(table, h.m_pkname);
-    if (h.modalflag == 0) {
-        requireRecord(run, table, keyColumn, h.m_pkid);
-        duplicateTest(run, h, table, keyColumn, options);
+void updateMaster(save::SaveRun& run, const SaveRequest& r, const SaveRecordOptions& options) {
+    const QString table = run.names.tableName(r.m_tbname);
+    const QString keyColumn = run.names.column(table, r.m_pkname);
+    if (run.modalflag == 0) {
+        requireRecord(run, table, keyColumn, r.m_pkid);
+        duplicateTest(run, r, table, keyColumn, options);
     }
-    save::ColumnValues values = save::ColumnsFromPairs(h.m_content, QStringLiteral("m_content"));
-    // The key is what identifies the record and links its lines; a package never changes it.
-    values.remove(h.m_pkname);
-    refuseTakenBillCode(run, h, values, table, keyColumn, options);
+    save::ColumnValues values = save::ColumnsOf(r.m_content, save::GivenColumns::Pairs);
+    // The key is what identifies the record and links its lines; a request never changes it.
+    values.remove(r.m_pkname);
+    refuseTakenBillCode(run, r, values, table, keyColumn, options);
     if (values.isEmpty()) {
-        requireRecord(run, table, keyColumn, h.m_pkid);
+        requireRecord(run, table, keyColumn, r.m_pkid);
         return;
     }
     QStringList sets;
@@ -232,53 +167,49 @@ void updateMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOpti
     const int changed = run.execute(
         QStringLiteral("update ") + run.names.table(table) + QStringLiteral(" set ") +
             sets.join(',') + QStringLiteral(" where ") + keyColumn + QStringLiteral("=?"),
-        values.values() + QVariantList{h.m_pkid});
+        values.values() + QVariantList{r.m_pkid});
     if (changed == 0)
-        throwRecordGone(table, h.m_pkid);
+        throwRecordGone(table, r.m_pkid);
     run.masterWritten = true;
 }
 
 /// A receipt, payment or invoice in force whose new or edited lines cite a bill that is gone,
 /// void or, with what every document in force sets against it now, overdrawn, is refused: the
 /// open amount its window read may have been taken by another save meanwhile.
-void refuseUncoveredCitedBills(save::SaveRun& run, const PackageHead& h) {
-    if (h.modalflag != 1 || (h.billflag != 1 && h.billflag != 2) || run.citedBills.isEmpty())
+void refuseUncoveredCitedBills(save::SaveRun& run, const SaveRequest& r) {
+    if (run.modalflag != 1 || (run.billflag != 1 && run.billflag != 2) || run.citedBills.isEmpty())
         return;
-    const QString table = run.names.tableName(h.m_tbname);
+    const QString table = run.names.tableName(r.m_tbname);
     if (run.scalarInt(QStringLiteral("select count(*) from ") + run.names.table(table) +
                           QStringLiteral(" where billstate=0 and ") +
-                          run.names.column(table, h.m_pkname) + QStringLiteral("=?"),
+                          run.names.column(table, r.m_pkname) + QStringLiteral("=?"),
                       {run.masterKey}) == 0)
         return;
     const OpenAmountColumn column =
-        h.billflag == 1 ? OpenAmountColumn::Settlement : OpenAmountColumn::Invoicing;
+        run.billflag == 1 ? OpenAmountColumn::Settlement : OpenAmountColumn::Invoicing;
     if (const std::optional<UncoveredBill> bill =
             FirstUncoveredBill(run.connection, column, run.citedBills))
         throw Refusal(CoverRefusalText(*bill));
 }
 
 /// The master phase: reference guard, duplicate test, code, key, master row.
-void writeMaster(save::SaveRun& run, const PackageHead& h, const SaveRecordOptions& options) {
+void writeMaster(save::SaveRun& run, const SaveRequest& r, const SaveRecordOptions& options) {
     // A receivable or payable bill that other bills cite keeps its lines and amounts.
-    if (h.modalflag == 1 && h.billflag == 0 && h.updateflag != 1)
-        RefuseIfSaleReferenced(run.connection, h.m_pkid);
-    if (h.updateflag == 1) {
-        insertMaster(run, h, options);
-    } else if (h.updateflag == 2) {
-        updateMaster(run, h, options);
-    } else if (!h.m_tbname.isEmpty() && !h.m_pkname.isEmpty()) {
+    if (run.modalflag == 1 && run.billflag == 0 && r.updateflag != SaveUpdateFlag::Insert)
+        RefuseIfSaleReferenced(run.connection, r.m_pkid);
+    if (r.updateflag == SaveUpdateFlag::Insert) {
+        insertMaster(run, r, options);
+    } else if (r.updateflag == SaveUpdateFlag::Update) {
+        updateMaster(run, r, options);
+    } else if (!r.m_tbname.isEmpty() && !r.m_pkname.isEmpty()) {
         // Only lines change; the record they belong to must still be there. (The settings
-        // package names no master table.)
-        const QString table = run.names.tableName(h.m_tbname);
-        requireRecord(run, table, run.names.column(table, h.m_pkname), h.m_pkid);
+        // request names no master table.)
+        const QString table = run.names.tableName(r.m_tbname);
+        requireRecord(run, table, run.names.column(table, r.m_pkname), r.m_pkid);
     }
 }
 
 } // namespace
-
-QJsonObject SaveResult::toJson() const {
-    return QJsonObject{{"msg", msg}, {"m_pkid", m_pkid}, {"m_billcode", m_billcode}};
-}
 
 SaveRecordOptions SaveRecordOptions::ForSession(const SessionState& session) {
     SaveRecordOptions options;
@@ -289,11 +220,32 @@ SaveRecordOptions SaveRecordOptions::ForSession(const SessionState& session) {
     return options;
 }
 
-SaveResult SaveRecordByJson(const QJsonObject& package, const SaveRecordOptions& options) {
-    const PackageHead h = readHead(package);
+namespace {
+
+std::mutex observerMutex;
+SaveRecordObserver& observerSlot() {
+    static SaveRecordObserver observer;
+    return observer;
+}
+
+} // namespace
+
+SaveRecordObserver SetSaveRecordObserver(SaveRecordObserver observer) {
+    std::lock_guard lock(observerMutex);
+    return std::exchange(observerSlot(), std::move(observer));
+}
+
+SaveResult SaveRecord(const SaveRequest& request, const SaveRecordOptions& options) {
+    SaveRecordObserver observer;
+    {
+        std::lock_guard lock(observerMutex);
+        observer = observerSlot();
+    }
+    if (observer)
+        observer(request, options);
 
     SaveResult result;
-    result.m_billcode = h.m_billcodde;
+    result.m_billcode = request.m_billcodde;
     bool failed = false;
     StoredFiles files;
     const auto onFailure = [&](const std::exception& e) {
@@ -305,28 +257,24 @@ SaveResult SaveRecordByJson(const QJsonObject& package, const SaveRecordOptions&
     };
     try {
         db::Connection connection(PoolDataDef);
-        save::SaveRun run(connection, package);
-        run.modalflag = h.modalflag;
-        run.billflag = h.billflag;
-        run.updateflag = h.updateflag;
-        run.m_pkname = h.m_pkname;
-        run.d_tbcnt = h.d_tbcnt;
-        run.picfilecnt = h.picfilecnt;
-        run.codeColumn = h.m_nocode         ? QString()
-                         : h.modalflag == 0 ? QStringLiteral("tablecode")
-                                            : QStringLiteral("billcode");
-        run.masterKey = h.m_pkid;
-        run.billCode = h.m_billcodde;
+        save::SaveRun run(connection, request);
+        run.codeColumn = request.m_nocode     ? QString()
+                         : run.modalflag == 0 ? QStringLiteral("tablecode")
+                                              : QStringLiteral("billcode");
+        run.masterKey = request.m_pkid;
+        run.billCode = request.m_billcodde;
+        // A bill or the settings (not a master record) gets its balances recomputed.
+        const bool recomputes = run.modalflag == 1 && run.billflag != 100;
         try {
             db::Transaction transaction(connection);
-            writeMaster(run, h, options);
+            writeMaster(run, request, options);
             save::WriteDetailChanges(run);
             save::SaveAttachmentRows(run, files);
             save::WriteOperationLog(run, options.OperatorName);
-            if (h.modalflag == 1 && h.billflag != 100)
-                RecalcBillBalance(connection, {h.billflag, run.masterKey});
-            refuseUncoveredCitedBills(run, h);
-            if (h.modalflag == 1 && h.billflag == 0 &&
+            if (recomputes)
+                RecalcBillBalance(connection, {run.billflag, run.masterKey});
+            refuseUncoveredCitedBills(run, request);
+            if (run.modalflag == 1 && run.billflag == 0 &&
                 (options.offsetCharges || options.offsetInvoices))
                 AutoOffsetPrepayments(connection, {run.masterKey, options.offsetCharges,
                                                    options.offsetInvoices, options.AmountUnitText});
@@ -335,7 +283,6 @@ SaveResult SaveRecordByJson(const QJsonObject& package, const SaveRecordOptions&
                     throw Refusal(refused);
             // A save that writes nothing (no master row, no change row, no recomputation)
             // commits nothing and names no record.
-            const bool recomputes = h.modalflag == 1 && h.billflag != 100;
             if (run.masterWritten || recomputes ||
                 run.deleteTotal + run.insertTotal + run.editTotal > 0) {
                 transaction.commit();

@@ -1,7 +1,4 @@
 #pragma once
-#include "data/SavePackage.h"
-
-#include <QJsonObject>
 #include <QString>
 #include <functional>
 
@@ -13,7 +10,7 @@ namespace arap {
 
 struct SessionState;
 
-/// What differs between the callers of the record save engine beyond the package itself. The
+/// What differs between the callers of the record save engine beyond the request itself. The
 /// engine runs on a worker and reads no shared state: the operator and the settings it needs
 /// come here, filled on the GUI thread from a snapshot of the session state (ForSession).
 struct SaveRecordOptions {
@@ -60,30 +57,7 @@ struct SaveResult {
     QString m_billcode;
 
     bool saved() const { return msg.isEmpty(); }
-    /// The result object {"msg", "m_pkid", "m_billcode"}.
-    QJsonObject toJson() const;
+    bool operator==(const SaveResult&) const = default;
 };
-
-/// Saves one master record or bill with its detail rows and attachments, as `package`
-/// describes it, in one BEGIN IMMEDIATE transaction on a connection of its own (`PoolDataDef`):
-/// reference guard of an edited receivable or payable bill, duplicate test of a master record,
-/// code and key of a new record, master row, detail blocks (deletes, inserts, edits; offset
-/// lines given back before they are deleted), attachment rows with their files, operation-log
-/// row, balances and the automatic offset, then the commit.
-///
-/// A master record (`modalflag` 0) is tested for duplicates inside the transaction, on its
-/// made code too, letter case ignored, never against itself or on an empty value; an updated
-/// master record that is no longer stored is refused ("保存失败！该资料不存在！"). With
-/// `m_nocode` true the record has no code column and gets no code.
-///
-/// A refusal (a bill that other bills cite, a duplicate code) writes nothing and answers with
-/// its text, unlogged. Any other failure (an edited record that is no longer stored among
-/// them) rolls everything back, removes the files the save had copied into the attachment
-/// folder, writes one "B_10013" line to the error log and answers "保存失败！". Every value is
-/// bound; every table and column name is checked against the schema.
-///
-/// Throws SavePackageError, before any database work, when the package lacks one of the keys
-/// `modalflag` … `m_checkfld` or an integer key holds no whole number.
-SaveResult SaveRecordByJson(const QJsonObject& package, const SaveRecordOptions& options);
 
 } // namespace arap
