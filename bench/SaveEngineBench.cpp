@@ -50,11 +50,13 @@ const QStringList kMasterColumns{"billdate", "billtype", "companyid", "company_n
 const QStringList kLineColumns{"goodsid", "name", "qty", "price", "amt", "d_remark"};
 
 // Bills are spread over this many partners: each save recomputes its partner's open totals
-// from all of that partner's bills.
-constexpr int kPartners = 100;
+// from all of that partner's bills. The steady-state goal raises it to keep the density of
+// the data the other goals measure (1,000,000 bills over 2,000 partners).
+int benchPartners = 100;
+constexpr int kBillsPerPartnerAtScale = 500;
 
 QVariantList masterValues(int bill) {
-    const int partner = bill % kPartners + 1;
+    const int partner = bill % benchPartners + 1;
     return QVariantList{"2026-12-16", 0,     partner, "单位" + QString::number(partner),
                         200.0,        200.0, 200.0};
 }
@@ -86,7 +88,7 @@ SaveRequest billRequest(int bill, int lines) {
 
 /// Adds the partners the bills are spread over.
 void addPartners(db::Connection& c) {
-    for (int p = 1; p <= kPartners; ++p)
+    for (int p = 1; p <= benchPartners; ++p)
         c.execute("insert into aa_company(companyid,name) values(?,?)",
                   {p, "单位" + QString::number(p)});
 }
@@ -477,7 +479,7 @@ void fillStoredBills(const QString& file, int bills, int lines) {
     c->execute(upTo + "insert into ss_sale(saleid,billcode,billdate,billtype,companyid,"
                       "company_name,o_t_amt,t_amt,j_w_amt) select i,printf('YS%08d',i),"
                       "'2026-12-16',0,i%?2+1,'单位'||(i%?2+1),200.0,200.0,200.0 from n",
-               {bills, kPartners});
+               {bills, benchPartners});
     c->execute(upTo + "insert into ss_saledetail(saledetailid,saleid,goodsid,name,qty,price,amt,"
                       "d_remark) select i,(i-1)/?2+1,(i-1)%?2+1,'产品'||((i-1)%?2),2.0,5.0,10.0,"
                       "'说明' from n",
@@ -561,6 +563,7 @@ int goals(int bills, int stored) {
     if (!reportWorstRun("save of a 20-line bill, fresh folder", fresh))
         return 1;
 
+    benchPartners = std::max(benchPartners, stored / kBillsPerPartnerAtScale);
     QTemporaryDir engineDir, directDir;
     const QString engineFile = partnerFolder(engineDir);
     const QString directFile = partnerFolder(directDir);
@@ -577,8 +580,8 @@ int goals(int bills, int stored) {
     std::vector<GoalRun> steady;
     for (int run = 0; run < kGoalRuns; ++run)
         steady.push_back(goalRun(directFile, stored + 1 + run * bills, bills));
-    std::printf("%d bills of %d lines per run, after %d stored bills\n", bills, kGoalLines,
-                stored);
+    std::printf("%d bills of %d lines per run, after %d stored bills over %d partners\n", bills,
+                kGoalLines, stored, benchPartners);
     return reportWorstRun("save of a 20-line bill, steady state", steady) ? 0 : 1;
 }
 
