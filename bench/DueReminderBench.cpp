@@ -77,9 +77,9 @@ void measure(const char* what, sqlite3* raw, const DueReminderFilter& filter) {
     MemTable rows;
     const SqlCondition c = DueReminderCondition(filter);
     const QString statement =
-        BuildSelectText(SaleView.from, c.text, QStringLiteral("a.limitdate asc"), SaleView.fields);
+        BuildSelectText(SaleView.from, c.text, DueReminderOrder(false), SaleView.fields);
     MeasureAgainstRaw(
-        what, 5, raw, [&] { LoadDueReminders(filter, rows); }, statement, c.params, rows);
+        what, 5, raw, [&] { LoadDueReminders(filter, false, rows); }, statement, c.params, rows);
 }
 
 
