@@ -9,6 +9,8 @@
 #include "platform/grid/GridSummary.h"
 #include "platform/memtable/MemTable.h"
 
+#include <future>
+
 namespace arap {
 
 namespace {
@@ -31,8 +33,9 @@ QString dueGroupKey(const QVariantList& values) {
     return parts.join(QChar(0x1f));
 }
 
-// A summary of one column over some bills, as the database gave it for one group, folded into
-// the summary of the groups above it the way the grid folds rows.
+// A summary of one column over some bills, folded from what the database gave for groups of
+// them the way the grid folds rows: counts added, sums added (null when no bill had a value),
+// extremes compared, averages from the sums and the counts of values.
 struct DueColumnFold {
     GridSummaryKind kind = GridSummaryKind::None;
     GridSummaryAccumulator sum{GridSummaryKind::Sum};
@@ -41,12 +44,14 @@ struct DueColumnFold {
     qint64 values = 0;
 
     explicit DueColumnFold(GridSummaryKind k) : kind(k), extreme(k) {}
-    void add(qint64 groupRows, const QVariant& groupSum, qint64 groupValues,
-             const QVariant& groupExtreme) {
+    /// A group's bills, its aggregate (sum, minimum or maximum) and its count of values.
+    void add(qint64 groupRows, const QVariant& aggregate, qint64 groupValues) {
         rows += groupRows;
         values += groupValues;
-        sum.add(groupSum);
-        extreme.add(groupExtreme);
+        if (kind == GridSummaryKind::Min || kind == GridSummaryKind::Max)
+            extreme.add(aggregate);
+        else if (!aggregate.isNull())
+            sum.add(aggregate.toDouble());
     }
     QVariant result() const {
         switch (kind) {
@@ -65,74 +70,105 @@ struct DueColumnFold {
     }
 };
 
-// The group summaries of every bill the filter lists: one statement grouped by bill type and
-// partner name; the bill types' summaries are folded from their partners'. Only columns of the
-// list's own result (`resultFields`) are summed.
+// The result columns of the bill view, lower case.
+QStringList dueViewColumns(db::Connection& connection) {
+    db::Statement view = connection.prepare(
+        BuildSelectText(SaleView.from, QStringLiteral("0"), QString(), SaleView.fields, false));
+    QStringList names;
+    for (int i = 0; i < view.columnCount(); ++i)
+        names << view.columnName(i).toLower();
+    return names;
+}
+
+// The group summaries of every bill the filter lists. The database sums per bill type and
+// partner (integers group fast); partners of one name fold into one group, as the grid groups
+// by name, and the bill types' summaries fold from their partners'. Only columns of the view
+// are summed; the bills' own columns straight from their table, any other over the view.
 DueReminderGroupTotals readGroupTotals(const DueReminderFilter& filter,
-                                       const QVector<GridColumnSpec>& columns,
-                                       const QStringList& resultFields) {
-    DueReminderGroupTotals totals;
-    QStringList select{QString::fromLatin1(kBillTypeField), QString::fromLatin1(kPartnerField),
-                       QStringLiteral("count(1)")};
+                                       const QVector<GridColumnSpec>& columns) {
+    db::Connection connection(PoolDataDef);
+    const QStringList viewColumns = dueViewColumns(connection);
     QVector<int> summed;
+    QStringList fields;
+    bool ownColumns = true;
     for (int c = 0; c < columns.size(); ++c) {
-        const GridColumnSpec& column = columns[c];
-        if (!column.group.enabled || column.group.kind == GridSummaryKind::None)
+        const GridSummarySpec& group = columns[c].group;
+        const QString field = columns[c].field.toLower();
+        if (!group.enabled || group.kind == GridSummaryKind::None || !viewColumns.contains(field))
             continue;
-        const int at = int(resultFields.indexOf(column.field.toLower()));
-        if (at < 0)
-            continue;
-        const QString& f = resultFields[at];
-        const QString extreme =
-            column.group.kind == GridSummaryKind::Max ? QStringLiteral("max") : QStringLiteral("min");
-        select << QStringLiteral("sum(") + f + ')' << QStringLiteral("count(") + f + ')'
-               << extreme + '(' + f + ')';
         summed << c;
+        fields << field;
+        ownColumns = ownColumns && connection.hasColumn(QStringLiteral("ss_sale"), field);
+    }
+    QStringList aggregates;
+    for (int i = 0; i < summed.size(); ++i) {
+        const QString f = (ownColumns ? QStringLiteral("a.") : QString()) + fields[i];
+        switch (columns[summed[i]].group.kind) {
+        case GridSummaryKind::Min:
+            aggregates << QStringLiteral("min(") + f + QStringLiteral("),0");
+            break;
+        case GridSummaryKind::Max:
+            aggregates << QStringLiteral("max(") + f + QStringLiteral("),0");
+            break;
+        case GridSummaryKind::Average:
+            aggregates << QStringLiteral("sum(") + f + QStringLiteral("),count(") + f + ')';
+            break;
+        case GridSummaryKind::Sum:
+            aggregates << QStringLiteral("sum(") + f + QStringLiteral("),0");
+            break;
+        default:
+            aggregates << QStringLiteral("null,0");
+        }
     }
     const SqlCondition where = DueReminderCondition(filter);
-    const QString statement = QStringLiteral("select ") + select.join(',') +
-                              QStringLiteral(" from (") +
-                              BuildSelectText(SaleView.from, where.text, QString(),
-                                              SaleView.fields, false) +
-                              QStringLiteral(") group by ") +
-                              QString::fromLatin1(kBillTypeField) + ',' +
-                              QString::fromLatin1(kPartnerField);
-    db::Connection connection(PoolDataDef);
+    const QString sums = aggregates.isEmpty() ? QString() : ',' + aggregates.join(',');
+    // The partner's name is read once per group, after the grouping.
+    const QString statement =
+        ownColumns
+            ? QStringLiteral("select g.*,(select b.name from aa_company b where "
+                             "b.companyid=g.companyid) from (select a.billtype,a.companyid,"
+                             "count(1)") +
+                  sums + QStringLiteral(" from ss_sale a where ") + where.text +
+                  QStringLiteral(" group by a.billtype,a.companyid) g")
+            : QStringLiteral("select billtype,companyid,count(1)") + sums +
+                  QStringLiteral(",by_companyname from (") +
+                  BuildSelectText(SaleView.from, where.text, QString(), SaleView.fields, false) +
+                  QStringLiteral(") group by billtype,companyid");
     db::Statement rows = connection.prepare(statement);
     rows.bindAll(where.params);
-    QHash<QString, QVector<DueColumnFold>> sides;
+    const int nameAt = 3 + 2 * int(summed.size());
+    QHash<QString, QVector<DueColumnFold>> folds;
+    const auto foldsOf = [&](const QString& key) {
+        auto it = folds.find(key);
+        if (it == folds.end()) {
+            QVector<DueColumnFold> empty;
+            for (int c : summed)
+                empty << DueColumnFold(columns[c].group.kind);
+            it = folds.insert(key, empty);
+        }
+        return it;
+    };
     while (rows.step()) {
         const QVariant billType = rows.value(0);
         const qint64 groupRows = rows.value(2).toLongLong();
-        QVector<QVariant>& group = totals.byGroup[dueGroupKey({billType, rows.value(1)})];
-        group.resize(columns.size());
-        const QString sideKey = dueGroupKey({billType});
-        auto side = sides.find(sideKey);
-        if (side == sides.end()) {
-            QVector<DueColumnFold> folds;
-            for (int c : summed)
-                folds << DueColumnFold(columns[c].group.kind);
-            side = sides.insert(sideKey, folds);
-        }
-        for (int i = 0; i < summed.size(); ++i) {
-            const QVariant sum = rows.value(3 + 3 * i);
-            const qint64 values = rows.value(4 + 3 * i).toLongLong();
-            const QVariant extreme = rows.value(5 + 3 * i);
-            DueColumnFold one(columns[summed[i]].group.kind);
-            one.add(groupRows, sum.isNull() ? sum : QVariant(sum.toDouble()), values, extreme);
-            group[summed[i]] = one.result();
-            (*side)[i].add(groupRows, sum.isNull() ? sum : QVariant(sum.toDouble()), values,
-                           extreme);
+        for (const QString& key :
+             {dueGroupKey({billType}), dueGroupKey({billType, rows.value(nameAt)})}) {
+            auto group = foldsOf(key);
+            for (int i = 0; i < summed.size(); ++i)
+                (*group)[i].add(groupRows, rows.value(3 + 2 * i),
+                                rows.value(4 + 2 * i).toLongLong());
         }
     }
-    for (auto side = sides.cbegin(); side != sides.cend(); ++side) {
-        QVector<QVariant>& group = totals.byGroup[side.key()];
-        group.resize(columns.size());
+    DueReminderGroupTotals totals;
+    for (auto group = folds.cbegin(); group != folds.cend(); ++group) {
+        QVector<QVariant>& values = totals.byGroup[group.key()];
+        values.resize(columns.size());
         for (int i = 0; i < summed.size(); ++i)
-            group[summed[i]] = side.value()[i].result();
+            values[summed[i]] = group.value()[i].result();
     }
     return totals;
 }
+
 // The order term of a sorted column: the bill's own column or the partner's name where the
 // field is one (so the page is found key first), else the view's column by its name; a field
 // the view lacks (the layout is data) sorts nothing. Nulls first, numbers, then texts in the
@@ -145,12 +181,8 @@ QString dueSortTerm(const QString& field, bool descending) {
     db::Connection connection(PoolDataDef);
     if (connection.hasColumn(QStringLiteral("ss_sale"), name))
         return QStringLiteral("a.") + name + QStringLiteral(" collate ZH") + direction;
-    db::Statement view = connection.prepare(
-        BuildSelectText(SaleView.from, QStringLiteral("0"), QString(), SaleView.fields, false));
-    for (int i = 0; i < view.columnCount(); ++i)
-        if (view.columnName(i).toLower() == name)
-            return view.columnName(i) + QStringLiteral(" collate ZH") + direction;
-    return QString();
+    return dueViewColumns(connection).contains(name) ? name + QStringLiteral(" collate ZH") + direction
+                                                     : QString();
 }
 } // namespace
 
@@ -169,13 +201,16 @@ SqlCondition DueReminderCondition(const DueReminderFilter& filter) {
         c.text += QStringLiteral(" and a.billtype=?");
         c.params << filter.billTypeItem - 1;
     }
+    // The state and the due date hold for most bills in force (every overdue one is listed), so
+    // an index on them only adds a lookup per bill to reading the table through ("+" keeps the
+    // planner off it); a partner's bills are still found by the partner's index.
     c.text += filter.containInvoice
-                  ? QStringLiteral(" and a.billstate=0 and (a.j_w_amt>0 or a.p_w_amt>0)")
-                  : QStringLiteral(" and a.billstate=0 and a.j_w_amt>0");
+                  ? QStringLiteral(" and +a.billstate=0 and (a.j_w_amt>0 or a.p_w_amt>0)")
+                  : QStringLiteral(" and +a.billstate=0 and a.j_w_amt>0");
     // Due on or before the last day of the horizon: a date compared with the day after it, so
-    // that a due date with a time of day still counts, and the index on the due date serves.
+    // that a due date with a time of day still counts.
     const int days = filter.ysahead >= 0 ? filter.ysahead + 1 : 0;
-    c.text += QStringLiteral(" and a.limitdate is not null and a.limitdate<>'' and a.limitdate<?");
+    c.text += QStringLiteral(" and a.limitdate is not null and a.limitdate<>'' and +a.limitdate<?");
     c.params << filter.cutoff.addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
     return c;
 }
@@ -197,24 +232,25 @@ void LoadDueReminders(const DueReminderFilter& filter, bool grouped, MemTable& r
 
 void LoadDueReminderPage(const DueReminderLoad& load, DueReminderPage& page) {
     const SqlCondition c = DueReminderCondition(load.filter);
+    // The subtotals read the whole list on a connection of their own while the page is found.
+    std::future<DueReminderGroupTotals> groups;
+    if (load.grouped)
+        groups = std::async(std::launch::async,
+                            [&load] { return readGroupTotals(load.filter, load.columns); });
     QString sortTerm;
-    if (!load.sortField.isEmpty()) {
-        try {
+    try {
+        if (!load.sortField.isEmpty())
             sortTerm = dueSortTerm(load.sortField, load.sortDescending);
-        } catch (const db::DbError& e) {
-            WriteErrorLog(QStringLiteral("A_10000"), e.text());
-        }
+    } catch (const db::DbError& e) {
+        WriteErrorLog(QStringLiteral("A_10000"), e.text());
     }
     page.totals = PagedSelect(page.rows, load.fetchMode, SaleView.from, SaleView.fields,
                               DueReminderOrder(load.grouped, sortTerm), load.pageNo,
                               load.pageSize, c.text, c.params);
-    if (!load.grouped || !page.rows.isActive())
+    if (!groups.valid())
         return;
-    QStringList resultFields;
-    for (const MemTable::Field& f : page.rows.fields())
-        resultFields << f.name.toLower();
     try {
-        page.groups = readGroupTotals(load.filter, load.columns, resultFields);
+        page.groups = groups.get();
     } catch (const db::DbError& e) {
         page.rows.close();
         WriteErrorLog(QStringLiteral("A_10000"), e.text());

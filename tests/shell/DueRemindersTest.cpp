@@ -236,12 +236,13 @@ TEST_F(DueRemindersTest, PagesFollowTheWholeListInOrderCountAndGroupSubtotals) {
         const std::string what = std::string("grouped ") + (k.grouped ? "1 " : "0 ") + k.sortField +
                                  (k.descending ? " desc" : "");
         const QVector<GridColumnSpec> columns = DueReminderColumns(layout, k.grouped);
-        // The whole list as the window loaded it before it was paged: the plain statement,
-        // grouped and sorted by the grid.
+        // The whole list as the window loaded it before it was paged: the plain statement (its
+        // read through the due-date index gave the bills of one day by key), grouped and
+        // sorted by the grid.
         const SqlCondition where = DueReminderCondition(filter);
         MemTable whole;
-        SelectIntoMemTable(SaleView.from, whole, where.text, "a.limitdate asc", SaleView.fields,
-                           where.params);
+        SelectIntoMemTable(SaleView.from, whole, where.text, "a.limitdate asc,a.saleid asc",
+                           SaleView.fields, where.params);
         const auto shownAs = [&](GridModel& model, MemTable& rows) {
             model.setColumns(columns);
             model.setGroupFields(DueReminderGroupFields(k.grouped));
@@ -295,8 +296,8 @@ TEST_F(DueRemindersTest, PagesFollowTheWholeListInOrderCountAndGroupSubtotals) {
         const QVector<GridColumnSpec> columns = DueReminderColumns(layout, grouped);
         const SqlCondition where = DueReminderCondition(filter);
         MemTable whole;
-        SelectIntoMemTable(SaleView.from, whole, where.text, "a.limitdate asc", SaleView.fields,
-                           where.params);
+        SelectIntoMemTable(SaleView.from, whole, where.text, "a.limitdate asc,a.saleid asc",
+                           SaleView.fields, where.params);
         MemTable all;
         LoadDueReminders(filter, grouped, all);
         GridModel wholeModel, allModel;
