@@ -220,22 +220,38 @@ TEST_F(DueRemindersTest, PagesFollowTheWholeListInOrderCountAndGroupSubtotals) {
     }
     const MemTable layout = LoadGridLayout(1, DueReminderGridName).rows;
     const DueReminderFilter filter{.cutoff = QDate(2026, 12, 16), .ysahead = 7};
+    // The layout summing by other kinds, a column of the view among them.
+    MemTable otherKinds = LoadGridLayout(1, DueReminderGridName).rows;
+    for (int r = 0; r < otherKinds.rowCount(); ++r) {
+        const QString field = otherKinds.text(r, "s_truecolname");
+        const int kind = field == "by_plan"   ? 6  // average
+                         : field == "j_y_amt" ? 2  // maximum
+                         : field == "t_amt"   ? 3  // minimum
+                         : field == "p_w_amt" ? 1  // count
+                                              : 0;
+        if (kind) {
+            otherKinds.setValue(r, "d_groupfooter", -1);
+            otherKinds.setValue(r, "d_groupfooterkind", kind);
+        }
+    }
     // The grouping switch, and a header click on a column of the bill, of the partner or of the
     // view, either way.
     const struct {
         bool grouped;
         const char* sortField;
         bool descending;
+        bool otherSummaries;
     } cases[] = {
-        {true, "", false},          {false, "", false},
-        {true, "j_w_amt", true},    {false, "billcode", false},
-        {true, "by_limitdays", false}, {false, "by_companyname", true},
-        {true, "limitdate", true},
+        {true, "", false, false},           {false, "", false, false},
+        {true, "j_w_amt", true, false},     {false, "billcode", false, false},
+        {true, "by_limitdays", false, false}, {false, "by_companyname", true, false},
+        {true, "limitdate", true, false},   {true, "", false, true},
     };
     for (const auto& k : cases) {
         const std::string what = std::string("grouped ") + (k.grouped ? "1 " : "0 ") + k.sortField +
-                                 (k.descending ? " desc" : "");
-        const QVector<GridColumnSpec> columns = DueReminderColumns(layout, k.grouped);
+                                 (k.descending ? " desc" : "") + (k.otherSummaries ? " kinds" : "");
+        const QVector<GridColumnSpec> columns =
+            DueReminderColumns(k.otherSummaries ? otherKinds : layout, k.grouped);
         // The whole list as the window loaded it before it was paged: the plain statement (its
         // read through the due-date index gave the bills of one day by key), grouped and
         // sorted by the grid.
