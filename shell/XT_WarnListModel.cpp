@@ -122,14 +122,16 @@ DueReminderGroupTotals readGroupTotals(const DueReminderFilter& filter,
     }
     const SqlCondition where = DueReminderCondition(filter);
     const QString sums = aggregates.isEmpty() ? QString() : ',' + aggregates.join(',');
-    // The partner's name is read once per group, after the grouping.
+    // The partner's name is read once per group, after the grouping. The state (one value
+    // here) among the grouping's columns lets the groups be read in the order of the index that
+    // holds the bills' sums by side, state and partner, without sorting the bills.
     const QString statement =
         ownColumns
             ? QStringLiteral("select g.*,(select b.name from aa_company b where "
                              "b.companyid=g.companyid) from (select a.billtype,a.companyid,"
                              "count(1)") +
                   sums + QStringLiteral(" from ss_sale a where ") + where.text +
-                  QStringLiteral(" group by a.billtype,a.companyid) g")
+                  QStringLiteral(" group by a.billtype,a.billstate,a.companyid) g")
             : QStringLiteral("select billtype,companyid,count(1)") + sums +
                   QStringLiteral(",by_companyname from (") +
                   BuildSelectText(SaleView.from, where.text, QString(), SaleView.fields, false) +
