@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -14,6 +15,7 @@ struct SourceShape {
     QString alias;
     QString key;
     QSet<QString> baseColumns; // lower case
+    QHash<QString, QSet<QString>> joinedColumns; // joined alias -> its columns, lower case
     int joins = 0;
 };
 
@@ -69,6 +71,9 @@ bool readSource(db::Connection& connection, const QString& source, SourceShape* 
                                     j.captured(4).compare(joinKey, Qt::CaseInsensitive) == 0));
         if (!onKey)
             return false;
+        QSet<QString>& columns = shape->joinedColumns[alias.toLower()];
+        for (const QString& c : connection.columns(table))
+            columns.insert(c.toLower());
         rest = rest.mid(j.capturedLength());
         ++shape->joins;
     }
@@ -76,8 +81,10 @@ bool readSource(db::Connection& connection, const QString& source, SourceShape* 
 }
 
 // True when every name in `text` is a column of the base table (qualified by its alias or
-// not), a keyword or a function: the text means the same on the base table alone.
-bool namesOnlyBaseColumns(const QString& text, const SourceShape& shape) {
+// not), a keyword or a function: the text means the same on the base table alone. With
+// `joinedToo`, columns of the joined tables qualified by their aliases count as well: the text
+// means the same on the source without its select list.
+bool namesOnlyBaseColumns(const QString& text, const SourceShape& shape, bool joinedToo = false) {
     static const QSet<QString> keywords{"and",    "or",     "not",     "like", "glob", "in",
                                         "is",     "null",   "between", "asc",  "desc", "collate",
                                         "escape", "case",   "when",    "then", "else", "end",
@@ -91,8 +98,11 @@ bool namesOnlyBaseColumns(const QString& text, const SourceShape& shape) {
         if (first.front().isDigit())
             continue;
         if (m.hasCaptured(2)) {
-            if (first != shape.alias.toLower() ||
-                !shape.baseColumns.contains(m.captured(2).toLower()))
+            const QString column = m.captured(2).toLower();
+            const bool base = first == shape.alias.toLower() && shape.baseColumns.contains(column);
+            const auto joined = shape.joinedColumns.constFind(first);
+            if (!base && !(joinedToo && joined != shape.joinedColumns.constEnd() &&
+                           joined->contains(column)))
                 return false;
             continue;
         }
@@ -113,16 +123,18 @@ KeyFirstPage PlanKeyFirstPage(db::Connection& connection, const QString& source,
                               const QString& condition) {
     KeyFirstPage plan;
     SourceShape shape;
-    // A single table gains nothing: its one statement computes no joined columns.
+    // A single table gains nothing: its one statement computes no joined columns. An order by a
+    // joined table's column finds the keys over the joins, still without the select list.
     if (!readSource(connection, source, &shape) || shape.joins == 0 ||
-        !namesOnlyBaseColumns(order, shape))
+        !namesOnlyBaseColumns(order, shape, true))
         return plan;
     const QString key = shape.alias + '.' + shape.key;
     const QString where = condition.isEmpty() ? QStringLiteral("1=1") : condition;
     const QString keyOrder = (order.trimmed().isEmpty() ? QString() : order + ',') + key;
     const bool baseCondition = namesOnlyBaseColumns(where, shape);
-    const QString keysFrom = baseCondition ? shape.base + ' ' + shape.alias : source;
-    plan.count = QStringLiteral("select count(1) as iCnt from ") + keysFrom +
+    const QString base = shape.base + ' ' + shape.alias;
+    const QString keysFrom = baseCondition && namesOnlyBaseColumns(order, shape) ? base : source;
+    plan.count = QStringLiteral("select count(1) as iCnt from ") + (baseCondition ? base : source) +
                  QStringLiteral(" where ") + where;
     plan.keys = QStringLiteral("select ") + key + QStringLiteral(" from ") + keysFrom +
                 QStringLiteral(" where ") + where + QStringLiteral(" order by ") + keyOrder +

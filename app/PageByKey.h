@@ -20,7 +20,8 @@ struct KeyFirstPage {
 /// Plans a key-first page of `fields` from `source` for `condition` (with `?` placeholders)
 /// and `order`. Usable when the source is a base table under an alias with one or more left
 /// joins on the joined tables' keys (so a join never adds or drops a row) and the order names only
-/// columns of the base table; ties of the order fall to the base table's key. Otherwise `usable` is
+/// columns of the base table, or of the joined tables qualified by their aliases (the keys are
+/// then found over the joins); ties of the order fall to the base table's key. Otherwise `usable` is
 /// false and the caller reads the page in one statement. Names are checked against the schema
 /// of `connection`.
 KeyFirstPage PlanKeyFirstPage(db::Connection& connection, const QString& source,

@@ -11,6 +11,7 @@
 #include "data/GridLayoutStore.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "masterdata/Clt_GridCfg.h"
+#include "masterdata/ListPagingBar.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
 #include "platform/sys/Clock.h"
@@ -125,8 +126,23 @@ TFrm_XT_WarnList::TFrm_XT_WarnList(QWidget* owner)
     cxGrid1->setShowFooter(true);
     cxGrid1->setNoDataText(NoDataText);
     cxGrid1->setCellStyleRule(&DrawDueReminderCell);
+    // A page holds part of its groups: their subtotals are those of the whole list.
+    cxGrid1->setGroupSummarySource(
+        [this](const QVariantList& values, int column) { return GroupTotals.value(values, column); });
+    // The page holds part of the list: a header click sorts the whole list by reading it again.
+    cxGrid1->setSortRequestHandler(
+        [this](int column, Qt::SortOrder order) { SortByColumn(column, order); });
     connect(cxGrid1, &DataGrid::rowDoubleClicked, this, &TFrm_XT_WarnList::cxGDBTV_MDblClick);
     layout->addWidget(cxGrid1, 1);
+    void (TFrm_XT_WarnList::*const pageCommands[])() = {
+        &TFrm_XT_WarnList::SpBtFirstClick, &TFrm_XT_WarnList::SpBtPriorClick,
+        &TFrm_XT_WarnList::SpBtNextClick, &TFrm_XT_WarnList::SpBtLastClick,
+        &TFrm_XT_WarnList::SpBtAllClick};
+    pagingBar = new ListPagingBar(this, [this, pageCommands](ListPagingBar::Command command) {
+        (this->*pageCommands[command])();
+    });
+    pagingBar->showState(Paging);
+    layout->addWidget(pagingBar);
 
     gridMenu = new QMenu(this);
     const auto item = [this](const QString& text, const char* name, auto slot) {
@@ -148,7 +164,7 @@ TFrm_XT_WarnList::TFrm_XT_WarnList(QWidget* owner)
     connect(cxGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { gridMenu->popup(cxGrid1->mapToGlobal(at)); });
 
-    connect(statistics, &QToolButton::clicked, this, [this] { Refresh1Click(); });
+    connect(statistics, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
     connect(exportButton, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(closeButton, &QToolButton::clicked, this, [this] { close(); });
     connect(containInvoice, &QCheckBox::toggled, this, [this] { CheckBox2Click(); });
@@ -217,11 +233,48 @@ DueReminderFilter TFrm_XT_WarnList::currentFilter() const {
 }
 
 void TFrm_XT_WarnList::StartDueReminderLayout() {
+    // New columns or groups order the list anew: it starts again at its first page.
+    SortColumn = -1;
+    Paging.first();
     requestStep(Step::Layout);
 }
 
 void TFrm_XT_WarnList::StartDueReminderLoad() {
+    SortColumn = -1;
+    Paging.first();
     requestStep(Step::Load);
+}
+
+void TFrm_XT_WarnList::SortByColumn(int column, Qt::SortOrder order) {
+    SortColumn = column;
+    SortOrder = order;
+    Paging.first();
+    requestStep(Step::Load);
+}
+
+void TFrm_XT_WarnList::page(void (PickPaging::*command)()) {
+    (Paging.*command)();
+    requestStep(Step::Load);
+}
+
+void TFrm_XT_WarnList::SpBtFirstClick() {
+    page(&PickPaging::first);
+}
+
+void TFrm_XT_WarnList::SpBtPriorClick() {
+    page(&PickPaging::prior);
+}
+
+void TFrm_XT_WarnList::SpBtNextClick() {
+    page(&PickPaging::next);
+}
+
+void TFrm_XT_WarnList::SpBtLastClick() {
+    page(&PickPaging::last);
+}
+
+void TFrm_XT_WarnList::SpBtAllClick() {
+    page(&PickPaging::all);
 }
 
 void TFrm_XT_WarnList::requestStep(Step step) {
@@ -259,13 +312,27 @@ void TFrm_XT_WarnList::requestStep(Step step) {
                 stepEnded();
         },
         WorkerFailureCode,
-        [filter = currentFilter()] {
-            auto rows = std::make_shared<MemTable>();
-            LoadDueReminders(filter, *rows);
-            return rows;
+        [load = DueReminderLoad{.filter = currentFilter(),
+                                .grouped = grouped->isChecked(),
+                                .fetchMode = Paging.FetchMode,
+                                .pageNo = Paging.PageNo,
+                                .pageSize = Session().PageSize,
+                                .columns = cxGrid1->columns(),
+                                .sortField = SortColumn >= 0 && SortColumn < cxGrid1->columns().size()
+                                                 ? cxGrid1->columns()[SortColumn].field
+                                                 : QString(),
+                                .sortDescending = SortOrder == Qt::DescendingOrder}] {
+            auto page = std::make_shared<DueReminderPage>();
+            LoadDueReminderPage(load, *page);
+            return page;
         },
-        [this](const std::shared_ptr<MemTable>& rows) {
-            FDM_Master1.takeFrom(std::move(*rows));
+        [this](const std::shared_ptr<DueReminderPage>& page) {
+            FDM_Master1.takeFrom(std::move(page->rows));
+            GroupTotals = std::move(page->groups);
+            Paging.TotalRows = page->totals.recordTotal;
+            Paging.PageCount = page->totals.pageCount;
+            Paging.applyPageState();
+            pagingBar->showState(Paging);
             ResetDueReminderView();
         },
         HandOver::UnderHold);
@@ -291,7 +358,8 @@ void TFrm_XT_WarnList::ApplyDueReminderColumns(const GridLayoutRows& layout) {
 }
 
 void TFrm_XT_WarnList::ResetDueReminderView() {
-    cxGrid1->sortByColumn(-1);
+    // The rows came in the sorted order: the grid shows the sort on its header and keeps it.
+    cxGrid1->sortByColumn(SortColumn, SortOrder);
     cxGrid1->expandAll();
 }
 
@@ -305,8 +373,13 @@ void TFrm_XT_WarnList::ShowLoadingOverlay(bool show, const QString& text) {
     cxGrid1->focusFirstRow();
 }
 
-void TFrm_XT_WarnList::Refresh1Click() {
+void TFrm_XT_WarnList::SpeedButton3Click() {
     StartDueReminderLoad();
+}
+
+void TFrm_XT_WarnList::Refresh1Click() {
+    SortColumn = -1;
+    requestStep(Step::Load);
 }
 
 void TFrm_XT_WarnList::SpeedButton2Click() {
@@ -314,7 +387,26 @@ void TFrm_XT_WarnList::SpeedButton2Click() {
         ShowMessage(this, RightRefusalText(kModule, RightOperation::Export));
         return;
     }
-    ExportGridToFile(cxGrid1, this, *cxGrid1, exportDialogs());
+    // The whole list, not the page shown: read afresh and shown by a grid of the export's own
+    // with the list's columns and groups.
+    RunBehindWaitBox(
+        this, WaitLoadText, WorkerFailureCode,
+        [filter = currentFilter(), groupOn = grouped->isChecked()] {
+            auto rows = std::make_shared<MemTable>();
+            LoadDueReminders(filter, groupOn, *rows);
+            return rows;
+        },
+        [this](const std::shared_ptr<MemTable>& rows) {
+            DataGrid whole(this);
+            whole.hide();
+            whole.setTable(rows.get());
+            whole.setColumns(cxGrid1->columns());
+            whole.setGroupFields(DueReminderGroupFields(grouped->isChecked()));
+            whole.setShowFooter(true);
+            whole.sortByColumn(SortColumn, SortOrder);
+            whole.expandAll();
+            ExportGridToFile(cxGrid1, this, whole, exportDialogs());
+        });
 }
 
 ExportDialogs TFrm_XT_WarnList::exportDialogs() const {

@@ -1,6 +1,8 @@
 #pragma once
 #include "app/ui/WorkerDialog.h"
+#include "masterdata/PickListQuery.h"
 #include "platform/memtable/MemTable.h"
+#include "shell/XT_WarnListModel.h"
 
 #include <functional>
 
@@ -12,9 +14,9 @@ class QMenu;
 namespace arap {
 
 class DataGrid;
+class ListPagingBar;
 class PopupEdit;
 class TFrm_AA_TwoQuery;
-struct DueReminderFilter;
 struct ExportDialogs;
 struct GridLayoutRows;
 
@@ -41,12 +43,20 @@ public:
 
     /// Rebuilds the columns from the layout on a worker, then loads the list.
     void StartDueReminderLayout();
-    /// Loads the list on a worker with the filter the controls hold now.
+    /// Loads the list's first page on a worker with the filter the controls hold now.
     void StartDueReminderLoad();
 
-    /// "刷新" / F5.
+    /// "统计": the first page with the filter the controls hold now.
+    void SpeedButton3Click();
+    /// "刷新" / F5: the page shown, read again.
     void Refresh1Click();
-    /// "导出": needs right 0103506.
+    /// "首页", "上一页", "下一页", "尾页", "全部".
+    void SpBtFirstClick();
+    void SpBtPriorClick();
+    void SpBtNextClick();
+    void SpBtLastClick();
+    void SpBtAllClick();
+    /// "导出": needs right 0103506; every row of the list, read on a worker.
     void SpeedButton2Click();
     /// "表格列配置": needs right 0104003; a save or restore rebuilds the columns.
     void N5Click();
@@ -77,13 +87,27 @@ private:
     QCheckBox* grouped = nullptr;
     /// The list; objectName "cxGrid1"
     DataGrid* cxGrid1 = nullptr;
+    /// The paging buttons and the counts; objectName "Panel4"
+    ListPagingBar* pagingBar = nullptr;
     QMenu* gridMenu = nullptr;
     MemTable FDM_Master1;
+    /// What the next load reads and what the last one found.
+    PickPaging Paging;
+    /// The group subtotals of the whole list, from the last load.
+    DueReminderGroupTotals GroupTotals;
+    /// The column the list is sorted by (-1: none) and its direction: kept while paging, dropped
+    /// by any other load, as the whole list's sort was.
+    int SortColumn = -1;
+    Qt::SortOrder SortOrder = Qt::AscendingOrder;
 
     void FormShow();
     void CheckBox2Click();
     void CheckBox1Click();
     DueReminderFilter currentFilter() const;
+    /// Loads the page `command` of Paging names.
+    void page(void (PickPaging::*command)());
+    /// A header click: the first page in the order of that column.
+    void SortByColumn(int column, Qt::SortOrder order);
     void ApplyDueReminderColumns(const GridLayoutRows& layout);
     void ResetDueReminderView();
     /// The wait box with the grid on hold; the first row selected when it ends.

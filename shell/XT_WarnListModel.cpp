@@ -1,9 +1,15 @@
 #include "shell/XT_WarnListModel.h"
 
 #include "app/CellColors.h"
+#include "app/ErrorLog.h"
 #include "app/Globals.h"
+#include "app/PagedSelect.h"
 #include "data/GridColumnBuilder.h"
+#include "platform/db/Database.h"
+#include "platform/grid/GridSummary.h"
 #include "platform/memtable/MemTable.h"
+
+#include <future>
 
 namespace arap {
 
@@ -15,7 +21,177 @@ bool isLabel(const GridSummarySpec& s, const QString& text) {
 GridSummarySpec countLabel(const QString& text) {
     return {.enabled = true, .kind = GridSummaryKind::Count, .format = text};
 }
+
+// The group fields as the grid names them, and the page's key column.
+const char* const kBillTypeField = "billtype";
+const char* const kPartnerField = "by_companyname";
+
+QString dueGroupKey(const QVariantList& values) {
+    QStringList parts;
+    for (const QVariant& v : values)
+        parts << (v.isNull() ? QStringLiteral("\x01") : v.toString());
+    return parts.join(QChar(0x1f));
+}
+
+// A summary of one column over some bills, folded from what the database gave for groups of
+// them the way the grid folds rows: counts added, sums added (null when no bill had a value),
+// extremes compared, averages from the sums and the counts of values.
+struct DueColumnFold {
+    GridSummaryKind kind = GridSummaryKind::None;
+    GridSummaryAccumulator sum{GridSummaryKind::Sum};
+    GridSummaryAccumulator extreme{GridSummaryKind::None};
+    qint64 rows = 0;
+    qint64 values = 0;
+
+    explicit DueColumnFold(GridSummaryKind k) : kind(k), extreme(k) {}
+    /// A group's bills, its aggregate (sum, minimum or maximum) and its count of values.
+    void add(qint64 groupRows, const QVariant& aggregate, qint64 groupValues) {
+        rows += groupRows;
+        values += groupValues;
+        if (kind == GridSummaryKind::Min || kind == GridSummaryKind::Max)
+            extreme.add(aggregate);
+        else if (!aggregate.isNull())
+            sum.add(aggregate.toDouble());
+    }
+    QVariant result() const {
+        switch (kind) {
+        case GridSummaryKind::Count:
+            return QVariant(rows);
+        case GridSummaryKind::Sum:
+            return sum.result();
+        case GridSummaryKind::Average:
+            return values > 0 ? QVariant(sum.result().toDouble() / double(values)) : QVariant();
+        case GridSummaryKind::Max:
+        case GridSummaryKind::Min:
+            return extreme.result();
+        default:
+            return QVariant();
+        }
+    }
+};
+
+// The result columns of the bill view, lower case.
+QStringList dueViewColumns(db::Connection& connection) {
+    db::Statement view = connection.prepare(
+        BuildSelectText(SaleView.from, QStringLiteral("0"), QString(), SaleView.fields, false));
+    QStringList names;
+    for (int i = 0; i < view.columnCount(); ++i)
+        names << view.columnName(i).toLower();
+    return names;
+}
+
+// The group summaries of every bill the filter lists. The database sums per bill type and
+// partner (integers group fast); partners of one name fold into one group, as the grid groups
+// by name, and the bill types' summaries fold from their partners'. Only columns of the view
+// are summed; the bills' own columns straight from their table, any other over the view.
+DueReminderGroupTotals readGroupTotals(const DueReminderFilter& filter,
+                                       const QVector<GridColumnSpec>& columns) {
+    db::Connection connection(PoolDataDef);
+    const QStringList viewColumns = dueViewColumns(connection);
+    QVector<int> summed;
+    QStringList fields;
+    bool ownColumns = true;
+    for (int c = 0; c < columns.size(); ++c) {
+        const GridSummarySpec& group = columns[c].group;
+        const QString field = columns[c].field.toLower();
+        if (!group.enabled || group.kind == GridSummaryKind::None || !viewColumns.contains(field))
+            continue;
+        summed << c;
+        fields << field;
+        ownColumns = ownColumns && connection.hasColumn(QStringLiteral("ss_sale"), field);
+    }
+    QStringList aggregates;
+    for (int i = 0; i < summed.size(); ++i) {
+        const QString f = (ownColumns ? QStringLiteral("a.") : QString()) + fields[i];
+        switch (columns[summed[i]].group.kind) {
+        case GridSummaryKind::Min:
+            aggregates << QStringLiteral("min(") + f + QStringLiteral("),0");
+            break;
+        case GridSummaryKind::Max:
+            aggregates << QStringLiteral("max(") + f + QStringLiteral("),0");
+            break;
+        case GridSummaryKind::Average:
+            aggregates << QStringLiteral("sum(") + f + QStringLiteral("),count(") + f + ')';
+            break;
+        case GridSummaryKind::Sum:
+            aggregates << QStringLiteral("sum(") + f + QStringLiteral("),0");
+            break;
+        default:
+            aggregates << QStringLiteral("null,0");
+        }
+    }
+    const SqlCondition where = DueReminderCondition(filter);
+    const QString sums = aggregates.isEmpty() ? QString() : ',' + aggregates.join(',');
+    // The partner's name is read once per group, after the grouping. The state (one value
+    // here) among the grouping's columns lets the groups be read in the order of the index that
+    // holds the bills' sums by side, state and partner, without sorting the bills.
+    const QString statement =
+        ownColumns
+            ? QStringLiteral("select g.*,(select b.name from aa_company b where "
+                             "b.companyid=g.companyid) from (select a.billtype,a.companyid,"
+                             "count(1)") +
+                  sums + QStringLiteral(" from ss_sale a where ") + where.text +
+                  QStringLiteral(" group by a.billtype,a.billstate,a.companyid) g")
+            : QStringLiteral("select billtype,companyid,count(1)") + sums +
+                  QStringLiteral(",by_companyname from (") +
+                  BuildSelectText(SaleView.from, where.text, QString(), SaleView.fields, false) +
+                  QStringLiteral(") group by billtype,companyid");
+    db::Statement rows = connection.prepare(statement);
+    rows.bindAll(where.params);
+    const int nameAt = 3 + 2 * int(summed.size());
+    QHash<QString, QVector<DueColumnFold>> folds;
+    const auto foldsOf = [&](const QString& key) {
+        auto it = folds.find(key);
+        if (it == folds.end()) {
+            QVector<DueColumnFold> empty;
+            for (int c : summed)
+                empty << DueColumnFold(columns[c].group.kind);
+            it = folds.insert(key, empty);
+        }
+        return it;
+    };
+    while (rows.step()) {
+        const QVariant billType = rows.value(0);
+        const qint64 groupRows = rows.value(2).toLongLong();
+        for (const QString& key :
+             {dueGroupKey({billType}), dueGroupKey({billType, rows.value(nameAt)})}) {
+            auto group = foldsOf(key);
+            for (int i = 0; i < summed.size(); ++i)
+                (*group)[i].add(groupRows, rows.value(3 + 2 * i),
+                                rows.value(4 + 2 * i).toLongLong());
+        }
+    }
+    DueReminderGroupTotals totals;
+    for (auto group = folds.cbegin(); group != folds.cend(); ++group) {
+        QVector<QVariant>& values = totals.byGroup[group.key()];
+        values.resize(columns.size());
+        for (int i = 0; i < summed.size(); ++i)
+            values[summed[i]] = group.value()[i].result();
+    }
+    return totals;
+}
+
+// The order term of a sorted column: the bill's own column or the partner's name where the
+// field is one (so the page is found key first), else the view's column by its name; a field
+// the view lacks (the layout is data) sorts nothing. Nulls first, numbers, then texts in the
+// grid's Chinese order.
+QString dueSortTerm(const QString& field, bool descending) {
+    const QString direction = descending ? QStringLiteral(" desc") : QStringLiteral(" asc");
+    const QString name = field.toLower();
+    if (name == QLatin1String(kPartnerField))
+        return QStringLiteral("b.name collate ZH") + direction;
+    db::Connection connection(PoolDataDef);
+    if (connection.hasColumn(QStringLiteral("ss_sale"), name))
+        return QStringLiteral("a.") + name + QStringLiteral(" collate ZH") + direction;
+    return dueViewColumns(connection).contains(name) ? name + QStringLiteral(" collate ZH") + direction
+                                                     : QString();
+}
 } // namespace
+
+QVariant DueReminderGroupTotals::value(const QVariantList& values, int column) const {
+    const auto group = byGroup.constFind(dueGroupKey(values));
+    return group == byGroup.constEnd() ? QVariant() : group->value(column);
+}
 
 SqlCondition DueReminderCondition(const DueReminderFilter& filter) {
     SqlCondition c{QStringLiteral("1=1"), {}};
@@ -27,21 +203,60 @@ SqlCondition DueReminderCondition(const DueReminderFilter& filter) {
         c.text += QStringLiteral(" and a.billtype=?");
         c.params << filter.billTypeItem - 1;
     }
+    // The state and the due date hold for most bills in force (every overdue one is listed), so
+    // an index on them only adds a lookup per bill to reading the table through ("+" keeps the
+    // planner off it); a partner's bills are still found by the partner's index.
     c.text += filter.containInvoice
-                  ? QStringLiteral(" and a.billstate=0 and (a.j_w_amt>0 or a.p_w_amt>0)")
-                  : QStringLiteral(" and a.billstate=0 and a.j_w_amt>0");
+                  ? QStringLiteral(" and +a.billstate=0 and (a.j_w_amt>0 or a.p_w_amt>0)")
+                  : QStringLiteral(" and +a.billstate=0 and a.j_w_amt>0");
     // Due on or before the last day of the horizon: a date compared with the day after it, so
-    // that a due date with a time of day still counts, and the index on the due date serves.
+    // that a due date with a time of day still counts.
     const int days = filter.ysahead >= 0 ? filter.ysahead + 1 : 0;
-    c.text += QStringLiteral(" and a.limitdate is not null and a.limitdate<>'' and a.limitdate<?");
+    c.text += QStringLiteral(" and a.limitdate is not null and a.limitdate<>'' and +a.limitdate<?");
     c.params << filter.cutoff.addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
     return c;
 }
 
-void LoadDueReminders(const DueReminderFilter& filter, MemTable& rows) {
-    const SqlCondition c = DueReminderCondition(filter);
-    SelectIntoMemTable(SaleView.from, rows, c.text, QStringLiteral("a.limitdate asc"),
-                       SaleView.fields, c.params);
+QString DueReminderOrder(bool grouped, const QString& sortTerm) {
+    // The grid sorts its groups by value, names in Chinese order ignoring case, and keeps the
+    // rows of a group in the order they came.
+    QString order = grouped ? QStringLiteral("a.billtype asc,b.name collate ZH asc,") : QString();
+    if (!sortTerm.isEmpty())
+        order += sortTerm + ',';
+    return order + QStringLiteral("a.limitdate asc,a.saleid asc");
+}
+
+void LoadDueReminders(const DueReminderFilter& filter, bool grouped, MemTable& rows) {
+    DueReminderPage page;
+    LoadDueReminderPage({.filter = filter, .grouped = grouped, .fetchMode = 0}, page);
+    rows.takeFrom(std::move(page.rows));
+}
+
+void LoadDueReminderPage(const DueReminderLoad& load, DueReminderPage& page) {
+    const SqlCondition c = DueReminderCondition(load.filter);
+    // The subtotals read the whole list on a connection of their own while the page is found.
+    std::future<DueReminderGroupTotals> groups;
+    if (load.grouped)
+        groups = std::async(std::launch::async,
+                            [&load] { return readGroupTotals(load.filter, load.columns); });
+    QString sortTerm;
+    try {
+        if (!load.sortField.isEmpty())
+            sortTerm = dueSortTerm(load.sortField, load.sortDescending);
+    } catch (const db::DbError& e) {
+        WriteErrorLog(QStringLiteral("A_10000"), e.text());
+    }
+    page.totals = PagedSelect(page.rows, load.fetchMode, SaleView.from, SaleView.fields,
+                              DueReminderOrder(load.grouped, sortTerm), load.pageNo,
+                              load.pageSize, c.text, c.params);
+    if (!groups.valid())
+        return;
+    try {
+        page.groups = groups.get();
+    } catch (const db::DbError& e) {
+        page.rows.close();
+        WriteErrorLog(QStringLiteral("A_10000"), e.text());
+    }
 }
 
 QVector<GridColumnSpec> DueReminderColumns(const MemTable& layout, bool grouped) {

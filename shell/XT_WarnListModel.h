@@ -1,15 +1,16 @@
 #pragma once
 #include "app/SelectBuilder.h"
 #include "platform/grid/GridTypes.h"
+#include "platform/memtable/MemTable.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVector>
 
 namespace arap {
-
-class MemTable;
 
 /// The layout name of the due-reminder grid.
 inline const QString DueReminderGridName = QStringLiteral("应收应付到期提醒");
@@ -30,9 +31,51 @@ struct DueReminderFilter {
 /// day when `ysahead` is negative).
 SqlCondition DueReminderCondition(const DueReminderFilter& filter);
 
-/// Fills `rows` with the bills due by `filter` through the bill view, by due date. A failed
-/// query is logged ("A_10000") and leaves `rows` closed. Worker thread.
-void LoadDueReminders(const DueReminderFilter& filter, MemTable& rows);
+/// The order of the list, the one the grid shows: with `grouped` by bill type and partner name
+/// (Chinese order, case ignored) first, as the grid groups them; then by `sortTerm` (the column
+/// the operator sorted by, with its direction; empty: none); then by due date, and bills of one
+/// due date by key.
+QString DueReminderOrder(bool grouped, const QString& sortTerm = QString());
+
+/// Fills `rows` with every bill due by `filter` through the bill view, in the order of
+/// DueReminderOrder. A failed query is logged ("A_10000") and leaves `rows` closed. Worker thread.
+void LoadDueReminders(const DueReminderFilter& filter, bool grouped, MemTable& rows);
+
+/// The group summaries of the whole list, by group, whatever part of it a page shows.
+struct DueReminderGroupTotals {
+    /// The group of `values` (bill type, or bill type and partner name) and a column's summary.
+    QHash<QString, QVector<QVariant>> byGroup;
+    /// The summary of `column` for the group of `values`; null when the list has no such group.
+    QVariant value(const QVariantList& values, int column) const;
+};
+
+/// One load of the list, taken on the GUI thread.
+struct DueReminderLoad {
+    DueReminderFilter filter;
+    bool grouped = true;
+    int fetchMode = 1; ///< 1 one page, 0 every row
+    int pageNo = 1;
+    int pageSize = 30;
+    /// The grid's columns: those with a group summary are summed over the whole list.
+    QVector<GridColumnSpec> columns;
+    /// The field the operator sorted the list by (empty: none), and its direction. Ordered as
+    /// the grid sorts: nulls first, then numbers, then texts in Chinese order ignoring case.
+    QString sortField;
+    bool sortDescending = false;
+};
+
+/// What a load found: its rows, the row and page counts of the whole list and, when grouped,
+/// the group summaries of the whole list.
+struct DueReminderPage {
+    MemTable rows;
+    SelectTotals totals;
+    DueReminderGroupTotals groups;
+};
+
+/// Reads the page (or every row) a load asks for, in the order of DueReminderOrder, and the
+/// group summaries of every bill the filter lists, computed by the database. A failed query is
+/// logged ("A_10000") and leaves the rows closed. Worker thread.
+void LoadDueReminderPage(const DueReminderLoad& load, DueReminderPage& page);
 
 /// The grid's columns from its layout rows: group summaries only when `grouped`, "billtype"
 /// shown as 应收单/应付单, the first column labelled "小计" (grouped) and "合计" unless it carries

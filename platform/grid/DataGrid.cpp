@@ -48,7 +48,11 @@ DataGrid::DataGrid(QWidget* parent)
             return;
         const bool ascending =
             !(model_->sortColumn() == column && model_->sortOrder() == Qt::AscendingOrder);
-        sortByColumn(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        const Qt::SortOrder order = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+        if (sortRequestHandler_)
+            sortRequestHandler_(column, order);
+        else
+            sortByColumn(column, order);
     });
     connect(indicator_, &GridRowIndicator::rowPressed, this, &DataGrid::onIndicatorPressed);
     connect(model_, &GridModel::rowsRebuilt, this, [this] {
@@ -326,6 +330,10 @@ void DataGrid::setSortingEnabled(bool on) {
     sorting_ = on;
 }
 
+void DataGrid::setSortRequestHandler(std::function<void(int, Qt::SortOrder)> handler) {
+    sortRequestHandler_ = std::move(handler);
+}
+
 void DataGrid::sortByColumn(int column, Qt::SortOrder order) {
     const int current = currentRow();
     model_->sort(column, order);
@@ -347,6 +355,10 @@ void DataGrid::setImmediatePost(bool on) {
 
 void DataGrid::setGroupFields(const QStringList& fields) {
     model_->setGroupFields(fields);
+}
+
+void DataGrid::setGroupSummarySource(GridGroupSummarySource source) {
+    model_->setGroupSummarySource(std::move(source));
 }
 
 void DataGrid::expandAll() {

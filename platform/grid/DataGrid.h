@@ -82,6 +82,10 @@ public:
     void setSortingEnabled(bool on);
     /// Sorts by a column (-1: the table's own order).
     void sortByColumn(int column, Qt::SortOrder order = Qt::AscendingOrder);
+    /// A header click hands the column and the order it asks for to `handler` instead of
+    /// sorting the rows shown (empty: the grid sorts them): for a list shown a page at a time,
+    /// which the window reads again in that order.
+    void setSortRequestHandler(std::function<void(int column, Qt::SortOrder order)> handler);
     void setEditable(bool on);
     /// Each changed cell is posted at once.
     void setImmediatePost(bool on);
@@ -91,6 +95,9 @@ public:
 
     // Grouping.
     void setGroupFields(const QStringList& fields);
+    /// Group summaries from `source` instead of the rows shown (empty: from the rows): for a
+    /// list shown a page at a time, whose groups run on beyond the page.
+    void setGroupSummarySource(GridGroupSummarySource source);
     void expandAll();
     void collapseAll();
 
@@ -194,6 +201,7 @@ private:
     bool autoWidth_ = false;
     bool showFooter_ = false;
     bool sorting_ = true;
+    std::function<void(int, Qt::SortOrder)> sortRequestHandler_;
     bool enterMovesNext_ = false;
     GridCellStyleRule cellRule_;
     EditorFactory editorFactory_;

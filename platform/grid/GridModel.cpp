@@ -217,14 +217,31 @@ void GridModel::rebuildGroups() {
     computeGroupSummaries();
 }
 
+void GridModel::setGroupSummarySource(GridGroupSummarySource source) {
+    groupSummarySource_ = std::move(source);
+    if (isGrouped() && !isHeld()) {
+        computeGroupSummaries();
+        Q_EMIT rowsRebuilt();
+    }
+}
+
 void GridModel::computeGroupSummaries() {
     for (Group& g : groups_) {
         g.summaries.fill(QVariant(), columns_.size());
+        QVariantList values;
+        if (groupSummarySource_ && g.first < g.last)
+            for (int level = 0; level <= g.level; ++level) {
+                const int field = table_->fieldIndex(groupFields_.at(level));
+                values << (field >= 0 ? table_->value(order_[g.first], field) : QVariant());
+            }
         for (int c = 0; c < columns_.size(); ++c) {
             const GridSummarySpec& s = columns_[c].group;
-            if (s.enabled)
-                g.summaries[c] = ComputeSummary(*table_, fieldOf(c), s.kind,
-                                                order_.constData() + g.first, g.last - g.first);
+            if (!s.enabled)
+                continue;
+            g.summaries[c] = groupSummarySource_
+                                 ? groupSummarySource_(values, c)
+                                 : ComputeSummary(*table_, fieldOf(c), s.kind,
+                                                  order_.constData() + g.first, g.last - g.first);
         }
     }
 }

@@ -110,6 +110,8 @@ public:
     void setAllGroupsExpanded(bool expanded);
     /// Columns from 0 up to this one hold the group row's text.
     int groupTextSpan() const;
+    /// Group summaries from `source` instead of the rows (empty: from the rows).
+    void setGroupSummarySource(GridGroupSummarySource source);
 
     // Outline for exports and printouts.
     /// A row of the grouped rows with every group expanded: a data row (its position among the
@@ -193,6 +195,7 @@ private:
     QVector<int> order_;   // data rows in display order; unused while it is the table's order
     bool ordered_ = false; // order_ holds the rows shown (sorted, grouped or filtered)
     GridRowFilter rowFilter_;
+    GridGroupSummarySource groupSummarySource_;
     QVector<Group> groups_;
     QVector<int> topGroups_;
     QVector<ViewRow> flat_;

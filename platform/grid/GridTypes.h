@@ -103,4 +103,9 @@ struct GridCellContext {
 /// A window's colouring of cells: called for every data cell before it is drawn.
 using GridCellStyleRule = std::function<void(const GridCellContext&, GridCellStyle&)>;
 
+/// Where a grid showing part of a list takes its group summaries from instead of the rows it
+/// holds: the group's values of the group fields (outermost first, down to the group's own
+/// level) and the column.
+using GridGroupSummarySource = std::function<QVariant(const QVariantList& groupValues, int column)>;
+
 } // namespace arap

@@ -177,7 +177,10 @@ TEST_F(PagedSelectTest, KeyFirstPagesEqualTheOneStatement) {
         {"a.billdate desc,a.saleid desc", true}, {"a.billdate asc,a.saleid asc", true},
         {"a.actdate asc,a.saleid asc", true},    {"a.billcode asc,a.saleid asc", true},
         {"a.companyid asc,a.saleid desc", true}, {"a.saleid desc", true},
-        {"b.name asc,a.saleid asc", false},
+        // A joined table's column: the keys are found over the joins.
+        {"b.name asc,a.saleid asc", true},
+        {"a.billtype asc,b.name collate ZH asc,a.limitdate asc,a.saleid asc", true},
+        {"by_companyname asc,a.saleid asc", false},
     };
     db::Connection c(PoolDataDef);
     const int pageSize = 30;

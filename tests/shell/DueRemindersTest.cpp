@@ -5,7 +5,9 @@
 #include "app/ui/WindowRegistry.h"
 #include "data/GridLayoutStore.h"
 #include "platform/db/Database.h"
+#include "masterdata/ListPagingBar.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
 #include "platform/ini/IniFile.h"
 #include "platform/memtable/MemTable.h"
 #include "shell/ShellWindows.h"
@@ -18,6 +20,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+#include <QToolButton>
 #include <algorithm>
 
 using namespace arap;
@@ -107,7 +113,7 @@ TEST_F(DueRemindersTest, BillsAreListedByCutOffHorizonInvoiceSwitchPartnerAndBil
                           .billTypeItem = k.billTypeItem,
                           .containInvoice = k.invoice,
                           .ysahead = k.ysahead},
-                         rows);
+                         false, rows);
         EXPECT_EQ(keys(rows), k.listed) << qPrintable(k.cutoff.toString()) << " +" << k.ysahead
                                         << " invoice " << k.invoice << " item " << k.billTypeItem;
     }
@@ -115,7 +121,8 @@ TEST_F(DueRemindersTest, BillsAreListedByCutOffHorizonInvoiceSwitchPartnerAndBil
 
 TEST_F(DueRemindersTest, TheDueStateCountsFromTodayWhateverTheCutOff) {
     MemTable rows;
-    LoadDueReminders({.cutoff = QDate(2026, 12, 23), .containInvoice = false, .ysahead = 0}, rows);
+    LoadDueReminders({.cutoff = QDate(2026, 12, 23), .containInvoice = false, .ysahead = 0}, false,
+                     rows);
     QStringList states;
     for (int r = 0; r < rows.rowCount(); ++r)
         states << rows.text(r, "by_limitdays");
@@ -156,6 +163,168 @@ TEST_F(DueRemindersTest, ColumnsAreGroupedWithSumsAndLabelledOnTheFirstLayoutRow
     EXPECT_EQ(first.group.kind, GridSummaryKind::Count);
     EXPECT_NE(first.group.format, "小计");
     EXPECT_FALSE(first.footer.enabled);
+}
+
+namespace {
+
+// The rows of a grid model as the grid shows them with every group expanded: group rows and
+// group footers with their texts, data rows by bill key.
+QStringList dueOutline(const GridModel& model) {
+    QStringList lines;
+    const auto texts = [&](int group, bool footer) {
+        QStringList cells;
+        for (int c = 0; c < model.columnCount(); ++c)
+            cells << model.groupCellText(group, footer, c);
+        return cells.join('|');
+    };
+    const int key = model.table()->fieldIndex("saleid");
+    if (!model.isGrouped()) {
+        for (int p = 0; p < model.dataRowCount(); ++p)
+            lines << "D " + model.table()->value(model.tableRowAtDataPosition(p), key).toString();
+        return lines;
+    }
+    for (const GridModel::OutlineRow& row : model.expandedOutline()) {
+        if (row.kind == GridModel::RowKind::Data)
+            lines << "D " +
+                         model.table()->value(model.tableRowAtDataPosition(row.ref), key).toString();
+        else
+            lines << (row.kind == GridModel::RowKind::Group ? "G " : "F ") +
+                         texts(row.ref, row.kind == GridModel::RowKind::GroupFooter);
+    }
+    return lines;
+}
+
+} // namespace
+
+// Pages read in the grid's order show, one after the other, the rows the whole list shows, and
+// every group row and subtotal of a page is the whole list's.
+TEST_F(DueRemindersTest, PagesFollowTheWholeListInOrderCountAndGroupSubtotals) {
+    db::Connection c(PoolDataDef);
+    c.execute("insert into aa_company(companyid,name) values (3,'北京商行'),(4,'Alpha'),"
+              "(5,'阿里'),(6,'zeta')");
+    QRandomGenerator random(20261216);
+    for (int i = 100; i < 260; ++i) {
+        const int day = int(random.bounded(120)) - 90;
+        const double open = random.bounded(4) == 0 ? 0 : random.bounded(100000) / 100.0;
+        c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,actdate,"
+                  "limitdate,t_amt,j_y_amt,j_w_amt,p_w_amt) values (?,?,?,?,?,?,?,?,?,?,?)",
+                  {i, QString("B-%1").arg(i), int(random.bounded(2)),
+                   random.bounded(10) == 0 ? 2 : 0,
+                   // Partner 7 has no record: its bills group under an empty name.
+                   1 + int(random.bounded(7)), "2026-09-01",
+                   random.bounded(8) == 0
+                       ? QVariant()
+                       : QVariant(QDate(2026, 12, 16).addDays(day).toString("yyyy-MM-dd")),
+                   open + random.bounded(5000) / 100.0, random.bounded(5000) / 100.0, open,
+                   random.bounded(3) == 0 ? random.bounded(9000) / 100.0 : 0.0});
+    }
+    const MemTable layout = LoadGridLayout(1, DueReminderGridName).rows;
+    const DueReminderFilter filter{.cutoff = QDate(2026, 12, 16), .ysahead = 7};
+    // The layout summing by other kinds, a column of the view among them.
+    MemTable otherKinds = LoadGridLayout(1, DueReminderGridName).rows;
+    for (int r = 0; r < otherKinds.rowCount(); ++r) {
+        const QString field = otherKinds.text(r, "s_truecolname");
+        const int kind = field == "by_plan"   ? 6  // average
+                         : field == "j_y_amt" ? 2  // maximum
+                         : field == "t_amt"   ? 3  // minimum
+                         : field == "p_w_amt" ? 1  // count
+                                              : 0;
+        if (kind) {
+            otherKinds.setValue(r, "d_groupfooter", -1);
+            otherKinds.setValue(r, "d_groupfooterkind", kind);
+        }
+    }
+    // The grouping switch, and a header click on a column of the bill, of the partner or of the
+    // view, either way.
+    const struct {
+        bool grouped;
+        const char* sortField;
+        bool descending;
+        bool otherSummaries;
+    } cases[] = {
+        {true, "", false, false},           {false, "", false, false},
+        {true, "j_w_amt", true, false},     {false, "billcode", false, false},
+        {true, "by_limitdays", false, false}, {false, "by_companyname", true, false},
+        {true, "limitdate", true, false},   {true, "", false, true},
+    };
+    for (const auto& k : cases) {
+        const std::string what = std::string("grouped ") + (k.grouped ? "1 " : "0 ") + k.sortField +
+                                 (k.descending ? " desc" : "") + (k.otherSummaries ? " kinds" : "");
+        const QVector<GridColumnSpec> columns =
+            DueReminderColumns(k.otherSummaries ? otherKinds : layout, k.grouped);
+        // The whole list as the window loaded it before it was paged: the plain statement (its
+        // read through the due-date index gave the bills of one day by key), grouped and
+        // sorted by the grid.
+        const SqlCondition where = DueReminderCondition(filter);
+        MemTable whole;
+        SelectIntoMemTable(SaleView.from, whole, where.text, "a.limitdate asc,a.saleid asc",
+                           SaleView.fields, where.params);
+        const auto shownAs = [&](GridModel& model, MemTable& rows) {
+            model.setColumns(columns);
+            model.setGroupFields(DueReminderGroupFields(k.grouped));
+            model.setTable(&rows);
+            if (*k.sortField)
+                model.sort(model.columnOfField(k.sortField),
+                           k.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+            return dueOutline(model);
+        };
+        GridModel wholeModel;
+        const QStringList wholeLines = shownAs(wholeModel, whole);
+        const QSet<QString> wholeGroupLines(wholeLines.begin(), wholeLines.end());
+        const QStringList wholeData = wholeLines.filter(QRegularExpression("^D "));
+        ASSERT_GT(whole.rowCount(), 40);
+
+        const int pageSize = 9;
+        QStringList pagedData;
+        int pages = 0;
+        for (int pageNo = 1;; ++pageNo) {
+            DueReminderPage page;
+            LoadDueReminderPage({.filter = filter,
+                                 .grouped = k.grouped,
+                                 .pageNo = pageNo,
+                                 .pageSize = pageSize,
+                                 .columns = columns,
+                                 .sortField = k.sortField,
+                                 .sortDescending = k.descending},
+                                page);
+            EXPECT_EQ(page.totals.recordTotal, whole.rowCount()) << what;
+            pages = page.totals.pageCount;
+            GridModel pageModel;
+            pageModel.setGroupSummarySource([&page](const QVariantList& values, int column) {
+                return page.groups.value(values, column);
+            });
+            for (const QString& line : shownAs(pageModel, page.rows)) {
+                if (line.startsWith("D "))
+                    pagedData << line;
+                else
+                    EXPECT_TRUE(wholeGroupLines.contains(line))
+                        << what << " page " << pageNo << ": " << line.toStdString();
+            }
+            if (pageNo >= pages)
+                break;
+        }
+        EXPECT_EQ(pages, (whole.rowCount() + pageSize - 1) / pageSize) << what;
+        EXPECT_EQ(pagedData, wholeData) << what;
+    }
+
+    // Every row at once, as "全部" and the export read it: the whole list again.
+    for (const bool grouped : {true, false}) {
+        const QVector<GridColumnSpec> columns = DueReminderColumns(layout, grouped);
+        const SqlCondition where = DueReminderCondition(filter);
+        MemTable whole;
+        SelectIntoMemTable(SaleView.from, whole, where.text, "a.limitdate asc,a.saleid asc",
+                           SaleView.fields, where.params);
+        MemTable all;
+        LoadDueReminders(filter, grouped, all);
+        GridModel wholeModel, allModel;
+        for (auto [model, rows] : {std::pair{&wholeModel, &whole}, std::pair{&allModel, &all}}) {
+            model->setColumns(columns);
+            model->setGroupFields(DueReminderGroupFields(grouped));
+            model->setTable(rows);
+        }
+        EXPECT_EQ(dueOutline(allModel), dueOutline(wholeModel)) << "grouped " << grouped;
+    }
+    EXPECT_TRUE(test::ReadTestErrorLog().isEmpty()) << test::ReadTestErrorLog().toStdString();
 }
 
 TEST(DueReminderColours, FollowTheColumnAndTheStoredValue) {
@@ -245,6 +414,77 @@ TEST_F(DueRemindersTest, TheWindowLoadsGroupedWritesItsSwitchesPerClickAndOpensB
     ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
     EXPECT_EQ(window.gridConfigRuns, 2);
     RegisterDueReminderBillViewer({});
+}
+
+TEST_F(DueRemindersTest, TheWindowPagesForwardAndBackAndAFilterStartsAtTheFirstPage) {
+    EditSession().PageSize = 2;
+    WarnListUnderTest window(nullptr);
+    window.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+    auto* grid = test::Part<DataGrid>(window, "cxGrid1");
+    auto* bar = test::Part<ListPagingBar>(window, "Panel4");
+    const auto shown = [&] {
+        // The bills in the order the grid shows them.
+        QList<int> out;
+        for (int p = 0; p < grid->model()->dataRowCount(); ++p)
+            out << int(grid->table()->integer(grid->model()->tableRowAtDataPosition(p), "saleid"));
+        return out;
+    };
+    // The partner box's pick list has paging buttons of its own.
+    const auto button = [&](const char* name) { return test::Part<QToolButton>(bar, name); };
+    const auto click = [&](const char* name) {
+        button(name)->click();
+        EXPECT_TRUE(test::ProcessUntil([&] { return !window.busy(); })) << name;
+    };
+    // Grouped: receivable bills of 甲公司 (1, 2), then of 乙公司 (8), then the payable ones of
+    // 乙公司 (4, 9).
+    const struct {
+        const char* button;
+        QList<int> rows;
+        QStringList texts;
+        bool next;
+        bool prior;
+    } steps[] = {
+        {nullptr, {1, 2}, {"总记录：5", "总页数：3", "当前页：1"}, true, false},
+        {"SpBtNext", {8, 4}, {"总记录：5", "总页数：3", "当前页：2"}, true, true},
+        {"SpBtNext", {9}, {"总记录：5", "总页数：3", "当前页：3"}, false, true},
+        {"SpBtPrior", {8, 4}, {"总记录：5", "总页数：3", "当前页：2"}, true, true},
+        {"SpBtFirst", {1, 2}, {"总记录：5", "总页数：3", "当前页：1"}, true, false},
+        {"SpBtLast", {9}, {"总记录：5", "总页数：3", "当前页：3"}, false, true},
+        {"SpBtAll", {1, 2, 8, 4, 9}, {"总记录：5", "总页数：1", "当前页：1"}, false, false},
+    };
+    for (const auto& step : steps) {
+        if (step.button)
+            click(step.button);
+        const std::string where = step.button ? step.button : "first show";
+        EXPECT_EQ(shown(), step.rows) << where;
+        EXPECT_EQ(bar->statusTexts(), step.texts) << where;
+        EXPECT_EQ(button("SpBtNext")->isEnabled(), step.next) << where;
+        EXPECT_EQ(button("SpBtPrior")->isEnabled(), step.prior) << where;
+    }
+    // "统计" pages again. The bill amounts: 甲公司's two receivable bills on the first page, and
+    // the receivable side's three bills though the page holds two.
+    test::Part<QToolButton>(window, "SpeedButton3")->click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+    EXPECT_EQ(bar->statusTexts(), (QStringList{"总记录：5", "总页数：3", "当前页：1"}));
+    QStringList footers;
+    const int amount = grid->model()->columnOfField("t_amt");
+    for (int v = 0; v < grid->model()->rowCount(); ++v)
+        if (grid->model()->rowKind(v) == GridModel::RowKind::GroupFooter)
+            footers << grid->model()->data(grid->model()->index(v, amount)).toString();
+    EXPECT_EQ(footers, (QStringList{"200", "300"}));
+
+    // A filter starts again at the first page of what it lists.
+    click("SpBtNext");
+    test::Part<QCheckBox>(window, "CheckBox2")->click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+    EXPECT_EQ(shown(), (QList<int>{1, 2}));
+    EXPECT_EQ(bar->statusTexts(), (QStringList{"总记录：3", "总页数：2", "当前页：1"}));
+    test::Part<QComboBox>(window, "Box_Billtype")->setCurrentIndex(2);
+    test::Part<QToolButton>(window, "SpeedButton3")->click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+    EXPECT_EQ(shown(), (QList<int>{4}));
+    EXPECT_EQ(bar->statusTexts(), (QStringList{"总记录：1", "总页数：1", "当前页：1"}));
 }
 
 TEST_F(DueRemindersTest, WithoutTheirRightsExportAndColumnEditorAreRefused) {
