@@ -259,18 +259,17 @@ int main(int argc, char** argv) {
                GoalKind::Absolute, 100);
     const KeyFirstPage keyFirst = [&] {
         db::Connection c(PoolDataDef);
-        return PlanKeyFirstPage(c, view.masterView->from, view.masterView->fields,
-                                view.masterOrder, all.text);
+        return PlanKeyFirstPage(c, view.masterView->from, view.masterView->fields, view.masterOrder,
+                                all.text);
     }();
     printListSpeedPlan(raw, keyFirst.keys);
 
     // One partner's bills in date order as the partner ledger's drill-down lists them: the
     // receivable ledger of partner 77 over every day by bill date.
-    DetailListRequest ledger{.mode = int(DetailMode::ReceivableLedger),
-                             .conditions = {.dateColumn = "billdate",
-                                            .firstDay = QDate(2024, 1, 1),
-                                            .lastDay = runDay},
-                             .partnerId = 77};
+    DetailListRequest ledger{
+        .mode = int(DetailMode::ReceivableLedger),
+        .conditions = {.dateColumn = "billdate", .firstDay = QDate(2024, 1, 1), .lastDay = runDay},
+        .partnerId = 77};
     const DetailListMembers members = DetailListMembersOf(ledger);
     const double ledgerMs = timeMs(repeats, [&] { RunListQuery(members, runDay, t); });
     const double partnerRowsMs =

@@ -9,12 +9,14 @@ CREATE INDEX IF NOT EXISTS idx_ss_invoice_side_key ON ss_invoice (billtype, invo
 CREATE INDEX IF NOT EXISTS idx_ss_sale_company_side_billdate ON ss_sale (companyid, billtype,
     billstate, billdate);
 
--- Planner statistics for every index of the bill tables that has none. The planner takes an
--- index without statistics to narrow one side to ten bills, so it preferred any such index to
--- the measured ones and sorted whole sides. The rows follow the measure of each table that is
--- already there (its bills n and bills of one partner p, from the partner index): a side holds
--- half the bills, a state half of a side, a day of one side n/2000 bills. A table without
--- statistics, or an index that has them, is left as it is.
+-- Planner statistics for the indexes of the bill tables that have none. The planner takes an
+-- index without statistics to narrow a side to ten bills, so such an index won over the
+-- measured ones and whole sides were sorted. The rows follow the measure of each table that is
+-- already there (its bills n and one partner's bills p, from the partner index): a side holds
+-- half the bills, a state half of a side, a day of one side n/2000 bills. The per-partner sums
+-- of both sides (the state-first indexes the summary ledger reads in partner order) keep none:
+-- with rows they lose to a date range the planner underrates. A table without statistics, or
+-- an index that has them, is left as it is.
 WITH base(tbl, n, p) AS (
     SELECT tbl, CAST(stat AS INTEGER),
            max(CAST(substr(stat, instr(stat, ' ') + 1) AS INTEGER), 4)
@@ -38,16 +40,9 @@ shape(tbl, idx, stat) AS (
     SELECT tbl, 'idx_ss_sale_company_side_billdate', printf('%d %d %d %d 1', n, p, p / 2, p / 4)
     FROM base WHERE tbl = 'ss_sale'
     UNION ALL
-    SELECT tbl, 'idx_ss_sale_state_company_sums',
-           printf('%d %d %d 2 2 2 1 1 1 1 1', n, max(n / 2, 1), p / 2) FROM base
-    WHERE tbl = 'ss_sale'
-    UNION ALL
     SELECT tbl, 'idx_' || tbl || '_side_company_sums',
            printf('%d %d %d %d 1 1 1 1', n, max(n / 2, 1), max(n / 4, 1), p / 4) FROM base
-    WHERE tbl <> 'ss_sale'
-    UNION ALL
-    SELECT tbl, 'idx_' || tbl || '_state_company_sums',
-           printf('%d %d %d 1 1 1 1', n, max(n / 2, 1), p / 2) FROM base WHERE tbl <> 'ss_sale')
+    WHERE tbl <> 'ss_sale')
 INSERT INTO sqlite_stat1 (tbl, idx, stat)
 SELECT s.tbl, s.idx, s.stat FROM shape s
 WHERE EXISTS (SELECT 1 FROM sqlite_master m WHERE m.type = 'index' AND m.name = s.idx)

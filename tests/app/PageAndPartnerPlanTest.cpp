@@ -52,10 +52,9 @@ protected:
             for (int i = 1; i <= 1500; ++i) {
                 const QDate day = first.addDays(pick(1080));
                 st.reset();
-                st.bindAll({i, 1 + pick(40), pick(2), pick(10) == 0 ? 2 : 0,
-                            QString("B%1").arg(i), day.toString(Qt::ISODate),
-                            day.addDays(pick(5)).toString(Qt::ISODate), 100 + pick(900),
-                            pick(3) == 0 ? 0 : 50});
+                st.bindAll({i, 1 + pick(40), pick(2), pick(10) == 0 ? 2 : 0, QString("B%1").arg(i),
+                            day.toString(Qt::ISODate), day.addDays(pick(5)).toString(Qt::ISODate),
+                            100 + pick(900), pick(3) == 0 ? 0 : 50});
                 st.run();
             }
         }
@@ -97,7 +96,7 @@ protected:
 
 /// The six bill views: receivable, payable, receipts, payments, invoices issued and received.
 QVector<const BillQueryProfile*> planTestViews() {
-    return {&BillQueryProfileOf(0),   &BillQueryProfileOf(1),   &ChargeQueryProfileOf(0),
+    return {&BillQueryProfileOf(0),   &BillQueryProfileOf(1),    &ChargeQueryProfileOf(0),
             &ChargeQueryProfileOf(1), &InvoiceQueryProfileOf(0), &InvoiceQueryProfileOf(1)};
 }
 
@@ -134,15 +133,15 @@ TEST_F(PageAndPartnerPlanTest, BillViewPagesWalkTheSideKeyIndex) {
         SCOPED_TRACE(view->caption.toStdString());
         const SqlCondition all = BuildMasterCondition(
             {.node = QueryDateNode::All, .side = view->side, .today = PlanFixtureToday});
-        const KeyFirstPage page = PlanKeyFirstPage(c, view->masterView->from,
-                                                   view->masterView->fields, view->masterOrder,
-                                                   all.text);
+        const KeyFirstPage page = PlanKeyFirstPage(
+            c, view->masterView->from, view->masterView->fields, view->masterOrder, all.text);
         ASSERT_TRUE(page.usable);
         const QString index = "idx_" + view->masterTable + "_side_key (billtype=?)";
         EXPECT_EQ(planOf(page.keys), QStringList{"SEARCH a USING COVERING INDEX " + index});
         const QStringList count = planOf(page.count);
         ASSERT_EQ(count.size(), 1);
-        EXPECT_TRUE(count.first().startsWith("SEARCH a USING COVERING INDEX")) << count.first().toStdString();
+        EXPECT_TRUE(count.first().startsWith("SEARCH a USING COVERING INDEX"))
+            << count.first().toStdString();
     }
 }
 
@@ -165,7 +164,8 @@ TEST_F(PageAndPartnerPlanTest, OnePartnersBillsAreReadByThePartner) {
         }
     }
     const SqlCondition open = SS_SelBill1Model(7, 0, 0).queryCondition();
-    cases.push_back({"open-bill picker", BuildSelectText("ss_sale a", open.text, "saleid asc", "*")});
+    cases.push_back(
+        {"open-bill picker", BuildSelectText("ss_sale a", open.text, "saleid asc", "*")});
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + ": " + c.statement.toStdString());
         // The ledger lists read their union as the subquery "a": that scan is no table's.
@@ -199,7 +199,10 @@ TEST_F(PageAndPartnerPlanTest, BillViewPagesEqualThePlainStatement) {
             const int pages = PageCountOf(total, pageSize);
             ASSERT_GT(pages, 1);
             for (int page : {1, pages / 2, pages}) {
-                SCOPED_TRACE(QString("%1 node %2 page %3").arg(view->caption).arg(node).arg(page)
+                SCOPED_TRACE(QString("%1 node %2 page %3")
+                                 .arg(view->caption)
+                                 .arg(node)
+                                 .arg(page)
                                  .toStdString());
                 MemTable rows;
                 const SelectTotals totals = LoadMasterPage(
