@@ -1,17 +1,25 @@
 // Reads of the bill lists and statistics over a large data file, each measured side by side
 // with the same work done directly through sqlite3 (or in plain SQL without the Access
-// functions), and printed as times and ratios.
+// functions), and printed as times and ratios; the bill view's page and one partner's bills
+// in date order also as goals, each with the plan of the statement measured.
 //
 // Usage: ListSpeedBench [bills=1000000] [partners=2000]
 #include "app/Globals.h"
+#include "app/PageByKey.h"
 #include "app/PagedSelect.h"
 #include "app/SelectBuilder.h"
 #include "bench/BenchFolder.h"
+#include "bench/BenchGoal.h"
 #include "bench/BenchTiming.h"
+#include "bills/BillQueryModel.h"
+#include "bills/BillQueryProfile.h"
+#include "bills/SS_SelBill1Model.h"
 #include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
+#include "reports/RE_SaleDetail10Model.h"
+#include "reports/ReportFrameModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -129,6 +137,16 @@ QString ledgerStatement(bool plain) {
            "a.companytypeid=e.companytypeid) where 1=1 order by a.tablecode asc";
 }
 
+/// Prints the plan SQLite takes for `sql`, one line a step. The plan does not depend on the
+/// values bound (the data file keeps no value histograms), so none are bound.
+void printListSpeedPlan(sqlite3* raw, const QString& sql) {
+    sqlite3_stmt* plan = nullptr;
+    sqlite3_prepare_v2(raw, ("explain query plan " + sql).toUtf8().constData(), -1, &plan, nullptr);
+    while (sqlite3_step(plan) == SQLITE_ROW)
+        std::printf("  plan: %s\n", reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+    sqlite3_finalize(plan);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -216,14 +234,62 @@ int main(int argc, char** argv) {
                              {77});
                   }),
            "raw statement");
-    sqlite3_stmt* plan = nullptr;
-    sqlite3_prepare_v2(raw,
-                       "explain query plan select saleid from ss_sale a where a.companyid=77 and "
-                       "a.billtype=0 and a.billstate=0",
-                       -1, &plan, nullptr);
-    while (sqlite3_step(plan) == SQLITE_ROW)
-        std::printf("  plan: %s\n", reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
-    sqlite3_finalize(plan);
+    printListSpeedPlan(raw, BuildSelectText(SaleView.from, partner, order, SaleView.fields));
+
+    // The bill view as the receivable query window pages it: every bill of the side, newest
+    // key first, the count and the middle page.
+    const QDate runDay = QDate::fromString(kToday, Qt::ISODate);
+    const BillQueryProfile& view = BillQueryProfileOf(0);
+    const SqlCondition all =
+        BuildMasterCondition({.node = QueryDateNode::All, .side = 0, .today = runDay});
+    const auto viewPage = [&](int page) {
+        return LoadMasterPage(view, {.pageNo = page, .pageSize = kPageSize, .condition = all}, t);
+    };
+    const int viewPages = viewPage(1).pageCount;
+    const double viewMs = timeMs(repeats, [&] { viewPage(viewPages / 2); });
+    const PagedStatements oneStatement = BuildPagedStatements(
+        1, view.masterView->from, view.masterView->fields, view.masterOrder, all.text);
+    const QString middle =
+        QString(" limit %1 offset %2").arg(kPageSize).arg((viewPages / 2 - 1) * kPageSize);
+    const double oneStatementMs = timeMs(repeats, [&] {
+        runRaw(raw, oneStatement.count, all.params);
+        runRaw(raw, oneStatement.page + middle, all.params);
+    });
+    ReportGoal("count + middle page of the bill view", viewMs, oneStatementMs, "one statement",
+               GoalKind::Absolute, 100);
+    const KeyFirstPage keyFirst = [&] {
+        db::Connection c(PoolDataDef);
+        return PlanKeyFirstPage(c, view.masterView->from, view.masterView->fields, view.masterOrder,
+                                all.text);
+    }();
+    printListSpeedPlan(raw, keyFirst.keys);
+
+    // One partner's bills in date order as the partner ledger's drill-down lists them: the
+    // receivable ledger of partner 77 over every day by bill date.
+    DetailListRequest ledger{
+        .mode = int(DetailMode::ReceivableLedger),
+        .conditions = {.dateColumn = "billdate", .firstDay = QDate(2024, 1, 1), .lastDay = runDay},
+        .partnerId = 77};
+    const DetailListMembers members = DetailListMembersOf(ledger);
+    const double ledgerMs = timeMs(repeats, [&] { RunListQuery(members, runDay, t); });
+    const double partnerRowsMs =
+        timeMs(repeats, [&] { runRaw(raw, "select * from ss_sale where companyid=?", {77}); });
+    ReportGoal("one partner's bills in date order (ledger drill-down)", ledgerMs, partnerRowsMs,
+               "that partner's rows by the partner index", GoalKind::Ratio, 1.5);
+    const DetailListStatement ledgerStatement = DetailStatement(members, runDay, {});
+    printListSpeedPlan(raw, ledgerStatement.text());
+
+    // One partner's open receivables as the open-bill picker of a receipt lists them.
+    const SqlCondition open = SS_SelBill1Model(77, 0, 0).queryCondition();
+    report("one partner's open bills (open-bill picker)",
+           timeMs(repeats, [&] { SS_SelBill1Model::loadBills(open, t); }),
+           timeMs(repeats,
+                  [&] {
+                      runRaw(raw, BuildSelectText("ss_sale a", open.text, "saleid asc", "*"),
+                             open.params);
+                  }),
+           "raw statement");
+    printListSpeedPlan(raw, BuildSelectText("ss_sale a", open.text, "saleid asc", "*"));
     sqlite3_close(raw);
     return 0;
 }
