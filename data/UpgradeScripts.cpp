@@ -30,6 +30,9 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     {6, "080_log_indexes.sql"},
     // The NOCASE indexes of the code and name tests.
     {6, "100_code_indexes.sql"},
+    // The (side, key) and partner indexes of the bill pages, and planner statistics for the
+    // indexes that have none.
+    {6, "110_page_indexes.sql"},
 };
 
 /// Runs the program's own steps of one version on the data file.

@@ -46,7 +46,7 @@ protected:
         QStringList indexes;
         for (const char* script : {"060_report_indexes.sql", "070_query_indexes.sql",
                                    "080_due_reminder_index.sql", "080_log_indexes.sql",
-                                   "100_code_indexes.sql"}) {
+                                   "100_code_indexes.sql", "110_page_indexes.sql"}) {
             QFile f(QStringLiteral(":/factory/datacfg/") + script);
             EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << script;
             for (const auto& m : created.globalMatch(QString::fromUtf8(f.readAll())))
