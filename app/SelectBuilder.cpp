@@ -4,6 +4,11 @@
 #include "app/Globals.h"
 #include "platform/db/Database.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <optional>
+
 namespace arap {
 
 QString BuildSelectText(const QString& table, const QString& condition, const QString& order,
@@ -55,10 +60,75 @@ QString QuoteSqlText(const QString& text) {
     return out;
 }
 
-SqlCondition searchCondition(const QStringList& columns, const QString& text) {
+namespace {
+
+/// The trigram query that finds every bill number the LIKE pattern of `text` matches: each run
+/// of three or more characters between wildcards as a phrase, all of them required. Empty when
+/// no run is that long: a shorter phrase finds nothing, so the index cannot narrow the search.
+QString searchTrigramQuery(const QString& text) {
+    static const QRegularExpression wildcards(QStringLiteral("[%_]"));
+    QStringList phrases;
+    for (const QString& run : text.split(wildcards, Qt::SkipEmptyParts)) {
+        // Trigrams count characters, not UTF-16 units.
+        if (run.toUcs4().size() >= 3)
+            phrases << '"' + QString(run).replace('"', QStringLiteral("\"\"")) + '"';
+    }
+    return phrases.join(QStringLiteral(" AND "));
+}
+
+/// searchCondition through `indexes`, or nothing when a column is not one they answer.
+std::optional<SqlCondition> indexedSearchCondition(const QStringList& columns, const QString& text,
+                                                   const QString& pattern,
+                                                   const SearchIndexes& indexes) {
+    if (indexes.key.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression bareName(QStringLiteral("^\\w+$"));
+    const QString partnerPrefix = indexes.partnerAlias + '.';
+    QStringList terms;
+    QStringList partnerTerms;
+    SqlCondition c;
+    QVariantList partnerParams;
+    for (const QString& column : columns) {
+        const QString partnerColumn = column.mid(partnerPrefix.size());
+        if (!indexes.partnerAlias.isEmpty() && column.startsWith(partnerPrefix) &&
+            bareName.match(partnerColumn).hasMatch()) {
+            partnerTerms << partnerColumn + QStringLiteral(" like ?");
+            partnerParams << pattern;
+        } else if (!indexes.codeColumn.isEmpty() && column == indexes.codeColumn) {
+            const QString query = searchTrigramQuery(text);
+            if (query.isEmpty())
+                return std::nullopt;
+            // Trigrams fold case wider than LIKE does: the index names a superset of the bills,
+            // and the LIKE keeps exactly those a scan finds.
+            terms << '(' + indexes.key + QStringLiteral(" in (select rowid from ") +
+                         indexes.codeIndex + QStringLiteral(" where ") + indexes.codeIndex +
+                         QStringLiteral(" match ?) and ") + column + QStringLiteral(" like ?)");
+            c.params << query << pattern;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!partnerTerms.isEmpty()) {
+        // The joined partner row is the one keyed by the link: its columns match exactly when
+        // the link names a partner whose columns match.
+        terms << indexes.partnerLink +
+                     QStringLiteral(" in (select companyid from aa_company where ") +
+                     partnerTerms.join(QStringLiteral(" or ")) + ')';
+        c.params << partnerParams;
+    }
+    c.text = '(' + terms.join(QStringLiteral(" or ")) + ')';
+    return c;
+}
+
+} // namespace
+
+SqlCondition searchCondition(const QStringList& columns, const QString& text,
+                             const SearchIndexes& indexes) {
     if (text.isEmpty() || columns.isEmpty())
         return {QStringLiteral("1=1"), {}};
     const QString pattern = '%' + text + '%';
+    if (auto indexed = indexedSearchCondition(columns, text, pattern, indexes))
+        return *indexed;
     SqlCondition c;
     QStringList terms;
     for (const QString& column : columns) {
