@@ -85,21 +85,9 @@ int main(int argc, char** argv) {
     if (file.isEmpty())
         return 1;
     TClt_DM1 dm;
-    const BillQueryProfile& sale = BillQueryProfileOf(0);
-    {
-        // As after the program's first session on the grown data: the list opened once, and
-        // the release of the connections at its exit leaves measured planner statistics
-        // (PRAGMA optimize) for the scan and the search alike.
-        MemTable firstPage;
-        LoadMasterPage(sale,
-                       {1, 1, SearchBenchPageSize,
-                        BuildMasterCondition({{QStringLiteral("1=1"), {}}, QueryDateNode::All, 1,
-                                              sale.side, SearchBenchToday})},
-                       firstPage);
-        dm.ReleaseConnections();
-    }
     sqlite3* raw = OpenRaw(file);
     const int repeats = 5;
+    const BillQueryProfile& sale = BillQueryProfileOf(0);
     const QVector<QuerySearchMode>& modes = sale.searchModes();
     MemTable rows;
     bool passed = true;
