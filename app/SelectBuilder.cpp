@@ -77,13 +77,17 @@ QString searchTrigramQuery(const QString& text) {
 }
 
 /// searchCondition through `indexes`, or nothing when a column is not one they answer.
+/// Either way the list's bills are picked by their key: a walk over another index of the bills
+/// tests the key without reading the bill.
 std::optional<SqlCondition> indexedSearchCondition(const QStringList& columns, const QString& text,
                                                    const QString& pattern,
                                                    const SearchIndexes& indexes) {
-    if (indexes.key.isEmpty())
+    if (indexes.table.isEmpty())
         return std::nullopt;
     static const QRegularExpression bareName(QStringLiteral("^\\w+$"));
     const QString partnerPrefix = indexes.partnerAlias + '.';
+    const QString key = indexes.alias + '.' + indexes.key;
+    const QString codeIndex = indexes.table + QStringLiteral("_code_search");
     QStringList terms;
     QStringList partnerTerms;
     SqlCondition c;
@@ -94,26 +98,28 @@ std::optional<SqlCondition> indexedSearchCondition(const QStringList& columns, c
             bareName.match(partnerColumn).hasMatch()) {
             partnerTerms << partnerColumn + QStringLiteral(" like ?");
             partnerParams << pattern;
-        } else if (!indexes.codeColumn.isEmpty() && column == indexes.codeColumn) {
+        } else if (!indexes.codeColumn.isEmpty() &&
+                   column == indexes.alias + '.' + indexes.codeColumn) {
             const QString query = searchTrigramQuery(text);
             if (query.isEmpty())
                 return std::nullopt;
             // Trigrams fold case wider than LIKE does: the index names a superset of the bills,
             // and the LIKE keeps exactly those a scan finds.
-            terms << '(' + indexes.key + QStringLiteral(" in (select rowid from ") +
-                         indexes.codeIndex + QStringLiteral(" where ") + indexes.codeIndex +
-                         QStringLiteral(" match ?) and ") + column + QStringLiteral(" like ?)");
+            terms << '(' + key + QStringLiteral(" in (select rowid from ") + codeIndex +
+                         QStringLiteral(" where ") + codeIndex + QStringLiteral(" match ?) and ") +
+                         column + QStringLiteral(" like ?)");
             c.params << query << pattern;
         } else {
             return std::nullopt;
         }
     }
     if (!partnerTerms.isEmpty()) {
-        // The joined partner row is the one keyed by the link: its columns match exactly when
-        // the link names a partner whose columns match.
-        terms << indexes.partnerLink +
-                     QStringLiteral(" in (select companyid from aa_company where ") +
-                     partnerTerms.join(QStringLiteral(" or ")) + ')';
+        // The joined partner row is the one the bill's companyid keys: its columns match exactly
+        // when the bill names a partner whose columns match.
+        terms << key + QStringLiteral(" in (select ") + indexes.key + QStringLiteral(" from ") +
+                     indexes.table +
+                     QStringLiteral(" where companyid in (select companyid from aa_company where ") +
+                     partnerTerms.join(QStringLiteral(" or ")) + QStringLiteral("))");
         c.params << partnerParams;
     }
     c.text = '(' + terms.join(QStringLiteral(" or ")) + ')';

@@ -42,15 +42,17 @@ struct SqlCondition {
     QVariantList params;
 };
 
-/// What can answer a search box over a list of bills without reading every bill. The list is
-/// the bills' table under the alias of `key` with the partner table aa_company joined on
-/// `partnerLink`; empty fields (the default) leave every search a plain scan.
+/// What can answer a search box over a list of bills without reading every bill: the list
+/// shows the bills' table under `alias` with the partner table aa_company under `partnerAlias`,
+/// joined on the bills' companyid; the trigram index of the bill numbers is the table
+/// `<table>_code_search`, keyed by the bills' key. Empty fields (the default) leave every search a
+/// plain scan.
 struct SearchIndexes {
-    QString key;          ///< the bills' key, "a.saleid"
-    QString codeColumn;   ///< the bill number, "a.billcode"
-    QString codeIndex;    ///< the trigram index of the bill numbers, keyed by the bills' key
+    QString alias;        ///< "a"
+    QString table;        ///< "ss_sale"
+    QString key;          ///< "saleid"
+    QString codeColumn;   ///< the bill number, "billcode"
     QString partnerAlias; ///< "b": a column "b.x" is the column x of aa_company
-    QString partnerLink;  ///< the bills' partner key, "a.companyid"
 };
 
 /// The condition of a search box: a row matches when one of `columns` contains the typed text.

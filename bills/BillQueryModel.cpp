@@ -125,9 +125,8 @@ QVector<QuerySearchMode> offsetBillAndShowAll(const QString& lines, const QStrin
 /// mode over the bills themselves answered by the list's indexes where they can.
 QVector<QuerySearchMode> withBillIndexes(QVector<QuerySearchMode> modes, const QString& table,
                                          const QString& key) {
-    const SearchIndexes indexes{QStringLiteral("a.") + key, QStringLiteral("a.billcode"),
-                                table + QStringLiteral("_code_search"), QStringLiteral("b"),
-                                QStringLiteral("a.companyid")};
+    const SearchIndexes indexes{QStringLiteral("a"), table, key, QStringLiteral("billcode"),
+                                QStringLiteral("b")};
     for (QuerySearchMode& m : modes)
         if (m.existsFrom.isEmpty())
             m.indexes = indexes;

@@ -107,12 +107,11 @@ TEST_F(SelectBuilderTest, SearchConditionKeepsTheTypedMeaning) {
 // query of its runs of three or more characters between wildcards (plain when there is none),
 // partner columns through the partner table; any other column keeps the whole search plain.
 TEST(SearchConditionIndexes, TheIndexesAnswerOnlyWhatTheyCanFindWhole) {
-    const SearchIndexes indexes{"a.saleid", "a.billcode", "ss_sale_code_search", "b",
-                                "a.companyid"};
+    const SearchIndexes indexes{"a", "ss_sale", "saleid", "billcode", "b"};
     const QString code = "(a.saleid in (select rowid from ss_sale_code_search where "
                          "ss_sale_code_search match ?) and a.billcode like ?)";
-    const QString partner =
-        "a.companyid in (select companyid from aa_company where name like ? or namecode like ?)";
+    const QString partner = "a.saleid in (select saleid from ss_sale where companyid in (select "
+                            "companyid from aa_company where name like ? or namecode like ?))";
     struct Case {
         const char* what;
         QStringList columns;
