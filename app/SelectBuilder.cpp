@@ -4,6 +4,11 @@
 #include "app/Globals.h"
 #include "platform/db/Database.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <optional>
+
 namespace arap {
 
 QString BuildSelectText(const QString& table, const QString& condition, const QString& order,
@@ -55,10 +60,81 @@ QString QuoteSqlText(const QString& text) {
     return out;
 }
 
-SqlCondition searchCondition(const QStringList& columns, const QString& text) {
+namespace {
+
+/// The trigram query that finds every bill number the LIKE pattern of `text` matches: each run
+/// of three or more characters between wildcards as a phrase, all of them required. Empty when
+/// no run is that long: a shorter phrase finds nothing, so the index cannot narrow the search.
+QString searchTrigramQuery(const QString& text) {
+    static const QRegularExpression wildcards(QStringLiteral("[%_]"));
+    QStringList phrases;
+    for (const QString& run : text.split(wildcards, Qt::SkipEmptyParts)) {
+        // Trigrams count characters, not UTF-16 units.
+        if (run.toUcs4().size() >= 3)
+            phrases << '"' + QString(run).replace('"', QStringLiteral("\"\"")) + '"';
+    }
+    return phrases.join(QStringLiteral(" AND "));
+}
+
+/// searchCondition through `indexes`, or nothing when a column is not one they answer.
+/// Either way the list's bills are picked by their key: a walk over another index of the bills
+/// tests the key without reading the bill.
+std::optional<SqlCondition> indexedSearchCondition(const QStringList& columns, const QString& text,
+                                                   const QString& pattern,
+                                                   const SearchIndexes& indexes) {
+    if (indexes.table.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression bareName(QStringLiteral("^\\w+$"));
+    const QString partnerPrefix = indexes.partnerAlias + '.';
+    const QString key = indexes.alias + '.' + indexes.key;
+    const QString codeIndex = indexes.table + QStringLiteral("_code_search");
+    QStringList terms;
+    QStringList partnerTerms;
+    SqlCondition c;
+    QVariantList partnerParams;
+    for (const QString& column : columns) {
+        const QString partnerColumn = column.mid(partnerPrefix.size());
+        if (!indexes.partnerAlias.isEmpty() && column.startsWith(partnerPrefix) &&
+            bareName.match(partnerColumn).hasMatch()) {
+            partnerTerms << partnerColumn + QStringLiteral(" like ?");
+            partnerParams << pattern;
+        } else if (!indexes.codeColumn.isEmpty() &&
+                   column == indexes.alias + '.' + indexes.codeColumn) {
+            const QString query = searchTrigramQuery(text);
+            if (query.isEmpty())
+                return std::nullopt;
+            // Trigrams fold case wider than LIKE does: the index names a superset of the bills,
+            // and the LIKE keeps exactly those a scan finds.
+            terms << '(' + key + QStringLiteral(" in (select rowid from ") + codeIndex +
+                         QStringLiteral(" where ") + codeIndex + QStringLiteral(" match ?) and ") +
+                         column + QStringLiteral(" like ?)");
+            c.params << query << pattern;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!partnerTerms.isEmpty()) {
+        // The joined partner row is the one the bill's companyid keys: its columns match exactly
+        // when the bill names a partner whose columns match.
+        terms << key + QStringLiteral(" in (select ") + indexes.key + QStringLiteral(" from ") +
+                     indexes.table +
+                     QStringLiteral(" where companyid in (select companyid from aa_company where ") +
+                     partnerTerms.join(QStringLiteral(" or ")) + QStringLiteral("))");
+        c.params << partnerParams;
+    }
+    c.text = '(' + terms.join(QStringLiteral(" or ")) + ')';
+    return c;
+}
+
+} // namespace
+
+SqlCondition searchCondition(const QStringList& columns, const QString& text,
+                             const SearchIndexes& indexes) {
     if (text.isEmpty() || columns.isEmpty())
         return {QStringLiteral("1=1"), {}};
     const QString pattern = '%' + text + '%';
+    if (auto indexed = indexedSearchCondition(columns, text, pattern, indexes))
+        return *indexed;
     SqlCondition c;
     QStringList terms;
     for (const QString& column : columns) {

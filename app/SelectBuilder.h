@@ -42,11 +42,30 @@ struct SqlCondition {
     QVariantList params;
 };
 
+/// What can answer a search box over a list of bills without reading every bill: the list
+/// shows the bills' table under `alias` with the partner table aa_company under `partnerAlias`,
+/// joined on the bills' companyid; the trigram index of the bill numbers is the table
+/// `<table>_code_search`, keyed by the bills' key. Empty fields (the default) leave every search a
+/// plain scan.
+struct SearchIndexes {
+    QString alias;        ///< "a"
+    QString table;        ///< "ss_sale"
+    QString key;          ///< "saleid"
+    QString codeColumn;   ///< the bill number, "billcode"
+    QString partnerAlias; ///< "b": a column "b.x" is the column x of aa_company
+};
+
 /// The condition of a search box: a row matches when one of `columns` contains the typed text.
 /// The text is bound inside "%…%" and keeps its meaning as a LIKE pattern ("%" any run of
 /// characters, "_" any one character, Latin letters without regard to case); it is not trimmed
 /// and can never leave its literal. The empty text gives "1=1". Column names come from the
 /// program's own code.
-SqlCondition searchCondition(const QStringList& columns, const QString& text);
+///
+/// When `indexes` covers every column, the condition finds the same rows through them: partner
+/// columns through the partner table, the bill number through its trigram index, narrowed by the
+/// same LIKE. A bill-number search without three characters in a row free of wildcards stays a
+/// plain scan, as does every search over another column.
+SqlCondition searchCondition(const QStringList& columns, const QString& text,
+                             const SearchIndexes& indexes = {});
 
 } // namespace arap

@@ -184,6 +184,9 @@ void stageArchive(const QString& chosenFile, const QString& staging, const Archi
 struct SchemaShape {
     std::map<QString, std::set<QString>> columns;
     std::set<QString> others; // "type name: sql" of every trigger and view
+    // The full-text index tables and those SQLite keeps for them: the data upgrade builds them
+    // on a file made before them, so a backup may lack them.
+    std::set<QString> indexTables;
 };
 
 SchemaShape shapeOf(db::Connection& connection) {
@@ -203,6 +206,11 @@ SchemaShape shapeOf(db::Connection& connection) {
                                 entries.value(2).toString());
         }
     }
+    db::Statement indexTables = connection.prepare(
+        QStringLiteral("select name from pragma_table_list where schema='main' and "
+                       "type in ('virtual','shadow')"));
+    while (indexTables.step())
+        shape.indexTables.insert(indexTables.value(0).toString().toLower());
     return shape;
 }
 
@@ -221,6 +229,8 @@ void checkSchemaShape(db::Connection& connection) {
     const SchemaShape theirs = shapeOf(connection);
     for (const auto& [table, columns] : ours.columns) {
         const auto found = theirs.columns.find(table);
+        if (found == theirs.columns.end() && ours.indexTables.count(table))
+            continue;
         if (found == theirs.columns.end())
             failRestore(QStringLiteral("不是本软件的数据文件！缺少数据表：") + table);
         for (const QString& column : columns)

@@ -121,6 +121,18 @@ QVector<QuerySearchMode> offsetBillAndShowAll(const QString& lines, const QStrin
             {QStringLiteral("显示全部"), {}}};
 }
 
+/// `modes` of the bill list over `table` keyed `key` (the bills "a", their partner "b"), each
+/// mode over the bills themselves answered by the list's indexes where they can.
+QVector<QuerySearchMode> withBillIndexes(QVector<QuerySearchMode> modes, const QString& table,
+                                         const QString& key) {
+    const SearchIndexes indexes{QStringLiteral("a"), table, key, QStringLiteral("billcode"),
+                                QStringLiteral("b")};
+    for (QuerySearchMode& m : modes)
+        if (m.existsFrom.isEmpty())
+            m.indexes = indexes;
+    return modes;
+}
+
 QVector<QuerySearchMode> saleModes() {
     const QString lines = QStringLiteral("ss_saledetail x where a.saleid=x.saleid");
     return leadingModes(mode("模糊查询", columns({"a.billcode", "substr(a.billdate,1,10)",
@@ -174,17 +186,20 @@ QVector<QuerySearchMode> invoiceModes() {
 } // namespace
 
 const QVector<QuerySearchMode>& QuerySearchModes() {
-    static const QVector<QuerySearchMode> modes = saleModes();
+    static const QVector<QuerySearchMode> modes =
+        withBillIndexes(saleModes(), QStringLiteral("ss_sale"), QStringLiteral("saleid"));
     return modes;
 }
 
 const QVector<QuerySearchMode>& ChargeSearchModes() {
-    static const QVector<QuerySearchMode> modes = chargeModes();
+    static const QVector<QuerySearchMode> modes =
+        withBillIndexes(chargeModes(), QStringLiteral("ss_charge"), QStringLiteral("chargeid"));
     return modes;
 }
 
 const QVector<QuerySearchMode>& InvoiceSearchModes() {
-    static const QVector<QuerySearchMode> modes = invoiceModes();
+    static const QVector<QuerySearchMode> modes = withBillIndexes(
+        invoiceModes(), QStringLiteral("ss_invoice"), QStringLiteral("invoiceid"));
     return modes;
 }
 
@@ -194,7 +209,7 @@ std::optional<SqlCondition> searchModeCondition(const QVector<QuerySearchMode>& 
         return SqlCondition{QStringLiteral("1=1"), {}};
     if (mode < 0 || mode >= modes.size() || modes[mode].columns.isEmpty())
         return std::nullopt;
-    SqlCondition condition = searchCondition(modes[mode].columns, text);
+    SqlCondition condition = searchCondition(modes[mode].columns, text, modes[mode].indexes);
     if (!modes[mode].existsFrom.isEmpty())
         condition.text = QStringLiteral("exists (select 1 from ") + modes[mode].existsFrom +
                          QStringLiteral(" and ") + condition.text + ')';

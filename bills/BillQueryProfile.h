@@ -1,4 +1,6 @@
 #pragma once
+#include "app/SelectBuilder.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -11,11 +13,13 @@ struct QueryView;
 
 /// One mode of the field search: the columns it compares with the typed text. A mode over
 /// related rows names them in `existsFrom` (a FROM text with the join to the bill `a`): the
-/// bill matches when one of those rows does.
+/// bill matches when one of those rows does. `indexes` are what may answer the mode's search
+/// without reading every bill.
 struct QuerySearchMode {
     QString text;
     QStringList columns;
     QString existsFrom;
+    SearchIndexes indexes;
 };
 
 /// What one kind of bill query window is: its side, texts, tables, layouts, rights and the

@@ -33,6 +33,8 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     // The (side, key) and partner indexes of the bill pages, and planner statistics for the
     // indexes that have none.
     {6, "110_page_indexes.sql"},
+    // The trigram indexes of the bill numbers' contains-search, filled from the bills.
+    {6, "120_bill_code_search.sql"},
 };
 
 /// Runs the program's own steps of one version on the data file.

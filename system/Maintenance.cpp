@@ -36,12 +36,14 @@ QString keyColumnOf(const QString& table) {
 }
 
 /// The tables of the file in the schema's order; SQLite's own tables (sqlite_sequence,
-/// sqlite_stat1 …) are the engine's and never visited.
+/// sqlite_stat1 …) are the engine's and never visited, nor are the full-text indexes and the
+/// tables SQLite keeps for them: their tables' triggers keep them in step.
 QStringList userTables(db::Connection& connection) {
     QStringList tables;
-    db::Statement list =
-        connection.prepare(QStringLiteral("select name from sqlite_schema where type='table' and "
-                                          "name not like 'sqlite\\_%' escape '\\' order by rowid"));
+    db::Statement list = connection.prepare(QStringLiteral(
+        "select name from sqlite_schema where type='table' and name not like 'sqlite\\_%' "
+        "escape '\\' and name in (select name from pragma_table_list where schema='main' and "
+        "type='table') order by rowid"));
     while (list.step())
         tables << list.value(0).toString();
     return tables;

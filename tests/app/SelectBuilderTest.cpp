@@ -103,6 +103,67 @@ TEST_F(SelectBuilderTest, SearchConditionKeepsTheTypedMeaning) {
     EXPECT_TRUE(errorLog().isEmpty()) << errorLog().toStdString();
 }
 
+// Which searches the indexes answer, and with what: a bill-number search through the trigram
+// query of its runs of three or more characters between wildcards (plain when there is none),
+// partner columns through the partner table; any other column keeps the whole search plain.
+TEST(SearchConditionIndexes, TheIndexesAnswerOnlyWhatTheyCanFindWhole) {
+    const SearchIndexes indexes{"a", "ss_sale", "saleid", "billcode", "b"};
+    const QString code = "(a.saleid in (select rowid from ss_sale_code_search where "
+                         "ss_sale_code_search match ?) and a.billcode like ?)";
+    const QString partner = "a.saleid in (select saleid from ss_sale where companyid in (select "
+                            "companyid from aa_company where name like ? or namecode like ?))";
+    struct Case {
+        const char* what;
+        QStringList columns;
+        const char* text;
+        QString condition;  // empty: the plain scan
+        QVariantList params;
+    } cases[] = {
+        {"three characters", {"a.billcode"}, "YS-", '(' + code + ')', {"\"YS-\"", "%YS-%"}},
+        {"two characters", {"a.billcode"}, "YS", {}, {}},
+        {"runs between wildcards",
+         {"a.billcode"},
+         "ab%cde_fgh",
+         '(' + code + ')',
+         {"\"cde\" AND \"fgh\"", "%ab%cde_fgh%"}},
+        {"only short runs", {"a.billcode"}, "ab%cd_ef", {}, {}},
+        {"only wildcards", {"a.billcode"}, "%_%", {}, {}},
+        {"a double quote doubled", {"a.billcode"}, "x\"yz", '(' + code + ')',
+         {"\"x\"\"yz\"", "%x\"yz%"}},
+        {"a quote and a backslash as typed", {"a.billcode"}, "O'\\1", '(' + code + ')',
+         {"\"O'\\1\"", "%O'\\1%"}},
+        {"Chinese characters", {"a.billcode"}, "单位1", '(' + code + ')', {"\"单位1\"", "%单位1%"}},
+        // Two characters outside the basic plane are four UTF-16 units but two trigram letters.
+        {"two characters of four units", {"a.billcode"}, "\U0001F600\U0001F600", {}, {}},
+        {"partner columns", {"b.name", "b.namecode"}, "a", '(' + partner + ')', {"%a%", "%a%"}},
+        {"bill number or partner",
+         {"b.name", "a.billcode", "b.namecode"},
+         "abc",
+         '(' + code + " or " + partner + ')',
+         {"\"abc\"", "%abc%", "%abc%", "%abc%"}},
+        {"a column without an index", {"a.billcode", "a.m_remark"}, "abc", {}, {}},
+        {"a partner expression", {"substr(b.name,1,2)"}, "abc", {}, {}},
+        {"another alias", {"c.name"}, "abc", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString text = QString::fromUtf8(c.text);
+        const SqlCondition plain = searchCondition(c.columns, text);
+        const SqlCondition ours = searchCondition(c.columns, text, indexes);
+        if (c.condition.isEmpty()) {
+            EXPECT_EQ(ours.text, plain.text);
+            EXPECT_EQ(ours.params, plain.params);
+        } else {
+            EXPECT_EQ(ours.text, c.condition);
+            EXPECT_EQ(ours.params, c.params);
+        }
+    }
+    EXPECT_EQ(searchCondition({"a.billcode"}, QString(), indexes).text, "1=1");
+    // Without indexes every search is the plain scan.
+    EXPECT_EQ(searchCondition({"a.billcode", "b.name"}, "abc").text,
+              "(a.billcode like ? or b.name like ?)");
+}
+
 TEST_F(SelectBuilderTest, AFailingSelectIsLoggedAndLeavesTheTargetEmpty) {
     addCompanies(2);
     MemTable t;

@@ -201,7 +201,8 @@ TEST_F(RestoreTest, UnfitDataFilesChangeNothing) {
             "select name from sqlite_master where type='table' and name not like 'sqlite_%' and "
             "name not in ('xt_accountset','xt_baklog','xt_tablekey','aa_company')");
         while (tables.step())
-            drops << "drop table \"" + tables.value(0).toString() + '"';
+            // A full-text index takes the tables SQLite keeps for it along.
+            drops << "drop table if exists \"" + tables.value(0).toString() + '"';
         tables.reset();
         c.reset();
         changed(path("fourtables.bak"), drops);
@@ -294,6 +295,50 @@ TEST_F(RestoreTest, ABackupOfTheVersionBeforeIsRestoredAndUpgradedAtTheNextStart
               1);
     EXPECT_EQ(c.scalar("select bakfile from xt_baklog where baklogid=777").toString(),
               "after the backup");
+}
+
+// A backup made before the bill-number indexes (the data upgrade adds them at the next start)
+// is restored; one with the indexes but a trigger of another's on them is not.
+TEST_F(RestoreTest, ABackupFromBeforeTheBillNumberIndexesIsRestored) {
+    const auto copyChangedBy = [&](const QString& file, const QString& statements) {
+        QFile::copy(path(DataFileName()), file);
+        auto c = db::Connection::openFile(file);
+        c->executeScript(statements);
+    };
+    QString dropIndexes;
+    for (const char* table : {"ss_sale", "ss_charge", "ss_invoice"})
+        dropIndexes += QString("drop trigger %1_code_search_insert;"
+                               "drop trigger %1_code_search_delete;"
+                               "drop trigger %1_code_search_update;"
+                               "drop table %1_code_search;")
+                           .arg(table);
+    copyChangedBy(path("before.bak"), dropIndexes);
+    copyChangedBy(path("foreigntrigger.bak"),
+                  "create trigger ss_sale_code_search_wipe after insert on ss_sale begin "
+                  "delete from ss_sale_code_search; end");
+    {
+        auto c = db::Connection::openFile(path("before.bak"));
+        ASSERT_EQ(c->scalar("select count(1) from sqlite_master where name like '%code_search%'")
+                      .toInt(),
+                  0);
+    }
+    const RestoreVerification foreign = VerifyBackupFile(path("foreigntrigger.bak"), folder());
+    ASSERT_EQ(foreign.entries.size(), 1);
+    const QString refused = CopyRestoredFiles(foreign.entries, folder(), PoolDataDef).failure;
+    EXPECT_TRUE(refused.startsWith("恢复备份文件失败！详细信息：数据文件含有本软件以外的触发器或视图："
+                                   "trigger ss_sale_code_search_wipe"))
+        << refused.toStdString();
+    EXPECT_EQ(marker(), "after the backup");
+    {
+        auto c = db::Connection::openFile(path("before.bak"));
+        c->execute("delete from xt_baklog where baklogid=777");
+        c->execute("insert into xt_baklog(baklogid,bakfile) values(777,'from before')");
+    }
+    const RestoreVerification v = VerifyBackupFile(path("before.bak"), folder());
+    ASSERT_EQ(v.entries.size(), 1);
+    EXPECT_EQ(CopyRestoredFiles(v.entries, folder(), PoolDataDef).failure, "");
+    EXPECT_EQ(marker(), "from before");
+    EXPECT_EQ(integrity(), "ok");
 }
 
 TEST_F(RestoreTest, AFailureAfterEachStepLeavesAWholeDataFile) {

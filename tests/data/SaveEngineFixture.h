@@ -53,21 +53,7 @@ protected:
     /// Every row of every table as text: two equal snapshots mean nothing was written.
     QString snapshot() const {
         auto c = open();
-        QString out;
-        QStringList tables;
-        auto st = c->prepare("select name from sqlite_master where type='table' order by name");
-        while (st.step())
-            tables << st.value(0).toString();
-        for (const QString& t : tables) {
-            auto rows = c->prepare("select * from \"" + t + "\" order by rowid");
-            out += t + ":\n";
-            while (rows.step()) {
-                for (int i = 0; i < rows.columnCount(); ++i)
-                    out += rows.value(i).toString() + '|';
-                out += '\n';
-            }
-        }
-        return out;
+        return test::EveryRowText(*c);
     }
     /// Lines of today's error log that carry `code`.
     QStringList logLines(const QString& code) const {

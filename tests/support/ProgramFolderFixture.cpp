@@ -2,9 +2,12 @@
 
 #include "app/Globals.h"
 #include "data/FactoryFolder.h"
+#include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Clock.h"
 #include "tests/support/ErrorLogText.h"
+
+#include <cstdlib>
 
 namespace arap::test {
 
@@ -14,6 +17,46 @@ QDateTime DefaultTestMoment() {
 
 QString ReadTestErrorLog() {
     return ErrorLogText(DefaultTestMoment().date());
+}
+
+QString EveryRowText(db::Connection& connection) {
+    QStringList tables;
+    {
+        // Not the full-text indexes: the virtual table shows its table's rows, and the layout
+        // of the tables SQLite keeps for it changes with a rewrite that leaves their content.
+        db::Statement list = connection.prepare(
+            QStringLiteral("select name from pragma_table_list where schema='main' and "
+                           "type='table' and name<>'sqlite_schema' order by name"));
+        while (list.step())
+            tables << list.value(0).toString();
+    }
+    QString text;
+    for (const QString& table : tables) {
+        db::Statement rows = connection.prepare(QStringLiteral("select * from \"") + table +
+                                                QStringLiteral("\" order by rowid"));
+        text += table + QStringLiteral(":\n");
+        while (rows.step()) {
+            for (int i = 0; i < rows.columnCount(); ++i)
+                text += rows.value(i).toString() + '|';
+            text += '\n';
+        }
+    }
+    return text;
+}
+
+int CodeIndexMisses(db::Connection& connection, const QString& table, const QString& key) {
+    const QString index = table + QStringLiteral("_code_search");
+    const int unfound =
+        connection
+            .scalar(QStringLiteral("select count(1) from %1 a where length(a.billcode)>=3 and "
+                                   "a.%2 not in (select rowid from %3 where %3 match "
+                                   "'\"'||replace(a.billcode,'\"','\"\"')||'\"')")
+                        .arg(table, key, index))
+            .toInt();
+    const int entries =
+        connection.scalar(QStringLiteral("select count(1) from %1_docsize").arg(index)).toInt();
+    const int rows = connection.scalar(QStringLiteral("select count(1) from %1").arg(table)).toInt();
+    return unfound + std::abs(entries - rows);
 }
 
 void MakeFactoryFolder(const QString& folder) {

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace arap::db {
+class Connection;
+}
+
 namespace arap::test {
 
 /// The moment every test starts at unless it sets its own.
@@ -26,6 +30,15 @@ protected:
 
 /// The text of the error log of the pinned test day (empty when nothing was logged).
 QString ReadTestErrorLog();
+
+/// Every row of every table of the file on `connection` as text (the full-text indexes follow
+/// their tables): two equal texts mean nothing was written.
+QString EveryRowText(db::Connection& connection);
+
+/// How far the bill-number index of `table` (keyed `key`) is out of step with the table on
+/// `connection`: the bills it does not find by their own number of three or more characters,
+/// plus the entries it holds beyond the table's rows. 0 when it is in step.
+int CodeIndexMisses(db::Connection& connection, const QString& table, const QString& key);
 
 /// Builds a factory program folder in `folder` and points the globals at it; fails the test
 /// when the factory tool fails.

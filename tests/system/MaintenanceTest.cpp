@@ -61,23 +61,7 @@ protected:
     /// Every row of every table, as text, to compare a file before and after a failed run.
     static QString dump() {
         db::Connection c(PoolDataDef);
-        QString text;
-        QStringList tables;
-        {
-            db::Statement s = c.prepare("select name from sqlite_schema where type='table' "
-                                        "order by name");
-            while (s.step())
-                tables << s.value(0).toString();
-        }
-        for (const QString& t : tables) {
-            db::Statement s = c.prepare("select * from \"" + t + "\" order by rowid");
-            text += t + ':';
-            while (s.step())
-                for (int i = 0; i < s.columnCount(); ++i)
-                    text += s.value(i).toString() + '|';
-            text += '\n';
-        }
-        return text;
+        return test::EveryRowText(c);
     }
 };
 
@@ -143,6 +127,11 @@ TEST_F(MaintenanceTest, RepairKeepsRowsAndSchemasAndLeavesNoCopies) {
                                .toString();
     EXPECT_EQ(RunMaintenance(RepairTables, Administrator()), "修复成功！");
     EXPECT_EQ(dump(), before);
+    // The bills written back reached the bill-number index through its triggers.
+    {
+        db::Connection c(PoolDataDef);
+        EXPECT_EQ(test::CodeIndexMisses(c, "ss_sale", "saleid"), 0);
+    }
     EXPECT_EQ(value("select group_concat(sql,';') from (select sql from sqlite_schema order by "
                     "name)")
                   .toString(),

@@ -1,0 +1,128 @@
+// The receivable query's contains-search over a large data file: the first page (with its
+// count) of a search on the bill number and of a search on the partner name, each through the
+// routine the query window uses, against the same search run as the plain scan statement.
+//
+// Usage: SearchBench [bills=1000000] [partners=2000]
+#include "app/Globals.h"
+#include "app/PagedSelect.h"
+#include "app/SelectBuilder.h"
+#include "bench/BenchFolder.h"
+#include "bench/BenchGoal.h"
+#include "bench/BenchTiming.h"
+#include "bills/BillQueryModel.h"
+#include "bills/BillQueryProfile.h"
+#include "data/Clt_DM2.h"
+#include "platform/db/Database.h"
+#include "platform/sys/Clock.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace arap;
+using namespace arap::bench;
+
+namespace {
+
+const QDate SearchBenchToday(2026, 12, 16);
+constexpr int SearchBenchPageSize = 30;
+
+void fillSearchBench(const QString& file, int bills, int partners) {
+    auto c = db::Connection::openFile(file);
+    db::Transaction tx(*c);
+    db::Statement partner =
+        c->prepare("insert into aa_company(companyid,name,namecode,tablecode) values(?,?,?,?)");
+    for (int p = 1; p <= partners; ++p) {
+        partner.reset();
+        partner.bindAll({p, QString("单位%1").arg(p), QString("DW%1").arg(p),
+                         QString("KH%1").arg(p, 5, 10, QChar('0'))});
+        partner.run();
+    }
+    db::Statement bill = c->prepare(
+        "insert into ss_sale(saleid,companyid,billtype,billstate,billcode,billdate,actdate,"
+        "limitdate,t_amt,j_y_amt,j_w_amt) values(?,?,?,?,?,?,?,?,?,?,?)");
+    quint32 seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8); };
+    const QDate first = SearchBenchToday.addDays(-1080);
+    for (int i = 1; i <= bills; ++i) {
+        const QDate day = first.addDays(int(next() % 1080));
+        const double total = 100 + next() % 9000;
+        const double paid = (next() % 3 == 0) ? total : double(next() % int(total));
+        bill.reset();
+        bill.bindAll({i, 1 + int(next() % partners), int(next() % 2), next() % 20 == 0 ? 2 : 0,
+                      QString("YS%1").arg(i, 8, 10, QChar('0')), day.toString(Qt::ISODate),
+                      day.toString(Qt::ISODate),
+                      next() % 3 == 0 ? QVariant() : day.addDays(30).toString(Qt::ISODate),
+                      total, paid, total - paid});
+        bill.run();
+    }
+    c->execute("update xt_tablekey set maxkey=? where tablename='ss_sale'", {bills});
+    tx.commit();
+}
+
+/// The first column of a statement's first row, through the program's data layer.
+int searchBenchCount(const QString& file, const QString& sql, const QVariantList& params) {
+    auto c = db::Connection::openFile(file);
+    db::Statement st = c->prepare(sql);
+    st.bindAll(params);
+    return st.step() ? st.value(0).toInt() : -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int bills = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    const int partners = argc > 2 ? std::atoi(argv[2]) : 2000;
+    Clock::setFixed(QDateTime(SearchBenchToday, QTime(10, 0)));
+    QTemporaryDir dir;
+    const QString file = MakeFilledFolder(dir, [&](const QString& path) {
+        fillSearchBench(path, bills, partners);
+        return QString("%1 bills over %2 partners").arg(bills).arg(partners);
+    });
+    if (file.isEmpty())
+        return 1;
+    TClt_DM1 dm;
+    sqlite3* raw = OpenRaw(file);
+    const int repeats = 5;
+    const BillQueryProfile& sale = BillQueryProfileOf(0);
+    const QVector<QuerySearchMode>& modes = sale.searchModes();
+    MemTable rows;
+    bool passed = true;
+
+    const auto goal = [&](const char* what, int mode, const QString& text) {
+        const auto listCondition = [&](const SqlCondition& search) {
+            return BuildMasterCondition(
+                {search, QueryDateNode::All, 1, sale.side, SearchBenchToday});
+        };
+        // What the window runs: its search mode's condition, through the bill list's load.
+        const MasterLoadRequest request{1, 1, SearchBenchPageSize,
+                                        listCondition(*searchModeCondition(modes, mode, text))};
+        SelectTotals totals;
+        const double ms =
+            timeMs(repeats, [&] { totals = LoadMasterPage(sale, request, rows); });
+        // The plain scan: the same columns compared one by one, run raw.
+        const SqlCondition plain = listCondition(searchCondition(modes[mode].columns, text));
+        const PagedStatements s = BuildPagedStatements(1, sale.masterView->from,
+                                                       sale.masterView->fields, sale.masterOrder,
+                                                       plain.text);
+        const QString page = s.page + QString(" limit %1 offset 0").arg(SearchBenchPageSize);
+        const double plainMs = timeMs(repeats, [&] {
+            runRaw(raw, s.count, plain.params);
+            runRaw(raw, page, plain.params);
+        });
+        const int plainCount = searchBenchCount(file, s.count, plain.params);
+        std::printf("%s [%s]: %d rows on the page, %d found (plain scan: %d)\n",
+                    qPrintable(modes[mode].text), qPrintable(text), rows.rowCount(),
+                    totals.recordTotal, plainCount);
+        if (totals.recordTotal != plainCount)
+            std::printf("  the counts differ\n"), passed = false;
+        passed = ReportGoal(what, ms, plainMs, "plain scan", GoalKind::Ratio, 0.1) && passed;
+    };
+    goal("contains-search on bill code, first page", 1, QStringLiteral("12345"));
+    goal("contains-search on partner name, first page", 4, QStringLiteral("单位12"));
+    sqlite3_close(raw);
+    return passed ? 0 : 1;
+}
