@@ -191,6 +191,19 @@ TEST_F(UpgradeScriptsTest, AVersionFiveFileGetsItsIndexesBeforeTheRowsOfVersionS
     const QStringList indexes = makeVersionFive();
     ASSERT_GE(indexes.size(), 30);
     ASSERT_TRUE(presentIndexes(indexes).isEmpty());
+    {
+        // Version 5 had no bill-number search: its bills must all be found after the upgrade.
+        db::Connection c(PoolDataDef);
+        for (const char* table : {"ss_sale", "ss_charge", "ss_invoice"})
+            c.executeScript(QString("drop trigger %1_code_search_insert;"
+                                    "drop trigger %1_code_search_delete;"
+                                    "drop trigger %1_code_search_update;"
+                                    "drop table %1_code_search;")
+                                .arg(table));
+        c.execute("insert into ss_sale(saleid,billcode) values(1,'YS20261201001'),"
+                  "(2,'ys20261201002'),(3,'QT')");
+        c.execute("insert into ss_charge(chargeid,billcode) values(1,'SK20261201001')");
+    }
     // A row of version 6 runs after the program's own steps of the version.
     addScript(1, 6, true,
               "create table upg_seen as select count(*) as n from sqlite_master where "
@@ -201,6 +214,13 @@ TEST_F(UpgradeScriptsTest, AVersionFiveFileGetsItsIndexesBeforeTheRowsOfVersionS
     EXPECT_EQ(storedVersion(), QString::number(DataVersion));
     db::Connection c(PoolDataDef);
     EXPECT_EQ(c.scalar("select n from upg_seen").toInt(), 1);
+    EXPECT_EQ(test::CodeIndexMisses(c, "ss_sale", "saleid"), 0);
+    EXPECT_EQ(test::CodeIndexMisses(c, "ss_charge", "chargeid"), 0);
+    EXPECT_EQ(test::CodeIndexMisses(c, "ss_invoice", "invoiceid"), 0);
+    EXPECT_EQ(c.scalar("select count(*) from ss_sale_code_search where ss_sale_code_search "
+                       "match '\"1201\"'")
+                  .toInt(),
+              2);
     EXPECT_TRUE(test::ErrorLogLines().isEmpty());
 }
 
