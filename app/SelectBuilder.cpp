@@ -77,8 +77,6 @@ QString searchTrigramQuery(const QString& text) {
 }
 
 /// searchCondition through `indexes`, or nothing when a column is not one they answer.
-/// Either way the list's bills are picked by their key: a walk over another index of the bills
-/// tests the key without reading the bill.
 std::optional<SqlCondition> indexedSearchCondition(const QStringList& columns, const QString& text,
                                                    const QString& pattern,
                                                    const SearchIndexes& indexes) {
@@ -115,11 +113,11 @@ std::optional<SqlCondition> indexedSearchCondition(const QStringList& columns, c
     }
     if (!partnerTerms.isEmpty()) {
         // The joined partner row is the one the bill's companyid keys: its columns match exactly
-        // when the bill names a partner whose columns match.
-        terms << key + QStringLiteral(" in (select ") + indexes.key + QStringLiteral(" from ") +
-                     indexes.table +
-                     QStringLiteral(" where companyid in (select companyid from aa_company where ") +
-                     partnerTerms.join(QStringLiteral(" or ")) + QStringLiteral("))");
+        // when the bill names a partner whose columns match. The few matching partners then
+        // lead through the bills' partner indexes.
+        terms << indexes.alias + QStringLiteral(".companyid in (select companyid from aa_company "
+                                                "where ") +
+                     partnerTerms.join(QStringLiteral(" or ")) + ')';
         c.params << partnerParams;
     }
     c.text = '(' + terms.join(QStringLiteral(" or ")) + ')';

@@ -2,6 +2,7 @@
 // A factory program folder for a benchmark, its globals set and its business data file filled.
 #include "app/Globals.h"
 #include "data/FactoryFolder.h"
+#include "platform/db/Database.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -18,9 +19,8 @@
 namespace arap::bench {
 
 /// Where a filled data file is kept for the next run of the same benchmark, or empty when
-/// $ARAP_BENCH_CACHE names no folder. The name holds what the fill depends on: the benchmark
-/// program itself (its size and time), its arguments and the factory's scripts, so a rebuilt
-/// benchmark or a changed schema fills again.
+/// $ARAP_BENCH_CACHE names no folder. The name holds what the fill depends on: the benchmark's
+/// source, its arguments and the factory's scripts, so a changed fill or schema fills again.
 inline QString FilledFileCache() {
     const QString folder = qEnvironmentVariable("ARAP_BENCH_CACHE");
     if (folder.isEmpty())
@@ -30,8 +30,11 @@ inline QString FilledFileCache() {
         arguments.addData(a.toUtf8() + '\0');
     QCryptographicHash build(QCryptographicHash::Sha256);
     const QFileInfo program(QCoreApplication::applicationFilePath());
-    build.addData(QByteArray::number(program.size()));
+#ifdef ARAP_BENCH_SOURCE_HASH
+    build.addData(QByteArrayLiteral(ARAP_BENCH_SOURCE_HASH));
+#else
     build.addData(QByteArray::number(program.lastModified().toMSecsSinceEpoch()));
+#endif
     QDirIterator scripts(QStringLiteral(":/factory/datacfg"), QDirIterator::Subdirectories);
     QStringList names;
     while (scripts.hasNext())
@@ -54,6 +57,40 @@ inline void CheckpointFile(const QString& file) {
                         nullptr) == SQLITE_OK)
         sqlite3_exec(raw, "pragma wal_checkpoint(truncate)", nullptr, nullptr, nullptr);
     sqlite3_close(raw);
+}
+
+/// Runs `fill` with the bill-number search indexes' triggers set aside and rebuilds those
+/// indexes once afterwards: a million inserts each feeding a trigram index cost three times the
+/// inserts alone, and the rebuilt index is the same.
+inline QString FillWithoutSearchTriggers(const QString& file,
+                                         const std::function<QString(const QString& file)>& fill) {
+    QStringList triggers;
+    QStringList indexes;
+    {
+        auto c = db::Connection::openFile(file);
+        db::Statement st = c->prepare(
+            "select name,sql from sqlite_master where type='trigger' and name like '%code_search%'");
+        QStringList names;
+        while (st.step()) {
+            names << st.value(0).toString();
+            triggers << st.value(1).toString();
+        }
+        st.reset();
+        db::Statement tables = c->prepare(
+            "select name from sqlite_master where type='table' and sql like 'CREATE VIRTUAL%' and "
+            "name like '%code_search'");
+        while (tables.step())
+            indexes << tables.value(0).toString();
+        for (const QString& n : names)
+            c->execute("drop trigger " + n);
+    }
+    const QString what = fill(file);
+    auto c = db::Connection::openFile(file);
+    for (const QString& t : triggers)
+        c->executeScript(t);
+    for (const QString& index : indexes)
+        c->execute(QString("insert into %1(%1) values('rebuild')").arg(index));
+    return what;
 }
 
 /// Builds a factory program folder in `dir`, points the globals at it, fills its business data
@@ -79,7 +116,7 @@ inline QString MakeFilledFolder(const QTemporaryDir& dir,
     }
     QElapsedTimer timer;
     timer.start();
-    const QString what = fill(file);
+    const QString what = FillWithoutSearchTriggers(file, fill);
     std::printf("%s, filled in %.1f s\n", qPrintable(what), timer.nsecsElapsed() / 1e9);
     if (!cached.isEmpty()) {
         CheckpointFile(file);

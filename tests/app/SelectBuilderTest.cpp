@@ -110,8 +110,8 @@ TEST(SearchConditionIndexes, TheIndexesAnswerOnlyWhatTheyCanFindWhole) {
     const SearchIndexes indexes{"a", "ss_sale", "saleid", "billcode", "b"};
     const QString code = "(a.saleid in (select rowid from ss_sale_code_search where "
                          "ss_sale_code_search match ?) and a.billcode like ?)";
-    const QString partner = "a.saleid in (select saleid from ss_sale where companyid in (select "
-                            "companyid from aa_company where name like ? or namecode like ?))";
+    const QString partner = "a.companyid in (select companyid from aa_company where name like ? "
+                            "or namecode like ?)";
     struct Case {
         const char* what;
         QStringList columns;
