@@ -60,6 +60,8 @@ int main(int argc, char** argv) {
     });
     if (file.isEmpty())
         return 1;
+    if (!dataModule) // the fill came from an earlier run
+        dataModule.emplace();
     BuildPrintColumnLists();
     db::Connection connection(PoolDataDef);
     const BillPrintSession session{dir.path(), QStringLiteral("禾朗公司"), QStringLiteral("管理员")};

@@ -208,13 +208,14 @@ int runGoals() {
     QTemporaryDir dir;
     const QString codesA = dir.path() + "/codes_a.xlsx";
     const QString codesZ = dir.path() + "/codes_z.xlsx";
-    const QString file = bench::MakeFilledFolder(dir, [&](const QString&) {
-        writeProducts(codesA, GoalImportRows, "A", 900001);
-        writeProducts(codesZ, GoalImportRows, "Z", 900001);
-        return QString("two workbooks of %1 products").arg(GoalImportRows);
-    });
+    // The workbooks are no part of the data file, which a later run may take from an earlier
+    // one: they are written here, every run.
+    const QString file = bench::MakeFilledFolder(
+        dir, [&](const QString&) { return QString("an empty product table"); });
     if (file.isEmpty())
         return 1;
+    writeProducts(codesA, GoalImportRows, "A", 900001);
+    writeProducts(codesZ, GoalImportRows, "Z", 900001);
     TClt_DM1 dm;
     const double empty = goalImportMs("into an empty table, codes A", codesA);
     removeImportedProducts(file, 0);
@@ -240,11 +241,11 @@ int main(int argc, char** argv) {
     const QString products = dir.path() + "/products.xlsx";
     const QString lines = dir.path() + "/lines.xlsx";
     if (bench::MakeFilledFolder(dir, [&](const QString&) {
-            writeProducts(products, rows);
-            writeBillLines(lines, rows);
-            return QString("two workbooks of %1 rows").arg(rows);
+            return QString("an empty product table");
         }).isEmpty())
         return 1;
+    writeProducts(products, rows);
+    writeBillLines(lines, rows);
     TClt_DM1 dm;
 
     const double reader = seconds([&] { readFirstSheet(products); });
