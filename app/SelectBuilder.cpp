@@ -65,7 +65,10 @@ namespace {
 /// The trigram query that finds every bill number the LIKE pattern of `text` matches: each run
 /// of three or more characters between wildcards as a phrase, all of them required. Empty when
 /// no run is that long: a shorter phrase finds nothing, so the index cannot narrow the search.
+/// Empty too for a text with a NUL character, which no full-text phrase can hold.
 QString searchTrigramQuery(const QString& text) {
+    if (text.contains(QChar(0)))
+        return {};
     static const QRegularExpression wildcards(QStringLiteral("[%_]"));
     QStringList phrases;
     for (const QString& run : text.split(wildcards, Qt::SkipEmptyParts)) {

@@ -178,3 +178,27 @@ TEST_F(BillCodeSearchTest, NumberSearchesOfChosenTexts) {
         EXPECT_EQ(billKeys(p, *search), c.keys);
     }
 }
+
+// A NUL character in the search text: FTS5 cannot take it inside a phrase, so such a search
+// must still answer with the rows the plain scan gives, never an SQL error.
+TEST_F(BillCodeSearchTest, NumberSearchesWithANulCharacterFindWhatThePlainScanFinds) {
+    {
+        db::Connection c(PoolDataDef);
+        c.execute("insert into ss_sale(saleid,billcode,billtype,billstate) values"
+                  "(1,'YS-0001',0,0),(2,'ys-0002',0,0),(3,'YS-',0,0),(4,'abcYS-',0,0)");
+    }
+    const BillQueryProfile& p = BillQueryProfileOf(0);
+    QVector<QuerySearchMode> plainModes = p.searchModes();
+    for (QuerySearchMode& m : plainModes)
+        m.indexes = {};
+    const QChar nul(0);
+    for (const QString& text :
+         {"YS-" + QString(nul) + "0001", nul + QString("YS-0001"), "YS-0001" + QString(nul),
+          "YS-" + QString(nul), "abc" + QString(nul) + "YS-"}) {
+        SCOPED_TRACE(QString(text).replace(nul, "\\0").toStdString());
+        const auto ours = searchModeCondition(p.searchModes(), 1, text);
+        const auto plain = searchModeCondition(plainModes, 1, text);
+        ASSERT_TRUE(ours.has_value() && plain.has_value());
+        EXPECT_EQ(billKeys(p, *ours), billKeys(p, *plain));
+    }
+}
