@@ -6,8 +6,10 @@
 #include "app/NameCode.h"
 #include "app/Rights.h"
 #include "app/SessionState.h"
+#include "data/AttachmentStore.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"
 
 #include <QFile>
@@ -184,6 +186,20 @@ void runMode(int mode) {
     transaction.commit();
 }
 
+/// Removes the attachment files that stopped saves left without a record. A file changed within
+/// the last hour stays: another program may be saving it. The write lock held meanwhile keeps
+/// records from being committed while the folder is walked. A failure is logged; the repair it
+/// follows stays done.
+void removeUnnamedAttachmentFiles() {
+    try {
+        db::Connection connection(PoolDataDef);
+        db::Transaction hold(connection);
+        RemoveUnnamedAttachmentFiles(connection, Clock::now().addSecs(-3600));
+    } catch (const std::exception& e) {
+        WriteErrorLog(MaintenanceFailureCode, QString::fromUtf8(e.what()));
+    }
+}
+
 } // namespace
 
 QString CompactDataFile(const CompactStepProbe& probe) {
@@ -250,6 +266,7 @@ QString RunMaintenance(int mode, const LoggedOperator& op) {
     }
     QString result = successText(mode);
     if (mode == RepairTables) {
+        removeUnnamedAttachmentFiles();
         const QString compacted = CompactDataFile();
         if (compacted != CompactOkText)
             result += QStringLiteral("\r\n") + compacted;

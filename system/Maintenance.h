@@ -45,8 +45,9 @@ QString CompactDataFile(const CompactStepProbe& probe = {});
 /// "初始化基础失败！详情：…\r\n！" / "初始化业务失败！详情：…\r\n！" (modes 3, 4); a failed run
 /// changes nothing. Tables come from the schema (SQLite's own tables are never visited), names
 /// are quoted, values bound. Modes 2 to 4 rewrite or empty whole tables: they are refused to an
-/// operator who is no administrator (the refusal text is returned). Mode 2 compacts the file
-/// after its commit; a compaction that fails adds its text under the success text. Any thread
+/// operator who is no administrator (the refusal text is returned). Mode 2 then removes the
+/// attachment files that no record names and that are untouched for an hour (by the clock),
+/// and compacts the file; a compaction that fails adds its text under the success text. Any thread
 /// that holds no connection of the data file; nothing is raised.
 QString RunMaintenance(int mode, const LoggedOperator& op);
 

@@ -5,15 +5,20 @@
 #include "app/KeyAllocator.h"
 #include "app/NameCode.h"
 #include "app/SessionState.h"
+#include "data/AttachmentStore.h"
 #include "platform/db/Database.h"
+#include "platform/sys/Clock.h"
 #include "tests/support/FileMode.h"
 #include "tests/support/ProgramFolderFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <atomic>
 #include <thread>
+
+#include <utime.h>
 
 namespace arap {
 namespace {
@@ -139,6 +144,59 @@ TEST_F(MaintenanceTest, RepairKeepsRowsAndSchemasAndLeavesNoCopies) {
     EXPECT_EQ(
         value("select count(*) from sqlite_schema where name like 'tmp\\_%' escape '\\'").toInt(),
         0);
+}
+
+// Files that stopped saves left in the attachment folder without a record go with the next
+// repair once nothing has changed them for an hour (by the program's clock); a younger one may
+// belong to a save still running in another program. Names match the records exactly, each
+// with its reduced copies.
+TEST_F(MaintenanceTest, RepairRemovesAttachmentFilesThatNoRecordNamesOnceUntouchedForAnHour) {
+    exec("insert into aa_picfile(picfileid,filename) values(3,'a.jpg'),(4,'单据 1.pdf')");
+    const QString folder = AttachmentFolder();
+    ASSERT_TRUE(QDir().mkpath(folder + "/sub"));
+    struct Case {
+        const char* name;
+        int minutesOld;
+        bool stays;
+    } cases[] = {
+        {"a.jpg", 600, true},             // named by a record
+        {"u_a.jpg", 600, true},           // its reduced copies
+        {"l_a.jpg", 600, true},           //
+        {"s_a.jpg", 600, true},           //
+        {"m_a.jpg", 600, true},           //
+        {"单据 1.pdf", 600, true},        //
+        {"x_a.jpg", 600, false},          // no copy of this kind
+        {"A.JPG", 600, false},            // another name: names match exactly
+        {"u_单据 1.pdf.tmp", 600, false}, //
+        {"orphan.txt", 61, false},        // untouched for over an hour
+        {".orphan", 61, false},           //
+        {"young.txt", 59, true},          // another program may be saving it
+        {"sub/inside.txt", 600, true},    // folders are not walked
+    };
+    const qint64 now = Clock::now().toSecsSinceEpoch();
+    for (const Case& c : cases) {
+        const QString file = folder + '/' + QString::fromUtf8(c.name);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        const utimbuf times{now - c.minutesOld * 60, now - c.minutesOld * 60};
+        ASSERT_EQ(::utime(QFile::encodeName(file).constData(), &times), 0);
+    }
+    // A link is no file of the folder's own: it and what it leads to stay.
+    const QString outside = path("outside.txt");
+    QFile(outside).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(outside, folder + "/link.txt"));
+
+    // Other commands leave the folder alone.
+    EXPECT_EQ(RunMaintenance(RefreshKeys, Administrator()), "刷新成功！");
+    EXPECT_TRUE(QFileInfo::exists(folder + "/orphan.txt"));
+
+    EXPECT_EQ(RunMaintenance(RepairTables, Administrator()), "修复成功！");
+    for (const Case& c : cases)
+        EXPECT_EQ(QFileInfo::exists(folder + '/' + QString::fromUtf8(c.name)), c.stays) << c.name;
+    EXPECT_TRUE(QFileInfo(folder + "/link.txt").isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_EQ(value("select count(*) from aa_picfile").toInt(), 3);
 }
 
 TEST_F(MaintenanceTest, ARepairThatMeetsAnOldCopyFailsAndChangesNothing) {
