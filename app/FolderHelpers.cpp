@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/sys/Paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,7 @@ void CopyFolder(const QString& sourceIn, const QString& targetIn) {
     const QFileInfo sourceInfo(source);
     if (!sourceInfo.isDir())
         return;
-    QDir().mkpath(target);
+    paths::makeOwnerOnlyFolder(target);
     const QFileInfoList entries = QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden |
                                                              QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& e : entries) {
@@ -37,7 +38,7 @@ void CopyFolder(const QString& sourceIn, const QString& targetIn) {
         } else {
             if (QFileInfo::exists(to))
                 QFile::remove(to);
-            QFile::copy(e.absoluteFilePath(), to);
+            paths::copyToNewOwnerOnlyFile(e.absoluteFilePath(), to);
         }
     }
 }
@@ -72,7 +73,7 @@ bool CopyReplacing(const QString& source, const QString& target) {
         return false;
     const QString part = target + QStringLiteral(".part");
     QFile::remove(part);
-    if (!QFile::copy(source, part))
+    if (!paths::copyToNewOwnerOnlyFile(source, part))
         return false;
     // One rename replaces the old file, so a failed copy never costs the operator the old one.
     std::error_code failed;

@@ -9,7 +9,8 @@ class Connection;
 }
 
 /// Copies a folder with its files and subfolders into `target` (created when missing),
-/// replacing files of the same name; files only in the target stay. A missing source does
+/// replacing files of the same name; files only in the target stay. Folders it makes and the
+/// files it writes are owner-only. A missing source does
 /// nothing. Links are not followed. Failures of single entries are skipped.
 void CopyFolder(const QString& source, const QString& target);
 
@@ -19,7 +20,8 @@ void CopyFolder(const QString& source, const QString& target);
 void EmptyFolder(const QString& folder);
 
 /// Copies `source` to `target`, replacing a file there only once the copy is complete (the
-/// copy is written beside it first). False when anything failed; `target` is then as it was.
+/// copy is written beside it first). The new file is owner-only whatever the umask or the
+/// source's mode. False when anything failed; `target` is then as it was.
 bool CopyReplacing(const QString& source, const QString& target);
 
 /// Runs one statement that returns no rows on the caller's connection; errors propagate.

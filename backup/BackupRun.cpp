@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/Paths.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -144,7 +145,7 @@ QString ExitBackupArchivePath(const QString& programFolder, const QString& versi
     const QFileInfo configured(folder);
     if (folder.isEmpty() || !configured.isDir()) {
         folder = programFolder + QStringLiteral("/自动备份数据");
-        if (!QDir().mkpath(folder))
+        if (!paths::makeOwnerOnlyFolder(folder))
             failRun(QStringLiteral("无法创建备份目录：") + folder);
     }
     // A folder typed without its closing separator still takes the archive inside it.
@@ -342,7 +343,7 @@ BackupOutcome RunBackup(const BackupRequest& request, const BackupChannels& chan
             if (outcome.archivePath.isEmpty() ||
                 IsRefusedBackupTarget(programFolder, outcome.archivePath))
                 failRun(QStringLiteral("不能备份到此文件：") + outcome.archivePath);
-            if (!QDir().mkpath(staging))
+            if (!paths::makeOwnerOnlyFolder(staging))
                 failRun(QStringLiteral("无法创建目录：") + staging);
             const QString stem =
                 BackupStem(version, request.operatorName, request.kind, request.stamp);

@@ -1,5 +1,7 @@
 #include "backup/BlockFiles.h"
 
+#include "platform/sys/Paths.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -21,7 +23,7 @@ std::mutex blockFolderLock;
 BlockFiles::BlockFiles(const QString& folder, const QString& sourcePath, qint64 blockSize,
                        bool withMd5)
     : lock_(blockFolderLock) {
-    if (!QDir().mkpath(folder))
+    if (!paths::makeOwnerOnlyFolder(folder))
         throw std::runtime_error(QStringLiteral("cannot create %1").arg(folder).toStdString());
     try {
         cut(folder, sourcePath, blockSize, withMd5);

@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/Paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,7 +89,7 @@ void extractEntry(zip_t* archive, zip_uint64_t index, qint64 size, const QString
     if (!entry)
         failRestore(QString::fromUtf8(zip_strerror(archive)));
     QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!paths::openOwnerOnly(out, QIODevice::WriteOnly | QIODevice::Truncate)) {
         zip_fclose(entry);
         failRestore(out.errorString() + " (" + target + ")");
     }
@@ -172,7 +173,7 @@ void stageArchive(const QString& chosenFile, const QString& staging, const Archi
         failRestore(kDiskFull);
     for (const Staged& entry : staged) {
         const QString target = staging + '/' + entry.name;
-        if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        if (!paths::makeOwnerOnlyFolder(QFileInfo(target).absolutePath()))
             failRestore(QStringLiteral("无法创建目录：") + QFileInfo(target).absolutePath());
         extractEntry(zip.archive, entry.index, entry.size, target);
         result.entries.append(
@@ -261,9 +262,8 @@ void keepDataFile(const QString& dataFile, const QString& keptName) {
     if (::link(QFile::encodeName(dataFile).constData(), QFile::encodeName(keptName).constData()) ==
         0)
         return;
-    if (!QFile::copy(dataFile, keptName))
+    if (!paths::copyToNewOwnerOnlyFile(dataFile, keptName))
         failRestore(QStringLiteral("无法保存原数据文件：") + keptName);
-    QFile::setPermissions(keptName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace
@@ -297,14 +297,14 @@ RestoreVerification VerifyBackupFile(const QString& chosenFile, const QString& p
     try {
         if (QFileInfo(staging).isDir())
             EmptyFolder(staging);
-        else if (!QDir().mkpath(staging))
+        else if (!paths::makeOwnerOnlyFolder(staging))
             failRestore(QStringLiteral("无法创建目录：") + staging);
         const QString ext = extensionOf(chosenFile);
         if (ext == QStringLiteral(".bak")) {
             const QString name = FileNamePart(chosenFile);
             const QString target = staging + '/' + name;
             QFile::remove(target);
-            if (!QFile::copy(chosenFile, target))
+            if (!paths::copyToNewOwnerOnlyFile(chosenFile, target))
                 failRestore(QStringLiteral("无法复制备份文件：") + chosenFile);
             result.entries.append({name, kDataKind, 0, target});
         } else if (ext == QStringLiteral(".zip")) {
@@ -366,7 +366,7 @@ RestoreOutcome CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QSt
     bool replaced = false;
     try {
         const QString printFolder = programFolder + QStringLiteral("/Print");
-        if (!QDir().mkpath(printFolder))
+        if (!paths::makeOwnerOnlyFolder(printFolder))
             failRestore(QStringLiteral("无法创建目录：") + printFolder);
         const RestoreEntry* dataEntry = nullptr;
         for (const RestoreEntry& entry : entries)
@@ -382,9 +382,8 @@ RestoreOutcome CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QSt
                 QFile::remove(dataFolder.filePath(stale));
             preparedCopy = QFileInfo(target).absolutePath() + QStringLiteral("/.restore-") +
                            QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".db");
-            if (!QFile::copy(dataEntry->stagedFile, preparedCopy))
+            if (!paths::copyToNewOwnerOnlyFile(dataEntry->stagedFile, preparedCopy))
                 failRestore(QStringLiteral("无法复制备份文件：") + dataEntry->stagedFile);
-            QFile::setPermissions(preparedCopy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             CheckRestorableDataFile(preparedCopy);
             for (const char* suffix : {"-wal", "-shm"})
                 if (QFileInfo::exists(preparedCopy + QString::fromLatin1(suffix)))

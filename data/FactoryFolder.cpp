@@ -1,5 +1,6 @@
 #include "data/FactoryFolder.h"
 
+#include "app/FolderHelpers.h"
 #include "app/Globals.h"
 #include "data/GridLayoutSource.h"
 #include "platform/db/Database.h"
@@ -9,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextStream>
 #include <sys/stat.h>
 
 static void initFactoryResources() {
@@ -77,10 +79,26 @@ void copyAssets(const QString& folder) {
         const QString target = folder + '/' + relative;
         if (QFileInfo::exists(target))
             continue;
-        // A folder without its templates or pages is no working program folder.
-        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(source, target))
+        // A folder without its templates or pages is no working program folder. Each file
+        // appears whole or not at all, so a run stopped midway leaves no truncated one that a
+        // rerun would keep.
+        if (!paths::makeOwnerOnlyFolder(QFileInfo(target).absolutePath()) ||
+            !CopyReplacing(source, target))
             throw db::DbError(QStringLiteral("无法复制出厂文件：") + target);
-        paths::setOwnerOnly(target);
+    }
+}
+
+/// Whether the file at `path` is a whole data file that a run must keep: SQLite reads it, it
+/// holds tables and passes the quick check. Reading it changes nothing.
+bool isCompleteDataFile(const QString& path) {
+    try {
+        auto connection = db::Connection::openFile(path);
+        return connection->scalar(QStringLiteral("select count(*) from sqlite_master")).toInt() >
+                   0 &&
+               connection->scalar(QStringLiteral("pragma quick_check")).toString() ==
+                   QLatin1String("ok");
+    } catch (const std::exception&) {
+        return false;
     }
 }
 } // namespace
@@ -111,30 +129,46 @@ FactoryOutcome CreateFactoryFolder(const QString& folderIn,
                               folder + '/' + UpdateFileName()};
     const QString kinds[3] = {QStringLiteral("datacfg"), QStringLiteral("gridcfg"),
                               QStringLiteral("updatecfg")};
-    for (const QString& f : files) {
-        // A link counts as there even when it leads nowhere: the data file would be written
-        // wherever it points.
-        const QFileInfo info(f);
-        if (info.exists() || info.isSymLink())
-            return {false, QStringLiteral("数据文件已存在，未做任何更改：") + f};
+    // A data file in place is kept as it is. A run stopped while it put its files in place
+    // leaves one or two whole ones: the next run makes only the others. All three there, or one
+    // that is no whole data file, and nothing is done. A link counts as there even when it
+    // leads nowhere: the data file would be written wherever it points.
+    QVector<int> missing;
+    QString firstPresent;
+    for (int i = 0; i < 3; ++i) {
+        const QFileInfo info(files[i]);
+        if (!info.exists() && !info.isSymLink()) {
+            missing << i;
+            continue;
+        }
+        if (firstPresent.isEmpty())
+            firstPresent = files[i];
+        if (!isCompleteDataFile(files[i]))
+            return {false, QStringLiteral("数据文件已存在，未做任何更改：") + files[i]};
     }
+    if (missing.isEmpty())
+        return {false, QStringLiteral("数据文件已存在，未做任何更改：") + firstPresent};
     if (!paths::makeOwnerOnlyFolder(folder))
         return {false, QStringLiteral("无法创建程序文件夹：") + folder};
-    // The assets first (a rerun keeps the ones there), then the three data files under their
-    // temporary names, and only when all three are complete are they put in place: a run
-    // stopped anywhere before leaves no data file, and the next run starts afresh.
+    // The assets first (a rerun keeps the ones there), then the missing data files under their
+    // temporary names, and only when all of them are complete are they put in place: a run
+    // stopped before leaves none of them, and the next run starts afresh.
     try {
         copyAssets(folder);
-        for (int i = 0; i < 3; ++i) {
+        for (const QString& f : files)
+            removeTemporaryFiles(f);
+        for (const int i : missing) {
             buildDataFile(files[i], kinds[i]);
             if (onBuilt)
                 onBuilt(files[i]);
         }
-        for (int i = 0; i < 3; ++i) {
-            if (!QFile::rename(temporaryName(files[i]), files[i])) {
-                for (int j = 0; j < i; ++j)
-                    QFile::remove(files[j]);
-                throw db::DbError(QStringLiteral("无法创建数据文件：") + files[i]);
+        for (qsizetype m = 0; m < missing.size(); ++m) {
+            const QString& f = files[missing[m]];
+            // Never replaces a file: one that appeared meanwhile stays, and this run fails.
+            if (!QFile::rename(temporaryName(f), f)) {
+                for (qsizetype done = 0; done < m; ++done)
+                    QFile::remove(files[missing[done]]);
+                throw db::DbError(QStringLiteral("无法创建数据文件：") + f);
             }
         }
     } catch (const std::exception& e) {
@@ -143,6 +177,25 @@ FactoryOutcome CreateFactoryFolder(const QString& folderIn,
         return {false, QStringLiteral("创建出厂数据失败：") + QString::fromUtf8(e.what())};
     }
     return {true, QStringLiteral("已创建程序文件夹：") + folder};
+}
+
+int RunFactoryTool(const QStringList& arguments, QTextStream& out, QTextStream& err) {
+    const QString usage = QStringLiteral("用法：arap-init 程序文件夹\n");
+    const QString folder = arguments.size() == 2 ? arguments.at(1) : QString();
+    if (folder == QLatin1String("--help") || folder == QLatin1String("-h")) {
+        out << usage;
+        return 0;
+    }
+    // An option this tool does not know is never taken for a folder's name.
+    if (folder.isEmpty() || folder.startsWith('-')) {
+        if (folder.startsWith('-'))
+            err << QStringLiteral("未知选项：") << folder << '\n';
+        err << usage;
+        return 2;
+    }
+    const FactoryOutcome outcome = CreateFactoryFolder(folder);
+    (outcome.ok ? out : err) << outcome.message << '\n';
+    return outcome.ok ? 0 : 1;
 }
 
 } // namespace arap

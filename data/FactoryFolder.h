@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <functional>
+
+class QTextStream;
 
 namespace arap {
 namespace db {
@@ -15,14 +18,24 @@ struct FactoryOutcome {
 
 /// Builds a fresh program folder in `folder` (created owner-only): the three data files
 /// (owner-only) from the versioned schema and factory-row scripts, and the program's asset
-/// files (templates, pages, pictures) where the folder does not have them yet. Refuses,
-/// changing nothing, when any of the three data files already exists. The data files are built
-/// under temporary names (left-overs of an earlier, interrupted run are cleared) and put in
-/// place together once all three are complete, so the folder holds all three or none. A data
-/// file or an asset that cannot be made fails the whole build. `onBuilt` is called with each
-/// data file's name once it is complete under its temporary name.
+/// files (templates, pages, pictures) where the folder does not have them yet. Every folder and
+/// file it makes is owner-only. A data file already there is never touched: when all three are
+/// there, or one of them is no whole data file (SQLite cannot read it, it holds no table or
+/// fails the quick check), the run refuses and changes nothing; otherwise it makes the missing
+/// ones, which finishes a folder that an interrupted run left with one or two of them. The data
+/// files are built under temporary names (left-overs of an earlier, interrupted run are
+/// cleared) and put in place together once all are complete; an asset is copied beside its
+/// place and renamed, so none is ever left half written. A data file or an asset that cannot be
+/// made fails the whole build. `onBuilt` is called with each data file's name once it is
+/// complete under its temporary name.
 FactoryOutcome CreateFactoryFolder(const QString& folder,
                                    const std::function<void(const QString&)>& onBuilt = {});
+
+/// The factory tool's command line (`arguments` with the program's name first): "--help" or
+/// "-h" writes the usage line to `out` and returns 0; no folder, more than one, or one whose
+/// name starts with "-" writes the usage line to `err` and returns 2, making nothing; otherwise
+/// CreateFactoryFolder's text goes to `out` (0) or `err` (1).
+int RunFactoryTool(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 /// Runs the factory scripts of one data file ("datacfg", "gridcfg" or "updatecfg") on an open
 /// connection, in file-name order.

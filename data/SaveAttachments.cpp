@@ -28,29 +28,11 @@ bool isSameFile(const QString& a, const QString& b) {
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-/// Copies `source` into a new owner-only file block by block (a file of gigabytes never sits in
-/// memory); never replaces a file. The path is recorded first, so that a file left half written
-/// is removed with the others.
+/// Copies `source` into a new owner-only file (never replacing one) and records it as written.
 void copyIntoNewFile(const QString& source, const QString& path, StoredFiles& files) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        throw std::runtime_error((QStringLiteral("附件文件无法读取：") + source).toStdString());
-    QFile out(path);
-    if (!paths::openOwnerOnly(out, QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!paths::copyToNewOwnerOnlyFile(source, path))
         throw std::runtime_error((QStringLiteral("附件文件无法写入：") + path).toStdString());
     files.add(path);
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = in.read(block.data(), block.size());
-        if (n < 0)
-            throw std::runtime_error((QStringLiteral("附件文件无法读取：") + source).toStdString());
-        if (n == 0)
-            break;
-        if (out.write(block.constData(), n) != n)
-            throw std::runtime_error((QStringLiteral("附件文件无法写入：") + path).toStdString());
-    }
-    if (!out.flush())
-        throw std::runtime_error((QStringLiteral("附件文件无法写入：") + path).toStdString());
 }
 
 } // namespace

@@ -64,7 +64,7 @@ QString insertNewStyle(const PrintStyleSave& save, MemTable& FDM_Edit1) {
 
     // The copy waits beside its place until the row is committed: a refused or failed insert
     // leaves Print/ as it was, and a file of that name is replaced only for a stored style.
-    QDir().mkpath(QFileInfo(target).absolutePath());
+    paths::makeOwnerOnlyFolder(QFileInfo(target).absolutePath());
     QSaveFile copy(target);
     if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size())
         return saveFailure(copy.errorString() + QStringLiteral("：") + target);

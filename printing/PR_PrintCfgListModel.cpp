@@ -125,12 +125,10 @@ QString RestorePrintStyle(const QString& programFolder, int kind, const QString&
     QString failure;
     if (target.isEmpty())
         failure = QStringLiteral("打印文件名称不是文件名：") + printFile;
-    else if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+    else if (!paths::makeOwnerOnlyFolder(QFileInfo(target).absolutePath()))
         failure = QStringLiteral("无法建立文件夹：") + QFileInfo(target).absolutePath();
     else
         failure = CopyFileReplacing(sample, target);
-    if (failure.isEmpty() && !paths::setOwnerOnly(target))
-        failure = QStringLiteral("无法设置文件权限：") + target;
     if (failure.isEmpty())
         return QStringLiteral("恢复成功！");
     WriteErrorLog(FileCommandCode, failure);

@@ -115,6 +115,34 @@ bool openOwnerOnly(QFile& file, QIODevice::OpenMode mode) {
     return true;
 }
 
+bool copyToNewOwnerOnlyFile(const QString& source, const QString& target) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QFile out(target);
+    if (!openOwnerOnly(out, QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    // A file of gigabytes never sits in memory.
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    bool whole = true;
+    for (;;) {
+        const qint64 n = in.read(block.data(), block.size());
+        if (n <= 0) {
+            whole = n == 0;
+            break;
+        }
+        if (out.write(block.constData(), n) != n) {
+            whole = false;
+            break;
+        }
+    }
+    whole = out.flush() && whole;
+    out.close();
+    if (!whole)
+        QFile::remove(target);
+    return whole;
+}
+
 QString join(const QString& folder, const QString& relative) {
     QString f = folder;
     while (f.endsWith('/') || f.endsWith('\\'))

@@ -31,6 +31,11 @@ bool makeOwnerOnlyFolder(const QString& path);
 /// permissions. `mode` must allow writing. False on a failure (errno says why).
 bool openOwnerOnly(QFile& file, QIODevice::OpenMode mode);
 
+/// Copies `source` (a file or a resource) block by block into the new file `target`, which is
+/// owner-only (rw-------) from its creation whatever the umask. Never replaces a file: an
+/// existing `target` fails. False on any failure; a `target` made here is then removed again.
+bool copyToNewOwnerOnlyFile(const QString& source, const QString& target);
+
 /// Makes the file `path` readable and writable by its owner only (rw-------), whatever the umask
 /// it was made under. True on success.
 bool setOwnerOnly(const QString& path);

@@ -1,6 +1,7 @@
 #include "app/FolderHelpers.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
+#include "tests/support/FileMode.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +43,41 @@ TEST(CopyFolder, CopiesTreesAndReplacesFiles) {
     EXPECT_EQ(readFile(dst + "/sub/b.rpt"), QByteArray("b"));
     EXPECT_TRUE(QFileInfo(dst + "/empty").isDir());
     EXPECT_EQ(readFile(dst + "/only-target"), QByteArray("t"));
+}
+
+// A copy is owner-only whatever the source's mode and the umask: a template readable by everyone
+// becomes the operator's alone once copied into the program folder, and so do the folders made.
+TEST(CopyReplacing, CopiesAreOwnerOnlyWhateverTheSourceAndTheUmask) {
+    const test::CommonUmask umask022;
+    QTemporaryDir dir;
+    const QString source = dir.path() + "/source.fr3";
+    writeFile(source, "template");
+    ASSERT_EQ(test::FileMode(source), 0644);
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/Print"));
+    struct Case {
+        const char* what;
+        const char* existing; // the target's content before, or null
+    } cases[] = {{"a new file", nullptr}, {"a file replaced", "old"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = dir.path() + "/Print/" + c.what + ".fr3";
+        if (c.existing) {
+            writeFile(target, c.existing);
+            ASSERT_EQ(test::FileMode(target), 0644);
+        }
+        ASSERT_TRUE(CopyReplacing(source, target));
+        EXPECT_EQ(readFile(target), QByteArray("template"));
+        EXPECT_EQ(test::FileMode(target), 0600);
+        EXPECT_FALSE(QFileInfo::exists(target + ".part"));
+    }
+
+    const QString copied = dir.path() + "/T_Zip/Print";
+    writeFile(dir.path() + "/Print/sub/b.fr3", "b");
+    CopyFolder(dir.path() + "/Print", copied);
+    for (const QString& made : {dir.path() + "/T_Zip", copied, copied + "/sub"})
+        EXPECT_EQ(test::FileMode(made), 0700) << made.toStdString();
+    for (const QString& file : {copied + "/a new file.fr3", copied + "/sub/b.fr3"})
+        EXPECT_EQ(test::FileMode(file), 0600) << file.toStdString();
 }
 
 TEST(EmptyFolder, EmptiesButKeepsTheFolderHiddenFoldersAndLinkTargets) {

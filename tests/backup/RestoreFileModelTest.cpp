@@ -7,6 +7,7 @@
 #include "platform/ini/IniFile.h"
 #include "tests/backup/ArchiveTestSupport.h"
 #include "tests/support/DataFileHolder.h"
+#include "tests/support/FileMode.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <QDir>
@@ -269,6 +270,34 @@ TEST_F(RestoreTest, ARestoreBringsTheBackupBackAndItsTemplatesIntoPrint) {
     EXPECT_TRUE(QFileInfo::exists(path("Print/a.fr3")));
     EXPECT_TRUE(MarkRestartAfterRestore(folder()));
     EXPECT_EQ(IniFile(path("config.ini")).readInteger("Other", "MoreSoft", 0), 1);
+}
+
+// Whatever the umask and the chosen file's mode, what a restore writes is the operator's alone:
+// the staged entries and their folders, the templates in Print (made anew here), the data file
+// and the one kept from before.
+TEST_F(RestoreTest, EveryFileARestoreWritesIsOwnerOnly) {
+    const test::CommonUmask umask022;
+    QDir(path("Print")).removeRecursively();
+    QDir(path("T_Zip")).removeRecursively();
+    ASSERT_TRUE(QFile::copy(path(DataFileName()), path("plain.bak")));
+    for (const QString& chosen : {path("backup.zip"), path("plain.bak")}) {
+        SCOPED_TRACE(chosen.toStdString());
+        QFile::setPermissions(chosen, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        const RestoreVerification v = VerifyBackupFile(chosen, folder());
+        ASSERT_EQ(v.message, "");
+        EXPECT_EQ(test::FileMode(path("T_Zip")), 0700);
+        for (const RestoreEntry& e : v.entries) {
+            EXPECT_EQ(test::FileMode(e.stagedFile), 0600) << e.name.toStdString();
+            EXPECT_EQ(test::FileMode(QFileInfo(e.stagedFile).absolutePath()), 0700);
+        }
+        const RestoreOutcome outcome = CopyRestoredFiles(v.entries, folder(), PoolDataDef);
+        ASSERT_EQ(outcome.failure, "");
+        EXPECT_EQ(test::FileMode(path(DataFileName())), 0600);
+        EXPECT_EQ(test::FileMode(outcome.keptDataFile), 0600);
+    }
+    EXPECT_EQ(test::FileMode(path("Print")), 0700);
+    EXPECT_EQ(test::FileMode(path("Print/a.fr3")), 0600);
 }
 
 // A backup made before the program's data version (without the indexes that version added) is

@@ -1,12 +1,15 @@
 #include "data/FactoryFolder.h"
 #include "app/Globals.h"
 #include "platform/db/Database.h"
+#include "tests/support/FileMode.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <gtest/gtest.h>
 
 using namespace arap;
@@ -72,7 +75,8 @@ TEST(FactoryFolder, ASecondRunRefusesAndChangesNothing) {
     EXPECT_FALSE(again.ok);
     EXPECT_EQ(digest(data), before);
 
-    // Only one file present is enough to refuse, and the missing ones are not made.
+    // An empty file in place of a data file is no whole data file: the run refuses and makes
+    // none of the others.
     QTemporaryDir other;
     QFile f(other.path() + '/' + UpdateFileName());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -140,4 +144,115 @@ TEST(FactoryFolder, ARunStoppedMidwayLeavesNoDataFileAndTheNextRunFinishes) {
         EXPECT_TRUE(QFileInfo::exists(dir.path() + '/' + name)) << name.toStdString();
         EXPECT_FALSE(QFileInfo::exists(dir.path() + '/' + name + ".part")) << name.toStdString();
     }
+}
+
+// Under the common umask every folder the tool makes (Filetype, Navigator, Print, Print_bak,
+// Template …) and every file it writes is the operator's alone, like the program folder.
+TEST(FactoryFolder, EveryFolderAndFileItMakesIsOwnerOnly) {
+    const test::CommonUmask umask022;
+    QTemporaryDir dir;
+    const QString program = dir.path() + "/arap";
+    ASSERT_TRUE(CreateFactoryFolder(program).ok);
+    int folders = 0;
+    QDirIterator it(program, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        const bool folder = entry.isDir();
+        folders += folder ? 1 : 0;
+        EXPECT_EQ(test::FileMode(entry.filePath()), folder ? 0700 : 0600)
+            << entry.filePath().mid(program.size()).toStdString();
+    }
+    EXPECT_GE(folders, 5);
+    EXPECT_EQ(test::FileMode(program), 0700);
+}
+
+// A run killed while it put its data files in place leaves one or two of them (and maybe
+// temporary files): the next run keeps those as they are and makes the others, so the folder
+// ends whole and valid.
+TEST(FactoryFolder, ARerunFinishesAFolderThatAKilledRunLeftWithSomeDataFiles) {
+    QTemporaryDir whole;
+    ASSERT_TRUE(CreateFactoryFolder(whole.path()).ok);
+    const QString names[3] = {DataFileName(), GridFileName(), UpdateFileName()};
+    const QVector<QVector<int>> keptSets = {{0}, {1}, {2}, {0, 1}, {0, 2}, {1, 2}};
+    for (const QVector<int>& kept : keptSets) {
+        QTemporaryDir dir;
+        QString trace;
+        QHash<int, QByteArray> before;
+        for (int i = 0; i < 3; ++i) {
+            const QString target = dir.path() + '/' + names[i];
+            if (kept.contains(i)) {
+                ASSERT_TRUE(QFile::copy(whole.path() + '/' + names[i], target));
+                auto c = db::Connection::openFile(target);
+                c->execute("create table kept_mark(x)");
+                c.reset();
+                before[i] = digest(target);
+                trace += names[i] + ' ';
+            } else {
+                // What the killed run had built but not yet put in place.
+                QFile part(target + ".part");
+                ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+                part.write("half");
+            }
+        }
+        SCOPED_TRACE(trace.toStdString());
+        const FactoryOutcome outcome = CreateFactoryFolder(dir.path());
+        ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+        for (int i = 0; i < 3; ++i) {
+            const QString target = dir.path() + '/' + names[i];
+            SCOPED_TRACE(names[i].toStdString());
+            EXPECT_FALSE(QFileInfo::exists(target + ".part"));
+            EXPECT_EQ(test::FileMode(target), 0600);
+            auto c = db::Connection::openFile(target);
+            EXPECT_EQ(c->scalar("pragma integrity_check").toString(), "ok");
+            EXPECT_EQ(c->scalar("select count(*) from sqlite_master where type='table'").toInt(),
+                      db::Connection::openFile(whole.path() + '/' + names[i])
+                              ->scalar("select count(*) from sqlite_master where type='table'")
+                              .toInt() +
+                          (kept.contains(i) ? 1 : 0));
+            c.reset();
+            if (kept.contains(i))
+                EXPECT_EQ(digest(target), before[i]) << "a kept file is never written";
+        }
+        EXPECT_TRUE(QFileInfo::exists(dir.path() + "/Print_bak/Sample_Sale_S.fr3"));
+        // Now whole, the folder is refused as any other.
+        EXPECT_FALSE(CreateFactoryFolder(dir.path()).ok);
+    }
+}
+
+// The tool's command line: a help request or an option is never taken for a folder's name.
+TEST(FactoryFolder, TheToolAnswersHelpAndRefusesNamesStartingWithADash) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {{"arap-init", "--help"}, 0, "用法：arap-init 程序文件夹\n", ""},
+        {{"arap-init", "-h"}, 0, "用法：arap-init 程序文件夹\n", ""},
+        {{"arap-init", "--force"}, 2, "", "未知选项：--force\n用法：arap-init 程序文件夹\n"},
+        {{"arap-init", "-"}, 2, "", "未知选项：-\n用法：arap-init 程序文件夹\n"},
+        {{"arap-init"}, 2, "", "用法：arap-init 程序文件夹\n"},
+        {{"arap-init", "a", "b"}, 2, "", "用法：arap-init 程序文件夹\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QString out, err;
+        QTextStream outStream(&out), errStream(&err);
+        EXPECT_EQ(RunFactoryTool(c.arguments, outStream, errStream), c.exitCode);
+        outStream.flush();
+        errStream.flush();
+        EXPECT_EQ(out, QString::fromUtf8(c.out));
+        EXPECT_EQ(err, QString::fromUtf8(c.err));
+        EXPECT_EQ(
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList());
+    }
+    QString out, err;
+    QTextStream outStream(&out), errStream(&err);
+    EXPECT_EQ(RunFactoryTool({"arap-init", "./-x"}, outStream, errStream), 0);
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/-x/" + DataFileName()));
+    QDir::setCurrent(QDir::tempPath());
 }
