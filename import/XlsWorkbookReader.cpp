@@ -1,7 +1,10 @@
 #include "import/XlsWorkbookReader.h"
 
+#include "import/XlsxWorkbookReader.h"
+
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 #include <freexl.h>
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
@@ -12,6 +15,7 @@
 #include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-output.h>
 #include <gsf/gsf-utils.h>
+#include <optional>
 
 namespace arap {
 namespace {
@@ -58,6 +62,11 @@ constexpr quint16 EofRecord = 0x000A;
 constexpr quint16 BofRecord = 0x0809;
 constexpr quint16 BoolErrRecord = 0x0205;
 constexpr quint16 FormulaRecord = 0x0006;
+constexpr quint16 StringRecord = 0x0207;
+constexpr quint16 ContinueRecord = 0x003C;
+constexpr quint16 FormatRecord = 0x041E;
+constexpr quint16 XfRecord = 0x00E0;
+constexpr quint16 DateModeRecord = 0x0022;
 
 /// The records of a BIFF stream from one offset, read without ever leaving the stream.
 class RecordWalk {
@@ -76,12 +85,20 @@ public:
         next_ = body_ + length;
         return true;
     }
+    /// The type of the record after this one, 0 at the end of the stream.
+    quint16 nextType() const { return next_ >= 0 && next_ + 4 <= s_.size() ? u16(next_) : 0; }
     quint16 type() const { return type_; }
     qsizetype size() const { return size_; }
     quint8 byteAt(qsizetype offset) const { return quint8(s_[body_ + offset]); }
     quint16 u16At(qsizetype offset) const { return u16(body_ + offset); }
     quint32 u32At(qsizetype offset) const {
         return u16(body_ + offset) | quint32(u16(body_ + offset + 2)) << 16;
+    }
+    double doubleAt(qsizetype offset) const {
+        const quint64 bits = u32At(offset) | quint64(u32At(offset + 4)) << 32;
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
     }
     QByteArray bytes(qsizetype offset, qsizetype count) const {
         return s_.mid(body_ + offset, count);
@@ -97,9 +114,29 @@ private:
     quint16 type_ = 0;
 };
 
+/// `count` characters of a BIFF8 string from `offset` of the current record, its option byte
+/// just before them: UTF-16 or compressed (8-bit) characters. A string the record cannot hold
+/// goes on in CONTINUE records, each beginning with an option byte of its own.
+QString biff8Characters(RecordWalk& r, qsizetype offset, qsizetype count) {
+    QString text;
+    bool wide = offset > 0 && (r.byteAt(offset - 1) & 1);
+    for (;;) {
+        const qsizetype room = (r.size() - offset) / (wide ? 2 : 1);
+        const qsizetype take = std::min(count - text.size(), std::max<qsizetype>(room, 0));
+        const QByteArray raw = r.bytes(offset, take * (wide ? 2 : 1));
+        text += wide ? QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData()),
+                                          raw.size() / 2)
+                     : QString::fromLatin1(raw);
+        if (text.size() >= count || r.nextType() != ContinueRecord || !r.step() || r.size() < 1)
+            return text;
+        wide = r.byteAt(0) & 1;
+        offset = 1;
+    }
+}
+
 /// A sheet's name in its BOUNDSHEET record (BIFF8: counted UTF-16 or compressed characters;
 /// older: counted 8-bit characters).
-QString boundSheetName(const RecordWalk& r, bool biff8) {
+QString boundSheetName(RecordWalk& r, bool biff8) {
     if (r.size() < 7)
         return {};
     const int count = r.byteAt(6);
@@ -107,12 +144,7 @@ QString boundSheetName(const RecordWalk& r, bool biff8) {
         return QString::fromLatin1(r.bytes(7, count));
     if (r.size() < 8)
         return {};
-    if (r.byteAt(7) & 1) {
-        const QByteArray raw = r.bytes(8, qsizetype(count) * 2);
-        return QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData()),
-                                  raw.size() / 2);
-    }
-    return QString::fromLatin1(r.bytes(8, count));
+    return biff8Characters(r, 8, count);
 }
 
 QString errorText(quint8 code) {
@@ -134,34 +166,77 @@ QString errorText(quint8 code) {
     }
 }
 
-/// The boolean and error cells of one sheet's substream, starting at its BOF record: plain
-/// cells and the cached results of formulas.
-QHash<QPair<int, int>, QString> typedCellsOf(const QByteArray& stream, qsizetype bof) {
+QString boolOrErrorText(bool error, quint8 value) {
+    return error ? errorText(value) : value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
+
+/// What the workbook globals say about number cells: how each cell format (XF) shows numbers,
+/// and the date system.
+struct NumberLooks {
+    QVector<CellDateKind> xfDateKinds;
+    bool dates1904 = false;
+
+    QString text(double number, quint16 xf) const {
+        const CellDateKind kind = xfDateKinds.value(xf, CellDateKind::None);
+        return kind == CellDateKind::None ? WorkbookNumberText(number)
+                                          : WorkbookDateText(number, dates1904, kind);
+    }
+};
+
+/// The cells of one sheet's substream, starting at its BOF record, that libfreexl reads
+/// otherwise or not at all: boolean and error cells, and formulas by their cached results
+/// (numbers as number cells of the formula's format, texts, booleans, errors, the empty text).
+QHash<QPair<int, int>, QString> typedCellsOf(const QByteArray& stream, qsizetype bof, bool biff8,
+                                             const NumberLooks& looks) {
     QHash<QPair<int, int>, QString> cells;
     RecordWalk r(stream, bof);
     if (!r.step() || r.type() != BofRecord)
         return cells;
+    // The cell of a formula whose text result comes in the STRING record after it (after its
+    // shared-formula or array record, where it has one).
+    std::optional<QPair<int, int>> awaitingText;
     while (r.step() && r.type() != EofRecord) {
-        quint8 kind = 0, value = 0;
-        if (r.type() == BoolErrRecord && r.size() >= 8) {
-            kind = r.byteAt(7) ? 2 : 1;
-            value = r.byteAt(6);
-        } else if (r.type() == FormulaRecord && r.size() >= 14 && r.u16At(12) == 0xFFFF &&
-                   (r.byteAt(6) == 1 || r.byteAt(6) == 2)) {
-            kind = r.byteAt(6);
-            value = r.byteAt(8);
-        } else {
+        if (r.type() == StringRecord && awaitingText) {
+            if (r.size() >= 2) {
+                const int count = r.u16At(0);
+                cells.insert(*awaitingText, !biff8          ? QString::fromLatin1(r.bytes(2, count))
+                                            : r.size() >= 3 ? biff8Characters(r, 3, count)
+                                                            : QString());
+            }
+            awaitingText.reset();
             continue;
         }
-        const QString text = kind == 2 ? errorText(value)
-                             : value   ? QStringLiteral("TRUE")
-                                       : QStringLiteral("FALSE");
-        cells.insert({r.u16At(0), r.u16At(2)}, text);
+        if (r.size() < 4)
+            continue;
+        const QPair<int, int> cell{r.u16At(0), r.u16At(2)};
+        if (r.type() == BoolErrRecord && r.size() >= 8) {
+            cells.insert(cell, boolOrErrorText(r.byteAt(7), r.byteAt(6)));
+        } else if (r.type() == FormulaRecord && r.size() >= 14) {
+            awaitingText.reset();
+            if (r.u16At(12) != 0xFFFF) {
+                cells.insert(cell, looks.text(r.doubleAt(6), r.u16At(4)));
+                continue;
+            }
+            switch (r.byteAt(6)) {
+            case 0:
+                awaitingText = cell;
+                break;
+            case 1:
+            case 2:
+                cells.insert(cell, boolOrErrorText(r.byteAt(6) == 2, r.byteAt(8)));
+                break;
+            case 3:
+                cells.insert(cell, QString());
+                break;
+            default:
+                break;
+            }
+        }
     }
     return cells;
 }
 
-/// The boolean and error cells of every sheet, by the sheet names of the BOUNDSHEET records.
+/// The cells of typedCellsOf of every sheet, by the sheet names of the BOUNDSHEET records.
 QHash<QString, QHash<QPair<int, int>, QString>> typedCellsByName(const QByteArray& stream) {
     QHash<QString, QHash<QPair<int, int>, QString>> sheets;
     RecordWalk r(stream, 0);
@@ -169,11 +244,23 @@ QHash<QString, QHash<QPair<int, int>, QString>> typedCellsByName(const QByteArra
         return sheets;
     const bool biff8 = r.u16At(0) == 0x0600;
     QVector<QPair<QString, qsizetype>> bounds;
-    while (r.step() && r.type() != EofRecord)
+    NumberLooks looks;
+    QHash<int, QString> formatCodes;
+    QVector<int> xfFormats;
+    while (r.step() && r.type() != EofRecord) {
         if (r.type() == BoundSheetRecord && r.size() >= 6)
             bounds.append({boundSheetName(r, biff8), qsizetype(r.u32At(0))});
+        else if (r.type() == XfRecord && r.size() >= 4)
+            xfFormats.append(r.u16At(2));
+        else if (r.type() == FormatRecord && biff8 && r.size() >= 5)
+            formatCodes.insert(r.u16At(0), biff8Characters(r, 5, r.u16At(2)));
+        else if (r.type() == DateModeRecord && r.size() >= 2)
+            looks.dates1904 = r.u16At(0) == 1;
+    }
+    for (const int format : xfFormats)
+        looks.xfDateKinds.append(DateKindOfFormat(format, formatCodes.value(format)));
     for (const auto& [name, offset] : bounds)
-        sheets.insert(name, typedCellsOf(stream, offset));
+        sheets.insert(name, typedCellsOf(stream, offset, biff8, looks));
     return sheets;
 }
 
@@ -218,7 +305,8 @@ void WriteXlsCompoundFile(const QString& path, const QByteArray& workbook,
     all.append({QByteArrayLiteral("Workbook"), workbook});
     bool written = true;
     for (const auto& [name, bytes] : all) {
-        GsfReference child(gsf_outfile_new_child(GSF_OUTFILE(file.object), name.constData(), FALSE));
+        GsfReference child(
+            gsf_outfile_new_child(GSF_OUTFILE(file.object), name.constData(), FALSE));
         written = written && child.object &&
                   gsf_output_write(GSF_OUTPUT(child.object), size_t(bytes.size()),
                                    reinterpret_cast<const guint8*>(bytes.constData())) &&

@@ -22,8 +22,10 @@ void WriteXlsCompoundFile(const QString& path, const QByteArray& workbook,
                           const QMap<QString, QByteArray>& streams = {});
 
 /// Reads .xls (BIFF) workbooks through libfreexl, which gives dates as texts already. What
-/// libfreexl does not tell apart is read from the workbook stream itself: boolean and error cells
-/// (which it gives as numbers) read "TRUE"/"FALSE" and "#DIV/0!" …, as in an .xlsx. A compound
+/// libfreexl does not tell apart or does not read is taken from the workbook stream itself:
+/// boolean and error cells (which it gives as numbers) read "TRUE"/"FALSE" and "#DIV/0!" …, and
+/// a formula reads as its cached result (a number or date as the cell's format shows it, a
+/// text, a boolean, an error, the empty text), as in an .xlsx. A compound
 /// file libfreexl refuses while libgsf reads it is read from a copy holding its workbook stream
 /// alone.
 class XlsWorkbookReader : public WorkbookReader {
@@ -40,7 +42,7 @@ private:
     WorkbookLimits limits_;
     const void* handle_ = nullptr;
     QStringList sheetNames_;
-    /// The boolean and error cells of each sheet by name: (row, column) → text.
+    /// The boolean, error and formula cells of each sheet by name: (row, column) → text.
     QHash<QString, CellTexts> typedCells_;
     std::unique_ptr<QTemporaryDir> copyFolder_;
 };

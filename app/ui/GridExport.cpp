@@ -52,6 +52,14 @@ std::optional<ChosenExportFile> chooseFileInDialog(QWidget* parent, const QStrin
     for (const FormatEntry& f : Formats)
         filters << QString::fromUtf8(f.filter);
     dialog.setNameFilters(filters);
+    // A name typed without an extension comes back with the picked type's.
+    dialog.setDefaultSuffix(GridFileExtension(Formats[0].format));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, filters](const QString& filter) {
+                         const qsizetype index = filters.indexOf(filter);
+                         if (index >= 0)
+                             dialog.setDefaultSuffix(GridFileExtension(Formats[index].format));
+                     });
     dialog.setWindowTitle(QStringLiteral("另存为")); // the desktop's own title for this dialog
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     dialog.setDirectory(QFileInfo(documents).isDir() ? documents : QDir::homePath());
@@ -97,15 +105,14 @@ QString ExportTargetPath(const ChosenExportFile& chosen) {
         --end;
     const QString path = chosen.path.mid(begin, end - begin);
     const QString extension = '.' + GridFileExtension(chosen.format);
+    // The file takes the chosen type's extension in place of the one typed, whatever it was;
+    // the type's own extension keeps the case it was typed in.
     if (path.endsWith(extension, Qt::CaseInsensitive))
         return path;
-    // A name typed with another export type's extension takes the chosen type's instead.
-    for (const FormatEntry& f : Formats) {
-        const QString other = '.' + GridFileExtension(f.format);
-        if (path.endsWith(other, Qt::CaseInsensitive))
-            return path.left(path.size() - other.size()) + extension;
-    }
-    return path + extension;
+    const qsizetype nameStart = path.lastIndexOf('/') + 1;
+    const qsizetype dot = path.lastIndexOf('.');
+    // A name that begins with its only dot is a hidden file's name, not an extension.
+    return (dot > nameStart ? path.left(dot) : path) + extension;
 }
 
 void ExportGridToFile(QWidget* grid, const QWidget* captionSource, const GridExportView& view,
@@ -125,7 +132,7 @@ void ExportGridToFile(QWidget* grid, const QWidget* captionSource, const GridExp
                 QApplication::setOverrideCursor(Qt::WaitCursor);
                 busy = true;
                 WriteGridFile(view, target, chosen->format);
-                message = QStringLiteral("导出成功！已保存到本机电脑上：") + target;
+                message = QStringLiteral("导出成功！已保存到本机电脑上：") + chosen->path;
             }
         }
     } catch (const std::exception& e) {

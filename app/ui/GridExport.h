@@ -38,14 +38,15 @@ ExportDialogs StandardExportDialogs();
 /// that cannot stand in a file name are replaced.
 QString ProposedExportName(const QWidget* grid, const QWidget* captionSource);
 
-/// The file an export writes for the operator's pick: the trimmed name, with the type's
-/// extension appended unless it already ends with it (in any case); a name ending with another
-/// export type's extension has that extension replaced by the chosen one.
+/// The file an export writes for the operator's pick: the trimmed name with its extension set
+/// to the type's (one that already ends with it, in any case, is kept; "x.dat" becomes
+/// "x.xlsx", "x" becomes "x.xlsx").
 QString ExportTargetPath(const ChosenExportFile& chosen);
 
 /// Exports what `view` shows to a file the operator names: "当前无数据！" for an empty view;
 /// otherwise the save dialog, the overwrite question for the very file to be written, the
-/// file itself (GUI thread, busy cursor) and "导出成功！已保存到本机电脑上：" with its path. A
+/// file itself (GUI thread, busy cursor) and "导出成功！已保存到本机电脑上：" with the name as
+/// the dialog returned it. A
 /// failure is logged (under `failureCode`, numbers 0 and 0) and shows "导出失败！". A cancel or
 /// a No writes nothing and shows nothing. `grid` parents the dialogs; `captionSource` may be
 /// null.

@@ -1,6 +1,7 @@
 #include "platform/export/GridFileWriter.h"
 
 #include "platform/export/GridSheet.h"
+#include "platform/grid/DisplayFormat.h"
 #include "platform/grid/GridExportView.h"
 
 #include <QDir>
@@ -26,12 +27,8 @@ std::runtime_error failure(const QString& text) {
 
 QString numberFormat(const GridExportView& view, int column) {
     switch (view.exportKind(column)) {
-    case GridExportView::ValueKind::Number: {
-        const int decimals = view.exportDecimals(column);
-        if (decimals < 0)
-            return QString();
-        return decimals == 0 ? QStringLiteral("0") : "0." + QString(decimals, '0');
-    }
+    case GridExportView::ValueKind::Number:
+        return SpreadsheetNumberFormat(view.exportNumberFormat(column));
     case GridExportView::ValueKind::Date:
         return QStringLiteral("yyyy-mm-dd");
     case GridExportView::ValueKind::DateTime:
@@ -209,10 +206,13 @@ QByteArray makeSpreadsheetXml(const GridSheet& sheet) {
                        "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"\n"
                        " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
                        " <Styles>\n  <Style ss:ID=\"h\"><Font ss:Bold=\"1\"/></Style>\n");
+    // Per column with a number format a style of it, and one in bold for the total row.
     for (int c = 0; c < sheet.columnCount(); ++c)
         if (!sheet.numberFormats[c].isEmpty())
             out +=
-                QStringLiteral("  <Style ss:ID=\"c%1\"><NumberFormat ss:Format=\"%2\"/></Style>\n")
+                QStringLiteral("  <Style ss:ID=\"c%1\"><NumberFormat ss:Format=\"%2\"/></Style>\n"
+                               "  <Style ss:ID=\"hc%1\"><Font ss:Bold=\"1\"/>"
+                               "<NumberFormat ss:Format=\"%2\"/></Style>\n")
                     .arg(c)
                     .arg(xmlText(sheet.numberFormats[c]));
     out += QStringLiteral(" </Styles>\n <Worksheet ss:Name=\"Sheet1\">\n  <Table>\n");
@@ -225,19 +225,23 @@ QByteArray makeSpreadsheetXml(const GridSheet& sheet) {
             out += stringCell(caption, QStringLiteral(" ss:StyleID=\"h\""));
         out += QStringLiteral("</Row>\n");
     }
-    for (const auto& row : sheet.rows) {
+    // Rows of data and subtotals, and the total row in bold: numbers and dates as such.
+    auto typedRow = [&](const std::vector<GridSheetCell>& row, bool bold) {
         out += QStringLiteral("   <Row>");
         for (int c = 0; c < static_cast<int>(row.size()); ++c) {
             const GridSheetCell& cell = row[c];
             const QString style = sheet.numberFormats[c].isEmpty()
-                                      ? QString()
-                                      : QStringLiteral(" ss:StyleID=\"c%1\"").arg(c);
+                                      ? (bold ? QStringLiteral(" ss:StyleID=\"h\"") : QString())
+                                      : QStringLiteral(" ss:StyleID=\"%1c%2\"")
+                                            .arg(bold ? QLatin1String("h") : QLatin1String())
+                                            .arg(c);
             switch (cell.kind) {
             case GridSheetCell::Kind::Blank:
                 out += QStringLiteral("<Cell/>");
                 break;
             case GridSheetCell::Kind::Text:
-                out += stringCell(cell.text, QString());
+                out +=
+                    stringCell(cell.text, bold ? QStringLiteral(" ss:StyleID=\"h\"") : QString());
                 break;
             case GridSheetCell::Kind::Number:
                 out += "<Cell" + style + "><Data ss:Type=\"Number\">" +
@@ -252,14 +256,11 @@ QByteArray makeSpreadsheetXml(const GridSheet& sheet) {
             }
         }
         out += QStringLiteral("</Row>\n");
-    }
-    if (!sheet.footers.empty()) {
-        out += QStringLiteral("   <Row>");
-        for (const QString& footer : textsOf(sheet.footers))
-            out += footer.isEmpty() ? QStringLiteral("<Cell/>")
-                                    : stringCell(footer, QStringLiteral(" ss:StyleID=\"h\""));
-        out += QStringLiteral("</Row>\n");
-    }
+    };
+    for (const auto& row : sheet.rows)
+        typedRow(row, false);
+    if (!sheet.footers.empty())
+        typedRow(sheet.footers, true);
     out += QStringLiteral("  </Table>\n </Worksheet>\n</Workbook>\n");
     return out.toUtf8();
 }

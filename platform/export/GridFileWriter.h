@@ -20,7 +20,7 @@ QString GridFileExtension(GridFileFormat format);
 /// - txt: UTF-8 with a byte-order mark, fields separated by ",", CR LF; a field holding ",", a
 ///   quote or a line break is quoted CSV-style.
 /// - html: one UTF-8 page with a table of the display texts.
-/// - xml: an Excel 2003 XML spreadsheet (SpreadsheetML) with typed cells.
+/// - xml: an Excel 2003 XML spreadsheet (SpreadsheetML) with typed cells, as the workbooks.
 /// The file is written beside its final name and then put in place, so a failure leaves an
 /// existing file as it was and no partial file behind. Throws std::runtime_error with the reason.
 void WriteGridFile(const GridExportView& view, const QString& path, GridFileFormat format);

@@ -22,8 +22,9 @@ struct GridSheet {
     /// Band rows above the captions, top row first (see GridExportView::exportBandRows).
     QVector<QStringList> bandRows;
     QStringList captions;
-    /// Per column: the spreadsheet number format of its number and date cells ("0.00",
-    /// "yyyy-mm-dd", …), empty for text columns and numbers shown as they are.
+    /// Per column: the spreadsheet number format of its number and date cells, as the grid
+    /// shows them ("#,##0.00", "yyyy-mm-dd", …), empty for text columns and numbers shown as
+    /// they are.
     QStringList numberFormats;
     /// Data rows, and for a grouped view its group rows and subtotals between them.
     std::vector<std::vector<GridSheetCell>> rows;

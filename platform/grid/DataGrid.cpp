@@ -518,14 +518,9 @@ GridExportView::ValueKind DataGrid::exportKind(int column) const {
     }
 }
 
-int DataGrid::exportDecimals(int column) const {
+QString DataGrid::exportNumberFormat(int column) const {
     const int c = modelColumnOfExport(column);
-    if (c < 0 || !model_->isNumericColumn(c))
-        return -1;
-    const GridColumnSpec& spec = model_->column(c);
-    if (!spec.displayFormat.isEmpty())
-        return FixedDecimalsOf(spec.displayFormat);
-    return spec.editor == GridEditorKind::Currency ? spec.decimals : -1;
+    return c >= 0 ? model_->numberFormat(c) : QString();
 }
 
 bool DataGrid::exportRowChecked(int row) const {

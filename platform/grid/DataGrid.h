@@ -148,7 +148,7 @@ public:
     int exportColumnCount() const override;
     QString exportCaption(int column) const override;
     ValueKind exportKind(int column) const override;
-    int exportDecimals(int column) const override;
+    QString exportNumberFormat(int column) const override;
     int exportRowCount() const override;
     QVariant exportValue(int row, int column) const override;
     QString exportText(int row, int column) const override;

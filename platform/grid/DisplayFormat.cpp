@@ -209,13 +209,44 @@ bool IsNumericValue(const QVariant& value) {
     }
 }
 
-int FixedDecimalsOf(const QString& format) {
+QString SpreadsheetNumberFormat(const QString& format) {
     if (format.isEmpty())
-        return -1;
-    const Section s = parseSection(splitSections(format).value(0));
-    if (!s.hasDigits || s.minFrac != s.maxFrac)
-        return -1;
-    return s.minFrac;
+        return QString();
+    QStringList sections = splitSections(format);
+    // An empty negative section shows the positive one with a minus sign, an empty zero
+    // section the positive one: a workbook would show nothing for either.
+    if (sections.size() >= 3 && sections.at(2).isEmpty())
+        sections.removeAt(2);
+    if (sections.size() >= 2 && sections.at(1).isEmpty())
+        sections[1] = '-' + sections.at(0);
+    // Literal text in double quotes, where no character of it formats the number ("%" would
+    // multiply by 100); a double quote inside cannot be quoted and is left out.
+    auto literal = [](QString text) {
+        text.remove('"');
+        return text.isEmpty() ? QString() : '"' + text + '"';
+    };
+    QStringList out;
+    for (const QString& text : sections) {
+        const Section s = parseSection(text);
+        if (!s.hasDigits) {
+            out << literal(s.prefix + s.suffix);
+            continue;
+        }
+        // Optional decimals leave no point behind a whole number here, but do in a workbook.
+        if (s.maxFrac > s.minFrac)
+            return QString();
+        QString whole(s.minInt, '0');
+        if (s.thousands) {
+            if (whole.size() < 4)
+                whole.prepend(QString(4 - whole.size(), '#'));
+            whole.insert(whole.size() - 3, ',');
+        } else if (whole.isEmpty()) {
+            whole = QStringLiteral("#");
+        }
+        const QString decimals = s.minFrac > 0 ? '.' + QString(s.minFrac, '0') : QString();
+        out << literal(s.prefix) + whole + decimals + literal(s.suffix);
+    }
+    return out.join(';');
 }
 
 QString GroupThousands(const QString& digits) {

@@ -22,8 +22,10 @@ QString PlainValueText(const QVariant& value);
 /// Whether a value counts as a number for summaries and alignment.
 bool IsNumericValue(const QVariant& value);
 
-/// Decimal places a display format always shows (its "0" placeholders after the point); -1 when
-/// the format is empty, shows optional decimals ("#") or has no number at all.
-int FixedDecimalsOf(const QString& format);
+/// A display format as a workbook's number format that shows numbers alike: "#,##0.00" stays
+/// itself, literal text is put in double quotes. Empty (numbers shown as they are) for the
+/// empty format and for one with optional decimals ("#.##"), which a workbook would end with a
+/// point for whole numbers.
+QString SpreadsheetNumberFormat(const QString& format);
 
 } // namespace arap

@@ -17,8 +17,9 @@ public:
     virtual int exportColumnCount() const = 0;
     virtual QString exportCaption(int column) const = 0;
     virtual ValueKind exportKind(int column) const = 0;
-    /// Decimals of a number column as the grid formats it (-1: as the value is).
-    virtual int exportDecimals(int column) const = 0;
+    /// The display format a number column shows its numbers with, in the grid's format language
+    /// ("#,##0.00", see FormatFloat); empty when it shows them as they are.
+    virtual QString exportNumberFormat(int column) const = 0;
     virtual int exportRowCount() const = 0;
     /// The raw value of a cell (a number for number columns, a date text for dates).
     virtual QVariant exportValue(int row, int column) const = 0;

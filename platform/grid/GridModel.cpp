@@ -416,11 +416,8 @@ QString GridModel::displayText(int tableRow, int column) const {
         const double d = v.toDouble(&ok);
         if (!ok)
             return v.toString();
-        if (!col.displayFormat.isEmpty())
-            return FormatFloat(col.displayFormat, d);
-        if (col.editor == GridEditorKind::Currency && col.decimals >= 0)
-            return FormatFloat(fixedDecimalsFormat(col.decimals), d);
-        return PlainValueText(v);
+        const QString format = numberFormat(column);
+        return format.isEmpty() ? PlainValueText(v) : FormatFloat(format, d);
     }
     case GridEditorKind::Date: {
         const QString text = PlainValueText(v);
@@ -432,6 +429,17 @@ QString GridModel::displayText(int tableRow, int column) const {
     default:
         return PlainValueText(v);
     }
+}
+
+QString GridModel::numberFormat(int column) const {
+    const GridColumnSpec& col = columns_.at(column);
+    if (col.editor != GridEditorKind::Currency && col.editor != GridEditorKind::Calc)
+        return QString();
+    if (!col.displayFormat.isEmpty())
+        return col.displayFormat;
+    if (col.editor == GridEditorKind::Currency && col.decimals >= 0)
+        return fixedDecimalsFormat(col.decimals);
+    return QString();
 }
 
 bool GridModel::isNumericColumn(int column) const {

@@ -77,6 +77,9 @@ public:
     /// A cell's value, its pending edit included, and the text the grid shows for it.
     QVariant cellValue(int tableRow, int column) const;
     QString displayText(int tableRow, int column) const;
+    /// The display format a currency or calculator column shows its numbers with ("#,##0.00",
+    /// "0.00" from its decimals); empty when it shows them as they are.
+    QString numberFormat(int column) const;
     bool isNumericColumn(int column) const;
     bool isCellEditable(int viewRow, int column) const;
     static bool IsChecked(const QVariant& value);

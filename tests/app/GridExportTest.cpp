@@ -90,11 +90,14 @@ TEST_F(GridExportTest, TargetIsTheChosenNameWithTheChosenType) {
         {"/d/a.XLSX", GridFileFormat::Xlsx, "/d/a.XLSX"},
         {" /d/a.xls\t", GridFileFormat::Xls, "/d/a.xls"},
         {"/d/a", GridFileFormat::Txt, "/d/a.txt"},
-        {"/d/a.dat", GridFileFormat::Xlsx, "/d/a.dat.xlsx"},
+        {"/d/a.dat", GridFileFormat::Xlsx, "/d/a.xlsx"},
+        {"/d/a.", GridFileFormat::Xlsx, "/d/a.xlsx"},
+        {"/d.v/a", GridFileFormat::Txt, "/d.v/a.txt"},
+        {"/d/.hidden", GridFileFormat::Xls, "/d/.hidden.xls"},
         {"/d/a.xls", GridFileFormat::Xlsx, "/d/a.xlsx"},
         {"/d/a.XLSX", GridFileFormat::Txt, "/d/a.txt"},
         {"/d/a.html", GridFileFormat::Xml, "/d/a.xml"},
-        {"/d/报表.v2", GridFileFormat::Html, "/d/报表.v2.html"},
+        {"/d/报表.v2", GridFileFormat::Html, "/d/报表.html"},
         {"/d/a.xml", GridFileFormat::Xml, "/d/a.xml"},
     };
     for (const auto& c : cases)
@@ -115,15 +118,17 @@ TEST_F(GridExportTest, EmptyGridSaysSoAndOpensNoDialog) {
 TEST_F(GridExportTest, WritesTheChosenFileAndAsksBeforeOverwritingThatVeryFile) {
     window.setWindowTitle(QStringLiteral("应收单"));
     const QString typed = out.path() + QStringLiteral("/明细.dat");
-    const QString target = typed + ".xls";
+    const QString target = out.path() + QStringLiteral("/明细.xls");
     write(typed, "typed name, never touched");
     ScriptedDialogs s;
     s.pick = ChosenExportFile{" " + typed + " ", GridFileFormat::Xls};
+    // The message names the file as the dialog returned it.
+    const QString success = "导出成功！已保存到本机电脑上： " + typed + " ";
 
     ExportGridToFile(&window, &window, view, s.dialogs());
     EXPECT_EQ(s.proposed, QStringList{"应收单_20261216100000"});
     EXPECT_TRUE(s.questions.isEmpty());
-    EXPECT_EQ(s.messages, QStringList{"导出成功！已保存到本机电脑上：" + target});
+    EXPECT_EQ(s.messages, QStringList{success});
     EXPECT_TRUE(read(target).startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")));
 
     write(target, "keep");
@@ -136,7 +141,7 @@ TEST_F(GridExportTest, WritesTheChosenFileAndAsksBeforeOverwritingThatVeryFile) 
     s.overwrite = true;
     ExportGridToFile(&window, &window, view, s.dialogs()); // answered Yes
     EXPECT_EQ(s.questions.size(), 2);
-    EXPECT_EQ(s.messages, QStringList{"导出成功！已保存到本机电脑上：" + target});
+    EXPECT_EQ(s.messages, QStringList{success});
     EXPECT_TRUE(read(target).startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")));
     EXPECT_EQ(read(typed), QByteArray("typed name, never touched"));
     EXPECT_EQ(errorLog(), QString());

@@ -57,6 +57,23 @@ TEST_F(ImportRunTest, ProductRowsBecomeRecordsOrFailureLines) {
         test::ReadTestErrorLog().contains("[C_10000] [0_-1_-1] 导入失败！行(4)产品编号重复！"));
 }
 
+// A product workbook saved by a spreadsheet with formulas: the prices are the results the
+// workbook shows (see WorkbookReaderTest for how the workbook is made).
+TEST_F(ImportRunTest, FormulaPricesOfAnXlsAreImportedAsShown) {
+    const auto reader = OpenWorkbook(QStringLiteral(ARAP_TEST_DATA_DIR "/workbooks/formulas.xls"));
+    const MemTable sheet = reader->readSheet(QStringLiteral("产品"));
+    QVector<QStringList> rows(sheet.rowCount());
+    for (int r = 0; r < sheet.rowCount(); ++r)
+        for (int c = 0; c < sheet.fieldCount(); ++c)
+            rows[r] << sheet.value(r, c).toString();
+    runImport(makeRun(0, sheet.fieldNames(), rows));
+
+    EXPECT_EQ(steps.successes, QStringList({"导入成功！行(2)", "导入成功！行(3)"}));
+    EXPECT_EQ(column("select tablecode||'|'||name||'|'||pprice||'|'||sprice from aa_goods "
+                     "order by goodsid"),
+              texts({"P01|可乐|12.345|14.814", "P02|雪碧|3.0|15.345"}));
+}
+
 TEST_F(ImportRunTest, PartnerRowsTakeTheUpperCaseSettingAndTheirFallbacks) {
     ImportRun run = makeRun(1, {"单位编号", "单位名称", "应收账期", "销售折扣", "电话(联系电话)"},
                             {{"", "abc商贸", "", "", "0571"}, {"D9", "乙", "15", "0.9", ""}});
@@ -291,22 +308,38 @@ TEST_F(ImportRunTest, NumbersBeyondWhatAmountsShowAreRefused) {
         QStringList row;
         const char* failure;
     } cases[] = {
-        {2, LineHeader, {"1", "", "", "", "", "甲", "", "新品", "1e308", "10", "", "", "", ""},
+        {2,
+         LineHeader,
+         {"1", "", "", "", "", "甲", "", "新品", "1e308", "10", "", "", "", ""},
          "导入失败！第(1)笔应收单！数量“1e308”超出允许的数值范围！"},
-        {2, LineHeader, {"1", "", "", "", "", "甲", "", "新品", "inf", "10", "", "", "", ""},
+        {2,
+         LineHeader,
+         {"1", "", "", "", "", "甲", "", "新品", "inf", "10", "", "", "", ""},
          "导入失败！第(1)笔应收单！数量“inf”超出允许的数值范围！"},
-        {2, LineHeader, {"1", "", "", "", "", "甲", "", "新品", "1", "-1e308", "", "", "", ""},
+        {2,
+         LineHeader,
+         {"1", "", "", "", "", "甲", "", "新品", "1", "-1e308", "", "", "", ""},
          "导入失败！第(1)笔应收单！单价“-1e308”超出允许的数值范围！"},
-        {2, LineHeader, {"1", "", "", "", "", "甲", "", "新品", "1e7", "1e7", "", "", "", ""},
+        {2,
+         LineHeader,
+         {"1", "", "", "", "", "甲", "", "新品", "1e7", "1e7", "", "", "", ""},
          "导入失败！第(1)笔应收单！产品“新品”的金额超出允许的数值范围！"},
-        {2, LineHeader, {"1", "", "", "1e999", "", "甲", "", "新品", "1", "1", "", "", "", ""},
+        {2,
+         LineHeader,
+         {"1", "", "", "1e999", "", "甲", "", "新品", "1", "1", "", "", "", ""},
          "导入失败！第(1)笔应收单！应收金额“1e999”超出允许的数值范围！"},
-        {3, {"明细行数", "往来单位", "水费"}, {"1", "甲", "2e13"},
+        {3,
+         {"明细行数", "往来单位", "水费"},
+         {"1", "甲", "2e13"},
          "导入失败！第(1)笔应收单！水费“2e13”超出允许的数值范围！"},
         {4, {"明细行数", "往来单位", "应收金额"}, {"1", "甲", "1e13"}, nullptr},
-        {4, {"明细行数", "往来单位", "应收金额"}, {"1", "甲", "-1.00001e13"},
+        {4,
+         {"明细行数", "往来单位", "应收金额"},
+         {"1", "甲", "-1.00001e13"},
          "导入失败！第(1)笔应收单！应收金额“-1.00001e13”超出允许的数值范围！"},
-        {0, {"产品名称", "售价"}, {"新品", "1e308"},
+        {0,
+         {"产品名称", "售价"},
+         {"新品", "1e308"},
          "导入失败！行(2)售价“1e308”超出允许的数值范围！"},
     };
     for (const auto& c : cases) {
@@ -327,14 +360,13 @@ TEST_F(ImportRunTest, NumbersBeyondWhatAmountsShowAreRefused) {
 
 // Lines each within range whose sum is not refuse their bill; the next bill is still saved.
 TEST_F(ImportRunTest, ABillWhoseLinesSumBeyondRangeIsRefused) {
-    const ImportRun run = makeRun(
-        2, LineHeader,
-        {{"2", "", "", "", "", "甲", "", "大件", "1", "6e12", "", "", "", ""},
-         {"2", "", "", "", "", "甲", "", "大件", "1", "6e12", "", "", "", ""},
-         {"1", "", "", "", "", "甲", "", "大件", "1", "6e12", "", "", "", ""}});
+    const ImportRun run =
+        makeRun(2, LineHeader,
+                {{"2", "", "", "", "", "甲", "", "大件", "1", "6e12", "", "", "", ""},
+                 {"2", "", "", "", "", "甲", "", "大件", "1", "6e12", "", "", "", ""},
+                 {"1", "", "", "", "", "甲", "", "大件", "1", "6e12", "", "", "", ""}});
     runImport(run);
-    EXPECT_EQ(steps.failures,
-              QStringList{"导入失败！第(1)笔应收单！明细合计超出允许的数值范围！"});
+    EXPECT_EQ(steps.failures, QStringList{"导入失败！第(1)笔应收单！明细合计超出允许的数值范围！"});
     EXPECT_EQ(steps.successes, QStringList{"导入成功！第(2)笔应收单！"});
     EXPECT_EQ(column("select t_amt||'|'||cnamt from ss_sale"),
               QVariantList({QStringLiteral("6000000000000.0|陆万亿元整")}));

@@ -6,6 +6,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace arap {
@@ -154,8 +157,8 @@ QByteArray withBoolErrCells(const QByteArray& stream,
         eofs += type == 0x000A;
         for (const auto& [row, column, value, error] : cells)
             if (type == 0x0203 && u16(at + 4) == row && u16(at + 6) == column)
-                record = QByteArray::fromHex("05020800") + stream.mid(at + 4, 6) +
-                         char(value) + char(error ? 1 : 0);
+                record = QByteArray::fromHex("05020800") + stream.mid(at + 4, 6) + char(value) +
+                         char(error ? 1 : 0);
         out += record;
         at += 4 + length;
     }
@@ -203,6 +206,81 @@ TEST_F(WorkbookReaderTest, XlsBooleansErrorsAndSmallStreamsReadAsXlsx) {
         for (int c = 0; c < table.fieldCount(); ++c)
             values << table.value(0, c).toString();
         EXPECT_EQ(values, QStringList({"TRUE", "FALSE", "#DIV/0!", "3"}));
+    }
+}
+
+/// A workbook with formulas as LibreOffice writes it (Calc 7.4, "Excel 97-2003"), remade by
+///   cd tests/import/workbooks && soffice --headless --convert-to xls:"MS Excel 97" formulas.fods
+/// The source holds the formulas without results, so that Calc works each one out as it would
+/// for a workbook being edited.
+/// Sheet "产品" is a product list whose 售价 is a formula; sheet "结果" holds one formula of each
+/// kind of result.
+QString formulaWorkbook() {
+    return QStringLiteral(ARAP_TEST_DATA_DIR "/workbooks/formulas.xls");
+}
+
+/// `stream` with a shared-formula record before each STRING record, where Excel writes it
+/// between a formula and the text of its result; the sheets' offsets move with their records.
+QByteArray withSharedFormulaRecords(const QByteArray& stream) {
+    const QByteArray shared = QByteArray::fromHex("BC040A00") + QByteArray(10, '\0');
+    const auto u16 = [&](qsizetype at) {
+        return quint16(quint8(stream[at]) | quint8(stream[at + 1]) << 8);
+    };
+    QVector<qsizetype> strings; // where the STRING records stand
+    for (qsizetype at = 0; at + 4 <= stream.size(); at += 4 + u16(at + 2))
+        if (u16(at) == 0x0207)
+            strings.append(at);
+    const auto moved = [&](quint32 offset) {
+        return offset +
+               quint32(shared.size() * std::count_if(strings.cbegin(), strings.cend(),
+                                                     [&](qsizetype s) { return s < offset; }));
+    };
+    QByteArray out;
+    for (qsizetype at = 0; at + 4 <= stream.size(); at += 4 + u16(at + 2)) {
+        QByteArray record = stream.mid(at, 4 + u16(at + 2));
+        if (u16(at) == 0x0207)
+            out += shared;
+        if (u16(at) == 0x0085) { // BOUNDSHEET: the offset of its sheet's BOF first
+            quint32 offset = 0;
+            std::memcpy(&offset, record.constData() + 4, 4);
+            offset = moved(qFromLittleEndian(offset));
+            qToLittleEndian(offset, record.data() + 4);
+        }
+        out += record;
+    }
+    return out;
+}
+
+// A formula cell of an .xls reads as the result the workbook shows: a number (as its format
+// shows it), a text (also one longer than a record, continued in the next), a boolean, an
+// error or the empty text, whether the text's record follows the formula or a shared formula.
+TEST_F(WorkbookReaderTest, XlsFormulasReadAsTheirResults) {
+    const QString excelOrder = path("excel-order.xls");
+    WriteXlsCompoundFile(
+        excelOrder, withSharedFormulaRecords(ReadXlsWorkbookStream(formulaWorkbook(), 1 << 20)));
+    const QStringList results = {
+        "-1.875", "含税 价",    "TRUE",    "FALSE",
+        "",       "2026-12-16", "#DIV/0!", QString(5000, QChar(0x957F)) + "尾",
+        "0"};
+    for (const QString& file : {formulaWorkbook(), excelOrder}) {
+        SCOPED_TRACE(file.toStdString());
+        const auto reader = OpenWorkbook(file);
+        ASSERT_EQ(reader->sheetNames(), QStringList({"产品", "结果"}));
+        const MemTable products = reader->readSheet("产品");
+        EXPECT_EQ(products.fieldNames(), QStringList({"产品编号", "产品名称", "进价", "售价"}));
+        ASSERT_EQ(products.rowCount(), 2);
+        QStringList texts;
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 4; ++c)
+                texts << products.value(r, c).toString();
+        EXPECT_EQ(texts,
+                  QStringList({"P01", "可乐", "12.345", "14.814", "P02", "雪碧", "3", "15.345"}));
+        const MemTable kinds = reader->readSheet("结果");
+        ASSERT_EQ(kinds.rowCount(), 1);
+        ASSERT_EQ(kinds.fieldCount(), results.size());
+        for (int c = 0; c < kinds.fieldCount(); ++c)
+            EXPECT_EQ(kinds.value(0, c).toString(), results[c])
+                << kinds.fieldNames()[c].toStdString();
     }
 }
 

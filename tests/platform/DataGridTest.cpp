@@ -323,8 +323,8 @@ TEST_F(DataGridTest, ExportViewReadsWhatTheGridShows) {
     EXPECT_EQ(grid.exportKind(0), GridExportView::ValueKind::Text);
     EXPECT_EQ(grid.exportKind(1), GridExportView::ValueKind::Number);
     EXPECT_EQ(grid.exportKind(2), GridExportView::ValueKind::Boolean);
-    EXPECT_EQ(grid.exportDecimals(1), 2);
-    EXPECT_EQ(grid.exportDecimals(0), -1);
+    EXPECT_EQ(grid.exportNumberFormat(1), "#,##0.00");
+    EXPECT_EQ(grid.exportNumberFormat(0), "");
     grid.sortByColumn(1, Qt::DescendingOrder);
     ASSERT_EQ(grid.exportRowCount(), 5);
     EXPECT_EQ(grid.exportText(0, 0), "戊公司");

@@ -39,7 +39,7 @@ TEST(DisplayFormat, FormatsNumbersLikeTheGridFormatLanguage) {
             << c.format << " " << c.value;
 }
 
-TEST(DisplayFormat, PlainValueTextAndFixedDecimals) {
+TEST(DisplayFormat, PlainValueTexts) {
     EXPECT_EQ(PlainValueText(QVariant(150.5)), "150.5");
     EXPECT_EQ(PlainValueText(QVariant(0.0)), "0");
     EXPECT_EQ(PlainValueText(QVariant(-20.0)), "-20");
@@ -47,10 +47,29 @@ TEST(DisplayFormat, PlainValueTextAndFixedDecimals) {
     EXPECT_EQ(PlainValueText(QVariant(0.1 + 0.2)), "0.3");
     EXPECT_EQ(PlainValueText(QVariant()), "");
     EXPECT_EQ(PlainValueText(QVariant(QStringLiteral("已逾期3天"))), "已逾期3天");
+}
 
-    EXPECT_EQ(FixedDecimalsOf("#,##0.00"), 2);
-    EXPECT_EQ(FixedDecimalsOf("0"), 0);
-    EXPECT_EQ(FixedDecimalsOf("#.####"), -1);
-    EXPECT_EQ(FixedDecimalsOf(""), -1);
-    EXPECT_EQ(FixedDecimalsOf("合计"), -1);
+// A workbook shows an exported number as the grid does.
+TEST(DisplayFormat, SpreadsheetNumberFormats) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"#,##0.00", "#,##0.00"},
+        {"0.00", "0.00"},
+        {"0", "0"},
+        {"#,##0", "#,##0"},
+        {"#", "#"},
+        {"000", "000"},
+        {"#,##0.0000", "#,##0.0000"},
+        {",0.00", "#,##0.00"},
+        {"#.####", ""},
+        {"#,##.####", ""},
+        {"", ""},
+        {"合计", "\"合计\""},
+        {"'¥'#,##0.00", "\"¥\"#,##0.00"},
+        {"0.00%", "0.00\"%\""},
+        {"0.00;(0.00);'-'", "0.00;\"(\"0.00\")\";\"-\""},
+        {"0.00;;", "0.00;\"-\"0.00"},
+    };
+    for (const auto& [format, workbook] : cases)
+        EXPECT_EQ(SpreadsheetNumberFormat(QString::fromUtf8(format)), QString::fromUtf8(workbook))
+            << format;
 }

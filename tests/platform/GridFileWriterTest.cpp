@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -37,14 +38,16 @@ Table expectedTyped() {
          "2026-12-16 10:30:15", "含税,\"急\""},
         {"YS2026120002", "深圳<华强>&电子", "-0.07", "0", "2024-01-05", "2024-01-05 00:00:00", ""},
         {"YS2026120003", "第二行\n换行", "", "12345678", "", "", QString("长文本").repeated(40)},
-        {"", "", "合计：1,234.57", "", "", "", ""},
+        {"", "", "合计：1,234.57", "12345681", "", "", ""},
     };
 }
 
 /// The display texts, as txt and html hold them.
 Table expectedTexts() {
     Table t = expectedTyped();
-    t[1][2] = "1234.50";
+    t[1][2] = "1,234.50";
+    t[3][3] = "12,345,678";
+    t[4][3] = "12,345,681";
     return t;
 }
 
@@ -53,8 +56,13 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-Table readSpreadsheetXml(const QString& path) {
+/// Reads an XML spreadsheet like readXlsx; `formats` gets each column's number format seen in
+/// row `formatRow` (from 0), and a "bold " before it for a bold cell.
+Table readSpreadsheetXml(const QString& path, QStringList* formats = nullptr, int formatRow = 1) {
     QXmlStreamReader x(readAll(path));
+    if (formats)
+        formats->clear();
+    QSet<QString> boldStyles;
     QMap<QString, QString> styleFormat;
     QString styleId;
     Table t;
@@ -65,6 +73,8 @@ Table readSpreadsheetXml(const QString& path) {
             continue;
         if (x.name() == u"Style") {
             styleId = x.attributes().value("ss:ID").toString();
+        } else if (x.name() == u"Font" && x.attributes().value("ss:Bold") == u"1") {
+            boldStyles.insert(styleId);
         } else if (x.name() == u"NumberFormat") {
             styleFormat[styleId] = x.attributes().value("ss:Format").toString();
         } else if (x.name() == u"Row") {
@@ -72,6 +82,9 @@ Table readSpreadsheetXml(const QString& path) {
         } else if (x.name() == u"Cell") {
             cellStyle = x.attributes().value("ss:StyleID").toString();
             t.back() << QString();
+            if (formats && static_cast<int>(t.size()) == formatRow + 1)
+                *formats << (boldStyles.contains(cellStyle) ? "bold " : "") +
+                                styleFormat.value(cellStyle);
         } else if (x.name() == u"Data") {
             const QString type = x.attributes().value("ss:Type").toString();
             const QString v = x.readElementText();
@@ -178,10 +191,27 @@ TEST_F(GridFileWriterTest, EachFormatReadsBackAsTheGridShowsIt) {
     QStringList formats;
     WriteGridFile(view, path("a.xlsx"), GridFileFormat::Xlsx);
     expectTable(readXlsx(path("a.xlsx"), &formats), expectedTyped(), "xlsx");
-    EXPECT_EQ(formats, (QStringList{"", "", "0.00", "0", "yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss", ""}));
+    const QStringList shown = {"", "", "#,##0.00", "#,##0", "yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss",
+                               ""};
+    EXPECT_EQ(formats, shown);
+    formats.clear();
+    readXlsx(path("a.xlsx"), &formats, 4);
+    EXPECT_EQ(formats, QStringList({"", "", "", "#,##0"})) << "total row";
+    // The xls holds the same formats, and not the decimals alone.
+    const QByteArray xls = readAll(path("a.xls"));
+    auto formatRecordText = [](const QString& format) {
+        return QByteArray(1, char(format.size())) + QByteArray(1, '\0') + QByteArray(1, '\1') +
+               QByteArray(reinterpret_cast<const char*>(format.utf16()), format.size() * 2);
+    };
+    EXPECT_TRUE(xls.contains(formatRecordText("#,##0.00")));
+    EXPECT_TRUE(xls.contains(formatRecordText("#,##0")));
+    EXPECT_FALSE(xls.contains(formatRecordText("0.00")));
 
     WriteGridFile(view, path("a.xml"), GridFileFormat::Xml);
-    expectTable(readSpreadsheetXml(path("a.xml")), expectedTyped(), "xml");
+    expectTable(readSpreadsheetXml(path("a.xml"), &formats), expectedTyped(), "xml");
+    EXPECT_EQ(formats, shown);
+    readSpreadsheetXml(path("a.xml"), &formats, 4);
+    EXPECT_EQ(formats, QStringList({"", "", "bold ", "bold #,##0", "", "", ""})) << "total row";
 
     WriteGridFile(view, path("a.html"), GridFileFormat::Html);
     expectTable(readHtml(path("a.html")), expectedTexts(), "html");
@@ -199,12 +229,12 @@ TEST_F(GridFileWriterTest, CheckBoxRowsExportOnlyTheCheckedOnesAndAGridWithoutFo
         c.footer.clear();
     view.checkBoxes = true;
     view.checked = {2};
-    const Table expected = {expectedTexts()[0], expectedTexts()[3]};
     for (auto format : {GridFileFormat::Txt, GridFileFormat::Xls}) {
         const QString file = path("c." + GridFileExtension(format));
         WriteGridFile(view, file, format);
-        expectTable(format == GridFileFormat::Txt ? readTxt(file) : readXls(file), expected,
-                    "checked rows");
+        const bool txt = format == GridFileFormat::Txt;
+        const Table all = txt ? expectedTexts() : expectedTyped();
+        expectTable(txt ? readTxt(file) : readXls(file), {all[0], all[3]}, "checked rows");
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/grid/DisplayFormat.h"
 #include "platform/grid/GridExportView.h"
 
 #include <QDate>
@@ -10,8 +11,8 @@
 
 namespace arap::test {
 
-/// A grid as exports see it, filled by the test: columns with kinds and decimals, rows of
-/// values whose display texts follow the grid's formats.
+/// A grid as exports see it, filled by the test: columns with kinds and number formats (given
+/// or made from decimals), rows of values whose display texts follow the grid's formats.
 class FakeGridExportView : public GridExportView {
 public:
     struct Column {
@@ -19,6 +20,7 @@ public:
         ValueKind kind = ValueKind::Text;
         int decimals = -1;
         QString footer;
+        QString format; ///< the display format; empty: fixed `decimals`, or none
     };
     std::vector<Column> columns;
     std::vector<QVariantList> rows;
@@ -29,16 +31,22 @@ public:
     int exportColumnCount() const override { return static_cast<int>(columns.size()); }
     QString exportCaption(int c) const override { return columns[c].caption; }
     ValueKind exportKind(int c) const override { return columns[c].kind; }
-    int exportDecimals(int c) const override { return columns[c].decimals; }
+    QString exportNumberFormat(int c) const override {
+        const Column& column = columns[c];
+        if (column.kind != ValueKind::Number)
+            return QString();
+        if (!column.format.isEmpty() || column.decimals < 0)
+            return column.format;
+        return column.decimals == 0 ? QStringLiteral("0") : "0." + QString(column.decimals, '0');
+    }
     int exportRowCount() const override { return static_cast<int>(rows.size()); }
     QVariant exportValue(int r, int c) const override { return rows[r][c]; }
     QString exportText(int r, int c) const override {
         const QVariant v = rows[r][c];
         if (v.isNull())
             return QString();
-        if (columns[c].kind == ValueKind::Number && columns[c].decimals >= 0)
-            return QString::number(v.toDouble(), 'f', columns[c].decimals);
-        return v.toString();
+        const QString format = exportNumberFormat(c);
+        return format.isEmpty() ? v.toString() : FormatFloat(format, v.toDouble());
     }
     QString exportFooter(int c) const override { return columns[c].footer; }
     bool exportShowsRowCheckBoxes() const override { return checkBoxes; }
@@ -50,17 +58,20 @@ public:
         return Column{caption, kind, decimals, footer};
     }
 
-    /// A grid of bills: Chinese text, numbers of two and no decimals, dates and moments.
+    /// A grid of bills: Chinese text, numbers shown with thousands separators and two or no
+    /// decimals, dates and moments; a total with a label and a total of the number alone.
     static FakeGridExportView bills() {
         FakeGridExportView v;
         v.columns = {
             column(QStringLiteral("单据编号")),
             column(QStringLiteral("往来单位")),
             column(QStringLiteral("金额"), ValueKind::Number, 2, QStringLiteral("合计：1,234.57")),
-            column(QStringLiteral("数量"), ValueKind::Number, 0),
+            column(QStringLiteral("数量"), ValueKind::Number, 0, QStringLiteral("12,345,681")),
             column(QStringLiteral("单据日期"), ValueKind::Date),
             column(QStringLiteral("制单时间"), ValueKind::DateTime),
             column(QStringLiteral("备注"))};
+        v.columns[2].format = QStringLiteral("#,##0.00");
+        v.columns[3].format = QStringLiteral("#,##0");
         v.rows = {
             {"YS2026120001", QStringLiteral("广州市天河区鑫鹏达贸易有限公司"), 1234.5, 3,
              "2026-12-16", "2026-12-16 10:30:15", QStringLiteral("含税,\"急\"")},

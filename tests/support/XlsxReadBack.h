@@ -58,7 +58,7 @@ inline Table readXlsx(const QString& path, QStringList* formats = nullptr, int f
     while (!ss.atEnd())
         if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == u"t")
             shared << ss.readElementText();
-    QMap<int, QString> numFmts = {{0, ""}, {1, "0"}, {2, "0.00"}};
+    QMap<int, QString> numFmts = {{0, ""}, {1, "0"}, {2, "0.00"}, {3, "#,##0"}, {4, "#,##0.00"}};
     QList<int> xfFormat;
     QXmlStreamReader st(zipEntry(z, "xl/styles.xml"));
     bool inCellXfs = false;
