@@ -45,9 +45,11 @@ QString CompactDataFile(const CompactStepProbe& probe = {});
 /// "初始化基础失败！详情：…\r\n！" / "初始化业务失败！详情：…\r\n！" (modes 3, 4); a failed run
 /// changes nothing. Tables come from the schema (SQLite's own tables are never visited), names
 /// are quoted, values bound. Modes 2 to 4 rewrite or empty whole tables: they are refused to an
-/// operator who is no administrator (the refusal text is returned). Mode 2 compacts the file
-/// after its commit; a compaction that fails adds its text under the success text. Any thread
-/// that holds no connection of the data file; nothing is raised.
+/// operator who is no administrator (the refusal text is returned). Mode 2 holds the data
+/// files' folder exclusively from its start (db::DataFolderLock) and compacts the file after its
+/// commit; while another program holds the folder it changes nothing and returns only
+/// "其他程序正在使用数据文件，请先退出其他程序！"; a compaction that fails adds its text under the
+/// success text. Any thread that holds no connection of the data file; nothing is raised.
 QString RunMaintenance(int mode, const LoggedOperator& op);
 
 } // namespace arap
