@@ -34,9 +34,10 @@ using CompactStepProbe = std::function<void(const char* step)>;
 /// open connections are waited for, new ones wait until the copy is in place, and the old file
 /// stays whole until the swap. The copy is made while the replacement holds the file
 /// exclusively, so no write can fall between the copy and the swap. Returns "压缩成功！",
-/// "其他程序正在使用数据文件，请先退出其他程序！" when another program has the data file open
-/// (nothing done), or "压缩失败！" (logged) with the old file in place and usable. Any thread but
-/// one that holds a connection of the data file.
+/// "其他程序正在使用数据文件，请先退出其他程序！" when another program is logged in on the
+/// folder or has the data file open (nothing done), or "压缩失败！" (logged) with the old file in
+/// place and usable, its log included. Any thread but one that holds a connection of the data
+/// file.
 QString CompactDataFile(const CompactStepProbe& probe = {});
 
 /// Runs one maintenance mode over the business data file on a connection of its own, in one
