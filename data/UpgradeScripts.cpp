@@ -82,6 +82,9 @@ void runPass(db::Connection& data, db::Connection& upgrade, bool firstPass, int 
 void ApplyUpgradeScripts() {
     try {
         db::Connection data(PoolDataDef);
+        // The version is read inside the transaction that stores the new one: a program
+        // starting beside another one waits here for the other's upgrade and then finds it done.
+        db::Transaction transaction(data);
         db::Statement versionQuery = data.prepare(QStringLiteral(
             "select accountsetid,cfgvalues from xt_accountset where typeflag=1 and cfgkey=?"));
         versionQuery.bind(1, QStringLiteral("dbver"));
@@ -98,7 +101,6 @@ void ApplyUpgradeScripts() {
             return;
 
         db::Connection upgrade(PoolUpdateDef);
-        db::Transaction transaction(data);
         int recid = 0;
         try {
             runPass(data, upgrade, true, storedVersion, recid);

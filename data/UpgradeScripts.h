@@ -10,9 +10,11 @@ namespace arap {
 /// program's resources, so the factory tool and the upgrade run the same SQL), then the
 /// yes-flagged rows of `detaildb` in the upgrade file of that version; the second pass runs the
 /// no-flagged rows. Rows run in ascending recid within a version; empty contents are skipped.
-/// Both passes and the new version are committed together in one transaction (SQLite undoes
-/// schema changes too), so a failure leaves the data file and its version exactly as they were
-/// and the next start runs the whole upgrade again from a clean state.
+/// The stored version is read, and both passes and the new version are committed, in one
+/// BEGIN IMMEDIATE transaction (SQLite undoes schema changes too): a failure leaves the data
+/// file and its version exactly as they were and the next start runs the whole upgrade again
+/// from a clean state, and a program starting beside another one finds the other's upgrade
+/// done instead of running its scripts a second time.
 ///
 /// Failures are logged, never raised: "U_10000" for the first pass and "U_10001" for the second
 /// (with the failing row's recid as the bracket's middle number, 0 for a program step, whose

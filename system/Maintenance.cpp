@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace arap {
 
 namespace {
@@ -257,6 +259,18 @@ QString CompactDataFile(const CompactStepProbe& probe) {
 QString RunMaintenance(int mode, const LoggedOperator& op) {
     if (mode >= RepairTables && mode <= InitBusinessData && !op.isAdministrator())
         return AdminOnlyRefusalText();
+    // A repair ends in a compaction, which another program on the folder refuses: held alone
+    // from the start, the repair is refused before it has changed anything.
+    std::optional<db::DataFolderHold> alone;
+    try {
+        if (mode == RepairTables)
+            alone.emplace(db::ConnectionDefs::filePath(PoolDataDef),
+                          db::DataFolderHold::Kind::Exclusive);
+    } catch (const db::DataFilesInUse&) {
+        return db::DataFilesInUseText();
+    } catch (const std::exception& e) {
+        return failureText(mode, QString::fromUtf8(e.what()));
+    }
     try {
         runMode(mode);
     } catch (const std::exception& e) {

@@ -34,9 +34,10 @@ using CompactStepProbe = std::function<void(const char* step)>;
 /// open connections are waited for, new ones wait until the copy is in place, and the old file
 /// stays whole until the swap. The copy is made while the replacement holds the file
 /// exclusively, so no write can fall between the copy and the swap. Returns "压缩成功！",
-/// "其他程序正在使用数据文件，请先退出其他程序！" when another program has the data file open
-/// (nothing done), or "压缩失败！" (logged) with the old file in place and usable. Any thread but
-/// one that holds a connection of the data file.
+/// "其他程序正在使用数据文件，请先退出其他程序！" when another program is logged in on the
+/// folder or has the data file open (nothing done), or "压缩失败！" (logged) with the old file in
+/// place and usable, its log included. Any thread but one that holds a connection of the data
+/// file.
 QString CompactDataFile(const CompactStepProbe& probe = {});
 
 /// Runs one maintenance mode over the business data file on a connection of its own, in one
@@ -45,10 +46,13 @@ QString CompactDataFile(const CompactStepProbe& probe = {});
 /// "初始化基础失败！详情：…\r\n！" / "初始化业务失败！详情：…\r\n！" (modes 3, 4); a failed run
 /// changes nothing. Tables come from the schema (SQLite's own tables are never visited), names
 /// are quoted, values bound. Modes 2 to 4 rewrite or empty whole tables: they are refused to an
-/// operator who is no administrator (the refusal text is returned). Mode 2 then removes the
-/// attachment files that no record names and that are untouched for an hour (by the clock),
-/// and compacts the file; a compaction that fails adds its text under the success text. Any thread
-/// that holds no connection of the data file; nothing is raised.
+/// operator who is no administrator (the refusal text is returned). Mode 2 holds the data
+/// files' folder exclusively from its start (db::DataFolderLock); while another program holds the
+/// folder it changes nothing and returns only "其他程序正在使用数据文件，请先退出其他程序！".
+/// Otherwise, after its commit, it removes the attachment files that no record names and that are
+/// untouched for an hour (by the clock), and compacts the file; a compaction that fails adds its
+/// text under the success text. Any thread that holds no connection of the data file; nothing is
+/// raised.
 QString RunMaintenance(int mode, const LoggedOperator& op);
 
 } // namespace arap

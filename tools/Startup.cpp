@@ -4,6 +4,7 @@
 #include "app/SelectBuilder.h"
 #include "app/SessionState.h"
 #include "data/Clt_DM2.h"
+#include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "platform/memtable/MemTable.h"
@@ -82,6 +83,11 @@ int RunStartup(const QString& programFolder, const StartupSteps& steps) {
             steps.login();
         if (!Session().LoginOk)
             return 0;
+        // From login to exit the operator works on this folder, also while the program has no
+        // connection open (after a tool command, at the idle lock): no other program may swap
+        // its data file meanwhile.
+        const db::DataFolderHold loggedIn(db::ConnectionDefs::filePath(PoolDataDef),
+                                          db::DataFolderHold::Kind::Shared);
 
         MemTable company;
         SelectIntoMemTable(QStringLiteral("xt_userinfo"), company, QString(),

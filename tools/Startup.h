@@ -22,7 +22,9 @@ struct StartupSteps {
 };
 
 /// The program's start-up sequence: globals, single instance, data files, file-manager entry,
-/// data module, test connection, login, company prompt, main window, message loop. Every way
+/// data module, test connection, login, company prompt, main window, message loop. From a
+/// successful login until it returns, the data files' folder is held shared (DataFolderLock),
+/// so that no other program compacts, repairs or restores the data file meanwhile. Every way
 /// out returns 0.
 int RunStartup(const QString& programFolder, const StartupSteps& steps);
 

@@ -27,13 +27,15 @@ bool exclusiveWaiting = false;
 thread_local int threadHolds = 0;
 
 std::mutex folderMutex;
-/// The lock files this process holds shared, by folder, with the number of open connections.
-struct SharedFolderHold {
+/// The lock file this process holds for a folder, with the number of holds: shared ones (open
+/// connections, a logged-in operator) and exclusive ones together, and of them the exclusive.
+struct FolderHold {
     std::unique_ptr<QFile> file;
     int holds = 0;
+    int exclusive = 0;
 };
-std::map<QString, SharedFolderHold>& sharedFolders() {
-    static std::map<QString, SharedFolderHold> holds;
+std::map<QString, FolderHold>& folderHolds() {
+    static std::map<QString, FolderHold> holds;
     return holds;
 }
 
@@ -62,21 +64,6 @@ std::unique_ptr<QFile> openLockFile(const QString& dataFile) {
     return file;
 }
 
-/// Holds the folder's lock file exclusively for one replacement.
-class ExclusiveFolderHold {
-public:
-    explicit ExclusiveFolderHold(const QString& dataFile) : file_(openLockFile(dataFile)) {
-        if (!file_)
-            throw DbError(QStringLiteral("无法创建锁文件：") + lockFileOf(dataFile));
-        if (!setFileLock(*file_, F_WRLCK, false))
-            throw DataFilesInUse();
-    }
-    // Closing the file releases its lock.
-
-private:
-    std::unique_ptr<QFile> file_;
-};
-
 void syncPath(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
     if (fd >= 0) {
@@ -85,6 +72,16 @@ void syncPath(const QString& path) {
     }
 }
 
+qint64 logSize(const QString& dataFile) {
+    const QFileInfo log(dataFile + QStringLiteral("-wal"));
+    return log.exists() ? log.size() : 0;
+}
+
+/// Writes the log of the data file `path` into it and empties the log; throws DbError with
+/// DataLogNotEmptyText() when the log is not empty afterwards. A handle finds the log only once
+/// it has read the file (before that a checkpoint copies nothing and still answers success), so
+/// the file is read first; that read also rebuilds the log's index when the program that wrote
+/// the log was killed.
 void checkpoint(const QString& path) {
     sqlite3* db = nullptr;
     const QByteArray file = QFile::encodeName(path);
@@ -96,18 +93,39 @@ void checkpoint(const QString& path) {
     sqlite3_busy_timeout(db, 5000);
     int logFrames = -1;
     int moved = -1;
-    const int rc =
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &moved);
+    int rc = sqlite3_exec(db, "select count(*) from sqlite_schema", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &moved);
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
     // Closing the last connection of a WAL file removes its log and shared-memory files.
     sqlite3_close_v2(db);
     if (rc != SQLITE_OK)
-        throw DbError(message + " (" + path + ")");
+        throw DbError(DataLogNotEmptyText() + message + " (" + path + ")");
+    // A truncating checkpoint leaves no frame (-1: the file keeps no log); the size tells what
+    // the file system holds, whatever the counts say.
+    if (logFrames > 0 || logSize(path) > 0)
+        throw DbError(DataLogNotEmptyText() + path);
+}
+
+/// Removes the empty log and the shared-memory file of the data file `path`. A log that holds
+/// anything stays: throws DbError with DataLogNotEmptyText().
+void dropEmptyLog(const QString& path) {
+    if (logSize(path) > 0)
+        throw DbError(DataLogNotEmptyText() + path);
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const QString side = path + QString::fromLatin1(suffix);
+        if (QFileInfo::exists(side) && !QFile::remove(side))
+            throw DbError(QStringLiteral("无法删除：") + side);
+    }
 }
 } // namespace
 
 QString DataFilesInUseText() {
     return QStringLiteral("其他程序正在使用数据文件，请先退出其他程序！");
+}
+
+QString DataLogNotEmptyText() {
+    return QStringLiteral("数据文件的日志未能写入数据文件，数据文件未作改动：");
 }
 
 DataFilesInUse::DataFilesInUse() : DbError(DataFilesInUseText()) {}
@@ -116,8 +134,8 @@ void DataFolderLock::holdShared(const QString& dataFile) {
     const QString folder = QFileInfo(dataFile).absolutePath();
     {
         std::lock_guard lock(folderMutex);
-        auto it = sharedFolders().find(folder);
-        if (it != sharedFolders().end()) {
+        auto it = folderHolds().find(folder);
+        if (it != folderHolds().end()) {
             ++it->second.holds;
             return;
         }
@@ -128,7 +146,7 @@ void DataFolderLock::holdShared(const QString& dataFile) {
     if (file && !setFileLock(*file, F_RDLCK, true))
         file.reset();
     std::lock_guard lock(folderMutex);
-    SharedFolderHold& hold = sharedFolders()[folder];
+    FolderHold& hold = folderHolds()[folder];
     if (!hold.file)
         hold.file = std::move(file);
     ++hold.holds;
@@ -137,9 +155,66 @@ void DataFolderLock::holdShared(const QString& dataFile) {
 void DataFolderLock::releaseShared(const QString& dataFile) {
     const QString folder = QFileInfo(dataFile).absolutePath();
     std::lock_guard lock(folderMutex);
-    auto it = sharedFolders().find(folder);
-    if (it != sharedFolders().end() && --it->second.holds <= 0)
-        sharedFolders().erase(it);
+    auto it = folderHolds().find(folder);
+    if (it != folderHolds().end() && --it->second.holds <= 0)
+        folderHolds().erase(it);
+}
+
+void DataFolderLock::holdExclusive(const QString& dataFile) {
+    const QString folder = QFileInfo(dataFile).absolutePath();
+    std::lock_guard lock(folderMutex);
+    auto it = folderHolds().find(folder);
+    if (it == folderHolds().end()) {
+        std::unique_ptr<QFile> file = openLockFile(dataFile);
+        if (!file)
+            throw DbError(QStringLiteral("无法创建锁文件：") + lockFileOf(dataFile));
+        if (!setFileLock(*file, F_WRLCK, false))
+            throw DataFilesInUse();
+        FolderHold& hold = folderHolds()[folder];
+        hold.file = std::move(file);
+        hold.holds = hold.exclusive = 1;
+        return;
+    }
+    FolderHold& hold = it->second;
+    if (!hold.file)
+        throw DbError(QStringLiteral("无法创建锁文件：") + lockFileOf(dataFile));
+    // The process's own shared lock turns exclusive; another program's shared lock forbids it.
+    if (hold.exclusive == 0 && !setFileLock(*hold.file, F_WRLCK, false))
+        throw DataFilesInUse();
+    ++hold.exclusive;
+    ++hold.holds;
+}
+
+void DataFolderLock::releaseExclusive(const QString& dataFile) {
+    const QString folder = QFileInfo(dataFile).absolutePath();
+    std::lock_guard lock(folderMutex);
+    auto it = folderHolds().find(folder);
+    if (it == folderHolds().end())
+        return;
+    FolderHold& hold = it->second;
+    if (--hold.holds <= 0) {
+        // Closing the file releases its lock.
+        folderHolds().erase(it);
+        return;
+    }
+    // Turning one's own exclusive lock shared never waits.
+    if (--hold.exclusive == 0)
+        setFileLock(*hold.file, F_RDLCK, false);
+}
+
+DataFolderHold::DataFolderHold(const QString& dataFile, Kind kind)
+    : dataFile_(dataFile), kind_(kind) {
+    if (kind_ == Kind::Exclusive)
+        DataFolderLock::holdExclusive(dataFile_);
+    else
+        DataFolderLock::holdShared(dataFile_);
+}
+
+DataFolderHold::~DataFolderHold() {
+    if (kind_ == Kind::Exclusive)
+        DataFolderLock::releaseExclusive(dataFile_);
+    else
+        DataFolderLock::releaseShared(dataFile_);
 }
 
 void DataFileGate::enterShared() {
@@ -201,17 +276,16 @@ void ReplaceDataFile(const QString& definition, const QString& verifiedCopy,
     // Idle pooled connections keep the file open; they close now and no open one returns.
     ConnectionDefs::releaseIdle();
     // Another program with the file open would go on writing into the replaced file.
-    const ExclusiveFolderHold folderHold(target);
+    const DataFolderHold folderHold(target, DataFolderHold::Kind::Exclusive);
     step("checkpoint");
     checkpoint(target);
-    // A log left beside the new file would be replayed into it: after a full checkpoint it
-    // holds nothing of the old file's, so it goes before the new file comes.
-    for (const char* suffix : {"-wal", "-shm"}) {
-        const QString side = target + QString::fromLatin1(suffix);
-        if (QFileInfo::exists(side) && !QFile::remove(side))
-            throw DbError(QStringLiteral("无法删除：") + side);
-    }
+    // A log left beside the new file would be replayed into it: emptied into the old file, it
+    // goes before the new file comes.
+    dropEmptyLog(target);
     step("rename");
+    // The step may have opened the old file again (the compaction reads it): what it left must
+    // be empty as well.
+    dropEmptyLog(target);
     // Synced only now, right before the rename: whatever the steps before wrote into the copy
     // is on the disk before its name takes the data file's place.
     syncPath(verifiedCopy);

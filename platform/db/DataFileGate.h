@@ -27,6 +27,10 @@ public:
 /// The text a replacement gives when another program has the data files open.
 QString DataFilesInUseText();
 
+/// The text a replacement stops with when the data file's write-ahead log could not be emptied
+/// into it (its transactions would be lost with the log).
+QString DataLogNotEmptyText();
+
 /// A replacement found the data files open in another program (another instance on the same
 /// program folder): what() is DataFilesInUseText().
 class DataFilesInUse : public DbError {
@@ -35,17 +39,42 @@ public:
 };
 
 /// The lock between programs over the data files of one folder: a lock file in that folder
-/// (".datafiles.lock", owner-only) that every process holds shared while it has a data file of
-/// the folder open through a connection definition, and that a replacement holds exclusively.
-/// Two instances sharing a program folder (two users, a network share) thus never replace a
-/// file the other one has open.
+/// (".datafiles.lock", owner-only) that a process holds shared while it has a data file of the
+/// folder open through a connection definition and while an operator is logged in on the
+/// folder, and that a replacement or a repair holds exclusively. Two instances sharing a
+/// program folder (two users, a network share) thus never replace a file the other one has
+/// open or works on. A process holds the lock through one lock file per folder, so its own
+/// shared holds never stand in the way of its own exclusive hold: the lock turns exclusive and
+/// back.
 class DataFolderLock {
 public:
-    /// Holds the folder of `dataFile` shared for one open connection (waits while another
-    /// process replaces a file there). A folder where no lock file can be made is not locked.
+    /// Holds the folder of `dataFile` shared (waits while another process holds it
+    /// exclusively). A folder where no lock file can be made is not locked.
     static void holdShared(const QString& dataFile);
-    /// Gives back one shared hold; the last one releases the lock.
+    /// Gives back one shared hold; the last hold of the process releases the lock.
     static void releaseShared(const QString& dataFile);
+    /// Holds the folder of `dataFile` exclusively, without waiting: throws DataFilesInUse when
+    /// another program holds it, DbError when no lock file can be made there, holding nothing
+    /// then. Holds nest; connections of this process opened meanwhile share the hold.
+    static void holdExclusive(const QString& dataFile);
+    /// Gives back one exclusive hold; the last one turns the lock shared again, or releases it
+    /// when the process holds the folder no longer.
+    static void releaseExclusive(const QString& dataFile);
+};
+
+/// One hold of DataFolderLock for as long as it lives.
+class DataFolderHold {
+public:
+    enum class Kind { Shared, Exclusive };
+    /// Throws as DataFolderLock's hold of `kind` does.
+    DataFolderHold(const QString& dataFile, Kind kind);
+    ~DataFolderHold();
+    DataFolderHold(const DataFolderHold&) = delete;
+    DataFolderHold& operator=(const DataFolderHold&) = delete;
+
+private:
+    QString dataFile_;
+    Kind kind_;
 };
 
 /// Steps of ReplaceDataFile that a test may interrupt: called with the name of each step
@@ -57,14 +86,15 @@ using ReplaceStepProbe = std::function<void(const char* step)>;
 /// Puts `verifiedCopy` in place of the data file of the connection definition `definition`:
 /// with the gate held exclusively (open connections closed first, new ones held back) and the
 /// folder's DataFolderLock held exclusively (throws DataFilesInUse when another program holds
-/// it, before anything changed), it
-/// checkpoints the data file's write-ahead log into it, drops its empty `-wal` and `-shm`
-/// files, renames the copy over the data file and re-creates the definition so that no
-/// connection of the old file is reused. The copy must lie in the data file's folder (the
-/// rename is atomic there) and must have no write-ahead log of its own. Until the rename the
-/// old file stays whole; after it the new one is whole. Throws DbError on a failure (the copy
-/// is left where it was; the old data file is untouched when the failure came before the
-/// rename).
+/// it, before anything changed), it checkpoints the data file's write-ahead log into it,
+/// committed transactions of a program that was killed included, drops its `-wal` and `-shm`
+/// files once the log is empty, renames the copy over the data file and re-creates the
+/// definition so that no connection of the old file is reused. A log that still holds anything
+/// is never removed: the replacement then stops with DataLogNotEmptyText(). The copy must lie in
+/// the data file's folder (the rename is atomic there) and must have no write-ahead log of its
+/// own. Until the rename the old file stays whole; after it the new one is whole. Throws DbError
+/// on a failure (the copy is left where it was; the old data file is untouched when the failure
+/// came before the rename).
 void ReplaceDataFile(const QString& definition, const QString& verifiedCopy,
                      std::chrono::milliseconds waitForConnections = std::chrono::seconds(30),
                      const ReplaceStepProbe& probe = {});

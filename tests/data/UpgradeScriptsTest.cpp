@@ -7,9 +7,27 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <sqlite3.h>
+
 using namespace arap;
 
 namespace {
+
+/// Set while the other program's upgrade has yet to run.
+bool otherProgramDue = false;
+
+/// Traces the statements of the upgrade's connection: when the upgrade begins its write
+/// transaction, another program on the same folder runs its whole upgrade first, as a second
+/// instance started at the same moment can.
+int otherProgramUpgradesFirst(unsigned, void*, void* statement, void*) {
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+    if (!otherProgramDue || !sql || qstrnicmp(sql, "BEGIN", 5) != 0)
+        return 0;
+    otherProgramDue = false;
+    // A connection of its own: the traced one is in use by the upgrade.
+    ApplyUpgradeScripts();
+    return 0;
+}
 
 class UpgradeScriptsTest : public test::ProgramFolderTest {
 protected:
@@ -263,4 +281,26 @@ TEST_F(UpgradeScriptsTest, AFailingStepOfVersionSixLeavesAVersionFiveFileAsItWas
         EXPECT_TRUE(log[0].startsWith(k.logged)) << log[0].toStdString();
         EXPECT_TRUE(log[0].contains(k.failure)) << log[0].toStdString();
     }
+}
+
+// Two programs starting on one folder at the same time: each reads the stored version and begins
+// its upgrade. The one that waits for the other's transaction must find the version the other
+// stored, or it runs every script of the upgrade a second time.
+TEST_F(UpgradeScriptsTest, AProgramStartingBesideAnotherRunsNoScriptTwice) {
+    setStoredVersion(QString::number(DataVersion - 1));
+    addScript(1, DataVersion, true, "create table if not exists upg_log(step text)");
+    addScript(2, DataVersion, false, "insert into upg_log values ('ran')");
+    dm_->ReleaseConnections();
+    {
+        // The one idle connection, which the upgrade takes.
+        db::Connection c(PoolDataDef);
+        sqlite3_trace_v2(c.handle(), SQLITE_TRACE_STMT, &otherProgramUpgradesFirst, nullptr);
+    }
+    otherProgramDue = true;
+    ApplyUpgradeScripts();
+    EXPECT_FALSE(otherProgramDue);
+    db::ConnectionDefs::releaseIdle();
+    EXPECT_EQ(steps(), QStringList{"ran"});
+    EXPECT_EQ(storedVersion(), QString::number(DataVersion));
+    EXPECT_TRUE(test::ErrorLogLines().isEmpty());
 }

@@ -2,63 +2,18 @@
 
 #include "platform/db/Database.h"
 
-#include <QCoreApplication>
-#include <QProcessEnvironment>
-
-#include <cstdio>
 #include <iostream>
 #include <string>
 
 namespace arap::test {
 
 namespace {
-const char* const kHolderVariable = "ARAP_TEST_HOLD_DATA_FILE";
 const QString kHolderDefinition = QStringLiteral("HolderData");
-// Generous: the holder is a whole test program starting on a busy machine.
-constexpr int kAnswerWaitMs = 60000;
-} // namespace
 
-DataFileHolder::DataFileHolder(const QString& dataFile) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kHolderVariable), dataFile);
-    process_.setProcessEnvironment(environment);
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QCoreApplication::applicationFilePath(), {});
-    ready_ = process_.waitForStarted(kAnswerWaitMs) && answer() == QLatin1String("ready");
-}
-
-DataFileHolder::~DataFileHolder() {
-    if (process_.state() != QProcess::NotRunning) {
-        process_.kill();
-        process_.waitForFinished(kAnswerWaitMs);
-    }
-}
-
-QString DataFileHolder::answer() {
-    while (!process_.canReadLine())
-        if (!process_.waitForReadyRead(kAnswerWaitMs))
-            return QString();
-    return QString::fromUtf8(process_.readLine()).trimmed();
-}
-
-bool DataFileHolder::save(int key) {
-    process_.write("save " + QByteArray::number(key) + '\n');
-    return answer() == QLatin1String("saved");
-}
-
-bool DataFileHolder::finish() {
-    process_.write("quit\n");
-    process_.closeWriteChannel();
-    return process_.waitForFinished(kAnswerWaitMs) &&
-           process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
-}
-
-int RunDataFileHolderIfAsked() {
-    const QString dataFile = qEnvironmentVariable(kHolderVariable);
-    if (dataFile.isEmpty())
-        return -1;
+/// The holder's main routine; its argument is the data file.
+int holdDataFile(const QStringList& arguments) {
     try {
-        db::ConnectionDefs::add(kHolderDefinition, dataFile);
+        db::ConnectionDefs::add(kHolderDefinition, arguments.value(0));
         db::Connection connection(kHolderDefinition);
         connection.scalar(QStringLiteral("select count(*) from xt_baklog"));
         std::cout << "ready" << std::endl;
@@ -79,6 +34,18 @@ int RunDataFileHolderIfAsked() {
         return 1;
     }
     return 0;
+}
+
+const bool holderRegistered = RegisterSecondProgram("hold-data-file", &holdDataFile);
+} // namespace
+
+DataFileHolder::DataFileHolder(const QString& dataFile) : program_("hold-data-file", {dataFile}) {
+    ready_ = program_.answer() == QLatin1String("ready");
+}
+
+bool DataFileHolder::save(int key) {
+    program_.send("save " + QByteArray::number(key));
+    return program_.answer() == QLatin1String("saved");
 }
 
 } // namespace arap::test

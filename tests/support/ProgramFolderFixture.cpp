@@ -7,6 +7,8 @@
 #include "platform/sys/Clock.h"
 #include "tests/support/ErrorLogText.h"
 
+#include <QFile>
+
 #include <cstdlib>
 
 namespace arap::test {
@@ -42,6 +44,17 @@ QString EveryRowText(db::Connection& connection) {
         }
     }
     return text;
+}
+
+QByteArray DataFileBytes(const QString& dataFile) {
+    QByteArray bytes;
+    for (const QString& file : {dataFile, dataFile + QStringLiteral("-wal")}) {
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly))
+            bytes += f.readAll();
+        bytes += '|';
+    }
+    return bytes;
 }
 
 int CodeIndexMisses(db::Connection& connection, const QString& table, const QString& key) {

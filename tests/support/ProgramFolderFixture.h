@@ -35,6 +35,10 @@ QString ReadTestErrorLog();
 /// their tables): two equal texts mean nothing was written.
 QString EveryRowText(db::Connection& connection);
 
+/// The data file `dataFile` and its log, byte for byte (no log reads as an empty one): two equal
+/// texts mean nothing was written to the file, whatever a program kept open.
+QByteArray DataFileBytes(const QString& dataFile);
+
 /// How far the bill-number index of `table` (keyed `key`) is out of step with the table on
 /// `connection`: the bills it does not find by their own number of three or more characters,
 /// plus the entries it holds beyond the table's rows. 0 when it is in step.

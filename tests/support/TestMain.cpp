@@ -1,7 +1,7 @@
 // Test entry: a Qt application on the offscreen platform, and per-run private folders for the
 // user's configuration and run-time files so that no test touches the real home folder.
 #include "platform/secret/SecretStore.h"
-#include "tests/support/DataFileHolder.h"
+#include "tests/support/SecondProgram.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,9 +28,9 @@ void useTestScreens(const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Started again by a test as a second program on its data file.
-    if (const int held = arap::test::RunDataFileHolderIfAsked(); held >= 0)
-        return held;
+    // Started again by a test as a second program on its program folder.
+    if (const int code = arap::test::RunSecondProgramIfAsked(argc, argv); code >= 0)
+        return code;
     ::testing::InitGoogleTest(&argc, argv);
     QTemporaryDir home;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||

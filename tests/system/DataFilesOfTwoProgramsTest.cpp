@@ -1,24 +1,15 @@
 #include "system/Maintenance.h"
 
 #include "app/Globals.h"
-#include "app/SessionState.h"
-#include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "tests/support/DataFileHolder.h"
-#include "tests/support/ProgramFolderFixture.h"
-
-#include <functional>
+#include "tests/system/OtherProgramFixture.h"
 
 namespace arap {
 namespace {
 
-class DataFilesOfTwoProgramsTest : public test::ProgramFolderTest {
+class DataFilesOfTwoProgramsTest : public test::OtherProgramTest {
 protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        // The data module's idle connection would hold every compaction back.
-        dm_->ReleaseConnections();
-    }
     static QVariant value(const QString& sql) {
         db::Connection c(PoolDataDef);
         return c.scalar(sql);
@@ -26,28 +17,18 @@ protected:
 };
 
 // A second instance on the same program folder keeps its connections open between saves. A
-// compaction (alone or after a repair) must not swap the file under it: the other program's
-// later saves would go into the replaced file and be lost.
-TEST_F(DataFilesOfTwoProgramsTest, CompactionAndRepairWaitUntilTheOtherProgramHasClosedTheFile) {
-    LoggedOperator admin;
-    admin.OperatorName = QStringLiteral("admin");
-    admin.OperatorRole = QStringLiteral("管理员权限");
-    const struct {
-        const char* what;
-        std::function<QString()> run;
-        QString refused;
-    } cases[] = {
-        {"compaction", [] { return CompactDataFile(); }, db::DataFilesInUseText()},
-        {"repair", [&] { return RunMaintenance(RepairTables, admin); },
-         RepairOkText + "\r\n" + db::DataFilesInUseText()},
-    };
+// compaction, a repair or a restore must not swap the file under it: the other program's later
+// saves would go into the replaced file and be lost. Refused, they leave the file as it was.
+TEST_F(DataFilesOfTwoProgramsTest, SwappingCommandsWaitUntilTheOtherProgramHasClosedTheFile) {
     int key = 900;
-    for (const auto& c : cases) {
+    for (const test::SwappingCommand& c : swappingCommands()) {
         SCOPED_TRACE(c.what);
-        test::DataFileHolder other(db::ConnectionDefs::filePath(PoolDataDef));
+        test::DataFileHolder other(dataFile());
         ASSERT_TRUE(other.ready());
         ASSERT_TRUE(other.save(++key));
+        const QByteArray before = test::DataFileBytes(dataFile());
         EXPECT_EQ(c.run(), c.refused);
+        EXPECT_TRUE(test::DataFileBytes(dataFile()) == before);
         // What the other program saves after the refusal is in the file everyone reads.
         ASSERT_TRUE(other.save(++key));
         ASSERT_TRUE(other.finish());
@@ -56,7 +37,7 @@ TEST_F(DataFilesOfTwoProgramsTest, CompactionAndRepairWaitUntilTheOtherProgramHa
                       .toInt(),
                   key - 900);
         EXPECT_EQ(value("pragma integrity_check").toString(), "ok");
-        // Once the other program has ended, the same command runs.
+        // Once the other program has ended, the file can be swapped.
         EXPECT_EQ(CompactDataFile(), CompactOkText);
         EXPECT_EQ(value("select count(*) from xt_baklog where bakfile='holder'").toInt(),
                   key - 900);
