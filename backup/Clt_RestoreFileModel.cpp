@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <map>
+#include <optional>
 #include <set>
 
 #include <sys/stat.h>
@@ -372,6 +373,12 @@ RestoreOutcome CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QSt
         for (const RestoreEntry& entry : entries)
             if (entry.ticked && entry.kindFlag == 0)
                 dataEntry = &entry;
+        // While another program is logged in on the folder the restore is refused before it
+        // writes anything, templates included; the replacement below nests in this hold.
+        std::optional<db::DataFolderHold> alone;
+        if (dataEntry)
+            alone.emplace(db::ConnectionDefs::filePath(definition),
+                          db::DataFolderHold::Kind::Exclusive);
         step("prepare");
         if (dataEntry) {
             const QString target = db::ConnectionDefs::filePath(definition);

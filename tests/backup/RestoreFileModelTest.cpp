@@ -48,6 +48,10 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
+    QByteArray readFile(const QString& relative) {
+        QFile f(path(relative));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     static void mark(const QString& text) {
         db::Connection c(PoolDataDef);
         c.execute("delete from xt_baklog where baklogid=777");
@@ -319,9 +323,10 @@ TEST_F(RestoreTest, ABackupOfTheVersionBeforeIsRestoredAndUpgradedAtTheNextStart
     EXPECT_EQ(c.scalar("select cfgvalues from xt_accountset where typeflag=1 and cfgkey='dbver'")
                   .toString(),
               QString::number(DataVersion));
-    EXPECT_EQ(c.scalar("select count(*) from sqlite_master where name='idx_aa_goods_tablecode_nocase'")
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        c.scalar("select count(*) from sqlite_master where name='idx_aa_goods_tablecode_nocase'")
+            .toInt(),
+        1);
     EXPECT_EQ(c.scalar("select bakfile from xt_baklog where baklogid=777").toString(),
               "after the backup");
 }
@@ -347,15 +352,16 @@ TEST_F(RestoreTest, ABackupFromBeforeTheBillNumberIndexesIsRestored) {
                   "delete from ss_sale_code_search; end");
     {
         auto c = db::Connection::openFile(path("before.bak"));
-        ASSERT_EQ(c->scalar("select count(1) from sqlite_master where name like '%code_search%'")
-                      .toInt(),
-                  0);
+        ASSERT_EQ(
+            c->scalar("select count(1) from sqlite_master where name like '%code_search%'").toInt(),
+            0);
     }
     const RestoreVerification foreign = VerifyBackupFile(path("foreigntrigger.bak"), folder());
     ASSERT_EQ(foreign.entries.size(), 1);
     const QString refused = CopyRestoredFiles(foreign.entries, folder(), PoolDataDef).failure;
-    EXPECT_TRUE(refused.startsWith("恢复备份文件失败！详细信息：数据文件含有本软件以外的触发器或视图："
-                                   "trigger ss_sale_code_search_wipe"))
+    EXPECT_TRUE(
+        refused.startsWith("恢复备份文件失败！详细信息：数据文件含有本软件以外的触发器或视图："
+                           "trigger ss_sale_code_search_wipe"))
         << refused.toStdString();
     EXPECT_EQ(marker(), "after the backup");
     {
@@ -400,6 +406,7 @@ TEST_F(RestoreTest, AFailureAfterEachStepLeavesAWholeDataFile) {
 TEST_F(RestoreTest, AnotherProgramOnTheDataFileKeepsTheRestoreBack) {
     const RestoreVerification v = VerifyBackupFile(path("backup.zip"), folder());
     ASSERT_TRUE(v.message.isEmpty());
+    writeFile("Print/a.fr3", "ours");
     {
         test::DataFileHolder other(path(DataFileName()));
         ASSERT_TRUE(other.ready());
@@ -418,6 +425,7 @@ TEST_F(RestoreTest, AnotherProgramOnTheDataFileKeepsTheRestoreBack) {
     }
     EXPECT_TRUE(
         QDir(folder()).entryList({"恢复前_*", ".restore-*"}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(readFile("Print/a.fr3"), "ours") << "a refused restore writes no template";
     EXPECT_EQ(CopyRestoredFiles(v.entries, folder(), PoolDataDef).failure, "");
     EXPECT_EQ(marker(), "in the backup");
 }
