@@ -227,6 +227,76 @@ TEST_F(BillKeyboardTest, EscInACellCancelsTheCellNotTheBill) {
     EXPECT_TRUE(!host || !host->isVisible());
 }
 
+// Esc in a pop-up list of a new bill (the product cell's list opened by F4, the partner search
+// opened by typing into 往来单位) closes that list only: the bill window and its lines stay.
+// Once nothing is open or in edit, Esc closes the window as before.
+TEST_F(BillKeyboardTest, EscInAListClosesTheListNotTheBill) {
+    RegisterBillsWindows();
+    // Opens a list in `frame` and returns its panel and the widget it was opened from.
+    using Opener = std::function<std::pair<QWidget*, QWidget*>(BillFrame&)>;
+    const Opener productList = [](BillFrame& frame) {
+        frame.SpBtAddClick();
+        QTest::keyClick(editCell(frame, 0, "tablecode"), Qt::Key_F4);
+        return std::pair<QWidget*, QWidget*>{test::Part<QWidget>(frame, "PL_TwoQuery"),
+                                             test::Part<DataGrid>(frame, "cxGrid2")->view()};
+    };
+    const Opener partnerSearch = [](BillFrame& frame) {
+        auto* partner = test::Part<PopupEdit>(frame, "Box_Company");
+        partner->setFocus();
+        QTest::keyClick(partner, Qt::Key_K);
+        return std::pair<QWidget*, QWidget*>{partner->popupControl(), partner};
+    };
+    const struct {
+        int billKind;
+        const char* list;
+        Opener open;
+    } cases[] = {{0, "product list", productList},
+                 {0, "partner search", partnerSearch},
+                 {2, "partner search", partnerSearch}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.billKind) + " " + c.list);
+        QWidget owner;
+        QPointer<TFrm_AA_ModalAdd1> host = new TFrm_AA_ModalAdd1(&owner, c.billKind);
+        host->setAttribute(Qt::WA_DeleteOnClose);
+        owner.resize(1100, 700);
+        owner.show();
+        host->show();
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+        BillFrame* frame = host->frame();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(test::ProcessUntil([&] { return !frame->isBusy(); }));
+        QApplication::processEvents(); // the focus the frame hands on once loaded
+        const auto [list, opener] = c.open(*frame);
+        ASSERT_TRUE(list->isVisible());
+        const int lines = frame->FDM_Detail1.rowCount();
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused && list->isAncestorOf(focused));
+        QTest::keyClick(focused, Qt::Key_Escape);
+        QApplication::processEvents();
+        ASSERT_TRUE(host);
+        EXPECT_TRUE(host->isVisible());
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(frame->FDM_Detail1.rowCount(), lines);
+
+        // A desktop gives the focus back to where the list was opened from; the offscreen
+        // platform leaves it nowhere, so the test puts it there.
+        host->activateWindow();
+        ASSERT_TRUE(test::ProcessUntil(
+            [&] {
+                opener->setFocus();
+                return opener->hasFocus();
+            },
+            2000));
+
+        // Whatever is still in edit takes the next Esc; then the window closes.
+        for (int press = 0; press < 4 && host->isVisible(); ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        EXPECT_FALSE(host && host->isVisible());
+    }
+}
+
 // A character typed into 往来单位 opens the partner list searching for it, on the receipt as
 // on the receivable bill.
 TEST_F(BillKeyboardTest, TypingInThePartnerBoxOpensItsSearch) {
