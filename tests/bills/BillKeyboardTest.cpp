@@ -1,7 +1,7 @@
-// The bill frames driven from the keyboard: an amount typed where the frame put the focus, the
-// product cell's list by key and a typed product code, Space in the pickers, Esc in a cell,
-// typing into a header pick box and the header's tab order; and a loss adjustment that a later
-// save of its bill keeps.
+// The bill frames driven from the keyboard: an amount typed where the frame put the focus (after
+// its load and after a partner pick), the product cell's list by key and a typed product code,
+// Space in the pickers, Esc in a cell and in a list, typing into a header pick box and the
+// header's tab order; and a loss adjustment that a later save of its bill keeps.
 #include "app/SessionState.h"
 #include "bills/AA_ModalAdd1.h"
 #include "bills/BillsWindows.h"
@@ -87,11 +87,13 @@ protected:
     }
 };
 
-// Where a frame puts the focus on the amount, typing replaces the shown 0.00: 1750 typed is
-// 1750, on the receipt and on the invoice received.
+// Where a frame puts the focus on the amount, typing replaces the shown value: once loaded, 1750
+// typed is 1750, and after a partner picked through the search typed into 往来单位 the amount
+// typed next is the bill's, not a new search; on the receipt and on both invoices.
 TEST_F(BillKeyboardTest, TypedAmountIsTheAmountTaken) {
     const std::function<std::unique_ptr<BillFrame>()> frames[] = {
         [] { return std::make_unique<TFrm_SS_SaleInfo2>(0, 0); },
+        [] { return std::make_unique<TFrm_SS_SaleInfo3>(0, 0); },
         [] { return std::make_unique<TFrm_SS_SaleInfo3>(1, 0); }};
     for (const auto& make : frames) {
         auto frame = make();
@@ -100,6 +102,22 @@ TEST_F(BillKeyboardTest, TypedAmountIsTheAmountTaken) {
         ASSERT_TRUE(test::ProcessUntil([&] { return amount->hasFocus(); }, 2000));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1750"));
         EXPECT_DOUBLE_EQ(amount->value(), 1750);
+
+        auto* partner = test::Part<PopupEdit>(frame, "Box_Company");
+        partner->setFocus();
+        QTest::keyClick(partner, Qt::Key_K);
+        ASSERT_TRUE(partner->isPopupVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(partner->text(), QStringLiteral("甲商行"));
+        // The offscreen platform leaves no window active once the list has closed; a desktop
+        // hands the activation back to the bill.
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        EXPECT_TRUE(test::ProcessUntil([&] { return amount->hasFocus(); }, 2000));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("300"));
+        EXPECT_DOUBLE_EQ(amount->value(), 300);
+        EXPECT_FALSE(partner->isPopupVisible());
+        EXPECT_EQ(partner->text(), QStringLiteral("甲商行"));
     }
 }
 
