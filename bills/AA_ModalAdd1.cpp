@@ -1,12 +1,12 @@
 #include "bills/AA_ModalAdd1.h"
 
 #include "app/SessionState.h"
+#include "app/ui/KeyboardFocus.h"
 #include "bills/BillFrame.h"
 #include "bills/BillFrameRegistry.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QShortcut>
 
 namespace arap {
 
@@ -22,9 +22,7 @@ TFrm_AA_ModalAdd1::TFrm_AA_ModalAdd1(QWidget* owner, int billKind)
     setObjectName(QStringLiteral("Frm_AA_ModalAdd1"));
     setWindowTitle(NewBillHostCaption(billKind));
     setMinimumSize(835, 500);
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    esc->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(esc, &QShortcut::activated, this, [this] { CloseBillHost(*this); });
+    CloseOnEscape(*this, [this] { CloseBillHost(*this); });
     if (const SessionState& s = Session(); s.MainClientWidth > 0 && s.MainClientHeight > 0)
         resize(s.MainClientWidth, s.MainClientHeight);
 

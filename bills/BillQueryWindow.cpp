@@ -5,6 +5,7 @@
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/GridStyles.h"
+#include "app/ui/KeyboardFocus.h"
 #include "bills/BillFrameRegistry.h"
 #include "data/GridColumnBuilder.h"
 #include "data/GridLayoutStore.h"
@@ -22,7 +23,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -99,9 +99,7 @@ BillQueryWindow::BillQueryWindow(QWidget* owner, const BillQueryProfile& profile
     else
         resize(1180, 619);
     buildControls();
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    esc->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(esc, &QShortcut::activated, this, [this] { CloseBillHost(*this); });
+    CloseOnEscape(*this, [this] { CloseBillHost(*this); });
 }
 
 void BillQueryWindow::buildControls() {
@@ -295,8 +293,8 @@ QMenu* BillQueryWindow::buildDetailMenu() {
         connect(abnormalItem, &QAction::triggered, this, &BillQueryWindow::N15Click);
         menu->addSeparator();
     }
-    connect(queryMenuItem(menu, "MenuItem1", QStringLiteral("表格列配置")), &QAction::triggered, this,
-            &BillQueryWindow::MenuItem1Click);
+    connect(queryMenuItem(menu, "MenuItem1", QStringLiteral("表格列配置")), &QAction::triggered,
+            this, &BillQueryWindow::MenuItem1Click);
     connect(menu, &QMenu::aboutToShow, this, &BillQueryWindow::updateHookedCommands);
     return menu;
 }

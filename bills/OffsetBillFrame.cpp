@@ -352,10 +352,14 @@ void OffsetBillFrame::RebuildLinesOfPartner(int partnerId) {
     }
     detailGrid->refresh();
     SumLineAmounts();
-    if (!byHand)
-        return;
-    PickedPartnerId = hasOpenBills ? partnerId : 0;
-    PickOpenBills();
+    if (byHand) {
+        PickedPartnerId = hasOpenBills ? partnerId : 0;
+        PickOpenBills();
+    }
+    // With the partner's lines in place the operator goes on with the amount. Queued: the pick
+    // list closing after this hands the focus back to the partner box first.
+    QMetaObject::invokeMethod(
+        amount, [this] { FocusForTyping(amount); }, Qt::QueuedConnection);
 }
 
 bool OffsetBillFrame::hasLineFor(qint64 saleid) {

@@ -34,6 +34,27 @@ protected:
     }
 };
 
+/// Runs its action on an Esc that reaches the watched window unhandled. A key press travels from
+/// the focused widget up to its window only while each widget on the way ignores it, so the
+/// window sees Esc only when no list, editor or row inside wanted it.
+class EscapeCloses : public QObject {
+public:
+    EscapeCloses(QObject* window, std::function<void()> close)
+        : QObject(window), close_(std::move(close)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != parent() || event->type() != QEvent::KeyPress ||
+            !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel))
+            return false;
+        close_();
+        return true;
+    }
+
+private:
+    std::function<void()> close_;
+};
+
 } // namespace
 
 void FocusForTyping(QWidget* box) {
@@ -47,6 +68,10 @@ void FocusForTyping(QWidget* box) {
     }
     if (auto* text = qobject_cast<QLineEdit*>(box))
         text->setCursorPosition(int(text->text().size()));
+}
+
+void CloseOnEscape(QWidget& window, std::function<void()> close) {
+    window.installEventFilter(new EscapeCloses(&window, std::move(close)));
 }
 
 void PressButtonsOnEnter(QWidget* window) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 class QWidget;
 
@@ -13,5 +14,11 @@ void FocusForTyping(QWidget* box);
 /// Makes Enter (Return or the keypad's Enter) on any push or tool button of `window` that has the
 /// focus press it, as Space does. Buttons added later are not covered.
 void PressButtonsOnEnter(QWidget* window);
+
+/// Makes Esc close `window` by running `close`, but only an Esc that nothing inside the window
+/// took: a pop-up list (a window of its own, so its keys never reach `window`) closes itself, a
+/// cell editor ends its edit, a row in edit is cancelled, an open combo list closes, and only the
+/// next Esc, with nothing open or in edit, reaches `close`.
+void CloseOnEscape(QWidget& window, std::function<void()> close);
 
 } // namespace arap

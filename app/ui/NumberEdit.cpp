@@ -3,6 +3,9 @@
 #include "app/NumberFormats.h"
 #include "platform/grid/DisplayFormat.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <limits>
 
@@ -36,6 +39,9 @@ NumberEdit::NumberEdit(QWidget* parent) : QDoubleSpinBox(parent) {
                 std::numeric_limits<double>::digits10);
     setRange(-LargestShownNumber, LargestShownNumber);
     setButtonSymbols(QAbstractSpinBox::NoButtons);
+    lineEdit()->installEventFilter(this);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { typedSinceFocus_ = true; });
+    connect(lineEdit(), &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
 }
 
 void NumberEdit::setNumberFormat(const QString& displayFormat, int typedDecimals) {
@@ -72,6 +78,22 @@ QValidator::State NumberEdit::validate(QString& input, int&) const {
     if (!ok || typed < minimum() || typed > maximum())
         return QValidator::Intermediate;
     return QValidator::Acceptable;
+}
+
+void NumberEdit::focusInEvent(QFocusEvent* event) {
+    // Leaving the box put the value's shown text back: whatever was typed before is a value now.
+    typedSinceFocus_ = false;
+    QDoubleSpinBox::focusInEvent(event);
+}
+
+bool NumberEdit::eventFilter(QObject* watched, QEvent* event) {
+    // The press has put the caret where it landed; the release selects the shown value unless
+    // the press began a drag over part of it.
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !typedSinceFocus_ &&
+        !lineEdit()->hasSelectedText())
+        selectAll();
+    return QDoubleSpinBox::eventFilter(watched, event);
 }
 
 } // namespace arap

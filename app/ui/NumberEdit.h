@@ -9,6 +9,12 @@ namespace arap {
 /// saved unchanged writes back what was stored. A typed number may carry "," separators and at
 /// most the decimals the format allows (or those setNumberFormat names). Its range is
 /// ±LargestShownNumber unless set otherwise; it has no step buttons.
+///
+/// A click into the box while it still shows the value it was given (nothing typed since it took
+/// the focus) selects that text, as Tab and FocusForTyping do, so digits typed next replace the
+/// value instead of joining the shown ones; once the operator has typed, a click puts the caret
+/// where it lands, and a drag always selects what it covers. A keystroke the box refuses (a
+/// letter, a decimal more than allowed) beeps instead of vanishing unnoticed.
 class NumberEdit : public QDoubleSpinBox {
     Q_OBJECT
 public:
@@ -23,7 +29,12 @@ public:
     double valueFromText(const QString& text) const override;
     QValidator::State validate(QString& input, int& pos) const override;
 
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    bool typedSinceFocus_ = false;
     QString format_ = QStringLiteral("0");
     int typedDecimals_ = 0;
 };

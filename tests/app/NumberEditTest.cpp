@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace arap {
@@ -69,6 +70,70 @@ TEST(NumberEditTest, TypedNumbersReplaceTheValueWithinTheDecimalsAllowed) {
         QTest::keyClick(&box, Qt::Key_Return);
         EXPECT_DOUBLE_EQ(box.value(), c.value);
     }
+}
+
+/// A number box under a text box that holds the focus first, on screen and active, so that a
+/// click brings the focus into the number box as an operator's click does.
+struct ClickedWindow {
+    QWidget window;
+    QLineEdit* before = new QLineEdit(&window);
+    TypedBox* box = new TypedBox;
+
+    ClickedWindow(const char* format, double stored) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(before);
+        box->setParent(&window);
+        layout->addWidget(box);
+        box->setNumberFormat(QString::fromLatin1(format));
+        box->setValue(stored);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+    }
+    void click() { QTest::mouseClick(box->lineEdit(), Qt::LeftButton); }
+};
+
+// A click into a box still showing its held value selects it, also when the box had the focus
+// already, so digits typed next are the new value whether the box showed 0.00 or a rounded
+// stored value; a click alone leaves the stored value with all its decimals.
+TEST(NumberEditTest, TypingAfterAClickIsTheNewValue) {
+    const struct {
+        const char* format;
+        double stored;
+        int clicks;
+        const char* typed;
+        double value;
+    } cases[] = {
+        {"0.00", 0, 1, "2.5", 2.5},           {"0.00", 0, 2, "2.5", 2.5},
+        {"#,##0.00", 1234.5678, 1, "17", 17}, {"0.00", 2.345678, 1, "", 2.345678},
+        {"0.00", 2.345678, 2, "", 2.345678},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + " " + std::to_string(c.clicks) + " " + c.typed);
+        ClickedWindow w(c.format, c.stored);
+        for (int i = 0; i < c.clicks; ++i)
+            w.click();
+        ASSERT_TRUE(w.box->hasFocus());
+        EXPECT_EQ(w.box->lineEdit()->selectedText(), w.box->text());
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+        w.before->setFocus();
+        EXPECT_DOUBLE_EQ(w.box->value(), c.value);
+    }
+}
+
+// Once the operator has typed, a click puts the caret where it lands, so a digit can be added in
+// place: 175 becomes 1750 by a 0 typed after a click at its end.
+TEST(NumberEditTest, AClickAfterTypingPlacesTheCaret) {
+    ClickedWindow w("0", 0);
+    w.click();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("175"));
+    QLineEdit* text = w.box->lineEdit();
+    const QPoint end(text->width() - 4, text->height() / 2);
+    QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, end);
+    EXPECT_FALSE(text->hasSelectedText());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_0);
+    EXPECT_DOUBLE_EQ(w.box->value(), 1750);
 }
 
 } // namespace

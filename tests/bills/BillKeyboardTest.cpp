@@ -1,7 +1,7 @@
-// The bill frames driven from the keyboard: an amount typed where the frame put the focus, the
-// product cell's list by key and a typed product code, Space in the pickers, Esc in a cell,
-// typing into a header pick box and the header's tab order; and a loss adjustment that a later
-// save of its bill keeps.
+// The bill frames driven from the keyboard: an amount typed where the frame put the focus (after
+// its load and after a partner pick), the product cell's list by key and a typed product code,
+// Space in the pickers, Esc in a cell and in a list, typing into a header pick box and the
+// header's tab order; and a loss adjustment that a later save of its bill keeps.
 #include "app/SessionState.h"
 #include "bills/AA_ModalAdd1.h"
 #include "bills/BillsWindows.h"
@@ -87,11 +87,13 @@ protected:
     }
 };
 
-// Where a frame puts the focus on the amount, typing replaces the shown 0.00: 1750 typed is
-// 1750, on the receipt and on the invoice received.
+// Where a frame puts the focus on the amount, typing replaces the shown value: once loaded, 1750
+// typed is 1750, and after a partner picked through the search typed into 往来单位 the amount
+// typed next is the bill's, not a new search; on the receipt and on both invoices.
 TEST_F(BillKeyboardTest, TypedAmountIsTheAmountTaken) {
     const std::function<std::unique_ptr<BillFrame>()> frames[] = {
         [] { return std::make_unique<TFrm_SS_SaleInfo2>(0, 0); },
+        [] { return std::make_unique<TFrm_SS_SaleInfo3>(0, 0); },
         [] { return std::make_unique<TFrm_SS_SaleInfo3>(1, 0); }};
     for (const auto& make : frames) {
         auto frame = make();
@@ -100,6 +102,22 @@ TEST_F(BillKeyboardTest, TypedAmountIsTheAmountTaken) {
         ASSERT_TRUE(test::ProcessUntil([&] { return amount->hasFocus(); }, 2000));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1750"));
         EXPECT_DOUBLE_EQ(amount->value(), 1750);
+
+        auto* partner = test::Part<PopupEdit>(frame, "Box_Company");
+        partner->setFocus();
+        QTest::keyClick(partner, Qt::Key_K);
+        ASSERT_TRUE(partner->isPopupVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(partner->text(), QStringLiteral("甲商行"));
+        // The offscreen platform leaves no window active once the list has closed; a desktop
+        // hands the activation back to the bill.
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        EXPECT_TRUE(test::ProcessUntil([&] { return amount->hasFocus(); }, 2000));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("300"));
+        EXPECT_DOUBLE_EQ(amount->value(), 300);
+        EXPECT_FALSE(partner->isPopupVisible());
+        EXPECT_EQ(partner->text(), QStringLiteral("甲商行"));
     }
 }
 
@@ -225,6 +243,76 @@ TEST_F(BillKeyboardTest, EscInACellCancelsTheCellNotTheBill) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     test::ProcessUntil([&] { return !host; }, 2000);
     EXPECT_TRUE(!host || !host->isVisible());
+}
+
+// Esc in a pop-up list of a new bill (the product cell's list opened by F4, the partner search
+// opened by typing into 往来单位) closes that list only: the bill window and its lines stay.
+// Once nothing is open or in edit, Esc closes the window as before.
+TEST_F(BillKeyboardTest, EscInAListClosesTheListNotTheBill) {
+    RegisterBillsWindows();
+    // Opens a list in `frame` and returns its panel and the widget it was opened from.
+    using Opener = std::function<std::pair<QWidget*, QWidget*>(BillFrame&)>;
+    const Opener productList = [](BillFrame& frame) {
+        frame.SpBtAddClick();
+        QTest::keyClick(editCell(frame, 0, "tablecode"), Qt::Key_F4);
+        return std::pair<QWidget*, QWidget*>{test::Part<QWidget>(frame, "PL_TwoQuery"),
+                                             test::Part<DataGrid>(frame, "cxGrid2")->view()};
+    };
+    const Opener partnerSearch = [](BillFrame& frame) {
+        auto* partner = test::Part<PopupEdit>(frame, "Box_Company");
+        partner->setFocus();
+        QTest::keyClick(partner, Qt::Key_K);
+        return std::pair<QWidget*, QWidget*>{partner->popupControl(), partner};
+    };
+    const struct {
+        int billKind;
+        const char* list;
+        Opener open;
+    } cases[] = {{0, "product list", productList},
+                 {0, "partner search", partnerSearch},
+                 {2, "partner search", partnerSearch}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.billKind) + " " + c.list);
+        QWidget owner;
+        QPointer<TFrm_AA_ModalAdd1> host = new TFrm_AA_ModalAdd1(&owner, c.billKind);
+        host->setAttribute(Qt::WA_DeleteOnClose);
+        owner.resize(1100, 700);
+        owner.show();
+        host->show();
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+        BillFrame* frame = host->frame();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(test::ProcessUntil([&] { return !frame->isBusy(); }));
+        QApplication::processEvents(); // the focus the frame hands on once loaded
+        const auto [list, opener] = c.open(*frame);
+        ASSERT_TRUE(list->isVisible());
+        const int lines = frame->FDM_Detail1.rowCount();
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused && list->isAncestorOf(focused));
+        QTest::keyClick(focused, Qt::Key_Escape);
+        QApplication::processEvents();
+        ASSERT_TRUE(host);
+        EXPECT_TRUE(host->isVisible());
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(frame->FDM_Detail1.rowCount(), lines);
+
+        // A desktop gives the focus back to where the list was opened from; the offscreen
+        // platform leaves it nowhere, so the test puts it there.
+        host->activateWindow();
+        ASSERT_TRUE(test::ProcessUntil(
+            [&] {
+                opener->setFocus();
+                return opener->hasFocus();
+            },
+            2000));
+
+        // Whatever is still in edit takes the next Esc; then the window closes.
+        for (int press = 0; press < 4 && host->isVisible(); ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        EXPECT_FALSE(host && host->isVisible());
+    }
 }
 
 // A character typed into 往来单位 opens the partner list searching for it, on the receipt as

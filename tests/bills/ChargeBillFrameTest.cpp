@@ -289,6 +289,46 @@ TEST_F(ChargeBillFrameTest, AnUnchangedSaveKeepsTheStoredAmountsDecimals) {
     EXPECT_DOUBLE_EQ(scalar("select t_amt from ss_charge where chargeid=20"), 100.004);
 }
 
+// An amount typed after a click into 收款金额 is the amount saved, though the box showed 0.00 (a
+// new receipt) or the stored amount rounded to 2.35 (a stored one) when clicked; a click without
+// typing saves back the stored 2.345678.
+TEST_F(ChargeBillFrameTest, AmountTypedAfterAClickIsSaved) {
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    charge(20, 0, 1, 2.345678);
+    conn->execute("update ss_charge set jszh_name='基本户', company_name='甲商行'");
+    const struct {
+        int billId;
+        const char* typed;
+        double stored;
+    } cases[] = {{0, "2.5", 2.5}, {20, "2.5", 2.5}, {20, "", 2.345678}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.billId) + " " + c.typed);
+        conn->execute("update ss_charge set t_amt=2.345678, m_remark=''");
+        auto frame = open(0, c.billId > 0 ? 1 : 0, c.billId);
+        frame->show();
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        if (c.billId == 0)
+            test::PickPartnerRow(*frame, 0);
+        test::Part<PopupEdit>(frame, "Box_JSZH")->setText(QStringLiteral("基本户"));
+        // Another field changes, so that the save writes the receipt.
+        test::Part<QComboBox>(frame, "Edit2")->setEditText(QStringLiteral("改"));
+        auto* amount = test::Part<QDoubleSpinBox>(frame, "Edit4");
+        QTest::mouseClick(amount->findChild<QLineEdit*>(), Qt::LeftButton);
+        ASSERT_TRUE(amount->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+        QString message = QStringLiteral("none");
+        ASSERT_TRUE(test::SaveBillFrame(*frame, &message)) << boxes.texts.join("|").toStdString();
+        EXPECT_EQ(message, QString());
+        const int id = c.billId > 0
+                           ? c.billId
+                           : int(scalar("select max(chargeid) from ss_charge where chargeid<>20"));
+        EXPECT_EQ(conn->scalar("select m_remark from ss_charge where chargeid=?", {id}).toString(),
+                  QStringLiteral("改"));
+        EXPECT_DOUBLE_EQ(scalar("select t_amt from ss_charge where chargeid=?", {id}), c.stored);
+    }
+}
+
 // A stored receipt given a number another receipt holds is refused and stays open for
 // correction; the clipboard takes the receipt as text.
 TEST_F(ChargeBillFrameTest, TakenNumberRefusedAndTextToClipboard) {

@@ -12,11 +12,13 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -111,5 +113,42 @@ TEST_F(GoodsWindowsTest, EnterInTheLastBoxReachesTheFirstUsableButton) {
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(last, &enter);
         EXPECT_EQ(QApplication::focusWidget(), test::Part<QPushButton>(w, c.button)) << c.button;
+    }
+}
+
+// A price typed after a click into 进价 is the price saved, though the box showed 2.35 when
+// clicked; a click without typing saves back the stored 2.345678.
+TEST_F(GoodsWindowsTest, PriceTypedAfterAClickIsSaved) {
+    test::MessageBoxAnswerer boxes;
+    EditSession().point_price = 2;
+    const struct {
+        const char* typed;
+        double stored;
+    } cases[] = {{"2.5", 2.5}, {"", 2.345678}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        db::Connection(PoolDataDef)
+            .execute("update aa_goods set pprice=2.345678, barcode='' where goodsid=1");
+        RecordOpen open;
+        open.mode = RecordOpen::Mode::Edit;
+        open.key = 1;
+        TFrm_AA_GoodsEdit1 w(open);
+        test::ShowLoaded(w);
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        // Another field changes, so that the save writes the record.
+        test::Part<QLineEdit>(w, "Edit7")->setText(QStringLiteral("690"));
+        auto* price = test::Part<QAbstractSpinBox>(w, "Edit10");
+        ASSERT_EQ(price->text(), QStringLiteral("2.35"));
+        QTest::mouseClick(price->findChild<QLineEdit*>(), Qt::LeftButton);
+        ASSERT_TRUE(price->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+        test::Part<QPushButton>(w, "BitBtn2")->click();
+        ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+        EXPECT_EQ(boxes.texts, QStringList());
+        db::Connection check(PoolDataDef);
+        EXPECT_EQ(check.scalar("select barcode from aa_goods where goodsid=1").toString(), "690");
+        EXPECT_DOUBLE_EQ(check.scalar("select pprice from aa_goods where goodsid=1").toDouble(),
+                         c.stored);
     }
 }
