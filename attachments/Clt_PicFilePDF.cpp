@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace arap {
 
@@ -217,9 +219,13 @@ TFrm_Clt_PicFilePDF::TFrm_Clt_PicFilePDF(QWidget* owner, ViewerRequest request)
     connect(search, &QAbstractItemModel::rowsInserted, this, [this] {
         showFindPosition();
         pdfView->viewport()->update();
+        // A step asked for before the search found anything goes to the first place found.
+        if (const std::optional<bool> back = std::exchange(pendingStep_, std::nullopt))
+            findNext(*back);
     });
     connect(search, &QAbstractItemModel::modelReset, this, [this] {
         foundIndex_ = -1;
+        pendingStep_.reset();
         static_cast<MarkingPdfView*>(pdfView)->setCurrentPlace(-1);
         showFindPosition();
     });
@@ -374,8 +380,13 @@ void TFrm_Clt_PicFilePDF::closeFindPanel() {
 
 void TFrm_Clt_PicFilePDF::findNext(bool back) {
     const int count = foundCount();
-    if (count == 0)
+    if (count == 0) {
+        // The search runs page by page behind the panel: an Enter typed straight after the
+        // text steps as soon as the first place is found.
+        if (!findText->text().isEmpty())
+            pendingStep_ = back;
         return;
+    }
     foundIndex_ =
         foundIndex_ < 0 ? (back ? count - 1 : 0) : (foundIndex_ + (back ? count - 1 : 1)) % count;
     const QPdfLink place = search->resultAtIndex(foundIndex_);

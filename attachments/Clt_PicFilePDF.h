@@ -1,6 +1,8 @@
 #pragma once
 #include "attachments/AttachmentViewer.h"
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -41,7 +43,8 @@ public:
     void zoomBy(double factor);
     /// Opens the find panel with its text selected.
     void openFindPanel();
-    /// Goes to the next (or, with `back`, the previous) place of the find text, round the end.
+    /// Goes to the next (or, with `back`, the previous) place of the find text, round the end;
+    /// asked for before the search has found anything, it goes to the first place found.
     void findNext(bool back = false);
     /// Closes the find panel and clears its text.
     void closeFindPanel();
@@ -69,6 +72,7 @@ private:
     QLineEdit* findText = nullptr;
     QLabel* findPosition = nullptr;
     int foundIndex_ = -1;
+    std::optional<bool> pendingStep_; ///< a step (back or not) waiting for the first place
 };
 
 } // namespace arap

@@ -371,19 +371,24 @@ TEST_F(AttachmentWindowsTest, PdfFindMarksThePlaceEnterStepsOnAndThumbnailsFollo
     auto* box = Part<QLineEdit>(viewer, "FindText");
     ASSERT_TRUE(box->hasFocus());
     QTest::keyClicks(box, "Bravo");
-    ASSERT_TRUE(ProcessUntil([&] { return viewer.foundCount() == 2; }, 10000));
     EXPECT_EQ(viewer.foundIndex(), -1);
     EXPECT_TRUE(viewer.foundMark().isEmpty());
+    // Enter straight away, before the search behind the panel has found anything.
+    ASSERT_EQ(viewer.foundCount(), 0);
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(ProcessUntil([&] { return viewer.foundCount() == 2; }, 10000));
 
     const struct {
+        bool enter; ///< false: the step of the Enter above
         int index;
         int page;
         const char* position;
-    } steps[] = {{0, 0, "第1/2处"}, {1, 2, "第2/2处"}, {0, 0, "第1/2处"}};
+    } steps[] = {{false, 0, 0, "第1/2处"}, {true, 1, 2, "第2/2处"}, {true, 0, 0, "第1/2处"}};
     QWidget* pages = viewer.view().viewport();
     for (const auto& step : steps) {
         SCOPED_TRACE(step.position);
-        QTest::keyClick(box, Qt::Key_Return);
+        if (step.enter)
+            QTest::keyClick(box, Qt::Key_Return);
         ASSERT_TRUE(viewer.isVisible());
         EXPECT_TRUE(box->hasFocus());
         EXPECT_EQ(viewer.foundIndex(), step.index);
