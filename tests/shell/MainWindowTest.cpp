@@ -931,8 +931,30 @@ TEST_F(MainWindowTest, EnterOnARibbonCommandRunsIt) {
     QTest::keyClick(Focused(), Qt::Key_Space);
     EXPECT_EQ(run, (QStringList{department, importBills}));
     EXPECT_FALSE(ribbon.keyboardActive());
-    RegisterCommandRunner(department, nullptr);
-    RegisterCommandRunner(importBills, nullptr);
+
+    // The application button opens its menu; a command chosen there also gives the focus back.
+    const QString password = QStringLiteral("B_S_EditMyPWD");
+    RegisterCommandRunner(password, [&run, password](QWidget*) {
+        run << password;
+        return 0;
+    });
+    QMenu* menu = ribbon.applicationMenu();
+    test::UiScript choose([&] {
+        if (!menu->isVisible())
+            return false;
+        menu->setActiveAction(main.findChild<QAction*>(password));
+        QTest::keyClick(menu, Qt::Key_Return);
+        return true;
+    });
+    QTest::keyClick(Focused(), Qt::Key_F10);
+    ASSERT_EQ(ribbon.currentTab(), 1);
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Left, Qt::Key_Return})
+        QTest::keyClick(Focused(), key);
+    EXPECT_TRUE(choose.finished());
+    EXPECT_EQ(run, (QStringList{department, importBills, password}));
+    EXPECT_EQ(Focused(), work);
+    for (const QString& button : {department, importBills, password})
+        RegisterCommandRunner(button, nullptr);
 }
 
 // The site link of the status bar is drawn underlined in the program's own family, which this
