@@ -146,22 +146,21 @@ public:
         return marks;
     }
 
-    /// The rectangle of the text of the place gone to; empty when none is marked.
-    QRect currentMark() const {
-        if (current_ < 0 || current_ >= search_->rowCount(QModelIndex()))
-            return {};
+    /// The rectangle of the text of the place gone to, in viewport coordinates for `pages`;
+    /// empty when none is marked.
+    QRectF currentMark(const QList<QRect>& pages) const {
         QRectF all;
-        for (const QRectF& r : marksOf(search_->resultAtIndex(current_), pageRects()))
+        if (current_ < 0 || current_ >= search_->rowCount(QModelIndex()))
+            return all;
+        for (const QRectF& r : marksOf(search_->resultAtIndex(current_), pages))
             all = all.united(r);
-        return all.toAlignedRect();
+        return all;
     }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
         QPdfView::paintEvent(event);
         const QList<QRect> pages = pageRects();
-        const bool marked = current_ >= 0 && current_ < search_->rowCount(QModelIndex());
-        const QPdfLink current = marked ? search_->resultAtIndex(current_) : QPdfLink();
         QPainter painter(viewport());
         const QRect shown = viewport()->rect();
         // Light tints, so the text found stays readable under them.
@@ -172,12 +171,10 @@ protected:
                 for (const QRectF& r : marksOf(place, pages))
                     painter.fillRect(r, QColor(255, 235, 0, 70));
         }
-        if (!marked)
+        // One frame round the whole place gone to, clear of its letters.
+        const QRectF place = currentMark(pages);
+        if (place.isEmpty())
             return;
-        // One frame round the whole place, clear of its letters.
-        QRectF place;
-        for (const QRectF& r : marksOf(current, pages))
-            place = place.united(r);
         painter.fillRect(place.adjusted(-2, -2, 2, 2), QColor(255, 150, 0, 60));
         painter.setPen(QPen(QColor(240, 140, 0), 1.5));
         painter.drawRect(place.adjusted(-3, -3, 3, 3));
@@ -396,7 +393,8 @@ void TFrm_Clt_PicFilePDF::findNext(bool back) {
 }
 
 QRect TFrm_Clt_PicFilePDF::foundMark() const {
-    return static_cast<const MarkingPdfView*>(pdfView)->currentMark();
+    const auto* view = static_cast<const MarkingPdfView*>(pdfView);
+    return view->currentMark(view->pageRects()).toAlignedRect();
 }
 
 void TFrm_Clt_PicFilePDF::followPage(int page) {

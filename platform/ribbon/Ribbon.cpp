@@ -103,8 +103,8 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent) {
 
     connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
 
-    watchPart(appButton_);
-    watchPart(tabs_);
+    keepOutOfFocusChain(appButton_);
+    keepOutOfFocusChain(tabs_);
     auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
     f10->setContext(Qt::WindowShortcut);
     connect(f10, &QShortcut::activated, this,
@@ -114,7 +114,7 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent) {
     qApp->installEventFilter(this);
 }
 
-void Ribbon::watchPart(QWidget* part) {
+void Ribbon::keepOutOfFocusChain(QWidget* part) {
     // Only the keyboard route puts the focus here: a click keeps it where the operator works.
     part->setFocusPolicy(Qt::NoFocus);
 }
@@ -331,7 +331,7 @@ QToolButton* Ribbon::makeLargeButton(Group& group) {
     button->setAutoRaise(true);
     button->setMinimumWidth(64);
     button->setFont(ribbonFont());
-    watchPart(button);
+    keepOutOfFocusChain(button);
     group.row->addWidget(button);
     group.buttons.append(button);
     return button;

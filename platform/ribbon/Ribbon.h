@@ -93,7 +93,7 @@ private:
     /// The current tab's buttons that can be used (shown and enabled), in order.
     QList<QToolButton*> usableButtons() const;
     /// Keeps a part of the ribbon out of the focus chain.
-    void watchPart(QWidget* part);
+    void keepOutOfFocusChain(QWidget* part);
 
     QToolButton* appButton_ = nullptr;
     QMenu* appMenu_ = nullptr;
