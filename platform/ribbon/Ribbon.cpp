@@ -165,7 +165,9 @@ bool Ribbon::eventFilter(QObject* watched, QEvent* event) {
 
 bool Ribbon::watchAlt(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type == QEvent::MouseButtonPress) {
+    if (type == QEvent::MouseButtonPress || type == QEvent::WindowDeactivate ||
+        type == QEvent::ApplicationDeactivate) {
+        // A click, or Alt held while the desktop switched windows, is no lone Alt.
         altAlone_ = false;
         return false;
     }

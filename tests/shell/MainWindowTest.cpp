@@ -891,6 +891,12 @@ TEST_F(MainWindowTest, TheKeyboardReachesTheRibbonAndGoesBack) {
     QTest::keyClick(work, Qt::Key_S, Qt::AltModifier);
     QTest::keyRelease(work, Qt::Key_Alt, Qt::AltModifier);
     EXPECT_EQ(Focused(), work);
+    // Nor is Alt held while the desktop switched to another window and back.
+    QTest::keyPress(work, Qt::Key_Alt);
+    QEvent away(QEvent::WindowDeactivate);
+    QApplication::sendEvent(&main, &away);
+    QTest::keyRelease(work, Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(Focused(), work);
     EXPECT_FALSE(ribbon.keyboardActive());
 
     // Tab stays among the windows: the ribbon is reached by its keys only.
