@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -15,12 +16,16 @@
 #include <QPdfPageNavigator>
 #include <QPdfSearchModel>
 #include <QPdfView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace arap {
 
@@ -64,6 +69,122 @@ private:
     QPdfDocument* document_;
 };
 
+/// The page view with the places found marked on the pages: every place of the find text
+/// tinted, the one gone to tinted more strongly and framed. Qt's view of this version draws no
+/// search results; the pages' places are worked out here the way it lays them out (pages one
+/// under the other, each centred, with the document margins around and the page spacing
+/// between), so the marks sit on the text they found.
+class MarkingPdfView : public QPdfView {
+public:
+    MarkingPdfView(QPdfSearchModel* search, QWidget* parent) : QPdfView(parent), search_(search) {}
+
+    void setCurrentPlace(int index) {
+        current_ = index;
+        viewport()->update();
+    }
+
+    /// Each page's rectangle in viewport coordinates (empty for a page not laid out).
+    QList<QRect> pageRects() const {
+        QList<QRect> rects;
+        const QPdfDocument* doc = document();
+        if (!doc || doc->status() != QPdfDocument::Status::Ready)
+            return rects;
+        const int count = doc->pageCount();
+        rects.resize(count);
+        const bool single = pageMode() == PageMode::SinglePage;
+        const int first = single ? pageNavigator()->currentPage() : 0;
+        const int end = single ? first + 1 : count;
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const qreal pixelsPerPoint = (screen ? screen->logicalDotsPerInch() : 72.0) / 72.0;
+        const QSize area = viewport()->size();
+        const QMargins margins = documentMargins();
+        int widest = 0;
+        for (int page = first; page < end && page < count; ++page) {
+            const QSizeF points = doc->pagePointSize(page);
+            QSize size = QSizeF(points * pixelsPerPoint).toSize();
+            switch (zoomMode()) {
+            case ZoomMode::Custom:
+                size = QSizeF(points * pixelsPerPoint * zoomFactor()).toSize();
+                break;
+            case ZoomMode::FitToWidth:
+                if (size.width() > 0)
+                    size *= qreal(area.width() - margins.left() - margins.right()) /
+                            qreal(size.width());
+                break;
+            case ZoomMode::FitInView:
+                size = size.scaled(area - QSize(margins.left() + margins.right(), pageSpacing()),
+                                   Qt::KeepAspectRatio);
+                break;
+            }
+            widest = std::max(widest, size.width());
+            rects[page] = QRect(QPoint(), size);
+        }
+        const int documentWidth = std::max(widest + margins.left() + margins.right(), area.width());
+        const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        int y = margins.top();
+        for (int page = first; page < end && page < count; ++page) {
+            QRect& rect = rects[page];
+            rect.moveTopLeft(QPoint((documentWidth - rect.width()) / 2, y) - scrolled);
+            y += rect.height() + pageSpacing();
+        }
+        return rects;
+    }
+
+    /// The rectangles of one place found, in viewport coordinates.
+    QList<QRectF> marksOf(const QPdfLink& place, const QList<QRect>& pages) const {
+        QList<QRectF> marks;
+        const int page = place.page();
+        if (page < 0 || page >= pages.size() || pages[page].isEmpty())
+            return marks;
+        const QSizeF points = document()->pagePointSize(page);
+        if (points.width() <= 0)
+            return marks;
+        const qreal scale = pages[page].width() / points.width();
+        for (const QRectF& r : place.rectangles())
+            marks
+                << QRectF(r.topLeft() * scale, r.size() * scale).translated(pages[page].topLeft());
+        return marks;
+    }
+
+    /// The rectangle of the text of the place gone to, in viewport coordinates for `pages`;
+    /// empty when none is marked.
+    QRectF currentMark(const QList<QRect>& pages) const {
+        QRectF all;
+        if (current_ < 0 || current_ >= search_->rowCount(QModelIndex()))
+            return all;
+        for (const QRectF& r : marksOf(search_->resultAtIndex(current_), pages))
+            all = all.united(r);
+        return all;
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPdfView::paintEvent(event);
+        const QList<QRect> pages = pageRects();
+        QPainter painter(viewport());
+        const QRect shown = viewport()->rect();
+        // Light tints, so the text found stays readable under them.
+        for (int page = 0; page < pages.size(); ++page) {
+            if (!pages[page].intersects(shown))
+                continue;
+            for (const QPdfLink& place : search_->resultsOnPage(page))
+                for (const QRectF& r : marksOf(place, pages))
+                    painter.fillRect(r, QColor(255, 235, 0, 70));
+        }
+        // One frame round the whole place gone to, clear of its letters.
+        const QRectF place = currentMark(pages);
+        if (place.isEmpty())
+            return;
+        painter.fillRect(place.adjusted(-2, -2, 2, 2), QColor(255, 150, 0, 60));
+        painter.setPen(QPen(QColor(240, 140, 0), 1.5));
+        painter.drawRect(place.adjusted(-3, -3, 3, 3));
+    }
+
+private:
+    QPdfSearchModel* search_;
+    int current_ = -1;
+};
+
 QToolButton* makeViewerButton(QWidget* parent, const QString& text, const char* name) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
@@ -84,20 +205,29 @@ TFrm_Clt_PicFilePDF::TFrm_Clt_PicFilePDF(QWidget* owner, ViewerRequest request)
         addToolButton(QStringLiteral("刷新"), "ToolButton5", [this] { LoadCurrent(); });
     addExitButton();
     pdfDocument = new QPdfDocument(this);
-    pdfView = new QPdfView(this);
+    search = new QPdfSearchModel(this);
+    search->setDocument(pdfDocument);
+    pdfView = new MarkingPdfView(search, this);
     pdfView->setObjectName(QStringLiteral("dxPDFViewer1"));
     pdfView->setDocument(pdfDocument);
     pdfView->setPageMode(QPdfView::PageMode::MultiPage);
     connect(pdfView, &QPdfView::zoomFactorChanged, this, &TFrm_Clt_PicFilePDF::showZoom);
     connect(pdfView, &QPdfView::zoomModeChanged, this, &TFrm_Clt_PicFilePDF::showZoom);
-    search = new QPdfSearchModel(this);
-    search->setDocument(pdfDocument);
-    connect(search, &QAbstractItemModel::rowsInserted, this,
-            &TFrm_Clt_PicFilePDF::showFindPosition);
+    connect(search, &QAbstractItemModel::rowsInserted, this, [this] {
+        showFindPosition();
+        pdfView->viewport()->update();
+        // A step asked for before the search found anything goes to the first place found.
+        if (const std::optional<bool> back = std::exchange(pendingStep_, std::nullopt))
+            findNext(*back);
+    });
     connect(search, &QAbstractItemModel::modelReset, this, [this] {
         foundIndex_ = -1;
+        pendingStep_.reset();
+        static_cast<MarkingPdfView*>(pdfView)->setCurrentPlace(-1);
         showFindPosition();
     });
+    connect(pdfView->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this,
+            &TFrm_Clt_PicFilePDF::followPage);
 
     thumbnails = new QListView(this);
     thumbnails->setObjectName(QStringLiteral("Thumbnails"));
@@ -185,6 +315,7 @@ QWidget* TFrm_Clt_PicFilePDF::buildFindPanel() {
     row->addWidget(findText, 1);
     connect(findText, &QLineEdit::textChanged, this, [this](const QString& text) {
         foundIndex_ = -1;
+        static_cast<MarkingPdfView*>(pdfView)->setCurrentPlace(-1);
         search->setSearchString(text);
         showFindPosition();
     });
@@ -246,13 +377,32 @@ void TFrm_Clt_PicFilePDF::closeFindPanel() {
 
 void TFrm_Clt_PicFilePDF::findNext(bool back) {
     const int count = foundCount();
-    if (count == 0)
+    if (count == 0) {
+        // The search runs page by page behind the panel: an Enter typed straight after the
+        // text steps as soon as the first place is found.
+        if (!findText->text().isEmpty())
+            pendingStep_ = back;
         return;
+    }
     foundIndex_ =
         foundIndex_ < 0 ? (back ? count - 1 : 0) : (foundIndex_ + (back ? count - 1 : 1)) % count;
     const QPdfLink place = search->resultAtIndex(foundIndex_);
     pdfView->pageNavigator()->jump(place.page(), place.location(), pdfView->zoomFactor());
+    static_cast<MarkingPdfView*>(pdfView)->setCurrentPlace(foundIndex_);
     showFindPosition();
+}
+
+QRect TFrm_Clt_PicFilePDF::foundMark() const {
+    const auto* view = static_cast<const MarkingPdfView*>(pdfView);
+    return view->currentMark(view->pageRects()).toAlignedRect();
+}
+
+void TFrm_Clt_PicFilePDF::followPage(int page) {
+    const QModelIndex index = thumbnails->model()->index(page, 0);
+    if (!index.isValid())
+        return;
+    thumbnails->setCurrentIndex(index);
+    thumbnails->scrollTo(index);
 }
 
 void TFrm_Clt_PicFilePDF::showFindPosition() {
@@ -287,6 +437,7 @@ void TFrm_Clt_PicFilePDF::showLoaded(const QVariant& loaded) {
     }
     pdfView->setZoomMode(QPdfView::ZoomMode::Custom);
     pdfView->setZoomFactor(1.0);
+    followPage(currentPage());
     // A search typed before the load runs again over the new document.
     if (!findText->text().isEmpty())
         search->setSearchString(findText->text());

@@ -1,12 +1,15 @@
 #pragma once
 #include "attachments/AttachmentViewer.h"
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QListView;
 class QPdfDocument;
 class QPdfSearchModel;
 class QPdfView;
+class QRect;
 class QTabWidget;
 class QToolButton;
 
@@ -17,7 +20,8 @@ namespace arap {
 /// navigation pane holds their thumbnails (a click goes to the page); above them the zoom
 /// commands (放大, 缩小, 100%, 适合宽度, 整页) and 查找, which opens the find panel (Ctrl+F too):
 /// Enter or 下一个 goes to the next place of the text, 上一个 to the one before; closing the
-/// panel clears its text.
+/// panel clears its text. The places found are tinted on the pages, the one gone to more
+/// strongly and framed; the thumbnail of the page shown is the current one of the pane.
 class TFrm_Clt_PicFilePDF : public AttachmentViewer {
 public:
     TFrm_Clt_PicFilePDF(QWidget* owner, ViewerRequest request);
@@ -29,12 +33,18 @@ public:
     int currentPage() const;
     /// The places of the find panel's text found so far.
     int foundCount() const;
+    /// The place gone to (0-based), or -1 before the first step.
+    int foundIndex() const { return foundIndex_; }
+    /// Where the place gone to is marked, in the coordinates of the page view's viewport; empty
+    /// when no place is marked.
+    QRect foundMark() const;
 
     /// Multiplies the zoom by `factor` (a custom zoom from here on), within 10 % and 1000 %.
     void zoomBy(double factor);
     /// Opens the find panel with its text selected.
     void openFindPanel();
-    /// Goes to the next (or, with `back`, the previous) place of the find text, round the end.
+    /// Goes to the next (or, with `back`, the previous) place of the find text, round the end;
+    /// asked for before the search has found anything, it goes to the first place found.
     void findNext(bool back = false);
     /// Closes the find panel and clears its text.
     void closeFindPanel();
@@ -49,6 +59,8 @@ private:
     QWidget* buildFindPanel();
     void showZoom();
     void showFindPosition();
+    /// The current row of the thumbnails follows the page shown.
+    void followPage(int page);
 
     QPdfDocument* pdfDocument = nullptr;
     QPdfView* pdfView = nullptr;
@@ -60,6 +72,7 @@ private:
     QLineEdit* findText = nullptr;
     QLabel* findPosition = nullptr;
     int foundIndex_ = -1;
+    std::optional<bool> pendingStep_; ///< a step (back or not) waiting for the first place
 };
 
 } // namespace arap

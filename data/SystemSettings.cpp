@@ -131,6 +131,18 @@ const QStringList& SystemSettingKeys() {
     return keys;
 }
 
+bool SettingTakesInteger(const QString& key) {
+    SettingValues scratch;
+    for (const Setting& s : Settings(scratch))
+        if (key == QLatin1String(s.key))
+            return s.kind != Kind::Text;
+    return false;
+}
+
+bool IsSettingInteger(const QString& value) {
+    return ToInteger(value).has_value();
+}
+
 SystemSettingRows ReadSystemSettings() {
     SystemSettingRows read;
     PagedSelect(read.settings, 0, QStringLiteral("xt_accountset a"),

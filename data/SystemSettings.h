@@ -69,6 +69,14 @@ void LoadNewBillDefaults();
 /// The setting keys LoadSystemSettings reads, in the order a row's key is tested.
 const QStringList& SystemSettingKeys();
 
+/// Whether the settings load reads `key` as a whole number (a count, a number of decimals, a
+/// font size, a yes/no flag); false for text settings and keys the load does not read.
+bool SettingTakesInteger(const QString& key);
+
+/// Whether `value` is what the settings load reads as a whole number: decimal digits with an
+/// optional sign, blanks around them allowed.
+bool IsSettingInteger(const QString& value);
+
 /// The remark text of a yes/no setting; the settings window keeps such values at "0" or "1".
 inline const QString YesNoRemark = QStringLiteral("1---是   0---否");
 

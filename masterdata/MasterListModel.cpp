@@ -104,8 +104,10 @@ void MasterListModel::takeTotals(const SelectTotals& totals) {
     Paging.applyPageState();
 }
 
-void MasterListModel::countRecords(int change) {
+void MasterListModel::countRecords(int change, int pageSize) {
     Paging.TotalRows = std::max(0, Paging.TotalRows + change);
+    Paging.PageCount = Paging.FetchMode == 1 ? PageCountOf(Paging.TotalRows, std::max(1, pageSize))
+                                             : (Paging.TotalRows > 0 ? 1 : 0);
 }
 
 QStringList MasterListModel::statusTexts() const {
@@ -130,7 +132,8 @@ QString MasterListModel::LayoutSelectList(const ListKind& kind, const MemTable& 
 CategoryTree MasterListModel::loadNameTree(const ListKind& kind) {
     MemTable rows;
     SelectIntoMemTable(kind.treeTable, rows, QStringLiteral("useflag=0"),
-                       QStringLiteral("name collate ZH asc"), kind.treeKey + QStringLiteral(",name"));
+                       QStringLiteral("name collate ZH asc"),
+                       kind.treeKey + QStringLiteral(",name"));
     CategoryTree tree = BuildCategoryTree(MemTable(), kind.treeKey);
     for (int r = 0; r < rows.rowCount(); ++r) {
         const QString name = rows.text(r, QStringLiteral("name"));

@@ -31,11 +31,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -205,10 +205,11 @@ void MasterRecordWindow::buildControls() {
 QWidget* MasterRecordWindow::buildField(const RecordField& field, QWidget* panel) {
     switch (field.kind) {
     case RecordValueKind::Memo: {
-        auto* memo = new QTextEdit(panel);
-        memo->setAcceptRichText(false);
+        // Plain text, and Tab moves on to the next box as it does from every other one.
+        auto* memo = new QPlainTextEdit(panel);
+        memo->setTabChangesFocus(true);
         if (field.maxLength > 0)
-            connect(memo, &QTextEdit::textChanged, memo, [memo, limit = field.maxLength] {
+            connect(memo, &QPlainTextEdit::textChanged, memo, [memo, limit = field.maxLength] {
                 const QString text = memo->toPlainText();
                 if (text.size() > limit)
                     memo->setPlainText(text.left(limit));
@@ -371,7 +372,7 @@ void MasterRecordWindow::setValue(const RecordField& field, const RecordValues& 
     const QVariant v = values.value(field.column);
     switch (field.kind) {
     case RecordValueKind::Memo:
-        static_cast<QTextEdit*>(w)->setPlainText(v.toString());
+        static_cast<QPlainTextEdit*>(w)->setPlainText(v.toString());
         break;
     case RecordValueKind::Days:
     case RecordValueKind::Ratio:
@@ -403,7 +404,7 @@ RecordValues MasterRecordWindow::ShownValues() const {
         QWidget* w = controls.value(field.objectName);
         switch (field.kind) {
         case RecordValueKind::Memo:
-            values.insert(field.column, static_cast<QTextEdit*>(w)->toPlainText());
+            values.insert(field.column, static_cast<QPlainTextEdit*>(w)->toPlainText());
             break;
         case RecordValueKind::Days:
         case RecordValueKind::Ratio:

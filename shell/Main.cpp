@@ -202,7 +202,9 @@ void TFrm_Main::buildStatusBar() {
     }
     layout->addStretch(1);
     panels_[0]->setText(QStringLiteral("就绪"));
-    QFont underlined(QStringLiteral("Tahoma"), 9);
+    // The program's own family: it draws the Chinese caption, where a family this system lacks
+    // would leave the choice to a fallback that may be any decorative face.
+    QFont underlined = ProgramFont(9);
     underlined.setUnderline(true);
     panels_[4]->setFont(underlined);
     static_cast<StatusPanel*>(panels_[1])->onClick = [this] {
@@ -411,9 +413,9 @@ void TFrm_Main::B_C_PpClick() {
                          QPoint(area.left() + area.width() * (column + 1) / inRow - 1,
                                 area.top() + area.height() * (row + 1) / rows - 1));
         const QSize size = cell.size()
-                                .expandedTo(w->minimumSizeHint())
-                                .expandedTo(w->minimumSize())
-                                .boundedTo(area.size());
+                               .expandedTo(w->minimumSizeHint())
+                               .expandedTo(w->minimumSize())
+                               .boundedTo(area.size());
         const int x = std::max(area.left(), std::min(cell.left(), area.right() + 1 - size.width()));
         const int y = std::max(area.top(), std::min(cell.top(), area.bottom() + 1 - size.height()));
         w->setGeometry(QRect(QPoint(x, y), size));

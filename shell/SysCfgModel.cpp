@@ -67,6 +67,17 @@ void CorrectSettingRow(MemTable& settings, int row) {
                    CorrectedSettingValue(remark, value));
 }
 
+QString SettingValueRefusal(const MemTable& settings) {
+    for (int r = 0; r < settings.rowCount(); ++r) {
+        const QString value = settings.text(r, QStringLiteral("cfgvalues"));
+        if (SettingTakesInteger(settings.text(r, QStringLiteral("cfgkey"))) &&
+            !IsSettingInteger(value))
+            return QStringLiteral("“%1”只能填整数，“%2”不是整数，请改正后再保存！")
+                .arg(settings.text(r, QStringLiteral("name")), value);
+    }
+    return QString();
+}
+
 QString NumberRuleExample(const QString& mark, const QString& codeType, const QString& separator,
                           const QString& startNo, bool dateSeparator, const QDate& day) {
     // The example always shows the year in four digits, whatever the two-digit-year setting.
@@ -107,6 +118,9 @@ SaveRequest BuildSettingsSaveRequest(const MemTable& settings, const MemTable& r
 
 QString SaveSettingsAndRules(const MemTable& settings, const MemTable& rules,
                              const SaveRecordOptions& options) {
+    // A refusal is the administrator's to mend, not a failure: nothing is logged or written.
+    if (QString refusal = SettingValueRefusal(settings); !refusal.isEmpty())
+        return refusal;
     // The engine logs its own failures; what fails before it answers is logged here.
     try {
         return SaveRecord(BuildSettingsSaveRequest(settings, rules), options).msg;

@@ -36,6 +36,11 @@ QString CorrectedSettingValue(const QString& remark, const QString& value);
 /// Applies CorrectedSettingValue to `cfgvalues` of a row of the settings table.
 void CorrectSettingRow(MemTable& settings, int row);
 
+/// The refusal of a save whose settings table holds, for a setting the load reads as a whole
+/// number, a value that is none ("50行" for the page size): "“<name>”只能填整数，“<value>”不是
+/// 整数，请改正后再保存！" for the first such row in the table's order, else the empty text.
+QString SettingValueRefusal(const MemTable& settings);
+
 /// The example code of a numbering rule as it would start on `day`: mark, separator, the date
 /// part of the method (four-digit year; parts joined by the separator when `dateSeparator` is
 /// set) followed by the separator, then `startNo`. No department mark, no serial search.
@@ -58,7 +63,9 @@ SaveRequest BuildSettingsSaveRequest(const MemTable& settings, const MemTable& r
 /// "【修改】系统设置、编号设置" when anything changed, in the name of `options`' operator. A
 /// failure before the engine answers (the changes cannot be packed) is logged under
 /// "Clt_SysCfg_10000"; the engine logs its own.
-/// @return the empty text when the save committed, else the text to show ("保存失败！").
+/// A settings table that SettingValueRefusal refuses writes nothing.
+/// @return the empty text when the save committed, else the text to show (the refusal, or
+///         "保存失败！").
 ///         Never throws.
 QString SaveSettingsAndRules(const MemTable& settings, const MemTable& rules,
                              const SaveRecordOptions& options);

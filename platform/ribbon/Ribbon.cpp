@@ -2,16 +2,23 @@
 #include "platform/sys/ProgramFont.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace arap {
 
@@ -48,6 +55,11 @@ QToolButton[ribbonLarge="true"] {
 QToolButton[ribbonLarge="true"]:hover { background: #fde9a8; border-color: #e3c35a; }
 QToolButton[ribbonLarge="true"]:pressed { background: #fbd26b; }
 QToolButton[ribbonLarge="true"]:disabled { color: #8a9bb0; }
+QToolButton[ribbonLarge="true"]:focus { background: #fde9a8; border-color: #c9a43a; }
+QTabBar#RibbonTabs::tab:selected:focus { background: #fde9a8; border-color: #c9a43a; }
+QToolButton#RibbonAppButton:focus {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f0b64a, stop:1 #d88c12);
+}
 QFrame#RibbonSeparator { color: #b6c9e2; }
 )";
 
@@ -90,6 +102,177 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent) {
     layout->addWidget(pages_);
 
     connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
+
+    keepOutOfFocusChain(appButton_);
+    keepOutOfFocusChain(tabs_);
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    f10->setContext(Qt::WindowShortcut);
+    connect(f10, &QShortcut::activated, this,
+            [this] { keyboardActive() ? leaveKeyboard() : enterKeyboard(); });
+    // The lone Alt reaches whichever widget of the window has the focus; the keys of the route
+    // are taken before the tab row or a button handles them.
+    qApp->installEventFilter(this);
+}
+
+void Ribbon::keepOutOfFocusChain(QWidget* part) {
+    // Only the keyboard route puts the focus here: a click keeps it where the operator works.
+    part->setFocusPolicy(Qt::NoFocus);
+}
+
+bool Ribbon::keyboardActive() const {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && isAncestorOf(focus);
+}
+
+void Ribbon::enterKeyboard() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !isAncestorOf(focus))
+        focusBefore_ = focus;
+    tabs_->setFocus(Qt::ShortcutFocusReason);
+}
+
+void Ribbon::leaveKeyboard() {
+    const QPointer<QWidget> back = std::exchange(focusBefore_, nullptr);
+    if (back && back->isVisible() && back->isEnabled() && back->window() == window()) {
+        back->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus();
+}
+
+bool Ribbon::eventFilter(QObject* watched, QEvent* event) {
+    if (watchAlt(watched, event))
+        return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+        return false;
+    auto* part = qobject_cast<QWidget*>(watched);
+    if (!part || !isAncestorOf(part))
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (type == QEvent::ShortcutOverride) {
+        // The route's keys are the ribbon's while it has the keyboard, not a window's shortcut.
+        static const int routeKeys[] = {
+            Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Left,
+            Qt::Key_Right,  Qt::Key_Up,     Qt::Key_Down,  Qt::Key_Tab,   Qt::Key_Backtab};
+        if (std::find(std::begin(routeKeys), std::end(routeKeys), key) != std::end(routeKeys))
+            event->accept();
+        return false;
+    }
+    return routeKey(part, key);
+}
+
+bool Ribbon::watchAlt(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::WindowDeactivate ||
+        type == QEvent::ApplicationDeactivate) {
+        // A click, or Alt held while the desktop switched windows, is no lone Alt.
+        altAlone_ = false;
+        return false;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Alt) {
+        // Alt with another key is that key's shortcut, not the way to the ribbon.
+        altAlone_ = false;
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != window() || key->isAutoRepeat())
+        return true;
+    const bool plain = (key->modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
+    if (type == QEvent::KeyPress)
+        altAlone_ = plain;
+    else if (type == QEvent::KeyRelease && std::exchange(altAlone_, false) && plain)
+        keyboardActive() ? leaveKeyboard() : enterKeyboard();
+    // A key event passes up the parents: the release toggles once, on its first stop.
+    return true;
+}
+
+bool Ribbon::routeKey(QWidget* part, int key) {
+    if (key == Qt::Key_Escape) {
+        leaveKeyboard();
+        return true;
+    }
+    const bool run = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    // Left and Shift+Tab move back, Right and Tab move on.
+    const int step = key == Qt::Key_Left || key == Qt::Key_Backtab ? -1
+                     : key == Qt::Key_Right || key == Qt::Key_Tab  ? 1
+                                                                   : 0;
+    if (part == tabs_ || part == appButton_) {
+        if (step != 0)
+            stepTabRow(part, step);
+        else if (part == appButton_ && (run || key == Qt::Key_Down))
+            runButton(appButton_);
+        else if (const QList<QToolButton*> usable = usableButtons();
+                 (run || key == Qt::Key_Down) && !usable.isEmpty())
+            usable.front()->setFocus(Qt::ShortcutFocusReason);
+        return step != 0 || run || key == Qt::Key_Up || key == Qt::Key_Down;
+    }
+    auto* button = qobject_cast<QToolButton*>(part);
+    if (!button)
+        return false;
+    if (step != 0)
+        stepButtons(button, step);
+    else if (key == Qt::Key_Up)
+        tabs_->setFocus(Qt::ShortcutFocusReason);
+    else if (run || (key == Qt::Key_Down && button->menu()))
+        runButton(button);
+    return step != 0 || run || key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
+void Ribbon::stepTabRow(QWidget* from, int step) {
+    // The row: the application button, then the tabs; it wraps at both ends.
+    const int count = tabs_->count() + 1;
+    const int at = from == appButton_ ? 0 : tabs_->currentIndex() + 1;
+    const int next = ((at + step) % count + count) % count;
+    if (next == 0) {
+        appButton_->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    tabs_->setCurrentIndex(next - 1);
+    tabs_->setFocus(Qt::ShortcutFocusReason);
+}
+
+QList<QToolButton*> Ribbon::usableButtons() const {
+    QList<QToolButton*> usable;
+    const int tab = tabs_->currentIndex();
+    if (tab < 0)
+        return usable;
+    for (QToolButton* b : buttons(tab))
+        if (b->isVisible() && b->isEnabled())
+            usable << b;
+    return usable;
+}
+
+void Ribbon::stepButtons(QToolButton* from, int step) {
+    const QList<QToolButton*> usable = usableButtons();
+    if (usable.isEmpty())
+        return;
+    const int at = std::max(0, int(usable.indexOf(from)));
+    const int count = int(usable.size());
+    usable[((at + step) % count + count) % count]->setFocus(Qt::ShortcutFocusReason);
+}
+
+void Ribbon::runButton(QToolButton* button) {
+    if (QMenu* menu = button->menu()) {
+        // The menu runs its own loop; a command chosen in it ends the route.
+        const QPointer<Ribbon> self(this);
+        bool chosen = false;
+        const auto watch = connect(menu, &QMenu::triggered, this, [&chosen] { chosen = true; });
+        button->showMenu();
+        if (!self)
+            return;
+        disconnect(watch);
+        if (chosen && keyboardActive())
+            leaveKeyboard();
+        return;
+    }
+    // The command's window takes the focus from where the operator was, as after a click.
+    leaveKeyboard();
+    button->click();
 }
 
 int Ribbon::addTab(const QString& caption) {
@@ -150,6 +333,7 @@ QToolButton* Ribbon::makeLargeButton(Group& group) {
     button->setAutoRaise(true);
     button->setMinimumWidth(64);
     button->setFont(ribbonFont());
+    keepOutOfFocusChain(button);
     group.row->addWidget(button);
     group.buttons.append(button);
     return button;

@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QAction;
@@ -16,6 +17,14 @@ namespace arap {
 /// A small ribbon: an application button with its menu, and tabs that hold groups of large
 /// tool buttons. Buttons run QActions, so the same action can sit in the ribbon, in the
 /// application menu and behind a shortcut. It knows nothing of what the actions do.
+///
+/// The keyboard reaches it as it reaches a desktop menu bar: F10, or Alt pressed and released
+/// alone, anywhere in the ribbon's window puts the focus on the current tab (again: back). On
+/// the tab row Left and Right move between the application button and the tabs, Down or Enter
+/// go into the tab's buttons; among the buttons Left and Right move, Up goes back to the tabs,
+/// Enter or Space runs the button's command (or opens its menu). Esc, and every command run,
+/// give the focus back to the widget that had it. Outside this route the ribbon never takes
+/// the focus: Tab does not enter it and a click leaves the focus where it was.
 class Ribbon : public QWidget {
     Q_OBJECT
 public:
@@ -45,11 +54,19 @@ public:
     /// Captions of the groups' buttons of a tab, one list per group.
     QList<QStringList> groupCaptions(int tab) const;
 
+    /// Whether the keyboard is on the ribbon (focus on its tabs or buttons).
+    bool keyboardActive() const;
+    /// Puts the keyboard on the current tab, noting the focus to give back.
+    void enterKeyboard();
+    /// Gives the focus back to the widget that had it before enterKeyboard.
+    void leaveKeyboard();
+
     /// A plain icon: a rounded square of `color` with one glyph (a character) in white.
     static QIcon glyphIcon(const QString& glyph, const QColor& color, int size = 32);
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Group {
@@ -63,12 +80,28 @@ private:
         QList<Group> groups;
     };
     QToolButton* makeLargeButton(Group& group);
+    /// Watches the lone Alt of the ribbon's window (press and release with nothing between).
+    bool watchAlt(QObject* watched, QEvent* event);
+    /// A key on the tab row or a button; true when the route took it.
+    bool routeKey(QWidget* part, int key);
+    /// Moves the focus to the tab row entry `step` places on (application button first).
+    void stepTabRow(QWidget* from, int step);
+    /// Moves the focus among the current tab's usable buttons by `step`.
+    void stepButtons(QToolButton* from, int step);
+    /// Runs a button the keyboard chose: its menu, or its command after the focus went back.
+    void runButton(QToolButton* button);
+    /// The current tab's buttons that can be used (shown and enabled), in order.
+    QList<QToolButton*> usableButtons() const;
+    /// Keeps a part of the ribbon out of the focus chain.
+    void keepOutOfFocusChain(QWidget* part);
 
     QToolButton* appButton_ = nullptr;
     QMenu* appMenu_ = nullptr;
     QTabBar* tabs_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     QList<Page> pageList_;
+    QPointer<QWidget> focusBefore_; ///< where the keyboard came from
+    bool altAlone_ = false;         ///< Alt is down and no other key came since
 };
 
 } // namespace arap

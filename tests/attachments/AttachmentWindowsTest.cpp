@@ -34,6 +34,7 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -344,6 +345,89 @@ TEST_F(AttachmentWindowsTest, PdfViewerZoomsFindsAndShowsThumbnails) {
     Part<QToolButton>(viewer, "FindClose")->click();
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(Part<QLineEdit>(viewer, "FindText")->text(), QString());
+}
+
+/// Whether a pixel is drawn text (black, or black under the find mark's tint).
+bool IsInk(QRgb pixel) {
+    return qRed(pixel) + qGreen(pixel) + qBlue(pixel) < 330;
+}
+
+// Finding as the operator does: Ctrl+F, the word typed, Enter and Enter again. Each Enter goes
+// to the next place, round the end; the place gone to is marked on the page over the word
+// itself, and the thumbnail of the page shown becomes the pane's current one.
+TEST_F(AttachmentWindowsTest, PdfFindMarksThePlaceEnterStepsOnAndThumbnailsFollow) {
+    TFrm_Clt_PicFilePDF viewer(
+        nullptr, {.filePath = pdfFile("find.pdf", {{"Alpha", "Bravo"}, {"Charlie"}, {"Bravo"}})});
+    viewer.resize(1000, 700);
+    viewer.show();
+    viewer.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+    ASSERT_TRUE(ProcessUntil([&] { return !viewer.busy(); }));
+    ASSERT_EQ(viewer.document().pageCount(), 3);
+    auto* thumbnails = Part<QListView>(viewer, "Thumbnails");
+    EXPECT_EQ(thumbnails->currentIndex().row(), 0);
+
+    QTest::keyClick(&viewer, Qt::Key_F, Qt::ControlModifier);
+    auto* box = Part<QLineEdit>(viewer, "FindText");
+    ASSERT_TRUE(box->hasFocus());
+    QTest::keyClicks(box, "Bravo");
+    EXPECT_EQ(viewer.foundIndex(), -1);
+    EXPECT_TRUE(viewer.foundMark().isEmpty());
+    // Enter straight away, before the search behind the panel has found anything.
+    ASSERT_EQ(viewer.foundCount(), 0);
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_TRUE(ProcessUntil([&] { return viewer.foundCount() == 2; }, 10000));
+
+    const struct {
+        bool enter; ///< false: the step of the Enter above
+        int index;
+        int page;
+        const char* position;
+    } steps[] = {{false, 0, 0, "第1/2处"}, {true, 1, 2, "第2/2处"}, {true, 0, 0, "第1/2处"}};
+    QWidget* pages = viewer.view().viewport();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.position);
+        if (step.enter)
+            QTest::keyClick(box, Qt::Key_Return);
+        ASSERT_TRUE(viewer.isVisible());
+        EXPECT_TRUE(box->hasFocus());
+        EXPECT_EQ(viewer.foundIndex(), step.index);
+        EXPECT_EQ(viewer.currentPage(), step.page);
+        EXPECT_EQ(thumbnails->currentIndex().row(), step.page);
+        EXPECT_EQ(Part<QLabel>(viewer, "FindPosition")->text(), QString::fromUtf8(step.position));
+
+        const QRect mark = viewer.foundMark();
+        ASSERT_FALSE(mark.isEmpty());
+        EXPECT_TRUE(pages->rect().contains(mark));
+        // Wait for the page's picture, then look: the word's ink lies inside the mark, none in
+        // a band around it, and the mark is tinted.
+        QImage shown;
+        ASSERT_TRUE(ProcessUntil([&] {
+            shown = pages->grab().toImage();
+            for (int y = mark.top(); y <= mark.bottom(); ++y)
+                for (int x = mark.left(); x <= mark.right(); ++x)
+                    if (IsInk(shown.pixel(x, y)))
+                        return true;
+            return false;
+        }));
+        const QRect band = mark.adjusted(-5, -5, 5, 5);
+        int inkOutside = 0;
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = band.left(); x <= band.right(); ++x)
+                if (!mark.adjusted(-1, -1, 1, 1).contains(x, y) && IsInk(shown.pixel(x, y)))
+                    ++inkOutside;
+        EXPECT_EQ(inkOutside, 0);
+        const QRgb paper = shown.pixel(mark.left() + 1, mark.top() + 1);
+        EXPECT_GT(qRed(paper), qBlue(paper) + 40) << "the mark is tinted";
+    }
+    test::SaveShot(viewer, "pdf-find-mark");
+
+    // Scrolling to the last page makes its thumbnail the current one.
+    const_cast<QPdfView&>(viewer.view())
+        .verticalScrollBar()
+        ->setValue(viewer.view().verticalScrollBar()->maximum());
+    EXPECT_EQ(viewer.currentPage(), 2);
+    EXPECT_EQ(thumbnails->currentIndex().row(), 2);
 }
 
 /// A WAV file of `ms` milliseconds of silence (8 kHz, mono, 16 bits).

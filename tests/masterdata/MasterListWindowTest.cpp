@@ -227,6 +227,35 @@ TEST_F(MasterListWindowTest, AddedRecordsCountInTheTotal) {
     EXPECT_EQ(list.rows().rowCount(), 33);
 }
 
+// Records added to a list count in "总页数" too, from an empty list on: the pages of the
+// list's page size they fill, as a load would count them.
+TEST_F(MasterListWindowTest, AddedRecordsCountInThePageCount) {
+    db::Connection(PoolDataDef).execute("delete from aa_company");
+    EditSession().PageSize = 2;
+    TestList& list = open();
+    EXPECT_EQ(list.statusTexts(), (QStringList{"总记录：0", "总页数：0", "当前页：1"}));
+    int saves = 0;
+    RegisterRecordWindow(QStringLiteral("往来单位资料"), [&](QWidget*, const RecordOpen& o) {
+        for (int i = 0; i < saves; ++i)
+            o.callerRows->appendRow(QVector<QVariant>(o.callerRows->fieldCount()));
+        return 0;
+    });
+    const struct {
+        int saved;
+        const char* total;
+        const char* pages;
+    } cases[] = {{1, "总记录：1", "总页数：1"},
+                 {1, "总记录：2", "总页数：1"},
+                 {0, "总记录：2", "总页数：1"},
+                 {3, "总记录：5", "总页数：3"}};
+    for (const auto& c : cases) {
+        saves = c.saved;
+        list.SpBtAddClick();
+        EXPECT_EQ(list.statusTexts().mid(0, 2), (QStringList{c.total, c.pages}))
+            << c.saved << " saved";
+    }
+}
+
 // 刷新 reloads the same page with the search in force; "全部" reads every row and turns the
 // paging buttons off.
 TEST_F(MasterListWindowTest, RefreshKeepsThePageAndAllRowsStopPaging) {

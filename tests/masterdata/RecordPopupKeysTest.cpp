@@ -1,10 +1,11 @@
 #include "app/SessionState.h"
+#include "masterdata/AA_BaseEdit1.h"
 #include "masterdata/AA_CompanyEdit1.h"
 #include "masterdata/AA_GoodsEdit1.h"
 #include "masterdata/AA_StaffEdit1.h"
-#include "masterdata/AA_BaseEdit1.h"
-#include "masterdata/DictionaryListKind.h"
+#include "masterdata/Clt_DepartmentEdit1.h"
 #include "masterdata/CompanyListKind.h"
+#include "masterdata/DictionaryListKind.h"
 #include "masterdata/GoodsListKind.h"
 #include "masterdata/MasterListWindow.h"
 #include "masterdata/MasterRecordWindow.h"
@@ -78,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
     NamedBoxes, RecordPopupKeysTest,
     ::testing::Values(PopupBoxCase{"company", newRecordIn<TFrm_AA_CompanyEdit1>(), "Box_Goodstype"},
                       PopupBoxCase{"company", newRecordIn<TFrm_AA_CompanyEdit1>(), "Box_YWY"},
-                      PopupBoxCase{"company", newRecordIn<TFrm_AA_CompanyEdit1>(), "Box_Department"},
+                      PopupBoxCase{"company", newRecordIn<TFrm_AA_CompanyEdit1>(),
+                                   "Box_Department"},
                       PopupBoxCase{"goods", newRecordIn<TFrm_AA_GoodsEdit1>(), "Box_Goodstype"},
                       PopupBoxCase{"goods", newRecordIn<TFrm_AA_GoodsEdit1>(), "Box_Unit"},
                       PopupBoxCase{"staff", newRecordIn<TFrm_AA_StaffEdit1>(), "Box_Department"}),
@@ -129,6 +131,41 @@ TEST_F(RecordPopupKeysTest, EveryDictionaryEntryEditorHoldsItsButtonsWhole) {
             EXPECT_FALSE(at.intersects(previous)) << button;
             previous = at;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The remark box of every record window takes text, not Tab: Tab and Shift+Tab leave it as they
+// leave every other box, and no tab character lands in the remark.
+TEST_F(RecordPopupKeysTest, TabLeavesTheRemarkBoxAndTypesNothing) {
+    const struct {
+        const char* window;
+        std::function<std::unique_ptr<MasterRecordWindow>()> open;
+    } cases[] = {
+        {"company", newRecordIn<TFrm_AA_CompanyEdit1>()},
+        {"goods", newRecordIn<TFrm_AA_GoodsEdit1>()},
+        {"staff", newRecordIn<TFrm_AA_StaffEdit1>()},
+        {"department", newRecordIn<TFrm_Clt_DepartmentEdit1>()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        const std::unique_ptr<MasterRecordWindow> w = c.open();
+        test::ShowLoaded(*w);
+        QApplication::setActiveWindow(w.get());
+        auto* remark = test::Part<QWidget>(*w, "Memo1");
+        for (Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
+            remark->setFocus();
+            ASSERT_TRUE(remark->hasFocus());
+            QTest::keyClicks(remark, "ab");
+            QTest::keyClick(remark, modifiers == Qt::NoModifier ? Qt::Key_Tab : Qt::Key_Backtab,
+                            modifiers);
+            EXPECT_FALSE(remark->hasFocus());
+            EXPECT_NE(QApplication::focusWidget(), nullptr);
+        }
+        EXPECT_EQ(w->ShownValues().value("remark").toString(), QStringLiteral("abab"));
     }
 }
 

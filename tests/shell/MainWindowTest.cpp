@@ -10,6 +10,7 @@
 #include "platform/ribbon/Ribbon.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/InputIdleWatcher.h"
+#include "platform/sys/ProgramFont.h"
 #include "shell/About.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/Clt_UserChangePWD.h"
@@ -19,11 +20,14 @@
 #include "shell/ShellWindows.h"
 #include "shell/XT_Welcome.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +37,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -816,6 +821,172 @@ TEST_F(MainWindowTest, DISABLED_TiledSixWindows) {
     OpenSixLargeWindows(main);
     main.RunCommand(QStringLiteral("B_C_Pp"));
     test::ProcessUntil([] { return false; }, 15000);
+}
+
+} // namespace
+} // namespace arap
+
+namespace arap {
+namespace {
+
+/// The navigation page's browser: a widget of a tab window where the operator works.
+QWidget* NavigationBrowser(TFrm_Main& main) {
+    return test::Part<QTextBrowser>(main.ChildWindows().front()->widget(), "CppWebBrowser1");
+}
+
+QWidget* Focused() {
+    return QApplication::focusWidget();
+}
+
+// The ribbon on the keyboard, as a desktop menu bar: F10 or a lone Alt puts the keyboard on the
+// current tab, the arrows move between the application button, the tabs and the tab's
+// commands, Esc (or the same key again) gives the focus back to where the operator was.
+TEST_F(MainWindowTest, TheKeyboardReachesTheRibbonAndGoesBack) {
+    TFrm_Main& main = Start();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    Ribbon& ribbon = *main.dxRibbon1;
+    auto* tabs = test::Part<QTabBar>(&ribbon, "RibbonTabs");
+    QToolButton* app = ribbon.applicationButton();
+    const QList<QToolButton*> basic = ribbon.buttons(0);
+    ASSERT_GE(basic.size(), 3);
+    QWidget* work = NavigationBrowser(main);
+    work->setFocus();
+    ASSERT_EQ(Focused(), work);
+
+    QTest::keyClick(work, Qt::Key_F10);
+    EXPECT_EQ(Focused(), tabs);
+    EXPECT_TRUE(ribbon.keyboardActive());
+    const struct {
+        Qt::Key key;
+        QWidget* focus; ///< null: the tab row
+        int tab;
+    } steps[] = {
+        {Qt::Key_Right, nullptr, 1},     {Qt::Key_Right, nullptr, 2},  {Qt::Key_Left, nullptr, 1},
+        {Qt::Key_Left, nullptr, 0},      {Qt::Key_Left, app, 0},       {Qt::Key_Right, nullptr, 0},
+        {Qt::Key_Down, basic[0], 0},     {Qt::Key_Right, basic[1], 0}, {Qt::Key_Left, basic[0], 0},
+        {Qt::Key_Left, basic.last(), 0}, {Qt::Key_Right, basic[0], 0}, {Qt::Key_Up, nullptr, 0},
+    };
+    for (const auto& s : steps) {
+        QTest::keyClick(Focused(), s.key);
+        EXPECT_EQ(Focused(), s.focus ? s.focus : tabs)
+            << QKeySequence(s.key).toString().toStdString();
+        EXPECT_EQ(ribbon.currentTab(), s.tab);
+    }
+    QTest::keyClick(Focused(), Qt::Key_Escape);
+    EXPECT_EQ(Focused(), work);
+    EXPECT_FALSE(ribbon.keyboardActive());
+
+    // F10 again, and a lone Alt, go back as Esc does.
+    QTest::keyClick(work, Qt::Key_F10);
+    QTest::keyClick(Focused(), Qt::Key_F10);
+    EXPECT_EQ(Focused(), work);
+    QTest::keyClick(work, Qt::Key_Alt);
+    EXPECT_EQ(Focused(), tabs);
+    QTest::keyClick(Focused(), Qt::Key_Down);
+    QTest::keyClick(Focused(), Qt::Key_Alt);
+    EXPECT_EQ(Focused(), work);
+    // Alt held for another key is that key's, not the ribbon's.
+    QTest::keyPress(work, Qt::Key_Alt);
+    QTest::keyClick(work, Qt::Key_S, Qt::AltModifier);
+    QTest::keyRelease(work, Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(Focused(), work);
+    // Nor is Alt held while the desktop switched to another window and back.
+    QTest::keyPress(work, Qt::Key_Alt);
+    QEvent away(QEvent::WindowDeactivate);
+    QApplication::sendEvent(&main, &away);
+    QTest::keyRelease(work, Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(Focused(), work);
+    EXPECT_FALSE(ribbon.keyboardActive());
+
+    // Tab stays among the windows: the ribbon is reached by its keys only.
+    for (QToolButton* b : basic)
+        EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(tabs->focusPolicy(), Qt::NoFocus);
+}
+
+// Enter (or Space) on a command runs it as a click would, and the keyboard leaves the ribbon;
+// the commands run are those of the buttons chosen with the arrows.
+TEST_F(MainWindowTest, EnterOnARibbonCommandRunsIt) {
+    TFrm_Main& main = Start();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    Ribbon& ribbon = *main.dxRibbon1;
+    const QString department = ribbon.buttons(0)[1]->objectName();
+    const QString importBills = ribbon.buttons(1)[0]->objectName();
+    ASSERT_EQ(department, QStringLiteral("B_B_DepartmentList"));
+    ASSERT_EQ(importBills, QStringLiteral("B_Y_Input_YS"));
+    QStringList run;
+    for (const QString& button : {department, importBills})
+        RegisterCommandRunner(button, [&run, button](QWidget*) {
+            run << button;
+            return 0;
+        });
+    QWidget* work = NavigationBrowser(main);
+    work->setFocus();
+
+    for (Qt::Key key : {Qt::Key_F10, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return})
+        QTest::keyClick(Focused(), key);
+    EXPECT_EQ(run, QStringList{department});
+    EXPECT_FALSE(ribbon.keyboardActive());
+    EXPECT_EQ(Focused(), work);
+
+    for (Qt::Key key : {Qt::Key_F10, Qt::Key_Right, Qt::Key_Enter})
+        QTest::keyClick(Focused(), key);
+    EXPECT_EQ(run, (QStringList{department})) << "Enter on a tab goes into it, runs nothing";
+    QTest::keyClick(Focused(), Qt::Key_Space);
+    EXPECT_EQ(run, (QStringList{department, importBills}));
+    EXPECT_FALSE(ribbon.keyboardActive());
+
+    // The application button opens its menu; a command chosen there also gives the focus back.
+    const QString password = QStringLiteral("B_S_EditMyPWD");
+    RegisterCommandRunner(password, [&run, password](QWidget*) {
+        run << password;
+        return 0;
+    });
+    QMenu* menu = ribbon.applicationMenu();
+    test::UiScript choose([&] {
+        if (!menu->isVisible())
+            return false;
+        menu->setActiveAction(main.findChild<QAction*>(password));
+        QTest::keyClick(menu, Qt::Key_Return);
+        return true;
+    });
+    QTest::keyClick(Focused(), Qt::Key_F10);
+    ASSERT_EQ(ribbon.currentTab(), 1);
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Left, Qt::Key_Return})
+        QTest::keyClick(Focused(), key);
+    EXPECT_TRUE(choose.finished());
+    EXPECT_EQ(run, (QStringList{department, importBills, password}));
+    EXPECT_EQ(Focused(), work);
+    for (const QString& button : {department, importBills, password})
+        RegisterCommandRunner(button, nullptr);
+}
+
+// The site link of the status bar is drawn underlined in the program's own family, which this
+// system has: not in whatever face a missing family falls back to.
+TEST_F(MainWindowTest, TheSiteLinkUsesTheProgramsFont) {
+    TFrm_Main& main = Start();
+    auto* link = test::Part<QLabel>(&main, "Panel4");
+    EXPECT_TRUE(link->text().startsWith(QStringLiteral("官方网站：")));
+    EXPECT_TRUE(link->font().underline());
+    EXPECT_EQ(link->font().family(), ProgramFontFamily());
+    EXPECT_EQ(QFontInfo(link->font()).family(), ProgramFontFamily());
+    EXPECT_EQ(QFontInfo(link->font()).family(), QFontInfo(main.font()).family());
+}
+
+// A picture of the ribbon with the keyboard on a command of the second tab.
+TEST_F(MainWindowTest, DISABLED_RibbonKeyboardDemo) {
+    TFrm_Main& main = Start();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    NavigationBrowser(main)->setFocus();
+    for (Qt::Key key : {Qt::Key_F10, Qt::Key_Right})
+        QTest::keyClick(Focused(), key);
+    main.grab().save(test::ShotFolder(QStringLiteral("ribbon")) + QStringLiteral("/tabs.png"));
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Right})
+        QTest::keyClick(Focused(), key);
+    main.grab().save(test::ShotFolder(QStringLiteral("ribbon")) + QStringLiteral("/command.png"));
 }
 
 } // namespace

@@ -262,3 +262,47 @@ TEST_F(SysCfgSaveTest, ChangesThatCannotBePackedAreLoggedAndShownAsAFailedSave) 
               QStringList{"[2026-12-16 10:00:00] [Clt_SysCfg_10000] [0_-1_0] no field "
                           "accountsetid"});
 }
+
+TEST_F(SysCfgSaveTest, ANumberSettingThatIsNoNumberIsRefusedByNameAndNothingIsWritten) {
+    const struct {
+        const char* key;
+        const char* typed;
+        const char* refusal; // empty: saved
+    } cases[] = {
+        {"pagesize", "50行", "“列表每页显示行数”只能填整数，“50行”不是整数，请改正后再保存！"},
+        {"pagesize", "", "“列表每页显示行数”只能填整数，“”不是整数，请改正后再保存！"},
+        {"point_amt", "2.5", "“金额小数位数”只能填整数，“2.5”不是整数，请改正后再保存！"},
+        {"desk_grid_data_fontsize", "九",
+         "“表格内容字号”只能填整数，“九”不是整数，请改正后再保存！"},
+        {"ysahead", "10", ""},
+        {"pagesize", " 40 ", ""},
+        {"softname", "50行", ""},
+        {"amtunit", "元", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " / " + c.typed);
+        MemTable settings, rules;
+        QuerySettings(settings);
+        QueryNumberRules(rules);
+        const QString before =
+            scalar(QString("select cfgvalues from xt_accountset where cfgkey='%1'").arg(c.key))
+                .toString();
+        const int logRows = scalar("select count(*) from xt_log").toInt();
+        settings.setValue(rowOf(settings, "cfgkey", c.key), "cfgvalues", c.typed);
+        rules.setValue(0, "billmark", "P"); // a change that a refusal must keep out, too
+        EXPECT_EQ(SettingValueRefusal(settings), QString(c.refusal));
+        EXPECT_EQ(SaveSettingsAndRules(settings, rules, SaveRecordOptions::ForSession(Session())),
+                  QString(c.refusal));
+        const QString after =
+            scalar(QString("select cfgvalues from xt_accountset where cfgkey='%1'").arg(c.key))
+                .toString();
+        if (QString(c.refusal).isEmpty()) {
+            EXPECT_EQ(after, QString(c.typed));
+        } else {
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(scalar("select billmark from xt_billconfig where billconfigid=1").toString(),
+                      QString("CP"));
+            EXPECT_EQ(scalar("select count(*) from xt_log").toInt(), logRows);
+        }
+    }
+}

@@ -19,13 +19,13 @@
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <QLayout>
 
 using namespace arap;
 
@@ -230,6 +230,32 @@ TEST_F(SysCfgWindowTest, AFailedSaveSaysSoAndKeepsTheEditsForAnotherTry) {
     EXPECT_EQ(w.SaveFlag, 1);
     EXPECT_EQ(scalar("select cfgvalues from xt_accountset where cfgkey='pagesize'").toString(),
               QString("40"));
+}
+
+TEST_F(SysCfgWindowTest, APageSizeThatIsNoNumberIsRefusedAndTheWindowStays) {
+    TFrm_Clt_SysCfg w(nullptr);
+    w.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return Loaded(w); }));
+    Type(w.settingsGrid(), "cfgkey", "pagesize", "cfgvalues", "50行");
+    {
+        test::MessageBoxAnswerer answer;
+        w.saveButton()->click();
+        ASSERT_TRUE(test::ProcessUntil([&] { return int(answer.texts.size()) == 1 && !w.busy(); }));
+        EXPECT_EQ(answer.texts.value(0),
+                  QStringLiteral("“列表每页显示行数”只能填整数，“50行”不是整数，请改正后再保存！"));
+    }
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.SaveFlag, 0);
+    EXPECT_EQ(scalar("select cfgvalues from xt_accountset where cfgkey='pagesize'").toString(),
+              QString("30"));
+    EXPECT_EQ(scalar("select count(*) from xt_log").toInt(), 0);
+    // Mended, the same edit saves.
+    Type(w.settingsGrid(), "cfgkey", "pagesize", "cfgvalues", "50");
+    w.saveButton()->click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !w.isVisible(); }));
+    EXPECT_EQ(w.SaveFlag, 1);
+    EXPECT_EQ(scalar("select cfgvalues from xt_accountset where cfgkey='pagesize'").toString(),
+              QString("50"));
 }
 
 TEST_F(SysCfgWindowTest, AValueStillBeingTypedIsCheckedAndSaved) {
