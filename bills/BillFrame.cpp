@@ -8,6 +8,7 @@
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/GridExport.h"
 #include "app/ui/GridStyles.h"
+#include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NumberEdit.h"
 #include "data/ChangePacking.h"
@@ -32,6 +33,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -252,6 +255,22 @@ void BillFrame::applyNumberingSettings(const StandardBoxes& boxes) {
 
 void BillFrame::setUpAmountBox(NumberEdit* box) {
     box->setNumberFormat(GetNumberFormat(2, Session()));
+}
+
+void BillFrame::focusAfterLinesLoad(QWidget* amountBox) {
+    // Queued, so that the wait box of the load has handed the focus back first. A load that
+    // ends in a tab behind the one in front (a copy started from another tab) leaves the focus
+    // where the operator works.
+    connect(
+        this, &BillFrame::linesLoaded, amountBox,
+        [this, amountBox] {
+            for (QWidget* w = this; w; w = w->parentWidget())
+                if (auto* tab = qobject_cast<QMdiSubWindow*>(w))
+                    if (tab->mdiArea() && tab->mdiArea()->currentSubWindow() != tab)
+                        return;
+            FocusForTyping(amountBox);
+        },
+        Qt::QueuedConnection);
 }
 
 void BillFrame::addHeaderPairs(std::initializer_list<HeaderPair> pairs) {

@@ -156,6 +156,8 @@ protected:
     void applyNumberingSettings(const StandardBoxes& boxes);
     /// The bill amount box: the amount kind's display format of the settings.
     static void setUpAmountBox(NumberEdit* box);
+    /// Once the lines of a load are in place the operator starts with `amountBox`.
+    void focusAfterLinesLoad(QWidget* amountBox);
 
     /// A label/box pair of the header, as addHeaderPair places it.
     struct HeaderPair {

@@ -44,11 +44,7 @@ OffsetBillFrame::OffsetBillFrame(const BillKindProfile& profile,
     detailGrid->view()->installEventFilter(this);
     detailGrid->view()->viewport()->installEventFilter(this);
     buildSharedBoxes();
-    // Once the lines are in place the operator starts with the amount; queued, so that the
-    // wait box of the load has handed the focus back first.
-    connect(
-        this, &BillFrame::linesLoaded, amount, [this] { FocusForTyping(amount); },
-        Qt::QueuedConnection);
+    focusAfterLinesLoad(amount);
 }
 
 void OffsetBillFrame::buildSharedBoxes() {

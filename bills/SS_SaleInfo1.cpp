@@ -58,6 +58,7 @@ TFrm_SS_SaleInfo1::TFrm_SS_SaleInfo1(int billType, int editMode, QWidget* parent
     setObjectName(QStringLiteral("Frm_SS_SaleInfo1"));
     buildHeader();
     wirePickers();
+    focusAfterLinesLoad(amount);
     // The picker and the history are this kind's line commands; F2 reaches the picker from
     // anywhere in the frame.
     N11->setEnabled(true);

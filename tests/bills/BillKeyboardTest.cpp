@@ -90,6 +90,18 @@ protected:
 // Where a frame puts the focus on the amount, typing replaces the shown value: once loaded, 1750
 // typed is 1750, and after a partner picked through the search typed into 往来单位 the amount
 // typed next is the bill's, not a new search; on the receipt and on both invoices.
+// The receivable and payable bill starts with its amount too, once its lines are loaded.
+TEST_F(BillKeyboardTest, ASaleBillStartsWithItsAmount) {
+    for (int billType : {0, 1}) {
+        TFrm_SS_SaleInfo1 frame(billType, 0);
+        showAndLoad(frame);
+        auto* amount = test::Part<QDoubleSpinBox>(frame, "Edit4");
+        ASSERT_TRUE(test::ProcessUntil([&] { return amount->hasFocus(); }, 2000)) << billType;
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("88"));
+        EXPECT_DOUBLE_EQ(amount->value(), 88) << billType;
+    }
+}
+
 TEST_F(BillKeyboardTest, TypedAmountIsTheAmountTaken) {
     const std::function<std::unique_ptr<BillFrame>()> frames[] = {
         [] { return std::make_unique<TFrm_SS_SaleInfo2>(0, 0); },
