@@ -89,7 +89,7 @@ PickListFrame::PickListFrame(QWidget* owner) : QWidget(owner) {
     top->addWidget(panel3);
     panel4->addWidget(panel1);
 
-    // The list: no headers, columns sharing the width, whole rows.
+    // The list: no headers, columns sharing the width, rows as high as their text, whole rows.
     rowGrid = new DataGrid(panel4Frame);
     rowGrid->setTable(&FDM_Pop);
     ApplyGridStyles(*rowGrid);
@@ -98,7 +98,7 @@ PickListFrame::PickListFrame(QWidget* owner) : QWidget(owner) {
     rowGrid->setColumnAutoWidth(true);
     rowGrid->setSortingEnabled(false);
     rowGrid->setIndicatorVisible(false);
-    rowGrid->view()->setWordWrap(true);
+    rowGrid->setCellAutoHeight(true);
     panel4->addWidget(rowGrid, 1);
 
     // Paging bar: the page label a quarter, each button 15 %.

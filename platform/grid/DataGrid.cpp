@@ -4,6 +4,7 @@
 #include "platform/grid/GridDelegate.h"
 #include "platform/grid/GridHeaders.h"
 #include "platform/grid/GridModel.h"
+#include "platform/grid/GridRowHeights.h"
 #include "platform/grid/GridView.h"
 #include "platform/memtable/MemTable.h"
 
@@ -177,6 +178,8 @@ void DataGrid::applyStyles() {
     header_->setFixedHeight(header_->sizeHint().height());
     view_->setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; background: %2; }")
                              .arg(st.gridLineColor.name(), st.background.backgroundColor.name()));
+    if (rowHeights_)
+        rowHeights_->forgetAll();
     view_->viewport()->update();
     header_->viewport()->update();
 }
@@ -225,6 +228,20 @@ void DataGrid::setColumnAutoWidth(bool on) {
     view_->horizontalScrollBar()->setEnabled(!on);
     view_->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     applyColumnGeometry();
+}
+
+void DataGrid::setCellAutoHeight(bool on) {
+    if (on == cellAutoHeight())
+        return;
+    if (on) {
+        rowHeights_ = new GridRowHeights(this, view_);
+    } else {
+        delete rowHeights_;
+        rowHeights_ = nullptr;
+        // Every row back to the one height.
+        indicator_->setDefaultSectionSize(rowHeight());
+    }
+    view_->viewport()->update();
 }
 
 void DataGrid::setShowFooter(bool on) {
