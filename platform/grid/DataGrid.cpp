@@ -204,10 +204,18 @@ void DataGrid::setIndicatorWidth(int width) {
 }
 
 int DataGrid::indicatorWidth() const {
-    const int text = QFontMetrics(styles().content.font)
+    int width =
+        std::max(indicatorWidth_,
+                 QFontMetrics(styles().content.font)
                          .horizontalAdvance(QString::number(std::max(1, model_->rowCount()))) +
-                     10;
-    return std::max(indicatorWidth_, text) + (checkBoxes_ ? 18 : 0);
+                     10);
+    // Under a header row the caption ("序号") shows whole in the corner.
+    if (!header_->isHidden()) {
+        QFont font = styles().header.font;
+        font.setBold(false);
+        width = std::max(width, QFontMetrics(font).horizontalAdvance(indicatorCaption_) + 6);
+    }
+    return width + (checkBoxes_ ? 18 : 0);
 }
 
 void DataGrid::setIndicatorCaption(const QString& caption) {
