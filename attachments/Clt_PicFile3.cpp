@@ -116,6 +116,7 @@ TFrm_Clt_PicFile3::TFrm_Clt_PicFile3(QWidget* owner, EditorRequest request)
     grid->setIndicatorCaption(QStringLiteral("序号"));
     grid->setIndicatorWidth(35);
     grid->setColumnAutoWidth(true);
+    grid->setCellAutoHeight(true);
     grid->setSortingEnabled(false);
     grid->setEditable(true);
     grid->setImmediatePost(true);

@@ -1,11 +1,16 @@
 // Fills the grid's model from 100,000 rows of the memory table and prints each way of filling
-// it as a ratio to filling the table itself from a statement.
+// it as a ratio to filling the table itself from a statement. Then shows a list of 10,000
+// partners, every third with a remark of several lines, with rows of one height and with rows
+// that grow to their text (measured as they come into view, or all at once).
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
+#include "platform/grid/GridRowHeights.h"
 #include "platform/memtable/MemTable.h"
 
 #include <QApplication>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -119,12 +124,83 @@ void BM_FillDataGrid(benchmark::State& state) {
     }
 }
 
+const int kRemarkRows = 10000;
+
+/// 10,000 partners; every third has a remark far wider than its column.
+void fillPartners(MemTable& table) {
+    table.setFields({{"companyid", MemTable::FieldType::Integer},
+                     {"tablecode", MemTable::FieldType::Text},
+                     {"name", MemTable::FieldType::Text},
+                     {"t_balance", MemTable::FieldType::Float},
+                     {"remark", MemTable::FieldType::Text}});
+    const QString remark = QStringLiteral(
+        "每月月底前对账一次，发票随货同行，运费由我方承担，逾期超过三十天的货款按日加收万分之五的"
+        "滞纳金，送货前两天电话通知仓库");
+    for (int i = 0; i < kRemarkRows; ++i)
+        table.appendLoadedRow({i + 1, QStringLiteral("C%1").arg(i, 5, 10, QChar('0')),
+                               QStringLiteral("往来单位%1").arg(i), i * 1.5,
+                               i % 3 == 0 ? remark : QStringLiteral("月结")});
+}
+
+enum class Heights { OneLine, GrowInView, GrowAllAtOnce };
+
+/// A shown grid of the partners, refilled (held and released), focused on its first row and
+/// painted, as a window's reload does; with `scroll`, then paged down ten screens, each painted.
+void BM_RemarkList(benchmark::State& state, Heights heights, bool scroll) {
+    MemTable table;
+    fillPartners(table);
+    DataGrid grid;
+    grid.setColumns({{.field = "tablecode", .caption = "编号", .width = 80},
+                     {.field = "name", .caption = "单位名称", .width = 140},
+                     {.field = "t_balance",
+                      .caption = "余额",
+                      .width = 90,
+                      .editor = GridEditorKind::Currency,
+                      .displayFormat = "#,##0.00"},
+                     {.field = "remark", .caption = "备注", .width = 220}});
+    grid.setCheckBoxSelection(true);
+    grid.setCellAutoHeight(heights != Heights::OneLine);
+    grid.setTable(&table);
+    grid.resize(900, 700);
+    grid.show();
+    QApplication::processEvents();
+    QTableView* view = grid.view();
+    for (auto _ : state) {
+        grid.beginUpdate();
+        grid.endUpdate();
+        // Every row measured before the list shows, as a header that sizes all its rows to
+        // their contents would.
+        if (heights == Heights::GrowAllAtOnce)
+            for (int v = 0; v < grid.model()->rowCount(); ++v)
+                grid.rowHeights()->fitRow(v);
+        grid.focusFirstRow();
+        view->viewport()->repaint();
+        if (scroll)
+            for (int page = 0; page < 10; ++page) {
+                view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+                view->viewport()->repaint();
+            }
+    }
+    state.counters["rows"] = grid.model()->rowCount();
+    state.counters["row1_px"] = view->rowHeight(0);
+}
+
 BENCHMARK(BM_FillTable)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FillGridModel, plain, Mode::Plain)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FillGridModel, footers, Mode::Footers)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FillGridModel, sorted_by_name, Mode::Sorted)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FillGridModel, grouped_50, Mode::Grouped)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillDataGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RemarkList, one_line_rows, Heights::OneLine, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RemarkList, rows_grow_in_view, Heights::GrowInView, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RemarkList, rows_grow_all_at_once, Heights::GrowAllAtOnce, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RemarkList, one_line_rows_10_pages, Heights::OneLine, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RemarkList, rows_grow_in_view_10_pages, Heights::GrowInView, true)
+    ->Unit(benchmark::kMillisecond);
 
 /// Keeps each benchmark's time per iteration to print the ratios afterwards.
 class RatioReporter : public benchmark::ConsoleReporter {

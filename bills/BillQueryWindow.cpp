@@ -55,6 +55,7 @@ DataGrid* makeGrid(QWidget* parent, const char* name) {
     grid->setCheckBoxSelection(true);
     grid->setIndicatorCaption(QStringLiteral("序号"));
     grid->setIndicatorWidth(35);
+    grid->setCellAutoHeight(true);
     grid->setNoDataText(NoDataText);
     grid->setEditable(false);
     grid->setToolTip(QStringLiteral("单击右键更多操作......"));

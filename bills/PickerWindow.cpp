@@ -29,6 +29,7 @@ PickerWindow::PickerWindow(QWidget* owner, const QString& caption, const char* r
     pickGrid->setCheckBoxSelection(true);
     pickGrid->setIndicatorCaption(QStringLiteral("序号"));
     pickGrid->setIndicatorWidth(35);
+    pickGrid->setCellAutoHeight(true);
     pickGrid->setNoDataText(NoDataText);
     pickGrid->setToolTip(QStringLiteral("单击右键更多操作......"));
     // Enter ticks or unticks the current row, as Space does.

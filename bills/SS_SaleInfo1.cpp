@@ -215,16 +215,11 @@ void TFrm_SS_SaleInfo1::wirePickers() {
 }
 
 void TFrm_SS_SaleInfo1::showLinePopup(QWidget* panel) {
-    if (panel->windowType() != Qt::Popup)
-        panel->setWindowFlags(Qt::Popup);
     // Under the current cell, as a pick box shows its list under itself.
     const QTableView* view = detailGrid->view();
     const QRect cell = view->visualRect(view->currentIndex());
-    panel->move(view->viewport()->mapToGlobal(cell.isValid() ? cell.bottomLeft() : QPoint()));
-    panel->show();
-    panel->raise();
-    panel->activateWindow();
-    panel->setFocus(Qt::PopupFocusReason);
+    ShowPopupPanel(panel,
+                   view->viewport()->mapToGlobal(cell.isValid() ? cell.bottomLeft() : QPoint()));
 }
 
 void TFrm_SS_SaleInfo1::resolveTypedCode(int line) {

@@ -54,6 +54,7 @@ TFrm_Clt_GridCfg::TFrm_Clt_GridCfg(QWidget* owner) : WorkerDialog(owner) {
     columnGrid->setSortingEnabled(false);
     columnGrid->setColumnAutoWidth(true);
     columnGrid->setIndicatorWidth(35);
+    columnGrid->setCellAutoHeight(true);
     columnGrid->setCellStyleRule([](const GridCellContext& cell, GridCellStyle& style) {
         if (cell.field == QLatin1String("d_colcaption")) {
             style.textColor = kFixedCaptionText;

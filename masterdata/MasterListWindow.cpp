@@ -71,6 +71,7 @@ void MasterListWindow::buildParts() {
     rowGrid->setCheckBoxSelection(true);
     rowGrid->setIndicatorCaption(QStringLiteral("序号"));
     rowGrid->setIndicatorWidth(35);
+    rowGrid->setCellAutoHeight(true);
     rowGrid->setShowFooter(kind_.footer);
     rowGrid->setSortingEnabled(true);
     rowGrid->setToolTip(QStringLiteral("单击右键更多操作......"));

@@ -21,7 +21,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <memory>
 
 namespace arap {
 
@@ -89,7 +88,7 @@ PickListFrame::PickListFrame(QWidget* owner) : QWidget(owner) {
     top->addWidget(panel3);
     panel4->addWidget(panel1);
 
-    // The list: no headers, columns sharing the width, whole rows.
+    // The list: no headers, columns sharing the width, rows as high as their text, whole rows.
     rowGrid = new DataGrid(panel4Frame);
     rowGrid->setTable(&FDM_Pop);
     ApplyGridStyles(*rowGrid);
@@ -98,7 +97,7 @@ PickListFrame::PickListFrame(QWidget* owner) : QWidget(owner) {
     rowGrid->setColumnAutoWidth(true);
     rowGrid->setSortingEnabled(false);
     rowGrid->setIndicatorVisible(false);
-    rowGrid->view()->setWordWrap(true);
+    rowGrid->setCellAutoHeight(true);
     panel4->addWidget(rowGrid, 1);
 
     // Paging bar: the page label a quarter, each button 15 %.
@@ -374,22 +373,31 @@ void PickListFrame::runAddNew(const AddNewPlan& plan, AddNewRequest request) {
     request.owner = this;
     request.presetName = searchText->text();
     const QPointer<PickListFrame> self(this);
-    auto added = std::make_shared<bool>(false);
-    request.appendToList = [self, added](const MemTable& saved) {
+    request.appendToList = [self](const MemTable& saved) {
         if (self)
-            *added = self->appendSavedRecord(saved) || *added;
+            self->appendSavedRecord(saved);
     };
+    // The record window takes the drop-down off the screen while it is open (a window that
+    // shows closes every pop-up). Nothing is picked: the list comes back as it was left, a
+    // saved record as its current row, for the operator to pick or not.
+    const bool listShown = PopupPanel && PopupPanel->isVisible();
     OpenAddNewWindow(request);
-    // The operator added the record to use it: the last one saved goes into the box (or the
-    // served line), as a pick would put it. Only now, with the record window closed, does the
-    // box take the focus back.
-    if (self && *added)
-        CopyPickedRow();
+    if (self && listShown)
+        reopenList();
 }
 
-bool PickListFrame::appendSavedRecord(const MemTable& saved) {
+void PickListFrame::reopenList() {
+    if (!PopupPanel || PopupPanel->isVisible())
+        return;
+    if (GridMode == 0 && TargetEdit)
+        TargetEdit->reopenPopup();
+    else
+        ShowPopupPanel(PopupPanel, PopupPanel->pos());
+}
+
+void PickListFrame::appendSavedRecord(const MemTable& saved) {
     if (!FDM_Pop.isActive() || saved.rowCount() == 0)
-        return false;
+        return;
     QVector<QVariant> values(FDM_Pop.fieldCount());
     for (int i = 0; i < FDM_Pop.fieldCount(); ++i) {
         const QString& name = FDM_Pop.fields().at(i).name;
@@ -399,7 +407,6 @@ bool PickListFrame::appendSavedRecord(const MemTable& saved) {
     const int row = FDM_Pop.appendRow(values);
     rowGrid->refresh();
     rowGrid->setCurrentRow(row);
-    return true;
 }
 
 // ---- keys ----------------------------------------------------------------------------------

@@ -152,12 +152,14 @@ protected:
     /// Closes the drop-down in edit mode, or leaves the served detail cell in grid mode.
     void leaveTarget();
     /// Checks the right of an add-new plan (showing its refusal) and opens its window for the
-    /// search text; a record saved there joins the list as its current row and, once the
-    /// window has closed, is picked into the host (the last one when several were saved).
+    /// search text; a record saved there joins the list as its current row. Nothing is picked:
+    /// once the window has closed, the drop-down shows again with the list as it was left.
     void runAddNew(const AddNewPlan& plan, AddNewRequest request);
-    /// Appends a saved record to the list, column by column by name, as its current row;
-    /// false when the list is not open or nothing was saved.
-    bool appendSavedRecord(const MemTable& saved);
+    /// Appends a saved record to the list, column by column by name, as its current row
+    /// (nothing when the list is not open or nothing was saved).
+    void appendSavedRecord(const MemTable& saved);
+    /// Shows the drop-down of the list again where it was, without a new set-up or load.
+    void reopenList();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

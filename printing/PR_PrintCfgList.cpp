@@ -73,6 +73,7 @@ TFrm_PR_PrintCfgList::TFrm_PR_PrintCfgList(QWidget* owner)
     styleGrid->setIndicatorCaption(QStringLiteral("序号"));
     styleGrid->setIndicatorWidth(35);
     styleGrid->setColumnAutoWidth(true);
+    styleGrid->setCellAutoHeight(true);
     styleGrid->setColumns(PrintStyleColumns());
     connect(styleGrid, &DataGrid::rowDoubleClicked, this, [this](int) { BitBtn8Click(); });
 

@@ -53,6 +53,7 @@ void SetUpReportGrid(DataGrid& grid, MemTable* rows) {
     grid.setTable(rows);
     grid.setIndicatorCaption(QStringLiteral("序号"));
     grid.setIndicatorWidth(35);
+    grid.setCellAutoHeight(true);
     grid.setToolTip(QStringLiteral("单击右键更多操作......"));
 }
 

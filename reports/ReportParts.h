@@ -30,7 +30,7 @@ struct ReportBar {
 ReportBar BuildReportBar(QWidget* window, const char* groupBoxName, QWidget* middle = nullptr);
 
 /// A report grid's common set-up: the shared styles, the rows it shows, the indicator "序号"
-/// 35 pixels wide, the hint of its pop-up menu.
+/// 35 pixels wide, rows as high as their text, the hint of its pop-up menu.
 void SetUpReportGrid(DataGrid& grid, MemTable* rows);
 
 /// The filter page "统计条件" of a report window's left panel (220 pixels wide, the window's

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTableView>
 #include <QUrl>
 #include <QWindow>
 
@@ -217,9 +219,11 @@ void TFrm_Clt_LoginUser::buildLayout() {
     operatorListPanel->resize(300, 260);
     operatorList = new TFrm_AA_TwoQuery;
     operatorList->PlaceOnPanel(operatorListPanel);
-    // Unlike the other pick lists, the operator list numbers its rows.
+    // Unlike the other pick lists, the operator list numbers its rows under a header row: "序号"
+    // over the numbers and the columns' captions.
     operatorList->grid()->setIndicatorVisible(true);
     operatorList->grid()->setIndicatorWidth(25);
+    operatorList->grid()->view()->horizontalHeader()->show();
     operatorBox->setPopupControl(operatorListPanel);
     connect(operatorBox, &PopupEdit::initPopup, this,
             &TFrm_Clt_LoginUser::Box_LoginUserPropertiesInitPopup);

@@ -70,6 +70,7 @@ void SetUpGrid(DataGrid* grid, MemTable* table) {
     grid->setColumnAutoWidth(true);
     grid->setIndicatorVisible(true);
     grid->setIndicatorWidth(35);
+    grid->setCellAutoHeight(true);
 }
 
 } // namespace

@@ -45,6 +45,7 @@ LogListWindow::LogListWindow(LogListKind kind, QWidget* owner)
     rowGrid->setIndicatorCaption(QStringLiteral("序号"));
     rowGrid->setIndicatorWidth(35);
     rowGrid->setColumnAutoWidth(true);
+    rowGrid->setCellAutoHeight(true);
     rowGrid->setSortingEnabled(true);
     rowGrid->setNoDataText(NoDataText);
     rowGrid->setToolTip(QStringLiteral("单击右键更多操作......"));

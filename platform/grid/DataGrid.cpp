@@ -4,6 +4,7 @@
 #include "platform/grid/GridDelegate.h"
 #include "platform/grid/GridHeaders.h"
 #include "platform/grid/GridModel.h"
+#include "platform/grid/GridRowHeights.h"
 #include "platform/grid/GridView.h"
 #include "platform/memtable/MemTable.h"
 
@@ -177,6 +178,8 @@ void DataGrid::applyStyles() {
     header_->setFixedHeight(header_->sizeHint().height());
     view_->setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; background: %2; }")
                              .arg(st.gridLineColor.name(), st.background.backgroundColor.name()));
+    if (rowHeights_)
+        rowHeights_->forgetAll();
     view_->viewport()->update();
     header_->viewport()->update();
 }
@@ -201,10 +204,18 @@ void DataGrid::setIndicatorWidth(int width) {
 }
 
 int DataGrid::indicatorWidth() const {
-    const int text = QFontMetrics(styles().content.font)
+    int width =
+        std::max(indicatorWidth_,
+                 QFontMetrics(styles().content.font)
                          .horizontalAdvance(QString::number(std::max(1, model_->rowCount()))) +
-                     10;
-    return std::max(indicatorWidth_, text) + (checkBoxes_ ? 18 : 0);
+                     10);
+    // Under a header row the caption ("序号") shows whole in the corner.
+    if (!header_->isHidden()) {
+        QFont font = styles().header.font;
+        font.setBold(false);
+        width = std::max(width, QFontMetrics(font).horizontalAdvance(indicatorCaption_) + 6);
+    }
+    return width + (checkBoxes_ ? 18 : 0);
 }
 
 void DataGrid::setIndicatorCaption(const QString& caption) {
@@ -225,6 +236,20 @@ void DataGrid::setColumnAutoWidth(bool on) {
     view_->horizontalScrollBar()->setEnabled(!on);
     view_->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     applyColumnGeometry();
+}
+
+void DataGrid::setCellAutoHeight(bool on) {
+    if (on == cellAutoHeight())
+        return;
+    if (on) {
+        rowHeights_ = new GridRowHeights(this, view_);
+    } else {
+        delete rowHeights_;
+        rowHeights_ = nullptr;
+        // Every row back to the one height.
+        indicator_->setDefaultSectionSize(rowHeight());
+    }
+    view_->viewport()->update();
 }
 
 void DataGrid::setShowFooter(bool on) {

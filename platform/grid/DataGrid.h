@@ -14,6 +14,7 @@ namespace arap {
 class GridColumnHeader;
 class GridDelegate;
 class GridModel;
+class GridRowHeights;
 class GridRowIndicator;
 class GridTableView;
 class MemTable;
@@ -70,6 +71,12 @@ public:
     bool checkBoxSelection() const { return checkBoxes_; }
     /// The columns share the grid's width in proportion to their widths.
     void setColumnAutoWidth(bool on);
+    /// Rows grow in height to fit the text of their cells, which wraps instead of ending in
+    /// "…". Rows are measured as they come into view, so a long list stays as quick to show.
+    void setCellAutoHeight(bool on);
+    bool cellAutoHeight() const { return rowHeights_ != nullptr; }
+    /// The row heights of the cell auto height (null when off).
+    GridRowHeights* rowHeights() const { return rowHeights_; }
     /// Shows the footer row even when no column has a footer summary.
     void setShowFooter(bool on);
     bool footerShown() const;
@@ -209,6 +216,7 @@ private:
     QStringList mergedFields_;
     QString fixedBand_;
     class GridFrozenColumns* frozen_ = nullptr;
+    GridRowHeights* rowHeights_ = nullptr;
 };
 
 } // namespace arap

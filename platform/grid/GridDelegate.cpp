@@ -3,6 +3,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/DisplayFormat.h"
 #include "platform/grid/GridModel.h"
+#include "platform/grid/GridRowHeights.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/Clock.h"
 
@@ -21,7 +22,7 @@
 namespace arap {
 
 namespace {
-const int kPadding = 4;
+const int kPadding = kGridCellPadding;
 const int kGroupIndent = 16;
 /// Marks the editor of a list cell, whose button opens the list.
 const char* const kOpensList = "arapOpensList";
@@ -141,9 +142,13 @@ void GridDelegate::paintContent(QPainter* painter, const QRect& rect, const QMod
     }
     default: {
         const int align = m->data(index, Qt::TextAlignmentRole).toInt();
-        const QString text = painter->fontMetrics().elidedText(
-            m->displayText(tableRow, index.column()), Qt::ElideRight, inner.width());
-        painter->drawText(inner, align, text);
+        const QString text = m->displayText(tableRow, index.column());
+        if (grid_->cellAutoHeight()) {
+            DrawWrappedText(painter, inner, align, text);
+            return;
+        }
+        painter->drawText(inner, align,
+                          painter->fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
         return;
     }
     }

@@ -30,6 +30,10 @@ GridFrozenColumns::GridFrozenColumns(DataGrid* grid)
     connect(main->verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(),
             &QScrollBar::setValue);
     connect(main->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { sync(); });
+    // Rows that grow to fit their text grow beside the fixed columns too.
+    connect(
+        main->verticalHeader(), &QHeaderView::sectionResized, frozen_->verticalHeader(),
+        [this](int row, int, int size) { frozen_->verticalHeader()->resizeSection(row, size); });
     connect(grid->model(), &GridModel::rowsRebuilt, this, [this] { sync(); });
     connect(grid->model(), &GridModel::selectionChanged, frozen_->viewport(),
             qOverload<>(&QWidget::update));

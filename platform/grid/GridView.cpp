@@ -2,6 +2,7 @@
 
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
+#include "platform/grid/GridRowHeights.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -87,6 +88,16 @@ void GridTableView::updateGeometries() {
     footer_->update();
 }
 
+void GridTableView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    // Rows that grow to their text are measured before the view works out where the row stands.
+    if (GridRowHeights* heights = grid_->rowHeights(); heights && index.isValid()) {
+        heights->fitRowsUpTo(index.row());
+        // The scroll range follows the new heights at once, or the row could not be reached.
+        updateGeometries();
+    }
+    QTableView::scrollTo(index, hint);
+}
+
 void GridTableView::scrollContentsBy(int dx, int dy) {
     QTableView::scrollContentsBy(dx, dy);
     if (dx != 0)
@@ -94,6 +105,9 @@ void GridTableView::scrollContentsBy(int dx, int dy) {
 }
 
 void GridTableView::paintEvent(QPaintEvent* event) {
+    // Rows that come into view get their heights before they are drawn.
+    if (GridRowHeights* heights = grid_->rowHeights())
+        heights->fitRowsInView();
     QTableView::paintEvent(event);
     const GridModel* m = grid_->model();
     if (m->isHeld() || m->rowCount() > 0 || grid_->noDataText().isEmpty())

@@ -36,6 +36,8 @@ public:
     void refreshGeometry() { updateGeometries(); }
     /// A cell editor is open.
     bool isEditingCell() const { return state() == QAbstractItemView::EditingState; }
+    /// Scrolls a row into view, measuring first the rows that grow to their text around it.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -9,6 +9,16 @@
 
 namespace arap {
 
+void ShowPopupPanel(QWidget* panel, const QPoint& at) {
+    if (panel->windowType() != Qt::Popup)
+        panel->setWindowFlags(Qt::Popup);
+    panel->move(at);
+    panel->show();
+    panel->raise();
+    panel->activateWindow();
+    panel->setFocus(Qt::PopupFocusReason);
+}
+
 PopupEdit::PopupEdit(QWidget* parent) : QLineEdit(parent) {
     // The text is the chosen record's name: it changes only through a pick.
     setReadOnly(true);
@@ -55,12 +65,15 @@ void PopupEdit::showPopup() {
             at.setY(above);
         at.setX(std::max(area.left(), std::min(at.x(), area.right() - size.width())));
     }
-    panel_->move(at);
     open_ = true;
-    panel_->show();
-    panel_->raise();
-    panel_->activateWindow();
-    panel_->setFocus(Qt::PopupFocusReason);
+    ShowPopupPanel(panel_, at);
+}
+
+void PopupEdit::reopenPopup() {
+    if (!panel_ || !isEnabled() || isPopupVisible())
+        return;
+    open_ = true;
+    ShowPopupPanel(panel_, panel_->pos());
 }
 
 void PopupEdit::showPopupTyping(const QString& text) {
@@ -96,9 +109,8 @@ void PopupEdit::mousePressEvent(QMouseEvent* event) {
 }
 
 void PopupEdit::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F4 ||
-        (event->key() == Qt::Key_Down &&
-         (opensOnDown_ || (event->modifiers() & Qt::AltModifier)))) {
+    if (event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down &&
+                                       (opensOnDown_ || (event->modifiers() & Qt::AltModifier)))) {
         showPopup();
         event->accept();
         return;

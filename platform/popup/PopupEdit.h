@@ -4,6 +4,10 @@
 
 namespace arap {
 
+/// Shows `panel` as a drop-down at the global point `at`, in front, with the keyboard focus; a
+/// panel that is not a pop-up window yet becomes one (owned by its parent still).
+void ShowPopupPanel(QWidget* panel, const QPoint& at);
+
 /// A box that shows a chosen record's name and keeps the record's key in its tag, with a
 /// drop-down that shows a panel of the window (a pick list). One panel may serve several boxes
 /// of its window: it becomes a pop-up window of its own, still owned by its parent, and each
@@ -31,6 +35,10 @@ public:
     /// Opens the drop-down and types `text` into the panel's search box (the end of its focus
     /// proxies, when that is a line edit), so typing on the box starts a search.
     void showPopupTyping(const QString& text);
+    /// Shows the drop-down again where it was and as it was left, without initPopup(): for a
+    /// drop-down that a window opened from it took off the screen (a window that shows closes
+    /// every pop-up).
+    void reopenPopup();
     /// Hides the drop-down, gives the box the focus and puts the caret after its text.
     void closePopup();
     /// The drop-down is open, opened by this box.

@@ -5,6 +5,7 @@
 #include "app/SessionState.h"
 #include "bills/SS_SaleInfo1.h"
 #include "masterdata/AA_TwoQuery.h"
+#include "masterdata/AddNewRecord.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
@@ -13,9 +14,13 @@
 #include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
 
 using namespace arap;
 
@@ -100,4 +105,46 @@ TEST_F(SaleBillDemo, DISABLED_LockedStoredBill) {
     frame.BillId = 50;
     load(frame);
     look(frame, "locked_stored_bill.png");
+}
+
+// The partner list after 新增: the record window saved "新华五金交电批发有限公司" and closed; the
+// list is open again with it as the current row, and the bill still shows its partner 甲商行.
+TEST_F(SaleBillDemo, DISABLED_PartnerListAfterAddNew) {
+    TFrm_SS_SaleInfo1 frame(0, 0);
+    load(frame);
+    auto* partner = test::Part<PopupEdit>(frame, "Box_Company");
+    partner->showPopup();
+    pick(frame, 0);
+    frame.resize(1150, 620);
+    frame.show();
+    QCoreApplication::processEvents();
+    AddNewWindowStandIn = [](const AddNewRequest& request) {
+        QDialog window(request.owner);
+        window.setWindowTitle(QStringLiteral("往来单位资料"));
+        window.resize(420, 200);
+        QTimer::singleShot(500, &window, [&] {
+            MemTable saved;
+            saved.addField(QStringLiteral("companyid"), MemTable::FieldType::Integer);
+            saved.addField(QStringLiteral("tablecode"), MemTable::FieldType::Text);
+            saved.addField(QStringLiteral("name"), MemTable::FieldType::Text);
+            saved.appendRow(
+                {8, QStringLiteral("K002"), QStringLiteral("新华五金交电批发有限公司")});
+            request.appendToList(saved);
+            window.accept();
+        });
+        window.exec();
+        return true;
+    };
+    partner->showPopup();
+    auto* list = test::Part<TFrm_AA_TwoQuery>(frame, "Frm_AA_TwoQuery1");
+    list->RunPendingLoad();
+    test::Part<QLineEdit>(list, "Edit1")->setText(QStringLiteral("新"));
+    list->RunPendingLoad();
+    test::Part<QToolButton>(list, "SpBtAdd")->click();
+    AddNewWindowStandIn = nullptr;
+    QCoreApplication::processEvents();
+    test::Part<QWidget>(frame, "PL_TwoQuery")
+        ->grab()
+        .save(SaleShotFolder() + "/partner_list_after_add_new.png");
+    look(frame, "bill_behind_partner_list_after_add_new.png");
 }

@@ -6,7 +6,9 @@
 #include "bills/Clt_GoodsSel1.h"
 #include "bills/Clt_HistoryPrice1.h"
 #include "bills/SS_SaleInfo1.h"
+#include "masterdata/AA_OneQuery.h"
 #include "masterdata/AA_TwoQuery.h"
+#include "masterdata/AddNewRecord.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
@@ -19,6 +21,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QGuiApplication>
@@ -27,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -116,6 +120,119 @@ protected:
         return 50;
     }
 };
+
+// 新增 in a pick list of the bill: the record window takes the list off the screen while it is
+// open; once it has closed the list shows again with the saved record as its current row, and
+// the box or the line keeps what it held (the bill's partner does not change) until the
+// operator picks.
+TEST_F(SaleBillFrameTest, AddNewInAPickListKeepsTheListOpenAndPicksNothing) {
+    exec("insert into aa_department (departmentid,name,useflag) values (1,'销售部',0)");
+    auto frame = open(0, 0);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    auto* partner = test::Part<PopupEdit>(frame, "Box_Company");
+    auto* department = test::Part<PopupEdit>(frame, "Box_Department");
+    auto* twoQuery = test::Part<TFrm_AA_TwoQuery>(frame, "Frm_AA_TwoQuery1");
+    auto* oneQuery = test::Part<TFrm_AA_OneQuery>(frame, "Frm_AA_OneQuery1");
+    partner->showPopup();
+    pick(*frame, 0);
+    ASSERT_EQ(partner->tag(), 7);
+    ASSERT_EQ(department->text(), QStringLiteral("销售部"));
+    frame->SpBtAddClick();
+    frame->GoodsCodePopupInit();
+    pick(*frame, 0);
+    ASSERT_EQ(frame->FDM_Detail1.text(0, "name"), QStringLiteral("螺丝"));
+    // The line's code is looked up once more after the pick.
+    QApplication::processEvents();
+
+    const auto record = [](std::initializer_list<std::pair<const char*, QVariant>> values) {
+        MemTable saved;
+        for (const auto& [field, value] : values)
+            saved.addField(QString::fromLatin1(field), value.typeId() == QMetaType::Int
+                                                           ? MemTable::FieldType::Integer
+                                                           : MemTable::FieldType::Text);
+        QVector<QVariant> row;
+        for (const auto& value : values)
+            row << value.second;
+        saved.appendRow(row);
+        return saved;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> openList;
+        QWidget* panel;
+        PickListFrame* list;
+        MemTable saved;
+        PopupEdit* box;
+    } cases[] = {
+        {"partner box", [&] { partner->showPopup(); }, test::Part<QWidget>(frame, "PL_TwoQuery"),
+         twoQuery, record({{"companyid", 8}, {"name", "乙商行"}, {"tablecode", "K002"}}), partner},
+        {"department box", [&] { department->showPopup(); },
+         test::Part<QWidget>(frame, "PL_OneQuery"), oneQuery,
+         record({{"departmentid", 2}, {"name", "采购部"}}), department},
+        {"product cell",
+         [&] {
+             frame->GoodsCodePopupInit();
+             ShowPopupPanel(test::Part<QWidget>(frame, "PL_TwoQuery"),
+                            frame->mapToGlobal(QPoint()));
+         },
+         test::Part<QWidget>(frame, "PL_TwoQuery"), twoQuery,
+         record({{"goodsid", 3}, {"name", "垫片"}, {"tablecode", "P003"}}), nullptr},
+    };
+    const auto standIn = qScopeGuard([] { AddNewWindowStandIn = nullptr; });
+    for (const Case& c : cases) {
+        c.openList();
+        c.list->RunPendingLoad();
+        ASSERT_TRUE(c.panel->isVisible()) << c.name;
+        const int listed = c.list->FDM_Pop.rowCount();
+        const QString label = test::Part<QLabel>(c.list, "LB_Total")->text();
+        bool hiddenMeanwhile = false;
+        AddNewWindowStandIn = [&](const AddNewRequest& request) {
+            // A modal record window that saves once and closes.
+            QDialog window(request.owner);
+            QTimer::singleShot(0, &window, [&] {
+                hiddenMeanwhile = !c.panel->isVisible();
+                request.appendToList(c.saved);
+                window.accept();
+            });
+            window.exec();
+            return true;
+        };
+        test::Part<QToolButton>(c.list, "SpBtAdd")->click();
+        EXPECT_TRUE(hiddenMeanwhile) << c.name;
+        EXPECT_TRUE(c.panel->isVisible()) << c.name;
+        if (c.box)
+            EXPECT_TRUE(c.box->isPopupVisible()) << c.name;
+        ASSERT_EQ(c.list->FDM_Pop.rowCount(), listed + 1) << c.name;
+        EXPECT_EQ(c.list->FDM_Pop.text(c.list->grid()->currentRow(), "name"),
+                  c.saved.text(0, "name"))
+            << c.name;
+        EXPECT_EQ(test::Part<QLabel>(c.list, "LB_Total")->text(), label) << c.name;
+        EXPECT_EQ(partner->text(), QStringLiteral("甲商行")) << c.name;
+        EXPECT_EQ(partner->tag(), 7) << c.name;
+        EXPECT_EQ(department->text(), QStringLiteral("销售部")) << c.name;
+        EXPECT_EQ(frame->FDM_Detail1.text(0, "name"), QStringLiteral("螺丝")) << c.name;
+        EXPECT_EQ(frame->FDM_Detail1.integer(0, "goodsid"), 1) << c.name;
+        c.panel->hide();
+    }
+    EXPECT_TRUE(partner->isEnabled());
+}
+
+// The bill's lines keep one line each, however long a product's name: their rows do not grow.
+TEST_F(SaleBillFrameTest, LinesKeepOneLineForALongName) {
+    auto frame = open(0, 0);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    frame->SpBtAddClick();
+    frame->FDM_Detail1.setValue(
+        0, "name",
+        QStringLiteral("华东区第一批发市场五金建材日用百货综合经营部专供的加长型镀锌螺丝"));
+    auto* grid = test::Part<DataGrid>(frame, "cxGrid2");
+    grid->refreshRow(0);
+    grid->view()->viewport()->repaint();
+    EXPECT_FALSE(grid->cellAutoHeight());
+    EXPECT_EQ(grid->view()->rowHeight(0), grid->rowHeight());
+}
 
 TEST_F(SaleBillFrameTest, PartnerAndTwoProductsSavedThenTheNextNumberShows) {
     test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);

@@ -343,8 +343,8 @@ TEST_F(DictionaryWindowTest, RibbonWindowAndNewBillDefaults) {
     EXPECT_EQ(boxes.texts, QStringList());
 }
 
-// A unit pick list's 新增 opens the entry editor with the typed text once, appends the saved
-// unit to the list and, once the editor has closed, puts it into the box.
+// A unit pick list's 新增 opens the entry editor with the typed text once and appends the saved
+// unit to the list as its current row; the box keeps its value until the operator picks.
 TEST_F(DictionaryWindowTest, PickListAddNewAppendsTheUnit) {
     test::MessageBoxAnswerer boxes;
     QWidget panel;
@@ -382,6 +382,6 @@ TEST_F(DictionaryWindowTest, PickListAddNewAppendsTheUnit) {
     ASSERT_GE(current, 0);
     EXPECT_EQ(frame->FDM_Pop.text(current, "name"), "毛巾");
     EXPECT_EQ(frame->FDM_Pop.integer(current, "unitid"), 5);
-    EXPECT_EQ(box.text(), "毛巾");
-    EXPECT_EQ(box.tag(), 5);
+    EXPECT_EQ(box.text(), "");
+    EXPECT_EQ(box.tag(), 0);
 }

@@ -141,6 +141,22 @@ TEST_F(MasterListWindowTest, LoadsTheFirstPageFocusedAndUnticked) {
 
 // 删除: nothing ticked asks nothing; ticked rows go bottom first, a cited partner stays ticked
 // and its line names its row.
+// A partner whose name is longer than its column shows it whole on a row that grows to its
+// lines; the other rows keep one line.
+TEST_F(MasterListWindowTest, ALongNameWrapsOnATallerRow) {
+    db::Connection(PoolDataDef)
+        .execute("update aa_company set name=? where companyid=1",
+                 {QString("华东区第一批发市场五金建材日用百货综合经营部及其下属的各个门店与仓库")
+                      .repeated(2)});
+    TestList& list = open();
+    auto* grid = list.findChild<DataGrid*>("cxGrid1");
+    ASSERT_NE(grid, nullptr);
+    grid->view()->viewport()->repaint();
+    ASSERT_EQ(list.rows().integer(0, "companyid"), 1);
+    EXPECT_GT(grid->view()->rowHeight(0), grid->rowHeight());
+    EXPECT_EQ(grid->view()->rowHeight(1), grid->rowHeight());
+}
+
 TEST_F(MasterListWindowTest, DeleteRemovesTickedRowsAndListsTheRefused) {
     TestList& list = open();
     {
@@ -340,4 +356,19 @@ TEST_F(MasterListWindowTest, DISABLED_Demo) {
     across->setValue(across->maximum());
     QCoreApplication::processEvents();
     list.grab().save(shots + "/partner_list_totals.png");
+}
+
+// Partners whose names and remarks are longer than their columns, on rows that grow to them.
+TEST_F(MasterListWindowTest, DISABLED_GrownRowsDemo) {
+    db::Connection c(PoolDataDef);
+    c.execute("update aa_company set name=?, remark=? where companyid in (2,5)",
+              {QString("华东区第一批发市场五金建材日用百货综合经营部及其下属的各个门店与仓库"),
+               QString("每月月底前对账一次，发票随货同行，运费由我方承担，逾期超过三十天的货款按日"
+                       "加收万分之五的滞纳金")});
+    TestList& list = open();
+    list.resize(1200, 640);
+    QCoreApplication::processEvents();
+    list.grid()->view()->viewport()->repaint();
+    list.grab().save(test::ShotFolder(QStringLiteral("master-list")) +
+                     "/partner_list_grown_rows.png");
 }

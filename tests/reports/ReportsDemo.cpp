@@ -1,7 +1,9 @@
 // The partner reports saved as pictures for a look, run on demand:
 //   reports_tests --gtest_also_run_disabled_tests --gtest_filter='ReportsDemo.*'
+#include "app/Globals.h"
 #include "app/SessionState.h"
 #include "app/Worker.h"
+#include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridPrinter.h"
 #include "platform/sys/Clock.h"
@@ -77,6 +79,22 @@ TEST_F(ReportsDemo, DISABLED_SummaryScrolledSideways) {
     bar->setValue(bar->maximum());
     QCoreApplication::processEvents();
     w.grab().save(ReportShotFolder() + "/summary_scrolled.png");
+}
+
+// A partner whose name is longer than its column: its row grows, beside the fixed columns too.
+TEST_F(ReportsDemo, DISABLED_SummaryWithALongName) {
+    db::Connection(PoolDataDef)
+        .execute("update aa_company set name=name||? where name in ('单位32','单位35')",
+                 {QStringLiteral("华东区第一批发市场五金建材日用百货综合经营部及其下属门店")});
+    TFrm_RE_SaleDetail8 w;
+    Show(w);
+    QCoreApplication::processEvents();
+    w.grid()->view()->viewport()->repaint();
+    w.grab().save(ReportShotFolder() + "/summary_long_name.png");
+    QScrollBar* bar = w.grid()->view()->horizontalScrollBar();
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    w.grab().save(ReportShotFolder() + "/summary_long_name_scrolled.png");
 }
 
 TEST_F(ReportsDemo, DISABLED_PrintPreview) {

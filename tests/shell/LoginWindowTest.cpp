@@ -8,6 +8,7 @@
 #include "masterdata/Clt_GridCfg.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
 #include "shell/About.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/Clt_SysCfg.h"
@@ -17,15 +18,18 @@
 #include "tests/support/StaffPassword.h"
 #include "tests/support/UiDriver.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -178,6 +182,22 @@ TEST_F(LoginWindowTest, DownOpensThePickListOfOperatorsAndEnterTakesTheName) {
     for (const GridColumnSpec& column : test::Part<DataGrid>(list, "cxGrid1")->columns())
         columns << column.field;
     EXPECT_EQ(columns, (QStringList{"tablecode", "name", "namecode", "gly_flag"}));
+    // A header row: the columns' captions, and "序号" over the rows numbered from 1.
+    DataGrid* grid = test::Part<DataGrid>(list, "cxGrid1");
+    EXPECT_TRUE(grid->view()->horizontalHeader()->isVisible());
+    EXPECT_TRUE(grid->view()->verticalHeader()->isVisible());
+    QStringList captions;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        captions << grid->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(captions, (QStringList{"员工编号", "员工姓名", "助记码", "管理员"}));
+    auto* corner = grid->view()->findChild<QAbstractButton*>();
+    ASSERT_NE(corner, nullptr);
+    EXPECT_TRUE(corner->isVisible());
+    QFont captionFont = grid->styles().header.font;
+    captionFont.setBold(false);
+    EXPECT_GE(corner->width(), QFontMetrics(captionFont).horizontalAdvance("序号") + 4);
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Vertical).toString(), "1");
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Vertical).toString(), "2");
     EXPECT_EQ(test::Part<QWidget>(login.window, "PL_TwoQuery")->width(),
               std::max(400, test::Part<PopupEdit>(login.window, "Box_LoginUser")->width()));
     EXPECT_EQ(QApplication::focusWidget(), test::Part<QLineEdit>(list, "Edit1"));

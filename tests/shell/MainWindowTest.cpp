@@ -35,6 +35,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -598,6 +599,15 @@ namespace {
 
 TEST_F(MainWindowTest, RunnersAreFollowedByTheirRowsAfterSteps) {
     TFrm_Main& main = Start();
+    // The runners replaced here are the program's own again for the tests that follow.
+    const QStringList replaced{"B_B_CustomerInput", "B_S_SysSet", "B_B_BaseList"};
+    QVector<CommandRunner> kept;
+    for (const QString& button : replaced)
+        kept << CommandRunnerFor(button);
+    const auto restore = qScopeGuard([&] {
+        for (int i = 0; i < replaced.size(); ++i)
+            RegisterCommandRunner(replaced[i], kept[i]);
+    });
     // Imports stop the idle-lock timer while their window runs, and start it again after it,
     // also when the window fails.
     bool timerDuringImport = true;

@@ -1,0 +1,176 @@
+#include "platform/grid/GridRowHeights.h"
+
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QPainter>
+#include <QTableView>
+#include <QTextLayout>
+#include <QtMath>
+
+#include <algorithm>
+
+namespace arap {
+
+namespace {
+
+/// Lays `layout` out in lines of `width` and returns their height.
+qreal LayOutWrappedLines(QTextLayout& layout, int width, Qt::Alignment align) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setAlignment(align & Qt::AlignHorizontal_Mask);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
+
+/// The text as a text layout breaks it: line breaks as line separators.
+QString WrappedLayoutText(const QString& text) {
+    QString out = text;
+    out.remove(QLatin1Char('\r'));
+    out.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return out;
+}
+
+bool FitsOnOneLine(const QFontMetrics& metrics, const QString& text, int width) {
+    return !text.contains(QLatin1Char('\n')) && metrics.horizontalAdvance(text) <= width;
+}
+
+} // namespace
+
+int WrappedTextHeight(const QString& text, const QFont& font, int width) {
+    const QFontMetrics metrics(font);
+    if (FitsOnOneLine(metrics, text, width))
+        return metrics.height();
+    QTextLayout layout(WrappedLayoutText(text), font);
+    return qCeil(LayOutWrappedLines(layout, std::max(1, width), Qt::AlignLeft));
+}
+
+void DrawWrappedText(QPainter* painter, const QRect& rect, int align, const QString& text) {
+    if (FitsOnOneLine(painter->fontMetrics(), text, rect.width())) {
+        painter->drawText(rect, align, text);
+        return;
+    }
+    QTextLayout layout(WrappedLayoutText(text), painter->font());
+    const qreal height =
+        LayOutWrappedLines(layout, std::max(1, rect.width()), Qt::Alignment(align));
+    qreal top = rect.top();
+    if (align & Qt::AlignBottom)
+        top = rect.bottom() + 1 - height;
+    else if (align & Qt::AlignVCenter)
+        top = rect.top() + (rect.height() - height) / 2;
+    painter->save();
+    painter->setClipRect(rect, Qt::IntersectClip);
+    layout.draw(painter, QPointF(rect.left(), std::max<qreal>(rect.top(), top)));
+    painter->restore();
+}
+
+GridRowHeights::GridRowHeights(DataGrid* grid, QTableView* view)
+    : QObject(grid), grid_(grid), view_(view) {
+    GridModel* m = grid->model();
+    connect(m, &QAbstractItemModel::modelReset, this, &GridRowHeights::forgetAll);
+    connect(m, &QAbstractItemModel::rowsInserted, this, &GridRowHeights::forgetAll);
+    connect(m, &QAbstractItemModel::rowsRemoved, this, &GridRowHeights::forgetAll);
+    connect(m, &QAbstractItemModel::layoutChanged, this, &GridRowHeights::forgetAll);
+    connect(m, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                forgetRows(from.row(), to.row());
+            });
+    connect(view->horizontalHeader(), &QHeaderView::sectionResized, this,
+            &GridRowHeights::forgetAll);
+    forgetAll();
+}
+
+GridRowHeights::~GridRowHeights() = default;
+
+bool GridRowHeights::isMeasured(int viewRow) const {
+    return viewRow < measuredIn_.size() && measuredIn_[viewRow] == pass_;
+}
+
+void GridRowHeights::forgetAll() {
+    ++pass_;
+    view_->viewport()->update();
+}
+
+void GridRowHeights::forgetRows(int first, int last) {
+    for (int v = std::max(0, first); v <= last && v < measuredIn_.size(); ++v)
+        measuredIn_[v] = 0;
+    view_->viewport()->update();
+}
+
+void GridRowHeights::fitRow(int viewRow) {
+    const GridModel* m = grid_->model();
+    if (viewRow < 0 || viewRow >= m->rowCount() || isMeasured(viewRow))
+        return;
+    if (measuredIn_.size() < m->rowCount())
+        measuredIn_.resize(m->rowCount());
+    measuredIn_[viewRow] = pass_;
+    const int height = heightOf(viewRow);
+    QHeaderView* rows = view_->verticalHeader();
+    if (rows->sectionSize(viewRow) != height)
+        rows->resizeSection(viewRow, height);
+}
+
+void GridRowHeights::fitRowsInView() {
+    const GridModel* m = grid_->model();
+    const QHeaderView* rows = view_->verticalHeader();
+    const int first = rows->logicalIndexAt(0);
+    if (first < 0 || m->isHeld())
+        return;
+    const int bottom = view_->viewport()->height();
+    int y = rows->sectionViewportPosition(first);
+    for (int v = first; v < m->rowCount() && y < bottom; ++v) {
+        fitRow(v);
+        y += rows->sectionSize(v);
+    }
+}
+
+void GridRowHeights::fitRowsUpTo(int viewRow) {
+    const int screen = view_->viewport()->height();
+    int above = 0;
+    for (int v = viewRow; v >= 0 && above < screen; --v) {
+        fitRow(v);
+        above += view_->verticalHeader()->sectionSize(v);
+    }
+}
+
+int GridRowHeights::heightOf(int viewRow) const {
+    const GridModel* m = grid_->model();
+    const int base = grid_->rowHeight();
+    if (m->rowKind(viewRow) != GridModel::RowKind::Data)
+        return base;
+    const QFont& font = grid_->styles().content.font;
+    const QFontMetrics metrics(font);
+    const int tableRow = m->tableRow(viewRow);
+    int height = base;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (view_->isColumnHidden(c) || grid_->mergesWithRowAbove(viewRow, c))
+            continue;
+        switch (m->column(c).editor) {
+        case GridEditorKind::CheckBox:
+        case GridEditorKind::Image:
+        case GridEditorKind::ProgressBar:
+        case GridEditorKind::ImageComboBox:
+            continue;
+        default:
+            break;
+        }
+        const QString text = m->displayText(tableRow, c);
+        const int width = view_->columnWidth(c) - 2 * kGridCellPadding;
+        if (text.isEmpty() || width <= 0 || FitsOnOneLine(metrics, text, width))
+            continue;
+        height = std::max(height, WrappedTextHeight(text, font, width) + base - metrics.height());
+    }
+    return height;
+}
+
+} // namespace arap
