@@ -7,7 +7,6 @@
 
 #include <QRegularExpression>
 #include <QUrl>
-#include <QUrlQuery>
 
 #include <stdexcept>
 
@@ -73,16 +72,14 @@ QString QueryValue(const QString& text) {
 }
 
 QUrl NetdiskAuthorizePage(const NetdiskSettings& settings) {
-    // Each value goes in encoded whole: the query leaves a "+" as it is, which the host reads
-    // as a blank.
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("response_type"), QStringLiteral("code"));
-    query.addQueryItem(QStringLiteral("client_id"), QueryValue(settings.appKey));
-    query.addQueryItem(QStringLiteral("redirect_uri"), QStringLiteral("oob"));
-    query.addQueryItem(QStringLiteral("scope"), QStringLiteral("basic,netdisk"));
-    query.addQueryItem(QStringLiteral("device_id"), QueryValue(settings.appId));
+    // Written as text: a query builder drops the "=" of an empty value, and the host expects
+    // "client_id=" and "device_id=" even then. Each value goes in encoded whole, so a "+" in
+    // it is not read as a blank.
     QUrl page(settings.oauthAddress + QStringLiteral("/oauth/2.0/authorize"));
-    page.setQuery(query);
+    page.setQuery(QStringLiteral("response_type=code&client_id=") + QueryValue(settings.appKey) +
+                      QStringLiteral("&redirect_uri=oob&scope=basic,netdisk&device_id=") +
+                      QueryValue(settings.appId),
+                  QUrl::StrictMode);
     return page;
 }
 

@@ -4,8 +4,8 @@
 # settings, the logged-in operator and the windows' models. They link Qt Core/Gui and the
 # non-widget libraries only. UI libraries (LAYER ui) hold the widgets and the windows, on top.
 #
-# The wall is kept three ways: a core library that links Qt Widgets (directly or through another
-# library) stops the configuration; a core source that includes a widget header does not
+# The wall is kept three ways: a core library that links Qt Widgets or an X library (directly or
+# through another library) stops the configuration; a core source that includes a widget header does not
 # compile, because no widget include folder is given to it; and a core source that includes a
 # header of a UI library fails the build through the layer check below.
 
@@ -96,6 +96,10 @@ function(arap_check_layers)
     foreach(l ${closure})
       if(l STREQUAL "Qt6::Widgets" OR l STREQUAL "Qt::Widgets")
         message(FATAL_ERROR "Core library ${t} links the widget library (${l}).")
+      endif()
+      # The headless core runs without a display: X libraries are loaded at run time there.
+      if(l MATCHES "(^|::|/|lib)(X11|x11|Xss|xss|xcb)([.:]|$)")
+        message(FATAL_ERROR "Core library ${t} links an X library (${l}).")
       endif()
       if(TARGET ${l})
         get_target_property(layer ${l} ARAP_LAYER)

@@ -1,12 +1,14 @@
 #include "data/ImageVariants.h"
 
 #include "app/ErrorLog.h"
+#include "platform/export/GifFile.h"
 #include "platform/sys/Paths.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QSaveFile>
 #include <stdexcept>
 
 namespace arap {
@@ -65,11 +67,20 @@ QString SaveFittedImage(const QImage& picture, int dotsPerMeterX, int dotsPerMet
             throw std::runtime_error("图片缩放失败：" + targetPath.toStdString());
         fitted.setDotsPerMeterX(dotsPerMeterX);
         fitted.setDotsPerMeterY(dotsPerMeterY);
-        QImageWriter writer(targetPath, format.toLatin1());
-        if (!writer.canWrite() || !writer.write(fitted)) {
-            const QString reason = writer.errorString();
-            QFile::remove(targetPath);
-            throw std::runtime_error((targetPath + ' ' + reason).toStdString());
+        if (format == QLatin1String("gif")) {
+            // Qt reads GIF but has no writer for it.
+            const QByteArray bytes = GifFileBytes(fitted);
+            QSaveFile file(targetPath);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+                !file.commit())
+                throw std::runtime_error((targetPath + ' ' + file.errorString()).toStdString());
+        } else {
+            QImageWriter writer(targetPath, format.toLatin1());
+            if (!writer.canWrite() || !writer.write(fitted)) {
+                const QString reason = writer.errorString();
+                QFile::remove(targetPath);
+                throw std::runtime_error((targetPath + ' ' + reason).toStdString());
+            }
         }
         paths::setOwnerOnly(targetPath);
         return targetPath;

@@ -1,4 +1,5 @@
 #include "printing/ReportOutput.h"
+#include "platform/export/GifFile.h"
 #include "platform/export/GridSheet.h"
 #include "printing/ReportEngine.h"
 
@@ -11,7 +12,6 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <algorithm>
-#include <gif_lib.h>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -167,52 +167,6 @@ void writeWholeFile(const QString& path, const QByteArray& bytes) {
         throw writeFailure(path, file.errorString());
 }
 
-/// A GIF's sides are 16-bit numbers.
-constexpr int MaxGifSide = 65535;
-
-int appendGifBytes(GifFileType* gif, const GifByteType* bytes, int length) {
-    static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), length);
-    return length;
-}
-
-/// The picture as a GIF file in one 256-colour palette.
-QByteArray gifFile(const QImage& picture, const QString& path) {
-    // Black text on white needs few colours: Qt keeps up to 256 of them exactly and only dithers
-    // to a fixed palette beyond that (coloured pictures in a template).
-    QImage indexed = picture.convertToFormat(QImage::Format_Indexed8);
-    const QList<QRgb> table = indexed.colorTable();
-    int bits = 1; // a GIF palette holds a power of two colours, at least two
-    while ((1 << bits) < table.size())
-        ++bits;
-    std::vector<GifColorType> colours(std::size_t(1) << bits, GifColorType{0, 0, 0});
-    for (int i = 0; i < table.size(); ++i)
-        colours[i] = {GifByteType(qRed(table[i])), GifByteType(qGreen(table[i])),
-                      GifByteType(qBlue(table[i]))};
-    QByteArray bytes;
-    int error = 0;
-    GifFileType* gif = EGifOpen(&bytes, appendGifBytes, &error);
-    if (!gif)
-        throw writeFailure(path, QString::fromUtf8(GifErrorString(error)));
-    ColorMapObject* palette = GifMakeMapObject(int(colours.size()), colours.data());
-    const int width = indexed.width();
-    const int height = indexed.height();
-    // The screen keeps its own copy of the palette.
-    bool ok = palette && EGifPutScreenDesc(gif, width, height, bits, 0, palette) == GIF_OK &&
-              EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
-    for (int y = 0; ok && y < height; ++y)
-        ok = EGifPutLine(gif, indexed.scanLine(y), width) == GIF_OK;
-    error = palette ? gif->Error : E_GIF_ERR_NOT_ENOUGH_MEM;
-    GifFreeMapObject(palette);
-    int closeError = 0;
-    if (EGifCloseFile(gif, &closeError) != GIF_OK && ok) {
-        ok = false;
-        error = closeError;
-    }
-    if (!ok)
-        throw writeFailure(path, QString::fromUtf8(GifErrorString(error)));
-    return bytes;
-}
-
 /// The memos that put a text on the page.
 bool isShownText(const ReportObject& o) {
     return o.kind == ReportObjectKind::Memo && o.visible && !o.text.trimmed().isEmpty();
@@ -272,7 +226,13 @@ void ExportReportImage(const PreparedReport& report, const QString& path, const 
                                                     "请分开导出或选择其他图片类型")
                                          .arg(MaxGifSide)
                                          .arg(size.height()));
-        writeWholeFile(path, gifFile(RenderReportImage(report), path));
+        QByteArray gif;
+        try {
+            gif = GifFileBytes(RenderReportImage(report));
+        } catch (const std::runtime_error& e) {
+            throw writeFailure(path, QString::fromUtf8(e.what()));
+        }
+        writeWholeFile(path, gif);
         return;
     }
     const QByteArray qtFormat = upper == u"JPG"   ? "jpeg"

@@ -7,6 +7,7 @@
 #include "masterdata/AA_TwoQuery.h"
 #include "platform/popup/PopupEdit.h"
 #include "platform/sys/Clock.h"
+#include "reports/ChartDepth.h"
 #include "reports/ReportParts.h"
 
 #include <QAction>
@@ -18,11 +19,11 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QFont>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMdiSubWindow>
@@ -33,6 +34,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <memory>
+#include <utility>
 
 namespace arap {
 
@@ -52,6 +54,9 @@ QChart* makeChart() {
     chart->legend()->setVisible(true);
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setMargins(QMargins(0, 10, 0, 10));
+    // The back wall is white; the floor, the left wall and the depth are ChartDepth's.
+    chart->setPlotAreaBackgroundBrush(Qt::white);
+    chart->setPlotAreaBackgroundVisible(true);
     QLinearGradient background(0, 0, 0, 1);
     background.setCoordinateMode(QGradient::ObjectBoundingMode);
     background.setColorAt(0, QColor(220, 232, 246));
@@ -172,25 +177,15 @@ QWidget* TFrm_RE_SaleDetail9::buildCharts() {
     Chart3 = makeChart();
     Chart4 = makeChart();
     auto* barSeries = new QBarSeries(Chart3);
-    barSeries->setLabelsVisible(true);
-    barSeries->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    // Forty-eight bars share the width: an amount written across is wider than its bar and runs
-    // into the next ones, written upright it stands over its own bar.
-    barSeries->setLabelsAngle(-90);
     barSeries->setBarWidth(0.9);
+    // The value marks are ChartDepth's: forty-eight bars share the width, so on the bars an
+    // amount is written upright, standing over its own bar.
     for (const QString& title : ChartSeriesTitles()) {
         auto* set = new QBarSet(title, barSeries);
-        set->setLabelColor(QColor(33, 33, 33));
-        QFont labelFont = set->labelFont();
-        labelFont.setPixelSize(10);
-        set->setLabelFont(labelFont);
         barSeries->append(set);
         bars_ << set;
         auto* line = new QLineSeries(Chart4);
         line->setName(title);
-        line->setPointLabelsVisible(true);
-        line->setPointLabelsFormat(QStringLiteral("@yPoint"));
-        line->setPointLabelsClipping(false);
         Chart4->addSeries(line);
         lines_ << line;
     }
@@ -199,6 +194,8 @@ QWidget* TFrm_RE_SaleDetail9::buildCharts() {
         for (QAbstractSeries* series : chart->series())
             for (QAbstractAxis* axis : chart->axes())
                 series->attachAxis(axis);
+    depth3_ = new ChartDepth(Chart3);
+    depth4_ = new ChartDepth(Chart4);
     const auto view = [this](QChart* chart, const char* name) {
         auto* v = new QChartView(chart, pages);
         v->setObjectName(QLatin1String(name));
@@ -277,12 +274,17 @@ void TFrm_RE_SaleDetail9::LoadMonthlyChart() {
                     for (double v : (**figures)[m - 1])
                         low = std::min(low, v), high = std::max(high, v);
                 }
-                for (QChart* chart : {Chart3, Chart4})
+                // Room above the highest point for its mark: written upright over a bar it
+                // needs more than across over a line.
+                const std::pair<QChart*, double> rooms[] = {{Chart3, 1.45}, {Chart4, 1.25}};
+                for (const auto& [chart, room] : rooms)
                     if (QValueAxis* axis = valueAxis(chart)) {
-                        axis->setRange(low, high * 1.15);
+                        axis->setRange(low, high * room);
                         axis->applyNiceNumbers();
                     }
             }
+            depth3_->refresh();
+            depth4_->refresh();
             if (FinishReportRun(this, runs_, !*figures))
                 Q_EMIT runFinished();
         },
@@ -301,6 +303,8 @@ void TFrm_RE_SaleDetail9::clearCharts() {
         if (QValueAxis* axis = valueAxis(chart))
             axis->setRange(0, 1);
     }
+    depth3_->refresh();
+    depth4_->refresh();
 }
 
 void TFrm_RE_SaleDetail9::AddMonthPoints(int month, const MonthFigures& figures) {

@@ -16,6 +16,7 @@ class QTabWidget;
 
 namespace arap {
 
+class ChartDepth;
 class PopupEdit;
 class TFrm_AA_TwoQuery;
 
@@ -37,6 +38,9 @@ public:
     const QVector<QLineSeries*>& lineSeries() const { return lines_; }
     QChart* barChart() const { return Chart3; }
     QChart* lineChart() const { return Chart4; }
+    /// The three-dimensional look and the value marks of the bar chart and the line chart.
+    const ChartDepth* barDepth() const { return depth3_; }
+    const ChartDepth* lineDepth() const { return depth4_; }
 
     /// "统计": the partner filter as the panel shows it, then a run.
     void SpeedButton3Click();
@@ -71,6 +75,8 @@ private:
     QChart* Chart4 = nullptr;                ///< "曲线图"
     QVector<QBarSet*> bars_;
     QVector<QLineSeries*> lines_;
+    ChartDepth* depth3_ = nullptr;
+    ChartDepth* depth4_ = nullptr;
     QMenu* chartMenu = nullptr; ///< "AutoResfreshPop1"
 
     QWidget* buildPanel();

@@ -2,11 +2,12 @@
 
 #include "app/Globals.h"
 #include "app/VersionLine.h"
+#include "app/ui/DesktopHandOff.h"
 #include "app/ui/DialogSetup.h"
+#include "platform/ini/IniFile.h"
 #include "platform/sys/ProgramFont.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -19,9 +20,6 @@
 namespace arap {
 
 namespace {
-
-const QString kSupportPhone = QStringLiteral("400-800-1234  0571-8888-1234");
-const QString kSupportChat = QStringLiteral("800012345");
 
 /// The banner across the top of the window, drawn rather than loaded.
 class AboutBanner : public QWidget {
@@ -101,22 +99,32 @@ TFrm_About::TFrm_About(QWidget* owner) : QDialog(owner) {
     copyrightLine->setStyleSheet(QStringLiteral("color:#212121; font-weight:bold;"));
     grid->addWidget(copyrightLine, 1, 0, 1, 3);
 
+    // The maker's telephone and chat numbers are the publisher's to give; a number it did not
+    // give is not shown at all rather than shown made up.
+    const IniFile config(ProgramFolder + QStringLiteral("/config.ini"));
+    const QString other = QStringLiteral("Other");
+    const QString phone = config.readString(other, SupportPhoneSetting).trimmed();
+    const QString chat = config.readString(other, SupportChatSetting).trimmed();
     const struct {
         const char* caption;
         QLabel** field;
         int row;
-    } rows[] = {{"版本：", &versionLine, 2},
-                {"联系电话：", &phoneLine, 3},
-                {"QQ：", &chatLink, 4},
-                {"官方网站：", &webSiteLink, 5}};
+        QString text;
+    } rows[] = {{"版本：", &versionLine, 2, QString()},
+                {"联系电话：", &phoneLine, 3, phone},
+                {"QQ：", &chatLink, 4, chat},
+                {"官方网站：", &webSiteLink, 5, OfficialSiteAddress}};
     for (const auto& r : rows) {
-        grid->addWidget(makeLabel(QString::fromUtf8(r.caption), this, Qt::AlignRight), r.row, 0);
-        *r.field = makeLabel(QString(), this, Qt::AlignLeft);
+        QLabel* caption = makeLabel(QString::fromUtf8(r.caption), this, Qt::AlignRight);
+        grid->addWidget(caption, r.row, 0);
+        *r.field = makeLabel(r.text, this, Qt::AlignLeft);
         grid->addWidget(*r.field, r.row, 1, 1, 2);
+        if (r.row != 2 && r.text.isEmpty()) {
+            caption->hide();
+            (*r.field)->hide();
+            grid->setRowMinimumHeight(r.row, 0);
+        }
     }
-    phoneLine->setText(kSupportPhone);
-    chatLink->setText(kSupportChat);
-    webSiteLink->setText(OfficialSiteAddress);
     makeLink(chatLink, QStringLiteral("点击联系我们"));
     makeLink(webSiteLink, QStringLiteral("访问官方网站"));
     chatLink->installEventFilter(this);
@@ -153,13 +161,15 @@ bool TFrm_About::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFrm_About::LB_QQClick() {
+    if (chatLink->text().isEmpty())
+        return;
     QGuiApplication::clipboard()->setText(chatLink->text());
-    QDesktopServices::openUrl(QUrl(ChatLink(chatLink->text())));
+    OpenWithDesktop(this, ChatLink(chatLink->text()), QStringLiteral("QQ"));
 }
 
 void TFrm_About::LB_OfficialURLClick() {
     QGuiApplication::clipboard()->setText(webSiteLink->text());
-    QDesktopServices::openUrl(QUrl(OfficialSiteAddress));
+    OpenWithDesktop(this, OfficialSiteAddress, QStringLiteral("官方网站"));
 }
 
 } // namespace arap

@@ -11,11 +11,19 @@
 #include "shell/MainCommands.h"
 #include "shell/VersionCheck.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QVBoxLayout>
 
 namespace arap {
@@ -50,6 +58,45 @@ QString fileNamePart(const QString& target) {
     return target.mid(cut + 1);
 }
 
+/// A picture of the page: where it stands in the document and its format there.
+struct PagePicture {
+    int position;
+    QTextImageFormat format;
+};
+
+QList<PagePicture> pagePictures(QTextDocument* document) {
+    QList<PagePicture> found;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().isImageFormat())
+                for (int i = 0; i < fragment.length(); ++i)
+                    found.append({fragment.position() + i, fragment.charFormat().toImageFormat()});
+        }
+    return found;
+}
+
+/// A picture resource of the page as an image, whatever form the document keeps it in.
+QImage pictureOf(const QVariant& resource) {
+    if (resource.userType() == QMetaType::QImage)
+        return qvariant_cast<QImage>(resource);
+    if (resource.userType() == QMetaType::QPixmap)
+        return qvariant_cast<QPixmap>(resource).toImage();
+    if (resource.userType() == QMetaType::QByteArray)
+        return QImage::fromData(resource.toByteArray());
+    return QImage();
+}
+
+/// The hover look of a picture link: the picture faded towards the page's white.
+QImage hoverLook(const QImage& picture) {
+    QImage faded(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    faded.fill(Qt::white);
+    QPainter painter(&faded);
+    painter.setOpacity(0.6);
+    painter.drawImage(0, 0, picture);
+    return faded;
+}
+
 } // namespace
 
 TFrm_XT_Welcome::TFrm_XT_Welcome(TFrm_Main* main, QWidget* parent) : QWidget(parent), main_(main) {
@@ -69,6 +116,12 @@ TFrm_XT_Welcome::TFrm_XT_Welcome(TFrm_Main* main, QWidget* parent) : QWidget(par
     layout->addWidget(page);
     connect(page, &QTextBrowser::anchorClicked, this,
             &TFrm_XT_Welcome::CppWebBrowser1BeforeNavigate2);
+    connect(page, qOverload<const QUrl&>(&QTextBrowser::highlighted), this,
+            &TFrm_XT_Welcome::pageLinkHovered);
+    // The page's body has no scroll bar: it is fitted into the window instead.
+    page->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page->viewport()->installEventFilter(this);
 
     refreshIndicator = new WaitActivityIndicator(this);
     refreshIndicator->setObjectName(QStringLiteral("AID_Tree"));
@@ -142,10 +195,120 @@ void TFrm_XT_Welcome::showPage(const QString& text) {
     const QString path = NavigationPagePath();
     WriteNavigationPage(path, text);
     const QUrl url = QUrl::fromLocalFile(path);
+    // The new page starts from the pictures as they are on disk.
+    if (!hoveredLink_.isEmpty())
+        changeImageState(hoveredLink_, 0);
+    pictures_.clear();
+    hoveredLink_.clear();
     if (page->source() == url)
         page->reload();
     else
         page->setSource(url);
+    setFullHeight();
+}
+
+void TFrm_XT_Welcome::pageLinkHovered(const QUrl& link) {
+    const QString name = link.isEmpty() ? QString() : fileNamePart(link.toString());
+    if (name == hoveredLink_)
+        return;
+    if (!hoveredLink_.isEmpty())
+        changeImageState(hoveredLink_, 0);
+    hoveredLink_ = name;
+    if (!name.isEmpty())
+        changeImageState(name, 1);
+}
+
+const QImage& TFrm_XT_Welcome::ownPicture(const QString& name) {
+    // Taken before the page shows any hover look, so it stays the picture as loaded.
+    auto it = pictures_.find(name);
+    if (it == pictures_.end())
+        it = pictures_.insert(
+            name, pictureOf(page->document()->resource(QTextDocument::ImageResource, QUrl(name))));
+    return *it;
+}
+
+void TFrm_XT_Welcome::changeImageState(const QString& link, int state) {
+    QTextDocument* document = page->document();
+    for (const PagePicture& picture : pagePictures(document)) {
+        if (fileNamePart(picture.format.anchorHref()) != link)
+            continue;
+        const QString name = picture.format.name();
+        const QImage& own = ownPicture(name);
+        if (own.isNull())
+            continue;
+        // The document looks its pictures up by their address resolved against the page.
+        document->addResource(QTextDocument::ImageResource,
+                              document->baseUrl().resolved(QUrl(name)),
+                              state == 1 ? hoverLook(own) : own);
+    }
+    page->viewport()->update();
+}
+
+void TFrm_XT_Welcome::fitPictures(double scale) {
+    QTextDocument* document = page->document();
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (PagePicture picture : pagePictures(document)) {
+        const QImage& own = ownPicture(picture.format.name());
+        if (own.isNull())
+            continue;
+        // The style sheet gives the link pictures their size; the arrows keep their own.
+        const QSizeF natural = picture.format.property(QTextFormat::UserProperty).isValid()
+                                   ? picture.format.property(QTextFormat::UserProperty).toSizeF()
+                               : picture.format.width() > 0 && picture.format.height() > 0
+                                   ? QSizeF(picture.format.width(), picture.format.height())
+                                   : QSizeF(own.size());
+        picture.format.setProperty(QTextFormat::UserProperty, natural);
+        picture.format.setWidth(natural.width() * scale);
+        picture.format.setHeight(natural.height() * scale);
+        cursor.setPosition(picture.position);
+        cursor.setPosition(picture.position + 1, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(picture.format);
+    }
+    cursor.endEditBlock();
+}
+
+void TFrm_XT_Welcome::setFullHeight() {
+    QTextDocument* document = page->document();
+    const qreal height = page->viewport()->height();
+    if (height <= 0 || document->isEmpty())
+        return;
+    document->setTextWidth(page->viewport()->width());
+    auto pageHeight = [&] { return document->documentLayout()->documentSize().height(); };
+    QTextTable* mainTable = nullptr;
+    if (!document->rootFrame()->childFrames().isEmpty())
+        mainTable = qobject_cast<QTextTable*>(document->rootFrame()->childFrames().constFirst());
+    if (mainTable) {
+        QTextTableFormat format = mainTable->format();
+        format.setHeight(QTextLength());
+        mainTable->setFormat(format);
+    }
+    // The largest scale, at most the pictures' own size, that lets the page fit.
+    fitPictures(1.0);
+    if (pageHeight() > height) {
+        double low = 0.2, high = 1.0;
+        for (int step = 0; step < 10; ++step) {
+            const double middle = (low + high) / 2;
+            fitPictures(middle);
+            (pageHeight() > height ? high : low) = middle;
+        }
+        fitPictures(low);
+    }
+    if (mainTable) {
+        // The main table reaches the window's bottom, as the page's own script makes it.
+        QTextTableFormat format = mainTable->format();
+        const qreal frame = document->documentMargin() * 2;
+        if (height - frame > pageHeight() - frame) {
+            format.setHeight(QTextLength(QTextLength::FixedLength, height - frame));
+            mainTable->setFormat(format);
+        }
+    }
+}
+
+bool TFrm_XT_Welcome::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == page->viewport() && event->type() == QEvent::Resize)
+        setFullHeight();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFrm_XT_Welcome::CppWebBrowser1BeforeNavigate2(const QUrl& url) {

@@ -1,6 +1,8 @@
 #pragma once
 #include "shell/NavigationPage.h"
 
+#include <QHash>
+#include <QImage>
 #include <QWidget>
 
 class QTextBrowser;
@@ -30,6 +32,15 @@ public:
     /// Decides what a click on `url` does: a target whose file name contains "html" is shown,
     /// anything else stays on the page; a link name of the page runs its command.
     void CppWebBrowser1BeforeNavigate2(const QUrl& url);
+    /// Shows the pictures of the page link `link` (its name, "ShowForm_YSKD") in their hover
+    /// look (state 1: paler) or as they are (state 0). The page's mouse calls it as the pointer
+    /// enters and leaves a picture link.
+    void changeImageState(const QString& link, int state);
+    /// Fits the page into the window's height, as its body has no scroll bar: when the page is
+    /// taller than the window its pictures shrink (never grow) until all five bands show, and
+    /// the main table reaches down to the window's bottom. Runs on every page display and
+    /// resize.
+    void setFullHeight();
     /// True while a page refresh runs.
     bool refreshing() const { return refreshing_; }
 
@@ -39,6 +50,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     /// The navigation page; objectName "CppWebBrowser1"
@@ -49,6 +61,15 @@ private:
     void ShowPageBusy(bool on);
     void showPage(const QString& text);
     void refreshEnded();
+    void pageLinkHovered(const QUrl& link);
+    void fitPictures(double scale);
+    /// The page's picture `name` as loaded ("images/yskd.png"), whatever look it shows now.
+    const QImage& ownPicture(const QString& name);
+
+    /// The page's pictures as loaded, by their address in the page ("images/yskd.png").
+    QHash<QString, QImage> pictures_;
+    /// The link whose pictures show their hover look.
+    QString hoveredLink_;
 
     TFrm_Main* main_ = nullptr;
 

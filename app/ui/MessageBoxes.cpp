@@ -16,8 +16,13 @@ MessageAnswer showStandardBox(const MessageRequest& request) {
     case MessageKind::Information:
         break;
     case MessageKind::Question:
-        icon = QMessageBox::Question;
-        buttons = QMessageBox::Yes | QMessageBox::No;
+        if (request.form == QuestionForm::OkCancel) {
+            icon = QMessageBox::NoIcon;
+            buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        } else {
+            icon = QMessageBox::Question;
+            buttons = QMessageBox::Yes | QMessageBox::No;
+        }
         break;
     case MessageKind::QuestionWithCancel:
         icon = QMessageBox::Question;
@@ -44,9 +49,11 @@ MessageAnswer showStandardBox(const MessageRequest& request) {
         if (QAbstractButton* b = box.button(c.button))
             b->setText(QString::fromUtf8(c.text));
     if (request.kind == MessageKind::Question) {
-        box.setDefaultButton(request.defaultAnswer == DefaultAnswer::Yes ? QMessageBox::Yes
-                                                                         : QMessageBox::No);
-        box.setEscapeButton(QMessageBox::No);
+        const bool okCancel = request.form == QuestionForm::OkCancel;
+        const QMessageBox::StandardButton yes = okCancel ? QMessageBox::Ok : QMessageBox::Yes;
+        const QMessageBox::StandardButton no = okCancel ? QMessageBox::Cancel : QMessageBox::No;
+        box.setDefaultButton(request.defaultAnswer == DefaultAnswer::Yes ? yes : no);
+        box.setEscapeButton(no);
     } else if (request.kind == MessageKind::QuestionWithCancel) {
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::Cancel);
@@ -76,8 +83,9 @@ MessageHandler& installed() {
 }
 
 MessageAnswer show(QWidget* parent, MessageKind kind, const QString& caption, const QString& text,
-                   DefaultAnswer defaultAnswer = DefaultAnswer::Yes) {
-    const MessageRequest request{parent, kind, caption, text, defaultAnswer};
+                   DefaultAnswer defaultAnswer = DefaultAnswer::Yes,
+                   QuestionForm form = QuestionForm::YesNo) {
+    const MessageRequest request{parent, kind, caption, text, defaultAnswer, form};
     const MessageHandler& handler = installed();
     return handler ? handler(request) : showStandardBox(request);
 }
@@ -94,9 +102,13 @@ void ShowMessage(QWidget* parent, const QString& text) {
     show(parent, MessageKind::Information, QStringLiteral("提示"), text);
 }
 
-bool AskQuestion(QWidget* parent, const QString& text, DefaultAnswer defaultAnswer) {
-    return show(parent, MessageKind::Question, QStringLiteral("询问"), text, defaultAnswer) ==
-           MessageAnswer::Yes;
+bool AskQuestion(QWidget* parent, const QString& text, DefaultAnswer defaultAnswer,
+                 QuestionForm form) {
+    const QString caption =
+        form == QuestionForm::OkCancel ? QStringLiteral("提示") : QStringLiteral("询问");
+    const MessageAnswer answer =
+        show(parent, MessageKind::Question, caption, text, defaultAnswer, form);
+    return answer == MessageAnswer::Yes || answer == MessageAnswer::Ok;
 }
 
 MessageAnswer AskYesNoCancel(QWidget* parent, const QString& text) {

@@ -15,6 +15,10 @@ enum class MessageKind { Information, Question, QuestionWithCancel, Warning, Err
 /// Which button of a question Enter presses; Esc always answers No.
 enum class DefaultAnswer { Yes, No };
 
+/// The form of a two-answer question: "询问" with 是/否 and the question icon, or "提示" with
+/// 确定/取消 and no icon (a confirmation before a step that cannot be undone).
+enum class QuestionForm { YesNo, OkCancel };
+
 /// One message box as a window asks for it.
 struct MessageRequest {
     /// The window the box belongs to and is centred over; null for a box of its own.
@@ -24,6 +28,8 @@ struct MessageRequest {
     QString text;
     /// Questions only: the button Enter presses.
     DefaultAnswer defaultAnswer = DefaultAnswer::Yes;
+    /// Questions only: 是/否 or 确定/取消 (answered Yes/No or Ok/Cancel).
+    QuestionForm form = QuestionForm::YesNo;
 };
 
 /// The button that closed a box: Ok for information, warning and error boxes.
@@ -39,9 +45,12 @@ MessageHandler SetMessageHandler(MessageHandler handler);
 /// Information box captioned "提示" with an OK button.
 void ShowMessage(QWidget* parent, const QString& text);
 
-/// Question box captioned "询问" with Yes and No; true for Yes.
+/// Question box captioned "询问" with Yes and No (or, in the form OkCancel, captioned "提示"
+/// with OK and Cancel and no icon); true for Yes or OK. `defaultAnswer` No makes Enter press
+/// No (Cancel).
 bool AskQuestion(QWidget* parent, const QString& text,
-                 DefaultAnswer defaultAnswer = DefaultAnswer::Yes);
+                 DefaultAnswer defaultAnswer = DefaultAnswer::Yes,
+                 QuestionForm form = QuestionForm::YesNo);
 
 /// Question box captioned "询问" with Yes, No and Cancel (Enter Yes, Esc Cancel); returns Yes,
 /// No or Cancel.

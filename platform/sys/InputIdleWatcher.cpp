@@ -1,9 +1,11 @@
 #include "platform/sys/InputIdleWatcher.h"
 
 #include "platform/sys/Clock.h"
+#include "platform/sys/DesktopIdleTime.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <algorithm>
 
 namespace arap {
 
@@ -21,8 +23,20 @@ InputIdleWatcher::InputIdleWatcher() {
 }
 
 qint64 InputIdleWatcher::idleSeconds() const {
-    const qint64 elapsed = Clock::now().toMSecsSinceEpoch() - lastInputMs_;
+    qint64 elapsed = Clock::now().toMSecsSinceEpoch() - lastInputMs_;
+    // The program's own input is desktop input too; a login noted here counts even where the
+    // desktop saw no key (a login window filled in by a test, say).
+    const std::optional<qint64> desktop = desktopIdle_ ? desktopIdle_() : DesktopIdleMilliseconds();
+    if (desktop)
+        elapsed = std::min(elapsed, *desktop);
     return elapsed > 0 ? elapsed / 1000 : 0;
+}
+
+InputIdleWatcher::DesktopIdleSource
+InputIdleWatcher::setDesktopIdleSource(DesktopIdleSource source) {
+    DesktopIdleSource previous = std::move(desktopIdle_);
+    desktopIdle_ = std::move(source);
+    return previous;
 }
 
 void InputIdleWatcher::noteInput() {

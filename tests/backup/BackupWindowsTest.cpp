@@ -169,7 +169,19 @@ TEST_F(BackupWindowsTest, RestoreWindowChecksItsListThenRestoresAndRestarts) {
     EXPECT_EQ(boxes.texts.takeLast(), "请勾选您需要恢复的备份文件！");
     window.N4Click();
 
+    // The confirmation is a "提示" box with 确定 and 取消; 取消 changes nothing.
+    boxes.setAnswer(test::MessageBoxAnswerer::No);
+    window.BitBtn4Click();
+    EXPECT_EQ(boxes.texts.last(), "只能用于同一个版本的数据恢复，不同版本的数据不能恢复\n\n"
+                                  "★★特别提醒：该功能不可用于数据升级★★\n\n"
+                                  "数据更新将会覆盖现有所有数据，确定继续吗？");
+    EXPECT_EQ(boxes.captions.last(), "提示");
+    EXPECT_EQ(boxes.forms.last(), QuestionForm::OkCancel);
     QSignalSpy finished(&window, &TFrm_Clt_RestoreFile::restoreFinished);
+    settle(window);
+    EXPECT_EQ(finished.count(), 0);
+
+    boxes.setAnswer(test::MessageBoxAnswerer::Yes);
     window.BitBtn4Click();
     ASSERT_TRUE(test::ProcessUntil([&] { return finished.count() == 1; }));
     settle(window);

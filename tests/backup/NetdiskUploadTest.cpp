@@ -158,6 +158,36 @@ TEST_F(NetdiskTest, TokenRequestsCarryTheGrantsFieldsInOrderPercentEncoded) {
               "&client_id=AppKey0123456789&client_secret=Secret0123456789");
 }
 
+// The authorisation page names the client and the device even when key and id are empty.
+TEST_F(NetdiskTest, AuthorisationPageKeepsEveryFieldAndItsEqualsSign) {
+    const struct {
+        const char* key;
+        const char* id;
+        const char* query;
+    } cases[] = {
+        // Not set at all (no key in config.ini), and set empty.
+        {nullptr, nullptr,
+         "response_type=code&client_id=&redirect_uri=oob&scope=basic,netdisk&device_id="},
+        {"", "", "response_type=code&client_id=&redirect_uri=oob&scope=basic,netdisk&device_id="},
+        {"key+1&x=#", "id 2",
+         "response_type=code&client_id=key%2B1%26x%3D%23&redirect_uri=oob&scope=basic,netdisk"
+         "&device_id=id%202"},
+        {"钥", "",
+         "response_type=code&client_id=%E9%92%A5&redirect_uri=oob&scope=basic,netdisk"
+         "&device_id="},
+    };
+    for (const auto& c : cases) {
+        NetdiskSettings n;
+        n.oauthAddress = QStringLiteral("https://oauth.example.com");
+        n.appKey = c.key ? QString::fromUtf8(c.key) : QString();
+        n.appId = c.id ? QString::fromUtf8(c.id) : QString();
+        // As the settings window hands it to the desktop.
+        EXPECT_EQ(NetdiskAuthorizePage(n).toString(QUrl::FullyEncoded),
+                  "https://oauth.example.com/oauth/2.0/authorize?" + QString::fromUtf8(c.query))
+            << (c.key ? c.key : "(not set)");
+    }
+}
+
 TEST_F(NetdiskTest, UnreachableTokenAddressGivesItsReasonAndOneLine) {
     s_.netdisk.oauthAddress = QStringLiteral("http://127.0.0.1:1");
     NetdiskToken token = s_.netdisk.token;

@@ -4,12 +4,14 @@
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
 #include "data/ImageVariants.h"
+#include "platform/export/GifFile.h"
 #include "platform/sys/Clock.h"
 #include "tests/support/FileMode.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -103,4 +105,54 @@ TEST_F(PictureCopies, ACopyThatCannotBeWrittenIsLoggedAndTheOthersAreMade) {
     EXPECT_EQ(log.count("\r\n"), 1) << log.toStdString();
     EXPECT_TRUE(log.contains("[Img_10001] [0_-1_-1] " + dir.path() + "/u_p.png"))
         << log.toStdString();
+}
+
+// Every picture format the store knows by its extension gets its four copies, each written in
+// the format its extension names (GIF included: Qt has no writer for it), and nothing is logged.
+TEST_F(PictureCopies, EveryPictureFormatGetsItsCopiesInItsOwnFormat) {
+    const struct {
+        const char* name;
+        const char* format; // as the file's content reads
+    } stored[] = {{"a.jpg", "jpeg"},  {"b.jpeg", "jpeg"}, {"c.png", "png"},   {"d.bmp", "bmp"},
+                  {"e.gif", "gif"},   {"f.GIF", "gif"},   {"g.tiff", "tiff"}, {"h.tif", "tiff"},
+                  {"i.exif", "tiff"}, {"j.JPG", "jpeg"}};
+    for (const auto& s : stored) {
+        SCOPED_TRACE(s.name);
+        const QString name = QString::fromLatin1(s.name);
+        QImage picture(QSize(1000, 750), QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        for (int y = 0; y < 750; ++y)
+            for (int x = 0; x < 500; ++x)
+                picture.setPixel(x, y, qRgb(200, 30, 30));
+        if (s.format == QByteArray("gif")) {
+            QFile file(dir.path() + '/' + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(GifFileBytes(picture));
+        } else {
+            ASSERT_TRUE(picture.save(dir.path() + '/' + name, s.format));
+        }
+        const QStringList written = MakeImageVariants(dir.path(), name);
+        EXPECT_EQ(written.size(), 4);
+        const struct {
+            const char* prefix;
+            QSize size;
+        } copies[] = {{"u_", {800, 600}}, {"l_", {256, 192}}, {"s_", {64, 48}}, {"m_", {90, 67}}};
+        for (const auto& c : copies) {
+            const QString path = dir.path() + '/' + c.prefix + name;
+            QImageReader reader(path);
+            reader.setDecideFormatFromContent(true);
+            EXPECT_EQ(reader.format(), QByteArray(s.format)) << c.prefix;
+            const QImage copy = reader.read();
+            EXPECT_EQ(copy.size(), c.size) << c.prefix;
+            if (!copy.isNull()) {
+                // Both halves keep their colour (a lossy format only nearly).
+                const QColor left = copy.pixelColor(copy.width() / 4, copy.height() / 2);
+                const QColor right = copy.pixelColor(copy.width() * 3 / 4, copy.height() / 2);
+                EXPECT_NEAR(left.red(), 200, 12) << c.prefix;
+                EXPECT_NEAR(left.green(), 30, 12) << c.prefix;
+                EXPECT_GT(right.green(), 240) << c.prefix;
+            }
+        }
+    }
+    EXPECT_EQ(logText(), QString());
 }

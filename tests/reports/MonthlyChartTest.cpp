@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/popup/PopupEdit.h"
 #include "platform/sys/Clock.h"
+#include "reports/ChartDepth.h"
 #include "reports/RE_SaleDetail9.h"
 #include "reports/ReportsWindows.h"
 #include "shell/Main.h"
@@ -11,18 +12,21 @@
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
 #include <QBarSet>
 #include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
-#include <QValueAxis>
 #include <QLineSeries>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QValueAxis>
 #include <gtest/gtest.h>
 
 namespace arap {
@@ -223,6 +227,134 @@ TEST_F(MonthlyChartTest, TheRibbonCommandOpensOnceAndNeedsItsRight) {
     EXPECT_EQ(main->ChildWindow(QStringLiteral("应收应付月度图")), nullptr);
     ASSERT_EQ(answer.texts.size(), 1);
     EXPECT_TRUE(answer.texts[0].contains(QStringLiteral("应收应付月度图中添加【浏览】权限")));
+}
+
+} // namespace
+} // namespace arap
+
+namespace arap {
+namespace {
+
+/// True when two colours differ by at most two steps in each channel.
+bool nearlyColour(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+           std::abs(a.blue() - b.blue()) <= 2;
+}
+
+/// The pixel of `view`'s picture at `chartPoint` (chart coordinates).
+QColor chartPixel(const QImage& picture, const QChartView* view, const QPointF& chartPoint) {
+    const QPoint at = view->mapFromScene(view->chart()->mapToScene(chartPoint));
+    return picture.pixelColor(at);
+}
+
+// Both charts show a three-dimensional view: a left wall and a floor with depth, each bar with
+// its top (and side), each line a ribbon. Every point has a mark at the end of a 20-pixel
+// callout; the marks of 应收款 and 待收款 sit on a framed gradient box in a 20-pixel font where
+// all of a chart's fit, else in the readable 10 pixels of the other two, which have no frame.
+TEST_F(MonthlyChartTest, ChartsAreDrawnInDepthWithMarksOnCallouts) {
+    const struct {
+        QSize window;
+        int barMarkPixels;  // of 应收款 and 待收款: upright, the box must fit the bar's width
+        int lineMarkPixels; // across, the box must fit the month's width
+    } cases[] = {{{1200, 700}, 10, 20}, {{2600, 900}, 20, 20}, {{900, 600}, 10, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window.width());
+        TFrm_RE_SaleDetail9 w;
+        w.resize(c.window);
+        w.show();
+        WaitForRuns(w);
+        auto* pages = test::Part<QTabWidget>(w, "PageControl2");
+        for (int tab : {1, 0}) {
+            pages->setCurrentIndex(tab); // lays out both charts
+            QCoreApplication::processEvents();
+        }
+        for (const ChartDepth* depth : {w.barDepth(), w.lineDepth()}) {
+            EXPECT_GT(depth->depth().x(), 3);
+            EXPECT_LT(depth->depth().y(), -2);
+            ASSERT_EQ(depth->marks().size(), 48);
+            for (const ChartMarkItem* mark : depth->marks()) {
+                EXPECT_EQ(mark->gradientBox(), mark->series() < 2);
+                if (mark->series() >= 2)
+                    EXPECT_EQ(mark->font().pixelSize(), ChartDepth::SmallMarkPixels);
+            }
+        }
+        for (const ChartMarkItem* mark : w.barDepth()->marks())
+            if (mark->series() < 2)
+                EXPECT_EQ(mark->font().pixelSize(), c.barMarkPixels);
+        for (const ChartMarkItem* mark : w.lineDepth()->marks())
+            if (mark->series() < 2)
+                EXPECT_EQ(mark->font().pixelSize(), c.lineMarkPixels);
+
+        // April's 应收款 (100): its mark ends a 20-pixel callout above the bar's top.
+        QChart* bars = w.barChart();
+        const QPointF d = w.barDepth()->depth();
+        const ChartMarkItem* april = w.barDepth()->marks().at(3);
+        ASSERT_EQ(april->toPlainText(), "100");
+        const QPointF top =
+            bars->mapToPosition(QPointF(3 - 0.45 + 0.1125, 100), bars->series().first());
+        const QRectF box = bars->mapRectFromScene(april->sceneBoundingRect());
+        EXPECT_NEAR(box.bottom(), top.y() + d.y() - ChartDepth::CalloutLength, 1.5);
+        EXPECT_NEAR(box.center().x(), top.x() + d.x() / 2, 1.5);
+
+        auto* barView = test::Part<QChartView>(w, "TabSheet2");
+        const QImage picture = barView->grab().toImage();
+        const QRectF plot = bars->plotArea();
+        // The left wall, and the top of April's bar reaching back.
+        EXPECT_TRUE(
+            nearlyColour(chartPixel(picture, barView, {plot.left() + d.x() / 2, plot.center().y()}),
+                         QColor(236, 236, 236)));
+        const QColor barColour = w.barSets()[0]->color();
+        EXPECT_TRUE(nearlyColour(chartPixel(picture, barView, top + QPointF(0, d.y() / 2)),
+                                 barColour.lighter(125)))
+            << chartPixel(picture, barView, top + QPointF(0, d.y() / 2)).name().toStdString();
+
+        // A 应收款 mark over the lines: white at the top of its box, coloured at the bottom.
+        pages->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        auto* lineView = test::Part<QChartView>(w, "TabSheet3");
+        const QImage lines = lineView->grab().toImage();
+        const ChartMarkItem* mark = w.lineDepth()->marks().at(3);
+        const QRectF markBox = w.lineChart()->mapRectFromScene(mark->sceneBoundingRect());
+        const QColor high = chartPixel(lines, lineView, markBox.topLeft() + QPointF(1.5, 1.5));
+        const QColor low = chartPixel(lines, lineView, markBox.bottomLeft() + QPointF(1.5, -1.5));
+        EXPECT_GT(high.lightness(), low.lightness());
+        EXPECT_GE(high.lightness(), 245);
+
+        // One amount too long for its month in 20 pixels: all the large marks keep 10.
+        if (c.window.width() <= 1200) {
+            w.lineSeries()[1]->replace(5, QPointF(5, 1234567.89));
+            w.lineChart()->axes(Qt::Vertical).value(0)->setRange(0, 1500000);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(w.lineDepth()->marks().size(), 48);
+            for (const ChartMarkItem* mark : w.lineDepth()->marks())
+                EXPECT_EQ(mark->font().pixelSize(), ChartDepth::SmallMarkPixels);
+        }
+    }
+}
+
+// Pictures of the monthly chart for looking at it (not run by ctest):
+//   build/tests/reports_tests --gtest_also_run_disabled_tests
+//     --gtest_filter=MonthlyChartTest.DISABLED_Demo
+TEST_F(MonthlyChartTest, DISABLED_Demo) {
+    db::Connection c(PoolDataDef);
+    for (int m = 1; m <= 12; ++m)
+        c.execute("insert into ss_sale(companyid,billtype,billstate,billdate,actdate,t_amt,"
+                  "j_w_amt) values(1,?,0,?,?,?,?)",
+                  {m % 3 == 0 ? 1 : 0, QString("2025-%1-10").arg(m, 2, 10, QChar('0')),
+                   QString("2025-%1-10").arg(m, 2, 10, QChar('0')), 1000.0 * m + 234.5, 400.0 * m});
+    const QString folder = test::ShotFolder(QStringLiteral("monthly-chart"));
+    for (const QSize size : {QSize(1150, 700), QSize(1920, 1000)}) {
+        TFrm_RE_SaleDetail9 w;
+        w.resize(size);
+        w.show();
+        WaitForRuns(w);
+        QCoreApplication::processEvents();
+        const QString stem = folder + QStringLiteral("/%1x%2").arg(size.width()).arg(size.height());
+        w.grab().save(stem + "-bars.png");
+        test::Part<QTabWidget>(w, "PageControl2")->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        w.grab().save(stem + "-lines.png");
+    }
 }
 
 } // namespace

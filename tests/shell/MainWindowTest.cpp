@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/ribbon/Ribbon.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/DesktopIdleTime.h"
 #include "platform/sys/InputIdleWatcher.h"
 #include "platform/sys/ProgramFont.h"
 #include "shell/About.h"
@@ -412,6 +413,47 @@ TEST_F(MainWindowTest, IdleLockFiresAfterTheIdleMinutesOnly) {
     main.RunCommand(QStringLiteral("B_S_Lock"));
     EXPECT_EQ(logins_, (QList<int>{3, 3}));
     EXPECT_FALSE(main.LockTM.isActive());
+}
+
+// Where the desktop gives its idle time, work in another program postpones the lock; where it
+// gives none (Wayland, offscreen), the program's own input is counted.
+TEST_F(MainWindowTest, IdleLockCountsTheDesktopsInputWhereItIsKnown) {
+    TFrm_Main& main = Start();
+    EditSession().IdleMinutes = 1;
+    std::optional<qint64> desktopIdleMs;
+    InputIdleWatcher& watcher = InputIdleWatcher::instance();
+    const auto previous = watcher.setDesktopIdleSource([&] { return desktopIdleMs; });
+    const struct {
+        const char* situation;
+        std::optional<qint64> desktopIdleMs;
+        qint64 ownIdleSeconds;
+        bool locks;
+    } cases[] = {
+        {"working in another program", 5 * 1000, 120, false},
+        {"idle everywhere", 61 * 1000, 120, true},
+        {"the desktop idle longer than the program", 600 * 1000, 30, false},
+        {"no desktop idle time", std::nullopt, 59, false},
+        {"no desktop idle time, program idle", std::nullopt, 60, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.situation);
+        logins_.clear();
+        main.LockTM.start();
+        watcher.noteInput();
+        Clock::advanceFixed(c.ownIdleSeconds * 1000);
+        desktopIdleMs = c.desktopIdleMs;
+        main.LockTMTimer();
+        EXPECT_EQ(logins_.size(), c.locks ? 1 : 0);
+        WaitForWorkers();
+    }
+    watcher.setDesktopIdleSource(previous);
+}
+
+// Offscreen there is no desktop to ask: the program's own input count stays.
+TEST(DesktopIdleTime, OffscreenGivesNone) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    EXPECT_EQ(DesktopIdleMilliseconds(), std::nullopt);
+    EXPECT_EQ(X11IdleMilliseconds(nullptr), std::nullopt);
 }
 
 TEST_F(MainWindowTest, NoToTheExitQuestionKeepsTheWindowOpen) {

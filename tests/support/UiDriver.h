@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -61,6 +62,10 @@ public:
             texts << request.text;
             captions << request.caption;
             parents << request.parent;
+            forms << (request.kind == MessageKind::Question ? request.form
+                                                            : std::optional<QuestionForm>());
+            if (request.kind == MessageKind::Question && request.form == QuestionForm::OkCancel)
+                return answer_ == Yes ? MessageAnswer::Ok : MessageAnswer::Cancel;
             if (request.kind != MessageKind::Question &&
                 request.kind != MessageKind::QuestionWithCancel)
                 return MessageAnswer::Ok;
@@ -79,6 +84,8 @@ public:
     QStringList captions;
     /// The window each box belonged to (null once that window is gone).
     QList<QPointer<QWidget>> parents;
+    /// Each box's question form (是/否 or 确定/取消); nothing for a box that asks nothing.
+    QList<std::optional<QuestionForm>> forms;
 
 private:
     Answer answer_;

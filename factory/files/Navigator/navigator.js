@@ -2,7 +2,7 @@
 // full-height layout; the page reads well without them.
 function changeImageState(image, state) {
   if (!image || !image.style) return;
-  image.style.opacity = state === 1 ? "0.8" : "1";
+  image.style.opacity = state === 1 ? "0.6" : "1";
 }
 
 function setFullHeight(id) {

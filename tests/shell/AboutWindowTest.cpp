@@ -1,0 +1,66 @@
+#include "app/Globals.h"
+#include "platform/ini/IniFile.h"
+#include "shell/About.h"
+#include "tests/support/DesktopOpenerRecorder.h"
+#include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/UiDriver.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace arap {
+namespace {
+
+using AboutWindowTest = test::ProgramFolderTest;
+
+// The telephone and chat rows show what the publisher set in config.ini and nothing else: a
+// row without its value is hidden with its caption, and the chat action opens nothing then.
+TEST_F(AboutWindowTest, ContactRowsShowOnlyThePublishersNumbers) {
+    const struct {
+        const char* phone;
+        const char* chat;
+    } cases[] = {{"", ""}, {"010-1234 5678", ""}, {"", "12345"}, {"  010-1 ", " 54321 "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.phone) + "|" + c.chat);
+        IniFile config(path("config.ini"));
+        ASSERT_TRUE(config.writeString("Other", SupportPhoneSetting, QString::fromUtf8(c.phone)));
+        ASSERT_TRUE(config.writeString("Other", SupportChatSetting, QString::fromUtf8(c.chat)));
+        const QString phone = QString::fromUtf8(c.phone).trimmed();
+        const QString chat = QString::fromUtf8(c.chat).trimmed();
+
+        TFrm_About about;
+        about.show();
+        auto* phoneLine = test::Part<QLabel>(&about, "LB_Phone");
+        auto* chatLine = test::Part<QLabel>(&about, "LB_QQ");
+        EXPECT_EQ(phoneLine->isVisible(), !phone.isEmpty());
+        EXPECT_EQ(chatLine->isVisible(), !chat.isEmpty());
+        EXPECT_EQ(phoneLine->text(), phone);
+        EXPECT_EQ(chatLine->text(), chat);
+        int captionsShown = 0;
+        for (const QLabel* label : about.findChildren<QLabel*>())
+            if (label->isVisible() &&
+                (label->text() == QStringLiteral("联系电话：") || label->text() == "QQ："))
+                ++captionsShown;
+        EXPECT_EQ(captionsShown, int(!phone.isEmpty()) + int(!chat.isEmpty()));
+
+        test::DesktopOpenerRecorder opener;
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        about.LB_QQClick();
+        about.LB_OfficialURLClick();
+        QStringList expected;
+        if (!chat.isEmpty())
+            expected << TFrm_About::ChatLink(chat);
+        expected << OfficialSiteAddress;
+        // The desktop's opener runs apart from the program: the two may arrive in any order.
+        QStringList opened = opener.targets(int(expected.size()));
+        opened.sort();
+        expected.sort();
+        EXPECT_EQ(opened, expected);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), OfficialSiteAddress);
+    }
+}
+
+} // namespace
+} // namespace arap
