@@ -201,8 +201,9 @@ TEST_F(SaleBillFrameTest, AddNewInAPickListKeepsTheListOpenAndPicksNothing) {
         test::Part<QToolButton>(c.list, "SpBtAdd")->click();
         EXPECT_TRUE(hiddenMeanwhile) << c.name;
         EXPECT_TRUE(c.panel->isVisible()) << c.name;
-        if (c.box)
+        if (c.box) {
             EXPECT_TRUE(c.box->isPopupVisible()) << c.name;
+        }
         ASSERT_EQ(c.list->FDM_Pop.rowCount(), listed + 1) << c.name;
         EXPECT_EQ(c.list->FDM_Pop.text(c.list->grid()->currentRow(), "name"),
                   c.saved.text(0, "name"))

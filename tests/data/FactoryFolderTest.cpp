@@ -211,8 +211,9 @@ TEST(FactoryFolder, ARerunFinishesAFolderThatAKilledRunLeftWithSomeDataFiles) {
                               .toInt() +
                           (kept.contains(i) ? 1 : 0));
             c.reset();
-            if (kept.contains(i))
+            if (kept.contains(i)) {
                 EXPECT_EQ(digest(target), before[i]) << "a kept file is never written";
+            }
         }
         EXPECT_TRUE(QFileInfo::exists(dir.path() + "/Print_bak/Sample_Sale_S.fr3"));
         // Now whole, the folder is refused as any other.

@@ -274,16 +274,19 @@ TEST_F(MonthlyChartTest, ChartsAreDrawnInDepthWithMarksOnCallouts) {
             ASSERT_EQ(depth->marks().size(), 48);
             for (const ChartMarkItem* mark : depth->marks()) {
                 EXPECT_EQ(mark->gradientBox(), mark->series() < 2);
-                if (mark->series() >= 2)
+                if (mark->series() >= 2) {
                     EXPECT_EQ(mark->font().pixelSize(), ChartDepth::SmallMarkPixels);
+                }
             }
         }
         for (const ChartMarkItem* mark : w.barDepth()->marks())
-            if (mark->series() < 2)
+            if (mark->series() < 2) {
                 EXPECT_EQ(mark->font().pixelSize(), c.barMarkPixels);
+            }
         for (const ChartMarkItem* mark : w.lineDepth()->marks())
-            if (mark->series() < 2)
+            if (mark->series() < 2) {
                 EXPECT_EQ(mark->font().pixelSize(), c.lineMarkPixels);
+            }
 
         // April's 应收款 (100): its mark ends a 20-pixel callout above the bar's top.
         QChart* bars = w.barChart();
