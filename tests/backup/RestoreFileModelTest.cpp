@@ -271,15 +271,22 @@ TEST_F(RestoreTest, ARestoreBringsTheBackupBackAndItsTemplatesIntoPrint) {
     EXPECT_EQ(IniFile(path("config.ini")).readInteger("Other", "MoreSoft", 0), 1);
 }
 
-// A backup made before the program's data version (without the indexes that version added) is
-// restored as it is and brought up to the version at the next start.
+// A backup made before the program's data version (without the index and the side counts that
+// version added) is restored as it is and brought up to the version at the next start.
 TEST_F(RestoreTest, ABackupOfTheVersionBeforeIsRestoredAndUpgradedAtTheNextStart) {
     QFile::copy(path(DataFileName()), path("older.bak"));
     {
         auto c = db::Connection::openFile(path("older.bak"));
         c->execute("update xt_accountset set cfgvalues=? where typeflag=1 and cfgkey='dbver'",
                    {QString::number(DataVersion - 1)});
-        c->execute("drop index idx_aa_goods_tablecode_nocase");
+        c->execute("drop index idx_ss_sale_side_key_dates");
+        for (const char* table : {"ss_sale", "ss_charge", "ss_invoice"})
+            c->executeScript(QString("drop trigger %1_billcount_insert;"
+                                     "drop trigger %1_billcount_delete;"
+                                     "drop trigger %1_billcount_update;")
+                                 .arg(table));
+        c->execute("drop table xt_billcount");
+        c->execute("insert into ss_sale(saleid,billtype) values(1,0),(2,1),(3,1)");
     }
     const RestoreVerification v = VerifyBackupFile(path("older.bak"), folder());
     ASSERT_EQ(v.entries.size(), 1);
@@ -290,9 +297,10 @@ TEST_F(RestoreTest, ABackupOfTheVersionBeforeIsRestoredAndUpgradedAtTheNextStart
     EXPECT_EQ(c.scalar("select cfgvalues from xt_accountset where typeflag=1 and cfgkey='dbver'")
                   .toString(),
               QString::number(DataVersion));
-    EXPECT_EQ(c.scalar("select count(*) from sqlite_master where name='idx_aa_goods_tablecode_nocase'")
+    EXPECT_EQ(c.scalar("select count(*) from sqlite_master where name='idx_ss_sale_side_key_dates'")
                   .toInt(),
               1);
+    EXPECT_EQ(c.scalar("select ss_sale from xt_billcount where billtype=1").toInt(), 2);
     EXPECT_EQ(c.scalar("select bakfile from xt_baklog where baklogid=777").toString(),
               "after the backup");
 }
@@ -318,15 +326,16 @@ TEST_F(RestoreTest, ABackupFromBeforeTheBillNumberIndexesIsRestored) {
                   "delete from ss_sale_code_search; end");
     {
         auto c = db::Connection::openFile(path("before.bak"));
-        ASSERT_EQ(c->scalar("select count(1) from sqlite_master where name like '%code_search%'")
-                      .toInt(),
-                  0);
+        ASSERT_EQ(
+            c->scalar("select count(1) from sqlite_master where name like '%code_search%'").toInt(),
+            0);
     }
     const RestoreVerification foreign = VerifyBackupFile(path("foreigntrigger.bak"), folder());
     ASSERT_EQ(foreign.entries.size(), 1);
     const QString refused = CopyRestoredFiles(foreign.entries, folder(), PoolDataDef).failure;
-    EXPECT_TRUE(refused.startsWith("恢复备份文件失败！详细信息：数据文件含有本软件以外的触发器或视图："
-                                   "trigger ss_sale_code_search_wipe"))
+    EXPECT_TRUE(
+        refused.startsWith("恢复备份文件失败！详细信息：数据文件含有本软件以外的触发器或视图："
+                           "trigger ss_sale_code_search_wipe"))
         << refused.toStdString();
     EXPECT_EQ(marker(), "after the backup");
     {
