@@ -177,7 +177,9 @@ int runStartupChild(int argc, char** argv, const QString& folder, bool reminders
             if (!exitAsProgram)
                 std::_Exit(0);
             answered = true;
-            QCoreApplication::quit();
+            // Out of the message loop without closing the windows (quit() would close the main
+            // window, which asks whether to exit); the program's exit steps follow the loop.
+            QCoreApplication::exit(0);
             return true;
         }
     } answer;
