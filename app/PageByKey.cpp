@@ -14,7 +14,7 @@ struct SourceShape {
     QString base;
     QString alias;
     QString key;
-    QSet<QString> baseColumns; // lower case
+    QSet<QString> baseColumns;                   // lower case
     QHash<QString, QSet<QString>> joinedColumns; // joined alias -> its columns, lower case
     int joins = 0;
 };
@@ -116,6 +116,18 @@ bool namesOnlyBaseColumns(const QString& text, const SourceShape& shape, bool jo
     return true;
 }
 
+// True when `condition` tests the base table's side alone ("a.billtype=?", after "1=1 and"), and
+// the data file keeps the count of that table's sides (xt_billcount, kept by its triggers).
+bool countsTheSide(db::Connection& connection, const QString& condition, const SourceShape& shape) {
+    static const QRegularExpression sideOnly(
+        QStringLiteral(R"(^(?:1=1 and )?(\w+)\.billtype ?= ?\?$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = sideOnly.match(condition.simplified());
+    return m.hasMatch() && m.captured(1).compare(shape.alias, Qt::CaseInsensitive) == 0 &&
+           shape.baseColumns.contains(QStringLiteral("billtype")) &&
+           connection.hasColumn(QStringLiteral("xt_billcount"), shape.base);
+}
+
 } // namespace
 
 KeyFirstPage PlanKeyFirstPage(db::Connection& connection, const QString& source,
@@ -134,8 +146,13 @@ KeyFirstPage PlanKeyFirstPage(db::Connection& connection, const QString& source,
     const bool baseCondition = namesOnlyBaseColumns(where, shape);
     const QString base = shape.base + ' ' + shape.alias;
     const QString keysFrom = baseCondition && namesOnlyBaseColumns(order, shape) ? base : source;
-    plan.count = QStringLiteral("select count(1) as iCnt from ") + (baseCondition ? base : source) +
-                 QStringLiteral(" where ") + where;
+    // A whole side's count is kept by the data file: the same number without counting the side.
+    if (countsTheSide(connection, where, shape))
+        plan.count = QStringLiteral("select coalesce((select ") + shape.base +
+                     QStringLiteral(" from xt_billcount where billtype=?),0) as iCnt");
+    else
+        plan.count = QStringLiteral("select count(1) as iCnt from ") +
+                     (baseCondition ? base : source) + QStringLiteral(" where ") + where;
     plan.keys = QStringLiteral("select ") + key + QStringLiteral(" from ") + keysFrom +
                 QStringLiteral(" where ") + where + QStringLiteral(" order by ") + keyOrder +
                 QStringLiteral(" limit ? offset ?");

@@ -12,18 +12,19 @@ namespace arap {
 /// are then computed for those rows only.
 struct KeyFirstPage {
     bool usable = false;
-    QString count; ///< "select count(1) as iCnt from …": the base table when the condition allows
-    QString keys;  ///< the page's keys in order; binds the condition's values, then limit, offset
-    QString rows;  ///< the page's rows; binds one JSON array of the keys
+    QString count; ///< "select count(1) as iCnt from …": the base table when the condition allows;
+                   ///< a whole side's kept count (xt_billcount) when it tests the side alone
+    QString keys; ///< the page's keys in order; binds the condition's values, then limit, offset
+    QString rows; ///< the page's rows; binds one JSON array of the keys
 };
 
 /// Plans a key-first page of `fields` from `source` for `condition` (with `?` placeholders)
 /// and `order`. Usable when the source is a base table under an alias with one or more left
 /// joins on the joined tables' keys (so a join never adds or drops a row) and the order names only
 /// columns of the base table, or of the joined tables qualified by their aliases (the keys are
-/// then found over the joins); ties of the order fall to the base table's key. Otherwise `usable` is
-/// false and the caller reads the page in one statement. Names are checked against the schema
-/// of `connection`.
+/// then found over the joins); ties of the order fall to the base table's key. Otherwise `usable`
+/// is false and the caller reads the page in one statement. Names are checked against the schema of
+/// `connection`.
 KeyFirstPage PlanKeyFirstPage(db::Connection& connection, const QString& source,
                               const QString& fields, const QString& order,
                               const QString& condition);

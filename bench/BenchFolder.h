@@ -1,6 +1,7 @@
 #pragma once
 // A factory program folder for a benchmark, its globals set and its business data file filled.
 #include "app/Globals.h"
+#include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
 #include "platform/db/Database.h"
 
@@ -68,8 +69,8 @@ inline QString FillWithoutSearchTriggers(const QString& file,
     QStringList indexes;
     {
         auto c = db::Connection::openFile(file);
-        db::Statement st = c->prepare(
-            "select name,sql from sqlite_master where type='trigger' and name like '%code_search%'");
+        db::Statement st = c->prepare("select name,sql from sqlite_master where type='trigger' and "
+                                      "name like '%code_search%'");
         QStringList names;
         while (st.step()) {
             names << st.value(0).toString();
@@ -130,6 +131,29 @@ inline QString MakeFilledFolder(const QTemporaryDir& dir,
             note.write(what.toUtf8());
     }
     return file;
+}
+
+/// A copy of the data file as filled (beside it, removed with its folder): a day-two pass runs
+/// its anchors, the same statements raw, on it, so a plan the program's exit changed shows.
+inline QString KeepAsFilled(const QString& file) {
+    CheckpointFile(file);
+    const QString copy = file + QStringLiteral(".as-filled");
+    QFile::remove(copy);
+    if (!QFile::copy(file, copy))
+        return QString();
+    return copy;
+}
+
+/// What the program's exit does to its data file: the data module releases its connections,
+/// each pooled connection closing as it does then. A benchmark's goals run on the file as
+/// filled, then again on the file as this leaves it after the first pass (the day-two pass).
+inline void ExitLikeTheProgram(TClt_DM1& dm) {
+    dm.ReleaseConnections();
+}
+
+/// The name of a goal in a pass: as it is for the file as filled, with ", day two" after.
+inline QByteArray GoalInPass(const QByteArray& what, bool dayTwo) {
+    return what + (dayTwo ? ", day two" : "");
 }
 
 } // namespace arap::bench

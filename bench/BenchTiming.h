@@ -1,12 +1,18 @@
 #pragma once
 // What the benchmarks share: the data file opened raw, a statement run straight through sqlite3,
 // a median time, and the report line with its ratio.
+#include "app/Globals.h"
+#include "app/PageByKey.h"
+#include "app/PagedSelect.h"
+#include "bench/BenchGoal.h"
 #include "platform/db/AccessFunctions.h"
+#include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <algorithm>
 #include <cstdio>
@@ -25,8 +31,10 @@ inline sqlite3* OpenRaw(const QString& file) {
     return raw;
 }
 
-/// Runs one statement to its end directly through sqlite3, reading every column.
-inline void runRaw(sqlite3* db, const QString& sql, const QVariantList& params = {}) {
+/// Runs one statement to its end directly through sqlite3, reading every column; the first
+/// column's values as text into `firstColumn` when given.
+inline void runRaw(sqlite3* db, const QString& sql, const QVariantList& params = {},
+                   QStringList* firstColumn = nullptr) {
     sqlite3_stmt* st = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db, text.constData(), -1, &st, nullptr) != SQLITE_OK) {
@@ -42,10 +50,43 @@ inline void runRaw(sqlite3* db, const QString& sql, const QVariantList& params =
             sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
         }
     }
-    while (sqlite3_step(st) == SQLITE_ROW)
+    while (sqlite3_step(st) == SQLITE_ROW) {
         for (int i = 0; i < sqlite3_column_count(st); ++i)
             sqlite3_column_value(st, i);
+        if (firstColumn)
+            *firstColumn << QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
     sqlite3_finalize(st);
+}
+
+/// The statements of a page (mode 1) as PagedSelect plans them on the program's data file.
+struct PageStatements {
+    KeyFirstPage byKey;    ///< used when usable
+    PagedStatements plain; ///< the one page statement and its count otherwise
+};
+
+/// Plans a page of `fields` from `source` in `order` for `condition` as PagedSelect does.
+inline PageStatements PlanPageAsTheProgram(const QString& source, const QString& fields,
+                                           const QString& order, const QString& condition) {
+    db::Connection c(PoolDataDef);
+    return {PlanKeyFirstPage(c, source, fields, order, condition),
+            BuildPagedStatements(1, source, fields, order, condition)};
+}
+
+/// A page run raw as PagedSelect reads it: the count, then key first (the page's keys, then its
+/// rows) where usable, else the one page statement.
+inline void runPageRaw(sqlite3* db, const PageStatements& s, const QVariantList& params, int page,
+                       int pageSize) {
+    const QVariantList window{pageSize, (page - 1) * pageSize};
+    runRaw(db, s.byKey.usable ? s.byKey.count : s.plain.count, params);
+    if (!s.byKey.usable) {
+        runRaw(db, s.plain.page + QStringLiteral(" limit ? offset ?"), params + window);
+        return;
+    }
+    QStringList keys;
+    runRaw(db, s.byKey.keys, params + window, &keys);
+    runRaw(db, s.byKey.rows, {'[' + keys.join(',') + ']'});
 }
 
 /// Median time in ms of `repeats` runs.
@@ -61,19 +102,47 @@ inline double timeMs(int repeats, const std::function<void()>& work) {
     return times[times.size() / 2];
 }
 
+/// The times of two pieces of work run in turns, in ms.
+struct TurnTimes {
+    double oursMin = 0, oursMedian = 0;
+    double rawMin = 0, rawMedian = 0;
+};
+
+/// Runs `ours` and `raw` in turns, `repeats` times each, so that what else the machine does
+/// meanwhile weighs on both alike; answers the least and the median time of each.
+inline TurnTimes timeInTurns(int repeats, const std::function<void()>& ours,
+                             const std::function<void()>& raw) {
+    std::vector<double> oursTimes, rawTimes;
+    for (int r = 0; r < repeats; ++r) {
+        oursTimes.push_back(timeMs(1, ours));
+        rawTimes.push_back(timeMs(1, raw));
+    }
+    std::sort(oursTimes.begin(), oursTimes.end());
+    std::sort(rawTimes.begin(), rawTimes.end());
+    return {oursTimes.front(), oursTimes[oursTimes.size() / 2], rawTimes.front(),
+            rawTimes[rawTimes.size() / 2]};
+}
+
+/// Prints the least times of a goal's turns and its goal line, of the median times.
+inline bool ReportGoalInTurns(const char* what, const TurnTimes& t, const char* anchorName,
+                              GoalKind kind, double bound) {
+    std::printf("  %s: min %.2f ms, median %.2f ms; %s min %.2f ms, median %.2f ms\n", what,
+                t.oursMin, t.oursMedian, anchorName, t.rawMin, t.rawMedian);
+    return ReportGoal(what, t.oursMedian, t.rawMedian, anchorName, kind, bound);
+}
+
 inline void report(const char* what, double ours, double reference, const char* referenceName) {
     std::printf("%-46s %9.2f ms   %-14s %9.2f ms   ratio %.2f\n", what, ours, referenceName,
                 reference, ours / reference);
 }
 
-/// Times `ours` against `statement` with `params` run raw, and prints both, their ratio and the
-/// rows `ours` left in `rows`.
+/// Times `ours` against `statement` with `params` run raw, in turns, and prints both medians,
+/// their ratio and the rows `ours` left in `rows`.
 inline void MeasureAgainstRaw(const char* what, int repeats, sqlite3* raw,
                               const std::function<void()>& ours, const QString& statement,
                               const QVariantList& params, const MemTable& rows) {
-    const double oursMs = timeMs(repeats, ours);
-    const double reference = timeMs(repeats, [&] { runRaw(raw, statement, params); });
-    report(what, oursMs, reference, "raw sqlite3");
+    const TurnTimes t = timeInTurns(repeats, ours, [&] { runRaw(raw, statement, params); });
+    report(what, t.oursMedian, t.rawMedian, "raw sqlite3");
     std::printf("  %d rows\n", rows.rowCount());
 }
 

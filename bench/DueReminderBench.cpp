@@ -3,12 +3,15 @@
 // times and ratios (goal: at most 1.5); then the start-up over the same folder: the factory
 // administrator logs in with the reminders on (and, for scale, off), each in a run of its own
 // (the program started again with "--startup"), and the time from the login's success until the
-// main window answers a posted event with the reminder list in, and the peak memory then.
+// main window answers a posted event with the reminder list in, and the peak memory then. The
+// start-up goals are measured on the folder as filled, and again after a session that ended as
+// the program ends (day two).
 //
 // Usage: DueReminderBench [bills=1000000] [partners=10000]
 #include "app/Globals.h"
 #include "app/SelectBuilder.h"
 #include "app/SessionState.h"
+#include "app/Worker.h"
 #include "app/ui/Application.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchGoal.h"
@@ -82,7 +85,6 @@ void measure(const char* what, sqlite3* raw, const DueReminderFilter& filter) {
         what, 5, raw, [&] { LoadDueReminders(filter, false, rows); }, statement, c.params, rows);
 }
 
-
 // --- The start-up ---------------------------------------------------------------------------
 
 /// The peak resident memory of this process so far, in MB.
@@ -117,8 +119,10 @@ bool startupSettled(TFrm_Main* main, bool reminders) {
 /// One start-up of the program over `folder` as the factory administrator (run in a process of
 /// its own, offscreen): prints "STARTUP <ms> <MB>", the time from the login's success until the
 /// main window answered a posted event after the start-up came to rest, and the peak memory
-/// then.
-int runStartupChild(int argc, char** argv, const QString& folder, bool reminders) {
+/// then. Then it stops at once, or with `exitAsProgram` ends its message loop and closes as the
+/// program does.
+int runStartupChild(int argc, char** argv, const QString& folder, bool reminders,
+                    bool exitAsProgram) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetUpApplication(app);
@@ -163,16 +167,24 @@ int runStartupChild(int argc, char** argv, const QString& folder, bool reminders
     // run.
     struct Answer : QObject {
         QElapsedTimer* sinceLogin = nullptr;
+        bool exitAsProgram = false;
+        bool answered = false;
         bool eventFilter(QObject*, QEvent* event) override {
             if (event->type() != QEvent::User)
                 return false;
-            std::printf("STARTUP %.1f %.1f\n", sinceLogin->nsecsElapsed() / 1e6,
-                        peakResidentMb());
+            std::printf("STARTUP %.1f %.1f\n", sinceLogin->nsecsElapsed() / 1e6, peakResidentMb());
             std::fflush(stdout);
-            std::_Exit(0);
+            if (!exitAsProgram)
+                std::_Exit(0);
+            answered = true;
+            // Out of the message loop without closing the windows (quit() would close the main
+            // window, which asks whether to exit); the program's exit steps follow the loop.
+            QCoreApplication::exit(0);
+            return true;
         }
     } answer;
     answer.sinceLogin = &sinceLogin;
+    answer.exitAsProgram = exitAsProgram;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!startupSettled(main.get(), reminders))
@@ -182,15 +194,27 @@ int runStartupChild(int argc, char** argv, const QString& folder, bool reminders
         QCoreApplication::postEvent(main.get(), new QEvent(QEvent::User));
     });
     watch.start(5);
-    steps.runMessageLoop = [&app] { app.exec(); };
+    steps.runMessageLoop = [&app, &main, &answer] {
+        app.exec();
+        // As the program ends: workers finish their main-thread steps before the windows go,
+        // and the data module goes last.
+        if (answer.answered) {
+            WaitForWorkers();
+            main.reset();
+        }
+    };
     RunStartup(folder, steps);
+    if (answer.answered)
+        return 0;
     std::fprintf(stderr, "the start-up ended before it settled\n");
     return 1;
 }
 
-/// Runs the start-up over `folder` in a process of its own, the reminders on or off; returns
-/// its time in ms and its peak memory in MB (0, 0 when it failed).
-std::pair<double, double> measureStartup(const QString& folder, bool reminders) {
+/// Runs the start-up over `folder` in a process of its own, the reminders on or off, ending at
+/// once or as the program ends; returns its time in ms and its peak memory in MB (0, 0 when it
+/// failed).
+std::pair<double, double> measureStartup(const QString& folder, bool reminders,
+                                         bool exitAsProgram = false) {
     IniFile(folder + QStringLiteral("/config.ini"))
         .writeInteger(QStringLiteral("Other"), QStringLiteral("warntype"), reminders ? 1 : 0);
     QProcess child;
@@ -205,7 +229,9 @@ std::pair<double, double> measureStartup(const QString& folder, bool reminders) 
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--startup"), folder, reminders ? QStringLiteral("1") : QStringLiteral("0")});
+                {QStringLiteral("--startup"), folder,
+                 reminders ? QStringLiteral("1") : QStringLiteral("0"),
+                 exitAsProgram ? QStringLiteral("exit") : QStringLiteral("stop")});
     child.waitForFinished(-1);
     for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
         if (line.startsWith("STARTUP ")) {
@@ -218,9 +244,9 @@ std::pair<double, double> measureStartup(const QString& folder, bool reminders) 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 3 && std::strcmp(argv[1], "--startup") == 0)
+    if (argc > 4 && std::strcmp(argv[1], "--startup") == 0)
         return runStartupChild(argc, argv, QString::fromLocal8Bit(argv[2]),
-                               std::strcmp(argv[3], "1") == 0);
+                               std::strcmp(argv[3], "1") == 0, std::strcmp(argv[4], "exit") == 0);
     QCoreApplication app(argc, argv);
     const int bills = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const int partners = argc > 2 ? std::atoi(argv[2]) : 10000;
@@ -251,12 +277,23 @@ int main(int argc, char** argv) {
     // The start-up as the program runs it; nothing above stays open in the data file.
     IniFile(dir.path() + QStringLiteral("/config.ini"))
         .writeInteger(QStringLiteral("Other"), QStringLiteral("createrightmenu"), 0);
-    const auto [onMs, onMb] = measureStartup(dir.path(), true);
-    const auto [offMs, offMb] = measureStartup(dir.path(), false);
-    ReportGoal("login until the main window answers, reminders on", onMs, offMs, "reminders off",
-               GoalKind::Absolute, 1000);
-    ReportGoal("peak memory after login, reminders on", onMb, offMb, "reminders off",
-               GoalKind::Absolute, 300, "MB");
+    bool settled = true;
+    for (const bool dayTwo : {false, true}) {
+        if (dayTwo) {
+            // A session that ends as the program ends, leaving the folder for the next day.
+            const auto [dayMs, dayMb] = measureStartup(dir.path(), true, true);
+            std::printf("a session ended as the program ends: %.1f ms, %.1f MB\n", dayMs, dayMb);
+            settled = settled && dayMs > 0;
+        }
+        const auto [onMs, onMb] = measureStartup(dir.path(), true);
+        const auto [offMs, offMb] = measureStartup(dir.path(), false);
+        ReportGoal(
+            GoalInPass("login until the main window answers, reminders on", dayTwo).constData(),
+            onMs, offMs, "reminders off", GoalKind::Absolute, 1000);
+        ReportGoal(GoalInPass("peak memory after login, reminders on", dayTwo).constData(), onMb,
+                   offMb, "reminders off", GoalKind::Absolute, 300, "MB");
+        settled = settled && onMs > 0 && offMs > 0;
+    }
     // A run that never settled is a failure of the benchmark, not a figure.
-    return onMs > 0 && offMs > 0 ? 0 : 1;
+    return settled ? 0 : 1;
 }

@@ -17,8 +17,8 @@
 #include "platform/sys/Clock.h"
 
 #include <QCoreApplication>
-#include <QXmlStreamReader>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <cstdlib>
 #include <cstring>
 #include <zip.h>
@@ -53,10 +53,10 @@ void writeProducts(const QString& path, int rows, const QString& codeFront = "P"
     sheet.captions = {"产品编号", "产品名称", "规格型号", "进价", "售价"};
     sheet.numberFormats = QStringList(5);
     for (int r = 1; r <= rows; ++r)
-        sheet.rows.push_back({textCell(codeFront + QString("%1").arg(firstSerial + r - 1, 6, 10,
-                                                                      QChar('0'))),
-                              textCell(QString("产品%1").arg(r)), textCell("M4"),
-                              numberCell(r % 90 + 0.5), numberCell(r % 90 + 1.5)});
+        sheet.rows.push_back(
+            {textCell(codeFront + QString("%1").arg(firstSerial + r - 1, 6, 10, QChar('0'))),
+             textCell(QString("产品%1").arg(r)), textCell("M4"), numberCell(r % 90 + 0.5),
+             numberCell(r % 90 + 1.5)});
     WriteXlsxFile(sheet, path);
 }
 
@@ -203,7 +203,7 @@ double goalImportMs(const char* what, const QString& path) {
 }
 
 /// The goals: importing into a full product table costs about what importing into an empty one
-/// does, whatever letter the new codes start with.
+/// does, whatever letter the new codes start with; again after the program's exit (day two).
 int runGoals() {
     QTemporaryDir dir;
     const QString codesA = dir.path() + "/codes_a.xlsx";
@@ -220,14 +220,28 @@ int runGoals() {
     const double empty = goalImportMs("into an empty table, codes A", codesA);
     removeImportedProducts(file, 0);
     storeSpreadProducts(file, GoalStoredProducts);
-    const double codeA = goalImportMs("into 150,000 stored, codes A", codesA);
-    removeImportedProducts(file, GoalStoredProducts);
-    const double codeZ = goalImportMs("into 150,000 stored, codes Z", codesZ);
-    const bool passA = bench::ReportGoal("import 10,000 products into 150,000, codes A…", codeA,
-                                         empty, "into an empty table", bench::GoalKind::Ratio, 1.5);
-    const bool passZ = bench::ReportGoal("import 10,000 products into 150,000, codes Z…", codeZ,
-                                         empty, "into an empty table", bench::GoalKind::Ratio, 1.5);
-    return passA && passZ ? 0 : 1;
+    bool passed = true;
+    for (const bool dayTwo : {false, true}) {
+        if (dayTwo) {
+            // The imports of the day undone, then the program's exit.
+            removeImportedProducts(file, GoalStoredProducts);
+            bench::ExitLikeTheProgram(dm);
+        }
+        const double codeA = goalImportMs("into 150,000 stored, codes A", codesA);
+        removeImportedProducts(file, GoalStoredProducts);
+        const double codeZ = goalImportMs("into 150,000 stored, codes Z", codesZ);
+        passed = bench::ReportGoal(
+                     bench::GoalInPass("import 10,000 products into 150,000, codes A…", dayTwo)
+                         .constData(),
+                     codeA, empty, "into an empty table", bench::GoalKind::Ratio, 1.5) &&
+                 passed;
+        passed = bench::ReportGoal(
+                     bench::GoalInPass("import 10,000 products into 150,000, codes Z…", dayTwo)
+                         .constData(),
+                     codeZ, empty, "into an empty table", bench::GoalKind::Ratio, 1.5) &&
+                 passed;
+    }
+    return passed ? 0 : 1;
 }
 
 } // namespace

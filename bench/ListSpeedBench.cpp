@@ -1,7 +1,9 @@
 // Reads of the bill lists and statistics over a large data file, each measured side by side
 // with the same work done directly through sqlite3 (or in plain SQL without the Access
-// functions), and printed as times and ratios; the bill view's page and one partner's bills
-// in date order also as goals, each with the plan of the statement measured.
+// functions), and printed as times and ratios; the bill view's page (of the side and of this
+// year) and one partner's bills in date order also as goals, each timed in turns with its own
+// statements run raw and shown with their plans, on the file as filled and again after the
+// program's exit (day two).
 //
 // Usage: ListSpeedBench [bills=1000000] [partners=2000]
 #include "app/Globals.h"
@@ -147,6 +149,57 @@ void printListSpeedPlan(sqlite3* raw, const QString& sql) {
     sqlite3_finalize(plan);
 }
 
+/// The list goals of one pass, each timed in turns with its own statements run raw on `raw`.
+void listGoals(sqlite3* raw, const QDate& runDay, bool dayTwo) {
+    const int repeats = 7;
+    MemTable t;
+    const BillQueryProfile& view = BillQueryProfileOf(0);
+    // The bill view as the receivable query window pages it, newest key first, the count and
+    // the middle page: of every bill of the side, and of this year's (node 本年).
+    const struct {
+        const char* what;
+        int node;
+        double bound;
+    } pages[] = {{"count + middle page of the bill view", QueryDateNode::All, 30},
+                 {"count + middle page of the bill view, this year", QueryDateNode::ThisYear, 100}};
+    for (const auto& p : pages) {
+        const SqlCondition condition =
+            BuildMasterCondition({.node = p.node, .side = 0, .today = runDay});
+        const auto viewPage = [&](int page) {
+            return LoadMasterPage(
+                view, {.pageNo = page, .pageSize = kPageSize, .condition = condition}, t);
+        };
+        const int middle = viewPage(1).pageCount / 2;
+        const PageStatements plan = PlanPageAsTheProgram(
+            view.masterView->from, view.masterView->fields, view.masterOrder, condition.text);
+        const TurnTimes times = timeInTurns(
+            repeats, [&] { viewPage(middle); },
+            [&] { runPageRaw(raw, plan, condition.params, middle, kPageSize); });
+        std::printf("%s: page %d of %d\n", p.what, middle, PageCount);
+        printListSpeedPlan(raw, plan.byKey.count);
+        printListSpeedPlan(raw, plan.byKey.keys);
+        ReportGoalInTurns(GoalInPass(p.what, dayTwo).constData(), times, "its statements raw",
+                          GoalKind::Absolute, p.bound);
+    }
+
+    // One partner's bills in date order as the partner ledger's drill-down lists them: the
+    // receivable ledger of partner 77 over every day by bill date.
+    DetailListRequest ledger{
+        .mode = int(DetailMode::ReceivableLedger),
+        .conditions = {.dateColumn = "billdate", .firstDay = QDate(2024, 1, 1), .lastDay = runDay},
+        .partnerId = 77};
+    const DetailListMembers members = DetailListMembersOf(ledger);
+    const DetailListStatement ledgerStatement = DetailStatement(members, runDay, {});
+    const TurnTimes times = timeInTurns(
+        repeats, [&] { RunListQuery(members, runDay, t); },
+        [&] { runRaw(raw, ledgerStatement.text(), ledgerStatement.params); });
+    std::printf("ledger drill-down: %d rows\n", t.rowCount());
+    ReportGoalInTurns(
+        GoalInPass("one partner's bills in date order (ledger drill-down)", dayTwo).constData(),
+        times, "its statement raw", GoalKind::Ratio, 1.5);
+    printListSpeedPlan(raw, ledgerStatement.text());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -160,6 +213,9 @@ int main(int argc, char** argv) {
         return QString("%1 bills over %2 partners").arg(bills).arg(partners);
     });
     if (file.isEmpty())
+        return 1;
+    const QString asFilled = KeepAsFilled(file);
+    if (asFilled.isEmpty())
         return 1;
     TClt_DM1 dm;
 
@@ -236,49 +292,6 @@ int main(int argc, char** argv) {
            "raw statement");
     printListSpeedPlan(raw, BuildSelectText(SaleView.from, partner, order, SaleView.fields));
 
-    // The bill view as the receivable query window pages it: every bill of the side, newest
-    // key first, the count and the middle page.
-    const QDate runDay = QDate::fromString(kToday, Qt::ISODate);
-    const BillQueryProfile& view = BillQueryProfileOf(0);
-    const SqlCondition all =
-        BuildMasterCondition({.node = QueryDateNode::All, .side = 0, .today = runDay});
-    const auto viewPage = [&](int page) {
-        return LoadMasterPage(view, {.pageNo = page, .pageSize = kPageSize, .condition = all}, t);
-    };
-    const int viewPages = viewPage(1).pageCount;
-    const double viewMs = timeMs(repeats, [&] { viewPage(viewPages / 2); });
-    const PagedStatements oneStatement = BuildPagedStatements(
-        1, view.masterView->from, view.masterView->fields, view.masterOrder, all.text);
-    const QString middle =
-        QString(" limit %1 offset %2").arg(kPageSize).arg((viewPages / 2 - 1) * kPageSize);
-    const double oneStatementMs = timeMs(repeats, [&] {
-        runRaw(raw, oneStatement.count, all.params);
-        runRaw(raw, oneStatement.page + middle, all.params);
-    });
-    ReportGoal("count + middle page of the bill view", viewMs, oneStatementMs, "one statement",
-               GoalKind::Absolute, 100);
-    const KeyFirstPage keyFirst = [&] {
-        db::Connection c(PoolDataDef);
-        return PlanKeyFirstPage(c, view.masterView->from, view.masterView->fields, view.masterOrder,
-                                all.text);
-    }();
-    printListSpeedPlan(raw, keyFirst.keys);
-
-    // One partner's bills in date order as the partner ledger's drill-down lists them: the
-    // receivable ledger of partner 77 over every day by bill date.
-    DetailListRequest ledger{
-        .mode = int(DetailMode::ReceivableLedger),
-        .conditions = {.dateColumn = "billdate", .firstDay = QDate(2024, 1, 1), .lastDay = runDay},
-        .partnerId = 77};
-    const DetailListMembers members = DetailListMembersOf(ledger);
-    const double ledgerMs = timeMs(repeats, [&] { RunListQuery(members, runDay, t); });
-    const double partnerRowsMs =
-        timeMs(repeats, [&] { runRaw(raw, "select * from ss_sale where companyid=?", {77}); });
-    ReportGoal("one partner's bills in date order (ledger drill-down)", ledgerMs, partnerRowsMs,
-               "that partner's rows by the partner index", GoalKind::Ratio, 1.5);
-    const DetailListStatement ledgerStatement = DetailStatement(members, runDay, {});
-    printListSpeedPlan(raw, ledgerStatement.text());
-
     // One partner's open receivables as the open-bill picker of a receipt lists them.
     const SqlCondition open = SS_SelBill1Model(77, 0, 0).queryCondition();
     report("one partner's open bills (open-bill picker)",
@@ -290,6 +303,15 @@ int main(int argc, char** argv) {
                   }),
            "raw statement");
     printListSpeedPlan(raw, BuildSelectText("ss_sale a", open.text, "saleid asc", "*"));
+
+    // The goals, on the file as filled and, after the program's exit, on the file as that left
+    // it (their anchors then on the file as filled).
+    const QDate runDay = QDate::fromString(kToday, Qt::ISODate);
+    listGoals(raw, runDay, false);
+    sqlite3_close(raw);
+    ExitLikeTheProgram(dm);
+    raw = OpenRaw(asFilled);
+    listGoals(raw, runDay, true);
     sqlite3_close(raw);
     return 0;
 }

@@ -1,6 +1,8 @@
-// The partner reports' query steps over a large data file, each measured side by side with
-// the same statement and values run straight through sqlite3, and printed as times and ratios
-// (goal: at most 1.5).
+// The partner reports' query steps over a large data file, each measured in turns with the
+// same statement and values run straight through sqlite3, and printed as times and ratios
+// (goal: at most 1.5); and the navigation page's figures of today (goal: 0.2 s). Each goal runs
+// on the file as filled and again after the program's exit (day two), its anchor then run on
+// the file as filled.
 //
 // Usage: ReportQueryBench [bills=1000000] [partners=10000]
 #include "app/Globals.h"
@@ -13,6 +15,7 @@
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/Clock.h"
 #include "reports/PartnerLedgerQueries.h"
+#include "shell/NavigationPage.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -78,14 +81,39 @@ void fill(const QString& file, int bills, int partners) {
     tx.commit();
 }
 
-/// Times the query step against the same statement run raw; the goal is at most 1.5 times it.
-void measure(const char* what, sqlite3* raw, const ReportStatement& statement) {
+/// Times the query step in turns with the same statement run raw; the goal is at most 1.5 times
+/// it.
+void measure(const QByteArray& what, sqlite3* raw, const ReportStatement& statement) {
     MemTable rows;
-    const double ours = timeMs(5, [&] { RunReportStatement(statement, rows); });
-    const double reference =
-        timeMs(5, [&] { runRaw(raw, statement.text(), statement.params); });
+    const TurnTimes t = timeInTurns(
+        5, [&] { RunReportStatement(statement, rows); },
+        [&] { runRaw(raw, statement.text(), statement.params); });
     std::printf("  %d rows\n", rows.rowCount());
-    ReportGoal(what, ours, reference, "raw sqlite3", GoalKind::Ratio, 1.5);
+    ReportGoalInTurns(what.constData(), t, "raw sqlite3", GoalKind::Ratio, 1.5);
+}
+
+/// The goals of one pass: the reports, then the navigation page's figures of today.
+void reportPass(sqlite3* raw, bool dayTwo) {
+    const ReportConditions month = FirstShowConditions(Today);
+    const ReportConditions year{
+        .dateColumn = "actdate", .firstDay = QDate(2026, 1, 1), .lastDay = Today};
+    measure(GoalInPass("summary ledger, this month", dayTwo), raw, SummaryStatement(month));
+    measure(GoalInPass("summary ledger, this year", dayTwo), raw, SummaryStatement(year));
+    measure(GoalInPass("ageing table, receivable", dayTwo), raw, AgeingStatement(0, {}, Today));
+    measure(GoalInPass("ageing table, payable", dayTwo), raw, AgeingStatement(1, {}, Today));
+    measure(GoalInPass("ledger by partner, this year", dayTwo), raw, LedgerStatement(0, year));
+    const QVector<SqlCondition> figures = TodayFigureStatements(Today);
+    NavigationFigures gathered;
+    const TurnTimes t = timeInTurns(
+        5, [&] { GatherTodayFigures(gathered); },
+        [&] {
+            for (const SqlCondition& s : figures)
+                runRaw(raw, s.text, s.params);
+        });
+    std::printf("  today: %d receivable bills, %d receipts, %d invoices\n", gathered.ys_cnt,
+                gathered.sk_cnt, gathered.kp_cnt);
+    ReportGoalInTurns(GoalInPass("navigation page's figures of today", dayTwo).constData(), t,
+                      "raw sqlite3", GoalKind::Absolute, 200);
 }
 
 } // namespace
@@ -105,17 +133,16 @@ int main(int argc, char** argv) {
     });
     if (file.isEmpty())
         return 1;
+    const QString asFilled = KeepAsFilled(file);
+    if (asFilled.isEmpty())
+        return 1;
     TClt_DM1 dm;
     sqlite3* raw = OpenRaw(file);
-
-    const ReportConditions month = FirstShowConditions(Today);
-    const ReportConditions year{
-        .dateColumn = "actdate", .firstDay = QDate(2026, 1, 1), .lastDay = Today};
-    measure("summary ledger, this month", raw, SummaryStatement(month));
-    measure("summary ledger, this year", raw, SummaryStatement(year));
-    measure("ageing table, receivable", raw, AgeingStatement(0, {}, Today));
-    measure("ageing table, payable", raw, AgeingStatement(1, {}, Today));
-    measure("ledger by partner, this year", raw, LedgerStatement(0, year));
+    reportPass(raw, false);
+    sqlite3_close(raw);
+    ExitLikeTheProgram(dm);
+    raw = OpenRaw(asFilled);
+    reportPass(raw, true);
     sqlite3_close(raw);
     return 0;
 }

@@ -15,8 +15,10 @@
 // that went through the same saves) run straight through sqlite3 on a third one.
 //
 // "goals" compares a 20-line bill's save with the same inserts made directly, `bills` times per
-// run, four runs on fresh folders and four on folders that already hold `stored` bills, and
-// prints the goal line of the worst run of each.
+// run, four runs on fresh folders and four on folders that already hold `stored` bills (2,000
+// per partner), each run followed by the program's exit and a day-two run, and prints the goal
+// line of the worst run of each.
+#include "BenchFolder.h"
 #include "BenchGoal.h"
 #include "BenchTiming.h"
 #include "app/Globals.h"
@@ -50,10 +52,11 @@ const QStringList kMasterColumns{"billdate", "billtype", "companyid", "company_n
 const QStringList kLineColumns{"goodsid", "name", "qty", "price", "amt", "d_remark"};
 
 // Bills are spread over this many partners: each save recomputes its partner's open totals
-// from all of that partner's bills. The steady-state goal raises it to keep the density of
-// the data the other goals measure (1,000,000 bills over 2,000 partners).
+// from all of that partner's bills. The steady-state goal raises it to hold 2,000 bills per
+// partner, four times the density of the data the other goals measure (1,000,000 bills over
+// 2,000 partners).
 int benchPartners = 100;
-constexpr int kBillsPerPartnerAtScale = 500;
+constexpr int kBillsPerPartnerAtScale = 2000;
 
 QVariantList masterValues(int bill) {
     const int partner = bill % benchPartners + 1;
@@ -115,8 +118,8 @@ class DirectBills {
 public:
     explicit DirectBills(const QString& file) {
         sqlite3_open(file.toUtf8().constData(), &db_);
-        sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr,
-                     nullptr, nullptr);
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
+                     nullptr);
         sqlite3_prepare_v2(db_,
                            "insert into ss_sale(billdate,billtype,companyid,company_name,o_t_amt,"
                            "t_amt,j_w_amt,billcode,saleid) values(?,?,?,?,?,?,?,?,?)",
@@ -516,22 +519,23 @@ GoalRun goalRun(const QString& directFile, int first, int bills) {
 
 /// Prints each run and the goal line of the worst run (the highest ratio); false when a run
 /// failed.
-bool reportWorstRun(const char* what, const std::vector<GoalRun>& runs) {
+bool reportWorstRun(const QByteArray& what, const std::vector<GoalRun>& runs) {
     const GoalRun* worst = nullptr;
     for (const GoalRun& run : runs) {
         if (run.engineMs < 0 || run.directMs <= 0)
             return false;
-        bench::report(what, run.engineMs, run.directMs, "same inserts");
+        bench::report(what.constData(), run.engineMs, run.directMs, "same inserts");
         if (!worst || run.engineMs * worst->directMs > worst->engineMs * run.directMs)
             worst = &run;
     }
-    bench::ReportGoal(what, worst->engineMs, worst->directMs, "same inserts",
+    bench::ReportGoal(what.constData(), worst->engineMs, worst->directMs, "same inserts",
                       bench::GoalKind::Ratio, 1.5);
     return true;
 }
 
 /// Both goals: `bills` saves per run, each run on two fresh folders, then on two folders that
-/// already hold `stored` bills (the runs there following one another).
+/// already hold `stored` bills (the runs there following one another); each run is followed by
+/// the program's exit and a day-two run of `bills` more saves.
 int goals(int bills, int stored) {
     QTemporaryDir base;
     if (!makeFolder(base.path()))
@@ -548,7 +552,7 @@ int goals(int bills, int stored) {
         return file;
     };
 
-    std::vector<GoalRun> fresh;
+    std::vector<GoalRun> fresh, freshDayTwo;
     for (int run = 0; run < kGoalRuns; ++run) {
         QTemporaryDir engineDir, directDir;
         const QString engineFile = partnerFolder(engineDir);
@@ -557,10 +561,14 @@ int goals(int bills, int stored) {
             return 1;
         db::ConnectionDefs::add(dataDef, engineFile);
         fresh.push_back(goalRun(directFile, 1, bills));
-        db::ConnectionDefs::releaseIdle();
+        bench::ExitLikeTheProgram(dm);
+        freshDayTwo.push_back(goalRun(directFile, bills + 1, bills));
+        bench::ExitLikeTheProgram(dm);
     }
     std::printf("%d bills of %d lines per run, fresh folders\n", bills, kGoalLines);
-    if (!reportWorstRun("save of a 20-line bill, fresh folder", fresh))
+    if (!reportWorstRun("save of a 20-line bill, fresh folder", fresh) ||
+        !reportWorstRun(bench::GoalInPass("save of a 20-line bill, fresh folder", true),
+                        freshDayTwo))
         return 1;
 
     benchPartners = std::max(benchPartners, stored / kBillsPerPartnerAtScale);
@@ -577,12 +585,21 @@ int goals(int bills, int stored) {
     std::printf("%d stored bills of %d lines, filled in %.1f s\n", stored, kGoalLines,
                 filling.nsecsElapsed() / 1e9);
     db::ConnectionDefs::add(dataDef, engineFile);
-    std::vector<GoalRun> steady;
-    for (int run = 0; run < kGoalRuns; ++run)
-        steady.push_back(goalRun(directFile, stored + 1 + run * bills, bills));
+    std::vector<GoalRun> steady[2];
+    for (const bool dayTwo : {false, true}) {
+        if (dayTwo)
+            bench::ExitLikeTheProgram(dm);
+        for (int run = 0; run < kGoalRuns; ++run)
+            steady[dayTwo].push_back(
+                goalRun(directFile, stored + 1 + (run + dayTwo * kGoalRuns) * bills, bills));
+    }
     std::printf("%d bills of %d lines per run, after %d stored bills over %d partners\n", bills,
                 kGoalLines, stored, benchPartners);
-    return reportWorstRun("save of a 20-line bill, steady state", steady) ? 0 : 1;
+    return reportWorstRun("save of a 20-line bill, steady state", steady[0]) &&
+                   reportWorstRun(bench::GoalInPass("save of a 20-line bill, steady state", true),
+                                  steady[1])
+               ? 0
+               : 1;
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // The receivable query's contains-search over a large data file: the first page (with its
 // count) of a search on the bill number and of a search on the partner name, each through the
-// routine the query window uses, against the same search run as the plain scan statement.
+// routine the query window uses, against the same search run as the plain scan statement (the
+// goal: a tenth of it) and against its own statements run raw (the goal: 1.5 times them), in
+// turns; on the file as filled and again after the program's exit (day two), the anchors then
+// on the file as filled.
 //
 // Usage: SearchBench [bills=1000000] [partners=2000]
 #include "app/Globals.h"
@@ -54,8 +57,8 @@ void fillSearchBench(const QString& file, int bills, int partners) {
         bill.bindAll({i, 1 + int(next() % partners), int(next() % 2), next() % 20 == 0 ? 2 : 0,
                       QString("YS%1").arg(i, 8, 10, QChar('0')), day.toString(Qt::ISODate),
                       day.toString(Qt::ISODate),
-                      next() % 3 == 0 ? QVariant() : day.addDays(30).toString(Qt::ISODate),
-                      total, paid, total - paid});
+                      next() % 3 == 0 ? QVariant() : day.addDays(30).toString(Qt::ISODate), total,
+                      paid, total - paid});
         bill.run();
     }
     c->execute("update xt_tablekey set maxkey=? where tablename='ss_sale'", {bills});
@@ -84,34 +87,38 @@ int main(int argc, char** argv) {
     });
     if (file.isEmpty())
         return 1;
+    const QString asFilled = KeepAsFilled(file);
+    if (asFilled.isEmpty())
+        return 1;
     TClt_DM1 dm;
-    sqlite3* raw = OpenRaw(file);
     const int repeats = 5;
     const BillQueryProfile& sale = BillQueryProfileOf(0);
     const QVector<QuerySearchMode>& modes = sale.searchModes();
     MemTable rows;
     bool passed = true;
 
-    const auto goal = [&](const char* what, int mode, const QString& text) {
+    const auto goal = [&](sqlite3* raw, const char* what, int mode, const QString& text,
+                          bool dayTwo) {
         const auto listCondition = [&](const SqlCondition& search) {
             return BuildMasterCondition(
                 {search, QueryDateNode::All, 1, sale.side, SearchBenchToday});
         };
         // What the window runs: its search mode's condition, through the bill list's load.
-        const MasterLoadRequest request{1, 1, SearchBenchPageSize,
-                                        listCondition(*searchModeCondition(modes, mode, text))};
+        const SqlCondition ours = listCondition(*searchModeCondition(modes, mode, text));
+        const MasterLoadRequest request{1, 1, SearchBenchPageSize, ours};
         SelectTotals totals;
-        const double ms =
-            timeMs(repeats, [&] { totals = LoadMasterPage(sale, request, rows); });
+        const auto load = [&] { totals = LoadMasterPage(sale, request, rows); };
+        // Its statements run raw.
+        const PageStatements own = PlanPageAsTheProgram(
+            sale.masterView->from, sale.masterView->fields, sale.masterOrder, ours.text);
+        const TurnTimes ownTimes = timeInTurns(
+            repeats, load, [&] { runPageRaw(raw, own, ours.params, 1, SearchBenchPageSize); });
         // The plain scan: the same columns compared one by one, run raw.
         const SqlCondition plain = listCondition(searchCondition(modes[mode].columns, text));
-        const PagedStatements s = BuildPagedStatements(1, sale.masterView->from,
-                                                       sale.masterView->fields, sale.masterOrder,
-                                                       plain.text);
-        const QString page = s.page + QString(" limit %1 offset 0").arg(SearchBenchPageSize);
-        const double plainMs = timeMs(repeats, [&] {
-            runRaw(raw, s.count, plain.params);
-            runRaw(raw, page, plain.params);
+        const PagedStatements s = BuildPagedStatements(
+            1, sale.masterView->from, sale.masterView->fields, sale.masterOrder, plain.text);
+        const TurnTimes scan = timeInTurns(repeats, load, [&] {
+            runPageRaw(raw, {KeyFirstPage{}, s}, plain.params, 1, SearchBenchPageSize);
         });
         const int plainCount = searchBenchCount(file, s.count, plain.params);
         std::printf("%s [%s]: %d rows on the page, %d found (plain scan: %d)\n",
@@ -119,10 +126,23 @@ int main(int argc, char** argv) {
                     totals.recordTotal, plainCount);
         if (totals.recordTotal != plainCount)
             std::printf("  the counts differ\n"), passed = false;
-        passed = ReportGoal(what, ms, plainMs, "plain scan", GoalKind::Ratio, 0.1) && passed;
+        passed = ReportGoalInTurns(GoalInPass(what, dayTwo).constData(), scan, "plain scan",
+                                   GoalKind::Ratio, 0.1) &&
+                 passed;
+        passed =
+            ReportGoalInTurns(
+                GoalInPass(QByteArray(what) + ", against its statements raw", dayTwo).constData(),
+                ownTimes, "its statements raw", GoalKind::Ratio, 1.5) &&
+            passed;
     };
-    goal("contains-search on bill code, first page", 1, QStringLiteral("12345"));
-    goal("contains-search on partner name, first page", 4, QStringLiteral("单位12"));
-    sqlite3_close(raw);
+    const auto pass = [&](sqlite3* raw, bool dayTwo) {
+        goal(raw, "contains-search on bill code, first page", 1, QStringLiteral("12345"), dayTwo);
+        goal(raw, "contains-search on partner name, first page", 4, QStringLiteral("单位12"),
+             dayTwo);
+        sqlite3_close(raw);
+    };
+    pass(OpenRaw(file), false);
+    ExitLikeTheProgram(dm);
+    pass(OpenRaw(asFilled), true);
     return passed ? 0 : 1;
 }

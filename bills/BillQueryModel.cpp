@@ -198,8 +198,8 @@ const QVector<QuerySearchMode>& ChargeSearchModes() {
 }
 
 const QVector<QuerySearchMode>& InvoiceSearchModes() {
-    static const QVector<QuerySearchMode> modes = withBillIndexes(
-        invoiceModes(), QStringLiteral("ss_invoice"), QStringLiteral("invoiceid"));
+    static const QVector<QuerySearchMode> modes =
+        withBillIndexes(invoiceModes(), QStringLiteral("ss_invoice"), QStringLiteral("invoiceid"));
     return modes;
 }
 
@@ -224,8 +224,15 @@ SqlCondition BuildMasterCondition(const MasterConditionInput& input) {
         condition.text += QStringLiteral(" and a.billstate=2");
     } else if (const auto range = dateNodeRange(input.node, input.today)) {
         const QString column = QueryDateColumn(input.dateRadio);
-        condition.text += QStringLiteral(" and ") + column + QStringLiteral(">=? and ") + column +
-                          QStringLiteral("<?");
+        // A year holds a large share of a side: its page walks the side's keys through the
+        // (side, key, dates) index and tests the dates there, where a shorter range is read by
+        // its date index and sorted. likelihood() says so to the planner and changes no row.
+        const bool wide =
+            input.node == QueryDateNode::ThisYear || input.node == QueryDateNode::LastYear;
+        const QString bound =
+            wide ? QStringLiteral("likelihood(%1%2?,0.9)") : QStringLiteral("%1%2?");
+        condition.text += QStringLiteral(" and ") + bound.arg(column, QStringLiteral(">=")) +
+                          QStringLiteral(" and ") + bound.arg(column, QStringLiteral("<"));
         condition.params << range->from << range->to;
     }
     condition.text += QStringLiteral(" and a.billtype=?");

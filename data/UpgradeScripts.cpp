@@ -30,11 +30,15 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     {6, "080_log_indexes.sql"},
     // The NOCASE indexes of the code and name tests.
     {6, "100_code_indexes.sql"},
-    // The (side, key) and partner indexes of the bill pages, and planner statistics for the
-    // indexes that have none.
+    // The (side, key) and partner indexes of the bill pages.
     {6, "110_page_indexes.sql"},
     // The trigram indexes of the bill numbers' contains-search, filled from the bills.
     {6, "120_bill_code_search.sql"},
+    // The (side, key, dates) indexes of a year's pages; the bill tables' planner statistics put
+    // back where a measure at an exit replaced them; the counts of the bill tables' sides.
+    {7, "115_date_page_indexes.sql"},
+    {7, "130_planner_statistics.sql"},
+    {7, "140_bill_counts.sql"},
 };
 
 /// Runs the program's own steps of one version on the data file.

@@ -4,6 +4,7 @@
 #include "app/SelectBuilder.h"
 #include "platform/grid/DisplayFormat.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/sys/Clock.h"
 #include "shell/VersionCheck.h"
 
 #include <QFile>
@@ -72,37 +73,63 @@ QString FormatAmountText(double value, int part, const AmountFormat& format) {
     return point < 0 ? QString() : text.mid(point);
 }
 
+namespace {
+
+using N = NavigationFigures;
+const FigureQuery TodayFigureQueries[] = {
+    {"aa_company a", "sum(t_s_amt) as t_s_amt,sum(t_f_amt) as t_f_amt", -1, &N::t_s_amt,
+     &N::t_f_amt, nullptr, "t_s_amt", "t_f_amt", nullptr},
+    {"ss_sale a", "sum(t_amt) as ys_amt,count(1) as ys_cnt", 0, &N::ys_amt, nullptr, &N::ys_cnt,
+     "ys_amt", nullptr, "ys_cnt"},
+    {"ss_charge a", "sum(t_amt) as sk_amt,count(1) as sk_cnt", 0, &N::sk_amt, nullptr, &N::sk_cnt,
+     "sk_amt", nullptr, "sk_cnt"},
+    {"ss_invoice a", "sum(t_amt) as kp_amt,count(1) as kp_cnt", 0, &N::kp_amt, nullptr, &N::kp_cnt,
+     "kp_amt", nullptr, "kp_cnt"},
+    {"ss_sale a", "sum(t_amt) as yf_amt,count(1) as yf_cnt", 1, &N::yf_amt, nullptr, &N::yf_cnt,
+     "yf_amt", nullptr, "yf_cnt"},
+    {"ss_charge a", "sum(t_amt) as fk_amt,count(1) as fk_cnt", 1, &N::fk_amt, nullptr, &N::fk_cnt,
+     "fk_amt", nullptr, "fk_cnt"},
+    {"ss_invoice a", "sum(t_amt) as sp_amt,count(1) as sp_cnt", 1, &N::sp_amt, nullptr, &N::sp_cnt,
+     "sp_amt", nullptr, "sp_cnt"},
+};
+
+/// A query's condition: the partners in use, or one side's bills in force of `today`. A day's
+/// bills are those whose date ("yyyy-mm-dd" or "yyyy-mm-dd hh:mm:ss") lies from the day's text
+/// up to the next day's, a range the side's bill-date index reads. The state is tested on the
+/// bill ("+"): with it in the seek the planner would rather walk the side's bills in force
+/// through a sum index that holds the date.
+SqlCondition todayFigureCondition(const FigureQuery& q, const QDate& today) {
+    if (q.side < 0)
+        return {QStringLiteral("useflag=0"), {}};
+    return {QStringLiteral("+a.billstate=0 and a.billtype=? and a.billdate>=? and a.billdate<?"),
+            {q.side, today.toString(Qt::ISODate), today.addDays(1).toString(Qt::ISODate)}};
+}
+
+} // namespace
+
+QVector<SqlCondition> TodayFigureStatements(const QDate& today) {
+    QVector<SqlCondition> statements;
+    for (const FigureQuery& q : TodayFigureQueries) {
+        const SqlCondition condition = todayFigureCondition(q, today);
+        statements.push_back({BuildSelectText(QString::fromLatin1(q.table), condition.text,
+                                              QString(), QString::fromLatin1(q.columns), false),
+                              condition.params});
+    }
+    return statements;
+}
+
 void GatherTodayFigures(NavigationFigures& f) {
-    using N = NavigationFigures;
-    static const FigureQuery queries[] = {
-        {"aa_company a", "sum(t_s_amt) as t_s_amt,sum(t_f_amt) as t_f_amt", -1, &N::t_s_amt,
-         &N::t_f_amt, nullptr, "t_s_amt", "t_f_amt", nullptr},
-        {"ss_sale a", "sum(t_amt) as ys_amt,count(1) as ys_cnt", 0, &N::ys_amt, nullptr, &N::ys_cnt,
-         "ys_amt", nullptr, "ys_cnt"},
-        {"ss_charge a", "sum(t_amt) as sk_amt,count(1) as sk_cnt", 0, &N::sk_amt, nullptr,
-         &N::sk_cnt, "sk_amt", nullptr, "sk_cnt"},
-        {"ss_invoice a", "sum(t_amt) as kp_amt,count(1) as kp_cnt", 0, &N::kp_amt, nullptr,
-         &N::kp_cnt, "kp_amt", nullptr, "kp_cnt"},
-        {"ss_sale a", "sum(t_amt) as yf_amt,count(1) as yf_cnt", 1, &N::yf_amt, nullptr, &N::yf_cnt,
-         "yf_amt", nullptr, "yf_cnt"},
-        {"ss_charge a", "sum(t_amt) as fk_amt,count(1) as fk_cnt", 1, &N::fk_amt, nullptr,
-         &N::fk_cnt, "fk_amt", nullptr, "fk_cnt"},
-        {"ss_invoice a", "sum(t_amt) as sp_amt,count(1) as sp_cnt", 1, &N::sp_amt, nullptr,
-         &N::sp_cnt, "sp_amt", nullptr, "sp_cnt"},
-    };
+    const QDate today = Clock::today();
     MemTable warn;
-    for (const FigureQuery& q : queries) {
+    for (const FigureQuery& q : TodayFigureQueries) {
         f.*q.amountA = 0;
         if (q.amountB)
             f.*q.amountB = 0;
         if (q.count)
             f.*q.count = 0;
-        const QString condition = q.side < 0 ? QStringLiteral("useflag=0")
-                                             : QStringLiteral("a.billstate=0 and a.billtype=%1 and "
-                                                              "datediff('d',a.billdate,date())=0")
-                                                   .arg(q.side);
-        SelectWithMode(2, warn, condition, QString(), QString::fromLatin1(q.columns),
-                       QString::fromLatin1(q.table));
+        const SqlCondition condition = todayFigureCondition(q, today);
+        SelectWithMode(2, warn, condition.text, QString(), QString::fromLatin1(q.columns),
+                       QString::fromLatin1(q.table), condition.params);
         f.*q.amountA = readNumber(warn, q.amountAName);
         if (q.amountB)
             f.*q.amountB = readNumber(warn, q.amountBName);

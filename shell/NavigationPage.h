@@ -1,7 +1,10 @@
 #pragma once
+#include "app/SelectBuilder.h"
 #include "shell/VersionCheck.h"
 
+#include <QDate>
 #include <QString>
+#include <QVector>
 
 namespace arap {
 
@@ -29,6 +32,9 @@ QString FormatAmountText(double value, int part, const AmountFormat& format);
 /// own connections and stores them in `figures`, each set to 0 just before its query. A failed
 /// query is logged by the select routine ("A_10000") and ends the gathering with an exception.
 void GatherTodayFigures(NavigationFigures& figures);
+
+/// The seven statements GatherTodayFigures runs for `today`, in its order, each with its values.
+QVector<SqlCondition> TodayFigureStatements(const QDate& today);
 
 /// The page template built into the program (its tokens not yet replaced).
 QString NavigationTemplate();

@@ -30,8 +30,9 @@ QString quoted(const QString& name) {
 }
 
 bool isRefreshSkipped(const QString& table) {
+    // xt_billcount is keyed by the side it counts, not by the key allocator.
     return table == QLatin1String("xt_tablekey") || table == QLatin1String("xt_gridcfg") ||
-           table == QLatin1String("aa_stafflvcfg");
+           table == QLatin1String("aa_stafflvcfg") || table == QLatin1String("xt_billcount");
 }
 
 /// The table's key column: its name without the two-letter prefix and "_", then "id".

@@ -58,7 +58,6 @@ struct Connection::Core {
     dev_t dev = 0;
     ino_t ino = 0;
     quint64 generation = 0;
-    bool hasSchema = false;
     QHash<QString, Cached> cache;
     quint64 tick = 0;
     int outstanding = 0; // statements handed out and not yet given back
@@ -92,16 +91,16 @@ struct Connection::Core {
         }
         cache.insert(sql, {stmt, ++tick});
     }
-    void close(bool optimize) {
+    void close() {
         for (const Cached& c : std::as_const(cache))
             sqlite3_finalize(c.stmt);
         cache.clear();
         if (db) {
             if (!sqlite3_get_autocommit(db))
                 sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            // The planner statistics follow what the program's queries have used.
-            if (optimize && hasSchema)
-                sqlite3_exec(db, "PRAGMA optimize", nullptr, nullptr, nullptr);
+            // No PRAGMA optimize here: the bill tables' planner statistics are the factory's
+            // (factory/datacfg/130_planner_statistics.sql), and statistics measured at an exit
+            // turned the plans chosen for them into slower ones on the next day.
             sqlite3_close_v2(db);
             db = nullptr;
             closed = true;
@@ -136,7 +135,7 @@ std::unique_ptr<Connection::Core> takeIdle(const QString& path) {
     dev_t dev = 0;
     ino_t ino = 0;
     if (!fileIdentity(path, &dev, &ino) || dev != core->dev || ino != core->ino) {
-        core->close(false);
+        core->close();
         return nullptr;
     }
     return core;
@@ -151,7 +150,7 @@ void putIdle(std::unique_ptr<Connection::Core> core) {
             return;
         }
     }
-    core->close(false);
+    core->close();
 }
 } // namespace
 
@@ -164,7 +163,7 @@ void ConnectionDefs::releaseIdle() {
     }
     for (auto& [path, list] : closing)
         for (auto& core : list)
-            core->close(true);
+            core->close();
 }
 
 void ConnectionDefs::add(const QString& name, const QString& filePath) {
@@ -259,12 +258,12 @@ void Connection::open(const QString& path, Mode mode) {
         // A file that is not a database fails here rather than at the first real query.
         // Nothing is written: the data files keep the WAL mode the factory tool gave them, and
         // a file that is not the program's stays as it was until the caller has looked at it.
-        core_->hasSchema = scalar(QStringLiteral("select count(*) from sqlite_master")).toInt() > 0;
+        scalar(QStringLiteral("select count(*) from sqlite_master"));
         if (mode == Mode::Create)
             executeScript(QStringLiteral("PRAGMA journal_mode=WAL"));
         executeScript(QStringLiteral("PRAGMA synchronous=NORMAL"));
     } catch (...) {
-        core_->close(false);
+        core_->close();
         core_.reset();
         db_ = nullptr;
         throw;
@@ -283,7 +282,7 @@ Connection::~Connection() {
         return;
     if (core_->outstanding > 0) {
         // A statement still alive finishes the close when it is destroyed.
-        core_->close(false);
+        core_->close();
         core_.release();
         return;
     }
@@ -292,7 +291,7 @@ Connection::~Connection() {
     if (pooled_)
         putIdle(std::move(core_));
     else
-        core_->close(false);
+        core_->close();
 }
 
 Statement Connection::prepare(const QString& sql) {

@@ -30,7 +30,7 @@ public:
     static bool contains(const QString& name);
     /// The file of a definition; throws DbError for an unknown name.
     static QString filePath(const QString& name);
-    /// Closes every idle pooled connection (after `PRAGMA optimize`), and makes connections that
+    /// Closes every idle pooled connection, and makes connections that
     /// are in use close instead of returning to the pool: before a data file is copied,
     /// compacted or replaced, and at exit, so the write-ahead log is checkpointed into the file.
     static void releaseIdle();

@@ -9,6 +9,7 @@
 #include "bills/SS_SelBill1Model.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
+#include "reports/PartnerLedgerQueries.h"
 #include "reports/RE_SaleDetail10Model.h"
 #include "reports/ReportFrameModel.h"
 #include "tests/support/ProgramFolderFixture.h"
@@ -126,7 +127,7 @@ DetailListMembers partnerDrillDown(DetailMode mode, const QString& dateColumn) {
 } // namespace
 
 // A page of a bill view's whole side walks the side's (side, key) index in key order: no sort
-// of the side's keys, and its count reads the side alone.
+// of the side's keys, and its count is the one the data file keeps for the side.
 TEST_F(PageAndPartnerPlanTest, BillViewPagesWalkTheSideKeyIndex) {
     db::Connection c(PoolDataDef);
     for (const BillQueryProfile* view : planTestViews()) {
@@ -138,11 +139,125 @@ TEST_F(PageAndPartnerPlanTest, BillViewPagesWalkTheSideKeyIndex) {
         ASSERT_TRUE(page.usable);
         const QString index = "idx_" + view->masterTable + "_side_key (billtype=?)";
         EXPECT_EQ(planOf(page.keys), QStringList{"SEARCH a USING COVERING INDEX " + index});
-        const QStringList count = planOf(page.count);
+        EXPECT_EQ(planOf(page.count),
+                  (QStringList{"SCAN CONSTANT ROW", "SCALAR SUBQUERY 1",
+                               "SEARCH xt_billcount USING INTEGER PRIMARY KEY (rowid=?)"}));
+        // A narrower condition counts its bills.
+        const SqlCondition year = BuildMasterCondition(
+            {.node = QueryDateNode::ThisYear, .side = view->side, .today = PlanFixtureToday});
+        const QStringList count =
+            planOf(PlanKeyFirstPage(c, view->masterView->from, view->masterView->fields,
+                                    view->masterOrder, year.text)
+                       .count);
         ASSERT_EQ(count.size(), 1);
         EXPECT_TRUE(count.first().startsWith("SEARCH a USING COVERING INDEX"))
             << count.first().toStdString();
     }
+}
+
+// A page of a year (本年, 上年) on any of the date columns walks the side's keys through the
+// (side, key, dates) index, testing the dates there, instead of sorting the year's bills; its
+// count reads the year's range of the side's date index. A month's page reads its range and
+// sorts it.
+TEST_F(PageAndPartnerPlanTest, YearPagesWalkTheSideKeysWithTheirDates) {
+    db::Connection c(PoolDataDef);
+    for (const BillQueryProfile* view : planTestViews()) {
+        for (int radio : {0, 1}) {
+            SCOPED_TRACE(view->caption.toStdString() + " radio " + std::to_string(radio));
+            const auto plan = [&](int node) {
+                const SqlCondition condition = BuildMasterCondition({.node = node,
+                                                                     .dateRadio = radio,
+                                                                     .side = view->side,
+                                                                     .today = PlanFixtureToday});
+                return PlanKeyFirstPage(c, view->masterView->from, view->masterView->fields,
+                                        view->masterOrder, condition.text);
+            };
+            const QString column = QueryDateColumn(radio).mid(2);
+            for (int node : {QueryDateNode::ThisYear, QueryDateNode::LastYear}) {
+                const KeyFirstPage page = plan(node);
+                EXPECT_EQ(planOf(page.keys),
+                          QStringList{"SEARCH a USING COVERING INDEX idx_" + view->masterTable +
+                                      "_side_key_dates (billtype=?)"});
+                const QStringList count = planOf(page.count);
+                ASSERT_EQ(count.size(), 1);
+                EXPECT_TRUE(count.first().contains(column + ">? AND " + column + "<?"))
+                    << count.first().toStdString();
+            }
+            const QStringList month = planOf(plan(QueryDateNode::ThisMonth).keys);
+            ASSERT_FALSE(month.isEmpty());
+            EXPECT_TRUE(month.first().contains(column + ">? AND " + column + "<?"))
+                << month.first().toStdString();
+        }
+    }
+}
+
+// The kept count of each side of each bill table is the number of its bills through inserts,
+// deletes, changes of side (to and from a side that is not a whole number) and changes of other
+// columns.
+TEST_F(PageAndPartnerPlanTest, KeptSideCountsFollowEveryChangeOfTheBills) {
+    const char* const changes[] = {
+        "insert into %1(%2,billtype) values(5001,0),(5002,1),(5003,7),(5004,null),(5005,'x')",
+        "delete from %1 where %2 between 10 and 300",
+        "update %1 set billtype=1-billtype where %2 between 301 and 600",
+        "update %1 set billtype=null where %2 between 601 and 650",
+        "update %1 set billtype=0 where %2 in (5004,5005)",
+        "update %1 set billstate=2 where %2 between 700 and 900",
+        "delete from %1 where billtype=7",
+    };
+    db::Connection c(PoolDataDef);
+    const auto expectCounts = [&](const QString& table, const char* after) {
+        SCOPED_TRACE(table.toStdString() + " after: " + after);
+        for (int side : {0, 1, 7}) {
+            const int counted =
+                c.scalar("select count(1) from " + table + " where billtype=?", {side}).toInt();
+            EXPECT_EQ(c.scalar("select coalesce((select " + table +
+                                   " from xt_billcount where billtype=?),0)",
+                               {side})
+                          .toInt(),
+                      counted)
+                << "side " << side;
+        }
+    };
+    for (const auto& [table, key] :
+         {std::pair{"ss_sale", "saleid"}, {"ss_charge", "chargeid"}, {"ss_invoice", "invoiceid"}}) {
+        expectCounts(table, "the fixture");
+        for (const char* change : changes) {
+            c.execute(QString(change).arg(table, key));
+            expectCounts(table, change);
+        }
+    }
+}
+
+// The program's exit leaves the planner statistics of the bill tables as they were, after the
+// reports and lists ran on its connections: the plans chosen on the file stay chosen the next
+// day.
+TEST_F(PageAndPartnerPlanTest, TheProgramsExitLeavesThePlannerStatistics) {
+    const auto statistics = [] {
+        return rowsOf("select tbl,idx,stat from sqlite_stat1 order by tbl,idx", {});
+    };
+    const QVector<QVariantList> before = statistics();
+    ASSERT_FALSE(before.isEmpty());
+    const ReportConditions year{
+        .dateColumn = "actdate", .firstDay = QDate(2026, 1, 1), .lastDay = PlanFixtureToday};
+    const ReportStatement summary = SummaryStatement(year);
+    const ReportStatement ledger = LedgerStatement(0, year);
+    const QStringList summaryPlan = planOf(summary.text());
+    const QStringList ledgerPlan = planOf(ledger.text());
+    MemTable rows;
+    RunReportStatement(summary, rows);
+    RunReportStatement(ledger, rows);
+    for (const BillQueryProfile* view : planTestViews())
+        LoadMasterPage(
+            *view,
+            {.pageNo = 2,
+             .pageSize = 30,
+             .condition = BuildMasterCondition(
+                 {.node = QueryDateNode::ThisYear, .side = view->side, .today = PlanFixtureToday})},
+            rows);
+    db::ConnectionDefs::releaseIdle();
+    EXPECT_EQ(statistics(), before);
+    EXPECT_EQ(planOf(summary.text()), summaryPlan);
+    EXPECT_EQ(planOf(ledger.text()), ledgerPlan);
 }
 
 // One partner's bills are read by the partner: the ledger's and the ageing list's drill-down
@@ -189,7 +304,8 @@ TEST_F(PageAndPartnerPlanTest, OnePartnersBillsAreReadByThePartner) {
 TEST_F(PageAndPartnerPlanTest, BillViewPagesEqualThePlainStatement) {
     const int pageSize = 40;
     for (const BillQueryProfile* view : planTestViews()) {
-        for (int node : {QueryDateNode::All, QueryDateNode::LastYear, QueryDateNode::Voided}) {
+        for (int node : {QueryDateNode::All, QueryDateNode::ThisYear, QueryDateNode::LastYear,
+                         QueryDateNode::Voided}) {
             const SqlCondition condition = BuildMasterCondition(
                 {.node = node, .dateRadio = 0, .side = view->side, .today = PlanFixtureToday});
             const PagedStatements plain =

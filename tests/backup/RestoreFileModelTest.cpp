@@ -304,15 +304,22 @@ TEST_F(RestoreTest, EveryFileARestoreWritesIsOwnerOnly) {
     EXPECT_EQ(test::FileMode(path("Print/a.fr3")), 0600);
 }
 
-// A backup made before the program's data version (without the indexes that version added) is
-// restored as it is and brought up to the version at the next start.
+// A backup made before the program's data version (without the index and the side counts that
+// version added) is restored as it is and brought up to the version at the next start.
 TEST_F(RestoreTest, ABackupOfTheVersionBeforeIsRestoredAndUpgradedAtTheNextStart) {
     QFile::copy(path(DataFileName()), path("older.bak"));
     {
         auto c = db::Connection::openFile(path("older.bak"));
         c->execute("update xt_accountset set cfgvalues=? where typeflag=1 and cfgkey='dbver'",
                    {QString::number(DataVersion - 1)});
-        c->execute("drop index idx_aa_goods_tablecode_nocase");
+        c->execute("drop index idx_ss_sale_side_key_dates");
+        for (const char* table : {"ss_sale", "ss_charge", "ss_invoice"})
+            c->executeScript(QString("drop trigger %1_billcount_insert;"
+                                     "drop trigger %1_billcount_delete;"
+                                     "drop trigger %1_billcount_update;")
+                                 .arg(table));
+        c->execute("drop table xt_billcount");
+        c->execute("insert into ss_sale(saleid,billtype) values(1,0),(2,1),(3,1)");
     }
     const RestoreVerification v = VerifyBackupFile(path("older.bak"), folder());
     ASSERT_EQ(v.entries.size(), 1);
@@ -327,6 +334,10 @@ TEST_F(RestoreTest, ABackupOfTheVersionBeforeIsRestoredAndUpgradedAtTheNextStart
         c.scalar("select count(*) from sqlite_master where name='idx_aa_goods_tablecode_nocase'")
             .toInt(),
         1);
+    EXPECT_EQ(c.scalar("select count(*) from sqlite_master where name='idx_ss_sale_side_key_dates'")
+                  .toInt(),
+              1);
+    EXPECT_EQ(c.scalar("select ss_sale from xt_billcount where billtype=1").toInt(), 2);
     EXPECT_EQ(c.scalar("select bakfile from xt_baklog where baklogid=777").toString(),
               "after the backup");
 }

@@ -62,9 +62,9 @@ protected:
     QStringList makeVersionFive() {
         static const QRegularExpression created(R"(CREATE INDEX IF NOT EXISTS (\w+))");
         QStringList indexes;
-        for (const char* script : {"060_report_indexes.sql", "070_query_indexes.sql",
-                                   "080_due_reminder_index.sql", "080_log_indexes.sql",
-                                   "100_code_indexes.sql", "110_page_indexes.sql"}) {
+        for (const char* script :
+             {"060_report_indexes.sql", "070_query_indexes.sql", "080_due_reminder_index.sql",
+              "080_log_indexes.sql", "100_code_indexes.sql", "110_page_indexes.sql"}) {
             QFile f(QStringLiteral(":/factory/datacfg/") + script);
             EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << script;
             for (const auto& m : created.globalMatch(QString::fromUtf8(f.readAll())))
@@ -81,7 +81,8 @@ protected:
         db::Connection c(PoolDataDef);
         QStringList present;
         for (const QString& index : indexes)
-            if (c.scalar("select count(*) from sqlite_master where type='index' and name=?", {index})
+            if (c.scalar("select count(*) from sqlite_master where type='index' and name=?",
+                         {index})
                     .toInt() == 1)
                 present << index;
         return present;
@@ -89,8 +90,9 @@ protected:
     /// Every entry of the data file's schema, as text.
     QString schemaText() {
         db::Connection c(PoolDataDef);
-        return c.scalar("select group_concat(type||' '||name||' '||ifnull(sql,''),char(10)) from "
-                        "(select * from sqlite_master order by type,name)")
+        return c
+            .scalar("select group_concat(type||' '||name||' '||ifnull(sql,''),char(10)) from "
+                    "(select * from sqlite_master order by type,name)")
             .toString();
     }
     /// Script rows of versions 4 and 5 in both passes, stored out of recid order.
@@ -102,7 +104,8 @@ protected:
         addScript(25, 5, true, "insert into upg_log values ('v5 first')");
         addScript(13, 4, true, ""); // no-op
         addScript(5, 3, true, "insert into upg_log values ('v3: already applied')");
-        addScript(40, DataVersion + 1, true, "insert into upg_log values ('newer than the program')");
+        addScript(40, DataVersion + 1, true,
+                  "insert into upg_log values ('newer than the program')");
     }
 };
 
@@ -302,5 +305,44 @@ TEST_F(UpgradeScriptsTest, AProgramStartingBesideAnotherRunsNoScriptTwice) {
     db::ConnectionDefs::releaseIdle();
     EXPECT_EQ(steps(), QStringList{"ran"});
     EXPECT_EQ(storedVersion(), QString::number(DataVersion));
+    EXPECT_TRUE(test::ErrorLogLines().isEmpty());
+}
+
+// A version-6 file whose bill tables' planner statistics a measure replaced, and which has no
+// kept side counts, gets the factory's statistics back and the counts of its bills.
+TEST_F(UpgradeScriptsTest, AVersionSixFileGetsThePlannerStatisticsAndTheSideCounts) {
+    const auto statistics = [] {
+        db::Connection c(PoolDataDef);
+        return c
+            .scalar("select group_concat(tbl||' '||idx||' '||stat,char(10)) from (select * from "
+                    "sqlite_stat1 order by tbl,idx)")
+            .toString();
+    };
+    const QString factory = statistics();
+    {
+        db::Connection c(PoolDataDef);
+        for (const char* table : {"ss_sale", "ss_charge", "ss_invoice"})
+            c.executeScript(QString("drop trigger %1_billcount_insert;"
+                                    "drop trigger %1_billcount_delete;"
+                                    "drop trigger %1_billcount_update;")
+                                .arg(table));
+        c.executeScript("drop table xt_billcount");
+        c.execute("insert into ss_sale(saleid,billtype,companyid) values(1,0,1),(2,0,1),(3,1,2),"
+                  "(4,1,2),(5,1,3)");
+        c.execute("insert into ss_invoice(invoiceid,billtype) values(1,1)");
+        c.executeScript(
+            "analyze ss_sale; analyze ss_charge; analyze ss_invoice; analyze aa_company");
+    }
+    ASSERT_NE(statistics(), factory);
+    setStoredVersion("6");
+
+    ApplyUpgradeScripts();
+    EXPECT_EQ(storedVersion(), QString::number(DataVersion));
+    EXPECT_EQ(statistics(), factory);
+    db::Connection c(PoolDataDef);
+    EXPECT_EQ(c.scalar("select group_concat(billtype||':'||ss_sale||','||ss_charge||','||"
+                       "ss_invoice,' ') from (select * from xt_billcount order by billtype)")
+                  .toString(),
+              "0:2,0,0 1:3,0,1");
     EXPECT_TRUE(test::ErrorLogLines().isEmpty());
 }

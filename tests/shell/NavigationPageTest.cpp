@@ -82,6 +82,28 @@ TEST_F(NavigationFiguresTest, CountsTodaysBillsInForceAndThePartnersInUse) {
     EXPECT_EQ(f.sp_cnt, 0);
 }
 
+// The figures of the bills read the day's bills of a side through the side's bill-date index,
+// a range from the day to the next, never every bill of the side; and the statements are those
+// the gathering runs.
+TEST_F(NavigationFiguresTest, ReadTheDaysBillsByTheirDateRange) {
+    const QVector<SqlCondition> statements = TodayFigureStatements(QDate(2026, 12, 16));
+    ASSERT_EQ(statements.size(), 7);
+    db::Connection c(PoolDataDef);
+    for (int i = 1; i < statements.size(); ++i) {
+        SCOPED_TRACE(statements[i].text.toStdString());
+        EXPECT_EQ(statements[i].params.mid(1), (QVariantList{"2026-12-16", "2026-12-17"}));
+        db::Statement plan = c.prepare("explain query plan " + statements[i].text);
+        QStringList steps;
+        while (plan.step())
+            steps << plan.value(3).toString();
+        ASSERT_EQ(steps.size(), 1);
+        EXPECT_TRUE(steps.first().startsWith("SEARCH a USING INDEX idx_ss_"))
+            << steps.first().toStdString();
+        EXPECT_TRUE(steps.first().contains("billdate>? AND billdate<?"))
+            << steps.first().toStdString();
+    }
+}
+
 TEST_F(NavigationFiguresTest, FillsTheTokensOfTheTemplate) {
     NavigationFigures f;
     GatherTodayFigures(f);

@@ -86,7 +86,8 @@ TEST_F(MaintenanceTest, RefreshKeysSetsEveryCounterToTheHighestKey) {
                 .toLongLong(),
             c.maxKey)
             << c.table;
-    for (const char* skipped : {"xt_tablekey", "xt_gridcfg", "aa_stafflvcfg", "sqlite_sequence"})
+    for (const char* skipped :
+         {"xt_tablekey", "xt_gridcfg", "aa_stafflvcfg", "xt_billcount", "sqlite_sequence"})
         EXPECT_EQ(value(QStringLiteral("select count(*) from xt_tablekey where tablename='%1'")
                             .arg(skipped))
                       .toInt(),
