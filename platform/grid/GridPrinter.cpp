@@ -2,6 +2,7 @@
 
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
+#include "platform/sys/ProgramFont.h"
 
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -67,7 +68,9 @@ void GridPrinter::paint(QPrinter& printer) {
     for (int c : columns)
         x << x.last() + std::max(m->column(c).width, 20);
 
-    QFont body(QStringLiteral("Tahoma"));
+    // The program's family: a family this system lacks would leave the grid's Chinese texts to
+    // whatever face the fallback picks.
+    QFont body = ProgramFont(0);
     body.setPixelSize(12);
     QFont bold = body;
     bold.setBold(true);
