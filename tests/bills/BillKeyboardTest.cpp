@@ -52,6 +52,21 @@ protected:
     }
 
     /// `frame` on screen, active, then loaded as a host loads it.
+    /// A new bill's host of `billKind` shown active in `owner` with its loads ended; null when it
+    /// did not get there.
+    static QPointer<TFrm_AA_ModalAdd1> showNewBillHost(QWidget& owner, int billKind) {
+        QPointer<TFrm_AA_ModalAdd1> host = new TFrm_AA_ModalAdd1(&owner, billKind);
+        host->setAttribute(Qt::WA_DeleteOnClose);
+        owner.resize(1100, 700);
+        owner.show();
+        host->show();
+        host->activateWindow();
+        BillFrame* frame = host->frame();
+        if (!QTest::qWaitForWindowActive(host) || !frame ||
+            !test::ProcessUntil([&] { return !frame->isBusy(); }))
+            return nullptr;
+        return host;
+    }
     static void showAndLoad(BillFrame& frame) {
         frame.resize(1100, 700);
         frame.show();
@@ -222,16 +237,9 @@ TEST_F(BillKeyboardTest, SpaceAndEnterTickRowsInThePickers) {
 TEST_F(BillKeyboardTest, EscInACellCancelsTheCellNotTheBill) {
     RegisterBillsWindows();
     QWidget owner;
-    QPointer<TFrm_AA_ModalAdd1> host = new TFrm_AA_ModalAdd1(&owner, 0);
-    host->setAttribute(Qt::WA_DeleteOnClose);
-    owner.resize(1100, 700);
-    owner.show();
-    host->show();
-    host->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(host));
-    auto* frame = host->findChild<BillFrame*>();
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(test::ProcessUntil([&] { return !frame->isBusy(); }));
+    QPointer<TFrm_AA_ModalAdd1> host = showNewBillHost(owner, 0);
+    ASSERT_NE(host, nullptr);
+    BillFrame* frame = host->frame();
     frame->SpBtAddClick();
     QWidget* editor = editCell(*frame, 0, "qty");
     ASSERT_TRUE(editorOpen(*frame));
@@ -286,16 +294,9 @@ TEST_F(BillKeyboardTest, EscInAListClosesTheListNotTheBill) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.billKind) + " " + c.list);
         QWidget owner;
-        QPointer<TFrm_AA_ModalAdd1> host = new TFrm_AA_ModalAdd1(&owner, c.billKind);
-        host->setAttribute(Qt::WA_DeleteOnClose);
-        owner.resize(1100, 700);
-        owner.show();
-        host->show();
-        host->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+        QPointer<TFrm_AA_ModalAdd1> host = showNewBillHost(owner, c.billKind);
+        ASSERT_NE(host, nullptr);
         BillFrame* frame = host->frame();
-        ASSERT_NE(frame, nullptr);
-        ASSERT_TRUE(test::ProcessUntil([&] { return !frame->isBusy(); }));
         QApplication::processEvents(); // the focus the frame hands on once loaded
         const auto [list, opener] = c.open(*frame);
         ASSERT_TRUE(list->isVisible());
