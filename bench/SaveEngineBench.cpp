@@ -51,10 +51,9 @@ const QStringList kMasterColumns{"billdate", "billtype", "companyid", "company_n
                                  "o_t_amt",  "t_amt",    "j_w_amt"};
 const QStringList kLineColumns{"goodsid", "name", "qty", "price", "amt", "d_remark"};
 
-// Bills are spread over this many partners: each save recomputes its partner's open totals
-// from all of that partner's bills. The steady-state goal raises it to hold 2,000 bills per
-// partner, four times the density of the data the other goals measure (1,000,000 bills over
-// 2,000 partners).
+// Bills are spread over this many partners. The steady-state goal raises it to hold 2,000 bills
+// per partner, four times the density of the data the other goals measure (1,000,000 bills over
+// 2,000 partners), so that a save whose cost grew with its partner's bills would show.
 int benchPartners = 100;
 constexpr int kBillsPerPartnerAtScale = 2000;
 

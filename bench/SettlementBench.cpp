@@ -72,20 +72,6 @@ double runRaw(sqlite3* db, const char* sql, std::initializer_list<double> params
     return first;
 }
 
-void partnerTotalsRaw(sqlite3* db) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "select sum(case when billtype=0 then j_w_amt else 0 end),"
-                       "sum(case when billtype=1 then j_w_amt else 0 end) from ss_sale "
-                       "where billstate=0 and companyid=1",
-                       -1, &st, nullptr);
-    sqlite3_step(st);
-    const double s = sqlite3_column_double(st, 0), f = sqlite3_column_double(st, 1);
-    sqlite3_finalize(st);
-    runRaw(db, "update aa_company set t_s_amt=?,t_f_amt=?,t_balance=? where companyid=1",
-           {s, f, s - f});
-}
-
 void registerAll() {
     benchmark::RegisterBenchmark("MakeBillCode/daily", [](benchmark::State& s) {
         for (auto _ : s)
@@ -107,16 +93,6 @@ void registerAll() {
             benchmark::DoNotOptimize(runRaw(
                 connection->handle(), "select max(substr(billcode,-4)) from ss_sale where 1=1"));
     });
-    benchmark::RegisterBenchmark("RecalcBillBalance/bill", [](benchmark::State& s) {
-        for (auto _ : s)
-            RecalcBillBalance(*connection, {BalanceKind::Sale, kBills});
-    });
-    benchmark::RegisterBenchmark("sqlite3/bill", [](benchmark::State& s) {
-        for (auto _ : s) {
-            runRaw(connection->handle(), "select companyid from ss_sale where saleid=?", {kBills});
-            partnerTotalsRaw(connection->handle());
-        }
-    });
     benchmark::RegisterBenchmark("RecalcBillBalance/receipt", [](benchmark::State& s) {
         for (auto _ : s)
             RecalcBillBalance(*connection, {BalanceKind::Charge, 1});
@@ -124,7 +100,6 @@ void registerAll() {
     benchmark::RegisterBenchmark("sqlite3/receipt", [](benchmark::State& s) {
         sqlite3* db = connection->handle();
         for (auto _ : s) {
-            runRaw(db, "select companyid from ss_charge where chargeid=1");
             for (int l = 0; l < kReceiptLines; ++l) {
                 const double saleId = kBills - l * 37;
                 const double settled =
@@ -135,7 +110,6 @@ void registerAll() {
                 runRaw(db, "update ss_sale set j_y_amt=?,j_w_amt=round(t_amt-?,4) where saleid=?",
                        {settled, settled, saleId});
             }
-            partnerTotalsRaw(db);
         }
     });
 }
@@ -171,7 +145,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatio to the bare statements through sqlite3 (%d bills of one partner):\n",
                 kBills);
-    for (const char* name : {"daily", "running", "bill", "receipt"}) {
+    for (const char* name : {"daily", "running", "receipt"}) {
         const std::string ours =
             std::string(name == std::string("daily") || name == std::string("running")
                             ? "MakeBillCode/"

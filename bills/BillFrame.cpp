@@ -101,7 +101,12 @@ BillFrame::BillFrame(const BillKindProfile& profile, int editMode, QWidget* pare
     buildBase();
 }
 
-BillFrame::~BillFrame() = default;
+BillFrame::~BillFrame() {
+    // QWidget's destructor hides the window after the tables below are gone, and the focus
+    // leaving a cell editor would commit into them: the window closes without saving anyway.
+    for (DataGrid* grid : findChildren<DataGrid*>())
+        grid->dropOpenEditor();
+}
 
 void BillFrame::buildBase() {
     auto* page = new QVBoxLayout(this);

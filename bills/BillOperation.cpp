@@ -27,18 +27,14 @@ struct BillTable {
     /// The log row's object for `billtype` 0 and for any other `billtype`.
     QString receivableNoun;
     QString payableNoun;
-    /// The partner totals its delete recomputes, after the bill no longer counts and while its
-    /// row still leads to the partner; none for an invoice, which no total depends on.
-    std::optional<int> deletePartnerTotals;
 };
 
 const BillTable* billTable(int billKind) {
     static const BillTable tables[] = {
-        {"ss_sale", "saleid", "ss_saledetail", "应收单", "应付单", BalanceKind::Sale},
-        {"ss_charge", "chargeid", "ss_chargedetail", "收款单", "付款单",
-         BalanceKind::ChargePartner},
-        {"ss_invoice", "invoiceid", "ss_invoicedetail", "开票单", "收票单", std::nullopt},
-        {"ss_badact", "badactid", QString(), "销账单", "销账单", BalanceKind::WriteOffPartner},
+        {"ss_sale", "saleid", "ss_saledetail", "应收单", "应付单"},
+        {"ss_charge", "chargeid", "ss_chargedetail", "收款单", "付款单"},
+        {"ss_invoice", "invoiceid", "ss_invoicedetail", "开票单", "收票单"},
+        {"ss_badact", "badactid", QString(), "销账单", "销账单"},
     };
     if (billKind < BillKind::Sale || billKind > BillKind::WriteOff)
         return nullptr;
@@ -104,16 +100,10 @@ public:
     void remove() {
         refuseUnlessInState(0, billKind_ == BillKind::Sale ? QStringLiteral("单据已作废或已删除！")
                                                            : kChangedState);
-        if (billKind_ == BillKind::Sale) {
+        if (billKind_ == BillKind::Sale)
             RefuseIfSaleReferenced(connection_, key_);
-            // Out of the partner totals before they are recomputed below.
-            connection_.execute(QStringLiteral("update ss_sale set billstate=2 where saleid=?"),
-                                {key_});
-        } else {
+        else
             ReverseBillSettlement(connection_, billKind_, key_);
-        }
-        if (bill_.deletePartnerTotals)
-            RecalcBillBalance(connection_, {*bill_.deletePartnerTotals, key_});
         if (!bill_.lines.isEmpty())
             connection_.execute(QStringLiteral("delete from ") + bill_.lines + " where " +
                                     bill_.key + "=?",

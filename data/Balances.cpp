@@ -17,25 +17,6 @@ std::optional<qint64> lookupKey(db::Connection& connection, const QString& sql, 
     return value.toLongLong();
 }
 
-void recalcPartnerTotals(db::Connection& connection, std::optional<qint64> partner) {
-    if (!partner)
-        return;
-    // One sum per side, so each is read from the side/state/partner covering index instead of
-    // visiting every bill row of the partner.
-    db::Statement sums =
-        connection.prepare(QStringLiteral("select (select ifnull(sum(j_w_amt),0) from ss_sale"
-                                          " where billtype=0 and billstate=0 and companyid=?1),"
-                                          "(select ifnull(sum(j_w_amt),0) from ss_sale where "
-                                          "billtype=1 and billstate=0 and companyid=?1)"));
-    sums.bind(1, *partner);
-    sums.step();
-    const double receivable = AmountAsWritten(sums.value(0).toDouble());
-    const double payable = AmountAsWritten(sums.value(1).toDouble());
-    connection.execute(
-        QStringLiteral("update aa_company set t_s_amt=?,t_f_amt=?,t_balance=? where companyid=?"),
-        {receivable, payable, AmountAsWritten(receivable - payable), *partner});
-}
-
 /// The tables and columns of one kind of settling document.
 struct SettlingDocument {
     QString owner;    // ss_charge / ss_invoice
@@ -87,13 +68,6 @@ void recalcCitedBills(db::Connection& connection, const SettlingDocument& d, int
     }
 }
 
-const QString& writeOffPartnerSql() {
-    static const QString sql =
-        QStringLiteral("select b.companyid from ss_badact a join ss_sale b on a.saleid=b.saleid "
-                       "where a.badactid=?");
-    return sql;
-}
-
 void recalcWrittenOffBill(db::Connection& connection, int writeOffId) {
     const std::optional<qint64> saleId = lookupKey(
         connection, QStringLiteral("select saleid from ss_badact where badactid=?"), writeOffId);
@@ -115,7 +89,6 @@ void recalcWrittenOffBill(db::Connection& connection, int writeOffId) {
                 .arg(base),
             {writtenOff, *saleId});
     }
-    recalcPartnerTotals(connection, lookupKey(connection, writeOffPartnerSql(), writeOffId));
 }
 
 } // namespace
@@ -125,30 +98,17 @@ double AmountAsWritten(double amount) {
 }
 
 void RecalcBillBalance(db::Connection& connection, const BalanceTarget& target) {
-    const QString chargePartner =
-        QStringLiteral("select companyid from ss_charge where chargeid=?");
+    // A partner's open totals need nothing here: the bill table's triggers keep them
+    // (factory/datacfg/150_partner_totals.sql) as each bill's open amount or state changes.
     switch (target.kind) {
-    case BalanceKind::Sale:
-        recalcPartnerTotals(
-            connection,
-            lookupKey(connection, QStringLiteral("select companyid from ss_sale where saleid=?"),
-                      target.key));
-        break;
     case BalanceKind::Charge:
         recalcCitedBills(connection, chargeDocument(), target.key);
-        recalcPartnerTotals(connection, lookupKey(connection, chargePartner, target.key));
         break;
     case BalanceKind::Invoice:
         recalcCitedBills(connection, invoiceDocument(), target.key);
         break;
     case BalanceKind::WriteOff:
         recalcWrittenOffBill(connection, target.key);
-        break;
-    case BalanceKind::ChargePartner:
-        recalcPartnerTotals(connection, lookupKey(connection, chargePartner, target.key));
-        break;
-    case BalanceKind::WriteOffPartner:
-        recalcPartnerTotals(connection, lookupKey(connection, writeOffPartnerSql(), target.key));
         break;
     default:
         break;

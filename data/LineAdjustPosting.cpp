@@ -5,7 +5,6 @@
 #include "app/Rights.h"
 #include "app/SessionState.h"
 #include "data/AmountText.h"
-#include "data/Balances.h"
 #include "data/NumberTexts.h"
 #include "data/OperationLog.h"
 #include "data/Refusal.h"
@@ -208,7 +207,6 @@ LinePostingResult PostLossQuantity(const LineAdjustEntry& entry, const SessionSt
         c.execute(QStringLiteral("update ss_sale set ") + sets.join(QLatin1Char(',')) +
                       QStringLiteral(" where saleid=?"),
                   values);
-        RecalcBillBalance(c, {BalanceKind::Sale, int(entry.saleId)});
         AppendOperationLog(c, session.OperatorName,
                            adjustmentLogText(QStringLiteral("【调整】损耗数量"), thisQty, recorded,
                                              recorded + thisQty),

@@ -39,6 +39,8 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     {7, "115_date_page_indexes.sql"},
     {7, "130_planner_statistics.sql"},
     {7, "140_bill_counts.sql"},
+    // The partners' open totals kept by the bill table's triggers, summed afresh once.
+    {8, "150_partner_totals.sql"},
 };
 
 /// Runs the program's own steps of one version on the data file.

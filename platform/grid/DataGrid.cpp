@@ -462,15 +462,26 @@ bool DataGrid::isEditing() const {
     return model_->isEditing();
 }
 
-void DataGrid::commitOpenEditor() {
+QWidget* DataGrid::openEditor() const {
     // The open editor is the viewport's child that holds the focus (or one of its parts).
     QWidget* w = QApplication::focusWidget();
     while (w && w->parentWidget() != view_->viewport())
         w = w->parentWidget();
-    if (!w || !view_->isEditingCell())
-        return;
-    Q_EMIT delegate_->commitData(w);
-    Q_EMIT delegate_->closeEditor(w, QAbstractItemDelegate::NoHint);
+    return w && view_->isEditingCell() ? w : nullptr;
+}
+
+void DataGrid::commitOpenEditor() {
+    if (QWidget* w = openEditor()) {
+        Q_EMIT delegate_->commitData(w);
+        Q_EMIT delegate_->closeEditor(w, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void DataGrid::dropOpenEditor() {
+    // The view stops filtering the editor's events before it moves the focus away, so its
+    // losing the focus commits nothing either.
+    if (QWidget* w = openEditor())
+        Q_EMIT delegate_->closeEditor(w, QAbstractItemDelegate::NoHint);
 }
 
 void DataGrid::post() {

@@ -126,6 +126,9 @@ public:
     bool isEditing() const;
     /// Commits a value still being typed in a cell editor to the edit buffer.
     void commitOpenEditor();
+    /// Closes an open cell editor without committing what it holds: for a window going away
+    /// whose tables are gone before its widgets, where a commit would write into freed rows.
+    void dropOpenEditor();
     void post();
     void cancel();
     int appendRow();
@@ -184,6 +187,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    /// The cell editor open in the grid and holding the focus; null when none.
+    QWidget* openEditor() const;
     void applyColumnGeometry();
     /// Counts the leading columns of the fixed band again (after the columns changed).
     void updateFixedColumns();

@@ -214,7 +214,10 @@ TEST_F(RestoreTest, UnfitDataFilesChangeNothing) {
     }
     changed(path("noamounts.bak"),
             {"drop index idx_ss_sale_side_company_sums",
-             "drop index idx_ss_sale_state_company_sums", "alter table ss_sale drop column j_w_amt",
+             "drop index idx_ss_sale_state_company_sums",
+             "drop trigger ss_sale_partner_totals_insert",
+             "drop trigger ss_sale_partner_totals_delete",
+             "drop trigger ss_sale_partner_totals_update", "alter table ss_sale drop column j_w_amt",
              "alter table ss_sale drop column t_amt"});
     changed(path("trigger.bak"), {"create trigger wipe after insert on ss_sale begin "
                                   "delete from aa_company; end"});
@@ -304,22 +307,22 @@ TEST_F(RestoreTest, EveryFileARestoreWritesIsOwnerOnly) {
     EXPECT_EQ(test::FileMode(path("Print/a.fr3")), 0600);
 }
 
-// A backup made before the program's data version (without the index and the side counts that
-// version added) is restored as it is and brought up to the version at the next start.
+// A backup made before the program's data version (without the triggers that keep the
+// partners' open totals, which that version added) is restored as it is and brought up to the
+// version at the next start, the totals summed afresh from the bills in force.
 TEST_F(RestoreTest, ABackupOfTheVersionBeforeIsRestoredAndUpgradedAtTheNextStart) {
     QFile::copy(path(DataFileName()), path("older.bak"));
     {
         auto c = db::Connection::openFile(path("older.bak"));
         c->execute("update xt_accountset set cfgvalues=? where typeflag=1 and cfgkey='dbver'",
                    {QString::number(DataVersion - 1)});
-        c->execute("drop index idx_ss_sale_side_key_dates");
-        for (const char* table : {"ss_sale", "ss_charge", "ss_invoice"})
-            c->executeScript(QString("drop trigger %1_billcount_insert;"
-                                     "drop trigger %1_billcount_delete;"
-                                     "drop trigger %1_billcount_update;")
-                                 .arg(table));
-        c->execute("drop table xt_billcount");
-        c->execute("insert into ss_sale(saleid,billtype) values(1,0),(2,1),(3,1)");
+        for (const char* change : {"insert", "delete", "update"})
+            c->execute(QString("drop trigger ss_sale_partner_totals_%1").arg(change));
+        c->execute("drop view xt_partnertotal_change");
+        c->execute("insert into aa_company(companyid,name,t_s_amt,t_f_amt,t_balance) "
+                   "values(5,'甲',99,0,99)");
+        c->execute("insert into ss_sale(saleid,billtype,billstate,companyid,j_w_amt) values"
+                   "(1,0,0,5,10.1),(2,1,0,5,0.2),(3,0,0,5,0.2),(4,0,2,5,7),(5,1,0,6,3)");
     }
     const RestoreVerification v = VerifyBackupFile(path("older.bak"), folder());
     ASSERT_EQ(v.entries.size(), 1);
@@ -334,10 +337,14 @@ TEST_F(RestoreTest, ABackupOfTheVersionBeforeIsRestoredAndUpgradedAtTheNextStart
         c.scalar("select count(*) from sqlite_master where name='idx_aa_goods_tablecode_nocase'")
             .toInt(),
         1);
-    EXPECT_EQ(c.scalar("select count(*) from sqlite_master where name='idx_ss_sale_side_key_dates'")
+    EXPECT_EQ(c.scalar("select count(*) from sqlite_master where type='trigger' and (name like "
+                       "'ss_sale_partner_totals_%' or name='xt_partnertotal_change_apply')")
                   .toInt(),
-              1);
-    EXPECT_EQ(c.scalar("select ss_sale from xt_billcount where billtype=1").toInt(), 2);
+              4);
+    EXPECT_EQ(c.scalar("select t_s_amt||' '||t_f_amt||' '||t_balance from aa_company where "
+                       "companyid=5")
+                  .toString(),
+              "10.3 0.2 10.1");
     EXPECT_EQ(c.scalar("select bakfile from xt_baklog where baklogid=777").toString(),
               "after the backup");
 }

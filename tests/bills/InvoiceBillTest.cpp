@@ -313,6 +313,7 @@ TEST_F(InvoiceSaveTest, PartnerPickOffersTaxedBillsWithAnUninvoicedAmount) {
 }
 
 TEST_F(InvoiceSaveTest, NewInvoiceInvoicesTheCitedBillsAndLeavesThePartner) {
+    const test::PartnerTotals before = totals(1);
     struct Case {
         int kind;
         double amount;
@@ -340,10 +341,11 @@ TEST_F(InvoiceSaveTest, NewInvoiceInvoicesTheCitedBillsAndLeavesThePartner) {
     test::expectSale(saleAmounts(13), {50, 0, 50, 50, 20, 30, 0});
     EXPECT_EQ(conn->scalar("select count(*) from ss_invoicedetail").toInt(), 3);
     EXPECT_EQ(conn->scalar("select y_amt from ss_invoice where billtype=0").toDouble(), 20);
-    test::expectTotals(totals(1), {-999, -999, -999});
+    test::expectTotals(totals(1), before);
 }
 
 TEST_F(InvoiceSaveTest, EditedAndUnchangedInvoices) {
+    const test::PartnerTotals before = totals(1);
     const int id = save(newInvoice(4, 100));
     ASSERT_GT(id, 0);
     // Unchanged: nothing to send.
@@ -391,7 +393,7 @@ TEST_F(InvoiceSaveTest, EditedAndUnchangedInvoices) {
     save(amount);
     test::expectSale(saleAmounts(10), {100, 0, 100, 100, 100, 0, 0});
     test::expectSale(saleAmounts(16), {30, 0, 30, 30, 30, 0, 0});
-    test::expectTotals(totals(1), {-999, -999, -999});
+    test::expectTotals(totals(1), before);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "data/Balances.h"
+#include "data/Rounding.h"
 #include "tests/data/LedgerFixture.h"
 
+#include <QRandomGenerator>
 #include <functional>
 
 using namespace arap;
@@ -30,7 +32,7 @@ TEST_F(BalancesTest, EachKindAfterReceiptsInvoicesWriteOffsAndVoids) {
         std::function<void(BalancesTest&)> act;
         int bill;
         SaleAmounts bill_after;
-        PartnerTotals totals_after; // of partner 1; -999 where the kind leaves them alone
+        PartnerTotals totals_after; // of partner 1
     } cases[] = {
         {"receipt settles part of a bill",
          [](BalancesTest& t) {
@@ -84,7 +86,7 @@ TEST_F(BalancesTest, EachKindAfterReceiptsInvoicesWriteOffsAndVoids) {
          12,
          {50, 50, 0, 50, 0, 50, 0},
          {300, 0, 300}},
-        {"receipt without lines recomputes only its partner",
+        {"receipt without lines changes no bill",
          [](BalancesTest& t) {
              t.charge(1, 0, 1, 30);
              t.recalc(BalanceKind::Charge, 1);
@@ -102,7 +104,7 @@ TEST_F(BalancesTest, EachKindAfterReceiptsInvoicesWriteOffsAndVoids) {
          },
          10,
          {100, 0, 100, 100, 40, 60, 0},
-         {-999, -999, -999}},
+         {300, 50, 250}},
         {"write-off of a bill with tax after a receipt and an invoice",
          [](BalancesTest& t) {
              t.charge(1, 0, 1, 30);
@@ -153,38 +155,16 @@ TEST_F(BalancesTest, EachKindAfterReceiptsInvoicesWriteOffsAndVoids) {
          11,
          {200, 0, 200, 0, 0, 0, 0},
          {100, 50, 50}},
-        {"partner of a receipt only",
-         [](BalancesTest& t) {
-             t.charge(1, 0, 1, 30);
-             t.chargeLine(1, 1, 10, 30);
-             t.recalc(BalanceKind::ChargePartner, 1);
-         },
-         10,
-         {100, 0, 100, 100, 0, 100, 0},
-         {300, 50, 250}},
-        {"partner of a write-off only",
-         [](BalancesTest& t) {
-             t.writeOff(1, 12, 20);
-             t.recalc(BalanceKind::WriteOffPartner, 1);
-         },
-         12,
-         {50, 0, 50, 50, 0, 50, 0},
-         {300, 50, 250}},
-        {"partner of a deleted write-off: nothing to find",
-         [](BalancesTest& t) { t.recalc(BalanceKind::WriteOffPartner, 77); },
-         10,
-         {100, 0, 100, 100, 0, 100, 0},
-         {-999, -999, -999}},
         {"other kinds do nothing",
          [](BalancesTest& t) {
              t.charge(1, 0, 1, 30);
              t.chargeLine(1, 1, 10, 30);
-             for (int kind : {-2, -4, 4, 100, 200})
+             for (int kind : {-4, -3, -2, -1, 4, 100, 200})
                  t.recalc(kind, 1);
          },
          10,
          {100, 0, 100, 100, 0, 100, 0},
-         {-999, -999, -999}},
+         {300, 50, 250}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -194,7 +174,7 @@ TEST_F(BalancesTest, EachKindAfterReceiptsInvoicesWriteOffsAndVoids) {
             expectSale(saleAmounts(k.bill), k.bill_after);
             expectTotals(totals(1), k.totals_after);
             // The other partner is never touched by partner 1's documents.
-            expectTotals(totals(2), {-999, -999, -999});
+            expectTotals(totals(2), {80, 0, 80});
         }
     }
 }
@@ -243,6 +223,107 @@ TEST_F(BalancesTest, ADatabaseFailureReachesTheCaller) {
     EXPECT_THROW(recalc(BalanceKind::Charge, 1), db::DbError);
     writeOff(1, 10, 10);
     EXPECT_THROW(recalc(BalanceKind::WriteOff, 1), db::DbError);
+}
+
+// The partner totals follow each bill as it is written, by whatever statement writes it.
+TEST_F(BalancesTest, PartnerTotalsFollowEveryChangeOfABill) {
+    struct Case {
+        const char* what;
+        const char* sql;
+        PartnerTotals partner1, partner2;
+    } cases[] = {
+        {"a new bill in force", "insert into ss_sale(saleid,billtype,billstate,companyid,j_w_amt) "
+                                "values(13,0,0,1,0.1)",
+         {300.1, 50, 250.1}, {80, 0, 80}},
+        {"a new void bill", "insert into ss_sale(saleid,billtype,billstate,companyid,j_w_amt) "
+                            "values(13,0,2,1,40)",
+         {300, 50, 250}, {80, 0, 80}},
+        {"a new bill of no side", "insert into ss_sale(saleid,billtype,billstate,companyid,"
+                                  "j_w_amt) values(13,2,0,1,40)",
+         {300, 50, 250}, {80, 0, 80}},
+        {"an open amount settled in part", "update ss_sale set j_w_amt=70.3 where saleid=10",
+         {270.3, 50, 220.3}, {80, 0, 80}},
+        {"an open amount cleared", "update ss_sale set j_w_amt=null where saleid=10",
+         {200, 50, 150}, {80, 0, 80}},
+        {"a void", "update ss_sale set billstate=2 where saleid=11", {100, 50, 50}, {80, 0, 80}},
+        {"a void and its un-void",
+         "update ss_sale set billstate=2 where saleid=11;"
+         "update ss_sale set billstate=0 where saleid=11",
+         {300, 50, 250}, {80, 0, 80}},
+        {"a bill moved to another partner", "update ss_sale set companyid=2 where saleid=11",
+         {100, 50, 50}, {280, 0, 280}},
+        {"a bill moved to the other side", "update ss_sale set billtype=1 where saleid=11",
+         {100, 250, -150}, {80, 0, 80}},
+        {"partner, side and amount at once",
+         "update ss_sale set companyid=2,billtype=1,j_w_amt=7.25 where saleid=12",
+         {300, 0, 300}, {80, 7.25, 72.75}},
+        {"a delete", "delete from ss_sale where saleid=12", {300, 0, 300}, {80, 0, 80}},
+        {"a void bill deleted",
+         "update ss_sale set billstate=2 where saleid=12; delete from ss_sale where saleid=12",
+         {300, 0, 300}, {80, 0, 80}},
+        {"a change of nothing counted", "update ss_sale set m_remark='x',j_w_amt=j_w_amt",
+         {300, 50, 250}, {80, 0, 80}},
+        {"tenths that add up in binary with noise",
+         "insert into ss_sale(saleid,billtype,billstate,companyid,j_w_amt) values"
+         "(13,0,0,2,0.1),(14,0,0,2,0.2);update ss_sale set j_w_amt=0.3 where saleid=14",
+         {300, 50, 250}, {80.4, 0, 80.4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::Transaction tx(*conn);
+        conn->executeScript(c.sql);
+        // Exactly the decimal sums, with no binary noise.
+        EXPECT_EQ(totals(1).t_s_amt, c.partner1.t_s_amt);
+        EXPECT_EQ(totals(1).t_f_amt, c.partner1.t_f_amt);
+        EXPECT_EQ(totals(1).t_balance, c.partner1.t_balance);
+        EXPECT_EQ(totals(2).t_s_amt, c.partner2.t_s_amt);
+        EXPECT_EQ(totals(2).t_f_amt, c.partner2.t_f_amt);
+        EXPECT_EQ(totals(2).t_balance, c.partner2.t_balance);
+    }
+}
+
+TEST_F(BalancesTest, PartnerTotalsAreTheSumsOfTheirBillsAfterAnySequenceOfChanges) {
+    QRandomGenerator rng(59);
+    for (int p = 3; p <= 6; ++p)
+        partner(p);
+    const auto amount = [&] { return rng.bounded(-5000, 2000000) / 100.0; };
+    int next = 100;
+    for (int step = 0; step < 3000; ++step) {
+        const int bill = int(rng.bounded(100, qMax(101, next)));
+        switch (rng.bounded(6)) {
+        case 0:
+        case 1:
+            sale(next++, int(rng.bounded(2)), int(rng.bounded(1, 7)), amount(), false,
+                 rng.bounded(5) == 0 ? 2 : 0);
+            break;
+        case 2:
+            conn->execute("update ss_sale set j_w_amt=round(j_w_amt-?,4) where saleid=?",
+                          {amount() / 3, bill});
+            break;
+        case 3:
+            conn->execute("update ss_sale set billstate=2-billstate where saleid=?", {bill});
+            break;
+        case 4:
+            conn->execute("update ss_sale set companyid=?,billtype=1-billtype where saleid=?",
+                          {int(rng.bounded(1, 7)), bill});
+            break;
+        default:
+            conn->execute("delete from ss_sale where saleid=?", {bill});
+        }
+    }
+    for (int p = 1; p <= 6; ++p) {
+        SCOPED_TRACE(p);
+        const PartnerTotals got = totals(p);
+        double sums[2] = {0, 0};
+        auto st = conn->prepare("select billtype,j_w_amt from ss_sale where billstate=0 and "
+                                "companyid=? order by saleid");
+        st.bind(1, p);
+        while (st.step())
+            sums[st.value(0).toInt()] += st.value(1).toDouble();
+        EXPECT_EQ(CompareAmounts(got.t_s_amt, sums[0], 6), 0) << got.t_s_amt << " " << sums[0];
+        EXPECT_EQ(CompareAmounts(got.t_f_amt, sums[1], 6), 0) << got.t_f_amt << " " << sums[1];
+        EXPECT_EQ(CompareAmounts(got.t_balance, sums[0] - sums[1], 6), 0);
+    }
 }
 
 TEST(AmountAsWritten, FifteenSignificantDigits) {

@@ -251,7 +251,11 @@ TEST_F(MaintenanceTest, InitBusinessDataEmptiesBillsAndResetsTotals) {
 }
 
 TEST_F(MaintenanceTest, InitBusinessDataWithoutOptionalTablesAndColumns) {
-    // aa_company without t_s_amt, aa_goods absent: only what exists is reset.
+    // aa_company without t_s_amt (and so without the triggers that keep it), aa_goods absent:
+    // only what exists is reset.
+    for (const char* trigger : {"ss_sale_partner_totals_insert", "ss_sale_partner_totals_delete",
+                                "ss_sale_partner_totals_update", "xt_partnertotal_change_apply"})
+        exec(QString("drop trigger ") + trigger);
     exec("alter table aa_company drop column t_s_amt");
     exec("drop table aa_goods");
     EXPECT_EQ(RunMaintenance(InitBusinessData, Administrator()), "");
