@@ -290,7 +290,7 @@ TEST_F(BalancesTest, PartnerTotalsAreTheSumsOfTheirBillsAfterAnySequenceOfChange
     int next = 100;
     for (int step = 0; step < 3000; ++step) {
         const int bill = int(rng.bounded(100, qMax(101, next)));
-        switch (rng.bounded(6)) {
+        switch (rng.bounded(7)) {
         case 0:
         case 1:
             sale(next++, int(rng.bounded(2)), int(rng.bounded(1, 7)), amount(), false,
@@ -304,8 +304,11 @@ TEST_F(BalancesTest, PartnerTotalsAreTheSumsOfTheirBillsAfterAnySequenceOfChange
             conn->execute("update ss_sale set billstate=2-billstate where saleid=?", {bill});
             break;
         case 4:
-            conn->execute("update ss_sale set companyid=?,billtype=1-billtype where saleid=?",
+            conn->execute("update ss_sale set companyid=? where saleid=?",
                           {int(rng.bounded(1, 7)), bill});
+            break;
+        case 5:
+            conn->execute("update ss_sale set billtype=1-billtype where saleid=?", {bill});
             break;
         default:
             conn->execute("delete from ss_sale where saleid=?", {bill});
