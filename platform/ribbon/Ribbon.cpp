@@ -119,13 +119,20 @@ void Ribbon::keepOutOfFocusChain(QWidget* part) {
     part->setFocusPolicy(Qt::NoFocus);
 }
 
+QWidget* Ribbon::windowFocus() const {
+    // The window's own focus widget, not the application's: while a pop-up menu or a dialog
+    // has the desktop's attention the application has none, yet this is the widget that gets
+    // the keys again when the window is active once more.
+    return window()->focusWidget();
+}
+
 bool Ribbon::keyboardActive() const {
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = windowFocus();
     return focus && isAncestorOf(focus);
 }
 
 void Ribbon::enterKeyboard() {
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = windowFocus();
     if (!focus || !isAncestorOf(focus))
         focusBefore_ = focus;
     tabs_->setFocus(Qt::ShortcutFocusReason);
@@ -137,7 +144,7 @@ void Ribbon::leaveKeyboard() {
         back->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+    if (QWidget* focus = windowFocus(); focus && isAncestorOf(focus))
         focus->clearFocus();
 }
 

@@ -54,7 +54,8 @@ public:
     /// Captions of the groups' buttons of a tab, one list per group.
     QList<QStringList> groupCaptions(int tab) const;
 
-    /// Whether the keyboard is on the ribbon (focus on its tabs or buttons).
+    /// Whether the keyboard is on the ribbon: the window's focus is on its tabs or buttons
+    /// (where the keys go once the window is active, also while a pop-up holds them).
     bool keyboardActive() const;
     /// Puts the keyboard on the current tab, noting the focus to give back.
     void enterKeyboard();
@@ -92,6 +93,8 @@ private:
     void runButton(QToolButton* button);
     /// The current tab's buttons that can be used (shown and enabled), in order.
     QList<QToolButton*> usableButtons() const;
+    /// The focus widget of the ribbon's window, whether or not that window is active.
+    QWidget* windowFocus() const;
     /// Keeps a part of the ribbon out of the focus chain.
     void keepOutOfFocusChain(QWidget* part);
 

@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -990,10 +991,19 @@ TEST_F(MainWindowTest, EnterOnARibbonCommandRunsIt) {
     EXPECT_EQ(run, (QStringList{department, importBills}));
     EXPECT_FALSE(ribbon.keyboardActive());
 
-    // The application button opens its menu; a command chosen there also gives the focus back.
+    // The application button opens its menu; a command chosen there also gives the focus back,
+    // after its modal window (the password window's place) has closed.
     const QString password = QStringLiteral("B_S_EditMyPWD");
-    RegisterCommandRunner(password, [&run, password](QWidget*) {
+    RegisterCommandRunner(password, [&run, password, &main](QWidget*) {
         run << password;
+        QDialog window(&main);
+        test::UiScript close([&window] {
+            if (!window.isVisible())
+                return false;
+            window.reject();
+            return true;
+        });
+        window.exec();
         return 0;
     });
     QMenu* menu = ribbon.applicationMenu();
@@ -1010,6 +1020,15 @@ TEST_F(MainWindowTest, EnterOnARibbonCommandRunsIt) {
         QTest::keyClick(Focused(), key);
     EXPECT_TRUE(choose.finished());
     EXPECT_EQ(run, (QStringList{department, importBills, password}));
+    // The menu's close and the activation that hands the keys back to the window arrive as
+    // events of their own; on a busy machine after the command has run.
+    EXPECT_FALSE(ribbon.keyboardActive());
+    // The menu's close and the activations of the pop-up and the modal window are events of
+    // their own, late on a busy machine. A desktop hands the activation back to the main window
+    // then; the offscreen platform may leave it on the hidden pop-up, so the test does it.
+    ASSERT_TRUE(test::ProcessUntil([&] { return !menu->isVisible(); }));
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     EXPECT_EQ(Focused(), work);
     for (const QString& button : {department, importBills, password})
         RegisterCommandRunner(button, nullptr);
