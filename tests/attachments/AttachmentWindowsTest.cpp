@@ -428,6 +428,19 @@ TEST_F(AttachmentWindowsTest, PdfFindMarksThePlaceEnterStepsOnAndThumbnailsFollo
         ->setValue(viewer.view().verticalScrollBar()->maximum());
     EXPECT_EQ(viewer.currentPage(), 2);
     EXPECT_EQ(thumbnails->currentIndex().row(), 2);
+
+    // Esc in the find box clears it, then closes the panel; the viewer stays open throughout.
+    auto* panel = Part<QWidget>(viewer, "FindPanel");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_TRUE(viewer.isVisible());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(box->text(), QString());
+    EXPECT_TRUE(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_TRUE(viewer.isVisible());
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(box->hasFocus());
 }
 
 /// A WAV file of `ms` milliseconds of silence (8 kHz, mono, 16 bits).
