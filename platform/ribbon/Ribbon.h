@@ -34,6 +34,12 @@ public:
     QToolButton* applicationButton() const { return appButton_; }
     QMenu* applicationMenu() const { return appMenu_; }
 
+    /// Appends a large item for `action` to the application menu: its icon at 32 pixels, its
+    /// caption, and under the caption `description` where one is given.
+    void addApplicationItem(QAction* action, const QString& description = QString());
+    /// The description the application menu shows under an item's caption.
+    static QString applicationItemDescription(const QAction* action);
+
     /// Appends a tab; returns its index.
     int addTab(const QString& caption);
     /// Appends a group to a tab; returns its index within the tab. Groups are separated by a

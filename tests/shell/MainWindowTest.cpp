@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QStyle>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
@@ -159,6 +160,17 @@ TEST_F(MainWindowTest, RibbonHoldsEveryTabGroupAndCommand) {
         menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(menu, (QStringList{"公司信息", "-", "系统设置", "系统日志", "-", "更改登录密码",
                                  "更换操作员", "离开锁定", "-", "退出系统"}));
+    // Its items are large: the icon at 32 pixels, and under the caption the description where
+    // the command has one.
+    QMenu* appMenu = ribbon.applicationMenu();
+    EXPECT_EQ(appMenu->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, appMenu), 32);
+    for (QAction* a : appMenu->actions())
+        if (!a->isSeparator())
+            EXPECT_GE(appMenu->actionGeometry(a).height(), 40) << a->text().toStdString();
+    EXPECT_EQ(Ribbon::applicationItemDescription(main.findChild<QAction*>("B_S_ConCfg")),
+              QStringLiteral("公司信息"));
+    EXPECT_EQ(Ribbon::applicationItemDescription(main.findChild<QAction*>("B_S_SysSet")),
+              QString());
 
     // Every command of the table sits somewhere in the ribbon or its menu.
     int placed = 0;
@@ -1055,6 +1067,12 @@ TEST_F(MainWindowTest, DISABLED_RibbonKeyboardDemo) {
     for (Qt::Key key : {Qt::Key_F10, Qt::Key_Right})
         QTest::keyClick(Focused(), key);
     main.grab().save(test::ShotFolder(QStringLiteral("ribbon")) + QStringLiteral("/tabs.png"));
+    QMenu* appMenu = main.dxRibbon1->applicationMenu();
+    appMenu->popup(main.mapToGlobal(QPoint(0, 30)));
+    appMenu->setActiveAction(main.findChild<QAction*>(QStringLiteral("B_S_ConCfg")));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(appMenu));
+    appMenu->grab().save(test::ShotFolder(QStringLiteral("ribbon")) + QStringLiteral("/menu.png"));
+    appMenu->hide();
     for (Qt::Key key : {Qt::Key_Down, Qt::Key_Right})
         QTest::keyClick(Focused(), key);
     main.grab().save(test::ShotFolder(QStringLiteral("ribbon")) + QStringLiteral("/command.png"));
