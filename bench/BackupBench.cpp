@@ -1,16 +1,19 @@
 // Backup and restore of a large data file against the zip tools: prints `zip -6`'s time on the
-// data file divided by ours (snapshot and archive), and `unzip`'s time divided by our
-// verification's unpacking. Goal: 0.9 or more. Size in MiB from ARAP_BENCH_MB (default 1024).
+// data file divided by ours (snapshot, archive and its read-back check), and `unzip`'s time
+// divided by our verification's unpacking. Goal: 0.9 or more. Size in MiB from ARAP_BENCH_MB
+// (default 1024).
 #include "BenchFolder.h"
 #include "BenchTiming.h"
 #include "backup/BackupRun.h"
 #include "backup/Clt_RestoreFileModel.h"
 #include "data/Clt_DM2.h"
 #include "platform/db/Database.h"
+#include "platform/sys/HeldFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 
@@ -53,14 +56,14 @@ int main(int argc, char** argv) {
         return 1;
     TClt_DM1 dm;
     dm.ReleaseConnections();
-    const QString staging = StagingFolder(dir.path());
     const QString ours = dir.path() + "/ours.zip";
     const double ourBackup = bench::timeMs(1, [&] {
-        QDir().mkpath(staging);
-        SnapshotDataFile(PoolDataDef, staging + "/data.bak");
-        WriteZipArchive(staging, ours);
+        const HeldFolder staging(StagingFolder(dir.path()), QStringLiteral("backup"));
+        const QString staged = staging.path() + "/data.bak";
+        SnapshotDataFile(PoolDataDef, staged);
+        WriteZipArchive(staging.path(), ours);
+        CheckArchivedFile(ours, QStringLiteral("data.bak"), QFileInfo(staged).size());
     });
-    QDir(staging).removeRecursively();
     const QString theirs = dir.path() + "/theirs.zip";
     const double zipTime = bench::timeMs(1, [&] {
         QProcess::execute("zip", {"-6", "-q", "-j", theirs, dataFile});
