@@ -1,5 +1,6 @@
-// Backup and restore of a large data file against the zip tools: prints `zip -6`'s time on the
-// data file divided by ours (snapshot, archive and its read-back check), and `unzip`'s time
+// Backup and restore of a large data file against the zip tools: prints the time of `zip -6 -T`
+// (pack, then test the archive) on the data file divided by ours (snapshot, archive, and the
+// read-back of the data file that a run does before it logs the backup), and `unzip`'s time
 // divided by our verification's unpacking. Goal: 0.9 or more. Size in MiB from ARAP_BENCH_MB
 // (default 1024).
 #include "BenchFolder.h"
@@ -57,19 +58,23 @@ int main(int argc, char** argv) {
     TClt_DM1 dm;
     dm.ReleaseConnections();
     const QString ours = dir.path() + "/ours.zip";
+    double readBack = 0;
     const double ourBackup = bench::timeMs(1, [&] {
         const HeldFolder staging(StagingFolder(dir.path()), QStringLiteral("backup"));
         const QString staged = staging.path() + "/data.bak";
         SnapshotDataFile(PoolDataDef, staged);
         WriteZipArchive(staging.path(), ours);
-        CheckArchivedFile(ours, QStringLiteral("data.bak"), QFileInfo(staged).size());
+        readBack = bench::timeMs(1, [&] {
+            CheckArchivedFile(ours, QStringLiteral("data.bak"), QFileInfo(staged).size());
+        });
     });
     const QString theirs = dir.path() + "/theirs.zip";
     const double zipTime = bench::timeMs(1, [&] {
-        QProcess::execute("zip", {"-6", "-q", "-j", theirs, dataFile});
+        QProcess::execute("zip", {"-6", "-q", "-T", "-j", theirs, dataFile});
     });
-    std::printf("backup: zip -6 %.0f ms, ours %.0f ms, ratio %.2f (goal >= 0.9)\n", zipTime,
-                ourBackup, zipTime / ourBackup);
+    std::printf("backup: zip -6 -T %.0f ms, ours %.0f ms (read-back %.0f ms), ratio %.2f "
+                "(goal >= 0.9)\n",
+                zipTime, ourBackup, readBack, zipTime / ourBackup);
 
     const double ourRestore = bench::timeMs(1, [&] { VerifyBackupFile(ours, dir.path()); });
     const QString out = dir.path() + "/unzipped";
