@@ -1,4 +1,7 @@
 #include "platform/popup/DateEdit.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+#include "platform/memtable/MemTable.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
@@ -7,6 +10,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -114,4 +118,47 @@ TEST(DateEditTest, TheWheelScrollsTheWindowNotTheDate) {
     EXPECT_LT(bar->value(), scrolled);
     EXPECT_EQ(w.box->date(), ShownDay);
     EXPECT_TRUE(w.before->hasFocus());
+}
+
+// A date cell edits with the same box: F4 opens its calendar, Esc closes the calendar and leaves
+// the cell in edit, Enter takes the day, and the cell stores it when its edit ends.
+TEST(DateEditTest, ADateCellTakesItsDayFromTheCalendar) {
+    MemTable table;
+    table.setFields({{"billdate", MemTable::FieldType::Text}});
+    table.appendLoadedRow({QStringLiteral("2026-12-18")});
+    GridColumnSpec column;
+    column.field = QStringLiteral("billdate");
+    column.caption = QStringLiteral("开单日期");
+    column.width = 120;
+    column.editor = GridEditorKind::Date;
+    DataGrid grid;
+    grid.setColumns({column});
+    grid.setTable(&table);
+    grid.setEditable(true);
+    grid.resize(300, 200);
+    grid.show();
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    QTableView* view = grid.view();
+    const QModelIndex cell = grid.model()->index(0, 0);
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    auto* box = qobject_cast<DateEdit*>(QApplication::focusWidget());
+    ASSERT_NE(box, nullptr);
+    const auto open = [&] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+        return QTest::qWaitFor([&] { return box->isCalendarShown(); }, 10000);
+    };
+    ASSERT_TRUE(open());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box->isCalendarShown(); }, 10000));
+    EXPECT_TRUE(box->isVisible()) << "the cell is still in edit";
+    ASSERT_TRUE(open());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box->isCalendarShown(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, 10000));
+    QTest::keyClick(box, Qt::Key_Return);
+    grid.post();
+    EXPECT_EQ(table.text(0, "billdate").left(10), QStringLiteral("2026-12-19"));
 }
