@@ -3,12 +3,16 @@
 // well or cutting an Enter chain short, and Tab leaves every box of several lines.
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/KeyboardFocus.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+#include "platform/memtable/MemTable.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -125,6 +129,37 @@ TEST(ProgramKeysTest, TabLeavesEveryBoxOfSeveralLines) {
     browser.show();
     browser.ensurePolished();
     EXPECT_FALSE(browser.tabChangesFocus());
+}
+
+// A grid cell of several lines edits in a box of several lines too: Tab ends its edit, which
+// stores the text typed without a Tab character, and the keyboard leaves the box.
+TEST(ProgramKeysTest, TabLeavesACellOfSeveralLines) {
+    MemTable table;
+    table.setFields({{"remark", MemTable::FieldType::Text}, {"name", MemTable::FieldType::Text}});
+    table.appendLoadedRow({QStringLiteral("a"), QStringLiteral("b")});
+    const GridColumnSpec remark{.field = QStringLiteral("remark"),
+                                .caption = QStringLiteral("说明"),
+                                .editor = GridEditorKind::Blob};
+    const GridColumnSpec name{.field = QStringLiteral("name"), .caption = QStringLiteral("名称")};
+    DataGrid grid;
+    grid.setColumns({remark, name});
+    grid.setTable(&table);
+    grid.setEditable(true);
+    grid.resize(400, 300);
+    grid.show();
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    const QModelIndex cell = grid.model()->index(0, 0);
+    grid.view()->setCurrentIndex(cell);
+    grid.view()->edit(cell);
+    auto* editor = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("xy"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), editor);
+    grid.post();
+    EXPECT_EQ(table.text(0, "remark"), QStringLiteral("axy"));
 }
 
 } // namespace
