@@ -2,6 +2,7 @@
 
 #include "platform/sys/Clock.h"
 
+#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -13,11 +14,9 @@ namespace {
 const QDate NoDate(1752, 9, 14);
 } // namespace
 
-NullableDateEdit::NullableDateEdit(QWidget* parent) : QDateEdit(parent) {
+NullableDateEdit::NullableDateEdit(QWidget* parent) : DateEdit(parent) {
     setMinimumDate(NoDate);
     setSpecialValueText(QStringLiteral(" "));
-    setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    setCalendarPopup(true);
     clearDate();
 }
 
@@ -45,14 +44,15 @@ void NullableDateEdit::keyPressEvent(QKeyEvent* event) {
     // A digit typed into the empty box starts from today rather than from the empty state.
     if (isEmptyDate() && !event->text().isEmpty() && event->text().at(0).isDigit())
         setDate(Clock::today());
-    QDateEdit::keyPressEvent(event);
+    DateEdit::keyPressEvent(event);
 }
 
 void NullableDateEdit::mousePressEvent(QMouseEvent* event) {
-    // The calendar of an empty box opens on today.
-    if (isEmptyDate())
-        setDate(Clock::today());
-    QDateEdit::mousePressEvent(event);
+    // The calendar of an empty box opens on today; the box is empty again when it closes on Esc.
+    const bool wasEmpty = isEmptyDate();
+    DateEdit::mousePressEvent(event);
+    if (wasEmpty && isCalendarShown())
+        calendarWidget()->setSelectedDate(Clock::today());
 }
 
 } // namespace arap

@@ -5,6 +5,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridRowHeights.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/popup/DateEdit.h"
 #include "platform/sys/Clock.h"
 
 #include <QAbstractItemView>
@@ -219,9 +220,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     const QFont font = grid_->styles().content.font;
     switch (col.editor) {
     case GridEditorKind::Date: {
-        auto* e = new QDateEdit(parent);
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        auto* e = new DateEdit(parent);
         e->setFont(font);
         return e;
     }
