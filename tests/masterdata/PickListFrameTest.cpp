@@ -143,6 +143,14 @@ protected:
         AddNewWindowStandIn = nullptr;
         test::ProgramFolderTest::TearDown();
     }
+    /// A record as a record window hands it to the list: its key and name.
+    static MemTable savedRecord(const char* keyField, int key, const char* name) {
+        MemTable saved;
+        saved.addField(QLatin1String(keyField), MemTable::FieldType::Integer);
+        saved.addField("name", MemTable::FieldType::Text);
+        saved.appendRow({QVariant(key), QVariant(QString::fromUtf8(name))});
+        return saved;
+    }
     // Runs `action`, answering the message box it shows; returns the box's caption and text.
     static QString messageOf(const std::function<void()>& action) {
         test::MessageBoxAnswerer boxes;
@@ -355,11 +363,7 @@ TEST_F(PickListFrameTest, AddNewChecksItsRight) {
     AddNewWindowStandIn = [&](const AddNewRequest& r) {
         requests.push_back(r);
         // The record window saves a new partner and hands it to the list.
-        MemTable saved;
-        saved.addField("companyid", MemTable::FieldType::Integer);
-        saved.addField("name", MemTable::FieldType::Text);
-        saved.appendRow({QVariant(9), QVariant("戊公司")});
-        r.appendToList(saved);
+        r.appendToList(savedRecord("companyid", 9, "戊公司"));
         return true;
     };
     EditSession().OperatorRole = "其他权限";
@@ -448,11 +452,7 @@ TEST_F(PickListFrameTest, ARecordAddedToAFullPageOpensTheNextPage) {
     BillWindow w;
     TFrm_AA_OneQuery* f = w.Frm_AA_OneQuery1;
     AddNewWindowStandIn = [&](const AddNewRequest& r) {
-        MemTable saved;
-        saved.addField("departmentid", MemTable::FieldType::Integer);
-        saved.addField("name", MemTable::FieldType::Text);
-        saved.appendRow({QVariant(9), QVariant("仓储部")});
-        r.appendToList(saved);
+        r.appendToList(savedRecord("departmentid", 9, "仓储部"));
         return true;
     };
     w.Box_Department->showPopup();
