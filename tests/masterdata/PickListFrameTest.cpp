@@ -436,8 +436,12 @@ TEST_F(PickListFrameTest, AddNewInAnEmptyListOpensOverItsWindowAndCountsTheRecor
     ASSERT_TRUE(script.finished());
     EXPECT_EQ(boxes.texts, QStringList());
     const QPoint offCentre = recordWindow.center() - w.window.frameGeometry().center();
-    EXPECT_LE(offCentre.manhattanLength(), 2) << recordWindow.x() << "," << recordWindow.y()
-                                              << " over " << w.window.x() << "," << w.window.y();
+    const QRect host = w.window.frameGeometry();
+    // Within a window frame's width: the record window's own frame is unknown before it shows.
+    EXPECT_LE(offCentre.manhattanLength(), 8)
+        << recordWindow.x() << "," << recordWindow.y() << " " << recordWindow.width() << "x"
+        << recordWindow.height() << " over " << host.x() << "," << host.y() << " " << host.width()
+        << "x" << host.height();
 
     ASSERT_EQ(w.listed(f), QStringList{"仓储"});
     EXPECT_EQ(pageLabel->text(), "第1/1[1]页");
