@@ -104,12 +104,6 @@ void MasterListModel::takeTotals(const SelectTotals& totals) {
     Paging.applyPageState();
 }
 
-void MasterListModel::countRecords(int change, int pageSize) {
-    Paging.TotalRows = std::max(0, Paging.TotalRows + change);
-    Paging.PageCount = Paging.FetchMode == 1 ? PageCountOf(Paging.TotalRows, std::max(1, pageSize))
-                                             : (Paging.TotalRows > 0 ? 1 : 0);
-}
-
 QStringList MasterListModel::statusTexts() const {
     return PagingStatusTexts(Paging);
 }

@@ -88,10 +88,6 @@ public:
                                  MemTable& target);
     /// After a load: the totals and the paging buttons.
     void takeTotals(const SelectTotals& totals);
-    /// Records added (positive) or deleted (negative) in the list since its load: the total and
-    /// the page count (pages of `pageSize` rows; one page in the all-rows mode) follow them
-    /// until the next load counts afresh.
-    void countRecords(int change, int pageSize);
     /// "总记录：n", "总页数：n", "当前页：n".
     QStringList statusTexts() const;
 

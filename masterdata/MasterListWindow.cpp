@@ -449,7 +449,7 @@ void MasterListWindow::openRecord(bool add) {
     OpenRecordFromGrid(this, kind_.recordKind, *rowGrid, FDM_Master1, kind_.key, add, presets);
     // "保存并新增" can add several records in one visit of the record window.
     if (FDM_Master1.rowCount() != rowsBefore) {
-        model_.countRecords(FDM_Master1.rowCount() - rowsBefore, Session().PageSize);
+        model_.Paging.countRecords(FDM_Master1.rowCount() - rowsBefore, Session().PageSize);
         showPageState();
     }
 }
@@ -494,7 +494,7 @@ void MasterListWindow::SpBtDeleteClick() {
         [this](const QVector<qint64>& keys) {
             for (qint64 key : keys)
                 rowGrid->deleteRow(MasterListModel::rowOfKey(FDM_Master1, kind_.key, key));
-            model_.countRecords(-int(keys.size()), Session().PageSize);
+            model_.Paging.countRecords(-int(keys.size()), Session().PageSize);
             showPageState();
         });
 }

@@ -93,6 +93,9 @@ MasterRecordWindow::MasterRecordWindow(const RecordKind& kind, const RecordOpen&
     buildControls();
     // The three stacked buttons of a small dictionary entry need more than the kind's size.
     GrowToLayout(*this);
+    // Centred over the window it serves (a list's, or the one a pick list drops down from),
+    // whatever the platform would guess.
+    CentreOverWindow(*this, owner);
     saveAndNewButton->setVisible(!(open.hideSaveAndNew && open.mode == RecordOpen::Mode::Edit));
     applySaveRights();
 }

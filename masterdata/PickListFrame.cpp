@@ -257,6 +257,10 @@ void PickListFrame::LoadPickPage() {
 void PickListFrame::ShowPageState() {
     rowGrid->sortByColumn(-1);
     Paging.applyPageState();
+    showPaging();
+}
+
+void PickListFrame::showPaging() {
     firstPageButton->setEnabled(Paging.firstEnabled);
     priorPageButton->setEnabled(Paging.priorEnabled);
     nextPageButton->setEnabled(Paging.nextEnabled);
@@ -370,7 +374,9 @@ void PickListFrame::runAddNew(const AddNewPlan& plan, AddNewRequest request) {
         return;
     }
     request.window = plan.window;
-    request.owner = this;
+    // The record window belongs to the window the list serves, and opens centred over it: the
+    // drop-down the list shows in leaves the screen as the record window shows.
+    request.owner = hostWindow();
     request.presetName = searchText->text();
     const QPointer<PickListFrame> self(this);
     request.appendToList = [self](const MemTable& saved) {
@@ -384,6 +390,14 @@ void PickListFrame::runAddNew(const AddNewPlan& plan, AddNewRequest request) {
     OpenAddNewWindow(request);
     if (self && listShown)
         reopenList();
+}
+
+QWidget* PickListFrame::hostWindow() {
+    if (GridMode == 0 && TargetEdit)
+        return TargetEdit->window();
+    if (PopupPanel && PopupPanel->parentWidget())
+        return PopupPanel->parentWidget()->window();
+    return window();
 }
 
 void PickListFrame::reopenList() {
@@ -407,6 +421,9 @@ void PickListFrame::appendSavedRecord(const MemTable& saved) {
     const int row = FDM_Pop.appendRow(values);
     rowGrid->refresh();
     rowGrid->setCurrentRow(row);
+    // The added record counts in the page label, from an empty list on.
+    Paging.countRecords(1, Paging.PageSize);
+    showPaging();
 }
 
 // ---- keys ----------------------------------------------------------------------------------

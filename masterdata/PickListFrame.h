@@ -155,17 +155,22 @@ protected:
     /// search text; a record saved there joins the list as its current row. Nothing is picked:
     /// once the window has closed, the drop-down shows again with the list as it was left.
     void runAddNew(const AddNewPlan& plan, AddNewRequest request);
-    /// Appends a saved record to the list, column by column by name, as its current row
-    /// (nothing when the list is not open or nothing was saved).
+    /// Appends a saved record to the list, column by column by name, as its current row,
+    /// counted in the page label (nothing when the list is not open or nothing was saved).
     void appendSavedRecord(const MemTable& saved);
     /// Shows the drop-down of the list again where it was, without a new set-up or load.
     void reopenList();
+    /// The window the list serves: the target box's window, or the window of the panel the
+    /// list drops down from.
+    QWidget* hostWindow();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     /// Enter in the search box or the list, or a double-click on the list.
     void pick();
+    /// The paging buttons and the page label as Paging gives them.
+    void showPaging();
 
     bool loadQueued_ = false;
 };

@@ -4,6 +4,8 @@
 #include "app/Rights.h"
 #include "masterdata/DictionaryListKind.h"
 
+#include <algorithm>
+
 namespace arap {
 
 namespace {
@@ -148,6 +150,16 @@ void PickPaging::applyPageState() {
         break;
     default:
         break;
+    }
+}
+
+void PickPaging::countRecords(int change, int pageSize) {
+    TotalRows = std::max(0, TotalRows + change);
+    PageCount =
+        FetchMode == 1 ? PageCountOf(TotalRows, std::max(1, pageSize)) : (TotalRows > 0 ? 1 : 0);
+    if (FetchMode == 1) {
+        nextEnabled = lastEnabled = PageNo < PageCount;
+        allEnabled = PageCount > 1;
     }
 }
 

@@ -108,23 +108,41 @@ ChartMarkItem::ChartMarkItem(QGraphicsItem* parent, int series, bool gradientBox
 
 void ChartMarkItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
                           QWidget* widget) {
+    const QRectF box = boundingRect().adjusted(0.5, 0.5, -0.5, -0.5);
     if (gradientBox_) {
-        const QRectF box = boundingRect().adjusted(0.5, 0.5, -0.5, -0.5);
         QLinearGradient fill(box.topLeft(), box.bottomLeft());
         fill.setColorAt(0, Qt::white);
         fill.setColorAt(1, boxColour_.isValid() ? boxColour_ : QColor(255, 255, 204));
         painter->setPen(QPen(QColor(128, 128, 128), 0));
         painter->setBrush(fill);
         painter->drawRect(box);
+    } else {
+        // No frame, but a ground: the callout of a mark moved past this one runs behind it.
+        painter->fillRect(box, QColor(255, 255, 255, 215));
     }
     QGraphicsTextItem::paint(painter, option, widget);
 }
+
+namespace {
+
+/// The vertical value axis of a chart, if it has one.
+QValueAxis* verticalValueAxis(QChart* chart) {
+    for (QAbstractAxis* axis : chart->axes(Qt::Vertical))
+        if (auto* values = qobject_cast<QValueAxis*>(axis))
+            return values;
+    return nullptr;
+}
+
+/// The space left between two marks, one moved past the other.
+constexpr double MarkGap = 1;
+
+} // namespace
 
 ChartDepth::ChartDepth(QChart* chart) : QObject(chart), chart_(chart) {
     depthItem_ = new ChartDepthItem(chart, this);
     // Above the series Qt draws, below the marks.
     depthItem_->setZValue(50);
-    connect(chart, &QChart::plotAreaChanged, this, [this] { refresh(); });
+    connect(chart, &QChart::plotAreaChanged, this, &ChartDepth::scheduleRefresh);
     // The marks follow the values and the axes, however they change.
     for (QAbstractSeries* series : chart->series()) {
         if (auto* bars = qobject_cast<QBarSeries*>(series)) {
@@ -140,9 +158,19 @@ ChartDepth::ChartDepth(QChart* chart) : QObject(chart), chart_(chart) {
             connect(line, &QXYSeries::pointsReplaced, this, &ChartDepth::scheduleRefresh);
         }
     }
-    for (QAbstractAxis* axis : chart->axes())
-        if (auto* values = qobject_cast<QValueAxis*>(axis))
-            connect(values, &QValueAxis::rangeChanged, this, &ChartDepth::scheduleRefresh);
+    if (QValueAxis* values = verticalValueAxis(chart)) {
+        ownRange_ = {values->min(), values->max(), values->tickCount()};
+        // A range set by the axis's owner is the one the marks' room is added to; the room's
+        // own changes of the range are not.
+        connect(values, &QValueAxis::rangeChanged, this, [this, values] {
+            if (settingRange_)
+                return;
+            // The number of ticks is the axis's own, before any round numbers changed it.
+            ownRange_.low = values->min();
+            ownRange_.high = values->max();
+            scheduleRefresh();
+        });
+    }
 }
 
 void ChartDepth::scheduleRefresh() {
@@ -168,93 +196,162 @@ QPointF ChartDepth::depth() const {
     return QPointF(side, -side * 0.75);
 }
 
+QList<QLineF> ChartDepth::callouts() const {
+    QList<QLineF> lines;
+    for (const QGraphicsLineItem* callout : callouts_)
+        lines << callout->line();
+    return lines;
+}
+
 void ChartDepth::clearMarks() {
     qDeleteAll(marks_);
     marks_.clear();
     qDeleteAll(callouts_);
     callouts_.clear();
+    points_.clear();
+    anchors_.clear();
 }
 
-bool ChartDepth::addMark(int series, const QPointF& point, const QString& text, bool upright,
-                         double room, bool below, bool largeFont) {
-    const bool large = series < 2;
-    auto* mark = new ChartMarkItem(chart_, series, large);
-    mark->setZValue(61);
-    mark->setDefaultTextColor(QColor(33, 33, 33));
-    mark->setPlainText(text);
-    QFont font = chart_->font();
-    font.setPixelSize(large && largeFont ? MarkPixels : SmallMarkPixels);
-    mark->setFont(font);
-    // Upright on a bar the box's thickness must fit the bar; across, its length the month.
-    const bool fits =
-        !large || !largeFont ||
-        (upright ? mark->boundingRect().height() : mark->boundingRect().width()) <= room;
-    const QSizeF box = mark->boundingRect().size();
-    const double calloutEnd = below ? point.y() + CalloutLength : point.y() - CalloutLength;
-    if (upright) {
-        mark->setRotation(-90);
-        mark->setPos(point.x() - box.height() / 2, below ? calloutEnd + box.width() : calloutEnd);
-    } else {
-        mark->setPos(point.x() - box.width() / 2, below ? calloutEnd : calloutEnd - box.height());
+void ChartDepth::makeMarks() {
+    const QString format = QStringLiteral("#,##0.###");
+    const auto add = [&](int series, const MarkedPoint& point, const QColor& colour) {
+        const bool large = series < 2;
+        auto* mark = new ChartMarkItem(chart_, series, large);
+        mark->setZValue(61);
+        mark->setDefaultTextColor(QColor(33, 33, 33));
+        mark->setPlainText(FormatFloat(format, point.value));
+        QFont font = chart_->font();
+        font.setPixelSize(large ? MarkPixels : SmallMarkPixels);
+        mark->setFont(font);
+        mark->setBoxColour(colour.lighter(160));
+        marks_ << mark;
+        points_ << point;
+    };
+    const QList<QAbstractSeries*> all = chart_->series();
+    for (QAbstractSeries* series : all) {
+        if (auto* bars = qobject_cast<QBarSeries*>(series)) {
+            const QList<QBarSet*> sets = bars->barSets();
+            const double group = bars->barWidth();
+            const double each = sets.isEmpty() ? 0 : group / sets.size();
+            for (int i = 0; i < sets.size(); ++i)
+                for (int c = 0; c < sets[i]->count(); ++c) {
+                    // The middle of the bar's front, along the month axis.
+                    const double at = c - group / 2 + (i + 0.5) * each;
+                    add(i,
+                        {chart_->mapToPosition(QPointF(at, sets[i]->at(c)), bars).x(),
+                         sets[i]->at(c), true},
+                        sets[i]->color());
+                }
+        } else if (auto* line = qobject_cast<QLineSeries*>(series)) {
+            const int i = int(all.indexOf(series));
+            for (const QPointF& p : line->points())
+                add(i, {chart_->mapToPosition(p, line).x(), p.y(), false}, line->color());
+        }
     }
-    auto* callout = new QGraphicsLineItem(QLineF(point, QPointF(point.x(), calloutEnd)), chart_);
-    callout->setPen(QPen(QColor(110, 110, 110), 1));
-    callout->setZValue(60);
-    marks_ << mark;
-    callouts_ << callout;
-    return fits;
+}
+
+std::pair<double, double> ChartDepth::placeMarks(const AxisRange& range) {
+    const QRectF plot = chart_->plotArea();
+    const QPointF d = depth();
+    const double span = range.high > range.low ? range.high - range.low : 1;
+    const auto yOf = [&](double value) {
+        return plot.bottom() - (value - range.low) / span * plot.height();
+    };
+    // The marks stay over the plot and its depth, clear of the axes' labels.
+    const double top = plot.top() + d.y(), bottom = plot.bottom();
+    const double left = plot.left(), right = plot.right() + d.x();
+    double above = 0, below = 0;
+    QList<QRectF> placed;
+    anchors_.clear();
+    for (int i = 0; i < marks_.size(); ++i) {
+        const MarkedPoint& point = points_[i];
+        const bool down = point.value < 0;
+        // A bar's callout rises from the back of its top (a negative bar's from its end).
+        const QPointF anchor(point.x + (point.bar ? d.x() / 2 : 0),
+                             yOf(point.value) + (point.bar && !down ? d.y() : 0));
+        const QSizeF size = marks_[i]->boundingRect().size();
+        double x = anchor.x() - size.width() / 2;
+        if (size.width() <= right - left)
+            x = std::clamp(x, left, right - size.width());
+        QRectF box(QPointF(x, down ? anchor.y() + CalloutLength
+                                   : anchor.y() - CalloutLength - size.height()),
+                   size);
+        // Moved along its callout, away from its point, past every mark it would cover.
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const QRectF& other : placed)
+                if (box.intersects(other)) {
+                    box.moveTop(down ? other.bottom() + MarkGap
+                                     : other.top() - MarkGap - box.height());
+                    moved = true;
+                }
+        }
+        placed << box;
+        anchors_ << anchor;
+        marks_[i]->setPos(box.topLeft());
+        above = std::max(above, top - box.top());
+        below = std::max(below, box.bottom() - bottom);
+    }
+    return {above, below};
 }
 
 void ChartDepth::refresh() {
     if (placing_)
         return;
     placing_ = true;
-    // One size for the large marks of a chart: where one of them does not fit in the large
-    // font, they all keep the readable small one.
-    if (!placeMarks(true))
-        placeMarks(false);
+    clearMarks();
+    const QRectF plot = chart_->plotArea();
+    QValueAxis* axis = verticalValueAxis(chart_);
+    // Marks are placed once the plot has its size, by the values of the value axis.
+    if (!plot.isEmpty() && axis)
+        makeMarks();
+    if (!marks_.isEmpty()) {
+        // The owner's range in round numbers, widened until the marks fit above and below.
+        const auto rounded = [this](AxisRange range) {
+            QValueAxis probe;
+            probe.setTickCount(ownRange_.ticks);
+            probe.setRange(range.low, range.high);
+            probe.applyNiceNumbers();
+            return AxisRange{probe.min(), probe.max(), probe.tickCount()};
+        };
+        AxisRange range = rounded(ownRange_);
+        // A plot too low for a few marks on their callouts (a chart not laid out yet) gets no
+        // room: the values would shrink to nothing.
+        const bool roomy = plot.height() >= 4 * (CalloutLength + MarkPixels);
+        const double mostSpan = 8 * std::max(ownRange_.high - ownRange_.low, 1e-9);
+        for (int attempt = 0; roomy && attempt < 12; ++attempt) {
+            const auto [above, below] = placeMarks(range);
+            if ((above < 0.5 && below < 0.5) || range.high - range.low > mostSpan)
+                break;
+            // The marks keep their distance from their points: the span grows by the share of
+            // the plot they lack, and a little more.
+            const double span = range.high - range.low;
+            const double share = std::min(1.0, (above + below) / plot.height());
+            if (above >= 0.5)
+                range.high += span * share * 1.1;
+            if (below >= 0.5)
+                range.low -= span * share * 1.1;
+            range = rounded(range);
+        }
+        if (AxisRange{axis->min(), axis->max(), axis->tickCount()} != range) {
+            settingRange_ = true;
+            axis->setRange(range.low, range.high);
+            axis->setTickCount(range.ticks);
+            settingRange_ = false;
+        }
+        placeMarks(range);
+    }
+    for (int i = 0; i < marks_.size(); ++i) {
+        const QRectF box = marks_[i]->mapRectToParent(marks_[i]->boundingRect());
+        const QPointF anchor = anchors_.value(i);
+        const double end = points_[i].value < 0 ? box.top() : box.bottom();
+        auto* callout = new QGraphicsLineItem(QLineF(anchor, QPointF(anchor.x(), end)), chart_);
+        callout->setPen(QPen(QColor(110, 110, 110), 1));
+        callout->setZValue(60);
+        callouts_ << callout;
+    }
     depthItem_->update();
     placing_ = false;
-}
-
-bool ChartDepth::placeMarks(bool largeFont) {
-    clearMarks();
-    bool allFit = true;
-    const QRectF plot = chart_->plotArea();
-    if (!plot.isEmpty()) {
-        const QString format = QStringLiteral("#,##0.###");
-        const QPointF d = depth();
-        const QList<QAbstractSeries*> all = chart_->series();
-        for (QAbstractSeries* series : all) {
-            if (auto* bars = qobject_cast<QBarSeries*>(series)) {
-                const QList<QBarSet*> sets = bars->barSets();
-                const double group = bars->barWidth();
-                const double each = sets.isEmpty() ? 0 : group / sets.size();
-                const double room = plot.width() / 12 * each;
-                for (int i = 0; i < sets.size(); ++i) {
-                    const QColor colour = sets[i]->color().lighter(160);
-                    for (int c = 0; c < sets[i]->count(); ++c) {
-                        const double value = sets[i]->at(c);
-                        const double x = c - group / 2 + (i + 0.5) * each;
-                        const QPointF top = chart_->mapToPosition(QPointF(x, value), bars);
-                        allFit &=
-                            addMark(i, top + QPointF(d.x() / 2, value < 0 ? 0 : d.y()),
-                                    FormatFloat(format, value), true, room, value < 0, largeFont);
-                        marks_.last()->setBoxColour(colour);
-                    }
-                }
-            } else if (auto* line = qobject_cast<QLineSeries*>(series)) {
-                const int i = int(all.indexOf(series));
-                const double room = plot.width() / 12;
-                for (const QPointF& p : line->points()) {
-                    allFit &= addMark(i, chart_->mapToPosition(p, line), FormatFloat(format, p.y()),
-                                      false, room, p.y() < 0, largeFont);
-                    marks_.last()->setBoxColour(line->color().lighter(160));
-                }
-            }
-        }
-    }
-    return allFit;
 }
 
 } // namespace arap

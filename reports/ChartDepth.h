@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <utility>
+
 class QChart;
 class QBarSeries;
 class QLineSeries;
@@ -14,13 +16,13 @@ namespace arap {
 
 class ChartDepthItem;
 
-/// One value mark of a chart: its text on a box at the end of a callout from its point.
+/// One value mark of a chart: its text, written across, at the end of a callout from its point.
 class ChartMarkItem : public QGraphicsTextItem {
 public:
     ChartMarkItem(QGraphicsItem* parent, int series, bool gradientBox);
     /// The series (0 to 3) whose point it marks.
     int series() const { return series_; }
-    /// True for a framed box on a gradient, false for a text without frame.
+    /// True for a framed box on a gradient, false for a text on a plain ground without frame.
     bool gradientBox() const { return gradientBox_; }
     /// The box's colour at its far end (the near end is white).
     void setBoxColour(const QColor& colour) { boxColour_ = colour; }
@@ -35,12 +37,13 @@ private:
 
 /// The monthly chart's look over Qt Charts: a three-dimensional view (the floor and the left
 /// wall with depth, each bar with its top and right side, each line drawn as a ribbon) and
-/// the value marks on callouts of `CalloutLength` pixels, drawn after all series so that no
-/// bar hides them. Marks of series 1 and 2 sit on a framed gradient box in a font of
-/// `MarkPixels` where all of them fit (on the bars, written upright, a box must fit its bar's
-/// width; on the lines, across, the month's width); where one does not they all keep the
-/// readable `SmallMarkPixels`, the size the marks of series 3 and 4 always have, without a
-/// frame. Marks and depth follow the plot area, the values and the axes.
+/// the value marks, written across, at the end of callouts of at least `CalloutLength` pixels,
+/// drawn after all series so that no bar hides them. Marks of series 1 and 2 sit on a framed
+/// gradient box in a font of `MarkPixels`, those of series 3 and 4 in `SmallMarkPixels`
+/// without a frame. No mark covers another: one that would is moved further along its callout,
+/// away from its point, series after series and point after point. The value axis keeps the
+/// range its owner set, widened (to round numbers) where the marks need room above or below
+/// the plot. Marks and depth follow the plot area, the values and the axes.
 class ChartDepth : public QObject {
 public:
     static constexpr int CalloutLength = 20;
@@ -51,7 +54,8 @@ public:
     /// marks) and whose axes are in place; the decoration belongs to the chart.
     explicit ChartDepth(QChart* chart);
 
-    /// Places the marks anew for the chart's values and plot area.
+    /// Places the marks anew for the chart's values and plot area, widening the value axis
+    /// where they need room.
     void refresh();
 
     /// The depth of the view in pixels: how far back (to the upper right) the floor, the bars'
@@ -59,25 +63,48 @@ public:
     QPointF depth() const;
     /// The marks as placed, series by series in the order of their points.
     const QList<ChartMarkItem*>& marks() const { return marks_; }
+    /// The callouts, one for each mark in the order of marks(): from the point it marks to the
+    /// near edge of its box (chart coordinates).
+    QList<QLineF> callouts() const;
 
 private:
+    /// A value range of the vertical axis with its number of ticks.
+    struct AxisRange {
+        double low = 0, high = 1;
+        int ticks = 5;
+        bool operator==(const AxisRange&) const = default;
+    };
+
+    /// The point a mark stands for: where along the month axis, its value, and whether it is
+    /// a bar's (whose mark rises from the back of its top).
+    struct MarkedPoint {
+        double x = 0;
+        double value = 0;
+        bool bar = false;
+    };
+
     QChart* chart_;
     ChartDepthItem* depthItem_ = nullptr;
     QList<ChartMarkItem*> marks_;
+    /// What each mark of marks_ stands for, and where its callout begins once placed.
+    QList<MarkedPoint> points_;
+    QList<QPointF> anchors_;
     QList<QGraphicsLineItem*> callouts_;
+    /// The range the axis's owner set last; the marks' room is added to it.
+    AxisRange ownRange_;
     bool placing_ = false;
+    bool settingRange_ = false;
     bool refreshQueued_ = false;
 
     /// A refresh once the events at hand have been handled: many changes, one placing.
     void scheduleRefresh();
     void clearMarks();
-    /// Places every mark, the large ones in the large font or not; false when a large one
-    /// did not fit its room.
-    bool placeMarks(bool largeFont);
-    /// Places one mark at the end of its callout from `point` (below it for a negative value);
-    /// false when it is large and did not fit `room`.
-    bool addMark(int series, const QPointF& point, const QString& text, bool upright, double room,
-                 bool below, bool largeFont);
+    /// Makes one mark item (text and font) for every point, series by series.
+    void makeMarks();
+    /// Places the marks for the value range `range` of the plot, each after the ones before
+    /// it; returns how many pixels the highest mark reaches above the plot (and its depth) and
+    /// the lowest below it (0 when they stay inside).
+    std::pair<double, double> placeMarks(const AxisRange& range);
 };
 
 } // namespace arap

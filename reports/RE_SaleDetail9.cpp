@@ -178,8 +178,7 @@ QWidget* TFrm_RE_SaleDetail9::buildCharts() {
     Chart4 = makeChart();
     auto* barSeries = new QBarSeries(Chart3);
     barSeries->setBarWidth(0.9);
-    // The value marks are ChartDepth's: forty-eight bars share the width, so on the bars an
-    // amount is written upright, standing over its own bar.
+    // The value marks are ChartDepth's.
     for (const QString& title : ChartSeriesTitles()) {
         auto* set = new QBarSet(title, barSeries);
         barSeries->append(set);
@@ -274,14 +273,10 @@ void TFrm_RE_SaleDetail9::LoadMonthlyChart() {
                     for (double v : (**figures)[m - 1])
                         low = std::min(low, v), high = std::max(high, v);
                 }
-                // Room above the highest point for its mark: written upright over a bar it
-                // needs more than across over a line.
-                const std::pair<QChart*, double> rooms[] = {{Chart3, 1.45}, {Chart4, 1.25}};
-                for (const auto& [chart, room] : rooms)
-                    if (QValueAxis* axis = valueAxis(chart)) {
-                        axis->setRange(low, high * room);
-                        axis->applyNiceNumbers();
-                    }
+                // The values' range; ChartDepth adds the room the marks need.
+                for (QChart* chart : {Chart3, Chart4})
+                    if (QValueAxis* axis = valueAxis(chart))
+                        axis->setRange(low, high);
             }
             depth3_->refresh();
             depth4_->refresh();

@@ -74,9 +74,17 @@ QString TFrm_About::ChatLink(const QString& number) {
 
 TFrm_About::TFrm_About(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("Frm_About"));
+    // The maker's telephone and chat numbers are the publisher's to give; a number it did not
+    // give is not shown at all rather than shown made up, and its row's height leaves the window.
+    const IniFile config(ProgramFolder + QStringLiteral("/config.ini"));
+    const QString other = QStringLiteral("Other");
+    const QString phone = config.readString(other, SupportPhoneSetting).trimmed();
+    const QString chat = config.readString(other, SupportChatSetting).trimmed();
+    constexpr int rowHeight = 30;
+    const int hiddenRows = int(phone.isEmpty()) + int(chat.isEmpty());
     SetUpDialog(*this, {.caption = QStringLiteral("关于我们"),
                         .border = DialogBorder::Fixed,
-                        .fixedSize = {546, 358},
+                        .fixedSize = {546, 358 - hiddenRows * rowHeight},
                         .fontPixels = 0,
                         .whiteBackground = true});
     QFont f = ProgramFont(0);
@@ -93,18 +101,12 @@ TFrm_About::TFrm_About(QWidget* owner) : QDialog(owner) {
     grid->setColumnStretch(2, 35);
     grid->setRowMinimumHeight(0, 5);
     for (int row = 1; row <= 5; ++row)
-        grid->setRowMinimumHeight(row, 30);
+        grid->setRowMinimumHeight(row, rowHeight);
 
     copyrightLine = makeLabel(QString(), this, Qt::AlignHCenter);
     copyrightLine->setStyleSheet(QStringLiteral("color:#212121; font-weight:bold;"));
     grid->addWidget(copyrightLine, 1, 0, 1, 3);
 
-    // The maker's telephone and chat numbers are the publisher's to give; a number it did not
-    // give is not shown at all rather than shown made up.
-    const IniFile config(ProgramFolder + QStringLiteral("/config.ini"));
-    const QString other = QStringLiteral("Other");
-    const QString phone = config.readString(other, SupportPhoneSetting).trimmed();
-    const QString chat = config.readString(other, SupportChatSetting).trimmed();
     const struct {
         const char* caption;
         QLabel** field;

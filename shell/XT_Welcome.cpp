@@ -14,6 +14,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPixmap>
@@ -29,6 +30,11 @@
 namespace arap {
 
 namespace {
+
+/// The navigation window's least size, and the least scale of the page's pictures (their own
+/// 64 pixels become 24): below it they no longer read, and the page scrolls instead.
+constexpr QSize LeastWindowSize(835, 500);
+constexpr double LeastPictureScale = 0.375;
 
 // The page's links and the ribbon commands they run.
 const QList<QPair<QString, QString>>& pageLinks() {
@@ -76,6 +82,20 @@ QList<PagePicture> pagePictures(QTextDocument* document) {
     return found;
 }
 
+/// The page's main table: the diagram's cell and the reminders' cell.
+QTextTable* mainTableOf(QTextDocument* document) {
+    const QList<QTextFrame*> frames = document->rootFrame()->childFrames();
+    return frames.isEmpty() ? nullptr : qobject_cast<QTextTable*>(frames.constFirst());
+}
+
+/// The diagram of picture links in the main table's first cell.
+QTextTable* diagramOf(QTextTable* mainTable) {
+    if (!mainTable)
+        return nullptr;
+    const QList<QTextFrame*> frames = mainTable->childFrames();
+    return frames.isEmpty() ? nullptr : qobject_cast<QTextTable*>(frames.constFirst());
+}
+
 /// A picture resource of the page as an image, whatever form the document keeps it in.
 QImage pictureOf(const QVariant& resource) {
     if (resource.userType() == QMetaType::QImage)
@@ -102,7 +122,7 @@ QImage hoverLook(const QImage& picture) {
 TFrm_XT_Welcome::TFrm_XT_Welcome(TFrm_Main* main, QWidget* parent) : QWidget(parent), main_(main) {
     setObjectName(QStringLiteral("Frm_XT_Welcome"));
     setWindowTitle(NavigationCaption);
-    setMinimumSize(CappedToWorkArea({835, 500}, *this));
+    fitLeastSize();
     if (const SessionState& s = Session(); s.MainClientWidth > 0 && s.MainClientHeight > 0)
         resize(s.MainClientWidth, s.MainClientHeight);
     setAutoFillBackground(true);
@@ -118,9 +138,10 @@ TFrm_XT_Welcome::TFrm_XT_Welcome(TFrm_Main* main, QWidget* parent) : QWidget(par
             &TFrm_XT_Welcome::CppWebBrowser1BeforeNavigate2);
     connect(page, qOverload<const QUrl&>(&QTextBrowser::highlighted), this,
             &TFrm_XT_Welcome::pageLinkHovered);
-    // The page's body has no scroll bar: it is fitted into the window instead.
-    page->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page is fitted into the window; only a window too small for it at its least picture
+    // size scrolls, so that nothing of it is out of reach.
+    page->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    page->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     page->viewport()->installEventFilter(this);
 
     refreshIndicator = new WaitActivityIndicator(this);
@@ -244,7 +265,7 @@ void TFrm_XT_Welcome::changeImageState(const QString& link, int state) {
     page->viewport()->update();
 }
 
-void TFrm_XT_Welcome::fitPictures(double scale) {
+void TFrm_XT_Welcome::fitDiagram(double scale) {
     QTextDocument* document = page->document();
     QTextCursor cursor(document);
     cursor.beginEditBlock();
@@ -265,6 +286,27 @@ void TFrm_XT_Welcome::fitPictures(double scale) {
         cursor.setPosition(picture.position + 1, QTextCursor::KeepAnchor);
         cursor.setCharFormat(picture.format);
     }
+    // The room above the diagram and the blank rows between its bands shrink with the
+    // pictures, or a low window would have no room left for them.
+    if (QTextTable* main = mainTableOf(document); main && main->rows() > 0) {
+        QTextTableCell left = main->cellAt(0, 0);
+        QTextTableCellFormat format = left.format().toTableCellFormat();
+        if (!format.property(QTextFormat::UserProperty).isValid())
+            format.setProperty(QTextFormat::UserProperty, format.topPadding());
+        format.setTopPadding(format.property(QTextFormat::UserProperty).toReal() * scale);
+        left.setFormat(format);
+        if (QTextTable* diagram = diagramOf(main))
+            for (int row = 0; row < diagram->rows(); ++row) {
+                const QTextTableCell cell = diagram->cellAt(row, 0);
+                if (cell.columnSpan() < diagram->columns())
+                    continue;
+                QTextBlockFormat blank;
+                blank.setLineHeight(100 * scale, QTextBlockFormat::ProportionalHeight);
+                QTextCursor rowText = cell.firstCursorPosition();
+                rowText.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                rowText.mergeBlockFormat(blank);
+            }
+    }
     cursor.endEditBlock();
 }
 
@@ -275,24 +317,31 @@ void TFrm_XT_Welcome::setFullHeight() {
         return;
     document->setTextWidth(page->viewport()->width());
     auto pageHeight = [&] { return document->documentLayout()->documentSize().height(); };
-    QTextTable* mainTable = nullptr;
-    if (!document->rootFrame()->childFrames().isEmpty())
-        mainTable = qobject_cast<QTextTable*>(document->rootFrame()->childFrames().constFirst());
+    QTextTable* mainTable = mainTableOf(document);
     if (mainTable) {
         QTextTableFormat format = mainTable->format();
         format.setHeight(QTextLength());
         mainTable->setFormat(format);
     }
-    // The largest scale, at most the pictures' own size, that lets the page fit.
-    fitPictures(1.0);
-    if (pageHeight() > height) {
-        double low = 0.2, high = 1.0;
+    // How far down the diagram of links reaches, with the page's bottom margin.
+    QTextTable* diagram = diagramOf(mainTable);
+    auto diagramHeight = [&] {
+        return diagram ? document->documentLayout()->frameBoundingRect(diagram).bottom() +
+                             document->documentMargin()
+                       : pageHeight();
+    };
+    // The largest scale, at most the pictures' own size, that shows the whole diagram in the
+    // window, and never below the least scale. What does not fit then (the diagram at the
+    // least scale, or the reminders' column) scrolls.
+    fitDiagram(1.0);
+    if (diagramHeight() > height) {
+        double low = LeastPictureScale, high = 1.0;
         for (int step = 0; step < 10; ++step) {
             const double middle = (low + high) / 2;
-            fitPictures(middle);
-            (pageHeight() > height ? high : low) = middle;
+            fitDiagram(middle);
+            (diagramHeight() > height ? high : low) = middle;
         }
-        fitPictures(low);
+        fitDiagram(low);
     }
     if (mainTable) {
         // The main table reaches the window's bottom, as the page's own script makes it.
@@ -305,9 +354,36 @@ void TFrm_XT_Welcome::setFullHeight() {
     }
 }
 
+void TFrm_XT_Welcome::fitLeastSize() {
+    QSize least = LeastWindowSize;
+    // Maximised in the main window's area, a window larger than the area would be cut off at
+    // its edges: the least size is never more than the area shows.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame->mdiArea()) {
+        const QMargins margins = frame->contentsMargins();
+        least = least.boundedTo(
+            frame->mdiArea()->viewport()->size() -
+            QSize(margins.left() + margins.right(), margins.top() + margins.bottom()));
+    }
+    setMinimumSize(CappedToWorkArea(least.expandedTo({0, 0}), *this));
+}
+
+void TFrm_XT_Welcome::showEvent(QShowEvent* event) {
+    // The area's size is known once the window is in it; its changes reach this filter before
+    // the area resizes the windows it holds.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+        frame && frame->mdiArea() && areaViewport_ != frame->mdiArea()->viewport()) {
+        areaViewport_ = frame->mdiArea()->viewport();
+        areaViewport_->installEventFilter(this);
+    }
+    fitLeastSize();
+    QWidget::showEvent(event);
+}
+
 bool TFrm_XT_Welcome::eventFilter(QObject* watched, QEvent* event) {
     if (watched == page->viewport() && event->type() == QEvent::Resize)
         setFullHeight();
+    else if (watched == areaViewport_ && event->type() == QEvent::Resize)
+        fitLeastSize();
     return QWidget::eventFilter(watched, event);
 }
 

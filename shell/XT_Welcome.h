@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 class QTextBrowser;
@@ -36,10 +37,11 @@ public:
     /// look (state 1: paler) or as they are (state 0). The page's mouse calls it as the pointer
     /// enters and leaves a picture link.
     void changeImageState(const QString& link, int state);
-    /// Fits the page into the window's height, as its body has no scroll bar: when the page is
-    /// taller than the window its pictures shrink (never grow) until all five bands show, and
-    /// the main table reaches down to the window's bottom. Runs on every page display and
-    /// resize.
+    /// Fits the page into the window's height: when the diagram of links is taller than the
+    /// window its pictures and the blank rows between its bands shrink (never grow, and the
+    /// pictures never below 24 pixels) until all five bands show, and the main table reaches
+    /// down to the window's bottom. What still does not fit (the reminders' column of a low
+    /// window) scrolls. Runs on every page display and resize.
     void setFullHeight();
     /// True while a page refresh runs.
     bool refreshing() const { return refreshing_; }
@@ -50,6 +52,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -62,7 +65,11 @@ private:
     void showPage(const QString& text);
     void refreshEnded();
     void pageLinkHovered(const QUrl& link);
-    void fitPictures(double scale);
+    /// Shows the diagram of links at `scale` of its own size: its pictures, the room above it
+    /// and the blank rows between its bands.
+    void fitDiagram(double scale);
+    /// Sets the least size: 835 × 500, within the main window's area when the window is in it.
+    void fitLeastSize();
     /// The page's picture `name` as loaded ("images/yskd.png"), whatever look it shows now.
     const QImage& ownPicture(const QString& name);
 
@@ -72,6 +79,8 @@ private:
     QString hoveredLink_;
 
     TFrm_Main* main_ = nullptr;
+    /// The main window's area the window is shown in, watched for its size.
+    QPointer<QWidget> areaViewport_;
 
     bool refreshing_ = false;
     bool refreshAgain_ = false;

@@ -202,6 +202,18 @@ void DataFolderLock::releaseExclusive(const QString& dataFile) {
         setFileLock(*hold.file, F_RDLCK, false);
 }
 
+bool DataFolderLock::heldByAnotherProgram(const QString& dataFile) {
+    try {
+        holdExclusive(dataFile);
+    } catch (const DataFilesInUse&) {
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+    releaseExclusive(dataFile);
+    return false;
+}
+
 DataFolderHold::DataFolderHold(const QString& dataFile, Kind kind)
     : dataFile_(dataFile), kind_(kind) {
     if (kind_ == Kind::Exclusive)

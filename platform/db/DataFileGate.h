@@ -60,6 +60,11 @@ public:
     /// Gives back one exclusive hold; the last one turns the lock shared again, or releases it
     /// when the process holds the folder no longer.
     static void releaseExclusive(const QString& dataFile);
+    /// True when another program holds the folder of `dataFile` (is logged in on it or has one
+    /// of its data files open), so that a replacement would be refused: the exclusive hold is
+    /// taken without waiting and given back at once. A folder where no lock file can be made
+    /// counts as free, as it is not locked.
+    static bool heldByAnotherProgram(const QString& dataFile);
 };
 
 /// One hold of DataFolderLock for as long as it lives.

@@ -185,7 +185,7 @@ TEST_F(SaleBillFrameTest, AddNewInAPickListKeepsTheListOpenAndPicksNothing) {
         c.list->RunPendingLoad();
         ASSERT_TRUE(c.panel->isVisible()) << c.name;
         const int listed = c.list->FDM_Pop.rowCount();
-        const QString label = test::Part<QLabel>(c.list, "LB_Total")->text();
+        ASSERT_LT(listed, c.list->Paging.PageSize) << c.name;
         bool hiddenMeanwhile = false;
         AddNewWindowStandIn = [&](const AddNewRequest& request) {
             // A modal record window that saves once and closes.
@@ -208,7 +208,10 @@ TEST_F(SaleBillFrameTest, AddNewInAPickListKeepsTheListOpenAndPicksNothing) {
         EXPECT_EQ(c.list->FDM_Pop.text(c.list->grid()->currentRow(), "name"),
                   c.saved.text(0, "name"))
             << c.name;
-        EXPECT_EQ(test::Part<QLabel>(c.list, "LB_Total")->text(), label) << c.name;
+        // The saved record counts in the page label.
+        EXPECT_EQ(test::Part<QLabel>(c.list, "LB_Total")->text(),
+                  QStringLiteral("第1/1[%1]页").arg(listed + 1))
+            << c.name;
         EXPECT_EQ(partner->text(), QStringLiteral("甲商行")) << c.name;
         EXPECT_EQ(partner->tag(), 7) << c.name;
         EXPECT_EQ(department->text(), QStringLiteral("销售部")) << c.name;

@@ -2,6 +2,8 @@
 #include "app/SessionState.h"
 #include "masterdata/AA_OneQuery.h"
 #include "masterdata/AA_TwoQuery.h"
+#include "masterdata/MasterDataWindows.h"
+#include "masterdata/MasterRecordWindow.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
@@ -13,6 +15,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -139,6 +142,14 @@ protected:
     void TearDown() override {
         AddNewWindowStandIn = nullptr;
         test::ProgramFolderTest::TearDown();
+    }
+    /// A record as a record window hands it to the list: its key and name.
+    static MemTable savedRecord(const char* keyField, int key, const char* name) {
+        MemTable saved;
+        saved.addField(QLatin1String(keyField), MemTable::FieldType::Integer);
+        saved.addField("name", MemTable::FieldType::Text);
+        saved.appendRow({QVariant(key), QVariant(QString::fromUtf8(name))});
+        return saved;
     }
     // Runs `action`, answering the message box it shows; returns the box's caption and text.
     static QString messageOf(const std::function<void()>& action) {
@@ -352,11 +363,7 @@ TEST_F(PickListFrameTest, AddNewChecksItsRight) {
     AddNewWindowStandIn = [&](const AddNewRequest& r) {
         requests.push_back(r);
         // The record window saves a new partner and hands it to the list.
-        MemTable saved;
-        saved.addField("companyid", MemTable::FieldType::Integer);
-        saved.addField("name", MemTable::FieldType::Text);
-        saved.appendRow({QVariant(9), QVariant("戊公司")});
-        r.appendToList(saved);
+        r.appendToList(savedRecord("companyid", 9, "戊公司"));
         return true;
     };
     EditSession().OperatorRole = "其他权限";
@@ -379,7 +386,7 @@ TEST_F(PickListFrameTest, AddNewChecksItsRight) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].window, AddNewPlan::Window::Company);
     EXPECT_EQ(requests[0].presetName, QString("戊"));
-    EXPECT_EQ(requests[0].owner, f);
+    EXPECT_EQ(requests[0].owner, &w.window);
     EXPECT_EQ(w.currentName(f), QString("戊公司"));
     QTest::keyClick(test::Part<QLineEdit>(f, "Edit1"), Qt::Key_Return);
     EXPECT_EQ(w.Box_Company->text(), QString("戊公司"));
@@ -393,6 +400,76 @@ TEST_F(PickListFrameTest, AddNewChecksItsRight) {
               QString("提示|操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在"
                       "基础数据->员工资料->部门目录中添加【新增】权限！"));
     EXPECT_TRUE(requests.empty());
+}
+
+// 新增 in a list that found nothing: the record window opens centred over the window the list
+// drops down from, and the saved record joins the list, counted in its page label.
+TEST_F(PickListFrameTest, AddNewInAnEmptyListOpensOverItsWindowAndCountsTheRecord) {
+    RegisterMasterDataWindows();
+    // The departments of the fixture took their keys by hand: the record window's save takes
+    // the next one from the key counter.
+    db::Connection(PoolDataDef).execute("delete from aa_department");
+    BillWindow w;
+    w.window.setGeometry(QRect(QPoint(160, 120), QSize(480, 360)));
+    QCoreApplication::processEvents();
+    TFrm_AA_OneQuery* f = w.Frm_AA_OneQuery1;
+    w.Box_Department->showPopup();
+    w.settle();
+    test::Part<QLineEdit>(f, "Edit1")->setText("仓储");
+    f->RunPendingLoad();
+    ASSERT_EQ(f->FDM_Pop.rowCount(), 0);
+    auto* pageLabel = test::Part<QLabel>(f, "LB_Total");
+    EXPECT_EQ(pageLabel->text(), "第0/0[0]页");
+    EXPECT_FALSE(pageLabel->isEnabled());
+
+    test::MessageBoxAnswerer boxes;
+    QRect recordWindow;
+    test::UiScript script([&] {
+        auto* record = dynamic_cast<MasterRecordWindow*>(QApplication::activeModalWidget());
+        if (!record || record->busy())
+            return false;
+        recordWindow = record->frameGeometry();
+        test::Part<QPushButton>(*record, "BitBtn2")->click();
+        return true;
+    });
+    test::Part<QToolButton>(f, "SpBtAdd")->click();
+    ASSERT_TRUE(script.finished());
+    EXPECT_EQ(boxes.texts, QStringList());
+    const QPoint offCentre = recordWindow.center() - w.window.frameGeometry().center();
+    const QRect host = w.window.frameGeometry();
+    // Within a window frame's width: the record window's own frame is unknown before it shows.
+    EXPECT_LE(offCentre.manhattanLength(), 8)
+        << recordWindow.x() << "," << recordWindow.y() << " " << recordWindow.width() << "x"
+        << recordWindow.height() << " over " << host.x() << "," << host.y() << " " << host.width()
+        << "x" << host.height();
+
+    ASSERT_EQ(w.listed(f), QStringList{"仓储"});
+    EXPECT_EQ(pageLabel->text(), "第1/1[1]页");
+    EXPECT_TRUE(pageLabel->isEnabled());
+    for (const char* button : {"SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast", "SpBtAll"})
+        EXPECT_FALSE(test::Part<QToolButton>(f, button)->isEnabled()) << button;
+}
+
+// A record added to a full page makes a second page: its buttons become usable.
+TEST_F(PickListFrameTest, ARecordAddedToAFullPageOpensTheNextPage) {
+    EditSession().PageSize = 2;
+    BillWindow w;
+    TFrm_AA_OneQuery* f = w.Frm_AA_OneQuery1;
+    AddNewWindowStandIn = [&](const AddNewRequest& r) {
+        r.appendToList(savedRecord("departmentid", 9, "仓储部"));
+        return true;
+    };
+    w.Box_Department->showPopup();
+    f->RunPendingLoad();
+    ASSERT_EQ(f->FDM_Pop.rowCount(), 2);
+    EXPECT_EQ(test::Part<QLabel>(f, "LB_Total")->text(), "第1/1[2]页");
+    EXPECT_FALSE(test::Part<QToolButton>(f, "SpBtNext")->isEnabled());
+    test::Part<QToolButton>(f, "SpBtAdd")->click();
+    EXPECT_EQ(test::Part<QLabel>(f, "LB_Total")->text(), "第1/2[3]页");
+    for (const char* button : {"SpBtNext", "SpBtLast", "SpBtAll"})
+        EXPECT_TRUE(test::Part<QToolButton>(f, button)->isEnabled()) << button;
+    for (const char* button : {"SpBtFirst", "SpBtPrior"})
+        EXPECT_FALSE(test::Part<QToolButton>(f, button)->isEnabled()) << button;
 }
 
 TEST_F(PickListFrameTest, OperatorListsAndProductColumns) {

@@ -27,7 +27,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QValueAxis>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace arap {
 namespace {
@@ -248,19 +250,14 @@ QColor chartPixel(const QImage& picture, const QChartView* view, const QPointF& 
 }
 
 // Both charts show a three-dimensional view: a left wall and a floor with depth, each bar with
-// its top (and side), each line a ribbon. Every point has a mark at the end of a 20-pixel
-// callout; the marks of 应收款 and 待收款 sit on a framed gradient box in a 20-pixel font where
-// all of a chart's fit, else in the readable 10 pixels of the other two, which have no frame.
+// its top (and side), each line a ribbon. Every point has a mark, written across, at the end of
+// a callout of at least 20 pixels; the marks of 应收款 and 待收款 sit on a framed gradient box
+// in a 20-pixel font, the other two in 10 pixels without a frame, at every window size.
 TEST_F(MonthlyChartTest, ChartsAreDrawnInDepthWithMarksOnCallouts) {
-    const struct {
-        QSize window;
-        int barMarkPixels;  // of 应收款 and 待收款: upright, the box must fit the bar's width
-        int lineMarkPixels; // across, the box must fit the month's width
-    } cases[] = {{{1200, 700}, 10, 20}, {{2600, 900}, 20, 20}, {{900, 600}, 10, 20}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.window.width());
+    for (const QSize window : {QSize(1200, 700), QSize(2600, 900), QSize(900, 600)}) {
+        SCOPED_TRACE(window.width());
         TFrm_RE_SaleDetail9 w;
-        w.resize(c.window);
+        w.resize(window);
         w.show();
         WaitForRuns(w);
         auto* pages = test::Part<QTabWidget>(w, "PageControl2");
@@ -272,22 +269,15 @@ TEST_F(MonthlyChartTest, ChartsAreDrawnInDepthWithMarksOnCallouts) {
             EXPECT_GT(depth->depth().x(), 3);
             EXPECT_LT(depth->depth().y(), -2);
             ASSERT_EQ(depth->marks().size(), 48);
+            ASSERT_EQ(depth->callouts().size(), 48);
             for (const ChartMarkItem* mark : depth->marks()) {
                 EXPECT_EQ(mark->gradientBox(), mark->series() < 2);
-                if (mark->series() >= 2) {
-                    EXPECT_EQ(mark->font().pixelSize(), ChartDepth::SmallMarkPixels);
-                }
+                EXPECT_EQ(mark->rotation(), 0);
+                EXPECT_EQ(mark->font().pixelSize(), mark->series() < 2
+                                                        ? ChartDepth::MarkPixels
+                                                        : ChartDepth::SmallMarkPixels);
             }
         }
-        for (const ChartMarkItem* mark : w.barDepth()->marks())
-            if (mark->series() < 2) {
-                EXPECT_EQ(mark->font().pixelSize(), c.barMarkPixels);
-            }
-        for (const ChartMarkItem* mark : w.lineDepth()->marks())
-            if (mark->series() < 2) {
-                EXPECT_EQ(mark->font().pixelSize(), c.lineMarkPixels);
-            }
-
         // April's 应收款 (100): its mark ends a 20-pixel callout above the bar's top.
         QChart* bars = w.barChart();
         const QPointF d = w.barDepth()->depth();
@@ -322,15 +312,122 @@ TEST_F(MonthlyChartTest, ChartsAreDrawnInDepthWithMarksOnCallouts) {
         const QColor low = chartPixel(lines, lineView, markBox.bottomLeft() + QPointF(1.5, -1.5));
         EXPECT_GT(high.lightness(), low.lightness());
         EXPECT_GE(high.lightness(), 245);
+    }
+}
 
-        // One amount too long for its month in 20 pixels: all the large marks keep 10.
-        if (c.window.width() <= 1200) {
-            w.lineSeries()[1]->replace(5, QPointF(5, 1234567.89));
-            w.lineChart()->axes(Qt::Vertical).value(0)->setRange(0, 1500000);
-            QCoreApplication::processEvents();
-            ASSERT_EQ(w.lineDepth()->marks().size(), 48);
-            for (const ChartMarkItem* mark : w.lineDepth()->marks())
-                EXPECT_EQ(mark->font().pixelSize(), ChartDepth::SmallMarkPixels);
+/// Where a mark's box stands in its chart.
+QRectF markBox(const ChartMarkItem* mark) {
+    return mark->mapRectToParent(mark->boundingRect());
+}
+
+/// Lets both charts of `w` lay out and place their marks until a round of events changes
+/// neither the plot areas nor the marks.
+void settleCharts(const TFrm_RE_SaleDetail9& w) {
+    const auto placing = [&] {
+        QList<QRectF> boxes{w.barChart()->plotArea(), w.lineChart()->plotArea()};
+        for (const ChartDepth* depth : {w.barDepth(), w.lineDepth()})
+            for (const ChartMarkItem* mark : depth->marks())
+                boxes << markBox(mark);
+        return boxes;
+    };
+    QList<QRectF> last = placing();
+    EXPECT_TRUE(test::ProcessUntil([&] {
+        QCoreApplication::processEvents();
+        const QList<QRectF> now = placing();
+        return std::exchange(last, now) == now;
+    }));
+}
+
+// A year of data in a window of 1150 × 700: no mark of either chart covers another. A mark that
+// would is moved along its callout, away from its point, and the value axis makes room for it:
+// every mark stays over the plot, and every callout runs from its point to its mark.
+TEST_F(MonthlyChartTest, NoMarkCoversAnother) {
+    const struct {
+        const char* what;
+        int year;
+        std::function<MonthFigures(int month)> figures;
+    } years[] = {
+        {"rising", 2026,
+         [](int m) {
+             return MonthFigures{1000.0 * m + 234.5, 400.0 * m, m % 3 == 0 ? 800.0 * m + 0.5 : 0,
+                                 m % 3 == 0 ? 300.0 * m : 0};
+         }},
+        {"four equal", 2027,
+         [](int) {
+             return MonthFigures{5000, 5000, 5000, 5000};
+         }},
+        {"long amounts", 2028,
+         [](int m) {
+             return MonthFigures{123456.78 + m, 98765.43, 120000.0 + m, 99999.99};
+         }},
+        {"refunds", 2029,
+         [](int m) {
+             return m % 2 != 0 ? MonthFigures{-2345.6, -1200, 3000, 2999.5}
+                               : MonthFigures{4000, 3999, -1500.25, -1500.25};
+         }},
+    };
+    db::Connection c(PoolDataDef);
+    TFrm_RE_SaleDetail9 w;
+    w.resize(1150, 700);
+    w.show();
+    WaitForRuns(w);
+    auto* pages = test::Part<QTabWidget>(w, "PageControl2");
+    for (const auto& year : years) {
+        SCOPED_TRACE(year.what);
+        for (int m = 1; m <= 12; ++m) {
+            const MonthFigures f = year.figures(m);
+            const QString day = QStringLiteral("%1-%2-10").arg(year.year).arg(m, 2, 10, QChar('0'));
+            for (int side : {0, 1})
+                c.execute("insert into ss_sale(companyid,billtype,billstate,billdate,actdate,"
+                          "t_amt,j_w_amt) values(1,?,0,?,?,?,?)",
+                          {side, day, day, f[2 * side], f[2 * side + 1]});
+        }
+        test::Part<QComboBox>(w, "ComboBox1")->setCurrentText(QString::number(year.year));
+        w.SpeedButton3Click();
+        WaitForRuns(w);
+        for (int tab : {1, 0}) {
+            pages->setCurrentIndex(tab);
+            settleCharts(w);
+        }
+        ASSERT_EQ(Bars(w)[0][4], year.figures(5)[0]);
+
+        const std::pair<QChart*, const ChartDepth*> charts[] = {{w.barChart(), w.barDepth()},
+                                                                {w.lineChart(), w.lineDepth()}};
+        for (const auto& [chart, depth] : charts) {
+            SCOPED_TRACE(chart == w.barChart() ? "bars" : "lines");
+            const QList<ChartMarkItem*>& marks = depth->marks();
+            const QList<QLineF> callouts = depth->callouts();
+            ASSERT_EQ(marks.size(), 48);
+            ASSERT_EQ(callouts.size(), 48);
+            const QRectF plot = chart->plotArea();
+            const QPointF d = depth->depth();
+            const QRectF room(QPointF(plot.left(), plot.top() + d.y()),
+                              QPointF(plot.right() + d.x(), plot.bottom()));
+            for (int i = 0; i < marks.size(); ++i) {
+                const QRectF box = markBox(marks[i]);
+                const QString text = marks[i]->toPlainText();
+                for (int j = 0; j < i; ++j)
+                    EXPECT_FALSE(box.intersects(markBox(marks[j])))
+                        << text.toStdString() << " on " << marks[j]->toPlainText().toStdString();
+                EXPECT_TRUE(room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box))
+                    << text.toStdString();
+                // The callout: upright, from the point to the near edge of the mark's box.
+                const QLineF callout = callouts[i];
+                EXPECT_DOUBLE_EQ(callout.x1(), callout.x2());
+                EXPECT_GE(callout.length(), ChartDepth::CalloutLength - 0.5) << text.toStdString();
+                EXPECT_GE(callout.x1(), box.left());
+                EXPECT_LE(callout.x1(), box.right());
+                const bool below = callout.y2() > callout.y1();
+                EXPECT_NEAR(callout.y2(), below ? box.top() : box.bottom(), 0.01);
+            }
+            // On the lines a callout begins at its point.
+            if (chart == w.lineChart())
+                for (int i = 0; i < marks.size(); ++i) {
+                    QLineSeries* line = w.lineSeries()[marks[i]->series()];
+                    const QPointF point = chart->mapToPosition(line->at(i % 12), line);
+                    EXPECT_NEAR(QLineF(callouts[i].p1(), point).length(), 0, 0.5);
+                    EXPECT_EQ(callouts[i].y2() > callouts[i].y1(), line->at(i % 12).y() < 0);
+                }
         }
     }
 }
@@ -351,11 +448,11 @@ TEST_F(MonthlyChartTest, DISABLED_Demo) {
         w.resize(size);
         w.show();
         WaitForRuns(w);
-        QCoreApplication::processEvents();
+        settleCharts(w);
         const QString stem = folder + QStringLiteral("/%1x%2").arg(size.width()).arg(size.height());
         w.grab().save(stem + "-bars.png");
         test::Part<QTabWidget>(w, "PageControl2")->setCurrentIndex(1);
-        QCoreApplication::processEvents();
+        settleCharts(w);
         w.grab().save(stem + "-lines.png");
     }
 }

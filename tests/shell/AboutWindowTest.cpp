@@ -3,6 +3,7 @@
 #include "shell/About.h"
 #include "tests/support/DesktopOpenerRecorder.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
 #include <QClipboard>
@@ -16,8 +17,10 @@ namespace {
 using AboutWindowTest = test::ProgramFolderTest;
 
 // The telephone and chat rows show what the publisher set in config.ini and nothing else: a
-// row without its value is hidden with its caption, and the chat action opens nothing then.
+// row without its value is hidden with its caption, the window is lower by its height (no
+// empty band below the last row), and the chat action opens nothing then.
 TEST_F(AboutWindowTest, ContactRowsShowOnlyThePublishersNumbers) {
+    QList<int> bandsBelowTheLastRow;
     const struct {
         const char* phone;
         const char* chat;
@@ -44,6 +47,10 @@ TEST_F(AboutWindowTest, ContactRowsShowOnlyThePublishersNumbers) {
                 (label->text() == QStringLiteral("联系电话：") || label->text() == "QQ："))
                 ++captionsShown;
         EXPECT_EQ(captionsShown, int(!phone.isEmpty()) + int(!chat.isEmpty()));
+        const int hiddenRows = int(phone.isEmpty()) + int(chat.isEmpty());
+        EXPECT_EQ(about.size(), QSize(546, 358 - 30 * hiddenRows));
+        const QLabel* webSite = test::Part<QLabel>(&about, "LB_OfficialURL");
+        bandsBelowTheLastRow << about.height() - webSite->geometry().bottom();
 
         test::DesktopOpenerRecorder opener;
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
@@ -59,6 +66,24 @@ TEST_F(AboutWindowTest, ContactRowsShowOnlyThePublishersNumbers) {
         expected.sort();
         EXPECT_EQ(opened, expected);
         EXPECT_EQ(QGuiApplication::clipboard()->text(), OfficialSiteAddress);
+    }
+    // The band below the web site's row is the same whichever rows show.
+    EXPECT_EQ(bandsBelowTheLastRow,
+              QList<int>(bandsBelowTheLastRow.size(), bandsBelowTheLastRow.last()));
+}
+
+// Pictures of the window with both contact rows and with neither (not run by ctest):
+//   build/tests/shell_tests --gtest_also_run_disabled_tests
+//   --gtest_filter=AboutWindowTest.DISABLED_Demo
+TEST_F(AboutWindowTest, DISABLED_Demo) {
+    const QString folder = test::ShotFolder(QStringLiteral("about"));
+    for (const bool numbers : {true, false}) {
+        IniFile config(path("config.ini"));
+        config.writeString("Other", SupportPhoneSetting, numbers ? "010-1234 5678" : "");
+        config.writeString("Other", SupportChatSetting, numbers ? "12345" : "");
+        TFrm_About about;
+        about.show();
+        about.grab().save(folder + (numbers ? "/about.png" : "/about-without-numbers.png"));
     }
 }
 

@@ -627,7 +627,9 @@ TEST_F(MainWindowTest, AboutShowsTheVersionLineAndClosesOnEsc) {
         if (!about)
             return false;
         EXPECT_EQ(about->windowTitle(), QStringLiteral("关于我们"));
-        EXPECT_EQ(about->size(), QSize(546, 358));
+        // The factory's config.ini gives no support telephone or chat number: the window
+        // is lower by their two rows.
+        EXPECT_EQ(about->size(), QSize(546, 358 - 2 * 30));
         version = test::Part<QLabel>(about, "LB_Ver")->text();
         copyright = test::Part<QLabel>(about, "LB_CopyRight_L")->text();
         site = test::Part<QLabel>(about, "LB_OfficialURL")->text();

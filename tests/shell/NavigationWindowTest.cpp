@@ -60,6 +60,27 @@ protected:
             }
         return {};
     }
+    /// Where the link `link` (a picture or a text) begins in the page, -1 when it is missing.
+    static int linkPosition(QTextBrowser* page, const QString& link) {
+        for (QTextBlock block = page->document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().anchorHref() == link)
+                    return it.fragment().position();
+        return -1;
+    }
+    /// Where the link `link` stands in the page (viewport coordinates): its picture, or the
+    /// line of its text.
+    static QRect linkRect(QTextBrowser* page, const QString& link) {
+        const QRect picture = pictureRect(page, link);
+        if (picture.isValid())
+            return picture;
+        const int at = linkPosition(page, link);
+        if (at < 0)
+            return {};
+        QTextCursor cursor(page->document());
+        cursor.setPosition(at);
+        return page->cursorRect(cursor);
+    }
     static QImage shownPicture(QTextBrowser* page, const char* name) {
         const QVariant shown =
             page->document()->resource(QTextDocument::ImageResource, QUrl(QLatin1String(name)));
@@ -171,6 +192,64 @@ TEST_F(NavigationWindowTest, ThePageFitsTheWindowsHeight) {
     }
 }
 
+// The main window at its least size, 835 × 500: the navigation window stays inside the main
+// window's area, its pictures shrink as far as they read, and what still does not fit scrolls
+// into view. Every band of links and every line of 系统提醒 can be reached.
+TEST_F(NavigationWindowTest, TheMainWindowAtItsLeastSizeReachesEveryBand) {
+    auto main = test::StartMainWindow();
+    main->resize(835, 500);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(main->size(), QSize(835, 500));
+    ASSERT_FALSE(main->ChildWindows().isEmpty());
+    QMdiSubWindow* frame = main->ChildWindows().front();
+    auto* welcome = qobject_cast<TFrm_XT_Welcome*>(frame->widget());
+    ASSERT_NE(welcome, nullptr);
+    WaitForWorkers();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !welcome->refreshing(); }));
+    QCoreApplication::processEvents();
+    QTextBrowser* page = test::Part<QTextBrowser>(welcome, "CppWebBrowser1");
+
+    // The window fills the area and no more; the page is whole inside the main window.
+    EXPECT_TRUE(frame->isMaximized());
+    EXPECT_TRUE(frame->parentWidget()->rect().contains(frame->geometry()));
+    const QRect shown(page->viewport()->mapTo(main.get(), QPoint(0, 0)), page->viewport()->size());
+    EXPECT_TRUE(main->rect().contains(shown));
+
+    // Every picture link of the five bands shows as the page opens, shrunk as far as it reads.
+    ASSERT_EQ(page->verticalScrollBar()->value(), 0);
+    for (const char* link :
+         {"ShowForm_WLDWML", "ShowForm_SKKD", "ShowForm_YSKD", "ShowForm_KPDJ", "ShowForm_XTSZ",
+          "ShowForm_JSZHTJ", "ShowForm_YSYFHZZ", "ShowForm_DQTX", "ShowForm_WDSZ", "ShowForm_CPML",
+          "ShowForm_FKKD", "ShowForm_YFKD", "ShowForm_SPDJ", "ShowForm_DYPZ"}) {
+        const QRect picture = pictureRect(page, QLatin1String(link));
+        EXPECT_TRUE(page->viewport()->rect().contains(picture))
+            << link << " " << picture.top() << ".." << picture.bottom() << " in "
+            << page->viewport()->height();
+        EXPECT_LT(picture.height(), 64) << link;
+        EXPECT_GE(picture.height(), 24) << link;
+    }
+    // The reminders' title, first and last line scroll into view.
+    for (const char* link : {"ShowForm_XTTX", "ShowForm_CheckNewVer", "ShowForm_JRSPDS"}) {
+        const int at = linkPosition(page, QLatin1String(link));
+        ASSERT_GE(at, 0) << link;
+        QTextCursor cursor(page->document());
+        cursor.setPosition(at);
+        page->setTextCursor(cursor);
+        page->ensureCursorVisible();
+        QCoreApplication::processEvents();
+        const QRect line = linkRect(page, QLatin1String(link));
+        EXPECT_TRUE(page->viewport()->rect().contains(line))
+            << link << " " << line.top() << ".." << line.bottom() << " in "
+            << page->viewport()->height();
+    }
+    // Growing the main window again gives the page back its whole height.
+    main->resize(1150, 900);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->verticalScrollBar()->maximum(), 0);
+    EXPECT_NEAR(page->document()->documentLayout()->documentSize().height(),
+                page->viewport()->height(), 1);
+}
+
 // Pictures for looking at the page (not run by ctest):
 //   build/tests/shell_tests --gtest_also_run_disabled_tests
 //     --gtest_filter=NavigationWindowTest.DISABLED_Demo
@@ -186,6 +265,10 @@ TEST_F(NavigationWindowTest, DISABLED_Demo) {
     main->grab().save(folder + "/main-1150x700.png");
     moveMouse(page, pictureRect(page, QStringLiteral("ShowForm_YSKD")).center());
     main->grab().save(folder + "/main-1150x700-hover-yskd.png");
+    // The main window at its least size.
+    main->resize(835, 500);
+    QCoreApplication::processEvents();
+    main->grab().save(folder + "/main-835x500.png");
     main.reset();
     WaitForWorkers();
 
