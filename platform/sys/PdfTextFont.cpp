@@ -5,9 +5,11 @@
 #include <QRawFont>
 #include <QtEndian>
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace arap {
@@ -137,6 +139,140 @@ std::vector<CodeGlyph> withoutLowerSharers(const std::vector<CodeGlyph>& map) {
         if (m.code >= named[m.glyph])
             kept.push_back(m);
     return kept;
+}
+
+/// For each glyph, whether the character map `map` sends a character to it, so that a PDF's
+/// text map can name it.
+std::vector<bool> namedGlyphs(const std::vector<CodeGlyph>& map) {
+    std::vector<bool> named;
+    for (const CodeGlyph& m : map) {
+        if (m.glyph >= named.size())
+            named.resize(m.glyph + 1);
+        named[m.glyph] = true;
+    }
+    return named;
+}
+
+/// The glyphs of an OpenType coverage table at `at`, each with its coverage index; nothing when
+/// the table is damaged.
+std::vector<std::pair<quint32, quint32>> coveredGlyphs(TableReader& r, qsizetype at) {
+    std::vector<std::pair<quint32, quint32>> glyphs;
+    const quint32 format = r.u16(at), count = r.u16(at + 2);
+    for (quint32 i = 0; i < count && r.ok && glyphs.size() <= 0xffff; ++i) {
+        if (format == 1) {
+            glyphs.emplace_back(r.u16(at + 4 + 2 * qsizetype(i)), i);
+        } else if (format == 2) {
+            const qsizetype range = at + 4 + 6 * qsizetype(i);
+            const quint32 first = r.u16(range), last = r.u16(range + 2), index = r.u16(range + 4);
+            for (quint32 g = first; g <= last && glyphs.size() <= 0xffff; ++g)
+                glyphs.emplace_back(g, index + (g - first));
+        } else {
+            r.ok = false;
+        }
+    }
+    if (!r.ok)
+        glyphs.clear();
+    return glyphs;
+}
+
+/// `gsub` without the substitutions that languages other than Simplified Chinese make (the
+/// `locl` feature's single substitutions, behind extension lookups too) where they put a glyph no
+/// character names in place of one the character map gives: the named glyph stays. HarfBuzz
+/// takes the language from the process's locale, so under a C or English one Noto Sans CJK draws
+/// Latin forms of the digits and the ellipsis inside Latin words, and a PDF's text map, which
+/// knows only the character map, drops them ("YS001" reads back as "YS"). Without those forms
+/// every locale draws such text as Simplified Chinese does, and pages under a Chinese locale stay
+/// exactly as they were. Answers whether anything changed; a damaged table stays as it is.
+bool withoutUnnamedLocalForms(QByteArray& gsub, const std::vector<bool>& named) {
+    TableReader r{gsub};
+    const auto isNamed = [&](quint32 glyph) { return glyph < named.size() && named[glyph]; };
+    const auto write16 = [&](qsizetype at, quint32 value) {
+        r.u16(at); // the place lies inside the table
+        if (r.ok)
+            qToBigEndian<quint16>(quint16(value), reinterpret_cast<uchar*>(gsub.data()) + at);
+    };
+    const qsizetype scripts = r.u16(4), features = r.u16(6), lookups = r.u16(8);
+    // The lookups of the `locl` features among the feature indexes at `at` (`count` of them).
+    const auto localLookups = [&](qsizetype at, quint32 count) {
+        std::vector<quint32> found;
+        for (quint32 i = 0; i < count && r.ok; ++i) {
+            const qsizetype record = features + 2 + 6 * qsizetype(r.u16(at + 2 * qsizetype(i)));
+            r.u16(record + 4); // the record lies inside the table
+            if (!r.ok || gsub.mid(record, 4) != "locl")
+                continue;
+            const qsizetype feature = features + r.u16(record + 4);
+            const quint32 lookupIndexes = r.u16(feature + 2);
+            for (quint32 k = 0; k < lookupIndexes && r.ok; ++k)
+                found.push_back(r.u16(feature + 4 + 2 * qsizetype(k)));
+        }
+        return found;
+    };
+    // The lookups of every language's forms but Simplified Chinese's own.
+    std::vector<quint32> local, own;
+    const quint32 scriptCount = r.u16(scripts);
+    for (quint32 i = 0; i < scriptCount && r.ok; ++i) {
+        const qsizetype script = scripts + r.u16(scripts + 2 + 6 * qsizetype(i) + 4);
+        std::vector<std::pair<QByteArray, qsizetype>> languages;
+        if (const quint32 fallback = r.u16(script); fallback != 0)
+            languages.emplace_back(QByteArray(), script + fallback);
+        const quint32 languageCount = r.u16(script + 2);
+        for (quint32 k = 0; k < languageCount && r.ok; ++k) {
+            const qsizetype record = script + 4 + 6 * qsizetype(k);
+            languages.emplace_back(gsub.mid(record, 4), script + r.u16(record + 4));
+        }
+        for (const auto& [tag, language] : languages) {
+            const auto found = localLookups(language + 6, r.u16(language + 4));
+            std::vector<quint32>& into = tag == "ZHS " ? own : local;
+            into.insert(into.end(), found.begin(), found.end());
+        }
+    }
+    for (std::vector<quint32>* lookupSet : {&local, &own}) {
+        std::sort(lookupSet->begin(), lookupSet->end());
+        lookupSet->erase(std::unique(lookupSet->begin(), lookupSet->end()), lookupSet->end());
+    }
+    std::vector<quint32> foreign;
+    std::set_difference(local.begin(), local.end(), own.begin(), own.end(),
+                        std::back_inserter(foreign));
+    bool changed = false;
+    const quint32 lookupCount = r.u16(lookups);
+    for (const quint32 index : foreign) {
+        if (index >= lookupCount || !r.ok)
+            break;
+        const qsizetype lookup = lookups + r.u16(lookups + 2 + 2 * qsizetype(index));
+        const quint32 type = r.u16(lookup), subtables = r.u16(lookup + 4);
+        for (quint32 s = 0; s < subtables && r.ok; ++s) {
+            qsizetype table = lookup + r.u16(lookup + 6 + 2 * qsizetype(s));
+            quint32 tableType = type;
+            if (type == 7) { // extension: the real subtable lies further on
+                tableType = r.u16(table + 2);
+                table += r.u32(table + 4);
+            }
+            if (tableType != 1)
+                continue;
+            const quint32 format = r.u16(table);
+            const auto covered = coveredGlyphs(r, table + r.u16(table + 2));
+            if (format == 1) {
+                const quint32 delta = r.u16(table + 4);
+                const bool loses = std::any_of(covered.begin(), covered.end(), [&](auto& c) {
+                    return isNamed(c.first) && !isNamed((c.first + delta) & 0xffff);
+                });
+                if (loses && delta != 0) {
+                    write16(table + 4, 0);
+                    changed = true;
+                }
+            } else if (format == 2) {
+                const quint32 count = r.u16(table + 4);
+                for (const auto& [glyph, at] : covered) {
+                    const qsizetype substitute = table + 6 + 2 * qsizetype(at);
+                    if (at < count && isNamed(glyph) && !isNamed(r.u16(substitute))) {
+                        write16(substitute, glyph);
+                        changed = true;
+                    }
+                }
+            }
+        }
+    }
+    return changed && r.ok;
 }
 
 /// A `cmap` table of `map` (sorted by character) as one Windows UCS-4 subtable, with the
@@ -309,6 +445,11 @@ QString copyFamilyOf(const QRawFont& face) {
             tables[QByteArray(tag)] = data;
     if (!tables.count("head") || tables["head"].size() < 12)
         return family;
+    if (tables.count("GSUB")) {
+        QByteArray gsub = tables["GSUB"];
+        if (withoutUnnamedLocalForms(gsub, namedGlyphs(kept)))
+            tables["GSUB"] = gsub;
+    }
     // The whole file's checksum is made again for the copy.
     qToBigEndian<quint32>(0, reinterpret_cast<uchar*>(tables["head"].data()) + 8);
     const QString copy = face.familyName() + QStringLiteral(" PDF");

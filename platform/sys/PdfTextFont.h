@@ -11,7 +11,10 @@ namespace arap {
 /// (or the face that draws its Chinese text) shares such glyphs, the font returned uses a copy
 /// of that face, registered with the application under "<family> PDF", whose character map no
 /// longer sends the lower characters to the glyph: the page looks the same and its text reads
-/// back as drawn. Other fonts come back unchanged. Each face is copied once per process; the
+/// back as drawn. The copy also drops the language-specific forms (`locl`) of languages other
+/// than Simplified Chinese that draw glyphs no character maps to, such as the Latin digits that
+/// a C or English locale puts inside "YS001": every locale then draws as a Chinese one does,
+/// and the digits read back. Other fonts come back unchanged. Each face is copied once per process; the
 /// call is thread-safe. Without a QGuiApplication the font comes back unchanged.
 QFont PdfTextFont(const QFont& font);
 

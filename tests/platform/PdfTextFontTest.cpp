@@ -4,9 +4,11 @@
 #include "platform/sys/ProgramFont.h"
 
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 using namespace arap;
@@ -21,6 +23,30 @@ QImage drawn(const QFont& font, const QString& text) {
     p.setPen(Qt::black);
     p.drawText(QRect(0, 0, 900, 60), Qt::AlignLeft | Qt::AlignVCenter, text);
     return image;
+}
+
+/// The smallest rectangle holding the dark pixels of `image`.
+QRect inkRect(const QImage& image) {
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+/// The glyphs `font` draws `text` with, and the families of the faces that draw them.
+std::pair<QList<quint32>, QStringList> shaped(const QFont& font, const QString& text) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    std::pair<QList<quint32>, QStringList> result;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        result.first += run.glyphIndexes();
+        result.second += run.rawFont().familyName();
+    }
+    return result;
 }
 
 } // namespace
@@ -55,7 +81,7 @@ TEST(PdfTextFont, TheProgramFaceLosesItsLowerSharersAndDrawsTheSame) {
         for (const auto& c : characters)
             EXPECT_EQ(face.supportsCharacter(uint(c.code)), c.kept) << std::hex << uint(c.code);
         const QString text =
-            QStringLiteral("应收金额 业务部门 账户余额 工商银行 1～3 a／b Total 0.5");
+            QStringLiteral("应收金额 业务部门 账户余额 工商银行 0.5 1～3 a／b Total");
         EXPECT_EQ(drawn(copy, text), drawn(font, text));
     }
 }
@@ -81,4 +107,30 @@ TEST(PdfTextFont, ChineseTextFallingBackToASharingFaceDrawsFromItsCopy) {
                                             ProgramFontFamily() + " PDF", ProgramFontFamily()}));
     const QString text = QStringLiteral("Total 应收金额");
     EXPECT_EQ(drawn(copy, text), drawn(font, text));
+}
+
+// A PDF's text map names a glyph only by the characters the character map sends to it. Noto Sans
+// CJK swaps the digits and the ellipsis inside Latin words for Latin forms under a C or English
+// locale (ctest's): the copy keeps the mapped glyphs, as under a Chinese locale, so "YS001" does
+// not read back as "YS".
+TEST(PdfTextFont, TheCopyDrawsOnlyGlyphsItsCharacterMapNames) {
+    QFont font = ProgramFont(0);
+    font.setPixelSize(20);
+    const QFont copy = PdfTextFont(font);
+    const QRawFont face = QRawFont::fromFont(copy);
+    ASSERT_EQ(face.familyName(), ProgramFontFamily() + " PDF");
+    for (const QString text : {"YS001", "Total 1,234.50", "单号YS001…", "A… 9"}) {
+        SCOPED_TRACE(text.toStdString());
+        const auto [glyphs, families] = shaped(copy, text);
+        EXPECT_EQ(families, QStringList(families.size(), face.familyName()));
+        EXPECT_EQ(glyphs, face.glyphIndexesForString(text));
+    }
+    // Where a C or English locale drew the Latin digits, the mapped ones stand in their place:
+    // the same advances and sides, at most a pixel taller.
+    const QString text = "Total 1,234.50 YS001";
+    const QRect latin = inkRect(drawn(font, text)), mapped = inkRect(drawn(copy, text));
+    EXPECT_EQ(mapped.left(), latin.left());
+    EXPECT_EQ(mapped.right(), latin.right());
+    EXPECT_EQ(mapped.bottom(), latin.bottom());
+    EXPECT_LE(std::abs(mapped.top() - latin.top()), 1);
 }

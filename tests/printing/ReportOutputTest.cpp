@@ -79,7 +79,8 @@ TEST(ReportOutputTest, PdfHasEveryPageTheTextAndTheTitle) {
 }
 
 // Whatever face a memo names, the PDF's text is the text printed, never a radical that a CJK
-// face draws with the same glyph as the ideograph.
+// face draws with the same glyph as the ideograph, nor a gap where the face drew the Latin form
+// of a digit or an ellipsis (as under a C or English locale, which ctest runs under).
 TEST(ReportOutputTest, PdfTextReadsAsPrintedInEveryFace) {
     ReportTemplate t;
     t.page = {.widthMm = 210, .heightMm = 297};
@@ -88,7 +89,7 @@ TEST(ReportOutputTest, PdfTextReadsAsPrintedInEveryFace) {
     for (int i = 0; i < 4; ++i) {
         ReportObject memo;
         memo.name = QStringLiteral("Memo%1").arg(i);
-        memo.text = "应收金额 业务部门 账户[单据编号]";
+        memo.text = "应收金额 业务部门 账户[单据编号] YS001 1,234.50 Total…";
         memo.fontFamily = faces[i];
         memo.bold = i == 1;
         memo.geometry = QRectF(0, 30 * i, 760, 28);
@@ -105,7 +106,8 @@ TEST(ReportOutputTest, PdfTextReadsAsPrintedInEveryFace) {
     QPdfDocument pdf;
     ASSERT_EQ(pdf.load(dir.filePath("faces.pdf")), QPdfDocument::Error::None);
     const QString text = pdf.getAllText(0).text();
-    EXPECT_EQ(text.count(QStringLiteral("应收金额 业务部门 账户单001")), 4) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("应收金额 业务部门 账户单001 YS001 1,234.50 Total…")), 4)
+        << text.toStdString();
 }
 
 /// The picture at `path` holds the two pages of twoPages() one below the other at 96 dpi.
