@@ -423,11 +423,11 @@ BillHeader TFrm_SS_SaleInfo1::headerSnapshot() const {
     return h;
 }
 
-QString TFrm_SS_SaleInfo1::checkBill(SaleSaveInput& input) {
+BillCheck TFrm_SS_SaleInfo1::checkBill(SaleSaveInput& input) {
     input.header = headerSnapshot();
     const BillCheck check = ValidateSaleBill(input.header, FDM_Detail1, Session().amtminus);
     input.totals = check.totals;
-    return check.refusal;
+    return check;
 }
 
 bool TFrm_SS_SaleInfo1::askOffers(const SaleSaveInput& input, SaveRecordOptions& options) {

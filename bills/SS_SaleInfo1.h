@@ -44,7 +44,7 @@ protected:
     void lineRule(int row) override;
     void fillNewHeader(const QString& number) override;
     void fillStoredHeader(const MemTable& row, bool copied) override;
-    QString checkBill(SaleSaveInput& input) override;
+    BillCheck checkBill(SaleSaveInput& input) override;
     bool askOffers(const SaleSaveInput& input, SaveRecordOptions& options) override;
     QString billText() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;

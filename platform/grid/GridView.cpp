@@ -208,6 +208,19 @@ void GridTableView::keyPressEvent(QKeyEvent* event) {
             return;
         }
         break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+        // Tab walks the cells but is no trap: past the last cell (before the first) it goes on
+        // to the window's next (previous) box, and Ctrl+Tab leaves from any cell.
+        const bool forward =
+            event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+        if ((event->modifiers() & Qt::ControlModifier) || tabLeavesGrid(forward)) {
+            leaveGrid(forward);
+            event->accept();
+            return;
+        }
+        break;
+    }
     case Qt::Key_A:
         if (event->modifiers() & Qt::ControlModifier) {
             if (grid_->checkBoxSelection())
@@ -221,6 +234,26 @@ void GridTableView::keyPressEvent(QKeyEvent* event) {
     }
     QTableView::keyPressEvent(event);
     followKeyboardMove(current.row(), event->modifiers());
+}
+
+bool GridTableView::tabLeavesGrid(bool forward) {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return false;
+    const QModelIndex next = moveCursor(forward ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (!next.isValid() || next == current)
+        return true;
+    const auto place = [this](const QModelIndex& index) {
+        return std::pair(verticalHeader()->visualIndex(index.row()),
+                         horizontalHeader()->visualIndex(index.column()));
+    };
+    return forward ? place(next) < place(current) : place(current) < place(next);
+}
+
+void GridTableView::leaveGrid(bool forward) {
+    // The item view's own step would walk the cells again; the widget's goes along the
+    // window's focus chain.
+    QAbstractScrollArea::focusNextPrevChild(forward);
 }
 
 void GridTableView::followKeyboardMove(int before, Qt::KeyboardModifiers modifiers) {

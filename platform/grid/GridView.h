@@ -38,6 +38,11 @@ public:
     bool isEditingCell() const { return state() == QAbstractItemView::EditingState; }
     /// Scrolls a row into view, measuring first the rows that grow to their text around it.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    /// Whether Tab (`forward`) or Shift+Tab from the current cell leaves the grid: the cell is
+    /// the last (first) one, from which the move would wrap round to the other end.
+    bool tabLeavesGrid(bool forward);
+    /// Gives the focus to the next (`forward`) or previous box of the window after the grid.
+    void leaveGrid(bool forward);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -328,6 +328,115 @@ TEST_F(BillKeyboardTest, EscInAListClosesTheListNotTheBill) {
     }
 }
 
+// Tab walks a bill's lines and is no trap: past the last cell it goes on to the commands under
+// the lines and round to 备注; Shift+Tab on the first cell goes back to the header's last box
+// (备注); Ctrl+Tab leaves from any cell, with the value typed there kept.
+TEST_F(BillKeyboardTest, TabLeavesTheLinesForTheRestOfTheBill) {
+    RegisterBillsWindows();
+    QWidget owner;
+    QPointer<TFrm_AA_ModalAdd1> host = showNewBillHost(owner, 0);
+    ASSERT_NE(host, nullptr);
+    BillFrame* frame = host->frame();
+    QApplication::processEvents(); // the focus the frame hands on once loaded
+    auto* grid = test::Part<DataGrid>(*frame, "cxGrid2");
+    QTableView* view = grid->view();
+    for (const char* code : {"P001", "P002"}) {
+        frame->SpBtAddClick();
+        const int line = frame->FDM_Detail1.rowCount() - 1;
+        QTest::keyClicks(editCell(*frame, line, "tablecode"), QLatin1String(code));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(
+            test::ProcessUntil([&] { return !frame->FDM_Detail1.text(line, "name").isEmpty(); }));
+    }
+    QWidget* remark = test::Part<QWidget>(*frame, "Edit2");
+    const auto inLines = [&] {
+        QWidget* w = QApplication::focusWidget();
+        return w && (w == view || view->isAncestorOf(w));
+    };
+    const auto tab = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QApplication::processEvents();
+    };
+
+    // From the first line's first cell to the end of the lines and out.
+    grid->setCurrentRow(0);
+    view->setFocus();
+    view->setCurrentIndex(view->currentIndex().siblingAtColumn(0));
+    const int cells = view->model()->rowCount() * view->model()->columnCount();
+    int presses = 0;
+    while (inLines() && presses <= cells) {
+        tab(Qt::Key_Tab, Qt::NoModifier);
+        ++presses;
+    }
+    ASSERT_FALSE(inLines()) << "still in the lines after " << presses << " Tabs";
+    EXPECT_EQ(QApplication::focusWidget(), test::Part<QWidget>(*frame, "SpBtAdd"));
+    for (presses = 0; QApplication::focusWidget() != remark && presses < 40; ++presses)
+        tab(Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_EQ(QApplication::focusWidget(), remark);
+    EXPECT_EQ(frame->FDM_Detail1.rowCount(), 2) << "Tab added no line";
+
+    // Back from the first cell to the header.
+    grid->setCurrentRow(0);
+    view->setFocus();
+    view->setCurrentIndex(view->currentIndex().siblingAtColumn(0));
+    tab(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), remark);
+
+    // Ctrl+Tab out of a quantity being typed in the first line.
+    QTest::keyClicks(editCell(*frame, 0, "qty"), QStringLiteral("3"));
+    tab(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_FALSE(inLines());
+    EXPECT_FALSE(editorOpen(*frame));
+    EXPECT_DOUBLE_EQ(view->model()->index(0, columnOf(*frame, "qty")).data(Qt::EditRole).toDouble(),
+                     3);
+}
+
+// A save refused for an empty box, asked for with Alt+S from the lines, puts the focus into the
+// box its text names, so the keys go there next: 收款账户 on a receipt whose account was
+// emptied, 往来单位 on a receivable bill without a partner.
+TEST_F(BillKeyboardTest, ARefusedSaveFocusesTheBoxItNames) {
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    sale(10, 0, 1, 100);
+    EditSession().ysdfpfs = 1;
+    RegisterBillsWindows();
+    const struct {
+        int billKind;
+        bool pickPartner;
+        const char* emptied;
+        const char* refusal;
+        const char* focused;
+    } cases[] = {{2, true, "Box_JSZH", "收款账户不能为空，请重新选择！", "Box_JSZH"},
+                 {0, false, nullptr, "往来单位不能为空，请重新选择！", "Box_Company"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        QWidget owner;
+        QPointer<TFrm_AA_ModalAdd1> host = showNewBillHost(owner, c.billKind);
+        ASSERT_NE(host, nullptr);
+        BillFrame* frame = host->frame();
+        QApplication::processEvents();
+        if (c.pickPartner) {
+            test::PickPartnerRow(*frame, 0);
+            ASSERT_EQ(frame->FDM_Detail1.rowCount(), 1);
+        } else {
+            frame->SpBtAddClick();
+        }
+        if (c.emptied)
+            test::Part<PopupEdit>(*frame, c.emptied)->setText(QString());
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+        auto* grid = test::Part<DataGrid>(*frame, "cxGrid2");
+        grid->setCurrentRow(0);
+        grid->view()->setFocus();
+        boxes.texts.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        // The mnemonic presses the button as a click shown on screen, released a moment later.
+        ASSERT_TRUE(test::ProcessUntil([&] { return !boxes.texts.isEmpty(); }, 5000));
+        EXPECT_EQ(boxes.texts, QStringList{QString::fromUtf8(c.refusal)});
+        EXPECT_EQ(QApplication::focusWidget(), test::Part<QWidget>(*frame, c.focused));
+        host->close();
+    }
+}
+
 // A character typed into 往来单位 opens the partner list searching for it, on the receipt as
 // on the receivable bill.
 TEST_F(BillKeyboardTest, TypingInThePartnerBoxOpensItsSearch) {
