@@ -358,9 +358,7 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
             const bool forward =
                 key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
             if ((key->modifiers() & Qt::ControlModifier) || view->tabLeavesGrid(forward)) {
-                Q_EMIT commitData(editor);
-                Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
-                view->leaveGrid(forward);
+                view->leaveGrid(editor, forward);
                 return true;
             }
         }

@@ -4,6 +4,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridRowHeights.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -215,7 +216,7 @@ void GridTableView::keyPressEvent(QKeyEvent* event) {
         const bool forward =
             event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
         if ((event->modifiers() & Qt::ControlModifier) || tabLeavesGrid(forward)) {
-            leaveGrid(forward);
+            leaveGrid(this, forward);
             event->accept();
             return;
         }
@@ -250,10 +251,61 @@ bool GridTableView::tabLeavesGrid(bool forward) {
     return forward ? place(next) < place(current) : place(current) < place(next);
 }
 
-void GridTableView::leaveGrid(bool forward) {
+void GridTableView::leaveGrid(QWidget* focused, bool forward) {
+    QWidget* editor = focused;
+    while (editor && editor != this && editor->parentWidget() != viewport())
+        editor = editor->parentWidget();
+    if (editor && editor != this) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
     // The item view's own step would walk the cells again; the widget's goes along the
     // window's focus chain.
     QAbstractScrollArea::focusNextPrevChild(forward);
+}
+
+namespace {
+/// Ctrl+Tab and Ctrl+Shift+Tab in a grid (the view or an open cell editor) for the grid, ahead
+/// of the application-wide filters that take them for themselves: a window area cycles its
+/// windows on Ctrl+Tab pressed anywhere inside them.
+class GridCtrlTabFilter : public QObject {
+public:
+    /// Puts the filter first among the application's filters (the last installed runs first).
+    static void takeFirstPlace() {
+        static GridCtrlTabFilter* filter = new GridCtrlTabFilter(QCoreApplication::instance());
+        QCoreApplication::instance()->removeEventFilter(filter);
+        QCoreApplication::instance()->installEventFilter(filter);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!(key->modifiers() & Qt::ControlModifier) ||
+            (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab))
+            return false;
+        auto* focused = qobject_cast<QWidget*>(watched);
+        if (!focused || focused != QApplication::focusWidget())
+            return false;
+        for (QWidget* w = focused; w; w = w->parentWidget()) {
+            if (auto* view = qobject_cast<GridTableView*>(w)) {
+                view->leaveGrid(focused, key->key() == Qt::Key_Tab &&
+                                             !(key->modifiers() & Qt::ShiftModifier));
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+};
+} // namespace
+
+void GridTableView::focusInEvent(QFocusEvent* event) {
+    GridCtrlTabFilter::takeFirstPlace();
+    QTableView::focusInEvent(event);
 }
 
 void GridTableView::followKeyboardMove(int before, Qt::KeyboardModifiers modifiers) {
