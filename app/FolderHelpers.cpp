@@ -43,7 +43,7 @@ void CopyFolder(const QString& sourceIn, const QString& targetIn) {
     }
 }
 
-void EmptyFolder(const QString& folderIn) {
+void EmptyFolder(const QString& folderIn, const std::function<bool(const QString& name)>& keep) {
     if (folderIn.isEmpty())
         return;
     const QString folder = clean(folderIn);
@@ -53,6 +53,8 @@ void EmptyFolder(const QString& folderIn) {
                                                              QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& e : entries) {
         const QString path = folder + '/' + e.fileName();
+        if (keep && keep(e.fileName()))
+            continue;
         if (e.isSymLink()) {
             QFile::remove(path);
         } else if (e.isDir()) {

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 namespace arap {
 class MemTable;
 namespace db {
@@ -15,9 +17,11 @@ class Connection;
 void CopyFolder(const QString& source, const QString& target);
 
 /// Deletes the contents of a folder, which itself stays. The empty text and a missing folder do
-/// nothing. Hidden subfolders (names starting with ".") and read-only files stay; a link is
-/// removed as a link without touching what it points to. Failures of single entries are skipped.
-void EmptyFolder(const QString& folder);
+/// nothing. Hidden subfolders (names starting with ".") and read-only files stay, and so do the
+/// entries directly in the folder whose names `keep` accepts; a link is removed as a link
+/// without touching what it points to. Failures of single entries are skipped.
+void EmptyFolder(const QString& folder,
+                 const std::function<bool(const QString& name)>& keep = {});
 
 /// Copies `source` to `target`, replacing a file there only once the copy is complete (the
 /// copy is written beside it first). The new file is owner-only whatever the umask or the

@@ -1,4 +1,5 @@
 #include "attachments/Clt_PicFilePDF.h"
+#include "app/ui/KeyboardFocus.h"
 
 #include "attachments/AttachmentFiles.h"
 
@@ -320,6 +321,14 @@ QWidget* TFrm_Clt_PicFilePDF::buildFindPanel() {
         showFindPosition();
     });
     connect(findText, &QLineEdit::returnPressed, this, [this] { findNext(); });
+    // Esc belongs to the find box while it has the keys: it clears the text, and on an empty
+    // box closes the panel; the viewer stays open.
+    CloseOnEscape(*findText, [this] {
+        if (findText->text().isEmpty())
+            closeFindPanel();
+        else
+            findText->clear();
+    });
     const std::tuple<const char*, QString, std::function<void()>> commands[] = {
         {"FindPrevious", QStringLiteral("上一个"), [this] { findNext(true); }},
         {"FindNext", QStringLiteral("下一个"), [this] { findNext(); }},

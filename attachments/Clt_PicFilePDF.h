@@ -20,7 +20,8 @@ namespace arap {
 /// navigation pane holds their thumbnails (a click goes to the page); above them the zoom
 /// commands (放大, 缩小, 100%, 适合宽度, 整页) and 查找, which opens the find panel (Ctrl+F too):
 /// Enter or 下一个 goes to the next place of the text, 上一个 to the one before; closing the
-/// panel clears its text. The places found are tinted on the pages, the one gone to more
+/// panel clears its text. Esc in the find box clears its text, and in an empty box closes the
+/// panel; it never closes the viewer. The places found are tinted on the pages, the one gone to more
 /// strongly and framed; the thumbnail of the page shown is the current one of the pane.
 class TFrm_Clt_PicFilePDF : public AttachmentViewer {
 public:

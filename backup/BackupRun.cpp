@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/HeldFolder.h"
 #include "platform/sys/Paths.h"
 
 #include <QDirIterator>
@@ -18,6 +19,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
+
+#include <optional>
 
 #include <sqlite3.h>
 #include <zip.h>
@@ -44,6 +47,20 @@ struct RemoveUnlessKept {
 
 QString zipError(zip_t* archive) {
     return QString::fromUtf8(zip_strerror(archive));
+}
+
+/// Opens the archive at `path` with libzip's `flags`; throws with libzip's reason.
+zip_t* openBackupArchive(const QString& path, int flags) {
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), flags, &error);
+    if (!archive) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, error);
+        const QString message = QString::fromUtf8(zip_error_strerror(&e));
+        zip_error_fini(&e);
+        failRun(message + " (" + path + ")");
+    }
+    return archive;
 }
 
 /// Removes what libzip left of archives that were never finished: it writes an archive as
@@ -95,11 +112,6 @@ BackupChannels BackupChannels::Standard() {
     c.ftp = &FtpVerifyAndUpload;
     c.pause = [] { QThread::msleep(10); };
     return c;
-}
-
-std::mutex& StagingLock() {
-    static std::mutex lock;
-    return lock;
 }
 
 QString StagingFolder(const QString& programFolder) {
@@ -192,16 +204,7 @@ void WriteZipArchive(const QString& folder, const QString& archivePath) {
     removeStoppedArchiveWrites(QFileInfo(archivePath).absolutePath());
     // libzip writes into a temporary file beside the archive and renames it on close, so a
     // failure never leaves a partial archive under the chosen name.
-    int error = 0;
-    const QByteArray name = QFile::encodeName(archivePath);
-    zip_t* archive = zip_open(name.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, error);
-        const QString message = QString::fromUtf8(zip_error_strerror(&e));
-        zip_error_fini(&e);
-        failRun(message + " (" + archivePath + ")");
-    }
+    zip_t* archive = openBackupArchive(archivePath, ZIP_CREATE | ZIP_TRUNCATE);
     try {
         const QDir base(folder);
         QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
@@ -233,6 +236,37 @@ void WriteZipArchive(const QString& folder, const QString& archivePath) {
         failRun(message + " (" + archivePath + ")");
     }
     QFile::setPermissions(archivePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void CheckArchivedFile(const QString& archivePath, const QString& entryName, qint64 size) {
+    const QString missing = QStringLiteral("备份文件中没有完整的数据文件：");
+    zip_t* archive = openBackupArchive(archivePath, ZIP_RDONLY);
+    struct Discard {
+        zip_t* archive;
+        ~Discard() { zip_discard(archive); }
+    } discard{archive};
+    const QByteArray name = entryName.toUtf8();
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(archive, name.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        zip_int64_t(st.size) != size)
+        failRun(missing + entryName);
+    zip_file_t* entry = zip_fopen_index(archive, st.index, 0);
+    if (!entry)
+        failRun(missing + entryName + " (" + zipError(archive) + ")");
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    qint64 read = 0;
+    for (zip_int64_t n; (n = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()))) != 0;) {
+        if (n < 0) {
+            const QString message = QString::fromUtf8(zip_file_strerror(entry));
+            zip_fclose(entry);
+            failRun(missing + entryName + " (" + message + ")");
+        }
+        read += n;
+    }
+    // Closing checks what was read against the entry's CRC.
+    if (zip_fclose(entry) != 0 || read != size)
+        failRun(missing + entryName);
 }
 
 QStringList DistributeBackup(const QString& archivePath, const BackupSettings& settings,
@@ -332,10 +366,11 @@ BackupOutcome RunBackup(const BackupRequest& request, const BackupChannels& chan
     const QString version = request.settings.transfer.versionText.isEmpty()
                                 ? VersionText()
                                 : request.settings.transfer.versionText;
-    const QString staging = StagingFolder(programFolder);
     {
-        std::lock_guard hold(StagingLock());
         RemoveUnlessKept partial;
+        // Staged in a folder of this run's own: other runs, of this program or of another on
+        // the folder, neither add their files to its archive nor take its files away.
+        std::optional<HeldFolder> staging;
         try {
             outcome.archivePath = request.kind == BackupKind::ExitBackup
                                       ? ExitBackupArchivePath(programFolder, version, request)
@@ -343,16 +378,19 @@ BackupOutcome RunBackup(const BackupRequest& request, const BackupChannels& chan
             if (outcome.archivePath.isEmpty() ||
                 IsRefusedBackupTarget(programFolder, outcome.archivePath))
                 failRun(QStringLiteral("不能备份到此文件：") + outcome.archivePath);
-            if (!paths::makeOwnerOnlyFolder(staging))
-                failRun(QStringLiteral("无法创建目录：") + staging);
-            const QString stem =
-                BackupStem(version, request.operatorName, request.kind, request.stamp);
-            SnapshotDataFile(PoolDataDef, staging + '/' + stem + QStringLiteral("_data.bak"));
+            staging.emplace(StagingFolder(programFolder), QStringLiteral("backup"));
+            const QString dataEntry =
+                BackupStem(version, request.operatorName, request.kind, request.stamp) +
+                QStringLiteral("_data.bak");
+            const QString stagedData = staging->path() + '/' + dataEntry;
+            SnapshotDataFile(PoolDataDef, stagedData);
             if (request.settings.B_print0 == 1)
                 CopyFolder(programFolder + QStringLiteral("/Print"),
-                           staging + QStringLiteral("/Print"));
-            WriteZipArchive(staging, outcome.archivePath);
+                           staging->path() + QStringLiteral("/Print"));
+            WriteZipArchive(staging->path(), outcome.archivePath);
             partial.path = outcome.archivePath;
+            // Logged as done only when the archive gives the data file back whole.
+            CheckArchivedFile(outcome.archivePath, dataEntry, QFileInfo(stagedData).size());
             DuplicateCheckedInsert row;
             row.table = QStringLiteral("xt_baklog");
             row.fields = QStringList{QStringLiteral("accountname"), QStringLiteral("bakdate"),
@@ -370,8 +408,6 @@ BackupOutcome RunBackup(const BackupRequest& request, const BackupChannels& chan
             outcome.message = QString::fromUtf8(e.what());
             WriteErrorLog(QStringLiteral("S_10000"), outcome.message, -1, -1);
         }
-        if (QFileInfo(staging).isDir())
-            EmptyFolder(staging);
     }
     if (!outcome.logged)
         return outcome;

@@ -7,7 +7,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <mutex>
 
 namespace arap {
 
@@ -69,11 +68,10 @@ struct BackupOutcome {
     QStringList channelFailures;
 };
 
-/// The staging folder's lock: a backup run and a restore verification or run never use the
-/// folder at the same time.
-std::mutex& StagingLock();
-
-/// The staging folder "T_Zip" of the program folder.
+/// The staging folder "T_Zip" of the program folder. Each backup run and each restore
+/// verification stages in a held folder of its own inside it (HeldFolder,
+/// platform/sys/HeldFolder.h), so runs of this and of other programs on the folder never mix
+/// or remove each other's files.
 QString StagingFolder(const QString& programFolder);
 
 /// A text made fit to stand as part of a file name: path separators, "..", control characters
@@ -109,6 +107,11 @@ void SnapshotDataFile(const QString& definition, const QString& target);
 /// removed first. Throws std::runtime_error.
 void WriteZipArchive(const QString& folder, const QString& archivePath);
 
+/// Reads the entry `entryName` of the archive at `archivePath` back whole, as a restore
+/// unpacks it. Throws std::runtime_error when the archive cannot be opened, lacks the entry,
+/// or the entry does not unpack to `size` bytes that pass its CRC.
+void CheckArchivedFile(const QString& archivePath, const QString& entryName, qint64 size);
+
 /// Sends the archive through every channel the settings switch on (mail, cloud disk, FTP, in
 /// that order), each tried once more after a pause when it fails. Returns the last failure
 /// text of each channel that failed. Nothing is sent when the archive is missing.
@@ -130,8 +133,9 @@ QStringList BackupFolders(const QString& programFolder, const BackupSettings& se
 void PurgeExpiredBackups(int retentionDays, const QDate& today, const QStringList& backupFolders);
 
 /// The backup run of both kinds on a worker: snapshot of the data file (and the print
-/// templates when B_print0 is 1) staged under the staging lock, zipped, the log row inserted;
-/// the staging folder emptied; then, only when the row was written, the distribution and the
+/// templates when B_print0 is 1) staged in a held folder of its own in the staging folder,
+/// zipped, the archive read back for the data file (CheckArchivedFile), the log row inserted;
+/// the held folder removed; then, only when the row was written, the distribution and the
 /// purge, and for an exit backup [Bak_Cfg] B_lastdate0. Any failure before the row fails the
 /// run (logged "S_10000", no archive left behind).
 BackupOutcome RunBackup(const BackupRequest& request,

@@ -1,11 +1,9 @@
 #include "backup/Clt_RestoreFile.h"
 
-#include "app/FolderHelpers.h"
 #include "app/Globals.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
-#include "backup/BackupRun.h"
 #include "data/Clt_DM2.h"
 
 #include <QCoreApplication>
@@ -126,11 +124,8 @@ TFrm_Clt_RestoreFile::~TFrm_Clt_RestoreFile() = default;
 void TFrm_Clt_RestoreFile::done(int result) {
     if (busy())
         return;
-    {
-        // What a verification unpacked is not left lying in the program folder.
-        std::lock_guard hold(StagingLock());
-        EmptyFolder(StagingFolder(ProgramFolder));
-    }
+    // What the verification unpacked is not left lying in the program folder.
+    staging.reset();
     WorkerDialog::done(result);
 }
 
@@ -146,10 +141,12 @@ void TFrm_Clt_RestoreFile::SpBtAddClick() {
 void TFrm_Clt_RestoreFile::VerifyChosenFile(const QString& file) {
     BakFileName = file;
     restoreList->clear();
+    staging.reset();
     RunBehindWaitBox(
         this, QStringLiteral("正在验证备份文件，请稍候......"), WorkerFailureCode,
         [file, folder = ProgramFolder] { return VerifyBackupFile(file, folder); },
         [this](const RestoreVerification& result) {
+            staging = result.staging;
             fillList(result.entries);
             if (!result.message.isEmpty())
                 ShowMessage(this, result.message);

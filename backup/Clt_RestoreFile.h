@@ -3,6 +3,7 @@
 #include "backup/Clt_RestoreFileModel.h"
 
 #include <functional>
+#include <memory>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -45,12 +46,14 @@ Q_SIGNALS:
     void restoreFinished(const QString& failure);
 
 protected:
-    /// Closing empties the staging folder; refused while a worker runs.
+    /// Closing removes what the verification staged; refused while a worker runs.
     void done(int result) override;
 
 private:
     /// The backup chosen in the dialog.
     QString BakFileName;
+    /// Where the listed rows are staged, kept until another file is chosen or the window closes.
+    std::shared_ptr<HeldFolder> staging;
     /// The rows; objectName "ListView1"
     QTreeWidget* restoreList = nullptr;
 

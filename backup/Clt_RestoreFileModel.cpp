@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/HeldFolder.h"
 #include "platform/sys/Paths.h"
 
 #include <QDir>
@@ -296,36 +297,36 @@ bool IsSafeEntryName(const QString& name) {
 RestoreVerification VerifyBackupFile(const QString& chosenFile, const QString& programFolder,
                                      const ArchiveLimits& limits) {
     RestoreVerification result;
-    std::lock_guard hold(StagingLock());
-    const QString staging = StagingFolder(programFolder);
     try {
-        if (QFileInfo(staging).isDir())
-            EmptyFolder(staging);
-        else if (!paths::makeOwnerOnlyFolder(staging))
-            failRestore(QStringLiteral("无法创建目录：") + staging);
         const QString ext = extensionOf(chosenFile);
+        if (ext != QStringLiteral(".bak") && ext != QStringLiteral(".zip")) {
+            result.message = QStringLiteral("无效的备份文件！");
+            return result;
+        }
+        if (ext == QStringLiteral(".zip") && !hasEndOfCentralDirectory(chosenFile)) {
+            result.message = QStringLiteral("备份文件不是有效的zip压缩文件！");
+            return result;
+        }
+        result.staging =
+            std::make_shared<HeldFolder>(StagingFolder(programFolder), QStringLiteral("restore"));
+        const QString staging = result.staging->path();
         if (ext == QStringLiteral(".bak")) {
             const QString name = FileNamePart(chosenFile);
             const QString target = staging + '/' + name;
-            QFile::remove(target);
             if (!paths::copyToNewOwnerOnlyFile(chosenFile, target))
                 failRestore(QStringLiteral("无法复制备份文件：") + chosenFile);
             result.entries.append({name, kDataKind, 0, target});
-        } else if (ext == QStringLiteral(".zip")) {
-            if (!hasEndOfCentralDirectory(chosenFile)) {
-                result.message = QStringLiteral("备份文件不是有效的zip压缩文件！");
-                return result;
-            }
-            stageArchive(chosenFile, staging, limits, result);
         } else {
-            result.message = QStringLiteral("无效的备份文件！");
+            stageArchive(chosenFile, staging, limits, result);
         }
     } catch (const std::exception& e) {
         result.entries.clear();
         result.message =
             QStringLiteral("验证备份文件失败！详细信息：") + QString::fromUtf8(e.what());
-        EmptyFolder(staging);
     }
+    // Nothing to restore keeps nothing staged.
+    if (result.entries.isEmpty())
+        result.staging.reset();
     return result;
 }
 
@@ -364,7 +365,6 @@ RestoreOutcome CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QSt
         if (probe)
             probe(name);
     };
-    std::lock_guard hold(StagingLock());
     QString preparedCopy;
     QString kept;
     bool replaced = false;

@@ -3,8 +3,11 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 namespace arap {
+
+class HeldFolder;
 
 /// One restorable file found in a chosen backup.
 struct RestoreEntry {
@@ -35,6 +38,9 @@ struct ArchiveLimits {
 struct RestoreVerification {
     QString message;
     QVector<RestoreEntry> entries;
+    /// The held folder the entries are staged in (none when nothing was staged): the staged
+    /// files stay for as long as a copy of it is kept, and go with the last one.
+    std::shared_ptr<HeldFolder> staging;
 };
 
 /// The kind of a name by its extension: 0 ".bak", 1 ".fr3" (any letter case), -1 other.
@@ -44,8 +50,9 @@ int RestoreKindOf(const QString& name);
 /// separated, no "." or ".." part, no backslash, drive or control character.
 bool IsSafeEntryName(const QString& name);
 
-/// Stages the restorable contents of `chosenFile` in the staging folder of `programFolder`
-/// (emptied first) under the staging lock: a ".bak" is copied; a ".zip" must be a ZIP archive,
+/// Stages the restorable contents of `chosenFile` in a held folder of its own in the staging
+/// folder of `programFolder` (what backups and other restores stage there stays untouched): a
+/// ".bak" is copied; a ".zip" must be a ZIP archive,
 /// and of its entries only ".bak" and ".fr3" files with safe names are unpacked (no links,
 /// sizes within `limits`, each checked against its CRC). The stated sizes are weighed against
 /// the limits, the archive's size and the free space before anything is unpacked, and no entry

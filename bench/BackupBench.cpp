@@ -1,16 +1,20 @@
-// Backup and restore of a large data file against the zip tools: prints `zip -6`'s time on the
-// data file divided by ours (snapshot and archive), and `unzip`'s time divided by our
-// verification's unpacking. Goal: 0.9 or more. Size in MiB from ARAP_BENCH_MB (default 1024).
+// Backup and restore of a large data file against the zip tools: prints the time of `zip -6 -T`
+// (pack, then test the archive) on the data file divided by ours (snapshot, archive, and the
+// read-back of the data file that a run does before it logs the backup), and `unzip`'s time
+// divided by our verification's unpacking. Goal: 0.9 or more. Size in MiB from ARAP_BENCH_MB
+// (default 1024).
 #include "BenchFolder.h"
 #include "BenchTiming.h"
 #include "backup/BackupRun.h"
 #include "backup/Clt_RestoreFileModel.h"
 #include "data/Clt_DM2.h"
 #include "platform/db/Database.h"
+#include "platform/sys/HeldFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 
@@ -53,20 +57,24 @@ int main(int argc, char** argv) {
         return 1;
     TClt_DM1 dm;
     dm.ReleaseConnections();
-    const QString staging = StagingFolder(dir.path());
     const QString ours = dir.path() + "/ours.zip";
+    double readBack = 0;
     const double ourBackup = bench::timeMs(1, [&] {
-        QDir().mkpath(staging);
-        SnapshotDataFile(PoolDataDef, staging + "/data.bak");
-        WriteZipArchive(staging, ours);
+        const HeldFolder staging(StagingFolder(dir.path()), QStringLiteral("backup"));
+        const QString staged = staging.path() + "/data.bak";
+        SnapshotDataFile(PoolDataDef, staged);
+        WriteZipArchive(staging.path(), ours);
+        readBack = bench::timeMs(1, [&] {
+            CheckArchivedFile(ours, QStringLiteral("data.bak"), QFileInfo(staged).size());
+        });
     });
-    QDir(staging).removeRecursively();
     const QString theirs = dir.path() + "/theirs.zip";
     const double zipTime = bench::timeMs(1, [&] {
-        QProcess::execute("zip", {"-6", "-q", "-j", theirs, dataFile});
+        QProcess::execute("zip", {"-6", "-q", "-T", "-j", theirs, dataFile});
     });
-    std::printf("backup: zip -6 %.0f ms, ours %.0f ms, ratio %.2f (goal >= 0.9)\n", zipTime,
-                ourBackup, zipTime / ourBackup);
+    std::printf("backup: zip -6 -T %.0f ms, ours %.0f ms (read-back %.0f ms), ratio %.2f "
+                "(goal >= 0.9)\n",
+                zipTime, ourBackup, readBack, zipTime / ourBackup);
 
     const double ourRestore = bench::timeMs(1, [&] { VerifyBackupFile(ours, dir.path()); });
     const QString out = dir.path() + "/unzipped";

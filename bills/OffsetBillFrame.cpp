@@ -10,6 +10,7 @@
 #include "bills/SS_SelBill1.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/popup/DateEdit.h"
 #include "platform/popup/PopupEdit.h"
 #include "platform/sys/Clock.h"
 
@@ -48,7 +49,7 @@ OffsetBillFrame::OffsetBillFrame(const BillKindProfile& profile,
 }
 
 void OffsetBillFrame::buildSharedBoxes() {
-    billDate = named<QDateEdit>("DateTimePicker1");
+    billDate = named<DateEdit>("DateTimePicker1");
     billCode = named<QLineEdit>("Edit1");
     billCode->setMaxLength(50);
     issuer = named<QLineEdit>("EditOP");
@@ -65,11 +66,7 @@ void OffsetBillFrame::buildSharedBoxes() {
     allocateButton->setObjectName(QStringLiteral("SpeedButton1"));
     connect(allocateButton, &QPushButton::clicked, this, &OffsetBillFrame::SpeedButton1Click);
     businessItem = named<PopupEdit>("Box_YWXM");
-    actDate = named<QDateEdit>("DateTimePicker2");
-    for (QDateEdit* box : {billDate, actDate}) {
-        box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        box->setCalendarPopup(true);
-    }
+    actDate = named<DateEdit>("DateTimePicker2");
     supervisor = named<PopupEdit>("Box_ZG");
     accountant = named<PopupEdit>("Box_KJ");
     handler = named<PopupEdit>("Box_JBR");

@@ -15,6 +15,7 @@
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
+#include "platform/popup/DateEdit.h"
 #include "platform/popup/PopupEdit.h"
 #include "platform/sys/Clock.h"
 
@@ -43,10 +44,8 @@ PopupEdit* popupBox(const char* name) {
 }
 
 QDateEdit* dateBox(const char* name) {
-    auto* box = new QDateEdit;
+    auto* box = new DateEdit;
     box->setObjectName(QLatin1String(name));
-    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    box->setCalendarPopup(true);
     return box;
 }
 

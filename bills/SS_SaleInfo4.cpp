@@ -13,6 +13,7 @@
 #include "bills/SS_SaleInfo4Model.h"
 #include "masterdata/AA_OneQuery.h"
 #include "masterdata/AA_TwoQuery.h"
+#include "platform/popup/DateEdit.h"
 #include "platform/popup/PopupEdit.h"
 #include "platform/sys/Clock.h"
 
@@ -37,10 +38,8 @@ constexpr int WriteOffNumberingRule = 10;
 
 /// A date picker in the program's date form.
 QDateEdit* makeDatePicker(const char* objectName) {
-    auto* picker = new QDateEdit;
+    auto* picker = new DateEdit;
     picker->setObjectName(QLatin1String(objectName));
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    picker->setCalendarPopup(true);
     return picker;
 }
 

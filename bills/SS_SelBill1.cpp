@@ -5,6 +5,7 @@
 #include "data/GridColumnBuilder.h"
 #include "masterdata/Clt_GridCfg.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/popup/DateEdit.h"
 #include "platform/sys/Clock.h"
 
 #include <QCheckBox>
@@ -69,12 +70,8 @@ QWidget* TFrm_SS_SelBill1::buildSearchBar() {
     keyword->setFixedWidth(200);
     dateColumn = new QComboBox(bar);
     dateColumn->addItems({QString(), QStringLiteral("开单日期"), QStringLiteral("记账日期")});
-    fromDate = new QDateEdit(bar);
-    toDate = new QDateEdit(bar);
-    for (QDateEdit* d : {fromDate, toDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    fromDate = new DateEdit(bar);
+    toDate = new DateEdit(bar);
     auto* search = new QToolButton(bar);
     search->setText(QStringLiteral("查询"));
     search->setFixedSize(90, 30);

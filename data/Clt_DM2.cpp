@@ -7,6 +7,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/secret/SecretStore.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/HeldFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,8 +43,12 @@ TClt_DM1::TClt_DM1() {
             QFile::remove(UpdaterPath);
         for (const QString& name : WorkFolders()) {
             const QString folder = ProgramFolder + '/' + name;
-            if (QFileInfo(folder).isDir())
-                EmptyFolder(folder);
+            if (!QFileInfo(folder).isDir())
+                continue;
+            // Backups and restores of other programs on the folder stage in held folders of
+            // their own (T_Zip): only what nobody holds any more goes.
+            HeldFolder::RemoveUnheld(folder);
+            EmptyFolder(folder, &HeldFolder::IsHeldFolderName);
         }
     } catch (...) {
         // Left-overs of an earlier run never keep the program from starting.

@@ -53,7 +53,8 @@ public:
     int GridTitleFontSize = 9;
     int GridDataFontSize = 9;
 
-    /// Work folders under the program folder that start-up empties.
+    /// Work folders under the program folder that start-up empties of everything but the held
+    /// folders (platform/sys/HeldFolder.h) that a live run still holds.
     static const QStringList& WorkFolders();
     QString ConfigPath() const;
 

@@ -5,7 +5,6 @@
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/GridStyles.h"
-#include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
 #include "data/GridColumnBuilder.h"
 #include "data/GridLayoutStore.h"
@@ -58,7 +57,6 @@ MasterListWindow::MasterListWindow(ListKind kind, QWidget* owner)
     setWindowTitle(kind_.caption);
     setAttribute(Qt::WA_DeleteOnClose);
     buildParts();
-    PressButtonsOnEnter(this);
 }
 
 // ---- parts -----------------------------------------------------------------------------------

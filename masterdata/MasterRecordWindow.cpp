@@ -19,6 +19,7 @@
 #include "masterdata/CategoryTreeView.h"
 #include "masterdata/GoodsRecordKind.h"
 #include "masterdata/LabelCaptions.h"
+#include "platform/popup/DateEdit.h"
 #include "platform/popup/PopupEdit.h"
 #include "platform/sys/Clock.h"
 
@@ -53,11 +54,9 @@ NumberEdit* numberEdit(QWidget* parent, const QString& displayFormat, int typedD
 }
 
 /// A date edit that may hold no date: its least date stands for "no date" and shows blank.
-class OptionalDateEdit : public QDateEdit {
+class OptionalDateEdit : public DateEdit {
 public:
-    explicit OptionalDateEdit(QWidget* parent) : QDateEdit(parent) {
-        setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        setCalendarPopup(true);
+    explicit OptionalDateEdit(QWidget* parent) : DateEdit(parent) {
         setMinimumDate(NoDate);
         setSpecialValueText(QStringLiteral(" "));
         setDate(NoDate);
@@ -205,9 +204,7 @@ void MasterRecordWindow::buildControls() {
 QWidget* MasterRecordWindow::buildField(const RecordField& field, QWidget* panel) {
     switch (field.kind) {
     case RecordValueKind::Memo: {
-        // Plain text, and Tab moves on to the next box as it does from every other one.
         auto* memo = new QPlainTextEdit(panel);
-        memo->setTabChangesFocus(true);
         if (field.maxLength > 0)
             connect(memo, &QPlainTextEdit::textChanged, memo, [memo, limit = field.maxLength] {
                 const QString text = memo->toPlainText();

@@ -2,6 +2,7 @@
 #include "app/ErrorLog.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/NumberEdit.h"
 #include "printing/BillPrinting.h"
 #include "printing/ReportDesignerCanvas.h"
 #include "printing/ReportDesignerModel.h"
@@ -58,14 +59,14 @@ const Paper papers[] = {
     {"241×93（三等分）", 241, 93},
 };
 
-QDoubleSpinBox* millimetres(QWidget* parent, double value, double low, const char* name) {
-    auto* spin = new QDoubleSpinBox(parent);
-    spin->setObjectName(QLatin1String(name));
-    spin->setRange(low, 2000);
-    spin->setDecimals(1);
-    spin->setSuffix(QStringLiteral(" mm"));
-    spin->setValue(value);
-    return spin;
+/// A length of the page in millimetres (its caption names the unit).
+NumberEdit* millimetres(QWidget* parent, double value, double low, const char* name) {
+    auto* box = new NumberEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setNumberFormat(QStringLiteral("0.0"));
+    box->setRange(low, 2000);
+    box->setValue(value);
+    return box;
 }
 
 /// The page setup dialog; true when the operator confirmed a changed page.
@@ -92,13 +93,13 @@ bool editPage(QWidget* parent, ReportPageSetup& page) {
     auto* right = millimetres(&dialog, page.rightMm, 0, "RightMargin");
     auto* bottom = millimetres(&dialog, page.bottomMm, 0, "BottomMargin");
     form->addRow(QStringLiteral("纸张："), paper);
-    form->addRow(QStringLiteral("宽度："), width);
-    form->addRow(QStringLiteral("高度："), height);
+    form->addRow(QStringLiteral("宽度(mm)："), width);
+    form->addRow(QStringLiteral("高度(mm)："), height);
     form->addRow(QStringLiteral("方向："), orientation);
-    form->addRow(QStringLiteral("左边距："), left);
-    form->addRow(QStringLiteral("上边距："), top);
-    form->addRow(QStringLiteral("右边距："), right);
-    form->addRow(QStringLiteral("下边距："), bottom);
+    form->addRow(QStringLiteral("左边距(mm)："), left);
+    form->addRow(QStringLiteral("上边距(mm)："), top);
+    form->addRow(QStringLiteral("右边距(mm)："), right);
+    form->addRow(QStringLiteral("下边距(mm)："), bottom);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
@@ -299,9 +300,9 @@ QWidget* ReportDesignerWindow::buildPropertyPanel() {
     objectText_ = new QPlainTextEdit(objectGroup_);
     objectText_->setMinimumHeight(90);
     fontFamily_ = new QFontComboBox(objectGroup_);
-    fontSize_ = new QDoubleSpinBox(objectGroup_);
+    fontSize_ = new NumberEdit(objectGroup_);
+    fontSize_->setNumberFormat(QStringLiteral("0.#"));
     fontSize_->setRange(1, 200);
-    fontSize_->setDecimals(1);
     bold_ = new QCheckBox(QStringLiteral("粗体"), objectGroup_);
     italic_ = new QCheckBox(QStringLiteral("斜体"), objectGroup_);
     horizontalAlign_ = new QComboBox(objectGroup_);
@@ -342,9 +343,9 @@ QWidget* ReportDesignerWindow::buildPropertyPanel() {
     bandGroup_ = new QGroupBox(QStringLiteral("报表区属性"), panel);
     auto* bandForm = new QFormLayout(bandGroup_);
     bandKind_ = new QLabel(bandGroup_);
-    bandHeight_ = new QDoubleSpinBox(bandGroup_);
+    bandHeight_ = new NumberEdit(bandGroup_);
+    bandHeight_->setNumberFormat(QStringLiteral("0"));
     bandHeight_->setRange(0, 5000);
-    bandHeight_->setDecimals(0);
     bandVisible_ = new QCheckBox(QStringLiteral("可见"), bandGroup_);
     bandForm->addRow(QStringLiteral("类型："), bandKind_);
     bandForm->addRow(QStringLiteral("高度："), bandHeight_);

@@ -4,7 +4,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QFontComboBox;
 class QGroupBox;
 class QLabel;
@@ -17,6 +16,7 @@ class QVBoxLayout;
 namespace arap {
 
 struct BillPrintOutcome;
+class NumberEdit;
 class ReportDesignerCanvas;
 class ReportDesignerModel;
 
@@ -79,7 +79,7 @@ private:
     QLineEdit* objectName_ = nullptr;
     QPlainTextEdit* objectText_ = nullptr;
     QFontComboBox* fontFamily_ = nullptr;
-    QDoubleSpinBox* fontSize_ = nullptr;
+    NumberEdit* fontSize_ = nullptr;
     QCheckBox* bold_ = nullptr;
     QCheckBox* italic_ = nullptr;
     QComboBox* horizontalAlign_ = nullptr;
@@ -92,7 +92,7 @@ private:
 
     QGroupBox* bandGroup_ = nullptr;
     QLabel* bandKind_ = nullptr;
-    QDoubleSpinBox* bandHeight_ = nullptr;
+    NumberEdit* bandHeight_ = nullptr;
     QCheckBox* bandVisible_ = nullptr;
 
     /// The editors are being filled from the model: their change signals write nothing back.

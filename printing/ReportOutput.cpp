@@ -1,6 +1,7 @@
 #include "printing/ReportOutput.h"
 #include "platform/export/GifFile.h"
 #include "platform/export/GridSheet.h"
+#include "platform/sys/PdfTextFont.h"
 #include "printing/ReportEngine.h"
 
 #include <QDir>
@@ -79,7 +80,9 @@ void PaintReportPage(QPainter& painter, const PreparedReport& report, const Prep
             font.setPixelSize(std::max(1, int(std::lround(o.fontSize * 96.0 / 72.0))));
             font.setBold(o.bold);
             font.setItalic(o.italic);
-            painter.setFont(font);
+            // A face that draws a radical and its ideograph alike would put the radical in a
+            // PDF's text.
+            painter.setFont(PdfTextFont(font));
             painter.drawText(o.geometry.adjusted(2, 1, -2, -1), alignment(o), o.text);
             drawFrame(painter, o);
             break;

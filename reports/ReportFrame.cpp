@@ -15,6 +15,7 @@
 #include "masterdata/Clt_GridCfg.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridPrinter.h"
+#include "platform/popup/DateEdit.h"
 #include "platform/popup/PopupEdit.h"
 #include "platform/sys/Clock.h"
 #include "reports/ReportParts.h"
@@ -122,13 +123,11 @@ void ReportFrame::buildPanel(QWidget* panel) {
         connect(presetButton, &QToolButton::clicked, this, [this] {
             presetMenu->popup(presetButton->mapToGlobal(presetButton->rect().bottomLeft()));
         });
-        firstDay = new QDateEdit(page);
+        firstDay = new DateEdit(page);
         firstDay->setObjectName(QStringLiteral("DateTimePicker1"));
-        lastDay = new QDateEdit(page);
+        lastDay = new DateEdit(page);
         lastDay->setObjectName(QStringLiteral("DateTimePicker2"));
         for (QDateEdit* d : {firstDay, lastDay}) {
-            d->setCalendarPopup(true);
-            d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
             d->setMinimumWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) +
                                30);
         }

@@ -152,7 +152,7 @@ void TFrm_Main::buildRibbon() {
             continue;
         }
         QAction* action = actionFor(entry);
-        menu->addAction(action);
+        dxRibbon1->addApplicationItem(action, FindMainCommand(entry)->hint);
         if (entry == QLatin1String("B_S_Lock")) {
             action->setShortcut(QKeySequence(Qt::Key_F12));
             action->setShortcutContext(Qt::ApplicationShortcut);

@@ -13,6 +13,7 @@
 #include "masterdata/Clt_GridCfg.h"
 #include "masterdata/ListPagingBar.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/popup/DateEdit.h"
 #include "platform/popup/PopupEdit.h"
 #include "platform/sys/Clock.h"
 #include "shell/OtherSettings.h"
@@ -71,9 +72,7 @@ TFrm_XT_WarnList::TFrm_XT_WarnList(QWidget* owner)
     bar->setObjectName(QStringLiteral("Panel1"));
     auto* rows = new QVBoxLayout(bar);
     rows->setContentsMargins(4, 4, 4, 4);
-    cutoffDate = new QDateEdit(bar);
-    cutoffDate->setCalendarPopup(true);
-    cutoffDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    cutoffDate = new DateEdit(bar);
     partnerBox = new PopupEdit(bar);
     partnerBox->setReadOnly(true);
     partnerBox->setMinimumWidth(160);

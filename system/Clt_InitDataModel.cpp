@@ -1,10 +1,27 @@
 #include "system/Clt_InitDataModel.h"
 
+#include "app/Globals.h"
+#include "platform/db/DataFileGate.h"
+#include "platform/db/Database.h"
 #include "system/Maintenance.h"
+
+#include <optional>
 
 namespace arap {
 
 InitDataResult RunInitData(bool baseData, bool businessData, const LoggedOperator& op) {
+    // Another program logged in on the folder would go on saving into the emptied tables,
+    // reusing keys and bill numbers: held alone from the start (as a repair is), the whole run
+    // is refused before it has changed anything.
+    std::optional<db::DataFolderHold> alone;
+    try {
+        alone.emplace(db::ConnectionDefs::filePath(PoolDataDef),
+                      db::DataFolderHold::Kind::Exclusive);
+    } catch (const db::DataFilesInUse&) {
+        return {db::DataFilesInUseText(), false};
+    } catch (const std::exception& e) {
+        return {QString::fromUtf8(e.what()), false};
+    }
     QString joined;
     if (baseData)
         joined += RunMaintenance(InitBaseData, op);

@@ -1,4 +1,5 @@
 #include "app/ui/Application.h"
+#include "app/ui/KeyboardFocus.h"
 #include "platform/sys/ProgramFont.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ void SetUpApplication(QApplication& app) {
         QApplication::installTranslator(translator);
     else
         delete translator;
+    InstallProgramKeys(app);
 }
 
 } // namespace arap

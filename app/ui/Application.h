@@ -6,7 +6,8 @@ namespace arap {
 
 /// Process-wide settings of the user interface: Chinese locale and Qt's own Chinese texts
 /// (standard buttons such as "确定"), and number/date formats that never follow the desktop's
-/// regional settings ("." decimals, "yyyy-mm-dd" dates are formatted explicitly everywhere).
+/// regional settings ("." decimals, "yyyy-mm-dd" dates are formatted explicitly everywhere), and
+/// the keys every window shares (InstallProgramKeys).
 void SetUpApplication(QApplication& app);
 
 } // namespace arap

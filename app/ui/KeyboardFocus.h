@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+class QApplication;
 class QWidget;
 
 namespace arap {
@@ -11,9 +12,17 @@ namespace arap {
 /// the caret after the last character. Other widgets only take the focus. Nothing for null.
 void FocusForTyping(QWidget* box);
 
-/// Makes Enter (Return or the keypad's Enter) on any push or tool button of `window` that has the
-/// focus press it, as Space does. Buttons added later are not covered.
-void PressButtonsOnEnter(QWidget* window);
+/// The keys every window of the program shares, installed once on the application (the program's
+/// start and the tests' do it):
+/// - Enter (Return or the keypad's Enter) on a push or tool button that has the focus presses it,
+///   as Space does, in every window and dialog. The button and whatever watches it come first (a
+///   dialog's button presses itself, an Enter chain that goes on from it moves on); only an Enter
+///   they all left unused presses it, and it goes no further, so a dialog's default button is not
+///   pressed as well.
+/// - Tab and Shift+Tab leave every box of several lines (plain or rich text boxes that take
+///   input, the grid's cell editors among them) as they leave any other box, instead of typing a
+///   Tab character. Text browsers keep Tab for their links.
+void InstallProgramKeys(QApplication& app);
 
 /// Makes Esc close `window` by running `close`, but only an Esc that nothing inside the window
 /// took: a pop-up list (a window of its own, so its keys never reach `window`) closes itself, a

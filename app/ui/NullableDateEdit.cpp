@@ -2,6 +2,7 @@
 
 #include "platform/sys/Clock.h"
 
+#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -13,11 +14,9 @@ namespace {
 const QDate NoDate(1752, 9, 14);
 } // namespace
 
-NullableDateEdit::NullableDateEdit(QWidget* parent) : QDateEdit(parent) {
+NullableDateEdit::NullableDateEdit(QWidget* parent) : DateEdit(parent) {
     setMinimumDate(NoDate);
     setSpecialValueText(QStringLiteral(" "));
-    setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    setCalendarPopup(true);
     clearDate();
 }
 
@@ -39,7 +38,7 @@ bool NullableDateEdit::focusNextPrevChild(bool next) {
     // The date box would select a part of its empty text and keep the focus for good.
     if (isEmptyDate())
         return QWidget::focusNextPrevChild(next);
-    return QDateEdit::focusNextPrevChild(next);
+    return DateEdit::focusNextPrevChild(next);
 }
 
 void NullableDateEdit::keyPressEvent(QKeyEvent* event) {
@@ -52,14 +51,15 @@ void NullableDateEdit::keyPressEvent(QKeyEvent* event) {
     // A digit typed into the empty box starts from today rather than from the empty state.
     if (isEmptyDate() && !event->text().isEmpty() && event->text().at(0).isDigit())
         setDate(Clock::today());
-    QDateEdit::keyPressEvent(event);
+    DateEdit::keyPressEvent(event);
 }
 
 void NullableDateEdit::mousePressEvent(QMouseEvent* event) {
-    // The calendar of an empty box opens on today.
-    if (isEmptyDate())
-        setDate(Clock::today());
-    QDateEdit::mousePressEvent(event);
+    // The calendar of an empty box opens on today; the box is empty again when it closes on Esc.
+    const bool wasEmpty = isEmptyDate();
+    DateEdit::mousePressEvent(event);
+    if (wasEmpty && isCalendarShown())
+        calendarWidget()->setSelectedDate(Clock::today());
 }
 
 } // namespace arap

@@ -1,14 +1,15 @@
 #pragma once
-#include <QDateEdit>
+#include "platform/popup/DateEdit.h"
+
 #include <optional>
 
 namespace arap {
 
 /// A date box that can also hold "no date", shown empty. Setting a date through setDate (a
 /// partner's credit days, a loaded due date) leaves the empty state; Delete or Backspace on the
-/// whole text, or clearDate(), returns to it. Typing and the calendar work as in a plain date
-/// box once a date is held.
-class NullableDateEdit : public QDateEdit {
+/// whole text, or clearDate(), returns to it. Typing and the calendar work as in every date box
+/// once a date is held; the calendar of an empty box opens on today.
+class NullableDateEdit : public DateEdit {
     Q_OBJECT
 public:
     explicit NullableDateEdit(QWidget* parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "app/NumberFormats.h"
 #include "platform/grid/DisplayFormat.h"
+#include "platform/popup/WheelToWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -39,6 +40,7 @@ NumberEdit::NumberEdit(QWidget* parent) : QDoubleSpinBox(parent) {
                 std::numeric_limits<double>::digits10);
     setRange(-LargestShownNumber, LargestShownNumber);
     setButtonSymbols(QAbstractSpinBox::NoButtons);
+    LeaveWheelToWindow(*this);
     lineEdit()->installEventFilter(this);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { typedSinceFocus_ = true; });
     connect(lineEdit(), &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
@@ -78,6 +80,11 @@ QValidator::State NumberEdit::validate(QString& input, int&) const {
     if (!ok || typed < minimum() || typed > maximum())
         return QValidator::Intermediate;
     return QValidator::Acceptable;
+}
+
+QAbstractSpinBox::StepEnabled NumberEdit::stepEnabled() const {
+    // Up, Down, PageUp and PageDown find no step to take.
+    return StepNone;
 }
 
 void NumberEdit::focusInEvent(QFocusEvent* event) {

@@ -8,7 +8,9 @@ namespace arap {
 /// was given with all its decimals until the user types a new one, so that a record opened and
 /// saved unchanged writes back what was stored. A typed number may carry "," separators and at
 /// most the decimals the format allows (or those setNumberFormat names). Its range is
-/// ±LargestShownNumber unless set otherwise; it has no step buttons.
+/// ±LargestShownNumber unless set otherwise. It never steps: no buttons, and the arrow and page
+/// keys and the mouse wheel leave the value as it is (the wheel scrolls the window or list under
+/// it), so a number changes only by what is typed.
 ///
 /// A click into the box while it still shows the value it was given (nothing typed since it took
 /// the focus) selects that text, as Tab and FocusForTyping do, so digits typed next replace the
@@ -30,6 +32,7 @@ public:
     QValidator::State validate(QString& input, int& pos) const override;
 
 protected:
+    StepEnabled stepEnabled() const override;
     void focusInEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -6,6 +6,7 @@
 #include "platform/grid/GridRowHeights.h"
 #include "platform/grid/GridView.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/popup/DateEdit.h"
 #include "platform/sys/Clock.h"
 
 #include <QAbstractItemView>
@@ -220,9 +221,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     const QFont font = grid_->styles().content.font;
     switch (col.editor) {
     case GridEditorKind::Date: {
-        auto* e = new QDateEdit(parent);
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        auto* e = new DateEdit(parent);
         e->setFont(font);
         return e;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
+#include "platform/sys/PdfTextFont.h"
 #include "platform/sys/ProgramFont.h"
 
 #include <QPainter>
@@ -69,11 +70,13 @@ void GridPrinter::paint(QPrinter& printer) {
         x << x.last() + std::max(m->column(c).width, 20);
 
     // The program's family: a family this system lacks would leave the grid's Chinese texts to
-    // whatever face the fallback picks.
+    // whatever face the fallback picks. Its copy for pages keeps a PDF's text as printed.
     QFont body = ProgramFont(0);
     body.setPixelSize(12);
     QFont bold = body;
     bold.setBold(true);
+    body = PdfTextFont(body);
+    bold = PdfTextFont(bold);
     const double rowHeight = 20;
     bool bands = false, subBands = false;
     for (int c : columns) {
@@ -123,7 +126,7 @@ void GridPrinter::paint(QPrinter& printer) {
         // The title keeps its size on paper however small the grid is printed.
         QFont font = titleFont();
         font.setPixelSize(qRound(23 / fit));
-        p.setFont(font);
+        p.setFont(PdfTextFont(font));
         p.drawText(QRectF(0, 0, pageWidth, 40 / fit), Qt::AlignCenter, title_);
         y = 44 / fit;
     }

@@ -10,8 +10,10 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProxyStyle>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QStyleOptionMenuItem>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -63,7 +65,125 @@ QToolButton#RibbonAppButton:focus {
 QFrame#RibbonSeparator { color: #b6c9e2; }
 )";
 
+constexpr const char* kDescriptionProperty = "ribbonDescription";
+constexpr int kLargeIcon = 32;
+constexpr int kLargeItemHeight = 44;
+
+/// Draws the application menu's items large, as a desktop ribbon's application menu does: the
+/// icon at 32 pixels, the caption, and under it the item's description in a smaller grey line.
+/// Separators and everything else are the base style's.
+class ApplicationMenuStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_SmallIconSize)
+            return kLargeIcon;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        QSize base = QProxyStyle::sizeFromContents(type, option, size, widget);
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (type != CT_MenuItem || !item || item->menuItemType != QStyleOptionMenuItem::Normal)
+            return base;
+        // Every item is as wide as the widest caption or description needs.
+        int text = 0;
+        if (const auto* menu = qobject_cast<const QMenu*>(widget))
+            for (const QAction* action : menu->actions()) {
+                text = std::max(text, captionMetrics(item->font).horizontalAdvance(
+                                          action->text().remove(QLatin1Char('&'))));
+                text = std::max(text, descriptionMetrics(item->font).horizontalAdvance(
+                                          Ribbon::applicationItemDescription(action)));
+            }
+        const int shortcut = item->reservedShortcutWidth;
+        return {std::max(base.width(), textLeft() + text + shortcut + 24),
+                std::max(base.height(), kLargeItemHeight)};
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element != CE_MenuItem || !item ||
+            item->menuItemType != QStyleOptionMenuItem::Normal) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        const QRect r = item->rect;
+        const bool enabled = item->state & State_Enabled;
+        painter->save();
+        painter->fillRect(r, item->palette.window());
+        if ((item->state & State_Selected) && enabled) {
+            painter->setPen(QColor(0xe3, 0xc3, 0x5a));
+            painter->setBrush(QColor(0xfd, 0xe9, 0xa8));
+            painter->drawRoundedRect(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5), 3, 3);
+        }
+        const QRect iconBox(r.left() + 6, r.top() + (r.height() - kLargeIcon) / 2, kLargeIcon,
+                            kLargeIcon);
+        item->icon.paint(painter, iconBox, Qt::AlignCenter,
+                         enabled ? QIcon::Normal : QIcon::Disabled);
+
+        const QStringList parts = item->text.split(QLatin1Char('\t'));
+        const auto* menu = qobject_cast<const QMenu*>(widget);
+        const QAction* action = menu ? menu->actionAt(r.center()) : nullptr;
+        const QString description = Ribbon::applicationItemDescription(action);
+        const QColor ink = enabled ? QColor(0x1e, 0x39, 0x5b) : QColor(0x8a, 0x9b, 0xb0);
+        QRect text = r.adjusted(textLeft(), 0, -(item->reservedShortcutWidth + 12), 0);
+        QFont caption = item->font;
+        caption.setBold(true);
+        painter->setFont(caption);
+        painter->setPen(ink);
+        const int flags = Qt::TextShowMnemonic | Qt::TextSingleLine | Qt::AlignLeft;
+        if (description.isEmpty()) {
+            painter->drawText(text, flags | Qt::AlignVCenter, parts.value(0));
+        } else {
+            const int captionHeight = captionMetrics(item->font).height();
+            const int lines = captionHeight + descriptionMetrics(item->font).height();
+            const int top = r.top() + (r.height() - lines) / 2;
+            painter->drawText(QRect(text.left(), top, text.width(), captionHeight),
+                              flags | Qt::AlignTop, parts.value(0));
+            painter->setFont(descriptionFont(item->font));
+            painter->setPen(enabled ? QColor(0x5b, 0x73, 0x93) : ink);
+            painter->drawText(QRect(text.left(), top + captionHeight, text.width(),
+                                    r.bottom() - top - captionHeight),
+                              Qt::TextSingleLine | Qt::AlignLeft | Qt::AlignTop, description);
+        }
+        if (parts.size() > 1) {
+            painter->setFont(item->font);
+            painter->setPen(ink);
+            painter->drawText(r.adjusted(0, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter,
+                              parts.value(1));
+        }
+        painter->restore();
+    }
+
+private:
+    static int textLeft() { return 6 + kLargeIcon + 10; }
+    static QFontMetrics captionMetrics(QFont font) {
+        font.setBold(true);
+        return QFontMetrics(font);
+    }
+    static QFont descriptionFont(QFont font) {
+        font.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() - 1 : 8);
+        return font;
+    }
+    static QFontMetrics descriptionMetrics(const QFont& font) {
+        return QFontMetrics(descriptionFont(font));
+    }
+};
+
 } // namespace
+
+QString Ribbon::applicationItemDescription(const QAction* action) {
+    return action ? action->property(kDescriptionProperty).toString() : QString();
+}
+
+void Ribbon::addApplicationItem(QAction* action, const QString& description) {
+    action->setProperty(kDescriptionProperty, description);
+    appMenu_->addAction(action);
+}
 
 Ribbon::Ribbon(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_StyledBackground);
@@ -71,6 +191,10 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent) {
     setStyleSheet(QString::fromLatin1(kRibbonStyle));
 
     appMenu_ = new QMenu(this);
+    appMenu_->setObjectName(QStringLiteral("RibbonAppMenu"));
+    auto* menuStyle = new ApplicationMenuStyle;
+    menuStyle->setParent(appMenu_);
+    appMenu_->setStyle(menuStyle);
     appButton_ = new QToolButton(this);
     appButton_->setObjectName(QStringLiteral("RibbonAppButton"));
     appButton_->setMenu(appMenu_);
@@ -119,13 +243,20 @@ void Ribbon::keepOutOfFocusChain(QWidget* part) {
     part->setFocusPolicy(Qt::NoFocus);
 }
 
+QWidget* Ribbon::windowFocus() const {
+    // The window's own focus widget, not the application's: while a pop-up menu or a dialog
+    // has the desktop's attention the application has none, yet this is the widget that gets
+    // the keys again when the window is active once more.
+    return window()->focusWidget();
+}
+
 bool Ribbon::keyboardActive() const {
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = windowFocus();
     return focus && isAncestorOf(focus);
 }
 
 void Ribbon::enterKeyboard() {
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = windowFocus();
     if (!focus || !isAncestorOf(focus))
         focusBefore_ = focus;
     tabs_->setFocus(Qt::ShortcutFocusReason);
@@ -137,7 +268,7 @@ void Ribbon::leaveKeyboard() {
         back->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+    if (QWidget* focus = windowFocus(); focus && isAncestorOf(focus))
         focus->clearFocus();
 }
 

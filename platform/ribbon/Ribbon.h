@@ -34,6 +34,12 @@ public:
     QToolButton* applicationButton() const { return appButton_; }
     QMenu* applicationMenu() const { return appMenu_; }
 
+    /// Appends a large item for `action` to the application menu: its icon at 32 pixels, its
+    /// caption, and under the caption `description` where one is given.
+    void addApplicationItem(QAction* action, const QString& description = QString());
+    /// The description the application menu shows under an item's caption.
+    static QString applicationItemDescription(const QAction* action);
+
     /// Appends a tab; returns its index.
     int addTab(const QString& caption);
     /// Appends a group to a tab; returns its index within the tab. Groups are separated by a
@@ -54,7 +60,8 @@ public:
     /// Captions of the groups' buttons of a tab, one list per group.
     QList<QStringList> groupCaptions(int tab) const;
 
-    /// Whether the keyboard is on the ribbon (focus on its tabs or buttons).
+    /// Whether the keyboard is on the ribbon: the window's focus is on its tabs or buttons
+    /// (where the keys go once the window is active, also while a pop-up holds them).
     bool keyboardActive() const;
     /// Puts the keyboard on the current tab, noting the focus to give back.
     void enterKeyboard();
@@ -92,6 +99,8 @@ private:
     void runButton(QToolButton* button);
     /// The current tab's buttons that can be used (shown and enabled), in order.
     QList<QToolButton*> usableButtons() const;
+    /// The focus widget of the ribbon's window, whether or not that window is active.
+    QWidget* windowFocus() const;
     /// Keeps a part of the ribbon out of the focus chain.
     void keepOutOfFocusChain(QWidget* part);
 

@@ -1,7 +1,10 @@
 #include "app/ui/NumberEdit.h"
+#include "tests/support/UiDriver.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -134,6 +137,42 @@ TEST(NumberEditTest, AClickAfterTypingPlacesTheCaret) {
     EXPECT_FALSE(text->hasSelectedText());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_0);
     EXPECT_DOUBLE_EQ(w.box->value(), 1750);
+}
+
+// Neither the arrow and page keys nor the wheel change the number: the value stays as stored
+// (also one with more decimals than shown), and the wheel scrolls the window under the box
+// without taking the keyboard from the box that has it.
+TEST(NumberEditTest, OnlyTypingChangesTheNumber) {
+    QScrollArea area;
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* before = new QLineEdit;
+    auto* box = new TypedBox;
+    column->addWidget(before);
+    column->addWidget(box);
+    column->addSpacing(2000);
+    area.setWidget(page);
+    area.resize(300, 200);
+    box->setNumberFormat(QStringLiteral("0.00"));
+    box->setValue(7.255);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+
+    box->setFocus();
+    for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown}) {
+        QTest::keyClick(box, key);
+        EXPECT_EQ(box->value(), 7.255) << key;
+        EXPECT_EQ(box->text(), QStringLiteral("7.26")) << key;
+    }
+    before->setFocus();
+    QScrollBar* bar = area.verticalScrollBar();
+    test::TurnWheel(box, -2);
+    EXPECT_GT(bar->value(), 0);
+    const int scrolled = bar->value();
+    test::TurnWheel(box, 1);
+    EXPECT_LT(bar->value(), scrolled);
+    EXPECT_EQ(box->value(), 7.255);
+    EXPECT_TRUE(before->hasFocus());
 }
 
 } // namespace

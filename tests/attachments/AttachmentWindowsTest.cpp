@@ -14,8 +14,11 @@
 #include "bills/BillFrame.h"
 #include "bills/BillQueryHooks.h"
 #include "bills/SS_SaleInfo1.h"
+#include "platform/export/GifFile.h"
 #include "platform/ini/IniFile.h"
 #include "tests/attachments/AttachmentFixture.h"
+#include "tests/support/ShotFolder.h"
+#include "tests/support/TransparentStamp.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
@@ -155,6 +158,28 @@ TEST_F(AttachmentWindowsTest, QueryOpenerShowsTheBillsItemsAndCounts) {
     OpenPictureGallery(nullptr, 2, 15);
     EXPECT_EQ(captions, (QStringList{"p.png", "r.pdf"}));
     EXPECT_EQ(total, QStringLiteral("总数：2"));
+}
+
+// The gallery over transparent stamps, a GIF and a PNG, on a yellow ground that shows through
+// their thumbnails' transparent parts.
+TEST_F(AttachmentWindowsTest, DISABLED_TransparentStampThumbnailsDemo) {
+    const QImage stamp = test::TransparentStamp(600, QStringLiteral("财务章"));
+    sourceFile("stamp.gif", GifFileBytes(stamp));
+    ASSERT_TRUE(stamp.save(path("src/stamp.png")));
+    storeAttachments(receivable15, {path("src/stamp.gif"), path("src/stamp.png")});
+    auto gallery = openGallery(receivable15);
+    gallery->resize(700, 420);
+    auto* list = Part<QListWidget>(*gallery, "dxGalleryControl1");
+    list->setStyleSheet(QStringLiteral("QListWidget { background: #f4e27a; }"));
+    ProcessUntil([] { return false; }, 300);
+    gallery->grab().save(test::ShotFolder("gif-stamp") + "/gallery.png");
+    for (const QString& name : QDir(path("MyFile")).entryList(QDir::Files)) {
+        QImage copy(path("MyFile/") + name);
+        QImage shown(copy.size(), QImage::Format_RGB32);
+        shown.fill(QColor(0xf4, 0xe2, 0x7a));
+        QPainter(&shown).drawImage(0, 0, copy);
+        shown.save(test::ShotFolder("gif-stamp") + "/" + name + ".png");
+    }
 }
 
 TEST_F(AttachmentWindowsTest, DeleteWithOneFailureReportsAndReloads) {
@@ -428,6 +453,19 @@ TEST_F(AttachmentWindowsTest, PdfFindMarksThePlaceEnterStepsOnAndThumbnailsFollo
         ->setValue(viewer.view().verticalScrollBar()->maximum());
     EXPECT_EQ(viewer.currentPage(), 2);
     EXPECT_EQ(thumbnails->currentIndex().row(), 2);
+
+    // Esc in the find box clears it, then closes the panel; the viewer stays open throughout.
+    auto* panel = Part<QWidget>(viewer, "FindPanel");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_TRUE(viewer.isVisible());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(box->text(), QString());
+    EXPECT_TRUE(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_TRUE(viewer.isVisible());
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(box->hasFocus());
 }
 
 /// A WAV file of `ms` milliseconds of silence (8 kHz, mono, 16 bits).

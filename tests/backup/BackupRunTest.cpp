@@ -188,6 +188,49 @@ TEST_F(BackupRunTest, AFailureBeforeTheRowLeavesNoArchiveNoRowAndAnEmptyStagingF
     EXPECT_EQ(scalar("PRAGMA integrity_check").toString(), "ok");
 }
 
+// A backup is logged only once its archive gives the data file back whole: an archive that
+// lacks it, holds another size, or whose bytes do not unpack to their CRC fails the check.
+TEST_F(BackupRunTest, TheArchiveIsReadBackForItsDataFile) {
+    QByteArray data;
+    for (int i = 0; i < 4000; ++i)
+        data += "row " + QByteArray::number(i) + " 应收应付\n";
+    test::ForgeArchive(path("good.zip"), {{"d_data.bak", data}, {"Print/a.fr3", "A"}});
+    test::ForgeArchive(path("without.zip"), {{"Print/a.fr3", "A"}});
+    QByteArray damaged = test::ReadAll(path("good.zip"));
+    // 240 bytes in lies inside the first entry's packed bytes, which follow its local header
+    // and name and run for some kilobytes.
+    damaged[240] = char(damaged[240] ^ 0x5a);
+    {
+        QFile f(path("damaged.zip"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+    writeFile("text.zip", "no archive");
+    struct Case {
+        const char* what;
+        QString archive;
+        qint64 size;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"whole", path("good.zip"), data.size(), true},
+        {"another size", path("good.zip"), data.size() + 1, false},
+        {"no data file", path("without.zip"), data.size(), false},
+        {"damaged bytes", path("damaged.zip"), data.size(), false},
+        {"not an archive", path("text.zip"), data.size(), false},
+        {"missing", path("gone.zip"), data.size(), false},
+    };
+    for (const Case& c : cases) {
+        bool passed = true;
+        try {
+            CheckArchivedFile(c.archive, QStringLiteral("d_data.bak"), c.size);
+        } catch (const std::runtime_error&) {
+            passed = false;
+        }
+        EXPECT_EQ(passed, c.passes) << c.what;
+    }
+}
+
 TEST_F(BackupRunTest, AFailedExitBackupNeitherSendsNorPurgesNorStampsItsTime) {
     BackupRequest r = request(BackupKind::ExitBackup);
     // The default backup folder cannot be made: a file holds its name.

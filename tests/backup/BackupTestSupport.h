@@ -3,6 +3,7 @@
 #include "backup/TransferSettings.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/PythonPeer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,28 +23,10 @@ inline QString PeersFolder() {
 
 /// One Python peer: runs `script` of the peers folder with `arguments` and waits for the port
 /// it prints once it listens. The Debian interpreter is used, whose packages hold the servers.
-class PeerProcess {
+class PeerProcess : public PythonPeer {
 public:
-    PeerProcess(const QString& script, const QStringList& arguments) {
-        const QString python =
-            QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(python, QStringList{PeersFolder() + '/' + script} + arguments);
-        if (!process_.waitForStarted(10000))
-            return;
-        while (!process_.canReadLine() && process_.waitForReadyRead(20000)) {
-        }
-        port_ = process_.readLine().trimmed().toInt();
-    }
-    ~PeerProcess() {
-        process_.kill();
-        process_.waitForFinished(10000);
-    }
-    int port() const { return port_; }
-
-private:
-    QProcess process_;
-    int port_ = 0;
+    PeerProcess(const QString& script, const QStringList& arguments)
+        : PythonPeer(QStringList{PeersFolder() + '/' + script} + arguments) {}
 };
 
 /// Writes `size` bytes that differ from block to block into `path`.

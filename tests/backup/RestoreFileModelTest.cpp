@@ -5,6 +5,7 @@
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
+#include "platform/sys/HeldFolder.h"
 #include "tests/backup/ArchiveTestSupport.h"
 #include "tests/support/DataFileHolder.h"
 #include "tests/support/FileMode.h"
@@ -70,17 +71,21 @@ protected:
 TEST_F(RestoreTest, VerificationListsDataFilesAndTemplatesOnly) {
     const RestoreVerification v = VerifyBackupFile(path("backup.zip"), folder());
     ASSERT_TRUE(v.message.isEmpty()) << v.message.toStdString();
+    // Staged in a held folder of the verification's own inside the staging folder.
+    ASSERT_NE(v.staging, nullptr);
+    EXPECT_EQ(QFileInfo(v.staging->path()).absolutePath(), path("T_Zip"));
     QStringList rows;
     for (const RestoreEntry& e : v.entries) {
         rows << e.name + '|' + e.kindText + '|' + QString::number(e.kindFlag);
-        EXPECT_EQ(e.stagedFile, path("T_Zip/") + e.name);
+        EXPECT_EQ(e.stagedFile, v.staging->path() + '/' + e.name);
         EXPECT_TRUE(QFileInfo::exists(e.stagedFile));
         EXPECT_TRUE(e.ticked);
     }
     rows.sort();
     EXPECT_EQ(rows, QStringList({"27.1_admin_手动备份_20261216090000_data.bak|数据文件|0",
                                  "Print/sub/a.fr3|打印样式|1"}));
-    EXPECT_FALSE(QFileInfo::exists(path("T_Zip/Print/pic.png"))) << "other entries stay packed";
+    EXPECT_FALSE(QFileInfo::exists(v.staging->path() + "/Print/pic.png"))
+        << "other entries stay packed";
 }
 
 TEST_F(RestoreTest, ChosenFilesByExtension) {
@@ -136,7 +141,13 @@ TEST_F(RestoreTest, HostileArchivesWriteNothingOutsideTheStagingFolder) {
         EXPECT_FALSE(QFileInfo::exists(path("escaped.bak"))) << c.what;
         EXPECT_FALSE(QFileInfo::exists(folder() + "/../escaped.bak")) << c.what;
         EXPECT_FALSE(QFileInfo::exists("/tmp/arap-escaped.bak")) << c.what;
-        EXPECT_FALSE(QFileInfo(path("T_Zip/link.bak")).isSymLink()) << c.what;
+        if (v.staging) {
+            EXPECT_FALSE(QFileInfo(v.staging->path() + "/link.bak").isSymLink()) << c.what;
+        } else {
+            EXPECT_TRUE(
+                QDir(path("T_Zip")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
+                << c.what;
+        }
     }
     // A small archive that unpacks to more than the limits allow stops before it fills a disk.
     test::ForgeArchive(path("bomb.zip"), {{"bomb.bak", QByteArray(8 << 20, '\0')}});
@@ -145,7 +156,8 @@ TEST_F(RestoreTest, HostileArchivesWriteNothingOutsideTheStagingFolder) {
     const RestoreVerification bomb = VerifyBackupFile(path("bomb.zip"), folder(), limits);
     EXPECT_TRUE(bomb.message.startsWith("验证备份文件失败！详细信息："));
     EXPECT_TRUE(bomb.entries.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(path("T_Zip/bomb.bak")));
+    EXPECT_EQ(bomb.staging, nullptr);
+    EXPECT_TRUE(QDir(path("T_Zip")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_LT(QFileInfo(path("bomb.zip")).size(), 1 << 20);
 }
 
@@ -294,6 +306,9 @@ TEST_F(RestoreTest, EveryFileARestoreWritesIsOwnerOnly) {
         const RestoreVerification v = VerifyBackupFile(chosen, folder());
         ASSERT_EQ(v.message, "");
         EXPECT_EQ(test::FileMode(path("T_Zip")), 0700);
+        ASSERT_NE(v.staging, nullptr);
+        EXPECT_EQ(test::FileMode(v.staging->path()), 0700);
+        EXPECT_EQ(test::FileMode(v.staging->path() + ".lock"), 0600);
         for (const RestoreEntry& e : v.entries) {
             EXPECT_EQ(test::FileMode(e.stagedFile), 0600) << e.name.toStdString();
             EXPECT_EQ(test::FileMode(QFileInfo(e.stagedFile).absolutePath()), 0700);

@@ -7,6 +7,7 @@
 #include "platform/export/GifFile.h"
 #include "platform/sys/Clock.h"
 #include "tests/support/FileMode.h"
+#include "tests/support/TransparentStamp.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,6 +153,38 @@ TEST_F(PictureCopies, EveryPictureFormatGetsItsCopiesInItsOwnFormat) {
                 EXPECT_NEAR(left.green(), 30, 12) << c.prefix;
                 EXPECT_GT(right.green(), 240) << c.prefix;
             }
+        }
+    }
+    EXPECT_EQ(logText(), QString());
+}
+
+// A transparent picture's copies keep it transparent, in GIF (a transparent palette entry) as
+// in PNG: a stamp's thumbnail shows the page under it, not a black square.
+TEST_F(PictureCopies, TransparentPicturesKeepTheirTransparencyInEveryCopy) {
+    const QImage stamp = test::TransparentStamp(1000);
+    for (const char* name : {"stamp.gif", "stamp.png"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.path() + '/' + name;
+        if (QString(name).endsWith("gif")) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(GifFileBytes(stamp));
+        } else {
+            ASSERT_TRUE(stamp.save(path));
+        }
+        EXPECT_EQ(MakeImageVariants(dir.path(), name).size(), 4);
+        for (const char* prefix : {"u_", "l_", "s_", "m_"}) {
+            const QImage copy(dir.path() + '/' + prefix + name);
+            ASSERT_FALSE(copy.isNull()) << prefix;
+            const int w = copy.width();
+            for (const QPoint corner : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, w - 1),
+                                        QPoint(w - 1, w - 1), QPoint(w / 2, w / 2)})
+                EXPECT_EQ(copy.pixelColor(corner).alpha(), 0) << prefix << " " << corner.x();
+            // The ring, on the left edge half way down, is drawn in its red.
+            const QColor ring = copy.pixelColor(w / 10, w / 2);
+            EXPECT_EQ(ring.alpha(), 255) << prefix;
+            EXPECT_NEAR(ring.red(), 210, 30) << prefix;
+            EXPECT_LT(ring.green(), 70) << prefix;
         }
     }
     EXPECT_EQ(logText(), QString());

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace arap;
 
@@ -41,6 +42,19 @@ protected:
     void TearDown() override {
         WaitForWorkers();
         ProgramFolderTest::TearDown();
+    }
+    /// Product 1 opened for editing, on screen and active, its 条码 changed to 690 so that a
+    /// save writes the record.
+    static std::unique_ptr<TFrm_AA_GoodsEdit1> openProductOneChanged() {
+        RecordOpen open;
+        open.mode = RecordOpen::Mode::Edit;
+        open.key = 1;
+        auto w = std::make_unique<TFrm_AA_GoodsEdit1>(open);
+        test::ShowLoaded(*w);
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        test::Part<QLineEdit>(*w, "Edit7")->setText(QStringLiteral("690"));
+        return w;
     }
 };
 
@@ -129,26 +143,40 @@ TEST_F(GoodsWindowsTest, PriceTypedAfterAClickIsSaved) {
         SCOPED_TRACE(c.typed);
         db::Connection(PoolDataDef)
             .execute("update aa_goods set pprice=2.345678, barcode='' where goodsid=1");
-        RecordOpen open;
-        open.mode = RecordOpen::Mode::Edit;
-        open.key = 1;
-        TFrm_AA_GoodsEdit1 w(open);
-        test::ShowLoaded(w);
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-        // Another field changes, so that the save writes the record.
-        test::Part<QLineEdit>(w, "Edit7")->setText(QStringLiteral("690"));
-        auto* price = test::Part<QAbstractSpinBox>(w, "Edit10");
+        const auto w = openProductOneChanged();
+        auto* price = test::Part<QAbstractSpinBox>(*w, "Edit10");
         ASSERT_EQ(price->text(), QStringLiteral("2.35"));
         QTest::mouseClick(price->findChild<QLineEdit*>(), Qt::LeftButton);
         ASSERT_TRUE(price->hasFocus());
         QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
-        test::Part<QPushButton>(w, "BitBtn2")->click();
-        ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
+        test::Part<QPushButton>(*w, "BitBtn2")->click();
+        ASSERT_TRUE(test::ProcessUntil([&] { return !w->busy(); }));
         EXPECT_EQ(boxes.texts, QStringList());
         db::Connection check(PoolDataDef);
         EXPECT_EQ(check.scalar("select barcode from aa_goods where goodsid=1").toString(), "690");
         EXPECT_DOUBLE_EQ(check.scalar("select pprice from aa_goods where goodsid=1").toDouble(),
                          c.stored);
     }
+}
+
+// The wheel and the arrow and page keys over 售价 leave the stored 7.25: the product saved with
+// another field changed keeps its price.
+TEST_F(GoodsWindowsTest, NeitherArrowsNorTheWheelChangeThePrice) {
+    test::MessageBoxAnswerer boxes;
+    EditSession().point_price = 2;
+    db::Connection(PoolDataDef).execute("update aa_goods set sprice=7.25 where goodsid=1");
+    const auto w = openProductOneChanged();
+    auto* price = test::Part<QAbstractSpinBox>(*w, "Edit5");
+    price->setFocus();
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown})
+        QTest::keyClick(QApplication::focusWidget(), key);
+    test::TurnWheel(price, -2);
+    test::TurnWheel(price, 1);
+    EXPECT_EQ(price->text(), QStringLiteral("7.25"));
+    test::Part<QPushButton>(*w, "BitBtn2")->click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !w->busy(); }));
+    EXPECT_EQ(boxes.texts, QStringList());
+    db::Connection check(PoolDataDef);
+    EXPECT_EQ(check.scalar("select barcode from aa_goods where goodsid=1").toString(), "690");
+    EXPECT_DOUBLE_EQ(check.scalar("select sprice from aa_goods where goodsid=1").toDouble(), 7.25);
 }

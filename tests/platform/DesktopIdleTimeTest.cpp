@@ -21,9 +21,9 @@ TEST(DesktopIdleTime, AnXServerGivesItsIdleTime) {
     // -displayfd 1: the server picks a free display and writes its number on standard output.
     server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    ASSERT_TRUE(server.waitForStarted(10000));
+    ASSERT_TRUE(server.waitForStarted(60000));
     QByteArray number;
-    while (!number.contains('\n') && server.waitForReadyRead(10000))
+    while (!number.contains('\n') && server.waitForReadyRead(60000))
         number += server.readAllStandardOutput();
     const QByteArray name = ':' + number.trimmed();
     ASSERT_GT(name.size(), 1) << server.readAllStandardError().toStdString();

@@ -1,4 +1,5 @@
 #include "printing/ReportOutput.h"
+#include "platform/sys/ProgramFont.h"
 #include "printing/ReportData.h"
 #include "printing/ReportEngine.h"
 #include "printing/ReportPreviewWindow.h"
@@ -75,6 +76,36 @@ TEST(ReportOutputTest, PdfHasEveryPageTheTextAndTheTitle) {
     EXPECT_TRUE(pdf.getAllText(1).text().contains("40"));
     EXPECT_NEAR(pdf.pagePointSize(0).width(), 241 / 25.4 * 72, 1);
     EXPECT_THROW(ExportReportPdf(prepared, dir.filePath("无此目录/a.pdf")), std::runtime_error);
+}
+
+// Whatever face a memo names, the PDF's text is the text printed, never a radical that a CJK
+// face draws with the same glyph as the ideograph.
+TEST(ReportOutputTest, PdfTextReadsAsPrintedInEveryFace) {
+    ReportTemplate t;
+    t.page = {.widthMm = 210, .heightMm = 297};
+    QVector<ReportObject> memos;
+    const QString faces[] = {ProgramFontFamily(), "Noto Serif CJK SC", "SimSun", "AR PL UKai CN"};
+    for (int i = 0; i < 4; ++i) {
+        ReportObject memo;
+        memo.name = QStringLiteral("Memo%1").arg(i);
+        memo.text = "应收金额 业务部门 账户[单据编号]";
+        memo.fontFamily = faces[i];
+        memo.bold = i == 1;
+        memo.geometry = QRectF(0, 30 * i, 760, 28);
+        memos << memo;
+    }
+    t.bands = {{.kind = ReportBandKind::MasterData, .height = 130, .objects = memos}};
+    ReportDataSets data;
+    data.set(0).fields = {"单据编号"};
+    data.set(0).rows = {{"单001"}};
+    PreparedReport prepared;
+    PrepareReport(t, data, prepared);
+    QTemporaryDir dir;
+    ExportReportPdf(prepared, dir.filePath("faces.pdf"));
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(dir.filePath("faces.pdf")), QPdfDocument::Error::None);
+    const QString text = pdf.getAllText(0).text();
+    EXPECT_EQ(text.count(QStringLiteral("应收金额 业务部门 账户单001")), 4) << text.toStdString();
 }
 
 /// The picture at `path` holds the two pages of twoPages() one below the other at 96 dpi.

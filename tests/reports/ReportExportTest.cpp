@@ -75,6 +75,19 @@ protected:
         EXPECT_TRUE(test::ProcessUntil([&] { return !w.running(); }));
         return w;
     }
+    /// The text of each page `w` prints into `name` (a PDF) with no box shown.
+    QStringList PrintedPages(AnsweredReportFrame& w, const QString& name) {
+        w.pdfPath = path(name);
+        test::MessageBoxAnswerer answer;
+        w.N17Click();
+        EXPECT_TRUE(answer.texts.isEmpty());
+        QPdfDocument pdf;
+        EXPECT_EQ(pdf.load(w.pdfPath), QPdfDocument::Error::None);
+        QStringList pages;
+        for (int page = 0; page < pdf.pageCount(); ++page)
+            pages << pdf.getAllText(page).text();
+        return pages;
+    }
     std::vector<std::unique_ptr<AnsweredReportFrame>> windows_;
 };
 
@@ -157,24 +170,19 @@ TEST_F(ReportExportTest, PrintPutsTheTitleOnPageOneAndNumbersThePages) {
     test::PartnerFixture::Random(6, Clock::today(), 150, 1500).Store();
     AnsweredReportFrame& w = Open(SummaryLedgerKind());
     test::Part<QCheckBox>(w, "CB_Filter")->click(); // every partner: several pages
-    w.pdfPath = path("print.pdf");
-    test::MessageBoxAnswerer answer;
-    w.N17Click();
-    EXPECT_TRUE(answer.texts.isEmpty());
-    QPdfDocument pdf;
-    ASSERT_EQ(pdf.load(w.pdfPath), QPdfDocument::Error::None);
-    ASSERT_GE(pdf.pageCount(), 2);
-    const QString first = pdf.getAllText(0).text();
+    const QStringList pages = PrintedPages(w, "print.pdf");
+    ASSERT_GE(pages.size(), 2);
+    const QString first = pages[0];
     EXPECT_TRUE(first.contains(QStringLiteral("某公司应收应付汇总账(2026-12-01至2026-12-16)")));
     EXPECT_TRUE(first.contains(QStringLiteral("期初")));
-    for (int page = 0; page < pdf.pageCount(); ++page) {
-        const QStringList words =
-            pdf.getAllText(page).text().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    for (int page = 0; page < pages.size(); ++page) {
+        const QStringList words = pages[page].split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
         EXPECT_EQ(words.last(), QString::number(page + 1)) << page;
     }
-    EXPECT_FALSE(pdf.getAllText(1).text().contains(QStringLiteral("某公司")));
+    EXPECT_FALSE(pages[1].contains(QStringLiteral("某公司")));
 
     // A print that fails is logged and shown.
+    test::MessageBoxAnswerer answer;
     w.pdfPath = path("no such folder/print.pdf");
     w.N17Click();
     EXPECT_EQ(answer.texts, QStringList{QStringLiteral("打印失败！")});
@@ -188,6 +196,32 @@ TEST_F(ReportExportTest, PrintPutsTheTitleOnPageOneAndNumbersThePages) {
     EXPECT_EQ(refused.texts, QStringList{RightRefusalText(QStringLiteral("应收应付汇总账"),
                                                           RightOperation::Print)});
     EXPECT_EQ(w.previews, previews);
+}
+
+// A printed report's PDF gives back the text on its pages: the program's face draws a Kangxi
+// radical and its ideograph (⾦ and 金) with one glyph, and the PDF's text map must name the
+// ideograph.
+TEST_F(ReportExportTest, PrintedPdfTextReadsAsPrintedWithoutRadicals) {
+    test::PartnerFixture::Random(4, Clock::today()).Store();
+    test::StatisticsFixture::Random(4, Clock::today()).Store();
+    const struct {
+        ReportKind kind;
+        QStringList words;
+    } cases[] = {
+        {LedgerKind(0), {QStringLiteral("应收金额"), QStringLiteral("业务部门")}},
+        {SummaryLedgerKind(), {QStringLiteral("应收金额"), QStringLiteral("业务部门")}},
+        {RE_SaleDetail3Model::Kind(), {QStringLiteral("工商银行"), QStringLiteral("账户余额")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind.caption.toStdString());
+        const QString text = PrintedPages(Open(c.kind), "radicals.pdf").join('\n');
+        for (const QString& word : c.words)
+            EXPECT_TRUE(text.contains(word)) << word.toStdString() << "\n" << text.toStdString();
+        const auto radical = std::find_if(text.begin(), text.end(), [](QChar ch) {
+            return ch.unicode() >= 0x2e80 && ch.unicode() <= 0x2fdf;
+        });
+        EXPECT_EQ(radical, text.end()) << text.toStdString();
+    }
 }
 
 } // namespace

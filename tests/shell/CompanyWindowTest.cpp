@@ -9,6 +9,7 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -93,6 +94,32 @@ TEST_F(CompanyWindowTest, AsTheStartUpPromptASaveClosesWithoutAMessage) {
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(storedRecord().first(), "星河贸易");
     EXPECT_FALSE(Session().CompanyWindowFirstShow);
+}
+
+// In the first login's prompt, Tab and Shift+Tab leave 公司简介 instead of typing a Tab
+// character into it: the profile saved is what was typed.
+TEST_F(CompanyWindowTest, TabLeavesTheProfileOfTheStartUpPrompt) {
+    TFrm_Clt_UserInfo window(nullptr);
+    window.UserInfoMode = 0;
+    window.MakeStartupPrompt();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+    test::Part<QLineEdit>(window, "Edit3")->setText("星河贸易");
+    auto* profile = test::Part<QPlainTextEdit>(window, "Memo1");
+    for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
+        profile->setFocus();
+        QTest::keyClicks(profile, "ab");
+        QTest::keyClick(profile, Qt::Key_Tab, modifiers);
+        EXPECT_NE(QApplication::focusWidget(), profile);
+    }
+    test::MessageBoxAnswerer boxes;
+    test::Part<QPushButton>(window, "BitBtn2")->click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+    WaitForWorkers();
+    EXPECT_EQ(window.IsSaved, 1);
+    EXPECT_EQ(storedRecord().value(6), "abab");
 }
 
 TEST_F(CompanyWindowTest, AnEmptyTableGetsItsFirstRecordAndASecondInsertIsRefused) {

@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QStyle>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
@@ -34,6 +35,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -158,6 +160,17 @@ TEST_F(MainWindowTest, RibbonHoldsEveryTabGroupAndCommand) {
         menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(menu, (QStringList{"公司信息", "-", "系统设置", "系统日志", "-", "更改登录密码",
                                  "更换操作员", "离开锁定", "-", "退出系统"}));
+    // Its items are large: the icon at 32 pixels, and under the caption the description where
+    // the command has one.
+    QMenu* appMenu = ribbon.applicationMenu();
+    EXPECT_EQ(appMenu->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, appMenu), 32);
+    for (QAction* a : appMenu->actions())
+        if (!a->isSeparator())
+            EXPECT_GE(appMenu->actionGeometry(a).height(), 40) << a->text().toStdString();
+    EXPECT_EQ(Ribbon::applicationItemDescription(main.findChild<QAction*>("B_S_ConCfg")),
+              QStringLiteral("公司信息"));
+    EXPECT_EQ(Ribbon::applicationItemDescription(main.findChild<QAction*>("B_S_SysSet")),
+              QString());
 
     // Every command of the table sits somewhere in the ribbon or its menu.
     int placed = 0;
@@ -990,10 +1003,19 @@ TEST_F(MainWindowTest, EnterOnARibbonCommandRunsIt) {
     EXPECT_EQ(run, (QStringList{department, importBills}));
     EXPECT_FALSE(ribbon.keyboardActive());
 
-    // The application button opens its menu; a command chosen there also gives the focus back.
+    // The application button opens its menu; a command chosen there also gives the focus back,
+    // after its modal window (the password window's place) has closed.
     const QString password = QStringLiteral("B_S_EditMyPWD");
-    RegisterCommandRunner(password, [&run, password](QWidget*) {
+    RegisterCommandRunner(password, [&run, password, &main](QWidget*) {
         run << password;
+        QDialog window(&main);
+        test::UiScript close([&window] {
+            if (!window.isVisible())
+                return false;
+            window.reject();
+            return true;
+        });
+        window.exec();
         return 0;
     });
     QMenu* menu = ribbon.applicationMenu();
@@ -1010,6 +1032,15 @@ TEST_F(MainWindowTest, EnterOnARibbonCommandRunsIt) {
         QTest::keyClick(Focused(), key);
     EXPECT_TRUE(choose.finished());
     EXPECT_EQ(run, (QStringList{department, importBills, password}));
+    // The menu's close and the activation that hands the keys back to the window arrive as
+    // events of their own; on a busy machine after the command has run.
+    EXPECT_FALSE(ribbon.keyboardActive());
+    // The menu's close and the activations of the pop-up and the modal window are events of
+    // their own, late on a busy machine. A desktop hands the activation back to the main window
+    // then; the offscreen platform may leave it on the hidden pop-up, so the test does it.
+    ASSERT_TRUE(test::ProcessUntil([&] { return !menu->isVisible(); }));
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     EXPECT_EQ(Focused(), work);
     for (const QString& button : {department, importBills, password})
         RegisterCommandRunner(button, nullptr);
@@ -1036,6 +1067,12 @@ TEST_F(MainWindowTest, DISABLED_RibbonKeyboardDemo) {
     for (Qt::Key key : {Qt::Key_F10, Qt::Key_Right})
         QTest::keyClick(Focused(), key);
     main.grab().save(test::ShotFolder(QStringLiteral("ribbon")) + QStringLiteral("/tabs.png"));
+    QMenu* appMenu = main.dxRibbon1->applicationMenu();
+    appMenu->popup(main.mapToGlobal(QPoint(0, 30)));
+    appMenu->setActiveAction(main.findChild<QAction*>(QStringLiteral("B_S_ConCfg")));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(appMenu));
+    appMenu->grab().save(test::ShotFolder(QStringLiteral("ribbon")) + QStringLiteral("/menu.png"));
+    appMenu->hide();
     for (Qt::Key key : {Qt::Key_Down, Qt::Key_Right})
         QTest::keyClick(Focused(), key);
     main.grab().save(test::ShotFolder(QStringLiteral("ribbon")) + QStringLiteral("/command.png"));

@@ -1,4 +1,6 @@
 #pragma once
+#include "tests/support/PythonPeer.h"
+
 #include <QProcess>
 #include <QString>
 #include <gtest/gtest.h>
@@ -8,23 +10,10 @@ namespace arap::test {
 
 /// A small Python server started for one test and stopped with it: runs `script` with
 /// `arguments`, and reads the port it prints on its first line.
-class PythonServer {
+class PythonServer : public PythonPeer {
 public:
-    PythonServer(const QString& script, const QStringList& arguments) {
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral("python3"), QStringList{"-c", script} + arguments);
-        if (process_.waitForStarted(5000) && process_.waitForReadyRead(10000))
-            port_ = process_.readLine().trimmed().toInt();
-    }
-    ~PythonServer() {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-    int port() const { return port_; }
-
-private:
-    QProcess process_;
-    int port_ = 0;
+    PythonServer(const QString& script, const QStringList& arguments)
+        : PythonPeer(QStringList{QStringLiteral("-c"), script} + arguments) {}
 };
 
 /// Serves the files of a folder over HTTP on 127.0.0.1; stops by itself after a minute.

@@ -1,5 +1,7 @@
-// Test entry: a Qt application on the offscreen platform, and per-run private folders for the
-// user's configuration and run-time files so that no test touches the real home folder.
+// Test entry: a Qt application on the offscreen platform with the program's shared keys, and
+// per-run private folders for the user's configuration and run-time files so that no test touches
+// the real home folder.
+#include "app/ui/KeyboardFocus.h"
 #include "platform/secret/SecretStore.h"
 #include "tests/support/SecondProgram.h"
 
@@ -42,5 +44,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(home.path() + "/run");
     arap::SecretStore::setKeyFilePathForTests(home.path() + "/config/arap/secret.key");
     QApplication app(argc, argv);
+    // The windows under test answer keys as in the program.
+    arap::InstallProgramKeys(app);
     return RUN_ALL_TESTS();
 }

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,6 +51,21 @@ template <typename T> T* VisibleWindow() {
         if (auto* t = dynamic_cast<T*>(w); t && t->isVisible())
             return t;
     return nullptr;
+}
+
+/// Turns the mouse wheel by `notches` (positive away from the user) with the pointer over the
+/// middle of `widget`, as the desktop delivers it: to the innermost widget there, passed on to its
+/// parents while each leaves it unused.
+inline void TurnWheel(QWidget* widget, int notches) {
+    const QPoint middle = widget->rect().center();
+    QWidget* under = widget->childAt(middle);
+    if (!under)
+        under = widget;
+    const QPointF at = under->mapFrom(widget, middle);
+    QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QApplication::instance()->notify(under, &wheel);
 }
 
 /// Stands in for the message boxes while it lives: records every box the windows ask for

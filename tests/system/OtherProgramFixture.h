@@ -4,6 +4,7 @@
 #include "backup/Clt_RestoreFileModel.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
+#include "system/Clt_InitDataModel.h"
 #include "system/Maintenance.h"
 #include "tests/support/ProgramFolderFixture.h"
 
@@ -14,8 +15,8 @@
 
 namespace arap::test {
 
-/// A command of this program that swaps the data file, with the text it answers while another
-/// program holds the data files' folder.
+/// A command of this program that swaps the data file or empties its tables, with the text it
+/// answers while another program holds the data files' folder.
 struct SwappingCommand {
     const char* what;
     std::function<QString()> run;
@@ -37,19 +38,19 @@ protected:
     static QString dataFile() { return db::ConnectionDefs::filePath(PoolDataDef); }
     QString stagedDataFile() const { return path(QStringLiteral("staged/") + DataFileName()); }
 
-    /// Compaction, repair and restore of the data file, run by an administrator.
+    /// Compaction, repair, restore and initialisation of the data file, run by an
+    /// administrator.
     std::vector<SwappingCommand> swappingCommands() const {
         const QString staged = stagedDataFile();
         const QString programFolder = folder();
+        auto initialise = [](bool baseData, bool businessData) {
+            return [baseData, businessData] {
+                return RunInitData(baseData, businessData, administrator()).text;
+            };
+        };
         return {
             {"compaction", [] { return CompactDataFile(); }, db::DataFilesInUseText()},
-            {"repair",
-             [] {
-                 LoggedOperator admin;
-                 admin.OperatorName = QStringLiteral("admin");
-                 admin.OperatorRole = QStringLiteral("管理员权限");
-                 return RunMaintenance(RepairTables, admin);
-             },
+            {"repair", [] { return RunMaintenance(RepairTables, administrator()); },
              db::DataFilesInUseText()},
             {"restore",
              [staged, programFolder] {
@@ -59,7 +60,19 @@ protected:
                  return CopyRestoredFiles({entry}, programFolder, PoolDataDef).failure;
              },
              QStringLiteral("恢复备份文件失败！详细信息：") + db::DataFilesInUseText()},
+            {"initialisation of the base data", initialise(true, false), db::DataFilesInUseText()},
+            {"initialisation of the business data", initialise(false, true),
+             db::DataFilesInUseText()},
+            {"initialisation of both", initialise(true, true), db::DataFilesInUseText()},
         };
+    }
+
+private:
+    static LoggedOperator administrator() {
+        LoggedOperator admin;
+        admin.OperatorName = QStringLiteral("admin");
+        admin.OperatorRole = QStringLiteral("管理员权限");
+        return admin;
     }
 };
 

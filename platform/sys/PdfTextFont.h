@@ -1,0 +1,18 @@
+#pragma once
+#include <QFont>
+
+namespace arap {
+
+/// `font` as printed pages draw it, so that a PDF reader takes back the text on the page.
+///
+/// A PDF's text map gives each glyph the lowest character the face draws with it. CJK faces
+/// such as Noto Sans CJK draw a Kangxi radical and its ideograph (⾦ and 金), or U+2003 and the
+/// ideographic space, with one glyph, so the map would name the radical. When the face of `font`
+/// (or the face that draws its Chinese text) shares such glyphs, the font returned uses a copy
+/// of that face, registered with the application under "<family> PDF", whose character map no
+/// longer sends the lower characters to the glyph: the page looks the same and its text reads
+/// back as drawn. Other fonts come back unchanged. Each face is copied once per process; the
+/// call is thread-safe. Without a QGuiApplication the font comes back unchanged.
+QFont PdfTextFont(const QFont& font);
+
+} // namespace arap

@@ -1,0 +1,166 @@
+// The keys every window shares (installed once on the application, as the program's start does):
+// Enter presses the focused button in any window without pressing a dialog's default button as
+// well or cutting an Enter chain short, and Tab leaves every box of several lines.
+#include "app/ui/EnterKeyChain.h"
+#include "app/ui/KeyboardFocus.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+#include "platform/memtable/MemTable.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace arap {
+namespace {
+
+/// A window (a plain one or a dialog) holding a text box, a push button, a tool button and a
+/// default 确定, each counting its presses.
+struct ButtonWindow {
+    std::unique_ptr<QWidget> window;
+    QLineEdit* text = new QLineEdit;
+    QPushButton* push = new QPushButton(QStringLiteral("保存"));
+    QToolButton* tool = new QToolButton;
+    QPushButton* ok = new QPushButton(QStringLiteral("确定"));
+    int pushed = 0, tooled = 0, oked = 0;
+
+    explicit ButtonWindow(bool dialog)
+        : window(dialog ? std::make_unique<QDialog>() : std::make_unique<QWidget>()) {
+        auto* layout = new QVBoxLayout(window.get());
+        for (QWidget* w : std::initializer_list<QWidget*>{text, push, tool, ok})
+            layout->addWidget(w);
+        tool->setFocusPolicy(Qt::StrongFocus);
+        ok->setDefault(true);
+        QObject::connect(push, &QPushButton::clicked, [this] { ++pushed; });
+        QObject::connect(tool, &QToolButton::clicked, [this] { ++tooled; });
+        QObject::connect(ok, &QPushButton::clicked, [this] { ++oked; });
+        window->show();
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    /// Enter (or the keypad's Enter) where `focus` has the keyboard.
+    void enterOn(QWidget* focus, Qt::Key key = Qt::Key_Return) {
+        focus->setFocus();
+        QTest::keyClick(focus, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    }
+};
+
+// Enter on a focused push or tool button presses that button once, in a plain window and in a
+// dialog; the dialog's default button is not pressed with it. Enter in a text box of the dialog
+// still presses the default button.
+TEST(ProgramKeysTest, EnterPressesTheFocusedButtonInEveryWindow) {
+    for (const bool dialog : {false, true}) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(std::string(dialog ? "dialog " : "window ") + std::to_string(key));
+            ButtonWindow w(dialog);
+            w.enterOn(w.push, key);
+            w.enterOn(w.tool, key);
+            EXPECT_EQ(w.pushed, 1);
+            EXPECT_EQ(w.tooled, 1);
+            EXPECT_EQ(w.oked, 0);
+            w.enterOn(w.text, key);
+            EXPECT_EQ(w.oked, dialog ? 1 : 0);
+            EXPECT_EQ(w.pushed + w.tooled, 2);
+        }
+    }
+}
+
+// A button with an Enter chain going on from it passes the focus on and is not pressed; the
+// button the chain ends on is pressed by the next Enter. A disabled button presses nothing.
+TEST(ProgramKeysTest, EnterChainsThroughButtonsKeepTheirWay) {
+    ButtonWindow w(false);
+    ChainEnterKey({w.text, w.push, w.tool});
+    w.enterOn(w.text);
+    EXPECT_EQ(QApplication::focusWidget(), w.push);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.tool);
+    EXPECT_EQ(w.pushed, 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(w.tooled, 1);
+}
+
+// Tab and Shift+Tab leave every box of several lines that takes input, plain or rich, typing
+// nothing into it; a text browser keeps Tab for its links.
+TEST(ProgramKeysTest, TabLeavesEveryBoxOfSeveralLines) {
+    const struct {
+        const char* name;
+        std::function<QWidget*()> make;
+        std::function<QString(QWidget*)> text;
+    } boxes[] = {
+        {"plain", [] { return new QPlainTextEdit; },
+         [](QWidget* b) { return static_cast<QPlainTextEdit*>(b)->toPlainText(); }},
+        {"rich", [] { return new QTextEdit; },
+         [](QWidget* b) { return static_cast<QTextEdit*>(b)->toPlainText(); }},
+    };
+    for (const auto& c : boxes) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* before = new QLineEdit;
+        QWidget* box = c.make();
+        auto* after = new QLineEdit;
+        for (QWidget* w : std::initializer_list<QWidget*>{before, box, after})
+            layout->addWidget(w);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        const std::pair<Qt::KeyboardModifiers, QWidget*> moves[] = {{Qt::NoModifier, after},
+                                                                    {Qt::ShiftModifier, before}};
+        for (const auto& [modifiers, next] : moves) {
+            box->setFocus();
+            QTest::keyClicks(box, QStringLiteral("ab"));
+            QTest::keyClick(box, Qt::Key_Tab, modifiers);
+            EXPECT_EQ(QApplication::focusWidget(), next);
+        }
+        EXPECT_EQ(c.text(box), QStringLiteral("abab"));
+    }
+    QTextBrowser browser;
+    browser.show();
+    browser.ensurePolished();
+    EXPECT_FALSE(browser.tabChangesFocus());
+}
+
+// A grid cell of several lines edits in a box of several lines too: Tab ends its edit, which
+// stores the text typed without a Tab character, and the keyboard leaves the box.
+TEST(ProgramKeysTest, TabLeavesACellOfSeveralLines) {
+    MemTable table;
+    table.setFields({{"remark", MemTable::FieldType::Text}, {"name", MemTable::FieldType::Text}});
+    table.appendLoadedRow({QStringLiteral("a"), QStringLiteral("b")});
+    const GridColumnSpec remark{.field = QStringLiteral("remark"),
+                                .caption = QStringLiteral("说明"),
+                                .editor = GridEditorKind::Blob};
+    const GridColumnSpec name{.field = QStringLiteral("name"), .caption = QStringLiteral("名称")};
+    DataGrid grid;
+    grid.setColumns({remark, name});
+    grid.setTable(&table);
+    grid.setEditable(true);
+    grid.resize(400, 300);
+    grid.show();
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    const QModelIndex cell = grid.model()->index(0, 0);
+    grid.view()->setCurrentIndex(cell);
+    grid.view()->edit(cell);
+    auto* editor = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("xy"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), editor);
+    grid.post();
+    EXPECT_EQ(table.text(0, "remark"), QStringLiteral("axy"));
+}
+
+} // namespace
+} // namespace arap

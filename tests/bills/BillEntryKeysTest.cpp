@@ -1,0 +1,268 @@
+// A bill typed from the keyboard stores what the operator typed and nothing else: the wheel and
+// the arrow keys leave its amounts, its dates take a day from their calendar (F4, Alt+Down, Enter)
+// and Esc closes only that calendar, Enter on the focused 保存 saves, and Tab leaves the
+// write-off's remark.
+#include "app/SessionState.h"
+#include "bills/AA_ModalAdd1.h"
+#include "bills/BillQueryHooks.h"
+#include "bills/BillsWindows.h"
+#include "bills/SS_SaleInfo1.h"
+#include "bills/SS_SaleInfo2.h"
+#include "bills/SS_SaleInfo4.h"
+#include "platform/popup/DateEdit.h"
+#include "platform/sys/Clock.h"
+#include "tests/bills/BillFrameDriver.h"
+#include "tests/data/LedgerFixture.h"
+#include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/ShotFolder.h"
+#include "tests/support/UiDriver.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextEdit>
+#include <functional>
+#include <memory>
+
+namespace arap {
+namespace {
+
+class BillEntryKeysTest : public test::LedgerTest {
+protected:
+    void SetUp() override {
+        LedgerTest::SetUp();
+        test::SignInAdministrator();
+        EditSession().point_amt = 2;
+        EditSession().handselbill = false;
+        EditSession().amtminus = false;
+        conn->execute("insert into aa_company(companyid,name,tablecode,khflag,csflag) "
+                      "values(1,'甲商行','K001',1,0)");
+    }
+    void TearDown() override {
+        WaitForWorkers();
+        LedgerTest::TearDown();
+    }
+
+    /// `frame` loaded as a host loads it, then on screen and active.
+    static void showLoaded(BillFrame& frame) {
+        frame.resize(1100, 700);
+        test::LoadBillFrame(frame);
+        frame.show();
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    }
+    /// Receivable bill 50 of partner 1 with one line of 25.
+    void storeSaleBill() {
+        conn->execute("insert into ss_sale (saleid,billcode,billtype,companyid,company_name,"
+                      "billdate,actdate,t_amt,j_w_amt,btax) values (50,'YS-50',0,1,'甲商行',"
+                      "'2026-01-02','2026-01-02',25,25,1)");
+        conn->execute("insert into aa_goods(goodsid,name,tablecode,sprice) "
+                      "values(1,'螺丝','P001',12.5)");
+        conn->execute("insert into ss_saledetail (saledetailid,saleid,goodsid,name,qty,price,"
+                      "disc,amt) values (60,50,1,'螺丝',2,12.5,1,25)");
+    }
+    /// Receipt 20 of partner 1 for 100, set against nothing.
+    void storeReceipt() {
+        charge(20, 0, 1, 100);
+        conn->execute("update ss_charge set jszh_name='基本户', company_name='甲商行', "
+                      "billdate='2026-01-05', actdate='2026-01-05'");
+    }
+    QVariant stored(const QString& sql) { return conn->scalar(sql); }
+    /// Types `key` where the keyboard is, as the operator does.
+    static void type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+    /// Opens the calendar of `box` by `key`, moves one day on with the arrows and ends with
+    /// `last` (Enter takes the day, Esc closes the calendar only).
+    static void pickNextDay(DateEdit* box, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                            Qt::Key last) {
+        box->setFocus();
+        type(key, modifiers);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box->isCalendarShown(); }, 10000));
+        type(Qt::Key_Right);
+        type(last);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !box->isCalendarShown(); }, 10000));
+    }
+};
+
+// The receipt's 收款金额 holds 100 through the arrow and page keys and the wheel over it; the
+// save writes the remark typed and the amount as it was.
+TEST_F(BillEntryKeysTest, NeitherArrowsNorTheWheelChangeTheReceiptAmount) {
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    storeReceipt();
+    TFrm_SS_SaleInfo2 frame(0, 1);
+    frame.BillId = 20;
+    showLoaded(frame);
+    auto* amount = test::Part<QDoubleSpinBox>(frame, "Edit4");
+    amount->setFocus();
+    for (const Qt::Key key :
+         {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_PageDown})
+        type(key);
+    test::TurnWheel(amount, 3);
+    test::TurnWheel(amount, -1);
+    EXPECT_EQ(amount->text(), QStringLiteral("100.00"));
+    test::Part<QComboBox>(frame, "Edit2")->setEditText(QStringLiteral("改"));
+    QString message = QStringLiteral("<none>");
+    ASSERT_TRUE(test::SaveBillFrame(frame, &message)) << boxes.texts.join("|").toStdString();
+    EXPECT_EQ(message, QString());
+    EXPECT_EQ(stored("select m_remark from ss_charge where chargeid=20").toString(),
+              QStringLiteral("改"));
+    EXPECT_DOUBLE_EQ(stored("select t_amt from ss_charge where chargeid=20").toDouble(), 100);
+}
+
+// 记账日期 of a new receivable bill: Alt+Down opens its calendar, Right and Enter take the next
+// day; F4 opens it again and Esc closes the calendar only (the bill stays open, the day taken
+// stays); the wheel changes nothing. The bill saved stores the day taken.
+TEST_F(BillEntryKeysTest, ThePostingDateTakesItsDayFromTheCalendar) {
+    RegisterBillsWindows();
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    QWidget owner;
+    QPointer<TFrm_AA_ModalAdd1> host = new TFrm_AA_ModalAdd1(&owner, 0);
+    host->setAttribute(Qt::WA_DeleteOnClose);
+    owner.resize(1100, 700);
+    owner.show();
+    host->show();
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+    BillFrame* frame = host->frame();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !frame->isBusy(); }));
+    auto* posting = test::Part<DateEdit>(*frame, "DateTimePicker2");
+    const QDate today = Clock::today();
+    ASSERT_EQ(posting->date(), today);
+
+    pickNextDay(posting, Qt::Key_Down, Qt::AltModifier, Qt::Key_Return);
+    EXPECT_EQ(posting->date(), today.addDays(1));
+    pickNextDay(posting, Qt::Key_F4, Qt::NoModifier, Qt::Key_Escape);
+    ASSERT_TRUE(host);
+    EXPECT_TRUE(host->isVisible());
+    EXPECT_EQ(posting->date(), today.addDays(1));
+    test::TurnWheel(posting, 2);
+    EXPECT_EQ(posting->date(), today.addDays(1));
+
+    auto* partner = test::Part<PopupEdit>(*frame, "Box_Company");
+    partner->setText(QStringLiteral("甲商行"));
+    partner->setTag(1);
+    test::Part<QDoubleSpinBox>(*frame, "Edit4")->setValue(200);
+    test::Part<QRadioButton>(*frame, "RadioButton1")->setChecked(true);
+    QString message = QStringLiteral("<none>");
+    ASSERT_TRUE(test::SaveBillFrame(*frame, &message)) << boxes.texts.join("|").toStdString();
+    EXPECT_EQ(message, QString());
+    EXPECT_EQ(stored("select actdate from ss_sale").toString().left(10),
+              today.addDays(1).toString(Qt::ISODate));
+    host->close();
+}
+
+// Enter on the focused 保存 saves the bill, on the receivable bill and on the receipt, where the
+// Enter chain from 备注 ends on 保存.
+TEST_F(BillEntryKeysTest, EnterOnTheFocusedSaveButtonSaves) {
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    storeSaleBill();
+    storeReceipt();
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<BillFrame>()> open;
+        const char* remarkStored;
+    } cases[] = {
+        {"receivable bill",
+         [] {
+             auto frame = std::make_unique<TFrm_SS_SaleInfo1>(0, 1);
+             frame->BillId = 50;
+             return frame;
+         },
+         "select m_remark from ss_sale where saleid=50"},
+        {"receipt",
+         [] {
+             auto frame = std::make_unique<TFrm_SS_SaleInfo2>(0, 1);
+             frame->BillId = 20;
+             return frame;
+         },
+         "select m_remark from ss_charge where chargeid=20"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<BillFrame> frame = c.open();
+        showLoaded(*frame);
+        bool saved = false;
+        QObject::connect(frame.get(), &BillFrame::saveFinished,
+                         [&](const QString& m) { saved = m.isEmpty(); });
+        auto* remark = test::Part<QComboBox>(*frame, "Edit2");
+        remark->setFocus();
+        remark->setEditText(QStringLiteral("回车保存"));
+        type(Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), test::Part<QPushButton>(*frame, "BitBtn1"));
+        type(Qt::Key_Return);
+        ASSERT_TRUE(test::ProcessUntil([&] { return saved; }, 20000))
+            << boxes.texts.join("|").toStdString();
+        WaitForWorkers();
+        test::ProcessUntil([&] { return !frame->isBusy(); });
+        EXPECT_EQ(frame->SavedFlag, 1);
+        EXPECT_EQ(stored(QString::fromLatin1(c.remarkStored)).toString(),
+                  QStringLiteral("回车保存"));
+    }
+}
+
+// Tab in the write-off's 备注 moves on to the next box, and Shift+Tab back, instead of typing a
+// Tab character: the write-off saved stores the remark as typed.
+TEST_F(BillEntryKeysTest, TabLeavesTheWriteOffRemark) {
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    EditSession().DefaultBadCause = QStringLiteral("无法收回");
+    sale(10, 0, 1, 100);
+    TFrm_SS_SaleInfo4 window(nullptr, WriteOffRequest{{2, 10, QStringLiteral("YS10"), 0}, 100});
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* code = test::Part<QLineEdit>(window, "Edit1");
+    ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy() && !code->text().isEmpty(); }));
+    auto* remark = test::Part<QTextEdit>(window, "cxRichEdit1");
+    remark->setFocus();
+    QTest::keyClicks(remark, QStringLiteral("lost"));
+    type(Qt::Key_Tab);
+    EXPECT_FALSE(remark->hasFocus());
+    remark->setFocus();
+    type(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_FALSE(remark->hasFocus());
+    test::Part<QPushButton>(window, "BitBtn1")->click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+    EXPECT_EQ(window.ResultFlag, 1) << boxes.texts.join("|").toStdString();
+    EXPECT_EQ(stored("select m_remark from ss_badact").toString(), QStringLiteral("lost"));
+}
+
+// A picture of the receivable bill with the calendar of 记账日期 open, for looking at; in the
+// program's Chinese locale, as the program runs.
+TEST_F(BillEntryKeysTest, DISABLED_CalendarDemo) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    storeSaleBill();
+    auto frame = std::make_unique<TFrm_SS_SaleInfo1>(0, 1);
+    frame->BillId = 50;
+    showLoaded(*frame);
+    auto* posting = test::Part<DateEdit>(*frame, "DateTimePicker2");
+    posting->setFocus();
+    type(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return posting->isCalendarShown(); }, 10000));
+    type(Qt::Key_Right);
+    // The calendar is a window of its own: drawn over the bill where the screen shows it.
+    QWidget* calendar = posting->calendarWidget()->window();
+    const QPoint origin = frame->mapToGlobal(QPoint(0, 0));
+    const QRect both = QRect(origin, frame->size()).united(calendar->geometry());
+    QPixmap picture(both.size());
+    picture.fill(Qt::darkGray);
+    QPainter painter(&picture);
+    painter.drawPixmap(origin - both.topLeft(), frame->grab());
+    painter.drawPixmap(calendar->pos() - both.topLeft(), calendar->grab());
+    painter.end();
+    EXPECT_TRUE(picture.save(test::ShotFolder(QStringLiteral("bill_entry_keys")) +
+                             QStringLiteral("/posting_date_calendar.png")));
+    type(Qt::Key_Escape);
+    frame.reset();
+    QLocale::setDefault(before);
+}
+
+} // namespace
+} // namespace arap

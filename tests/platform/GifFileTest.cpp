@@ -1,0 +1,131 @@
+// The GIF writer: a picture of few colours keeps them exactly, transparency survives as a
+// transparent palette entry, and a photograph is dithered over a palette of its own colours.
+#include "platform/export/GifFile.h"
+#include "tests/support/TransparentStamp.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace arap;
+
+namespace {
+
+QImage readGif(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer, "gif");
+    return reader.read().convertToFormat(QImage::Format_ARGB32);
+}
+
+/// A photograph's stand-in: smooth colour gradients, soft blobs and grain.
+QImage photograph(QSize size) {
+    QImage picture(size, QImage::Format_RGB32);
+    std::mt19937 random(7);
+    std::normal_distribution<double> grain(0, 5);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const double u = double(x) / size.width(), v = double(y) / size.height();
+            const double blob = std::exp(-(std::pow(u - 0.6, 2) + std::pow(v - 0.4, 2)) * 12);
+            const double sky = 0.5 + 0.5 * std::sin(u * 5.0 + v * 2.0);
+            const int c[3] = {int(40 + 170 * u + 40 * blob + grain(random)),
+                              int(60 + 120 * sky * (1 - v) + 60 * blob + grain(random)),
+                              int(200 * (1 - u) * v + 50 * sky + grain(random))};
+            picture.setPixel(
+                x, y,
+                qRgb(std::clamp(c[0], 0, 255), std::clamp(c[1], 0, 255), std::clamp(c[2], 0, 255)));
+        }
+    return picture;
+}
+
+/// The picture seen from a step back: each channel the mean of a 5×5 square (what the eye
+/// averages of a dithered picture).
+std::vector<double> blurred(const QImage& picture) {
+    const int w = picture.width(), h = picture.height();
+    std::vector<double> out(std::size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < 3; ++k) {
+                double sum = 0;
+                int n = 0;
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx) {
+                        const int sx = std::clamp(x + dx, 0, w - 1),
+                                  sy = std::clamp(y + dy, 0, h - 1);
+                        const QRgb p = picture.pixel(sx, sy);
+                        sum += k == 0 ? qRed(p) : k == 1 ? qGreen(p) : qBlue(p);
+                        ++n;
+                    }
+                out[(std::size_t(y) * w + x) * 3 + k] = sum / n;
+            }
+    return out;
+}
+
+/// The mean difference of the two pictures seen from a step back, 0 (alike) to 1.
+double blurredError(const QImage& a, const QImage& b) {
+    const std::vector<double> x = blurred(a), y = blurred(b);
+    double sum = 0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        sum += std::abs(x[i] - y[i]);
+    return sum / double(x.size()) / 255.0;
+}
+
+} // namespace
+
+TEST(GifFile, FewColoursStayExactAndTransparentPixelsStayTransparent) {
+    // Black text on white: two colours, no transparency.
+    QImage text(120, 40, QImage::Format_RGB32);
+    text.fill(Qt::white);
+    {
+        QPainter p(&text);
+        p.fillRect(QRect(10, 10, 50, 3), Qt::black);
+    }
+    QImage back = readGif(GifFileBytes(text));
+    ASSERT_EQ(back.size(), text.size());
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), text);
+    EXPECT_FALSE(back.hasAlphaChannel() && back.pixelColor(0, 0).alpha() < 255);
+
+    // A stamp: the ground stays transparent, the drawn pixels keep their colours exactly.
+    const QImage picture = test::TransparentStamp(96, QStringLiteral("章"));
+    back = readGif(GifFileBytes(picture));
+    ASSERT_EQ(back.size(), picture.size());
+    int wrong = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb was = picture.pixel(x, y), is = back.pixel(x, y);
+            if (qAlpha(was) < 128 ? qAlpha(is) != 0 : qAlpha(is) != 255 || (was | 0xff000000) != is)
+                ++wrong;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(qAlpha(back.pixel(0, 0)), 0);
+    EXPECT_EQ(back.pixel(96 / 10, 48), qRgb(210, 25, 25));
+}
+
+TEST(GifFile, ExactlyAFullPaletteStaysExactAndOneColourMoreIsNear) {
+    for (const int colours : {256, 257}) {
+        SCOPED_TRACE(colours);
+        QImage picture(colours, 4, QImage::Format_RGB32);
+        for (int x = 0; x < colours; ++x)
+            for (int y = 0; y < 4; ++y)
+                picture.setPixel(x, y, qRgb(x % 256, (x * 7) % 256, x / 256 * 255));
+        const QImage back = readGif(GifFileBytes(picture)).convertToFormat(QImage::Format_RGB32);
+        if (colours == 256)
+            EXPECT_EQ(back, picture);
+        else
+            EXPECT_LT(blurredError(picture, back), 0.02);
+    }
+}
+
+// A 256-colour GIF of a photograph cannot hold its colours; dithered over a palette of the
+// picture's own colours it looks, from a step back, like the photograph: ImageMagick's
+// "-colors 256 -dither FloydSteinberg" comes to 0.0021 on this picture. A most-used palette
+// without dithering leaves flat patches and shifted colours, some six times that.
+TEST(GifFile, APhotographIsDitheredToLookLikeItselfFromAStepBack) {
+    const QImage picture = photograph(QSize(320, 240));
+    const QImage back = readGif(GifFileBytes(picture)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(back.size(), picture.size());
+    EXPECT_LT(blurredError(picture, back), 0.003);
+}
