@@ -566,9 +566,9 @@ std::optional<SaveWork> BillFrame::prepareSave(SaveRecordOptions options) {
     input.profile = &profile_;
     input.editMode = EditMode;
     input.billId = BillId;
-    const QString refusal = checkBill(input);
-    if (!refusal.isEmpty()) {
-        ShowMessage(this, refusal);
+    const BillCheck check = checkBill(input);
+    if (!check.passed()) {
+        showRefusal(check.refusal, check.box);
         return std::nullopt;
     }
     if (!askOffers(input, options))
@@ -577,6 +577,22 @@ std::optional<SaveWork> BillFrame::prepareSave(SaveRecordOptions options) {
     input.operatorName = options.OperatorName;
     input.amountUnit = options.AmountUnitText;
     return SaveWork([input = std::move(input), options] { return SaveSaleBill(input, options); });
+}
+
+void BillFrame::showRefusal(const QString& refusal, RefusedBox box) {
+    ShowMessage(this, refusal);
+    // Every kind names these boxes alike.
+    const std::pair<RefusedBox, const char*> names[] = {{RefusedBox::TaxChoice, "RadioButton1"},
+                                                        {RefusedBox::Partner, "Box_Company"},
+                                                        {RefusedBox::Account, "Box_JSZH"},
+                                                        {RefusedBox::Amount, "Edit4"}};
+    for (const auto& [named, name] : names) {
+        if (named != box)
+            continue;
+        QWidget* target = GridPanel1->findChild<QWidget*>(QLatin1String(name));
+        if (target && target->isEnabled())
+            FocusForTyping(target);
+    }
 }
 
 void BillFrame::copySaveState(MemTable& stored, MemTable& lines, SaveRequest& attachments) const {

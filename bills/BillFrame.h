@@ -202,12 +202,14 @@ protected:
     /// Copies what every kind's save takes from the frame: the stored row, the lines with their
     /// change log and, for a new bill, its attachments as request rows.
     void copySaveState(MemTable& stored, MemTable& lines, SaveRequest& attachments) const;
-    /// The receivable or payable save check; returns the refusal text, or empty with the input
-    /// filled. Read only by the default prepareSave.
-    virtual QString checkBill(SaleSaveInput& input) {
+    /// The receivable or payable save check; returns the refusal and the box it names, or no
+    /// refusal with the input filled. Read only by the default prepareSave.
+    virtual BillCheck checkBill(SaleSaveInput& input) {
         Q_UNUSED(input);
-        return QString();
+        return {};
     }
+    /// Shows a save refusal, then gives the focus to the header box it names.
+    void showRefusal(const QString& refusal, RefusedBox box);
     /// The offers of the save answered into `options`; false when the operator cancelled. Read
     /// only by the default prepareSave.
     virtual bool askOffers(const SaleSaveInput& input, SaveRecordOptions& options) {

@@ -177,11 +177,13 @@ BillCheck ValidateSaleBill(const BillHeader& header, const MemTable& lines, bool
     BillCheck check;
     if (header.tax == TaxChoice::None) {
         check.refusal = QStringLiteral("请选择是否含税！");
+        check.box = RefusedBox::TaxChoice;
         return check;
     }
     if (header.company_name.isEmpty()) {
         check.refusal = header.partnerCaption.left(header.partnerCaption.size() - 1) +
                         QStringLiteral("不能为空，请重新选择！");
+        check.box = RefusedBox::Partner;
         return check;
     }
     for (int r = 0; r < lines.rowCount(); ++r) {
@@ -204,6 +206,7 @@ BillCheck ValidateSaleBill(const BillHeader& header, const MemTable& lines, bool
     if (!amtminus && t.BillAmount < 0) {
         check.refusal = header.amountCaption.left(header.amountCaption.size() - 1) +
                         QStringLiteral("不能为负数！");
+        check.box = RefusedBox::Amount;
         return check;
     }
     t.OpenAmount = t.BillAmount;

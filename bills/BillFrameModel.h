@@ -80,9 +80,14 @@ struct BillTotals {
     double TotalUndiscountedAmount = 0;
 };
 
-/// The outcome of ValidateSaleBill: the first refusal text, or the totals.
+/// The header box a save refusal names; once the refusal is shown the box takes the focus, so
+/// the operator mends it next (none: the refusal names no box of the header).
+enum class RefusedBox { None, TaxChoice, Partner, Account, Amount };
+
+/// The outcome of ValidateSaleBill: the first refusal text and the box it names, or the totals.
 struct BillCheck {
     QString refusal;
+    RefusedBox box = RefusedBox::None;
     BillTotals totals;
     bool passed() const { return refusal.isEmpty(); }
 };

@@ -257,7 +257,7 @@ std::optional<SaveWork> OffsetBillFrame::prepareSave(SaveRecordOptions options) 
     input.amounts =
         ValidateChargeBill(input.header, FDM_Detail1, Session().amtminus, Session().point_amt);
     if (!input.amounts.passed()) {
-        ShowMessage(this, input.amounts.refusal);
+        showRefusal(input.amounts.refusal, input.amounts.box);
         return std::nullopt;
     }
     if (!AskQuestion(

@@ -203,10 +203,12 @@ ChargeCheck ValidateChargeBill(const ChargeHeader& header, const MemTable& lines
     const QString empty = QStringLiteral("不能为空，请重新选择！");
     if (header.company_name.isEmpty()) {
         check.refusal = captionName(header.partnerCaption) + empty;
+        check.box = RefusedBox::Partner;
         return check;
     }
     if (!header.accountCaption.isEmpty() && header.jszh_name.isEmpty()) {
         check.refusal = captionName(header.accountCaption) + empty;
+        check.box = RefusedBox::Account;
         return check;
     }
     check.ChargeAmount = AmountAsWritten(header.amount);
@@ -216,6 +218,8 @@ ChargeCheck ValidateChargeBill(const ChargeHeader& header, const MemTable& lines
         check.refusal = captionName(header.amountCaption) + QStringLiteral("不能为负数！");
     else if (CompareAmounts(check.OffsetTotal, check.ChargeAmount, pointAmt) > 0)
         check.refusal = captionName(header.amountCaption) + QStringLiteral("不能小于核销金额！");
+    if (!check.refusal.isEmpty())
+        check.box = RefusedBox::Amount;
     return check;
 }
 

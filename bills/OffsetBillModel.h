@@ -1,4 +1,5 @@
 #pragma once
+#include "bills/BillFrameModel.h"
 #include "bills/BillKindProfile.h"
 #include "data/SaveRecord.h"
 #include "data/SaveRequest.h"
@@ -86,10 +87,11 @@ struct ChargeHeader {
     QString amountCaption = QStringLiteral("收款金额：");
 };
 
-/// The outcome of ValidateChargeBill: the first refusal text, and the three amounts once the
-/// check got past the account.
+/// The outcome of ValidateChargeBill: the first refusal text and the box it names, and the
+/// three amounts once the check got past the account.
 struct ChargeCheck {
     QString refusal;
+    RefusedBox box = RefusedBox::None;
     double ChargeAmount = 0;
     double OffsetTotal = 0;
     double PrepayAmount = 0;

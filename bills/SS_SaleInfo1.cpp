@@ -14,14 +14,17 @@
 #include "masterdata/AA_TwoQuery.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
 #include "platform/popup/DateEdit.h"
 #include "platform/popup/PopupEdit.h"
 #include "platform/sys/Clock.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,13 +191,10 @@ void TFrm_SS_SaleInfo1::wirePickers() {
                              list.text(row, QStringLiteral("name")));
         PostLine(line);
     };
-    const auto leave = [this] {
-        twoQueryPanel->hide();
-        oneQueryPanel->hide();
-        detailGrid->setFocus();
-    };
-    twoQuery->LineHooks.leaveLineField = leave;
-    oneQuery->LineHooks.leaveLineField = leave;
+    twoQuery->LineHooks.leaveLineField = [this] { leaveLineCell(twoQuery->GridFieldName); };
+    oneQuery->LineHooks.leaveLineField = [this] { leaveLineCell(oneQuery->GridFieldName); };
+    for (QWidget* panel : {twoQueryPanel, oneQueryPanel})
+        panel->installEventFilter(this);
     // A code typed into the product cell is looked up once the cell is left: one product of
     // that code fills the line, anything else opens the list narrowed by it.
     connect(detailGrid, &DataGrid::valueEdited, this, [this](int line, const QString& field) {
@@ -202,23 +202,73 @@ void TFrm_SS_SaleInfo1::wirePickers() {
             QMetaObject::invokeMethod(
                 this, [this, line] { resolveTypedCode(line); }, Qt::QueuedConnection);
     });
-    connect(detailGrid, &DataGrid::editorButtonClicked, this, [this](int, const QString& field) {
-        if (field.compare(QLatin1String("tablecode"), Qt::CaseInsensitive) == 0) {
-            GoodsCodePopupInit();
-            showLinePopup(twoQueryPanel);
-        } else if (field.compare(QLatin1String("unit_name"), Qt::CaseInsensitive) == 0) {
-            UnitPopupInit();
-            showLinePopup(oneQueryPanel);
-        }
-    });
+    connect(detailGrid, &DataGrid::editorButtonClicked, this,
+            [this](int line, const QString& field) {
+                if (field.compare(QLatin1String("tablecode"), Qt::CaseInsensitive) == 0) {
+                    GoodsCodePopupInit();
+                    showLinePopup(twoQueryPanel, line, field);
+                } else if (field.compare(QLatin1String("unit_name"), Qt::CaseInsensitive) == 0) {
+                    UnitPopupInit();
+                    showLinePopup(oneQueryPanel, line, field);
+                }
+            });
 }
 
-void TFrm_SS_SaleInfo1::showLinePopup(QWidget* panel) {
+void TFrm_SS_SaleInfo1::showLinePopup(QWidget* panel, int line, const QString& field) {
     // Under the current cell, as a pick box shows its list under itself.
     const QTableView* view = detailGrid->view();
     const QRect cell = view->visualRect(view->currentIndex());
+    lineListCell_ = LineCell{line, field};
     ShowPopupPanel(panel,
                    view->viewport()->mapToGlobal(cell.isValid() ? cell.bottomLeft() : QPoint()));
+}
+
+void TFrm_SS_SaleInfo1::leaveLineCell(const QString& field) {
+    lineListCell_.reset();
+    twoQueryPanel->hide();
+    oneQueryPanel->hide();
+    QTableView* view = detailGrid->view();
+    view->setFocus();
+    const QModelIndex current = view->currentIndex();
+    const int served = detailGrid->model()->columnOfField(field);
+    if (!current.isValid() || served < 0)
+        return;
+    const QHeaderView* header = view->horizontalHeader();
+    for (int v = header->visualIndex(served) + 1; v < header->count(); ++v) {
+        const int column = header->logicalIndex(v);
+        if (header->isSectionHidden(column))
+            continue;
+        const QModelIndex next = current.siblingAtColumn(column);
+        view->setCurrentIndex(next);
+        if (next.flags() & Qt::ItemIsEditable)
+            view->edit(next);
+        return;
+    }
+    if (const int line = detailGrid->currentRow(); line + 1 < FDM_Detail1.rowCount())
+        detailGrid->setCurrentRow(line + 1);
+}
+
+void TFrm_SS_SaleInfo1::returnToLineCell(const LineCell& cell) {
+    // A window opened from the list (its 新增) took the list off the screen for a while; the
+    // list shows again once that window has closed.
+    if (const QWidget* modal = QApplication::activeModalWidget();
+        modal && modal != window() && !modal->isAncestorOf(this)) {
+        lineListCell_ = cell;
+        return;
+    }
+    // A list shown meanwhile (a header box's) has the keys.
+    if (twoQueryPanel->isVisible() || oneQueryPanel->isVisible())
+        return;
+    const int column = detailGrid->model()->columnOfField(cell.field);
+    if (cell.line < 0 || cell.line >= FDM_Detail1.rowCount() || column < 0)
+        return;
+    detailGrid->setCurrentRow(cell.line);
+    QTableView* view = detailGrid->view();
+    view->setFocus();
+    const QModelIndex origin = view->currentIndex().siblingAtColumn(column);
+    view->setCurrentIndex(origin);
+    if (origin.flags() & Qt::ItemIsEditable)
+        view->edit(origin);
 }
 
 void TFrm_SS_SaleInfo1::resolveTypedCode(int line) {
@@ -232,7 +282,7 @@ void TFrm_SS_SaleInfo1::resolveTypedCode(int line) {
     detailGrid->setCurrentRow(line);
     GoodsCodePopupInit();
     if (!twoQuery->PickExactMatch(code, QStringLiteral("tablecode")))
-        showLinePopup(twoQueryPanel);
+        showLinePopup(twoQueryPanel, line, QStringLiteral("tablecode"));
 }
 
 void TFrm_SS_SaleInfo1::GoodsCodePopupInit() {
@@ -422,11 +472,11 @@ BillHeader TFrm_SS_SaleInfo1::headerSnapshot() const {
     return h;
 }
 
-QString TFrm_SS_SaleInfo1::checkBill(SaleSaveInput& input) {
+BillCheck TFrm_SS_SaleInfo1::checkBill(SaleSaveInput& input) {
     input.header = headerSnapshot();
     const BillCheck check = ValidateSaleBill(input.header, FDM_Detail1, Session().amtminus);
     input.totals = check.totals;
-    return check.refusal;
+    return check;
 }
 
 bool TFrm_SS_SaleInfo1::askOffers(const SaleSaveInput& input, SaveRecordOptions& options) {
@@ -457,6 +507,15 @@ QString TFrm_SS_SaleInfo1::billText() const {
 }
 
 bool TFrm_SS_SaleInfo1::eventFilter(QObject* watched, QEvent* event) {
+    // A line list closed: after the event that closed it, the keys go back to its cell unless a
+    // pick or the list's commands moved them on.
+    if (event->type() == QEvent::Hide && lineListCell_ &&
+        (watched == twoQueryPanel || watched == oneQueryPanel)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, cell = *std::exchange(lineListCell_, std::nullopt)] { returnToLineCell(cell); },
+            Qt::QueuedConnection);
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Down) {

@@ -44,7 +44,7 @@ protected:
     void lineRule(int row) override;
     void fillNewHeader(const QString& number) override;
     void fillStoredHeader(const MemTable& row, bool copied) override;
-    QString checkBill(SaleSaveInput& input) override;
+    BillCheck checkBill(SaleSaveInput& input) override;
     bool askOffers(const SaleSaveInput& input, SaveRecordOptions& options) override;
     QString billText() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,7 +55,20 @@ private:
     void wirePickers();
     BillHeader headerSnapshot() const;
     void productPicked(const MemTable& list, int row);
-    void showLinePopup(QWidget* panel);
+    /// A cell of the lines, by its line and field.
+    struct LineCell {
+        int line;
+        QString field;
+    };
+    /// Shows a line list under the current cell, opened from the cell of `field` in line `line`.
+    void showLinePopup(QWidget* panel, int line, const QString& field);
+    /// After a pick, "清空数据" or "退出" in a line list: the cell after the one of `field` in
+    /// the current line takes the keys, its editor open when it may be edited; after the last
+    /// column the grid moves to the next line.
+    void leaveLineCell(const QString& field);
+    /// After a line list closed without a pick (Esc, a click elsewhere): the cell it was opened
+    /// from takes the keys again with its editor open, so F4 and typing work there as before.
+    void returnToLineCell(const LineCell& cell);
     /// Looks up the product code typed into line `line`.
     void resolveTypedCode(int line);
 
@@ -96,6 +109,8 @@ private:
 
     double partnerDiscount_ = 1;
     int creditDays_ = -1;
+    /// The cell a line list was opened from, while the list is open.
+    std::optional<LineCell> lineListCell_;
 };
 
 } // namespace arap

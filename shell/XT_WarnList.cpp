@@ -70,8 +70,8 @@ TFrm_XT_WarnList::TFrm_XT_WarnList(QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("Panel1"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(4, 4, 4, 4);
+    auto* rows = new QVBoxLayout(bar);
+    rows->setContentsMargins(4, 4, 4, 4);
     cutoffDate = new DateEdit(bar);
     partnerBox = new PopupEdit(bar);
     partnerBox->setReadOnly(true);
@@ -102,19 +102,25 @@ TFrm_XT_WarnList::TFrm_XT_WarnList(QWidget* owner)
     grouped->setChecked(true);
     auto* exportButton = commandButton(bar, QStringLiteral("导出"), "SpeedButton2");
     auto* closeButton = commandButton(bar, QStringLiteral("退出"), "SpBtClose");
-    row->addWidget(new QLabel(QStringLiteral("截止日期："), bar));
-    row->addWidget(cutoffDate);
-    row->addWidget(new QLabel(QStringLiteral("往来单位："), bar));
-    row->addWidget(partnerBox, 1);
-    row->addWidget(new QLabel(QStringLiteral("单据类型："), bar));
-    row->addWidget(billTypeBox);
-    row->addWidget(containInvoice);
-    row->addWidget(statistics);
-    row->addStretch(1);
-    row->addWidget(remindAfterLogin);
-    row->addWidget(grouped);
-    row->addWidget(exportButton);
-    row->addWidget(closeButton);
+    // Two rows, the conditions with 统计 over the switches and the window's commands: in one row
+    // the controls would not fit the window's width and would be drawn over each other.
+    auto* conditions = new QHBoxLayout;
+    conditions->addWidget(new QLabel(QStringLiteral("截止日期："), bar));
+    conditions->addWidget(cutoffDate);
+    conditions->addWidget(new QLabel(QStringLiteral("往来单位："), bar));
+    conditions->addWidget(partnerBox, 1);
+    conditions->addWidget(new QLabel(QStringLiteral("单据类型："), bar));
+    conditions->addWidget(billTypeBox);
+    conditions->addWidget(containInvoice);
+    conditions->addWidget(statistics);
+    auto* commands = new QHBoxLayout;
+    commands->addWidget(remindAfterLogin);
+    commands->addWidget(grouped);
+    commands->addStretch(1);
+    commands->addWidget(exportButton);
+    commands->addWidget(closeButton);
+    rows->addLayout(conditions);
+    rows->addLayout(commands);
     layout->addWidget(bar);
 
     cxGrid1 = new DataGrid(this);

@@ -34,6 +34,13 @@ bool NullableDateEdit::isEmptyDate() const {
     return date() == NoDate;
 }
 
+bool NullableDateEdit::focusNextPrevChild(bool next) {
+    // The date box would select a part of its empty text and keep the focus for good.
+    if (isEmptyDate())
+        return QWidget::focusNextPrevChild(next);
+    return DateEdit::focusNextPrevChild(next);
+}
+
 void NullableDateEdit::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) &&
         (isEmptyDate() || lineEdit()->selectedText() == lineEdit()->text())) {

@@ -38,12 +38,19 @@ public:
     bool isEditingCell() const { return state() == QAbstractItemView::EditingState; }
     /// Scrolls a row into view, measuring first the rows that grow to their text around it.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    /// Whether Tab (`forward`) or Shift+Tab from the current cell leaves the grid: the cell is
+    /// the last (first) one, from which the move would wrap round to the other end.
+    bool tabLeavesGrid(bool forward);
+    /// Gives the focus to the next (`forward`) or previous box of the window after the grid, from
+    /// `focused`: the view, or a widget of an open cell editor, whose value is kept.
+    void leaveGrid(QWidget* focused, bool forward);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;

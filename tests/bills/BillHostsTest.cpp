@@ -10,6 +10,7 @@
 #include "bills/BillsWindows.h"
 #include "bills/SS_SaleInfo1.h"
 #include "platform/db/Database.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
 #include "shell/Main.h"
 #include "tests/masterdata/AdministratorSession.h"
@@ -26,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -285,6 +287,45 @@ TEST_F(BillHostsTest, NewBillHostOfAKindWithoutFrameStaysEmpty) {
     host.N1Click();
     host.N2Click();
     EXPECT_EQ(host.frame(), nullptr);
+}
+
+// In a bill's tab of the main window Ctrl+Tab and Ctrl+Shift+Tab in the lines leave the lines
+// for the bill's next and previous box, as in any window; elsewhere they still go through the
+// tabs.
+TEST_F(BillHostsTest, CtrlTabInTheLinesLeavesThemInsideTheTab) {
+    TFrm_Main& main = startMain();
+    main.RunCommand(QStringLiteral("B_Y_YSKD"));
+    TFrm_AA_ModalAdd1* host = activeHost();
+    ASSERT_NE(host, nullptr);
+    BillFrame* frame = host->frame();
+    settle(*frame);
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    frame->SpBtAddClick();
+    QTableView* view = test::Part<DataGrid>(frame, "cxGrid2")->view();
+    const struct {
+        bool editing;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* reached;
+    } cases[] = {{false, Qt::Key_Tab, Qt::ControlModifier, "SpBtAdd"},
+                 {true, Qt::Key_Tab, Qt::ControlModifier, "SpBtAdd"},
+                 {false, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, "Edit2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reached);
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, 3));
+        if (c.editing)
+            view->edit(view->currentIndex());
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("应收开单"));
+        EXPECT_EQ(QApplication::focusWidget(), test::Part<QWidget>(frame, c.reached));
+    }
+    // Outside the lines Ctrl+Tab goes to the tab shown before.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control);
+    EXPECT_TRUE(test::ProcessUntil([&] { return main.ActiveTabCaption() == NavigationCaption; }));
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDoubleSpinBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -51,10 +52,10 @@ protected:
         LedgerTest::TearDown();
     }
 
-    /// `frame` on screen, active, then loaded as a host loads it.
-    /// A new bill's host of `billKind` shown active in `owner` with its loads ended; null when it
-    /// did not get there.
+    /// A new bill's host of `billKind` shown active in `owner` with its loads ended and the focus
+    /// it hands on once loaded; null when it did not get there.
     static QPointer<TFrm_AA_ModalAdd1> showNewBillHost(QWidget& owner, int billKind) {
+        RegisterBillsWindows();
         QPointer<TFrm_AA_ModalAdd1> host = new TFrm_AA_ModalAdd1(&owner, billKind);
         host->setAttribute(Qt::WA_DeleteOnClose);
         owner.resize(1100, 700);
@@ -65,8 +66,10 @@ protected:
         if (!QTest::qWaitForWindowActive(host) || !frame ||
             !test::ProcessUntil([&] { return !frame->isBusy(); }))
             return nullptr;
+        QApplication::processEvents();
         return host;
     }
+    /// `frame` on screen, active, then loaded as a host loads it.
     static void showAndLoad(BillFrame& frame) {
         frame.resize(1100, 700);
         frame.show();
@@ -193,6 +196,69 @@ TEST_F(BillKeyboardTest, ProductCellOpensItsListByKeyAndTakesATypedCode) {
     EXPECT_EQ(list->FDM_Pop.rowCount(), 2) << "P001 and P002, not Q003";
     EXPECT_EQ(frame.FDM_Detail1.text(1, "name"), QString());
     panel->hide();
+}
+
+// Esc in the product list opened by F4 gives the keys back to the product cell, its editor
+// open: F4 opens the list again there, and letters typed there are the code. A product picked
+// from the list, like a typed code, moves the grid on to the cell after the product column.
+TEST_F(BillKeyboardTest, TheProductListGivesTheKeysBackToItsCell) {
+    QWidget owner;
+    QPointer<TFrm_AA_ModalAdd1> host = showNewBillHost(owner, 0);
+    ASSERT_NE(host, nullptr);
+    BillFrame* frame = host->frame();
+    auto* panel = test::Part<QWidget>(*frame, "PL_TwoQuery");
+    QTableView* view = test::Part<DataGrid>(*frame, "cxGrid2")->view();
+    const int codeColumn = columnOf(*frame, "tablecode");
+    const int nextColumn = view->horizontalHeader()->logicalIndex(
+        view->horizontalHeader()->visualIndex(codeColumn) + 1);
+    // The keys are in the cell of `column` of line `line`: the grid or its open editor has them.
+    const auto keysIn = [&](int line, int column) {
+        QWidget* w = QApplication::focusWidget();
+        return w && (w == view || view->isAncestorOf(w)) && view->currentIndex().row() == line &&
+               view->currentIndex().column() == column;
+    };
+    // F4 shows the list; its rows come in once the key has been handled.
+    auto* list = test::Part<TFrm_AA_TwoQuery>(*frame, "Frm_AA_TwoQuery1");
+    const auto openList = [&](int line) {
+        QTest::keyClick(editCell(*frame, line, "tablecode"), Qt::Key_F4);
+        return panel->isVisible() && test::ProcessUntil([&] { return !list->isLoadPending(); });
+    };
+    // The offscreen platform leaves no window active once a list has closed; a desktop hands
+    // the activation back to the bill.
+    const auto backFromTheList = [&] {
+        host->activateWindow();
+        return QTest::qWaitForWindowActive(host);
+    };
+
+    frame->SpBtAddClick();
+    ASSERT_TRUE(openList(0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+    ASSERT_TRUE(backFromTheList());
+    ASSERT_TRUE(
+        test::ProcessUntil([&] { return keysIn(0, codeColumn) && editorOpen(*frame); }, 5000));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    ASSERT_TRUE(panel->isVisible()) << "F4 again";
+    ASSERT_TRUE(test::ProcessUntil([&] { return !list->isLoadPending(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(backFromTheList());
+    ASSERT_TRUE(
+        test::ProcessUntil([&] { return keysIn(0, codeColumn) && editorOpen(*frame); }, 5000));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("p002"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(test::ProcessUntil([&] { return frame->FDM_Detail1.integer(0, "goodsid") == 2; }));
+    EXPECT_TRUE(keysIn(0, nextColumn)) << "after a typed code";
+
+    // Picked from the list: Enter takes the row the search found.
+    frame->SpBtAddClick();
+    ASSERT_TRUE(openList(1));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Q003"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(frame->FDM_Detail1.integer(1, "goodsid"), 3);
+    ASSERT_TRUE(backFromTheList());
+    EXPECT_TRUE(test::ProcessUntil([&] { return keysIn(1, nextColumn); }, 5000))
+        << "after a pick from the list";
 }
 
 // Space and Enter tick and untick the current row of the batch product picker and of the
@@ -325,6 +391,111 @@ TEST_F(BillKeyboardTest, EscInAListClosesTheListNotTheBill) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         }
         EXPECT_FALSE(host && host->isVisible());
+    }
+}
+
+// Tab walks a bill's lines and is no trap: past the last cell it goes on to the commands under
+// the lines and round to 备注; Shift+Tab on the first cell goes back to the header's last box
+// (备注); Ctrl+Tab leaves from any cell, with the value typed there kept.
+TEST_F(BillKeyboardTest, TabLeavesTheLinesForTheRestOfTheBill) {
+    QWidget owner;
+    QPointer<TFrm_AA_ModalAdd1> host = showNewBillHost(owner, 0);
+    ASSERT_NE(host, nullptr);
+    BillFrame* frame = host->frame();
+    auto* grid = test::Part<DataGrid>(*frame, "cxGrid2");
+    QTableView* view = grid->view();
+    for (const char* code : {"P001", "P002"}) {
+        frame->SpBtAddClick();
+        const int line = frame->FDM_Detail1.rowCount() - 1;
+        QTest::keyClicks(editCell(*frame, line, "tablecode"), QLatin1String(code));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(
+            test::ProcessUntil([&] { return !frame->FDM_Detail1.text(line, "name").isEmpty(); }));
+    }
+    QWidget* remark = test::Part<QWidget>(*frame, "Edit2");
+    const auto inLines = [&] {
+        QWidget* w = QApplication::focusWidget();
+        return w && (w == view || view->isAncestorOf(w));
+    };
+    const auto tab = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QApplication::processEvents();
+    };
+
+    // From the first line's first cell to the end of the lines and out.
+    grid->setCurrentRow(0);
+    view->setFocus();
+    view->setCurrentIndex(view->currentIndex().siblingAtColumn(0));
+    const int cells = view->model()->rowCount() * view->model()->columnCount();
+    int presses = 0;
+    while (inLines() && presses <= cells) {
+        tab(Qt::Key_Tab, Qt::NoModifier);
+        ++presses;
+    }
+    ASSERT_FALSE(inLines()) << "still in the lines after " << presses << " Tabs";
+    EXPECT_EQ(QApplication::focusWidget(), test::Part<QWidget>(*frame, "SpBtAdd"));
+    for (presses = 0; QApplication::focusWidget() != remark && presses < 40; ++presses)
+        tab(Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_EQ(QApplication::focusWidget(), remark);
+    EXPECT_EQ(frame->FDM_Detail1.rowCount(), 2) << "Tab added no line";
+
+    // Back from the first cell to the header.
+    grid->setCurrentRow(0);
+    view->setFocus();
+    view->setCurrentIndex(view->currentIndex().siblingAtColumn(0));
+    tab(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), remark);
+
+    // Ctrl+Tab out of a quantity being typed in the first line.
+    QTest::keyClicks(editCell(*frame, 0, "qty"), QStringLiteral("3"));
+    tab(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_FALSE(inLines());
+    EXPECT_FALSE(editorOpen(*frame));
+    EXPECT_DOUBLE_EQ(view->model()->index(0, columnOf(*frame, "qty")).data(Qt::EditRole).toDouble(),
+                     3);
+}
+
+// A save refused for an empty box, asked for with Alt+S from the lines, puts the focus into the
+// box its text names, so the keys go there next: 收款账户 on a receipt whose account was
+// emptied, 往来单位 on a receivable bill without a partner.
+TEST_F(BillKeyboardTest, ARefusedSaveFocusesTheBoxItNames) {
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    sale(10, 0, 1, 100);
+    EditSession().ysdfpfs = 1;
+    const struct {
+        int billKind;
+        bool pickPartner;
+        const char* emptied;
+        const char* refusal;
+        const char* focused;
+    } cases[] = {{2, true, "Box_JSZH", "收款账户不能为空，请重新选择！", "Box_JSZH"},
+                 {0, false, nullptr, "往来单位不能为空，请重新选择！", "Box_Company"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        QWidget owner;
+        QPointer<TFrm_AA_ModalAdd1> host = showNewBillHost(owner, c.billKind);
+        ASSERT_NE(host, nullptr);
+        BillFrame* frame = host->frame();
+        if (c.pickPartner) {
+            test::PickPartnerRow(*frame, 0);
+            ASSERT_EQ(frame->FDM_Detail1.rowCount(), 1);
+        } else {
+            frame->SpBtAddClick();
+        }
+        if (c.emptied)
+            test::Part<PopupEdit>(*frame, c.emptied)->setText(QString());
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+        auto* grid = test::Part<DataGrid>(*frame, "cxGrid2");
+        grid->setCurrentRow(0);
+        grid->view()->setFocus();
+        boxes.texts.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        // The mnemonic presses the button as a click shown on screen, released a moment later.
+        ASSERT_TRUE(test::ProcessUntil([&] { return !boxes.texts.isEmpty(); }, 5000));
+        EXPECT_EQ(boxes.texts, QStringList{QString::fromUtf8(c.refusal)});
+        EXPECT_EQ(QApplication::focusWidget(), test::Part<QWidget>(*frame, c.focused));
+        host->close();
     }
 }
 

@@ -120,6 +120,8 @@ struct CheckCase {
     std::function<void(BillHeader&, MemTable&)> change;
     bool amtminus;
     const char* refusal;
+    /// The header box the refusal names.
+    RefusedBox box = RefusedBox::None;
 };
 
 class SaveCheck : public ::testing::TestWithParam<CheckCase> {};
@@ -131,6 +133,7 @@ TEST_P(SaveCheck, RefusesInItsOrder) {
     c.change(h, lines);
     const BillCheck check = ValidateSaleBill(h, lines, c.amtminus);
     EXPECT_EQ(check.refusal, QString::fromUtf8(c.refusal));
+    EXPECT_EQ(check.box, c.box);
 }
 
 void AddLine(MemTable& lines, const QVariant& goodsid) {
@@ -146,10 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
                       h.tax = TaxChoice::None;
                       h.company_name.clear();
                   },
-                  false, "请选择是否含税！"},
+                  false, "请选择是否含税！", RefusedBox::TaxChoice},
         CheckCase{"partner_named_by_its_label",
                   [](BillHeader& h, MemTable&) { h.company_name.clear(); }, false,
-                  "往来单位不能为空，请重新选择！"},
+                  "往来单位不能为空，请重新选择！", RefusedBox::Partner},
         CheckCase{"line_without_product",
                   [](BillHeader&, MemTable& l) {
                       AddLine(l, 3);
@@ -162,15 +165,15 @@ INSTANTIATE_TEST_SUITE_P(
                       h.company_name.clear();
                       h.partnerCaption.clear();
                   },
-                  false, "不能为空，请重新选择！"},
+                  false, "不能为空，请重新选择！", RefusedBox::Partner},
         CheckCase{"negative_receivable", [](BillHeader& h, MemTable&) { h.amount = -5; }, false,
-                  "应收金额不能为负数！"},
+                  "应收金额不能为负数！", RefusedBox::Amount},
         CheckCase{"negative_payable",
                   [](BillHeader& h, MemTable&) {
                       h.amount = -5;
                       h.amountCaption = QStringLiteral("应付金额：");
                   },
-                  false, "应付金额不能为负数！"},
+                  false, "应付金额不能为负数！", RefusedBox::Amount},
         CheckCase{"negative_allowed", [](BillHeader& h, MemTable&) { h.amount = -5; }, true, ""},
         CheckCase{"untaxed_passes", [](BillHeader& h, MemTable&) { h.tax = TaxChoice::Untaxed; },
                   false, ""}),

@@ -176,6 +176,7 @@ ChargeHeader checkedHeader(double amount) {
 }
 
 TEST(ChargeCheckOrder, RefusesInItsOrder) {
+    using enum RefusedBox;
     struct Case {
         const char* what;
         int kind;
@@ -184,15 +185,16 @@ TEST(ChargeCheckOrder, RefusesInItsOrder) {
         std::vector<double> lines;
         bool amtminus;
         const char* refusal;
+        RefusedBox box;
     } cases[] = {
-        {"no partner", 2, "", "", -5, {}, false, "往来单位不能为空，请重新选择！"},
-        {"no account", 2, "甲", "", -5, {}, false, "收款账户不能为空，请重新选择！"},
-        {"payment account", 3, "甲", "", 0, {}, false, "付款账户不能为空，请重新选择！"},
-        {"negative", 2, "甲", "户", -5, {}, false, "收款金额不能为负数！"},
-        {"negative allowed", 2, "甲", "户", -5, {}, true, "收款金额不能小于核销金额！"},
-        {"offsets above", 3, "甲", "户", 100, {80, 30}, false, "付款金额不能小于核销金额！"},
-        {"equal", 2, "甲", "户", 110, {80, 30}, false, ""},
-        {"prepayment", 2, "甲", "户", 600, {300, 200}, false, ""},
+        {"no partner", 2, "", "", -5, {}, false, "往来单位不能为空，请重新选择！", Partner},
+        {"no account", 2, "甲", "", -5, {}, false, "收款账户不能为空，请重新选择！", Account},
+        {"payment account", 3, "甲", "", 0, {}, false, "付款账户不能为空，请重新选择！", Account},
+        {"negative", 2, "甲", "户", -5, {}, false, "收款金额不能为负数！", Amount},
+        {"negative allowed", 2, "甲", "户", -5, {}, true, "收款金额不能小于核销金额！", Amount},
+        {"offsets high", 3, "甲", "户", 100, {80, 30}, false, "付款金额不能小于核销金额！", Amount},
+        {"equal", 2, "甲", "户", 110, {80, 30}, false, "", None},
+        {"prepayment", 2, "甲", "户", 600, {300, 200}, false, "", None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -207,6 +209,7 @@ TEST(ChargeCheckOrder, RefusesInItsOrder) {
             addOffsetLine(lines, 1000, a);
         const ChargeCheck check = ValidateChargeBill(h, lines, c.amtminus, 2);
         EXPECT_EQ(check.refusal, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(check.box, c.box);
     }
 }
 

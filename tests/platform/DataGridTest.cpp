@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace arap;
@@ -397,4 +398,110 @@ TEST(DataGridLarge, TickAllAndReadBackOnManyRows) {
     // The indicator is wide enough for the six digits of the last row.
     EXPECT_GE(grid.view()->verticalHeader()->width(),
               grid.view()->fontMetrics().horizontalAdvance("100000") + 18);
+}
+
+namespace {
+/// An editable grid of two rows and two text columns between two boxes of one window.
+class GridTabTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        table.setFields({{"code", MemTable::FieldType::Text}, {"name", MemTable::FieldType::Text}});
+        table.appendLoadedRow({"A1", "甲"});
+        table.appendLoadedRow({"A2", "乙"});
+        auto* layout = new QVBoxLayout(&window);
+        before = new QLineEdit(&window);
+        grid = new DataGrid(&window);
+        after = new QLineEdit(&window);
+        layout->addWidget(before);
+        layout->addWidget(grid);
+        layout->addWidget(after);
+        grid->setColumns({spec("code", "编号", 80), spec("name", "名称", 80)});
+        grid->setTable(&table);
+        grid->setEditable(true);
+        grid->setEnterMovesToNextCell(true);
+        window.resize(400, 300);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    /// Puts the current cell on (row, column), with its editor open when `editing`; returns
+    /// the widget that has the focus then.
+    QWidget* focusCell(int row, int column, bool editing) {
+        QTableView* view = grid->view();
+        view->setFocus();
+        view->setCurrentIndex(grid->model()->index(row, column));
+        if (editing)
+            view->edit(view->currentIndex());
+        return QApplication::focusWidget();
+    }
+    MemTable table;
+    QWidget window;
+    QLineEdit* before = nullptr;
+    DataGrid* grid = nullptr;
+    QLineEdit* after = nullptr;
+};
+} // namespace
+
+// Tab moves from cell to cell, and on the last cell (Shift+Tab on the first) it leaves the grid
+// for the next (previous) box of the window instead of wrapping round; Ctrl+Tab and
+// Ctrl+Shift+Tab leave from any cell. An open editor's value is kept as the focus leaves.
+TEST_F(GridTabTest, TabLeavesTheGridAtItsEndsAndCtrlTabFromAnyCell) {
+    const struct {
+        const char* name;
+        int row, column;
+        bool editing;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool leaves;
+        bool forward;
+    } cases[] = {
+        {"Tab on the first cell", 0, 0, false, Qt::Key_Tab, Qt::NoModifier, false, true},
+        {"Tab at a row's end", 0, 1, false, Qt::Key_Tab, Qt::NoModifier, false, true},
+        {"Tab on the last cell", 1, 1, false, Qt::Key_Tab, Qt::NoModifier, true, true},
+        {"Tab in the last cell's editor", 1, 1, true, Qt::Key_Tab, Qt::NoModifier, true, true},
+        {"Shift+Tab on the last cell", 1, 1, false, Qt::Key_Backtab, Qt::ShiftModifier, false,
+         false},
+        {"Shift+Tab on the first cell", 0, 0, false, Qt::Key_Backtab, Qt::ShiftModifier, true,
+         false},
+        {"Shift+Tab in the first cell's editor", 0, 0, true, Qt::Key_Backtab, Qt::ShiftModifier,
+         true, false},
+        {"Ctrl+Tab on a middle cell", 0, 1, false, Qt::Key_Tab, Qt::ControlModifier, true, true},
+        {"Ctrl+Tab in a middle cell's editor", 1, 0, true, Qt::Key_Tab, Qt::ControlModifier, true,
+         true},
+        {"Ctrl+Shift+Tab on a middle cell", 1, 0, false, Qt::Key_Backtab,
+         Qt::ControlModifier | Qt::ShiftModifier, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* focused = focusCell(c.row, c.column, c.editing);
+        ASSERT_NE(focused, nullptr);
+        if (c.editing) {
+            auto* editor = qobject_cast<QLineEdit*>(focused);
+            ASSERT_NE(editor, nullptr);
+            editor->setText(QStringLiteral("新%1%2").arg(c.row).arg(c.column));
+        }
+        QTest::keyClick(focused, c.key, c.modifiers);
+        QWidget* now = QApplication::focusWidget();
+        if (c.leaves) {
+            EXPECT_EQ(now, c.forward ? after : before);
+        } else {
+            EXPECT_EQ(now, grid->view());
+            const QModelIndex moved = grid->view()->currentIndex();
+            EXPECT_EQ(moved.row() * 2 + moved.column(),
+                      c.row * 2 + c.column + (c.forward ? 1 : -1));
+        }
+        if (c.editing) {
+            EXPECT_EQ(grid->model()->index(c.row, c.column).data().toString(),
+                      QStringLiteral("新%1%2").arg(c.row).arg(c.column))
+                << "the typed value is kept";
+        }
+        grid->post();
+    }
+    // From the boxes around it Tab and Shift+Tab come back into the grid.
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), grid->view());
+    after->setFocus();
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), grid->view());
 }

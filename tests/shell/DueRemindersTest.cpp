@@ -4,8 +4,8 @@
 #include "app/Worker.h"
 #include "app/ui/WindowRegistry.h"
 #include "data/GridLayoutStore.h"
-#include "platform/db/Database.h"
 #include "masterdata/ListPagingBar.h"
+#include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/ini/IniFile.h"
@@ -15,11 +15,14 @@
 #include "shell/XT_WarnListModel.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
@@ -414,6 +417,55 @@ TEST_F(DueRemindersTest, TheWindowLoadsGroupedWritesItsSwitchesPerClickAndOpensB
     ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
     EXPECT_EQ(window.gridConfigRuns, 2);
     RegisterDueReminderBillViewer({});
+}
+
+// The tool bar keeps every caption whole and no control over another: at the opening size of a
+// 1400×900 desktop (1050×675) and at the window's smallest size.
+TEST_F(DueRemindersTest, TheToolBarShowsEveryCaptionWholeAndNothingOverlaps) {
+    WarnListUnderTest window(nullptr);
+    window.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+    auto* bar = test::Part<QWidget>(window, "Panel1");
+    for (const QSize size : {QSize(1050, 675), window.minimumSize()}) {
+        SCOPED_TRACE(QStringLiteral("%1×%2").arg(size.width()).arg(size.height()).toStdString());
+        window.resize(size);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window.size(), size);
+        QList<QWidget*> placed;
+        for (QWidget* w : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!w->isVisible())
+                continue;
+            const std::string what =
+                (w->objectName().isEmpty() ? w->property("text").toString() : w->objectName())
+                    .toStdString();
+            EXPECT_TRUE(bar->rect().contains(w->geometry())) << what;
+            // A caption shows whole when its control has the width its text asks for.
+            if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) {
+                EXPECT_GE(w->width(), w->sizeHint().width()) << what;
+            }
+            EXPECT_GE(w->width(), w->minimumSizeHint().width()) << what;
+            for (QWidget* other : placed) {
+                EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+                    << what << " on " << other->objectName().toStdString();
+            }
+            placed.append(w);
+        }
+        EXPECT_EQ(placed.size(), 12)
+            << "three captions, three boxes, three switches, three buttons";
+    }
+}
+
+// The window at its opening size with its list, saved as due_reminders/window.png; run it once
+// as it is and once with QT_SCALE_FACTOR=2 to see the tool bar at twice the scale.
+TEST_F(DueRemindersTest, DISABLED_WindowDemo) {
+    WarnListUnderTest window(nullptr);
+    window.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+    window.resize(1050, 675);
+    QCoreApplication::processEvents();
+    const QString name = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
+    window.grab().save(test::ShotFolder(QStringLiteral("due_reminders")) +
+                       QStringLiteral("/window-x%1.png").arg(name));
 }
 
 TEST_F(DueRemindersTest, TheWindowPagesForwardAndBackAndAFilterStartsAtTheFirstPage) {
