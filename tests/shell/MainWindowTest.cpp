@@ -164,9 +164,11 @@ TEST_F(MainWindowTest, RibbonHoldsEveryTabGroupAndCommand) {
     // the command has one.
     QMenu* appMenu = ribbon.applicationMenu();
     EXPECT_EQ(appMenu->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, appMenu), 32);
-    for (QAction* a : appMenu->actions())
-        if (!a->isSeparator())
+    for (QAction* a : appMenu->actions()) {
+        if (!a->isSeparator()) {
             EXPECT_GE(appMenu->actionGeometry(a).height(), 40) << a->text().toStdString();
+        }
+    }
     EXPECT_EQ(Ribbon::applicationItemDescription(main.findChild<QAction*>("B_S_ConCfg")),
               QStringLiteral("公司信息"));
     EXPECT_EQ(Ribbon::applicationItemDescription(main.findChild<QAction*>("B_S_SysSet")),
