@@ -359,7 +359,7 @@ TEST_F(AttachmentWindowsTest, PdfViewerZoomsFindsAndShowsThumbnails) {
     auto* panel = Part<QWidget>(viewer, "FindPanel");
     EXPECT_TRUE(panel->isVisible());
     Part<QLineEdit>(viewer, "FindText")->setText(QStringLiteral("Bravo"));
-    ASSERT_TRUE(ProcessUntil([&] { return viewer.foundCount() == 2; }, 10000));
+    ASSERT_TRUE(ProcessUntil([&] { return viewer.foundCount() == 2; }));
     Q_EMIT thumbnails->clicked(thumbnails->model()->index(0, 0));
     Part<QToolButton>(viewer, "FindNext")->click();
     EXPECT_EQ(viewer.currentPage(), 1);
@@ -401,7 +401,7 @@ TEST_F(AttachmentWindowsTest, PdfFindMarksThePlaceEnterStepsOnAndThumbnailsFollo
     // Enter straight away, before the search behind the panel has found anything.
     ASSERT_EQ(viewer.foundCount(), 0);
     QTest::keyClick(box, Qt::Key_Return);
-    ASSERT_TRUE(ProcessUntil([&] { return viewer.foundCount() == 2; }, 10000));
+    ASSERT_TRUE(ProcessUntil([&] { return viewer.foundCount() == 2; }));
 
     const struct {
         bool enter; ///< false: the step of the Enter above
@@ -509,7 +509,7 @@ TEST_F(AttachmentWindowsTest, PlayerControlsPlayPauseSeekVolumeAndKeepsEsc) {
     ASSERT_TRUE(ProcessUntil([&] { return !player.busy(); }));
     auto* media = player.findChild<QMediaPlayer*>();
     ASSERT_NE(media, nullptr);
-    ASSERT_TRUE(ProcessUntil([&] { return media->duration() > 0; }, 10000));
+    ASSERT_TRUE(ProcessUntil([&] { return media->duration() > 0; }));
     auto* positionBar = Part<QSlider>(player, "PositionBar");
     EXPECT_EQ(positionBar->maximum(), int(media->duration()));
     EXPECT_TRUE(Part<QLabel>(player, "PlayTime")->text().endsWith(QStringLiteral("/ 00:03")));
@@ -521,7 +521,7 @@ TEST_F(AttachmentWindowsTest, PlayerControlsPlayPauseSeekVolumeAndKeepsEsc) {
     if (media->playbackState() != QMediaPlayer::PlayingState)
         playButton->click();
     ASSERT_TRUE(
-        ProcessUntil([&] { return media->playbackState() == QMediaPlayer::PlayingState; }, 5000));
+        ProcessUntil([&] { return media->playbackState() == QMediaPlayer::PlayingState; }));
     EXPECT_EQ(playButton->text(), QStringLiteral("暂停"));
     playButton->click();
     EXPECT_EQ(media->playbackState(), QMediaPlayer::PausedState);

@@ -197,7 +197,7 @@ TEST_F(BillEntryKeysTest, EnterOnTheFocusedSaveButtonSaves) {
         type(Qt::Key_Return);
         ASSERT_EQ(QApplication::focusWidget(), test::Part<QPushButton>(*frame, "BitBtn1"));
         type(Qt::Key_Return);
-        ASSERT_TRUE(test::ProcessUntil([&] { return saved; }, 20000))
+        ASSERT_TRUE(test::ProcessUntil([&] { return saved; }))
             << boxes.texts.join("|").toStdString();
         WaitForWorkers();
         test::ProcessUntil([&] { return !frame->isBusy(); });

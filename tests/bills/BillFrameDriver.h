@@ -42,7 +42,7 @@ inline bool SaveBillFrame(BillFrame& frame, QString* message = nullptr) {
             *message = m;
     });
     frame.BitBtn1Click();
-    const bool finished = ProcessUntil([&] { return done; }, 20000);
+    const bool finished = ProcessUntil([&] { return done; });
     QObject::disconnect(c);
     WaitForWorkers();
     ProcessUntil([&] { return !frame.isBusy(); });

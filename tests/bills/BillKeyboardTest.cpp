@@ -114,7 +114,7 @@ TEST_F(BillKeyboardTest, ASaleBillStartsWithItsAmount) {
         TFrm_SS_SaleInfo1 frame(billType, 0);
         showAndLoad(frame);
         auto* amount = test::Part<QDoubleSpinBox>(frame, "Edit4");
-        ASSERT_TRUE(test::ProcessUntil([&] { return amount->hasFocus(); }, 2000)) << billType;
+        ASSERT_TRUE(test::ProcessUntil([&] { return amount->hasFocus(); })) << billType;
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("88"));
         EXPECT_DOUBLE_EQ(amount->value(), 88) << billType;
     }
@@ -129,7 +129,7 @@ TEST_F(BillKeyboardTest, TypedAmountIsTheAmountTaken) {
         auto frame = make();
         showAndLoad(*frame);
         auto* amount = test::Part<QDoubleSpinBox>(frame, "Edit4");
-        ASSERT_TRUE(test::ProcessUntil([&] { return amount->hasFocus(); }, 2000));
+        ASSERT_TRUE(test::ProcessUntil([&] { return amount->hasFocus(); }));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1750"));
         EXPECT_DOUBLE_EQ(amount->value(), 1750);
 
@@ -143,7 +143,7 @@ TEST_F(BillKeyboardTest, TypedAmountIsTheAmountTaken) {
         // hands the activation back to the bill.
         frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
-        EXPECT_TRUE(test::ProcessUntil([&] { return amount->hasFocus(); }, 2000));
+        EXPECT_TRUE(test::ProcessUntil([&] { return amount->hasFocus(); }));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("300"));
         EXPECT_DOUBLE_EQ(amount->value(), 300);
         EXPECT_FALSE(partner->isPopupVisible());
@@ -236,14 +236,14 @@ TEST_F(BillKeyboardTest, TheProductListGivesTheKeysBackToItsCell) {
     EXPECT_FALSE(panel->isVisible());
     ASSERT_TRUE(backFromTheList());
     ASSERT_TRUE(
-        test::ProcessUntil([&] { return keysIn(0, codeColumn) && editorOpen(*frame); }, 5000));
+        test::ProcessUntil([&] { return keysIn(0, codeColumn) && editorOpen(*frame); }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
     ASSERT_TRUE(panel->isVisible()) << "F4 again";
     ASSERT_TRUE(test::ProcessUntil([&] { return !list->isLoadPending(); }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     ASSERT_TRUE(backFromTheList());
     ASSERT_TRUE(
-        test::ProcessUntil([&] { return keysIn(0, codeColumn) && editorOpen(*frame); }, 5000));
+        test::ProcessUntil([&] { return keysIn(0, codeColumn) && editorOpen(*frame); }));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("p002"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(test::ProcessUntil([&] { return frame->FDM_Detail1.integer(0, "goodsid") == 2; }));
@@ -257,7 +257,7 @@ TEST_F(BillKeyboardTest, TheProductListGivesTheKeysBackToItsCell) {
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(frame->FDM_Detail1.integer(1, "goodsid"), 3);
     ASSERT_TRUE(backFromTheList());
-    EXPECT_TRUE(test::ProcessUntil([&] { return keysIn(1, nextColumn); }, 5000))
+    EXPECT_TRUE(test::ProcessUntil([&] { return keysIn(1, nextColumn); }))
         << "after a pick from the list";
 }
 
@@ -492,7 +492,7 @@ TEST_F(BillKeyboardTest, ARefusedSaveFocusesTheBoxItNames) {
         boxes.texts.clear();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
         // The mnemonic presses the button as a click shown on screen, released a moment later.
-        ASSERT_TRUE(test::ProcessUntil([&] { return !boxes.texts.isEmpty(); }, 5000));
+        ASSERT_TRUE(test::ProcessUntil([&] { return !boxes.texts.isEmpty(); }));
         EXPECT_EQ(boxes.texts, QStringList{QString::fromUtf8(c.refusal)});
         EXPECT_EQ(QApplication::focusWidget(), test::Part<QWidget>(*frame, c.focused));
         host->close();
