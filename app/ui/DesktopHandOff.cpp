@@ -2,6 +2,7 @@
 
 #include "app/ui/MessageBoxes.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QPointer>
 #include <QProcess>
@@ -26,8 +27,10 @@ void OpenWithDesktop(QWidget* window, const QString& target, const QString& what
         return;
     }
     // The opener ends with a non-zero code when no program of the desktop takes the target; it
-    // may also wait for the program, so the answer is awaited without blocking the window.
-    auto* process = new QProcess(window);
+    // may also wait for the program, so the answer is awaited without blocking the window. It
+    // belongs to the application, not to the window: a window closed meanwhile must neither
+    // end the program the operator asked for nor hear its end as a refusal.
+    auto* process = new QProcess(QCoreApplication::instance());
     const QPointer<QWidget> owner(window);
     QObject::connect(process, &QProcess::finished, process,
                      [process, owner, what](int exitCode, QProcess::ExitStatus status) {
