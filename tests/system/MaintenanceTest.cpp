@@ -285,6 +285,34 @@ TEST_F(MaintenanceTest, InitDataRebuildsKeysAndCompacts) {
     EXPECT_EQ(GetNextKey(c, "ss_sale"), 1);
 }
 
+// After the business data is initialised every partner's totals are 0, not their open bills
+// taken off once more; after the base data is initialised the partners made next take keys no
+// bill cites, and the key refresh's other counters follow their tables alone.
+TEST_F(MaintenanceTest, InitialisationsLeaveNoPartnerTotalsBehind) {
+    const auto totals = [](int partner) {
+        return value(QStringLiteral("select printf('%.2f %.2f %.2f',t_s_amt,t_f_amt,t_balance) "
+                                    "from aa_company where companyid=%1")
+                         .arg(partner))
+            .toString();
+    };
+    exec("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,j_w_amt) values"
+         "(30,'YS030',0,0,12,100),(31,'YF031',1,0,12,40),(32,'YS032',0,0,1,5)");
+    exec("insert into ss_charge(chargeid,billcode,billtype,billstate,companyid) "
+         "values(3,'SK003',0,0,14)");
+    EXPECT_TRUE(RunInitData(false, true, Administrator()).succeeded);
+    EXPECT_EQ(totals(12), "0.00 0.00 0.00");
+
+    exec("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,j_w_amt) values"
+         "(40,'YS040',0,0,12,100),(41,'YS041',0,0,1,5)");
+    exec("insert into ss_charge(chargeid,billcode,billtype,billstate,companyid) "
+         "values(4,'SK004',0,0,14)");
+    EXPECT_TRUE(RunInitData(true, false, Administrator()).succeeded);
+    db::Connection c(PoolDataDef);
+    // Above every partner key the bills cite (the receipt's 14 the highest).
+    EXPECT_EQ(GetNextKey(c, "aa_company"), 15);
+    EXPECT_EQ(GetNextKey(c, "aa_unit"), 1);
+}
+
 class CompactTest : public MaintenanceTest {};
 
 TEST_F(CompactTest, CompactionShrinksAFileAfterDeletes) {
