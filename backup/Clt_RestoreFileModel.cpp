@@ -220,12 +220,18 @@ SchemaShape shapeOf(db::Connection& connection) {
     return shape;
 }
 
-/// The program's own schema of the business data file, as the factory tool makes it.
+/// The program's own schema of the business data file, as the factory tool makes it. Its
+/// triggers and views also count those an earlier data version made and the upgrade drops
+/// (factory/datacfg/retired): a backup made by that version carries them.
 SchemaShape programSchema() {
     auto reference =
         db::Connection::openFile(QStringLiteral(":memory:"), db::Connection::Mode::Create);
     RunFactoryScripts(*reference, QStringLiteral("datacfg"));
-    return shapeOf(*reference);
+    SchemaShape shape = shapeOf(*reference);
+    RunFactoryScripts(*reference, QStringLiteral("datacfg/retired"));
+    const SchemaShape withRetired = shapeOf(*reference);
+    shape.others.insert(withRetired.others.begin(), withRetired.others.end());
+    return shape;
 }
 
 /// Refuses a data file whose schema lacks a table or column the program uses, or holds a

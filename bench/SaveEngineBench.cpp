@@ -14,10 +14,12 @@
 // very statements the engine ran (recorded from SQLite's statement trace in a second folder
 // that went through the same saves) run straight through sqlite3 on a third one.
 //
-// "goals" compares a 20-line bill's save with the same inserts made directly, `bills` times per
-// run, four runs on fresh folders and four on folders that already hold `stored` bills (2,000
-// per partner), each run followed by the program's exit and a day-two run, and prints the goal
-// line of the worst run of each.
+// "goals" compares a 20-line bill's save with the same inserts made directly followed by the
+// partner totals' own statements (the partner looked up, its open bills summed, its totals
+// written), `bills` times per run: four runs on fresh folders, four on folders that already
+// hold `stored` bills (2,000 per partner) and four on folders that hold 20,000 bills of the one
+// partner every save is of, each followed by the program's exit and a day-two run; it prints
+// the goal line of the worst run of each.
 #include "BenchFolder.h"
 #include "BenchGoal.h"
 #include "BenchTiming.h"
@@ -41,6 +43,7 @@
 #include <functional>
 #include <memory>
 #include <sqlite3.h>
+#include <utility>
 #include <vector>
 
 using namespace arap;
@@ -56,6 +59,8 @@ const QStringList kLineColumns{"goodsid", "name", "qty", "price", "amt", "d_rema
 // 2,000 partners), so that a save whose cost grew with its partner's bills would show.
 int benchPartners = 100;
 constexpr int kBillsPerPartnerAtScale = 2000;
+// The bills of the one partner of the big-customer goal.
+constexpr int kBigCustomerBills = 20000;
 
 QVariantList masterValues(int bill) {
     const int partner = bill % benchPartners + 1;
@@ -112,25 +117,32 @@ void bindValue(sqlite3_stmt* st, int index, const QVariant& v) {
 }
 
 /// The bills' inserts made straight through sqlite3 on a connection of their own, one
-/// transaction per bill.
+/// transaction per bill, each followed by the recomputation a bill's save owes its partner:
+/// its partner looked up, the partner's open bills summed per side in one statement and the
+/// three totals written, the statements as the balance recomputation gives them.
 class DirectBills {
 public:
     explicit DirectBills(const QString& file) {
         sqlite3_open(file.toUtf8().constData(), &db_);
         sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
                      nullptr);
-        sqlite3_prepare_v2(db_,
-                           "insert into ss_sale(billdate,billtype,companyid,company_name,o_t_amt,"
-                           "t_amt,j_w_amt,billcode,saleid) values(?,?,?,?,?,?,?,?,?)",
-                           -1, &master_, nullptr);
-        sqlite3_prepare_v2(db_,
-                           "insert into ss_saledetail(goodsid,name,qty,price,amt,d_remark,saleid,"
-                           "saledetailid) values(?,?,?,?,?,?,?,?)",
-                           -1, &line_, nullptr);
+        const std::pair<sqlite3_stmt**, const char*> statements[] = {
+            {&master_, "insert into ss_sale(billdate,billtype,companyid,company_name,o_t_amt,"
+                       "t_amt,j_w_amt,billcode,saleid) values(?,?,?,?,?,?,?,?,?)"},
+            {&line_, "insert into ss_saledetail(goodsid,name,qty,price,amt,d_remark,saleid,"
+                     "saledetailid) values(?,?,?,?,?,?,?,?)"},
+            {&partner_, "select companyid from ss_sale where saleid=?"},
+            {&sums_, "select sum(IIF(billtype=0,j_w_amt,0)) as by_t_s_amt,"
+                     "sum(IIF(billtype=1,j_w_amt,0)) as by_t_f_amt from ss_sale where "
+                     "billstate=0 and companyid=?"},
+            {&totals_, "update aa_company set t_s_amt=?,t_f_amt=?,t_balance=? where companyid=?"},
+        };
+        for (const auto& [statement, sql] : statements)
+            sqlite3_prepare_v2(db_, sql, -1, statement, nullptr);
     }
     ~DirectBills() {
-        sqlite3_finalize(master_);
-        sqlite3_finalize(line_);
+        for (sqlite3_stmt* st : {master_, line_, partner_, sums_, totals_})
+            sqlite3_finalize(st);
         sqlite3_close(db_);
     }
     DirectBills(const DirectBills&) = delete;
@@ -160,15 +172,37 @@ public:
                 sqlite3_step(line_);
                 sqlite3_reset(line_);
             }
+            partnerTotals(b);
             sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
         }
         return timer.nsecsElapsed() / 1e6;
     }
 
 private:
+    void partnerTotals(int bill) {
+        sqlite3_bind_int(partner_, 1, bill);
+        const sqlite3_int64 partner =
+            sqlite3_step(partner_) == SQLITE_ROW ? sqlite3_column_int64(partner_, 0) : 0;
+        sqlite3_reset(partner_);
+        sqlite3_bind_int64(sums_, 1, partner);
+        sqlite3_step(sums_);
+        const double receivable = sqlite3_column_double(sums_, 0);
+        const double payable = sqlite3_column_double(sums_, 1);
+        sqlite3_reset(sums_);
+        sqlite3_bind_double(totals_, 1, receivable);
+        sqlite3_bind_double(totals_, 2, payable);
+        sqlite3_bind_double(totals_, 3, receivable - payable);
+        sqlite3_bind_int64(totals_, 4, partner);
+        sqlite3_step(totals_);
+        sqlite3_reset(totals_);
+    }
+
     sqlite3* db_ = nullptr;
     sqlite3_stmt* master_ = nullptr;
     sqlite3_stmt* line_ = nullptr;
+    sqlite3_stmt* partner_ = nullptr;
+    sqlite3_stmt* sums_ = nullptr;
+    sqlite3_stmt* totals_ = nullptr;
 };
 
 /// Saves bills `first` … `first + bills - 1` through the engine into the data file that
@@ -463,6 +497,9 @@ int compareCallers(int saves) {
 constexpr int kGoalLines = 20;
 constexpr int kGoalRuns = 4;
 
+/// What the goals' saves are held against.
+constexpr const char* kAnchorName = "same inserts and partner totals";
+
 /// One run of a goal: a bill's save through the engine and the same inserts made directly, in
 /// ms per bill.
 struct GoalRun {
@@ -523,18 +560,60 @@ bool reportWorstRun(const QByteArray& what, const std::vector<GoalRun>& runs) {
     for (const GoalRun& run : runs) {
         if (run.engineMs < 0 || run.directMs <= 0)
             return false;
-        bench::report(what.constData(), run.engineMs, run.directMs, "same inserts");
+        bench::report(what.constData(), run.engineMs, run.directMs, kAnchorName);
         if (!worst || run.engineMs * worst->directMs > worst->engineMs * run.directMs)
             worst = &run;
     }
-    bench::ReportGoal(what.constData(), worst->engineMs, worst->directMs, "same inserts",
+    bench::ReportGoal(what.constData(), worst->engineMs, worst->directMs, kAnchorName,
                       bench::GoalKind::Ratio, 1.5);
     return true;
 }
 
-/// Both goals: `bills` saves per run, each run on two fresh folders, then on two folders that
-/// already hold `stored` bills (the runs there following one another); each run is followed by
-/// the program's exit and a day-two run of `bills` more saves.
+/// A factory folder in `dir` with the partners the bills are spread over; its data file, or
+/// the empty text when it could not be made.
+QString partnerFolder(const QTemporaryDir& dir) {
+    if (!makeFolder(dir.path()))
+        return QString();
+    const QString file = dir.path() + '/' + DataFileName();
+    addPartners(*db::Connection::openFile(file));
+    return file;
+}
+
+/// The goal on a folder that already holds `stored` bills over `benchPartners` partners: four
+/// runs of `bills` saves following one another, then the program's exit and four more.
+bool storedGoal(TClt_DM1& dm, const QByteArray& what, int bills, int stored) {
+    QTemporaryDir engineDir, directDir;
+    const QString engineFile = partnerFolder(engineDir);
+    const QString directFile = partnerFolder(directDir);
+    if (engineFile.isEmpty() || directFile.isEmpty())
+        return false;
+    QElapsedTimer filling;
+    filling.start();
+    fillStoredBills(engineFile, stored, kGoalLines);
+    if (!QFile::remove(directFile) || !QFile::copy(engineFile, directFile))
+        return false;
+    std::printf("%d stored bills of %d lines, filled in %.1f s\n", stored, kGoalLines,
+                filling.nsecsElapsed() / 1e9);
+    db::ConnectionDefs::add(PoolDataDef, engineFile);
+    std::vector<GoalRun> runs[2];
+    for (const bool dayTwo : {false, true}) {
+        if (dayTwo)
+            bench::ExitLikeTheProgram(dm);
+        for (int run = 0; run < kGoalRuns; ++run)
+            runs[dayTwo].push_back(
+                goalRun(directFile, stored + 1 + (run + dayTwo * kGoalRuns) * bills, bills));
+    }
+    bench::ExitLikeTheProgram(dm);
+    std::printf("%d bills of %d lines per run, after %d stored bills over %d partners\n", bills,
+                kGoalLines, stored, benchPartners);
+    return reportWorstRun(what, runs[0]) &&
+           reportWorstRun(bench::GoalInPass(what, true), runs[1]);
+}
+
+/// The goals: `bills` saves per run, each run on two fresh folders, then on two folders that
+/// already hold `stored` bills (2,000 per partner), then on two that hold 20,000 bills of one
+/// partner, the runs there following one another; each run is followed by the program's exit
+/// and a day-two run of `bills` more saves.
 int goals(int bills, int stored) {
     QTemporaryDir base;
     if (!makeFolder(base.path()))
@@ -543,13 +622,6 @@ int goals(int bills, int stored) {
     EditSession().OperatorName = QStringLiteral("管理员");
     TClt_DM1 dm;
     const QString dataDef = PoolDataDef;
-    const auto partnerFolder = [](const QTemporaryDir& dir) {
-        if (!makeFolder(dir.path()))
-            return QString();
-        const QString file = dir.path() + '/' + DataFileName();
-        addPartners(*db::Connection::openFile(file));
-        return file;
-    };
 
     std::vector<GoalRun> fresh, freshDayTwo;
     for (int run = 0; run < kGoalRuns; ++run) {
@@ -571,32 +643,13 @@ int goals(int bills, int stored) {
         return 1;
 
     benchPartners = std::max(benchPartners, stored / kBillsPerPartnerAtScale);
-    QTemporaryDir engineDir, directDir;
-    const QString engineFile = partnerFolder(engineDir);
-    const QString directFile = partnerFolder(directDir);
-    if (engineFile.isEmpty() || directFile.isEmpty())
+    if (!storedGoal(dm, "save of a 20-line bill, steady state", bills, stored))
         return 1;
-    QElapsedTimer filling;
-    filling.start();
-    fillStoredBills(engineFile, stored, kGoalLines);
-    if (!QFile::remove(directFile) || !QFile::copy(engineFile, directFile))
-        return 1;
-    std::printf("%d stored bills of %d lines, filled in %.1f s\n", stored, kGoalLines,
-                filling.nsecsElapsed() / 1e9);
-    db::ConnectionDefs::add(dataDef, engineFile);
-    std::vector<GoalRun> steady[2];
-    for (const bool dayTwo : {false, true}) {
-        if (dayTwo)
-            bench::ExitLikeTheProgram(dm);
-        for (int run = 0; run < kGoalRuns; ++run)
-            steady[dayTwo].push_back(
-                goalRun(directFile, stored + 1 + (run + dayTwo * kGoalRuns) * bills, bills));
-    }
-    std::printf("%d bills of %d lines per run, after %d stored bills over %d partners\n", bills,
-                kGoalLines, stored, benchPartners);
-    return reportWorstRun("save of a 20-line bill, steady state", steady[0]) &&
-                   reportWorstRun(bench::GoalInPass("save of a 20-line bill, steady state", true),
-                                  steady[1])
+    // A big customer: every stored bill and every save is of one partner, whose totals each
+    // save sums from all of them.
+    benchPartners = 1;
+    return storedGoal(dm, "save of a 20-line bill, 20,000 bills of its partner", bills,
+                      kBigCustomerBills)
                ? 0
                : 1;
 }

@@ -100,16 +100,28 @@ public:
     void remove() {
         refuseUnlessInState(0, billKind_ == BillKind::Sale ? QStringLiteral("单据已作废或已删除！")
                                                            : kChangedState);
-        if (billKind_ == BillKind::Sale)
+        // The partners whose totals the delete changes: a bill's own (read while its row is
+        // there), or those of the bills a document gives its amounts back to.
+        QList<qint64> partners;
+        QList<qint64> settledBills;
+        if (billKind_ == BillKind::Sale) {
             RefuseIfSaleReferenced(connection_, key_);
-        else
-            ReverseBillSettlement(connection_, billKind_, key_);
+            const QVariant partner = connection_.scalar(
+                QStringLiteral("select companyid from ss_sale where saleid=?"), {key_});
+            if (!partner.isNull())
+                partners.append(partner.toLongLong());
+        } else {
+            settledBills = ReverseBillSettlement(connection_, billKind_, key_);
+        }
         if (!bill_.lines.isEmpty())
             connection_.execute(QStringLiteral("delete from ") + bill_.lines + " where " +
                                     bill_.key + "=?",
                                 {key_});
         connection_.execute(
             QStringLiteral("delete from ") + bill_.table + " where " + bill_.key + "=?", {key_});
+        for (const qint64 partner : std::as_const(partners))
+            RecalcPartnerTotals(connection_, partner);
+        RecalcPartnerTotalsOfBills(connection_, settledBills);
         log(QStringLiteral("【删除】"));
     }
 

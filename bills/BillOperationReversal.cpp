@@ -19,13 +19,16 @@ QList<int> offsetLineKeys(db::Connection& connection, const QString& sql, int do
     return keys;
 }
 
-void reverseOffsetDocument(db::Connection& connection, int billflag, const QString& linesSql,
-                           int documentId) {
+QList<qint64> reverseOffsetDocument(db::Connection& connection, int billflag,
+                                    const QString& linesSql, int documentId) {
+    QList<qint64> bills;
     for (int lineId : offsetLineKeys(connection, linesSql, documentId))
-        ReverseOffsetLines(connection, {billflag, lineId});
+        if (const std::optional<qint64> bill = ReverseOffsetLines(connection, {billflag, lineId}))
+            bills.append(*bill);
+    return bills;
 }
 
-void reverseWriteOff(db::Connection& connection, int writeOffId) {
+QList<qint64> reverseWriteOff(db::Connection& connection, int writeOffId) {
     // One statement for both rules: the invoice amounts move only on a bill that takes invoices.
     connection.execute(
         QStringLiteral(
@@ -36,30 +39,36 @@ void reverseWriteOff(db::Connection& connection, int writeOffId) {
             "p_w_amt end from (select saleid,ifnull(t_amt,0) as amt from ss_badact where "
             "badactid=?) w where ss_sale.saleid=w.saleid"),
         {writeOffId});
+    QList<qint64> bills;
+    const QVariant bill = connection.scalar(
+        QStringLiteral("select saleid from ss_badact where badactid=?"), {writeOffId});
+    if (!bill.isNull())
+        bills.append(bill.toLongLong());
+    return bills;
 }
 
 } // namespace
 
-void ReverseBillSettlement(db::Connection& connection, int kind, int key) {
+QList<qint64> ReverseBillSettlement(db::Connection& connection, int kind, int key) {
     switch (kind) {
     case 1:
-        reverseOffsetDocument(connection, 1,
+        return reverseOffsetDocument(connection, 1,
                               QStringLiteral("select chargedetailid from ss_chargedetail where "
                                              "chargeid=? order by chargedetailid"),
                               key);
-        break;
     case 2:
+        // Invoicing leaves the open amounts alone.
         reverseOffsetDocument(connection, 2,
                               QStringLiteral("select invoicedetailid from ss_invoicedetail where "
                                              "invoiceid=? order by invoicedetailid"),
                               key);
         break;
     case 3:
-        reverseWriteOff(connection, key);
-        break;
+        return reverseWriteOff(connection, key);
     default:
         break;
     }
+    return {};
 }
 
 } // namespace arap

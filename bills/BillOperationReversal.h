@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QtGlobal>
+
 namespace arap {
 namespace db {
 class Connection;
@@ -12,10 +15,11 @@ class Connection;
 /// its amount off the bill's `x_y_amt` and adds it to `t_amt` and `j_w_amt`, and on a bill that
 /// takes invoices (`btax` 1) to `p_t_amt` and `p_w_amt` too; a bill with `btax` 0 keeps its
 /// invoice amounts. Every new value is rounded to 4 decimals. Neither the document nor any
-/// state is looked at or changed; kind 0 and every other value change nothing.
+/// state is looked at or changed; kind 0 and every other value change nothing. Answers the
+/// bills whose open amount (`j_w_amt`) changed, for their partners' totals.
 ///
 /// Runs on the caller's connection inside its transaction; throws db::DbError on a database
 /// failure, leaving the caller to roll back.
-void ReverseBillSettlement(db::Connection& connection, int kind, int key);
+QList<qint64> ReverseBillSettlement(db::Connection& connection, int kind, int key);
 
 } // namespace arap

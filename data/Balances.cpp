@@ -1,8 +1,10 @@
 #include "data/Balances.h"
 
+#include "platform/db/AmountSum.h"
 #include "platform/db/Database.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -15,6 +17,26 @@ std::optional<qint64> lookupKey(db::Connection& connection, const QString& sql, 
     if (value.isNull())
         return std::nullopt;
     return value.toLongLong();
+}
+
+/// The partners of the given bills, each once, in the order first met; bills that are gone or
+/// name no partner are passed over.
+QList<qint64> partnersOfBills(db::Connection& connection, const QList<qint64>& saleIds) {
+    QList<qint64> partners;
+    if (saleIds.isEmpty())
+        return partners;
+    db::Statement st =
+        connection.prepare(QStringLiteral("select companyid from ss_sale where saleid=?"));
+    for (const qint64 saleId : saleIds) {
+        st.reset();
+        st.bind(1, saleId);
+        if (st.step() && !st.value(0).isNull()) {
+            const qint64 partner = st.value(0).toLongLong();
+            if (!partners.contains(partner))
+                partners.append(partner);
+        }
+    }
+    return partners;
 }
 
 /// The tables and columns of one kind of settling document.
@@ -39,8 +61,9 @@ const SettlingDocument& invoiceDocument() {
 }
 
 /// Every bill the document's lines cite gets its settled sum over the lines of documents in
-/// force, and its open amount from that sum.
-void recalcCitedBills(db::Connection& connection, const SettlingDocument& d, int documentId) {
+/// force, and its open amount from that sum. Answers the bills' keys.
+QList<qint64> recalcCitedBills(db::Connection& connection, const SettlingDocument& d,
+                               int documentId) {
     struct Cited {
         qint64 saleId;
         double settled;
@@ -66,9 +89,14 @@ void recalcCitedBills(db::Connection& connection, const SettlingDocument& d, int
         update.bind(QStringLiteral(":saleid"), c.saleId);
         update.run();
     }
+    QList<qint64> keys;
+    for (const Cited& c : cited)
+        keys.append(c.saleId);
+    return keys;
 }
 
-void recalcWrittenOffBill(db::Connection& connection, int writeOffId) {
+/// The written-off bill's amounts; answers its key when the write-off names one.
+std::optional<qint64> recalcWrittenOffBill(db::Connection& connection, int writeOffId) {
     const std::optional<qint64> saleId = lookupKey(
         connection, QStringLiteral("select saleid from ss_badact where badactid=?"), writeOffId);
     if (saleId) {
@@ -89,6 +117,7 @@ void recalcWrittenOffBill(db::Connection& connection, int writeOffId) {
                 .arg(base),
             {writtenOff, *saleId});
     }
+    return saleId;
 }
 
 } // namespace
@@ -98,21 +127,67 @@ double AmountAsWritten(double amount) {
 }
 
 void RecalcBillBalance(db::Connection& connection, const BalanceTarget& target) {
-    // A partner's open totals need nothing here: the bill table's triggers keep them
-    // (factory/datacfg/150_partner_totals.sql) as each bill's open amount or state changes.
     switch (target.kind) {
-    case BalanceKind::Charge:
-        recalcCitedBills(connection, chargeDocument(), target.key);
+    case BalanceKind::Sale:
+        RecalcPartnerTotalsOfBills(connection, {target.key});
         break;
+    case BalanceKind::Charge: {
+        const QList<qint64> bills = recalcCitedBills(connection, chargeDocument(), target.key);
+        // The receipt's partner also when it cites nothing; the cited bills' partners too, so
+        // that none is left behind where a receipt cites bills of a partner it no longer has.
+        QSet<qint64> partners;
+        if (const std::optional<qint64> partner = lookupKey(
+                connection, QStringLiteral("select companyid from ss_charge where chargeid=?"),
+                target.key))
+            partners.insert(*partner);
+        for (const qint64 partner : partnersOfBills(connection, bills))
+            partners.insert(partner);
+        for (const qint64 partner : std::as_const(partners))
+            RecalcPartnerTotals(connection, partner);
+        break;
+    }
     case BalanceKind::Invoice:
         recalcCitedBills(connection, invoiceDocument(), target.key);
         break;
     case BalanceKind::WriteOff:
-        recalcWrittenOffBill(connection, target.key);
+        if (const std::optional<qint64> bill = recalcWrittenOffBill(connection, target.key))
+            RecalcPartnerTotalsOfBills(connection, {*bill});
         break;
     default:
         break;
     }
+}
+
+void RecalcPartnerTotals(db::Connection& connection, qint64 companyId) {
+    // One range of the side/state/partner index per side, which holds the open amounts.
+    db::Statement sums = connection.prepare(QStringLiteral(
+        "select (select amount_sum(j_w_amt) from ss_sale where billtype=0 and billstate=0 and "
+        "companyid=?1),(select amount_sum(j_w_amt) from ss_sale where billtype=1 and "
+        "billstate=0 and companyid=?1)"));
+    sums.bind(1, companyId);
+    sums.step();
+    const double receivable = sums.value(0).toDouble();
+    const double payable = sums.value(1).toDouble();
+    const double both[] = {receivable, -payable};
+    connection.execute(
+        QStringLiteral("update aa_company set t_s_amt=?,t_f_amt=?,t_balance=? where companyid=?"),
+        {receivable, payable, db::ExactAmountSum(both, 2), companyId});
+}
+
+void RecalcPartnerTotalsOfBills(db::Connection& connection, const QList<qint64>& saleIds) {
+    for (const qint64 partner : partnersOfBills(connection, saleIds))
+        RecalcPartnerTotals(connection, partner);
+}
+
+void RecalcAllPartnerTotals(db::Connection& connection) {
+    QList<qint64> partners;
+    {
+        db::Statement st = connection.prepare(QStringLiteral("select companyid from aa_company"));
+        while (st.step())
+            partners.append(st.value(0).toLongLong());
+    }
+    for (const qint64 partner : std::as_const(partners))
+        RecalcPartnerTotals(connection, partner);
 }
 
 } // namespace arap

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QtGlobal>
+
 namespace arap {
 namespace db {
 class Connection;
@@ -8,14 +11,15 @@ class Connection;
 /// What `RecalcBillBalance` recomputes, named by the kind of record whose key it is given. For
 /// 0 to 3 the kind is the save package's `billflag`.
 namespace BalanceKind {
-/// `ss_sale` key: nothing left to recompute (the partner's totals follow the bill by itself).
+/// `ss_sale` key: the totals of the bill's partner.
 inline constexpr int Sale = 0;
-/// `ss_charge` key: `j_y_amt`, `j_w_amt` of every bill the receipt or payment settles.
+/// `ss_charge` key: `j_y_amt`, `j_w_amt` of every bill the receipt or payment settles, and the
+/// totals of its partner and of the partners of those bills.
 inline constexpr int Charge = 1;
 /// `ss_invoice` key: `p_y_amt`, `p_w_amt` of every bill the invoice covers.
 inline constexpr int Invoice = 2;
 /// `ss_badact` key: `x_y_amt`, `t_amt`, `j_w_amt` (and for a bill with tax `p_t_amt`, `p_w_amt`)
-/// of the written-off bill.
+/// of the written-off bill, and the totals of its partner.
 inline constexpr int WriteOff = 3;
 } // namespace BalanceKind
 
@@ -26,13 +30,13 @@ struct BalanceTarget {
     int key = 0;
 };
 
-/// Brings the derived amounts of receivable and payable bills (`ss_sale`) back in line with the
+/// Brings the derived amounts of receivable and payable bills (`ss_sale`) and the open totals
+/// of trading partners (`aa_company`: `t_s_amt`, `t_f_amt`, `t_balance`) back in line with the
 /// documents that settle, invoice and write off the bills. Only receipts, payments and invoices
-/// in force (`billstate` 0) count in settled and invoiced sums; every write-off of a bill counts.
-/// Open amounts are rounded to 4 decimals; sums are kept as their 15 significant digits give
-/// them. The open totals of a trading partner (`aa_company`: `t_s_amt`, `t_f_amt`,
-/// `t_balance`: its bills in force) are not recomputed here: the bill table's triggers keep
-/// them as every bill's open amount, state, side or partner changes, whoever writes it.
+/// in force (`billstate` 0) count in settled and invoiced sums; every write-off of a bill counts;
+/// only bills in force count in partner totals. Open amounts are rounded to 4 decimals; sums are
+/// kept as their 15 significant digits give them; the partner totals are summed afresh by
+/// `RecalcPartnerTotals` after this call's own bill updates.
 ///
 /// A write-off recomputation takes as its base the bill's amount before write-offs, its current
 /// `t_amt` plus its current `x_y_amt` (the entered `o_t_amt` may be the undiscounted line total).
@@ -40,6 +44,23 @@ struct BalanceTarget {
 /// Runs on the caller's connection inside the caller's transaction. Throws db::DbError on a
 /// database failure, leaving the caller to roll back.
 void RecalcBillBalance(db::Connection& connection, const BalanceTarget& target);
+
+/// Sums the open totals of one trading partner afresh from its bills in force: `t_s_amt` the
+/// open amounts (`j_w_amt`) of its receivable bills (`billtype` 0), `t_f_amt` those of its
+/// payable bills (1), `t_balance` the one less the other. The sums are exact decimal sums
+/// (`amount_sum`, platform/db/AmountSum.h): exactly 0 when nothing is open, every decimal of
+/// the bills kept above 10^13. A partner key without a row changes nothing. Every write that
+/// changes a bill's open amount, state, side or partner calls it, inside its transaction, for
+/// the partner the bill left as well as the one it has. Throws db::DbError.
+void RecalcPartnerTotals(db::Connection& connection, qint64 companyId);
+
+/// `RecalcPartnerTotals` once for each partner of the given bills (keys of `ss_sale`); bills
+/// that are gone are passed over.
+void RecalcPartnerTotalsOfBills(db::Connection& connection, const QList<qint64>& saleIds);
+
+/// Every partner's open totals summed afresh from the bills, as `RecalcPartnerTotals` sums
+/// one's: after a repair, an import or anything else that may have left totals behind.
+void RecalcAllPartnerTotals(db::Connection& connection);
 
 /// The value an amount has when written with at most 15 significant digits: 0.1 + 0.2 gives 0.3.
 /// Sums and remainders pass through it before they are stored, so binary noise never reaches

@@ -5,6 +5,7 @@
 #include "app/Rights.h"
 #include "app/SessionState.h"
 #include "data/AmountText.h"
+#include "data/Balances.h"
 #include "data/NumberTexts.h"
 #include "data/OperationLog.h"
 #include "data/Refusal.h"
@@ -207,6 +208,7 @@ LinePostingResult PostLossQuantity(const LineAdjustEntry& entry, const SessionSt
         c.execute(QStringLiteral("update ss_sale set ") + sets.join(QLatin1Char(',')) +
                       QStringLiteral(" where saleid=?"),
                   values);
+        RecalcBillBalance(c, {BalanceKind::Sale, int(entry.saleId)});
         AppendOperationLog(c, session.OperatorName,
                            adjustmentLogText(QStringLiteral("【调整】损耗数量"), thisQty, recorded,
                                              recorded + thisQty),

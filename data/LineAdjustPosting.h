@@ -71,7 +71,7 @@ LinePostingResult PostAbnormalQuantity(const LineAdjustEntry& entry, const Sessi
 /// each take the sum of their stored value and the rounded change; the bill's `t_amt` and
 /// `j_w_amt` (with `btax` 1 also `p_t_amt`, `p_w_amt`) drop by the change's amount, its
 /// `cnamt` and digit places follow the new total, its `l_t_amt`, `l_t_qty` follow the change;
-/// the partner's totals follow; one log row "【调整】损耗数量(q)before→after" (flag 0).
+/// the partner's totals are summed afresh; one log row "【调整】损耗数量(q)before→after" (flag 0).
 /// Refusals and failures as PostAbnormalQuantity. Worker.
 LinePostingResult PostLossQuantity(const LineAdjustEntry& entry, const SessionState& session);
 

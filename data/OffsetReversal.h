@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QtGlobal>
+#include <optional>
+
 namespace arap {
 namespace db {
 class Connection;
@@ -16,8 +19,9 @@ struct OffsetLineRef {
 /// Gives back to the cited receivable or payable bill what the line set against it, before the
 /// caller deletes the line: a receipt or payment line lowers the bill's `j_y_amt` and raises
 /// its `j_w_amt` by the line's `d_amt`, an invoice line does the same with `p_y_amt` and
-/// `p_w_amt`, each rounded to 4 decimals. The bill's state is not looked at. A key of no line
-/// changes nothing.
+/// `p_w_amt`, each rounded to 4 decimals. The bill's state is not looked at. Answers the bill's
+/// key; a key of no line, or a line citing no bill, changes nothing and answers none. The
+/// caller sums the bill's partner's totals afresh once its bills are settled.
 ///
 /// The owning receipt, payment or invoice is not changed, for manual and automatic lines alike:
 /// the save that deletes the line writes the owner's `h_amt` (the sum of the lines that remain)
@@ -26,6 +30,6 @@ struct OffsetLineRef {
 ///
 /// Runs on the caller's connection inside its transaction; throws db::DbError on a database
 /// failure, leaving the caller to roll back.
-void ReverseOffsetLines(db::Connection& connection, const OffsetLineRef& line);
+std::optional<qint64> ReverseOffsetLines(db::Connection& connection, const OffsetLineRef& line);
 
 } // namespace arap

@@ -43,6 +43,7 @@ void noteCitedBill(SaveRun& run, const ColumnValues& values) {
 void WriteDetailChanges(SaveRun& run) {
     run.deleteTotal = run.insertTotal = run.editTotal = 0;
     run.citedBills.clear();
+    run.reversedBills.clear();
     for (const DetailBlock& block : run.request.detailBlocks) {
         const QString table = run.names.tableName(block.detailtbname);
         const QString quotedTable = run.names.table(table);
@@ -59,7 +60,10 @@ void WriteDetailChanges(SaveRun& run) {
                         QStringLiteral(" from ") + quotedTable + QStringLiteral(" where ") + c.text,
                     c.params);
                 for (const QVariant& line : lines)
-                    ReverseOffsetLines(run.connection, {run.billflag, line.toInt()});
+                    if (const std::optional<qint64> bill =
+                            ReverseOffsetLines(run.connection, {run.billflag, line.toInt()});
+                        bill && run.billflag == 1)
+                        run.reversedBills.append(*bill);
             }
             run.execute(QStringLiteral("delete from ") + quotedTable + QStringLiteral(" where ") +
                             c.text,

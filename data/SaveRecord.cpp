@@ -192,6 +192,18 @@ void refuseUncoveredCitedBills(save::SaveRun& run, const SaveRequest& r) {
         throw Refusal(CoverRefusalText(*bill));
 }
 
+/// The partner of the receivable or payable bill an edit saves, as its row holds it now; none
+/// for any other save.
+std::optional<qint64> savedBillPartner(save::SaveRun& run, const SaveRequest& r) {
+    if (run.modalflag != 1 || run.billflag != 0 || r.updateflag == SaveUpdateFlag::Insert)
+        return std::nullopt;
+    const QVariant partner = run.connection.scalar(
+        QStringLiteral("select companyid from ss_sale where saleid=?"), {run.masterKey});
+    if (partner.isNull())
+        return std::nullopt;
+    return partner.toLongLong();
+}
+
 /// The master phase: reference guard, duplicate test, code, key, master row.
 void writeMaster(save::SaveRun& run, const SaveRequest& r, const SaveRecordOptions& options) {
     // A receivable or payable bill that other bills cite keeps its lines and amounts.
@@ -267,12 +279,18 @@ SaveResult SaveRecord(const SaveRequest& request, const SaveRecordOptions& optio
         const bool recomputes = run.modalflag == 1 && run.billflag != 100;
         try {
             db::Transaction transaction(connection);
+            // A bill moved to another partner leaves that partner's totals too.
+            const std::optional<qint64> formerPartner = savedBillPartner(run, request);
             writeMaster(run, request, options);
             save::WriteDetailChanges(run);
             save::SaveAttachmentRows(run, files);
             save::WriteOperationLog(run, options.OperatorName);
-            if (recomputes)
+            if (recomputes) {
                 RecalcBillBalance(connection, {run.billflag, run.masterKey});
+                if (formerPartner && *formerPartner != savedBillPartner(run, request))
+                    RecalcPartnerTotals(connection, *formerPartner);
+                RecalcPartnerTotalsOfBills(connection, run.reversedBills);
+            }
             refuseUncoveredCitedBills(run, request);
             if (run.modalflag == 1 && run.billflag == 0 &&
                 (options.offsetCharges || options.offsetInvoices))

@@ -112,6 +112,8 @@ public:
     qint64 editTotal = 0;
     /// The bills (`saleid`) that the offset lines this save inserted or edited cite.
     QList<qint64> citedBills;
+    /// The bills that receipt or payment lines this save deleted gave back their amounts to.
+    QList<qint64> reversedBills;
 
     /// Runs a statement that returns no rows and returns the number of rows it changed; the
     /// statement is prepared once per run.

@@ -39,8 +39,10 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     {7, "115_date_page_indexes.sql"},
     {7, "130_planner_statistics.sql"},
     {7, "140_bill_counts.sql"},
-    // The partners' open totals kept by the bill table's triggers, summed afresh once.
-    {8, "150_partner_totals.sql"},
+    // Version 8 kept the partners' open totals by triggers of the bill table; version 9 drops
+    // them again (the program sums a partner's bills whenever they change) and sums every
+    // partner once.
+    {9, "160_partner_totals.sql"},
 };
 
 /// Runs the program's own steps of one version on the data file.

@@ -7,6 +7,7 @@
 #include "app/Rights.h"
 #include "app/SessionState.h"
 #include "data/AttachmentStore.h"
+#include "data/Balances.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace arap {
@@ -54,6 +56,21 @@ QStringList userTables(db::Connection& connection) {
     return tables;
 }
 
+/// The highest partner key that a receivable or payable bill, a receipt or payment, or an
+/// invoice cites; 0 when none does.
+qint64 highestCitedPartner(db::Connection& connection) {
+    qint64 highest = 0;
+    for (const char* bills : {"ss_sale", "ss_charge", "ss_invoice"})
+        if (connection.hasTable(QString::fromLatin1(bills)) &&
+            connection.hasColumn(QString::fromLatin1(bills), QStringLiteral("companyid")))
+            highest = std::max(
+                highest,
+                connection.scalar(QStringLiteral("select ifnull(max(companyid),0) from %1")
+                                      .arg(QString::fromLatin1(bills)))
+                    .toLongLong());
+    return highest;
+}
+
 void refreshKeys(db::Connection& connection, const QString& table) {
     if (isRefreshSkipped(table) || table.size() < 3 || table[2] != '_')
         return;
@@ -61,9 +78,13 @@ void refreshKeys(db::Connection& connection, const QString& table) {
     if (!connection.hasColumn(table, key))
         throw db::DbError(QStringLiteral("表 %1 没有主键列 %2").arg(table, key));
     GetNextKey(connection, table);
-    const qint64 highest =
+    qint64 highest =
         connection.scalar(QStringLiteral("select max(%1) from %2").arg(quoted(key), quoted(table)))
             .toLongLong();
+    // Bills outlive the partners an initialisation of the base data removes: a new partner
+    // given the key they still cite would take over their open amounts.
+    if (table == QLatin1String("aa_company"))
+        highest = std::max(highest, highestCitedPartner(connection));
     connection.execute(QStringLiteral("update xt_tablekey set maxkey=? where tablename=?"),
                        {highest, table});
 }
@@ -186,6 +207,10 @@ void runMode(int mode) {
     if (mode >= 0 && mode < int(std::size(steps)))
         for (const QString& table : tables)
             steps[mode](connection, table);
+    // The repair puts every bill back as it was; partner totals that anything left behind are
+    // summed afresh from them.
+    if (mode == RepairTables)
+        RecalcAllPartnerTotals(connection);
     transaction.commit();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/DataFileGate.h"
 
 #include "platform/db/AccessFunctions.h"
+#include "platform/db/AmountSum.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -255,6 +256,7 @@ void Connection::open(const QString& path, Mode mode) {
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     try {
         registerAccessFunctions(db_);
+        registerAmountSum(db_);
         // A file that is not a database fails here rather than at the first real query.
         // Nothing is written: the data files keep the WAL mode the factory tool gave them, and
         // a file that is not the program's stays as it was until the caller has looked at it.

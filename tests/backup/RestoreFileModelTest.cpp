@@ -1,12 +1,15 @@
 #include "app/Globals.h"
 #include "backup/BackupRun.h"
 #include "backup/Clt_RestoreFileModel.h"
+#include "data/FactoryFolder.h"
+#include "data/SaveRecord.h"
 #include "data/UpgradeScripts.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/HeldFolder.h"
 #include "tests/backup/ArchiveTestSupport.h"
+#include "tests/data/SaveEngineFixture.h"
 #include "tests/support/DataFileHolder.h"
 #include "tests/support/FileMode.h"
 #include "tests/support/ProgramFolderFixture.h"
@@ -226,10 +229,7 @@ TEST_F(RestoreTest, UnfitDataFilesChangeNothing) {
     }
     changed(path("noamounts.bak"),
             {"drop index idx_ss_sale_side_company_sums",
-             "drop index idx_ss_sale_state_company_sums",
-             "drop trigger ss_sale_partner_totals_insert",
-             "drop trigger ss_sale_partner_totals_delete",
-             "drop trigger ss_sale_partner_totals_update", "alter table ss_sale drop column j_w_amt",
+             "drop index idx_ss_sale_state_company_sums", "alter table ss_sale drop column j_w_amt",
              "alter table ss_sale drop column t_amt"});
     changed(path("trigger.bak"), {"create trigger wipe after insert on ss_sale begin "
                                   "delete from aa_company; end"});
@@ -322,46 +322,79 @@ TEST_F(RestoreTest, EveryFileARestoreWritesIsOwnerOnly) {
     EXPECT_EQ(test::FileMode(path("Print/a.fr3")), 0600);
 }
 
-// A backup made before the program's data version (without the triggers that keep the
-// partners' open totals, which that version added) is restored as it is and brought up to the
-// version at the next start, the totals summed afresh from the bills in force.
-TEST_F(RestoreTest, ABackupOfTheVersionBeforeIsRestoredAndUpgradedAtTheNextStart) {
-    QFile::copy(path(DataFileName()), path("older.bak"));
-    {
-        auto c = db::Connection::openFile(path("older.bak"));
-        c->execute("update xt_accountset set cfgvalues=? where typeflag=1 and cfgkey='dbver'",
-                   {QString::number(DataVersion - 1)});
-        for (const char* change : {"insert", "delete", "update"})
-            c->execute(QString("drop trigger ss_sale_partner_totals_%1").arg(change));
-        c->execute("drop view xt_partnertotal_change");
-        c->execute("insert into aa_company(companyid,name,t_s_amt,t_f_amt,t_balance) "
-                   "values(5,'甲',99,0,99)");
-        c->execute("insert into ss_sale(saleid,billtype,billstate,companyid,j_w_amt) values"
-                   "(1,0,0,5,10.1),(2,1,0,5,0.2),(3,0,0,5,0.2),(4,0,2,5,7),(5,1,0,6,3)");
-    }
-    const RestoreVerification v = VerifyBackupFile(path("older.bak"), folder());
-    ASSERT_EQ(v.entries.size(), 1);
-    EXPECT_EQ(CopyRestoredFiles(v.entries, folder(), PoolDataDef).failure, "");
+// A backup made by an earlier data version is restored as it is and brought up to the version
+// at the next start: the triggers version 8 kept the partners' totals by (which the restore
+// takes as the program's own) are dropped and the totals summed afresh from the bills in force.
+// A backup of the current version whose totals are stale (restored without them being summed)
+// is healed by the next save of a bill of the partner.
+TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed) {
+    struct Case {
+        const char* what;
+        int version;
+        bool partnerTriggers;
+        QString afterStart; // partner 5's totals after the next start
+    } cases[] = {
+        {"version 8 with its partner-total triggers", 8, true, "10.3 0.2 10.1"},
+        {"version 7, without them", 7, false, "10.3 0.2 10.1"},
+        {"the current version with stale totals", DataVersion, false, "99.0 0.0 99.0"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        QFile::remove(path("older.bak"));
+        // The file as the last case's saves left it, their log written into it.
+        db::Connection(PoolDataDef).executeScript("PRAGMA wal_checkpoint(TRUNCATE)");
+        QFile::copy(path(DataFileName()), path("older.bak"));
+        {
+            auto c = db::Connection::openFile(path("older.bak"));
+            c->execute("update xt_accountset set cfgvalues=? where typeflag=1 and cfgkey='dbver'",
+                       {QString::number(k.version)});
+            if (k.partnerTriggers)
+                RunFactoryScript(*c, "datacfg/retired", "150_partner_totals.sql");
+            c->execute("delete from aa_company where companyid=5");
+            c->execute("delete from ss_sale");
+            c->execute("insert into aa_company(companyid,name) values(5,'甲')");
+            c->execute("insert into ss_sale(saleid,billtype,billstate,companyid,j_w_amt) values"
+                       "(91,0,0,5,10.1),(92,1,0,5,0.2),(93,0,0,5,0.2),(94,0,2,5,7),(95,1,0,6,3)");
+            // Stale whatever the triggers made of them.
+            c->execute("update aa_company set t_s_amt=99,t_f_amt=0,t_balance=99 where companyid=5");
+        }
+        const RestoreVerification v = VerifyBackupFile(path("older.bak"), folder());
+        ASSERT_EQ(v.entries.size(), 1);
+        ASSERT_EQ(CopyRestoredFiles(v.entries, folder(), PoolDataDef).failure, "");
 
-    ApplyUpgradeScripts();
-    db::Connection c(PoolDataDef);
-    EXPECT_EQ(c.scalar("select cfgvalues from xt_accountset where typeflag=1 and cfgkey='dbver'")
-                  .toString(),
-              QString::number(DataVersion));
-    EXPECT_EQ(
-        c.scalar("select count(*) from sqlite_master where name='idx_aa_goods_tablecode_nocase'")
-            .toInt(),
-        1);
-    EXPECT_EQ(c.scalar("select count(*) from sqlite_master where type='trigger' and (name like "
-                       "'ss_sale_partner_totals_%' or name='xt_partnertotal_change_apply')")
-                  .toInt(),
-              4);
-    EXPECT_EQ(c.scalar("select t_s_amt||' '||t_f_amt||' '||t_balance from aa_company where "
-                       "companyid=5")
-                  .toString(),
-              "10.3 0.2 10.1");
-    EXPECT_EQ(c.scalar("select bakfile from xt_baklog where baklogid=777").toString(),
-              "after the backup");
+        ApplyUpgradeScripts();
+        {
+            db::Connection c(PoolDataDef);
+            EXPECT_EQ(
+                c.scalar("select cfgvalues from xt_accountset where typeflag=1 and cfgkey='dbver'")
+                    .toString(),
+                QString::number(DataVersion));
+            EXPECT_EQ(c.scalar("select count(*) from sqlite_master where "
+                               "name='idx_aa_goods_tablecode_nocase'")
+                          .toInt(),
+                      1);
+            EXPECT_EQ(c.scalar("select count(*) from sqlite_master where name like "
+                               "'%partnertotal%' or name like 'ss_sale_partner_totals_%'")
+                          .toInt(),
+                      0);
+            EXPECT_EQ(c.scalar("select printf('%.1f %.1f %.1f',t_s_amt,t_f_amt,t_balance) from "
+                               "aa_company where companyid=5")
+                          .toString(),
+                      k.afterStart);
+        }
+        // The next save of a bill of the partner sums its totals from all of its bills.
+        SaveRequest bill = test::SaleRequest(SaveUpdateFlag::Insert, 0, "YS-NEW");
+        bill.m_content = test::Pairs({"billdate", "billtype", "billstate", "companyid", "t_amt",
+                                      "j_w_amt"},
+                                     {"2026-12-16", 0, 0, 5, 1.25, 1.25});
+        const SaveResult saved = SaveRecord(bill, SaveRecordOptions());
+        ASSERT_GT(saved.m_pkid, 0) << saved.msg.toStdString();
+        db::Connection c(PoolDataDef);
+        EXPECT_EQ(c.scalar("select printf('%.2f %.2f %.2f',t_s_amt,t_f_amt,t_balance) from "
+                           "aa_company where companyid=5")
+                      .toString(),
+                  "11.55 0.20 11.35");
+    }
 }
 
 // A backup made before the bill-number indexes (the data upgrade adds them at the next start)

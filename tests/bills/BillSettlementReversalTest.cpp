@@ -106,16 +106,16 @@ TEST_P(BillSettlementReversalTest, GivesBackWhatTheDocumentSettledAndNothingElse
     const QString documents = conn->scalar("select (select group_concat(d_amt) from "
                                            "ss_chargedetail)||(select count(*) from ss_badact)")
                                   .toString();
+    const PartnerTotals partnerBefore = totals(1);
     ReverseBillSettlement(*conn, c.kind, c.key);
     expectSale(saleAmounts(10), c.bill10);
     expectSale(saleAmounts(11), c.bill11);
-    // The document is the caller's to change; the partner's totals follow the bills given back.
+    // The document and the partner totals are the caller's to change.
     EXPECT_EQ(conn->scalar("select (select group_concat(d_amt) from ss_chargedetail)||(select "
                            "count(*) from ss_badact)")
                   .toString(),
               documents);
-    const double open = c.bill10.j_w_amt + c.bill11.j_w_amt;
-    expectTotals(totals(1), {open, 0, open});
+    expectTotals(totals(1), partnerBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, BillSettlementReversalTest,

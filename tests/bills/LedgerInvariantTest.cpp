@@ -9,10 +9,8 @@
 #include "bills/BillOperation.h"
 #include "bills/OffsetBillModel.h"
 #include "bills/SS_SaleInfo4Model.h"
-#include "import/ImportKindProfile.h"
-#include "import/ImportRun.h"
-#include "import/WorkbookReader.h"
 #include "platform/db/Database.h"
+#include "tests/bills/LedgerWalk.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <QStringList>
@@ -58,29 +56,11 @@ const char LedgerInvariantSql[] =
     "  ss_sale where billtype=1 and billstate=0 and companyid=c.companyid))>0.00005 or"
     "  abs(t_balance-(t_s_amt-t_f_amt))>0.00005)";
 
-/// What an import run hands its wizard: only the failures matter to the walk.
-struct LedgerImportSteps : ImportRunSteps {
-    QStringList failures;
-    void UpdateImportProgress(int, int) override {}
-    void AddImportResult(bool failed, int, const QString& reason) override {
-        if (failed)
-            failures << reason;
-    }
-    void ShowInfoBox(const QString& text) override { failures << text; }
-};
-
 /// One worker: its own draws, connection and session, the steps it took and the first broken
 /// invariant.
 class LedgerWalker {
 public:
-    explicit LedgerWalker(unsigned seed) : draw_(seed) {
-        session_.OperatorName = QStringLiteral("管理员");
-        session_.OperatorId = 1;
-        session_.OperatorRole = QStringLiteral("管理员权限");
-        session_.point_amt = 2;
-        session_.point_qty = 2;
-        session_.point_price = 4;
-    }
+    explicit LedgerWalker(unsigned seed) : draw_(seed), session_(test::WalkSession()) {}
 
     /// Runs `steps` random steps, checking after each; stops at the first broken invariant.
     void run(int steps) {
@@ -139,19 +119,9 @@ private:
         const bool receivable = pick(2) == 0;
         const int kind = receivable ? 4 : 7;
         const int company = partner();
-        ImportRun run;
-        run.kind = kind;
-        run.sheet = SheetTable(
-            {{QStringLiteral("明细行数"), QStringLiteral("往来单位"),
-              receivable ? QStringLiteral("应收金额") : QStringLiteral("应付金额")},
-             {QStringLiteral("1"), QStringLiteral("单位%1").arg(company),
-              QString::number(cents(1, 100000), 'f', 2)}});
-        for (const ImportField& field : ImportKindProfileOf(kind).fields)
-            run.mapping.append(
-                {field.caption, ProposeColumn(field.caption, run.sheet.fieldNames())});
-        run.session = session_;
-        run.today = QDate(2026, 3, 5);
-        LedgerImportSteps steps;
+        const ImportRun run = test::OneBillImport(receivable, QStringLiteral("单位%1").arg(company),
+                                                  cents(1, 100000), session_);
+        test::WalkImportSteps steps;
         const ImportOutcome outcome = ImportExcelRows(run, steps);
         if (!outcome.failureLines.isEmpty() || !steps.failures.isEmpty())
             failure = QStringLiteral("an import failed: ") +

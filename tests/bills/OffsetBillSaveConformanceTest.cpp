@@ -235,7 +235,7 @@ const char* const NewState[2] = {
     "1 KP-1 0 150.0 150.0 0.0 |1>1 10 100.0;2>1 11 50.0|"
     "ss_invoice=1,ss_invoicedetail=2,xt_log=1|【新增】单据 KP-1 1 2|"
     "10:0.0 100.0 100.0 0.0;11:0.0 80.0 50.0 30.0;12:0.0 50.0 0.0 50.0|"
-    "180.0 50.0|"};
+    "0.0 0.0|"};
 const char* const AttachedNewChargeState[2] = {
     "1 SK-1 0 150.0 150.0 0.0 |1>1 10 100.0;2>1 11 50.0|"
     "aa_picfile=2,ss_charge=1,ss_chargedetail=2,xt_log=1|【新增】单据 SK-1 1 1|"
@@ -244,7 +244,7 @@ const char* const AttachedNewChargeState[2] = {
     "1 KP-1 0 150.0 150.0 0.0 |1>1 10 100.0;2>1 11 50.0|"
     "aa_picfile=2,ss_invoice=1,ss_invoicedetail=2,xt_log=1|【新增】单据 KP-1 1 2|"
     "10:0.0 100.0 100.0 0.0;11:0.0 80.0 50.0 30.0;12:0.0 50.0 0.0 50.0|"
-    "180.0 50.0|a.txt 1 6;b.txt 1 6"};
+    "0.0 0.0|a.txt 1 6;b.txt 1 6"};
 const char* const LosingALineState[2] = {
     "1 SK-1 0 50.0 50.0 0.0 |2>1 11 50.0|"
     "ss_charge=1,ss_chargedetail=2,xt_log=2|"
@@ -255,7 +255,7 @@ const char* const LosingALineState[2] = {
     "ss_invoice=1,ss_invoicedetail=2,xt_log=2|"
     "【新增】单据 KP-1 1 2;【修改】主单据、【删除】明细 KP-1 1 2|"
     "10:0.0 100.0 0.0 100.0;11:0.0 80.0 50.0 30.0;12:0.0 50.0 0.0 50.0|"
-    "180.0 50.0|"};
+    "0.0 0.0|"};
 
 /// The attached new bill with a failure forced at one step.
 OffsetRow FailingNewCharge(ForcedSaveFailure failure) {
@@ -285,7 +285,7 @@ const OffsetRow kOffsetRows[] = {
       "1 KP-1 1 30.0 30.0 0.0 |1>1 12 30.0|"
       "ss_invoice=1,ss_invoicedetail=1,xt_log=1|【新增】单据 KP-1 1 2|"
       "10:0.0 100.0 0.0 100.0;11:0.0 80.0 0.0 80.0;12:0.0 50.0 30.0 20.0|"
-      "180.0 50.0|"}},
+      "0.0 0.0|"}},
     {"master edited",
      MasterEdited,
      RequestShape{SaveUpdateFlag::Update, 0, 0, 0, 0, 0},
@@ -299,7 +299,7 @@ const OffsetRow kOffsetRows[] = {
       "ss_invoice=1,ss_invoicedetail=2,xt_log=2|"
       "【新增】单据 KP-1 1 2;【修改】主单据 KP-1 1 2|"
       "10:0.0 100.0 100.0 0.0;11:0.0 80.0 50.0 30.0;12:0.0 50.0 0.0 50.0|"
-      "180.0 50.0|"}},
+      "0.0 0.0|"}},
     {"lines only: the empty line of bill 11 deleted",
      EmptyLineDeleted,
      RequestShape{SaveUpdateFlag::Unchanged, 0, 0, 1, 0, 0},
@@ -313,7 +313,7 @@ const OffsetRow kOffsetRows[] = {
       "ss_invoice=1,ss_invoicedetail=2,xt_log=2|"
       "【新增】单据 KP-1 1 2;【删除】明细 KP-1 1 2|"
       "10:0.0 100.0 100.0 0.0;11:0.0 80.0 0.0 80.0;12:0.0 50.0 0.0 50.0|"
-      "180.0 50.0|"}},
+      "0.0 0.0|"}},
     {"nothing changed",
      [](auto& t, const auto& c) { return t.storedBill(c, 150); },
      std::nullopt,
@@ -355,7 +355,7 @@ const OffsetRow kOffsetRows[] = {
       "1>1 10 100.0;2>1 11 50.0|ss_invoice=1,ss_invoicedetail=2,xt_log=1|"
       "【新增】单据 KP-20261216-0001 1 2|"
       "10:0.0 100.0 100.0 0.0;11:0.0 80.0 50.0 30.0;12:0.0 50.0 0.0 50.0|"
-      "180.0 50.0|"},
+      "0.0 0.0|"},
      {},
      test::CodeFails("%R", "%T")},
     FailingNewCharge(test::StepFails("master", "before insert on %T")),

@@ -2,7 +2,7 @@
 #include "data/Rounding.h"
 #include "tests/data/LedgerFixture.h"
 
-#include <QRandomGenerator>
+#include <cmath>
 #include <functional>
 
 using namespace arap;
@@ -32,7 +32,7 @@ TEST_F(BalancesTest, EachKindAfterReceiptsInvoicesWriteOffsAndVoids) {
         std::function<void(BalancesTest&)> act;
         int bill;
         SaleAmounts bill_after;
-        PartnerTotals totals_after; // of partner 1
+        PartnerTotals totals_after; // of partner 1; -999 where the kind leaves them alone
     } cases[] = {
         {"receipt settles part of a bill",
          [](BalancesTest& t) {
@@ -86,7 +86,7 @@ TEST_F(BalancesTest, EachKindAfterReceiptsInvoicesWriteOffsAndVoids) {
          12,
          {50, 50, 0, 50, 0, 50, 0},
          {300, 0, 300}},
-        {"receipt without lines changes no bill",
+        {"receipt without lines recomputes only its partner",
          [](BalancesTest& t) {
              t.charge(1, 0, 1, 30);
              t.recalc(BalanceKind::Charge, 1);
@@ -104,7 +104,7 @@ TEST_F(BalancesTest, EachKindAfterReceiptsInvoicesWriteOffsAndVoids) {
          },
          10,
          {100, 0, 100, 100, 40, 60, 0},
-         {300, 50, 250}},
+         {-999, -999, -999}},
         {"write-off of a bill with tax after a receipt and an invoice",
          [](BalancesTest& t) {
              t.charge(1, 0, 1, 30);
@@ -164,7 +164,7 @@ TEST_F(BalancesTest, EachKindAfterReceiptsInvoicesWriteOffsAndVoids) {
          },
          10,
          {100, 0, 100, 100, 0, 100, 0},
-         {300, 50, 250}},
+         {-999, -999, -999}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -174,7 +174,7 @@ TEST_F(BalancesTest, EachKindAfterReceiptsInvoicesWriteOffsAndVoids) {
             expectSale(saleAmounts(k.bill), k.bill_after);
             expectTotals(totals(1), k.totals_after);
             // The other partner is never touched by partner 1's documents.
-            expectTotals(totals(2), {80, 0, 80});
+            expectTotals(totals(2), {-999, -999, -999});
         }
     }
 }
@@ -225,108 +225,93 @@ TEST_F(BalancesTest, ADatabaseFailureReachesTheCaller) {
     EXPECT_THROW(recalc(BalanceKind::WriteOff, 1), db::DbError);
 }
 
-// The partner totals follow each bill as it is written, by whatever statement writes it.
-TEST_F(BalancesTest, PartnerTotalsFollowEveryChangeOfABill) {
+// A partner's totals are summed afresh from its bills in force, whatever wrote them: exactly the
+// decimal sums, with no binary noise and every decimal kept above 10^13.
+TEST_F(BalancesTest, PartnerTotalsAreTheExactSumsOfTheBillsInForce) {
     struct Case {
         const char* what;
         const char* sql;
         PartnerTotals partner1, partner2;
     } cases[] = {
+        {"the bills as they are", "", {300, 50, 250}, {80, 0, 80}},
         {"a new bill in force", "insert into ss_sale(saleid,billtype,billstate,companyid,j_w_amt) "
                                 "values(13,0,0,1,0.1)",
          {300.1, 50, 250.1}, {80, 0, 80}},
-        {"a new void bill", "insert into ss_sale(saleid,billtype,billstate,companyid,j_w_amt) "
-                            "values(13,0,2,1,40)",
+        {"a new void bill and one of no side",
+         "insert into ss_sale(saleid,billtype,billstate,companyid,j_w_amt) "
+         "values(13,0,2,1,40),(14,2,0,1,40)",
          {300, 50, 250}, {80, 0, 80}},
-        {"a new bill of no side", "insert into ss_sale(saleid,billtype,billstate,companyid,"
-                                  "j_w_amt) values(13,2,0,1,40)",
-         {300, 50, 250}, {80, 0, 80}},
-        {"an open amount settled in part", "update ss_sale set j_w_amt=70.3 where saleid=10",
-         {270.3, 50, 220.3}, {80, 0, 80}},
         {"an open amount cleared", "update ss_sale set j_w_amt=null where saleid=10",
          {200, 50, 150}, {80, 0, 80}},
-        {"a void", "update ss_sale set billstate=2 where saleid=11", {100, 50, 50}, {80, 0, 80}},
-        {"a void and its un-void",
-         "update ss_sale set billstate=2 where saleid=11;"
-         "update ss_sale set billstate=0 where saleid=11",
-         {300, 50, 250}, {80, 0, 80}},
-        {"a bill moved to another partner", "update ss_sale set companyid=2 where saleid=11",
-         {100, 50, 50}, {280, 0, 280}},
-        {"a bill moved to the other side", "update ss_sale set billtype=1 where saleid=11",
-         {100, 250, -150}, {80, 0, 80}},
-        {"partner, side and amount at once",
+        {"a bill moved to another partner and side",
          "update ss_sale set companyid=2,billtype=1,j_w_amt=7.25 where saleid=12",
          {300, 0, 300}, {80, 7.25, 72.75}},
-        {"a delete", "delete from ss_sale where saleid=12", {300, 0, 300}, {80, 0, 80}},
-        {"a void bill deleted",
-         "update ss_sale set billstate=2 where saleid=12; delete from ss_sale where saleid=12",
-         {300, 0, 300}, {80, 0, 80}},
-        {"a change of nothing counted", "update ss_sale set m_remark='x',j_w_amt=j_w_amt",
-         {300, 50, 250}, {80, 0, 80}},
+        {"every bill void: exactly 0, no noise left",
+         "update ss_sale set j_w_amt=0.1 where saleid=10;update ss_sale set j_w_amt=0.2 "
+         "where saleid=11;update ss_sale set j_w_amt=0.3 where saleid=12;"
+         "update ss_sale set billstate=2 where companyid=1",
+         {0, 0, 0}, {80, 0, 80}},
         {"tenths that add up in binary with noise",
          "insert into ss_sale(saleid,billtype,billstate,companyid,j_w_amt) values"
-         "(13,0,0,2,0.1),(14,0,0,2,0.2);update ss_sale set j_w_amt=0.3 where saleid=14",
-         {300, 50, 250}, {80.4, 0, 80.4}},
+         "(13,0,0,2,0.1),(14,0,0,2,0.2),(15,1,0,2,0.3),(16,1,0,2,80.1)",
+         {300, 50, 250}, {80.3, 80.4, -0.1}},
+        {"the largest amount a box takes, then a hundred small ones",
+         "update ss_sale set j_w_amt=9999999999999.99 where saleid=10;"
+         "with recursive n(i) as (select 1 union all select i+1 from n where i<100) "
+         "insert into ss_sale(saleid,billtype,billstate,companyid,j_w_amt) "
+         "select 100+i,0,0,1,0.04 from n",
+         {10000000000203.99, 50, 10000000000153.99}, {80, 0, 80}},
+        {"two large amounts of each side",
+         "update ss_sale set j_w_amt=9999999999999.99 where saleid in (10,11);"
+         "update ss_sale set j_w_amt=9999999999999.97 where saleid=12;"
+         "insert into ss_sale(saleid,billtype,billstate,companyid,j_w_amt) "
+         "values(13,1,0,1,9999999999999.99)",
+         {19999999999999.98, 19999999999999.96, 0.02}, {80, 0, 80}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         db::Transaction tx(*conn);
         conn->executeScript(c.sql);
-        // Exactly the decimal sums, with no binary noise.
-        EXPECT_EQ(totals(1).t_s_amt, c.partner1.t_s_amt);
-        EXPECT_EQ(totals(1).t_f_amt, c.partner1.t_f_amt);
-        EXPECT_EQ(totals(1).t_balance, c.partner1.t_balance);
-        EXPECT_EQ(totals(2).t_s_amt, c.partner2.t_s_amt);
-        EXPECT_EQ(totals(2).t_f_amt, c.partner2.t_f_amt);
-        EXPECT_EQ(totals(2).t_balance, c.partner2.t_balance);
+        RecalcPartnerTotals(*conn, 1);
+        RecalcPartnerTotals(*conn, 2);
+        for (const auto& [partner, want] : {std::pair{1, c.partner1}, std::pair{2, c.partner2}}) {
+            SCOPED_TRACE(partner);
+            const PartnerTotals got = totals(partner);
+            EXPECT_EQ(got.t_s_amt, want.t_s_amt);
+            EXPECT_EQ(got.t_f_amt, want.t_f_amt);
+            EXPECT_EQ(got.t_balance, want.t_balance);
+            if (got.t_balance == 0)
+                EXPECT_FALSE(std::signbit(got.t_balance)) << "no negative zero";
+        }
     }
 }
 
-TEST_F(BalancesTest, PartnerTotalsAreTheSumsOfTheirBillsAfterAnySequenceOfChanges) {
-    QRandomGenerator rng(59);
-    for (int p = 3; p <= 6; ++p)
-        partner(p);
-    const auto amount = [&] { return rng.bounded(-5000, 2000000) / 100.0; };
-    int next = 100;
-    for (int step = 0; step < 3000; ++step) {
-        const int bill = int(rng.bounded(100, qMax(101, next)));
-        switch (rng.bounded(7)) {
-        case 0:
-        case 1:
-            sale(next++, int(rng.bounded(2)), int(rng.bounded(1, 7)), amount(), false,
-                 rng.bounded(5) == 0 ? 2 : 0);
-            break;
-        case 2:
-            conn->execute("update ss_sale set j_w_amt=round(j_w_amt-?,4) where saleid=?",
-                          {amount() / 3, bill});
-            break;
-        case 3:
-            conn->execute("update ss_sale set billstate=2-billstate where saleid=?", {bill});
-            break;
-        case 4:
-            conn->execute("update ss_sale set companyid=? where saleid=?",
-                          {int(rng.bounded(1, 7)), bill});
-            break;
-        case 5:
-            conn->execute("update ss_sale set billtype=1-billtype where saleid=?", {bill});
-            break;
-        default:
-            conn->execute("delete from ss_sale where saleid=?", {bill});
-        }
-    }
-    for (int p = 1; p <= 6; ++p) {
-        SCOPED_TRACE(p);
-        const PartnerTotals got = totals(p);
-        double sums[2] = {0, 0};
-        auto st = conn->prepare("select billtype,j_w_amt from ss_sale where billstate=0 and "
-                                "companyid=? order by saleid");
-        st.bind(1, p);
-        while (st.step())
-            sums[st.value(0).toInt()] += st.value(1).toDouble();
-        EXPECT_EQ(CompareAmounts(got.t_s_amt, sums[0], 6), 0) << got.t_s_amt << " " << sums[0];
-        EXPECT_EQ(CompareAmounts(got.t_f_amt, sums[1], 6), 0) << got.t_f_amt << " " << sums[1];
-        EXPECT_EQ(CompareAmounts(got.t_balance, sums[0] - sums[1], 6), 0);
-    }
+// The kinds that touch bills sum the partners those bills belong to, and the partner-wide
+// routines find every partner: a stale total heals at the next recomputation.
+TEST_F(BalancesTest, RecomputationsReachThePartnersOfTheBillsTheyTouch) {
+    // A receipt of partner 1 that cites a bill of partner 2.
+    charge(1, 0, 1, 30);
+    chargeLine(1, 1, 20, 30);
+    recalc(BalanceKind::Charge, 1);
+    expectTotals(totals(1), {300, 50, 250});
+    expectTotals(totals(2), {50, 0, 50});
+
+    conn->execute("update aa_company set t_s_amt=-5,t_f_amt=-5,t_balance=-5");
+    RecalcPartnerTotalsOfBills(*conn, {12, 20, 999});
+    expectTotals(totals(1), {300, 50, 250});
+    expectTotals(totals(2), {50, 0, 50});
+
+    conn->execute("update aa_company set t_s_amt=-5,t_f_amt=-5,t_balance=-5");
+    writeOff(1, 11, 20);
+    recalc(BalanceKind::WriteOff, 1);
+    expectTotals(totals(1), {280, 50, 230});
+    expectTotals(totals(2), {-5, -5, -5});
+
+    partner(3);
+    RecalcAllPartnerTotals(*conn);
+    expectTotals(totals(1), {280, 50, 230});
+    expectTotals(totals(2), {50, 0, 50});
+    expectTotals(totals(3), {0, 0, 0});
 }
 
 TEST(AmountAsWritten, FifteenSignificantDigits) {

@@ -53,7 +53,7 @@ public:
 
     void partner(int id) {
         conn->execute("insert into aa_company(companyid,name,t_s_amt,t_f_amt,t_balance) "
-                      "values(?,?,0,0,0)",
+                      "values(?,?,-999,-999,-999)",
                       {id, QString("单位%1").arg(id)});
     }
     /// A bill whose amounts are all open; `entered` is the line total before discounts.

@@ -11,7 +11,7 @@ class SaveNothingToWrite : public SaveEngineTest {
 protected:
     void SetUp() override {
         SaveEngineTest::SetUp();
-        exec("insert into aa_company(companyid,tablecode,name,t_s_amt) values(1,'C1','甲',0)");
+        exec("insert into aa_company(companyid,tablecode,name,t_s_amt) values(1,'C1','甲',-1)");
         exec("insert into aa_staff(staffid,tablecode,name) values(3,'S3','张')");
         exec("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,t_amt,j_w_amt) "
              "values(5,'YS-5',0,0,1,40,40)");
@@ -41,9 +41,9 @@ TEST_F(SaveNothingToWrite, CommitsNothingAndAnswersKeyZeroUnlessTheKindRecompute
     bill.detailBlocks.push_back({"ss_saledetail", "saledetailid", {}, {}, {}});
 
     const Case cases[] = {
-        {"partner record, nothing changed", partner, 0, "40"},
-        {"staff record, only its key given", staff, 0, "40"},
-        {"settings, nothing changed", settings, 0, "40"},
+        {"partner record, nothing changed", partner, 0, "-1"},
+        {"staff record, only its key given", staff, 0, "-1"},
+        {"settings, nothing changed", settings, 0, "-1"},
         {"bill, nothing changed: recomputed, no log row", bill, 5, "40"},
     };
     for (const Case& c : cases) {

@@ -131,11 +131,6 @@ struct PartnerFixture {
                                          "actdate,t_amt,y_amt) values(?,?,?,?,?,?,?)")
                               .arg(QLatin1String(table)),
                           {d.partner, d.type, d.state, d.billDate, d.postDate, d.t, d.y});
-        // The bills' triggers added them to the totals stored above; put back the fixture's
-        // own, some of them stale.
-        for (const FixturePartner& p : partners)
-            c.execute("update aa_company set t_s_amt=?,t_f_amt=? where companyid=?",
-                      {p.openReceivable, p.openPayable, p.id});
         tx.commit();
     }
 };

@@ -127,10 +127,15 @@ TEST_F(MaintenanceTest, RepairKeepsRowsAndSchemasAndLeavesNoCopies) {
     // sqlite_sequence exists only with an AUTOINCREMENT table; the repair must leave it alone.
     exec("create table auto_t(id integer primary key autoincrement, v text)");
     exec("insert into auto_t(v) values('a'),('b')");
+    // The partner's bills, open as its totals say.
+    exec("update ss_sale set companyid=12,billstate=0,billtype=0,j_w_amt=100 where saleid=21");
+    exec("update ss_sale set companyid=12,billstate=0,billtype=1,j_w_amt=40 where saleid=22");
     const QString before = dump();
     const QString schema = value("select group_concat(sql,';') from (select sql from "
                                  "sqlite_schema order by name)")
                                .toString();
+    // Totals left stale by whatever wrote them are summed afresh from the bills.
+    exec("update aa_company set t_s_amt=7,t_f_amt=0.1,t_balance=6.9 where companyid=12");
     EXPECT_EQ(RunMaintenance(RepairTables, Administrator()), "修复成功！");
     EXPECT_EQ(dump(), before);
     // The bills written back reached the bill-number index through its triggers.
@@ -251,11 +256,7 @@ TEST_F(MaintenanceTest, InitBusinessDataEmptiesBillsAndResetsTotals) {
 }
 
 TEST_F(MaintenanceTest, InitBusinessDataWithoutOptionalTablesAndColumns) {
-    // aa_company without t_s_amt (and so without the triggers that keep it), aa_goods absent:
-    // only what exists is reset.
-    for (const char* trigger : {"ss_sale_partner_totals_insert", "ss_sale_partner_totals_delete",
-                                "ss_sale_partner_totals_update", "xt_partnertotal_change_apply"})
-        exec(QString("drop trigger ") + trigger);
+    // aa_company without t_s_amt, aa_goods absent: only what exists is reset.
     exec("alter table aa_company drop column t_s_amt");
     exec("drop table aa_goods");
     EXPECT_EQ(RunMaintenance(InitBusinessData, Administrator()), "");
@@ -282,6 +283,34 @@ TEST_F(MaintenanceTest, InitDataRebuildsKeysAndCompacts) {
     EXPECT_EQ(result.text, "初始化成功！");
     db::Connection c(PoolDataDef);
     EXPECT_EQ(GetNextKey(c, "ss_sale"), 1);
+}
+
+// After the business data is initialised every partner's totals are 0, not their open bills
+// taken off once more; after the base data is initialised the partners made next take keys no
+// bill cites, and the key refresh's other counters follow their tables alone.
+TEST_F(MaintenanceTest, InitialisationsLeaveNoPartnerTotalsBehind) {
+    const auto totals = [](int partner) {
+        return value(QStringLiteral("select printf('%.2f %.2f %.2f',t_s_amt,t_f_amt,t_balance) "
+                                    "from aa_company where companyid=%1")
+                         .arg(partner))
+            .toString();
+    };
+    exec("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,j_w_amt) values"
+         "(30,'YS030',0,0,12,100),(31,'YF031',1,0,12,40),(32,'YS032',0,0,1,5)");
+    exec("insert into ss_charge(chargeid,billcode,billtype,billstate,companyid) "
+         "values(3,'SK003',0,0,14)");
+    EXPECT_TRUE(RunInitData(false, true, Administrator()).succeeded);
+    EXPECT_EQ(totals(12), "0.00 0.00 0.00");
+
+    exec("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,j_w_amt) values"
+         "(40,'YS040',0,0,12,100),(41,'YS041',0,0,1,5)");
+    exec("insert into ss_charge(chargeid,billcode,billtype,billstate,companyid) "
+         "values(4,'SK004',0,0,14)");
+    EXPECT_TRUE(RunInitData(true, false, Administrator()).succeeded);
+    db::Connection c(PoolDataDef);
+    // Above every partner key the bills cite (the receipt's 14 the highest).
+    EXPECT_EQ(GetNextKey(c, "aa_company"), 15);
+    EXPECT_EQ(GetNextKey(c, "aa_unit"), 1);
 }
 
 class CompactTest : public MaintenanceTest {};

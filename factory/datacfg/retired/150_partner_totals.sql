@@ -1,3 +1,7 @@
+-- Retired: what data version 8 made and version 9 drops again (160_partner_totals.sql). Never
+-- run on a data file; the restore reads it so that a backup made by version 8, which carries
+-- these objects, is still taken as the program's own (its upgrade then drops them).
+
 -- The open totals of each trading partner (aa_company: t_s_amt of its receivable bills, t_f_amt
 -- of its payable bills, t_balance their difference) follow its bills in force (billstate 0) by
 -- the bill table's triggers: a save, void, delete or settlement adds or takes away the open
