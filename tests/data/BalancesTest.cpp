@@ -280,8 +280,9 @@ TEST_F(BalancesTest, PartnerTotalsAreTheExactSumsOfTheBillsInForce) {
             EXPECT_EQ(got.t_s_amt, want.t_s_amt);
             EXPECT_EQ(got.t_f_amt, want.t_f_amt);
             EXPECT_EQ(got.t_balance, want.t_balance);
-            if (got.t_balance == 0)
+            if (got.t_balance == 0) {
                 EXPECT_FALSE(std::signbit(got.t_balance)) << "no negative zero";
+            }
         }
     }
 }

@@ -36,8 +36,9 @@ TEST(AmountSum, SumsAmountsAsWrittenExactly) {
         SCOPED_TRACE(c.what);
         const double sum = ExactAmountSum(c.amounts.data(), int(c.amounts.size()));
         EXPECT_EQ(sum, c.sum) << QString::number(sum, 'g', 17).toStdString();
-        if (sum == 0)
+        if (sum == 0) {
             EXPECT_FALSE(std::signbit(sum));
+        }
     }
 }
 
