@@ -391,6 +391,8 @@ void TFrm_Clt_PicFile3::ConfirmAttachments() {
                     FDM_Master1.setValue(row, QStringLiteral("upstatus"), result.states[row]);
             if (result.saved)
                 Saved = 1;
+            if (!result.gone.isEmpty())
+                ShowMessage(this, MissingAttachmentText(result.gone.join(QStringLiteral("、"))));
         },
         HandOver::UnderHold);
 }

@@ -17,6 +17,7 @@
 #include "bills/BillQueryHooks.h"
 #include "bills/SS_SaleInfo1.h"
 #include "data/ChangePacking.h"
+#include "data/AttachmentStore.h"
 #include "data/Clt_DM2.h"
 #include "platform/export/GifFile.h"
 #include "platform/ini/IniFile.h"
@@ -665,6 +666,7 @@ TEST_F(AttachmentWindowsTest, EditorStoresRowsShowsTheirStatesAndRetries) {
             "begin select raise(abort,'强制失败'); end");
     QVector<qint64> states;
     int round = 0;
+    MessageBoxAnswerer answers;
     test::UiScript store([&] {
         auto* editor = test::VisibleWindow<TFrm_Clt_PicFile3>();
         if (!editor || editor->busy())
@@ -700,6 +702,8 @@ TEST_F(AttachmentWindowsTest, EditorStoresRowsShowsTheirStatesAndRetries) {
     });
     gallery->ToolButton1Click();
     EXPECT_EQ(states, (QVector<qint64>{1, 2, 0, 1, 1, 0}));
+    // Each 确定 names the file that has gone; its row stays unstored.
+    EXPECT_EQ(answers.texts, QStringList(2, MissingAttachmentText(path("src/later-gone.txt"))));
     ASSERT_TRUE(ProcessUntil([&] { return !gallery->busy() && gallery->rows().rowCount() == 2; }));
     EXPECT_EQ(Part<QListWidget>(gallery, "dxGalleryControl1")->count(), 2);
 }
