@@ -1,7 +1,9 @@
 #include "app/FolderHelpers.h"
 
+#include "app/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/sys/HeldFolder.h"
 #include "platform/sys/Paths.h"
 
 #include <QDir>
@@ -9,6 +11,9 @@
 #include <QFileInfo>
 
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
 
 namespace arap {
 
@@ -68,6 +73,18 @@ void EmptyFolder(const QString& folderIn, const std::function<bool(const QString
             QFile::remove(path);
         }
     }
+}
+
+QString RunWorkFolder(const QString& workFolder) {
+    static std::mutex guard;
+    // Held until the program ends; keyed by the full path, as tests change the program folder.
+    static std::map<QString, std::unique_ptr<HeldFolder>> held;
+    const QString parent = clean(ProgramFolder + '/' + workFolder);
+    const std::lock_guard lock(guard);
+    std::unique_ptr<HeldFolder>& folder = held[parent];
+    if (!folder || !QFileInfo(folder->path()).isDir() || QFileInfo(folder->path()).isSymLink())
+        folder = std::make_unique<HeldFolder>(parent, QStringLiteral("run"));
+    return folder->path();
 }
 
 bool CopyReplacing(const QString& source, const QString& target) {

@@ -23,6 +23,13 @@ void CopyFolder(const QString& source, const QString& target);
 void EmptyFolder(const QString& folder,
                  const std::function<bool(const QString& name)>& keep = {});
 
+/// This run's own folder inside the work folder `workFolder` ("T_Paste", "T_Camera",
+/// "T_Video") of the program folder: a held folder (platform/sys/HeldFolder.h) made on first
+/// use and held until the program ends, so another program's start, which empties the work
+/// folders of all but held folders, leaves the files this run put there. Made again when it
+/// was taken away meanwhile. Any thread. Throws std::runtime_error when it cannot be made.
+QString RunWorkFolder(const QString& workFolder);
+
 /// Copies `source` to `target`, replacing a file there only once the copy is complete (the
 /// copy is written beside it first). The new file is owner-only whatever the umask or the
 /// source's mode. False when anything failed; `target` is then as it was.

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
+#include <stdexcept>
 
 namespace arap {
 
@@ -89,16 +90,19 @@ QString MediaPageText(const QString& title, const QString& source, int height,
 QString PlaybackCopyPath(const QString& storedName) {
     if (storedName.isEmpty() || !paths::isSafeFileName(storedName))
         return QString();
-    return ProgramFolder + QStringLiteral("/T_Video/") + storedName;
+    try {
+        return RunWorkFolder(QStringLiteral("T_Video")) + '/' + storedName;
+    } catch (const std::runtime_error&) {
+        return QString();
+    }
 }
 
 PreparedMedia PrepareMediaFile(const QString& storedName, int playerHeight) {
     PreparedMedia prepared;
     const QString stored = StoredAttachmentPath(storedName);
     const QString copy = PlaybackCopyPath(storedName);
-    if (stored.isEmpty() || !QFileInfo(stored).isFile())
+    if (stored.isEmpty() || copy.isEmpty() || !QFileInfo(stored).isFile())
         return prepared;
-    paths::makeOwnerOnlyFolder(ProgramFolder + QStringLiteral("/T_Video"));
     if (!CopyReplacing(stored, copy))
         return prepared;
     prepared.playbackFile = copy;

@@ -71,18 +71,20 @@ QString MediaPageText(const QString& title, const QString& source, int height,
 
 /// What a load of the media player prepared.
 struct PreparedMedia {
-    /// The playback copy in T_Video (empty when the stored file is missing or the copy failed).
+    /// The playback copy in this run's folder of T_Video (empty when the stored file is missing or the copy failed).
     QString playbackFile;
     /// The page written to MyWeb/video.html (empty when not written).
     QString pageFile;
 };
 
-/// Copies the stored file `storedName` to T_Video under the same name (replacing it) and writes
+/// Copies the stored file `storedName` into this run's folder of T_Video (RunWorkFolder) under
+/// the same name (replacing it) and writes
 /// MyWeb/video.html around it (UTF-8 with a byte-order mark). A missing stored file prepares
 /// nothing. Any thread.
 PreparedMedia PrepareMediaFile(const QString& storedName, int playerHeight);
 
-/// The playback copy of `storedName` in T_Video (empty for a name that is no bare name).
+/// The playback copy of `storedName` in this run's folder of T_Video (empty for a name that is
+/// no bare name, or when that folder cannot be made).
 QString PlaybackCopyPath(const QString& storedName);
 
 } // namespace arap

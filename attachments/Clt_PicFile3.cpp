@@ -1,5 +1,6 @@
 #include "attachments/Clt_PicFile3.h"
 
+#include "app/FolderHelpers.h"
 #include "app/Globals.h"
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
@@ -284,8 +285,9 @@ void TFrm_Clt_PicFile3::SpBtPasteClick() {
             // Text alone on the clipboard adds nothing.
             if (picture.isNull())
                 return rows;
-            const QString folder = ProgramFolder + QStringLiteral("/T_Paste");
-            const QString file = folder + '/' + MakeFileStamp() + QStringLiteral(".jpg");
+            // This run's own folder: another program's start leaves it while the bill is open.
+            const QString file = RunWorkFolder(QStringLiteral("T_Paste")) + '/' +
+                                 MakeFileStamp() + QStringLiteral(".jpg");
             if (SavePictureOwnerOnly(picture, file, "JPG"))
                 rows << FileRowValues(shape, file, kind, uid);
             return rows;
@@ -389,6 +391,8 @@ void TFrm_Clt_PicFile3::ConfirmAttachments() {
                     FDM_Master1.setValue(row, QStringLiteral("upstatus"), result.states[row]);
             if (result.saved)
                 Saved = 1;
+            if (!result.gone.isEmpty())
+                ShowMessage(this, MissingAttachmentText(result.gone.join(QStringLiteral("、"))));
         },
         HandOver::UnderHold);
 }

@@ -234,9 +234,11 @@ PicFileSaveResult SavePicFileRows(const MemTable& rows, const PicFileSaveContext
     for (int r = 0; r < rows.rowCount(); ++r) {
         const qint64 state = rows.integer(r, QStringLiteral("upstatus"));
         const bool due = state == RowNotStored || state == RowFailed;
-        // A source that has gone leaves its row as it was.
-        if (due && (context.editMode == 1 ||
-                    QFileInfo(rows.text(r, QStringLiteral("filepath"))).isFile())) {
+        const QString source = rows.text(r, QStringLiteral("filepath"));
+        // A source that has gone leaves its row as it was, and is named to the operator.
+        if (due && context.editMode == 0 && !QFileInfo(source).isFile()) {
+            result.gone << source;
+        } else if (due) {
             const QString failure =
                 context.editMode == 1 ? updateRow(rows, r) : insertRow(rows, r, context);
             result.states[r] = failure.isEmpty() ? RowStored : RowFailed;

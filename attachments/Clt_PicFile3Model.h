@@ -53,14 +53,16 @@ struct PicFileSaveContext {
     int operatorId = 0;
 };
 
-/// The outcome of a save: the new state of each row (−1 left as it was), and whether a row was
-/// stored.
+/// The outcome of a save: the new state of each row (−1 left as it was), whether a row was
+/// stored, and the sources of rows left unstored because their file has gone.
 struct PicFileSaveResult {
     QVector<int> states;
     bool saved = false;
+    QStringList gone;
 };
 
-/// Stores the rows in state 0 or 2: in add mode, when the source exists, first the file (under
+/// Stores the rows in state 0 or 2: in add mode, when the source exists (else it is listed in
+/// `gone`), first the file (under
 /// a fresh name when its stored name is taken) and a picture's copies, then the record through
 /// InsertWithDuplicateCheck; a failed record removes the files it brought. In edit mode the four
 /// editable columns through CheckedUpdate. A failed row gets state 2 and is logged

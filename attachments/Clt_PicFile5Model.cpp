@@ -1,5 +1,6 @@
 #include "attachments/Clt_PicFile5Model.h"
 
+#include "app/FolderHelpers.h"
 #include "app/Globals.h"
 #include "attachments/AttachmentFiles.h"
 #include "data/AttachmentStore.h"
@@ -7,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <stdexcept>
 
 namespace arap {
 
@@ -54,8 +56,12 @@ QString SnapshotStore::save(const QImage& picture) {
         return QStringLiteral("不能超过100张图像！");
     if (picture.isNull())
         return QStringLiteral("当前无图像！");
-    const QString folder = ProgramFolder + QStringLiteral("/T_Camera");
-    const QString path = folder + '/' + MakeFileStamp() + QStringLiteral(".png");
+    QString path;
+    try {
+        path = RunWorkFolder(QStringLiteral("T_Camera")) + '/' + MakeFileStamp() + ".png";
+    } catch (const std::runtime_error&) {
+        return QStringLiteral("保存失败！");
+    }
     if (!SavePictureOwnerOnly(picture, path, "PNG"))
         return QStringLiteral("保存失败！");
     saved_ << path;

@@ -33,7 +33,8 @@ class SnapshotStore {
 public:
     static constexpr int SnapshotLimit = 100;
 
-    /// Saves `picture` as a PNG named MakeFileStamp() + ".png" in T_Camera and returns the
+    /// Saves `picture` as a PNG named MakeFileStamp() + ".png" in this run's folder of
+    /// T_Camera (RunWorkFolder, which another program's start leaves) and returns the
     /// message to show: "保存成功！", "不能超过100张图像！" at the limit, "当前无图像！" for a
     /// null picture, "保存失败！" when the file could not be written.
     QString save(const QImage& picture);

@@ -1,14 +1,11 @@
 #include "backup/BackupWindows.h"
 
-#include "app/Globals.h"
 #include "app/ui/DialogSetup.h"
-#include "app/ui/MessageBoxes.h"
 #include "app/ui/WindowRegistry.h"
 #include "backup/Clt_BakCfg.h"
 #include "backup/Clt_BakLog.h"
 #include "backup/Clt_RestoreFile.h"
 #include "backup/ManualBackup.h"
-#include "platform/db/DataFileGate.h"
 
 namespace arap {
 
@@ -27,17 +24,13 @@ void RegisterBackupWindows() {
         RunModal(window);
         return 0;
     });
-    RegisterCommandRunner(QStringLiteral("B_T_Hfsj"), [](QWidget* owner) {
-        // Beside another program on the folder the restore would be refused at its end: it is
-        // refused before a backup is chosen, as compaction and repair are.
-        if (db::DataFolderLock::heldByAnotherProgram(db::ConnectionDefs::filePath(PoolDataDef))) {
-            ShowMessage(owner, db::DataFilesInUseText());
-            return 0;
-        }
-        TFrm_Clt_RestoreFile window(owner);
-        RunModal(window);
-        return 0;
-    });
+    // Beside another program on the folder the restore would be refused at its end: it is
+    // refused before a backup is chosen, as compaction and repair are.
+    RegisterCommandRunner(QStringLiteral("B_T_Hfsj"), AloneOnTheFolder([](QWidget* owner) {
+                              TFrm_Clt_RestoreFile window(owner);
+                              RunModal(window);
+                              return 0;
+                          }));
 }
 
 } // namespace arap

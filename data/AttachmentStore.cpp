@@ -21,6 +21,10 @@ QString AttachmentFolder() {
     return ProgramFolder + QStringLiteral("/MyFile");
 }
 
+QString MissingAttachmentText(const QString& source) {
+    return QStringLiteral("附件文件已不存在：%1，请删除该附件或重新添加后再保存！").arg(source);
+}
+
 QString MakeFileStamp() {
     const QString guid = QUuid::createUuid().toString(QUuid::Id128).left(19).toUpper();
     return Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmsszzz_")) + guid;

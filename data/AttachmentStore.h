@@ -11,6 +11,9 @@ class Connection;
 /// The attachment folder "MyFile" under the program folder (no trailing separator).
 QString AttachmentFolder();
 
+/// The refusal of a save whose attachment source `source` (its path) no longer exists.
+QString MissingAttachmentText(const QString& source);
+
 /// A new unique stem for a stored file: one clock reading as "yyyymmdd", "_" and "hhmmsszzz",
 /// then "_" and the first 19 hexadecimal digits (upper case) of a new GUID; 38 characters.
 QString MakeFileStamp();

@@ -5,7 +5,6 @@
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/Clock.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <stdexcept>
@@ -144,9 +143,8 @@ void PackAttachmentRows(SaveRequest& request, const MemTable& attachments, int r
         "remark", "filetype", "filesize",      "filepath",    "dfileuid", "upstatus", "showflag"};
     const QString now = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     for (int r = 0; r < attachments.rowCount(); ++r) {
+        // A row whose file has gone is packed too: the save refuses it by name.
         const QString source = attachmentText(attachments, r, "filepath");
-        if (!QFileInfo(source).isFile())
-            continue;
         const qint64 showflag = attachmentValue(attachments, r, "showflag").toLongLong();
         const QVariantList values{
             Session().OperatorId,

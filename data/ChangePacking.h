@@ -37,7 +37,7 @@ void PackDetailChanges(SaveRequest& request, const MemTable* table, const QStrin
 /// Adds the attachments of a bill to `request` from the bill's attachment table (fields
 /// `showflag`, `filename`, `defaultflag`, `bm`, `username`, `remark`, `filetype`, `filesize`,
 /// `filepath`, `dfileuid`): `picfilecnt` is the number of rows of the table and `picfiledata`
-/// holds the rows whose source file exists. `referBillType` is the bill's attachment kind
+/// holds every row, one whose source file has gone included (the save refuses it by name). `referBillType` is the bill's attachment kind
 /// (2 + billtype for receivable and payable bills, 4 + billtype for receipts and payments,
 /// 6 + billtype for invoices); the operator and the time are the logged-in operator's key and
 /// the clock's time. GUI thread: reads the session state.

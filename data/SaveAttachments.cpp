@@ -1,6 +1,7 @@
 #include "app/KeyAllocator.h"
 #include "data/AttachmentStore.h"
 #include "data/ImageVariants.h"
+#include "data/Refusal.h"
 #include "data/SaveRun.h"
 #include "platform/sys/Paths.h"
 
@@ -51,6 +52,11 @@ void SaveAttachmentRows(SaveRun& run, StoredFiles& files) {
             throw RequestFormError(QStringLiteral("附件文件名无效：") + name);
         ColumnValues values = ColumnsOf(row.values, GivenColumns::Insert);
         const QString& source = row.filepath;
+
+        // A file that went after it was attached (another program's start, the operator) is
+        // never passed over: the bill would be saved without it and nobody told.
+        if (!source.isEmpty() && !QFileInfo::exists(source) && !QFileInfo(source).isSymLink())
+            throw Refusal(MissingAttachmentText(source));
 
         paths::makeOwnerOnlyFolder(folder);
         QString target = folder + '/' + name;

@@ -151,7 +151,8 @@ void WriteDetailChanges(SaveRun& run);
 void WriteOperationLog(SaveRun& run, const QString& operatorName);
 
 /// Stores the attachment rows of a bill and copies their files into the attachment folder;
-/// every file it creates is recorded in `files` so that a failed save can remove it.
+/// every file it creates is recorded in `files` so that a failed save can remove it. A row
+/// whose source file has gone refuses the save with MissingAttachmentText.
 void SaveAttachmentRows(SaveRun& run, StoredFiles& files);
 
 } // namespace save

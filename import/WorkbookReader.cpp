@@ -83,13 +83,24 @@ QString WorkbookDateText(double serial, bool dates1904, CellDateKind kind) {
     return WorkbookNumberText(serial);
 }
 
+QString CellName(int row, int column) {
+    QString letters;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row + 1);
+}
+
 void SheetCells::set(int row, int column, const QString& text) {
     if (row < 0 || row >= limits_.maxRows)
         throw WorkbookError(QStringLiteral("工作表的行数超过%1行").arg(limits_.maxRows));
     if (column < 0 || column >= limits_.maxColumns)
         throw WorkbookError(QStringLiteral("工作表的列数超过%1列").arg(limits_.maxColumns));
     if (text.size() > limits_.maxTextLength)
-        throw WorkbookError(QStringLiteral("单元格的文字超过%1个字符").arg(limits_.maxTextLength));
+        throw WorkbookError(QStringLiteral("单元格 %1（第%2行第%3列）的文字超过%4个字符")
+                                .arg(CellName(row, column))
+                                .arg(row + 1)
+                                .arg(column + 1)
+                                .arg(limits_.maxTextLength));
     if (text.isEmpty())
         return;
     if (rows_.size() <= row)

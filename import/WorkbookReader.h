@@ -58,11 +58,15 @@ enum class CellDateKind { None, Date, DateTime, Time };
 /// A date cell's text from its serial ("yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss" or "hh:mm:ss").
 QString WorkbookDateText(double serial, bool dates1904, CellDateKind kind);
 
+/// A cell's name as a spreadsheet shows it ("B7", "AA1") from its row and column (from 0).
+QString CellName(int row, int column);
+
 /// Collects a sheet's cells as they are read and refuses a sheet beyond the limits.
 class SheetCells {
 public:
     explicit SheetCells(const WorkbookLimits& limits) : limits_(limits) {}
-    /// Sets the text of a cell (row and column from 0); throws WorkbookError on a breach.
+    /// Sets the text of a cell (row and column from 0); throws WorkbookError on a breach, one
+    /// that names the cell for a text longer than the limit.
     void set(int row, int column, const QString& text);
     /// The rows up to the last one holding a text.
     const QVector<QStringList>& rows() const { return rows_; }

@@ -257,11 +257,9 @@ void XlsxWorkbookReader::readSharedStrings(const QString& partName) {
     while (xml.nextElement()) {
         if (xml.name() != QLatin1String("si"))
             continue;
-        const QString text = xml.collectText();
-        if (text.size() > limits_.maxTextLength)
-            throw WorkbookError(
-                QStringLiteral("单元格的文字超过%1个字符").arg(limits_.maxTextLength));
-        sharedStrings_.append(text);
+        // A text over the limit is refused where a cell takes it, so the refusal can name the
+        // cell; one character more than the limit is all that needs keeping until then.
+        sharedStrings_.append(xml.collectText().left(qsizetype(limits_.maxTextLength) + 1));
     }
 }
 

@@ -56,18 +56,25 @@ QStringList userTables(db::Connection& connection) {
     return tables;
 }
 
-/// The highest partner key that a receivable or payable bill, a receipt or payment, or an
-/// invoice cites; 0 when none does.
-qint64 highestCitedPartner(db::Connection& connection) {
+/// The highest key of `table` that a row of another table cites (KeyCitations); 0 when none
+/// does. A citing table or column the file lacks cites nothing.
+qint64 highestCitedKey(db::Connection& connection, const QString& table) {
     qint64 highest = 0;
-    for (const char* bills : {"ss_sale", "ss_charge", "ss_invoice"})
-        if (connection.hasTable(QString::fromLatin1(bills)) &&
-            connection.hasColumn(QString::fromLatin1(bills), QStringLiteral("companyid")))
-            highest = std::max(
-                highest,
-                connection.scalar(QStringLiteral("select ifnull(max(companyid),0) from %1")
-                                      .arg(QString::fromLatin1(bills)))
-                    .toLongLong());
+    for (const KeyCitation& citation : KeyCitations()) {
+        if (table != QLatin1String(citation.table))
+            continue;
+        for (const KeyCitation::Column& column : citation.citedBy) {
+            const QString from = QString::fromLatin1(column.table);
+            const QString name = QString::fromLatin1(column.column);
+            if (!connection.hasTable(from) || !connection.hasColumn(from, name))
+                continue;
+            highest = std::max(highest, connection
+                                            .scalar(QStringLiteral("select ifnull(max(%1),0) "
+                                                                   "from %2")
+                                                        .arg(quoted(name), quoted(from)))
+                                            .toLongLong());
+        }
+    }
     return highest;
 }
 
@@ -81,10 +88,9 @@ void refreshKeys(db::Connection& connection, const QString& table) {
     qint64 highest =
         connection.scalar(QStringLiteral("select max(%1) from %2").arg(quoted(key), quoted(table)))
             .toLongLong();
-    // Bills outlive the partners an initialisation of the base data removes: a new partner
-    // given the key they still cite would take over their open amounts.
-    if (table == QLatin1String("aa_company"))
-        highest = std::max(highest, highestCitedPartner(connection));
+    // Bills outlive the master data an initialisation of the base data removes: a new partner
+    // or product given a key they still cite would take over their amounts and lines.
+    highest = std::max(highest, highestCitedKey(connection, table));
     connection.execute(QStringLiteral("update xt_tablekey set maxkey=? where tablename=?"),
                        {highest, table});
 }
@@ -229,6 +235,25 @@ void removeUnnamedAttachmentFiles() {
 }
 
 } // namespace
+
+const std::vector<KeyCitation>& KeyCitations() {
+    static const std::vector<KeyCitation> citations = {
+        {"aa_company",
+         {{"ss_sale", "companyid"}, {"ss_charge", "companyid"}, {"ss_invoice", "companyid"}}},
+        {"aa_companytype", {{"aa_company", "companytypeid"}}},
+        {"aa_goods", {{"ss_saledetail", "goodsid"}}},
+        {"aa_goodstype", {{"aa_goods", "goodstypeid"}}},
+        {"aa_staff", {{"aa_stafflvcfg", "staffid"}, {"xt_authoritydetail", "staffid"}}},
+        {"ss_sale",
+         {{"ss_saledetail", "saleid"},
+          {"ss_chargedetail", "saleid"},
+          {"ss_invoicedetail", "saleid"},
+          {"ss_badact", "saleid"}}},
+        {"ss_charge", {{"ss_chargedetail", "chargeid"}}},
+        {"ss_invoice", {{"ss_invoicedetail", "invoiceid"}}},
+    };
+    return citations;
+}
 
 QString CompactDataFile(const CompactStepProbe& probe) {
     auto step = [&](const char* name) {

@@ -2,6 +2,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace arap {
 
@@ -23,6 +24,23 @@ inline const QString RefreshOkText = QStringLiteral("刷新成功！");
 inline const QString RefreshFailedText = QStringLiteral("刷新失败！");
 inline const QString RepairOkText = QStringLiteral("修复成功！");
 inline const QString RepairFailedText = QStringLiteral("修复失败！");
+
+/// A table whose keys rows of other tables cite, and the citing columns.
+struct KeyCitation {
+    struct Column {
+        const char* table;
+        const char* column;
+    };
+    const char* table;
+    std::vector<Column> citedBy;
+};
+
+/// Every key citation of the business data file: the key refresh (mode 0) keeps each table's
+/// counter above the highest key its citing columns hold, so that a row made after its table
+/// was emptied (an initialisation of the base data keeps the bills) never takes over what the
+/// rows that stayed cite. The staff, departments, accounts, units and the other lists bills
+/// name are cited by name, not by key.
+const std::vector<KeyCitation>& KeyCitations();
 
 /// Steps of CompactDataFile that a test may interrupt: called with the name of each step before
 /// it runs ("vacuum", "integrity", and the replacement's "checkpoint", "rename",

@@ -50,11 +50,13 @@ void RegisterSystemWindows() {
         RunToolOperation(owner, WaitCompactText, [] { return CompactDataFile(); });
         return 0;
     });
-    RegisterCommandRunner(QStringLiteral("B_T_Cshsj"), [](QWidget* owner) {
-        TFrm_Clt_InitData window(owner);
-        RunModal(window);
-        return 0;
-    });
+    // Refused beside another program when asked, not after the boxes were ticked and the
+    // warning confirmed.
+    RegisterCommandRunner(QStringLiteral("B_T_Cshsj"), AloneOnTheFolder([](QWidget* owner) {
+                              TFrm_Clt_InitData window(owner);
+                              RunModal(window);
+                              return 0;
+                          }));
     SetOperationLogHook([](QWidget* owner, const BillCommandTarget& bill) {
         OpenOperationLog(owner, bill.billId, bill.referBillType);
     });

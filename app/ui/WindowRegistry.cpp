@@ -1,6 +1,10 @@
 #include "app/ui/WindowRegistry.h"
 
+#include "app/Globals.h"
 #include "app/NamedRegistry.h"
+#include "app/ui/MessageBoxes.h"
+#include "platform/db/DataFileGate.h"
+#include "platform/db/Database.h"
 
 namespace arap {
 namespace {
@@ -23,6 +27,16 @@ void RegisterTabWindow(const QString& button, TabWindowFactory factory) {
 
 void RegisterCommandRunner(const QString& button, CommandRunner runner) {
     runners().add(button, std::move(runner));
+}
+
+CommandRunner AloneOnTheFolder(CommandRunner runner) {
+    return [runner = std::move(runner)](QWidget* owner) {
+        if (db::DataFolderLock::heldByAnotherProgram(db::ConnectionDefs::filePath(PoolDataDef))) {
+            ShowMessage(owner, db::DataFilesInUseText());
+            return 0;
+        }
+        return runner(owner);
+    };
 }
 
 TabWindowFactory TabWindowFor(const QString& button) {

@@ -21,6 +21,11 @@ using CommandRunner = std::function<int(QWidget* owner)>;
 void RegisterTabWindow(const QString& button, TabWindowFactory factory);
 /// Registers the runner of a Run command; a later registration replaces an earlier one.
 void RegisterCommandRunner(const QString& button, CommandRunner runner);
+/// `runner` behind a test of the folder: while another program is logged in on the program
+/// folder or has its data file open, it shows "其他程序正在使用数据文件，请先退出其他程序！"
+/// and answers 0 without running. For the commands whose work would be refused beside another
+/// program only at its end, after the operator chose what to do.
+CommandRunner AloneOnTheFolder(CommandRunner runner);
 /// The registered factory or runner; empty when the command has none (it then only tests the
 /// right).
 TabWindowFactory TabWindowFor(const QString& button);

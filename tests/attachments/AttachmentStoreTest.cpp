@@ -52,6 +52,7 @@ TEST_F(AttachmentStoreTest, FailedRecordLeavesNoFileAndIsTriedAgain) {
     PicFileSaveResult result = SavePicFileRows(rows, {.editMode = 0, .link = Payable57});
     EXPECT_FALSE(result.saved);
     EXPECT_EQ(result.states, (QVector<int>{RowFailed, -1}));
+    EXPECT_EQ(result.gone, QStringList{path("src/gone.txt")});
     EXPECT_TRUE(myFiles().isEmpty());
     EXPECT_TRUE(test::ReadTestErrorLog().contains("A_10001"));
 

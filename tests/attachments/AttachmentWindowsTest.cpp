@@ -12,11 +12,17 @@
 #include "attachments/Clt_PicFilePDF.h"
 #include "attachments/Clt_PicFileVideo.h"
 #include "bills/BillFrame.h"
+#include "bills/BillFrameModel.h"
+#include "bills/BillKindProfile.h"
 #include "bills/BillQueryHooks.h"
 #include "bills/SS_SaleInfo1.h"
+#include "data/ChangePacking.h"
+#include "data/AttachmentStore.h"
+#include "data/Clt_DM2.h"
 #include "platform/export/GifFile.h"
 #include "platform/ini/IniFile.h"
 #include "tests/attachments/AttachmentFixture.h"
+#include "tests/support/SecondProgram.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/TransparentStamp.h"
 #include "tests/support/UiDriver.h"
@@ -42,6 +48,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
 
 namespace arap {
 namespace {
@@ -98,6 +107,35 @@ protected:
                 painter.drawText(200, 400 * (line + 1), pages[page][line]);
         }
         return pdf;
+    }
+    /// Puts a green picture on the clipboard and pastes it into `editor`, waiting for the row.
+    static void pastePicture(TFrm_Clt_PicFile3& editor) {
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        QGuiApplication::clipboard()->setImage(picture);
+        const int rows = editor.list().rowCount();
+        editor.SpBtPasteClick();
+        ASSERT_TRUE(ProcessUntil([&] { return !editor.busy(); }));
+        ASSERT_EQ(editor.list().rowCount(), rows + 1);
+    }
+    /// Takes `count` snapshots with the camera of `editor` (a fake of one device).
+    static void takeSnapshots(TFrm_Clt_PicFile3& editor, int count) {
+        CurrentCameraDeviceFactory() = [](QObject* parent) -> CameraDevice* {
+            return new FakeCamera(parent, 1, {QSize(640, 480), QSize(1280, 720)});
+        };
+        MessageBoxAnswerer answers;
+        test::UiScript snap([&] {
+            auto* camera = test::VisibleWindow<TFrm_Clt_PicFile5>();
+            if (!camera)
+                return false;
+            for (int i = 0; i < count; ++i) {
+                camera->SpeedButton4Click();
+                camera->SpeedButton3Click();
+            }
+            camera->close();
+            return true;
+        });
+        editor.SpBtCameraClick();
     }
     void SetUp() override {
         test::AttachmentTest::SetUp();
@@ -628,6 +666,7 @@ TEST_F(AttachmentWindowsTest, EditorStoresRowsShowsTheirStatesAndRetries) {
             "begin select raise(abort,'强制失败'); end");
     QVector<qint64> states;
     int round = 0;
+    MessageBoxAnswerer answers;
     test::UiScript store([&] {
         auto* editor = test::VisibleWindow<TFrm_Clt_PicFile3>();
         if (!editor || editor->busy())
@@ -663,19 +702,16 @@ TEST_F(AttachmentWindowsTest, EditorStoresRowsShowsTheirStatesAndRetries) {
     });
     gallery->ToolButton1Click();
     EXPECT_EQ(states, (QVector<qint64>{1, 2, 0, 1, 1, 0}));
+    // Each 确定 names the file that has gone; its row stays unstored.
+    EXPECT_EQ(answers.texts, QStringList(2, MissingAttachmentText(path("src/later-gone.txt"))));
     ASSERT_TRUE(ProcessUntil([&] { return !gallery->busy() && gallery->rows().rowCount() == 2; }));
     EXPECT_EQ(Part<QListWidget>(gallery, "dxGalleryControl1")->count(), 2);
 }
 
 TEST_F(AttachmentWindowsTest, PasteTakesTheClipboardPicture) {
-    QImage picture(40, 30, QImage::Format_RGB32);
-    picture.fill(Qt::green);
-    QGuiApplication::clipboard()->setImage(picture);
     TFrm_Clt_PicFile3 editor(nullptr, {.link = {.referBillType = 2}});
     editor.show();
-    editor.SpBtPasteClick();
-    ASSERT_TRUE(ProcessUntil([&] { return !editor.busy(); }));
-    ASSERT_EQ(editor.list().rowCount(), 1);
+    pastePicture(editor);
     EXPECT_TRUE(editor.list().text(0, "filepath").startsWith(folder() + "/T_Paste/"));
     EXPECT_EQ(editor.list().text(0, "filetype"), QStringLiteral(".jpg"));
     EXPECT_EQ(editor.list().integer(0, "showflag"), 1);
@@ -686,25 +722,76 @@ TEST_F(AttachmentWindowsTest, PasteTakesTheClipboardPicture) {
     EXPECT_EQ(answers.texts, QStringList{"粘贴板为空！"});
 }
 
+/// A program that starts on the folder of its argument (its data module empties the work
+/// folders of what nobody holds), says "started" and waits to be told "quit".
+int startOnTheFolder(const QStringList& arguments) {
+    InitProgramGlobals(arguments.value(0));
+    TClt_DM1 dm;
+    std::cout << "started" << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line) && line != "quit") {
+    }
+    return 0;
+}
+
+const bool startRegistered = test::RegisterSecondProgram("start-on-the-folder", &startOnTheFolder);
+
+// A colleague's program starting on the folder while a bill is open leaves the bill's pasted
+// and camera pictures, and the bill then saves them; what a killed program left in the same
+// work folders goes.
+TEST_F(AttachmentWindowsTest, PicturesOfAnOpenBillOutliveAnotherProgramsStart) {
+    TFrm_Clt_PicFile3 editor(nullptr, {.link = {.referBillType = 2}});
+    editor.show();
+    pastePicture(editor);
+    takeSnapshots(editor, 1);
+    const MemTable files = editor.list();
+    ASSERT_EQ(files.rowCount(), 2);
+    const QStringList leftOvers{path("T_Paste/killed.jpg"), path("T_Camera/killed.png")};
+    for (const QString& left : leftOvers) {
+        QFile file(left);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << left.toStdString();
+    }
+
+    test::SecondProgram colleague("start-on-the-folder", {folder()});
+    ASSERT_EQ(colleague.answer(), QStringLiteral("started"));
+    ASSERT_TRUE(colleague.finish());
+    for (const QString& left : leftOvers)
+        EXPECT_FALSE(QFileInfo::exists(left)) << left.toStdString();
+    for (int r = 0; r < files.rowCount(); ++r)
+        ASSERT_TRUE(QFileInfo(files.text(r, "filepath")).isFile()) << r;
+
+    execute("insert into aa_company(companyid,tablecode,name,khflag,csflag) "
+            "values(1,'K1','甲商行',1,0)");
+    SaleSaveInput bill;
+    bill.profile = &BillKindProfileOf(0);
+    bill.lines = ReadBillLines(*bill.profile, 0);
+    bill.header.billdate = QDate(2026, 3, 5);
+    bill.header.actdate = QDate(2026, 3, 5);
+    bill.header.billcode = QStringLiteral("YS-0001");
+    bill.header.tax = TaxChoice::Untaxed;
+    bill.header.company_name = QStringLiteral("甲商行");
+    bill.header.companyid = 1;
+    bill.header.amount = 35;
+    bill.totals = ValidateSaleBill(bill.header, bill.lines, false).totals;
+    PackAttachmentRows(bill.attachments, files, bill.profile->referBillType);
+    const SaveResult saved =
+        SaveSaleBill(bill, SaveRecordOptions::ForSession(SessionSnapshot()));
+    ASSERT_TRUE(saved.saved()) << saved.msg.toStdString();
+    EXPECT_EQ(scalar("select count(*) from aa_picfile where refermasterid=?", {saved.m_pkid})
+                  .toInt(),
+              2);
+    for (int r = 0; r < files.rowCount(); ++r) {
+        QFile source(files.text(r, "filepath"));
+        QFile stored(path("MyFile/") + files.text(r, "filename"));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly) && stored.open(QIODevice::ReadOnly)) << r;
+        EXPECT_EQ(stored.readAll(), source.readAll()) << r;
+    }
+}
+
 TEST_F(AttachmentWindowsTest, ThreeSnapshotsBecomeThreeRows) {
-    CurrentCameraDeviceFactory() = [](QObject* parent) -> CameraDevice* {
-        return new FakeCamera(parent, 1, {QSize(640, 480), QSize(1280, 720)});
-    };
     TFrm_Clt_PicFile3 editor(nullptr, {.link = {.referBillType = 4}});
     editor.show();
-    MessageBoxAnswerer answers;
-    test::UiScript snap([&] {
-        auto* camera = test::VisibleWindow<TFrm_Clt_PicFile5>();
-        if (!camera)
-            return false;
-        for (int i = 0; i < 3; ++i) {
-            camera->SpeedButton4Click();
-            camera->SpeedButton3Click();
-        }
-        camera->close();
-        return true;
-    });
-    editor.SpBtCameraClick();
+    takeSnapshots(editor, 3);
     ASSERT_EQ(editor.list().rowCount(), 3);
     for (int r = 0; r < 3; ++r) {
         EXPECT_TRUE(editor.list().text(r, "filepath").startsWith(folder() + "/T_Camera/"));

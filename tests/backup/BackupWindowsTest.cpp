@@ -6,15 +6,13 @@
 #include "backup/Clt_BakLog.h"
 #include "backup/Clt_RestoreFile.h"
 #include "backup/ManualBackup.h"
-#include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ini/IniFile.h"
-#include "tests/support/DataFileHolder.h"
+#include "tests/support/CommandBesideAnotherProgram.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -147,32 +145,7 @@ TEST_F(BackupWindowsTest, BackupLogListsTodayAndDeletesWithTheArchive) {
 // repair are: no backup is chosen and nothing is confirmed first. Alone, the window opens.
 TEST_F(BackupWindowsTest, RestoreIsRefusedBesideAnotherProgramBeforeABackupIsChosen) {
     RegisterBackupWindows();
-    test::MessageBoxAnswerer boxes;
-    QWidget owner;
-    // Runs the command; true when it opened the restore window (which is closed at once).
-    const auto restoreOpens = [&] {
-        bool opened = false;
-        test::UiScript close([&] {
-            auto* w = dynamic_cast<TFrm_Clt_RestoreFile*>(QApplication::activeModalWidget());
-            if (!w)
-                return false;
-            opened = true;
-            w->reject();
-            return true;
-        });
-        CommandRunnerFor(QStringLiteral("B_T_Hfsj"))(&owner);
-        return opened;
-    };
-    {
-        test::DataFileHolder other(db::ConnectionDefs::filePath(PoolDataDef));
-        ASSERT_TRUE(other.ready());
-        EXPECT_FALSE(restoreOpens());
-        EXPECT_EQ(boxes.texts, QStringList{db::DataFilesInUseText()});
-        ASSERT_TRUE(other.finish());
-    }
-    boxes.texts.clear();
-    EXPECT_TRUE(restoreOpens());
-    EXPECT_EQ(boxes.texts, QStringList());
+    test::ExpectCommandOpensOnlyAlone<TFrm_Clt_RestoreFile>(QStringLiteral("B_T_Hfsj"));
 }
 
 TEST_F(BackupWindowsTest, RestoreWindowChecksItsListThenRestoresAndRestarts) {

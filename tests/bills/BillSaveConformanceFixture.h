@@ -2,6 +2,7 @@
 // What the bill frames' save conformance tables share: a program folder with one partner, the
 // requests the models hand to the engine (recorded through the save seam), failures forced at
 // one step of a save and what a save leaves behind.
+#include "data/AttachmentStore.h"
 #include "data/ChangePacking.h"
 #include "data/SaveRequest.h"
 #include "platform/db/Database.h"
@@ -14,6 +15,9 @@
 #include <optional>
 
 namespace arap::test {
+
+/// The answer of a row whose attachment "gone.txt" has no file (attachmentTable(true)).
+inline constexpr char GoneAttachmentText[] = "<the refusal naming gone.txt>";
 
 /// How a failure is forced at one step of a save (statements that arm it and take it away), and
 /// what the save's error-log line then holds. Several statements per step, unlike the single
@@ -132,19 +136,27 @@ public:
     /// A source file for an attachment.
     QString attachmentSource(const QString& name) { return sourceFile(name, "content"); }
 
-    /// An attachment table of two rows: "a.txt" whose file exists and "gone.txt" whose file does
-    /// not, and, with `second`, "b.txt" whose file exists.
-    MemTable attachmentTable(bool second = false) {
+    /// An attachment table of "a.txt" and "b.txt", whose files exist, and, with `gone`,
+    /// "gone.txt" between them, whose file does not (GoneAttachmentText).
+    MemTable attachmentTable(bool gone = false) {
         MemTable files;
         files.setFields({{"filepath", MemTable::FieldType::Text},
                          {"filename", MemTable::FieldType::Text},
                          {"username", MemTable::FieldType::Text},
                          {"showflag", MemTable::FieldType::Integer}});
         files.appendRow({attachmentSource("a.txt"), QStringLiteral("a.txt"), "文件", 0});
-        files.appendRow({folder() + "/src/gone.txt", QStringLiteral("gone.txt"), "文件", 0});
-        if (second)
-            files.appendRow({attachmentSource("b.txt"), QStringLiteral("b.txt"), "文件", 0});
+        if (gone)
+            files.appendRow({goneSource(), QStringLiteral("gone.txt"), "文件", 0});
+        files.appendRow({attachmentSource("b.txt"), QStringLiteral("b.txt"), "文件", 0});
         return files;
+    }
+    QString goneSource() const { return folder() + "/src/gone.txt"; }
+
+    /// A row's answer text: GoneAttachmentText stands for the refusal naming goneSource().
+    QString answerOf(const char* msg) const {
+        const QString text = QString::fromUtf8(msg);
+        return text == QLatin1String(GoneAttachmentText) ? MissingAttachmentText(goneSource())
+                                                         : text;
     }
 
     /// Checks the one request recorded against the caller's table, key and rule and `shape`.

@@ -168,7 +168,7 @@ public:
         const QString query = caller.named(OffsetState);
         const QString before = scalar(query).toString();
         const SaveResult r = save(in);
-        EXPECT_EQ(r.msg, QString::fromUtf8(row.msg));
+        EXPECT_EQ(r.msg, answerOf(row.msg));
         if (!row.request) {
             // Nothing changed: nothing is sent, and the bill stays as it was.
             EXPECT_EQ(requests.size(), 0u);
@@ -189,6 +189,12 @@ public:
 };
 
 ChargeSaveInput AttachedNewCharge(OffsetSaveConformance& t, const OffsetCaller& c) {
+    const MemTable files = t.attachmentTable();
+    return t.newBill(c, 0, c.code(1), 150, &files);
+}
+
+/// AttachedNewCharge with a third attachment, between the two, whose file has gone.
+ChargeSaveInput AttachedGoneFileCharge(OffsetSaveConformance& t, const OffsetCaller& c) {
     const MemTable files = t.attachmentTable(true);
     return t.newBill(c, 0, c.code(1), 150, &files);
 }
@@ -224,7 +230,7 @@ ChargeSaveInput LosingALine(OffsetSaveConformance& t, const OffsetCaller& c) {
     return in;
 }
 
-const RequestShape NewChargeWithFiles{SaveUpdateFlag::Insert, 2, 0, 0, 3, 2};
+const RequestShape NewChargeWithFiles{SaveUpdateFlag::Insert, 2, 0, 0, 2, 2};
 const RequestShape LostLine{SaveUpdateFlag::Update, 0, 0, 1, 0, 0};
 
 const char* const NewState[2] = {
@@ -319,12 +325,12 @@ const OffsetRow kOffsetRows[] = {
      std::nullopt,
      "",
      {NewState[0], NewState[1]}},
+    // The file went after it was attached: refused by name, and the one copied before goes.
     {"attachments, one file missing",
-     AttachedNewCharge,
-     NewChargeWithFiles,
-     "",
-     {AttachedNewChargeState[0], AttachedNewChargeState[1]},
-     {"a.txt", "b.txt"}},
+     AttachedGoneFileCharge,
+     RequestShape{SaveUpdateFlag::Insert, 2, 0, 0, 3, 3},
+     test::GoneAttachmentText,
+     {"", ""}},
     {"refusal: the edited code is another bill's",
      [](auto& t, const auto& c) {
          ChargeSaveInput in = t.storedBill(c, 150);

@@ -101,6 +101,12 @@ public:
 };
 
 SaleSaveInput AttachedNewBill(SaleSaveConformance& t) {
+    const MemTable files = t.attachmentTable();
+    return t.newBill(0, QStringLiteral("YS-0001"), 2, &files);
+}
+
+/// AttachedNewBill with a third attachment, between the two, whose file has gone.
+SaleSaveInput AttachedGoneFileBill(SaleSaveConformance& t) {
     const MemTable files = t.attachmentTable(true);
     return t.newBill(0, QStringLiteral("YS-0001"), 2, &files);
 }
@@ -126,8 +132,8 @@ const char* const OffsetAcceptedState =
     "1 YS-0001 0 40.0 40.0 0.0 |1>1 品0 2.0;2>1 品1 2.0|ss_sale=1,ss_saledetail=2,xt_log=1|"
     "【新增】单据 YS-0001 1 0|0.0 0.0||40.0 10.0";
 
-/// A new bill with two lines and two attachments whose files exist, one whose file is gone.
-const RequestShape NewWithFiles{SaveUpdateFlag::Insert, 2, 0, 0, 3, 2};
+/// A new bill with two lines and two attachments whose files exist.
+const RequestShape NewWithFiles{SaveUpdateFlag::Insert, 2, 0, 0, 2, 2};
 
 // The state after AttachedNewBill saved (also after each forced failure, once it is lifted).
 const char* const AttachedNewState =
@@ -193,13 +199,12 @@ const SaleRow kSaleRows[] = {
      "",
      "1 YS-0001 0 40.0 0.0 40.0 |1>1 品0 2.0;2>1 品1 2.0|ss_sale=1,ss_saledetail=2,xt_log=2|"
      "【新增】单据 YS-0001 1 0;【修改】主单据 YS-0001 1 0|40.0 0.0||"},
+    // The file went after it was attached: refused by name, and the one copied before goes.
     {"attachments, one file missing",
-     AttachedNewBill,
+     AttachedGoneFileBill,
      false,
-     NewWithFiles,
-     "",
-     AttachedNewState,
-     {"a.txt", "b.txt"}},
+     {SaveUpdateFlag::Insert, 2, 0, 0, 3, 3},
+     test::GoneAttachmentText},
     {"refusal: a receipt cites the edited bill",
      [](auto& t) {
          SaleSaveInput in = t.storedBill();
@@ -274,7 +279,7 @@ TEST_P(SaleSaveConformance, RequestAndWhatTheEngineLeaves) {
     }
     const QString before = scalar(SaleState).toString();
     const SaveResult r = save(in, row.offsetCharges);
-    EXPECT_EQ(r.msg, QString::fromUtf8(row.msg));
+    EXPECT_EQ(r.msg, answerOf(row.msg));
 
     // One engine call, with the request the table gives and the offer the operator accepted.
     ASSERT_EQ(requests.size(), 1u);

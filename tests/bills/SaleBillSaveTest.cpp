@@ -4,6 +4,7 @@
 #include "app/SessionState.h"
 #include "bills/BillFrameModel.h"
 #include "data/AmountText.h"
+#include "data/AttachmentStore.h"
 #include "data/ChangePacking.h"
 #include "platform/db/Database.h"
 #include "tests/support/ErrorLogText.h"
@@ -255,7 +256,9 @@ TEST_F(SaleBillSaveTest, ProposedNumberIsEmptyAndLoggedWhenTheRuleCannotNumber) 
     EXPECT_EQ(test::ReadTestErrorLog().count(QStringLiteral("A_10000")), 1);
 }
 
-TEST_F(SaleBillSaveTest, AttachmentsSkipMissingFilesAndCountEveryRow) {
+// Every row is packed; one whose file has gone refuses the save by name, and once the file is
+// back the same bill saves every attachment.
+TEST_F(SaleBillSaveTest, AttachmentsCountEveryRowAndAMissingFileRefusesTheSave) {
     MemTable files;
     files.setFields({{"filepath", MemTable::FieldType::Text},
                      {"filename", MemTable::FieldType::Text},
@@ -276,15 +279,25 @@ TEST_F(SaleBillSaveTest, AttachmentsSkipMissingFilesAndCountEveryRow) {
         PackAttachmentRows(in.attachments, files, BillKindProfileOf(kind).referBillType);
         const SaveRequest r = BuildSaleSavePackage(in);
         EXPECT_EQ(r.picfilecnt.value_or(-1), 3);
-        ASSERT_EQ(r.picfiledata.size(), 2);
-        EXPECT_EQ(r.picfiledata[1].filename, QStringLiteral("s2'.txt"));
+        ASSERT_EQ(r.picfiledata.size(), 3);
+        EXPECT_EQ(r.picfiledata[2].filename, QStringLiteral("s2'.txt"));
+        const QString gone = path(QStringLiteral("f1.txt"));
+        const SaveResult refused = save(in);
+        EXPECT_EQ(refused.msg, MissingAttachmentText(gone));
+        EXPECT_EQ(refused.m_pkid, 0);
+        EXPECT_EQ(scalar("select count(*) from aa_picfile").toInt(), 3 * kind);
+        QFile back(gone);
+        ASSERT_TRUE(back.open(QIODevice::WriteOnly));
+        back.write("x");
+        back.close();
         const int id = save(in).m_pkid;
         ASSERT_GT(id, 0);
         EXPECT_EQ(scalar("select count(*) from aa_picfile where refermasterid=? and "
                          "referdetailid=? and referbilltype=?",
                          {id, id, 2 + kind})
                       .toInt(),
-                  2);
+                  3);
+        QFile::remove(gone);
     }
     SaleSaveInput edited = newBill(0, header());
     edited.editMode = 1;

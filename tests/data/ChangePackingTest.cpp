@@ -221,7 +221,8 @@ TEST(PackDetailChanges, BlocksInTheirOrderEachWithItsOwnRows) {
     EXPECT_EQ(second.detailBlocks[0].editdata.size(), 1);
 }
 
-TEST(PackAttachmentRows, RowsOfExistingFilesCountedAmongTheRowsAdded) {
+// A row whose file has gone is packed as well: the save, not the packing, answers for it.
+TEST(PackAttachmentRows, EveryRowPackedInTableOrderAndCounted) {
     QTemporaryDir dir;
     Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(10, 0, 0)));
     EditSession().OperatorId = 7;
@@ -249,8 +250,9 @@ TEST(PackAttachmentRows, RowsOfExistingFilesCountedAmongTheRowsAdded) {
     SaveRequest request(SaveBillKind::Sale, SaveUpdateFlag::Insert);
     PackAttachmentRows(request, a, 3);
     EXPECT_EQ(request.picfilecnt, 3);
-    ASSERT_EQ(request.picfiledata.size(), 2);
-    const AttachmentRow& row = request.picfiledata[1];
+    ASSERT_EQ(request.picfiledata.size(), 3);
+    EXPECT_EQ(request.picfiledata[1].filepath, dir.path() + "/b.pdf");
+    const AttachmentRow& row = request.picfiledata[2];
     EXPECT_EQ(row.showflag, 1);
     EXPECT_EQ(row.filename, "s_c.png");
     EXPECT_EQ(row.filepath, dir.path() + "/c.png");

@@ -1,4 +1,5 @@
 #include "app/SessionState.h"
+#include "data/AttachmentStore.h"
 #include "tests/data/SaveEngineFixture.h"
 
 #include <QFileInfo>
@@ -125,9 +126,16 @@ TEST_F(SaveFailureTest, ForcedDatabaseFailureAtEachStepLeavesNothingBehind) {
 }
 
 TEST_F(SaveFailureTest, UnreadableAttachmentOrDataFileFailsTheWholeSave) {
+    // A source that has gone is a refusal naming it: nothing stays, the picture copied before
+    // it included, and nothing is logged.
     SaveRequest p = newBill();
     p.picfiledata[1] = failingAttachmentRow(0, "n_d.txt", folder() + "/src/gone.txt");
-    expectFailure(p, "gone.txt");
+    const QString before = snapshot();
+    EXPECT_EQ(SaveRecord(p),
+              (SaveResult{MissingAttachmentText(folder() + "/src/gone.txt"), 0, "YS-002"}));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(storedFiles(), QStringList());
+    EXPECT_TRUE(logLines("B_10013").isEmpty());
 
     p = newBill();
     p.picfiledata[1] = failingAttachmentRow(0, "n_d.txt", folder() + "/src");
@@ -137,7 +145,7 @@ TEST_F(SaveFailureTest, UnreadableAttachmentOrDataFileFailsTheWholeSave) {
     const SaveResult r = SaveRecord(newBill());
     EXPECT_EQ(r,
               (SaveResult{"保存失败！", 0, "YS-002"}));
-    EXPECT_EQ(logLines("B_10013").size(), 3);
+    EXPECT_EQ(logLines("B_10013").size(), 2);
 }
 
 TEST_F(SaveFailureTest, ARecordDeletedMeanwhileGetsNoLinesOrAttachments) {

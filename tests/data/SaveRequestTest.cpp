@@ -1,4 +1,5 @@
 #include "data/SaveRequest.h"
+#include "data/AttachmentStore.h"
 #include "data/ChangePacking.h"
 #include "tests/data/SaveEngineFixture.h"
 
@@ -86,7 +87,18 @@ TEST_F(SaveRequestTest, NewBillWithLinesAndAttachmentsIsSavedAsPacked) {
     ASSERT_EQ(request.detailBlocks.size(), 1);
     EXPECT_EQ(request.detailBlocks[0].insertdata.size(), 2);
     EXPECT_EQ(request.picfilecnt, 2);
-    EXPECT_EQ(request.picfiledata.size(), 1); // the row whose file is gone is left out
+    EXPECT_EQ(request.picfiledata.size(), 2);
+    // The row whose file has gone refuses the save by name; without it the bill saves.
+    const QString before = rows("select count(*)||' '||(select count(*) from aa_picfile)||' '||"
+                                "(select count(*) from xt_log) from ss_sale");
+    EXPECT_EQ(SaveRecord(request),
+              (SaveResult{MissingAttachmentText(folder() + "/src/gone.txt"), 0, "YS-001"}));
+    EXPECT_EQ(rows("select count(*)||' '||(select count(*) from aa_picfile)||' '||"
+                   "(select count(*) from xt_log) from ss_sale"),
+              before);
+    EXPECT_EQ(storedFiles(), QStringList());
+    request.picfiledata.removeLast();
+    request.picfilecnt = 1;
 
     const SaveResult r = SaveRecord(request);
     EXPECT_EQ(r, (SaveResult{"", 1, "YS-001"}));

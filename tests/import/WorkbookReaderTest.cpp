@@ -9,6 +9,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace arap {
@@ -282,6 +283,63 @@ TEST_F(WorkbookReaderTest, XlsFormulasReadAsTheirResults) {
             EXPECT_EQ(kinds.value(0, c).toString(), results[c])
                 << kinds.fieldNames()[c].toStdString();
     }
+}
+
+// A cell whose text is longer than a cell may hold is refused by its name, row and column,
+// whichever way the workbook stores the text; one of the longest length is read.
+TEST_F(WorkbookReaderTest, AnOverlongCellIsRefusedByItsRowAndColumn) {
+    const QString longText = QStringLiteral("六个字的文字");
+    GridSheet sheet;
+    sheet.captions = {"编号", "名称", "备注"};
+    sheet.numberFormats = {"", "", ""};
+    const auto text = [](const QString& t) {
+        return GridSheetCell{GridSheetCell::Kind::Text, t, 0};
+    };
+    sheet.rows.push_back({text("P-1"), text("甲"), text("短")});
+    sheet.rows.push_back({text("P-2"), text("乙"), text(longText)});
+    const QByteArray firstRows = "<row r=\"1\">" + inlineCell("A1", "编号") +
+                                 inlineCell("B1", "名称") + inlineCell("C1", "备注") +
+                                 "</row><row r=\"2\">" + inlineCell("A2", "P-1") + "</row>";
+    const std::pair<const char*, std::function<void(const QString&)>> cases[] = {
+        {"xlsx", [&](const QString& p) { WriteXlsxFile(sheet, p); }},
+        {"xls",
+         [&](const QString& p) {
+             QFile xls(p);
+             ASSERT_TRUE(xls.open(QIODevice::WriteOnly));
+             xls.write(MakeXlsFile(sheet));
+         }},
+        {"xlsx, shared text",
+         [&](const QString& p) {
+             test::WriteZip(p, test::XlsxMembers(firstRows + "<row r=\"3\"><c r=\"C3\" "
+                                                             "t=\"s\"><v>0</v></c></row>",
+                                                 "<si><t>" + longText.toUtf8() + "</t></si>"));
+         }},
+        {"xlsx, inline text",
+         [&](const QString& p) {
+             test::WriteZip(p, test::XlsxMembers(firstRows + "<row r=\"3\">" +
+                                                 inlineCell("C3", longText) + "</row>"));
+         }},
+    };
+    WorkbookLimits limits;
+    limits.maxTextLength = int(longText.size()) - 1;
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        const QString file = path(QString::fromUtf8(name).replace(' ', '_') + ".data");
+        make(file);
+        try {
+            readFirstSheet(file, limits);
+            ADD_FAILURE() << "read";
+        } catch (const WorkbookError& error) {
+            EXPECT_EQ(error.reason(), QStringLiteral("单元格 C3（第3行第3列）的文字超过5个字符"));
+        }
+        WorkbookLimits enough;
+        enough.maxTextLength = int(longText.size());
+        EXPECT_EQ(readFirstSheet(file, enough).text(1, "备注"), longText);
+    }
+    EXPECT_EQ(CellName(0, 0), "A1");
+    EXPECT_EQ(CellName(99, 25), "Z100");
+    EXPECT_EQ(CellName(6, 26), "AA7");
+    EXPECT_EQ(CellName(0, 16383), "XFD1");
 }
 
 TEST_F(WorkbookReaderTest, DamagedOrHostileWorkbooksAreRefused) {

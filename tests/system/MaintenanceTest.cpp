@@ -313,6 +313,65 @@ TEST_F(MaintenanceTest, InitialisationsLeaveNoPartnerTotalsBehind) {
     EXPECT_EQ(GetNextKey(c, "aa_unit"), 1);
 }
 
+// After the base data is initialised with the bills kept, the first new product and partner
+// take keys no bill line or bill cites, so none of them takes over old lines or amounts; and
+// the key refresh keeps every counter above what any row cites, whatever table cites it.
+TEST_F(MaintenanceTest, KeysThatKeptRowsCiteAreNeverHandedOutAgain) {
+    exec("insert into aa_goods(goodsid,name) values(3,'旧品')");
+    exec("insert into ss_saledetail(saledetailid,saleid,goodsid,qty,amt) values(1,21,8,2,100)");
+    exec("update ss_sale set companyid=12");
+    EXPECT_TRUE(RunInitData(true, false, Administrator()).succeeded);
+    EXPECT_EQ(count("aa_goods"), 0);
+    db::Connection c(PoolDataDef);
+    EXPECT_EQ(GetNextKey(c, "aa_goods"), 9);
+    EXPECT_EQ(GetNextKey(c, "aa_company"), 13);
+
+    // Each citing column alone holds the highest key its table's counter must pass.
+    qint64 cited = 1000;
+    for (const KeyCitation& citation : KeyCitations()) {
+        for (const KeyCitation::Column& column : citation.citedBy) {
+            SCOPED_TRACE(std::string(column.table) + "." + column.column);
+            const QString from = QString::fromLatin1(column.table);
+            ++cited;
+            c.execute(QStringLiteral("insert into %1(%2,%3) values(?,?)")
+                          .arg(from, from.mid(3) + "id", QString::fromLatin1(column.column)),
+                      {cited, cited});
+            EXPECT_EQ(RunMaintenance(RefreshKeys, Administrator()), RefreshOkText);
+            EXPECT_EQ(GetNextKey(c, QString::fromLatin1(citation.table)), cited + 1);
+            c.execute(QStringLiteral("delete from %1 where %2=?").arg(from, from.mid(3) + "id"),
+                      {cited});
+        }
+    }
+}
+
+// Every column of the data file named after another table's key column is a citation the key
+// refresh knows: a table added later cannot cite keys that are handed out again.
+TEST_F(MaintenanceTest, EveryColumnNamedAfterAKeyIsAKnownCitation) {
+    db::Connection c(PoolDataDef);
+    QStringList tables;
+    {
+        db::Statement list = c.prepare(QStringLiteral(
+            "select name from sqlite_schema where type='table' and name like '__\\_%' escape '\\'"));
+        while (list.step())
+            tables << list.value(0).toString();
+    }
+    QStringList known;
+    for (const KeyCitation& citation : KeyCitations())
+        for (const KeyCitation::Column& column : citation.citedBy)
+            known << QStringLiteral("%1 <- %2.%3")
+                         .arg(QString::fromLatin1(citation.table),
+                              QString::fromLatin1(column.table),
+                              QString::fromLatin1(column.column));
+    QStringList found;
+    for (const QString& keyed : tables)
+        for (const QString& citing : tables)
+            if (citing != keyed && c.hasColumn(citing, keyed.mid(3) + "id"))
+                found << QStringLiteral("%1 <- %2.%3").arg(keyed, citing, keyed.mid(3) + "id");
+    for (const QString& citation : found)
+        EXPECT_TRUE(known.contains(citation)) << citation.toStdString();
+    EXPECT_GE(found.size(), 8);
+}
+
 class CompactTest : public MaintenanceTest {};
 
 TEST_F(CompactTest, CompactionShrinksAFileAfterDeletes) {

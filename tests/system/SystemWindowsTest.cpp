@@ -11,6 +11,7 @@
 #include "system/Clt_OpLog.h"
 #include "system/Clt_SysLog.h"
 #include "system/MaintenanceRunner.h"
+#include "tests/support/CommandBesideAnotherProgram.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
@@ -221,6 +222,15 @@ TEST_F(SystemWindowsTest, InitDataAsksFirstAndClosesAfterSuccess) {
     EXPECT_FALSE(window.isVisible());
     db::Connection c(PoolDataDef);
     EXPECT_EQ(c.scalar("select count(*) from xt_log").toInt(), 0);
+}
+
+// Beside another program on the folder the initialisation would be refused only after the
+// boxes were ticked and the warning confirmed: the window does not open.
+TEST_F(SystemWindowsTest, InitDataIsRefusedBesideAnotherProgramBeforeItsBoxesCanBeTicked) {
+    RegisterSystemWindows();
+    test::ExpectCommandOpensOnlyAlone<TFrm_Clt_InitData>(QStringLiteral("B_T_Cshsj"));
+    db::Connection c(PoolDataDef);
+    EXPECT_EQ(c.scalar("select count(*) from xt_log").toInt(), 4);
 }
 
 } // namespace
