@@ -273,10 +273,11 @@ struct SubstitutionTable {
 
 /// Puts in the character map the forms that Simplified Chinese text takes (the `locl`
 /// substitutions of the ZHS language system) where the face draws them with glyphs no character
-/// names: under a Chinese locale Noto CJK draws straight quotes and the em dash so, and a PDF's
+/// names: under a Chinese locale Noto CJK draws the straight quotes and "⸺" so, and a PDF's
 /// text map, which knows only the character map, reads them back as nothing. With the forms in
-/// the map, every locale draws what zh_CN does and the text reads back. A glyph those
-/// substitutions send to two different forms stays as it is.
+/// the map, every locale draws what zh_CN does and the text reads back. A form that another
+/// character names (Noto's em dash takes U+2015's glyph) stays out, and so does a glyph those
+/// substitutions send to two different forms.
 void withSimplifiedChineseForms(QByteArray& gsub, std::vector<CodeGlyph>& map) {
     SubstitutionTable table{gsub};
     const std::vector<char32_t> names = glyphNames(map);
