@@ -6,6 +6,7 @@
 #include "printing/BillPrinting.h"
 #include "printing/ReportDesignerCanvas.h"
 #include "printing/ReportDesignerModel.h"
+#include "printing/ReportFonts.h"
 #include "printing/ReportFunctions.h"
 #include "printing/ReportPreviewWindow.h"
 
@@ -15,7 +16,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
-#include <QFontComboBox>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -299,7 +300,18 @@ QWidget* ReportDesignerWindow::buildPropertyPanel() {
     objectName_ = new QLineEdit(objectGroup_);
     objectText_ = new QPlainTextEdit(objectGroup_);
     objectText_->setMinimumHeight(90);
-    fontFamily_ = new QFontComboBox(objectGroup_);
+    // The families of the print table only, each shown in the face it prints with, so that a
+    // template drawn here prints alike on every machine; a stored name stays as it is.
+    fontFamily_ = new QComboBox(objectGroup_);
+    fontFamily_->setEditable(true);
+    fontFamily_->setInsertPolicy(QComboBox::NoInsert);
+    for (const QString& family : ReportFontFamilies()) {
+        fontFamily_->addItem(family);
+        fontFamily_->setItemData(
+            fontFamily_->count() - 1,
+            ReportFont(family, QFontInfo(fontFamily_->font()).pixelSize(), false, false),
+            Qt::FontRole);
+    }
     fontSize_ = new NumberEdit(objectGroup_);
     fontSize_->setNumberFormat(QStringLiteral("0.#"));
     fontSize_->setRange(1, 200);
@@ -373,7 +385,8 @@ QWidget* ReportDesignerWindow::buildPropertyPanel() {
     const auto apply = [this] { applyProperties(); };
     connect(objectName_, &QLineEdit::editingFinished, this, [this] { applyProperties(true); });
     connect(objectText_, &QPlainTextEdit::textChanged, this, apply);
-    connect(fontFamily_, &QFontComboBox::currentFontChanged, this, apply);
+    connect(fontFamily_, &QComboBox::currentIndexChanged, this, apply);
+    connect(fontFamily_->lineEdit(), &QLineEdit::editingFinished, this, apply);
     connect(fontSize_, &QDoubleSpinBox::valueChanged, this, apply);
     for (QCheckBox* box : {bold_, italic_, wordWrap_, objectVisible_})
         connect(box, &QCheckBox::toggled, this, apply);
@@ -401,9 +414,9 @@ void ReportDesignerWindow::showSelection() {
         objectText_->setPlainText(shown.text);
     objectText_->setEnabled(object && object->kind != ReportObjectKind::Line &&
                             object->kind != ReportObjectKind::Rectangle);
-    // The stored family stays in the box even when this machine lacks it (SimSun on Linux), so
-    // editing another property never swaps the template's font for a local stand-in.
-    fontFamily_->setCurrentFont(QFont(shown.fontFamily));
+    // The stored family stays in the box even when the list lacks it (as "SimSun"), so editing
+    // another property never swaps the template's font for another.
+    fontFamily_->setCurrentIndex(fontFamily_->findText(shown.fontFamily, Qt::MatchFixedString));
     fontFamily_->setEditText(shown.fontFamily);
     fontSize_->setValue(shown.fontSize);
     bold_->setChecked(shown.bold);

@@ -4,7 +4,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QFontComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -78,7 +77,7 @@ private:
     QGroupBox* objectGroup_ = nullptr;
     QLineEdit* objectName_ = nullptr;
     QPlainTextEdit* objectText_ = nullptr;
-    QFontComboBox* fontFamily_ = nullptr;
+    QComboBox* fontFamily_ = nullptr;
     NumberEdit* fontSize_ = nullptr;
     QCheckBox* bold_ = nullptr;
     QCheckBox* italic_ = nullptr;

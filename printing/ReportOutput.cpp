@@ -1,8 +1,8 @@
 #include "printing/ReportOutput.h"
 #include "platform/export/GifFile.h"
 #include "platform/export/GridSheet.h"
-#include "platform/sys/PdfTextFont.h"
 #include "printing/ReportEngine.h"
+#include "printing/ReportFonts.h"
 
 #include <QDir>
 #include <QFont>
@@ -75,14 +75,9 @@ void PaintReportPage(QPainter& painter, const PreparedReport& report, const Prep
         painter.setBrush(Qt::NoBrush);
         switch (o.kind) {
         case ReportObjectKind::Memo: {
-            QFont font(o.fontFamily);
             // Point sizes are 1/72 inch; the painter works in 1/96 inch.
-            font.setPixelSize(std::max(1, int(std::lround(o.fontSize * 96.0 / 72.0))));
-            font.setBold(o.bold);
-            font.setItalic(o.italic);
-            // A face that draws a radical and its ideograph alike would put the radical in a
-            // PDF's text.
-            painter.setFont(PdfTextFont(font));
+            painter.setFont(ReportFont(o.fontFamily, int(std::lround(o.fontSize * 96.0 / 72.0)),
+                                       o.bold, o.italic));
             painter.drawText(o.geometry.adjusted(2, 1, -2, -1), alignment(o), o.text);
             drawFrame(painter, o);
             break;

@@ -5,10 +5,10 @@
 #include <QRawFont>
 #include <QtEndian>
 #include <algorithm>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -141,16 +141,17 @@ std::vector<CodeGlyph> withoutLowerSharers(const std::vector<CodeGlyph>& map) {
     return kept;
 }
 
-/// For each glyph, whether the character map `map` sends a character to it, so that a PDF's
-/// text map can name it.
-std::vector<bool> namedGlyphs(const std::vector<CodeGlyph>& map) {
-    std::vector<bool> named;
+/// For each glyph, the character a PDF's text map names it by: the lowest one that the character
+/// map `map` sends to it, 0 for none.
+std::vector<char32_t> glyphNames(const std::vector<CodeGlyph>& map) {
+    std::vector<char32_t> names;
     for (const CodeGlyph& m : map) {
-        if (m.glyph >= named.size())
-            named.resize(m.glyph + 1);
-        named[m.glyph] = true;
+        if (m.glyph >= names.size())
+            names.resize(m.glyph + 1);
+        if (names[m.glyph] == 0 || m.code < names[m.glyph])
+            names[m.glyph] = m.code;
     }
-    return named;
+    return names;
 }
 
 /// The glyphs of an OpenType coverage table at `at`, each with its coverage index; nothing when
@@ -175,69 +176,26 @@ std::vector<std::pair<quint32, quint32>> coveredGlyphs(TableReader& r, qsizetype
     return glyphs;
 }
 
-/// `gsub` without the substitutions that languages other than Simplified Chinese make (the
-/// `locl` feature's single substitutions, behind extension lookups too) where they put a glyph no
-/// character names in place of one the character map gives: the named glyph stays. HarfBuzz
-/// takes the language from the process's locale, so under a C or English one Noto Sans CJK draws
-/// Latin forms of the digits and the ellipsis inside Latin words, and a PDF's text map, which
-/// knows only the character map, drops them ("YS001" reads back as "YS"). Without those forms
-/// every locale draws such text as Simplified Chinese does, and pages under a Chinese locale stay
-/// exactly as they were. Answers whether anything changed; a damaged table stays as it is.
-bool withoutUnnamedLocalForms(QByteArray& gsub, const std::vector<bool>& named) {
+/// A `GSUB` table read and changed in place: its lookups by index, the lookups a language's
+/// feature holds, and writes that stay inside the table.
+struct SubstitutionTable {
+    QByteArray& gsub;
     TableReader r{gsub};
-    const auto isNamed = [&](quint32 glyph) { return glyph < named.size() && named[glyph]; };
-    const auto write16 = [&](qsizetype at, quint32 value) {
+
+    void write16(qsizetype at, quint32 value) {
         r.u16(at); // the place lies inside the table
         if (r.ok)
             qToBigEndian<quint16>(quint16(value), reinterpret_cast<uchar*>(gsub.data()) + at);
-    };
-    const qsizetype scripts = r.u16(4), features = r.u16(6), lookups = r.u16(8);
-    // The lookups of the `locl` features among the feature indexes at `at` (`count` of them).
-    const auto localLookups = [&](qsizetype at, quint32 count) {
-        std::vector<quint32> found;
-        for (quint32 i = 0; i < count && r.ok; ++i) {
-            const qsizetype record = features + 2 + 6 * qsizetype(r.u16(at + 2 * qsizetype(i)));
-            r.u16(record + 4); // the record lies inside the table
-            if (!r.ok || gsub.mid(record, 4) != "locl")
-                continue;
-            const qsizetype feature = features + r.u16(record + 4);
-            const quint32 lookupIndexes = r.u16(feature + 2);
-            for (quint32 k = 0; k < lookupIndexes && r.ok; ++k)
-                found.push_back(r.u16(feature + 4 + 2 * qsizetype(k)));
-        }
-        return found;
-    };
-    // The lookups of every language's forms but Simplified Chinese's own.
-    std::vector<quint32> local, own;
-    const quint32 scriptCount = r.u16(scripts);
-    for (quint32 i = 0; i < scriptCount && r.ok; ++i) {
-        const qsizetype script = scripts + r.u16(scripts + 2 + 6 * qsizetype(i) + 4);
-        std::vector<std::pair<QByteArray, qsizetype>> languages;
-        if (const quint32 fallback = r.u16(script); fallback != 0)
-            languages.emplace_back(QByteArray(), script + fallback);
-        const quint32 languageCount = r.u16(script + 2);
-        for (quint32 k = 0; k < languageCount && r.ok; ++k) {
-            const qsizetype record = script + 4 + 6 * qsizetype(k);
-            languages.emplace_back(gsub.mid(record, 4), script + r.u16(record + 4));
-        }
-        for (const auto& [tag, language] : languages) {
-            const auto found = localLookups(language + 6, r.u16(language + 4));
-            std::vector<quint32>& into = tag == "ZHS " ? own : local;
-            into.insert(into.end(), found.begin(), found.end());
-        }
     }
-    for (std::vector<quint32>* lookupSet : {&local, &own}) {
-        std::sort(lookupSet->begin(), lookupSet->end());
-        lookupSet->erase(std::unique(lookupSet->begin(), lookupSet->end()), lookupSet->end());
-    }
-    std::vector<quint32> foreign;
-    std::set_difference(local.begin(), local.end(), own.begin(), own.end(),
-                        std::back_inserter(foreign));
-    bool changed = false;
-    const quint32 lookupCount = r.u16(lookups);
-    for (const quint32 index : foreign) {
-        if (index >= lookupCount || !r.ok)
-            break;
+
+    quint32 lookupCount() { return r.u16(r.u16(8)); }
+
+    /// Calls `visit(type, subtable)` for each subtable of lookup `index`, behind extension
+    /// lookups too.
+    template <typename Visit> void forEachSubtable(quint32 index, Visit&& visit) {
+        const qsizetype lookups = r.u16(8);
+        if (index >= r.u16(lookups) || !r.ok)
+            return;
         const qsizetype lookup = lookups + r.u16(lookups + 2 + 2 * qsizetype(index));
         const quint32 type = r.u16(lookup), subtables = r.u16(lookup + 4);
         for (quint32 s = 0; s < subtables && r.ok; ++s) {
@@ -247,32 +205,159 @@ bool withoutUnnamedLocalForms(QByteArray& gsub, const std::vector<bool>& named) 
                 tableType = r.u16(table + 2);
                 table += r.u32(table + 4);
             }
-            if (tableType != 1)
-                continue;
-            const quint32 format = r.u16(table);
-            const auto covered = coveredGlyphs(r, table + r.u16(table + 2));
-            if (format == 1) {
-                const quint32 delta = r.u16(table + 4);
-                const bool loses = std::any_of(covered.begin(), covered.end(), [&](auto& c) {
-                    return isNamed(c.first) && !isNamed((c.first + delta) & 0xffff);
-                });
-                if (loses && delta != 0) {
-                    write16(table + 4, 0);
-                    changed = true;
-                }
-            } else if (format == 2) {
-                const quint32 count = r.u16(table + 4);
-                for (const auto& [glyph, at] : covered) {
-                    const qsizetype substitute = table + 6 + 2 * qsizetype(at);
-                    if (at < count && isNamed(glyph) && !isNamed(r.u16(substitute))) {
-                        write16(substitute, glyph);
-                        changed = true;
-                    }
+            visit(tableType, table);
+        }
+    }
+
+    /// The lookups of the `feature` features of the language systems tagged `language`, in
+    /// every script, sorted.
+    std::vector<quint32> featureLookups(const QByteArray& feature, const QByteArray& language) {
+        const qsizetype scripts = r.u16(4), features = r.u16(6);
+        std::vector<quint32> found;
+        const quint32 scriptCount = r.u16(scripts);
+        for (quint32 i = 0; i < scriptCount && r.ok; ++i) {
+            const qsizetype script = scripts + r.u16(scripts + 2 + 6 * qsizetype(i) + 4);
+            const quint32 languageCount = r.u16(script + 2);
+            for (quint32 k = 0; k < languageCount && r.ok; ++k) {
+                const qsizetype record = script + 4 + 6 * qsizetype(k);
+                if (gsub.mid(record, 4) != language)
+                    continue;
+                const qsizetype system = script + r.u16(record + 4);
+                const quint32 count = r.u16(system + 4);
+                for (quint32 f = 0; f < count && r.ok; ++f) {
+                    const qsizetype at =
+                        features + 2 + 6 * qsizetype(r.u16(system + 6 + 2 * qsizetype(f)));
+                    r.u16(at + 4); // the record lies inside the table
+                    if (!r.ok || gsub.mid(at, 4) != feature)
+                        continue;
+                    const qsizetype table = features + r.u16(at + 4);
+                    const quint32 lookups = r.u16(table + 2);
+                    for (quint32 l = 0; l < lookups && r.ok; ++l)
+                        found.push_back(r.u16(table + 4 + 2 * qsizetype(l)));
                 }
             }
         }
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        return found;
     }
-    return changed && r.ok;
+
+    /// Calls `visit(glyph, substitute)` for each single substitution of the subtable at
+    /// `table`; `visit` answers the substitute to keep. A subtable that adds one number to every
+    /// glyph keeps that number only when `visit` keeps every substitute.
+    template <typename Visit> void forEachSingle(qsizetype table, Visit&& visit) {
+        const quint32 format = r.u16(table);
+        const auto covered = coveredGlyphs(r, table + r.u16(table + 2));
+        if (format == 1) {
+            const quint32 delta = r.u16(table + 4);
+            bool keep = true;
+            for (const auto& c : covered) {
+                const quint32 substitute = (c.first + delta) & 0xffff;
+                keep = visit(c.first, substitute) == substitute && keep;
+            }
+            if (!keep)
+                write16(table + 4, 0);
+        } else if (format == 2) {
+            const quint32 count = r.u16(table + 4);
+            for (const auto& [glyph, index] : covered) {
+                const qsizetype at = table + 6 + 2 * qsizetype(index);
+                if (index >= count || !r.ok)
+                    continue;
+                const quint32 substitute = r.u16(at);
+                if (const quint32 kept = visit(glyph, substitute); kept != substitute)
+                    write16(at, kept);
+            }
+        }
+    }
+};
+
+/// Puts in the character map the forms that Simplified Chinese text takes (the `locl`
+/// substitutions of the ZHS language system) where the face draws them with glyphs no character
+/// names: under a Chinese locale Noto CJK draws the straight quotes and "⸺" so, and a PDF's
+/// text map, which knows only the character map, reads them back as nothing. With the forms in
+/// the map, every locale draws what zh_CN does and the text reads back. A form that another
+/// character names (Noto's em dash takes U+2015's glyph) stays out, and so does a glyph those
+/// substitutions send to two different forms.
+void withSimplifiedChineseForms(QByteArray& gsub, std::vector<CodeGlyph>& map) {
+    SubstitutionTable table{gsub};
+    const std::vector<char32_t> names = glyphNames(map);
+    const auto named = [&](quint32 g) { return g < names.size() && names[g] != 0; };
+    std::map<quint32, quint32> forms; // glyph -> form, 0 where two forms disagree
+    for (const quint32 lookup : table.featureLookups("locl", "ZHS ")) {
+        table.forEachSubtable(lookup, [&](quint32 type, qsizetype subtable) {
+            if (type != 1)
+                return;
+            table.forEachSingle(subtable, [&](quint32 glyph, quint32 form) {
+                if (named(glyph) && !named(form)) {
+                    const auto [it, added] = forms.emplace(glyph, form);
+                    if (!added && it->second != form)
+                        it->second = 0;
+                }
+                return form;
+            });
+        });
+    }
+    if (!table.r.ok)
+        return;
+    for (CodeGlyph& m : map)
+        if (const auto it = forms.find(m.glyph); it != forms.end() && it->second != 0)
+            m.glyph = it->second;
+}
+
+/// `gsub` without the substitutions that change the text a PDF's text map reads back for the
+/// glyphs of `map`, in every lookup: a single substitution that puts a glyph in place of one a
+/// different character (or none) names, and a ligature whose glyph does not name just the
+/// characters it stands for ("——" drawn as "⸺", "ff" as "ﬀ", a glyph no character names). The
+/// glyphs drawn are then the ones the character map gives, whatever language HarfBuzz shapes for
+/// (it takes it from the process's locale): a C or English locale would otherwise swap in Noto's
+/// Latin forms of the digits and the ellipsis, so "YS001" read back as "YS". A damaged table is
+/// left as it is.
+void withoutRenamingSubstitutions(QByteArray& gsub, const std::vector<CodeGlyph>& map) {
+    QByteArray changedTable = gsub;
+    SubstitutionTable table{changedTable};
+    const std::vector<char32_t> names = glyphNames(map);
+    const auto name = [&](quint32 g) { return g < names.size() ? names[g] : char32_t(0); };
+    TableReader& r = table.r;
+    const quint32 lookups = table.lookupCount();
+    for (quint32 index = 0; index < lookups && r.ok; ++index) {
+        table.forEachSubtable(index, [&](quint32 type, qsizetype subtable) {
+            if (type == 1) {
+                table.forEachSingle(subtable, [&](quint32 glyph, quint32 substitute) {
+                    return name(glyph) == name(substitute) ? substitute : glyph;
+                });
+            } else if (type == 4 && r.u16(subtable) == 1) {
+                const auto covered = coveredGlyphs(r, subtable + r.u16(subtable + 2));
+                const quint32 setCount = r.u16(subtable + 4);
+                for (const auto& [first, index] : covered) {
+                    if (index >= setCount || !r.ok)
+                        continue;
+                    const qsizetype set = subtable + r.u16(subtable + 6 + 2 * qsizetype(index));
+                    const quint32 ligatures = r.u16(set);
+                    for (quint32 l = 0; l < ligatures && r.ok; ++l) {
+                        const qsizetype ligature = set + r.u16(set + 2 + 2 * qsizetype(l));
+                        const quint32 glyph = r.u16(ligature), components = r.u16(ligature + 2);
+                        // The characters the glyphs stand for, then what the ligature reads as.
+                        std::u32string text;
+                        if (name(first))
+                            text += name(first);
+                        for (quint32 c = 1; c < components && r.ok; ++c)
+                            if (const char32_t n = name(r.u16(ligature + 2 + 2 * qsizetype(c))))
+                                text += n;
+                        const std::u32string read =
+                            name(glyph) ? std::u32string(1, name(glyph)) : std::u32string();
+                        if (text == read)
+                            continue;
+                        if (components < 2)
+                            table.write16(ligature, first); // the glyph stays itself
+                        else // no glyph follows as the glyph 0xffff, which no face has
+                            table.write16(ligature + 4, 0xffff);
+                    }
+                }
+            }
+        });
+    }
+    if (r.ok)
+        gsub = changedTable;
 }
 
 /// A `cmap` table of `map` (sorted by character) as one Windows UCS-4 subtable, with the
@@ -446,9 +531,8 @@ QString copyFamilyOf(const QRawFont& face) {
     if (!tables.count("head") || tables["head"].size() < 12)
         return family;
     if (tables.count("GSUB")) {
-        QByteArray gsub = tables["GSUB"];
-        if (withoutUnnamedLocalForms(gsub, namedGlyphs(kept)))
-            tables["GSUB"] = gsub;
+        withSimplifiedChineseForms(tables["GSUB"], kept);
+        withoutRenamingSubstitutions(tables["GSUB"], kept);
     }
     // The whole file's checksum is made again for the copy.
     qToBigEndian<quint32>(0, reinterpret_cast<uchar*>(tables["head"].data()) + 8);

@@ -11,11 +11,14 @@ namespace arap {
 /// (or the face that draws its Chinese text) shares such glyphs, the font returned uses a copy
 /// of that face, registered with the application under "<family> PDF", whose character map no
 /// longer sends the lower characters to the glyph: the page looks the same and its text reads
-/// back as drawn. The copy also drops the language-specific forms (`locl`) of languages other
-/// than Simplified Chinese that draw glyphs no character maps to, such as the Latin digits that
-/// a C or English locale puts inside "YS001": every locale then draws as a Chinese one does,
-/// and the digits read back. Other fonts come back unchanged. Each face is copied once per process; the
-/// call is thread-safe. Without a QGuiApplication the font comes back unchanged.
+/// back as drawn. A PDF's text map knows only the character map, so the copy also draws every
+/// character with the glyph its own character names: it takes into its map the Simplified
+/// Chinese forms (`locl` of ZHS) that no character names, such as the straight quotes a zh_CN
+/// locale draws, and drops every other substitution or ligature that would change the text read
+/// back (the Latin digits of a C locale inside "YS001", "——" drawn as one "⸺"). Every locale
+/// then draws alike and the text reads back as printed. Other fonts come back unchanged. Each
+/// face is copied once per process; the call is thread-safe. Without a QGuiApplication the font
+/// comes back unchanged.
 QFont PdfTextFont(const QFont& font);
 
 } // namespace arap

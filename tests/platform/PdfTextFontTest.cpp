@@ -5,6 +5,7 @@
 
 #include <QFontDatabase>
 #include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
@@ -133,4 +134,48 @@ TEST(PdfTextFont, TheCopyDrawsOnlyGlyphsItsCharacterMapNames) {
     EXPECT_EQ(mapped.right(), latin.right());
     EXPECT_EQ(mapped.bottom(), latin.bottom());
     EXPECT_LE(std::abs(mapped.top() - latin.top()), 1);
+}
+
+// A PDF's text map names each glyph by the lowest character the face's character map sends to
+// it, so every glyph the print copy shapes must be the one its own character names: under a
+// Chinese locale (this test runs under zh_CN.UTF-8 and C.UTF-8) Noto draws straight quotes and
+// dashes in forms no character names, and under any "——" becomes the one glyph of "⸺".
+TEST(PdfTextFont, EveryGlyphShapedReadsBackAsItsOwnCharacter) {
+    const QString texts[] = {
+        QStringLiteral("上海“华东”贸易——有限公司 \"ABC\" 2号"),
+        QStringLiteral("'Q' …《》‘’「」（）— ――"),
+        QStringLiteral("YS001 1,234.50 ——— Total… office"),
+    };
+    for (const QString& family : {ProgramFontFamily(), QStringLiteral("Noto Serif CJK SC"),
+                                  QStringLiteral("Noto Sans Mono CJK SC")}) {
+        for (const bool bold : {false, true}) {
+            SCOPED_TRACE((family + (bold ? " bold" : "")).toStdString());
+            QFont font(family);
+            font.setPixelSize(20);
+            font.setBold(bold);
+            const QFont copy = PdfTextFont(font);
+            const QRawFont face = QRawFont::fromFont(copy);
+            ASSERT_EQ(face.familyName(), family + " PDF");
+            // What the PDF's text map names each glyph by, as Qt's PDF writer makes it (from
+            // the space on: a control sharing its glyph reads as white space).
+            QString bmp;
+            for (char16_t c = 0x20; c < 0xd800; ++c)
+                bmp += QChar(c);
+            for (char16_t c = 0xe000; c != 0; ++c)
+                bmp += QChar(c);
+            const QList<quint32> glyphs = face.glyphIndexesForString(bmp);
+            QHash<quint32, QChar> names;
+            for (qsizetype i = 0; i < bmp.size(); ++i)
+                if (glyphs[i] != 0 && !names.contains(glyphs[i]))
+                    names.insert(glyphs[i], bmp[i]);
+            for (const QString& text : texts) {
+                const auto [shapedGlyphs, families] = shaped(copy, text);
+                EXPECT_EQ(families, QStringList(families.size(), face.familyName()));
+                QString read;
+                for (const quint32 g : shapedGlyphs)
+                    read += names.value(g);
+                EXPECT_EQ(read, text);
+            }
+        }
+    }
 }

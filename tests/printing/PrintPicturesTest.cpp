@@ -3,11 +3,13 @@
 #include "printing/ReportData.h"
 #include "tests/printing/PrintPictureBills.h"
 #include "tests/support/ErrorLogText.h"
+#include "tests/support/PdfFontNames.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPdfDocument>
+#include <QRegularExpression>
 
 namespace arap {
 namespace {
@@ -137,6 +139,32 @@ TEST_F(PrintPicturesTest, AnUncreatableFolderExportsNothing) {
     const PictureExportResult unknown = run(r);
     EXPECT_EQ(unknown.failed.size(), 3);
     EXPECT_TRUE(filesIn(exportFolder()).isEmpty());
+}
+
+// A bill printed to PDF from the factory template gives back its partner's name, code and
+// amounts character for character, punctuation included, and embeds the same faces whatever the
+// desktop's language (this test runs under zh_CN.UTF-8 and C.UTF-8): the template's SimSun is
+// the Song face everywhere.
+TEST_F(PrintPicturesTest, BillPdfReadsAsPrintedWithTheSameFacesInEveryLocale) {
+    const QString name = QStringLiteral("上海“华东”——\"A\" 'Q'…《》‘’");
+    db::Connection c(PoolDataDef);
+    c.execute("update aa_company set name=? where companyid=7", {name});
+    c.execute("update ss_saledetail set price=1234.5,amt=1234.5 where saleid=1");
+    c.execute("update ss_sale set t_amt=1234.5,j_w_amt=1234.5 where saleid=1");
+    PictureExportRequest r = request(1);
+    r.bills = {{1, 2}};
+    const PictureExportResult result = run(r);
+    ASSERT_EQ(result.files.size(), 1) << result.failure.toStdString();
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(result.files.front()), QPdfDocument::Error::None);
+    // Lines may break anywhere in a cell; the characters stay in their order.
+    QString text = pdf.getAllText(0).text();
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    for (const QString& printed :
+         {QString(name).remove(' '), QStringLiteral("YS001"), QStringLiteral("1,234.50")})
+        EXPECT_TRUE(text.contains(printed)) << printed.toStdString() << "\n" << text.toStdString();
+    EXPECT_EQ(test::PdfFontNames(result.files.front()),
+              (QStringList{"NotoSerifCJKSCPDF-Bold", "NotoSerifCJKSCPDF-Regular"}));
 }
 
 } // namespace

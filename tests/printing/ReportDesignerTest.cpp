@@ -7,6 +7,7 @@
 #include "printing/ReportDesignerCanvas.h"
 #include "printing/ReportDesignerModel.h"
 #include "printing/ReportDesignerWindow.h"
+#include "printing/ReportFonts.h"
 #include "printing/ReportFunctions.h"
 #include "printing/ReportPreviewWindow.h"
 #include "tests/printing/PrintStyleRows.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
@@ -402,6 +404,31 @@ TEST_F(ReportDesignerTest, FieldsAndFunctionsAreInsertedAsTheEngineReadsThem) {
 }
 
 /// A picture of the designer on the receivable template, for looking at (not run by ctest).
+// The font box lists the families of the print table, which the page draws them with; a pick
+// or a typed name goes into the memo, and a stored name outside the list stays as it is.
+TEST_F(ReportDesignerTest, TheFontBoxOffersThePrintTableFamilies) {
+    ReportDesignerWindow window(nullptr, loaded);
+    window.show();
+    const auto [band, object] = find(window.model().report(), "BillCode");
+    auto* canvas = test::Part<ReportDesignerCanvas>(window, "DesignerCanvas");
+    QTest::mouseClick(canvas, Qt::LeftButton, {},
+                      canvas->objectRect(band, object).center().toPoint());
+    auto* box = test::Part<QComboBox>(window, "FontFamily");
+    QStringList listed;
+    for (int i = 0; i < box->count(); ++i)
+        listed << box->itemText(i);
+    EXPECT_EQ(listed, ReportFontFamilies());
+    EXPECT_EQ(box->currentText(), "SimSun");
+    const auto family = [&] {
+        return window.model().report().bands.at(band).objects.at(object).fontFamily;
+    };
+    box->setCurrentIndex(int(ReportFontFamilies().indexOf("黑体")));
+    EXPECT_EQ(family(), "黑体");
+    box->setEditText("Courier New");
+    Q_EMIT box->lineEdit()->editingFinished();
+    EXPECT_EQ(family(), "Courier New");
+}
+
 TEST_F(ReportDesignerTest, DISABLED_ShotDemo) {
     ReportDesignerWindow window(nullptr, loaded);
     window.resize(1280, 820);

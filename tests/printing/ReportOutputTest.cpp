@@ -2,7 +2,9 @@
 #include "platform/sys/ProgramFont.h"
 #include "printing/ReportData.h"
 #include "printing/ReportEngine.h"
+#include "printing/ReportFonts.h"
 #include "printing/ReportPreviewWindow.h"
+#include "tests/support/PdfFontNames.h"
 #include "tests/support/UiDriver.h"
 #include "tests/support/XlsReadBack.h"
 #include "tests/support/XlsxReadBack.h"
@@ -108,6 +110,62 @@ TEST(ReportOutputTest, PdfTextReadsAsPrintedInEveryFace) {
     const QString text = pdf.getAllText(0).text();
     EXPECT_EQ(text.count(QStringLiteral("应收金额 业务部门 账户单001 YS001 1,234.50 Total…")), 4)
         << text.toStdString();
+}
+
+// A template prints with the same faces whatever the desktop's language (this test runs under
+// zh_CN.UTF-8 and C.UTF-8), each family by its fixed face, and the PDF gives back every
+// character printed, straight and full-width quotes and dashes included.
+TEST(ReportOutputTest, FamiliesPrintTheirFixedFacesAndTheirTextInEveryLocale) {
+    const QString text =
+        QStringLiteral("上海“华东”贸易——有限公司 \"ABC\" 'Q' …《》‘’「」（） YS001 1,234.50");
+    const struct {
+        QString family, face;
+    } cases[] = {
+        {"SimSun", "Noto Serif CJK SC"},
+        {"宋体", "Noto Serif CJK SC"},
+        {"simsun", "Noto Serif CJK SC"},
+        {"仿宋", "Noto Serif CJK SC"},
+        {"Times New Roman", "Noto Serif CJK SC"},
+        {"黑体", "Noto Sans CJK SC"},
+        {"微软雅黑", "Noto Sans CJK SC"},
+        {"Arial", "Noto Sans CJK SC"},
+        {"楷体", "AR PL UKai CN"},
+        {"KaiTi", "AR PL UKai CN"},
+        {"Courier New", "Noto Sans Mono CJK SC"},
+        {"DejaVu Sans", "DejaVu Sans"},    // installed: drawn by itself
+        {"华文行楷", "Noto Serif CJK SC"}, // neither: as the templates' own SimSun
+    };
+    ReportTemplate t;
+    t.page = {.widthMm = 297, .heightMm = 420};
+    QVector<ReportObject> memos;
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReportFace(c.family), c.face) << c.family.toStdString();
+        ReportObject memo;
+        memo.name = QStringLiteral("Memo%1").arg(memos.size());
+        memo.text = text;
+        memo.fontFamily = c.family;
+        memo.bold = memos.size() == 1;
+        memo.geometry = QRectF(0, 40 * memos.size(), 1100, 36);
+        memos << memo;
+    }
+    EXPECT_EQ(ReportFontFamilies(), (QStringList{"宋体", "黑体", "楷体", "仿宋", "微软雅黑",
+                                                 "Arial", "Times New Roman", "Courier New"}));
+    t.bands = {
+        {.kind = ReportBandKind::MasterData, .height = 40.0 * memos.size(), .objects = memos}};
+    ReportDataSets data;
+    data.set(0).rows = {{}};
+    PreparedReport prepared;
+    PrepareReport(t, data, prepared);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("faces.pdf");
+    ExportReportPdf(prepared, path);
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
+    const QString read = pdf.getAllText(0).text();
+    EXPECT_EQ(read.count(text), memos.size()) << read.toStdString();
+    EXPECT_EQ(test::PdfFontNames(path),
+              (QStringList{"DejaVuSans", "NotoSansCJKSCPDF-Regular", "NotoSansMonoCJKSCPDF-Regular",
+                           "NotoSerifCJKSCPDF-Bold", "NotoSerifCJKSCPDF-Regular", "UKaiCN"}));
 }
 
 /// The picture at `path` holds the two pages of twoPages() one below the other at 96 dpi.

@@ -13,6 +13,7 @@
 #include "tests/reports/PartnerFixture.h"
 #include "tests/reports/StatisticsFixture.h"
 #include "tests/support/ErrorLogText.h"
+#include "tests/support/PdfFontNames.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 #include "tests/support/XlsxReadBack.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QPdfDocument>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace arap {
@@ -221,6 +223,42 @@ TEST_F(ReportExportTest, PrintedPdfTextReadsAsPrintedWithoutRadicals) {
             return ch.unicode() >= 0x2e80 && ch.unicode() <= 0x2fdf;
         });
         EXPECT_EQ(radical, text.end()) << text.toStdString();
+    }
+}
+
+// A grid printed to PDF gives back a partner's name, code and amounts character for character,
+// punctuation included, and embeds the same faces whatever the desktop's language (this test
+// runs under zh_CN.UTF-8 and C.UTF-8).
+TEST_F(ReportExportTest, PrintedGridReadsAsPrintedWithTheSameFacesInEveryLocale) {
+    const QString today = Clock::today().toString("yyyy-MM-dd");
+    test::PartnerFixture f;
+    f.partners = {{.id = 1, .code = "1", .typeId = 1, .customer = true, .openReceivable = 1234.5}};
+    f.bills = {{.partner = 1,
+                .billDate = today,
+                .postDate = today,
+                .o = 1234.5,
+                .t = 1234.5,
+                .jw = 1234.5,
+                .pt = 1234.5,
+                .pw = 1234.5}};
+    f.Store();
+    // Texts that fit their cells, so that none runs over the next; these grids show whole
+    // amounts.
+    const QStringList texts = {QStringLiteral("“华东”——\"A\""), QStringLiteral("'Q'…"),
+                               QStringLiteral("《》‘’"), QStringLiteral("YS001")};
+    db::Connection c(PoolDataDef);
+    c.execute("update aa_company set name=?,ywy_name=?,department_name=?",
+              {texts[0], texts[1], texts[2]});
+    c.execute("update aa_companytype set name=? where companytypeid=1", {texts[3]});
+    for (const ReportKind& kind : {SummaryLedgerKind(), LedgerKind(0)}) {
+        SCOPED_TRACE(kind.caption.toStdString());
+        AnsweredReportFrame& w = Open(kind);
+        const QString text = PrintedPages(w, "grid.pdf").join('\n');
+        for (const QString& printed : texts)
+            EXPECT_TRUE(text.contains(printed)) << printed.toStdString() << "\n"
+                                                << text.toStdString();
+        EXPECT_EQ(test::PdfFontNames(path("grid.pdf")),
+                  (QStringList{"NotoSansCJKSCPDF-Bold", "NotoSansCJKSCPDF-Regular", "UKaiCN"}));
     }
 }
 

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <clocale>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,7 +45,23 @@ int main(int argc, char** argv) {
     qputenv("XDG_RUNTIME_DIR", (home.path() + "/run").toLocal8Bit());
     QDir().mkpath(home.path() + "/run");
     arap::SecretStore::setKeyFilePathForTests(home.path() + "/config/arap/secret.key");
+    // --locale=NAME runs the tests under that locale, as the desktop's language sets it; the
+    // build makes the ones the system may lack.
+    QByteArray locale;
+    for (int i = 1; i < argc; ++i)
+        if (const QByteArray arg = argv[i]; arg.startsWith("--locale="))
+            locale = arg.mid(9);
+    if (!locale.isEmpty()) {
+        qputenv("LANG", locale);
+        qputenv("LC_ALL", locale);
+        qputenv("LOCPATH", ARAP_TEST_LOCALES);
+    }
     QApplication app(argc, argv);
+    // A run under a locale the system lacks would test the C locale and pass for the wrong one.
+    if (!locale.isEmpty() && locale != std::setlocale(LC_CTYPE, nullptr)) {
+        std::fprintf(stderr, "the locale %s is missing\n", locale.constData());
+        return 1;
+    }
     // The windows under test answer keys as in the program.
     arap::InstallProgramKeys(app);
     return RUN_ALL_TESTS();
