@@ -406,14 +406,15 @@ void SnapshotDataFile(const QString& definition, const QString& target) {
 }
 
 QString WriteZipArchive(const QString& folder, const QString& archivePath, paths::Placing placing,
-                        const BackupStepProbe& probe) {
+                        bool readBack, const BackupStepProbe& probe) {
     removeStoppedArchiveWrites(QFileInfo(archivePath).absolutePath());
     // Written under a name of this run's own, owner-only from its first byte, and read back
     // before it takes its name: a failure leaves nothing under a backup's name, and no other
     // run's archive is replaced.
     paths::OwnerOnlyScratch scratch(archivePath);
     const QVector<PackedFile> packed = packFolder(folder, scratch.fd(), probe);
-    CheckArchivedFiles(scratch.path(), packed);
+    if (readBack)
+        CheckArchivedFiles(scratch.path(), packed);
     if (probe)
         probe("placing");
     return scratch.place(placing);
@@ -558,7 +559,7 @@ BackupOutcome RunBackup(const BackupRequest& request, const BackupChannels& chan
                                                   request.replaceExisting
                                                       ? paths::Placing::Replacing
                                                       : paths::Placing::OnAFreeName,
-                                                  request.probe);
+                                                  true, request.probe);
             placed.path = outcome.archivePath;
             outcome.freeName = outcome.archivePath != wanted;
             DuplicateCheckedInsert row;

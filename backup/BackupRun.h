@@ -124,13 +124,13 @@ struct PackedFile {
 
 /// Packs every regular file below `folder` into a new ZIP archive for `archivePath` (Deflate,
 /// UTF-8 names with "/" separators, links skipped), written owner-only from its first byte
-/// under a temporary name of its own beside it (paths::OwnerOnlyScratch), read back against
-/// the CRC of every file as it lay in the folder (CheckArchivedFiles), and only then given its
-/// name as `placing` says. Returns the name it took. The temporary files that runs stopped
-/// before their end left beside archives of backup names in that folder (untouched for an
-/// hour) are removed first. Throws std::runtime_error.
+/// under a temporary name of its own beside it (paths::OwnerOnlyScratch), with `readBack` read
+/// back against the CRC of every file as it lay in the folder (CheckArchivedFiles), and only
+/// then given its name as `placing` says. Returns the name it took. The temporary files that
+/// runs stopped before their end left beside archives of backup names in that folder
+/// (untouched for an hour) are removed first. Throws std::runtime_error.
 QString WriteZipArchive(const QString& folder, const QString& archivePath,
-                        paths::Placing placing = paths::Placing::Replacing,
+                        paths::Placing placing = paths::Placing::Replacing, bool readBack = false,
                         const BackupStepProbe& probe = {});
 
 /// Reads every entry of the archive at `archivePath` back whole, as a restore unpacks it.
