@@ -12,8 +12,10 @@
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/HeldFolder.h"
+#include "platform/sys/OwnerOnlyScratch.h"
 #include "platform/sys/Paths.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -22,8 +24,11 @@
 
 #include <optional>
 
+#include <cerrno>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 namespace arap {
 
@@ -35,7 +40,7 @@ const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
     throw std::runtime_error(message.toStdString());
 }
 
-/// Removes a file on leaving unless kept.
+/// Removes, on leaving unless kept, the archive this run placed under a name it took itself.
 struct RemoveUnlessKept {
     QString path;
     bool keep = false;
@@ -84,6 +89,200 @@ QString canonicalFolder(const QString& folder) {
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) : canonical;
 }
+
+/// The archive's own file as libzip's output: libzip writes straight into the run's owner-only
+/// scratch file. Left to itself it would write a temporary file of its own beside the archive,
+/// made under the umask and so readable by everyone while it holds the data file.
+struct ScratchSink {
+    int fd = -1;
+    const BackupStepProbe* probe = nullptr;
+    bool writing = false;
+    zip_error_t error;
+};
+
+zip_int64_t scratchSink(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    ScratchSink& sink = *static_cast<ScratchSink*>(state);
+    auto fail = [&](int zipError) {
+        zip_error_set(&sink.error, zipError, errno);
+        return zip_int64_t(-1);
+    };
+    switch (command) {
+    case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_WRITABLE;
+    case ZIP_SOURCE_STAT: {
+        // The scratch file is new and empty: the archive starts empty.
+        auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &sink.error);
+        if (!st)
+            return -1;
+        zip_stat_init(st);
+        st->size = 0;
+        st->valid |= ZIP_STAT_SIZE;
+        return zip_int64_t(sizeof(zip_stat_t));
+    }
+    case ZIP_SOURCE_OPEN:
+    case ZIP_SOURCE_READ:
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_SEEK:
+    case ZIP_SOURCE_TELL:
+    case ZIP_SOURCE_COMMIT_WRITE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_BEGIN_WRITE:
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+    case ZIP_SOURCE_REMOVE:
+        return ::ftruncate(sink.fd, 0) == 0 && ::lseek(sink.fd, 0, SEEK_SET) == 0
+                   ? 0
+                   : fail(ZIP_ER_WRITE);
+    case ZIP_SOURCE_WRITE: {
+        const char* bytes = static_cast<const char*>(data);
+        for (zip_uint64_t done = 0; done < length;) {
+            const ssize_t n = ::write(sink.fd, bytes + done, length - done);
+            if (n < 0 && errno != EINTR)
+                return fail(ZIP_ER_WRITE);
+            done += zip_uint64_t(std::max<ssize_t>(n, 0));
+        }
+        if (!sink.writing && sink.probe && *sink.probe) {
+            sink.writing = true;
+            // Nothing may be thrown through libzip: a probe's exception stops the write.
+            try {
+                (*sink.probe)("writing");
+            } catch (...) {
+                zip_error_set(&sink.error, ZIP_ER_CANCELLED, 0);
+                return -1;
+            }
+        }
+        return zip_int64_t(length);
+    }
+    case ZIP_SOURCE_SEEK_WRITE: {
+        auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &sink.error);
+        if (!args)
+            return -1;
+        return ::lseek(sink.fd, off_t(args->offset), args->whence) < 0 ? fail(ZIP_ER_SEEK) : 0;
+    }
+    case ZIP_SOURCE_TELL_WRITE: {
+        const off_t at = ::lseek(sink.fd, 0, SEEK_CUR);
+        return at < 0 ? fail(ZIP_ER_TELL) : zip_int64_t(at);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&sink.error, data, length);
+    default:
+        zip_error_set(&sink.error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+/// The CRC-32 of a file's bytes, as ZIP stores it.
+quint32 crcOfFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        failRun(file.errorString() + " (" + path + ")");
+    uLong crc = crc32(0, nullptr, 0);
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (qint64 n; (n = file.read(buffer.data(), buffer.size())) > 0;)
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.constData()), uInt(n));
+    if (file.error() != QFileDevice::NoError)
+        failRun(file.errorString() + " (" + path + ")");
+    return quint32(crc);
+}
+
+/// Packs every regular file below `folder` into a new archive written into `fd`; returns what
+/// it packed, each with the CRC of the file as it lay in the folder.
+QVector<PackedFile> packFolder(const QString& folder, int fd, const BackupStepProbe& probe) {
+    ScratchSink sink;
+    sink.fd = fd;
+    sink.probe = &probe;
+    zip_error_init(&sink.error);
+    struct FiniError {
+        zip_error_t* error;
+        ~FiniError() { zip_error_fini(error); }
+    } finiError{&sink.error};
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* output = zip_source_function_create(&scratchSink, &sink, &error);
+    zip_t* archive = output ? zip_open_from_source(output, ZIP_TRUNCATE, &error) : nullptr;
+    if (!archive) {
+        if (output)
+            zip_source_free(output);
+        const QString message = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        failRun(message);
+    }
+    zip_error_fini(&error);
+    QVector<PackedFile> packed;
+    try {
+        const QDir base(folder);
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            if (info.isSymLink() || !info.isFile())
+                continue;
+            const QString entryName = base.relativeFilePath(info.absoluteFilePath());
+            packed.append({entryName, info.size(), crcOfFile(info.absoluteFilePath())});
+            const QByteArray path = QFile::encodeName(info.absoluteFilePath());
+            zip_source_t* source = zip_source_file(archive, path.constData(), 0, -1);
+            if (!source)
+                failRun(zipError(archive));
+            const QByteArray entry = entryName.toUtf8();
+            const zip_int64_t index = zip_file_add(archive, entry.constData(), source,
+                                                   ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            if (index < 0) {
+                zip_source_free(source);
+                failRun(zipError(archive));
+            }
+            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
+        }
+    } catch (...) {
+        zip_discard(archive);
+        throw;
+    }
+    if (zip_close(archive) != 0) {
+        const QString message = zipError(archive);
+        zip_discard(archive);
+        failRun(message);
+    }
+    return packed;
+}
+
+/// Reads the entry `file` of `archive` back whole: its stated size (and CRC, when known) must
+/// be the packed file's, and its bytes must unpack to that size and pass the CRC.
+void checkEntry(zip_t* archive, const QString& archivePath, const PackedFile& file) {
+    const QString missing = QStringLiteral("备份文件中没有完整的文件：") + file.entryName +
+                            QStringLiteral(" (") + archivePath + ')';
+    const QByteArray name = file.entryName.toUtf8();
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(archive, name.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        zip_int64_t(st.size) != file.size)
+        failRun(missing);
+    if (file.crc && (!(st.valid & ZIP_STAT_CRC) || st.crc != *file.crc))
+        failRun(missing);
+    zip_file_t* entry = zip_fopen_index(archive, st.index, 0);
+    if (!entry)
+        failRun(missing + " " + zipError(archive));
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    qint64 read = 0;
+    for (zip_int64_t n; (n = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()))) != 0;) {
+        if (n < 0) {
+            const QString message = QString::fromUtf8(zip_file_strerror(entry));
+            zip_fclose(entry);
+            failRun(missing + " " + message);
+        }
+        read += n;
+    }
+    // Closing checks what was read against the entry's CRC.
+    if (zip_fclose(entry) != 0 || read != file.size)
+        failRun(missing);
+}
+
+/// Opens the archive at `path` for reading and discards it on leaving.
+struct ReadArchive {
+    zip_t* archive;
+    explicit ReadArchive(const QString& path) : archive(openBackupArchive(path, ZIP_RDONLY)) {}
+    ~ReadArchive() { zip_discard(archive); }
+    ReadArchive(const ReadArchive&) = delete;
+    ReadArchive& operator=(const ReadArchive&) = delete;
+};
 
 } // namespace
 
@@ -170,6 +369,13 @@ QString ExitBackupArchivePath(const QString& programFolder, const QString& versi
 
 void SnapshotDataFile(const QString& definition, const QString& target) {
     QFile::remove(target);
+    // Made owner-only before SQLite writes its first page (SQLite takes an empty file as a new
+    // database, and gives its journal the file's mode).
+    {
+        QFile created(target);
+        if (!paths::openOwnerOnly(created, QIODevice::WriteOnly | QIODevice::NewOnly))
+            failRun(created.errorString() + " (" + target + ")");
+    }
     db::Connection source(definition);
     sqlite3* copy = nullptr;
     const QByteArray file = QFile::encodeName(target);
@@ -197,76 +403,34 @@ void SnapshotDataFile(const QString& definition, const QString& target) {
     }
     QFile::remove(target + QStringLiteral("-wal"));
     QFile::remove(target + QStringLiteral("-shm"));
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-void WriteZipArchive(const QString& folder, const QString& archivePath) {
+QString WriteZipArchive(const QString& folder, const QString& archivePath, paths::Placing placing,
+                        bool readBack, const BackupStepProbe& probe) {
     removeStoppedArchiveWrites(QFileInfo(archivePath).absolutePath());
-    // libzip writes into a temporary file beside the archive and renames it on close, so a
-    // failure never leaves a partial archive under the chosen name.
-    zip_t* archive = openBackupArchive(archivePath, ZIP_CREATE | ZIP_TRUNCATE);
-    try {
-        const QDir base(folder);
-        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QFileInfo info(it.next());
-            if (info.isSymLink() || !info.isFile())
-                continue;
-            const QByteArray path = QFile::encodeName(info.absoluteFilePath());
-            zip_source_t* source = zip_source_file(archive, path.constData(), 0, -1);
-            if (!source)
-                failRun(zipError(archive));
-            const QByteArray entry = base.relativeFilePath(info.absoluteFilePath()).toUtf8();
-            const zip_int64_t index = zip_file_add(archive, entry.constData(), source,
-                                                   ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-            if (index < 0) {
-                zip_source_free(source);
-                failRun(zipError(archive));
-            }
-            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
-        }
-    } catch (...) {
-        zip_discard(archive);
-        throw;
-    }
-    if (zip_close(archive) != 0) {
-        const QString message = zipError(archive);
-        zip_discard(archive);
-        failRun(message + " (" + archivePath + ")");
-    }
-    QFile::setPermissions(archivePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Written under a name of this run's own, owner-only from its first byte, and read back
+    // before it takes its name: a failure leaves nothing under a backup's name, and no other
+    // run's archive is replaced.
+    paths::OwnerOnlyScratch scratch(archivePath);
+    const QVector<PackedFile> packed = packFolder(folder, scratch.fd(), probe);
+    if (readBack)
+        CheckArchivedFiles(scratch.path(), packed);
+    if (probe)
+        probe("placing");
+    return scratch.place(placing);
+}
+
+void CheckArchivedFiles(const QString& archivePath, const QVector<PackedFile>& files) {
+    const ReadArchive read(archivePath);
+    if (zip_get_num_entries(read.archive, 0) != files.size())
+        failRun(QStringLiteral("备份文件中的文件数不符：") + archivePath);
+    for (const PackedFile& file : files)
+        checkEntry(read.archive, archivePath, file);
 }
 
 void CheckArchivedFile(const QString& archivePath, const QString& entryName, qint64 size) {
-    const QString missing = QStringLiteral("备份文件中没有完整的数据文件：");
-    zip_t* archive = openBackupArchive(archivePath, ZIP_RDONLY);
-    struct Discard {
-        zip_t* archive;
-        ~Discard() { zip_discard(archive); }
-    } discard{archive};
-    const QByteArray name = entryName.toUtf8();
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat(archive, name.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
-        zip_int64_t(st.size) != size)
-        failRun(missing + entryName);
-    zip_file_t* entry = zip_fopen_index(archive, st.index, 0);
-    if (!entry)
-        failRun(missing + entryName + " (" + zipError(archive) + ")");
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    qint64 read = 0;
-    for (zip_int64_t n; (n = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()))) != 0;) {
-        if (n < 0) {
-            const QString message = QString::fromUtf8(zip_file_strerror(entry));
-            zip_fclose(entry);
-            failRun(missing + entryName + " (" + message + ")");
-        }
-        read += n;
-    }
-    // Closing checks what was read against the entry's CRC.
-    if (zip_fclose(entry) != 0 || read != size)
-        failRun(missing + entryName);
+    const ReadArchive read(archivePath);
+    checkEntry(read.archive, archivePath, {entryName, size, std::nullopt});
 }
 
 QStringList DistributeBackup(const QString& archivePath, const BackupSettings& settings,
@@ -307,7 +471,7 @@ QStringList DistributeBackup(const QString& archivePath, const BackupSettings& s
 
 bool IsBackupArchiveName(const QString& fileName) {
     static const QRegularExpression name(
-        QStringLiteral("^[^/]+_(手动备份|退出备份)_\\d{14}\\.zip$"),
+        QStringLiteral("^[^/]+_(手动备份|退出备份)_\\d{14}(_\\d+)?\\.zip$"),
         QRegularExpression::CaseInsensitiveOption);
     return name.match(fileName).hasMatch();
 }
@@ -367,7 +531,7 @@ BackupOutcome RunBackup(const BackupRequest& request, const BackupChannels& chan
                                 ? VersionText()
                                 : request.settings.transfer.versionText;
     {
-        RemoveUnlessKept partial;
+        RemoveUnlessKept placed;
         // Staged in a folder of this run's own: other runs, of this program or of another on
         // the folder, neither add their files to its archive nor take its files away.
         std::optional<HeldFolder> staging;
@@ -387,10 +551,17 @@ BackupOutcome RunBackup(const BackupRequest& request, const BackupChannels& chan
             if (request.settings.B_print0 == 1)
                 CopyFolder(programFolder + QStringLiteral("/Print"),
                            staging->path() + QStringLiteral("/Print"));
-            WriteZipArchive(staging->path(), outcome.archivePath);
-            partial.path = outcome.archivePath;
-            // Logged as done only when the archive gives the data file back whole.
-            CheckArchivedFile(outcome.archivePath, dataEntry, QFileInfo(stagedData).size());
+            // Logged as done only when the archive gives back every file it packed. An exit
+            // backup's name is unique only to the second, and a manual backup's may be taken
+            // meanwhile: such a name is left to the archive that holds it.
+            const QString wanted = outcome.archivePath;
+            outcome.archivePath = WriteZipArchive(staging->path(), wanted,
+                                                  request.replaceExisting
+                                                      ? paths::Placing::Replacing
+                                                      : paths::Placing::OnAFreeName,
+                                                  true, request.probe);
+            placed.path = outcome.archivePath;
+            outcome.freeName = outcome.archivePath != wanted;
             DuplicateCheckedInsert row;
             row.table = QStringLiteral("xt_baklog");
             row.fields = QStringList{QStringLiteral("accountname"), QStringLiteral("bakdate"),
@@ -403,7 +574,7 @@ BackupOutcome RunBackup(const BackupRequest& request, const BackupChannels& chan
             outcome.message = InsertWithDuplicateCheck(row);
             outcome.logged = outcome.message.isEmpty();
             // An archive without its row is kept, as the operator may still restore it.
-            partial.keep = true;
+            placed.keep = true;
         } catch (const std::exception& e) {
             outcome.message = QString::fromUtf8(e.what());
             WriteErrorLog(QStringLiteral("S_10000"), outcome.message, -1, -1);
@@ -426,6 +597,9 @@ QString BackupResultText(const BackupOutcome& outcome) {
     if (!outcome.logged)
         return QStringLiteral("备份失败！");
     QString text = QStringLiteral("备份成功！");
+    if (outcome.freeName)
+        text += QStringLiteral("\n所选文件名已被占用，备份文件已保存为：") +
+                QDir::toNativeSeparators(outcome.archivePath);
     for (const QString& failure : outcome.channelFailures)
         text += '\n' + failure;
     return text;

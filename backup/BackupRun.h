@@ -1,12 +1,15 @@
 #pragma once
 #include "backup/TransferSettings.h"
+#include "platform/sys/OwnerOnlyScratch.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
+#include <optional>
 
 namespace arap {
 
@@ -47,14 +50,23 @@ struct BackupChannels {
     static BackupChannels Standard();
 };
 
+/// Steps of a backup run that a test may stop at: "writing" once the first bytes of the archive
+/// are in its file, "placing" once the archive is written and read back, before it takes its
+/// name. A probe's exception at "writing" stops the write; at "placing" it fails the run.
+using BackupStepProbe = std::function<void(const char* step)>;
+
 /// What a backup run is asked to do. The archive path is the operator's choice for a manual
 /// backup and is made by the run for an exit backup.
 struct BackupRequest {
     BackupKind kind = BackupKind::BackupData;
     QString archivePath;
+    /// The operator agreed to replace the file at `archivePath` (a manual backup's question);
+    /// otherwise the archive takes a free name when that one is taken by then.
+    bool replaceExisting = false;
     QDateTime stamp;
     QString operatorName;
     BackupSettings settings;
+    BackupStepProbe probe;
 };
 
 /// What a run did.
@@ -64,6 +76,9 @@ struct BackupOutcome {
     /// Empty when logged; else the insert's refusal or the failure's message.
     QString message;
     QString archivePath;
+    /// The name asked for was taken by another file when the archive was done: `archivePath`
+    /// is the free name it took instead.
+    bool freeName = false;
     /// The last failure text of each channel that failed twice, in the order of the channels.
     QStringList channelFailures;
 };
@@ -90,8 +105,8 @@ QString BackupStem(const QString& versionText, const QString& operatorName, Back
 QString ProposedBackupName(const QString& versionText, const QString& operatorName,
                            const QDateTime& stamp);
 
-/// The exit backup's archive: in `B_path` when that folder exists, else in "自动备份数据" of
-/// the program folder.
+/// The name an exit backup's archive asks for: in `B_path` when that folder exists, else in
+/// "自动备份数据" of the program folder (unique only to the second of its stamp).
 QString ExitBackupArchivePath(const QString& programFolder, const QString& versionText,
                               const BackupRequest& request);
 
@@ -100,16 +115,32 @@ QString ExitBackupArchivePath(const QString& programFolder, const QString& versi
 /// workers write meanwhile). Throws std::runtime_error.
 void SnapshotDataFile(const QString& definition, const QString& target);
 
-/// Packs every regular file below `folder` into a new ZIP archive at `archivePath` (Deflate,
-/// UTF-8 names with "/" separators, links skipped); the archive appears under its name only
-/// when complete, replacing a file of that name. The temporary files that runs stopped before
-/// their end left beside archives of backup names in that folder (untouched for an hour) are
-/// removed first. Throws std::runtime_error.
-void WriteZipArchive(const QString& folder, const QString& archivePath);
+/// A file packed into an archive: its entry name, size and, when known, CRC-32.
+struct PackedFile {
+    QString entryName;
+    qint64 size = 0;
+    std::optional<quint32> crc;
+};
 
-/// Reads the entry `entryName` of the archive at `archivePath` back whole, as a restore
-/// unpacks it. Throws std::runtime_error when the archive cannot be opened, lacks the entry,
-/// or the entry does not unpack to `size` bytes that pass its CRC.
+/// Packs every regular file below `folder` into a new ZIP archive for `archivePath` (Deflate,
+/// UTF-8 names with "/" separators, links skipped), written owner-only from its first byte
+/// under a temporary name of its own beside it (paths::OwnerOnlyScratch), with `readBack` read
+/// back against the CRC of every file as it lay in the folder (CheckArchivedFiles), and only
+/// then given its name as `placing` says. Returns the name it took. The temporary files that
+/// runs stopped before their end left beside archives of backup names in that folder
+/// (untouched for an hour) are removed first. Throws std::runtime_error.
+QString WriteZipArchive(const QString& folder, const QString& archivePath,
+                        paths::Placing placing = paths::Placing::Replacing, bool readBack = false,
+                        const BackupStepProbe& probe = {});
+
+/// Reads every entry of the archive at `archivePath` back whole, as a restore unpacks it.
+/// Throws std::runtime_error unless the archive holds exactly `files`, each stating the packed
+/// file's size and CRC and unpacking to that many bytes that pass its CRC.
+void CheckArchivedFiles(const QString& archivePath, const QVector<PackedFile>& files);
+
+/// Reads the entry `entryName` of the archive at `archivePath` back whole. Throws
+/// std::runtime_error when the archive cannot be opened, lacks the entry, or the entry does
+/// not unpack to `size` bytes that pass its CRC.
 void CheckArchivedFile(const QString& archivePath, const QString& entryName, qint64 size);
 
 /// Sends the archive through every channel the settings switch on (mail, cloud disk, FTP, in
@@ -118,7 +149,8 @@ void CheckArchivedFile(const QString& archivePath, const QString& entryName, qin
 QStringList DistributeBackup(const QString& archivePath, const BackupSettings& settings,
                              const BackupChannels& channels);
 
-/// Whether `fileName` is a name a backup run gives its archive: BackupStem and ".zip".
+/// Whether `fileName` is a name a backup run gives its archive: BackupStem, "_<n>" when the
+/// stamp's name was taken, and ".zip".
 bool IsBackupArchiveName(const QString& fileName);
 
 /// The folders backup runs write into on their own: the configured `B_path` (when set) and
@@ -134,15 +166,16 @@ void PurgeExpiredBackups(int retentionDays, const QDate& today, const QStringLis
 
 /// The backup run of both kinds on a worker: snapshot of the data file (and the print
 /// templates when B_print0 is 1) staged in a held folder of its own in the staging folder,
-/// zipped, the archive read back for the data file (CheckArchivedFile), the log row inserted;
+/// zipped and read back (WriteZipArchive) onto a name no other run writes (a free one when the
+/// asked name is taken, unless the operator agreed to replace it), the log row inserted;
 /// the held folder removed; then, only when the row was written, the distribution and the
 /// purge, and for an exit backup [Bak_Cfg] B_lastdate0. Any failure before the row fails the
 /// run (logged "S_10000", no archive left behind).
 BackupOutcome RunBackup(const BackupRequest& request,
                         const BackupChannels& channels = BackupChannels::Standard());
 
-/// The manual backup's message: "备份成功！" with each failed channel's text on a line below,
-/// or "备份失败！".
+/// The manual backup's message: "备份成功！" (with the free name the archive took, when it took
+/// one) and each failed channel's text on a line below, or "备份失败！".
 QString BackupResultText(const BackupOutcome& outcome);
 
 } // namespace arap

@@ -46,7 +46,7 @@ void BlockFiles::cut(const QString& folder, const QString& sourcePath, qint64 bl
             break;
         QFile block(folder + "/T_BlockList" + QString::number(paths_.size()));
         paths_ << block.fileName();
-        if (!block.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        if (!paths::openOwnerOnly(block, QIODevice::WriteOnly | QIODevice::Truncate) ||
             block.write(buffer) != buffer.size() || !block.flush())
             failFile(block);
         if (withMd5)

@@ -6,11 +6,11 @@
 #include "platform/db/AccessFunctions.h"
 #include "platform/ini/IniFile.h"
 #include "platform/secret/SecretStore.h"
+#include "platform/sys/OwnerOnlyScratch.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <filesystem>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -245,23 +245,28 @@ QString NextBackupDate(const QString& storedNextDate, const QDate& saveDay, cons
 
 QString WriteBakCfg(const QString& configPath, const BakCfgValues& values,
                     const QString& storedNextDate, const QDateTime& now) {
-    const QString temporary = configPath + QStringLiteral(".saving");
     try {
         const QString next = NextBackupDate(storedNextDate, now.date(), values.B_cfgdate.time(),
                                             settingNumber(values.B_intervaldays), now);
         const KeyValues keys = keysOf(values, next);
-        QFile::remove(temporary);
-        if (QFileInfo::exists(configPath) && !QFile::copy(configPath, temporary))
-            throw std::runtime_error("cannot copy " + configPath.toStdString());
-        IniFile ini = IniFile::Load(temporary);
+        // The settings hold the transfer secrets: they are written owner-only from the first
+        // byte, under a name of this save's own, and take the file's place only when whole.
+        paths::OwnerOnlyScratch scratch(configPath);
+        if (QFileInfo::exists(configPath)) {
+            QFile in(configPath);
+            QFile out;
+            if (!in.open(QIODevice::ReadOnly) ||
+                !out.open(scratch.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle) ||
+                out.write(in.readAll()) < 0 || !out.flush())
+                throw std::runtime_error("cannot copy " + configPath.toStdString());
+        }
+        IniFile ini = IniFile::Load(scratch.path());
         for (const auto& [where, value] : keys)
             if (!ini.writeString(where.first, where.second, value))
-                throw std::runtime_error("cannot write " + temporary.toStdString());
-        QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner);
-        std::filesystem::rename(temporary.toStdString(), configPath.toStdString());
+                throw std::runtime_error("cannot write " + scratch.path().toStdString());
+        scratch.place(paths::Placing::Replacing);
         return QString();
     } catch (const std::exception& e) {
-        QFile::remove(temporary);
         return QStringLiteral("设置失败！详细信息：") + QString::fromUtf8(e.what());
     }
 }

@@ -31,6 +31,8 @@ namespace arap {
 namespace {
 
 const QString kDataKind = QStringLiteral("数据文件");
+const QString kNoRestorableEntries =
+    QStringLiteral("无效的备份文件！其中没有可以恢复的数据文件或打印样式。");
 const QString kPrintKind = QStringLiteral("打印样式");
 
 [[noreturn]] void failRestore(const QString& message) {
@@ -38,6 +40,34 @@ const QString kPrintKind = QStringLiteral("打印样式");
 }
 
 const QString kDiskFull = QStringLiteral("磁盘空间不足！");
+
+const QString kDamaged = QStringLiteral("备份文件已损坏，不是可以恢复的备份文件！");
+
+/// The refusal of an archive whose entry `name` does not unpack as it states.
+QString damagedEntry(const QString& name) {
+    return kDamaged + QStringLiteral("（") + name + QStringLiteral("）");
+}
+
+/// libzip's reason for `error`, said plainly when the archive is damaged or packed as no backup
+/// is (libzip's own texts are English and name no cause the operator can act on).
+QString archiveReason(zip_error_t* error, const QString& entryName = QString()) {
+    switch (zip_error_code_zip(error)) {
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_COMPRESSED_DATA:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_EOF:
+    case ZIP_ER_MULTIDISK:
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return entryName.isEmpty() ? kDamaged : damagedEntry(entryName);
+    default:
+        return QString::fromUtf8(zip_error_strerror(error));
+    }
+}
 
 /// A failed write's reason, said plainly when the disk is full.
 [[noreturn]] void failWrite(const QFile& out, const QString& target) {
@@ -85,11 +115,12 @@ bool isLinkEntry(zip_t* archive, zip_uint64_t index) {
     return system == ZIP_OPSYS_UNIX && S_ISLNK((attributes >> 16) & 0xFFFF);
 }
 
-/// Unpacks one entry into `target`, never writing more than its stated size.
-void extractEntry(zip_t* archive, zip_uint64_t index, qint64 size, const QString& target) {
+/// Unpacks the entry `name` into `target`, never writing more than its stated size.
+void extractEntry(zip_t* archive, zip_uint64_t index, const QString& name, qint64 size,
+                  const QString& target) {
     zip_file_t* entry = zip_fopen_index(archive, index, 0);
     if (!entry)
-        failRestore(QString::fromUtf8(zip_strerror(archive)));
+        failRestore(archiveReason(zip_get_error(archive), name));
     QFile out(target);
     if (!paths::openOwnerOnly(out, QIODevice::WriteOnly | QIODevice::Truncate)) {
         zip_fclose(entry);
@@ -100,7 +131,7 @@ void extractEntry(zip_t* archive, zip_uint64_t index, qint64 size, const QString
     for (;;) {
         const zip_int64_t n = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()));
         if (n < 0) {
-            const QString message = QString::fromUtf8(zip_file_strerror(entry));
+            const QString message = archiveReason(zip_file_get_error(entry), name);
             zip_fclose(entry);
             failRestore(message);
         }
@@ -109,7 +140,7 @@ void extractEntry(zip_t* archive, zip_uint64_t index, qint64 size, const QString
         written += n;
         if (written > size) {
             zip_fclose(entry);
-            failRestore(QStringLiteral("压缩项大小不符：") + target);
+            failRestore(damagedEntry(name));
         }
         if (out.write(buffer.constData(), n) != n) {
             zip_fclose(entry);
@@ -122,9 +153,9 @@ void extractEntry(zip_t* archive, zip_uint64_t index, qint64 size, const QString
     }
     // Closing checks the entry's CRC.
     if (zip_fclose(entry) != 0)
-        failRestore(QStringLiteral("压缩项已损坏：") + target);
+        failRestore(damagedEntry(name));
     if (written != size)
-        failRestore(QStringLiteral("压缩项大小不符：") + target);
+        failRestore(damagedEntry(name));
 }
 
 void stageArchive(const QString& chosenFile, const QString& staging, const ArchiveLimits& limits,
@@ -135,7 +166,7 @@ void stageArchive(const QString& chosenFile, const QString& staging, const Archi
     if (!zip.archive) {
         zip_error_t e;
         zip_error_init_with_code(&e, error);
-        const QString message = QString::fromUtf8(zip_error_strerror(&e));
+        const QString message = archiveReason(&e);
         zip_error_fini(&e);
         failRestore(message);
     }
@@ -156,7 +187,7 @@ void stageArchive(const QString& chosenFile, const QString& staging, const Archi
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(zip.archive, zip_uint64_t(i), 0, &st) != 0)
-            failRestore(QString::fromUtf8(zip_strerror(zip.archive)));
+            failRestore(archiveReason(zip_get_error(zip.archive)));
         const QString name = QString::fromUtf8(st.name);
         const int kind = RestoreKindOf(name);
         if (kind < 0 || !IsSafeEntryName(name) || isLinkEntry(zip.archive, zip_uint64_t(i)))
@@ -177,7 +208,7 @@ void stageArchive(const QString& chosenFile, const QString& staging, const Archi
         const QString target = staging + '/' + entry.name;
         if (!paths::makeOwnerOnlyFolder(QFileInfo(target).absolutePath()))
             failRestore(QStringLiteral("无法创建目录：") + QFileInfo(target).absolutePath());
-        extractEntry(zip.archive, entry.index, entry.size, target);
+        extractEntry(zip.archive, entry.index, entry.name, entry.size, target);
         result.entries.append(
             {entry.name, entry.kind == 0 ? kDataKind : kPrintKind, entry.kind, target});
     }
@@ -324,6 +355,11 @@ RestoreVerification VerifyBackupFile(const QString& chosenFile, const QString& p
             result.entries.append({name, kDataKind, 0, target});
         } else {
             stageArchive(chosenFile, staging, limits, result);
+            // An archive of nothing but other files, or of entries no restore may unpack
+            // (names leaving the folder, links), is no backup: said so, not left to the empty
+            // list.
+            if (result.entries.isEmpty())
+                result.message = kNoRestorableEntries;
         }
     } catch (const std::exception& e) {
         result.entries.clear();

@@ -56,9 +56,10 @@ bool IsSafeEntryName(const QString& name);
 /// and of its entries only ".bak" and ".fr3" files with safe names are unpacked (no links,
 /// sizes within `limits`, each checked against its CRC). The stated sizes are weighed against
 /// the limits, the archive's size and the free space before anything is unpacked, and no entry
-/// unpacks to more than it states. Messages: "无效的备份文件！",
-/// "备份文件不是有效的zip压缩文件！", "验证备份文件失败！详细信息：" and the reason
-/// ("磁盘空间不足！" when the disk cannot take the entries).
+/// unpacks to more than it states. Messages: "无效的备份文件！" (with the reason when an
+/// archive holds nothing a restore may unpack), "备份文件不是有效的zip压缩文件！",
+/// "验证备份文件失败！详细信息：" and the reason ("磁盘空间不足！" when the disk cannot take
+/// the entries, "备份文件已损坏，不是可以恢复的备份文件！" when the archive is damaged).
 RestoreVerification VerifyBackupFile(const QString& chosenFile, const QString& programFolder,
                                      const ArchiveLimits& limits = {});
 

@@ -47,8 +47,11 @@ void ManualBackup(QWidget* owner, const ManualBackupDialogs& dialogs,
         dialogs.inform(owner, QStringLiteral("请输入备份文件名！"));
         return;
     }
-    if (QFileInfo::exists(request.archivePath) && !dialogs.confirmOverwrite(owner))
-        return;
+    if (QFileInfo::exists(request.archivePath)) {
+        if (!dialogs.confirmOverwrite(owner))
+            return;
+        request.replaceExisting = true;
+    }
     if (Clt_DM1)
         request.settings = BackupSettings::FromDataModule(*Clt_DM1, Session().CompanyName);
     RunBehindWaitBox(

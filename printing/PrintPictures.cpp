@@ -2,6 +2,7 @@
 #include "app/ErrorLog.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/OwnerOnlyScratch.h"
 #include "platform/sys/Paths.h"
 #include "printing/BillPrinting.h"
 #include "printing/ReportOutput.h"
@@ -57,8 +58,10 @@ QString WritePictureFile(const BillPrintOutcome& outcome, const PictureExportReq
     const QString path = QDir(request.choice.folder)
                              .filePath(PictureFileName(request.pageNo, sequenceNo, stem) +
                                        ReportFileTypeExtension(request.choice.typeIndex));
-    ExportReportFile(outcome.prepared, path, request.choice.typeIndex);
-    return path;
+    // The pictures show the bills: the operator's alone from their first byte.
+    paths::OwnerOnlyScratch scratch(path);
+    ExportReportFile(outcome.prepared, scratch.path(), request.choice.typeIndex);
+    return scratch.place(paths::Placing::Replacing);
 }
 
 namespace {

@@ -3,8 +3,10 @@
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/Paths.h"
 #include "tests/backup/ArchiveTestSupport.h"
 #include "tests/backup/BackupTestSupport.h"
+#include "tests/support/FileMode.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,8 @@
 
 #include <atomic>
 #include <thread>
+
+#include <zlib.h>
 
 namespace arap {
 namespace {
@@ -231,6 +235,149 @@ TEST_F(BackupRunTest, TheArchiveIsReadBackForItsDataFile) {
     }
 }
 
+quint32 crcOf(const QByteArray& bytes) {
+    return quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
+}
+
+// What a run packed is read back against the CRC of each file as it lay staged: another run's
+// archive whose entries have the same names and sizes, as two programs' backups of one second
+// have, fails; so does an archive with an entry more or less than was packed.
+TEST_F(BackupRunTest, TheArchiveIsReadBackAgainstTheCrcOfEveryPackedFile) {
+    const QByteArray ours = "ours: 0123456789";
+    const QByteArray theirs = "them: 9876543210";
+    test::ForgeArchive(path("ours.zip"), {{"d_data.bak", ours}, {"Print/a.fr3", "A"}});
+    test::ForgeArchive(path("theirs.zip"), {{"d_data.bak", theirs}, {"Print/a.fr3", "B"}});
+    test::ForgeArchive(path("more.zip"),
+                       {{"d_data.bak", ours}, {"Print/a.fr3", "A"}, {"Print/x.fr3", "X"}});
+    const QVector<PackedFile> packed{{"d_data.bak", ours.size(), crcOf(ours)},
+                                     {"Print/a.fr3", 1, crcOf("A")}};
+    const struct {
+        const char* what;
+        QString archive;
+        QVector<PackedFile> files;
+        bool passes;
+    } cases[] = {
+        {"ours", path("ours.zip"), packed, true},
+        {"another run's of the same names and sizes", path("theirs.zip"), packed, false},
+        {"an entry more", path("more.zip"), packed, false},
+        {"an entry less", path("ours.zip"), packed + QVector<PackedFile>{{"b.fr3", 1, 0}}, false},
+    };
+    for (const auto& c : cases) {
+        bool passed = true;
+        try {
+            CheckArchivedFiles(c.archive, c.files);
+        } catch (const std::runtime_error&) {
+            passed = false;
+        }
+        EXPECT_EQ(passed, c.passes) << c.what;
+    }
+}
+
+// A name another file holds by the time the archive is done is left to it: the archive takes
+// the first free "_<n>" name, which the log row records, the manual result names and the purge
+// knows as a backup's. Only the operator's own yes replaces a file.
+TEST_F(BackupRunTest, ANameAlreadyTakenIsLeftToItsFile) {
+    QDir().mkpath(path("chosen"));
+    const QString exitName = path("自动备份数据/27.1_管理员_退出备份_20261216093015.zip");
+    const struct {
+        const char* what;
+        BackupKind kind;
+        QString asked;
+        bool replace;
+        QStringList taken;
+        QString expected;
+    } cases[] = {
+        {"manual, taken meanwhile", BackupKind::BackupData, path("chosen/m.zip"), false,
+         {path("chosen/m.zip")}, path("chosen/m_2.zip")},
+        {"manual, replacing with the operator's yes", BackupKind::BackupData,
+         path("chosen/r.zip"), true, {path("chosen/r.zip")}, path("chosen/r.zip")},
+        {"exit, the stamp's name and the next taken", BackupKind::ExitBackup, QString(), false,
+         {exitName, path("自动备份数据/27.1_管理员_退出备份_20261216093015_2.zip")},
+         path("自动备份数据/27.1_管理员_退出备份_20261216093015_3.zip")},
+    };
+    QDir().mkpath(path("自动备份数据"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& file : c.taken) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("another run's archive");
+        }
+        BackupRequest r = request(c.kind, c.asked);
+        r.replaceExisting = c.replace;
+        const BackupOutcome outcome = RunBackup(r, noChannels());
+        ASSERT_TRUE(outcome.logged) << outcome.message.toStdString();
+        EXPECT_EQ(outcome.archivePath, c.expected);
+        EXPECT_EQ(scalar("select count(*) from xt_baklog where bakfile=?", {c.expected}).toInt(), 1);
+        EXPECT_TRUE(test::EntryNames(c.expected).contains("Print/a.fr3"));
+        for (const QString& file : c.taken) {
+            if (file != c.expected) {
+                EXPECT_EQ(test::ReadAll(file), "another run's archive") << file.toStdString();
+            }
+        }
+        EXPECT_EQ(BackupResultText(outcome).contains(QDir::toNativeSeparators(c.expected)),
+                  outcome.freeName);
+        EXPECT_EQ(outcome.freeName, c.expected != (c.asked.isEmpty() ? exitName : c.asked));
+    }
+    EXPECT_TRUE(IsBackupArchiveName("27.1_admin_退出备份_20261216093015_12.zip"));
+    EXPECT_FALSE(IsBackupArchiveName("27.1_admin_退出备份_20261216093015_.zip"));
+}
+
+// Under the common umask 022 nothing a backup writes is open to others at any moment: while the
+// archive is being written, neither the archive's file nor the staged data file is. A run stopped
+// at the write or before its archive takes its name leaves no file behind and leaves the
+// archive of another run under the stamp's name as it was.
+TEST_F(BackupRunTest, AnInterruptedBackupLeavesNothingAndNoFileIsEverOpenToOthers) {
+    const test::CommonUmask umask022;
+    const QString folder = path("自动备份数据");
+    const QString stampName = folder + "/27.1_管理员_退出备份_20261216093015.zip";
+    for (const char* stopAt : {"writing", "placing"}) {
+        SCOPED_TRACE(stopAt);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(paths::makeOwnerOnlyFolder(folder));
+        {
+            QFile other(stampName);
+            ASSERT_TRUE(paths::openOwnerOnly(other, QIODevice::WriteOnly));
+            other.write("another run's archive");
+        }
+        BackupRequest r = request(BackupKind::ExitBackup);
+        r.settings.B_print0 = 1;
+        QStringList seen;
+        QStringList openToOthers;
+        r.probe = [&](const char* step) {
+            seen << step;
+            openToOthers << test::OpenToOthers({folder, path("T_Zip")});
+            // The archive's own file holds bytes by now.
+            const QStringList scratch =
+                QDir(folder).entryList({"*.zip.??????"}, QDir::Files | QDir::Hidden);
+            EXPECT_EQ(scratch.size(), 1) << step;
+            for (const QString& file : scratch) {
+                EXPECT_GT(QFileInfo(folder + '/' + file).size(), 0) << step;
+            }
+            if (qstrcmp(step, stopAt) == 0)
+                throw std::runtime_error("stopped");
+        };
+        const BackupOutcome outcome = RunBackup(r, noChannels());
+        EXPECT_FALSE(outcome.logged);
+        EXPECT_EQ(seen.last(), stopAt);
+        EXPECT_EQ(openToOthers, QStringList());
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QFileInfo(stampName).fileName()});
+        EXPECT_EQ(test::ReadAll(stampName), "another run's archive");
+        EXPECT_TRUE(stagingEmpty());
+        EXPECT_EQ(scalar("select count(*) from xt_baklog").toInt(), 0);
+    }
+    // Run to its end, the archive is the operator's alone as well.
+    BackupRequest r = request(BackupKind::ExitBackup);
+    QStringList openToOthers;
+    r.probe = [&](const char*) { openToOthers << test::OpenToOthers({folder, path("T_Zip")}); };
+    const BackupOutcome outcome = RunBackup(r, noChannels());
+    ASSERT_TRUE(outcome.logged) << outcome.message.toStdString();
+    EXPECT_EQ(openToOthers, QStringList());
+    EXPECT_EQ(test::FileMode(outcome.archivePath), 0600);
+    EXPECT_EQ(test::OpenToOthers({folder}), QStringList());
+}
+
 TEST_F(BackupRunTest, AFailedExitBackupNeitherSendsNorPurgesNorStampsItsTime) {
     BackupRequest r = request(BackupKind::ExitBackup);
     // The default backup folder cannot be made: a file holds its name.
@@ -408,6 +555,7 @@ TEST_F(BackupRunTest, PurgeDeletesExpiredRowsAndOnlyTheirRegularArchives) {
     const QString kept = "arch/27.1_admin_退出备份_20261116000000.zip";
     const QString auto_ = "自动备份数据/27.1_admin_退出备份_20260101080000.zip";
     const QString outside = "user-documents/27.1_admin_手动备份_20260101080000.zip";
+    const QString freeNamed = "自动备份数据/27.1_admin_退出备份_20260101080000_2.zip";
     QDir().mkpath(path("arch"));
     QDir().mkpath(path("自动备份数据"));
     QDir().mkpath(path("user-documents"));
@@ -418,6 +566,7 @@ TEST_F(BackupRunTest, PurgeDeletesExpiredRowsAndOnlyTheirRegularArchives) {
     writeFile("arch/target.zip", "z");
     writeFile("user-documents/thesis.zip", "mine");
     writeFile(outside, "mine");
+    writeFile(freeNamed, "z");
     QFile::link(path("arch/target.zip"), path("arch/27.1_admin_手动备份_20260101080000.zip"));
     struct Row {
         int id;
@@ -439,6 +588,8 @@ TEST_F(BackupRunTest, PurgeDeletesExpiredRowsAndOnlyTheirRegularArchives) {
         {8, "2026-01-01 08:00:00", path("user-documents/thesis.zip"), true, false},
         {9, "2026-01-01 08:00:00", path(outside), true, false},
         {10, "2026-01-01 08:00:00", path("arch/../user-documents/thesis.zip"), true, false},
+        // The free name an archive took when its stamp's name was taken.
+        {11, "2026-01-01 08:00:00", path(freeNamed), true, true},
     };
     {
         db::Connection c(PoolDataDef);
@@ -453,7 +604,7 @@ TEST_F(BackupRunTest, PurgeDeletesExpiredRowsAndOnlyTheirRegularArchives) {
     }());
     EXPECT_EQ(folders, QStringList({path("arch"), path("自动备份数据")}));
     PurgeExpiredBackups(0, Clock::today(), folders);
-    EXPECT_EQ(scalar("select count(*) from xt_baklog").toInt(), 10) << "retention 0 is off";
+    EXPECT_EQ(scalar("select count(*) from xt_baklog").toInt(), 11) << "retention 0 is off";
     PurgeExpiredBackups(30, Clock::today(), folders);
     for (const Row& r : rows) {
         EXPECT_EQ(scalar("select count(*) from xt_baklog where baklogid=?", {r.id}).toInt(),

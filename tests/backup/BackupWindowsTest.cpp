@@ -93,6 +93,14 @@ TEST_F(BackupWindowsTest, ManualBackupAsksBeforeReplacingAndRefusesTheDataFile) 
     db::Connection c(PoolDataDef);
     EXPECT_EQ(c.scalar("select count(*) from xt_baklog").toInt(), 1);
     EXPECT_EQ(c.scalar("PRAGMA integrity_check").toString(), "ok");
+    // Yes replaces the very file the operator agreed to replace; no other name is taken.
+    test::MessageBoxAnswerer yes(test::MessageBoxAnswerer::Yes);
+    manualBackup(path("m.zip"), yes);
+    ASSERT_TRUE(test::ProcessUntil([&] { return yes.texts.size() == 2; }));
+    EXPECT_EQ(yes.texts, QStringList({"文件名已存在，是否覆盖？", "备份成功！"}));
+    EXPECT_EQ(c.scalar("select bakfile from xt_baklog order by baklogid desc limit 1").toString(),
+              path("m.zip"));
+    EXPECT_FALSE(QFileInfo::exists(path("m_2.zip")));
 }
 
 TEST_F(BackupWindowsTest, BackupLogListsTodayAndDeletesWithTheArchive) {

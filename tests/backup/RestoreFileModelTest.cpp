@@ -124,20 +124,22 @@ TEST_F(RestoreTest, HostileArchivesWriteNothingOutsideTheStagingFolder) {
     struct Case {
         const char* what;
         QList<test::ForgedEntry> entries;
-        bool fails;
+        QString message;
     };
+    // An archive of nothing but entries no restore may unpack is no backup, and says so.
+    const QString noBackup = "无效的备份文件！其中没有可以恢复的数据文件或打印样式。";
     const Case cases[] = {
-        {"parent folder", {{"../escaped.bak", "x"}, {"Print/../../escaped.fr3", "x"}}, false},
-        {"absolute name", {{"/tmp/arap-escaped.bak", "x"}}, false},
-        {"backslashes and drives", {{"..\\escaped.bak", "x"}, {"C:/escaped.fr3", "x"}}, false},
-        {"link entry", {{"link.bak", "/etc/passwd", true}}, false},
-        {"nested link folder", {{"Print", "/", true}, {"Print/x.fr3", "x"}}, false},
+        {"parent folder", {{"../escaped.bak", "x"}, {"Print/../../escaped.fr3", "x"}}, noBackup},
+        {"absolute name", {{"/tmp/arap-escaped.bak", "x"}}, noBackup},
+        {"backslashes and drives", {{"..\\escaped.bak", "x"}, {"C:/escaped.fr3", "x"}}, noBackup},
+        {"link entry", {{"link.bak", "/etc/passwd", true}}, noBackup},
+        {"nested link folder", {{"Print", "/", true}, {"Print/x.fr3", "x"}}, ""},
     };
     for (const Case& c : cases) {
         const QString archive = path("hostile.zip");
         test::ForgeArchive(archive, c.entries);
         const RestoreVerification v = VerifyBackupFile(archive, folder());
-        EXPECT_EQ(!v.message.isEmpty(), c.fails) << c.what << v.message.toStdString();
+        EXPECT_EQ(v.message, c.message) << c.what;
         for (const RestoreEntry& e : v.entries)
             EXPECT_TRUE(QFileInfo(e.stagedFile).absoluteFilePath().startsWith(path("T_Zip/")))
                 << c.what;
@@ -162,6 +164,70 @@ TEST_F(RestoreTest, HostileArchivesWriteNothingOutsideTheStagingFolder) {
     EXPECT_EQ(bomb.staging, nullptr);
     EXPECT_TRUE(QDir(path("T_Zip")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_LT(QFileInfo(path("bomb.zip")).size(), 1 << 20);
+}
+
+// A chosen file that is no usable backup is refused in words the operator reads, never with an
+// empty list (which would answer "请先选择备份文件！") nor with the ZIP reader's English: an archive
+// whose only data entry may not be unpacked, one with nothing of a backup, and one damaged in
+// the middle (in an entry's packed bytes, in an entry's header).
+TEST_F(RestoreTest, AFileThatIsNoUsableBackupIsRefusedSayingSo) {
+    const QString noBackup = "无效的备份文件！其中没有可以恢复的数据文件或打印样式。";
+    const QString damaged = "验证备份文件失败！详细信息：备份文件已损坏，不是可以恢复的备份文件！";
+    const QByteArray whole = readFile("backup.zip");
+    const QByteArray dataEntry = "27.1_admin_手动备份_20261216090000_data.bak";
+    // The data entry's local header: 30 bytes, then its name.
+    const qsizetype dataHeader = whole.indexOf(dataEntry) - 30;
+    ASSERT_GE(dataHeader, 0);
+    ASSERT_EQ(whole.mid(dataHeader, 4), QByteArray("PK\x03\x04"));
+    auto damage = [&](const char* name, qsizetype at) {
+        QByteArray bytes = whole;
+        bytes[at] = char(bytes[at] ^ 0x5a);
+        writeFile(name, bytes);
+        return path(name);
+    };
+    const struct {
+        const char* what;
+        QString file;
+        QString message;
+    } cases[] = {
+        {"only a traversal data entry",
+         [&] {
+             test::ForgeArchive(path("traversal.zip"), {{"../../data.bak", "x"}});
+             return path("traversal.zip");
+         }(),
+         noBackup},
+        {"only a link data entry",
+         [&] {
+             test::ForgeArchive(path("link.zip"), {{"data.bak", "/etc/passwd", true}});
+             return path("link.zip");
+         }(),
+         noBackup},
+        {"nothing of a backup",
+         [&] {
+             test::ForgeArchive(path("notes.zip"), {{"notes.txt", "x"}});
+             return path("notes.zip");
+         }(),
+         noBackup},
+        // The data file makes up most of the archive.
+        {"damaged in the middle", damage("middle.zip", whole.size() / 2), damaged},
+        // Its name's length, which places its packed bytes.
+        {"the data entry's header damaged", damage("header.zip", dataHeader + 26), damaged},
+        {"a piece cut out of the middle",
+         [&] {
+             writeFile("cut.zip", whole.left(whole.size() / 2) + whole.mid(whole.size() / 2 + 512));
+             return path("cut.zip");
+         }(),
+         damaged},
+        {"the central directory damaged",
+         damage("directory.zip", whole.lastIndexOf("PK\x01\x02") + 1), damaged},
+    };
+    for (const auto& c : cases) {
+        const RestoreVerification v = VerifyBackupFile(c.file, folder());
+        EXPECT_TRUE(v.message.startsWith(c.message)) << c.what << ": " << v.message.toStdString();
+        EXPECT_FALSE(v.message.contains("zip", Qt::CaseInsensitive)) << c.what;
+        EXPECT_TRUE(v.entries.isEmpty()) << c.what;
+        EXPECT_EQ(v.staging, nullptr) << c.what;
+    }
 }
 
 TEST_F(RestoreTest, ArchivesThatWouldUnpackTooMuchAreRefusedBeforeAnythingIsWritten) {

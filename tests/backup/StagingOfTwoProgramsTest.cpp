@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/HeldFolder.h"
+#include "tests/support/FileMode.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/SecondProgram.h"
 
@@ -19,6 +20,8 @@
 #include <iostream>
 #include <map>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace arap {
 namespace {
@@ -93,6 +96,52 @@ int stageLikeABackup(const QStringList& arguments) {
     return 0;
 }
 
+/// A program on the folder of its first argument, named by its second, under the common umask
+/// 022 and with the clock every program of these tests has, so that the stamps of its exit
+/// backups are those of the others'. Told "mark", it saves its mark (an operation-log row) and
+/// writes "marked"; told "go", it makes an exit backup of operator "admin" that stops at the
+/// step its third argument names, writes that step and goes on when told "on", then writes
+/// "logged <archive>" or "failed <message>".
+int exitBackUp(const QStringList& arguments) {
+    const QString folder = arguments.value(0);
+    const QString tag = arguments.value(1);
+    const QByteArray stopAt = arguments.value(2).toUtf8();
+    ::umask(022);
+    Clock::setFixed(test::DefaultTestMoment());
+    InitProgramGlobals(folder);
+    TClt_DM1 dm;
+    std::cout << "ready" << std::endl;
+    for (std::string line; std::getline(std::cin, line) && line != "quit";) {
+        if (line == "mark") {
+            db::Connection c(PoolDataDef);
+            c.execute(QStringLiteral("insert into xt_log(logid,opcontent) values(?,?)"),
+                      {markKey(tag, 0), tag});
+            std::cout << "marked" << std::endl;
+        } else if (line == "go") {
+            BackupRequest r;
+            r.kind = BackupKind::ExitBackup;
+            r.stamp = Clock::now();
+            r.operatorName = QStringLiteral("admin");
+            r.settings.B_print0 = 1;
+            r.settings.transfer.programFolder = folder;
+            r.settings.transfer.versionText = kVersion;
+            r.probe = [&](const char* step) {
+                if (stopAt != step)
+                    return;
+                std::cout << step << std::endl;
+                std::string on;
+                std::getline(std::cin, on);
+            };
+            const BackupOutcome outcome = RunBackup(r, BackupChannels{});
+            std::cout << (outcome.logged ? "logged " + outcome.archivePath.toStdString()
+                                         : "failed " + outcome.message.toStdString())
+                      << std::endl;
+        }
+    }
+    return 0;
+}
+
+const bool exitRegistered = test::RegisterSecondProgram("exit-back-up", &exitBackUp);
 const bool repeatedRegistered =
     test::RegisterSecondProgram("back-up-repeatedly", &backUpRepeatedly);
 const bool stagingRegistered =
@@ -159,6 +208,90 @@ TEST_F(StagingOfTwoProgramsTest, EveryArchiveLoggedWhileTwoProgramsBackUpRestore
                   run + 1);
         EXPECT_EQ(value(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
     }
+}
+
+// Two programs leave at the same moment with one operator: their exit backups ask for one name.
+// Each archive is written under a name of its own and then takes a name no other archive has,
+// so each logged archive restores its own program's data, and neither run removes the other's.
+TEST_F(StagingOfTwoProgramsTest, ExitBackupsOfOneStampKeepEachProgramsOwnArchive) {
+    test::SecondProgram a("exit-back-up", {folder(), QStringLiteral("A"), QStringLiteral("placing")});
+    test::SecondProgram b("exit-back-up", {folder(), QStringLiteral("B"), QStringLiteral("placing")});
+    ASSERT_EQ(a.answer(), QStringLiteral("ready"));
+    ASSERT_EQ(b.answer(), QStringLiteral("ready"));
+    // A's backup is staged before B saves its mark; B's holds both marks.
+    for (test::SecondProgram* program : {&a, &b}) {
+        program->send("mark");
+        ASSERT_EQ(program->answer(), QStringLiteral("marked"));
+        program->send("go");
+        ASSERT_EQ(program->answer(), QStringLiteral("placing"));
+    }
+    // Both archives are whole and read back; now both take their names at once.
+    a.send("on");
+    b.send("on");
+    const QString answerA = a.answer();
+    const QString answerB = b.answer();
+    ASSERT_TRUE(answerA.startsWith(QStringLiteral("logged "))) << answerA.toStdString();
+    ASSERT_TRUE(answerB.startsWith(QStringLiteral("logged "))) << answerB.toStdString();
+    ASSERT_TRUE(a.finish());
+    ASSERT_TRUE(b.finish());
+    const std::map<QString, QString> archives{{QStringLiteral("A"), answerA.section(' ', 1)},
+                                              {QStringLiteral("B"), answerB.section(' ', 1)}};
+    const QString stampName =
+        path(QStringLiteral("自动备份数据/")) +
+        BackupStem(kVersion, QStringLiteral("admin"), BackupKind::ExitBackup,
+                   test::DefaultTestMoment()) +
+        QStringLiteral(".zip");
+    QStringList names{archives.at(QStringLiteral("A")), archives.at(QStringLiteral("B"))};
+    names.sort();
+    EXPECT_EQ(names, QStringList({stampName, QString(stampName).replace(".zip", "_2.zip")}));
+    for (const QString& archive : names) {
+        EXPECT_TRUE(QFileInfo(archive).isFile()) << archive.toStdString();
+        EXPECT_EQ(value(QStringLiteral("select count(*) from xt_baklog where bakfile=?"), {archive})
+                      .toInt(),
+                  1)
+            << archive.toStdString();
+    }
+    EXPECT_TRUE(stagingEntries().isEmpty()) << stagingEntries().join(' ').toStdString();
+
+    dm_->ReleaseConnections();
+    const struct {
+        QString tag;
+        int marks; // A's mark, and B's when B's backup holds it
+    } restores[] = {{QStringLiteral("A"), 1}, {QStringLiteral("B"), 2}};
+    for (const auto& r : restores) {
+        SCOPED_TRACE(r.tag.toStdString());
+        const RestoreVerification v = VerifyBackupFile(archives.at(r.tag), folder());
+        ASSERT_EQ(v.message, QString());
+        ASSERT_EQ(CopyRestoredFiles(v.entries, folder(), PoolDataDef).failure, QString());
+        EXPECT_EQ(value(QStringLiteral("select count(*) from xt_log where logid=?"),
+                        {markKey(r.tag, 0)})
+                      .toInt(),
+                  1);
+        EXPECT_EQ(value(QStringLiteral("select count(*) from xt_log where logid in (?,?)"),
+                        {markKey(QStringLiteral("A"), 0), markKey(QStringLiteral("B"), 0)})
+                      .toInt(),
+                  r.marks);
+    }
+}
+
+// Killed while it writes its archive, under the common umask 022, a backup leaves no file that
+// group or others may read: not the archive's file, not the staged data file.
+TEST_F(StagingOfTwoProgramsTest, AKilledBackupLeavesNoFileOthersCanRead) {
+    const QStringList written{path(QStringLiteral("自动备份数据")), path(QStringLiteral("T_Zip"))};
+    test::SecondProgram other("exit-back-up", {folder(), QStringLiteral("A"), QStringLiteral("writing")});
+    ASSERT_EQ(other.answer(), QStringLiteral("ready"));
+    other.send("go");
+    ASSERT_EQ(other.answer(), QStringLiteral("writing"));
+    const QStringList partial = QDir(written.first())
+                                    .entryList({QStringLiteral("*.zip.??????")},
+                                               QDir::Files | QDir::Hidden);
+    ASSERT_EQ(partial.size(), 1) << "the archive is being written";
+    EXPECT_GT(QFileInfo(written.first() + '/' + partial.first()).size(), 0);
+    EXPECT_EQ(test::OpenToOthers(written), QStringList());
+    other.kill();
+    EXPECT_EQ(test::OpenToOthers(written), QStringList());
+    for (const QString& file : QDir(written.first()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(IsBackupArchiveName(file)) << "nothing stands under a backup's name";
 }
 
 TEST_F(StagingOfTwoProgramsTest, StartUpAndRestoreLeaveALiveBackupsStagingAlone) {

@@ -1,8 +1,10 @@
 #include "printing/PrintPictures.h"
 #include "printing/BillPrinting.h"
 #include "printing/ReportData.h"
+#include "printing/ReportOutput.h"
 #include "tests/printing/PrintPictureBills.h"
 #include "tests/support/ErrorLogText.h"
+#include "tests/support/FileMode.h"
 #include "tests/support/PdfFontNames.h"
 
 #include <QDateTime>
@@ -84,6 +86,22 @@ TEST_F(PrintPicturesTest, PrintfixedWritesOneFileOfAllBills) {
     EXPECT_EQ(pdf.pageCount(), 3);
     EXPECT_EQ(printCounts(), (QVector<int>{1, 1, 1}));
     EXPECT_EQ(exportLogBills().size(), 3);
+}
+
+// Under the common umask 022 a picture of every type is the operator's alone from its first
+// byte, and no file of its writing is left beside it.
+TEST_F(PrintPicturesTest, EveryPictureTypeIsTheOperatorsAlone) {
+    const test::CommonUmask umask022;
+    for (int type = 0; type < ReportFileTypeCount; ++type) {
+        SCOPED_TRACE(ReportFileTypeName(type).toStdString());
+        QDir(exportFolder()).removeRecursively();
+        const PictureExportResult result = run(request(type, true));
+        ASSERT_TRUE(result.failure.isEmpty()) << result.failure.toStdString();
+        ASSERT_EQ(result.files.size(), 1);
+        EXPECT_EQ(test::OpenToOthers({exportFolder()}), QStringList());
+        EXPECT_EQ(filesIn(exportFolder()), QStringList{QFileInfo(result.files.first()).fileName()});
+        EXPECT_GT(QFileInfo(result.files.first()).size(), 0);
+    }
 }
 
 // A bill that fails is skipped, listed and logged; the others are written. A bill gone from the

@@ -1,0 +1,50 @@
+#pragma once
+#include <QString>
+
+namespace arap::paths {
+
+/// How a finished file takes its name.
+enum class Placing {
+    /// Over a file of that name: one the operator agreed to replace.
+    Replacing,
+    /// Only where no file is: the name when it is free, else the first free one of
+    /// "<stem>_2.<ext>", "<stem>_3.<ext>", …, each taken exclusively, so that no file of another
+    /// writer (another run of this program or of another on the folder) is ever replaced.
+    OnAFreeName,
+};
+
+/// A new file written for `target` that is its owner's alone (rw-------) from its first byte,
+/// whatever the umask (which is the process's, shared by every thread, so it is never changed
+/// here): made exclusively beside the target as "<target>.XXXXXX", filled through `fd()` or by
+/// a writer handed `path()` (writers that open an existing file keep its mode, and those that
+/// write a temporary file of their own, as QSaveFile does, give it the mode of the file they
+/// replace), then given its name by `place`. Until then no file of that name is touched; a
+/// scratch file that is never placed is removed with the object.
+class OwnerOnlyScratch {
+public:
+    /// Throws std::runtime_error when the file cannot be made.
+    explicit OwnerOnlyScratch(const QString& target);
+    ~OwnerOnlyScratch();
+    OwnerOnlyScratch(const OwnerOnlyScratch&) = delete;
+    OwnerOnlyScratch& operator=(const OwnerOnlyScratch&) = delete;
+
+    QString path() const { return path_; }
+    /// The open file, read and write; -1 once placed.
+    int fd() const { return fd_; }
+
+    /// Writes the file through to the disk, closes it and gives it the target's name (or, as
+    /// `placing` says, a free one); returns the name it took. Throws std::runtime_error.
+    QString place(Placing placing);
+
+private:
+    QString target_;
+    QString path_;
+    int fd_ = -1;
+    bool placed_ = false;
+};
+
+/// The `n`-th name `Placing::OnAFreeName` tries for `target`: the target itself for 1, else
+/// "_<n>" before the extension of its file name (after the name when it has none).
+QString FreeNameCandidate(const QString& target, int n);
+
+} // namespace arap::paths

@@ -1,0 +1,73 @@
+#include "platform/sys/OwnerOnlyScratch.h"
+#include "tests/support/FileMode.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace arap {
+namespace {
+
+TEST(OwnerOnlyScratch, FreeNamesKeepTheNameAndItsExtension) {
+    const struct {
+        QString target;
+        int n;
+        QString name;
+    } cases[] = {
+        {"/b/27.1_admin_退出备份_20261216100000.zip", 1, "/b/27.1_admin_退出备份_20261216100000.zip"},
+        {"/b/27.1_admin_退出备份_20261216100000.zip", 2,
+         "/b/27.1_admin_退出备份_20261216100000_2.zip"},
+        {"/b/a.tar.gz", 3, "/b/a.tar_3.gz"},
+        {"/b.2026/backup", 2, "/b.2026/backup_2"},
+        {"/b/.hidden", 2, "/b/.hidden_2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(paths::FreeNameCandidate(c.target, c.n), c.name) << c.target.toStdString();
+}
+
+// Whatever the umask, the file is the owner's alone from its creation; it replaces only when
+// told to, takes a free name otherwise, and goes when it is never placed.
+TEST(OwnerOnlyScratch, WrittenOwnerOnlyAndPlacedAsAsked) {
+    const test::CommonUmask umask022;
+    QTemporaryDir dir;
+    const QString target = dir.filePath("a.zip");
+    auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    write(target, "other");
+    const struct {
+        paths::Placing placing;
+        QString placed;
+    } cases[] = {{paths::Placing::OnAFreeName, dir.filePath("a_2.zip")},
+                 {paths::Placing::OnAFreeName, dir.filePath("a_3.zip")},
+                 {paths::Placing::Replacing, target}};
+    for (const auto& c : cases) {
+        paths::OwnerOnlyScratch scratch(target);
+        EXPECT_EQ(test::FileMode(scratch.path()), 0600);
+        ASSERT_EQ(::write(scratch.fd(), "ours", 4), 4);
+        EXPECT_EQ(scratch.place(c.placing), c.placed);
+        EXPECT_EQ(read(c.placed), "ours");
+        EXPECT_EQ(test::FileMode(c.placed), 0600);
+        EXPECT_FALSE(QFile::exists(scratch.path()));
+    }
+    EXPECT_EQ(read(dir.filePath("a_2.zip")), "ours") << "a free name is never taken twice";
+    {
+        paths::OwnerOnlyScratch unplaced(target);
+        ASSERT_EQ(::write(unplaced.fd(), "lost", 4), 4);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"a.zip", "a_2.zip", "a_3.zip"}));
+    EXPECT_EQ(read(target), "ours");
+}
+
+} // namespace
+} // namespace arap
