@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
-#include <sys/stat.h>
 
 static void initFactoryResources() {
     Q_INIT_RESOURCE(factory);
@@ -49,7 +48,13 @@ void removeTemporaryFiles(const QString& target) {
 void buildDataFile(const QString& target, const QString& fileKind) {
     const QString temp = temporaryName(target);
     removeTemporaryFiles(target);
-    const mode_t old = umask(077);
+    // Made owner-only before SQLite opens it, which gives its journal and WAL files the mode
+    // of the data file; the umask belongs to the whole process and is never changed here.
+    {
+        QFile file(temp);
+        if (!paths::openOwnerOnly(file, QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw db::DbError(QStringLiteral("无法创建数据文件：") + temp);
+    }
     try {
         {
             auto connection = db::Connection::openFile(temp, db::Connection::Mode::Create);
@@ -61,13 +66,10 @@ void buildDataFile(const QString& target, const QString& fileKind) {
             // which the file keeps for every later connection.
             connection->executeScript(QStringLiteral("PRAGMA journal_mode=WAL"));
         }
-        umask(old);
     } catch (...) {
-        umask(old);
         QFile::remove(temp);
         throw;
     }
-    QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void copyAssets(const QString& folder) {

@@ -1,14 +1,14 @@
 #include "platform/ini/IniFile.h"
-#include "platform/sys/Paths.h"
+#include "platform/sys/OwnerOnlyScratch.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <utility>
 
@@ -170,14 +170,23 @@ QStringList IniFile::readFileLines() const {
 }
 
 bool IniFile::writeLines(const QStringList& lines) {
-    QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
     QByteArray out;
     for (const QString& l : lines)
         out += l.toUtf8() + "\r\n";
-    if (f.write(out) != out.size() || !f.commit() || !paths::setOwnerOnly(path_))
+    // The file holds the mail and transfer settings: it is written into a file that is the
+    // owner's alone from its creation and only then takes the name, so neither a new file
+    // nor one that was left readable by others is ever open to them with the new contents.
+    try {
+        paths::OwnerOnlyScratch scratch(path_);
+        QFile f;
+        if (!f.open(scratch.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle) ||
+            f.write(out) != out.size() || !f.flush())
+            return false;
+        f.close();
+        scratch.place(paths::Placing::Replacing);
+    } catch (const std::runtime_error&) {
         return false;
+    }
     auto now = std::make_shared<const Parsed>(lines);
     if (const std::optional<IniFileStamp> stamp = stampOfIniFile(path_))
         ParseCache::instance().keep(path_, *stamp, now);
