@@ -57,10 +57,9 @@ QString storeFile(const QString& source, QString name, bool picture, StoredFiles
         return name;
     const QString target = folder + '/' + name;
     files.add(target);
-    if (!QFile::copy(source, target))
+    if (!paths::copyToNewOwnerOnlyFile(source, target))
         throw std::runtime_error(
             QStringLiteral("附件文件无法复制：%1 → %2").arg(source, target).toStdString());
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (picture)
         files.add(MakeImageVariants(folder, name));
     return name;

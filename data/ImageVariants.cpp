@@ -2,13 +2,13 @@
 
 #include "app/ErrorLog.h"
 #include "platform/export/GifFile.h"
+#include "platform/sys/OwnerOnlyScratch.h"
 #include "platform/sys/Paths.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <stdexcept>
 
 namespace arap {
@@ -67,22 +67,29 @@ QString SaveFittedImage(const QImage& picture, int dotsPerMeterX, int dotsPerMet
             throw std::runtime_error("图片缩放失败：" + targetPath.toStdString());
         fitted.setDotsPerMeterX(dotsPerMeterX);
         fitted.setDotsPerMeterY(dotsPerMeterY);
+        // The copy takes its name only when whole, and is the owner's alone from its first
+        // byte (a writer handed the path would make it under the umask).
+        paths::OwnerOnlyScratch scratch(targetPath);
+        QFile file;
+        if (!file.open(scratch.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+            throw std::runtime_error((targetPath + ' ' + file.errorString()).toStdString());
         if (format == QLatin1String("gif")) {
             // Qt reads GIF but has no writer for it.
             const QByteArray bytes = GifFileBytes(fitted);
-            QSaveFile file(targetPath);
-            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-                !file.commit())
+            if (file.write(bytes) != bytes.size() || !file.flush())
                 throw std::runtime_error((targetPath + ' ' + file.errorString()).toStdString());
         } else {
-            QImageWriter writer(targetPath, format.toLatin1());
-            if (!writer.canWrite() || !writer.write(fitted)) {
-                const QString reason = writer.errorString();
-                QFile::remove(targetPath);
-                throw std::runtime_error((targetPath + ' ' + reason).toStdString());
-            }
+            QImageWriter writer(&file, format.toLatin1());
+            if (!writer.canWrite() || !writer.write(fitted) || !file.flush())
+                throw std::runtime_error((targetPath + ' ' + writer.errorString()).toStdString());
         }
-        paths::setOwnerOnly(targetPath);
+        file.close();
+        try {
+            scratch.place(paths::Placing::Replacing);
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error(
+                (targetPath + ' ' + QString::fromUtf8(e.what())).toStdString());
+        }
         return targetPath;
     } catch (const std::exception& e) {
         WriteErrorLog(QStringLiteral("Img_10001"), QString::fromUtf8(e.what()), -1, -1);
