@@ -6,6 +6,7 @@
 #include "app/PagedSelect.h"
 #include "bench/BenchGoal.h"
 #include "platform/db/AccessFunctions.h"
+#include "platform/db/AmountSum.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
 
@@ -28,6 +29,7 @@ inline sqlite3* OpenRaw(const QString& file) {
     sqlite3* raw = nullptr;
     sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     db::registerAccessFunctions(raw);
+    db::registerAmountSum(raw);
     return raw;
 }
 

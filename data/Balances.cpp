@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 #include <optional>
+#include <string>
 
 namespace arap {
 
@@ -161,17 +162,19 @@ void RecalcBillBalance(db::Connection& connection, const BalanceTarget& target) 
 void RecalcPartnerTotals(db::Connection& connection, qint64 companyId) {
     // One range of the side/state/partner index per side, which holds the open amounts.
     db::Statement sums = connection.prepare(QStringLiteral(
-        "select (select amount_sum(j_w_amt) from ss_sale where billtype=0 and billstate=0 and "
-        "companyid=?1),(select amount_sum(j_w_amt) from ss_sale where billtype=1 and "
+        "select (select amount_sum_text(j_w_amt) from ss_sale where billtype=0 and billstate=0 and "
+        "companyid=?1),(select amount_sum_text(j_w_amt) from ss_sale where billtype=1 and "
         "billstate=0 and companyid=?1)"));
     sums.bind(1, companyId);
     sums.step();
-    const double receivable = sums.value(0).toDouble();
-    const double payable = sums.value(1).toDouble();
-    const double both[] = {receivable, -payable};
+    // The balance comes from the two exact sums, not from their doubles: above 10^11 a double
+    // of a side no longer holds every decimal its bills have.
+    const std::string receivable = sums.value(0).toByteArray().toStdString();
+    const std::string payable = sums.value(1).toByteArray().toStdString();
     connection.execute(
         QStringLiteral("update aa_company set t_s_amt=?,t_f_amt=?,t_balance=? where companyid=?"),
-        {receivable, payable, db::ExactAmountSum(both, 2), companyId});
+        {db::AmountTextValue(receivable), db::AmountTextValue(payable),
+         db::AmountTextDifference(receivable, payable), companyId});
 }
 
 void RecalcPartnerTotalsOfBills(db::Connection& connection, const QList<qint64>& saleIds) {

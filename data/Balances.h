@@ -48,8 +48,9 @@ void RecalcBillBalance(db::Connection& connection, const BalanceTarget& target);
 /// Sums the open totals of one trading partner afresh from its bills in force: `t_s_amt` the
 /// open amounts (`j_w_amt`) of its receivable bills (`billtype` 0), `t_f_amt` those of its
 /// payable bills (1), `t_balance` the one less the other. The sums are exact decimal sums
-/// (`amount_sum`, platform/db/AmountSum.h): exactly 0 when nothing is open, every decimal of
-/// the bills kept above 10^13. A partner key without a row changes nothing. Every write that
+/// (`amount_sum_text`, platform/db/AmountSum.h), the balance taken from them exactly: exactly 0
+/// when nothing is open, every decimal the bills hold kept however large the totals grow. A
+/// partner key without a row changes nothing. Every write that
 /// changes a bill's open amount, state, side or partner calls it, inside its transaction, for
 /// the partner the bill left as well as the one it has. Throws db::DbError.
 void RecalcPartnerTotals(db::Connection& connection, qint64 companyId);

@@ -35,7 +35,7 @@ QString summaryBillSums(const QString& prefix) {
     QStringList sums;
     for (int type = 0; type < 2; ++type)
         for (const auto& [letter, column] : SummaryLetters)
-            sums << QStringLiteral("sum(case when billtype=%1 then %2 end) as %3_%4_%5_amt")
+            sums << QStringLiteral("amount_sum(case when billtype=%1 then %2 end) as %3_%4_%5_amt")
                         .arg(type)
                         .arg(column, prefix,
                              type == 0 ? QStringLiteral("ys") : QStringLiteral("yf"), letter);
@@ -47,7 +47,8 @@ QString summaryDocumentSums(const QString& receivableName, const QString& payabl
     QStringList sums;
     for (int type = 0; type < 2; ++type)
         for (const char* letter : {"t", "y"})
-            sums << QStringLiteral("sum(case when billtype=%1 then %2_amt end) as bq_%3_%2_amt")
+            sums << QStringLiteral(
+                        "amount_sum(case when billtype=%1 then %2_amt end) as bq_%3_%2_amt")
                         .arg(type)
                         .arg(QString::fromLatin1(letter), type == 0 ? receivableName : payableName);
     return sums.join(',');
@@ -73,15 +74,16 @@ ReportStatement LedgerStatement(int side, const ReportConditions& conditions) {
     const SqlCondition bills = BillDateCondition(conditions);
     const SqlCondition charges = ChargeDateCondition(conditions);
     s.from = QStringLiteral(
-        "aa_company a left join (select companyid,sum(t_amt) as t_amt,sum(j_y_amt) as "
-        "j_y_amt,sum(j_w_amt) as j_w_amt,sum(p_t_amt) as p_t_amt,sum(p_y_amt) as "
-        "p_y_amt,sum(p_w_amt) as p_w_amt,sum(l_t_amt) as l_t_amt,sum(a_t_amt) as "
-        "a_t_amt,sum(x_y_amt) as x_y_amt from ss_sale where billstate=0 and billtype=?");
+        "aa_company a left join (select companyid,amount_sum(t_amt) as t_amt,amount_sum(j_y_amt) "
+        "as j_y_amt,amount_sum(j_w_amt) as j_w_amt,amount_sum(p_t_amt) as p_t_amt,"
+        "amount_sum(p_y_amt) as p_y_amt,amount_sum(p_w_amt) as p_w_amt,amount_sum(l_t_amt) as "
+        "l_t_amt,amount_sum(a_t_amt) as a_t_amt,amount_sum(x_y_amt) as x_y_amt from ss_sale where "
+        "billstate=0 and billtype=?");
     s.params << side;
     appendToSql(s.from, s.params, bills);
     s.from += QStringLiteral(" group by companyid) b on a.companyid=b.companyid");
     for (const auto& [table, alias] : {std::pair{"ss_charge", "c"}, std::pair{"ss_invoice", "d"}}) {
-        s.from += QStringLiteral(" left join (select companyid,sum(y_amt) as y_amt from %1 "
+        s.from += QStringLiteral(" left join (select companyid,amount_sum(y_amt) as y_amt from %1 "
                                  "where billstate=0 and billtype=?")
                       .arg(QLatin1String(table));
         s.params << side;
@@ -112,20 +114,23 @@ ReportStatement AgeingStatement(int side, const ReportConditions& conditions, co
 
     // Ages are whole days from the posting day to today: a bill is at most N days old when it
     // was posted on or after today − N, so every band is a range of posting days.
-    QStringList sums{QStringLiteral("sum(t_amt) as t_amt"),
-                     QStringLiteral("sum(j_y_amt) as j_y_amt"),
-                     QStringLiteral("sum(j_w_amt) as j_w_amt"),
-                     QStringLiteral("sum(case when actdate>=? then j_w_amt end) as by_0_30")};
+    QStringList sums{
+        QStringLiteral("amount_sum(t_amt) as t_amt"),
+        QStringLiteral("amount_sum(j_y_amt) as j_y_amt"),
+        QStringLiteral("amount_sum(j_w_amt) as j_w_amt"),
+        QStringLiteral("amount_sum(case when actdate>=? then j_w_amt end) as by_0_30")};
     s.params << IsoDay(today.addDays(-30));
     const int edges[] = {30, 60, 90, 120, 150, 180};
     for (int i = 0; i + 1 < 6; ++i) {
-        sums << QStringLiteral("sum(case when actdate>=? and actdate<? then j_w_amt end) as %1")
+        sums << QStringLiteral(
+                    "amount_sum(case when actdate>=? and actdate<? then j_w_amt end) as %1")
                     .arg(bands[i + 1]);
         s.params << IsoDay(today.addDays(-edges[i + 1])) << IsoDay(today.addDays(-edges[i]));
     }
-    sums << QStringLiteral("sum(case when actdate<>'' and actdate<? then j_w_amt end) as by_180")
-         << QStringLiteral(
-                "sum(case when limitdate<>'' and limitdate<? then j_w_amt end) as by_limitamt");
+    sums << QStringLiteral(
+                "amount_sum(case when actdate<>'' and actdate<? then j_w_amt end) as by_180")
+         << QStringLiteral("amount_sum(case when limitdate<>'' and limitdate<? then j_w_amt end) "
+                           "as by_limitamt");
     s.params << IsoDay(today.addDays(-180)) << IsoDay(today);
     s.from = QStringLiteral("aa_company a left join (select companyid,") + sums.join(',') +
              QStringLiteral(" from ss_sale where billstate=0 and billtype=?");

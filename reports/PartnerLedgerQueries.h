@@ -17,6 +17,9 @@ struct ReportStatement {
     QString text() const;
 };
 
+// Every amount the three partner reports sum is summed with `amount_sum` (platform/db/AmountSum.h),
+// as the partner totals are, so that a ledger beside the partner list shows the same figures.
+
 /// The partner ledger of a side (0 receivable, 1 payable): one row per partner of the side in
 /// use with its bills', receipts' (payments') and invoices' sums over the range.
 ReportStatement LedgerStatement(int side, const ReportConditions& conditions);

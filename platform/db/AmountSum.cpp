@@ -1,75 +1,201 @@
 #include "platform/db/AmountSum.h"
 
 #include <QByteArray>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <algorithm>
 #include <sqlite3.h>
 
 namespace arap::db {
 
 namespace {
 
-constexpr std::int64_t kUnitsPerWhole = 1000000; // millionths
+constexpr int kFractionDigits = 15;
+constexpr std::int64_t kUnitsPerWhole = 1000000000000000; // 10^15
 constexpr int kSignificantDigits = 15;
-constexpr int kMinDecimals = 2;
-constexpr int kMaxDecimals = 6;
+constexpr int kLeastDecimals = 4;
+/// Every whole number up to 2^53 has its own double; above it a double holds no fraction.
+constexpr double kExactWholes = 9007199254740992.0;
+constexpr std::int64_t kPowersOfTen[] = {1,
+                                         10,
+                                         100,
+                                         1000,
+                                         10000,
+                                         100000,
+                                         1000000,
+                                         10000000,
+                                         100000000,
+                                         1000000000,
+                                         10000000000,
+                                         100000000000,
+                                         1000000000000,
+                                         10000000000000,
+                                         100000000000000,
+                                         1000000000000000,
+                                         10000000000000000};
+constexpr double kDoublePowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
+                                         1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
 
-/// The running sum: whole millionths, exact far beyond any ledger.
+/// The running sum: whole units and 10^-15 units beside them, exact far beyond any ledger.
 struct AmountAccumulator {
-    __int128 units = 0;
+    __int128 whole = 0;
+    std::int64_t fraction = 0; // |fraction| < 10^15
 };
 
-/// Adds one amount as written with 15 significant digits, at least 2 and at most 6 decimals.
+void add(AmountAccumulator& sum, __int128 whole, std::int64_t fraction) {
+    sum.whole += whole;
+    sum.fraction += fraction;
+    if (sum.fraction >= kUnitsPerWhole) {
+        sum.fraction -= kUnitsPerWhole;
+        ++sum.whole;
+    } else if (sum.fraction <= -kUnitsPerWhole) {
+        sum.fraction += kUnitsPerWhole;
+        --sum.whole;
+    }
+}
+
+/// The decimals (at most 4) that a double of this magnitude tells apart: d while the amount in
+/// units of 10^-d stays a whole number a double holds exactly (below 2^53).
+int heldDecimals(double magnitude) {
+    for (int d = kLeastDecimals; d > 0; --d)
+        if (magnitude * double(kPowersOfTen[d]) < kExactWholes)
+            return d;
+    return 0;
+}
+
+/// The amount's shortest round-trip decimal, rounded half away from zero to `decimals`, as a
+/// whole number of 10^-decimals.
+std::int64_t shortestDecimal(double magnitude, int decimals) {
+    // Shortest digits d.ddd and the power of ten of the first: "1.9999999999999996e+11".
+    char text[40];
+    const auto written =
+        std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific);
+    const char* const e = std::find(text, written.ptr, 'e');
+    const char* exponentText = e + 1;
+    if (exponentText < written.ptr && *exponentText == '+')
+        ++exponentText;
+    int power = 0;
+    std::from_chars(exponentText, written.ptr, power);
+    // Below 10^16 for every magnitude and its decimals here.
+    std::int64_t kept = 0;
+    for (const char* c = text; c < e; ++c) {
+        if (*c == '.')
+            continue;
+        if (power < -decimals)
+            return kept + (power == -decimals - 1 && *c >= '5' ? 1 : 0);
+        kept += (*c - '0') * kPowersOfTen[power + decimals];
+        --power;
+    }
+    return kept;
+}
+
+/// Adds one amount as written: its shortest round-trip decimal rounded (half away from zero)
+/// to 15 significant digits, but to no fewer decimals than the double holds up to the 4th.
+/// The 15 digits keep binary noise (0.1 + 0.2) out; the held decimals keep the ten-thousandths
+/// of 199999999999.9996 that the program's own round(…,4) writes.
 void addAmount(AmountAccumulator& sum, double amount) {
     if (!std::isfinite(amount))
         return;
-    const double whole = std::trunc(amount);
-    // Beyond 10^15 a double holds no decimals at all; beyond 10^30 nothing a ledger holds.
-    if (std::fabs(whole) >= 1e15) {
-        if (std::fabs(whole) < 1e30)
-            sum.units += static_cast<__int128>(whole) * kUnitsPerWhole;
+    const double magnitude = std::fabs(amount);
+    // Beyond 10^30 nothing a ledger holds.
+    if (magnitude >= 1e30)
+        return;
+    const int sign = amount < 0 ? -1 : 1;
+    if (magnitude >= kExactWholes) {
+        add(sum, static_cast<__int128>(amount), 0);
         return;
     }
-    // The decimals the 15 significant digits leave beside the integer digits.
     int integerDigits = 0;
-    for (auto w = static_cast<std::int64_t>(std::fabs(whole)); w > 0; w /= 10)
+    while (integerDigits < 16 && magnitude >= kDoublePowersOfTen[integerDigits])
         ++integerDigits;
-    // Money keeps its fen whatever the magnitude: a total above 10^13 that is summed again
-    // (the balance is its two sides' difference) keeps its two decimals.
-    const int decimals = std::clamp(kSignificantDigits - integerDigits, kMinDecimals, kMaxDecimals);
-    static constexpr std::int64_t Scales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-    // The fraction is exact: a double less its integer part loses nothing.
-    const double fraction = amount - whole;
-    const std::int64_t fractionUnits = std::llround(fraction * double(Scales[decimals]));
-    sum.units += static_cast<__int128>(static_cast<std::int64_t>(whole)) * kUnitsPerWhole +
-                 static_cast<__int128>(fractionUnits) * Scales[kMaxDecimals - decimals];
+    // 15 significant digits are always finer than the double's spacing; the held decimals
+    // beyond them (from 12 integer digits on) not always.
+    int decimals = kSignificantDigits - integerDigits;
+    bool finerThanSpacing = true;
+    if (decimals < kLeastDecimals) {
+        decimals = std::max(decimals, heldDecimals(magnitude));
+        int binaryExponent = 0;
+        std::frexp(magnitude, &binaryExponent);
+        finerThanSpacing = std::ldexp(double(kPowersOfTen[decimals]), binaryExponent - 53) < 1.0;
+    }
+    const std::int64_t scale = kPowersOfTen[decimals];
+    // Most amounts are the double nearest a decimal of that many decimals: where that grid is
+    // finer than the doubles' spacing, the decimal is their shortest text as well, without
+    // writing it out (a quotient of two exact whole numbers is rounded to the nearest double).
+    const double scaled = magnitude * kDoublePowersOfTen[decimals];
+    std::int64_t kept = static_cast<std::int64_t>(scaled + 0.5); // a wrong guess fails the test
+    if (!finerThanSpacing || double(kept) / kDoublePowersOfTen[decimals] != magnitude)
+        kept = shortestDecimal(magnitude, decimals);
+    // The kept decimal's whole part is the double's: no whole number lies between them.
+    const auto whole = static_cast<std::int64_t>(magnitude);
+    add(sum, sign * whole, sign * (kept - whole * scale) * kPowersOfTen[kFractionDigits - decimals]);
+}
+
+/// The sum's exact decimal text: "-12.5", "0".
+QByteArray textOf(const AmountAccumulator& sum) {
+    __int128 whole = sum.whole;
+    std::int64_t fraction = sum.fraction;
+    if (whole > 0 && fraction < 0) {
+        --whole;
+        fraction += kUnitsPerWhole;
+    } else if (whole < 0 && fraction > 0) {
+        ++whole;
+        fraction -= kUnitsPerWhole;
+    }
+    const bool negative = whole < 0 || fraction < 0;
+    auto rest = static_cast<unsigned __int128>(negative ? -whole : whole);
+    QByteArray text;
+    do {
+        text.prepend(char('0' + int(rest % 10)));
+        rest /= 10;
+    } while (rest != 0);
+    if (fraction != 0) {
+        QByteArray decimals = QByteArray::number(qlonglong(negative ? -fraction : fraction))
+                                  .rightJustified(kFractionDigits, '0');
+        while (decimals.endsWith('0'))
+            decimals.chop(1);
+        text += '.' + decimals;
+    }
+    return negative ? '-' + text : text;
 }
 
 /// The double nearest the sum, read from its decimal text.
 double valueOf(const AmountAccumulator& sum) {
-    if (sum.units == 0)
-        return 0.0;
-    const bool negative = sum.units < 0;
-    const unsigned __int128 magnitude =
-        negative ? static_cast<unsigned __int128>(-sum.units) : static_cast<unsigned __int128>(sum.units);
-    unsigned __int128 whole = magnitude / kUnitsPerWhole;
-    const auto fraction = static_cast<std::uint64_t>(magnitude % kUnitsPerWhole);
-    QByteArray digits;
-    do {
-        digits.prepend(char('0' + int(whole % 10)));
-        whole /= 10;
-    } while (whole != 0);
-    QByteArray text = (negative ? QByteArray("-") : QByteArray()) + digits + '.' +
-                      QByteArray::number(qulonglong(fraction)).rightJustified(6, '0');
-    return text.toDouble();
+    return textOf(sum).toDouble();
+}
+
+/// A text `textOf` wrote, read back exactly; anything else counts as 0.
+AmountAccumulator parse(std::string_view text) {
+    AmountAccumulator sum;
+    const bool negative = text.starts_with('-');
+    if (negative)
+        text.remove_prefix(1);
+    __int128 whole = 0;
+    std::int64_t fraction = 0;
+    std::size_t at = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+        whole = whole * 10 + (text[at] - '0');
+    if (at < text.size() && text[at] == '.') {
+        int place = kFractionDigits;
+        for (++at; at < text.size() && text[at] >= '0' && text[at] <= '9' && place > 0; ++at)
+            fraction += (text[at] - '0') * kPowersOfTen[--place];
+    }
+    if (at != text.size())
+        return sum;
+    add(sum, negative ? -whole : whole, negative ? -fraction : fraction);
+    return sum;
+}
+
+AmountAccumulator* contextSum(sqlite3_context* context) {
+    return static_cast<AmountAccumulator*>(
+        sqlite3_aggregate_context(context, int(sizeof(AmountAccumulator))));
 }
 
 void amountSumStep(sqlite3_context* context, int, sqlite3_value** values) {
     if (sqlite3_value_type(values[0]) == SQLITE_NULL)
         return;
-    auto* sum = static_cast<AmountAccumulator*>(
-        sqlite3_aggregate_context(context, int(sizeof(AmountAccumulator))));
+    auto* sum = contextSum(context);
     if (!sum) {
         sqlite3_result_error_nomem(context);
         return;
@@ -77,10 +203,16 @@ void amountSumStep(sqlite3_context* context, int, sqlite3_value** values) {
     addAmount(*sum, sqlite3_value_double(values[0]));
 }
 
+// Without a row SQLite hands out no context: the sum of nothing is 0.
 void amountSumFinal(sqlite3_context* context) {
-    // Without a row SQLite hands out no context: the sum of nothing is 0.
     const auto* sum = static_cast<AmountAccumulator*>(sqlite3_aggregate_context(context, 0));
     sqlite3_result_double(context, sum ? valueOf(*sum) : 0.0);
+}
+
+void amountSumTextFinal(sqlite3_context* context) {
+    const auto* sum = static_cast<AmountAccumulator*>(sqlite3_aggregate_context(context, 0));
+    const QByteArray text = sum ? textOf(*sum) : QByteArray("0");
+    sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
 } // namespace
@@ -88,6 +220,8 @@ void amountSumFinal(sqlite3_context* context) {
 void registerAmountSum(sqlite3* db) {
     sqlite3_create_function_v2(db, "amount_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                nullptr, amountSumStep, amountSumFinal, nullptr);
+    sqlite3_create_function_v2(db, "amount_sum_text", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                               nullptr, nullptr, amountSumStep, amountSumTextFinal, nullptr);
 }
 
 double ExactAmountSum(const double* amounts, int count) {
@@ -95,6 +229,17 @@ double ExactAmountSum(const double* amounts, int count) {
     for (int i = 0; i < count; ++i)
         addAmount(sum, amounts[i]);
     return valueOf(sum);
+}
+
+double AmountTextValue(std::string_view sum) {
+    return valueOf(parse(sum));
+}
+
+double AmountTextDifference(std::string_view minuend, std::string_view subtrahend) {
+    AmountAccumulator difference = parse(minuend);
+    const AmountAccumulator taken = parse(subtrahend);
+    add(difference, -taken.whole, -taken.fraction);
+    return valueOf(difference);
 }
 
 } // namespace arap::db

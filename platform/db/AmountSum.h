@@ -1,21 +1,37 @@
 #pragma once
 
+#include <string_view>
+
 struct sqlite3;
 
 namespace arap::db {
 
 /// Registers on one connection the aggregate `amount_sum(x)`: the exact decimal sum of the
-/// amounts it is given, as a double. Each amount counts as it is written with 15 significant
-/// digits, but at least 2 decimals (the fen) and at most 6 (so 9999999999999.99, held as
-/// …99.990234375, counts as …99.99, 0.1 as 0.1, and a total of 10000000000003.99 summed again
-/// keeps its fen); the sum is kept in whole millionths, so neither binary noise nor the
-/// magnitude of a running total (above 10^13 a double holds fewer decimals than a sum of
-/// bills has) piles up over many rows. Nulls are left out; no rows or only nulls give 0. The
+/// amounts it is given, as a double, and `amount_sum_text(x)`: the same sum as its exact
+/// decimal text ("-12.5", "0"), for sums that are taken further (a balance of two sides).
+///
+/// Each amount counts as it is written: its shortest round-trip decimal, rounded half away from
+/// zero to 15 significant digits, but to no fewer decimals than the double tells apart up to
+/// the 4th: 4 below 2^53/10^4 (about 9·10^11), 3 below 9·10^12, 2 below 9·10^13, 1 below
+/// 9·10^14, whole units above (beyond 2^53 a double is a whole number and counts as that, beyond
+/// 10^30 not at all), and never beyond the 15th decimal. So 0.1 + 0.2 (0.30000000000000004)
+/// counts as 0.3, a stored 67007527517.4102 as …17.4102 (not its binary …17.41020202),
+/// 199999999999.9996 keeps its ten-thousandths and 0.12345678 its eight decimals. The sum is
+/// kept in whole units and 10^-15 units, so neither binary noise nor the magnitude of a running
+/// total piles up over many rows. Nulls are left out; no rows or only nulls give 0. The double
 /// result is the double nearest the decimal sum.
 void registerAmountSum(sqlite3* db);
 
 /// What `amount_sum` gives for `amounts`, without a database: the same rule, for tests and
 /// for sums taken outside SQL.
 double ExactAmountSum(const double* amounts, int count);
+
+/// The double nearest an exact sum as `amount_sum_text` writes it (what `amount_sum` gives over
+/// the same amounts); a text of any other form counts as 0.
+double AmountTextValue(std::string_view sum);
+
+/// The double nearest `minuend` less `subtrahend`, two sums as `amount_sum_text` writes them,
+/// taken exactly: what `amount_sum` gives over the first sum's amounts and the second's negated.
+double AmountTextDifference(std::string_view minuend, std::string_view subtrahend);
 
 } // namespace arap::db

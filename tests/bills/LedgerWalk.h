@@ -7,6 +7,7 @@
 #include "import/WorkbookReader.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QStringList>
 
 namespace arap::test {
@@ -35,14 +36,22 @@ inline SessionState WalkSession() {
 }
 
 /// An import run of one receivable (kind 4) or payable (kind 7) bill without lines of the
-/// partner named `partner` over `amount`, its columns mapped as the wizard proposes them.
+/// partner named `partner` over `amount` (written with every decimal it has), dated `billDate`
+/// when one is given, its columns mapped as the wizard proposes them.
 inline ImportRun OneBillImport(bool receivable, const QString& partner, double amount,
-                               const SessionState& session) {
+                               const SessionState& session, const QString& billDate = {}) {
     ImportRun run;
     run.kind = receivable ? 4 : 7;
-    run.sheet = SheetTable({{QStringLiteral("明细行数"), QStringLiteral("往来单位"),
-                             receivable ? QStringLiteral("应收金额") : QStringLiteral("应付金额")},
-                            {QStringLiteral("1"), partner, QString::number(amount, 'f', 2)}});
+    QVector<QStringList> rows{
+        {QStringLiteral("明细行数"), QStringLiteral("往来单位"),
+         receivable ? QStringLiteral("应收金额") : QStringLiteral("应付金额")},
+        {QStringLiteral("1"), partner,
+         QString::number(amount, 'f', QLocale::FloatingPointShortest)}};
+    if (!billDate.isEmpty()) {
+        rows[0] << QStringLiteral("开单日期");
+        rows[1] << billDate;
+    }
+    run.sheet = SheetTable(rows);
     for (const ImportField& field : ImportKindProfileOf(run.kind).fields)
         run.mapping.append({field.caption, ProposeColumn(field.caption, run.sheet.fieldNames())});
     run.session = session;

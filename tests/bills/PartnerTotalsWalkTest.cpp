@@ -2,13 +2,17 @@
 // that move bills between partners and sides, receipts and payments with their lines given
 // back or moved to another partner, invoices, write-offs, void, un-void and delete, the import,
 // the repair and both initialisations) that, after every step, compares every partner's three
-// stored totals with the exact decimal sums of its bills in force, counted in whole fen.
+// stored totals with the exact decimal sums of its bills in force, counted to the ten-thousandth
+// wherever the bills' doubles hold it; and a table of the amounts whose decimals a double holds
+// only just, with the partner ledgers beside the partner list.
 #include "app/Globals.h"
 #include "app/SessionState.h"
 #include "bills/BillOperation.h"
 #include "bills/SS_SaleInfo4Model.h"
 #include "data/SaveRecord.h"
 #include "platform/db/Database.h"
+#include "platform/memtable/MemTable.h"
+#include "reports/PartnerLedgerQueries.h"
 #include "system/Clt_InitDataModel.h"
 #include "system/Maintenance.h"
 #include "tests/bills/LedgerWalk.h"
@@ -16,6 +20,7 @@
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <QByteArray>
+#include <QLocale>
 #include <QMap>
 #include <cmath>
 #include <optional>
@@ -50,20 +55,31 @@ Units fenUnits(qint64 fen) {
     return Units(fen) * 10000;
 }
 
-/// A stored amount as written with 15 significant digits (as every amount of the program is
-/// read), in millionths: 9999999999999.99, held as …99.990234375, is 9999999999999.99.
+/// Ten-thousandths as millionths.
+Units tenThousandthUnits(qint64 tenThousandths) {
+    return Units(tenThousandths) * 100;
+}
+
+/// A stored amount of at most four decimals as the bill holds it, in millionths: the shortest
+/// decimal of its double, rounded half away from zero to the ten-thousandths, or to fewer where
+/// the double no longer tells them apart (the amount in those units reaching 2^53):
+/// 199999999999.9996 is 199999999999.9996, 9999999999999.99 (held as …99.990234375) is
+/// 9999999999999.99 and 1234567890123.4496 is 1234567890123.45.
 Units unitsOf(double amount) {
-    const QString text = QString::number(amount, 'g', 15);
-    if (text.contains(QLatin1Char('e')))
-        return Units(std::llround(amount * 1e6)); // below 10^-4
+    int decimals = 4;
+    while (decimals > 0 && std::fabs(amount) * std::pow(10.0, decimals) >= 9007199254740992.0)
+        --decimals;
+    const QString text = QString::number(amount, 'f', QLocale::FloatingPointShortest);
     const bool negative = text.startsWith(QLatin1Char('-'));
     const QStringList parts = text.mid(negative ? 1 : 0).split(QLatin1Char('.'));
+    const QString fraction = parts.value(1).leftJustified(UnitDecimals + 1, QLatin1Char('0'));
     Units units = 0;
-    for (const QChar c : parts.at(0))
+    for (const QChar c : parts.at(0) + fraction.left(decimals))
         units = units * 10 + (c.unicode() - '0');
-    const QString fraction = parts.value(1).leftJustified(UnitDecimals, QLatin1Char('0'));
-    for (int i = 0; i < UnitDecimals; ++i)
-        units = units * 10 + (fraction.at(i).unicode() - '0');
+    if (fraction.at(decimals) >= QLatin1Char('5'))
+        ++units;
+    for (int i = decimals; i < UnitDecimals; ++i)
+        units *= 10;
     return negative ? -units : units;
 }
 
@@ -75,6 +91,11 @@ protected:
         dm_->ReleaseConnections();
         admin_.OperatorName = session_.OperatorName;
         admin_.OperatorRole = session_.OperatorRole;
+        // Amounts of four decimals: write-offs, receipts and the guards keep ten-thousandths.
+        session_.point_amt = 4;
+        db::Connection(PoolDataDef)
+            .execute(QStringLiteral("update xt_accountset set cfgvalues='4' where typeflag=0 and "
+                                    "cfgkey='point_amt'"));
         for (int p = 1; p <= WalkPartners; ++p)
             addPartner();
     }
@@ -84,6 +105,18 @@ protected:
         return from + qint64(draw_() % std::uint64_t(to - from + 1));
     }
     int partner() { return partners_.at(int(pick(unsigned(partners_.size())))); }
+    /// An amount between two amounts in fen, every other one with ten-thousandths beside.
+    double amount(qint64 fromFen, qint64 toFen) {
+        return amountOf(fenUnits(fen(fromFen, toFen)) +
+                        (pick(2) == 0 ? tenThousandthUnits(pick(100)) : 0));
+    }
+    /// An amount up to `most` (at least 0.0001), in ten-thousandths or now and then whole fen.
+    double amountUpTo(double most) {
+        const qint64 top = std::max<qint64>(1, std::llround(most * 10000));
+        const qint64 drawn = fen(1, top);
+        return amountOf(
+            tenThousandthUnits(pick(3) == 0 && drawn >= 100 ? drawn / 100 * 100 : drawn));
+    }
 
     /// A new partner through the engine's master-record save.
     int addPartner() {
@@ -133,29 +166,36 @@ protected:
             ++refused_;
     }
 
-    /// A new receivable or payable bill, now and then one of the largest amounts there are.
+    /// A new receivable or payable bill, now and then one of the largest amounts there are
+    /// (10^12 to 10^13) or one of 12 integer digits, whose ten-thousandths a double only just
+    /// holds.
     QString newBill() {
         int company = partner();
         const int side = int(pick(2));
         // The large ones all go to the first partner, whose totals so pass 10^13.
-        const bool large = pick(10) == 0 && largeBills_ < 4;
-        const qint64 amount = large ? fen(LargestAmountFen / 10, LargestAmountFen)
-                                    : fen(1, 10000000);
+        const unsigned size = pick(10);
+        const bool large = size == 0 && largeBills_ < 4;
+        const double value = large       ? amount(LargestAmountFen / 10, LargestAmountFen)
+                             : size == 1 ? amount(10000000000000, 89999999999999)
+                                         : amount(1, 10000000);
         largeBills_ += large;
         if (large)
             company = partners_.first();
-        const bool taxed = pick(2) == 0;
+        note(saveBill(company, side, value, pick(2) == 0));
+        return QStringLiteral("new bill");
+    }
+
+    /// A new receivable (side 0) or payable bill through the engine's save.
+    SaveResult saveBill(int company, int side, double value, bool taxed) {
         SaveRequest r = test::SaleRequest(SaveUpdateFlag::Insert, 0, QString());
         r.m_billid = side == 0 ? 4 : 5;
-        const double value = amountOf(fenUnits(amount));
         r.m_content = test::Pairs({"billdate", "actdate", "billtype", "billstate", "companyid",
                                    "company_name", "btax", "o_t_amt", "t_amt", "j_y_amt",
                                    "j_w_amt", "p_t_amt", "p_y_amt", "p_w_amt", "x_y_amt"},
                                   {"2026-03-05", "2026-03-05", side, 0, company, names_[company],
                                    taxed ? 1 : 0, value, value, 0.0, value, taxed ? value : 0.0,
                                    0.0, taxed ? value : 0.0, 0.0});
-        note(SaveRecord(r, SaveRecordOptions::ForSession(session_)));
-        return QStringLiteral("new bill");
+        return SaveRecord(r, SaveRecordOptions::ForSession(session_));
     }
 
     /// An edit that moves a bill to another partner, to the other side, or both.
@@ -188,11 +228,12 @@ protected:
             invoice ? QStringLiteral("select companyid,billtype,p_w_amt from ss_sale where saleid=?")
                     : QStringLiteral("select companyid,billtype,j_w_amt from ss_sale where saleid=?"),
             *bill);
-        const qint64 open = std::llround(b.at(2).toDouble() * 100);
-        if (open < 1)
+        const double open = b.at(2).toDouble();
+        if (open < 0.0001)
             return QStringLiteral("nothing open");
         // Now and then more than is open: the engine's guard refuses it.
-        const double amount = amountOf(fenUnits(pick(10) == 0 ? open + 1 : fen(1, open)));
+        const double amount =
+            pick(10) == 0 ? amountOf(unitsOf(open) + tenThousandthUnits(1)) : amountUpTo(open);
         SaveRequest r = invoice ? test::BillRequest(SaveBillKind::Invoice, "ss_invoice",
                                                     "invoiceid", 8, SaveUpdateFlag::Insert, 0,
                                                     QString())
@@ -250,18 +291,25 @@ protected:
             anyKey(QStringLiteral("select saleid from ss_sale where billstate=0 and j_w_amt>0"));
         if (!bill)
             return QStringLiteral("nothing to write off");
+        const double open = row(QStringLiteral("select j_w_amt from ss_sale where saleid=?"), *bill)
+                                .value(0)
+                                .toDouble();
+        note(writeOff(*bill, amountUpTo(open)));
+        return QStringLiteral("write-off of bill %1").arg(*bill);
+    }
+
+    /// A write-off of `amount` from the bill through the write-off window's save.
+    SaveResult writeOff(qint64 bill, double amount) {
         const QVariantList b =
-            row(QStringLiteral("select billtype,j_w_amt from ss_sale where saleid=?"), *bill);
+            row(QStringLiteral("select billtype,j_w_amt from ss_sale where saleid=?"), bill);
         WriteOffEntry entry;
         entry.BillType = b.at(0).toInt();
-        entry.SaleId = *bill;
+        entry.SaleId = bill;
         entry.OpenAmt = b.at(1).toDouble();
         entry.billdate = entry.actdate = QDate(2026, 3, 7);
-        entry.amount =
-            amountOf(fenUnits(fen(1, std::max<qint64>(1, std::llround(entry.OpenAmt * 100)))));
+        entry.amount = amount;
         entry.xzyy_name = QStringLiteral("坏账");
-        note(BuildWriteOffSavePackage(entry, session_));
-        return QStringLiteral("write-off of bill %1").arg(*bill);
+        return BuildWriteOffSavePackage(entry, session_);
     }
 
     QString operation() {
@@ -286,13 +334,17 @@ protected:
     QString importBill() {
         const bool receivable = pick(2) == 0;
         const int kind = receivable ? 4 : 7;
-        const ImportRun run = test::OneBillImport(receivable, names_.value(partner()),
-                                                  amountOf(fenUnits(fen(1, 10000000))), session_);
+        importBill(receivable, partner(), amount(1, 10000000));
+        ++done_;
+        return QStringLiteral("import of kind %1").arg(kind);
+    }
+
+    void importBill(bool receivable, int company, double amount, const QString& billDate = {}) {
+        const ImportRun run =
+            test::OneBillImport(receivable, names_.value(company), amount, session_, billDate);
         test::WalkImportSteps steps;
         const ImportOutcome outcome = ImportExcelRows(run, steps);
         EXPECT_EQ(outcome.failureLines + steps.failures, QStringList());
-        ++done_;
-        return QStringLiteral("import of kind %1").arg(kind);
     }
 
     QString repair() {
@@ -406,6 +458,142 @@ TEST_F(PartnerTotalsWalkTest, EveryWriterLeavesEveryPartnersTotalsTheExactSumsOf
     EXPECT_EQ(initialisations_, 2);
     EXPECT_GT(largestTotal_, 1e13);
     EXPECT_EQ(test::ReadTestErrorLog(), QString());
+}
+
+/// One step of a partner's case: a bill of a side saved, a write-off from the partner's last
+/// bill, or a bill of a side imported.
+struct CaseStep {
+    enum Kind { Bill, WriteOff, Import } kind;
+    int side;
+    const char* amount;
+};
+
+// Amounts whose decimals a double holds only just, through the writers that store them; each
+// case is one partner, its totals the exact decimal sums of what its bills hold. The partner
+// ledgers then show the figures the partner list shows.
+TEST_F(PartnerTotalsWalkTest, TotalsKeepEveryDecimalTheBillsHoldAndTheLedgersShowThem) {
+    using S = CaseStep;
+    const struct {
+        const char* what;
+        std::vector<CaseStep> steps;
+        const char *receivable, *payable, *balance;
+    } cases[] = {
+        {"four decimals at 10^11",
+         {{S::Bill, 0, "60000000000.0001"}, {S::Bill, 0, "40000000000.0002"}},
+         "100000000000.0003",
+         "0",
+         "100000000000.0003"},
+        {"ten-thousandths of both sides past 10^12",
+         {{S::Bill, 0, "510000000000.0001"},
+          {S::Bill, 0, "520000000000.0002"},
+          {S::Bill, 1, "1030000000000"}},
+         "1030000000000.0003",
+         "1030000000000",
+         "0.0003"},
+        {"a write-off of 0.0004 from 200,000,000,000",
+         {{S::Bill, 0, "200000000000"}, {S::WriteOff, 0, "0.0004"}},
+         "199999999999.9996",
+         "0",
+         "199999999999.9996"},
+        {"imports of 100000000000.0004 and 0.12345678",
+         {{S::Import, 0, "100000000000.0004"}, {S::Import, 1, "0.12345678"}},
+         "100000000000.0004",
+         "0.12345678",
+         "99999999999.87694322"},
+        {"bills between 10^12 and 10^13",
+         {{S::Bill, 0, "9876543210987.65"},
+          {S::Bill, 0, "123456789012.3456"},
+          {S::Bill, 1, "9999999999999.99"},
+          {S::Bill, 1, "1234567890123.45"}},
+         "9999999999999.9956",
+         "11234567890123.44",
+         "-1234567890123.4444"},
+        {"tenths whose doubles add up to noise",
+         {{S::Bill, 0, "0.1"}, {S::Bill, 0, "0.2"}, {S::Bill, 1, "0.3"}},
+         "0.3",
+         "0.3",
+         "0"},
+    };
+    db::Connection c(PoolDataDef);
+    QList<int> casePartners;
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.what);
+        const int company = addPartner();
+        casePartners.append(company);
+        qint64 lastBill = 0;
+        for (const CaseStep& step : cs.steps) {
+            const double value = QByteArray(step.amount).toDouble();
+            if (step.kind == S::Bill) {
+                const SaveResult saved = saveBill(company, step.side, value, false);
+                EXPECT_EQ(saved.msg, QString());
+                lastBill = saved.m_pkid;
+            } else if (step.kind == S::WriteOff) {
+                EXPECT_EQ(writeOff(lastBill, value).msg, QString());
+            } else {
+                importBill(step.side == 0, company, value, QStringLiteral("2026-03-05"));
+            }
+        }
+        const QVariantList totals = row(
+            QStringLiteral("select t_s_amt,t_f_amt,t_balance from aa_company where companyid=?"),
+            company);
+        ASSERT_EQ(totals.size(), 3);
+        const char* expected[] = {cs.receivable, cs.payable, cs.balance};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(totals.at(i).toDouble(), QByteArray(expected[i]).toDouble())
+                << "total " << i << ": "
+                << QString::number(totals.at(i).toDouble(), 'f', 8).toStdString();
+        }
+    }
+    EXPECT_EQ(test::ReadTestErrorLog(), QString());
+
+    const ReportConditions year{.dateColumn = QStringLiteral("billdate"),
+                                .firstDay = QDate(2026, 1, 1),
+                                .lastDay = QDate(2026, 12, 31)};
+    const auto figureOf = [](const MemTable& rows, int company,
+                             const QString& field) -> std::optional<double> {
+        for (int r = 0; r < rows.rowCount(); ++r)
+            if (rows.integer(r, QStringLiteral("companyid")) == company)
+                return rows.value(r, field).toDouble();
+        return std::nullopt;
+    };
+    for (const int side : {0, 1}) {
+        MemTable ledger, ageing, summary;
+        ASSERT_FALSE(RunLedgerQuery(side, {}, ledger).failed);
+        ASSERT_FALSE(RunAgeingQuery(side, {}, QDate(2026, 3, 9), ageing).failed);
+        ASSERT_FALSE(RunSummaryQuery(year, summary).failed);
+        const QString letters = side == 0 ? QStringLiteral("ys") : QStringLiteral("yf");
+        const struct {
+            const char* report;
+            const MemTable* rows;
+            QString field;
+        } shown[] = {{"ledger", &ledger, QStringLiteral("by_j_w_amt")},
+                     {"ageing table", &ageing, QStringLiteral("by_j_w_amt")},
+                     {"summary ledger, period", &summary, "by_bq_" + letters + "_t_amt"},
+                     {"summary ledger, closing", &summary, "by_qm_" + letters + "_t_amt"}};
+        for (const int company : std::as_const(casePartners)) {
+            const double total =
+                c.scalar(side == 0 ? QStringLiteral("select t_s_amt from aa_company where "
+                                                    "companyid=?")
+                                   : QStringLiteral("select t_f_amt from aa_company where "
+                                                    "companyid=?"),
+                         {company})
+                    .toDouble();
+            for (const auto& figure : shown) {
+                SCOPED_TRACE(QStringLiteral("%1, side %2, partner %3")
+                                 .arg(QLatin1String(figure.report))
+                                 .arg(side)
+                                 .arg(company)
+                                 .toStdString());
+                const std::optional<double> value = figureOf(*figure.rows, company, figure.field);
+                // The ageing table lists only the partners with an open total of its side.
+                if (!value) {
+                    EXPECT_TRUE(figure.rows == &ageing && total == 0);
+                    continue;
+                }
+                EXPECT_EQ(*value, total) << QString::number(*value, 'f', 8).toStdString();
+            }
+        }
+    }
 }
 
 } // namespace

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QLocale>
 #include <QString>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <vector>
 
 namespace arap::db {
@@ -30,7 +35,31 @@ TEST(AmountSum, SumsAmountsAsWrittenExactly) {
          0.02},
         {"four decimals", {67007527517.4102, 0.0001}, 67007527517.4103},
         {"negative amounts", {-5, -0.01, 2.5}, -2.51},
-        {"binary noise beyond six decimals", {1.0000000000000002, 5.2e-7}, 1.000001},
+        {"binary noise beyond 15 digits, decimals beyond the sixth",
+         {1.0000000000000002, 5.2e-7},
+         1.00000052},
+        {"noise in the 16th digit", {0.30000000000000004, 0.7999999999999999}, 1.1},
+        {"ten-thousandths beside 12 integer digits: a write-off of 0.0004",
+         {199999999999.9996, 0.0004},
+         200000000000},
+        {"ten-thousandths beside 12 integer digits: an imported amount",
+         {100000000000.0004, -100000000000},
+         0.0004},
+        {"four decimals of two sides at 10^11",
+         {60000000000.0001, 40000000000.0002},
+         100000000000.0003},
+        {"every decimal of a small imported amount", {0.12345678, 0.00000001}, 0.12345679},
+        {"ten-thousandths of sums that pass 10^12",
+         {510000000000.0001, 520000000000.0002, -1030000000000},
+         0.0003},
+        {"two-decimal amounts between 10^12 and 10^13",
+         {9876543210987.65, 1234567890123.45, -5555555555555.55},
+         5555555545555.55},
+        {"above 9·10^11 the fourth decimal rounds into the third",
+         {1234567890123.4496, -1234567890123},
+         0.45},
+        {"above 9·10^13 the fen round into the tenths", {95000000000000.05, -95000000000000}, 0.1},
+        {"beyond 2^53 a whole number", {10000000000000002.0, -10000000000000000.0}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -53,6 +82,117 @@ TEST(AmountSum, TheAggregateOfEveryConnection) {
     EXPECT_EQ(c->scalar(QStringLiteral("select amount_sum(a) from t where a<0")).toDouble(), 0.0);
     EXPECT_FALSE(c->scalar(QStringLiteral("select amount_sum(a) from t where a<0")).isNull());
     EXPECT_EQ(c->scalar(QStringLiteral("select amount_sum(null)")).toDouble(), 0.0);
+}
+
+/// What one amount counts as, from its shortest text: rounded half away from zero to 15
+/// significant digits, or to the decimals (at most 4) under which the amount in those units
+/// stays below 2^53, whichever are more; at most 15 decimals.
+QString countedText(double amount) {
+    const QString text = QString::number(std::fabs(amount), 'f', QLocale::FloatingPointShortest);
+    const QString whole = text.section(QLatin1Char('.'), 0, 0);
+    const QString fraction = text.section(QLatin1Char('.'), 1).leftJustified(17, QLatin1Char('0'));
+    int held = 4;
+    while (held > 0 && std::fabs(amount) * std::pow(10.0, held) >= 9007199254740992.0)
+        --held;
+    const int integerDigits = whole == QLatin1String("0") ? 0 : int(whole.size());
+    const int decimals = std::max(15 - integerDigits, held);
+    QByteArray digits = (whole + fraction.left(decimals)).toLatin1();
+    if (fraction.at(decimals) >= QLatin1Char('5'))
+        for (int i = int(digits.size()) - 1; i >= 0; --i) {
+            if (digits[i] != '9') {
+                ++digits[i];
+                break;
+            }
+            digits[i] = '0';
+            if (i == 0)
+                digits.prepend('1');
+        }
+    QByteArray counted = digits.left(digits.size() - decimals);
+    QByteArray decimalsText = digits.right(decimals);
+    while (decimalsText.endsWith('0'))
+        decimalsText.chop(1);
+    counted = QByteArray::number(counted.toLongLong());
+    if (!decimalsText.isEmpty())
+        counted += '.' + decimalsText;
+    if (amount < 0 && counted != "0")
+        counted.prepend('-');
+    return QString::fromLatin1(counted);
+}
+
+// Many amounts of every shape (decimals of each count at every magnitude, with and without a
+// last bit of binary noise) each count as their shortest text says.
+TEST(AmountSum, EveryAmountCountsAsItsShortestText) {
+    auto c = Connection::openFile(QStringLiteral(":memory:"), Connection::Mode::Create);
+    auto st = c->prepare(QStringLiteral("select amount_sum_text(?1)"));
+    std::mt19937_64 draw(70);
+    int checked = 0;
+    for (int decimals = 0; decimals <= 8; ++decimals)
+        for (int magnitude = -3; magnitude <= 15; ++magnitude)
+            for (int i = 0; i < 60; ++i) {
+                // Whole units of 10^-decimals that a double holds exactly (below 2^53).
+                const double top =
+                    std::clamp(std::pow(10.0, magnitude + decimals), 1.0, 9007199254740992.0);
+                const auto units = double(draw() % std::uint64_t(top));
+                double amount = units / std::pow(10.0, decimals) * (i % 2 ? -1 : 1);
+                if (i % 3 == 0)
+                    amount = std::nextafter(amount, i % 6 == 0 ? 1e300 : -1e300);
+                st.reset();
+                st.bind(1, amount);
+                ASSERT_TRUE(st.step());
+                ASSERT_EQ(st.value(0).toString(), countedText(amount))
+                    << QString::number(amount, 'g', 17).toStdString();
+                ++checked;
+            }
+    EXPECT_EQ(checked, 9 * 19 * 60);
+}
+
+// The exact text of a sum, and the difference of two such sums taken exactly: a balance of two
+// sides whose doubles no longer hold every decimal their amounts have.
+TEST(AmountSum, TheExactTextOfASumAndTheDifferenceOfTwoSums) {
+    auto c = Connection::openFile(QStringLiteral(":memory:"), Connection::Mode::Create);
+    c->executeScript(QStringLiteral("create table t(side integer, a real)"));
+    const struct {
+        const char* what;
+        std::vector<double> first, second;
+        const char *firstText, *secondText;
+        double difference;
+    } cases[] = {
+        {"nothing on either side", {}, {}, "0", "0", 0},
+        {"ten-thousandths of sides past 10^12",
+         {510000000000.0001, 520000000000.0002},
+         {1030000000000},
+         "1030000000000.0003",
+         "1030000000000",
+         0.0003},
+        {"sides past 10^13 with ten-thousandths",
+         {9876543210987.65, 123456789012.3456},
+         {9999999999999.99},
+         "9999999999999.9956",
+         "9999999999999.99",
+         0.0056},
+        {"a negative side, noise and eight decimals",
+         {-0.1, -0.2},
+         {0.12345678},
+         "-0.3",
+         "0.12345678",
+         -0.42345678},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.what);
+        c->execute(QStringLiteral("delete from t"));
+        for (const auto& [side, amounts] : {std::pair{0, &cs.first}, std::pair{1, &cs.second}})
+            for (const double a : *amounts)
+                c->execute(QStringLiteral("insert into t values(?,?)"), {side, a});
+        const QString sql = QStringLiteral("select amount_sum_text(a) from t where side=?");
+        const std::string first = c->scalar(sql, {0}).toString().toStdString();
+        const std::string second = c->scalar(sql, {1}).toString().toStdString();
+        EXPECT_EQ(first, cs.firstText);
+        EXPECT_EQ(second, cs.secondText);
+        EXPECT_EQ(AmountTextValue(first), ExactAmountSum(cs.first.data(), int(cs.first.size())));
+        const double difference = AmountTextDifference(first, second);
+        EXPECT_EQ(difference, cs.difference) << QString::number(difference, 'g', 17).toStdString();
+        EXPECT_FALSE(std::signbit(difference) && cs.difference == 0);
+    }
 }
 
 } // namespace
