@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
+#include <QProcess>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
@@ -73,6 +74,27 @@ double blurredError(const QImage& a, const QImage& b) {
     return sum / double(x.size()) / 255.0;
 }
 
+/// What ImageMagick's convert writes to its standard output when called with `arguments`, fed
+/// `input`.
+QByteArray Convert(const QStringList& arguments, const QByteArray& input = {}) {
+    QProcess convert;
+    convert.start(QStringLiteral("convert"), arguments);
+    EXPECT_TRUE(convert.waitForStarted(60000)) << "ImageMagick's convert (scripts/deps)";
+    convert.write(input);
+    convert.closeWriteChannel();
+    EXPECT_TRUE(convert.waitForFinished(60000));
+    EXPECT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
+    return convert.readAllStandardOutput();
+}
+
+QByteArray PngBytes(const QImage& picture) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "png");
+    return bytes;
+}
+
 } // namespace
 
 TEST(GifFile, FewColoursStayExactAndTransparentPixelsStayTransparent) {
@@ -121,11 +143,40 @@ TEST(GifFile, ExactlyAFullPaletteStaysExactAndOneColourMoreIsNear) {
 
 // A 256-colour GIF of a photograph cannot hold its colours; dithered over a palette of the
 // picture's own colours it looks, from a step back, like the photograph: ImageMagick's
-// "-colors 256 -dither FloydSteinberg" comes to 0.0021 on this picture. A most-used palette
+// "-dither FloydSteinberg -colors 256" comes to 0.0018 on this picture. A most-used palette
 // without dithering leaves flat patches and shifted colours, some six times that.
 TEST(GifFile, APhotographIsDitheredToLookLikeItselfFromAStepBack) {
     const QImage picture = photograph(QSize(320, 240));
     const QImage back = readGif(GifFileBytes(picture)).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(back.size(), picture.size());
     EXPECT_LT(blurredError(picture, back), 0.003);
+}
+
+// A photograph's GIF looks, from a step back, at least nearly as much like the photograph as
+// ImageMagick's Floyd–Steinberg dithered one over its own 256 colours: the rose ImageMagick
+// ships, enlarged four times, and the made-up photograph above.
+TEST(GifFile, APhotographComesOutNearlyAsCloseAsImageMagicksDithering) {
+    const struct {
+        const char* name;
+        QImage picture;
+    } cases[] = {
+        {"rose", QImage::fromData(Convert({"rose:", "-resize", "400%", "png:-"}), "png")
+                     .convertToFormat(QImage::Format_RGB32)},
+        {"made up", photograph(QSize(320, 240))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.picture.isNull());
+        // "-dither" before "-colors": ImageMagick 6 ignores it after.
+        const QImage magick =
+            readGif(Convert({"png:-", "-dither", "FloydSteinberg", "-colors", "256", "gif:-"},
+                            PngBytes(c.picture)))
+                .convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(magick.size(), c.picture.size());
+        const QImage ours = readGif(GifFileBytes(c.picture)).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(ours.size(), c.picture.size());
+        const double theirs = blurredError(c.picture, magick);
+        EXPECT_GT(theirs, 0);
+        EXPECT_LE(blurredError(c.picture, ours), theirs * 1.1);
+    }
 }

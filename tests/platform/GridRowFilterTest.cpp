@@ -171,9 +171,9 @@ DrawnRows Drawn(const DataGrid& grid, QTableView* view, int column) {
         rows.heights << view->rowHeight(v);
         rows.tops << cell.top();
         const QPoint inside = QPoint(cell.left() + 2, cell.bottom() - 2) * ratio;
-        rows.highlighted << (!picture.rect().contains(inside) ? -1
+        rows.highlighted << (!picture.rect().contains(inside)          ? -1
                              : picture.pixelColor(inside) == selection ? 1
-                                                                        : 0);
+                                                                       : 0);
     }
     return rows;
 }
@@ -183,7 +183,8 @@ DrawnRows Drawn(const DataGrid& grid, QTableView* view, int column) {
 // Rows that grow to a name that wraps grow beside the fixed columns too, whatever changes the
 // rows shown: both parts of a row stand at one height in one place, highlighted alike. A filter
 // keeps the row the operator is on.
-TEST(GridFixedBand, FixedRowsKeepTheGridsHeightsAndHighlightThroughEveryChangeOfRows) {    MemTable table;
+TEST(GridFixedBand, FixedRowsKeepTheGridsHeightsAndHighlightThroughEveryChangeOfRows) {
+    MemTable table;
     table.setFields({{"name", MemTable::FieldType::Text},
                      {"ywy_name", MemTable::FieldType::Text},
                      {"by_t_amt", MemTable::FieldType::Float}});
@@ -241,8 +242,7 @@ TEST(GridFixedBand, FixedRowsKeepTheGridsHeightsAndHighlightThroughEveryChangeOf
         {"row added", [&] { grid.appendRow(); }, 5},
         {"row removed", [&] { grid.deleteRow(table.rowCount() - 1); }},
         {"name column wider", [&] { grid.view()->horizontalHeader()->resizeSection(0, 130); }, 2},
-        {"name column narrower", [&] { grid.view()->horizontalHeader()->resizeSection(0, 80); },
-         2},
+        {"name column narrower", [&] { grid.view()->horizontalHeader()->resizeSection(0, 80); }, 2},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.name);
