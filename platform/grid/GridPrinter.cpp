@@ -152,8 +152,9 @@ void GridPrinter::paint(QPrinter& printer) {
         // The title keeps its size on paper however small the grid is printed, unless it is
         // wider than the page: then it gets smaller, down to a size still read as a title, and
         // wraps beyond that.
-        QFont font = PdfTextFont(titleFont());
+        QFont font = titleFont();
         font.setPixelSize(qRound(23 / fit));
+        font = PdfTextFont(font);
         const int smallest = qRound(16 / fit);
         while (font.pixelSize() > smallest &&
                QFontMetricsF(font).horizontalAdvance(title_) > pageWidth)
