@@ -1,6 +1,7 @@
 #include "platform/export/GifFile.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <array>
 #include <gif_lib.h>
@@ -29,50 +30,6 @@ constexpr int kOpaqueFrom = 128;
 
 bool drawn(QRgb p) {
     return qAlpha(p) >= kOpaqueFrom;
-}
-
-/// A colour of a picture and how many of its drawn pixels have it.
-struct ColourCount {
-    QRgb colour; // opaque
-    qint64 count;
-};
-
-/// The distinct colours of the drawn pixels of `argb`, in order, each with its count;
-/// `*anyHidden` tells whether some pixel is not drawn.
-std::vector<ColourCount> distinctColours(const QImage& argb, bool* anyHidden) {
-    std::vector<quint32> keys, sorted;
-    keys.reserve(std::size_t(argb.width()) * argb.height());
-    *anyHidden = false;
-    for (int y = 0; y < argb.height(); ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x) {
-            if (drawn(line[x]))
-                keys.push_back(line[x] & 0xffffff);
-            else
-                *anyHidden = true;
-        }
-    }
-    // A radix sort, a byte a pass: a photograph's pixels sort in a few milliseconds.
-    sorted.resize(keys.size());
-    for (int shift = 0; shift < 24; shift += 8) {
-        std::array<std::size_t, 257> start{};
-        for (const quint32 k : keys)
-            ++start[((k >> shift) & 0xff) + 1];
-        for (int i = 0; i < 256; ++i)
-            start[i + 1] += start[i];
-        for (const quint32 k : keys)
-            sorted[start[(k >> shift) & 0xff]++] = k;
-        keys.swap(sorted);
-    }
-    std::vector<ColourCount> colours;
-    for (std::size_t i = 0; i < keys.size();) {
-        std::size_t j = i + 1;
-        while (j < keys.size() && keys[j] == keys[i])
-            ++j;
-        colours.push_back({keys[i] | 0xff000000, qint64(j - i)});
-        i = j;
-    }
-    return colours;
 }
 
 /// The levels of the colour tree under its root: its smallest cubes are 4 levels a side. Deeper
@@ -105,43 +62,63 @@ struct ColourCube {
     }
 };
 
-/// At most `size` colours for `colours`, the distinct colours of a picture. Every colour is
-/// sorted into a tree of ever smaller cubes; then the cube whose pixels lie least far from its
-/// middle (few pixels, or close together) gives its pixels to its parent, again and again, until
-/// `size` cubes hold pixels. Each palette colour is the exact mean of its cube's pixels. Unlike
-/// a cut by the colours' spread alone, that keeps colours near every shade the picture has, dark
-/// and rare ones too, which is what dithering needs to mix a shade from the colours around it.
-QList<QRgb> colourTreePalette(const std::vector<ColourCount>& colours, int size) {
+/// At most `size` colours for the drawn pixels of `argb`. Every pixel is sorted into a tree of
+/// ever smaller cubes; then the cube whose pixels lie least far from its middle (few pixels, or
+/// close together) gives its pixels to its parent, again and again, until `size` cubes hold
+/// pixels. Each palette colour is the exact mean of its cube's pixels. Unlike a cut by the
+/// colours' spread alone, that keeps colours near every shade the picture has, dark and rare
+/// ones too, which is what dithering needs to mix a shade from the colours around it.
+QList<QRgb> colourTreePalette(const QImage& argb, int size) {
+    constexpr int shift = 8 - kTreeDepth;
     std::vector<ColourCube> cubes(1);
-    for (const ColourCount& colour : colours) {
-        const int c[3] = {qRed(colour.colour), qGreen(colour.colour), qBlue(colour.colour)};
-        const qint64 n = colour.count;
-        const qint64 squares = n * (c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
-        for (int at = 0;;) {
-            ColourCube& cube = cubes[at];
-            cube.inside += n;
-            cube.squares += squares;
+    // The smallest cubes by their place in the RGB cube, each made with its branch when a pixel
+    // first falls into it.
+    std::vector<int> smallest(std::size_t(1) << (3 * kTreeDepth), -1), made;
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            const QRgb p = line[x];
+            if (!drawn(p))
+                continue;
+            const int c[3] = {qRed(p), qGreen(p), qBlue(p)};
+            int& leaf = smallest[std::size_t(c[0] >> shift) << (2 * kTreeDepth) |
+                                 (c[1] >> shift) << kTreeDepth | c[2] >> shift];
+            if (leaf < 0) {
+                int at = 0;
+                for (int depth = 0; depth < kTreeDepth; ++depth) {
+                    const int bit = 7 - depth;
+                    const int i =
+                        ((c[0] >> bit) & 1) << 2 | ((c[1] >> bit) & 1) << 1 | ((c[2] >> bit) & 1);
+                    if (cubes[at].child[i] < 0) {
+                        ColourCube child{.parent = at, .depth = depth + 1};
+                        for (int k = 0; k < 3; ++k)
+                            child.low[k] = c[k] >> bit << bit;
+                        cubes[at].child[i] = int(cubes.size());
+                        ++cubes[at].children;
+                        cubes.push_back(child);
+                    }
+                    at = cubes[at].child[i];
+                }
+                leaf = at;
+                made.push_back(at);
+            }
+            ColourCube& cube = cubes[leaf];
+            ++cube.inside;
+            cube.squares += c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
             for (int k = 0; k < 3; ++k)
-                cube.insideSum[k] += n * c[k];
-            if (cube.depth == kTreeDepth) {
-                cube.count += n;
-                for (int k = 0; k < 3; ++k)
-                    cube.sum[k] += n * c[k];
-                break;
-            }
-            const int bit = 7 - cube.depth;
-            const int i = ((c[0] >> bit) & 1) << 2 | ((c[1] >> bit) & 1) << 1 | ((c[2] >> bit) & 1);
-            int next = cube.child[i];
-            if (next < 0) {
-                next = int(cubes.size());
-                ColourCube child{.parent = at, .depth = cube.depth + 1};
-                for (int k = 0; k < 3; ++k)
-                    child.low[k] = c[k] >> bit << bit;
-                cubes[at].child[i] = next;
-                ++cubes[at].children;
-                cubes.push_back(child); // may move `cube`
-            }
-            at = next;
+                cube.insideSum[k] += c[k];
+        }
+    }
+    // Each smallest cube stands for its pixels, and its pixels are inside every cube above it.
+    for (const int leaf : made) {
+        ColourCube& cube = cubes[leaf];
+        cube.count = cube.inside;
+        cube.sum = cube.insideSum;
+        for (int at = cube.parent; at >= 0; at = cubes[at].parent) {
+            cubes[at].inside += cube.inside;
+            cubes[at].squares += cube.squares;
+            for (int k = 0; k < 3; ++k)
+                cubes[at].insideSum[k] += cube.insideSum[k];
         }
     }
     using Leaf = std::pair<double, int>; // error, cube
@@ -305,17 +282,20 @@ std::vector<uchar> ditheredIndices(const QImage& argb, const QList<QRgb>& palett
 /// last index of the palette, `*transparent`, which is -1 when every pixel is drawn.
 std::vector<uchar> indexedPicture(const QImage& argb, QList<QRgb>* palette, int* transparent) {
     bool anyHidden = false;
-    const std::vector<ColourCount> colours = distinctColours(argb, &anyHidden);
+    QSet<QRgb> colours;
     const int room = 256 - 1; // one index stays free for the transparent pixels
-    const int size = anyHidden ? room : 256;
-    const bool exact = int(colours.size()) <= size;
-    palette->clear();
-    if (exact) {
-        for (const ColourCount& c : colours)
-            *palette << c.colour;
-    } else {
-        *palette = colourTreePalette(colours, size);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (!drawn(line[x]))
+                anyHidden = true;
+            else if (colours.size() <= 256) // one more than fits tells there are too many
+                colours.insert(line[x] | 0xff000000);
+        }
     }
+    const int size = anyHidden ? room : 256;
+    const bool exact = colours.size() <= size;
+    *palette = exact ? QList<QRgb>(colours.begin(), colours.end()) : colourTreePalette(argb, size);
     if (palette->isEmpty())
         *palette << qRgb(255, 255, 255);
     std::sort(palette->begin(), palette->end());

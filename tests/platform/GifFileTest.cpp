@@ -1,6 +1,7 @@
 // The GIF writer: a picture of few colours keeps them exactly, transparency survives as a
 // transparent palette entry, and a photograph is dithered over a palette of its own colours.
 #include "platform/export/GifFile.h"
+#include "tests/support/MadeUpPhotograph.h"
 #include "tests/support/TransparentStamp.h"
 
 #include <QBuffer>
@@ -9,7 +10,6 @@
 #include <QProcess>
 #include <cmath>
 #include <gtest/gtest.h>
-#include <random>
 
 using namespace arap;
 
@@ -20,26 +20,6 @@ QImage readGif(const QByteArray& bytes) {
     buffer.setData(bytes);
     QImageReader reader(&buffer, "gif");
     return reader.read().convertToFormat(QImage::Format_ARGB32);
-}
-
-/// A photograph's stand-in: smooth colour gradients, soft blobs and grain.
-QImage photograph(QSize size) {
-    QImage picture(size, QImage::Format_RGB32);
-    std::mt19937 random(7);
-    std::normal_distribution<double> grain(0, 5);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x) {
-            const double u = double(x) / size.width(), v = double(y) / size.height();
-            const double blob = std::exp(-(std::pow(u - 0.6, 2) + std::pow(v - 0.4, 2)) * 12);
-            const double sky = 0.5 + 0.5 * std::sin(u * 5.0 + v * 2.0);
-            const int c[3] = {int(40 + 170 * u + 40 * blob + grain(random)),
-                              int(60 + 120 * sky * (1 - v) + 60 * blob + grain(random)),
-                              int(200 * (1 - u) * v + 50 * sky + grain(random))};
-            picture.setPixel(
-                x, y,
-                qRgb(std::clamp(c[0], 0, 255), std::clamp(c[1], 0, 255), std::clamp(c[2], 0, 255)));
-        }
-    return picture;
 }
 
 /// The picture seen from a step back: each channel the mean of a 5×5 square (what the eye
@@ -146,7 +126,7 @@ TEST(GifFile, ExactlyAFullPaletteStaysExactAndOneColourMoreIsNear) {
 // "-dither FloydSteinberg -colors 256" comes to 0.0018 on this picture. A most-used palette
 // without dithering leaves flat patches and shifted colours, some six times that.
 TEST(GifFile, APhotographIsDitheredToLookLikeItselfFromAStepBack) {
-    const QImage picture = photograph(QSize(320, 240));
+    const QImage picture = test::MadeUpPhotograph(QSize(320, 240));
     const QImage back = readGif(GifFileBytes(picture)).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(back.size(), picture.size());
     EXPECT_LT(blurredError(picture, back), 0.003);
@@ -154,7 +134,7 @@ TEST(GifFile, APhotographIsDitheredToLookLikeItselfFromAStepBack) {
 
 // A photograph's GIF looks, from a step back, at least nearly as much like the photograph as
 // ImageMagick's Floyd–Steinberg dithered one over its own 256 colours: the rose ImageMagick
-// ships, enlarged four times, and the made-up photograph above.
+// ships, enlarged four times, and a made-up photograph.
 TEST(GifFile, APhotographComesOutNearlyAsCloseAsImageMagicksDithering) {
     const struct {
         const char* name;
@@ -162,7 +142,7 @@ TEST(GifFile, APhotographComesOutNearlyAsCloseAsImageMagicksDithering) {
     } cases[] = {
         {"rose", QImage::fromData(Convert({"rose:", "-resize", "400%", "png:-"}), "png")
                      .convertToFormat(QImage::Format_RGB32)},
-        {"made up", photograph(QSize(320, 240))},
+        {"made up", test::MadeUpPhotograph(QSize(320, 240))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
