@@ -6,6 +6,7 @@
 #include <array>
 #include <gif_lib.h>
 #include <limits>
+#include <queue>
 #include <stdexcept>
 #include <vector>
 
@@ -31,153 +32,202 @@ bool drawn(QRgb p) {
     return qAlpha(p) >= kOpaqueFrom;
 }
 
-/// The colours of a picture gathered in bins of 5 bits a channel, each with the sums that its
-/// pixels' mean and spread need.
-struct ColourBin {
+/// The levels of the colour tree under its root: its smallest cubes are 4 levels a side. Deeper
+/// trees chose palettes that dithered photographs no better, at several times the time.
+constexpr int kTreeDepth = 6;
+
+/// A cube of the colour tree: the root is the whole RGB cube and each level halves every side.
+struct ColourCube {
+    int parent = -1;
+    std::array<int, 8> child{-1, -1, -1, -1, -1, -1, -1, -1};
+    int children = 0;
+    int depth = 0;
+    std::array<int, 3> low{}; // the corner nearest black
+    /// The pixels inside: how many, the sums of their channels and of their channels' squares.
+    qint64 inside = 0, squares = 0;
+    std::array<qint64, 3> insideSum{};
+    /// The pixels this cube stands for as a palette colour, and the sums of their channels.
     qint64 count = 0;
     std::array<qint64, 3> sum{};
-    qint64 squares = 0; // of all three channels
-};
 
-int binOf(QRgb p) {
-    return (qRed(p) >> 3) << 10 | (qGreen(p) >> 3) << 5 | qBlue(p) >> 3;
-}
-
-/// A box of the median cut: a run of the used bins, with its totals.
-struct ColourBox {
-    std::size_t begin, end; // into the list of used bins
-    qint64 count = 0;
-    std::array<qint64, 3> sum{};
-    qint64 squares = 0;
-    /// The summed squared distance of the box's pixels from their mean.
-    double spread() const {
-        if (count == 0)
-            return 0;
-        const double mean2 =
-            (double(sum[0]) * sum[0] + double(sum[1]) * sum[1] + double(sum[2]) * sum[2]) /
-            double(count);
-        return double(squares) - mean2;
+    /// The summed squared distance of the pixels inside from the cube's middle.
+    double error() const {
+        const double half = double(256 >> depth) / 2;
+        double e = double(squares);
+        for (int k = 0; k < 3; ++k) {
+            const double middle = low[k] + half;
+            e += middle * (middle * double(inside) - 2 * double(insideSum[k]));
+        }
+        return e;
     }
 };
 
-/// At most `size` colours for the drawn pixels of `argb` by median cut (Heckbert's, with the
-/// box of the largest squared error split next, at the point that leaves the least error): a
-/// palette that follows where the picture's colours lie, not only which are most frequent.
-QList<QRgb> medianCutPalette(const QImage& argb, int size) {
-    std::vector<ColourBin> bins(32 * 32 * 32);
+/// At most `size` colours for the drawn pixels of `argb`. Every pixel is sorted into a tree of
+/// ever smaller cubes; then the cube whose pixels lie least far from its middle (few pixels, or
+/// close together) gives its pixels to its parent, again and again, until `size` cubes hold
+/// pixels. Each palette colour is the exact mean of its cube's pixels. Unlike a cut by the
+/// colours' spread alone, that keeps colours near every shade the picture has, dark and rare
+/// ones too, which is what dithering needs to mix a shade from the colours around it.
+QList<QRgb> colourTreePalette(const QImage& argb, int size) {
+    constexpr int shift = 8 - kTreeDepth;
+    std::vector<ColourCube> cubes(1);
+    // The smallest cubes by their place in the RGB cube, each made with its branch when a pixel
+    // first falls into it.
+    std::vector<int> smallest(std::size_t(1) << (3 * kTreeDepth), -1), made;
     for (int y = 0; y < argb.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         for (int x = 0; x < argb.width(); ++x) {
             const QRgb p = line[x];
             if (!drawn(p))
                 continue;
-            ColourBin& bin = bins[binOf(p)];
             const int c[3] = {qRed(p), qGreen(p), qBlue(p)};
-            ++bin.count;
-            for (int k = 0; k < 3; ++k) {
-                bin.sum[k] += c[k];
-                bin.squares += c[k] * c[k];
+            int& leaf = smallest[std::size_t(c[0] >> shift) << (2 * kTreeDepth) |
+                                 (c[1] >> shift) << kTreeDepth | c[2] >> shift];
+            if (leaf < 0) {
+                int at = 0;
+                for (int depth = 0; depth < kTreeDepth; ++depth) {
+                    const int bit = 7 - depth;
+                    const int i =
+                        ((c[0] >> bit) & 1) << 2 | ((c[1] >> bit) & 1) << 1 | ((c[2] >> bit) & 1);
+                    if (cubes[at].child[i] < 0) {
+                        ColourCube child{.parent = at, .depth = depth + 1};
+                        for (int k = 0; k < 3; ++k)
+                            child.low[k] = c[k] >> bit << bit;
+                        cubes[at].child[i] = int(cubes.size());
+                        ++cubes[at].children;
+                        cubes.push_back(child);
+                    }
+                    at = cubes[at].child[i];
+                }
+                leaf = at;
+                made.push_back(at);
             }
+            ColourCube& cube = cubes[leaf];
+            ++cube.inside;
+            cube.squares += c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+            for (int k = 0; k < 3; ++k)
+                cube.insideSum[k] += c[k];
         }
     }
-    std::vector<const ColourBin*> used;
-    for (const ColourBin& bin : bins)
-        if (bin.count > 0)
-            used.push_back(&bin);
-    const auto totals = [&](ColourBox& box) {
-        box.count = box.squares = 0;
-        box.sum = {};
-        for (std::size_t i = box.begin; i < box.end; ++i) {
-            box.count += used[i]->count;
-            box.squares += used[i]->squares;
+    // Each smallest cube stands for its pixels, and its pixels are inside every cube above it.
+    for (const int leaf : made) {
+        ColourCube& cube = cubes[leaf];
+        cube.count = cube.inside;
+        cube.sum = cube.insideSum;
+        for (int at = cube.parent; at >= 0; at = cubes[at].parent) {
+            cubes[at].inside += cube.inside;
+            cubes[at].squares += cube.squares;
             for (int k = 0; k < 3; ++k)
-                box.sum[k] += used[i]->sum[k];
+                cubes[at].insideSum[k] += cube.insideSum[k];
         }
-    };
-    std::vector<ColourBox> boxes{{0, used.size()}};
-    totals(boxes[0]);
-    while (int(boxes.size()) < size) {
-        // The box that holds the most error and can still be split.
-        ColourBox* widest = nullptr;
-        for (ColourBox& box : boxes)
-            if (box.end - box.begin > 1 && (!widest || box.spread() > widest->spread()))
-                widest = &box;
-        if (!widest || widest->spread() <= 0)
-            break;
-        // Split across the channel in which its bins lie furthest apart.
-        std::array<double, 3> variance{};
-        for (std::size_t i = widest->begin; i < widest->end; ++i)
-            for (int k = 0; k < 3; ++k) {
-                const double mean = double(widest->sum[k]) / widest->count;
-                const double d = double(used[i]->sum[k]) / used[i]->count - mean;
-                variance[k] += d * d * used[i]->count;
-            }
-        const int axis = int(std::max_element(variance.begin(), variance.end()) - variance.begin());
-        std::sort(used.begin() + widest->begin, used.begin() + widest->end,
-                  [axis](const ColourBin* a, const ColourBin* b) {
-                      return double(a->sum[axis]) / a->count < double(b->sum[axis]) / b->count;
-                  });
-        // The cut that leaves the two halves the least squared error.
-        ColourBox left{widest->begin, widest->begin}, best{};
-        double bestError = -1;
-        for (std::size_t cut = widest->begin + 1; cut < widest->end; ++cut) {
-            const ColourBin& bin = *used[cut - 1];
-            left.end = cut;
-            left.count += bin.count;
-            left.squares += bin.squares;
-            for (int k = 0; k < 3; ++k)
-                left.sum[k] += bin.sum[k];
-            ColourBox right{cut, widest->end, widest->count - left.count, {}, 0};
-            right.squares = widest->squares - left.squares;
-            for (int k = 0; k < 3; ++k)
-                right.sum[k] = widest->sum[k] - left.sum[k];
-            const double error = left.spread() + right.spread();
-            if (bestError < 0 || error < bestError) {
-                bestError = error;
-                best = left;
-            }
+    }
+    using Leaf = std::pair<double, int>; // error, cube
+    std::priority_queue<Leaf, std::vector<Leaf>, std::greater<Leaf>> leaves;
+    int held = 0;
+    for (int i = 1; i < int(cubes.size()); ++i)
+        if (cubes[i].children == 0) {
+            ++held;
+            leaves.push({cubes[i].error(), i});
         }
-        ColourBox right{best.end, widest->end};
-        *widest = best;
-        totals(right);
-        boxes.push_back(right);
+    while (held > size) {
+        ColourCube& leaf = cubes[leaves.top().second];
+        leaves.pop();
+        ColourCube& parent = cubes[leaf.parent];
+        if (parent.count > 0)
+            --held; // two colours become one; a parent without pixels takes the colour over
+        parent.count += leaf.count;
+        for (int k = 0; k < 3; ++k)
+            parent.sum[k] += leaf.sum[k];
+        leaf.count = 0;
+        if (--parent.children == 0 && leaf.parent != 0)
+            leaves.push({parent.error(), leaf.parent});
     }
     QList<QRgb> palette;
-    for (const ColourBox& box : boxes)
-        if (box.count > 0)
-            palette << qRgb(int((box.sum[0] + box.count / 2) / box.count),
-                            int((box.sum[1] + box.count / 2) / box.count),
-                            int((box.sum[2] + box.count / 2) / box.count));
+    for (const ColourCube& cube : cubes)
+        if (cube.count > 0)
+            palette << qRgb(int((cube.sum[0] + cube.count / 2) / cube.count),
+                            int((cube.sum[1] + cube.count / 2) / cube.count),
+                            int((cube.sum[2] + cube.count / 2) / cube.count));
     return palette;
 }
 
-/// The palette entry nearest each colour, looked up once per cell of 6 bits a channel.
+/// The palette entry nearest a colour, exactly. The colours fall into cells of 5 bits a channel,
+/// inside cells of 4 bits. A cell keeps the entries that can be nearest to some colour inside it
+/// (those no further from the cell than the furthest point of the cell from the entry that is
+/// nearest at worst), nearest to the cell first, found when a colour first falls into it: a
+/// large cell's among all entries, a small cell's among its large cell's. A colour is compared
+/// with its cell's entries until the next one cannot be nearer: a few entries instead of all.
 class NearestColour {
 public:
     explicit NearestColour(const QList<QRgb>& palette)
-        : palette_(palette), cells_(std::size_t(1) << 18, -1) {}
-    int operator()(int r, int g, int b) {
-        qint16& cell = cells_[std::size_t(r >> 2) << 12 | (g >> 2) << 6 | b >> 2];
-        if (cell < 0) {
-            const int cr = (r & ~3) | 2, cg = (g & ~3) | 2, cb = (b & ~3) | 2;
-            int best = 0, bestDistance = std::numeric_limits<int>::max();
-            for (int i = 0; i < palette_.size(); ++i) {
-                const QRgb p = palette_[i];
-                const int dr = qRed(p) - cr, dg = qGreen(p) - cg, db = qBlue(p) - cb;
-                const int distance = dr * dr + dg * dg + db * db;
-                if (distance < bestDistance) {
-                    bestDistance = distance;
-                    best = i;
-                }
-            }
-            cell = qint16(best);
+        : large_(std::size_t(1) << 12), small_(std::size_t(1) << 15) {
+        for (int i = 0; i < palette.size(); ++i) {
+            entries_.push_back({qRed(palette[i]), qGreen(palette[i]), qBlue(palette[i])});
+            candidates_.push_back({0, i});
         }
-        return cell;
+    }
+    int operator()(int r, int g, int b) {
+        Range& cell = small_[(r >> 3) << 10 | (g >> 3) << 5 | b >> 3];
+        if (cell.first < 0) {
+            Range& large = large_[(r >> 4) << 8 | (g >> 4) << 4 | b >> 4];
+            if (large.first < 0)
+                large = candidatesFor(r, g, b, 4, {0, int(entries_.size())});
+            cell = candidatesFor(r, g, b, 3, large);
+        }
+        int best = 0, bestDistance = std::numeric_limits<int>::max();
+        for (int i = cell.first; i < cell.last; ++i) {
+            const Candidate& candidate = candidates_[i];
+            if (candidate.nearest > bestDistance)
+                break;
+            const std::array<int, 3>& e = entries_[candidate.entry];
+            const int distance =
+                (e[0] - r) * (e[0] - r) + (e[1] - g) * (e[1] - g) + (e[2] - b) * (e[2] - b);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = candidate.entry;
+            }
+        }
+        return best;
     }
 
 private:
-    const QList<QRgb>& palette_;
-    std::vector<qint16> cells_;
+    struct Candidate {
+        int nearest; // the squared distance from the cell
+        int entry;
+    };
+    struct Range {
+        int first = -1, last = -1; // into candidates_
+    };
+    /// The candidates of the cell of side 2^`shift` around the colour, among `among`.
+    Range candidatesFor(int r, int g, int b, int shift, Range among) {
+        const int low[3] = {r >> shift << shift, g >> shift << shift, b >> shift << shift};
+        const int side = (1 << shift) - 1;
+        const int first = int(candidates_.size());
+        int bound = std::numeric_limits<int>::max();
+        for (int i = among.first; i < among.last; ++i) {
+            const int entry = candidates_[i].entry;
+            int nearest = 0, furthest = 0;
+            for (int k = 0; k < 3; ++k) {
+                const int e = entries_[entry][k], high = low[k] + side;
+                const int outside = e < low[k] ? low[k] - e : e > high ? e - high : 0;
+                const int far = std::max(e - low[k], high - e);
+                nearest += outside * outside;
+                furthest += far * far;
+            }
+            bound = std::min(bound, furthest);
+            candidates_.push_back({nearest, entry});
+        }
+        const auto end = std::remove_if(candidates_.begin() + first, candidates_.end(),
+                                        [bound](const Candidate& c) { return c.nearest > bound; });
+        candidates_.erase(end, candidates_.end());
+        std::sort(candidates_.begin() + first, candidates_.end(),
+                  [](const Candidate& x, const Candidate& y) { return x.nearest < y.nearest; });
+        return {first, int(candidates_.size())};
+    }
+    std::vector<std::array<int, 3>> entries_;
+    std::vector<Range> large_, small_;
+    /// All entries first, then each cell's.
+    std::vector<Candidate> candidates_;
 };
 
 /// The pixel indices of `argb` in `palette`, Floyd–Steinberg dithered along serpentine lines;
@@ -227,9 +277,9 @@ std::vector<uchar> ditheredIndices(const QImage& argb, const QList<QRgb>& palett
 }
 
 /// The picture as palette indices. A picture of at most as many colours as the palette holds
-/// keeps them exactly (black text on white, a stamp); one of more (a photograph) gets a median
-/// cut palette and is dithered. Pixels that are not drawn take the last index of the palette,
-/// `*transparent`, which is -1 when every pixel is drawn.
+/// keeps them exactly (black text on white, a stamp); one of more (a photograph) gets a palette
+/// of its own colours from the colour tree and is dithered. Pixels that are not drawn take the
+/// last index of the palette, `*transparent`, which is -1 when every pixel is drawn.
 std::vector<uchar> indexedPicture(const QImage& argb, QList<QRgb>* palette, int* transparent) {
     bool anyHidden = false;
     QSet<QRgb> colours;
@@ -245,7 +295,7 @@ std::vector<uchar> indexedPicture(const QImage& argb, QList<QRgb>* palette, int*
     }
     const int size = anyHidden ? room : 256;
     const bool exact = colours.size() <= size;
-    *palette = exact ? QList<QRgb>(colours.begin(), colours.end()) : medianCutPalette(argb, size);
+    *palette = exact ? QList<QRgb>(colours.begin(), colours.end()) : colourTreePalette(argb, size);
     if (palette->isEmpty())
         *palette << qRgb(255, 255, 255);
     std::sort(palette->begin(), palette->end());

@@ -5,7 +5,16 @@
 namespace arap {
 
 void DataGrid::setRowFilter(GridRowFilter filter) {
+    // The operator stays on the row they were on while the filter keeps it, or else on the
+    // first row: a filter changed by hand never leaves the grid without a highlighted row.
+    const int current = currentRow();
     model_->setRowFilter(std::move(filter));
+    if (current < 0)
+        return;
+    if (model_->viewRowOf(current) >= 0)
+        setCurrentRow(current);
+    else
+        focusFirstRow();
 }
 
 const GridStyle* DataGrid::bandStyle(const QString& band, int level) const {

@@ -29,12 +29,23 @@ GridFrozenColumns::GridFrozenColumns(DataGrid* grid)
     frozen_->hide();
     connect(main->verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(),
             &QScrollBar::setValue);
+    // The grid may scroll to a row before the overlay's rows have grown to let it follow.
+    connect(frozen_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        frozen_->verticalScrollBar()->setValue(grid_->view()->verticalScrollBar()->value());
+    });
     connect(main->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { sync(); });
     // Rows that grow to fit their text grow beside the fixed columns too.
     connect(
         main->verticalHeader(), &QHeaderView::sectionResized, frozen_->verticalHeader(),
         [this](int row, int, int size) { frozen_->verticalHeader()->resizeSection(row, size); });
     connect(grid->model(), &GridModel::rowsRebuilt, this, [this] { sync(); });
+    // A header keeps or drops its sizes on its own when rows come and go; the rows measured
+    // again after the change may keep the size the grid already had and say nothing.
+    GridModel* m = grid->model();
+    connect(m, &QAbstractItemModel::modelReset, this, &GridFrozenColumns::matchRowHeights);
+    connect(m, &QAbstractItemModel::rowsInserted, this, &GridFrozenColumns::matchRowHeights);
+    connect(m, &QAbstractItemModel::rowsRemoved, this, &GridFrozenColumns::matchRowHeights);
+    connect(m, &QAbstractItemModel::layoutChanged, this, &GridFrozenColumns::matchRowHeights);
     connect(grid->model(), &GridModel::selectionChanged, frozen_->viewport(),
             qOverload<>(&QWidget::update));
     main->installEventFilter(this);
@@ -62,8 +73,12 @@ void GridFrozenColumns::sync() {
     }
     frozen_->setStyleSheet(main->styleSheet());
     frozen_->setFont(main->font());
-    frozen_->verticalHeader()->setDefaultSectionSize(main->verticalHeader()->defaultSectionSize());
-    frozen_->verticalHeader()->setMinimumSectionSize(main->verticalHeader()->minimumSectionSize());
+    // Setting the default size sets every row to it, the measured ones too.
+    QHeaderView* rows = frozen_->verticalHeader();
+    if (rows->defaultSectionSize() != main->verticalHeader()->defaultSectionSize())
+        rows->setDefaultSectionSize(main->verticalHeader()->defaultSectionSize());
+    rows->setMinimumSectionSize(main->verticalHeader()->minimumSectionSize());
+    matchRowHeights();
     for (int c = 0; c < m->columnCount(); ++c) {
         frozen_->setColumnHidden(c, c >= count_ || main->isColumnHidden(c));
         frozen_->horizontalHeader()->resizeSection(c, main->horizontalHeader()->sectionSize(c));
@@ -76,6 +91,15 @@ void GridFrozenColumns::sync() {
     place();
     frozen_->show();
     frozen_->raise();
+}
+
+void GridFrozenColumns::matchRowHeights() {
+    const QHeaderView* from = grid_->view()->verticalHeader();
+    QHeaderView* to = frozen_->verticalHeader();
+    const int count = std::min(from->count(), to->count());
+    for (int v = 0; v < count; ++v)
+        if (to->sectionSize(v) != from->sectionSize(v))
+            to->resizeSection(v, from->sectionSize(v));
 }
 
 void GridFrozenColumns::place() {

@@ -25,6 +25,8 @@ protected:
 
 private:
     void sync();
+    /// Gives the overlay's rows the heights of the grid's rows.
+    void matchRowHeights();
     void place();
     DataGrid* grid_;
     QTableView* frozen_;

@@ -2,9 +2,11 @@
 
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
+#include "platform/grid/GridRowHeights.h"
 #include "platform/sys/PdfTextFont.h"
 #include "platform/sys/ProgramFont.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -77,43 +79,67 @@ void GridPrinter::paint(QPrinter& printer) {
     bold.setBold(true);
     body = PdfTextFont(body);
     bold = PdfTextFont(bold);
-    const double rowHeight = 20;
+    const int rowHeight = 20;
     bool bands = false, subBands = false;
     for (int c : columns) {
         bands = bands || !m->column(c).band.isEmpty();
         subBands = subBands || !m->column(c).subBand.isEmpty();
     }
-    const auto cell = [&](double left, double right, double top, const QString& text,
-                          Qt::Alignment align) {
-        const QRectF r(left, top, right - left, rowHeight);
-        p.drawRect(r);
-        p.drawText(r.adjusted(3, 0, -3, 0), align | Qt::AlignVCenter, text);
+    // A row of cells grows, as in the grid, to the lines of its texts wrapped in their cells.
+    struct PrintCell {
+        double left, right;
+        QString text;
+        Qt::Alignment align;
+    };
+    const auto heightOf = [&](const QVector<PrintCell>& cells) {
+        const QFont& font = p.font();
+        const int margins = rowHeight - QFontMetrics(font).height();
+        int height = rowHeight;
+        for (const PrintCell& c : cells) {
+            const int width = int(c.right - c.left) - 2 * kGridCellPadding;
+            if (!c.text.isEmpty() && width > 0)
+                height = std::max(height, WrappedTextHeight(c.text, font, width) + margins);
+        }
+        return height;
+    };
+    const auto drawRow = [&](const QVector<PrintCell>& cells, double top, int height) {
+        for (const PrintCell& c : cells) {
+            const QRectF r(c.left, top, c.right - c.left, height);
+            p.drawRect(r);
+            DrawWrappedText(&p, r.adjusted(kGridCellPadding, 0, -kGridCellPadding, 0).toRect(),
+                            int(c.align | Qt::AlignVCenter), c.text);
+        }
     };
     const auto header = [&](double top) {
         p.setFont(bold);
         p.setPen(Qt::black);
+        const auto headerRow = [&](const QVector<PrintCell>& cells) {
+            const int height = heightOf(cells);
+            drawRow(cells, top, height);
+            top += height;
+        };
         // Runs of equal band (and sub-band) names share one cell.
-        const auto runs = [&](double rowTop, const std::function<QString(int)>& key) {
+        const auto runs = [&](const std::function<QString(int)>& key) {
+            QVector<PrintCell> cells;
             for (int i = 0; i < columns.size();) {
                 int j = i + 1;
                 while (j < columns.size() && key(columns[j]) == key(columns[i]))
                     ++j;
-                cell(x[i], x[j], rowTop, key(columns[i]).section('\n', -1), Qt::AlignHCenter);
+                cells.push_back({x[i], x[j], key(columns[i]).section('\n', -1), Qt::AlignHCenter});
                 i = j;
             }
+            headerRow(cells);
         };
-        if (bands) {
-            runs(top, [&](int c) { return m->column(c).band; });
-            top += rowHeight;
-        }
-        if (subBands) {
-            runs(top, [&](int c) { return m->column(c).band + '\n' + m->column(c).subBand; });
-            top += rowHeight;
-        }
+        if (bands)
+            runs([&](int c) { return m->column(c).band; });
+        if (subBands)
+            runs([&](int c) { return m->column(c).band + '\n' + m->column(c).subBand; });
+        QVector<PrintCell> captions;
         for (int i = 0; i < columns.size(); ++i)
-            cell(x[i], x[i + 1], top, m->column(columns[i]).caption, Qt::AlignHCenter);
+            captions.push_back({x[i], x[i + 1], m->column(columns[i]).caption, Qt::AlignHCenter});
+        headerRow(captions);
         p.setFont(body);
-        return top + rowHeight;
+        return top;
     };
     int pageNumber = 1;
     const auto footLine = [&] {
@@ -123,14 +149,24 @@ void GridPrinter::paint(QPrinter& printer) {
     };
     double y = 0;
     if (!title_.isEmpty()) {
-        // The title keeps its size on paper however small the grid is printed.
+        // The title keeps its size on paper however small the grid is printed, unless it is
+        // wider than the page: then it gets smaller, down to a size still read as a title, and
+        // wraps beyond that.
         QFont font = titleFont();
         font.setPixelSize(qRound(23 / fit));
-        p.setFont(PdfTextFont(font));
-        p.drawText(QRectF(0, 0, pageWidth, 40 / fit), Qt::AlignCenter, title_);
-        y = 44 / fit;
+        font = PdfTextFont(font);
+        const int smallest = qRound(16 / fit);
+        while (font.pixelSize() > smallest &&
+               QFontMetricsF(font).horizontalAdvance(title_) > pageWidth)
+            font.setPixelSize(font.pixelSize() - 1);
+        p.setFont(font);
+        const int height =
+            std::max(qRound(40 / fit), WrappedTextHeight(title_, font, int(pageWidth)));
+        DrawWrappedText(&p, QRect(0, 0, int(pageWidth), height), Qt::AlignCenter, title_);
+        y = height + 4 / fit;
     }
     y = header(y);
+    double pageTop = y; // where the current page's rows begin
     // The rows with every group expanded: group rows, data rows and subtotals, then the footer.
     struct PrintRow {
         GridModel::RowKind kind;
@@ -151,16 +187,12 @@ void GridPrinter::paint(QPrinter& printer) {
         const bool isFooter = r == rows.size();
         if (isFooter && !footer)
             break;
-        if (y + rowHeight > pageHeight - rowHeight) {
-            footLine();
-            printer.newPage();
-            ++pageNumber;
-            y = header(0);
-        }
         const GridModel::RowKind kind = isFooter ? GridModel::RowKind::GroupFooter : rows[r].kind;
+        QVector<PrintCell> cells;
         if (kind == GridModel::RowKind::Group) {
             p.setFont(bold);
-            cell(x[0], x.last(), y, m->groupCellText(rows[r].ref, false, 0), Qt::AlignLeft);
+            cells.push_back(
+                {x[0], x.last(), m->groupCellText(rows[r].ref, false, 0), Qt::AlignLeft});
         } else {
             p.setFont(kind == GridModel::RowKind::Data ? body : bold);
             for (int i = 0; i < columns.size(); ++i) {
@@ -169,11 +201,22 @@ void GridPrinter::paint(QPrinter& printer) {
                                      : kind == GridModel::RowKind::Data
                                          ? m->displayText(rows[r].ref, c)
                                          : m->groupCellText(rows[r].ref, true, c);
-                cell(x[i], x[i + 1], y, text,
-                     m->isNumericColumn(c) ? Qt::AlignRight : Qt::AlignLeft);
+                cells.push_back(
+                    {x[i], x[i + 1], text, m->isNumericColumn(c) ? Qt::AlignRight : Qt::AlignLeft});
             }
         }
-        y += rowHeight;
+        const int height = heightOf(cells);
+        // A row taller than a whole page is not moved on: it would not fit the next either.
+        if (y + height > pageHeight - rowHeight && y > pageTop) {
+            const QFont font = p.font();
+            footLine();
+            printer.newPage();
+            ++pageNumber;
+            y = pageTop = header(0);
+            p.setFont(font);
+        }
+        drawRow(cells, y, height);
+        y += height;
     }
     footLine();
     p.end();

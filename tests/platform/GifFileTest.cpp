@@ -1,14 +1,15 @@
 // The GIF writer: a picture of few colours keeps them exactly, transparency survives as a
 // transparent palette entry, and a photograph is dithered over a palette of its own colours.
 #include "platform/export/GifFile.h"
+#include "tests/support/MadeUpPhotograph.h"
 #include "tests/support/TransparentStamp.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
+#include <QProcess>
 #include <cmath>
 #include <gtest/gtest.h>
-#include <random>
 
 using namespace arap;
 
@@ -19,26 +20,6 @@ QImage readGif(const QByteArray& bytes) {
     buffer.setData(bytes);
     QImageReader reader(&buffer, "gif");
     return reader.read().convertToFormat(QImage::Format_ARGB32);
-}
-
-/// A photograph's stand-in: smooth colour gradients, soft blobs and grain.
-QImage photograph(QSize size) {
-    QImage picture(size, QImage::Format_RGB32);
-    std::mt19937 random(7);
-    std::normal_distribution<double> grain(0, 5);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x) {
-            const double u = double(x) / size.width(), v = double(y) / size.height();
-            const double blob = std::exp(-(std::pow(u - 0.6, 2) + std::pow(v - 0.4, 2)) * 12);
-            const double sky = 0.5 + 0.5 * std::sin(u * 5.0 + v * 2.0);
-            const int c[3] = {int(40 + 170 * u + 40 * blob + grain(random)),
-                              int(60 + 120 * sky * (1 - v) + 60 * blob + grain(random)),
-                              int(200 * (1 - u) * v + 50 * sky + grain(random))};
-            picture.setPixel(
-                x, y,
-                qRgb(std::clamp(c[0], 0, 255), std::clamp(c[1], 0, 255), std::clamp(c[2], 0, 255)));
-        }
-    return picture;
 }
 
 /// The picture seen from a step back: each channel the mean of a 5×5 square (what the eye
@@ -71,6 +52,27 @@ double blurredError(const QImage& a, const QImage& b) {
     for (std::size_t i = 0; i < x.size(); ++i)
         sum += std::abs(x[i] - y[i]);
     return sum / double(x.size()) / 255.0;
+}
+
+/// What ImageMagick's convert writes to its standard output when called with `arguments`, fed
+/// `input`.
+QByteArray Convert(const QStringList& arguments, const QByteArray& input = {}) {
+    QProcess convert;
+    convert.start(QStringLiteral("convert"), arguments);
+    EXPECT_TRUE(convert.waitForStarted(60000)) << "ImageMagick's convert (scripts/deps)";
+    convert.write(input);
+    convert.closeWriteChannel();
+    EXPECT_TRUE(convert.waitForFinished(60000));
+    EXPECT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
+    return convert.readAllStandardOutput();
+}
+
+QByteArray PngBytes(const QImage& picture) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "png");
+    return bytes;
 }
 
 } // namespace
@@ -121,11 +123,40 @@ TEST(GifFile, ExactlyAFullPaletteStaysExactAndOneColourMoreIsNear) {
 
 // A 256-colour GIF of a photograph cannot hold its colours; dithered over a palette of the
 // picture's own colours it looks, from a step back, like the photograph: ImageMagick's
-// "-colors 256 -dither FloydSteinberg" comes to 0.0021 on this picture. A most-used palette
+// "-dither FloydSteinberg -colors 256" comes to 0.0018 on this picture. A most-used palette
 // without dithering leaves flat patches and shifted colours, some six times that.
 TEST(GifFile, APhotographIsDitheredToLookLikeItselfFromAStepBack) {
-    const QImage picture = photograph(QSize(320, 240));
+    const QImage picture = test::MadeUpPhotograph(QSize(320, 240));
     const QImage back = readGif(GifFileBytes(picture)).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(back.size(), picture.size());
     EXPECT_LT(blurredError(picture, back), 0.003);
+}
+
+// A photograph's GIF looks, from a step back, at least nearly as much like the photograph as
+// ImageMagick's Floyd–Steinberg dithered one over its own 256 colours: the rose ImageMagick
+// ships, enlarged four times, and a made-up photograph.
+TEST(GifFile, APhotographComesOutNearlyAsCloseAsImageMagicksDithering) {
+    const struct {
+        const char* name;
+        QImage picture;
+    } cases[] = {
+        {"rose", QImage::fromData(Convert({"rose:", "-resize", "400%", "png:-"}), "png")
+                     .convertToFormat(QImage::Format_RGB32)},
+        {"made up", test::MadeUpPhotograph(QSize(320, 240))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.picture.isNull());
+        // "-dither" before "-colors": ImageMagick 6 ignores it after.
+        const QImage magick =
+            readGif(Convert({"png:-", "-dither", "FloydSteinberg", "-colors", "256", "gif:-"},
+                            PngBytes(c.picture)))
+                .convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(magick.size(), c.picture.size());
+        const QImage ours = readGif(GifFileBytes(c.picture)).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(ours.size(), c.picture.size());
+        const double theirs = blurredError(c.picture, magick);
+        EXPECT_GT(theirs, 0);
+        EXPECT_LE(blurredError(c.picture, ours), theirs * 1.1);
+    }
 }

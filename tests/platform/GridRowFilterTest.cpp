@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace arap;
@@ -149,4 +150,122 @@ TEST(GridFixedBand, LeadingColumnsOfTheBandStayInViewWhenScrolledSideways) {
     grid.setColumns(columns);
     EXPECT_EQ(grid.fixedColumnCount(), 0);
     EXPECT_FALSE(fixed->isVisible());
+}
+
+namespace {
+
+/// One part of a grid's rows as drawn: each view row's height, its top in the viewport and
+/// whether it is highlighted (-1: not in view).
+struct DrawnRows {
+    QVector<int> heights, tops, highlighted;
+};
+
+/// The rows of `view` (the grid's view or its fixed columns) as drawn in `column`.
+DrawnRows Drawn(const DataGrid& grid, QTableView* view, int column) {
+    const QImage picture = view->viewport()->grab().toImage();
+    const double ratio = picture.devicePixelRatio();
+    const QColor selection = grid.styles().selection.backgroundColor;
+    DrawnRows rows;
+    for (int v = 0; v < grid.model()->rowCount(); ++v) {
+        const QRect cell = view->visualRect(grid.model()->index(v, column));
+        rows.heights << view->rowHeight(v);
+        rows.tops << cell.top();
+        const QPoint inside = QPoint(cell.left() + 2, cell.bottom() - 2) * ratio;
+        rows.highlighted << (!picture.rect().contains(inside)          ? -1
+                             : picture.pixelColor(inside) == selection ? 1
+                                                                       : 0);
+    }
+    return rows;
+}
+
+} // namespace
+
+// Rows that grow to a name that wraps grow beside the fixed columns too, whatever changes the
+// rows shown: both parts of a row stand at one height in one place, highlighted alike. A filter
+// keeps the row the operator is on.
+TEST(GridFixedBand, FixedRowsKeepTheGridsHeightsAndHighlightThroughEveryChangeOfRows) {
+    MemTable table;
+    table.setFields({{"name", MemTable::FieldType::Text},
+                     {"ywy_name", MemTable::FieldType::Text},
+                     {"by_t_amt", MemTable::FieldType::Float}});
+    const QString longName = QStringLiteral("上海“华东”贸易——有限公司华东分公司第二营业部");
+    table.appendLoadedRow({QStringLiteral("甲"), QStringLiteral("王强"), 10.0});
+    table.appendLoadedRow({longName, QStringLiteral("王强"), 0.0});
+    table.appendLoadedRow({QStringLiteral("丙") + longName, QStringLiteral("李娜"), 3.0});
+    table.appendLoadedRow({QStringLiteral("丁"), QStringLiteral("李娜"), 0.0});
+    table.appendLoadedRow({QStringLiteral("戊") + longName, QStringLiteral("王强"), 5.0});
+    QVector<GridColumnSpec> columns = {
+        {.field = "name", .caption = "往来单位", .width = 90, .band = "往来单位"},
+        {.field = "ywy_name", .caption = "业务员", .width = 60, .band = "往来单位"},
+        {.field = "by_t_amt", .caption = "金额", .width = 600, .band = "本期"}};
+    DataGrid grid;
+    grid.resize(500, 400);
+    grid.setCellAutoHeight(true);
+    grid.setTable(&table);
+    grid.setFixedBand(QStringLiteral("往来单位"));
+    grid.setColumns(columns);
+    grid.setSortingEnabled(true);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    auto* fixed = grid.view()->findChild<QTableView*>(QStringLiteral("FixedColumns"));
+    ASSERT_NE(fixed, nullptr);
+    const GridRowFilter business = AnyFieldNonZero({"by_t_amt"});
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        int current = -1; // the table row current after the change, when it must be
+    } changes[] = {
+        {"shown", [] {}, 2},
+        {"business only", [&] { grid.setRowFilter(business); }, 2},
+        {"every row", [&] { grid.setRowFilter({}); }, 2},
+        {"business only, current row hidden",
+         [&] {
+             grid.setCurrentRow(1);
+             grid.setRowFilter(business);
+         },
+         0},
+        {"sorted", [&] { grid.sortByColumn(0, Qt::DescendingOrder); }, 2},
+        {"every row, sorted", [&] { grid.setRowFilter({}); }, 2},
+        {"refilled",
+         [&] {
+             grid.beginUpdate();
+             table.setValue(0, "name", QStringLiteral("甲") + longName);
+             grid.endUpdate();
+         }},
+        {"grouped", [&] { grid.setGroupFields({"ywy_name"}); }},
+        {"collapsed and expanded",
+         [&] {
+             grid.collapseAll();
+             grid.expandAll();
+         }},
+        {"ungrouped", [&] { grid.setGroupFields({}); }},
+        {"row added", [&] { grid.appendRow(); }, 5},
+        {"row removed", [&] { grid.deleteRow(table.rowCount() - 1); }},
+        {"name column wider", [&] { grid.view()->horizontalHeader()->resizeSection(0, 130); }, 2},
+        {"name column narrower", [&] { grid.view()->horizontalHeader()->resizeSection(0, 80); }, 2},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        grid.setCurrentRow(2); // one of the long names
+        c.apply();
+        grid.view()->viewport()->repaint();
+        QCoreApplication::processEvents();
+        const DrawnRows shown = Drawn(grid, grid.view(), 2), band = Drawn(grid, fixed, 0);
+        EXPECT_EQ(band.heights, shown.heights);
+        EXPECT_EQ(band.tops, shown.tops);
+        EXPECT_EQ(band.highlighted, shown.highlighted);
+        EXPECT_GT(*std::max_element(shown.heights.begin(), shown.heights.end()), grid.rowHeight())
+            << "a name wraps";
+        for (int v = 0; v < grid.model()->rowCount(); ++v) {
+            if (shown.highlighted[v] >= 0 && grid.model()->rowKind(v) == GridModel::RowKind::Data) {
+                EXPECT_EQ(shown.highlighted[v] == 1, grid.isRowSelected(grid.model()->tableRow(v)))
+                    << v;
+            }
+        }
+        if (c.current >= 0) {
+            EXPECT_EQ(grid.currentRow(), c.current);
+            EXPECT_EQ(grid.selectedRows(), QVector<int>{c.current});
+            EXPECT_NE(shown.highlighted.value(grid.model()->viewRowOf(c.current)), 0);
+        }
+    }
 }

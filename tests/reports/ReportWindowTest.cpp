@@ -2,6 +2,7 @@
 #include "app/SessionState.h"
 #include "app/Worker.h"
 #include "app/ui/WaitBox.h"
+#include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/sys/Clock.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QTableView>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -201,6 +203,44 @@ TEST_F(ReportWindowTest, TheBusinessFilterTogglesRowsWithoutARun) {
     EXPECT_GT(w.rows().rowCount(), shown);
     filter->click();
     EXPECT_EQ(w.grid()->exportRowCount(), shown);
+}
+
+// 应收应付汇总账 of partners whose names wrap: when the business filter changes the rows, the
+// fixed columns' rows keep the grid's heights and the operator's row stays highlighted.
+TEST_F(ReportWindowTest, TheSummarysFixedColumnsKeepTheRowHeightsThroughTheBusinessFilter) {
+    db::Connection c(PoolDataDef);
+    for (const int id : {901, 902}) // without business: hidden by the filter
+        c.execute(
+            "insert into aa_company(companyid,tablecode,name,ywy_name,department_name,"
+            "khflag,csflag,useflag,t_s_amt,t_f_amt) values(?,?,?,'业务员1','部门1',1,1,0,0,0)",
+            {id, QStringLiteral("DW%1").arg(id), QStringLiteral("闲置单位%1").arg(id)});
+    c.execute("update aa_company set name=name||?",
+              {QStringLiteral("华东区第一批发市场五金建材日用百货综合经营部")});
+    auto& w = Open<TFrm_RE_SaleDetail8>();
+    QTableView* grid = w.grid()->view();
+    auto* fixed = grid->findChild<QTableView*>(QStringLiteral("FixedColumns"));
+    ASSERT_NE(fixed, nullptr);
+    ASSERT_TRUE(fixed->isVisible());
+    const auto heights = [&](QTableView* view) {
+        QVector<int> out;
+        for (int r = 0; r < w.grid()->model()->rowCount(); ++r)
+            out << view->rowHeight(r);
+        return out;
+    };
+    auto* filter = test::Part<QCheckBox>(w, "CB_Filter");
+    for (int click = 0; click < 2; ++click) {
+        SCOPED_TRACE(click);
+        const int rows = w.grid()->exportRowCount();
+        filter->click();
+        EXPECT_NE(w.grid()->exportRowCount(), rows);
+        grid->viewport()->repaint();
+        QCoreApplication::processEvents();
+        const QVector<int> shown = heights(grid);
+        EXPECT_EQ(heights(fixed), shown);
+        EXPECT_GT(*std::max_element(shown.begin(), shown.end()), w.grid()->rowHeight());
+        ASSERT_GE(w.grid()->currentRow(), 0);
+        EXPECT_TRUE(w.grid()->isRowSelected(w.grid()->currentRow()));
+    }
 }
 
 TEST_F(ReportWindowTest, DoubleClickHandsTheRowsPartnerAndGroupingToTheDrillDown) {

@@ -97,6 +97,23 @@ TEST_F(ReportsDemo, DISABLED_SummaryWithALongName) {
     w.grab().save(ReportShotFolder() + "/summary_long_name_scrolled.png");
 }
 
+// The same after the business filter is changed, and printed under a long title.
+TEST_F(ReportsDemo, DISABLED_SummaryWithALongNameFilteredAndPrinted) {
+    db::Connection(PoolDataDef)
+        .execute("update aa_company set name=name||? where name in ('单位32','单位35')",
+                 {QStringLiteral("华东区第一批发市场五金建材日用百货综合经营部及其下属门店")});
+    EditSession().CompanyName = QStringLiteral("华东“测试”贸易有限公司上海分公司");
+    TFrm_RE_SaleDetail8 w;
+    Show(w);
+    test::Part<QCheckBox>(w, "CB_Filter")->click();
+    w.grid()->setCurrentRow(w.grid()->model()->tableRowAtDataPosition(3));
+    QCoreApplication::processEvents();
+    w.grid()->view()->viewport()->repaint();
+    w.grab().save(ReportShotFolder() + "/summary_long_name_filtered.png");
+    GridPrinter printer(*w.grid(), w.model().PrintTitle(Session().CompanyName));
+    printer.printToPdf(ReportShotFolder() + "/summary_long_name.pdf");
+}
+
 TEST_F(ReportsDemo, DISABLED_PrintPreview) {
     TFrm_RE_SaleDetail8 w;
     Show(w);
