@@ -1,5 +1,7 @@
 #include "app/ui/KeyboardFocus.h"
 
+#include "app/ui/MessageBoxes.h"
+
 #include <QAbstractSpinBox>
 #include <QDateTimeEdit>
 #include <QEvent>
@@ -45,6 +47,12 @@ void FocusForTyping(QWidget* box) {
     }
     if (auto* text = qobject_cast<QLineEdit*>(box))
         text->setCursorPosition(int(text->text().size()));
+}
+
+void ShowRefusalAt(QWidget* window, const QString& refusal, QWidget* box) {
+    ShowMessage(window, refusal);
+    if (box && box->isEnabled() && box->isVisible())
+        FocusForTyping(box);
 }
 
 void CloseOnEscape(QWidget& window, std::function<void()> close) {

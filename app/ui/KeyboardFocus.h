@@ -2,6 +2,7 @@
 #include <functional>
 
 class QApplication;
+class QString;
 class QWidget;
 
 namespace arap {
@@ -11,6 +12,11 @@ namespace arap {
 /// replaces the value instead of joining the digits already shown; a text box keeps its text with
 /// the caret after the last character. Other widgets only take the focus. Nothing for null.
 void FocusForTyping(QWidget* box);
+
+/// Shows `refusal` over `window` through the message seam, then gives `box`, the box the refusal
+/// names, the focus for typing (FocusForTyping), so the keys go where the operator mends the
+/// entry; a disabled, hidden or null box leaves the focus where it was.
+void ShowRefusalAt(QWidget* window, const QString& refusal, QWidget* box);
 
 /// The keys every window of the program shares, given their meaning in one place, the key router
 /// installed once on the application (the program's start and the tests' do it; its rules, in

@@ -17,6 +17,7 @@
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/UiDriver.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
@@ -497,6 +498,21 @@ TEST_F(BillKeyboardTest, ARefusedSaveFocusesTheBoxItNames) {
         EXPECT_EQ(QApplication::focusWidget(), test::Part<QWidget>(*frame, c.focused));
         host->close();
     }
+}
+
+// 对方账户's chooser asked for before a partner is picked refuses and names 往来单位, which then
+// has the keys.
+TEST_F(BillKeyboardTest, TheAccountChooserWithoutAPartnerFocusesThePartnerBox) {
+    test::MessageBoxAnswerer boxes;
+    QWidget owner;
+    QPointer<TFrm_AA_ModalAdd1> host = showNewBillHost(owner, 2);
+    ASSERT_NE(host, nullptr);
+    BillFrame* frame = host->frame();
+    auto* bankName = test::Part<QLineEdit>(*frame, "Box_Bankname");
+    bankName->setFocus();
+    test::Part<QAction>(*frame, "Box_BanknameButton")->trigger();
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("往来单位不能为空，请重新选择！")});
+    EXPECT_EQ(QApplication::focusWidget(), test::Part<QWidget>(*frame, "Box_Company"));
 }
 
 // A character typed into 往来单位 opens the partner list searching for it, on the receipt as

@@ -245,6 +245,11 @@ TEST_F(SysCfgWindowTest, APageSizeThatIsNoNumberIsRefusedAndTheWindowStays) {
         EXPECT_EQ(answer.texts.value(0),
                   QStringLiteral("“列表每页显示行数”只能填整数，“50行”不是整数，请改正后再保存！"));
     }
+    // The keys are in the value the refusal names.
+    DataGrid* grid = w.settingsGrid();
+    EXPECT_TRUE(grid->view()->hasFocus());
+    EXPECT_EQ(grid->table()->text(grid->currentRow(), "cfgkey"), QStringLiteral("pagesize"));
+    EXPECT_EQ(grid->view()->currentIndex().column(), grid->model()->columnOfField("cfgvalues"));
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.SaveFlag, 0);
     EXPECT_EQ(scalar("select cfgvalues from xt_accountset where cfgkey='pagesize'").toString(),
