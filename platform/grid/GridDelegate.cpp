@@ -4,7 +4,6 @@
 #include "platform/grid/DisplayFormat.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridRowHeights.h"
-#include "platform/grid/GridView.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/popup/DateEdit.h"
 #include "platform/sys/Clock.h"

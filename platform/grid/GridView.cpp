@@ -4,7 +4,6 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridRowHeights.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>

@@ -2,7 +2,6 @@
 #include "platform/sys/ProgramFont.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -202,7 +202,8 @@ TEST(ProgramKeysTest, TheWheelOverADropDownChangesNoChoice) {
         area.setWidget(page);
         area.resize(300, 200);
         area.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+        area.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
         QScrollBar* bar = area.verticalScrollBar();
         for (QWidget* focused : {static_cast<QWidget*>(before), static_cast<QWidget*>(list)}) {
             focused->setFocus();

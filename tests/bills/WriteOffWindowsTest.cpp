@@ -177,6 +177,11 @@ TEST_F(WriteOffWindowsTest, ARefusalFocusesTheBoxItNames) {
                 (c.window == std::string("write-off") &&
                  test::Part<QLineEdit>(dialog, "Edit1")->text().isEmpty()))
                 return false;
+            // Enter presses the button that has the keys, which only the active window gives.
+            if (QApplication::activeWindow() != dialog) {
+                dialog->activateWindow();
+                return false;
+            }
             c.fill(*dialog);
             auto* save = test::Part<QPushButton>(dialog, "BitBtn1");
             save->setFocus(Qt::TabFocusReason);

@@ -247,7 +247,7 @@ TEST_F(SysCfgWindowTest, APageSizeThatIsNoNumberIsRefusedAndTheWindowStays) {
     }
     // The keys are in the value the refusal names.
     DataGrid* grid = w.settingsGrid();
-    EXPECT_TRUE(grid->view()->hasFocus());
+    EXPECT_EQ(w.focusWidget(), grid->view());
     EXPECT_EQ(grid->table()->text(grid->currentRow(), "cfgkey"), QStringLiteral("pagesize"));
     EXPECT_EQ(grid->view()->currentIndex().column(), grid->model()->columnOfField("cfgvalues"));
     EXPECT_TRUE(w.isVisible());
@@ -297,6 +297,8 @@ TEST_F(SysCfgWindowTest, TheWheelOverAListCellChangesNoRule) {
     TFrm_Clt_SysCfg w(nullptr);
     w.show();
     ASSERT_TRUE(test::ProcessUntil([&] { return Loaded(w); }));
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     w.pages()->setCurrentIndex(1);
     DataGrid* grid = w.rulesGrid();
     QTableView* view = grid->view();
