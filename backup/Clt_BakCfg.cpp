@@ -11,7 +11,6 @@
 #include "app/ui/PasswordEdit.h"
 #include "backup/NetdiskToken.h"
 #include "data/Clt_DM2.h"
-#include "platform/popup/WheelToWindow.h"
 #include "platform/sys/Clock.h"
 
 #include <QAction>
@@ -107,7 +106,6 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
     cfgTime = new QDateTimeEdit;
     cfgTime->setObjectName(QStringLiteral("DateTimePicker1"));
     cfgTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    LeaveWheelToWindow(*cfgTime);
     cfgTime->setToolTip(QStringLiteral("*每天什么时间数据自动备份到服务器电脑上"));
     auto* after = new QLabel(QStringLiteral("进行备份"));
     for (QWidget* w : std::initializer_list<QWidget*>{days, cfgTime, after})

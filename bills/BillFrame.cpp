@@ -580,19 +580,16 @@ std::optional<SaveWork> BillFrame::prepareSave(SaveRecordOptions options) {
 }
 
 void BillFrame::showRefusal(const QString& refusal, RefusedBox box) {
-    ShowMessage(this, refusal);
     // Every kind names these boxes alike.
     const std::pair<RefusedBox, const char*> names[] = {{RefusedBox::TaxChoice, "RadioButton1"},
                                                         {RefusedBox::Partner, "Box_Company"},
                                                         {RefusedBox::Account, "Box_JSZH"},
                                                         {RefusedBox::Amount, "Edit4"}};
-    for (const auto& [named, name] : names) {
-        if (named != box)
-            continue;
-        QWidget* target = GridPanel1->findChild<QWidget*>(QLatin1String(name));
-        if (target && target->isEnabled())
-            FocusForTyping(target);
-    }
+    QWidget* target = nullptr;
+    for (const auto& [named, name] : names)
+        if (named == box)
+            target = GridPanel1->findChild<QWidget*>(QLatin1String(name));
+    ShowRefusalAt(this, refusal, target);
 }
 
 void BillFrame::copySaveState(MemTable& stored, MemTable& lines, SaveRequest& attachments) const {

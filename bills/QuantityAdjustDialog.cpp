@@ -170,7 +170,8 @@ void QuantityAdjustDialog::BitBtn1Click() {
     if (const QString refusal = CheckLineAdjustEntry(
             adjust, {stored("qty"), stored("abqty"), stored("lossqty")});
         !refusal.isEmpty()) {
-        ShowMessage(this, refusal);
+        // Every refusal of the entry is about the quantity typed.
+        ShowRefusalAt(this, refusal, entry);
         return;
     }
     if (!AskQuestion(this, kind_.question + GeneralNumberText(adjust.ThisQty()) +

@@ -3,6 +3,7 @@
 #include "app/SessionState.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
+#include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NumberEdit.h"
 #include "masterdata/AA_CompanySel1.h"
@@ -56,7 +57,7 @@ void TFrm_SS_SaleInfo2::buildHeader() {
 
 void TFrm_SS_SaleInfo2::Box_BanknamePropertiesButtonClick() {
     if (partner->text().isEmpty()) {
-        ShowMessage(this, captionOf("Label1") + QStringLiteral("不能为空，请重新选择！"));
+        ShowRefusalAt(this, captionOf("Label1") + QStringLiteral("不能为空，请重新选择！"), partner);
         return;
     }
     // The chooser goes with the frame should the frame close while it runs.

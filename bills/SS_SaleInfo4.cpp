@@ -240,9 +240,11 @@ void TFrm_SS_SaleInfo4::BitBtn1Click() {
                         reason->text(),
                         handler->text(),
                         remark->toPlainText()};
-    if (const QString refusal = CheckWriteOffEntry(entry, Session().point_amt);
-        !refusal.isEmpty()) {
-        ShowMessage(this, refusal);
+    if (const WriteOffRefusal refusal = CheckWriteOffFields(entry, Session().point_amt);
+        !refusal.text.isEmpty()) {
+        ShowRefusalAt(this, refusal.text,
+                      refusal.field == WriteOffField::Reason ? static_cast<QWidget*>(reason)
+                                                             : amount);
         return;
     }
     RunBehindWaitBox(

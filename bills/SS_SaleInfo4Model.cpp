@@ -22,14 +22,18 @@ QString amountAboveOpenText(int side) {
 
 } // namespace
 
-QString CheckWriteOffEntry(const WriteOffEntry& entry, int pointAmt) {
+WriteOffRefusal CheckWriteOffFields(const WriteOffEntry& entry, int pointAmt) {
     if (CompareAmounts(entry.amount, entry.OpenAmt, pointAmt) > 0)
-        return amountAboveOpenText(entry.BillType);
+        return {amountAboveOpenText(entry.BillType), WriteOffField::Amount};
     if (CompareAmounts(entry.amount, 0, pointAmt) < 0)
-        return QStringLiteral("销账金额不能为负数！");
+        return {QStringLiteral("销账金额不能为负数！"), WriteOffField::Amount};
     if (entry.xzyy_name.isEmpty())
-        return QStringLiteral("销账原因不能为空，请重新选择！");
+        return {QStringLiteral("销账原因不能为空，请重新选择！"), WriteOffField::Reason};
     return {};
+}
+
+QString CheckWriteOffEntry(const WriteOffEntry& entry, int pointAmt) {
+    return CheckWriteOffFields(entry, pointAmt).text;
 }
 
 SaveRequest WriteOffSaveRequest(const WriteOffEntry& entry, const SessionState& session) {

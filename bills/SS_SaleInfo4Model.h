@@ -25,6 +25,19 @@ struct WriteOffEntry {
     QString m_remark;      ///< 备注
 };
 
+/// The box of the write-off window a refusal names.
+enum class WriteOffField { None, Amount, Reason };
+
+/// A refusal of an entry and the box it names (none and an empty text when the entry passes).
+struct WriteOffRefusal {
+    QString text;
+    WriteOffField field = WriteOffField::None;
+};
+
+/// The refusal of an entry with the box it names: the amount for the amount checks, the reason
+/// for the empty reason; in the order of CheckWriteOffEntry. Pure.
+WriteOffRefusal CheckWriteOffFields(const WriteOffEntry& entry, int pointAmt);
+
 /// The refusal of an entry, or the empty text, in this order: an amount above `OpenAmt`
 /// ("核销金额不能大于待收金额！" / "…待付金额！" by side), a negative amount
 /// ("销账金额不能为负数！"), an empty reason ("销账原因不能为空，请重新选择！"). Amounts are

@@ -9,6 +9,7 @@
 #include "app/ui/WaitBox.h"
 #include "data/SaveRecord.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
 #include "platform/sys/Clock.h"
 #include "shell/SysCfgModel.h"
 
@@ -18,6 +19,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace arap {
@@ -223,6 +225,18 @@ void TFrm_Clt_SysCfg::ShowInfoMessage(const QString& text) {
     ShowMessage(this, text);
 }
 
+void TFrm_Clt_SysCfg::FocusRefusedSetting() {
+    const int row = RefusedSettingRow(FDM_Master1);
+    if (row < 0)
+        return;
+    pageTabs->setCurrentIndex(0);
+    settingsView->setCurrentRow(row);
+    QTableView* view = settingsView->view();
+    view->setCurrentIndex(view->currentIndex().siblingAtColumn(
+        settingsView->model()->columnOfField(QStringLiteral("cfgvalues"))));
+    view->setFocus(Qt::OtherFocusReason);
+}
+
 void TFrm_Clt_SysCfg::StartSettingsLoad() {
     // The settings load lies under the wait box.
     RunBehindWaitBox(
@@ -262,6 +276,7 @@ void TFrm_Clt_SysCfg::SaveSettings() {
             if (!message.isEmpty()) {
                 // The edits stay, so a second save sends them again.
                 ShowInfoMessage(message);
+                FocusRefusedSetting();
                 return;
             }
             SaveFlag = 1;

@@ -60,6 +60,8 @@ private:
     void ShowList(MemTable& table, DataGrid* grid, MemTable rows);
     void SetRulesBusy(bool busy);
     void ShowInfoMessage(const QString& text);
+    /// After a refused save: the value cell of the setting the refusal names has the keys.
+    void FocusRefusedSetting();
     void FDM_Master1BeforePost(int row);
     void FDM_Master2BeforePost(int row);
 

@@ -67,15 +67,20 @@ void CorrectSettingRow(MemTable& settings, int row) {
                    CorrectedSettingValue(remark, value));
 }
 
-QString SettingValueRefusal(const MemTable& settings) {
-    for (int r = 0; r < settings.rowCount(); ++r) {
-        const QString value = settings.text(r, QStringLiteral("cfgvalues"));
+int RefusedSettingRow(const MemTable& settings) {
+    for (int r = 0; r < settings.rowCount(); ++r)
         if (SettingTakesInteger(settings.text(r, QStringLiteral("cfgkey"))) &&
-            !IsSettingInteger(value))
-            return QStringLiteral("“%1”只能填整数，“%2”不是整数，请改正后再保存！")
-                .arg(settings.text(r, QStringLiteral("name")), value);
-    }
-    return QString();
+            !IsSettingInteger(settings.text(r, QStringLiteral("cfgvalues"))))
+            return r;
+    return -1;
+}
+
+QString SettingValueRefusal(const MemTable& settings) {
+    const int r = RefusedSettingRow(settings);
+    if (r < 0)
+        return QString();
+    return QStringLiteral("“%1”只能填整数，“%2”不是整数，请改正后再保存！")
+        .arg(settings.text(r, QStringLiteral("name")), settings.text(r, QStringLiteral("cfgvalues")));
 }
 
 QString NumberRuleExample(const QString& mark, const QString& codeType, const QString& separator,

@@ -40,6 +40,8 @@ void CorrectSettingRow(MemTable& settings, int row);
 /// number, a value that is none ("50行" for the page size): "“<name>”只能填整数，“<value>”不是
 /// 整数，请改正后再保存！" for the first such row in the table's order, else the empty text.
 QString SettingValueRefusal(const MemTable& settings);
+/// The table row of that first such setting, or -1.
+int RefusedSettingRow(const MemTable& settings);
 
 /// The example code of a numbering rule as it would start on `day`: mark, separator, the date
 /// part of the method (four-digit year; parts joined by the separator when `dateSeparator` is

@@ -2,6 +2,7 @@
 #include <functional>
 
 class QApplication;
+class QString;
 class QWidget;
 
 namespace arap {
@@ -12,8 +13,19 @@ namespace arap {
 /// the caret after the last character. Other widgets only take the focus. Nothing for null.
 void FocusForTyping(QWidget* box);
 
-/// The keys every window of the program shares, installed once on the application (the program's
-/// start and the tests' do it):
+/// Shows `refusal` over `window` through the message seam, then gives `box`, the box the refusal
+/// names, the focus for typing (FocusForTyping), so the keys go where the operator mends the
+/// entry; a disabled, hidden or null box leaves the focus where it was.
+void ShowRefusalAt(QWidget* window, const QString& refusal, QWidget* box);
+
+/// The keys every window of the program shares, given their meaning in one place, the key router
+/// installed once on the application (the program's start and the tests' do it; its rules, in
+/// the order they are tried, head app/ui/ProgramKeys.cpp):
+/// - A window under a wait box takes no keys.
+/// - The ribbon's keys (a lone Alt, and the route F10 starts) go to the ribbon.
+/// - Tab past a grid's last cell, Shift+Tab before its first and Ctrl+Tab from any cell (the
+///   grid or its open cell editor) leave the grid for the window's next or previous box, ahead
+///   of a window area's Ctrl+Tab, which outside grids goes through its windows.
 /// - Enter (Return or the keypad's Enter) on a push or tool button that has the focus presses it,
 ///   as Space does, in every window and dialog. The button and whatever watches it come first (a
 ///   dialog's button presses itself, an Enter chain that goes on from it moves on); only an Enter
@@ -22,6 +34,9 @@ void FocusForTyping(QWidget* box);
 /// - Tab and Shift+Tab leave every box of several lines (plain or rich text boxes that take
 ///   input, the grid's cell editors among them) as they leave any other box, instead of typing a
 ///   Tab character. Text browsers keep Tab for their links.
+/// - The mouse wheel over a drop-down list (editable or not, in a window or a grid cell) or a
+///   box that steps its value (number, date, time) changes nothing there and scrolls the window
+///   or list under it; the wheel gives such a box no focus.
 void InstallProgramKeys(QApplication& app);
 
 /// Makes Esc close `window` by running `close`, but only an Esc that nothing inside the window

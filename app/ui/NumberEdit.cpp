@@ -2,7 +2,6 @@
 
 #include "app/NumberFormats.h"
 #include "platform/grid/DisplayFormat.h"
-#include "platform/popup/WheelToWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -40,7 +39,6 @@ NumberEdit::NumberEdit(QWidget* parent) : QDoubleSpinBox(parent) {
                 std::numeric_limits<double>::digits10);
     setRange(-LargestShownNumber, LargestShownNumber);
     setButtonSymbols(QAbstractSpinBox::NoButtons);
-    LeaveWheelToWindow(*this);
     lineEdit()->installEventFilter(this);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { typedSinceFocus_ = true; });
     connect(lineEdit(), &QLineEdit::inputRejected, this, [] { QApplication::beep(); });

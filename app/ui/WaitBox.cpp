@@ -152,7 +152,7 @@ TFrm_WaitLoading1::TFrm_WaitLoading1(QWidget* covered, QWidget* owner, const QSt
         fitBoxToSmallOwner(covered->size());
     }
     covered->installEventFilter(this);
-    qApp->installEventFilter(this);
+    installEventFilter(this);
     registry().append(this);
 
     setGeometry(covered->rect());
@@ -251,18 +251,6 @@ bool TFrm_WaitLoading1::eventFilter(QObject* watched, QEvent* event) {
     if (!isVisible())
         return false;
     switch (event->type()) {
-    case QEvent::ShortcutOverride:
-        // Accepting the override keeps menu and ribbon shortcuts of the covered window quiet.
-        if (covers(watched)) {
-            event->accept();
-            return true;
-        }
-        break;
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        if (covers(watched))
-            return true;
-        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -274,6 +262,22 @@ bool TFrm_WaitLoading1::eventFilter(QObject* watched, QEvent* event) {
         break;
     default:
         break;
+    }
+    return false;
+}
+
+bool WaitBoxHoldsKey(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress &&
+        type != QEvent::KeyRelease)
+        return false;
+    for (const auto& box : registry()) {
+        if (!box || !box->isVisible() || !box->covers(watched))
+            continue;
+        // Accepting the override keeps menu and ribbon shortcuts of the covered window quiet.
+        if (type == QEvent::ShortcutOverride)
+            event->accept();
+        return true;
     }
     return false;
 }

@@ -23,6 +23,11 @@ class TFrm_WaitLoading1;
 /// The wait box of `owner` while it exists (shown or closed by its button), else null.
 TFrm_WaitLoading1* WaitOverlayOf(QWidget* owner);
 
+/// Whether a wait box on screen holds back `event`, a key event (or its shortcut override) for
+/// `watched`: the window a box covers takes no keys while it waits. The program's key router
+/// asks it before any key has a meaning.
+bool WaitBoxHoldsKey(QObject* watched, QEvent* event);
+
 /// The spinning sector ring of the wait box.
 class WaitActivityIndicator : public QWidget {
 public:
@@ -72,6 +77,7 @@ private:
     void fitBoxToSmallOwner(const QSize& ownerSize);
     void layoutBox();
     bool covers(QObject* object) const;
+    friend bool WaitBoxHoldsKey(QObject* watched, QEvent* event);
 
     QPointer<QWidget> owner_;
     QPointer<QWidget> focusBefore_;

@@ -4,7 +4,6 @@
 #include "platform/grid/DisplayFormat.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridRowHeights.h"
-#include "platform/grid/GridView.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/popup/DateEdit.h"
 #include "platform/sys/Clock.h"
@@ -346,20 +345,6 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
             if (!editor->actions().isEmpty())
                 editor->actions().constFirst()->trigger();
             return true;
-        }
-    }
-    if (editor && event->type() == QEvent::KeyPress) {
-        // Tab past the last cell (Shift+Tab before the first) and Ctrl+Tab leave the grid with
-        // the value typed, as they do from the grid itself.
-        const auto* key = static_cast<QKeyEvent*>(event);
-        auto* view = qobject_cast<GridTableView*>(grid_->view());
-        if (view && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
-            const bool forward =
-                key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
-            if ((key->modifiers() & Qt::ControlModifier) || view->tabLeavesGrid(forward)) {
-                view->leaveGrid(editor, forward);
-                return true;
-            }
         }
     }
     if (editor && event->type() == QEvent::KeyPress && grid_->enterMovesToNextCell()) {

@@ -4,7 +4,6 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridRowHeights.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -209,19 +208,6 @@ void GridTableView::keyPressEvent(QKeyEvent* event) {
             return;
         }
         break;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: {
-        // Tab walks the cells but is no trap: past the last cell (before the first) it goes on
-        // to the window's next (previous) box, and Ctrl+Tab leaves from any cell.
-        const bool forward =
-            event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
-        if ((event->modifiers() & Qt::ControlModifier) || tabLeavesGrid(forward)) {
-            leaveGrid(this, forward);
-            event->accept();
-            return;
-        }
-        break;
-    }
     case Qt::Key_A:
         if (event->modifiers() & Qt::ControlModifier) {
             if (grid_->checkBoxSelection())
@@ -235,6 +221,16 @@ void GridTableView::keyPressEvent(QKeyEvent* event) {
     }
     QTableView::keyPressEvent(event);
     followKeyboardMove(current.row(), event->modifiers());
+}
+
+bool GridTableView::leaveByTab(QWidget* focused, const QKeyEvent& key) {
+    if (key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab)
+        return false;
+    const bool forward = key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier);
+    if (!(key.modifiers() & Qt::ControlModifier) && !tabLeavesGrid(forward))
+        return false;
+    leaveGrid(focused, forward);
+    return true;
 }
 
 bool GridTableView::tabLeavesGrid(bool forward) {
@@ -262,50 +258,6 @@ void GridTableView::leaveGrid(QWidget* focused, bool forward) {
     // The item view's own step would walk the cells again; the widget's goes along the
     // window's focus chain.
     QAbstractScrollArea::focusNextPrevChild(forward);
-}
-
-namespace {
-/// Ctrl+Tab and Ctrl+Shift+Tab in a grid (the view or an open cell editor) for the grid, ahead
-/// of the application-wide filters that take them for themselves: a window area cycles its
-/// windows on Ctrl+Tab pressed anywhere inside them.
-class GridCtrlTabFilter : public QObject {
-public:
-    /// Puts the filter first among the application's filters (the last installed runs first).
-    static void takeFirstPlace() {
-        static GridCtrlTabFilter* filter = new GridCtrlTabFilter(QCoreApplication::instance());
-        QCoreApplication::instance()->removeEventFilter(filter);
-        QCoreApplication::instance()->installEventFilter(filter);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (!(key->modifiers() & Qt::ControlModifier) ||
-            (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab))
-            return false;
-        auto* focused = qobject_cast<QWidget*>(watched);
-        if (!focused || focused != QApplication::focusWidget())
-            return false;
-        for (QWidget* w = focused; w; w = w->parentWidget()) {
-            if (auto* view = qobject_cast<GridTableView*>(w)) {
-                view->leaveGrid(focused, key->key() == Qt::Key_Tab &&
-                                             !(key->modifiers() & Qt::ShiftModifier));
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    using QObject::QObject;
-};
-} // namespace
-
-void GridTableView::focusInEvent(QFocusEvent* event) {
-    GridCtrlTabFilter::takeFirstPlace();
-    QTableView::focusInEvent(event);
 }
 
 void GridTableView::followKeyboardMove(int before, Qt::KeyboardModifiers modifiers) {

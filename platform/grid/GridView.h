@@ -2,6 +2,8 @@
 #include <QTableView>
 #include <QWidget>
 
+class QKeyEvent;
+
 namespace arap {
 
 class DataGrid;
@@ -38,6 +40,13 @@ public:
     bool isEditingCell() const { return state() == QAbstractItemView::EditingState; }
     /// Scrolls a row into view, measuring first the rows that grow to their text around it.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    /// Tab walks the cells but is no trap: Tab past the last cell (Shift+Tab before the first)
+    /// goes on to the window's next (previous) box, and Ctrl+Tab (Ctrl+Shift+Tab) leaves from any
+    /// cell, the value typed into an open cell editor kept. `focused` is the view or a widget of
+    /// its open cell editor; true when `key` left the grid, false for a key the grid walks its
+    /// cells with (or no Tab at all). The program's key router calls it, ahead of a window
+    /// area's Ctrl+Tab and the cell editor's own Tab.
+    bool leaveByTab(QWidget* focused, const QKeyEvent& key);
     /// Whether Tab (`forward`) or Shift+Tab from the current cell leaves the grid: the cell is
     /// the last (first) one, from which the move would wrap round to the other end.
     bool tabLeavesGrid(bool forward);
@@ -50,7 +59,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;

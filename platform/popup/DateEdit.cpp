@@ -1,5 +1,4 @@
 #include "platform/popup/DateEdit.h"
-#include "platform/popup/WheelToWindow.h"
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
@@ -12,7 +11,6 @@ namespace arap {
 DateEdit::DateEdit(QWidget* parent) : QDateEdit(parent) {
     setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     setCalendarPopup(true);
-    LeaveWheelToWindow(*this);
 }
 
 void DateEdit::showCalendar() {

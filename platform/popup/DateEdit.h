@@ -9,7 +9,7 @@ namespace arap {
 /// closes it, and Esc closes only the calendar, with the box back at the date it had when the
 /// calendar opened: the calendar is a window of its own, so none of its keys reaches the box's
 /// window. Typed digits and Up/Down change the part of the date under the caret; the wheel
-/// changes nothing (LeaveWheelToWindow).
+/// changes nothing (the program's key router, InstallProgramKeys).
 class DateEdit : public QDateEdit {
     Q_OBJECT
 public:

@@ -2,7 +2,6 @@
 #include "platform/sys/ProgramFont.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -233,9 +232,6 @@ Ribbon::Ribbon(QWidget* parent) : QWidget(parent) {
     f10->setContext(Qt::WindowShortcut);
     connect(f10, &QShortcut::activated, this,
             [this] { keyboardActive() ? leaveKeyboard() : enterKeyboard(); });
-    // The lone Alt reaches whichever widget of the window has the focus; the keys of the route
-    // are taken before the tab row or a button handles them.
-    qApp->installEventFilter(this);
 }
 
 void Ribbon::keepOutOfFocusChain(QWidget* part) {
@@ -272,7 +268,9 @@ void Ribbon::leaveKeyboard() {
         focus->clearFocus();
 }
 
-bool Ribbon::eventFilter(QObject* watched, QEvent* event) {
+bool Ribbon::routeEvent(QObject* watched, QEvent* event) {
+    // The lone Alt reaches whichever widget of the window has the focus; the keys of the route
+    // are taken before the tab row or a button handles them.
     if (watchAlt(watched, event))
         return false;
     const QEvent::Type type = event->type();

@@ -68,12 +68,16 @@ public:
     /// Gives the focus back to the widget that had it before enterKeyboard.
     void leaveKeyboard();
 
+    /// The ribbon's keys, seen by the program's key router for every event of the application
+    /// (the ribbon installs no filter of its own): the lone Alt anywhere in its window, and the
+    /// route's keys on its tab row and buttons. True when the route took the event.
+    bool routeEvent(QObject* watched, QEvent* event);
+
     /// A plain icon: a rounded square of `color` with one glyph (a character) in white.
     static QIcon glyphIcon(const QString& glyph, const QColor& color, int size = 32);
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Group {

@@ -1,17 +1,23 @@
 // The keys every window shares (installed once on the application, as the program's start does):
 // Enter presses the focused button in any window without pressing a dialog's default button as
-// well or cutting an Enter chain short, and Tab leaves every box of several lines.
+// well or cutting an Enter chain short, Tab leaves every box of several lines, and the wheel over
+// a drop-down list changes no choice.
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/KeyboardFocus.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/memtable/MemTable.h"
+#include "tests/support/UiDriver.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFontComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTextBrowser>
@@ -160,6 +166,58 @@ TEST(ProgramKeysTest, TabLeavesACellOfSeveralLines) {
     EXPECT_NE(QApplication::focusWidget(), editor);
     grid.post();
     EXPECT_EQ(table.text(0, "remark"), QStringLiteral("axy"));
+}
+
+// The wheel over a drop-down list, plain, editable or of fonts, leaves its choice, whether the
+// list has the focus or not, takes no focus from another box, and scrolls the window beneath.
+TEST(ProgramKeysTest, TheWheelOverADropDownChangesNoChoice) {
+    const struct {
+        const char* name;
+        std::function<QComboBox*()> make;
+    } lists[] = {
+        {"plain", [] { return new QComboBox; }},
+        {"editable",
+         [] {
+             auto* box = new QComboBox;
+             box->setEditable(true);
+             return box;
+         }},
+        {"fonts", [] { return new QFontComboBox; }},
+    };
+    for (const auto& c : lists) {
+        SCOPED_TRACE(c.name);
+        QScrollArea area;
+        auto* page = new QWidget;
+        auto* column = new QVBoxLayout(page);
+        auto* before = new QLineEdit;
+        QComboBox* list = c.make();
+        if (list->count() < 3)
+            list->addItems({QStringLiteral("年月日"), QStringLiteral("月日年"),
+                            QStringLiteral("日月年")});
+        list->setCurrentIndex(1);
+        const QString chosen = list->currentText();
+        column->addWidget(before);
+        column->addWidget(list);
+        column->addSpacing(2000);
+        area.setWidget(page);
+        area.resize(300, 200);
+        area.show();
+        area.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+        QScrollBar* bar = area.verticalScrollBar();
+        for (QWidget* focused : {static_cast<QWidget*>(before), static_cast<QWidget*>(list)}) {
+            focused->setFocus();
+            bar->setValue(0);
+            test::TurnWheel(list, -2);
+            EXPECT_GT(bar->value(), 0);
+            const int scrolled = bar->value();
+            test::TurnWheel(list, 1);
+            EXPECT_LT(bar->value(), scrolled);
+            EXPECT_EQ(list->currentIndex(), 1);
+            EXPECT_EQ(list->currentText(), chosen);
+            EXPECT_TRUE(focused->hasFocus());
+        }
+    }
 }
 
 } // namespace

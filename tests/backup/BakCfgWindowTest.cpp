@@ -54,6 +54,7 @@ TEST_F(BakCfgWindowTest, ShowsTheStoredKeysAndRefusesAnEmptyMailServer) {
     edit("Edit7")->setText("0");
     press("BitBtn1");
     ASSERT_EQ(boxes.texts, QStringList{QStringLiteral("邮件服务器不能为空，请重新输入！")});
+    EXPECT_EQ(window->focusWidget(), edit("Edit1"));
     EXPECT_EQ(edit("Edit7")->text(), "25");
     EXPECT_EQ(window->SettingsSaved, 0);
     EXPECT_TRUE(window->isVisible());

@@ -14,6 +14,7 @@
 #include "platform/popup/PopupEdit.h"
 #include "shell/Main.h"
 #include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/EnterOnButtons.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
@@ -326,6 +327,34 @@ TEST_F(BillHostsTest, CtrlTabInTheLinesLeavesThemInsideTheTab) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control);
     EXPECT_TRUE(test::ProcessUntil([&] { return main.ActiveTabCaption() == NavigationCaption; }));
+}
+
+// Enter presses every button Tab reaches in each new-bill window of the main window, once, and
+// the button Tab reached shows the keyboard's focus frame.
+TEST_F(BillHostsTest, EnterPressesEveryButtonTabReaches) {
+    TFrm_Main& main = startMain();
+    for (const char* command :
+         {"B_Y_YSKD", "B_Y_YFKD", "B_Y_SKKD", "B_Y_FKKD", "B_Y_KPDJ", "B_Y_SPDJ"}) {
+        SCOPED_TRACE(command);
+        main.RunCommand(QString::fromLatin1(command));
+        TFrm_AA_ModalAdd1* host = activeHost();
+        ASSERT_NE(host, nullptr);
+        settle(*host->frame());
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        const QList<test::EnterOnButton> buttons = test::PressEnterOnEveryButtonTabReaches();
+        QStringList names;
+        for (const test::EnterOnButton& b : buttons) {
+            names << b.button;
+            EXPECT_EQ(b.presses, 1) << b.button.toStdString();
+            EXPECT_TRUE(b.framed) << b.button.toStdString();
+        }
+        EXPECT_TRUE(names.contains(QStringLiteral("BitBtn1"))) << names.join(' ').toStdString();
+        if (QString::fromLatin1(command) == "B_Y_SKKD")
+            EXPECT_TRUE(names.contains(QStringLiteral("SpeedButton1")));
+        host->close();
+        QApplication::processEvents();
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/UiDriver.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
@@ -499,6 +500,21 @@ TEST_F(BillKeyboardTest, ARefusedSaveFocusesTheBoxItNames) {
     }
 }
 
+// 对方账户's chooser asked for before a partner is picked refuses and names 往来单位, which then
+// has the keys.
+TEST_F(BillKeyboardTest, TheAccountChooserWithoutAPartnerFocusesThePartnerBox) {
+    test::MessageBoxAnswerer boxes;
+    QWidget owner;
+    QPointer<TFrm_AA_ModalAdd1> host = showNewBillHost(owner, 2);
+    ASSERT_NE(host, nullptr);
+    BillFrame* frame = host->frame();
+    auto* bankName = test::Part<QLineEdit>(*frame, "Box_Bankname");
+    bankName->setFocus();
+    test::Part<QAction>(*frame, "Box_BanknameButton")->trigger();
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("往来单位不能为空，请重新选择！")});
+    EXPECT_EQ(QApplication::focusWidget(), test::Part<QWidget>(*frame, "Box_Company"));
+}
+
 // A character typed into 往来单位 opens the partner list searching for it, on the receipt as
 // on the receivable bill.
 TEST_F(BillKeyboardTest, TypingInThePartnerBoxOpensItsSearch) {
@@ -537,6 +553,38 @@ TEST_F(BillKeyboardTest, ReceiptHeaderTabOrderFollowsTheReadingOrder) {
     EXPECT_EQ(press(Qt::NoModifier), nextRow);
     EXPECT_EQ(press(Qt::ShiftModifier), allocate);
     EXPECT_EQ(press(Qt::ShiftModifier), amount);
+}
+
+// The receipt typed as an operator does: 1750, Enter to 往来单位, a partner picked by its typed
+// code (its two open bills come in as lines), Tab to 自动分配本次收款金额 and Enter, which spreads
+// the amount over the lines in their order.
+TEST_F(BillKeyboardTest, EnterOnTheAllocationButtonAllocates) {
+    sale(10, 0, 1, 1000);
+    sale(11, 0, 1, 1000);
+    QWidget owner;
+    QPointer<TFrm_AA_ModalAdd1> host = showNewBillHost(owner, 2);
+    ASSERT_NE(host, nullptr);
+    BillFrame* frame = host->frame();
+    auto* amount = test::Part<QDoubleSpinBox>(*frame, "Edit4");
+    auto* partner = test::Part<PopupEdit>(*frame, "Box_Company");
+    ASSERT_TRUE(test::ProcessUntil([&] { return amount->hasFocus(); }));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1750"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), partner);
+    QTest::keyClick(partner, Qt::Key_K);
+    ASSERT_TRUE(partner->isPopupVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The offscreen platform leaves no window active once the list has closed.
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+    ASSERT_TRUE(test::ProcessUntil(
+        [&] { return !frame->isBusy() && frame->FDM_Detail1.rowCount() == 2 && amount->hasFocus(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), test::Part<QWidget>(*frame, "SpeedButton1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(0, "d_amt"), 1000);
+    EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(1, "d_amt"), 750);
+    EXPECT_DOUBLE_EQ(amount->value(), 1750);
 }
 
 // A loss adjusted on one line stays in the bill's total when another line is edited and the

@@ -10,6 +10,7 @@
 #include "bills/SS_SaleInfo6.h"
 #include "bills/SS_SaleQuery1.h"
 #include "platform/db/Database.h"
+#include "platform/popup/PopupEdit.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/memtable/MemTable.h"
 #include "tests/bills/SaleQueryBills.h"
@@ -17,12 +18,14 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
+#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace arap {
@@ -126,6 +129,71 @@ TEST_F(WriteOffWindowsTest, WriteOffRefusalsKeepTheWindowOpen) {
     w->N13Click();
     ASSERT_TRUE(test::ProcessUntil([&] { return script.finished(); }));
     EXPECT_EQ(boxes.texts, (QStringList{"核销金额不能大于待收金额！", "销账金额不能为负数！"}));
+    EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from ss_badact").toInt(), 0);
+}
+
+// Every refusal of 保存 (pressed with Enter) that names a box gives that box the keys: the
+// write-off's amount above the open amount or below zero and its empty reason, and the quantity
+// windows' quantities beyond what the line allows or below zero.
+TEST_F(WriteOffWindowsTest, ARefusalFocusesTheBoxItNames) {
+    auto w = open(0);
+    w->detailGrid()->setCurrentRow(0);
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    using Fill = std::function<void(QWidget&)>;
+    const auto quantity = [](double value) {
+        return Fill([value](QWidget& d) { test::Part<QDoubleSpinBox>(d, "Edit3")->setValue(value); });
+    };
+    const auto writeOffAmount = [](double value) {
+        return Fill([value](QWidget& d) { test::Part<QDoubleSpinBox>(d, "Edit4")->setValue(value); });
+    };
+    const struct {
+        const char* window;
+        std::function<QWidget*()> shown;
+        std::function<void()> open;
+        Fill fill;
+        const char* refusal;
+        const char* focused;
+    } cases[] = {
+        {"write-off", [] { return test::VisibleWindow<TFrm_SS_SaleInfo4>(); }, [&] { w->N13Click(); },
+         [](QWidget& d) { test::Part<PopupEdit>(d, "Box_XZYY")->setText(QString()); },
+         "销账原因不能为空，请重新选择！", "Box_XZYY"},
+        {"write-off", [] { return test::VisibleWindow<TFrm_SS_SaleInfo4>(); }, [&] { w->N13Click(); },
+         writeOffAmount(90.01), "核销金额不能大于待收金额！", "Edit4"},
+        {"write-off", [] { return test::VisibleWindow<TFrm_SS_SaleInfo4>(); }, [&] { w->N13Click(); },
+         writeOffAmount(-1), "销账金额不能为负数！", "Edit4"},
+        {"abnormal", [] { return test::VisibleWindow<TFrm_SS_SaleInfo5>(); }, [&] { w->N15Click(); },
+         quantity(5), "核销异常数量不能大于剩余异常数量，请重新输入本次核销异常数量！", "Edit3"},
+        {"abnormal", [] { return test::VisibleWindow<TFrm_SS_SaleInfo5>(); }, [&] { w->N15Click(); },
+         quantity(-1), "本次核销异常数量不能为负数！", "Edit3"},
+        {"loss", [] { return test::VisibleWindow<TFrm_SS_SaleInfo6>(); }, [&] { w->N16Click(); },
+         quantity(-1), "本次调整损耗数量不能为负数！", "Edit3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + " " + c.refusal);
+        boxes.texts.clear();
+        test::UiScript script([&] {
+            QWidget* dialog = c.shown();
+            if (!dialog || !test::Part<QPushButton>(dialog, "BitBtn1")->isEnabled() ||
+                (c.window == std::string("write-off") &&
+                 test::Part<QLineEdit>(dialog, "Edit1")->text().isEmpty()))
+                return false;
+            // Enter presses the button that has the keys, which only the active window gives.
+            if (QApplication::activeWindow() != dialog) {
+                dialog->activateWindow();
+                return false;
+            }
+            c.fill(*dialog);
+            auto* save = test::Part<QPushButton>(dialog, "BitBtn1");
+            save->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(save, Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget(), test::Part<QWidget>(dialog, c.focused));
+            test::Part<QPushButton>(dialog, "BitBtn3")->click();
+            return true;
+        });
+        c.open();
+        ASSERT_TRUE(test::ProcessUntil([&] { return script.finished(); }));
+        EXPECT_EQ(boxes.texts, QStringList{QString::fromUtf8(c.refusal)});
+    }
     EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from ss_badact").toInt(), 0);
 }
 

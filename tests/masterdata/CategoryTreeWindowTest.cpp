@@ -276,6 +276,7 @@ TEST_F(CategoryTreeWindowTest, NodeFormSaves) {
     auto* code = form.findChild<QLineEdit*>("Edit2");
     EXPECT_FALSE(form.SaveNode());
     EXPECT_EQ(answerer.texts, QStringList{"名称不能为空！"});
+    EXPECT_EQ(form.focusWidget(), name);
     name->setText("华北");
     code->setText("H1");
     EXPECT_TRUE(form.SaveNode());

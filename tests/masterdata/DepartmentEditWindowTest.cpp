@@ -64,6 +64,10 @@ TEST_F(DepartmentEditWindowTest, NewDepartmentNeedsAnUnusedName) {
         boxes.texts.clear();
         save(w, c.name, "BitBtn1");
         EXPECT_EQ(boxes.texts, c.message ? QStringList{c.message} : QStringList()) << c.name;
+        if (c.message) {
+            // The refusal names the name box, which has the keys.
+            EXPECT_EQ(w.focusWidget(), test::Part<QLineEdit>(w, "Edit1")) << c.name;
+        }
     }
     EXPECT_EQ(scalar("select count(*) from aa_department").toInt(), 3);
     EXPECT_EQ(scalar("select count(*) from aa_department where name='采购部'").toInt(), 1);

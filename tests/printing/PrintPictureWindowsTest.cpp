@@ -118,6 +118,7 @@ TEST_F(PrintPictureWindowsTest, TheExportDialogOffersTheKindsStylesAndTakesTheCh
     test::MessageBoxAnswerer boxes;
     dialog.BitBtn2Click();
     EXPECT_EQ(boxes.texts, QStringList{"导出路径不能为空，请重新选择！"});
+    EXPECT_EQ(dialog.focusWidget(), dialog.findChild<QLineEdit*>("Edit_OldPath"));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(dialog.choice().confirmed);
 }

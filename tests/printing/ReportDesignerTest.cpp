@@ -16,7 +16,9 @@
 #include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -258,6 +260,60 @@ TEST_F(ReportDesignerTest, ObjectsArePlacedByClickAndThePageIsSetUp) {
     EXPECT_TRUE(page.landscape);
     EXPECT_EQ(page.leftMm, 5);
     EXPECT_GT(canvas->width(), widthBefore);
+}
+
+// The wheel turned over any drop-down of the designer (the object's font and alignments, the page
+// setup's paper and orientation), focused or not, changes no choice: the template stays as
+// loaded and closing asks nothing.
+TEST_F(ReportDesignerTest, TheWheelOverADropDownChangesNothing) {
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Cancel);
+    ReportDesignerWindow window(nullptr, loaded);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto [band, object] = find(window.model().report(), QStringLiteral("BillCode"));
+    ASSERT_GE(band, 0);
+    auto* canvas = test::Part<ReportDesignerCanvas>(window, "DesignerCanvas");
+    QTest::mouseClick(canvas, Qt::LeftButton, {},
+                      canvas->objectRect(band, object).center().toPoint());
+    ASSERT_NE(window.model().selected(), nullptr);
+    const QString font = window.model().selected()->fontFamily;
+    // Each list, turned first while another box has the keys and then with the keys itself.
+    const auto turnEvery = [](QWidget& form, QWidget* elsewhere) {
+        int turned = 0;
+        for (QComboBox* list : form.findChildren<QComboBox*>()) {
+            if (!list->isVisible() || !list->isEnabled())
+                continue;
+            SCOPED_TRACE(list->objectName().toStdString() + " " + list->currentText().toStdString());
+            const QString chosen = list->currentText();
+            for (QWidget* focused : {elsewhere, static_cast<QWidget*>(list)}) {
+                focused->setFocus();
+                for (int notches : {1, -1, -2})
+                    test::TurnWheel(list, notches);
+                EXPECT_EQ(list->currentText(), chosen);
+            }
+            ++turned;
+        }
+        return turned;
+    };
+    EXPECT_EQ(turnEvery(window, canvas), 3);
+    EXPECT_EQ(window.model().selected()->fontFamily, font);
+
+    int pageLists = 0;
+    test::UiScript pageSetup([&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != "PageSetupDialog" || !dialog->isVisible())
+            return false;
+        pageLists = turnEvery(*dialog, test::Part<QWidget>(dialog, "LeftMargin"));
+        dialog->reject();
+        return true;
+    });
+    test::Part<QToolButton>(window, "PageSetupButton")->click();
+    EXPECT_EQ(pageLists, 2);
+
+    EXPECT_FALSE(window.model().isModified());
+    window.reject();
+    EXPECT_EQ(boxes.texts, QStringList());
+    EXPECT_FALSE(window.isVisible());
 }
 
 /// Object edits on the memo "BillCode" (0, 62, 300 × 20) and the page footer's line.

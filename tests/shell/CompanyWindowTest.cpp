@@ -78,6 +78,19 @@ TEST_F(CompanyWindowTest, TheRecordIsLoadedEditedAndSavedWithItsMessageInMainWin
               (QStringList{"星河'贸易", "张三", "", "", "200000", "", "第一行\n第二行"}));
 }
 
+// A save without a company name is refused and the name box has the keys.
+TEST_F(CompanyWindowTest, AnEmptyNameIsRefusedWithTheKeysInTheNameBox) {
+    TFrm_Clt_UserInfo window(nullptr);
+    window.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+    test::MessageBoxAnswerer boxes;
+    test::Part<QLineEdit>(window, "Edit3")->clear();
+    test::Part<QPushButton>(window, "BitBtn2")->click();
+    EXPECT_EQ(boxes.texts, QStringList{"公司名称不能为空，请重新输入！"});
+    EXPECT_EQ(window.focusWidget(), test::Part<QLineEdit>(window, "Edit3"));
+    EXPECT_TRUE(window.isVisible());
+}
+
 TEST_F(CompanyWindowTest, AsTheStartUpPromptASaveClosesWithoutAMessage) {
     TFrm_Clt_UserInfo window(nullptr);
     window.UserInfoMode = 0;

@@ -19,6 +19,7 @@
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -244,6 +245,11 @@ TEST_F(SysCfgWindowTest, APageSizeThatIsNoNumberIsRefusedAndTheWindowStays) {
         EXPECT_EQ(answer.texts.value(0),
                   QStringLiteral("“列表每页显示行数”只能填整数，“50行”不是整数，请改正后再保存！"));
     }
+    // The keys are in the value the refusal names.
+    DataGrid* grid = w.settingsGrid();
+    EXPECT_EQ(w.focusWidget(), grid->view());
+    EXPECT_EQ(grid->table()->text(grid->currentRow(), "cfgkey"), QStringLiteral("pagesize"));
+    EXPECT_EQ(grid->view()->currentIndex().column(), grid->model()->columnOfField("cfgvalues"));
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.SaveFlag, 0);
     EXPECT_EQ(scalar("select cfgvalues from xt_accountset where cfgkey='pagesize'").toString(),
@@ -279,6 +285,43 @@ TEST_F(SysCfgWindowTest, AValueStillBeingTypedIsCheckedAndSaved) {
     EXPECT_EQ(w.SaveFlag, 1);
     EXPECT_EQ(scalar("select cfgvalues from xt_accountset where cfgkey='amtminus'").toString(),
               QString("1"));
+}
+
+// The wheel turned over an open list cell of 编号设置 (编号方式, 分隔符, 起始编号) changes neither
+// the cell's choice nor, after the save, any stored rule.
+TEST_F(SysCfgWindowTest, TheWheelOverAListCellChangesNoRule) {
+    const QString rules = QStringLiteral(
+        "select group_concat(billconfigid||'|'||codetype||'|'||separator||'|'||startno||'|'||"
+        "example, ';') from (select * from xt_billconfig order by billconfigid)");
+    const QString stored = scalar(rules).toString();
+    TFrm_Clt_SysCfg w(nullptr);
+    w.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return Loaded(w); }));
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.pages()->setCurrentIndex(1);
+    DataGrid* grid = w.rulesGrid();
+    QTableView* view = grid->view();
+    for (const char* field : {"codetype", "separator", "startno"}) {
+        SCOPED_TRACE(field);
+        for (int row : {0, 3}) {
+            const QModelIndex cell = grid->model()->index(row, grid->model()->columnOfField(field));
+            view->setFocus();
+            view->setCurrentIndex(cell);
+            view->edit(cell);
+            auto* editor = qobject_cast<QComboBox*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr);
+            const QString chosen = editor->currentText();
+            for (int notches : {1, -1, -3, 2})
+                test::TurnWheel(editor, notches);
+            EXPECT_EQ(editor->currentText(), chosen);
+            EXPECT_TRUE(editor->hasFocus());
+        }
+    }
+    w.saveButton()->click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !w.isVisible(); }));
+    WaitForWorkers();
+    EXPECT_EQ(scalar(rules).toString(), stored);
 }
 
 TEST_F(SysCfgWindowTest, DISABLED_Demo) {

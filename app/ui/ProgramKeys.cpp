@@ -1,0 +1,146 @@
+// The program's key router: the one application-wide filter that gives the keys (and the wheel)
+// every window shares their meaning. Each rule below is tried in this order, so what comes first
+// is plain to see:
+//
+//   a window under a wait box       keys held back, shortcuts kept quiet      (WaitBoxHoldsKey)
+//   the ribbon                      lone Alt, F10's route: arrows, Enter, Esc (Ribbon::routeEvent)
+//   Tab, Shift+Tab, Ctrl+Tab        leave a grid from its last, first or any cell
+//                                   (GridTableView::leaveByTab), ahead of the window area's
+//                                   Ctrl+Tab and of a cell editor's own Tab
+//   Enter on a push or tool button  presses it, once the button and its Enter chain left it
+//   the wheel over a drop-down or   scrolls what lies beneath; no choice, number, date or time
+//   a box that steps its value      changes, and the wheel gives such a box no focus
+//   a window area (QMdiArea)        its own filter, Ctrl+Tab through its windows, comes last
+//
+// As boxes are readied for the screen, a box of several lines lets Tab move the focus on.
+//
+// The idle watcher (platform/sys/InputIdleWatcher.h) stays a filter of its own: it only notes
+// that some input came, takes and changes no event, so its place among the filters is of no
+// account. Keys of one window only (an Enter chain, Esc that closes it) stay with that window.
+#include "app/ui/KeyboardFocus.h"
+
+#include "app/ui/WaitBox.h"
+#include "platform/grid/GridView.h"
+#include "platform/ribbon/Ribbon.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QList>
+#include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace arap {
+
+namespace {
+
+class ProgramKeyRouter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Polish) {
+            readyForScreen(watched);
+            return false;
+        }
+        if (WaitBoxHoldsKey(watched, event))
+            return true;
+        for (const QPointer<Ribbon>& ribbon : ribbons_)
+            if (ribbon && ribbon->routeEvent(watched, event))
+                return true;
+        if (event->type() == QEvent::KeyPress) {
+            const auto& key = *static_cast<QKeyEvent*>(event);
+            if (leaveGridByTab(watched, key) || pressFocusedButton(watched, key))
+                return true;
+        }
+        if (event->type() == QEvent::Wheel && leavesWheelToWindow(watched)) {
+            // Ignored and held back from the box: the application offers the turn to the parent.
+            event->ignore();
+            return true;
+        }
+        for (const QPointer<QMdiArea>& area : areas_) {
+            // Called through QObject, where the filter is public.
+            if (QObject* filter = area.data(); filter && filter->eventFilter(watched, event))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    /// A widget as it is readied for the screen, once.
+    void readyForScreen(QObject* object) {
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(object))
+            plain->setTabChangesFocus(true);
+        else if (auto* rich = qobject_cast<QTextEdit*>(object);
+                 rich && !qobject_cast<QTextBrowser*>(object))
+            rich->setTabChangesFocus(true);
+        else if (auto* box = qobject_cast<QWidget*>(object);
+                 box && leavesWheelToWindow(box) && box->focusPolicy() == Qt::WheelFocus)
+            // A click or Tab gives the box the focus, the wheel does not.
+            box->setFocusPolicy(Qt::StrongFocus);
+        else if (auto* ribbon = qobject_cast<Ribbon*>(object); ribbon && !ribbons_.contains(ribbon))
+            ribbons_.append(ribbon);
+        else if (auto* area = qobject_cast<QMdiArea*>(object); area && !areas_.contains(area)) {
+            // The area filters the whole application from its construction; it is asked here,
+            // after the rules above, instead.
+            QCoreApplication::instance()->removeEventFilter(area);
+            areas_.append(area);
+        }
+    }
+
+    /// The boxes whose value a wheel would step: drop-down lists (editable or not, font lists
+    /// among them) and spin boxes (numbers, dates, times).
+    static bool leavesWheelToWindow(QObject* object) {
+        return qobject_cast<QComboBox*>(object) || qobject_cast<QAbstractSpinBox*>(object);
+    }
+
+    /// Tab keys typed in a grid or its open cell editor that take the keyboard out of the grid.
+    static bool leaveGridByTab(QObject* watched, const QKeyEvent& key) {
+        if (key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab)
+            return false;
+        auto* focused = qobject_cast<QWidget*>(watched);
+        if (!focused || focused != QApplication::focusWidget())
+            return false;
+        for (QWidget* w = focused; w; w = w->isWindow() ? nullptr : w->parentWidget())
+            if (auto* view = qobject_cast<GridTableView*>(w))
+                return view->leaveByTab(focused, key);
+        return false;
+    }
+
+    /// A key press the focused widget left unused passes on to its parents; an Enter arriving
+    /// there from a focused push or tool button presses the button, and goes no further, so a
+    /// dialog's default button is not pressed as well.
+    static bool pressFocusedButton(QObject* watched, const QKeyEvent& key) {
+        if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)
+            return false;
+        QWidget* focus = QApplication::focusWidget();
+        auto* button = qobject_cast<QAbstractButton*>(focus);
+        if (!button || !(qobject_cast<QPushButton*>(focus) || qobject_cast<QToolButton*>(focus)))
+            return false;
+        auto* parent = qobject_cast<QWidget*>(watched);
+        if (!parent || parent == focus || !parent->isAncestorOf(focus))
+            return false;
+        if (button->isEnabled())
+            button->click();
+        return true;
+    }
+
+    QList<QPointer<Ribbon>> ribbons_;
+    QList<QPointer<QMdiArea>> areas_;
+};
+
+} // namespace
+
+void InstallProgramKeys(QApplication& app) {
+    app.installEventFilter(new ProgramKeyRouter(&app));
+}
+
+} // namespace arap
