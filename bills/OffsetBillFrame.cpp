@@ -349,10 +349,11 @@ void OffsetBillFrame::RebuildLinesOfPartner(int partnerId) {
         PickedPartnerId = hasOpenBills ? partnerId : 0;
         PickOpenBills();
     }
-    // With the partner's lines in place the operator goes on with the amount. Queued: the pick
-    // list closing after this hands the focus back to the partner box first.
+    // With the partner's lines in place the operator goes on with the amount, from after its
+    // last character. Queued: the pick list closing after this hands the focus back to the
+    // partner box first.
     QMetaObject::invokeMethod(
-        amount, [this] { FocusForTyping(amount); }, Qt::QueuedConnection);
+        amount, [this] { FocusForTyping(amount, TypedNumber::Follows); }, Qt::QueuedConnection);
 }
 
 bool OffsetBillFrame::hasLineFor(qint64 saleid) {

@@ -48,7 +48,7 @@ public:
     void SumLineAmounts() override;
     /// A partner was picked: the lines become the partner's open bills, or none when they are
     /// chosen by hand (handselbill), in which case the picker opens when the partner has any.
-    /// Then the amount box takes the focus for the amount typed next.
+    /// Then the amount box takes the focus with the caret after its last character.
     void RebuildLinesOfPartner(int partnerId);
 
     bool hasLineFor(qint64 saleid) override;

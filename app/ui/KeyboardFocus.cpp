@@ -36,17 +36,23 @@ private:
 
 } // namespace
 
-void FocusForTyping(QWidget* box) {
+void FocusForTyping(QWidget* box, TypedNumber typed) {
     if (!box)
         return;
     box->setFocus(Qt::OtherFocusReason);
-    if (auto* number = qobject_cast<QAbstractSpinBox*>(box);
-        number && !qobject_cast<QDateTimeEdit*>(box)) {
+    if (qobject_cast<QDateTimeEdit*>(box))
+        return;
+    auto* number = qobject_cast<QAbstractSpinBox*>(box);
+    if (number && typed == TypedNumber::Replaces) {
         number->selectAll();
         return;
     }
-    if (auto* text = qobject_cast<QLineEdit*>(box))
+    // A spin box types into a line edit of its own.
+    auto* text = number ? number->findChild<QLineEdit*>() : qobject_cast<QLineEdit*>(box);
+    if (text) {
+        text->deselect();
         text->setCursorPosition(int(text->text().size()));
+    }
 }
 
 void ShowRefusalAt(QWidget* window, const QString& refusal, QWidget* box) {

@@ -7,11 +7,20 @@ class QWidget;
 
 namespace arap {
 
+/// What the operator's next keys do to the number in a number box that FocusForTyping focuses.
+enum class TypedNumber {
+    /// They replace it: the whole text is selected.
+    Replaces,
+    /// They go on after it: the caret after its last character, nothing selected.
+    Follows,
+};
+
 /// Gives `box` the keyboard focus for the operator's next keys. A number box (amount, quantity,
 /// price: a spin box other than a date box) gets its whole text selected, so what is typed
-/// replaces the value instead of joining the digits already shown; a text box keeps its text with
-/// the caret after the last character. Other widgets only take the focus. Nothing for null.
-void FocusForTyping(QWidget* box);
+/// replaces the value instead of joining the digits already shown, unless `number` says the keys
+/// follow it; a text box keeps its text with the caret after the last character. Other widgets
+/// only take the focus. Nothing for null.
+void FocusForTyping(QWidget* box, TypedNumber number = TypedNumber::Replaces);
 
 /// Shows `refusal` over `window` through the message seam, then gives `box`, the box the refusal
 /// names, the focus for typing (FocusForTyping), so the keys go where the operator mends the

@@ -34,13 +34,6 @@ bool NullableDateEdit::isEmptyDate() const {
     return date() == NoDate;
 }
 
-bool NullableDateEdit::focusNextPrevChild(bool next) {
-    // The date box would select a part of its empty text and keep the focus for good.
-    if (isEmptyDate())
-        return QWidget::focusNextPrevChild(next);
-    return DateEdit::focusNextPrevChild(next);
-}
-
 void NullableDateEdit::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) &&
         (isEmptyDate() || lineEdit()->selectedText() == lineEdit()->text())) {
@@ -55,7 +48,7 @@ void NullableDateEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void NullableDateEdit::mousePressEvent(QMouseEvent* event) {
-    // The calendar of an empty box opens on today; the box is empty again when it closes on Esc.
+    // The calendar of an empty box opens on today; the box stays empty until a day is taken.
     const bool wasEmpty = isEmptyDate();
     DateEdit::mousePressEvent(event);
     if (wasEmpty && isCalendarShown())

@@ -21,8 +21,6 @@ public:
     bool isEmptyDate() const;
 
 protected:
-    /// Tab and Shift+Tab leave the empty box, which has no part of a date to step to.
-    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 };

@@ -1,8 +1,10 @@
 #include "platform/popup/DateEdit.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
@@ -46,29 +48,53 @@ void DateEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // An empty box (a special-value text) has no part to step to.
+    const bool showsDate = specialValueText().isEmpty() || date() != minimumDate();
+    if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) && showsDate &&
+        !(event->modifiers() & (Qt::AltModifier | Qt::ShiftModifier))) {
+        selectNeighbourPart(event->key() == Qt::Key_Right);
+        event->accept();
+        return;
+    }
     QDateEdit::keyPressEvent(event);
 }
 
 void DateEdit::mousePressEvent(QMouseEvent* event) {
-    const bool wasShown = isCalendarShown();
-    const QDate before = date();
     QDateEdit::mousePressEvent(event);
-    if (wasShown || !isCalendarShown())
+    if (calendarTakesOnlyChosenDays_ || !isCalendarShown())
         return;
-    dateBeforeCalendar_ = before;
-    if (!watchingCalendar_) {
-        calendarWidget()->window()->installEventFilter(this);
-        watchingCalendar_ = true;
-    }
+    // The calendar's window sets the box to every day its selection passes over. That window is
+    // Qt's own class, whose signal no function pointer can name; its day taken (Enter, a click)
+    // and its Esc reach the box by their own connections, which stay.
+    calendarTakesOnlyChosenDays_ = QObject::disconnect(
+        calendarWidget()->window(), SIGNAL(newDateSelected(QDate)), this, SLOT(setDate(QDate)));
 }
 
-bool DateEdit::eventFilter(QObject* watched, QEvent* event) {
-    // An Esc that the calendar left unused reaches its window, which closes on it: the days the
-    // arrows passed over were never taken.
-    if (watched != this && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel))
-        setDate(dateBeforeCalendar_);
-    return QDateEdit::eventFilter(watched, event);
+void DateEdit::focusOutEvent(QFocusEvent* event) {
+    // Opening the calendar moves the keyboard into it, but the edit goes on there: the box says
+    // its edit finished only when the focus leaves it for another box. Digits typed before still
+    // count as typed.
+    const auto* calendar = findChild<QCalendarWidget*>();
+    if (event->reason() == Qt::PopupFocusReason && calendar &&
+        calendar->isAncestorOf(QApplication::focusWidget())) {
+        interpretText();
+        const QSignalBlocker quiet(this);
+        QDateEdit::focusOutEvent(event);
+        return;
+    }
+    QDateEdit::focusOutEvent(event);
+}
+
+bool DateEdit::focusNextPrevChild(bool next) {
+    // The date edit would step through its parts and keep the focus until the last one.
+    return QWidget::focusNextPrevChild(next);
+}
+
+void DateEdit::selectNeighbourPart(bool next) {
+    const int part = currentSectionIndex() + (next ? 1 : -1);
+    if (part >= 0 && part < sectionCount())
+        setCurrentSectionIndex(part);
+    setSelectedSection(currentSection());
 }
 
 } // namespace arap

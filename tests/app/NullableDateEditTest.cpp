@@ -2,6 +2,7 @@
 #include "platform/sys/Clock.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -9,8 +10,8 @@
 namespace arap {
 namespace {
 
-// The calendar of an empty date box opens on today; Esc leaves the box empty as it was, and Enter
-// takes the day the arrows moved to.
+// The calendar of an empty date box opens on today while the box stays empty; Esc leaves it empty
+// as it was, and Enter takes the day the arrows moved to.
 TEST(NullableDateEditTest, TheCalendarOfAnEmptyBoxOpensOnTodayAndEscKeepsItEmpty) {
     Clock::setFixed(QDateTime(QDate(2026, 12, 18), QTime(9, 0)));
     QWidget window;
@@ -25,7 +26,8 @@ TEST(NullableDateEditTest, TheCalendarOfAnEmptyBoxOpensOnTodayAndEscKeepsItEmpty
         return QTest::qWaitFor([&] { return box->isCalendarShown(); }, 10000);
     };
     ASSERT_TRUE(open());
-    EXPECT_EQ(box->heldDate(), QDate(2026, 12, 18));
+    EXPECT_EQ(box->calendarWidget()->selectedDate(), QDate(2026, 12, 18));
+    EXPECT_TRUE(box->isEmptyDate());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !box->isCalendarShown(); }, 10000));
     EXPECT_TRUE(box->isEmptyDate());

@@ -10,6 +10,7 @@
 #include "bills/SS_SaleInfo2.h"
 #include "bills/SS_SaleInfo4.h"
 #include "platform/popup/DateEdit.h"
+#include "platform/popup/PopupEdit.h"
 #include "platform/sys/Clock.h"
 #include "tests/bills/BillFrameDriver.h"
 #include "tests/data/LedgerFixture.h"
@@ -25,6 +26,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
 #include <functional>
@@ -82,12 +84,18 @@ protected:
     /// `last` (Enter takes the day, Esc closes the calendar only).
     static void pickNextDay(DateEdit* box, Qt::Key key, Qt::KeyboardModifiers modifiers,
                             Qt::Key last) {
+        pickDay(box, key, modifiers, {Qt::Key_Right}, last);
+    }
+    /// Opens the calendar of `box` by `key`, types `arrows` in it and ends with `last`.
+    static void pickDay(DateEdit* box, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                        std::initializer_list<Qt::Key> arrows, Qt::Key last) {
         box->setFocus();
         type(key, modifiers);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return box->isCalendarShown(); }, 10000));
-        type(Qt::Key_Right);
+        ASSERT_TRUE(test::ProcessUntil([&] { return box->isCalendarShown(); }));
+        for (const Qt::Key arrow : arrows)
+            type(arrow);
         type(last);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !box->isCalendarShown(); }, 10000));
+        ASSERT_TRUE(test::ProcessUntil([&] { return !box->isCalendarShown(); }));
     }
 };
 
@@ -156,6 +164,80 @@ TEST_F(BillEntryKeysTest, ThePostingDateTakesItsDayFromTheCalendar) {
     EXPECT_EQ(stored("select actdate from ss_sale").toString().left(10),
               today.addDays(1).toString(Qt::ISODate));
     host->close();
+}
+
+// 收款期限 follows 记账日期 by the partner's 30 credit days, and keeps a day chosen from its own
+// calendar while 记账日期's calendar is only looked through: its arrows and Esc change neither
+// date, and no date says it changed. A day taken there by Enter moves 记账日期 and, once,
+// 收款期限 after it.
+TEST_F(BillEntryKeysTest, ThePostingCalendarClosedByEscKeepsTheDueDateChosen) {
+    Clock::setFixed(QDateTime(QDate(2026, 12, 16), QTime(9, 0)));
+    conn->execute("update aa_company set act_s_days=30 where companyid=1");
+    TFrm_SS_SaleInfo1 frame(0, 0);
+    showLoaded(frame);
+    auto* posting = test::Part<DateEdit>(frame, "DateTimePicker2");
+    auto* due = test::Part<DateEdit>(frame, "DateTimePicker3");
+    auto* partner = test::Part<PopupEdit>(frame, "Box_Company");
+    partner->setFocus();
+    QTest::keyClick(partner, Qt::Key_K);
+    ASSERT_TRUE(partner->isPopupVisible());
+    type(Qt::Key_Return);
+    ASSERT_EQ(partner->text(), QStringLiteral("甲商行"));
+    // The offscreen platform leaves no window active once the list has closed.
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_EQ(posting->date(), QDate(2026, 12, 16));
+    ASSERT_EQ(due->date(), QDate(2027, 1, 15));
+
+    pickDay(due, Qt::Key_F4, Qt::NoModifier, {Qt::Key_Down}, Qt::Key_Return);
+    ASSERT_EQ(due->date(), QDate(2027, 1, 22));
+    QSignalSpy postingChanged(posting, &QDateEdit::dateChanged);
+    QSignalSpy dueChanged(due, &QDateEdit::dateChanged);
+    const struct {
+        const char* name;
+        Qt::Key opening;
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key last;
+        QDate posting, due;
+        int changes;
+    } ends[] = {
+        {"Esc", Qt::Key_F4, Qt::NoModifier, Qt::Key_Escape, {2026, 12, 16}, {2027, 1, 22}, 0},
+        {"Enter", Qt::Key_Down, Qt::AltModifier, Qt::Key_Return, {2026, 12, 13}, {2027, 1, 12}, 1},
+    };
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.name);
+        postingChanged.clear();
+        dueChanged.clear();
+        pickDay(posting, end.opening, end.modifiers, {Qt::Key_Left, Qt::Key_Left, Qt::Key_Left},
+                end.last);
+        EXPECT_EQ(posting->date(), end.posting);
+        EXPECT_EQ(due->date(), end.due);
+        EXPECT_EQ(postingChanged.count(), end.changes);
+        EXPECT_EQ(dueChanged.count(), end.changes);
+    }
+    Clock::setFixed(QDateTime());
+}
+
+// Each date box of the bill's header is one Tab stop: Tab leaves it for the next box and
+// Shift+Tab comes back to it, and the other way round.
+TEST_F(BillEntryKeysTest, EachHeaderDateIsOneTabStop) {
+    EditSession().editbilldate = true;
+    TFrm_SS_SaleInfo1 frame(0, 0);
+    showLoaded(frame);
+    for (const char* name : {"DateTimePicker1", "DateTimePicker2", "DateTimePicker3"}) {
+        SCOPED_TRACE(name);
+        auto* box = test::Part<DateEdit>(frame, name);
+        ASSERT_TRUE(box->isEnabled());
+        box->setFocus();
+        type(Qt::Key_Tab);
+        EXPECT_FALSE(box->hasFocus());
+        type(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_TRUE(box->hasFocus());
+        type(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_FALSE(box->hasFocus());
+        type(Qt::Key_Tab);
+        EXPECT_TRUE(box->hasFocus());
+    }
 }
 
 // Enter on the focused 保存 saves the bill, on the receivable bill and on the receipt, where the

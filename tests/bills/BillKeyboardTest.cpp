@@ -106,9 +106,10 @@ protected:
     }
 };
 
-// Where a frame puts the focus on the amount, typing replaces the shown value: once loaded, 1750
-// typed is 1750, and after a partner picked through the search typed into 往来单位 the amount
-// typed next is the bill's, not a new search; on the receipt and on both invoices.
+// Where a frame puts the focus on the amount once loaded, typing replaces the shown value: 1750
+// typed is 1750. After a partner picked through the search typed into 往来单位 the keys go to the
+// amount, not to a new search, with the caret after its last character and nothing selected:
+// what is typed follows the amount shown. On the receipt and on both invoices.
 // The receivable and payable bill starts with its amount too, once its lines are loaded.
 TEST_F(BillKeyboardTest, ASaleBillStartsWithItsAmount) {
     for (int billType : {0, 1}) {
@@ -145,8 +146,15 @@ TEST_F(BillKeyboardTest, TypedAmountIsTheAmountTaken) {
         frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
         EXPECT_TRUE(test::ProcessUntil([&] { return amount->hasFocus(); }));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("300"));
-        EXPECT_DOUBLE_EQ(amount->value(), 300);
+        auto* text = amount->findChild<QLineEdit*>();
+        ASSERT_EQ(text->text(), QStringLiteral("1750.00"));
+        EXPECT_FALSE(text->hasSelectedText());
+        EXPECT_EQ(text->cursorPosition(), text->text().size());
+        // Back over the decimals, then a digit after the last one.
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
+        EXPECT_DOUBLE_EQ(amount->value(), 17505);
         EXPECT_FALSE(partner->isPopupVisible());
         EXPECT_EQ(partner->text(), QStringLiteral("甲商行"));
     }
@@ -236,15 +244,13 @@ TEST_F(BillKeyboardTest, TheProductListGivesTheKeysBackToItsCell) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(panel->isVisible());
     ASSERT_TRUE(backFromTheList());
-    ASSERT_TRUE(
-        test::ProcessUntil([&] { return keysIn(0, codeColumn) && editorOpen(*frame); }));
+    ASSERT_TRUE(test::ProcessUntil([&] { return keysIn(0, codeColumn) && editorOpen(*frame); }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
     ASSERT_TRUE(panel->isVisible()) << "F4 again";
     ASSERT_TRUE(test::ProcessUntil([&] { return !list->isLoadPending(); }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     ASSERT_TRUE(backFromTheList());
-    ASSERT_TRUE(
-        test::ProcessUntil([&] { return keysIn(0, codeColumn) && editorOpen(*frame); }));
+    ASSERT_TRUE(test::ProcessUntil([&] { return keysIn(0, codeColumn) && editorOpen(*frame); }));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("p002"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(test::ProcessUntil([&] { return frame->FDM_Detail1.integer(0, "goodsid") == 2; }));
