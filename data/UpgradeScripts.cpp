@@ -43,6 +43,8 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     // them again (the program sums a partner's bills whenever they change) and sums every
     // partner once.
     {9, "160_partner_totals.sql"},
+    // The index of the bills still open, which a partner's totals are summed from.
+    {10, "125_open_amounts.sql"},
 };
 
 /// Runs the program's own steps of one version on the data file.
@@ -85,50 +87,82 @@ void runPass(db::Connection& data, db::Connection& upgrade, bool firstPass, int 
     }
 }
 
+/// Brings the data file up to DataVersion in one transaction; answers whether the file is now
+/// at that version (false: no version row, a newer file, or a failure, which is logged).
+bool upgradeToDataVersion(db::Connection& data) {
+    // The version is read inside the transaction that stores the new one: a program starting
+    // beside another one waits here for the other's upgrade and then finds it done.
+    db::Transaction transaction(data);
+    db::Statement versionQuery = data.prepare(QStringLiteral(
+        "select accountsetid,cfgvalues from xt_accountset where typeflag=1 and cfgkey=?"));
+    versionQuery.bind(1, QStringLiteral("dbver"));
+    if (!versionQuery.step())
+        return false;
+    const qint64 versionRowId = versionQuery.value(0).toLongLong();
+    const QString storedText = versionQuery.value(1).toString();
+    versionQuery.reset();
+    bool numeric = false;
+    const int storedVersion = storedText.trimmed().toInt(&numeric);
+    if (!numeric)
+        throw db::DbError(QStringLiteral("'") + storedText + "' is not a valid integer value");
+    if (storedVersion >= DataVersion)
+        return storedVersion == DataVersion;
+
+    db::Connection upgrade(PoolUpdateDef);
+    int recid = 0;
+    try {
+        runPass(data, upgrade, true, storedVersion, recid);
+    } catch (const std::exception& e) {
+        transaction.rollback();
+        WriteErrorLog(QStringLiteral("U_10000"), QString::fromUtf8(e.what()), recid, -1);
+        return false;
+    }
+    recid = 0;
+    try {
+        runPass(data, upgrade, false, storedVersion, recid);
+        data.execute(QStringLiteral("update xt_accountset set cfgvalues=? where accountsetid=?"),
+                     {QString::number(DataVersion), versionRowId});
+        transaction.commit();
+    } catch (const std::exception& e) {
+        transaction.rollback();
+        WriteErrorLog(QStringLiteral("U_10001"), QString::fromUtf8(e.what()), recid, -1);
+        return false;
+    }
+    return true;
+}
+
+/// Every row of the planner statistics, as one text.
+QString plannerStatistics(db::Connection& data) {
+    return data
+        .scalar(QStringLiteral(
+            "select group_concat(tbl||' '||ifnull(idx,'')||' '||stat,char(10)) from (select * "
+            "from sqlite_stat1 order by tbl,idx)"))
+        .toString();
+}
+
+/// Puts the program's planner statistics of the bill and partner tables back where a measure
+/// replaced them; writes nothing when they are the program's already.
+void restorePlannerStatistics(db::Connection& data) {
+    if (!data.hasTable(QStringLiteral("sqlite_stat1")))
+        return;
+    db::Transaction transaction(data);
+    const QString before = plannerStatistics(data);
+    RunFactoryScript(data, QStringLiteral("datacfg"), QStringLiteral("130_planner_statistics.sql"));
+    if (plannerStatistics(data) == before)
+        return; // rolled back: nothing was written
+    transaction.commit();
+    // A connection reads the statistics with the schema, once: those open now, this one
+    // included, would plan with the measured rows until they close.
+    db::ConnectionDefs::releaseIdle();
+}
+
 } // namespace
 
 void ApplyUpgradeScripts() {
     try {
         db::Connection data(PoolDataDef);
-        // The version is read inside the transaction that stores the new one: a program
-        // starting beside another one waits here for the other's upgrade and then finds it done.
-        db::Transaction transaction(data);
-        db::Statement versionQuery = data.prepare(QStringLiteral(
-            "select accountsetid,cfgvalues from xt_accountset where typeflag=1 and cfgkey=?"));
-        versionQuery.bind(1, QStringLiteral("dbver"));
-        if (!versionQuery.step())
-            return;
-        const qint64 versionRowId = versionQuery.value(0).toLongLong();
-        const QString storedText = versionQuery.value(1).toString();
-        versionQuery.reset();
-        bool numeric = false;
-        const int storedVersion = storedText.trimmed().toInt(&numeric);
-        if (!numeric)
-            throw db::DbError(QStringLiteral("'") + storedText + "' is not a valid integer value");
-        if (storedVersion >= DataVersion)
-            return;
-
-        db::Connection upgrade(PoolUpdateDef);
-        int recid = 0;
-        try {
-            runPass(data, upgrade, true, storedVersion, recid);
-        } catch (const std::exception& e) {
-            transaction.rollback();
-            WriteErrorLog(QStringLiteral("U_10000"), QString::fromUtf8(e.what()), recid, -1);
-            return;
-        }
-        recid = 0;
-        try {
-            runPass(data, upgrade, false, storedVersion, recid);
-            data.execute(
-                QStringLiteral("update xt_accountset set cfgvalues=? where accountsetid=?"),
-                {QString::number(DataVersion), versionRowId});
-            transaction.commit();
-        } catch (const std::exception& e) {
-            transaction.rollback();
-            WriteErrorLog(QStringLiteral("U_10001"), QString::fromUtf8(e.what()), recid, -1);
-            return;
-        }
+        if (upgradeToDataVersion(data))
+            restorePlannerStatistics(data);
     } catch (const std::exception& e) {
         WriteErrorLog(QStringLiteral("U_10002"), QString::fromUtf8(e.what()), 0, -1);
     }
