@@ -87,50 +87,6 @@ void runPass(db::Connection& data, db::Connection& upgrade, bool firstPass, int 
     }
 }
 
-/// Brings the data file up to DataVersion in one transaction; answers whether the file is now
-/// at that version (false: no version row, a newer file, or a failure, which is logged).
-bool upgradeToDataVersion(db::Connection& data) {
-    // The version is read inside the transaction that stores the new one: a program starting
-    // beside another one waits here for the other's upgrade and then finds it done.
-    db::Transaction transaction(data);
-    db::Statement versionQuery = data.prepare(QStringLiteral(
-        "select accountsetid,cfgvalues from xt_accountset where typeflag=1 and cfgkey=?"));
-    versionQuery.bind(1, QStringLiteral("dbver"));
-    if (!versionQuery.step())
-        return false;
-    const qint64 versionRowId = versionQuery.value(0).toLongLong();
-    const QString storedText = versionQuery.value(1).toString();
-    versionQuery.reset();
-    bool numeric = false;
-    const int storedVersion = storedText.trimmed().toInt(&numeric);
-    if (!numeric)
-        throw db::DbError(QStringLiteral("'") + storedText + "' is not a valid integer value");
-    if (storedVersion >= DataVersion)
-        return storedVersion == DataVersion;
-
-    db::Connection upgrade(PoolUpdateDef);
-    int recid = 0;
-    try {
-        runPass(data, upgrade, true, storedVersion, recid);
-    } catch (const std::exception& e) {
-        transaction.rollback();
-        WriteErrorLog(QStringLiteral("U_10000"), QString::fromUtf8(e.what()), recid, -1);
-        return false;
-    }
-    recid = 0;
-    try {
-        runPass(data, upgrade, false, storedVersion, recid);
-        data.execute(QStringLiteral("update xt_accountset set cfgvalues=? where accountsetid=?"),
-                     {QString::number(DataVersion), versionRowId});
-        transaction.commit();
-    } catch (const std::exception& e) {
-        transaction.rollback();
-        WriteErrorLog(QStringLiteral("U_10001"), QString::fromUtf8(e.what()), recid, -1);
-        return false;
-    }
-    return true;
-}
-
 /// Every row of the planner statistics, as one text.
 QString plannerStatistics(db::Connection& data) {
     return data
@@ -161,8 +117,51 @@ void restorePlannerStatistics(db::Connection& data) {
 void ApplyUpgradeScripts() {
     try {
         db::Connection data(PoolDataDef);
-        if (upgradeToDataVersion(data))
-            restorePlannerStatistics(data);
+        // The version is read inside the transaction that stores the new one: a program
+        // starting beside another one waits here for the other's upgrade and then finds it done.
+        db::Transaction transaction(data);
+        db::Statement versionQuery = data.prepare(QStringLiteral(
+            "select accountsetid,cfgvalues from xt_accountset where typeflag=1 and cfgkey=?"));
+        versionQuery.bind(1, QStringLiteral("dbver"));
+        if (!versionQuery.step())
+            return;
+        const qint64 versionRowId = versionQuery.value(0).toLongLong();
+        const QString storedText = versionQuery.value(1).toString();
+        versionQuery.reset();
+        bool numeric = false;
+        const int storedVersion = storedText.trimmed().toInt(&numeric);
+        if (!numeric)
+            throw db::DbError(QStringLiteral("'") + storedText + "' is not a valid integer value");
+        if (storedVersion >= DataVersion) {
+            transaction.rollback();
+            // A newer file's statistics are its program's.
+            if (storedVersion == DataVersion)
+                restorePlannerStatistics(data);
+            return;
+        }
+
+        db::Connection upgrade(PoolUpdateDef);
+        int recid = 0;
+        try {
+            runPass(data, upgrade, true, storedVersion, recid);
+        } catch (const std::exception& e) {
+            transaction.rollback();
+            WriteErrorLog(QStringLiteral("U_10000"), QString::fromUtf8(e.what()), recid, -1);
+            return;
+        }
+        recid = 0;
+        try {
+            runPass(data, upgrade, false, storedVersion, recid);
+            data.execute(
+                QStringLiteral("update xt_accountset set cfgvalues=? where accountsetid=?"),
+                {QString::number(DataVersion), versionRowId});
+            transaction.commit();
+        } catch (const std::exception& e) {
+            transaction.rollback();
+            WriteErrorLog(QStringLiteral("U_10001"), QString::fromUtf8(e.what()), recid, -1);
+            return;
+        }
+        restorePlannerStatistics(data);
     } catch (const std::exception& e) {
         WriteErrorLog(QStringLiteral("U_10002"), QString::fromUtf8(e.what()), 0, -1);
     }
