@@ -21,14 +21,17 @@ namespace arap::bench {
 
 /// Where a filled data file is kept for the next run of the same benchmark, or empty when
 /// $ARAP_BENCH_CACHE names no folder. The name holds what the fill depends on: the benchmark's
-/// source, its arguments and the factory's scripts, so a changed fill or schema fills again.
-inline QString FilledFileCache() {
+/// source, its arguments, the fill's name (a benchmark with several fills names them) and the
+/// factory's scripts, so a changed fill or schema fills again.
+inline QString FilledFileCache(const QString& fillName = QString()) {
     const QString folder = qEnvironmentVariable("ARAP_BENCH_CACHE");
     if (folder.isEmpty())
         return QString();
     QCryptographicHash arguments(QCryptographicHash::Sha256);
     for (const QString& a : QCoreApplication::arguments().mid(1))
         arguments.addData(a.toUtf8() + '\0');
+    if (!fillName.isEmpty())
+        arguments.addData(fillName.toUtf8());
     QCryptographicHash build(QCryptographicHash::Sha256);
     const QFileInfo program(QCoreApplication::applicationFilePath());
 #ifdef ARAP_BENCH_SOURCE_HASH
@@ -97,14 +100,16 @@ inline QString FillWithoutSearchTriggers(const QString& file,
 /// Builds a factory program folder in `dir`, points the globals at it, fills its business data
 /// file with `fill` (timed and reported) and returns that file's path; empty when the factory
 /// tool failed. With $ARAP_BENCH_CACHE set, a file filled by an earlier run of the same
-/// benchmark is copied in instead, so `fill` may change nothing but the data file.
+/// benchmark is copied in instead, so `fill` may change nothing but the data file. A
+/// benchmark that fills more than one folder names each fill (`fillName`).
 inline QString MakeFilledFolder(const QTemporaryDir& dir,
-                                const std::function<QString(const QString& file)>& fill) {
+                                const std::function<QString(const QString& file)>& fill,
+                                const QString& fillName = QString()) {
     if (!CreateFactoryFolder(dir.path()).ok)
         return QString();
     InitProgramGlobals(dir.path());
     const QString file = dir.path() + '/' + DataFileName();
-    const QString cached = FilledFileCache();
+    const QString cached = FilledFileCache(fillName);
     const QString whatFile = cached.isEmpty() ? QString() : cached + ".txt";
     if (!cached.isEmpty() && QFile::exists(cached) && QFile::exists(whatFile)) {
         for (const char* suffix : {"", "-wal", "-shm"})

@@ -4,7 +4,9 @@
 //
 // Usage: ImportRunBench [rows=100000]  (product rows, and bill lines in bills of ten lines)
 //        ImportRunBench goals          10,000 products into a table of 150,000 against the same
-//                                      import into an empty table, codes starting A and Z
+//                                      import into an empty table, codes starting A and Z; and
+//                                      2,000 bills into a partner with 200,000 settled bills
+//                                      against the same import into a partner without bills
 #include "app/Globals.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchGoal.h"
@@ -19,8 +21,10 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <zip.h>
 
 using namespace arap;
@@ -192,10 +196,11 @@ void removeImportedProducts(const QString& file, int storedKeys) {
 }
 
 /// The import's time in ms; exits when a row was refused, as the figure would then mean less.
-double goalImportMs(const char* what, const QString& path) {
-    const TimedImport done = timedImport(0, path);
+double goalImportMs(const char* what, const QString& path, int kind = 0,
+                    int records = GoalImportRows) {
+    const TimedImport done = timedImport(kind, path);
     std::printf("%-40s %6d saved in %8.0f ms\n", what, done.outcome.imported, done.seconds * 1e3);
-    if (done.failures || done.outcome.imported != GoalImportRows) {
+    if (done.failures || done.outcome.imported != records) {
         std::printf("  %d refused, first: %s\n", done.failures, qPrintable(done.firstFailure));
         std::exit(1);
     }
@@ -204,7 +209,7 @@ double goalImportMs(const char* what, const QString& path) {
 
 /// The goals: importing into a full product table costs about what importing into an empty one
 /// does, whatever letter the new codes start with; again after the program's exit (day two).
-int runGoals() {
+bool runProductGoals() {
     QTemporaryDir dir;
     const QString codesA = dir.path() + "/codes_a.xlsx";
     const QString codesZ = dir.path() + "/codes_z.xlsx";
@@ -213,7 +218,7 @@ int runGoals() {
     const QString file = bench::MakeFilledFolder(
         dir, [&](const QString&) { return QString("an empty product table"); });
     if (file.isEmpty())
-        return 1;
+        return false;
     writeProducts(codesA, GoalImportRows, "A", 900001);
     writeProducts(codesZ, GoalImportRows, "Z", 900001);
     TClt_DM1 dm;
@@ -241,7 +246,108 @@ int runGoals() {
                      codeZ, empty, "into an empty table", bench::GoalKind::Ratio, 1.5) &&
                  passed;
     }
-    return passed ? 0 : 1;
+    return passed;
+}
+
+constexpr int GoalImportBills = 2000;
+constexpr int GoalSettledBills = 200000;
+constexpr int GoalOpenBills = 100;
+const QString GoalLongPartner = QStringLiteral("老客户");
+const QString GoalNewPartner = QStringLiteral("新客户");
+
+/// `GoalImportBills` receivable bills without lines of `partner`, one row each.
+void writeBillsWithoutLines(const QString& path, const QString& partner) {
+    GridSheet sheet;
+    sheet.captions = {"明细行数", "开单日期", "往来单位", "应收金额"};
+    sheet.numberFormats = QStringList(4);
+    for (int r = 0; r < GoalImportBills; ++r)
+        sheet.rows.push_back({numberCell(1), textCell("2026-12-01"), textCell(partner),
+                              numberCell(r % 50 + 100.25)});
+    WriteXlsxFile(sheet, path);
+}
+
+/// The long-standing partner with its settled and open receivable bills, and a new partner
+/// without any, stored straight through sqlite3.
+QString storePartnerHistory(const QString& file) {
+    sqlite3* raw = bench::OpenRaw(file);
+    const int stored = GoalSettledBills + GoalOpenBills;
+    bench::runRaw(raw, "begin immediate");
+    bench::runRaw(raw, "insert into aa_company(companyid,name,khflag) values(1,?,1),(2,?,1)",
+                  {GoalLongPartner, GoalNewPartner});
+    bench::runRaw(raw,
+                  "with recursive n(i) as (select 1 union all select i+1 from n where i<?1) "
+                  "insert into ss_sale(saleid,billcode,billdate,actdate,billtype,billstate,"
+                  "companyid,company_name,o_t_amt,t_amt,j_y_amt,j_w_amt) select i,"
+                  "printf('H%07d',i),'2026-11-30','2026-11-30',0,0,1,?3,200.0,200.0,"
+                  "IIF(i>?2,0,200.0),IIF(i>?2,200.0,0) from n",
+                  {stored, GoalSettledBills, GoalLongPartner});
+    bench::runRaw(raw,
+                  "insert into xt_tablekey(tablename,maxkey) values('ss_sale',?1) on "
+                  "conflict(tablename) do update set maxkey=max(maxkey,?1)",
+                  {stored});
+    bench::runRaw(raw, "commit");
+    sqlite3_close(raw);
+    return QString("%1 settled and %2 open bills of one partner, none of another")
+        .arg(GoalSettledBills)
+        .arg(GoalOpenBills);
+}
+
+/// Removes the bills an import added (keys above the stored ones), so the next import meets the
+/// same bills.
+void removeImportedBills(const QString& file) {
+    sqlite3* raw = bench::OpenRaw(file);
+    bench::runRaw(raw, "delete from ss_sale where saleid>?", {GoalSettledBills + GoalOpenBills});
+    bench::runRaw(raw, "pragma wal_checkpoint(truncate)");
+    sqlite3_close(raw);
+}
+
+/// The goal: importing bills into a partner with a long history of settled bills costs about
+/// what the same import into a partner without bills does; the imports in turns, three of
+/// each, medians compared; again after the program's exit (day two).
+bool runBillGoals() {
+    QTemporaryDir dir;
+    const QString longBook = dir.path() + "/long.xlsx";
+    const QString newBook = dir.path() + "/new.xlsx";
+    const QString file =
+        bench::MakeFilledFolder(dir, storePartnerHistory, QStringLiteral("partner history"));
+    if (file.isEmpty())
+        return false;
+    writeBillsWithoutLines(longBook, GoalLongPartner);
+    writeBillsWithoutLines(newBook, GoalNewPartner);
+    TClt_DM1 dm;
+    constexpr int kTurns = 3;
+    constexpr int kBillsWithoutLines = 4;
+    bool passed = true;
+    for (const bool dayTwo : {false, true}) {
+        if (dayTwo)
+            bench::ExitLikeTheProgram(dm);
+        std::vector<double> intoLong, intoNew;
+        for (int turn = 0; turn < kTurns; ++turn) {
+            intoLong.push_back(goalImportMs("2,000 bills, partner of 200,000 settled", longBook,
+                                            kBillsWithoutLines, GoalImportBills));
+            removeImportedBills(file);
+            intoNew.push_back(goalImportMs("2,000 bills, partner without bills", newBook,
+                                           kBillsWithoutLines, GoalImportBills));
+            removeImportedBills(file);
+        }
+        std::sort(intoLong.begin(), intoLong.end());
+        std::sort(intoNew.begin(), intoNew.end());
+        passed = bench::ReportGoal(bench::GoalInPass("import 2,000 bills into a partner with "
+                                                     "200,000 settled and 100 open",
+                                                     dayTwo)
+                                       .constData(),
+                                   intoLong[kTurns / 2], intoNew[kTurns / 2],
+                                   "into a partner without bills", bench::GoalKind::Ratio, 1.5) &&
+                 passed;
+    }
+    return passed;
+}
+
+/// Every goal of the imports.
+int runGoals() {
+    const bool products = runProductGoals();
+    const bool bills = runBillGoals();
+    return products && bills ? 0 : 1;
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // same statement and values run straight through sqlite3, and printed as times and ratios
 // (goal: at most 1.5); and the navigation page's figures of today (goal: 0.2 s). Each goal runs
 // on the file as filled and again after the program's exit (day two), its anchor then run on
-// the file as filled.
+// the file as filled. Last, the summary ledger and the ledger by partner after an outside
+// ANALYZE and one start of the program are held to at most 1.2 times their time on the file as
+// filled.
 //
 // Usage: ReportQueryBench [bills=1000000] [partners=10000]
 #include "app/Globals.h"
@@ -11,6 +13,7 @@
 #include "bench/BenchTiming.h"
 #include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
+#include "data/UpgradeScripts.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/Clock.h"
@@ -19,9 +22,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstdlib>
 #include <sqlite3.h>
+#include <utility>
 
 using namespace arap;
 using namespace arap::bench;
@@ -116,6 +122,57 @@ void reportPass(sqlite3* raw, bool dayTwo) {
                       "raw sqlite3", GoalKind::Absolute, 200);
 }
 
+/// What a SQLite tool's ANALYZE does to the data file: every table measured afresh, on a plain
+/// connection of its own.
+void analyzeAsAToolWould(const QString& file) {
+    sqlite3* tool = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &tool, SQLITE_OPEN_READWRITE, nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    char* error = nullptr;
+    if (sqlite3_exec(tool, "ANALYZE", nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "ANALYZE: %s\n", error);
+        std::exit(1);
+    }
+    sqlite3_close(tool);
+    std::printf("an outside ANALYZE in %.1f s\n", timer.nsecsElapsed() / 1e9);
+}
+
+/// The report step on the data file `file`, through the program's connections.
+void runReportOn(const QString& file, const ReportStatement& statement, MemTable& rows) {
+    db::ConnectionDefs::add(PoolDataDef, file);
+    RunReportStatement(statement, rows);
+}
+
+/// The goals after an outside ANALYZE of `file` and one start of the program: the ledgers take
+/// at most 1.2 times what they took on the file as filled (`asFilled`), the two timed in turns;
+/// again after the program's exit (day two).
+void analyzedPass(TClt_DM1& dm, const QString& file, const QString& asFilled) {
+    analyzeAsAToolWould(file);
+    // What a start of the program runs on the data file before the first window opens.
+    ApplyUpgradeScripts();
+    const ReportConditions year{
+        .dateColumn = "actdate", .firstDay = QDate(2026, 1, 1), .lastDay = Today};
+    const std::pair<const char*, ReportStatement> ledgers[] = {
+        {"summary ledger, this year, after an outside ANALYZE and a start", SummaryStatement(year)},
+        {"ledger by partner, this year, after an outside ANALYZE and a start",
+         LedgerStatement(0, year)},
+    };
+    for (const bool dayTwo : {false, true}) {
+        if (dayTwo)
+            ExitLikeTheProgram(dm);
+        for (const auto& [what, statement] : ledgers) {
+            MemTable rows;
+            const TurnTimes t = timeInTurns(
+                5, [&] { runReportOn(file, statement, rows); },
+                [&] { runReportOn(asFilled, statement, rows); });
+            ReportGoalInTurns(GoalInPass(what, dayTwo).constData(), t, "before it", GoalKind::Ratio,
+                              1.2);
+        }
+    }
+    db::ConnectionDefs::add(PoolDataDef, file);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -144,5 +201,6 @@ int main(int argc, char** argv) {
     raw = OpenRaw(asFilled);
     reportPass(raw, true);
     sqlite3_close(raw);
+    analyzedPass(dm, file, asFilled);
     return 0;
 }

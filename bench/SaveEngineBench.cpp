@@ -19,16 +19,19 @@
 // written), `bills` times per run: four runs on fresh folders, four on folders that already
 // hold `stored` bills (2,000 per partner) and four on folders that hold 20,000 bills of the one
 // partner every save is of, each followed by the program's exit and a day-two run; it prints
-// the goal line of the worst run of each.
+// the goal line of the worst run of each. Last, a save at a partner with 200,000 settled bills
+// and 100 open is held against a save at one with 1,000 settled and 100 open, in one file.
 #include "BenchFolder.h"
 #include "BenchGoal.h"
 #include "BenchTiming.h"
 #include "app/Globals.h"
 #include "app/SessionState.h"
+#include "data/Balances.h"
 #include "data/BillNumbering.h"
 #include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
 #include "data/SaveRequest.h"
+#include "platform/db/AmountSum.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
 
@@ -62,8 +65,12 @@ constexpr int kBillsPerPartnerAtScale = 2000;
 // The bills of the one partner of the big-customer goal.
 constexpr int kBigCustomerBills = 20000;
 
+/// The partner of a bill the goals save: spread over `benchPartners` partners unless a goal
+/// names one (`savedPartner`).
+int savedPartner = 0;
+
 QVariantList masterValues(int bill) {
-    const int partner = bill % benchPartners + 1;
+    const int partner = savedPartner > 0 ? savedPartner : bill % benchPartners + 1;
     return QVariantList{"2026-12-16", 0,     partner, "单位" + QString::number(partner),
                         200.0,        200.0, 200.0};
 }
@@ -118,23 +125,25 @@ void bindValue(sqlite3_stmt* st, int index, const QVariant& v) {
 
 /// The bills' inserts made straight through sqlite3 on a connection of their own, one
 /// transaction per bill, each followed by the recomputation a bill's save owes its partner:
-/// its partner looked up, the partner's open bills summed per side in one statement and the
-/// three totals written, the statements as the balance recomputation gives them.
+/// its partner looked up, the partner's open bills summed per side and the three totals
+/// written. The sums are the program's own statement (`PartnerOpenSumsSql`), with `amount_sum`
+/// registered on this connection as on every one of the program's, and the balance is taken
+/// from them as the program takes it.
 class DirectBills {
 public:
     explicit DirectBills(const QString& file) {
         sqlite3_open(file.toUtf8().constData(), &db_);
         sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
                      nullptr);
+        db::registerAmountSum(db_);
+        const QByteArray sums = PartnerOpenSumsSql().toUtf8();
         const std::pair<sqlite3_stmt**, const char*> statements[] = {
             {&master_, "insert into ss_sale(billdate,billtype,companyid,company_name,o_t_amt,"
                        "t_amt,j_w_amt,billcode,saleid) values(?,?,?,?,?,?,?,?,?)"},
             {&line_, "insert into ss_saledetail(goodsid,name,qty,price,amt,d_remark,saleid,"
                      "saledetailid) values(?,?,?,?,?,?,?,?)"},
             {&partner_, "select companyid from ss_sale where saleid=?"},
-            {&sums_, "select sum(IIF(billtype=0,j_w_amt,0)) as by_t_s_amt,"
-                     "sum(IIF(billtype=1,j_w_amt,0)) as by_t_f_amt from ss_sale where "
-                     "billstate=0 and companyid=?"},
+            {&sums_, sums.constData()},
             {&totals_, "update aa_company set t_s_amt=?,t_f_amt=?,t_balance=? where companyid=?"},
         };
         for (const auto& [statement, sql] : statements)
@@ -186,12 +195,16 @@ private:
         sqlite3_reset(partner_);
         sqlite3_bind_int64(sums_, 1, partner);
         sqlite3_step(sums_);
-        const double receivable = sqlite3_column_double(sums_, 0);
-        const double payable = sqlite3_column_double(sums_, 1);
+        const auto text = [this](int column) {
+            const auto* bytes = sqlite3_column_text(sums_, column);
+            return std::string(bytes ? reinterpret_cast<const char*>(bytes) : "");
+        };
+        const std::string receivable = text(0);
+        const std::string payable = text(1);
         sqlite3_reset(sums_);
-        sqlite3_bind_double(totals_, 1, receivable);
-        sqlite3_bind_double(totals_, 2, payable);
-        sqlite3_bind_double(totals_, 3, receivable - payable);
+        sqlite3_bind_double(totals_, 1, db::AmountTextValue(receivable));
+        sqlite3_bind_double(totals_, 2, db::AmountTextValue(payable));
+        sqlite3_bind_double(totals_, 3, db::AmountTextDifference(receivable, payable));
         sqlite3_bind_int64(totals_, 4, partner);
         sqlite3_step(totals_);
         sqlite3_reset(totals_);
@@ -555,16 +568,17 @@ GoalRun goalRun(const QString& directFile, int first, int bills) {
 
 /// Prints each run and the goal line of the worst run (the highest ratio); false when a run
 /// failed.
-bool reportWorstRun(const QByteArray& what, const std::vector<GoalRun>& runs) {
+bool reportWorstRun(const QByteArray& what, const std::vector<GoalRun>& runs,
+                    const char* anchorName = kAnchorName) {
     const GoalRun* worst = nullptr;
     for (const GoalRun& run : runs) {
         if (run.engineMs < 0 || run.directMs <= 0)
             return false;
-        bench::report(what.constData(), run.engineMs, run.directMs, kAnchorName);
+        bench::report(what.constData(), run.engineMs, run.directMs, anchorName);
         if (!worst || run.engineMs * worst->directMs > worst->engineMs * run.directMs)
             worst = &run;
     }
-    bench::ReportGoal(what.constData(), worst->engineMs, worst->directMs, kAnchorName,
+    bench::ReportGoal(what.constData(), worst->engineMs, worst->directMs, anchorName,
                       bench::GoalKind::Ratio, 1.5);
     return true;
 }
@@ -610,6 +624,76 @@ bool storedGoal(TClt_DM1& dm, const QByteArray& what, int bills, int stored) {
            reportWorstRun(bench::GoalInPass(what, true), runs[1]);
 }
 
+// The long-history goal: a partner of many settled bills against one of a few, both with the
+// same bills open.
+constexpr int kLongHistorySettled = 200000;
+constexpr int kShortHistorySettled = 1000;
+constexpr int kHistoryOpen = 100;
+
+/// A save at a partner with `kLongHistorySettled` settled bills and `kHistoryOpen` open
+/// (partner 1) against a save at one with `kShortHistorySettled` settled and as many open
+/// (partner 2), both in one data file, in turns of a hundred saves at each; every turn's bills
+/// are settled afterwards, untimed, so both partners keep their hundred open bills while the
+/// first one's history stays two hundred times the other's. Four runs of `bills` saves at each,
+/// the program's exit, four more.
+bool historyGoal(TClt_DM1& dm, int bills) {
+    constexpr int kTurn = 100;
+    QTemporaryDir dir;
+    benchPartners = 2;
+    const QString file = partnerFolder(dir);
+    if (file.isEmpty())
+        return false;
+    const int longEnd = kLongHistorySettled + kHistoryOpen;
+    const int stored = longEnd + kShortHistorySettled + kHistoryOpen;
+    QElapsedTimer filling;
+    filling.start();
+    fillStoredBills(file, stored, kGoalLines);
+    // Each partner's bills in one range of keys, the last hundred of each still open.
+    db::Connection::openFile(file)->execute(
+        "update ss_sale set companyid=IIF(saleid<=?1,1,2),company_name=IIF(saleid<=?1,'单位1',"
+        "'单位2'),j_y_amt=IIF(saleid>?1-?3 and saleid<=?1 or saleid>?2-?3,0,t_amt),"
+        "j_w_amt=IIF(saleid>?1-?3 and saleid<=?1 or saleid>?2-?3,t_amt,0)",
+        {longEnd, stored, kHistoryOpen});
+    std::printf("partner 1: %d settled and %d open bills, partner 2: %d and %d, filled in "
+                "%.1f s\n",
+                kLongHistorySettled, kHistoryOpen, kShortHistorySettled, kHistoryOpen,
+                filling.nsecsElapsed() / 1e9);
+    db::ConnectionDefs::add(PoolDataDef, file);
+    // A run's engine figure is the long history's saves, its anchor the short one's.
+    std::vector<GoalRun> runs[2];
+    int next = stored + 1;
+    for (const bool dayTwo : {false, true}) {
+        if (dayTwo)
+            bench::ExitLikeTheProgram(dm);
+        for (int run = 0; run < kGoalRuns; ++run) {
+            GoalRun timed{0, 0};
+            for (int from = 0; from < bills; from += kTurn) {
+                const int n = std::min(kTurn, bills - from);
+                for (const int partner : {1, 2}) {
+                    savedPartner = partner;
+                    const double ms = engineSaves(next, n, kGoalLines);
+                    if (ms < 0)
+                        return false;
+                    next += n;
+                    (partner == 1 ? timed.engineMs : timed.directMs) += ms / bills;
+                    db::Connection(PoolDataDef)
+                        .execute("update ss_sale set j_y_amt=t_amt,j_w_amt=0 where saleid>? and "
+                                 "j_w_amt<>0",
+                                 {stored});
+                }
+            }
+            runs[dayTwo].push_back(timed);
+        }
+    }
+    savedPartner = 0;
+    bench::ExitLikeTheProgram(dm);
+    std::printf("%d bills of %d lines per run at each partner\n", bills, kGoalLines);
+    const char* anchor = "at a partner with 1,000 settled";
+    const QByteArray what = "save at a partner with 200,000 settled bills and 100 open";
+    return reportWorstRun(what, runs[0], anchor) &&
+           reportWorstRun(bench::GoalInPass(what, true), runs[1], anchor);
+}
+
 /// The goals: `bills` saves per run, each run on two fresh folders, then on two folders that
 /// already hold `stored` bills (2,000 per partner), then on two that hold 20,000 bills of one
 /// partner, the runs there following one another; each run is followed by the program's exit
@@ -648,10 +732,10 @@ int goals(int bills, int stored) {
     // A big customer: every stored bill and every save is of one partner, whose totals each
     // save sums from all of them.
     benchPartners = 1;
-    return storedGoal(dm, "save of a 20-line bill, 20,000 bills of its partner", bills,
-                      kBigCustomerBills)
-               ? 0
-               : 1;
+    if (!storedGoal(dm, "save of a 20-line bill, 20,000 bills of its partner", bills,
+                    kBigCustomerBills))
+        return 1;
+    return historyGoal(dm, bills) ? 0 : 1;
 }
 
 } // namespace

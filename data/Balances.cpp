@@ -159,12 +159,19 @@ void RecalcBillBalance(db::Connection& connection, const BalanceTarget& target) 
     }
 }
 
+QString PartnerOpenSumsSql() {
+    // A bill whose open amount is 0 adds nothing: the sums read the partner's open bills alone,
+    // one range per side of the index that holds only those (factory/datacfg/125_open_amounts.sql),
+    // and never its settled history. A negative open amount is not 0 and is summed. Each side
+    // comes back as the exact text of its sum.
+    return QStringLiteral(
+        "select (select amount_sum_text(j_w_amt) from ss_sale where billtype=0 and billstate=0 "
+        "and companyid=?1 and j_w_amt<>0),(select amount_sum_text(j_w_amt) from ss_sale where "
+        "billtype=1 and billstate=0 and companyid=?1 and j_w_amt<>0)");
+}
+
 void RecalcPartnerTotals(db::Connection& connection, qint64 companyId) {
-    // One range of the side/state/partner index per side, which holds the open amounts.
-    db::Statement sums = connection.prepare(QStringLiteral(
-        "select (select amount_sum_text(j_w_amt) from ss_sale where billtype=0 and billstate=0 and "
-        "companyid=?1),(select amount_sum_text(j_w_amt) from ss_sale where billtype=1 and "
-        "billstate=0 and companyid=?1)"));
+    db::Statement sums = connection.prepare(PartnerOpenSumsSql());
     sums.bind(1, companyId);
     sums.step();
     // The balance comes from the two exact sums, not from their doubles: above 10^11 a double

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QtGlobal>
 
 namespace arap {
@@ -54,6 +55,12 @@ void RecalcBillBalance(db::Connection& connection, const BalanceTarget& target);
 /// changes a bill's open amount, state, side or partner calls it, inside its transaction, for
 /// the partner the bill left as well as the one it has. Throws db::DbError.
 void RecalcPartnerTotals(db::Connection& connection, qint64 companyId);
+
+/// The statement `RecalcPartnerTotals` sums a partner's open bills with (?1 the partner's key):
+/// one row, the exact sum of the open amounts of its receivable bills in force and that of its
+/// payable ones. Only bills whose open amount is not 0 are read, so its cost follows what the
+/// partner has open, not how many bills it ever had. Benchmarks run it raw.
+QString PartnerOpenSumsSql();
 
 /// `RecalcPartnerTotals` once for each partner of the given bills (keys of `ss_sale`); bills
 /// that are gone are passed over.

@@ -24,7 +24,9 @@ public:
     void InitConnectionPool();
     /// Closes the idle connection and every idle pooled connection, so that the data file's
     /// write-ahead log is checkpointed into it (before the file is copied, compacted or
-    /// replaced, and at exit); the planner statistics are brought up to date as they close.
+    /// replaced, and at exit). Nothing is measured as they close (no PRAGMA optimize): the
+    /// planner statistics stay the program's, which every start puts back where a measure
+    /// replaced them (ApplyUpgradeScripts).
     void ReleaseConnections();
     /// Reads [Bak_Cfg], [Email_Cfg], [Baidu_NetDisk_Cfg] and [Ftp_Cfg] of config.ini, and
     /// advances [Bak_Cfg] B_nextdate1 when it has passed.

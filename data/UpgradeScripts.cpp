@@ -43,6 +43,8 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     // them again (the program sums a partner's bills whenever they change) and sums every
     // partner once.
     {9, "160_partner_totals.sql"},
+    // The index of the bills still open, which a partner's totals are summed from.
+    {10, "125_open_amounts.sql"},
 };
 
 /// Runs the program's own steps of one version on the data file.
@@ -85,6 +87,31 @@ void runPass(db::Connection& data, db::Connection& upgrade, bool firstPass, int 
     }
 }
 
+/// Every row of the planner statistics, as one text.
+QString plannerStatistics(db::Connection& data) {
+    return data
+        .scalar(QStringLiteral(
+            "select group_concat(tbl||' '||ifnull(idx,'')||' '||stat,char(10)) from (select * "
+            "from sqlite_stat1 order by tbl,idx)"))
+        .toString();
+}
+
+/// Puts the program's planner statistics of the bill and partner tables back where a measure
+/// replaced them; writes nothing when they are the program's already.
+void restorePlannerStatistics(db::Connection& data) {
+    if (!data.hasTable(QStringLiteral("sqlite_stat1")))
+        return;
+    db::Transaction transaction(data);
+    const QString before = plannerStatistics(data);
+    RunFactoryScript(data, QStringLiteral("datacfg"), QStringLiteral("130_planner_statistics.sql"));
+    if (plannerStatistics(data) == before)
+        return; // rolled back: nothing was written
+    transaction.commit();
+    // A connection reads the statistics with the schema, once: those open now, this one
+    // included, would plan with the measured rows until they close.
+    db::ConnectionDefs::releaseIdle();
+}
+
 } // namespace
 
 void ApplyUpgradeScripts() {
@@ -105,8 +132,13 @@ void ApplyUpgradeScripts() {
         const int storedVersion = storedText.trimmed().toInt(&numeric);
         if (!numeric)
             throw db::DbError(QStringLiteral("'") + storedText + "' is not a valid integer value");
-        if (storedVersion >= DataVersion)
+        if (storedVersion >= DataVersion) {
+            transaction.rollback();
+            // A newer file's statistics are its program's.
+            if (storedVersion == DataVersion)
+                restorePlannerStatistics(data);
             return;
+        }
 
         db::Connection upgrade(PoolUpdateDef);
         int recid = 0;
@@ -129,6 +161,7 @@ void ApplyUpgradeScripts() {
             WriteErrorLog(QStringLiteral("U_10001"), QString::fromUtf8(e.what()), recid, -1);
             return;
         }
+        restorePlannerStatistics(data);
     } catch (const std::exception& e) {
         WriteErrorLog(QStringLiteral("U_10002"), QString::fromUtf8(e.what()), 0, -1);
     }

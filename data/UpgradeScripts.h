@@ -16,10 +16,20 @@ namespace arap {
 /// from a clean state, and a program starting beside another one finds the other's upgrade
 /// done instead of running its scripts a second time.
 ///
+/// A file at DataVersion (already, or after the upgrade) then gets the program's planner
+/// statistics of the bill and partner tables back where they differ from what
+/// factory/datacfg/130_planner_statistics.sql writes: an ANALYZE by any SQLite tool, or a file
+/// restored from elsewhere, measured them, and measured rows turn the ledgers from the indexes
+/// made for them. The check runs that script in a transaction of its own and keeps it only when
+/// it changed a row, so a start on a file whose statistics are the program's writes nothing;
+/// after a change the idle connections are closed, since each connection plans with the
+/// statistics it read when it opened.
+///
 /// Failures are logged, never raised: "U_10000" for the first pass and "U_10001" for the second
 /// (with the failing row's recid as the bracket's middle number, 0 for a program step, whose
 /// script the text names), "U_10002" for the connections and the stored version (middle number
-/// 0). The upgrade file is opened only when an upgrade is due. Runs on any thread; opens its own
+/// 0; also a failure of the statistics' check). The upgrade file is opened only when an
+/// upgrade is due. Runs on any thread; opens its own
 /// connections.
 void ApplyUpgradeScripts();
 

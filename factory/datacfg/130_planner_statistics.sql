@@ -3,8 +3,10 @@
 -- index and the lists page and sum through the indexes made for them, before the data grows as
 -- well as after. The program never measures these tables (no ANALYZE, no PRAGMA optimize):
 -- measured rows turned the summary ledger and the ledger by partner from their sum indexes to a
--- date index with a row read per bill. Run again (the upgrade does), the script puts back
--- whatever rows a measure left in their place.
+-- date index with a row read per bill. Every start of the program runs the script again where
+-- the rows differ from what it writes (ApplyUpgradeScripts, data/UpgradeScripts.h), so whatever
+-- rows a measure left in their place (an ANALYZE by any SQLite tool, a file from elsewhere) are
+-- put back.
 DELETE FROM sqlite_stat1 WHERE tbl IN ('ss_sale', 'ss_charge', 'ss_invoice', 'ss_saledetail',
                                         'ss_chargedetail', 'ss_invoicedetail', 'aa_company');
 INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES
@@ -34,9 +36,10 @@ INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES
 -- a side to ten bills, so such an index won over the ones above and whole sides were sorted.
 -- The rows follow the measure above (bills n and one partner's bills p, from the partner
 -- index): a side holds half the bills, a state half of a side, a day of one side n/2000 bills.
--- The per-partner sums of both sides (the state-first indexes the summary ledger reads in
--- partner order) and the NOCASE bill-number indexes keep none: with rows the sums lose to a date
--- range the planner underrates.
+-- The bills still open (the partner totals' index, which holds only bills whose open amount is
+-- not 0) are a tenth of the bills. The per-partner sums of both sides (the state-first indexes the
+-- summary ledger reads in partner order) and the NOCASE bill-number indexes keep none: with rows
+-- the sums lose to a date range the planner underrates.
 WITH base(tbl, n, p) AS (
     SELECT tbl, CAST(stat AS INTEGER),
            max(CAST(substr(stat, instr(stat, ' ') + 1) AS INTEGER), 4)
@@ -66,7 +69,10 @@ shape(tbl, idx, stat) AS (
     UNION ALL
     SELECT tbl, 'idx_' || tbl || '_side_company_sums',
            printf('%d %d %d %d 1 1 1 1', n, max(n / 2, 1), max(n / 4, 1), p / 4) FROM base
-    WHERE tbl <> 'ss_sale')
+    WHERE tbl <> 'ss_sale'
+    UNION ALL
+    SELECT tbl, 'idx_ss_sale_open_amounts', printf('%d %d %d %d 1', max(n / 10, 1),
+           max(p / 10, 1), max(p / 20, 1), max(p / 20, 1)) FROM base WHERE tbl = 'ss_sale')
 INSERT INTO sqlite_stat1 (tbl, idx, stat)
 SELECT s.tbl, s.idx, s.stat FROM shape s
 WHERE EXISTS (SELECT 1 FROM sqlite_master m WHERE m.type = 'index' AND m.name = s.idx)

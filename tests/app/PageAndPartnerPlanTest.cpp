@@ -7,6 +7,7 @@
 #include "bills/BillQueryModel.h"
 #include "bills/BillQueryProfile.h"
 #include "bills/SS_SelBill1Model.h"
+#include "data/UpgradeScripts.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
 #include "reports/PartnerLedgerQueries.h"
@@ -18,6 +19,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <random>
 
 using namespace arap;
@@ -258,6 +260,31 @@ TEST_F(PageAndPartnerPlanTest, TheProgramsExitLeavesThePlannerStatistics) {
     EXPECT_EQ(statistics(), before);
     EXPECT_EQ(planOf(summary.text()), summaryPlan);
     EXPECT_EQ(planOf(ledger.text()), ledgerPlan);
+}
+
+// An ANALYZE by a SQLite tool measures every table; the next start of the program gives the
+// summary ledger and the ledger by partner back the plans they had before it.
+TEST_F(PageAndPartnerPlanTest, TheNextStartGivesTheLedgersBackTheirPlansAfterAnOutsideAnalyze) {
+    const ReportConditions year{
+        .dateColumn = "actdate", .firstDay = QDate(2026, 1, 1), .lastDay = PlanFixtureToday};
+    const QString statements[] = {SummaryStatement(year).text(), LedgerStatement(0, year).text(),
+                                  LedgerStatement(1, year).text()};
+    QVector<QStringList> before;
+    for (const QString& s : statements)
+        before << planOf(s);
+    db::Connection::openFile(path(DataFileName()))->executeScript("ANALYZE");
+    db::ConnectionDefs::releaseIdle();
+    QVector<QStringList> measured;
+    for (const QString& s : statements)
+        measured << planOf(s);
+    // The measured rows turn the sums to a date index (else this test shows nothing).
+    ASSERT_NE(measured, before);
+    ApplyUpgradeScripts();
+    for (int i = 0; i < int(std::size(statements)); ++i) {
+        SCOPED_TRACE(statements[i].toStdString());
+        EXPECT_EQ(planOf(statements[i]), before[i])
+            << "measured: " << measured[i].join('\n').toStdString();
+    }
 }
 
 // One partner's bills are read by the partner: the ledger's and the ageing list's drill-down

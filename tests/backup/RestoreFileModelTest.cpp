@@ -295,8 +295,8 @@ TEST_F(RestoreTest, UnfitDataFilesChangeNothing) {
     }
     changed(path("noamounts.bak"),
             {"drop index idx_ss_sale_side_company_sums",
-             "drop index idx_ss_sale_state_company_sums", "alter table ss_sale drop column j_w_amt",
-             "alter table ss_sale drop column t_amt"});
+             "drop index idx_ss_sale_state_company_sums", "drop index idx_ss_sale_open_amounts",
+             "alter table ss_sale drop column j_w_amt", "alter table ss_sale drop column t_amt"});
     changed(path("trigger.bak"), {"create trigger wipe after insert on ss_sale begin "
                                   "delete from aa_company; end"});
     changed(path("view.bak"), {"create view aa_company_all as select * from aa_company"});
@@ -390,9 +390,10 @@ TEST_F(RestoreTest, EveryFileARestoreWritesIsOwnerOnly) {
 
 // A backup made by an earlier data version is restored as it is and brought up to the version
 // at the next start: the triggers version 8 kept the partners' totals by (which the restore
-// takes as the program's own) are dropped and the totals summed afresh from the bills in force.
-// A backup of the current version whose totals are stale (restored without them being summed)
-// is healed by the next save of a bill of the partner.
+// takes as the program's own) are dropped, the index of the open bills that version 10 added is
+// made, and the totals summed afresh from the bills in force. A backup of the current version whose
+// totals are stale (restored without them being summed) is healed by the next save of a bill of the
+// partner.
 TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed) {
     struct Case {
         const char* what;
@@ -400,6 +401,7 @@ TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed
         bool partnerTriggers;
         QString afterStart; // partner 5's totals after the next start
     } cases[] = {
+        {"version 9, without the index of the open bills", 9, false, "99.0 0.0 99.0"},
         {"version 8 with its partner-total triggers", 8, true, "10.3 0.2 10.1"},
         {"version 7, without them", 7, false, "10.3 0.2 10.1"},
         {"the current version with stale totals", DataVersion, false, "99.0 0.0 99.0"},
@@ -416,6 +418,8 @@ TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed
                        {QString::number(k.version)});
             if (k.partnerTriggers)
                 RunFactoryScript(*c, "datacfg/retired", "150_partner_totals.sql");
+            if (k.version < 10)
+                c->execute("drop index idx_ss_sale_open_amounts");
             c->execute("delete from aa_company where companyid=5");
             c->execute("delete from ss_sale");
             c->execute("insert into aa_company(companyid,name) values(5,'甲')");
@@ -435,10 +439,10 @@ TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed
                 c.scalar("select cfgvalues from xt_accountset where typeflag=1 and cfgkey='dbver'")
                     .toString(),
                 QString::number(DataVersion));
-            EXPECT_EQ(c.scalar("select count(*) from sqlite_master where "
-                               "name='idx_aa_goods_tablecode_nocase'")
+            EXPECT_EQ(c.scalar("select count(*) from sqlite_master where name in "
+                               "('idx_aa_goods_tablecode_nocase','idx_ss_sale_open_amounts')")
                           .toInt(),
-                      1);
+                      2);
             EXPECT_EQ(c.scalar("select count(*) from sqlite_master where name like "
                                "'%partnertotal%' or name like 'ss_sale_partner_totals_%'")
                           .toInt(),

@@ -287,6 +287,72 @@ TEST_F(BalancesTest, PartnerTotalsAreTheExactSumsOfTheBillsInForce) {
     }
 }
 
+// A partner's sums read only its bills whose open amount is not 0, through the index that holds
+// those alone, whatever statistics the planner has (the factory's, or rows measured where
+// settled bills are most of the partner's), and they equal the sums of all its bills in force:
+// settled bills, an open amount of 0, -0.0 or none, credits, amounts below a millionth and
+// texts the column could not take as numbers.
+TEST_F(BalancesTest, PartnerSumsReadTheOpenBillsAloneAndEqualTheSumsOfAllBills) {
+    // Partner 3's history: two hundred settled bills of each side, one open of each.
+    conn->execute("insert into aa_company(companyid,name) values(3,'单位3')");
+    conn->execute("with recursive n(i) as (select 1 union all select i+1 from n where i<400) "
+                  "insert into ss_sale(saleid,billtype,billstate,companyid,t_amt,j_y_amt,j_w_amt)"
+                  " select 1000+i,i%2,0,3,50,50,0 from n");
+    conn->execute("insert into ss_sale(saleid,billtype,billstate,companyid,j_w_amt) values"
+                  "(2001,0,0,3,12.5),(2002,1,0,3,7.25)");
+    const QString everyBill = "select (select amount_sum(j_w_amt) from ss_sale where billtype=0 "
+                              "and billstate=0 and companyid=?1),(select amount_sum(j_w_amt) "
+                              "from ss_sale where billtype=1 and billstate=0 and companyid=?1)";
+    for (const char* statistics : {"the factory's", "measured"}) {
+        SCOPED_TRACE(statistics);
+        if (QByteArray(statistics) == "measured")
+            conn->executeScript("analyze");
+        const int reads = [&] {
+            int n = 0;
+            db::Statement plan = conn->prepare("explain query plan " + PartnerOpenSumsSql());
+            while (plan.step()) {
+                const QString step = plan.value(3).toString();
+                if (!step.startsWith("SEARCH ss_sale") && !step.startsWith("SCAN ss_sale"))
+                    continue;
+                ++n;
+                EXPECT_TRUE(step.contains("idx_ss_sale_open_amounts")) << step.toStdString();
+            }
+            return n;
+        }();
+        EXPECT_EQ(reads, 2);
+    }
+    struct Case {
+        const char* what;
+        const char* bills; // saleid, billtype, billstate, j_w_amt of partner 1
+    } cases[] = {
+        {"settled bills", "(40,0,0,0),(41,1,0,0.0),(42,0,0,0)"},
+        {"negative zero and no open amount", "(40,0,0,-0.0),(41,1,0,null),(42,1,0,-0.0)"},
+        {"credits", "(40,0,0,-3.05),(41,1,0,-0.01),(42,0,0,-300)"},
+        {"below a millionth", "(40,0,0,0.000001),(41,0,0,1e-9),(42,1,0,-0.0000004)"},
+        {"texts", "(40,0,0,'abc'),(41,1,0,'0.00'),(42,0,0,'12.5x'),(43,1,0,'')"},
+        {"void bills", "(40,0,2,9),(41,1,2,-9)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::Transaction tx(*conn);
+        conn->execute(QString("insert into ss_sale(saleid,billtype,billstate,j_w_amt) values %1")
+                          .arg(c.bills));
+        conn->execute("update ss_sale set companyid=1 where companyid is null");
+        for (const int partner : {1, 3}) {
+            SCOPED_TRACE(partner);
+            RecalcPartnerTotals(*conn, partner);
+            db::Statement want = conn->prepare(everyBill);
+            want.bind(1, partner);
+            ASSERT_TRUE(want.step());
+            const PartnerTotals got = totals(partner);
+            EXPECT_EQ(got.t_s_amt, want.value(0).toDouble());
+            EXPECT_EQ(got.t_f_amt, want.value(1).toDouble());
+            EXPECT_FALSE(std::signbit(got.t_s_amt) && got.t_s_amt == 0) << "no negative zero";
+            EXPECT_FALSE(std::signbit(got.t_f_amt) && got.t_f_amt == 0) << "no negative zero";
+        }
+    }
+}
+
 // The kinds that touch bills sum the partners those bills belong to, and the partner-wide
 // routines find every partner: a stale total heals at the next recomputation.
 TEST_F(BalancesTest, RecomputationsReachThePartnersOfTheBillsTheyTouch) {

@@ -346,3 +346,73 @@ TEST_F(UpgradeScriptsTest, AVersionSixFileGetsThePlannerStatisticsAndTheSideCoun
               "0:2,0,0 1:3,0,1");
     EXPECT_TRUE(test::ErrorLogLines().isEmpty());
 }
+
+// An ANALYZE by any SQLite tool (or a file restored from elsewhere) replaces the bill and partner
+// tables' planner statistics with measured rows. The next start puts the program's back, and the
+// connections that read the measured rows before it plan with the program's after it; a start
+// on a file whose statistics are the program's writes nothing, and a file newer than the
+// program keeps what it has.
+TEST_F(UpgradeScriptsTest, TheNextStartPutsBackThePlannerStatisticsAnOutsideAnalyzeMeasured) {
+    // Those of the bill and partner tables; the measured rows of the other tables may stay.
+    const auto statistics = [] {
+        db::Connection c(PoolDataDef);
+        return c
+            .scalar("select group_concat(tbl||' '||ifnull(idx,'')||' '||stat,char(10)) from "
+                    "(select * from sqlite_stat1 where tbl in ('ss_sale','ss_saledetail',"
+                    "'ss_charge','ss_chargedetail','ss_invoice','ss_invoicedetail','aa_company') "
+                    "order by tbl,idx)")
+            .toString();
+    };
+    const QString factory = statistics();
+    {
+        db::Connection c(PoolDataDef);
+        c.execute("insert into aa_company(companyid,name) values(1,'甲'),(2,'乙')");
+        c.execute("with recursive n(i) as (select 1 union all select i+1 from n where i<300) "
+                  "insert into ss_sale(saleid,billtype,billstate,companyid,billdate,actdate,"
+                  "j_w_amt) select i,i%2,i%5=0,1+i%2,date('2026-01-01','+'||(i%300)||' days'),"
+                  "date('2026-01-01','+'||(i%300)||' days'),IIF(i%7=0,10,0) from n");
+    }
+    // The bills have no numbers: measured, the bill-number index narrows nothing, so the plan
+    // of a partner's bill by its number shows which statistics a connection read.
+    const QString partnerBills = "explain query plan select saleid from ss_sale where companyid=1 "
+                                 "and billcode='YS1'";
+    const auto plan = [&partnerBills] {
+        db::Connection c(PoolDataDef);
+        db::Statement st = c.prepare(partnerBills);
+        QStringList steps;
+        while (st.step())
+            steps << st.value(3).toString();
+        return steps.join('\n');
+    };
+    const QString programPlan = plan();
+    const auto measure = [&] {
+        auto tool = db::Connection::openFile(path(DataFileName()));
+        tool->executeScript("ANALYZE");
+        // The program's connections opened from here on read the measured rows.
+        db::ConnectionDefs::releaseIdle();
+    };
+    measure();
+    const QString measured = statistics();
+    ASSERT_NE(measured, factory);
+    // A connection of the pool that read the measured rows, kept idle across the start.
+    const QString measuredPlan = plan();
+    ASSERT_TRUE(programPlan.contains("idx_ss_sale_billcode ")) << programPlan.toStdString();
+    ASSERT_TRUE(measuredPlan.contains("idx_ss_sale_companyid ")) << measuredPlan.toStdString();
+
+    auto watcher = db::Connection::openFile(path(DataFileName()));
+    const auto commits = [&watcher] { return watcher->scalar("pragma data_version").toInt(); };
+    const int beforeStart = commits();
+    ApplyUpgradeScripts();
+    EXPECT_EQ(statistics(), factory);
+    EXPECT_EQ(plan(), programPlan);
+    const int afterStart = commits();
+    EXPECT_NE(afterStart, beforeStart);
+    ApplyUpgradeScripts();
+    EXPECT_EQ(commits(), afterStart) << "a start with the program's statistics wrote";
+
+    measure();
+    setStoredVersion(QString::number(DataVersion + 1));
+    ApplyUpgradeScripts();
+    EXPECT_EQ(statistics(), measured);
+    EXPECT_TRUE(test::ErrorLogLines().isEmpty());
+}
