@@ -72,7 +72,8 @@ public:
     /// The columns share the grid's width in proportion to their widths.
     void setColumnAutoWidth(bool on);
     /// Rows grow in height to fit the text of their cells, which wraps instead of ending in
-    /// "…". Rows are measured as they come into view, so a long list stays as quick to show.
+    /// "…" (numbers keep one line). Rows are measured as they come into view, so a long list
+    /// stays as quick to show.
     void setCellAutoHeight(bool on);
     bool cellAutoHeight() const { return rowHeights_ != nullptr; }
     /// The row heights of the cell auto height (null when off).

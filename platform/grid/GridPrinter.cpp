@@ -85,11 +85,13 @@ void GridPrinter::paint(QPrinter& printer) {
         bands = bands || !m->column(c).band.isEmpty();
         subBands = subBands || !m->column(c).subBand.isEmpty();
     }
-    // A row of cells grows, as in the grid, to the lines of its texts wrapped in their cells.
+    // A row of cells grows, as in the grid, to the lines of its texts wrapped in their cells,
+    // measured in the face the row prints in; a number keeps one line.
     struct PrintCell {
         double left, right;
         QString text;
         Qt::Alignment align;
+        CellTextFit fit = CellTextFit::Wrap;
     };
     const auto heightOf = [&](const QVector<PrintCell>& cells) {
         const QFont& font = p.font();
@@ -98,7 +100,7 @@ void GridPrinter::paint(QPrinter& printer) {
         for (const PrintCell& c : cells) {
             const int width = int(c.right - c.left) - 2 * kGridCellPadding;
             if (!c.text.isEmpty() && width > 0)
-                height = std::max(height, WrappedTextHeight(c.text, font, width) + margins);
+                height = std::max(height, CellTextHeight(c.text, font, width, c.fit) + margins);
         }
         return height;
     };
@@ -106,8 +108,8 @@ void GridPrinter::paint(QPrinter& printer) {
         for (const PrintCell& c : cells) {
             const QRectF r(c.left, top, c.right - c.left, height);
             p.drawRect(r);
-            DrawWrappedText(&p, r.adjusted(kGridCellPadding, 0, -kGridCellPadding, 0).toRect(),
-                            int(c.align | Qt::AlignVCenter), c.text);
+            DrawCellText(&p, r.adjusted(kGridCellPadding, 0, -kGridCellPadding, 0).toRect(),
+                         int(c.align | Qt::AlignVCenter), c.text, c.fit);
         }
     };
     const auto header = [&](double top) {
@@ -201,8 +203,9 @@ void GridPrinter::paint(QPrinter& printer) {
                                      : kind == GridModel::RowKind::Data
                                          ? m->displayText(rows[r].ref, c)
                                          : m->groupCellText(rows[r].ref, true, c);
-                cells.push_back(
-                    {x[i], x[i + 1], text, m->isNumericColumn(c) ? Qt::AlignRight : Qt::AlignLeft});
+                const bool number = m->isNumericColumn(c);
+                cells.push_back({x[i], x[i + 1], text, number ? Qt::AlignRight : Qt::AlignLeft,
+                                 number ? CellTextFit::Number : CellTextFit::Wrap});
             }
         }
         const int height = heightOf(cells);

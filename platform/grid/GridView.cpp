@@ -54,8 +54,8 @@ void GridFooter::paintEvent(QPaintEvent*) {
         painter.setPen(st.footer.textColor);
         const int align =
             (m->isNumericColumn(c) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        painter.drawText(cell.adjusted(4, 0, -4, 0), align,
-                         painter.fontMetrics().elidedText(text, Qt::ElideRight, cell.width() - 8));
+        DrawCellText(&painter, cell.adjusted(kGridCellPadding, 0, -kGridCellPadding, 0), align,
+                     text, m->isNumericColumn(c) ? CellTextFit::Number : CellTextFit::Elide);
     }
 }
 

@@ -1,5 +1,6 @@
 // A printed grid shows on paper what the grid shows on screen: a name that wraps in its column
-// prints whole in a row grown to its lines, and the title stays within the page.
+// prints whole in a row grown to its lines (the current row too, which the screen shows bold),
+// numbers whole on one line or as a row of "#", and the title stays within the page.
 #include "platform/grid/GridPrinter.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/memtable/MemTable.h"
@@ -55,6 +56,7 @@ TEST(GridPrinter, ANameThatWrapsPrintsWholeInItsRowAndTheTitleStaysOnThePage) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     grid.view()->viewport()->repaint();
     ASSERT_GT(grid.view()->rowHeight(0), grid.rowHeight()) << "the name wraps on screen";
+    grid.setCurrentRow(0);
 
     const struct {
         const char* what;
@@ -103,5 +105,68 @@ TEST(GridPrinter, ANameThatWrapsPrintsWholeInItsRowAndTheTitleStaysOnThePage) {
         const QRectF next = TextBounds(pdf, 0, QStringLiteral("乙"), &from);
         ASSERT_FALSE(next.isEmpty());
         EXPECT_GE(next.top(), printed.bottom());
+    }
+}
+
+namespace {
+
+/// The text of every page of the PDF at `path`.
+QString PdfText(const QString& path) {
+    QPdfDocument pdf;
+    EXPECT_EQ(pdf.load(path), QPdfDocument::Error::None);
+    QString text;
+    for (int page = 0; page < pdf.pageCount(); ++page)
+        text += pdf.getAllText(page).text() + '\n';
+    return text;
+}
+
+} // namespace
+
+// A 15-digit amount is never printed over two lines: whole where its column holds it, else a
+// row of "#" as on screen, in the rows, the subtotals and the footer.
+TEST(GridPrinter, AnAmountPrintsWholeOnOneLineOrAsHashes) {
+    const QString amount = QStringLiteral("123,456,789,012.35");
+    const QString total = QStringLiteral("123,456,790,012.40");
+    for (const int width : {90, 220}) {
+        SCOPED_TRACE(width);
+        MemTable table;
+        table.setFields(
+            {{"kind", MemTable::FieldType::Text}, {"amount", MemTable::FieldType::Float}});
+        table.appendLoadedRow({QStringLiteral("应收"), 123456789012.35});
+        table.appendLoadedRow({QStringLiteral("应付"), 1000.05});
+        GridColumnSpec kind{.field = "kind", .caption = "类别", .width = 80};
+        GridColumnSpec money{.field = "amount",
+                             .caption = "金额",
+                             .width = width,
+                             .editor = GridEditorKind::Currency,
+                             .displayFormat = "#,##0.00"};
+        money.footer = {true, GridSummaryKind::Sum, GridSummaryPosition::Footer, "#,##0.00"};
+        money.group = {true, GridSummaryKind::Sum, GridSummaryPosition::Footer, "#,##0.00"};
+        DataGrid grid;
+        grid.setColumns({kind, money});
+        grid.setCellAutoHeight(true);
+        grid.setTable(&table);
+        grid.setGroupFields({"kind"});
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("grid.pdf"));
+        GridPrinter printer(grid, QStringLiteral("应收应付汇总账"));
+        ASSERT_TRUE(printer.printToPdf(path)) << printer.failure().toStdString();
+        const QStringList lines = PdfText(path).split('\n', Qt::SkipEmptyParts);
+        const auto count = [&](const QString& text) {
+            return std::count_if(lines.begin(), lines.end(),
+                                 [&](const QString& line) { return line.contains(text); });
+        };
+        const QString digits = PdfText(path).remove(QRegularExpression(QStringLiteral("[^0-9]")));
+        if (width == 220) {
+            EXPECT_EQ(count(amount), 2) << "the row and its subtotal\n"
+                                        << lines.join('\n').toStdString();
+            EXPECT_EQ(count(total), 1) << "the footer\n" << lines.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(count(QStringLiteral("##")), 3)
+                << "the first row, its subtotal and the footer\n"
+                << lines.join('\n').toStdString();
+            EXPECT_FALSE(digits.contains(QStringLiteral("123"))) << lines.join('\n').toStdString();
+        }
     }
 }
