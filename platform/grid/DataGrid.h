@@ -88,7 +88,8 @@ public:
 
     // Behaviour.
     void setSortingEnabled(bool on);
-    /// Sorts by a column (-1: the table's own order).
+    /// Sorts by a column (-1: the table's own order). The current cell stays on its row, which
+    /// the view scrolls to; the columns do not scroll away from the sorted one.
     void sortByColumn(int column, Qt::SortOrder order = Qt::AscendingOrder);
     /// A header click hands the column and the order it asks for to `handler` instead of
     /// sorting the rows shown (empty: the grid sorts them): for a list shown a page at a time,

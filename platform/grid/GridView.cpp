@@ -64,6 +64,10 @@ void GridFooter::paintEvent(QPaintEvent*) {
 GridTableView::GridTableView(DataGrid* grid) : QTableView(grid), grid_(grid) {
     footer_ = new GridFooter(grid, this);
     setSelectionMode(QAbstractItemView::NoSelection);
+    // The grid keeps its own selection of rows. Selecting by rows also keeps a press on a
+    // caption (which sorts) from making the top row's cell of that column current, which would
+    // lose the operator's row and scroll the view to that cell.
+    setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(true);
