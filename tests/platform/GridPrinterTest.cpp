@@ -1,10 +1,14 @@
 // A printed grid shows on paper what the grid shows on screen: a name that wraps in its column
 // prints whole in a row grown to its lines (the current row too, which the screen shows bold),
-// numbers whole on one line or as a row of "#", and the title stays within the page.
+// the columns as wide as the operator left them, numbers whole on one line or as a row of "#",
+// and the title stays within the page.
 #include "platform/grid/GridPrinter.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/memtable/MemTable.h"
 
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QPdfDocument>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -110,6 +114,19 @@ TEST(GridPrinter, ANameThatWrapsPrintsWholeInItsRowAndTheTitleStaysOnThePage) {
 
 namespace {
 
+/// Drags the right edge of a column's header by `by` pixels with the mouse.
+void DragColumnEdge(DataGrid& grid, int column, int by) {
+    QHeaderView* header = grid.view()->horizontalHeader();
+    QWidget* area = header->viewport();
+    const int edge = header->sectionViewportPosition(column) + header->sectionSize(column) - 1;
+    const QPoint from(edge, header->height() / 2), to(edge + by, header->height() / 2);
+    QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(area->mapToGlobal(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &move);
+    QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, to);
+}
+
 /// The text of every page of the PDF at `path`.
 QString PdfText(const QString& path) {
     QPdfDocument pdf;
@@ -121,6 +138,44 @@ QString PdfText(const QString& path) {
 }
 
 } // namespace
+
+// The columns print as wide as the grid shows them when the print starts: a column the operator
+// dragged wider holds on one line on paper the name it holds on one line on screen.
+TEST(GridPrinter, AColumnPrintsAsWideAsTheOperatorDraggedIt) {
+    const QString name = QStringLiteral("上海华东贸易有限公司第二营业部浦东新区分店");
+    MemTable table;
+    table.setFields({{"name", MemTable::FieldType::Text}, {"code", MemTable::FieldType::Text}});
+    table.appendLoadedRow({name, QStringLiteral("YS001")});
+    DataGrid grid;
+    grid.setColumns({{.field = "name", .caption = "往来单位", .width = 120},
+                     {.field = "code", .caption = "编号", .width = 80}});
+    grid.setCellAutoHeight(true);
+    grid.setTable(&table);
+    grid.resize(700, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    DragColumnEdge(grid, 0, 260);
+    grid.view()->viewport()->repaint();
+    const int dragged = grid.view()->horizontalHeader()->sectionSize(0);
+    ASSERT_GT(dragged, 300) << "the drag widened the column";
+    ASSERT_EQ(grid.view()->rowHeight(0), grid.rowHeight()) << "one line on screen";
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grid.pdf"));
+    GridPrinter printer(grid, QString());
+    ASSERT_TRUE(printer.printToPdf(path)) << printer.failure().toStdString();
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
+    const double margin = 12.7 / 25.4 * 72, point = 72.0 / 96;
+    int from = 0;
+    const QRectF printed = TextBounds(pdf, 0, name, &from);
+    ASSERT_FALSE(printed.isEmpty());
+    EXPECT_LT(printed.height(), 2 * 12 * point) << "one line";
+    EXPECT_GT(printed.right(), margin + 120 * point);
+    const QRectF code = TextBounds(pdf, 0, QStringLiteral("YS001"), &from);
+    ASSERT_FALSE(code.isEmpty());
+    EXPECT_NEAR(code.left(), margin + (dragged + 4) * point, 2) << "the next column follows";
+}
 
 // A 15-digit amount is never printed over two lines: whole where its column holds it, else a
 // row of "#" as on screen, in the rows, the subtotals and the footer.
