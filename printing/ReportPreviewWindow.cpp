@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace arap {
 
@@ -91,6 +92,21 @@ ReportPreviewWindow::ReportPreviewWindow(QWidget* parent, PreparedReport report,
     renderPages();
 }
 
+void ReportPreviewWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The window knows its screen once shown; it may open on, or move to, a screen of another
+    // pixel ratio than the one the pages were drawn for.
+    if (QWindow* window = windowHandle(); window && !screenWatched_) {
+        screenWatched_ = true;
+        connect(window, &QWindow::screenChanged, this, [this] {
+            if (devicePixelRatioF() != renderedRatio_)
+                renderPages();
+        });
+    }
+    if (devicePixelRatioF() != renderedRatio_)
+        renderPages();
+}
+
 void ReportPreviewWindow::setZoom(double zoom) {
     zoom_ = std::clamp(zoom, 0.25, 4.0);
     renderPages();
@@ -101,9 +117,13 @@ void ReportPreviewWindow::renderPages() {
         delete item->widget();
         delete item;
     }
+    // Drawn for the screen's pixels: at a device pixel ratio of 2 a page of the paper's size in
+    // logical pixels would be enlarged, and blurred.
+    renderedRatio_ = devicePixelRatioF();
     const QSizeF paper = ReportPaperSize(report_.page) * zoom_;
     for (int i = 0; i < report_.pages.size(); ++i) {
-        QImage image(paper.toSize(), QImage::Format_RGB32);
+        QImage image((paper * renderedRatio_).toSize(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(renderedRatio_);
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);

@@ -29,7 +29,11 @@ public:
     void setZoom(double zoom);
     int pageCount() const { return int(report_.pages.size()); }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    /// Draws every page at the zoom for the pixels of the window's screen.
     void renderPages();
     void printPages();
     void exportPages();
@@ -37,6 +41,9 @@ private:
     PreparedReport report_;
     QString printerName_;
     double zoom_ = 1;
+    /// The device pixel ratio the pages were last drawn for.
+    qreal renderedRatio_ = 0;
+    bool screenWatched_ = false;
     QScrollArea* scroll_ = nullptr;
     QWidget* pagesHolder_ = nullptr;
     QVBoxLayout* pagesLayout_ = nullptr;

@@ -361,13 +361,19 @@ void DataGrid::setSortRequestHandler(std::function<void(int, Qt::SortOrder)> han
 
 void DataGrid::sortByColumn(int column, Qt::SortOrder order) {
     const int current = currentRow();
+    const int currentColumn = std::max(0, view_->currentIndex().column());
+    QScrollBar* across = view_->horizontalScrollBar();
+    const int scrolledAcross = across->value();
     model_->sort(column, order);
     header_->viewport()->update();
-    if (current >= 0) {
-        const int v = model_->viewRowOf(current);
-        if (v >= 0)
-            view_->setCurrentIndex(model_->index(v, std::max(0, view_->currentIndex().column())));
-    }
+    const int v = current >= 0 ? model_->viewRowOf(current) : -1;
+    if (v < 0)
+        return;
+    // The current cell follows its row to its new place, and the view scrolls to that row
+    // only: the columns stay where they were, with the one clicked on.
+    view_->setCurrentIndex(model_->index(v, currentColumn));
+    across->setValue(scrolledAcross);
+    view_->scrollTo(model_->index(v, column >= 0 ? column : currentColumn));
 }
 
 void DataGrid::setEditable(bool on) {

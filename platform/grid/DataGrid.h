@@ -72,7 +72,8 @@ public:
     /// The columns share the grid's width in proportion to their widths.
     void setColumnAutoWidth(bool on);
     /// Rows grow in height to fit the text of their cells, which wraps instead of ending in
-    /// "…". Rows are measured as they come into view, so a long list stays as quick to show.
+    /// "…" (numbers keep one line). Rows are measured as they come into view, so a long list
+    /// stays as quick to show.
     void setCellAutoHeight(bool on);
     bool cellAutoHeight() const { return rowHeights_ != nullptr; }
     /// The row heights of the cell auto height (null when off).
@@ -87,7 +88,8 @@ public:
 
     // Behaviour.
     void setSortingEnabled(bool on);
-    /// Sorts by a column (-1: the table's own order).
+    /// Sorts by a column (-1: the table's own order). The current cell stays on its row, which
+    /// the view scrolls to; the columns do not scroll away from the sorted one.
     void sortByColumn(int column, Qt::SortOrder order = Qt::AscendingOrder);
     /// A header click hands the column and the order it asks for to `handler` instead of
     /// sorting the rows shown (empty: the grid sorts them): for a list shown a page at a time,

@@ -33,6 +33,39 @@ QRect expanderRect(const QRect& cell, int level) {
 }
 } // namespace
 
+GridStyle DataCellLook(const DataGrid& grid, int viewRow, int column) {
+    const GridModel* m = grid.model();
+    const GridStyleSet& st = grid.styles();
+    const int tableRow = m->tableRow(viewRow);
+    const bool selected = m->isSelected(tableRow);
+    GridStyle look = selected ? st.selection : (viewRow % 2 ? st.contentOdd : st.contentEven);
+    if (const GridCellStyleRule& rule = grid.cellStyleRule()) {
+        GridCellContext ctx;
+        ctx.table = m->table();
+        ctx.tableRow = tableRow;
+        ctx.column = &m->column(column);
+        ctx.field = ctx.column->field;
+        ctx.value = m->cellValue(tableRow, column);
+        ctx.valueText = PlainValueText(ctx.value);
+        ctx.selected = selected;
+        GridCellStyle cell;
+        rule(ctx, cell);
+        if (cell.textColor.isValid())
+            look.textColor = cell.textColor;
+        if (cell.backgroundColor.isValid())
+            look.backgroundColor = cell.backgroundColor;
+        look.font.setBold(cell.bold || look.font.bold());
+        look.font.setStrikeOut(cell.strikeOut);
+    }
+    return look;
+}
+
+CellTextFit DataCellTextFit(const DataGrid& grid, int column) {
+    if (grid.model()->isNumericColumn(column))
+        return CellTextFit::Number;
+    return grid.cellAutoHeight() ? CellTextFit::Wrap : CellTextFit::Elide;
+}
+
 GridDelegate::GridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
 QSize GridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -47,35 +80,11 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         return;
     }
     const GridStyleSet& st = grid_->styles();
-    const int tableRow = m->tableRow(index.row());
-    const bool selected = m->isSelected(tableRow);
-    const GridStyle& base =
-        selected ? st.selection : (index.row() % 2 ? st.contentOdd : st.contentEven);
-    QFont font = base.font;
-    QColor text = base.textColor;
-    QColor back = base.backgroundColor;
-    if (const GridCellStyleRule& rule = grid_->cellStyleRule()) {
-        GridCellContext ctx;
-        ctx.table = m->table();
-        ctx.tableRow = tableRow;
-        ctx.column = &m->column(index.column());
-        ctx.field = ctx.column->field;
-        ctx.value = m->cellValue(tableRow, index.column());
-        ctx.valueText = PlainValueText(ctx.value);
-        ctx.selected = selected;
-        GridCellStyle cell;
-        rule(ctx, cell);
-        if (cell.textColor.isValid())
-            text = cell.textColor;
-        if (cell.backgroundColor.isValid())
-            back = cell.backgroundColor;
-        font.setBold(cell.bold || base.font.bold());
-        font.setStrikeOut(cell.strikeOut);
-    }
+    const GridStyle look = DataCellLook(*grid_, index.row(), index.column());
     painter->save();
-    painter->fillRect(option.rect, back);
+    painter->fillRect(option.rect, look.backgroundColor);
     if (!grid_->mergesWithRowAbove(index.row(), index.column()))
-        paintContent(painter, option.rect, index, text, font);
+        paintContent(painter, option.rect, index, look.textColor, look.font);
     if (option.state & QStyle::State_HasFocus) {
         painter->setPen(QPen(st.indicatorSelectedColor, 1));
         painter->setBrush(Qt::NoBrush);
@@ -143,13 +152,8 @@ void GridDelegate::paintContent(QPainter* painter, const QRect& rect, const QMod
     }
     default: {
         const int align = m->data(index, Qt::TextAlignmentRole).toInt();
-        const QString text = m->displayText(tableRow, index.column());
-        if (grid_->cellAutoHeight()) {
-            DrawWrappedText(painter, inner, align, text);
-            return;
-        }
-        painter->drawText(inner, align,
-                          painter->fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
+        DrawCellText(painter, inner, align, m->displayText(tableRow, index.column()),
+                     DataCellTextFit(*grid_, index.column()));
         return;
     }
     }
@@ -178,7 +182,11 @@ void GridDelegate::paintGroupRow(QPainter* painter, const QStyleOptionViewItem& 
         textRect.setLeft(box.right() + 6);
     }
     const int align = m->data(index, Qt::TextAlignmentRole).toInt();
-    painter->drawText(textRect, align, m->data(index, Qt::DisplayRole).toString());
+    const QString text = m->data(index, Qt::DisplayRole).toString();
+    if (!inSpan && m->isNumericColumn(index.column()))
+        DrawCellText(painter, textRect, align, text, CellTextFit::Number);
+    else
+        painter->drawText(textRect, align, text);
     painter->restore();
 }
 

@@ -4,6 +4,16 @@
 namespace arap {
 
 class DataGrid;
+struct GridStyle;
+enum class CellTextFit;
+
+/// The look a data cell is painted in: its row's style (the selection's, bold, while the row is
+/// selected; else the even or the odd rows') with what the window's cell rule sets. Rows that
+/// grow to their text are measured in its font, so a line it adds is never cut off.
+GridStyle DataCellLook(const DataGrid& grid, int viewRow, int column);
+/// How a data cell's text meets a cell too narrow for it: a number stays on one line (whole or
+/// as "#"); any other text wraps in a grid whose rows grow to their text, else ends in "…".
+CellTextFit DataCellTextFit(const DataGrid& grid, int column);
 
 /// Draws and edits the cells of a grid by their column's editor kind: texts and numbers by
 /// their display formats, check boxes, pictures, image combo items and progress bars; group

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QTableView>
 
 namespace arap {
 
@@ -25,13 +26,31 @@ QFont titleFont() {
     return f;
 }
 
+/// A column as it prints: the grid's column and its width on paper.
+struct PrintColumn {
+    int column;
+    int width;
+};
+
+/// The columns the grid shows, in order, as wide as it shows them at this moment (the operator
+/// may have dragged them; a grid that shares out its width gives them their share), so that
+/// what wraps on paper is what wraps on screen. A column too narrow to read keeps 20 pixels.
+QVector<PrintColumn> printColumns(const DataGrid& grid) {
+    const QTableView* view = grid.view();
+    QVector<PrintColumn> columns;
+    for (int c = 0; c < grid.model()->columnCount(); ++c)
+        if (!view->isColumnHidden(c))
+            columns.push_back({c, std::max(view->columnWidth(c), 20)});
+    return columns;
+}
+
 /// Sets up A4 with its margins, across when the grid is wider than the page is high.
 void setUpPage(QPrinter& printer, const DataGrid& grid) {
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
     int total = 0;
-    for (const GridColumnSpec& c : grid.columns())
-        total += c.visible ? std::max(c.width, 20) : 0;
+    for (const PrintColumn& c : printColumns(grid))
+        total += c.width;
     const double portraitWidth = (210 - 2 * 12.7) / 25.4 * 96;
     printer.setPageOrientation(total > portraitWidth ? QPageLayout::Landscape
                                                      : QPageLayout::Portrait);
@@ -57,19 +76,16 @@ void GridPrinter::paint(QPrinter& printer) {
 
     const GridModel* m = grid_.model();
     QVector<int> columns;
-    double total = 0;
-    for (int c = 0; c < m->columnCount(); ++c)
-        if (m->column(c).visible) {
-            columns << c;
-            total += std::max(m->column(c).width, 20);
-        }
+    QVector<double> x{0};
+    for (const PrintColumn& c : printColumns(grid_)) {
+        columns << c.column;
+        x << x.last() + c.width;
+    }
     // A grid wider than the page is printed smaller as a whole, its texts included.
+    const double total = x.last();
     const double fit = total > width ? width / total : 1.0;
     p.scale(fit, fit);
     const double pageWidth = width / fit, pageHeight = height / fit;
-    QVector<double> x{0};
-    for (int c : columns)
-        x << x.last() + std::max(m->column(c).width, 20);
 
     // The program's family: a family this system lacks would leave the grid's Chinese texts to
     // whatever face the fallback picks. Its copy for pages keeps a PDF's text as printed.
@@ -85,11 +101,13 @@ void GridPrinter::paint(QPrinter& printer) {
         bands = bands || !m->column(c).band.isEmpty();
         subBands = subBands || !m->column(c).subBand.isEmpty();
     }
-    // A row of cells grows, as in the grid, to the lines of its texts wrapped in their cells.
+    // A row of cells grows, as in the grid, to the lines of its texts wrapped in their cells,
+    // measured in the face the row prints in; a number keeps one line.
     struct PrintCell {
         double left, right;
         QString text;
         Qt::Alignment align;
+        CellTextFit fit = CellTextFit::Wrap;
     };
     const auto heightOf = [&](const QVector<PrintCell>& cells) {
         const QFont& font = p.font();
@@ -98,7 +116,7 @@ void GridPrinter::paint(QPrinter& printer) {
         for (const PrintCell& c : cells) {
             const int width = int(c.right - c.left) - 2 * kGridCellPadding;
             if (!c.text.isEmpty() && width > 0)
-                height = std::max(height, WrappedTextHeight(c.text, font, width) + margins);
+                height = std::max(height, CellTextHeight(c.text, font, width, c.fit) + margins);
         }
         return height;
     };
@@ -106,8 +124,8 @@ void GridPrinter::paint(QPrinter& printer) {
         for (const PrintCell& c : cells) {
             const QRectF r(c.left, top, c.right - c.left, height);
             p.drawRect(r);
-            DrawWrappedText(&p, r.adjusted(kGridCellPadding, 0, -kGridCellPadding, 0).toRect(),
-                            int(c.align | Qt::AlignVCenter), c.text);
+            DrawCellText(&p, r.adjusted(kGridCellPadding, 0, -kGridCellPadding, 0).toRect(),
+                         int(c.align | Qt::AlignVCenter), c.text, c.fit);
         }
     };
     const auto header = [&](double top) {
@@ -201,8 +219,9 @@ void GridPrinter::paint(QPrinter& printer) {
                                      : kind == GridModel::RowKind::Data
                                          ? m->displayText(rows[r].ref, c)
                                          : m->groupCellText(rows[r].ref, true, c);
-                cells.push_back(
-                    {x[i], x[i + 1], text, m->isNumericColumn(c) ? Qt::AlignRight : Qt::AlignLeft});
+                const bool number = m->isNumericColumn(c);
+                cells.push_back({x[i], x[i + 1], text, number ? Qt::AlignRight : Qt::AlignLeft,
+                                 number ? CellTextFit::Number : CellTextFit::Wrap});
             }
         }
         const int height = heightOf(cells);

@@ -11,9 +11,11 @@ class DataGrid;
 /// Prints a grid as it shows: a title on the first page, the band and caption headers on
 /// every page, the rows in display order (expanded group rows, data rows, subtotals) and the
 /// footer, on A4 (across for a wide grid) with margins of 12.7 mm and the page number under
-/// each page. A grid wider than the page is printed smaller as a whole. Texts wrap in their
-/// cells as in the grid, each row as high as its lines; a title wider than the page is printed
-/// smaller, and wraps when still too wide.
+/// each page. The columns are as wide as the grid shows them when the print starts (as the
+/// operator dragged them); a grid wider than the page is printed smaller as a whole. Texts wrap
+/// in their cells as in the grid, each row as high as its lines in the face it prints in; a
+/// number keeps one line, and one too wide for its column prints as a row of "#", as on
+/// screen. A title wider than the page is printed smaller, and wraps when still too wide.
 class GridPrinter {
 public:
     GridPrinter(const DataGrid& grid, QString title);

@@ -1,6 +1,7 @@
 #include "platform/grid/GridRowHeights.h"
 
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridDelegate.h"
 #include "platform/grid/GridModel.h"
 
 #include <QFontMetrics>
@@ -74,6 +75,36 @@ void DrawWrappedText(QPainter* painter, const QRect& rect, int align, const QStr
     painter->restore();
 }
 
+QString FittedNumberText(const QString& text, const QFontMetrics& metrics, int width) {
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    const int hash = std::max(1, metrics.horizontalAdvance(QLatin1Char('#')));
+    return QString(std::max(1, width / hash), QLatin1Char('#'));
+}
+
+int CellTextHeight(const QString& text, const QFont& font, int width, CellTextFit fit) {
+    if (fit == CellTextFit::Wrap)
+        return WrappedTextHeight(text, font, width);
+    return QFontMetrics(font).height();
+}
+
+void DrawCellText(QPainter* painter, const QRect& rect, int align, const QString& text,
+                  CellTextFit fit) {
+    switch (fit) {
+    case CellTextFit::Wrap:
+        DrawWrappedText(painter, rect, align, text);
+        return;
+    case CellTextFit::Number:
+        painter->drawText(rect, align,
+                          FittedNumberText(text, painter->fontMetrics(), rect.width()));
+        return;
+    case CellTextFit::Elide:
+        painter->drawText(rect, align,
+                          painter->fontMetrics().elidedText(text, Qt::ElideRight, rect.width()));
+        return;
+    }
+}
+
 GridRowHeights::GridRowHeights(DataGrid* grid, QTableView* view)
     : QObject(grid), grid_(grid), view_(view) {
     GridModel* m = grid->model();
@@ -87,6 +118,8 @@ GridRowHeights::GridRowHeights(DataGrid* grid, QTableView* view)
             });
     connect(view->horizontalHeader(), &QHeaderView::sectionResized, this,
             &GridRowHeights::forgetAll);
+    // Selected rows are painted in another face.
+    connect(m, &GridModel::selectionChanged, this, &GridRowHeights::forgetAll);
     forgetAll();
 }
 
@@ -148,9 +181,10 @@ int GridRowHeights::heightOf(int viewRow) const {
     const int base = grid_->rowHeight();
     if (m->rowKind(viewRow) != GridModel::RowKind::Data)
         return base;
-    const QFont& font = grid_->styles().content.font;
-    const QFontMetrics metrics(font);
+    // The cell margins of a row of one line, which is one line of the regular face high.
+    const int margins = base - QFontMetrics(grid_->styles().content.font).height();
     const int tableRow = m->tableRow(viewRow);
+    const int gridLine = view_->showGrid() ? 1 : 0;
     int height = base;
     for (int c = 0; c < m->columnCount(); ++c) {
         if (view_->isColumnHidden(c) || grid_->mergesWithRowAbove(viewRow, c))
@@ -165,10 +199,16 @@ int GridRowHeights::heightOf(int viewRow) const {
             break;
         }
         const QString text = m->displayText(tableRow, c);
-        const int width = view_->columnWidth(c) - 2 * kGridCellPadding;
-        if (text.isEmpty() || width <= 0 || FitsOnOneLine(metrics, text, width))
+        // The width the cell paints its text in: the view keeps a grid line of the column's.
+        const int width = view_->columnWidth(c) - gridLine - 2 * kGridCellPadding;
+        if (text.isEmpty() || width <= 0)
             continue;
-        height = std::max(height, WrappedTextHeight(text, font, width) + base - metrics.height());
+        // The face the cell is painted in: a selected row's bold can take a line more.
+        const QFont font = DataCellLook(*grid_, viewRow, c).font;
+        if (FitsOnOneLine(QFontMetrics(font), text, width))
+            continue;
+        height = std::max(height,
+                          CellTextHeight(text, font, width, DataCellTextFit(*grid_, c)) + margins);
     }
     return height;
 }

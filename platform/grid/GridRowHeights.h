@@ -3,6 +3,7 @@
 #include <QVector>
 
 class QFont;
+class QFontMetrics;
 class QPainter;
 class QRect;
 class QString;
@@ -22,10 +23,32 @@ int WrappedTextHeight(const QString& text, const QFont& font, int width);
 /// painter's font and pen), clipped to `rect`.
 void DrawWrappedText(QPainter* painter, const QRect& rect, int align, const QString& text);
 
-/// The heights of a grid's rows when they grow to fit the wrapped text of their cells. A row is
-/// measured when it comes into view and then kept until its values, the rows, the column widths
-/// or the look change, so a long list costs what the screen it shows costs, not what all its
-/// rows would.
+/// How a cell's text meets a cell too narrow for it.
+enum class CellTextFit {
+    /// One line ending in "…".
+    Elide,
+    /// Lines as WrappedTextHeight breaks them.
+    Wrap,
+    /// A number: one line, whole or not at all. Broken over two lines it would read as two
+    /// amounts, and cut to some of its digits as a smaller one, so a cell too narrow shows a row
+    /// of "#" across its width instead, as spreadsheets do.
+    Number,
+};
+/// What a cell `width` wide shows of a number's text: the text when it fits, else "#" repeated
+/// across the width (one at least).
+QString FittedNumberText(const QString& text, const QFontMetrics& metrics, int width);
+/// The height of `text` in a cell of text width `width` in `font`.
+int CellTextHeight(const QString& text, const QFont& font, int width, CellTextFit fit);
+/// Draws `text` in `rect` as CellTextHeight measures it, aligned by `align` (the painter's font
+/// and pen).
+void DrawCellText(QPainter* painter, const QRect& rect, int align, const QString& text,
+                  CellTextFit fit);
+
+/// The heights of a grid's rows when they grow to fit the wrapped text of their cells, each cell
+/// measured in the face it is painted in (`DataCellLook`: bold on a selected row) at the width
+/// it paints in. A row is measured when it comes into view and then kept until its values, the
+/// rows, the column widths, the selection or the look change, so a long list costs what the
+/// screen it shows costs, not what all its rows would.
 class GridRowHeights : public QObject {
 public:
     GridRowHeights(DataGrid* grid, QTableView* view);

@@ -54,8 +54,8 @@ void GridFooter::paintEvent(QPaintEvent*) {
         painter.setPen(st.footer.textColor);
         const int align =
             (m->isNumericColumn(c) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        painter.drawText(cell.adjusted(4, 0, -4, 0), align,
-                         painter.fontMetrics().elidedText(text, Qt::ElideRight, cell.width() - 8));
+        DrawCellText(&painter, cell.adjusted(kGridCellPadding, 0, -kGridCellPadding, 0), align,
+                     text, m->isNumericColumn(c) ? CellTextFit::Number : CellTextFit::Elide);
     }
 }
 
@@ -64,6 +64,10 @@ void GridFooter::paintEvent(QPaintEvent*) {
 GridTableView::GridTableView(DataGrid* grid) : QTableView(grid), grid_(grid) {
     footer_ = new GridFooter(grid, this);
     setSelectionMode(QAbstractItemView::NoSelection);
+    // The grid keeps its own selection of rows. Selecting by rows also keeps a press on a
+    // caption (which sorts) from making the top row's cell of that column current, which would
+    // lose the operator's row and scroll the view to that cell.
+    setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(true);

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -109,6 +110,66 @@ TEST_F(DataGridTest, ColumnsCaptionsWidthsAndBands) {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(header->sectionViewportPosition(0) + 10, header->height() - 5));
     EXPECT_EQ(grid.model()->sortColumn(), 1);
+}
+
+// A click on a header at the right of a grid wider than its window sorts by that column and
+// leaves it where it was clicked, with the current row moved to its new place and shown, in
+// either order and whichever cell was current.
+TEST(DataGridSort, AHeaderClickAtTheRightKeepsTheColumnAndTheCurrentRowInView) {
+    MemTable table;
+    QVector<MemTable::Field> fields;
+    QVector<GridColumnSpec> columns;
+    const int columnCount = 12;
+    for (int c = 0; c < columnCount; ++c) {
+        fields.push_back({QStringLiteral("f%1").arg(c), MemTable::FieldType::Integer});
+        columns.push_back(
+            {.field = QStringLiteral("f%1").arg(c), .caption = QStringLiteral("列%1").arg(c)});
+        columns.back().width = 100;
+    }
+    table.setFields(fields);
+    for (int r = 0; r < 60; ++r) {
+        QVector<QVariant> row;
+        for (int c = 0; c < columnCount; ++c)
+            row << (c == columnCount - 1 ? (r * 37) % 60 : r);
+        table.appendLoadedRow(row);
+    }
+    const struct {
+        const char* what;
+        int currentColumn;
+    } cases[] = {{"the first cell current", 0}, {"a cell at the right current", columnCount - 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataGrid grid;
+        grid.setColumns(columns);
+        grid.setTable(&table);
+        grid.resize(420, 300);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        QTableView* view = grid.view();
+        QHeaderView* header = view->horizontalHeader();
+        const int currentRow = 7;
+        grid.setCurrentRow(currentRow);
+        view->setCurrentIndex(grid.model()->index(currentRow, c.currentColumn));
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+        const int last = columnCount - 1;
+        const int before = header->sectionViewportPosition(last);
+        ASSERT_GE(before, 0);
+        ASSERT_LE(before + header->sectionSize(last), view->viewport()->width());
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            QTest::mouseClick(
+                header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                QPoint(header->sectionViewportPosition(last) + 20, header->height() / 2));
+            QApplication::processEvents();
+            ASSERT_EQ(grid.model()->sortColumn(), last);
+            EXPECT_EQ(grid.model()->sortOrder(), order);
+            EXPECT_EQ(header->sectionViewportPosition(last), before) << "the column stays put";
+            EXPECT_EQ(grid.currentRow(), currentRow);
+            EXPECT_EQ(view->currentIndex().column(), c.currentColumn);
+            const QRect row = view->visualRect(view->currentIndex());
+            EXPECT_GE(row.top(), 0);
+            EXPECT_LE(row.bottom(), view->viewport()->height());
+        }
+    }
 }
 
 TEST_F(DataGridTest, RowSelectionByMouseKeyboardAndCheckBoxes) {

@@ -59,9 +59,10 @@ TEST_F(GridAutoHeightTest, ARowGrowsToItsWrappedTextOnlyWithTheSetting) {
         EXPECT_EQ(height(2), grid.rowHeight()) << c.on;
         EXPECT_EQ(height(1) > height(0), c.taller) << c.on;
     }
-    // The row is as high as the wrapped remark, with the cell's margins of a one-line row.
+    // The row is as high as the remark wrapped in the cell's text width (the column less its
+    // padding and its grid line), with the cell's margins of a one-line row.
     const QFont font = grid.styles().content.font;
-    const int lines = WrappedTextHeight(kLongRemark, font, 160 - 2 * kGridCellPadding);
+    const int lines = WrappedTextHeight(kLongRemark, font, 160 - 2 * kGridCellPadding - 1);
     EXPECT_GT(lines, 2 * QFontMetrics(font).height());
     EXPECT_EQ(height(1), lines + grid.rowHeight() - QFontMetrics(font).height());
     // Switched off again, every row is back to one line.

@@ -1,9 +1,14 @@
 // A printed grid shows on paper what the grid shows on screen: a name that wraps in its column
-// prints whole in a row grown to its lines, and the title stays within the page.
+// prints whole in a row grown to its lines (the current row too, which the screen shows bold),
+// the columns as wide as the operator left them, numbers whole on one line or as a row of "#",
+// and the title stays within the page.
 #include "platform/grid/GridPrinter.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/memtable/MemTable.h"
 
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QPdfDocument>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -55,6 +60,7 @@ TEST(GridPrinter, ANameThatWrapsPrintsWholeInItsRowAndTheTitleStaysOnThePage) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     grid.view()->viewport()->repaint();
     ASSERT_GT(grid.view()->rowHeight(0), grid.rowHeight()) << "the name wraps on screen";
+    grid.setCurrentRow(0);
 
     const struct {
         const char* what;
@@ -103,5 +109,119 @@ TEST(GridPrinter, ANameThatWrapsPrintsWholeInItsRowAndTheTitleStaysOnThePage) {
         const QRectF next = TextBounds(pdf, 0, QStringLiteral("乙"), &from);
         ASSERT_FALSE(next.isEmpty());
         EXPECT_GE(next.top(), printed.bottom());
+    }
+}
+
+namespace {
+
+/// Drags the right edge of a column's header by `by` pixels with the mouse.
+void DragColumnEdge(DataGrid& grid, int column, int by) {
+    QHeaderView* header = grid.view()->horizontalHeader();
+    QWidget* area = header->viewport();
+    const int edge = header->sectionViewportPosition(column) + header->sectionSize(column) - 1;
+    const QPoint from(edge, header->height() / 2), to(edge + by, header->height() / 2);
+    QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(area->mapToGlobal(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &move);
+    QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+/// The text of every page of the PDF at `path`.
+QString PdfText(const QString& path) {
+    QPdfDocument pdf;
+    EXPECT_EQ(pdf.load(path), QPdfDocument::Error::None);
+    QString text;
+    for (int page = 0; page < pdf.pageCount(); ++page)
+        text += pdf.getAllText(page).text() + '\n';
+    return text;
+}
+
+} // namespace
+
+// The columns print as wide as the grid shows them when the print starts: a column the operator
+// dragged wider holds on one line on paper the name it holds on one line on screen.
+TEST(GridPrinter, AColumnPrintsAsWideAsTheOperatorDraggedIt) {
+    const QString name = QStringLiteral("上海华东贸易有限公司第二营业部浦东新区分店");
+    MemTable table;
+    table.setFields({{"name", MemTable::FieldType::Text}, {"code", MemTable::FieldType::Text}});
+    table.appendLoadedRow({name, QStringLiteral("YS001")});
+    DataGrid grid;
+    grid.setColumns({{.field = "name", .caption = "往来单位", .width = 120},
+                     {.field = "code", .caption = "编号", .width = 80}});
+    grid.setCellAutoHeight(true);
+    grid.setTable(&table);
+    grid.resize(700, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    DragColumnEdge(grid, 0, 260);
+    grid.view()->viewport()->repaint();
+    const int dragged = grid.view()->horizontalHeader()->sectionSize(0);
+    ASSERT_GT(dragged, 300) << "the drag widened the column";
+    ASSERT_EQ(grid.view()->rowHeight(0), grid.rowHeight()) << "one line on screen";
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grid.pdf"));
+    GridPrinter printer(grid, QString());
+    ASSERT_TRUE(printer.printToPdf(path)) << printer.failure().toStdString();
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
+    const double margin = 12.7 / 25.4 * 72, point = 72.0 / 96;
+    int from = 0;
+    const QRectF printed = TextBounds(pdf, 0, name, &from);
+    ASSERT_FALSE(printed.isEmpty());
+    EXPECT_LT(printed.height(), 2 * 12 * point) << "one line";
+    EXPECT_GT(printed.right(), margin + 120 * point);
+    const QRectF code = TextBounds(pdf, 0, QStringLiteral("YS001"), &from);
+    ASSERT_FALSE(code.isEmpty());
+    EXPECT_NEAR(code.left(), margin + (dragged + 4) * point, 2) << "the next column follows";
+}
+
+// A 15-digit amount is never printed over two lines: whole where its column holds it, else a
+// row of "#" as on screen, in the rows, the subtotals and the footer.
+TEST(GridPrinter, AnAmountPrintsWholeOnOneLineOrAsHashes) {
+    const QString amount = QStringLiteral("123,456,789,012.35");
+    const QString total = QStringLiteral("123,456,790,012.40");
+    for (const int width : {90, 220}) {
+        SCOPED_TRACE(width);
+        MemTable table;
+        table.setFields(
+            {{"kind", MemTable::FieldType::Text}, {"amount", MemTable::FieldType::Float}});
+        table.appendLoadedRow({QStringLiteral("应收"), 123456789012.35});
+        table.appendLoadedRow({QStringLiteral("应付"), 1000.05});
+        GridColumnSpec kind{.field = "kind", .caption = "类别", .width = 80};
+        GridColumnSpec money{.field = "amount",
+                             .caption = "金额",
+                             .width = width,
+                             .editor = GridEditorKind::Currency,
+                             .displayFormat = "#,##0.00"};
+        money.footer = {true, GridSummaryKind::Sum, GridSummaryPosition::Footer, "#,##0.00"};
+        money.group = {true, GridSummaryKind::Sum, GridSummaryPosition::Footer, "#,##0.00"};
+        DataGrid grid;
+        grid.setColumns({kind, money});
+        grid.setCellAutoHeight(true);
+        grid.setTable(&table);
+        grid.setGroupFields({"kind"});
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("grid.pdf"));
+        GridPrinter printer(grid, QStringLiteral("应收应付汇总账"));
+        ASSERT_TRUE(printer.printToPdf(path)) << printer.failure().toStdString();
+        const QStringList lines = PdfText(path).split('\n', Qt::SkipEmptyParts);
+        const auto count = [&](const QString& text) {
+            return std::count_if(lines.begin(), lines.end(),
+                                 [&](const QString& line) { return line.contains(text); });
+        };
+        const QString digits = PdfText(path).remove(QRegularExpression(QStringLiteral("[^0-9]")));
+        if (width == 220) {
+            EXPECT_EQ(count(amount), 2) << "the row and its subtotal\n"
+                                        << lines.join('\n').toStdString();
+            EXPECT_EQ(count(total), 1) << "the footer\n" << lines.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(count(QStringLiteral("##")), 3)
+                << "the first row, its subtotal and the footer\n"
+                << lines.join('\n').toStdString();
+            EXPECT_FALSE(digits.contains(QStringLiteral("123"))) << lines.join('\n').toStdString();
+        }
     }
 }

@@ -14,10 +14,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPdfDocument>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -267,6 +269,38 @@ TEST(ReportOutputTest, GifRefusesPagesTallerThanItsSixteenBitSide) {
     tall.pages.resize(57);
     ExportReportImage(tall, path, "GIF");
     EXPECT_EQ(QImageReader(path).size(), QSize(38, 1134 * 57));
+}
+
+// The preview draws its pages for the screen's pixels: on a screen of device pixel ratio 2 (this
+// test runs again as "@2x" on one) a page's picture has twice the pixels each way at every zoom,
+// the page drawn over all of them, and shows at the page's size.
+TEST(ReportPreviewWindowTest, PagesAreDrawnAtTheScreensDevicePixelRatio) {
+    const PreparedReport prepared = twoPages();
+    ReportPreviewWindow preview(nullptr, prepared);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    const double ratio = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble();
+    ASSERT_EQ(preview.devicePixelRatioF(), ratio) << "the screen the run asked for";
+    const QSizeF paper = ReportPaperSize(prepared.page);
+    // The title's frame: 500 pixels from the left margin of 10 mm.
+    const double titleRight = 10 / 25.4 * 96 + 500;
+    for (const double zoom : {1.0, 1.25}) {
+        SCOPED_TRACE(zoom);
+        preview.setZoom(zoom);
+        auto* page = test::Part<QLabel>(preview, "Page1");
+        const QPixmap pixmap = page->pixmap();
+        EXPECT_NEAR(pixmap.width(), paper.width() * zoom * ratio, 1);
+        EXPECT_NEAR(pixmap.height(), paper.height() * zoom * ratio, 1);
+        EXPECT_EQ(pixmap.devicePixelRatio(), ratio);
+        EXPECT_NEAR(pixmap.deviceIndependentSize().width(), paper.width() * zoom, 1);
+        const QImage image = pixmap.toImage();
+        int right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = image.width() - 1; x > right; --x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    right = x;
+        EXPECT_NEAR(right, titleRight * zoom * ratio, 3 * ratio) << "the frame's right edge";
+    }
 }
 
 TEST(ReportPreviewWindowTest, ExportWritesTheTypeOfTheNameElseOfTheChosenFilter) {

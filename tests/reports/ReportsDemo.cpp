@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRadioButton>
@@ -112,6 +113,43 @@ TEST_F(ReportsDemo, DISABLED_SummaryWithALongNameFilteredAndPrinted) {
     w.grab().save(ReportShotFolder() + "/summary_long_name_filtered.png");
     GridPrinter printer(*w.grid(), w.model().PrintTitle(Session().CompanyName));
     printer.printToPdf(ReportShotFolder() + "/summary_long_name.pdf");
+}
+
+// A partner of a long name and amounts of 15 digits as the current row, with the columns as the
+// operator narrowed and widened them, on screen and printed: summary_current_*.png and .pdf.
+TEST_F(ReportsDemo, DISABLED_SummaryWithACurrentWrappingRowAndANarrowAmountColumn) {
+    db::Connection c(PoolDataDef);
+    c.execute("update aa_company set name=name||? where name='单位32'",
+              {QStringLiteral("华东区第一批发市场五金建材日用百货综合经营部及其下属门店")});
+    c.execute("update ss_sale set o_t_amt=?,t_amt=?,j_w_amt=?,p_w_amt=? where companyid="
+              "(select companyid from aa_company where name like '单位32%')",
+              {123456789012.35, 123456789012.35, 123456789012.35, 123456789012.35});
+    TFrm_RE_SaleDetail8 w;
+    Show(w);
+    DataGrid& grid = *w.grid();
+    const int name = grid.model()->columnOfField("name");
+    int row = -1;
+    for (int p = 0; p < grid.model()->dataRowCount() && row < 0; ++p)
+        if (grid.model()
+                ->displayText(grid.model()->tableRowAtDataPosition(p), name)
+                .startsWith(QStringLiteral("单位32")))
+            row = grid.model()->tableRowAtDataPosition(p);
+    ASSERT_GE(row, 0);
+    grid.setCurrentRow(row);
+    QHeaderView* header = grid.view()->horizontalHeader();
+    // The first amount column narrow, the one after it wide enough for the amounts.
+    int narrow = -1;
+    for (int col = 0; col < grid.model()->columnCount() && narrow < 0; ++col)
+        if (grid.model()->isNumericColumn(col) && !grid.view()->isColumnHidden(col))
+            narrow = col;
+    ASSERT_GE(narrow, 0);
+    header->resizeSection(narrow, 70);
+    header->resizeSection(narrow + 1, 150);
+    QCoreApplication::processEvents();
+    grid.view()->viewport()->repaint();
+    w.grab().save(ReportShotFolder() + "/summary_current_narrow.png");
+    GridPrinter printer(grid, w.model().PrintTitle(Session().CompanyName));
+    printer.printToPdf(ReportShotFolder() + "/summary_current_narrow.pdf");
 }
 
 TEST_F(ReportsDemo, DISABLED_PrintPreview) {

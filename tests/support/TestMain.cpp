@@ -47,10 +47,15 @@ int main(int argc, char** argv) {
     arap::SecretStore::setKeyFilePathForTests(home.path() + "/config/arap/secret.key");
     // --locale=NAME runs the tests under that locale, as the desktop's language sets it; the
     // build makes the ones the system may lack.
+    // --scale-factor=N puts the windows on screens of that device pixel ratio, as a desktop
+    // scaled to N times gives them.
     QByteArray locale;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         if (const QByteArray arg = argv[i]; arg.startsWith("--locale="))
             locale = arg.mid(9);
+        else if (arg.startsWith("--scale-factor="))
+            qputenv("QT_SCALE_FACTOR", arg.mid(15));
+    }
     if (!locale.isEmpty()) {
         qputenv("LANG", locale);
         qputenv("LC_ALL", locale);

@@ -1,0 +1,196 @@
+// What a grid's cells show of their texts: every line of a wrapped name in whatever face the row
+// is painted in, and a number whole on one line or, when its column is too narrow, as a row of
+// "#" — never split over two lines nor cut to some of its digits.
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridRowHeights.h"
+#include "platform/grid/GridView.h"
+#include "platform/memtable/MemTable.h"
+#include "tests/support/PaintedTexts.h"
+
+#include <QAbstractItemDelegate>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace arap;
+
+namespace {
+
+const QString kWrappingName =
+    QStringLiteral("上海华东贸易有限公司第二营业部浦东新区分店 Pudong Branch No. 2");
+
+/// The lines a grid's cell shows, as its delegate paints them: only the lines that lie whole
+/// inside the cell count, so a line the cell's bottom cuts off is missing.
+QVector<test::PaintedTexts::Line> CellLines(DataGrid& grid, int viewRow, int column) {
+    const QModelIndex index = grid.model()->index(viewRow, column);
+    QStyleOptionViewItem option;
+    option.rect = grid.view()->visualRect(index);
+    test::PaintedTexts device;
+    QPainter painter(&device);
+    grid.view()->itemDelegate()->paint(&painter, option, index);
+    painter.end();
+    QVector<test::PaintedTexts::Line> whole;
+    for (const test::PaintedTexts::Line& line : device.linesIn(option.rect))
+        if (QRectF(option.rect).adjusted(-0.5, -0.5, 0.5, 0.5).contains(line.box))
+            whole.push_back(line);
+    return whole;
+}
+
+QString Joined(const QVector<test::PaintedTexts::Line>& lines) {
+    QString out;
+    for (const test::PaintedTexts::Line& line : lines)
+        out += line.text;
+    return out;
+}
+
+/// A text width at which `text` takes more lines in bold than in `font`.
+int WidthWhereBoldTakesMoreLines(const QString& text, const QFont& font) {
+    QFont bold = font;
+    bold.setBold(true);
+    for (int width = 60; width < 400; ++width)
+        if (WrappedTextHeight(text, bold, width) > WrappedTextHeight(text, font, width))
+            return width;
+    return -1;
+}
+
+void ShowGrid(DataGrid& grid) {
+    grid.resize(700, 400);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.view()->viewport()->repaint();
+}
+
+} // namespace
+
+// A row is as high as the lines of its texts in the face it is painted in: the selection's bold
+// on the current row, the bold a window's cell rule asks for; a row painted regular again is
+// measured again.
+TEST(GridCellText, EveryLineOfAWrappedNameShowsInTheFaceItsRowIsPaintedIn) {
+    DataGrid probe;
+    const QFont regular = probe.styles().content.font;
+    ASSERT_FALSE(regular.bold());
+    ASSERT_TRUE(probe.styles().selection.font.bold()) << "the current row is painted bold";
+    const int textWidth = WidthWhereBoldTakesMoreLines(kWrappingName, regular);
+    ASSERT_GT(textWidth, 0);
+    QFont bold = regular;
+    bold.setBold(true);
+    const int margins = probe.rowHeight() - QFontMetrics(regular).height();
+    const int boldHeight = WrappedTextHeight(kWrappingName, bold, textWidth) + margins;
+    const int regularHeight = WrappedTextHeight(kWrappingName, regular, textWidth) + margins;
+
+    const struct {
+        const char* what;
+        int currentRow;
+        bool ruleMakesRowOneBold;
+    } cases[] = {
+        {"the current row, in the selection's bold", 1, false},
+        {"a row the window's cell rule paints bold", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemTable table;
+        table.setFields(
+            {{"name", MemTable::FieldType::Text}, {"remark", MemTable::FieldType::Text}});
+        table.appendLoadedRow({QStringLiteral("甲"), QStringLiteral("月结")});
+        table.appendLoadedRow({kWrappingName, QStringLiteral("现结")});
+        table.appendLoadedRow({QStringLiteral("丙"), QString()});
+        DataGrid grid;
+        // The text's width, the cell's padding and the column's grid line.
+        grid.setColumns({{.field = "name",
+                          .caption = "往来单位",
+                          .width = textWidth + 2 * kGridCellPadding + 1},
+                         {.field = "remark", .caption = "备注", .width = 100}});
+        grid.setCellAutoHeight(true);
+        grid.setTable(&table);
+        if (c.ruleMakesRowOneBold)
+            grid.setCellStyleRule([](const GridCellContext& ctx, GridCellStyle& style) {
+                style.bold = ctx.tableRow == 1;
+            });
+        ShowGrid(grid);
+        grid.setCurrentRow(c.currentRow);
+        grid.view()->viewport()->repaint();
+
+        EXPECT_EQ(grid.view()->rowHeight(1), boldHeight);
+        const auto lines = CellLines(grid, 1, 0);
+        EXPECT_GE(lines.size(), 2);
+        EXPECT_EQ(Joined(lines).remove(' '), QString(kWrappingName).remove(' '));
+
+        if (!c.ruleMakesRowOneBold) {
+            grid.setCurrentRow(2);
+            grid.view()->viewport()->repaint();
+            EXPECT_EQ(grid.view()->rowHeight(1), regularHeight) << "painted regular again";
+            EXPECT_EQ(Joined(CellLines(grid, 1, 0)).remove(' '),
+                      QString(kWrappingName).remove(' '));
+        }
+    }
+}
+
+// A 15-digit amount shows whole on one line where its column is wide enough, and as a row of
+// "#" across the cell where it is not: in the data cells (rows that grow to their text or rows
+// of one line), in a group's subtotal and in the footer; its row never grows for it.
+TEST(GridCellText, ANumberShowsWholeOnOneLineOrAsHashesInCellsSubtotalsAndFooter) {
+    const QString amount = QStringLiteral("123,456,789,012.35");
+    const struct {
+        const char* what;
+        int width;
+        bool autoHeight;
+        bool fits;
+    } cases[] = {
+        {"narrow, rows grow to their text", 90, true, false},
+        {"narrow, rows of one line", 90, false, false},
+        {"wide, rows grow to their text", 220, true, true},
+        {"wide, rows of one line", 220, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemTable table;
+        table.setFields(
+            {{"kind", MemTable::FieldType::Text}, {"amount", MemTable::FieldType::Float}});
+        table.appendLoadedRow({QStringLiteral("应收"), 123456789012.35});
+        GridColumnSpec kind{.field = "kind", .caption = "类别", .width = 80};
+        GridColumnSpec money{.field = "amount",
+                             .caption = "金额",
+                             .width = c.width,
+                             .editor = GridEditorKind::Currency,
+                             .displayFormat = "#,##0.00"};
+        money.footer = {true, GridSummaryKind::Sum, GridSummaryPosition::Footer, "#,##0.00"};
+        money.group = {true, GridSummaryKind::Sum, GridSummaryPosition::Footer, "#,##0.00"};
+        DataGrid grid;
+        grid.setColumns({kind, money});
+        grid.setCellAutoHeight(c.autoHeight);
+        grid.setTable(&table);
+        grid.setGroupFields({"kind"});
+        grid.expandAll();
+        ShowGrid(grid);
+        GridModel* m = grid.model();
+        ASSERT_EQ(m->rowCount(), 3);
+        ASSERT_EQ(m->rowKind(1), GridModel::RowKind::Data);
+        ASSERT_EQ(m->rowKind(2), GridModel::RowKind::GroupFooter);
+
+        const auto expectShown = [&](const QVector<test::PaintedTexts::Line>& lines,
+                                     const char* where) {
+            ASSERT_EQ(lines.size(), 1) << where;
+            const QString shown = lines[0].text;
+            if (c.fits)
+                EXPECT_EQ(shown, amount) << where;
+            else
+                EXPECT_TRUE(!shown.isEmpty() && shown == QString(shown.size(), '#'))
+                    << where << ": " << shown.toStdString();
+        };
+        EXPECT_EQ(grid.view()->rowHeight(1), grid.rowHeight());
+        expectShown(CellLines(grid, 1, 1), "data cell");
+        expectShown(CellLines(grid, 2, 1), "subtotal");
+
+        auto* footer = grid.view()->findChild<GridFooter*>();
+        ASSERT_NE(footer, nullptr);
+        test::PaintedTexts painted;
+        footer->render(&painted);
+        const QHeaderView* header = grid.view()->horizontalHeader();
+        const int left = grid.view()->viewport()->geometry().left() - footer->geometry().left();
+        const QRectF cell(left + header->sectionViewportPosition(1), 0, header->sectionSize(1),
+                          footer->height());
+        expectShown(painted.linesIn(cell), "footer");
+    }
+}

@@ -1,0 +1,120 @@
+#pragma once
+// A paint device that keeps what is written on it as texts and places instead of pixels, so
+// that a test reads what a widget or a delegate shows, line by line, without reading pixels.
+#include <QFont>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QString>
+#include <QTextItem>
+#include <QTransform>
+#include <QVector>
+
+#include <algorithm>
+
+namespace arap::test {
+
+class PaintedTexts : public QPaintDevice {
+public:
+    /// One run of text as the painter wrote it: its characters and the box of its line
+    /// (ascent over the baseline to descent under it) on the device.
+    struct Piece {
+        QString text;
+        QRectF box;
+    };
+
+    explicit PaintedTexts(QSize size = QSize(4000, 4000)) : size_(size), engine_(this) {}
+    ~PaintedTexts() override = default;
+
+    QPaintEngine* paintEngine() const override { return &engine_; }
+
+    const QVector<Piece>& pieces() const { return pieces_; }
+
+    /// The lines of text whose boxes lie (by their centre) inside `area`, top to bottom, each
+    /// the runs on it joined left to right, and the box of each line.
+    struct Line {
+        QString text;
+        QRectF box;
+    };
+    QVector<Line> linesIn(const QRectF& area) const {
+        QVector<Piece> in;
+        for (const Piece& p : pieces_)
+            if (area.contains(p.box.center()))
+                in.push_back(p);
+        std::sort(in.begin(), in.end(), [](const Piece& a, const Piece& b) {
+            return a.box.center().y() != b.box.center().y()
+                       ? a.box.center().y() < b.box.center().y()
+                       : a.box.left() < b.box.left();
+        });
+        QVector<Line> lines;
+        for (const Piece& p : in) {
+            if (!lines.isEmpty() && qAbs(lines.last().box.center().y() - p.box.center().y()) < 1) {
+                lines.last().text += p.text;
+                lines.last().box = lines.last().box.united(p.box);
+            } else {
+                lines.push_back({p.text, p.box});
+            }
+        }
+        return lines;
+    }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+            return size_.width();
+        case PdmHeight:
+            return size_.height();
+        case PdmWidthMM:
+            return qRound(size_.width() * 25.4 / 96);
+        case PdmHeightMM:
+            return qRound(size_.height() * 25.4 / 96);
+        case PdmNumColors:
+            return 0x7fffffff;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(PaintedTexts* device) : QPaintEngine(AllFeatures), device_(device) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& state) override {
+            if (state.state() & DirtyTransform)
+                transform_ = state.transform();
+        }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& item) override {
+            const QRectF box(p.x(), p.y() - item.ascent(), item.width(),
+                             item.ascent() + item.descent());
+            device_->pieces_.push_back({item.text(), transform_.mapRect(box)});
+        }
+        Type type() const override { return User; }
+
+    private:
+        PaintedTexts* device_;
+        QTransform transform_;
+    };
+
+    QSize size_;
+    mutable Engine engine_;
+    QVector<Piece> pieces_;
+};
+
+} // namespace arap::test
