@@ -11,7 +11,9 @@ namespace arap {
 enum class TypedNumber {
     /// They replace it: the whole text is selected.
     Replaces,
-    /// They go on after it: the caret after its last character, nothing selected.
+    /// They go on after it: the caret after its last character, nothing selected. A NumberEdit
+    /// shows its value as the plain number for that ("1750" for 1,750.00, nothing for 0), so
+    /// that a digit typed on is taken (NumberEdit::showForTypingOn).
     Follows,
 };
 

@@ -106,11 +106,8 @@ protected:
     }
 };
 
-// Where a frame puts the focus on the amount once loaded, typing replaces the shown value: 1750
-// typed is 1750. After a partner picked through the search typed into 往来单位 the keys go to the
-// amount, not to a new search, with the caret after its last character and nothing selected:
-// what is typed follows the amount shown. On the receipt and on both invoices.
-// The receivable and payable bill starts with its amount too, once its lines are loaded.
+// The receivable and payable bill starts with its amount once its lines are loaded, and typing
+// replaces the shown value there, as on the offset bills below.
 TEST_F(BillKeyboardTest, ASaleBillStartsWithItsAmount) {
     for (int billType : {0, 1}) {
         TFrm_SS_SaleInfo1 frame(billType, 0);
@@ -122,18 +119,44 @@ TEST_F(BillKeyboardTest, ASaleBillStartsWithItsAmount) {
     }
 }
 
+// After a partner picked through the search typed into 往来单位 the keys go to the amount, not to
+// a new search, with the caret after its last character and nothing selected: the box shows the
+// plain number ("1750", nothing for 0) and the digits typed on are taken. The bill saved stores
+// the amount as typed, on the receipt, the payment and both invoices.
 TEST_F(BillKeyboardTest, TypedAmountIsTheAmountTaken) {
-    const std::function<std::unique_ptr<BillFrame>()> frames[] = {
-        [] { return std::make_unique<TFrm_SS_SaleInfo2>(0, 0); },
-        [] { return std::make_unique<TFrm_SS_SaleInfo3>(0, 0); },
-        [] { return std::make_unique<TFrm_SS_SaleInfo3>(1, 0); }};
-    for (const auto& make : frames) {
-        auto frame = make();
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    EditSession().DefaultChargeAccount = QStringLiteral("基本户");
+    const struct {
+        const char* bill;
+        std::function<std::unique_ptr<BillFrame>()> make;
+        const char* table;
+        const char* before; ///< typed into the amount before the pick
+        const char* shown;  ///< the amount box after the pick
+        const char* after;  ///< typed on after the pick
+        double stored;
+    } cases[] = {
+        {"receipt", [] { return std::make_unique<TFrm_SS_SaleInfo2>(0, 0); }, "ss_charge", "", "",
+         "1750", 1750},
+        {"payment", [] { return std::make_unique<TFrm_SS_SaleInfo2>(1, 0); }, "ss_charge", "", "",
+         "1750", 1750},
+        {"invoice issued", [] { return std::make_unique<TFrm_SS_SaleInfo3>(0, 0); }, "ss_invoice",
+         "", "", "1750", 1750},
+        {"invoice received", [] { return std::make_unique<TFrm_SS_SaleInfo3>(1, 0); }, "ss_invoice",
+         "", "", "1750", 1750},
+        {"receipt typed before", [] { return std::make_unique<TFrm_SS_SaleInfo2>(0, 0); },
+         "ss_charge", "1750", "1750", "5", 17505},
+        {"invoice with decimals", [] { return std::make_unique<TFrm_SS_SaleInfo3>(1, 0); },
+         "ss_invoice", "12.5", "12.5", "3", 12.53},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bill);
+        conn->execute("delete from ss_charge");
+        conn->execute("delete from ss_invoice");
+        auto frame = c.make();
         showAndLoad(*frame);
         auto* amount = test::Part<QDoubleSpinBox>(frame, "Edit4");
         ASSERT_TRUE(test::ProcessUntil([&] { return amount->hasFocus(); }));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1750"));
-        EXPECT_DOUBLE_EQ(amount->value(), 1750);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.before));
 
         auto* partner = test::Part<PopupEdit>(frame, "Box_Company");
         partner->setFocus();
@@ -145,18 +168,22 @@ TEST_F(BillKeyboardTest, TypedAmountIsTheAmountTaken) {
         // hands the activation back to the bill.
         frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
-        EXPECT_TRUE(test::ProcessUntil([&] { return amount->hasFocus(); }));
+        ASSERT_TRUE(test::ProcessUntil([&] { return amount->hasFocus(); }));
         auto* text = amount->findChild<QLineEdit*>();
-        ASSERT_EQ(text->text(), QStringLiteral("1750.00"));
+        EXPECT_EQ(text->text(), QString::fromUtf8(c.shown));
         EXPECT_FALSE(text->hasSelectedText());
         EXPECT_EQ(text->cursorPosition(), text->text().size());
-        // Back over the decimals, then a digit after the last one.
-        for (int i = 0; i < 3; ++i)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
-        EXPECT_DOUBLE_EQ(amount->value(), 17505);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.after));
+        EXPECT_DOUBLE_EQ(amount->value(), c.stored);
         EXPECT_FALSE(partner->isPopupVisible());
         EXPECT_EQ(partner->text(), QStringLiteral("甲商行"));
+
+        QString message = QStringLiteral("<none>");
+        ASSERT_TRUE(test::SaveBillFrame(*frame, &message)) << boxes.texts.join("|").toStdString();
+        EXPECT_EQ(message, QString());
+        EXPECT_DOUBLE_EQ(
+            conn->scalar(QString("select t_amt from %1").arg(QLatin1String(c.table))).toDouble(),
+            c.stored);
     }
 }
 
