@@ -42,6 +42,9 @@ void ShowRefusalAt(QWidget* window, const QString& refusal, QWidget* box);
 ///   dialog's button presses itself, an Enter chain that goes on from it moves on); only an Enter
 ///   they all left unused presses it, and it goes no further, so a dialog's default button is not
 ///   pressed as well.
+/// - Shift+F10 opens the context menu of the widget that has the keys, as the Menu key does: the
+///   widget gets the same keyboard context-menu request, which its parents take when it has no
+///   menu (a grid's menu is its frame's).
 /// - Tab and Shift+Tab leave every box of several lines (plain or rich text boxes that take
 ///   input, the grid's cell editors among them) as they leave any other box, instead of typing a
 ///   Tab character. Text browsers keep Tab for their links.
