@@ -6,6 +6,7 @@
 #include "app/ui/DesktopHandOff.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
+#include "app/ui/KeyboardFocus.h"
 #include "app/ui/LinkLabel.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/PasswordEdit.h"
@@ -121,6 +122,7 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
     localPath->setPlaceholderText(QStringLiteral("*本机电脑路径"));
     QAction* browse = localPath->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon),
                                            QLineEdit::TrailingPosition);
+    browse->setObjectName(QStringLiteral("Edit_OldPathButton"));
     connect(browse, &QAction::triggered, this, [this] { Edit_OldPathPropertiesButtonClick(); });
     row(3, QStringLiteral("本地备份路径："), localPath);
     row(4, QStringLiteral("保留最近："), edit("Edit6"), 2);
@@ -298,9 +300,7 @@ void TFrm_Clt_BakCfg::correctOnExit(QLineEdit* edit, BakCfgNumberField field) {
 }
 
 void TFrm_Clt_BakCfg::refuse(const BakCfgRefusal& refusal) {
-    ShowMessage(this, refusal.message);
-    if (QLineEdit* field = edits_.value(refusal.field))
-        field->setFocus();
+    ShowRefusalAt(this, refusal.message, edits_.value(refusal.field));
 }
 
 void TFrm_Clt_BakCfg::BitBtn1Click() {
@@ -360,13 +360,14 @@ void TFrm_Clt_BakCfg::openHelpPage(const QString& page) {
 }
 
 void TFrm_Clt_BakCfg::Edit_OldPathPropertiesButtonClick() {
-    const QString folder = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("请选择本地备份路径："), edits_["Edit_OldPath"]->text());
-    if (folder.isEmpty())
-        return ShowMessage(this, QStringLiteral("本地备份路径不能为空，请重新选择！"));
-    if (folder.size() + 1 >= 501)
-        return ShowMessage(this, QStringLiteral("本地备份路径太长，请重新选择！"));
     QLineEdit* path = edits_["Edit_OldPath"];
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("请选择本地备份路径："), path->text());
+    // The keys go back to the box the refusal names, not wherever the dialog left them.
+    if (folder.isEmpty())
+        return ShowRefusalAt(this, QStringLiteral("本地备份路径不能为空，请重新选择！"), path);
+    if (folder.size() + 1 >= 501)
+        return ShowRefusalAt(this, QStringLiteral("本地备份路径太长，请重新选择！"), path);
     path->setText(folder.endsWith('/') ? folder : folder + '/');
     path->setFocus();
     path->end(false);

@@ -30,7 +30,9 @@ QToolButton* MakeButton(QWidget* parent, const QString& text, QStyle::StandardPi
     auto* b = new QToolButton(parent);
     b->setText(text);
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches every command, so that a list is usable without the mouse (新增 in an empty
+    // list above all); a click leaves the keys in the search box.
+    b->setFocusPolicy(Qt::TabFocus);
     if (icon != QStyle::SP_CustomBase) {
         b->setIcon(parent->style()->standardIcon(icon));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -98,6 +100,9 @@ PickListFrame::PickListFrame(QWidget* owner) : QWidget(owner) {
     rowGrid->setSortingEnabled(false);
     rowGrid->setIndicatorVisible(false);
     rowGrid->setCellAutoHeight(true);
+    // The list is one Tab stop, whose rows the arrows walk: Tab goes on to the commands below
+    // instead of through every cell.
+    rowGrid->view()->setTabKeyNavigation(false);
     panel4->addWidget(rowGrid, 1);
 
     // Paging bar: the page label a quarter, each button 15 %.
@@ -144,6 +149,14 @@ PickListFrame::PickListFrame(QWidget* owner) : QWidget(owner) {
     bottom->addWidget(closeButton);
     panel4->addWidget(panel2);
 
+    // Tab in reading order: search, 清空数据, the list, the pages, 新增, 退出.
+    QWidget* previous = searchText;
+    for (QWidget* next : std::initializer_list<QWidget*>{
+             clearButton, rowGrid, firstPageButton, priorPageButton, nextPageButton, lastPageButton,
+             allRowsButton, addButton, closeButton}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
     setFocusProxy(searchText);
     searchText->installEventFilter(this);
     connect(searchText, &QLineEdit::textChanged, this, &PickListFrame::SpBtSearchClick);

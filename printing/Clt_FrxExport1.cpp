@@ -3,7 +3,7 @@
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
-#include "app/ui/MessageBoxes.h"
+#include "app/ui/KeyboardFocus.h"
 #include "bills/BillFrameModel.h"
 #include "printing/ReportOutput.h"
 
@@ -137,10 +137,11 @@ void TFrm_Clt_FrxExport1::ProposeDefaultFolder() {
 void TFrm_Clt_FrxExport1::Edit_OldPathRightButtonClick() {
     const QString folder = QFileDialog::getExistingDirectory(
         this, QStringLiteral("请选择导出路径："), folderEdit->text());
+    // The keys go back to the box the refusal names, not wherever the dialog left them.
     if (folder.isEmpty())
-        return ShowMessage(this, EmptyFolderText);
+        return ShowRefusalAt(this, EmptyFolderText, folderEdit);
     if (folder.size() > MaxFolderLength)
-        return ShowMessage(this, QStringLiteral("导出路径太长，请重新选择！"));
+        return ShowRefusalAt(this, QStringLiteral("导出路径太长，请重新选择！"), folderEdit);
     folderEdit->setText(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
     folderEdit->setFocus();
     folderEdit->end(false);
@@ -149,11 +150,8 @@ void TFrm_Clt_FrxExport1::Edit_OldPathRightButtonClick() {
 void TFrm_Clt_FrxExport1::BitBtn2Click() {
     if (busy())
         return;
-    if (folderEdit->text().isEmpty()) {
-        ShowMessage(this, EmptyFolderText);
-        folderEdit->setFocus();
-        return;
-    }
+    if (folderEdit->text().isEmpty())
+        return ShowRefusalAt(this, EmptyFolderText, folderEdit);
     if (styleBox->count() > 0 && typeBox->count() > 0) {
         choice_.printcfgid = styleBox->currentData().toInt();
         choice_.typeIndex = typeBox->currentIndex();

@@ -182,7 +182,7 @@ void TFrm_Clt_LoginUser::buildLayout() {
     Label2->setFont(bold);
     grid->addWidget(Label2, 9, 0, 1, 2, Qt::AlignRight | Qt::AlignVCenter);
     password = new QLineEdit;
-    MakePasswordEdit(password);
+    MakePasswordEdit(password, LoginPasswordLength);
     password->setToolTip(QStringLiteral("请输入密码"));
     password->setFont(editFont);
     grid->addWidget(password, 9, 2, 1, 4);

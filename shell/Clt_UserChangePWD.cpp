@@ -21,10 +21,6 @@
 
 namespace arap {
 
-namespace {
-constexpr int kMaxPasswordLength = 50;
-}
-
 TFrm_Clt_UserChangePWD::TFrm_Clt_UserChangePWD(QWidget* owner)
     : WorkerDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
@@ -41,7 +37,6 @@ TFrm_Clt_UserChangePWD::TFrm_Clt_UserChangePWD(QWidget* owner)
     const auto addRow = [grid](int row, const QString& caption, QLineEdit*& edit) {
         auto* label = new QLabel(caption);
         edit = new QLineEdit;
-        edit->setMaxLength(kMaxPasswordLength);
         grid->addWidget(label, row * 2, 0);
         grid->addWidget(edit, row * 2 + 1, 0);
         return label;
@@ -49,13 +44,14 @@ TFrm_Clt_UserChangePWD::TFrm_Clt_UserChangePWD(QWidget* owner)
     addRow(0, QStringLiteral("操作员："), operatorBox)
         ->setStyleSheet(QStringLiteral("color: grey;"));
     operatorBox->setReadOnly(true);
+    operatorBox->setMaxLength(50);
     addRow(1, QStringLiteral("旧密码："), oldPassword);
     addRow(2, QStringLiteral("新密码："), newPassword);
     addRow(3, QStringLiteral("重复新密码："), repeatedPassword);
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPixelSize(12);
     for (QLineEdit* e : {oldPassword, newPassword, repeatedPassword}) {
-        MakePasswordEdit(e);
+        MakePasswordEdit(e, LoginPasswordLength);
         e->setFont(tahoma);
     }
     grid->setRowStretch(8, 1);
@@ -113,7 +109,7 @@ void TFrm_Clt_UserChangePWD::BitBtn1Click() {
     };
     if (newPassword->text() != repeatedPassword->text())
         return refuse(QStringLiteral("两次新密码不一致，请重新输入！"));
-    if (newPassword->text().size() > kMaxPasswordLength)
+    if (newPassword->text().size() > LoginPasswordLength)
         return refuse(QStringLiteral("新密码内容太长，请重新输入！"));
     SaveMode = PasswordSaveMode::Change;
     StartSaveWorker();

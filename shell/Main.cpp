@@ -104,6 +104,21 @@ TFrm_Main::TFrm_Main(QWidget* parent) : QMainWindow(parent) {
     column->addWidget(cxPageControl1);
     setCentralWidget(central);
 
+    // Ctrl+F4 closes the active window as its tab's close button does. The window area binds
+    // the platform's Close keys in each child's window menu instead: Ctrl+F4 and Ctrl+W on the
+    // Windows scheme, Ctrl+W alone on X, where Ctrl+F4 closed nothing. The main window holds
+    // all of them, and AddChildWindow takes them off the children (a key with two holders fires
+    // neither).
+    auto* closeChild = new QAction(this);
+    closeChild->setObjectName(QStringLiteral("CloseActiveChild"));
+    QList<QKeySequence> closeKeys{QKeySequence(Qt::CTRL | Qt::Key_F4)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close))
+        if (!closeKeys.contains(key))
+            closeKeys.append(key);
+    closeChild->setShortcuts(closeKeys);
+    addAction(closeChild);
+    connect(closeChild, &QAction::triggered, this, &TFrm_Main::cxPageControl1CanClose);
+
     connect(cxPageControl1, &QTabBar::currentChanged, this, &TFrm_Main::cxPageControl1Change);
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
         if (!window)
@@ -308,6 +323,9 @@ QMdiSubWindow* TFrm_Main::AddChildWindow(QWidget* window) {
     QMdiSubWindow* frame = mdiArea->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowIcon(windowIcon());
+    // Its window menu's Close keys are the main window's (see the constructor).
+    for (QAction* action : frame->actions())
+        action->setShortcuts({});
     frame->showMaximized();
     // The caption is the window's identity while it is open (a window may caption itself when
     // it first shows); its tab follows a new caption and leaves with the window.

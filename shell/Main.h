@@ -47,8 +47,9 @@ public:
     /// The tab strip's captions, in order.
     QStringList TabCaptions() const;
     QString ActiveTabCaption() const;
-    /// The close button of the active tab: closes the active child unless it is the navigation
-    /// window.
+    /// The close button of the active tab, and Ctrl+F4 (with the platform's Close keys, Ctrl+W)
+    /// anywhere in the main window: closes the active child unless it is the navigation window;
+    /// a child that asks before closing asks.
     void cxPageControl1CanClose();
 
     // Commands.

@@ -1,6 +1,7 @@
 #include "app/ui/KeyboardFocus.h"
 
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/NumberEdit.h"
 
 #include <QAbstractSpinBox>
 #include <QDateTimeEdit>
@@ -45,6 +46,12 @@ void FocusForTyping(QWidget* box, TypedNumber typed) {
     auto* number = qobject_cast<QAbstractSpinBox*>(box);
     if (number && typed == TypedNumber::Replaces) {
         number->selectAll();
+        return;
+    }
+    // "0.00" with the caret after it would refuse every digit typed on: the number box shows
+    // the plain number, which takes them.
+    if (auto* held = qobject_cast<NumberEdit*>(box)) {
+        held->showForTypingOn();
         return;
     }
     // A spin box types into a line edit of its own.

@@ -11,7 +11,9 @@ namespace arap {
 enum class TypedNumber {
     /// They replace it: the whole text is selected.
     Replaces,
-    /// They go on after it: the caret after its last character, nothing selected.
+    /// They go on after it: the caret after its last character, nothing selected. A NumberEdit
+    /// shows its value as the plain number for that ("1750" for 1,750.00, nothing for 0), so
+    /// that a digit typed on is taken (NumberEdit::showForTypingOn).
     Follows,
 };
 
@@ -40,6 +42,9 @@ void ShowRefusalAt(QWidget* window, const QString& refusal, QWidget* box);
 ///   dialog's button presses itself, an Enter chain that goes on from it moves on); only an Enter
 ///   they all left unused presses it, and it goes no further, so a dialog's default button is not
 ///   pressed as well.
+/// - Shift+F10 opens the context menu of the widget that has the keys, as the Menu key does: the
+///   widget gets the same keyboard context-menu request, which its parents take when it has no
+///   menu (a grid's menu is its frame's).
 /// - Tab and Shift+Tab leave every box of several lines (plain or rich text boxes that take
 ///   input, the grid's cell editors among them) as they leave any other box, instead of typing a
 ///   Tab character. Text browsers keep Tab for their links.

@@ -58,13 +58,13 @@ QString NumberEdit::textFromValue(double value) const {
 }
 
 double NumberEdit::valueFromText(const QString& text) const {
-    if (text == textFromValue(value()))
+    if (showsHeldValue(text))
         return value();
     return withoutSeparators(text).toDouble();
 }
 
 QValidator::State NumberEdit::validate(QString& input, int&) const {
-    if (input == textFromValue(value()))
+    if (showsHeldValue(input))
         return QValidator::Acceptable;
     const QString plain = withoutSeparators(input);
     static const QRegularExpression shape(QStringLiteral("^[+-]?[0-9]*(\\.[0-9]*)?$"));
@@ -80,6 +80,31 @@ QValidator::State NumberEdit::validate(QString& input, int&) const {
     return QValidator::Acceptable;
 }
 
+QString NumberEdit::plainText(double value) const {
+    QString text = QString::number(value, 'f', decimalsShownBy(format_));
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (text == QLatin1String("0") || text == QLatin1String("-0"))
+        text.clear();
+    return text;
+}
+
+bool NumberEdit::showsHeldValue(const QString& text) const {
+    return text == textFromValue(value()) || text == plainText(value());
+}
+
+void NumberEdit::showForTypingOn() {
+    typingOn_ = true;
+    QLineEdit* edit = lineEdit();
+    edit->setText(plainText(value()));
+    edit->deselect();
+    edit->setCursorPosition(int(edit->text().size()));
+}
+
 QAbstractSpinBox::StepEnabled NumberEdit::stepEnabled() const {
     // Up, Down, PageUp and PageDown find no step to take.
     return StepNone;
@@ -89,6 +114,17 @@ void NumberEdit::focusInEvent(QFocusEvent* event) {
     // Leaving the box put the value's shown text back: whatever was typed before is a value now.
     typedSinceFocus_ = false;
     QDoubleSpinBox::focusInEvent(event);
+    // Back from another window or a pop-up, which took the plain number away with the focus.
+    if (typingOn_)
+        showForTypingOn();
+}
+
+void NumberEdit::focusOutEvent(QFocusEvent* event) {
+    // Only the operator going on to another box ends the typing on; a window or pop-up taking
+    // the keys for a while does not.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        typingOn_ = false;
+    QDoubleSpinBox::focusOutEvent(event);
 }
 
 bool NumberEdit::eventFilter(QObject* watched, QEvent* event) {

@@ -17,6 +17,11 @@ namespace arap {
 /// value instead of joining the shown ones; once the operator has typed, a click puts the caret
 /// where it lands, and a drag always selects what it covers. A keystroke the box refuses (a
 /// letter, a decimal more than allowed) beeps instead of vanishing unnoticed.
+///
+/// For typing on after the value, the box shows it as the plain number (showForTypingOn): the
+/// shown "1,750.00" as "1750", 0 as an empty box, so that a digit typed after it is taken. That
+/// text still stands for the value held, decimals beyond those shown included; leaving the box
+/// shows the display format again.
 class NumberEdit : public QDoubleSpinBox {
     Q_OBJECT
 public:
@@ -31,13 +36,30 @@ public:
     double valueFromText(const QString& text) const override;
     QValidator::State validate(QString& input, int& pos) const override;
 
+    /// Shows the held value as the plain number its shown text stands for, without group
+    /// separators or zeros after the last decimal that counts, and nothing for 0, with the caret
+    /// after its last character and nothing selected; the value stays as held until the operator
+    /// types. For a box that has the focus; it keeps that form (with what was typed) while another
+    /// window or a pop-up has the keys, and going on to another box shows the display format
+    /// again.
+    void showForTypingOn();
+
 protected:
     StepEnabled stepEnabled() const override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// The plain form of `value` as shown: the format's decimals, no separators, no trailing
+    /// zeros, empty for 0.
+    QString plainText(double value) const;
+    /// `text` is the held value as the box shows it, in the display format or the plain form.
+    bool showsHeldValue(const QString& text) const;
+
     bool typedSinceFocus_ = false;
+    /// Shown as the plain number for typing on, until the operator leaves the box.
+    bool typingOn_ = false;
     QString format_ = QStringLiteral("0");
     int typedDecimals_ = 0;
 };

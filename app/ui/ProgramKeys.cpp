@@ -8,6 +8,8 @@
 //                                   (GridTableView::leaveByTab), ahead of the window area's
 //                                   Ctrl+Tab and of a cell editor's own Tab
 //   Enter on a push or tool button  presses it, once the button and its Enter chain left it
+//   Shift+F10                       opens the context menu of the widget with the keys, as the
+//                                   Menu key does                            (openContextMenu)
 //   the wheel over a drop-down or   scrolls what lies beneath; no choice, number, date or time
 //   a box that steps its value      changes, and the wheel gives such a box no focus
 //   a window area (QMdiArea)        its own filter, Ctrl+Tab through its windows, comes last
@@ -27,6 +29,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QList>
 #include <QMdiArea>
@@ -58,7 +61,8 @@ protected:
                 return true;
         if (event->type() == QEvent::KeyPress) {
             const auto& key = *static_cast<QKeyEvent*>(event);
-            if (leaveGridByTab(watched, key) || pressFocusedButton(watched, key))
+            if (leaveGridByTab(watched, key) || pressFocusedButton(watched, key) ||
+                openContextMenu(watched, key))
                 return true;
         }
         if (event->type() == QEvent::Wheel && leavesWheelToWindow(watched)) {
@@ -130,6 +134,23 @@ private:
             return false;
         if (button->isEnabled())
             button->click();
+        return true;
+    }
+
+    /// Shift+F10 reaching the widget that has the keys asks it for its context menu as the
+    /// desktop's Menu key does (which the window system turns into a context-menu request
+    /// itself): at the widget's text cursor or current cell, passed on to its parents while none
+    /// takes it.
+    static bool openContextMenu(QObject* watched, const QKeyEvent& key) {
+        if (key.key() != Qt::Key_F10 ||
+            (key.modifiers() & ~Qt::KeypadModifier) != Qt::ShiftModifier)
+            return false;
+        auto* target = qobject_cast<QWidget*>(watched);
+        if (!target || !target->isEnabled())
+            return false;
+        const QPoint at = target->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, target->mapToGlobal(at));
+        QCoreApplication::sendEvent(target, &menu);
         return true;
     }
 

@@ -139,6 +139,66 @@ TEST(NumberEditTest, AClickAfterTypingPlacesTheCaret) {
     EXPECT_DOUBLE_EQ(w.box->value(), 1750);
 }
 
+// A box focused for typing on shows its value as the plain number, the caret after it: the digits
+// typed there are taken, and with nothing typed the value stays as held, decimals beyond those
+// shown included. Leaving the box shows the display format again.
+TEST(NumberEditTest, TheValueShownForTypingOnTakesTheDigitsTyped) {
+    const struct {
+        const char* format;
+        double stored;
+        const char* plain;
+        const char* typed;
+        double value;
+        const char* shownAfter;
+    } cases[] = {
+        {"#,##0.00", 1750, "1750", "5", 17505, "17,505.00"},
+        {"0.00", 0, "", "1750", 1750, "1750.00"},
+        {"0.00", 12.5, "12.5", "3", 12.53, "12.53"},
+        {"0.00", -3, "-3", "5", -35, "-35.00"},
+        {"#,##0.00", 1234.5678, "1234.57", "", 1234.5678, "1,234.57"},
+        {"0.00", 0.001, "", "", 0.001, "0.00"},
+        {"0", 7.4, "7", "0", 70, "70"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.stored) + " " + c.typed);
+        ClickedWindow w(c.format, c.stored);
+        w.box->setFocus();
+        w.box->showForTypingOn();
+        QLineEdit* text = w.box->lineEdit();
+        EXPECT_EQ(text->text(), QString::fromLatin1(c.plain));
+        EXPECT_FALSE(text->hasSelectedText());
+        EXPECT_EQ(text->cursorPosition(), text->text().size());
+        EXPECT_EQ(w.box->value(), c.stored) << "showing the plain number changes nothing";
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(text->text(), QString::fromLatin1(c.plain) + QString::fromLatin1(c.typed));
+        w.before->setFocus();
+        EXPECT_DOUBLE_EQ(w.box->value(), c.value);
+        EXPECT_EQ(w.box->text(), QString::fromLatin1(c.shownAfter));
+    }
+}
+
+// Another window taking the keys for a while leaves the box typing on: back in it, what was typed
+// is still the plain number with the caret after it, and digits go on after it.
+TEST(NumberEditTest, AnotherWindowLeavesTheBoxTypingOn) {
+    ClickedWindow w("#,##0.00", 0);
+    w.box->setFocus();
+    w.box->showForTypingOn();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("17"));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    w.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    ASSERT_TRUE(w.box->hasFocus());
+    EXPECT_EQ(w.box->lineEdit()->text(), QStringLiteral("17"));
+    EXPECT_EQ(w.box->lineEdit()->cursorPosition(), 2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("50"));
+    EXPECT_DOUBLE_EQ(w.box->value(), 1750);
+    w.before->setFocus();
+    EXPECT_EQ(w.box->text(), QStringLiteral("1,750.00"));
+}
+
 // Neither the arrow and page keys nor the wheel change the number: the value stays as stored
 // (also one with more decimals than shown), and the wheel scrolls the window under the box
 // without taking the keyboard from the box that has it.

@@ -10,6 +10,7 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -58,6 +59,22 @@ TEST_F(BakCfgWindowTest, ShowsTheStoredKeysAndRefusesAnEmptyMailServer) {
     EXPECT_EQ(edit("Edit7")->text(), "25");
     EXPECT_EQ(window->SettingsSaved, 0);
     EXPECT_TRUE(window->isVisible());
+}
+
+// The folder chooser of 本地备份路径 closed without a folder is refused, and the keys go to the
+// folder box the refusal names, not back to the box they were in.
+TEST_F(BakCfgWindowTest, ACancelledFolderChoiceFocusesTheFolderBox) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const QString stored = edit("Edit_OldPath")->text();
+    edit("Edit6")->setFocus();
+    test::MessageBoxAnswerer boxes;
+    test::FileDialogCancel cancel;
+    test::Part<QAction>(window, "Edit_OldPathButton")->trigger();
+    ASSERT_TRUE(cancel.cancelled());
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("本地备份路径不能为空，请重新选择！")});
+    EXPECT_EQ(window->focusWidget(), edit("Edit_OldPath"));
+    EXPECT_EQ(edit("Edit_OldPath")->text(), stored);
 }
 
 // Every control lies wholly inside the window and none on another (the copyright line under

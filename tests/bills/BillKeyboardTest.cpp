@@ -10,8 +10,12 @@
 #include "bills/SS_SaleInfo1.h"
 #include "bills/SS_SaleInfo2.h"
 #include "bills/SS_SaleInfo3.h"
+#include "bills/SS_SaleInfo4.h"
 #include "bills/SS_SelBill1.h"
 #include "data/LineAdjustPosting.h"
+#include "masterdata/MasterDataWindows.h"
+#include "masterdata/MasterRecordWindow.h"
+#include "masterdata/PickListFrame.h"
 #include "tests/bills/BillFrameDriver.h"
 #include "tests/data/LedgerFixture.h"
 #include "tests/masterdata/AdministratorSession.h"
@@ -21,6 +25,7 @@
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -28,6 +33,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace arap {
 namespace {
@@ -106,11 +112,8 @@ protected:
     }
 };
 
-// Where a frame puts the focus on the amount once loaded, typing replaces the shown value: 1750
-// typed is 1750. After a partner picked through the search typed into 往来单位 the keys go to the
-// amount, not to a new search, with the caret after its last character and nothing selected:
-// what is typed follows the amount shown. On the receipt and on both invoices.
-// The receivable and payable bill starts with its amount too, once its lines are loaded.
+// The receivable and payable bill starts with its amount once its lines are loaded, and typing
+// replaces the shown value there, as on the offset bills below.
 TEST_F(BillKeyboardTest, ASaleBillStartsWithItsAmount) {
     for (int billType : {0, 1}) {
         TFrm_SS_SaleInfo1 frame(billType, 0);
@@ -122,18 +125,44 @@ TEST_F(BillKeyboardTest, ASaleBillStartsWithItsAmount) {
     }
 }
 
+// After a partner picked through the search typed into 往来单位 the keys go to the amount, not to
+// a new search, with the caret after its last character and nothing selected: the box shows the
+// plain number ("1750", nothing for 0) and the digits typed on are taken. The bill saved stores
+// the amount as typed, on the receipt, the payment and both invoices.
 TEST_F(BillKeyboardTest, TypedAmountIsTheAmountTaken) {
-    const std::function<std::unique_ptr<BillFrame>()> frames[] = {
-        [] { return std::make_unique<TFrm_SS_SaleInfo2>(0, 0); },
-        [] { return std::make_unique<TFrm_SS_SaleInfo3>(0, 0); },
-        [] { return std::make_unique<TFrm_SS_SaleInfo3>(1, 0); }};
-    for (const auto& make : frames) {
-        auto frame = make();
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    EditSession().DefaultChargeAccount = QStringLiteral("基本户");
+    const struct {
+        const char* bill;
+        std::function<std::unique_ptr<BillFrame>()> make;
+        const char* table;
+        const char* before; ///< typed into the amount before the pick
+        const char* shown;  ///< the amount box after the pick
+        const char* after;  ///< typed on after the pick
+        double stored;
+    } cases[] = {
+        {"receipt", [] { return std::make_unique<TFrm_SS_SaleInfo2>(0, 0); }, "ss_charge", "", "",
+         "1750", 1750},
+        {"payment", [] { return std::make_unique<TFrm_SS_SaleInfo2>(1, 0); }, "ss_charge", "", "",
+         "1750", 1750},
+        {"invoice issued", [] { return std::make_unique<TFrm_SS_SaleInfo3>(0, 0); }, "ss_invoice",
+         "", "", "1750", 1750},
+        {"invoice received", [] { return std::make_unique<TFrm_SS_SaleInfo3>(1, 0); }, "ss_invoice",
+         "", "", "1750", 1750},
+        {"receipt typed before", [] { return std::make_unique<TFrm_SS_SaleInfo2>(0, 0); },
+         "ss_charge", "1750", "1750", "5", 17505},
+        {"invoice with decimals", [] { return std::make_unique<TFrm_SS_SaleInfo3>(1, 0); },
+         "ss_invoice", "12.5", "12.5", "3", 12.53},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bill);
+        conn->execute("delete from ss_charge");
+        conn->execute("delete from ss_invoice");
+        auto frame = c.make();
         showAndLoad(*frame);
         auto* amount = test::Part<QDoubleSpinBox>(frame, "Edit4");
         ASSERT_TRUE(test::ProcessUntil([&] { return amount->hasFocus(); }));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1750"));
-        EXPECT_DOUBLE_EQ(amount->value(), 1750);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.before));
 
         auto* partner = test::Part<PopupEdit>(frame, "Box_Company");
         partner->setFocus();
@@ -145,18 +174,22 @@ TEST_F(BillKeyboardTest, TypedAmountIsTheAmountTaken) {
         // hands the activation back to the bill.
         frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
-        EXPECT_TRUE(test::ProcessUntil([&] { return amount->hasFocus(); }));
+        ASSERT_TRUE(test::ProcessUntil([&] { return amount->hasFocus(); }));
         auto* text = amount->findChild<QLineEdit*>();
-        ASSERT_EQ(text->text(), QStringLiteral("1750.00"));
+        EXPECT_EQ(text->text(), QString::fromUtf8(c.shown));
         EXPECT_FALSE(text->hasSelectedText());
         EXPECT_EQ(text->cursorPosition(), text->text().size());
-        // Back over the decimals, then a digit after the last one.
-        for (int i = 0; i < 3; ++i)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
-        EXPECT_DOUBLE_EQ(amount->value(), 17505);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.after));
+        EXPECT_DOUBLE_EQ(amount->value(), c.stored);
         EXPECT_FALSE(partner->isPopupVisible());
         EXPECT_EQ(partner->text(), QStringLiteral("甲商行"));
+
+        QString message = QStringLiteral("<none>");
+        ASSERT_TRUE(test::SaveBillFrame(*frame, &message)) << boxes.texts.join("|").toStdString();
+        EXPECT_EQ(message, QString());
+        EXPECT_DOUBLE_EQ(
+            conn->scalar(QString("select t_amt from %1").arg(QLatin1String(c.table))).toDouble(),
+            c.stored);
     }
 }
 
@@ -591,6 +624,144 @@ TEST_F(BillKeyboardTest, EnterOnTheAllocationButtonAllocates) {
     EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(0, "d_amt"), 1000);
     EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(1, "d_amt"), 750);
     EXPECT_DOUBLE_EQ(amount->value(), 1750);
+}
+
+/// Counts every mouse button event the application delivers while it lives.
+class MouseEventCount : public QObject {
+public:
+    MouseEventCount() { QCoreApplication::instance()->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            ++count;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+// In a new folder the account and reason lists are empty; the receipt and the write-off are
+// finished from the keyboard alone: F4 opens the empty list, Tab reaches its 新增, Enter opens the
+// dictionary's editor, the name typed there is saved with Alt+A, Enter in the list takes it, and
+// Alt+S saves the bill, which stores what was typed. No mouse event reaches the program.
+TEST_F(BillKeyboardTest, AReceiptAndAWriteOffInANewFolderNeedNoMouse) {
+    RegisterMasterDataWindows();
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    EditSession().DefaultChargeAccount.clear();
+    EditSession().DefaultBadCause.clear();
+    ASSERT_EQ(conn->scalar("select count(*) from aa_chargeaccount").toInt(), 0);
+    ASSERT_EQ(conn->scalar("select count(*) from aa_badcause").toInt(), 0);
+    sale(10, 0, 1, 100);
+    MouseEventCount mouse;
+    const auto type = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
+    // With the keys in `box`, adds `name` through its empty list's 新增 and picks it.
+    const auto addThroughTheList = [&](QWidget& window, PopupEdit* box, const QString& name) {
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        type(Qt::Key_F4);
+        ASSERT_TRUE(box->isPopupVisible());
+        auto* list = box->popupControl()->findChild<PickListFrame*>();
+        ASSERT_NE(list, nullptr);
+        list->RunPendingLoad();
+        ASSERT_EQ(list->FDM_Pop.rowCount(), 0);
+        QWidget* add = test::Part<QWidget>(list, "SpBtAdd");
+        for (int i = 0; i < 6 && QApplication::focusWidget() != add; ++i)
+            type(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), add);
+        bool saved = false;
+        test::UiScript editor([&] {
+            auto* record = dynamic_cast<MasterRecordWindow*>(QApplication::activeModalWidget());
+            if (!record || record->busy() || !QApplication::focusWidget() ||
+                !record->isAncestorOf(QApplication::focusWidget()))
+                return false;
+            // Chinese comes from the input method, as one committed text.
+            QInputMethodEvent typed;
+            typed.setCommitString(name);
+            QApplication::sendEvent(QApplication::focusWidget(), &typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+            saved = true;
+            return true;
+        });
+        type(Qt::Key_Return);
+        ASSERT_TRUE(saved);
+        ASSERT_TRUE(test::ProcessUntil([&] { return box->isPopupVisible(); }));
+        ASSERT_TRUE(test::ProcessUntil(
+            [&] { return QApplication::focusWidget() == test::Part<QWidget>(list, "Edit1"); }));
+        type(Qt::Key_Return);
+        EXPECT_EQ(box->text(), name);
+        // The offscreen platform leaves no window active once the list has closed.
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    };
+
+    {
+        SCOPED_TRACE("receipt");
+        QWidget owner;
+        QPointer<TFrm_AA_ModalAdd1> host = showNewBillHost(owner, 2);
+        ASSERT_NE(host, nullptr);
+        BillFrame* frame = host->frame();
+        auto* partner = test::Part<PopupEdit>(*frame, "Box_Company");
+        auto* account = test::Part<PopupEdit>(*frame, "Box_JSZH");
+        ASSERT_TRUE(test::ProcessUntil([&] { return QApplication::focusWidget() != nullptr; }));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1750"));
+        type(Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), partner);
+        type(Qt::Key_K);
+        ASSERT_TRUE(partner->isPopupVisible());
+        type(Qt::Key_Return);
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+        ASSERT_TRUE(test::ProcessUntil(
+            [&] { return QApplication::focusWidget() == test::Part<QWidget>(*frame, "Edit4"); }));
+        // Enter from the amount walks the header: 往来单位, 收款日期, 结算方式, 收款账户.
+        for (int i = 0; i < 8 && QApplication::focusWidget() != account; ++i)
+            type(Qt::Key_Return);
+        addThroughTheList(*host, account, QStringLiteral("基本户"));
+        std::optional<QString> ended;
+        QObject::connect(frame, &BillFrame::saveFinished, [&](const QString& m) { ended = m; });
+        boxes.texts.clear();
+        type(Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(test::ProcessUntil([&] { return ended.has_value(); }));
+        EXPECT_EQ(*ended, QString()) << boxes.texts.join("|").toStdString();
+        EXPECT_DOUBLE_EQ(conn->scalar("select t_amt from ss_charge").toDouble(), 1750);
+        EXPECT_EQ(conn->scalar("select jszh_name from ss_charge").toString(),
+                  QStringLiteral("基本户"));
+        host->close();
+    }
+    {
+        SCOPED_TRACE("write-off");
+        TFrm_SS_SaleInfo4 window(nullptr, WriteOffRequest{{2, 10, QStringLiteral("YS10"), 0}, 100});
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        auto* amount = test::Part<QWidget>(window, "Edit4");
+        ASSERT_TRUE(test::ProcessUntil([&] { return amount->hasFocus() && !window.busy(); }));
+        QTest::keyClicks(amount, QStringLiteral("60"));
+        auto* reason = test::Part<PopupEdit>(window, "Box_XZYY");
+        for (int i = 0; i < 4 && QApplication::focusWidget() != reason; ++i)
+            type(Qt::Key_Return);
+        addThroughTheList(window, reason, QStringLiteral("无法收回"));
+        boxes.texts.clear();
+        type(Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(
+            test::ProcessUntil([&] { return window.ResultFlag == 1 || !boxes.texts.isEmpty(); }));
+        EXPECT_EQ(window.ResultFlag, 1) << boxes.texts.join("|").toStdString();
+        EXPECT_DOUBLE_EQ(conn->scalar("select t_amt from ss_badact").toDouble(), 60);
+        EXPECT_EQ(conn->scalar("select xzyy_name from ss_badact").toString(),
+                  QStringLiteral("无法收回"));
+    }
+    EXPECT_EQ(conn->scalar("select name from aa_chargeaccount").toString(),
+              QStringLiteral("基本户"));
+    EXPECT_EQ(conn->scalar("select name from aa_badcause").toString(), QStringLiteral("无法收回"));
+    EXPECT_EQ(mouse.count, 0);
 }
 
 // A loss adjusted on one line stays in the bill's total when another line is edited and the

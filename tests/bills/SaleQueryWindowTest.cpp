@@ -22,10 +22,12 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -106,6 +108,43 @@ TEST_F(SaleQueryWindowTest, RibbonOpensActivatesAndEscCloses) {
     QTest::keyClick(query->masterGrid(), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(main.TabCaptions(), (QStringList{NavigationCaption, QStringLiteral("应付查询")}));
+}
+
+// Shift+F10 with the keys in the bill list or in its lines opens that grid's context menu, as the
+// Menu key does, at the current row.
+TEST_F(SaleQueryWindowTest, ShiftF10OpensTheGridsContextMenu) {
+    TFrm_SS_SaleQuery1 w(nullptr, 0);
+    showLoaded(w);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const std::pair<DataGrid*, const char*> grids[] = {{w.masterGrid(), "AutoResfreshPop1"},
+                                                       {w.detailGrid(), "DetailPop1"}};
+    for (const auto& [grid, menuName] : grids) {
+        SCOPED_TRACE(menuName);
+        grid->setCurrentRow(0);
+        grid->setFocus();
+        ASSERT_TRUE(grid->view()->hasFocus());
+        auto* menu = w.findChild<QMenu*>(QLatin1String(menuName));
+        ASSERT_NE(menu, nullptr);
+        ASSERT_FALSE(menu->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::ShiftModifier);
+        ASSERT_TRUE(test::ProcessUntil([&] { return menu->isVisible(); }));
+        QTableView* view = grid->view();
+        const QRect row = view->visualRect(view->currentIndex());
+        EXPECT_TRUE(QRect(view->viewport()->mapToGlobal(row.topLeft()), row.size())
+                        .adjusted(-40, -40, 40, 40)
+                        .contains(menu->pos()))
+            << menu->pos().x() << "," << menu->pos().y();
+        menu->close();
+        ASSERT_TRUE(test::ProcessUntil([&] { return !menu->isVisible(); }));
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    // F10 alone opens no menu.
+    w.masterGrid()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_FALSE(w.findChild<QMenu*>(QStringLiteral("AutoResfreshPop1"))->isVisible());
 }
 
 // The first list is today's bills of the side by posting date, newest first, paged; the paging

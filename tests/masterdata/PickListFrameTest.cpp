@@ -472,6 +472,100 @@ TEST_F(PickListFrameTest, ARecordAddedToAFullPageOpensTheNextPage) {
         EXPECT_FALSE(test::Part<QToolButton>(f, button)->isEnabled()) << button;
 }
 
+// Every command of a pick list takes the keyboard: Tab from the search box goes through 清空数据,
+// the list (one stop, however many cells it shows), the page buttons that can be used, 新增 and
+// 退出 and round to the search box, Shift+Tab the other way; Enter on a command runs it. On the
+// two-column list of salesmen over two pages and on the one-column list of departments.
+TEST_F(PickListFrameTest, EveryCommandTakesTheKeyboard) {
+    EditSession().PageSize = 30;
+    BillWindow w;
+    std::vector<AddNewRequest> requests;
+    AddNewWindowStandIn = [&](const AddNewRequest& r) {
+        requests.push_back(r);
+        return true;
+    };
+    const auto focused = [] { return QApplication::focusWidget(); };
+    const auto tab = [](Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+    };
+    // Tabs on from where the keys are to `target`, then presses Enter there.
+    const auto pressByKeys = [&](QWidget* target) {
+        for (int i = 0; i < 12 && focused() != target; ++i)
+            tab();
+        ASSERT_EQ(focused(), target) << target->objectName().toStdString();
+        QTest::keyClick(target, Qt::Key_Return);
+        w.settle();
+    };
+
+    TFrm_AA_TwoQuery* f = w.Frm_AA_TwoQuery1;
+    const auto part = [&](PickListFrame* list, const char* name) {
+        return test::Part<QWidget>(list, name);
+    };
+    QWidget* search = part(f, "Edit1");
+    QWidget* view = test::Part<DataGrid>(f, "cxGrid1")->view();
+    w.Box_YWY->setText("业务员09");
+    w.Box_YWY->setFocus();
+    QTest::keyClick(w.Box_YWY, Qt::Key_F4);
+    w.settle();
+    ASSERT_TRUE(w.Box_YWY->isPopupVisible());
+    ASSERT_EQ(focused(), search);
+    QList<QWidget*> walk;
+    for (int i = 0; i < 8; ++i) {
+        tab();
+        walk << focused();
+    }
+    EXPECT_EQ(walk, (QList<QWidget*>{part(f, "SpBtClear"), view, part(f, "SpBtNext"),
+                                     part(f, "SpBtLast"), part(f, "SpBtAll"), part(f, "SpBtAdd"),
+                                     part(f, "SpBtClose"), search}));
+    tab(Qt::ShiftModifier);
+    EXPECT_EQ(focused(), part(f, "SpBtClose"));
+    tab();
+
+    auto* pageLabel = test::Part<QLabel>(f, "LB_Total");
+    const struct {
+        const char* button;
+        const char* page;
+    } pages[] = {{"SpBtNext", "第2/2[34]页"},
+                 {"SpBtFirst", "第1/2[34]页"},
+                 {"SpBtLast", "第2/2[34]页"},
+                 {"SpBtPrior", "第1/2[34]页"},
+                 {"SpBtAll", "第1/1[34]页"}};
+    for (const auto& p : pages) {
+        pressByKeys(part(f, p.button));
+        EXPECT_EQ(pageLabel->text(), QString::fromUtf8(p.page)) << p.button;
+    }
+    EXPECT_EQ(w.listed(f).size(), 34);
+    pressByKeys(part(f, "SpBtAdd"));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].window, AddNewPlan::Window::Staff);
+    EXPECT_TRUE(w.Box_YWY->isPopupVisible()) << "新增 picks nothing";
+    pressByKeys(part(f, "SpBtClear"));
+    EXPECT_FALSE(w.Box_YWY->isPopupVisible());
+    EXPECT_TRUE(w.Box_YWY->text().isEmpty());
+
+    // The department list: two rows on one page, so no page button takes a Tab.
+    TFrm_AA_OneQuery* one = w.Frm_AA_OneQuery1;
+    w.Box_Department->setText("销售部");
+    w.Box_Department->setFocus();
+    QTest::keyClick(w.Box_Department, Qt::Key_F4);
+    w.settle();
+    ASSERT_EQ(focused(), part(one, "Edit1"));
+    walk.clear();
+    for (int i = 0; i < 5; ++i) {
+        tab();
+        walk << focused();
+    }
+    EXPECT_EQ(walk,
+              (QList<QWidget*>{part(one, "SpBtClear"), test::Part<DataGrid>(one, "cxGrid1")->view(),
+                               part(one, "SpBtAdd"), part(one, "SpBtClose"), part(one, "Edit1")}));
+    pressByKeys(part(one, "SpBtAdd"));
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].window, AddNewPlan::Window::Department);
+    pressByKeys(part(one, "SpBtClose"));
+    EXPECT_FALSE(w.Box_Department->isPopupVisible());
+    EXPECT_EQ(w.Box_Department->text(), QString("销售部"));
+}
+
 TEST_F(PickListFrameTest, OperatorListsAndProductColumns) {
     BillWindow w;
     TFrm_AA_TwoQuery* f = w.Frm_AA_TwoQuery1;

@@ -20,7 +20,9 @@
 #include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QChildEvent>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -28,7 +30,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QChildEvent>
+#include <QTest>
 #include <QTimer>
 
 namespace arap {
@@ -121,6 +123,23 @@ TEST_F(PrintPictureWindowsTest, TheExportDialogOffersTheKindsStylesAndTakesTheCh
     EXPECT_EQ(dialog.focusWidget(), dialog.findChild<QLineEdit*>("Edit_OldPath"));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(dialog.choice().confirmed);
+}
+
+// The folder chooser closed without a folder is refused, and the keys go to the folder box the
+// refusal names, not back to the box they were in.
+TEST_F(PrintPictureWindowsTest, ACancelledFolderChoiceFocusesTheFolderBox) {
+    TFrm_Clt_FrxExport1 dialog(nullptr, 0);
+    showLoaded(dialog);
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.findChild<QComboBox*>("BoxExportStyle")->setFocus();
+    test::MessageBoxAnswerer boxes;
+    test::FileDialogCancel cancel;
+    dialog.findChild<QAction*>("Edit_OldPathButton")->trigger();
+    ASSERT_TRUE(cancel.cancelled());
+    EXPECT_EQ(boxes.texts, QStringList{"导出路径不能为空，请重新选择！"});
+    EXPECT_EQ(dialog.focusWidget(), dialog.findChild<QLineEdit*>("Edit_OldPath"));
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("Edit_OldPath")->text(), defaultFolder());
 }
 
 // 打印 of a query prints each ticked bill without a dialog (打印预览 off) and the list counts

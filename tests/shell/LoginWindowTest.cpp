@@ -21,6 +21,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -121,6 +122,73 @@ TEST_F(LoginWindowTest, LeaveLockAsksForTheCurrentOperatorsPasswordOnly) {
     EXPECT_EQ(test::Part<QLineEdit>(lock.window, "MaskEdit1")->displayText(), "**");
     lock.logIn(QString(), "锁");
     EXPECT_TRUE(Session().LoginOk);
+}
+
+// A password longer than the 50 characters the boxes take is refused visibly where it is typed,
+// never cut unseen: in 更改登录密码 the 51st character typed (or pasted) beeps and shows a hint
+// under the box, which stays while the box is full. The boxes of the login and of the leave-lock
+// take as many, so the same 64 characters typed there log in with the password that was set.
+TEST_F(LoginWindowTest, APasswordTooLongForItsBoxesIsRefusedVisiblyAndStillLogsIn) {
+    EditSession().OperatorName = "管理员";
+    EditSession().OperatorId = test::FactoryAdminId;
+    QString typed;
+    for (int i = 0; typed.size() < 64; ++i)
+        typed += QChar(i % 2 ? 'a' + i % 26 : '0' + i % 10);
+    const QString hint = QStringLiteral("密码最多只能输入50个字符！");
+    // Types `text` into `box` as the operator does; returns the hint shown under it, if any.
+    const auto typeInto = [](QLineEdit* box, const QString& text) {
+        box->setFocus();
+        QTest::keyClicks(box, text);
+        auto* shown = box->findChild<QLabel*>(QStringLiteral("PasswordLengthHint"));
+        return shown && shown->isVisible() ? shown->text() : QString();
+    };
+    {
+        test::MessageBoxAnswerer boxes;
+        TFrm_Clt_UserChangePWD change(nullptr);
+        change.show();
+        change.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&change));
+        auto* newPassword = test::Part<QLineEdit>(change, "MaskEdit2");
+        auto* repeated = test::Part<QLineEdit>(change, "MaskEdit3");
+        EXPECT_EQ(typeInto(newPassword, typed), hint);
+        EXPECT_EQ(newPassword->text(), typed.left(50));
+        EXPECT_TRUE(newPassword->hasFocus()) << "the hint takes no keys";
+        QTest::keyClick(newPassword, Qt::Key_Backspace);
+        EXPECT_EQ(typeInto(newPassword, QString()), QString()) << "gone once the box is not full";
+        QTest::keyClick(newPassword, typed.at(49).toLatin1());
+        // Pasted: what the box cannot take is refused in the same way.
+        QApplication::clipboard()->setText(typed);
+        repeated->setFocus();
+        QTest::keyClick(repeated, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(repeated->text(), typed.left(50));
+        auto* repeatedHint = repeated->findChild<QLabel*>(QStringLiteral("PasswordLengthHint"));
+        ASSERT_NE(repeatedHint, nullptr);
+        EXPECT_TRUE(repeatedHint->isVisible());
+        test::Part<QPushButton>(change, "BitBtn1")->click();
+        ASSERT_TRUE(test::ProcessUntil([&] { return !change.busy(); }));
+        WaitForWorkers();
+        EXPECT_EQ(boxes.texts, QStringList());
+        EXPECT_FALSE(change.isVisible());
+        EXPECT_FALSE(repeatedHint->isVisible());
+        EXPECT_TRUE(VerifyPassword(typed.left(50), test::AdminPassword()).accepted);
+    }
+    for (const int mode : {1, 3}) {
+        SCOPED_TRACE(mode);
+        EditSession().LoginOk = false;
+        test::MessageBoxAnswerer boxes;
+        ShownLogin login(mode);
+        login.window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&login.window));
+        if (mode == 1)
+            test::Part<PopupEdit>(login.window, "Box_LoginUser")->setText("管理员");
+        auto* password = test::Part<QLineEdit>(login.window, "MaskEdit1");
+        EXPECT_EQ(typeInto(password, typed), hint);
+        test::Part<QPushButton>(login.window, "BitBtn1")->click();
+        EXPECT_TRUE(test::ProcessUntil([&] { return !login.window.busy(); }));
+        WaitForWorkers();
+        EXPECT_EQ(boxes.texts, QStringList());
+        EXPECT_TRUE(Session().LoginOk);
+    }
 }
 
 TEST_F(LoginWindowTest, TheExitQuestionFollowsTheMode) {

@@ -2,6 +2,7 @@
 #include "app/SessionState.h"
 #include "app/VersionLine.h"
 #include "app/Worker.h"
+#include "app/ui/MessageBoxes.h"
 #include "app/ui/WaitBox.h"
 #include "app/ui/WindowRegistry.h"
 #include "data/Clt_DM2.h"
@@ -24,9 +25,11 @@
 #include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
-#include <QStyle>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
@@ -35,10 +38,10 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -326,6 +329,73 @@ TEST_F(MainWindowTest, TabCloseAndWindowCommandsSpareTheNavigationWindow) {
     FlushDeletes();
     ASSERT_EQ(main.ChildWindows().size(), 1);
     EXPECT_TRUE(main.ChildWindows().front()->isMinimized());
+}
+
+/// A working window with a box that has the keys; `asks` makes it ask before it closes, as a bill
+/// with unsaved lines does.
+class TypingWindow : public QWidget {
+public:
+    TypingWindow(const QString& caption, bool asks) : asks_(asks) {
+        setWindowTitle(caption);
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("Box"));
+        setFocusProxy(box);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (asks_ && !AskQuestion(this, QStringLiteral("是否关闭？")))
+            event->ignore();
+    }
+
+private:
+    bool asks_;
+};
+
+// Ctrl+F4 closes the active window as its tab's close button does, typed in any box of it: a
+// window that asks first asks (No keeps it), the navigation window stays as it is, and no child
+// window holds a close key of its own beside the main window's.
+TEST_F(MainWindowTest, CtrlF4ClosesTheActiveWindowAsItsCloseButtonDoes) {
+    TFrm_Main& main = Start();
+    RegisterTabWindow(QStringLiteral("B_Y_YSCX"),
+                      [](QWidget*) { return new TypingWindow(QStringLiteral("应收查询"), false); });
+    RegisterTabWindow(QStringLiteral("B_B_StaffList"),
+                      [](QWidget*) { return new TypingWindow(QStringLiteral("员工目录"), true); });
+    main.RunCommand(QStringLiteral("B_Y_YSCX"));
+    main.RunCommand(QStringLiteral("B_B_StaffList"));
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    for (QMdiSubWindow* child : main.ChildWindows())
+        for (QAction* action : child->actions())
+            EXPECT_TRUE(action->shortcuts().isEmpty()) << action->text().toStdString();
+    // Types Ctrl+F4 into the active window's box (the main window when it has none).
+    const auto ctrlF4 = [&] {
+        QWidget* active = main.mdiArea->currentSubWindow()->widget();
+        if (auto* box = active->findChild<QLineEdit*>(QStringLiteral("Box")))
+            box->setFocus();
+        QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : &main;
+        QTest::keyClick(keys, Qt::Key_F4, Qt::ControlModifier);
+        FlushDeletes();
+    };
+    {
+        test::MessageBoxAnswerer no(test::MessageBoxAnswerer::No);
+        ctrlF4();
+        EXPECT_EQ(no.texts, QStringList{QStringLiteral("是否关闭？")});
+    }
+    EXPECT_EQ(main.TabCaptions(), (QStringList{NavigationCaption, "应收查询", "员工目录"}));
+    {
+        test::MessageBoxAnswerer yes(test::MessageBoxAnswerer::Yes);
+        ctrlF4();
+    }
+    EXPECT_EQ(main.TabCaptions(), (QStringList{NavigationCaption, "应收查询"}));
+    ASSERT_TRUE(main.ActivateChild(QStringLiteral("应收查询")));
+    ctrlF4();
+    EXPECT_EQ(main.TabCaptions(), QStringList{NavigationCaption});
+    ASSERT_EQ(main.mdiArea->currentSubWindow()->windowTitle(), NavigationCaption);
+    ctrlF4();
+    ASSERT_EQ(main.ChildWindows().size(), 1);
+    EXPECT_FALSE(main.ChildWindows().front()->isMinimized());
+    EXPECT_EQ(main.TabCaptions(), QStringList{NavigationCaption});
 }
 
 TEST_F(MainWindowTest, ChangeOfOperatorNeedsTheOtherWindowsClosed) {

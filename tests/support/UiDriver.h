@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QPointer>
 #include <QTimer>
 #include <QWheelEvent>
@@ -126,6 +127,24 @@ private:
     std::function<bool()> step_;
     bool finished_ = false;
     QTimer timer_;
+};
+
+/// Closes the next file dialog that becomes the active modal window unchosen, as its 取消 or Esc
+/// does; `cancelled` says whether one was.
+class FileDialogCancel {
+public:
+    FileDialogCancel()
+        : script_([] {
+              auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+              if (!dialog || !dialog->isVisible())
+                  return false;
+              dialog->reject();
+              return true;
+          }) {}
+    bool cancelled() const { return script_.finished(); }
+
+private:
+    UiScript script_;
 };
 
 } // namespace arap::test
