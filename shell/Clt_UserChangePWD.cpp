@@ -61,7 +61,6 @@ TFrm_Clt_UserChangePWD::TFrm_Clt_UserChangePWD(QWidget* owner)
     resetButton = new QToolButton;
     resetButton->setText(QStringLiteral("重置密码为空"));
     resetButton->setAutoRaise(true);
-    resetButton->setFocusPolicy(Qt::NoFocus);
     resetButton->setStyleSheet(QStringLiteral("color: blue;"));
     saveButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
                                  QStringLiteral("保存(&S)"));
@@ -80,6 +79,8 @@ TFrm_Clt_UserChangePWD::TFrm_Clt_UserChangePWD(QWidget* owner)
     setTabOrder(newPassword, repeatedPassword);
     setTabOrder(repeatedPassword, saveButton);
     setTabOrder(saveButton, exitButton);
+    // Last, so that Enter walking the boxes never lands on it.
+    setTabOrder(exitButton, resetButton);
     // Enter walks through the boxes; only a second Enter on the focused button saves.
     ChainEnterKey({operatorBox, oldPassword, newPassword, repeatedPassword, saveButton});
     connect(saveButton, &QPushButton::clicked, this, [this] { BitBtn1Click(); });

@@ -45,6 +45,8 @@ void ShowRefusalAt(QWidget* window, const QString& refusal, QWidget* box);
 /// - Shift+F10 opens the context menu of the widget that has the keys, as the Menu key does: the
 ///   widget gets the same keyboard context-menu request, which its parents take when it has no
 ///   menu (a grid's menu is its frame's).
+/// - F4 and Alt+Down in a box with a button at its end (a pick box's list, a folder or account
+///   chooser, a grid cell's button) press that button.
 /// - Tab and Shift+Tab leave every box of several lines (plain or rich text boxes that take
 ///   input, the grid's cell editors among them) as they leave any other box, instead of typing a
 ///   Tab character. Text browsers keep Tab for their links.

@@ -10,6 +10,8 @@
 //   Enter on a push or tool button  presses it, once the button and its Enter chain left it
 //   Shift+F10                       opens the context menu of the widget with the keys, as the
 //                                   Menu key does                            (openContextMenu)
+//   F4, Alt+Down in a box with a    presses the button (a pick box's list, a folder or account
+//   button at its end               chooser, a grid cell's button)           (pressBoxButton)
 //   the wheel over a drop-down or   scrolls what lies beneath; no choice, number, date or time
 //   a box that steps its value      changes, and the wheel gives such a box no focus
 //   a window area (QMdiArea)        its own filter, Ctrl+Tab through its windows, comes last
@@ -31,6 +33,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QList>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -62,7 +65,7 @@ protected:
         if (event->type() == QEvent::KeyPress) {
             const auto& key = *static_cast<QKeyEvent*>(event);
             if (leaveGridByTab(watched, key) || pressFocusedButton(watched, key) ||
-                openContextMenu(watched, key))
+                openContextMenu(watched, key) || pressBoxButton(watched, key))
                 return true;
         }
         if (event->type() == QEvent::Wheel && leavesWheelToWindow(watched)) {
@@ -152,6 +155,26 @@ private:
         QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, target->mapToGlobal(at));
         QCoreApplication::sendEvent(target, &menu);
         return true;
+    }
+
+    /// F4 or Alt+Down typed in a box that carries a button of its own at its end (a line edit's
+    /// trailing action) presses that button, so that what the button chooses is open to the
+    /// keyboard as it is to the mouse. Qt's own clear button is no such button.
+    static bool pressBoxButton(QObject* watched, const QKeyEvent& key) {
+        if (key.key() != Qt::Key_F4 &&
+            !(key.key() == Qt::Key_Down && (key.modifiers() & Qt::AltModifier)))
+            return false;
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (!box || box != QApplication::focusWidget() || !box->isEnabled())
+            return false;
+        for (QAction* action : box->actions()) {
+            if (action->objectName() == QLatin1String("_q_qlineeditclearaction") ||
+                !action->isEnabled() || !action->isVisible())
+                continue;
+            action->trigger();
+            return true;
+        }
+        return false;
     }
 
     QList<QPointer<Ribbon>> ribbons_;

@@ -25,8 +25,6 @@ namespace arap {
 namespace {
 const int kPadding = kGridCellPadding;
 const int kGroupIndent = 16;
-/// Marks the editor of a list cell, whose button opens the list.
-const char* const kOpensList = "arapOpensList";
 
 QRect expanderRect(const QRect& cell, int level) {
     return QRect(cell.left() + 4 + level * kGroupIndent, cell.center().y() - 5, 11, 11);
@@ -279,7 +277,6 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
             DataGrid* grid = grid_;
             connect(button, &QAction::triggered, grid,
                     [grid, tableRow, field] { Q_EMIT grid->editorButtonClicked(tableRow, field); });
-            e->setProperty(kOpensList, col.editor == GridEditorKind::Popup);
         }
         return e;
     }
@@ -344,16 +341,6 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         event->accept();
         return true;
-    }
-    if (editor && event->type() == QEvent::KeyPress && editor->property(kOpensList).toBool()) {
-        // F4 and Alt+Down open a list cell's list, as they open a pick box's.
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F4 ||
-            (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier))) {
-            if (!editor->actions().isEmpty())
-                editor->actions().constFirst()->trigger();
-            return true;
-        }
     }
     if (editor && event->type() == QEvent::KeyPress && grid_->enterMovesToNextCell()) {
         const auto* key = static_cast<QKeyEvent*>(event);

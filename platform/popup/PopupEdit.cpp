@@ -109,8 +109,9 @@ void PopupEdit::mousePressEvent(QMouseEvent* event) {
 }
 
 void PopupEdit::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down &&
-                                       (opensOnDown_ || (event->modifiers() & Qt::AltModifier)))) {
+    // F4 and Alt+Down press the arrow through the program's key router, as they press every
+    // box's button; a plain Down opens only the lists that ask for it.
+    if (event->key() == Qt::Key_Down && opensOnDown_) {
         showPopup();
         event->accept();
         return;

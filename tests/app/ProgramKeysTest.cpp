@@ -9,6 +9,7 @@
 #include "platform/memtable/MemTable.h"
 #include "tests/support/UiDriver.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFontComboBox>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTextBrowser>
@@ -217,6 +219,47 @@ TEST(ProgramKeysTest, TheWheelOverADropDownChangesNoChoice) {
             EXPECT_EQ(list->currentText(), chosen);
             EXPECT_TRUE(focused->hasFocus());
         }
+    }
+}
+
+// F4 and Alt+Down in a box with a button at its end press the button once, read-only box or
+// not; Qt's clear button is no such button, and a disabled button is not pressed.
+TEST(ProgramKeysTest, F4AndAltDownPressTheButtonAtTheEndOfABox) {
+    const struct {
+        const char* name;
+        bool readOnly, clearButton, button, buttonEnabled;
+        int presses; ///< by each of the two keys
+    } boxes[] = {
+        {"a box with a button", false, false, true, true, 1},
+        {"a read-only box with a button", true, false, true, true, 1},
+        {"a box with a clear button and a button", false, true, true, true, 1},
+        {"a box with only the clear button", false, true, false, true, 0},
+        {"a box whose button is off", false, false, true, false, 0},
+    };
+    for (const auto& c : boxes) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* box = new QLineEdit(QStringLiteral("D:/备份"));
+        layout->addWidget(box);
+        box->setReadOnly(c.readOnly);
+        box->setClearButtonEnabled(c.clearButton);
+        int pressed = 0;
+        if (c.button) {
+            QAction* button = box->addAction(window.style()->standardIcon(QStyle::SP_DirOpenIcon),
+                                             QLineEdit::TrailingPosition);
+            button->setEnabled(c.buttonEnabled);
+            QObject::connect(button, &QAction::triggered, [&pressed] { ++pressed; });
+        }
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_F4);
+        EXPECT_EQ(pressed, c.presses);
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        EXPECT_EQ(pressed, 2 * c.presses);
+        EXPECT_EQ(box->text(), QStringLiteral("D:/备份"));
     }
 }
 

@@ -64,17 +64,27 @@ TEST_F(BakCfgWindowTest, ShowsTheStoredKeysAndRefusesAnEmptyMailServer) {
 // The folder chooser of 本地备份路径 closed without a folder is refused, and the keys go to the
 // folder box the refusal names, not back to the box they were in.
 TEST_F(BakCfgWindowTest, ACancelledFolderChoiceFocusesTheFolderBox) {
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     const QString stored = edit("Edit_OldPath")->text();
-    edit("Edit6")->setFocus();
-    test::MessageBoxAnswerer boxes;
-    test::FileDialogCancel cancel;
-    test::Part<QAction>(window, "Edit_OldPathButton")->trigger();
-    ASSERT_TRUE(cancel.cancelled());
-    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("本地备份路径不能为空，请重新选择！")});
-    EXPECT_EQ(window->focusWidget(), edit("Edit_OldPath"));
-    EXPECT_EQ(edit("Edit_OldPath")->text(), stored);
+    // The chooser opened by the mouse from another box, and by F4 in the folder box itself.
+    for (const bool byKeys : {false, true}) {
+        SCOPED_TRACE(byKeys ? "F4" : "button");
+        // The closed chooser may leave the activation behind it.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        test::MessageBoxAnswerer boxes;
+        test::FileDialogCancel cancel;
+        if (byKeys) {
+            edit("Edit_OldPath")->setFocus();
+            QTest::keyClick(edit("Edit_OldPath"), Qt::Key_F4);
+        } else {
+            edit("Edit6")->setFocus();
+            test::Part<QAction>(window, "Edit_OldPathButton")->trigger();
+        }
+        ASSERT_TRUE(cancel.cancelled());
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("本地备份路径不能为空，请重新选择！")});
+        EXPECT_EQ(window->focusWidget(), edit("Edit_OldPath"));
+        EXPECT_EQ(edit("Edit_OldPath")->text(), stored);
+    }
 }
 
 // Every control lies wholly inside the window and none on another (the copyright line under

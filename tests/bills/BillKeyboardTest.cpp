@@ -549,7 +549,8 @@ TEST_F(BillKeyboardTest, TheAccountChooserWithoutAPartnerFocusesThePartnerBox) {
     BillFrame* frame = host->frame();
     auto* bankName = test::Part<QLineEdit>(*frame, "Box_Bankname");
     bankName->setFocus();
-    test::Part<QAction>(*frame, "Box_BanknameButton")->trigger();
+    // F4 in the box presses its chooser button, as a click on it does.
+    QTest::keyClick(bankName, Qt::Key_F4);
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("往来单位不能为空，请重新选择！")});
     EXPECT_EQ(QApplication::focusWidget(), test::Part<QWidget>(*frame, "Box_Company"));
 }
