@@ -60,11 +60,17 @@ void insertRememberedLogin(const QString& name, const QString& storedPassword) {
 
 } // namespace
 
-LoginCheckResult CheckLogin(const QString& name, const QString& password, MemTable& login) {
+LoginCheckResult CheckLogin(const QString& name, const QString& password, MemTable& login,
+                            int staffId) {
     try {
-        SelectIntoMemTable(QStringLiteral("aa_staff"), login,
-                           QStringLiteral("name=? collate ZH and loginflag=1 and useflag=0"),
-                           QStringLiteral("name asc"), QStringLiteral("*"), {name});
+        if (staffId != 0)
+            SelectIntoMemTable(QStringLiteral("aa_staff"), login,
+                               QStringLiteral("staffid=? and loginflag=1 and useflag=0"),
+                               QStringLiteral("staffid"), QStringLiteral("*"), {staffId});
+        else
+            SelectIntoMemTable(QStringLiteral("aa_staff"), login,
+                               QStringLiteral("name=? collate ZH and loginflag=1 and useflag=0"),
+                               QStringLiteral("name asc"), QStringLiteral("*"), {name});
         for (int row = 0; row < login.rowCount(); ++row) {
             const QVariant stored = login.value(row, QStringLiteral("loginpwd"));
             const PasswordCheck check = VerifyPassword(password, stored);
@@ -144,7 +150,11 @@ void StoreRememberedLogin(const QString& name, const QString& password, bool tic
 
 QString RunLogin(const LoginRequest& request, MemTable& login, MemTable& rightDetail,
                  OperatorProfile& profile) {
-    const LoginCheckResult check = CheckLogin(request.name, request.password, login);
+    // The leave-lock opens for the operator who locked alone: without that key, for nobody.
+    if (request.mode == 3 && request.lockedOperatorId == 0)
+        return LoginRefusedText;
+    const LoginCheckResult check = CheckLogin(request.name, request.password, login,
+                                              request.mode == 3 ? request.lockedOperatorId : 0);
     if (!check.message.isEmpty())
         return check.message;
     profile = ReadOperator(login, check.row, rightDetail);
