@@ -63,6 +63,15 @@ void ApplyOperator(const OperatorProfile& profile);
 /// ReadOperator and ApplyOperator in one call, on the GUI thread.
 void LoadOperator(const MemTable& login, int row, MemTable& rightDetail);
 
+/// Before a command starts: the logged-in operator's role and rights become what the stored
+/// staff row (by OperatorId) and its right codes hold now, so that a right, the administrator
+/// flag or the row itself that an administrator removed in another program counts at once,
+/// not at the next login (and a right granted meanwhile counts too). One read of the row and
+/// its codes. Returns OperatorRemovedRefusalText() when the row is gone, may no longer log in
+/// or has left, else the empty text. A failed read (logged by the select builder) leaves the
+/// rights as they were read at login, so a damaged table can still be repaired. GUI thread only.
+QString RefreshOperatorRights();
+
 /// Keeps or forgets the remembered login (xt_userloginpwd, at most one row): ticked writes the
 /// name and the password in protected form (SecretStore) into every row, inserting the one row
 /// when the table is empty; not ticked blanks name and password of every row and never inserts.
