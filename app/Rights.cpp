@@ -33,6 +33,11 @@ QString RightRefusalText(const QString& module, RightOperation operation, Rights
            QStringLiteral("中添加【") + operationWord(operation) + QStringLiteral("】权限！");
 }
 
+QString OperatorRemovedRefusalText() {
+    return QStringLiteral("操作被阻止！\r\n原因：您的员工资料已被删除、停用或不允许登录！\r\n"
+                          "建议：请更换操作员后重新登录！");
+}
+
 QString AdminOnlyRefusalText(AdminRefusalKind kind) {
     if (kind == AdminRefusalKind::StaffList)
         return RefusalHead + QStringLiteral("增加管理员权限！");

@@ -32,4 +32,8 @@ enum class AdminRefusalKind { General, StaffList };
 /// The refusal shown (caption "提示") when a command for administrators is refused.
 QString AdminOnlyRefusalText(AdminRefusalKind kind = AdminRefusalKind::General);
 
+/// The refusal shown (caption "提示") when the logged-in operator's staff row was deleted, or
+/// may no longer log in, since the login.
+QString OperatorRemovedRefusalText();
+
 } // namespace arap

@@ -2,8 +2,9 @@
 #include <QString>
 
 // The logged-in operator, the company record, the system settings and the new-bill defaults: one
-// state that the GUI thread owns. The login, the settings and defaults loads (their GUI-thread
-// step) and the company save write it there; windows read it there through Session(). Work on
+// state that the GUI thread owns. The login, the rights refresh before a command, the settings
+// and defaults loads (their GUI-thread step) and the company save write it there; windows read
+// it there through Session(). Work on
 // a worker thread gets a SessionSnapshot() taken on the GUI thread when the work starts, or
 // plain arguments, and never reads the live state: the GUI thread may rewrite it at any moment
 // (a change of operator, a settings save).

@@ -6,14 +6,8 @@
 #include "platform/db/AccessFunctions.h"
 #include "platform/ini/IniFile.h"
 #include "platform/secret/SecretStore.h"
-#include "platform/sys/OwnerOnlyScratch.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <stdexcept>
-#include <utility>
-#include <vector>
 
 namespace arap {
 
@@ -70,34 +64,32 @@ std::optional<BakCfgRefusal> firstEmpty(const BakCfgValues& v,
     return std::nullopt;
 }
 
-using KeyValues = std::vector<std::pair<std::pair<QString, QString>, QString>>;
-
-KeyValues keysOf(const BakCfgValues& v, const QString& nextDate) {
+QList<IniEntry> keysOf(const BakCfgValues& v, const QString& nextDate) {
     return {
-        {{kBak, "B_flag0"}, flagText(v.B_flag0)},
-        {{kBak, "B_flag1"}, flagText(v.B_flag1)},
-        {{kBak, "B_flag2"}, flagText(v.B_flag2)},
-        {{kBak, "B_print0"}, flagText(v.B_print0)},
-        {{kBak, "B_intervaldays"}, QString::number(settingNumber(v.B_intervaldays))},
-        {{kBak, "B_cfgdate"}, v.B_cfgdate.toString(kStamp)},
-        {{kBak, "B_path"}, v.B_path},
-        {{kBak, "B_retentiondays"}, QString::number(settingNumber(v.B_retentiondays))},
-        {{kBak, "B_nextdate1"}, nextDate},
-        {{kMail, "E_flag"}, flagText(v.E_flag)},
-        {{kMail, "E_host"}, v.E_host},
-        {{kMail, "E_port"}, QString::number(settingNumber(v.E_port))},
-        {{kMail, "E_username"}, v.E_username},
-        {{kMail, "E_password"}, SecretStore::protect(v.E_password)},
-        {{kMail, "E_rcvname"}, v.E_rcvname},
-        {{kFtp, "F_flag"}, flagText(v.F_flag)},
-        {{kFtp, "F_host"}, v.F_host},
-        {{kFtp, "F_port"}, QString::number(settingNumber(v.F_port))},
-        {{kFtp, "F_username"}, v.F_username},
-        {{kFtp, "F_password"}, SecretStore::protect(v.F_password)},
-        {{kFtp, "F_folder"}, v.F_folder},
-        {{kNetdisk, "B_N_flag"}, flagText(v.B_N_flag)},
-        {{kNetdisk, "B_N_code"}, SecretStore::protect(v.B_N_code)},
-        {{kNetdisk, "B_N_folder"}, v.B_N_folder},
+        {kBak, "B_flag0", flagText(v.B_flag0)},
+        {kBak, "B_flag1", flagText(v.B_flag1)},
+        {kBak, "B_flag2", flagText(v.B_flag2)},
+        {kBak, "B_print0", flagText(v.B_print0)},
+        {kBak, "B_intervaldays", QString::number(settingNumber(v.B_intervaldays))},
+        {kBak, "B_cfgdate", v.B_cfgdate.toString(kStamp)},
+        {kBak, "B_path", v.B_path},
+        {kBak, "B_retentiondays", QString::number(settingNumber(v.B_retentiondays))},
+        {kBak, "B_nextdate1", nextDate},
+        {kMail, "E_flag", flagText(v.E_flag)},
+        {kMail, "E_host", v.E_host},
+        {kMail, "E_port", QString::number(settingNumber(v.E_port))},
+        {kMail, "E_username", v.E_username},
+        {kMail, "E_password", SecretStore::protect(v.E_password)},
+        {kMail, "E_rcvname", v.E_rcvname},
+        {kFtp, "F_flag", flagText(v.F_flag)},
+        {kFtp, "F_host", v.F_host},
+        {kFtp, "F_port", QString::number(settingNumber(v.F_port))},
+        {kFtp, "F_username", v.F_username},
+        {kFtp, "F_password", SecretStore::protect(v.F_password)},
+        {kFtp, "F_folder", v.F_folder},
+        {kNetdisk, "B_N_flag", flagText(v.B_N_flag)},
+        {kNetdisk, "B_N_code", SecretStore::protect(v.B_N_code)},
+        {kNetdisk, "B_N_folder", v.B_N_folder},
     };
 }
 
@@ -248,23 +240,11 @@ QString WriteBakCfg(const QString& configPath, const BakCfgValues& values,
     try {
         const QString next = NextBackupDate(storedNextDate, now.date(), values.B_cfgdate.time(),
                                             settingNumber(values.B_intervaldays), now);
-        const KeyValues keys = keysOf(values, next);
-        // The settings hold the transfer secrets: they are written owner-only from the first
-        // byte, under a name of this save's own, and take the file's place only when whole.
-        paths::OwnerOnlyScratch scratch(configPath);
-        if (QFileInfo::exists(configPath)) {
-            QFile in(configPath);
-            QFile out;
-            if (!in.open(QIODevice::ReadOnly) ||
-                !out.open(scratch.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle) ||
-                out.write(in.readAll()) < 0 || !out.flush())
-                throw std::runtime_error("cannot copy " + configPath.toStdString());
-        }
-        IniFile ini = IniFile::Load(scratch.path());
-        for (const auto& [where, value] : keys)
-            if (!ini.writeString(where.first, where.second, value))
-                throw std::runtime_error("cannot write " + scratch.path().toStdString());
-        scratch.place(paths::Placing::Replacing);
+        // The settings hold the transfer secrets: the file stays owner-only from the first
+        // byte. The keys go in one turn and one replacement, so a one-key write of another
+        // program (an exit backup's date) neither falls between them nor takes them back.
+        if (!IniFile(configPath).writeStrings(keysOf(values, next)))
+            throw std::runtime_error("cannot write " + configPath.toStdString());
         return QString();
     } catch (const std::exception& e) {
         return QStringLiteral("设置失败！详细信息：") + QString::fromUtf8(e.what());

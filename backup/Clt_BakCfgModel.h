@@ -87,8 +87,10 @@ QString NextBackupDate(const QString& storedNextDate, const QDate& saveDay, cons
                        int intervalDays, const QDateTime& now);
 
 /// Writes the 24 keys into `configPath`, computed first (next date, protected secrets) and then
-/// put in place with one rename, so a failure leaves the file as it was. Returns
-/// "设置失败！详细信息：" and the failure's message, or the empty text.
+/// written in one turn of the file with one rename (IniFile::writeStrings), so a failure leaves
+/// the file as it was, other keys that other programs write meanwhile stay, and a save that
+/// answers success is what the file holds. Returns "设置失败！详细信息：" and the failure's
+/// message, or the empty text.
 QString WriteBakCfg(const QString& configPath, const BakCfgValues& values,
                     const QString& storedNextDate, const QDateTime& now);
 

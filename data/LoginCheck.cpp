@@ -3,6 +3,7 @@
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
 #include "app/PasswordHash.h"
+#include "app/Rights.h"
 #include "app/SelectBuilder.h"
 #include "app/SessionState.h"
 #include "data/CheckedUpdate.h"
@@ -58,13 +59,24 @@ void insertRememberedLogin(const QString& name, const QString& storedPassword) {
     }
 }
 
-} // namespace
-
-LoginCheckResult CheckLogin(const QString& name, const QString& password, MemTable& login) {
-    try {
+/// The staff rows that may log in as `name`, or only the row of `staffId` when it is not 0.
+void selectLoginRows(const QString& name, int staffId, MemTable& login) {
+    if (staffId != 0)
+        SelectIntoMemTable(QStringLiteral("aa_staff"), login,
+                           QStringLiteral("staffid=? and loginflag=1 and useflag=0"),
+                           QStringLiteral("staffid"), QStringLiteral("*"), {staffId});
+    else
         SelectIntoMemTable(QStringLiteral("aa_staff"), login,
                            QStringLiteral("name=? collate ZH and loginflag=1 and useflag=0"),
                            QStringLiteral("name asc"), QStringLiteral("*"), {name});
+}
+
+} // namespace
+
+LoginCheckResult CheckLogin(const QString& name, const QString& password, MemTable& login,
+                            int staffId) {
+    try {
+        selectLoginRows(name, staffId, login);
         for (int row = 0; row < login.rowCount(); ++row) {
             const QVariant stored = login.value(row, QStringLiteral("loginpwd"));
             const PasswordCheck check = VerifyPassword(password, stored);
@@ -128,6 +140,23 @@ void LoadOperator(const MemTable& login, int row, MemTable& rightDetail) {
     ApplyOperator(ReadOperator(login, row, rightDetail));
 }
 
+QString RefreshOperatorRights() {
+    MemTable login, rightDetail;
+    selectLoginRows(QString(), Session().OperatorId, login);
+    if (!login.isActive())
+        return QString();
+    if (login.rowCount() == 0)
+        return OperatorRemovedRefusalText();
+    const OperatorProfile stored = ReadOperator(login, 0, rightDetail);
+    // An administrator's codes are not read; anyone else's that could not be read stay as read.
+    if (!flagSet(login.value(0, QStringLiteral("gly_flag"))) && !rightDetail.isActive())
+        return QString();
+    SessionState& s = EditSession();
+    AssignIfChanged(s.OperatorRole, stored.role);
+    AssignIfChanged(s.OperatorRights, stored.rights);
+    return QString();
+}
+
 void StoreRememberedLogin(const QString& name, const QString& password, bool ticked) {
     try {
         if (!ticked) {
@@ -144,7 +173,11 @@ void StoreRememberedLogin(const QString& name, const QString& password, bool tic
 
 QString RunLogin(const LoginRequest& request, MemTable& login, MemTable& rightDetail,
                  OperatorProfile& profile) {
-    const LoginCheckResult check = CheckLogin(request.name, request.password, login);
+    // The leave-lock opens for the operator who locked alone: without that key, for nobody.
+    if (request.mode == 3 && request.lockedOperatorId == 0)
+        return LoginRefusedText;
+    const LoginCheckResult check = CheckLogin(request.name, request.password, login,
+                                              request.mode == 3 ? request.lockedOperatorId : 0);
     if (!check.message.isEmpty())
         return check.message;
     profile = ReadOperator(login, check.row, rightDetail);

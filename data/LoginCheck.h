@@ -21,11 +21,14 @@ struct LoginCheckResult {
 /// Checks an operator name and a typed password. Fills `login` with every column of the
 /// aa_staff rows of that name (compared as Access did, case ignored) that may log in
 /// (loginflag 1) and are in service (useflag 0), ordered by name; the first row whose stored
-/// password accepts the typed one (VerifyPassword) is the operator. A plain password that
-/// matched is replaced by its hash on a connection of its own; a failure there is logged under
+/// password accepts the typed one (VerifyPassword) is the operator. With a `staffId` other than
+/// 0 only that one row counts, whatever its name: staff names may repeat, and the leave-lock
+/// opens for the operator who locked, never for a namesake. A plain password that matched is
+/// replaced by its hash on a connection of its own; a failure there is logged under
 /// "Clt_LoginUser_10000" and the login still succeeds. A failed read is logged by the select
 /// builder and refuses. Any other failure gives LoginErrorText. Worker thread; never throws.
-LoginCheckResult CheckLogin(const QString& name, const QString& password, MemTable& login);
+LoginCheckResult CheckLogin(const QString& name, const QString& password, MemTable& login,
+                            int staffId = 0);
 
 /// One logged-in operator, read but not yet stored in the session state.
 struct OperatorProfile {
@@ -60,6 +63,15 @@ void ApplyOperator(const OperatorProfile& profile);
 /// ReadOperator and ApplyOperator in one call, on the GUI thread.
 void LoadOperator(const MemTable& login, int row, MemTable& rightDetail);
 
+/// Before a command starts: the logged-in operator's role and rights become what the stored
+/// staff row (by OperatorId) and its right codes hold now, so that a right, the administrator
+/// flag or the row itself that an administrator removed in another program counts at once,
+/// not at the next login (and a right granted meanwhile counts too). One read of the row and
+/// its codes. Returns OperatorRemovedRefusalText() when the row is gone, may no longer log in
+/// or has left, else the empty text. A failed read (logged by the select builder) leaves the
+/// rights as they were read at login, so a damaged table can still be repaired. GUI thread only.
+QString RefreshOperatorRights();
+
 /// Keeps or forgets the remembered login (xt_userloginpwd, at most one row): ticked writes the
 /// name and the password in protected form (SecretStore) into every row, inserting the one row
 /// when the table is empty; not ticked blanks name and password of every row and never inserts.
@@ -74,9 +86,13 @@ struct LoginRequest {
     bool remember = false;
     /// 1 start-up, 2 change of operator, 3 leave-lock.
     int mode = 1;
+    /// In mode 3 the key of the operator who locked the program: only that staff row opens it
+    /// (none when 0).
+    int lockedOperatorId = 0;
 };
 
-/// The login sequence between the wait box and the window's close: CheckLogin; on acceptance
+/// The login sequence between the wait box and the window's close: CheckLogin (in mode 3 on
+/// the locked operator's row alone); on acceptance
 /// ReadOperator into `profile` and, in modes 1 and 2 only, StoreRememberedLogin. Returns the
 /// empty text when the operator is logged in (the caller then stores `profile` with
 /// ApplyOperator on the GUI thread and sets LoginOk), else the refusal to show; a refusal

@@ -331,8 +331,9 @@ void TFrm_Clt_LoginUser::BitBtn1Click() {
         operatorBox->setFocus();
         return;
     }
+    // The leave-lock belongs to the operator who locked, not to the name in the box.
     const LoginRequest request{operatorBox->text(), password->text(), rememberPassword->isChecked(),
-                               LoginMode};
+                               LoginMode, LoginMode == 3 ? Session().OperatorId : 0};
     RunBehindWaitBox(
         this, kLoginWaitText, WorkerFailureCode,
         [request] {

@@ -19,8 +19,9 @@ class TFrm_AA_TwoQuery;
 ///
 /// In modes 1 and 2 a worker first runs behind the wait box (the upgrade scripts in mode 1
 /// only, then the remembered login); in mode 3 the current operator must type the password
-/// again. Each login attempt runs on a worker behind the wait box; a refusal keeps the window
-/// open with what was typed. The window cannot be closed while one of its workers runs.
+/// again, which only that operator's own staff row (by key) accepts. Each login attempt runs on a
+/// worker behind the wait box; a refusal keeps the window open with what was typed. The window
+/// cannot be closed while one of its workers runs.
 class TFrm_Clt_LoginUser : public WorkerDialog {
 public:
     /// While LoginWindowFirstShow holds (the start-up window) the window stands alone, centred

@@ -10,6 +10,7 @@
 #include "app/ui/WindowRegistry.h"
 #include "backup/BackupRun.h"
 #include "data/Clt_DM2.h"
+#include "data/LoginCheck.h"
 #include "data/SystemSettings.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Clock.h"
@@ -46,6 +47,15 @@ void TFrm_Main::RunCommand(const QString& button) {
     const MainCommand* command = FindMainCommand(button);
     if (!command)
         return;
+    // An administrator in another program may have changed this operator since the login: the
+    // windows and actions test the rights as stored now. The main window's own commands (lock,
+    // change of operator, exit, window arrangement) stay open to anyone logged in.
+    if (command->kind != CommandKind::Own) {
+        if (const QString refusal = RefreshOperatorRights(); !refusal.isEmpty()) {
+            ShowInfoBox(refusal);
+            return;
+        }
+    }
     if (!PassesRightTest(*command)) {
         ShowInfoBox(CommandRefusalText(*command));
         return;

@@ -1,16 +1,20 @@
 #include "platform/ini/IniFile.h"
 #include "platform/sys/OwnerOnlyScratch.h"
+#include "platform/sys/Paths.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace arap {
 
@@ -62,6 +66,82 @@ std::optional<IniFileStamp> stampOfIniFile(const QString& path) {
 }
 
 std::atomic<int> iniParses{0};
+
+/// One writer's turn at a file: an exclusive lock on "<file>.lock" for as long as the object
+/// lives. The lock belongs to this open file, not to the process, so threads of this program
+/// wait for each other as other programs do; a writer that dies gives its turn up with it.
+class WriteTurn {
+public:
+    explicit WriteTurn(const QString& path) : lockFile_(path + QStringLiteral(".lock")) {
+        // The lock file sits with the settings in the program folder: nobody else's either.
+        if (!paths::openOwnerOnly(lockFile_, QIODevice::ReadWrite))
+            throw std::runtime_error("cannot open " + lockFile_.fileName().toStdString());
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        while (::fcntl(lockFile_.handle(), F_OFD_SETLKW, &lock) != 0)
+            if (errno != EINTR)
+                throw std::runtime_error("cannot lock " + lockFile_.fileName().toStdString());
+    }
+
+private:
+    QFile lockFile_; ///< closing it ends the turn
+};
+
+/// Sets `key` of `section` in `lines`: the first line of that key in the section, else a new
+/// line after the section's last key, else a new section at the end.
+void setKey(QStringList& lines, const QString& section, const QString& key, const QString& value) {
+    int sectionStart = -1;
+    int sectionEnd = int(lines.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        QString name;
+        if (isSectionLine(lines[i].trimmed(), &name)) {
+            if (sectionStart >= 0) {
+                sectionEnd = i;
+                break;
+            }
+            if (name.compare(section, Qt::CaseInsensitive) == 0)
+                sectionStart = i;
+        }
+    }
+    const QString newLine = key + '=' + value;
+    if (sectionStart < 0) {
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+            lines << QString();
+        lines << '[' + section + ']' << newLine;
+        return;
+    }
+    int lastKey = sectionStart;
+    for (int i = sectionStart + 1; i < sectionEnd; ++i) {
+        QString k;
+        if (keyOf(lines[i], &k, nullptr)) {
+            lastKey = i;
+            if (k.compare(key, Qt::CaseInsensitive) == 0) {
+                lines[i] = newLine;
+                return;
+            }
+        }
+    }
+    lines.insert(lastKey + 1, newLine);
+}
+
+/// Removes the first line of `key` in `section`; false when there is none.
+bool removeKey(QStringList& lines, const QString& section, const QString& key) {
+    bool inSection = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        QString name;
+        if (isSectionLine(lines[i].trimmed(), &name)) {
+            inSection = name.compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        QString k;
+        if (inSection && keyOf(lines[i], &k, nullptr) && k.compare(key, Qt::CaseInsensitive) == 0) {
+            lines.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 /// The lines of a file and what they say: the first value of every key, and the keys of every
@@ -144,15 +224,16 @@ bool IniFile::exists() const {
     return QFileInfo::exists(path_);
 }
 
-QStringList IniFile::readLines() const {
-    return parsed()->lines;
-}
-
-QStringList IniFile::readFileLines() const {
+QStringList IniFile::readFileLines(bool* unreadable) const {
     QFile f(path_);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (unreadable)
+            *unreadable = f.exists();
         return {};
+    }
     const QByteArray bytes = f.readAll();
+    if (unreadable)
+        *unreadable = f.error() != QFileDevice::NoError;
     QString text;
     if (bytes.startsWith("\xFF\xFE")) {
         auto dec = QStringDecoder(QStringDecoder::Utf16LE);
@@ -243,41 +324,32 @@ int IniFile::readInteger(const QString& section, const QString& key, int default
     return parseInteger(readString(section, key), &v) ? v : defaultValue;
 }
 
+bool IniFile::rewrite(const std::function<bool(QStringList&)>& change) {
+    try {
+        const WriteTurn turn(path_);
+        // What the file holds now, not what this object or the cache read before the turn:
+        // another writer may have put its keys there since.
+        bool unreadable = false;
+        QStringList lines = readFileLines(&unreadable);
+        // A file that is there but cannot be read is not replaced by the new keys alone.
+        if (unreadable)
+            return false;
+        return !change(lines) || writeLines(lines);
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {
-    QStringList lines = readLines();
-    int sectionStart = -1;
-    int sectionEnd = int(lines.size());
-    for (int i = 0; i < lines.size(); ++i) {
-        QString name;
-        if (isSectionLine(lines[i].trimmed(), &name)) {
-            if (sectionStart >= 0) {
-                sectionEnd = i;
-                break;
-            }
-            if (name.compare(section, Qt::CaseInsensitive) == 0)
-                sectionStart = i;
-        }
-    }
-    const QString newLine = key + '=' + value;
-    if (sectionStart < 0) {
-        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
-            lines << QString();
-        lines << '[' + section + ']' << newLine;
-        return writeLines(lines);
-    }
-    int lastKey = sectionStart;
-    for (int i = sectionStart + 1; i < sectionEnd; ++i) {
-        QString k;
-        if (keyOf(lines[i], &k, nullptr)) {
-            lastKey = i;
-            if (k.compare(key, Qt::CaseInsensitive) == 0) {
-                lines[i] = newLine;
-                return writeLines(lines);
-            }
-        }
-    }
-    lines.insert(lastKey + 1, newLine);
-    return writeLines(lines);
+    return writeStrings({{section, key, value}});
+}
+
+bool IniFile::writeStrings(const QList<IniEntry>& entries) {
+    return rewrite([&entries](QStringList& lines) {
+        for (const IniEntry& e : entries)
+            setKey(lines, e.section, e.key, e.value);
+        return true;
+    });
 }
 
 bool IniFile::writeInteger(const QString& section, const QString& key, int value) {
@@ -285,21 +357,7 @@ bool IniFile::writeInteger(const QString& section, const QString& key, int value
 }
 
 bool IniFile::deleteKey(const QString& section, const QString& key) {
-    QStringList lines = readLines();
-    bool inSection = false;
-    for (int i = 0; i < lines.size(); ++i) {
-        QString name;
-        if (isSectionLine(lines[i].trimmed(), &name)) {
-            inSection = name.compare(section, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        QString k;
-        if (inSection && keyOf(lines[i], &k, nullptr) && k.compare(key, Qt::CaseInsensitive) == 0) {
-            lines.removeAt(i);
-            return writeLines(lines);
-        }
-    }
-    return true;
+    return rewrite([&section, &key](QStringList& lines) { return removeKey(lines, section, key); });
 }
 
 } // namespace arap

@@ -1,21 +1,33 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace arap {
 
+/// One key of a write and the value it takes.
+struct IniEntry {
+    QString section;
+    QString key;
+    QString value;
+};
+
 /// A Windows-style INI file: sections and keys found regardless of case. Every read looks at the
 /// file anew (unless the object was made by Load) but parses it only when it changed since the
-/// process last parsed it; every write rewrites one key, keeping all other lines of the file as
-/// they were. Files are read and written as UTF-8 (a UTF-16 file
-/// with a byte-order mark is read too).
+/// process last parsed it. Several programs (and threads) write one file: every write takes its
+/// turn under a lock beside the file ("<file>.lock", owner-only), reads the file afresh under it,
+/// changes only its own keys, keeping all other lines as they were, and puts the file back before
+/// the next writer reads it; so no write is lost to another, and a write that answered true is
+/// what the file holds until a later write changes those keys. Files are read and written as
+/// UTF-8 (a UTF-16 file with a byte-order mark is read too).
 class IniFile {
 public:
     explicit IniFile(const QString& path) : path_(path) {}
 
     /// Reads and parses the file once: the reads of the returned object answer from that parse
-    /// (for loading many keys at once), and its writes update the parse with the file.
+    /// (for loading many keys at once). Its writes, like every write, start from the file as it
+    /// is then, never from that parse; afterwards its reads answer from the file as written.
     static IniFile Load(const QString& path);
 
     QString path() const { return path_; }
@@ -32,6 +44,9 @@ public:
     /// Writes one key, creating the file and the section when missing. Returns false when the
     /// file cannot be written.
     bool writeString(const QString& section, const QString& key, const QString& value);
+    /// Writes the keys of `entries` in one turn and one replacement of the file: all of them or,
+    /// when it answers false, none.
+    bool writeStrings(const QList<IniEntry>& entries);
     bool writeInteger(const QString& section, const QString& key, int value);
     bool deleteKey(const QString& section, const QString& key);
 
@@ -44,8 +59,12 @@ public:
     struct ParseCache;
 
 private:
-    QStringList readLines() const;
-    QStringList readFileLines() const;
+    /// The file's lines; `unreadable`, when given, tells a file that is there but could not be
+    /// read whole from a missing one (both give no lines).
+    QStringList readFileLines(bool* unreadable = nullptr) const;
+    /// The one road of every write: in the file's turn, `change` edits the lines as the file
+    /// holds them now and answers whether anything is to be written.
+    bool rewrite(const std::function<bool(QStringList&)>& change);
     bool writeLines(const QStringList& lines);
     std::shared_ptr<const Parsed> parsed() const;
     QString path_;

@@ -36,7 +36,10 @@ protected:
                   int mode = 1) {
         MemTable staff, rights;
         OperatorProfile profile;
-        const QString message = RunLogin({name, password, remember, mode}, staff, rights, profile);
+        // As the login window asks: the leave-lock for the operator who locked.
+        const QString message =
+            RunLogin({name, password, remember, mode, mode == 3 ? Session().OperatorId : 0}, staff,
+                     rights, profile);
         if (message.isEmpty())
             ApplyOperator(profile); // as the login window's last step does
         return message;
@@ -107,6 +110,47 @@ TEST_F(LoginCheckTest, OfTwoRowsWithOneNameTheFirstThatAcceptsThePasswordIsTheOp
     addClerk(3, "同名", {{"loginpwd", "bbb"}});
     EXPECT_EQ(login("同名", "bbb"), "");
     EXPECT_EQ(Session().OperatorId, 3);
+}
+
+// Staff names may repeat: the leave-lock opens for the locked operator's own row, by its key,
+// and never for a namesake, whose password and rights stay out of it.
+TEST_F(LoginCheckTest, TheLeaveLockOpensForTheLockedOperatorsOwnRowOnly) {
+    addClerk(2, "同名", {{"loginpwd", ""}});
+    addClerk(3, "同名", {{"loginpwd", HashPassword("甲的")}, {"gly_flag", -1}});
+    addClerk(4, "改了名", {{"loginpwd", "丁的"}});
+    struct Case {
+        const char* label;
+        int locked;
+        QString typed;
+        int opensAs; // 0: refused
+    } cases[] = {
+        {"namesake's empty password", 3, "", 0},
+        {"own password", 3, "甲的", 3},
+        {"namesake's password", 2, "甲的", 0},
+        {"own empty password", 2, "", 2},
+        {"renamed meanwhile, own password", 4, "丁的", 4},
+        {"no operator", 0, "", 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
+        MemTable staff, rights;
+        OperatorProfile profile;
+        const QString message =
+            RunLogin({"同名", k.typed, false, 3, k.locked}, staff, rights, profile);
+        EXPECT_EQ(message, k.opensAs ? QString() : LoginRefusedText);
+        EXPECT_EQ(profile.id, k.opensAs);
+        EXPECT_EQ(profile.role == "管理员权限", k.opensAs == 3); // the namesake's flag stays his
+    }
+
+    // An operator who left meanwhile opens the lock no more.
+    db::Connection c(PoolDataDef);
+    c.execute("update aa_staff set useflag=1 where staffid=3");
+    MemTable staff, rights;
+    OperatorProfile profile;
+    EXPECT_EQ(RunLogin({"同名", "甲的", false, 3, 3}, staff, rights, profile), LoginRefusedText);
+    // Outside the lock, the name still finds either row by its password.
+    EXPECT_EQ(RunLogin({"同名", "", false, 2}, staff, rights, profile), QString());
+    EXPECT_EQ(profile.id, 2);
 }
 
 TEST_F(LoginCheckTest, TheRightsTextIsBuiltFromTheOperatorsRowsInCodeOrder) {
@@ -223,8 +267,8 @@ TEST_F(LoginCheckTest, TheRememberedLoginKeepsOneRowAndIsClearedWhenUnticked) {
     EXPECT_EQ(remembered.password, "cash'1");
 
     // Lock mode neither writes nor blanks it, ticked or not.
-    EXPECT_EQ(login("管理员", "", false, 3), "");
-    EXPECT_EQ(login("管理员", "", true, 3), "");
+    EXPECT_EQ(login("出纳", "cash'1", false, 3), "");
+    EXPECT_EQ(login("出纳", "cash'1", true, 3), "");
     EXPECT_EQ(rememberedRows().first()[0], "出纳");
 
     EXPECT_EQ(login("出纳", "cash'1", false, 2), "");

@@ -51,7 +51,8 @@ TEST(IniFile, IntegersParseLikeTheOldProfileReader) {
 }
 
 // A loaded file is read and parsed once: its answers come from that one reading, even with a
-// very long line in it, and its own writes keep file and answers together.
+// very long line in it. Its own writes start from the file as it is then, never from that
+// reading (another program may have written since), and keep file and answers together.
 TEST(IniFile, LoadReadsTheFileOnceForAllItsKeys) {
     QTemporaryDir dir;
     const QString path = dir.path() + "/config.ini";
@@ -70,10 +71,17 @@ TEST(IniFile, LoadReadsTheFileOnceForAllItsKeys) {
     EXPECT_TRUE(ini.hasKey("Email_Cfg", "e_host"));
     EXPECT_FALSE(ini.hasKey("Email_Cfg", "E_port"));
 
+    // Another program's file in the meantime: its keys stay, the loaded ones are not put back.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Other]\r\nMoreSoft=1\r\n");
+    f.close();
     ASSERT_TRUE(ini.writeString("Email_Cfg", "E_port", "465"));
     EXPECT_EQ(ini.readInteger("Email_Cfg", "E_port", 25), 465);
-    EXPECT_EQ(IniFile(path).readString("Other", "E_port"), "2525"); // written whole
+    EXPECT_EQ(ini.readString("Other", "MoreSoft"), "1");
+    EXPECT_FALSE(ini.hasKey("Email_Cfg", "E_host"));
+    EXPECT_EQ(IniFile(path).readString("Other", "MoreSoft"), "1");
     EXPECT_EQ(IniFile(path).readString("Email_Cfg", "E_port"), "465");
+    EXPECT_FALSE(IniFile(path).hasKey("Other", "note"));
 }
 
 TEST(IniFile, WritesLeaveTheFileOwnerOnly) {
@@ -85,6 +93,7 @@ TEST(IniFile, WritesLeaveTheFileOwnerOnly) {
         IniFile ini(path);
         ASSERT_TRUE(ini.writeString("Sys_Cfg", "Key", "1"));
         EXPECT_EQ(test::FileMode(path), 0600);
+        EXPECT_EQ(test::FileMode(path + ".lock"), 0600); // the writers' turns
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                         QFile::ReadOther);
     }

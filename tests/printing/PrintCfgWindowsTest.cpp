@@ -9,6 +9,7 @@
 #include "tests/printing/PrintCfgFixture.h"
 #include "tests/support/FailureListReader.h"
 #include "tests/support/MainWindowStart.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QCheckBox>
@@ -120,6 +121,7 @@ TEST_F(PrintCfgWindowsTest, TheRibbonCommandOpensTheWindowOnlyWithItsRight) {
 
     EditSession().OperatorRole = QStringLiteral("其他权限");
     EditSession().OperatorRights = QStringLiteral("0103603-0103604");
+    test::StoreSessionOperator();
     test::MessageBoxAnswerer boxes;
     main->RunCommand("B_T_Dypz");
     EXPECT_EQ(boxes.texts, QStringList{kRefusal + "浏览】权限！"});

@@ -13,6 +13,7 @@
 #include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QBarSet>
@@ -223,6 +224,7 @@ TEST_F(MonthlyChartTest, TheRibbonCommandOpensOnceAndNeedsItsRight) {
     }
     EditSession().OperatorRole = QStringLiteral("其他");
     EditSession().OperatorRights = QStringLiteral("0102402");
+    test::StoreSessionOperator();
     auto main = test::StartMainWindow();
     test::MessageBoxAnswerer answer;
     main->RunCommand(QStringLiteral("B_T_YSYFYDT"));

@@ -11,6 +11,7 @@
 #include "shell/ShellWindows.h"
 #include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QDir>
@@ -100,6 +101,7 @@ protected:
     static void Rights(const QString& role, const QString& rights) {
         EditSession().OperatorRole = role;
         EditSession().OperatorRights = rights;
+        test::StoreSessionOperator();
     }
     static void WaitForRuns(ReportFrame& frame) { test::WaitForRuns(frame); }
     template <class Window> Window& Open() { return ShowReport<Window>(windows_); }

@@ -15,6 +15,7 @@
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
@@ -61,6 +62,7 @@ protected:
         EditSession().OperatorRole = role;
         EditSession().OperatorRights = rights;
         EditSession().LoginOk = true;
+        test::StoreSessionOperator();
     }
     TFrm_Main& StartMain() {
         main_ = test::StartMainWindow();

@@ -5,6 +5,7 @@
 #include "masterdata/MasterListWindow.h"
 #include "shell/Main.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/StoredOperator.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -22,6 +23,7 @@ void OpensItsTabOnceFromTheRibbon(const QString& command, const QString& caption
     UpdateInfoAddress = QStringLiteral("http://127.0.0.1:1/clt.ini");
     EditSession().OperatorName = QStringLiteral("管理员");
     EditSession().OperatorRole = QStringLiteral("管理员权限");
+    test::StoreSessionOperator();
     EditSession().LoginOk = true;
     EditSession().IdleMinutes = 0;
     RegisterMasterDataWindows();

@@ -111,7 +111,15 @@ TEST_F(LoginWindowTest, ARememberedLoginIsFilledInAndTheFocusWaitsOnTheLoginButt
 
 TEST_F(LoginWindowTest, LeaveLockAsksForTheCurrentOperatorsPasswordOnly) {
     EditSession().OperatorName = "管理员";
+    EditSession().OperatorId = test::FactoryAdminId;
     test::SetAdminPassword(HashPassword("锁"));
+    // A namesake without a password: the empty text would open the lock for him.
+    {
+        db::Connection c(PoolDataDef);
+        c.execute("insert into aa_staff(staffid,tablecode,name,gly_flag,loginflag,useflag,"
+                  "loginpwd) values(50,'0050','管理员',0,1,0,'')");
+    }
+    test::MessageBoxAnswerer boxes;
     ShownLogin lock(3);
     EXPECT_EQ(lock.window.windowTitle(), "离开锁定");
     EXPECT_EQ(test::Part<PopupEdit>(lock.window, "Box_LoginUser")->text(), "管理员");
@@ -120,8 +128,13 @@ TEST_F(LoginWindowTest, LeaveLockAsksForTheCurrentOperatorsPasswordOnly) {
     EXPECT_EQ(lock.window.focusWidget(), test::Part<QLineEdit>(lock.window, "MaskEdit1"));
     test::Part<QLineEdit>(lock.window, "MaskEdit1")->setText("锁匙");
     EXPECT_EQ(test::Part<QLineEdit>(lock.window, "MaskEdit1")->displayText(), "**");
+    lock.logIn(QString(), "");
+    EXPECT_EQ(boxes.texts, QStringList{LoginRefusedText});
+    EXPECT_FALSE(Session().LoginOk);
+    EXPECT_TRUE(lock.window.isVisible());
     lock.logIn(QString(), "锁");
     EXPECT_TRUE(Session().LoginOk);
+    EXPECT_EQ(Session().OperatorId, test::FactoryAdminId);
 }
 
 // A password longer than the 50 characters the boxes take is refused visibly where it is typed,

@@ -1,4 +1,5 @@
 #include "app/Globals.h"
+#include "app/Rights.h"
 #include "app/SessionState.h"
 #include "app/VersionLine.h"
 #include "app/Worker.h"
@@ -23,6 +24,7 @@
 #include "shell/XT_Welcome.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
@@ -79,6 +81,18 @@ protected:
         EditSession().OperatorRole = role;
         EditSession().OperatorRights = rights;
         EditSession().LoginOk = true;
+        test::StoreSessionOperator();
+    }
+    /// The program's own runners of `buttons` again once the returned guard goes, for the tests
+    /// that follow.
+    static auto KeepRunners(const QStringList& buttons) {
+        QVector<CommandRunner> kept;
+        for (const QString& button : buttons)
+            kept << CommandRunnerFor(button);
+        return qScopeGuard([buttons, kept] {
+            for (int i = 0; i < buttons.size(); ++i)
+                RegisterCommandRunner(buttons[i], kept[i]);
+        });
     }
     /// Creates, shows and starts the main window, and waits for its start-up run.
     TFrm_Main& Start() {
@@ -228,6 +242,97 @@ TEST_F(MainWindowTest, CommandsWithoutTheirRightShowTheRefusal) {
     test::MessageBoxAnswerer none;
     main.RunCommand(QStringLiteral("B_Y_YSCX"));
     EXPECT_EQ(none.texts.size(), 0);
+}
+
+// An administrator in another program changes this operator after the login: the next command
+// tests the rights the stored staff row holds then. A right, the administrator flag or the row
+// itself taken away refuses it; a right granted lets it run. The main window's own commands
+// (the lock, the change of operator) stay the way out.
+TEST_F(MainWindowTest, RightsChangedInAnotherProgramCountFromTheNextCommand) {
+    TFrm_Main& main = Start();
+    const QStringList replaced{"B_B_DepartmentList", "B_T_Cshsj", "B_T_Wdsz"};
+    const auto restore = KeepRunners(replaced);
+    int ran = 0;
+    for (const QString& button : replaced)
+        RegisterCommandRunner(button, [&ran](QWidget*) {
+            ++ran;
+            return 0;
+        });
+    const QString removed = OperatorRemovedRefusalText();
+    const struct {
+        const char* label;
+        bool administrator;
+        const char* rights;
+        const char* change; // as the other program stores it, for the operator's key
+        const char* button;
+        QString refusalBefore, refusalAfter; // empty: the command runs
+    } cases[] = {
+        {"right removed",
+         false,
+         "0100202-0100502",
+         "delete from xt_authoritydetail where staffid=? and tablecode='0100202'",
+         "B_B_DepartmentList",
+         {},
+         RightRefusalText(QStringLiteral("部门目录"), RightOperation::Browse)},
+        {"administrator flag removed",
+         true,
+         "",
+         "update aa_staff set gly_flag=0 where staffid=?",
+         "B_T_Cshsj",
+         {},
+         AdminOnlyRefusalText()},
+        {"staff row deleted",
+         true,
+         "",
+         "delete from aa_staff where staffid=?",
+         "B_T_Wdsz",
+         {},
+         removed},
+        {"no longer allowed to log in",
+         false,
+         "0100202",
+         "update aa_staff set loginflag=0 where staffid=?",
+         "B_B_DepartmentList",
+         {},
+         removed},
+        {"left the business",
+         false,
+         "0100202",
+         "update aa_staff set useflag=1 where staffid=?",
+         "B_B_DepartmentList",
+         {},
+         removed},
+        {"right granted",
+         false,
+         "",
+         "insert into xt_authoritydetail(authoritydetailid,staffid,tablecode) "
+         "values(900,?,'0100202')",
+         "B_B_DepartmentList",
+         RightRefusalText(QStringLiteral("部门目录"), RightOperation::Browse),
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EditSession().OperatorId = 20;
+        LogIn(QStringLiteral("张三"),
+              c.administrator ? QStringLiteral("管理员权限") : QStringLiteral("其他权限"),
+              QString::fromUtf8(c.rights));
+        for (const bool changed : {false, true}) {
+            SCOPED_TRACE(changed ? "after the change" : "before the change");
+            if (changed)
+                db::Connection(PoolDataDef).execute(QString::fromUtf8(c.change), {20});
+            const QString& refusal = changed ? c.refusalAfter : c.refusalBefore;
+            test::MessageBoxAnswerer boxes;
+            ran = 0;
+            main.RunCommand(QString::fromUtf8(c.button));
+            EXPECT_EQ(boxes.texts, refusal.isEmpty() ? QStringList() : QStringList{refusal});
+            EXPECT_EQ(ran, refusal.isEmpty() ? 1 : 0);
+        }
+    }
+    db::Connection(PoolDataDef).execute(QStringLiteral("delete from aa_staff where staffid=20"));
+    const int logins = int(logins_.size());
+    main.RunCommand(QStringLiteral("B_S_Lock"));
+    EXPECT_EQ(logins_.mid(logins), QList<int>{3});
 }
 
 TEST_F(MainWindowTest, ASecondClickActivatesTheOpenWindow) {
@@ -728,15 +833,7 @@ namespace {
 
 TEST_F(MainWindowTest, RunnersAreFollowedByTheirRowsAfterSteps) {
     TFrm_Main& main = Start();
-    // The runners replaced here are the program's own again for the tests that follow.
-    const QStringList replaced{"B_B_CustomerInput", "B_S_SysSet", "B_B_BaseList"};
-    QVector<CommandRunner> kept;
-    for (const QString& button : replaced)
-        kept << CommandRunnerFor(button);
-    const auto restore = qScopeGuard([&] {
-        for (int i = 0; i < replaced.size(); ++i)
-            RegisterCommandRunner(replaced[i], kept[i]);
-    });
+    const auto restore = KeepRunners({"B_B_CustomerInput", "B_S_SysSet", "B_B_BaseList"});
     // Imports stop the idle-lock timer while their window runs, and start it again after it,
     // also when the window fails.
     bool timerDuringImport = true;

@@ -16,6 +16,7 @@
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
@@ -39,6 +40,7 @@ protected:
         EditSession().OperatorName = QStringLiteral("管理员");
         EditSession().OperatorRole = QStringLiteral("管理员权限");
         EditSession().OperatorRights.clear();
+        test::StoreSessionOperator();
         EditSession().LoginOk = true;
         EditSession().IdleMinutes = 0;
         UpdateInfoAddress = QStringLiteral("http://127.0.0.1:1/clt.ini");
@@ -126,6 +128,7 @@ TEST_F(SysCfgWindowTest, AnyOtherOperatorIsRefused) {
     TFrm_Main& main = StartMain();
     EditSession().OperatorRole = QStringLiteral("其他权限");
     EditSession().OperatorRights = QStringLiteral("0100102-0103502");
+    test::StoreSessionOperator();
     bool opened = false;
     test::UiScript watch([&] {
         opened = opened || test::VisibleWindow<TFrm_Clt_SysCfg>() != nullptr;

@@ -2,8 +2,10 @@
 
 #include "app/Globals.h"
 #include "app/SessionState.h"
+#include "platform/db/Database.h"
 #include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QMdiArea>
@@ -38,19 +40,38 @@ TEST_F(SystemCommandsTest, SystemLogOpensOnceAsATab) {
     EXPECT_EQ(main_->ActiveTabCaption(), QStringLiteral("系统日志"));
 }
 
-// Others are refused the system log, the repair, the compaction and the initialisation.
+// Others are refused the system log, the repair, the compaction and the initialisation: an
+// operator logged in without the administrator flag, and one whose flag an administrator took
+// away in another program after the login.
 TEST_F(SystemCommandsTest, OthersAreRefused) {
-    main_ = test::StartMainWindow();
-    EditSession().OperatorRole = QStringLiteral("其他权限");
-    EditSession().OperatorRights.clear();
-    test::MessageBoxAnswerer boxes;
-    for (const char* button : {"B_S_SysLog", "B_T_Xfsj", "B_T_Yssj", "B_T_Cshsj"}) {
-        boxes.texts.clear();
-        main_->RunCommand(QString::fromLatin1(button));
-        ASSERT_EQ(boxes.texts.size(), 1) << button;
-        EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("操作被阻止！"))) << button;
+    const struct {
+        const char* label;
+        bool flagRemovedElsewhere;
+    } ways[] = {{"logged in as another", false}, {"flag removed in another program", true}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.label);
+        test::SignInForMainWindow();
+        if (!way.flagRemovedElsewhere) {
+            EditSession().OperatorRole = QStringLiteral("其他权限");
+            EditSession().OperatorRights.clear();
+        }
+        test::StoreSessionOperator();
+        main_ = test::StartMainWindow();
+        if (way.flagRemovedElsewhere)
+            db::Connection(PoolDataDef)
+                .execute(QStringLiteral("update aa_staff set gly_flag=0 where staffid=?"),
+                         {Session().OperatorId});
+        test::MessageBoxAnswerer boxes;
+        for (const char* button : {"B_S_SysLog", "B_T_Xfsj", "B_T_Yssj", "B_T_Cshsj"}) {
+            boxes.texts.clear();
+            main_->RunCommand(QString::fromLatin1(button));
+            ASSERT_EQ(boxes.texts.size(), 1) << button;
+            EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("操作被阻止！"))) << button;
+        }
+        EXPECT_FALSE(main_->TabCaptions().contains(QStringLiteral("系统日志")));
+        main_.reset();
+        WaitForWorkers();
     }
-    EXPECT_FALSE(main_->TabCaptions().contains(QStringLiteral("系统日志")));
 }
 
 } // namespace
