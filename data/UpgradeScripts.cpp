@@ -97,12 +97,17 @@ QString plannerStatistics(db::Connection& data) {
 }
 
 /// Puts the program's planner statistics of the bill and partner tables back where a measure
-/// replaced them; writes nothing when they are the program's already.
+/// replaced them or the statistics table was dropped; writes nothing when they are the
+/// program's already.
 void restorePlannerStatistics(db::Connection& data) {
-    if (!data.hasTable(QStringLiteral("sqlite_stat1")))
-        return;
     db::Transaction transaction(data);
-    const QString before = plannerStatistics(data);
+    QString before;
+    if (data.hasTable(QStringLiteral("sqlite_stat1")))
+        before = plannerStatistics(data);
+    else
+        // SQLite makes its statistics table only when it measures; measuring the schema table
+        // alone makes it empty and measures none of the program's tables.
+        data.executeScript(QStringLiteral("ANALYZE sqlite_master"));
     RunFactoryScript(data, QStringLiteral("datacfg"), QStringLiteral("130_planner_statistics.sql"));
     if (plannerStatistics(data) == before)
         return; // rolled back: nothing was written
