@@ -275,13 +275,17 @@ QString CompactDataFile(const CompactStepProbe& probe) {
             // Here the replacement holds the file alone and has checkpointed its log: the copy
             // made now is everything the file holds, and nothing can change it before the swap.
             step("vacuum");
+            // The copy becomes the data file: owner-only before SQLite writes into it (VACUUM INTO
+            // takes an empty file), which gives its log the same mode.
+            {
+                QFile copy(work);
+                if (!paths::openOwnerOnly(copy, QIODevice::WriteOnly | QIODevice::NewOnly))
+                    throw db::DbError(QStringLiteral("无法创建文件：") + work);
+            }
             {
                 auto source = db::Connection::openFile(dataFile);
                 source->execute(QStringLiteral("vacuum into ?"), {work});
             }
-            // The copy becomes the data file, and SQLite gives its log the same mode.
-            if (!paths::setOwnerOnly(work))
-                throw db::DbError(QStringLiteral("无法设置文件权限：") + work);
             // Opening the file above made it a log again; closing it removed the log.
             step("integrity");
             auto copy = db::Connection::openFile(work);
