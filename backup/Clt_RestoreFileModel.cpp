@@ -218,9 +218,9 @@ void stageArchive(const QString& chosenFile, const QString& staging, const Archi
 struct SchemaShape {
     std::map<QString, std::set<QString>> columns;
     std::set<QString> others; // "type name: sql" of every trigger and view
-    // The full-text index tables and those SQLite keeps for them, and the bills' side counts:
-    // the data upgrade builds them from the bills on a file made before them, so a backup may
-    // lack them.
+    // The full-text index tables and those SQLite keeps for them, the bills' side counts and
+    // the folders backups wrote into: the data upgrade makes them on a file made before them,
+    // so a backup may lack them.
     std::set<QString> indexTables;
 };
 
@@ -246,8 +246,9 @@ SchemaShape shapeOf(db::Connection& connection) {
                        "type in ('virtual','shadow')"));
     while (indexTables.step())
         shape.indexTables.insert(indexTables.value(0).toString().toLower());
-    if (connection.hasTable(QStringLiteral("xt_billcount")))
-        shape.indexTables.insert(QStringLiteral("xt_billcount"));
+    for (const QString& made : {QStringLiteral("xt_billcount"), QStringLiteral("xt_bakfolder")})
+        if (connection.hasTable(made))
+            shape.indexTables.insert(made);
     return shape;
 }
 

@@ -45,6 +45,8 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     {9, "160_partner_totals.sql"},
     // The index of the bills still open, which a partner's totals are summed from.
     {10, "125_open_amounts.sql"},
+    // The folders backup runs write into, where a stopped run's scratch file is looked for.
+    {11, "195_backup_folders.sql"},
 };
 
 /// Runs the program's own steps of one version on the data file.

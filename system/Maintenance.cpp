@@ -32,9 +32,11 @@ QString quoted(const QString& name) {
 }
 
 bool isRefreshSkipped(const QString& table) {
-    // xt_billcount is keyed by the side it counts, not by the key allocator.
+    // xt_billcount is keyed by the side it counts, xt_bakfolder by the folder it names, not by
+    // the key allocator.
     return table == QLatin1String("xt_tablekey") || table == QLatin1String("xt_gridcfg") ||
-           table == QLatin1String("aa_stafflvcfg") || table == QLatin1String("xt_billcount");
+           table == QLatin1String("aa_stafflvcfg") || table == QLatin1String("xt_billcount") ||
+           table == QLatin1String("xt_bakfolder");
 }
 
 /// The table's key column: its name without the two-letter prefix and "_", then "id".
