@@ -413,7 +413,8 @@ void SnapshotDataFile(const QString& definition, const QString& target) {
         failRun(message);
     }
     // One step reads the whole file inside one read transaction: a consistent snapshot, while
-    // writers on other connections go on through the write-ahead log.
+    // writers on other connections go on through the write-ahead log (on a share, where the
+    // file keeps the rollback journal, they wait for it meanwhile).
     const int rc = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
     const QString message = QString::fromUtf8(sqlite3_errmsg(copy));

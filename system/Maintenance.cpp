@@ -10,6 +10,7 @@
 #include "data/Balances.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
+#include "platform/db/JournalMode.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"
 
@@ -291,7 +292,7 @@ QString CompactDataFile(const CompactStepProbe& probe) {
             // Opening the file above made it a log again; closing it removed the log.
             step("integrity");
             auto copy = db::Connection::openFile(work);
-            copy->scalar(QStringLiteral("pragma journal_mode=wal"));
+            copy->scalar(QStringLiteral("pragma journal_mode=") + db::JournalModeFor(dataFile));
             const QString check = copy->scalar(QStringLiteral("pragma integrity_check")).toString();
             copy.reset();
             if (check != QLatin1String("ok"))
