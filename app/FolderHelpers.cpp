@@ -4,13 +4,13 @@
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/HeldFolder.h"
+#include "platform/sys/OwnerOnlyScratch.h"
 #include "platform/sys/Paths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -90,16 +90,28 @@ QString RunWorkFolder(const QString& workFolder) {
 bool CopyReplacing(const QString& source, const QString& target) {
     if (!QFileInfo(source).isFile() || target.isEmpty())
         return false;
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
-    if (!paths::copyToNewOwnerOnlyFile(source, part))
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
         return false;
-    // One rename replaces the old file, so a failed copy never costs the operator the old one.
-    std::error_code failed;
-    std::filesystem::rename(part.toStdString(), target.toStdString(), failed);
-    if (failed)
-        QFile::remove(part);
-    return !failed;
+    try {
+        // Placed by one rename only once whole, so a failed copy never costs the operator the
+        // old file.
+        paths::OwnerOnlyScratch copy(target);
+        // A file of gigabytes never sits in memory.
+        for (;;) {
+            const QByteArray block = in.read(1 << 20);
+            if (block.isEmpty()) {
+                if (!in.atEnd())
+                    return false;
+                break;
+            }
+            copy.write(block);
+        }
+        copy.place(paths::Placing::Replacing);
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
 }
 
 void ExecSqlText(db::Connection& connection, const QString& sql, const QVariantList& params) {

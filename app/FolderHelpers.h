@@ -20,8 +20,7 @@ void CopyFolder(const QString& source, const QString& target);
 /// nothing. Hidden subfolders (names starting with ".") and read-only files stay, and so do the
 /// entries directly in the folder whose names `keep` accepts; a link is removed as a link
 /// without touching what it points to. Failures of single entries are skipped.
-void EmptyFolder(const QString& folder,
-                 const std::function<bool(const QString& name)>& keep = {});
+void EmptyFolder(const QString& folder, const std::function<bool(const QString& name)>& keep = {});
 
 /// This run's own folder inside the work folder `workFolder` ("T_Paste", "T_Camera",
 /// "T_Video") of the program folder: a held folder (platform/sys/HeldFolder.h) made on first
@@ -31,8 +30,9 @@ void EmptyFolder(const QString& folder,
 QString RunWorkFolder(const QString& workFolder);
 
 /// Copies `source` to `target`, replacing a file there only once the copy is complete (the
-/// copy is written beside it first). The new file is owner-only whatever the umask or the
-/// source's mode. False when anything failed; `target` is then as it was.
+/// copy is written beside it first, a paths::OwnerOnlyScratch). The new file is owner-only from
+/// its first byte whatever the umask or the source's mode. False when anything failed; `target`
+/// is then as it was.
 bool CopyReplacing(const QString& source, const QString& target);
 
 /// Runs one statement that returns no rows on the caller's connection; errors propagate.

@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "attachments/AttachmentFiles.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/sys/OwnerOnlyScratch.h"
 #include "platform/sys/Paths.h"
 
 #include <QFile>
@@ -108,15 +109,17 @@ PreparedMedia PrepareMediaFile(const QString& storedName, int playerHeight) {
     prepared.playbackFile = copy;
     const QString web = ProgramFolder + QStringLiteral("/MyWeb");
     paths::makeOwnerOnlyFolder(web);
-    QFile page(web + QStringLiteral("/video.html"));
-    if (page.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        const QByteArray text = "\xEF\xBB\xBF" +
-                                MediaPageText(QStringLiteral("禾朗在线播放视频/音频/Flash"), copy,
-                                              playerHeight, CopyrightText)
-                                    .toUtf8() +
-                                "\r\n";
-        if (page.write(text) == text.size())
-            prepared.pageFile = page.fileName();
+    const QString page = web + QStringLiteral("/video.html");
+    // The page names the bill's file.
+    try {
+        paths::WriteOwnerOnlyFile(page,
+                                  "\xEF\xBB\xBF" +
+                                      MediaPageText(QStringLiteral("禾朗在线播放视频/音频/Flash"),
+                                                    copy, playerHeight, CopyrightText)
+                                          .toUtf8() +
+                                      "\r\n");
+        prepared.pageFile = page;
+    } catch (const std::runtime_error&) {
     }
     return prepared;
 }

@@ -5,15 +5,77 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace arap {
 
 namespace {
 
-constexpr long kMailConnectTimeoutMs = 5000;
-constexpr long kReplyTimeoutSeconds = 300;
+/// What libcurl counts as connecting to a mail server is several waits for the server after
+/// the TCP connection: the greeting, EHLO, STARTTLS and its reply, the TLS handshake, EHLO
+/// again and the AUTH exchange. Each is bounded by the reply time-out; together they end
+/// within this many of them.
+constexpr long kConnectionPhaseWaits = 8;
+
+/// The TCP connection made for libcurl within the connect time-out, so that the time-out of
+/// libcurl's connection phase can leave the server the reply time-out for each of its waits.
+struct Connecting {
+    int timeoutMs = 0;
+    QString failure;
+};
+
+curl_socket_t openConnected(void* state, curlsocktype, curl_sockaddr* address) {
+    auto& connecting = *static_cast<Connecting*>(state);
+    const int fd = ::socket(address->family, address->socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                            address->protocol);
+    if (fd < 0) {
+        connecting.failure = QString::fromLocal8Bit(std::strerror(errno));
+        return CURL_SOCKET_BAD;
+    }
+    int error = 0;
+    if (::connect(fd, &address->addr, address->addrlen) != 0) {
+        error = errno;
+        if (error == EINPROGRESS) {
+            const auto deadline =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(connecting.timeoutMs);
+            pollfd p{fd, POLLOUT, 0};
+            int ready = 0;
+            do {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now());
+                ready = ::poll(&p, 1, int(std::max<qint64>(left.count(), 0)));
+            } while (ready < 0 && errno == EINTR);
+            socklen_t size = sizeof error;
+            if (ready == 0)
+                error = ETIMEDOUT;
+            else if (ready < 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+                error = errno;
+        }
+    }
+    if (error != 0) {
+        ::close(fd);
+        connecting.failure =
+            error == ETIMEDOUT
+                ? QStringLiteral("连接邮件服务器超时（%1毫秒）").arg(connecting.timeoutMs)
+                : QString::fromLocal8Bit(std::strerror(error));
+        return CURL_SOCKET_BAD;
+    }
+    connecting.failure.clear();
+    return fd;
+}
+
+int alreadyConnected(void*, curl_socket_t, curlsocktype) {
+    return CURL_SOCKOPT_ALREADY_CONNECTED;
+}
 
 /// The sender's source: the message, and the failure that stopped reading it.
 struct Source {
@@ -65,6 +127,7 @@ void send(const TransferSettings& settings, MailMessage& message) {
     const QByteArray caBundle = settings.caBundle.toLocal8Bit();
     char errorText[CURL_ERROR_SIZE] = {};
     Source source{&message, {}};
+    Connecting connecting{m.connectTimeoutMs, {}};
 
     CURL* c = curl.get();
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
@@ -82,8 +145,15 @@ void send(const TransferSettings& settings, MailMessage& message) {
     curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN;AUTH=PLAIN");
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kMailConnectTimeoutMs);
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, kReplyTimeoutSeconds);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, &openConnected);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, &connecting);
+    curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, &alreadyConnected);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
+                     kConnectionPhaseWaits * m.replyTimeoutSeconds * 1000L);
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m.replyTimeoutSeconds));
+    // An upload the server stops taking is a wait for the server as well.
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(m.replyTimeoutSeconds));
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(c, CURLOPT_READFUNCTION, &readMessage);
     curl_easy_setopt(c, CURLOPT_READDATA, &source);
@@ -91,6 +161,12 @@ void send(const TransferSettings& settings, MailMessage& message) {
     const CURLcode code = curl_easy_perform(c);
     if (!source.failure.isEmpty())
         throw std::runtime_error(source.failure.toStdString());
+    if (code == CURLE_COULDNT_CONNECT && !connecting.failure.isEmpty())
+        throw std::runtime_error(QStringLiteral("%1:%2 %3")
+                                     .arg(m.host)
+                                     .arg(m.port)
+                                     .arg(connecting.failure)
+                                     .toStdString());
     if (code != CURLE_OK)
         throw std::runtime_error(*errorText ? errorText : curl_easy_strerror(code));
 }

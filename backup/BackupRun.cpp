@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/FileLock.h"
 #include "platform/sys/HeldFolder.h"
 #include "platform/sys/OwnerOnlyScratch.h"
 #include "platform/sys/Paths.h"
@@ -25,7 +26,11 @@
 #include <optional>
 
 #include <cerrno>
+#include <cstring>
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
@@ -68,26 +73,42 @@ zip_t* openBackupArchive(const QString& path, int flags) {
     return archive;
 }
 
-/// Removes what libzip left of archives that were never finished: it writes an archive as
-/// "<name>.XXXXXX" beside it and renames that on close, so a run that was killed leaves the
-/// temporary file for good. Only names of backup archives, and only files no run has written
-/// to for an hour (a run writes to its own continuously).
-void removeStoppedArchiveWrites(const QString& folder) {
-    static const QRegularExpression temporary(QStringLiteral("^(.+\\.zip)\\.[A-Za-z0-9]{6}$"));
-    const QDateTime stale = QDateTime::currentDateTimeUtc().addSecs(-3600);
-    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
-    for (const QFileInfo& file : files) {
-        const QRegularExpressionMatch m = temporary.match(file.fileName());
-        if (m.hasMatch() && IsBackupArchiveName(m.captured(1)) && !file.isSymLink() &&
-            file.lastModified().toUTC() < stale)
-            QFile::remove(file.absoluteFilePath());
-    }
-}
+/// What stands between an archive's name and the six characters of its scratch file's.
+const QString kArchiveScratchMark = QStringLiteral(".arap-backup-");
 
 /// A folder compared by where it truly is.
 QString canonicalFolder(const QString& folder) {
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) : canonical;
+}
+
+/// Whether `fileName` is the scratch file of an archive of a backup run: the mark, or, as runs
+/// of earlier versions named them, ".XXXXXX" after a backup's own archive name.
+bool isStoppedArchiveWriteName(const QString& fileName) {
+    static const QRegularExpression earlier(QStringLiteral("^(.+\\.zip)\\.[A-Za-z0-9]{6}$"));
+    const QRegularExpressionMatch m = earlier.match(fileName);
+    return IsArchiveScratchName(fileName) || (m.hasMatch() && IsBackupArchiveName(m.captured(1)));
+}
+
+/// Removes the scratch file `path` when no run holds it and it is an archive's (empty, or a ZIP
+/// archive's first bytes): its lock is taken first, so its run can neither be writing nor come
+/// back to it.
+void removeUnheldArchiveWrite(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    char head[4] = {};
+    struct stat opened {};
+    struct stat named {};
+    if (paths::LockWholeFile(fd, paths::LockKind::Exclusive, false) == paths::LockResult::Taken &&
+        ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        (opened.st_size == 0 || (::pread(fd, head, sizeof head, 0) == sizeof head &&
+                                 std::memcmp(head, "PK\3\4", 4) == 0)) &&
+        ::lstat(name.constData(), &named) == 0 && named.st_dev == opened.st_dev &&
+        named.st_ino == opened.st_ino)
+        ::unlink(name.constData());
+    ::close(fd);
 }
 
 /// The archive's own file as libzip's output: libzip writes straight into the run's owner-only
@@ -392,7 +413,8 @@ void SnapshotDataFile(const QString& definition, const QString& target) {
         failRun(message);
     }
     // One step reads the whole file inside one read transaction: a consistent snapshot, while
-    // writers on other connections go on through the write-ahead log.
+    // writers on other connections go on through the write-ahead log (on a share, where the
+    // file keeps the rollback journal, they wait for it meanwhile).
     const int rc = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
     const QString message = QString::fromUtf8(sqlite3_errmsg(copy));
@@ -407,11 +429,12 @@ void SnapshotDataFile(const QString& definition, const QString& target) {
 
 QString WriteZipArchive(const QString& folder, const QString& archivePath, paths::Placing placing,
                         bool readBack, const BackupStepProbe& probe) {
-    removeStoppedArchiveWrites(QFileInfo(archivePath).absolutePath());
     // Written under a name of this run's own, owner-only from its first byte, and read back
     // before it takes its name: a failure leaves nothing under a backup's name, and no other
-    // run's archive is replaced.
-    paths::OwnerOnlyScratch scratch(archivePath);
+    // run's archive is replaced. Held while it is written, so that the clean-up of stopped
+    // runs never takes it away; where the folder takes no locks the hour keeps it.
+    paths::OwnerOnlyScratch scratch(archivePath, {.mark = kArchiveScratchMark});
+    paths::LockWholeFile(scratch.fd(), paths::LockKind::Exclusive, false);
     const QVector<PackedFile> packed = packFolder(folder, scratch.fd(), probe);
     if (readBack)
         CheckArchivedFiles(scratch.path(), packed);
@@ -467,6 +490,46 @@ QStringList DistributeBackup(const QString& archivePath, const BackupSettings& s
     send(netdiskOn, channels.netdisk);
     send(ftpOn, channels.ftp);
     return failures;
+}
+
+bool IsArchiveScratchName(const QString& fileName) {
+    static const QRegularExpression name(QRegularExpression::escape(kArchiveScratchMark) +
+                                         QStringLiteral("[A-Za-z0-9]{6}$"));
+    return name.match(fileName).capturedStart() > 0;
+}
+
+void NoteBackupFolder(const QString& folder) {
+    db::Connection connection(PoolDataDef);
+    connection.execute(QStringLiteral("insert or ignore into xt_bakfolder(bakfolder) values(?)"),
+                       {canonicalFolder(folder)});
+}
+
+void RemoveStoppedArchiveWrites(const QStringList& folders) {
+    QStringList walked;
+    // A run writes to its own scratch file all the time; one untouched for an hour has
+    // stopped, even where the folder takes no locks.
+    const QDateTime stale = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    for (const QString& folder : folders) {
+        const QString where = canonicalFolder(folder);
+        if (walked.contains(where))
+            continue;
+        walked << where;
+        for (const QFileInfo& file :
+             QDir(where).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+            if (!file.isSymLink() && isStoppedArchiveWriteName(file.fileName()) &&
+                file.lastModified().toUTC() < stale)
+                removeUnheldArchiveWrite(file.absoluteFilePath());
+    }
+}
+
+QStringList BackupWriteFolders(const QString& programFolder, const BackupSettings& settings) {
+    QStringList folders = BackupFolders(programFolder, settings);
+    db::Connection connection(PoolDataDef);
+    db::Statement noted =
+        connection.prepare(QStringLiteral("select bakfolder from xt_bakfolder order by bakfolder"));
+    while (noted.step())
+        folders << noted.value(0).toString();
+    return folders;
 }
 
 bool IsBackupArchiveName(const QString& fileName) {
@@ -555,11 +618,12 @@ BackupOutcome RunBackup(const BackupRequest& request, const BackupChannels& chan
             // backup's name is unique only to the second, and a manual backup's may be taken
             // meanwhile: such a name is left to the archive that holds it.
             const QString wanted = outcome.archivePath;
-            outcome.archivePath = WriteZipArchive(staging->path(), wanted,
-                                                  request.replaceExisting
-                                                      ? paths::Placing::Replacing
-                                                      : paths::Placing::OnAFreeName,
-                                                  true, request.probe);
+            NoteBackupFolder(QFileInfo(wanted).absolutePath());
+            RemoveStoppedArchiveWrites(BackupWriteFolders(programFolder, request.settings));
+            outcome.archivePath = WriteZipArchive(
+                staging->path(), wanted,
+                request.replaceExisting ? paths::Placing::Replacing : paths::Placing::OnAFreeName,
+                true, request.probe);
             placed.path = outcome.archivePath;
             outcome.freeName = outcome.archivePath != wanted;
             DuplicateCheckedInsert row;

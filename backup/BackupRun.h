@@ -124,11 +124,10 @@ struct PackedFile {
 
 /// Packs every regular file below `folder` into a new ZIP archive for `archivePath` (Deflate,
 /// UTF-8 names with "/" separators, links skipped), written owner-only from its first byte
-/// under a temporary name of its own beside it (paths::OwnerOnlyScratch), with `readBack` read
-/// back against the CRC of every file as it lay in the folder (CheckArchivedFiles), and only
-/// then given its name as `placing` says. Returns the name it took. The temporary files that
-/// runs stopped before their end left beside archives of backup names in that folder
-/// (untouched for an hour) are removed first. Throws std::runtime_error.
+/// under a scratch name of its own beside it ("<archive>.arap-backup-XXXXXX", an
+/// OwnerOnlyScratch held locked while it is written), with `readBack` read back against the CRC
+/// of every file as it lay in the folder (CheckArchivedFiles), and only then given its name as
+/// `placing` says. Returns the name it took. Throws std::runtime_error.
 QString WriteZipArchive(const QString& folder, const QString& archivePath,
                         paths::Placing placing = paths::Placing::Replacing, bool readBack = false,
                         const BackupStepProbe& probe = {});
@@ -153,6 +152,24 @@ QStringList DistributeBackup(const QString& archivePath, const BackupSettings& s
 /// stamp's name was taken, and ".zip".
 bool IsBackupArchiveName(const QString& fileName);
 
+/// Whether `fileName` is the scratch file of an archive that WriteZipArchive writes, whatever
+/// the archive is called.
+bool IsArchiveScratchName(const QString& fileName);
+
+/// Notes `folder` among the folders backup runs write into (xt_bakfolder), before a run writes
+/// there. Throws db::DbError.
+void NoteBackupFolder(const QString& folder);
+
+/// The folders the clean-up of stopped runs walks: BackupFolders and every folder noted.
+/// Throws db::DbError.
+QStringList BackupWriteFolders(const QString& programFolder, const BackupSettings& settings);
+
+/// Removes from `folders` the scratch files of archives whose runs stopped before their end (a
+/// killed program): files named as WriteZipArchive names them (or as earlier versions named
+/// those of backup names), empty or begun as a ZIP archive, untouched for an hour and held by
+/// no run (their lock is taken first). Links and other files stay.
+void RemoveStoppedArchiveWrites(const QStringList& folders);
+
 /// The folders backup runs write into on their own: the configured `B_path` (when set) and
 /// "自动备份数据" of the program folder.
 QStringList BackupFolders(const QString& programFolder, const BackupSettings& settings);
@@ -165,8 +182,10 @@ QStringList BackupFolders(const QString& programFolder, const BackupSettings& se
 void PurgeExpiredBackups(int retentionDays, const QDate& today, const QStringList& backupFolders);
 
 /// The backup run of both kinds on a worker: snapshot of the data file (and the print
-/// templates when B_print0 is 1) staged in a held folder of its own in the staging folder,
-/// zipped and read back (WriteZipArchive) onto a name no other run writes (a free one when the
+/// templates when B_print0 is 1) staged in a held folder of its own in the staging folder, the
+/// archive's folder noted and what stopped runs left in every noted folder removed
+/// (RemoveStoppedArchiveWrites), zipped and read back (WriteZipArchive) onto a name no other run
+/// writes (a free one when the
 /// asked name is taken, unless the operator agreed to replace it), the log row inserted;
 /// the held folder removed; then, only when the row was written, the distribution and the
 /// purge, and for an exit backup [Bak_Cfg] B_lastdate0. Any failure before the row fails the

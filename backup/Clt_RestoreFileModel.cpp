@@ -6,6 +6,7 @@
 #include "data/FactoryFolder.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
+#include "platform/db/JournalMode.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/HeldFolder.h"
@@ -218,9 +219,9 @@ void stageArchive(const QString& chosenFile, const QString& staging, const Archi
 struct SchemaShape {
     std::map<QString, std::set<QString>> columns;
     std::set<QString> others; // "type name: sql" of every trigger and view
-    // The full-text index tables and those SQLite keeps for them, and the bills' side counts:
-    // the data upgrade builds them from the bills on a file made before them, so a backup may
-    // lack them.
+    // The full-text index tables and those SQLite keeps for them, the bills' side counts and
+    // the folders backups wrote into: the data upgrade makes them on a file made before them,
+    // so a backup may lack them.
     std::set<QString> indexTables;
 };
 
@@ -246,8 +247,9 @@ SchemaShape shapeOf(db::Connection& connection) {
                        "type in ('virtual','shadow')"));
     while (indexTables.step())
         shape.indexTables.insert(indexTables.value(0).toString().toLower());
-    if (connection.hasTable(QStringLiteral("xt_billcount")))
-        shape.indexTables.insert(QStringLiteral("xt_billcount"));
+    for (const QString& made : {QStringLiteral("xt_billcount"), QStringLiteral("xt_bakfolder")})
+        if (connection.hasTable(made))
+            shape.indexTables.insert(made);
     return shape;
 }
 
@@ -372,7 +374,7 @@ RestoreVerification VerifyBackupFile(const QString& chosenFile, const QString& p
     return result;
 }
 
-void CheckRestorableDataFile(const QString& path) {
+void CheckRestorableDataFile(const QString& path, const QString& dataFile) {
     std::unique_ptr<db::Connection> connection;
     try {
         connection = db::Connection::openFile(path);
@@ -394,8 +396,9 @@ void CheckRestorableDataFile(const QString& path) {
             failRestore(QStringLiteral("备份数据没有有效的数据版本，不能恢复！"));
         if (version > DataVersion)
             failRestore(QStringLiteral("备份数据的版本高于本软件，不能恢复！"));
-        // The data files keep WAL journalling; closing the connection leaves no log behind.
-        connection->executeScript(QStringLiteral("PRAGMA journal_mode=WAL"));
+        // The file keeps the journal of the one it replaces (the rollback journal where
+        // programs on other computers share it); closing the connection leaves no log behind.
+        connection->scalar(QStringLiteral("PRAGMA journal_mode=") + db::JournalModeFor(dataFile));
     } catch (const db::DbError& e) {
         failRestore(QStringLiteral("不是有效的数据文件：") + e.text());
     }
@@ -436,7 +439,7 @@ RestoreOutcome CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QSt
                            QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".db");
             if (!paths::copyToNewOwnerOnlyFile(dataEntry->stagedFile, preparedCopy))
                 failRestore(QStringLiteral("无法复制备份文件：") + dataEntry->stagedFile);
-            CheckRestorableDataFile(preparedCopy);
+            CheckRestorableDataFile(preparedCopy, target);
             for (const char* suffix : {"-wal", "-shm"})
                 if (QFileInfo::exists(preparedCopy + QString::fromLatin1(suffix)))
                     failRestore(QStringLiteral("数据文件未能完整关闭！"));

@@ -66,8 +66,9 @@ RestoreVerification VerifyBackupFile(const QString& chosenFile, const QString& p
 /// Checks a data file before it may replace ours: it opens as a database, passes
 /// `PRAGMA integrity_check`, holds every table and column of the program's own schema (the
 /// factory tool's) and no trigger or view the program does not make, and has a data version
-/// from 0 up to ours. Throws std::runtime_error with the reason.
-void CheckRestorableDataFile(const QString& path);
+/// from 0 up to ours. Leaves it in the journal mode of the data file `dataFile` it is to
+/// replace (db::JournalModeFor). Throws std::runtime_error with the reason.
+void CheckRestorableDataFile(const QString& path, const QString& dataFile);
 
 /// Steps of a restore that a test may interrupt ("prepare", "templates", then the data file
 /// replacement's own steps); whatever it throws fails the restore at that point.

@@ -5,6 +5,7 @@
 #include "data/Clt_DM2.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/OwnerOnlyScratch.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -80,12 +81,8 @@ TransferFiles FilesToSend(const TransferSettings& settings, const TransferFiles&
     const QString text = settings.companyName + QStringLiteral("，您好：\r\n") +
                          verification.line2 + "\r\n" + verification.line3 + "\r\n" +
                          Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + "\r\n";
-    QFile file(path);
-    const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size() || !file.flush())
-        throw std::runtime_error(
-            QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+    // It holds the company's name.
+    paths::WriteOwnerOnlyFile(path, text.toUtf8());
     return {{QString(), path, QString()}};
 }
 

@@ -19,6 +19,11 @@ struct MailSettings {
     QString password;
     /// Receiver addresses separated by commas.
     QString receivers;
+    /// The bound of the connection attempt (name and TCP connection), in milliseconds.
+    int connectTimeoutMs = 5000;
+    /// The bound of every wait for the server: each reply (the greeting, EHLO, STARTTLS, AUTH,
+    /// every command), the TLS handshake, a stalled upload; in seconds.
+    int replyTimeoutSeconds = 300;
 };
 
 /// The FTP account of [Ftp_Cfg].

@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "data/GridLayoutSource.h"
 #include "platform/db/Database.h"
+#include "platform/db/JournalMode.h"
 #include "platform/sys/Paths.h"
 
 #include <QDir>
@@ -62,9 +63,9 @@ void buildDataFile(const QString& target, const QString& fileKind) {
             db::Transaction tx(*connection);
             RunFactoryScripts(*connection, fileKind);
             tx.commit();
-            // Built in rollback mode (no log beside the temporary name); delivered in WAL mode,
-            // which the file keeps for every later connection.
-            connection->executeScript(QStringLiteral("PRAGMA journal_mode=WAL"));
+            // Built in rollback mode (no log beside the temporary name); delivered in the mode
+            // its folder asks for (WAL on a local disk), which it keeps for every connection.
+            connection->scalar(QStringLiteral("PRAGMA journal_mode=") + db::JournalModeFor(target));
         }
     } catch (...) {
         QFile::remove(temp);

@@ -45,6 +45,8 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     {9, "160_partner_totals.sql"},
     // The index of the bills still open, which a partner's totals are summed from.
     {10, "125_open_amounts.sql"},
+    // The folders backup runs write into, where a stopped run's scratch file is looked for.
+    {11, "195_backup_folders.sql"},
 };
 
 /// Runs the program's own steps of one version on the data file.
@@ -97,12 +99,17 @@ QString plannerStatistics(db::Connection& data) {
 }
 
 /// Puts the program's planner statistics of the bill and partner tables back where a measure
-/// replaced them; writes nothing when they are the program's already.
+/// replaced them or the statistics table was dropped; writes nothing when they are the
+/// program's already.
 void restorePlannerStatistics(db::Connection& data) {
-    if (!data.hasTable(QStringLiteral("sqlite_stat1")))
-        return;
     db::Transaction transaction(data);
-    const QString before = plannerStatistics(data);
+    QString before;
+    if (data.hasTable(QStringLiteral("sqlite_stat1")))
+        before = plannerStatistics(data);
+    else
+        // SQLite makes its statistics table only when it measures; measuring the schema table
+        // alone makes it empty and measures none of the program's tables.
+        data.executeScript(QStringLiteral("ANALYZE sqlite_master"));
     RunFactoryScript(data, QStringLiteral("datacfg"), QStringLiteral("130_planner_statistics.sql"));
     if (plannerStatistics(data) == before)
         return; // rolled back: nothing was written

@@ -3,9 +3,12 @@
 #include "app/ErrorLog.h"
 #include "import/WorkbookReader.h"
 
+#include "platform/sys/OwnerOnlyScratch.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <stdexcept>
 
 namespace arap {
 namespace {
@@ -25,9 +28,12 @@ ResultFile SaveResultLines(const QStringList& lines, const QString& folder,
     for (const QString& line : lines)
         bytes += line.toUtf8() + "\r\r\n";
     const QString path = folder + QLatin1Char('/') + fileName;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return {{}, QStringLiteral("无法保存文件%1：%2").arg(path, file.errorString())};
+    try {
+        // The lines name partners, products and amounts.
+        paths::WriteOwnerOnlyFile(path, bytes);
+    } catch (const std::runtime_error& e) {
+        return {{}, QStringLiteral("无法保存文件%1：%2").arg(path, QString::fromUtf8(e.what()))};
+    }
     return {path, {}};
 }
 

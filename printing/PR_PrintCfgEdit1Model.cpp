@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/grid/GridModel.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/sys/OwnerOnlyScratch.h"
 #include "platform/sys/Paths.h"
 #include "printing/BillPrinting.h"
 #include "printing/PR_PrintCfgListModel.h"
@@ -17,7 +18,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <optional>
+#include <stdexcept>
 
 namespace arap {
 
@@ -65,9 +68,13 @@ QString insertNewStyle(const PrintStyleSave& save, MemTable& FDM_Edit1) {
     // The copy waits beside its place until the row is committed: a refused or failed insert
     // leaves Print/ as it was, and a file of that name is replaced only for a stored style.
     paths::makeOwnerOnlyFolder(QFileInfo(target).absolutePath());
-    QSaveFile copy(target);
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size())
-        return saveFailure(copy.errorString() + QStringLiteral("：") + target);
+    std::optional<paths::OwnerOnlyScratch> copy;
+    try {
+        copy.emplace(target);
+        copy->write(bytes);
+    } catch (const std::runtime_error& e) {
+        return saveFailure(QString::fromUtf8(e.what()));
+    }
 
     const PrintStyleValues& v = save.values;
     DuplicateCheckedInsert row;
@@ -85,10 +92,8 @@ QString insertNewStyle(const PrintStyleSave& save, MemTable& FDM_Edit1) {
     row.conditionParams = {v.stylename, save.StyleKind};
     row.caption = QStringLiteral("样式名称");
     const QString result = InsertWithDuplicateCheck(row);
-    if (!result.isEmpty()) {
-        copy.cancelWriting();
+    if (!result.isEmpty())
         return result;
-    }
 
     MemTable stored;
     SelectIntoMemTable(kTable, stored,
@@ -96,13 +101,14 @@ QString insertNewStyle(const PrintStyleSave& save, MemTable& FDM_Edit1) {
                                       "where flag=? and PrintFile=?)"),
                        QStringLiteral("printcfgid asc"), QStringLiteral("*"),
                        {save.StyleKind, save.PrintFile});
-    if (!copy.commit()) {
+    try {
+        copy->place(paths::Placing::Replacing);
+    } catch (const std::runtime_error& e) {
         // A style without its template would never print: the row goes again.
         if (stored.rowCount() > 0)
             DeleteWithReferenceCheck(kTable, {{kKey, stored.value(0, kKey)}});
-        return saveFailure(copy.errorString() + QStringLiteral("：") + target);
+        return saveFailure(QString::fromUtf8(e.what()));
     }
-    paths::setOwnerOnly(target);
     FDM_Edit1 = std::move(stored);
     return {};
 }

@@ -1,8 +1,7 @@
 #include "printing/ReportTemplate.h"
-#include "platform/sys/Paths.h"
+#include "platform/sys/OwnerOnlyScratch.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <stdexcept>
@@ -213,10 +212,11 @@ QByteArray SerializeReportTemplate(const ReportTemplate& report) {
 }
 
 void SaveReportTemplate(const ReportTemplate& report, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(SerializeReportTemplate(report)) < 0 ||
-        !file.commit() || !paths::setOwnerOnly(path))
+    try {
+        paths::WriteOwnerOnlyFile(path, SerializeReportTemplate(report));
+    } catch (const std::runtime_error&) {
         refuse(QStringLiteral("无法保存报表模板%1").arg(path));
+    }
 }
 
 } // namespace arap

@@ -5,10 +5,10 @@
 #include "platform/grid/DisplayFormat.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/OwnerOnlyScratch.h"
 #include "shell/VersionCheck.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cmath>
 #include <stdexcept>
 
@@ -181,10 +181,8 @@ QString NavigationPagePath() {
 }
 
 void WriteNavigationPage(const QString& path, const QString& text) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        throw std::runtime_error(
-            ("cannot write " + path + ": " + file.errorString()).toStdString());
+    // The page shows the business's totals.
+    paths::WriteOwnerOnlyFile(path, text.toUtf8());
 }
 
 } // namespace arap

@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "platform/ini/IniFile.h"
 #include "platform/net/HttpClient.h"
+#include "platform/sys/OwnerOnlyScratch.h"
 #include "shell/VersionCheck.h"
 
 #include <QFile>
@@ -143,10 +144,8 @@ bool VerifyUpdaterSignature(const QByteArray& file, const QByteArray& signature,
 
 QString DownloadUpdater(const UpdaterDownload& download, const std::atomic_bool& cancelled,
                         const UpdaterProgress& progress) {
-    const QString partPath = download.targetPath + QStringLiteral(".part");
     try {
         QFile::remove(download.targetPath);
-        QFile::remove(partPath);
         net::HttpRequest request = downloadRequest(download.url);
         request.progress = [&](qint64, qint64, qint64 received, qint64 total) {
             if (cancelled)
@@ -168,35 +167,20 @@ QString DownloadUpdater(const UpdaterDownload& download, const std::atomic_bool&
         if (cancelled)
             return QString();
 
-        QFile part(partPath);
-        if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return kNetworkFailure + part.errorString();
-        part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        if (part.write(answer.body) != answer.body.size() || !part.flush()) {
-            const QString error = part.errorString();
-            part.remove();
-            return kNetworkFailure + error;
-        }
-        part.close();
         if (!signature.ok || signature.status >= 400 ||
-            !VerifyUpdaterSignature(answer.body, signature.body, download.publicKey)) {
-            QFile::remove(partPath);
+            !VerifyUpdaterSignature(answer.body, signature.body, download.publicKey))
             return kVerifyFailure;
-        }
-        if (cancelled || !QFile::rename(partPath, download.targetPath)) {
-            const bool wasCancelled = cancelled;
-            QFile::remove(partPath);
-            return wasCancelled ? QString() : kNetworkFailure + QStringLiteral("无法写入更新文件");
-        }
-        QFile::setPermissions(download.targetPath, QFileDevice::ReadOwner |
-                                                       QFileDevice::WriteOwner |
-                                                       QFileDevice::ExeOwner);
+        // Only a signed updater reaches the disk, runnable by its owner from its first byte and
+        // under its name only once whole.
+        paths::OwnerOnlyScratch updater(download.targetPath, {.executable = true});
+        updater.write(answer.body);
+        if (cancelled)
+            return QString();
+        updater.place(paths::Placing::Replacing);
         return QString();
     } catch (const std::exception& e) {
-        QFile::remove(partPath);
         return kNetworkFailure + QString::fromLocal8Bit(e.what());
     } catch (...) {
-        QFile::remove(partPath);
         return kNetworkFailure;
     }
 }

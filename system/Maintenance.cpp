@@ -10,6 +10,7 @@
 #include "data/Balances.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
+#include "platform/db/JournalMode.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"
 
@@ -32,9 +33,11 @@ QString quoted(const QString& name) {
 }
 
 bool isRefreshSkipped(const QString& table) {
-    // xt_billcount is keyed by the side it counts, not by the key allocator.
+    // xt_billcount is keyed by the side it counts, xt_bakfolder by the folder it names, not by
+    // the key allocator.
     return table == QLatin1String("xt_tablekey") || table == QLatin1String("xt_gridcfg") ||
-           table == QLatin1String("aa_stafflvcfg") || table == QLatin1String("xt_billcount");
+           table == QLatin1String("aa_stafflvcfg") || table == QLatin1String("xt_billcount") ||
+           table == QLatin1String("xt_bakfolder");
 }
 
 /// The table's key column: its name without the two-letter prefix and "_", then "id".
@@ -275,17 +278,21 @@ QString CompactDataFile(const CompactStepProbe& probe) {
             // Here the replacement holds the file alone and has checkpointed its log: the copy
             // made now is everything the file holds, and nothing can change it before the swap.
             step("vacuum");
+            // The copy becomes the data file: owner-only before SQLite writes into it (VACUUM INTO
+            // takes an empty file), which gives its log the same mode.
+            {
+                QFile copy(work);
+                if (!paths::openOwnerOnly(copy, QIODevice::WriteOnly | QIODevice::NewOnly))
+                    throw db::DbError(QStringLiteral("无法创建文件：") + work);
+            }
             {
                 auto source = db::Connection::openFile(dataFile);
                 source->execute(QStringLiteral("vacuum into ?"), {work});
             }
-            // The copy becomes the data file, and SQLite gives its log the same mode.
-            if (!paths::setOwnerOnly(work))
-                throw db::DbError(QStringLiteral("无法设置文件权限：") + work);
             // Opening the file above made it a log again; closing it removed the log.
             step("integrity");
             auto copy = db::Connection::openFile(work);
-            copy->scalar(QStringLiteral("pragma journal_mode=wal"));
+            copy->scalar(QStringLiteral("pragma journal_mode=") + db::JournalModeFor(dataFile));
             const QString check = copy->scalar(QStringLiteral("pragma integrity_check")).toString();
             copy.reset();
             if (check != QLatin1String("ok"))

@@ -73,6 +73,10 @@ int RunStartup(const QString& programFolder, const StartupSteps& steps) {
         for (const char* table : {"xt_tablekey", "xt_userinfo", "aa_staff"})
             if (!test.hasTable(QString::fromLatin1(table)))
                 throw db::DbError(QStringLiteral("不是本程序的数据文件"));
+    } catch (const db::NotSafeToShare& e) {
+        // A share the program folder lies on that two computers cannot use safely.
+        steps.showMessage(e.text());
+        return 0;
     } catch (...) {
         steps.showMessage(QStringLiteral("当前操作系统未安装数据库引擎！"));
         return 0;

@@ -1,6 +1,7 @@
 #include "platform/db/DataFileGate.h"
 
 #include "platform/db/Database.h"
+#include "platform/sys/FileLock.h"
 #include "platform/sys/Paths.h"
 
 #include <QFile>
@@ -43,18 +44,19 @@ QString lockFileOf(const QString& dataFile) {
     return QFileInfo(dataFile).absolutePath() + QStringLiteral("/.datafiles.lock");
 }
 
-/// Sets an open-file-description lock on the whole file: held by this open file (not the
-/// process), so two holds of one process conflict as those of two processes do.
-bool setFileLock(QFile& file, short type, bool wait) {
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    for (;;) {
-        if (::fcntl(file.handle(), wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0)
-            return true;
-        if (errno != EINTR)
-            return false;
+/// Locks the whole lock file for this opening of it, so two holds of one process conflict as
+/// those of two processes do: true when taken, false when another program holds it. A folder
+/// whose file system takes no locks is refused rather than used unlocked.
+bool setFileLock(QFile& file, paths::LockKind kind, bool wait, const QString& dataFile) {
+    switch (paths::LockWholeFile(file.handle(), kind, wait)) {
+    case paths::LockResult::Taken:
+        return true;
+    case paths::LockResult::HeldElsewhere:
+        return false;
+    case paths::LockResult::NotWorking:
+        break;
     }
+    throw NotSafeToShare(paths::LocksNotWorkingText(QFileInfo(dataFile).absolutePath()));
 }
 
 std::unique_ptr<QFile> openLockFile(const QString& dataFile) {
@@ -83,13 +85,7 @@ qint64 logSize(const QString& dataFile) {
 /// the file is read first; that read also rebuilds the log's index when the program that wrote
 /// the log was killed.
 void checkpoint(const QString& path) {
-    sqlite3* db = nullptr;
-    const QByteArray file = QFile::encodeName(path);
-    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
-        sqlite3_close_v2(db);
-        throw DbError(message + " (" + path + ")");
-    }
+    sqlite3* db = OpenBareHandle(path);
     sqlite3_busy_timeout(db, 5000);
     int logFrames = -1;
     int moved = -1;
@@ -143,7 +139,7 @@ void DataFolderLock::holdShared(const QString& dataFile) {
     // Waited for outside the mutex: a replacement in another process takes a while, and
     // connections to other folders need not wait for it.
     std::unique_ptr<QFile> file = openLockFile(dataFile);
-    if (file && !setFileLock(*file, F_RDLCK, true))
+    if (file && !setFileLock(*file, paths::LockKind::Shared, true, dataFile))
         file.reset();
     std::lock_guard lock(folderMutex);
     FolderHold& hold = folderHolds()[folder];
@@ -168,7 +164,7 @@ void DataFolderLock::holdExclusive(const QString& dataFile) {
         std::unique_ptr<QFile> file = openLockFile(dataFile);
         if (!file)
             throw DbError(QStringLiteral("无法创建锁文件：") + lockFileOf(dataFile));
-        if (!setFileLock(*file, F_WRLCK, false))
+        if (!setFileLock(*file, paths::LockKind::Exclusive, false, dataFile))
             throw DataFilesInUse();
         FolderHold& hold = folderHolds()[folder];
         hold.file = std::move(file);
@@ -179,7 +175,8 @@ void DataFolderLock::holdExclusive(const QString& dataFile) {
     if (!hold.file)
         throw DbError(QStringLiteral("无法创建锁文件：") + lockFileOf(dataFile));
     // The process's own shared lock turns exclusive; another program's shared lock forbids it.
-    if (hold.exclusive == 0 && !setFileLock(*hold.file, F_WRLCK, false))
+    if (hold.exclusive == 0 &&
+        !setFileLock(*hold.file, paths::LockKind::Exclusive, false, dataFile))
         throw DataFilesInUse();
     ++hold.exclusive;
     ++hold.holds;
@@ -197,9 +194,9 @@ void DataFolderLock::releaseExclusive(const QString& dataFile) {
         folderHolds().erase(it);
         return;
     }
-    // Turning one's own exclusive lock shared never waits.
+    // Turning one's own exclusive lock shared never waits, and the file system took it before.
     if (--hold.exclusive == 0)
-        setFileLock(*hold.file, F_RDLCK, false);
+        paths::LockWholeFile(hold.file->handle(), paths::LockKind::Shared, false);
 }
 
 bool DataFolderLock::heldByAnotherProgram(const QString& dataFile) {
@@ -207,6 +204,8 @@ bool DataFolderLock::heldByAnotherProgram(const QString& dataFile) {
         holdExclusive(dataFile);
     } catch (const DataFilesInUse&) {
         return true;
+    } catch (const NotSafeToShare&) {
+        throw;
     } catch (const DbError&) {
         return false;
     }

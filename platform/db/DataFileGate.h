@@ -49,13 +49,16 @@ public:
 class DataFolderLock {
 public:
     /// Holds the folder of `dataFile` shared (waits while another process holds it
-    /// exclusively). A folder where no lock file can be made is not locked.
+    /// exclusively). A folder where no lock file can be made is not locked; one whose file
+    /// system takes no locks (a share that does not pass them on) is refused: throws
+    /// NotSafeToShare with paths::LocksNotWorkingText.
     static void holdShared(const QString& dataFile);
     /// Gives back one shared hold; the last hold of the process releases the lock.
     static void releaseShared(const QString& dataFile);
     /// Holds the folder of `dataFile` exclusively, without waiting: throws DataFilesInUse when
-    /// another program holds it, DbError when no lock file can be made there, holding nothing
-    /// then. Holds nest; connections of this process opened meanwhile share the hold.
+    /// another program holds it, DbError when no lock file can be made there, NotSafeToShare
+    /// when its file system takes no locks, holding nothing then. Holds nest; connections of
+    /// this process opened meanwhile share the hold.
     static void holdExclusive(const QString& dataFile);
     /// Gives back one exclusive hold; the last one turns the lock shared again, or releases it
     /// when the process holds the folder no longer.

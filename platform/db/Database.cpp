@@ -4,6 +4,7 @@
 
 #include "platform/db/AccessFunctions.h"
 #include "platform/db/AmountSum.h"
+#include "platform/db/JournalMode.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -196,6 +197,17 @@ QString ConnectionDefs::filePath(const QString& name) {
     return it.value();
 }
 
+sqlite3* OpenBareHandle(const QString& path) {
+    sqlite3* db = nullptr;
+    const QByteArray file = QFile::encodeName(path);
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close_v2(db);
+        throw DbError(message + " (" + path + ")");
+    }
+    return db;
+}
+
 Connection::Connection(const QString& definitionName) {
     // A replacement of the data file waits for this connection, and this one for it.
     DataFileGate::enterShared();
@@ -241,6 +253,14 @@ void Connection::open(const QString& path, Mode mode) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == Mode::Create)
         flags |= SQLITE_OPEN_CREATE;
+    const bool inMemory = path == QLatin1String(":memory:");
+    try {
+        if (!inMemory)
+            LeaveWalOnNetworkShare(path);
+    } catch (...) {
+        core_.reset();
+        throw;
+    }
     const QByteArray file = QFile::encodeName(path);
     const int rc = sqlite3_open_v2(file.constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -258,12 +278,18 @@ void Connection::open(const QString& path, Mode mode) {
         registerAccessFunctions(db_);
         registerAmountSum(db_);
         // A file that is not a database fails here rather than at the first real query.
-        // Nothing is written: the data files keep the WAL mode the factory tool gave them, and
-        // a file that is not the program's stays as it was until the caller has looked at it.
+        // Nothing is written: the data files keep the journal mode the factory tool gave them
+        // (or a program on a share), and a file that is not the program's stays as it was until
+        // the caller has looked at it.
         scalar(QStringLiteral("select count(*) from sqlite_master"));
-        if (mode == Mode::Create)
-            executeScript(QStringLiteral("PRAGMA journal_mode=WAL"));
-        executeScript(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        if (mode == Mode::Create && !inMemory)
+            scalar(QStringLiteral("PRAGMA journal_mode=") + JournalModeFor(path));
+        // WAL is safe with the fewer syncs of NORMAL; the rollback journal needs FULL to survive
+        // a power failure whole.
+        executeScript(scalar(QStringLiteral("PRAGMA journal_mode")).toString() ==
+                              QLatin1String("wal")
+                          ? QStringLiteral("PRAGMA synchronous=NORMAL")
+                          : QStringLiteral("PRAGMA synchronous=FULL"));
     } catch (...) {
         core_->close();
         core_.reset();

@@ -17,6 +17,14 @@ public:
     QString text() const { return QString::fromUtf8(what()); }
 };
 
+/// A data file that programs on several computers may open cannot be used safely there: the
+/// share takes no locks, or another program keeps the file in a mode only its own computer can
+/// share. what() is the operator's text.
+class NotSafeToShare : public DbError {
+public:
+    using DbError::DbError;
+};
+
 /// Named connection definitions: a name maps to a database file. Every operation opens its own
 /// connection by name; the definitions are private to the process. Connections opened by name
 /// come from a small pool per file: closing one keeps it open for the next operation, with its
@@ -38,11 +46,17 @@ public:
 
 class Statement;
 
+/// A bare SQLite handle on the existing file `path`, read and write, without the program's
+/// set-up (no functions, busy timeout, pool or gate), for the steps that must see the file as
+/// SQLite alone does. Throws DbError; the caller closes it with sqlite3_close_v2.
+sqlite3* OpenBareHandle(const QString& path);
+
 /// One connection to one database file, owned by one thread for one operation. Opening sets a
 /// busy timeout and registers the Access-style SQL functions and the Chinese name collation; it
-/// writes nothing to the file (the factory tool makes the data files in WAL journalling, which
-/// they keep), so a damaged or foreign file stays as it was. A new file (Mode::Create) is set
-/// to WAL journalling.
+/// writes nothing to the file (the factory tool makes the data files in the journal mode they
+/// keep, JournalModeFor), so a damaged or foreign file stays as it was, except that a file in
+/// WAL mode on a network share goes into the rollback journal first (LeaveWalOnNetworkShare).
+/// A new file (Mode::Create) gets JournalModeFor's journal.
 class Connection {
 public:
     enum class Mode { ReadWrite, Create };

@@ -1,5 +1,6 @@
 #include "platform/sys/HeldFolder.h"
 
+#include "platform/sys/FileLock.h"
 #include "platform/sys/Paths.h"
 
 #include <QDir>
@@ -25,19 +26,10 @@ QString lockFileOfFolder(const QString& folder) {
     return folder + kLockSuffix;
 }
 
-/// Takes the lock of the open lock file `fd` without waiting. An open-file-description lock
-/// belongs to this opening of the file, so two holders in one process exclude each other as
-/// two processes do.
-bool lockWithoutWaiting(int fd) {
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    for (;;) {
-        if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
-            return true;
-        if (errno != EINTR)
-            return false;
-    }
+/// Takes the lock of the open lock file `fd` without waiting; two holders in one process
+/// exclude each other as two processes do.
+paths::LockResult lockWithoutWaiting(int fd) {
+    return paths::LockWholeFile(fd, paths::LockKind::Exclusive, false);
 }
 
 /// Whether the name `path` still stands for the open file `fd`: a remover takes the lock
@@ -78,7 +70,14 @@ HeldFolder::HeldFolder(const QString& parent, const QString& use) {
                 continue;
             throw std::runtime_error(("无法创建锁文件：" + lockFile).toStdString());
         }
-        if (!lockWithoutWaiting(fd) || !stillNamed(fd, lockFile)) {
+        const paths::LockResult locked = lockWithoutWaiting(fd);
+        if (locked == paths::LockResult::NotWorking) {
+            ::close(fd);
+            ::unlink(QFile::encodeName(lockFile).constData());
+            // Unlocked, another program's start would empty the folder under this run.
+            throw std::runtime_error(paths::LocksNotWorkingText(parent).toStdString());
+        }
+        if (locked != paths::LockResult::Taken || !stillNamed(fd, lockFile)) {
             ::close(fd);
             continue;
         }
@@ -128,7 +127,7 @@ void HeldFolder::RemoveUnheld(const QString& parent) {
             ::open(QFile::encodeName(entry).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0)
             continue;
-        if (lockWithoutWaiting(fd) && stillNamed(fd, entry)) {
+        if (lockWithoutWaiting(fd) == paths::LockResult::Taken && stillNamed(fd, entry)) {
             removeEntry(entry.chopped(kLockSuffix.size()));
             ::unlink(QFile::encodeName(entry).constData());
         }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
@@ -25,23 +26,40 @@ namespace {
 /// Enough names for every run that could ever share one stamp.
 constexpr int kMaxCandidates = 10000;
 
+/// The umask may have taken the owner's own bits from `mode`; nobody else ever had any. A
+/// file made with its mode keeps it untouched.
+void giveOwnersBitsBack(int& fd, mode_t mode, const QString& path) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 0777) == mode)
+        return;
+    if (::fchmod(fd, mode) != 0) {
+        const int error = errno;
+        ::close(fd);
+        fd = -1;
+        ::unlink(QFile::encodeName(path).constData());
+        failWith(error, path);
+    }
+}
+
 } // namespace
 
-OwnerOnlyScratch::OwnerOnlyScratch(const QString& target) : target_(target) {
-    QByteArray name = QFile::encodeName(target + QStringLiteral(".XXXXXX"));
-    // mkostemp creates the file exclusively with rw------- (less only if the umask takes the
-    // owner's own bits, which fchmod gives back): nobody else can open it at any moment.
-    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd_ < 0)
-        failWith(errno, QFileInfo(target).absolutePath());
-    path_ = QFile::decodeName(name);
-    if (::fchmod(fd_, S_IRUSR | S_IWUSR) != 0) {
-        const int error = errno;
-        ::close(fd_);
-        ::unlink(name.constData());
-        fd_ = -1;
-        failWith(error, path_);
+OwnerOnlyScratch::OwnerOnlyScratch(const QString& target, const ScratchKind& kind)
+    : target_(target) {
+    const mode_t mode = kind.executable ? S_IRWXU : S_IRUSR | S_IWUSR;
+    // Made exclusively with its mode: nobody else can open it at any moment.
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray name;
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+        QString unique;
+        for (int i = 0; i < 6; ++i)
+            unique += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
+        name = QFile::encodeName(target + kind.mark + unique);
+        fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (const int error = errno; fd_ < 0 && (error != EEXIST || attempt >= 100))
+            failWith(error, QFileInfo(target).absolutePath());
     }
+    path_ = QFile::decodeName(name);
+    giveOwnersBitsBack(fd_, mode, path_);
 }
 
 OwnerOnlyScratch::~OwnerOnlyScratch() {
@@ -49,6 +67,20 @@ OwnerOnlyScratch::~OwnerOnlyScratch() {
         ::close(fd_);
     if (!placed_ && !path_.isEmpty())
         ::unlink(QFile::encodeName(path_).constData());
+}
+
+void OwnerOnlyScratch::write(const QByteArray& bytes) {
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            failWith(n < 0 ? errno : ENOSPC, path_);
+        data += n;
+        left -= n;
+    }
 }
 
 QString OwnerOnlyScratch::place(Placing placing) {
@@ -87,6 +119,12 @@ QString OwnerOnlyScratch::place(Placing placing) {
         return name;
     }
     failWith(EEXIST, target_);
+}
+
+void WriteOwnerOnlyFile(const QString& target, const QByteArray& bytes) {
+    OwnerOnlyScratch scratch(target);
+    scratch.write(bytes);
+    scratch.place(Placing::Replacing);
 }
 
 QString FreeNameCandidate(const QString& target, int n) {

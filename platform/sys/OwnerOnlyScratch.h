@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 namespace arap::paths {
@@ -13,17 +14,28 @@ enum class Placing {
     OnAFreeName,
 };
 
+/// What a scratch file is made as.
+struct ScratchKind {
+    /// What stands between the target's name and the six characters that make the name unique:
+    /// "<target><mark>XXXXXX". A writer whose stopped files are looked for later gives its own.
+    QString mark = QStringLiteral(".");
+    /// rwx------, for a program the owner runs, instead of rw-------.
+    bool executable = false;
+};
+
 /// A new file written for `target` that is its owner's alone (rw-------) from its first byte,
 /// whatever the umask (which is the process's, shared by every thread, so it is never changed
-/// here): made exclusively beside the target as "<target>.XXXXXX", filled through `fd()` or by
-/// a writer handed `path()` (writers that open an existing file keep its mode, and those that
-/// write a temporary file of their own, as QSaveFile does, give it the mode of the file they
-/// replace), then given its name by `place`. Until then no file of that name is touched; a
-/// scratch file that is never placed is removed with the object.
+/// here): made exclusively beside the target as "<target>.XXXXXX", filled through `write`,
+/// `fd()` or by a writer handed `path()` (writers that open an existing file keep its mode, and
+/// those that write a temporary file of their own, as QSaveFile does, give it the mode of the
+/// file they replace), then given its name by `place`. Until then no file of that name is
+/// touched; a scratch file that is never placed is removed with the object. Every file of the
+/// program that holds data or the operator's settings is written so (WriteOwnerOnlyFile for a
+/// whole file at once); none gets its mode after it was written.
 class OwnerOnlyScratch {
 public:
     /// Throws std::runtime_error when the file cannot be made.
-    explicit OwnerOnlyScratch(const QString& target);
+    explicit OwnerOnlyScratch(const QString& target, const ScratchKind& kind = {});
     ~OwnerOnlyScratch();
     OwnerOnlyScratch(const OwnerOnlyScratch&) = delete;
     OwnerOnlyScratch& operator=(const OwnerOnlyScratch&) = delete;
@@ -31,6 +43,8 @@ public:
     QString path() const { return path_; }
     /// The open file, read and write; -1 once placed.
     int fd() const { return fd_; }
+    /// Appends `bytes` to the file. Throws std::runtime_error.
+    void write(const QByteArray& bytes);
 
     /// Writes the file through to the disk, closes it and gives it the target's name (or, as
     /// `placing` says, a free one); returns the name it took. Throws std::runtime_error.
@@ -42,6 +56,11 @@ private:
     int fd_ = -1;
     bool placed_ = false;
 };
+
+/// Writes `bytes` as the whole file `target`, the owner's alone from its first byte, replacing
+/// the file of that name only once it is whole (a failure leaves that one as it was). Throws
+/// std::runtime_error.
+void WriteOwnerOnlyFile(const QString& target, const QByteArray& bytes);
 
 /// The `n`-th name `Placing::OnAFreeName` tries for `target`: the target itself for 1, else
 /// "_<n>" before the extension of its file name (after the name when it has none).

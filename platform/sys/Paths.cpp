@@ -61,10 +61,6 @@ QString sanitizeFileName(const QString& name) {
     return out;
 }
 
-bool setOwnerOnly(const QString& path) {
-    return ::chmod(QFile::encodeName(path).constData(), S_IRUSR | S_IWUSR) == 0;
-}
-
 bool makeOwnerOnlyFolder(const QString& path) {
     const QString clean = QDir::cleanPath(QDir(path).absolutePath());
     if (QFileInfo(clean).isDir())
@@ -76,7 +72,9 @@ bool makeOwnerOnlyFolder(const QString& path) {
     if (::mkdir(native.constData(), S_IRWXU) != 0)
         return errno == EEXIST && QFileInfo(clean).isDir(); // made meanwhile by another
     // mkdir applies the umask; an odd one could take the owner's own bits away.
-    return ::chmod(native.constData(), S_IRWXU) == 0;
+    struct stat st {};
+    return (::stat(native.constData(), &st) == 0 && (st.st_mode & 0777) == S_IRWXU) ||
+           ::chmod(native.constData(), S_IRWXU) == 0;
 }
 
 bool openOwnerOnly(QFile& file, QIODevice::OpenMode mode) {
@@ -101,8 +99,11 @@ bool openOwnerOnly(QFile& file, QIODevice::OpenMode mode) {
         fd = ::open(native.constData(), flags);
     if (fd < 0)
         return false;
-    // The umask may have taken the owner's own bits away; nobody else gets any.
-    if (created && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+    // The umask may have taken the owner's own bits away; nobody else gets any. A file made
+    // with its mode keeps it untouched.
+    struct stat st {};
+    if (created && (::fstat(fd, &st) != 0 || (st.st_mode & 0777) != (S_IRUSR | S_IWUSR)) &&
+        ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
         ::close(fd);
         ::unlink(native.constData());
         return false;

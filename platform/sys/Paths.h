@@ -36,10 +36,6 @@ bool openOwnerOnly(QFile& file, QIODevice::OpenMode mode);
 /// existing `target` fails. False on any failure; a `target` made here is then removed again.
 bool copyToNewOwnerOnlyFile(const QString& source, const QString& target);
 
-/// Makes the file `path` readable and writable by its owner only (rw-------), whatever the umask
-/// it was made under. True on success.
-bool setOwnerOnly(const QString& path);
-
 /// Joins a folder and a relative path with one separator.
 QString join(const QString& folder, const QString& relative);
 

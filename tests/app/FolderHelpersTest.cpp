@@ -68,7 +68,10 @@ TEST(CopyReplacing, CopiesAreOwnerOnlyWhateverTheSourceAndTheUmask) {
         ASSERT_TRUE(CopyReplacing(source, target));
         EXPECT_EQ(readFile(target), QByteArray("template"));
         EXPECT_EQ(test::FileMode(target), 0600);
-        EXPECT_FALSE(QFileInfo::exists(target + ".part"));
+        EXPECT_EQ(QDir(dir.path() + "/Print")
+                      .entryList({QFileInfo(target).fileName() + "?*"}, QDir::Files | QDir::Hidden),
+                  QStringList())
+            << "nothing of the copy is left beside it";
     }
 
     const QString copied = dir.path() + "/T_Zip/Print";

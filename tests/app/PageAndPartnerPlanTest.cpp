@@ -262,9 +262,10 @@ TEST_F(PageAndPartnerPlanTest, TheProgramsExitLeavesThePlannerStatistics) {
     EXPECT_EQ(planOf(ledger.text()), ledgerPlan);
 }
 
-// An ANALYZE by a SQLite tool measures every table; the next start of the program gives the
-// summary ledger and the ledger by partner back the plans they had before it.
-TEST_F(PageAndPartnerPlanTest, TheNextStartGivesTheLedgersBackTheirPlansAfterAnOutsideAnalyze) {
+// An ANALYZE by a SQLite tool measures every table, a DROP TABLE takes every row away; the next
+// start of the program gives the summary ledger and the ledger by partner back the plans they
+// had before either.
+TEST_F(PageAndPartnerPlanTest, TheNextStartGivesTheLedgersBackTheirPlansAfterAnOutsideChange) {
     const ReportConditions year{
         .dateColumn = "actdate", .firstDay = QDate(2026, 1, 1), .lastDay = PlanFixtureToday};
     const QString statements[] = {SummaryStatement(year).text(), LedgerStatement(0, year).text(),
@@ -272,18 +273,29 @@ TEST_F(PageAndPartnerPlanTest, TheNextStartGivesTheLedgersBackTheirPlansAfterAnO
     QVector<QStringList> before;
     for (const QString& s : statements)
         before << planOf(s);
-    db::Connection::openFile(path(DataFileName()))->executeScript("ANALYZE");
-    db::ConnectionDefs::releaseIdle();
-    QVector<QStringList> measured;
-    for (const QString& s : statements)
-        measured << planOf(s);
-    // The measured rows turn the sums to a date index (else this test shows nothing).
-    ASSERT_NE(measured, before);
-    ApplyUpgradeScripts();
-    for (int i = 0; i < int(std::size(statements)); ++i) {
-        SCOPED_TRACE(statements[i].toStdString());
-        EXPECT_EQ(planOf(statements[i]), before[i])
-            << "measured: " << measured[i].join('\n').toStdString();
+    const struct {
+        const char* change;
+        bool turnsThePlans;
+    } cases[] = {
+        // The measured rows turn the sums to a date index.
+        {"ANALYZE", true},
+        // Without rows the planner's own guesses keep these plans; the start must keep them too.
+        {"DROP TABLE sqlite_stat1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        db::Connection::openFile(path(DataFileName()))->executeScript(c.change);
+        db::ConnectionDefs::releaseIdle();
+        QVector<QStringList> changed;
+        for (const QString& s : statements)
+            changed << planOf(s);
+        ASSERT_EQ(changed != before, c.turnsThePlans);
+        ApplyUpgradeScripts();
+        for (int i = 0; i < int(std::size(statements)); ++i) {
+            SCOPED_TRACE(statements[i].toStdString());
+            EXPECT_EQ(planOf(statements[i]), before[i])
+                << "changed: " << changed[i].join('\n').toStdString();
+        }
     }
 }
 

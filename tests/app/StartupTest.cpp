@@ -4,6 +4,7 @@
 #include "data/FactoryFolder.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
+#include "platform/sys/FileLock.h"
 #include "platform/sys/SingleInstance.h"
 
 #include <QFile>
@@ -99,6 +100,18 @@ TEST_F(StartupTest, LoginOutcomeDecidesCompanyPromptAndMainWindow) {
     EXPECT_EQ(ok.prompts, 1); // the factory company name still carries the brand word
     EXPECT_EQ(ok.mainWindows, 1);
     EXPECT_TRUE(ok.messages.isEmpty());
+}
+
+// A program folder on a share whose locks do not work ends the start before the login, saying
+// why, rather than letting two computers write its data files unlocked.
+TEST_F(StartupTest, AShareWhoseLocksDoNotWorkEndsTheStartSayingWhy) {
+    ASSERT_TRUE(CreateFactoryFolder(dir.path()).ok);
+    paths::SetLocksNotWorkingForTests(true);
+    Recorder r;
+    RunStartup(dir.path(), r.steps());
+    paths::SetLocksNotWorkingForTests(false);
+    EXPECT_EQ(r.messages, QStringList{paths::LocksNotWorkingText(dir.path())});
+    EXPECT_EQ(r.logins, 0);
 }
 
 // A data file that is not the program's ends the start with the engine message and is left

@@ -6,7 +6,10 @@
 #include "attachments/Clt_PicFile5Model.h"
 #include "data/AttachmentStore.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/Paths.h"
 #include "tests/attachments/AttachmentFixture.h"
+#include "tests/support/FileMode.h"
+#include "tests/support/ModeWatch.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <QDir>
@@ -126,6 +129,25 @@ TEST_F(AttachmentFolderTest, PicturesTakenAreOwnerOnlyUnderUmaskZero) {
     EXPECT_EQ(modeOf(path("T_Paste")), 0700);
     // A folder where the file cannot be made leaves nothing behind.
     EXPECT_FALSE(SavePictureOwnerOnly(picture, path("config.ini/x.jpg"), "JPG"));
+}
+
+// Playing a video writes its copy for the player and the player's page, both of which name the
+// bill's file: the owner's alone from their first byte under the common umask, the second time
+// as the first.
+TEST_F(AttachmentFolderTest, APlayedVideosCopyAndPageAreTheOwnersAlone) {
+    const test::CommonUmask umask022;
+    makeFile("MyFile/clip.mp4", "video bytes");
+    ASSERT_TRUE(paths::makeOwnerOnlyFolder(path("MyWeb")));
+    const QString copies = QFileInfo(PlaybackCopyPath("clip.mp4")).absolutePath();
+    test::ModeWatch watch({path("MyWeb"), copies});
+    for (int n = 0; n < 2; ++n) {
+        const PreparedMedia prepared = PrepareMediaFile("clip.mp4", 310);
+        ASSERT_EQ(prepared.pageFile, path("MyWeb/video.html"));
+        ASSERT_EQ(prepared.playbackFile, copies + "/clip.mp4");
+    }
+    EXPECT_EQ(watch.faults(), QStringList());
+    EXPECT_TRUE(watch.appeared().contains(path("MyWeb/video.html")));
+    EXPECT_TRUE(watch.appeared().contains(copies + "/clip.mp4"));
 }
 
 TEST_F(AttachmentFolderTest, StoredPathsStayInsideMyFile) {

@@ -17,7 +17,8 @@ protected:
     void SetUp() override {
         TransferTest::SetUp();
         ASSERT_TRUE(inbox_.isValid());
-        s_.mail = {"127.0.0.1", 0, kMailUser, kMailPassword, " boss@example.com, 会计 <acct@example.com>"};
+        s_.mail = {"127.0.0.1", 0, kMailUser, kMailPassword,
+                   " boss@example.com, 会计 <acct@example.com>"};
     }
     /// Starts the mail server with `options` and points the settings at it.
     void startServer(const QStringList& options = {}) {
@@ -142,6 +143,46 @@ TEST_F(BackupMailTest, EveryRefusalIsOneLoggedFailureAndNoMail) {
     }
     EXPECT_FALSE(test::ReadTestErrorLog().contains("Wrong-Pass9"));
     EXPECT_FALSE(test::ReadTestErrorLog().contains(kMailPassword));
+}
+
+// A relay that holds its greeting or its answer to STARTTLS longer than the connect time-out
+// (as anti-spam relays do) gets the mail: the connect time-out bounds the connection alone,
+// and every wait for the server has the reply time-out.
+TEST_F(BackupMailTest, AServerThatTakesItsTimeToAnswerGetsTheMail) {
+    const QString archive = path("a.zip");
+    test::WriteTestFile(archive, 20000);
+    for (const char* hold : {"--hold-greeting=7", "--hold-starttls=7"}) {
+        SCOPED_TRACE(hold);
+        QDir(inbox_.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(inbox_.path()));
+        startServer({hold});
+        ASSERT_EQ(SendBackupMail(s_, {{"", archive, "27.1.zip"}}, 1), "");
+        ASSERT_EQ(mailCount(), 1);
+        EXPECT_EQ(mail(1)["attachments"].toArray()[0].toObject()["md5"].toString(),
+                  Md5OfFile(archive));
+    }
+}
+
+// A server that never greets, or whose connection is never taken, ends the transfer within its
+// bounds (shortened here) with one logged failure and no mail.
+TEST_F(BackupMailTest, AServerThatNeverAnswersEndsTheTransferInItsBounds) {
+    s_.mail.connectTimeoutMs = 1000;
+    s_.mail.replyTimeoutSeconds = 2;
+    const struct {
+        const char* option;
+        const char* reason;
+    } cases[] = {{"--silent", "timeout"}, {"--no-accept", "连接邮件服务器超时（1000毫秒）"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        startServer({c.option});
+        const int before = test::LogLinesOf("S_10001").size();
+        const QString result = SendBackupMail(s_, {}, 0);
+        EXPECT_TRUE(result.startsWith(QStringLiteral("验证失败！详细信息：")) &&
+                    result.contains(QString::fromUtf8(c.reason)))
+            << result.toStdString();
+        EXPECT_EQ(test::LogLinesOf("S_10001").size() - before, 1);
+        EXPECT_EQ(mailCount(), 0);
+    }
 }
 
 TEST(QuotedPrintable, BreaksLongLinesSoftlyAndEncodesWhatIsNotPlain) {

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/FileLock.h"
 #include "platform/sys/Paths.h"
 #include "tests/backup/ArchiveTestSupport.h"
 #include "tests/backup/BackupTestSupport.h"
@@ -287,11 +288,22 @@ TEST_F(BackupRunTest, ANameAlreadyTakenIsLeftToItsFile) {
         QStringList taken;
         QString expected;
     } cases[] = {
-        {"manual, taken meanwhile", BackupKind::BackupData, path("chosen/m.zip"), false,
-         {path("chosen/m.zip")}, path("chosen/m_2.zip")},
-        {"manual, replacing with the operator's yes", BackupKind::BackupData,
-         path("chosen/r.zip"), true, {path("chosen/r.zip")}, path("chosen/r.zip")},
-        {"exit, the stamp's name and the next taken", BackupKind::ExitBackup, QString(), false,
+        {"manual, taken meanwhile",
+         BackupKind::BackupData,
+         path("chosen/m.zip"),
+         false,
+         {path("chosen/m.zip")},
+         path("chosen/m_2.zip")},
+        {"manual, replacing with the operator's yes",
+         BackupKind::BackupData,
+         path("chosen/r.zip"),
+         true,
+         {path("chosen/r.zip")},
+         path("chosen/r.zip")},
+        {"exit, the stamp's name and the next taken",
+         BackupKind::ExitBackup,
+         QString(),
+         false,
          {exitName, path("自动备份数据/27.1_管理员_退出备份_20261216093015_2.zip")},
          path("自动备份数据/27.1_管理员_退出备份_20261216093015_3.zip")},
     };
@@ -308,7 +320,8 @@ TEST_F(BackupRunTest, ANameAlreadyTakenIsLeftToItsFile) {
         const BackupOutcome outcome = RunBackup(r, noChannels());
         ASSERT_TRUE(outcome.logged) << outcome.message.toStdString();
         EXPECT_EQ(outcome.archivePath, c.expected);
-        EXPECT_EQ(scalar("select count(*) from xt_baklog where bakfile=?", {c.expected}).toInt(), 1);
+        EXPECT_EQ(scalar("select count(*) from xt_baklog where bakfile=?", {c.expected}).toInt(),
+                  1);
         EXPECT_TRUE(test::EntryNames(c.expected).contains("Print/a.fr3"));
         for (const QString& file : c.taken) {
             if (file != c.expected) {
@@ -348,8 +361,8 @@ TEST_F(BackupRunTest, AnInterruptedBackupLeavesNothingAndNoFileIsEverOpenToOther
             seen << step;
             openToOthers << test::OpenToOthers({folder, path("T_Zip")});
             // The archive's own file holds bytes by now.
-            const QStringList scratch =
-                QDir(folder).entryList({"*.zip.??????"}, QDir::Files | QDir::Hidden);
+            QStringList scratch = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+            scratch.removeIf([](const QString& name) { return !IsArchiveScratchName(name); });
             EXPECT_EQ(scratch.size(), 1) << step;
             for (const QString& file : scratch) {
                 EXPECT_GT(QFileInfo(folder + '/' + file).size(), 0) << step;
@@ -618,26 +631,58 @@ TEST_F(BackupRunTest, PurgeDeletesExpiredRowsAndOnlyTheirRegularArchives) {
     EXPECT_TRUE(QFileInfo::exists(path("arch/target.zip"))) << "a link's target stays";
 }
 
+// The scratch files of archives whose runs stopped go with the next run, in the folder it writes
+// to and in every folder a run wrote to before, whatever the operator called the archive: those
+// untouched for an hour that no live run holds and that are an archive's. Every other file stays.
 TEST_F(BackupRunTest, TemporaryArchivesOfStoppedRunsGoWithTheNextRun) {
-    QDir().mkpath(path("arch"));
-    const QString stopped = "arch/27.1_admin_手动备份_20261201090000.zip.AbC123";
-    const QString recent = "arch/27.1_admin_手动备份_20261216093000.zip.XyZ789";
-    const QString foreign = "arch/thesis.zip.AbC123";
-    for (const QString& file : {stopped, recent, foreign})
-        writeFile(file, "partial");
-    const QDateTime longAgo = QDateTime::currentDateTimeUtc().addDays(-2);
-    for (const QString& file : {stopped, foreign}) {
-        QFile f(path(file));
+    const QByteArray zip("PK\3\4 partial");
+    const struct {
+        const char* file;
+        QByteArray content;
+        bool old;
+        bool goes;
+    } cases[] = {
+        {"arch/27.1_admin_手动备份_20261201090000.zip.AbC123", zip, true, true},
+        {"arch/27.1_admin_手动备份_20261216093000.zip.XyZ789", zip, false, false},
+        {"arch/thesis.zip.AbC123", zip, true, false},
+        {"月底/月底.zip.arap-backup-AbC123", zip, true, true},
+        {"月底/月底.zip.arap-backup-Empty0", "", true, true},
+        {"月底/半年.zip.arap-backup-Recent", zip, false, false},
+        {"月底/held.zip.arap-backup-Held00", zip, true, false},
+        {"月底/notes.txt.arap-backup-Text00", "an operator's notes", true, false},
+        {"月底/月底.zip.arap-backup-", zip, true, false},
+        {"月底/.arap-backup-AbC123", zip, true, false},
+    };
+    ASSERT_TRUE(QDir().mkpath(path("arch")) && QDir().mkpath(path("月底")));
+    // The operator's folder of an earlier run, which this run does not write to.
+    NoteBackupFolder(path("月底"));
+    const QDateTime longAgo = QDateTime::currentDateTimeUtc().addSecs(-2 * 3600);
+    for (const auto& c : cases) {
+        writeFile(c.file, c.content);
+        QFile f(path(c.file));
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        if (c.old)
+            ASSERT_TRUE(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
     }
+    // A run that still writes, however long it has been at it, holds its file.
+    QFile live(path("月底/held.zip.arap-backup-Held00"));
+    ASSERT_TRUE(live.open(QIODevice::ReadWrite));
+    ASSERT_EQ(paths::LockWholeFile(live.handle(), paths::LockKind::Exclusive, false),
+              paths::LockResult::Taken);
+    // A link to an archive's file is no file of a run.
+    ASSERT_TRUE(
+        QFile::link(path("arch/thesis.zip.AbC123"), path("月底/link.zip.arap-backup-Link00")));
     ASSERT_TRUE(RunBackup(request(BackupKind::BackupData,
                                   path("arch/27.1_admin_手动备份_20261216093015.zip")),
                           noChannels())
                     .logged);
-    EXPECT_FALSE(QFileInfo::exists(path(stopped)));
-    EXPECT_TRUE(QFileInfo::exists(path(recent))) << "a run may still be writing it";
-    EXPECT_TRUE(QFileInfo::exists(path(foreign))) << "not a name of ours";
+    for (const auto& c : cases)
+        EXPECT_EQ(QFileInfo::exists(path(c.file)), !c.goes) << c.file;
+    EXPECT_TRUE(QFileInfo(path("月底/link.zip.arap-backup-Link00")).isSymLink());
+    EXPECT_EQ(scalar("select group_concat(bakfolder,'|') from (select * from xt_bakfolder order "
+                     "by bakfolder)")
+                  .toString(),
+              path("arch") + '|' + path("月底"));
 }
 
 TEST_F(BackupRunTest, ABackupTakenWhileWorkersSaveHoldsEveryRowCommittedBeforeIt) {

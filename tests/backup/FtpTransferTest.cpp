@@ -1,6 +1,9 @@
 #include "backup/FtpTransfer.h"
 #include "backup/FtpClient.h"
+#include "platform/sys/Paths.h"
 #include "tests/backup/BackupTestSupport.h"
+#include "tests/support/FileMode.h"
+#include "tests/support/ModeWatch.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -226,9 +229,15 @@ TEST_F(FtpTransferTest, AListingThatFailsLeadsToMkd) {
     EXPECT_EQ(test::LogLinesOf("S_10007").size(), 1);
 }
 
+// The file, which names the company, is the owner's alone from its first byte under the
+// common umask, and so are the blocks it is sent in.
 TEST_F(FtpTransferTest, VerificationUploadsTheFourLineFile) {
     startServer();
+    const test::CommonUmask umask022;
+    ASSERT_TRUE(paths::makeOwnerOnlyFolder(path("F_BlockList")));
+    test::ModeWatch watch({folder(), path("F_BlockList")});
     ASSERT_EQ(FtpVerifyAndUpload(s_, {{"", path("ignored.zip"), ""}}, 0), "");
+    EXPECT_EQ(watch.faults(), QStringList());
     const QString name = QStringLiteral("禾朗数据备份_ftp服务器验证文件.txt");
     const QByteArray expected = test::VerificationFileText(QStringLiteral("ftp服务器"));
     EXPECT_EQ(test::ReadAll(path(name)), expected);

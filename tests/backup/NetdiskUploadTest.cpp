@@ -4,7 +4,10 @@
 #include "platform/ini/IniFile.h"
 #include "platform/secret/SecretStore.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/Paths.h"
 #include "tests/backup/BackupTestSupport.h"
+#include "tests/support/FileMode.h"
+#include "tests/support/ModeWatch.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -364,9 +367,15 @@ TEST_F(NetdiskTest, TransfersOnTwoThreadsKeepTheirOwnParts) {
     EXPECT_TRUE(QDir(path("B_N_BlockList")).isEmpty());
 }
 
+// The file, which names the company, is the owner's alone from its first byte under the
+// common umask, and so are the parts it is sent in and the settings the token is kept in.
 TEST_F(NetdiskTest, VerificationUploadsTheFourLineFile) {
     s_.netdisk.folder = QStringLiteral("备份");
+    const test::CommonUmask umask022;
+    ASSERT_TRUE(paths::makeOwnerOnlyFolder(path("B_N_BlockList")));
+    test::ModeWatch watch({folder(), path("B_N_BlockList")});
     EXPECT_EQ(NetdiskVerifyAndUpload(s_, {{"", path("ignored.zip"), ""}}, 0), "");
+    EXPECT_EQ(watch.faults(), QStringList());
     const QString name = QStringLiteral("禾朗数据备份_百度网盘验证文件.txt");
     const QByteArray expected = test::VerificationFileText(QStringLiteral("百度网盘"));
     EXPECT_EQ(test::ReadAll(path(name)), expected);

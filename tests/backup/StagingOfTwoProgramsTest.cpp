@@ -99,13 +99,15 @@ int stageLikeABackup(const QStringList& arguments) {
 /// A program on the folder of its first argument, named by its second, under the common umask
 /// 022 and with the clock every program of these tests has, so that the stamps of its exit
 /// backups are those of the others'. Told "mark", it saves its mark (an operation-log row) and
-/// writes "marked"; told "go", it makes an exit backup of operator "admin" that stops at the
-/// step its third argument names, writes that step and goes on when told "on", then writes
-/// "logged <archive>" or "failed <message>".
+/// writes "marked"; told "go", it makes an exit backup of operator "admin" (a manual one into
+/// the archive its fourth argument names, when given) that stops at the step its third argument
+/// names, writes that step and goes on when told "on", then writes "logged <archive>" or
+/// "failed <message>".
 int exitBackUp(const QStringList& arguments) {
     const QString folder = arguments.value(0);
     const QString tag = arguments.value(1);
     const QByteArray stopAt = arguments.value(2).toUtf8();
+    const QString manualArchive = arguments.value(3);
     ::umask(022);
     Clock::setFixed(test::DefaultTestMoment());
     InitProgramGlobals(folder);
@@ -119,7 +121,8 @@ int exitBackUp(const QStringList& arguments) {
             std::cout << "marked" << std::endl;
         } else if (line == "go") {
             BackupRequest r;
-            r.kind = BackupKind::ExitBackup;
+            r.kind = manualArchive.isEmpty() ? BackupKind::ExitBackup : BackupKind::BackupData;
+            r.archivePath = manualArchive;
             r.stamp = Clock::now();
             r.operatorName = QStringLiteral("admin");
             r.settings.B_print0 = 1;
@@ -214,8 +217,10 @@ TEST_F(StagingOfTwoProgramsTest, EveryArchiveLoggedWhileTwoProgramsBackUpRestore
 // Each archive is written under a name of its own and then takes a name no other archive has,
 // so each logged archive restores its own program's data, and neither run removes the other's.
 TEST_F(StagingOfTwoProgramsTest, ExitBackupsOfOneStampKeepEachProgramsOwnArchive) {
-    test::SecondProgram a("exit-back-up", {folder(), QStringLiteral("A"), QStringLiteral("placing")});
-    test::SecondProgram b("exit-back-up", {folder(), QStringLiteral("B"), QStringLiteral("placing")});
+    test::SecondProgram a("exit-back-up",
+                          {folder(), QStringLiteral("A"), QStringLiteral("placing")});
+    test::SecondProgram b("exit-back-up",
+                          {folder(), QStringLiteral("B"), QStringLiteral("placing")});
     ASSERT_EQ(a.answer(), QStringLiteral("ready"));
     ASSERT_EQ(b.answer(), QStringLiteral("ready"));
     // A's backup is staged before B saves its mark; B's holds both marks.
@@ -236,11 +241,10 @@ TEST_F(StagingOfTwoProgramsTest, ExitBackupsOfOneStampKeepEachProgramsOwnArchive
     ASSERT_TRUE(b.finish());
     const std::map<QString, QString> archives{{QStringLiteral("A"), answerA.section(' ', 1)},
                                               {QStringLiteral("B"), answerB.section(' ', 1)}};
-    const QString stampName =
-        path(QStringLiteral("自动备份数据/")) +
-        BackupStem(kVersion, QStringLiteral("admin"), BackupKind::ExitBackup,
-                   test::DefaultTestMoment()) +
-        QStringLiteral(".zip");
+    const QString stampName = path(QStringLiteral("自动备份数据/")) +
+                              BackupStem(kVersion, QStringLiteral("admin"), BackupKind::ExitBackup,
+                                         test::DefaultTestMoment()) +
+                              QStringLiteral(".zip");
     QStringList names{archives.at(QStringLiteral("A")), archives.at(QStringLiteral("B"))};
     names.sort();
     EXPECT_EQ(names, QStringList({stampName, QString(stampName).replace(".zip", "_2.zip")}));
@@ -263,10 +267,10 @@ TEST_F(StagingOfTwoProgramsTest, ExitBackupsOfOneStampKeepEachProgramsOwnArchive
         const RestoreVerification v = VerifyBackupFile(archives.at(r.tag), folder());
         ASSERT_EQ(v.message, QString());
         ASSERT_EQ(CopyRestoredFiles(v.entries, folder(), PoolDataDef).failure, QString());
-        EXPECT_EQ(value(QStringLiteral("select count(*) from xt_log where logid=?"),
-                        {markKey(r.tag, 0)})
-                      .toInt(),
-                  1);
+        EXPECT_EQ(
+            value(QStringLiteral("select count(*) from xt_log where logid=?"), {markKey(r.tag, 0)})
+                .toInt(),
+            1);
         EXPECT_EQ(value(QStringLiteral("select count(*) from xt_log where logid in (?,?)"),
                         {markKey(QStringLiteral("A"), 0), markKey(QStringLiteral("B"), 0)})
                       .toInt(),
@@ -278,13 +282,13 @@ TEST_F(StagingOfTwoProgramsTest, ExitBackupsOfOneStampKeepEachProgramsOwnArchive
 // group or others may read: not the archive's file, not the staged data file.
 TEST_F(StagingOfTwoProgramsTest, AKilledBackupLeavesNoFileOthersCanRead) {
     const QStringList written{path(QStringLiteral("自动备份数据")), path(QStringLiteral("T_Zip"))};
-    test::SecondProgram other("exit-back-up", {folder(), QStringLiteral("A"), QStringLiteral("writing")});
+    test::SecondProgram other("exit-back-up",
+                              {folder(), QStringLiteral("A"), QStringLiteral("writing")});
     ASSERT_EQ(other.answer(), QStringLiteral("ready"));
     other.send("go");
     ASSERT_EQ(other.answer(), QStringLiteral("writing"));
-    const QStringList partial = QDir(written.first())
-                                    .entryList({QStringLiteral("*.zip.??????")},
-                                               QDir::Files | QDir::Hidden);
+    QStringList partial = QDir(written.first()).entryList(QDir::Files | QDir::Hidden);
+    partial.removeIf([](const QString& name) { return !IsArchiveScratchName(name); });
     ASSERT_EQ(partial.size(), 1) << "the archive is being written";
     EXPECT_GT(QFileInfo(written.first() + '/' + partial.first()).size(), 0);
     EXPECT_EQ(test::OpenToOthers(written), QStringList());
@@ -292,6 +296,39 @@ TEST_F(StagingOfTwoProgramsTest, AKilledBackupLeavesNoFileOthersCanRead) {
     EXPECT_EQ(test::OpenToOthers(written), QStringList());
     for (const QString& file : QDir(written.first()).entryList(QDir::Files | QDir::Hidden))
         EXPECT_FALSE(IsBackupArchiveName(file)) << "nothing stands under a backup's name";
+}
+
+// A manual backup into a folder and under a name of the operator's, killed while it writes its
+// archive, leaves its scratch file there; once it is an hour old, the next backup of any program
+// on the folder, into whatever folder, takes it away, and nothing of the killed run is left.
+TEST_F(StagingOfTwoProgramsTest, AKilledManualBackupUnderTheOperatorsNameLeavesNothing) {
+    const QString chosen = path(QStringLiteral("月底备份"));
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    test::SecondProgram other("exit-back-up",
+                              {folder(), QStringLiteral("A"), QStringLiteral("writing"),
+                               chosen + QStringLiteral("/月底.zip")});
+    ASSERT_EQ(other.answer(), QStringLiteral("ready"));
+    other.send("go");
+    ASSERT_EQ(other.answer(), QStringLiteral("writing"));
+    other.kill();
+    const QStringList left = QDir(chosen).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(left.first().startsWith(QStringLiteral("月底.zip"))) << left.first().toStdString();
+    // The hour since the killed run last wrote.
+    {
+        QFile scratch(chosen + '/' + left.first());
+        ASSERT_TRUE(scratch.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(scratch.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-2 * 3600),
+                                        QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("archives"))));
+    const BackupOutcome next =
+        RunBackup(twoProgramsRequest(folder(), QStringLiteral("B"), 1), BackupChannels{});
+    ASSERT_TRUE(next.logged) << next.message.toStdString();
+    EXPECT_EQ(QDir(chosen).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+    HeldFolder::RemoveUnheld(StagingFolder(folder()));
+    EXPECT_EQ(stagingEntries(), QStringList()) << "the killed run's staging goes at a start";
 }
 
 TEST_F(StagingOfTwoProgramsTest, StartUpAndRestoreLeaveALiveBackupsStagingAlone) {

@@ -348,11 +348,11 @@ TEST_F(UpgradeScriptsTest, AVersionSixFileGetsThePlannerStatisticsAndTheSideCoun
 }
 
 // An ANALYZE by any SQLite tool (or a file restored from elsewhere) replaces the bill and partner
-// tables' planner statistics with measured rows. The next start puts the program's back, and the
-// connections that read the measured rows before it plan with the program's after it; a start
-// on a file whose statistics are the program's writes nothing, and a file newer than the
-// program keeps what it has.
-TEST_F(UpgradeScriptsTest, TheNextStartPutsBackThePlannerStatisticsAnOutsideAnalyzeMeasured) {
+// tables' planner statistics with measured rows, a DROP TABLE takes them away with their table.
+// The next start puts the program's back, and the connections that read the measured rows
+// before it plan with the program's after it; a start on a file whose statistics are the
+// program's writes nothing, and a file newer than the program keeps what it has.
+TEST_F(UpgradeScriptsTest, TheNextStartPutsBackThePlannerStatisticsAnOutsideToolChanged) {
     // Those of the bill and partner tables; the measured rows of the other tables may stay.
     const auto statistics = [] {
         db::Connection c(PoolDataDef);
@@ -409,6 +409,13 @@ TEST_F(UpgradeScriptsTest, TheNextStartPutsBackThePlannerStatisticsAnOutsideAnal
     EXPECT_NE(afterStart, beforeStart);
     ApplyUpgradeScripts();
     EXPECT_EQ(commits(), afterStart) << "a start with the program's statistics wrote";
+
+    db::Connection::openFile(path(DataFileName()))->executeScript("DROP TABLE sqlite_stat1");
+    db::ConnectionDefs::releaseIdle();
+    ApplyUpgradeScripts();
+    EXPECT_EQ(statistics(), factory);
+    EXPECT_EQ(plan(), programPlan);
+    EXPECT_NE(commits(), afterStart);
 
     measure();
     setStoredVersion(QString::number(DataVersion + 1));

@@ -3,7 +3,11 @@
 #include "app/NameCode.h"
 #include "app/Worker.h"
 #include "import/AA_InputData1.h"
+#include "import/AA_InputData1Model.h"
 #include "import/WorkbookReader.h"
+#include "platform/sys/Paths.h"
+#include "tests/support/FileMode.h"
+#include "tests/support/ModeWatch.h"
 #include "tests/support/UiDriver.h"
 
 #include <QListWidget>
@@ -55,6 +59,25 @@ TEST_F(ImportRunTest, ProductRowsBecomeRecordsOrFailureLines) {
               MakeNameCode("可乐") + "|2026-12-16|2026-12-16 10:00:00|管理员");
     EXPECT_TRUE(
         test::ReadTestErrorLog().contains("[C_10000] [0_-1_-1] 导入失败！行(4)产品编号重复！"));
+}
+
+// Under the common umask every file an import writes (the error log's lines, the result lists
+// saved from the result page) is the owner's alone from its first byte.
+TEST_F(ImportRunTest, EveryFileAnImportWritesIsTheOwnersAloneFromItsFirstByte) {
+    const test::CommonUmask umask022;
+    ASSERT_TRUE(paths::makeOwnerOnlyFolder(path("ErrorLog")));
+    test::ModeWatch watch({folder(), path("ErrorLog")});
+    runImport(makeRun(0, {"产品编号", "产品名称"}, {{"A01", "可乐"}, {"a01", "雪碧"}}));
+    ASSERT_EQ(steps.successes.size(), 1);
+    ASSERT_EQ(steps.failures.size(), 1);
+    for (const auto& [lines, name] : {std::pair{steps.successes, "InSuccessInfo.txt"},
+                                      std::pair{steps.failures, "InErrorInfo.txt"}})
+        // Twice: written anew, then over the file written before.
+        for (int n = 0; n < 2; ++n)
+            ASSERT_EQ(SaveResultLines(lines, folder(), name).failure, QString());
+    EXPECT_EQ(watch.faults(), QStringList());
+    for (const char* written : {"InSuccessInfo.txt", "InErrorInfo.txt", "ErrorLog"})
+        EXPECT_TRUE(watch.appeared().join('\n').contains(written)) << written;
 }
 
 // A product workbook saved by a spreadsheet with formulas: the prices are the results the

@@ -1,8 +1,11 @@
 #include "platform/sys/OwnerOnlyScratch.h"
 #include "tests/support/FileMode.h"
+#include "tests/support/ModeWatch.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,7 +20,8 @@ TEST(OwnerOnlyScratch, FreeNamesKeepTheNameAndItsExtension) {
         int n;
         QString name;
     } cases[] = {
-        {"/b/27.1_admin_退出备份_20261216100000.zip", 1, "/b/27.1_admin_退出备份_20261216100000.zip"},
+        {"/b/27.1_admin_退出备份_20261216100000.zip", 1,
+         "/b/27.1_admin_退出备份_20261216100000.zip"},
         {"/b/27.1_admin_退出备份_20261216100000.zip", 2,
          "/b/27.1_admin_退出备份_20261216100000_2.zip"},
         {"/b/a.tar.gz", 3, "/b/a.tar_3.gz"},
@@ -67,6 +71,38 @@ TEST(OwnerOnlyScratch, WrittenOwnerOnlyAndPlacedAsAsked) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList({"a.zip", "a_2.zip", "a_3.zip"}));
     EXPECT_EQ(read(target), "ours");
+}
+
+// A whole file at once, an updater runnable by its owner, a scratch named by its writer: each
+// made with its mode (none is set later) and under its name only once whole.
+TEST(OwnerOnlyScratch, KindsAreMadeWithTheirModeAndMark) {
+    const test::CommonUmask umask022;
+    QTemporaryDir dir;
+    test::ModeWatch watch({dir.path()});
+    const QString target = dir.filePath("a.txt");
+    paths::WriteOwnerOnlyFile(target, "first");
+    paths::WriteOwnerOnlyFile(target, "second");
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "second");
+    EXPECT_EQ(test::FileMode(target), 0600);
+    {
+        paths::OwnerOnlyScratch runnable(dir.filePath("run"), {.executable = true});
+        runnable.write("#!/bin/sh\n");
+        EXPECT_EQ(test::FileMode(runnable.path()), 0700);
+        runnable.place(paths::Placing::Replacing);
+    }
+    EXPECT_EQ(test::FileMode(dir.filePath("run")), 0700);
+    {
+        paths::OwnerOnlyScratch marked(dir.filePath("b.zip"), {.mark = ".mark-"});
+        EXPECT_TRUE(QFileInfo(marked.path())
+                        .fileName()
+                        .contains(QRegularExpression("^b\\.zip\\.mark-[A-Za-z0-9]{6}$")))
+            << marked.path().toStdString();
+    }
+    EXPECT_EQ(watch.faults(), QStringList());
+    EXPECT_THROW(paths::WriteOwnerOnlyFile(dir.filePath("no/folder/c.txt"), "x"),
+                 std::runtime_error);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "printing/PR_PrintCfgListModel.h"
 #include "tests/printing/PrintCfgFixture.h"
 #include "tests/support/FileMode.h"
+#include "tests/support/ModeWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,9 @@ TEST_F(PrintCfgModelTest, ANewStyleTakesTheNextNumberOfItsKindAndItsSampleAsTemp
         const PrintStyleSave save = newStyle(folder(), c.kind, QStringLiteral("新样式"));
         EXPECT_EQ(save.PrintFile, QString::fromUtf8(c.file));
         MemTable row;
+        test::ModeWatch watch({path("Print")});
         ASSERT_EQ(SavePrintStyleRow(save, row), QString());
+        EXPECT_EQ(watch.faults(), QStringList());
         ASSERT_EQ(row.rowCount(), 1);
         EXPECT_EQ(row.text(0, "PrintFile"), QString::fromUtf8(c.file));
         EXPECT_EQ(row.text(0, "DefaultName"), StyleKindName(c.kind));
@@ -228,8 +231,10 @@ TEST_F(PrintCfgModelTest, RestorePutsTheKindsSampleOverTheTemplateOrKeepsIt) {
         writeFile("Print/ss_charge_s1.fr3", "edited");
         if (c.removeSample)
             QFile::rename(path("Print_bak/Sample_Charge_S.fr3"), path("sample.away"));
+        test::ModeWatch watch({path("Print")});
         EXPECT_EQ(RestorePrintStyle(folder(), c.kind, QString::fromUtf8(c.printFile)),
                   QString::fromUtf8(c.result));
+        EXPECT_EQ(watch.faults(), QStringList());
         EXPECT_EQ(readFile("Print/ss_charge_s1.fr3"), c.replaced ? sample : "edited");
         if (c.replaced) {
             EXPECT_EQ(test::FileMode(path("Print/ss_charge_s1.fr3")), 0600);

@@ -1,10 +1,12 @@
 #include "printing/PrintPictures.h"
+#include "platform/sys/Paths.h"
 #include "printing/BillPrinting.h"
 #include "printing/ReportData.h"
 #include "printing/ReportOutput.h"
 #include "tests/printing/PrintPictureBills.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/FileMode.h"
+#include "tests/support/ModeWatch.h"
 #include "tests/support/PdfFontNames.h"
 
 #include <QDateTime>
@@ -95,9 +97,12 @@ TEST_F(PrintPicturesTest, EveryPictureTypeIsTheOperatorsAlone) {
     for (int type = 0; type < ReportFileTypeCount; ++type) {
         SCOPED_TRACE(ReportFileTypeName(type).toStdString());
         QDir(exportFolder()).removeRecursively();
+        ASSERT_TRUE(paths::makeOwnerOnlyFolder(exportFolder()));
+        test::ModeWatch watch({exportFolder()});
         const PictureExportResult result = run(request(type, true));
         ASSERT_TRUE(result.failure.isEmpty()) << result.failure.toStdString();
         ASSERT_EQ(result.files.size(), 1);
+        EXPECT_EQ(watch.faults(), QStringList());
         EXPECT_EQ(test::OpenToOthers({exportFolder()}), QStringList());
         EXPECT_EQ(filesIn(exportFolder()), QStringList{QFileInfo(result.files.first()).fileName()});
         EXPECT_GT(QFileInfo(result.files.first()).size(), 0);

@@ -12,6 +12,7 @@
 #include "printing/ReportPreviewWindow.h"
 #include "tests/printing/PrintStyleRows.h"
 #include "tests/support/FileMode.h"
+#include "tests/support/ModeWatch.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
@@ -283,7 +284,8 @@ TEST_F(ReportDesignerTest, TheWheelOverADropDownChangesNothing) {
         for (QComboBox* list : form.findChildren<QComboBox*>()) {
             if (!list->isVisible() || !list->isEnabled())
                 continue;
-            SCOPED_TRACE(list->objectName().toStdString() + " " + list->currentText().toStdString());
+            SCOPED_TRACE(list->objectName().toStdString() + " " +
+                         list->currentText().toStdString());
             const QString chosen = list->currentText();
             for (QWidget* focused : {elsewhere, static_cast<QWidget*>(list)}) {
                 focused->setFocus();
@@ -430,7 +432,9 @@ TEST_F(ReportDesignerTest, BandsAreAddedInPrintOrderRemovedAndHidden) {
     {
         const test::CommonUmask umask022;
         QFile::remove(loaded.templatePath); // written anew, not over the factory's copy
+        test::ModeWatch watch({QFileInfo(loaded.templatePath).absolutePath()});
         model.save();
+        EXPECT_EQ(watch.faults(), QStringList());
     }
     EXPECT_EQ(test::FileMode(loaded.templatePath), 0600);
     const ReportTemplate reopened = LoadReportTemplate(loaded.templatePath);
@@ -497,7 +501,8 @@ TEST_F(ReportDesignerTest, DISABLED_ShotDemo) {
     fields->setCurrentItem(
         fields->findItems("AmtToCN", Qt::MatchContains | Qt::MatchRecursive).value(0));
     test::ProcessUntil([] { return false; }, 200);
-    const QString shot = qEnvironmentVariable("ARAP_SHOT", test::ShotFolder(QStringLiteral("printing")) + "/report-designer.png");
+    const QString shot = qEnvironmentVariable(
+        "ARAP_SHOT", test::ShotFolder(QStringLiteral("printing")) + "/report-designer.png");
     EXPECT_TRUE(window.grab().save(shot));
 }
 

@@ -1,7 +1,12 @@
 #include "shell/NavigationPage.h"
 #include "app/Globals.h"
 #include "platform/db/Database.h"
+#include "tests/support/FileMode.h"
+#include "tests/support/ModeWatch.h"
 #include "tests/support/ProgramFolderFixture.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +133,20 @@ TEST_F(NavigationFiguresTest, FillsTheTokensOfTheTemplate) {
     const QString whole = FillNavigationTokens(NavigationTemplate(), {}, f, {0, 0});
     EXPECT_TRUE(whole.contains(QStringLiteral("<span class=\"Warn_Orange\"> 900</span>"
                                               "<span class=\"Warn_Orange_S\"> </span>")));
+}
+
+// The page shows the business's totals: written again where the factory's page is gone, under
+// the common umask, it is the owner's alone from its first byte, and so is each later one.
+TEST_F(NavigationFiguresTest, APageWrittenAnewIsTheOwnersAlone) {
+    const test::CommonUmask umask022;
+    ASSERT_TRUE(QFile::remove(NavigationPagePath()));
+    test::ModeWatch watch({QFileInfo(NavigationPagePath()).absolutePath()});
+    WriteNavigationPage(NavigationPagePath(), QStringLiteral("<p>应收 900.25</p>"));
+    WriteNavigationPage(NavigationPagePath(), QStringLiteral("<p>应收 1000.25</p>"));
+    EXPECT_EQ(watch.faults(), QStringList());
+    QFile page(NavigationPagePath());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(page.readAll()), QStringLiteral("<p>应收 1000.25</p>"));
 }
 
 TEST(NavigationTokens, ReplaceEveryOccurrenceAndRespectCase) {

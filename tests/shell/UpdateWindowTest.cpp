@@ -31,6 +31,14 @@ namespace {
 // signature made with a publisher key of the test's own.
 class UpdateTest : public test::ProgramFolderTest {
 protected:
+    /// The files of an unfinished download beside the updater's place.
+    static QStringList leftBesideTheUpdater() {
+        const QFileInfo updater(UpdaterPath);
+        QStringList left = QDir(updater.absolutePath())
+                               .entryList({updater.fileName() + '*'}, QDir::Files | QDir::Hidden);
+        left.removeAll(updater.fileName());
+        return left;
+    }
     void SetUp() override {
         ProgramFolderTest::SetUp();
         ASSERT_GE(sodium_init(), 0);
@@ -172,7 +180,7 @@ TEST_F(UpdateTest, TheUpdaterIsKeptOnlyWhenItsSignatureHolds) {
         std::atomic_bool cancelled = false;
         EXPECT_EQ(DownloadUpdater(download(), cancelled, {}), k.answer);
         EXPECT_EQ(QFileInfo::exists(UpdaterPath), k.kept);
-        EXPECT_FALSE(QFileInfo::exists(UpdaterPath + ".part"));
+        EXPECT_EQ(leftBesideTheUpdater(), QStringList());
         if (k.kept) {
             EXPECT_TRUE(QFileInfo(UpdaterPath).isExecutable());
         }
@@ -184,7 +192,7 @@ TEST_F(UpdateTest, TheUpdaterIsKeptOnlyWhenItsSignatureHolds) {
         std::atomic_bool cancelled = false;
         EXPECT_EQ(DownloadUpdater(download(), cancelled, {}), "网络错误或更新文件不存在！HTTP 404");
         EXPECT_FALSE(QFileInfo::exists(UpdaterPath));
-        EXPECT_FALSE(QFileInfo::exists(UpdaterPath + ".part"));
+        EXPECT_EQ(leftBesideTheUpdater(), QStringList());
     }
     // Without a publisher key nothing can be trusted.
     serveUpdater(updater, updater);
@@ -209,7 +217,7 @@ TEST_F(UpdateTest, AStoppedOrFailedTransferWritesNothing) {
               "");
     EXPECT_GT(blocks, 0);
     EXPECT_FALSE(QFileInfo::exists(UpdaterPath));
-    EXPECT_FALSE(QFileInfo::exists(UpdaterPath + ".part"));
+    EXPECT_EQ(leftBesideTheUpdater(), QStringList());
 
     UpdaterDownload unreachable = download();
     unreachable.url = "http://127.0.0.1:1/cltupdate";
@@ -289,7 +297,7 @@ TEST_F(UpdateTest, ExitDuringTheTransferStopsItAndTheMainWindowStartsNoUpdater) 
     WaitForWorkers();
     EXPECT_TRUE(UpdateIdle);
     EXPECT_FALSE(QFileInfo::exists(UpdaterPath));
-    EXPECT_FALSE(QFileInfo::exists(UpdaterPath + ".part"));
+    EXPECT_EQ(leftBesideTheUpdater(), QStringList());
 }
 
 TEST_F(UpdateTest, ASignedUpdaterEndsTheProgramAndIsStarted) {

@@ -3,6 +3,7 @@
 // the real home folder.
 #include "app/ui/KeyboardFocus.h"
 #include "platform/secret/SecretStore.h"
+#include "platform/sys/NetworkFileSystem.h"
 #include "tests/support/SecondProgram.h"
 
 #include <QApplication>
@@ -14,6 +15,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+/// Set for a run with --network-share and inherited by the second programs it starts.
+const char* const kNetworkShareVariable = "ARAP_TEST_NETWORK_SHARE";
 
 /// The offscreen platform's screens: a desktop screen as primary, and beside it a small one, as
 /// a laptop panel at 200 % scaling leaves to the windows, for the tests of windows that must fit.
@@ -32,6 +36,13 @@ void useTestScreens(const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // --network-share runs the tests, and the second programs they start, with every folder
+    // taken for a network share, as on a program folder that several computers use.
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--network-share") == 0)
+            qputenv(kNetworkShareVariable, "1");
+    if (qEnvironmentVariableIsSet(kNetworkShareVariable))
+        arap::paths::SetNetworkFileSystemForTests(true);
     // Started again by a test as a second program on its program folder.
     if (const int code = arap::test::RunSecondProgramIfAsked(argc, argv); code >= 0)
         return code;

@@ -9,6 +9,7 @@
 #include "data/Clt_DM2.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
+#include "platform/db/JournalMode.h"
 #include "platform/sys/Clock.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/SecondProgram.h"
@@ -120,8 +121,14 @@ TEST_F(CompactionAfterKillTest, EverySaveAcknowledgedBeforeTheKillIsInTheCompact
             collect(lines, ofThisRun);
         }
         ASSERT_GE(ofThisRun.size(), c.killAt);
-        // The saves are committed into the log, which the killed program never wrote back.
-        ASSERT_GT(QFileInfo(log).size(), 0);
+        if (db::JournalModeFor(db::ConnectionDefs::filePath(PoolDataDef)) == "wal") {
+            // The saves are committed into the log, which the killed program never wrote back.
+            ASSERT_GT(QFileInfo(log).size(), 0);
+        } else {
+            // On a share they are in the file; a save the kill cut short left its journal,
+            // which the next opening rolls back.
+            ASSERT_FALSE(QFileInfo::exists(log));
+        }
         acknowledged += ofThisRun;
 
         EXPECT_EQ(CompactDataFile(), CompactOkText);
@@ -141,7 +148,8 @@ TEST_F(CompactionAfterKillTest, EverySaveAcknowledgedBeforeTheKillIsInTheCompact
 }
 
 // A log that cannot be emptied into the file (another reader holds it) is never removed: the
-// compaction fails, names why in the error log, and the saves in the log stay.
+// compaction fails, names why in the error log, and the saves in the log stay. (A data file on
+// a share keeps no such log.)
 TEST_F(CompactionAfterKillTest, ALogThatCannotBeEmptiedStaysAndTheCompactionFails) {
     dm_->ReleaseConnections();
     const QString dataFile = db::ConnectionDefs::filePath(PoolDataDef);

@@ -1,10 +1,14 @@
 # A mail server on 127.0.0.1 for the mail tests. Usage:
 #   smtp_server.py WORKDIR USER PASSWORD [--no-starttls] [--plain-only] [--no-auth]
+#                  [--hold-greeting=SECONDS] [--hold-starttls=SECONDS] [--silent] [--no-accept]
 # Prints its port when it listens. Offers STARTTLS with the test certificate (unless
 # --no-starttls) and AUTH (LOGIN and PLAIN, PLAIN alone, or none) only after TLS. Every mail taken
 # is written to WORKDIR/mail<N>.json: envelope, decoded subject and sender, the decoded text,
 # and each attachment's decoded names, types and MD5. Logins go to WORKDIR/auth.jsonl.
-import asyncio, email, email.header, hashlib, json, os, ssl, sys
+# A server can hold its greeting or its answer to STARTTLS for a while, as anti-spam relays do,
+# never greet (--silent), or never take a connection (--no-accept: its queue of connections
+# waiting to be taken is full, so a connection attempt goes unanswered).
+import asyncio, email, email.header, hashlib, json, os, select, socket, ssl, sys
 
 from aiosmtpd.smtp import SMTP, AuthResult
 
@@ -70,12 +74,51 @@ excluded = ['LOGIN', 'PLAIN'] if '--no-auth' in options else \
     ['LOGIN'] if '--plain-only' in options else []
 
 
-def factory():
-    return SMTP(Handler(), hostname='arap-test', tls_context=tls,
-                require_starttls=tls is not None, authenticator=authenticator,
-                auth_require_tls=tls is not None,
-                auth_exclude_mechanism=excluded)
+def seconds(name):
+    for option in options:
+        if option.startswith(name + '='):
+            return float(option.split('=', 1)[1])
+    return 0
 
+
+hold_greeting = seconds('--hold-greeting')
+hold_starttls = seconds('--hold-starttls')
+silent = '--silent' in options
+
+
+class HoldingSMTP(SMTP):
+    async def _handle_client(self):
+        if silent:
+            await asyncio.Event().wait()
+        await asyncio.sleep(hold_greeting)
+        await super()._handle_client()
+
+    async def smtp_STARTTLS(self, arg):
+        await asyncio.sleep(hold_starttls)
+        return await super().smtp_STARTTLS(arg)
+
+
+def factory():
+    return HoldingSMTP(Handler(), hostname='arap-test', tls_context=tls,
+                       require_starttls=tls is not None, authenticator=authenticator,
+                       auth_require_tls=tls is not None,
+                       auth_exclude_mechanism=excluded)
+
+
+if '--no-accept' in options:
+    listener = socket.socket()
+    listener.bind(('127.0.0.1', 0))
+    listener.listen(0)
+    # One connection of its own fills the queue; it is never taken.
+    filler = socket.socket()
+    filler.setblocking(False)
+    try:
+        filler.connect(listener.getsockname())
+    except BlockingIOError:
+        pass
+    select.select([], [filler], [], 60)
+    print(listener.getsockname()[1], flush=True)
+    asyncio.new_event_loop().run_forever()
 
 loop = asyncio.new_event_loop()
 server = loop.run_until_complete(loop.create_server(factory, '127.0.0.1', 0))
