@@ -1,6 +1,9 @@
 #include "data/Refusal.h"
 #include "data/SaveRun.h"
 
+#include <iterator>
+#include <utility>
+
 namespace arap::save {
 
 namespace {
