@@ -100,11 +100,17 @@ SaveRequest billRequest(int bill, int lines) {
     return r;
 }
 
-/// Adds the partners the bills are spread over.
+// The products the lines name (line i names product i + 1): a save cites only stored ones.
+constexpr int kBenchProducts = 200;
+
+/// Adds the partners the bills are spread over and the products their lines name.
 void addPartners(db::Connection& c) {
     for (int p = 1; p <= benchPartners; ++p)
         c.execute("insert into aa_company(companyid,name) values(?,?)",
                   {p, "单位" + QString::number(p)});
+    for (int g = 1; g <= kBenchProducts; ++g)
+        c.execute("insert into aa_goods(goodsid,name) values(?,?)",
+                  {g, "产品" + QString::number(g - 1)});
 }
 
 bool makeFolder(const QString& folder) {
@@ -443,6 +449,8 @@ QString stateOf(db::Connection& c) {
 /// Three folders go through the same saves: the engine is timed on the first, its statements
 /// are recorded on the second and run straight through sqlite3 on the third.
 int compareCallers(int saves) {
+    // The receipts (partner 1) settle the first bills, which must be their partner's.
+    savedPartner = 1;
     QTemporaryDir timed, recorded, direct;
     const QString folders[] = {timed.path(), recorded.path(), direct.path()};
     for (const QString& folder : folders)

@@ -95,13 +95,26 @@ QVector<ColumnValue> editedBillColumns(const SaleSaveInput& in) {
     changed.text("department_name", h.department_name);
     changed.text("m_remark", h.m_remark);
     changed.number("t_qty", t.TotalQty);
-    if (changed.number("t_amt", t.BillAmount)) {
+    // The amount and what follows from it are written together, from the settled and invoiced
+    // sums of the stored row, or a taxed bill would keep an amount to invoice of another amount.
+    const double amount = t.BillAmount;
+    const double open = AmountAsWritten(amount - s.number(0, QStringLiteral("j_y_amt")));
+    const double toInvoice = taxed ? amount : 0.0;
+    const double notInvoiced =
+        taxed ? AmountAsWritten(toInvoice - s.number(0, QStringLiteral("p_y_amt"))) : 0.0;
+    const bool amountChanged = amount != s.number(0, QStringLiteral("t_amt"));
+    if (amountChanged || open != s.number(0, QStringLiteral("j_w_amt")) ||
+        toInvoice != s.number(0, QStringLiteral("p_t_amt")) ||
+        notInvoiced != s.number(0, QStringLiteral("p_w_amt"))) {
+        v.push_back({QStringLiteral("t_amt"), amount});
+        v.push_back({QStringLiteral("j_w_amt"), open});
+        v.push_back({QStringLiteral("p_t_amt"), toInvoice});
+        v.push_back({QStringLiteral("p_w_amt"), notInvoiced});
+    }
+    if (amountChanged) {
         v.push_back({QStringLiteral("cnamt"), AmountToCapitals(t.WordsAmount)});
         AddAmountDigitColumns(v, t.WordsAmount, in.amountUnit);
     }
-    changed.number("j_w_amt", t.OpenAmount);
-    v.push_back({QStringLiteral("p_t_amt"), taxed ? t.OpenAmount : 0.0});
-    v.push_back({QStringLiteral("p_w_amt"), taxed ? t.OpenAmount : 0.0});
     changed.number("l_t_qty", t.TotalLossQty);
     changed.number("l_t_amt", t.TotalLossAmount);
     changed.number("a_t_qty", t.TotalAbnormalQty);
@@ -233,11 +246,14 @@ QString OffsetOfferText(const BillKindProfile& profile, PrepaymentKind kind, dou
 
 SaveRequest BillSaveRequest(const BillKindProfile& profile, SaveUpdateFlag updateflag, int billId,
                             const QVector<ColumnValue>& columns, const QString& billcode,
-                            const MemTable& lines, const SaveRequest& attachments) {
+                            const MemTable& lines, const MemTable& stored,
+                            const SaveRequest& attachments) {
     SaveRequest request(profile.billflag, updateflag);
     request.m_tbname = profile.masterTable;
     request.m_pkname = profile.masterKey;
     request.m_pkid = billId;
+    if (updateflag != SaveUpdateFlag::Insert)
+        request.m_rowver = StoredRowVersion(stored);
     request.m_content = columns;
     request.m_billcodde = billcode;
     request.m_billid = profile.numberingRule;
@@ -254,7 +270,7 @@ SaveRequest BuildSaleSavePackage(const SaleSaveInput& in) {
     const bool insert = in.editMode == 0;
     return BillSaveRequest(*in.profile, insert ? SaveUpdateFlag::Insert : SaveUpdateFlag::Update,
                            in.billId, insert ? newBillColumns(in) : editedBillColumns(in),
-                           in.header.billcode, in.lines, in.attachments);
+                           in.header.billcode, in.lines, in.stored, in.attachments);
 }
 
 SaveResult SaveSaleBill(const SaleSaveInput& input, const SaveRecordOptions& options) {

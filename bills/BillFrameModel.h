@@ -140,9 +140,11 @@ struct SaleSaveInput {
 /// The save request of a receivable or payable bill. A new bill inserts its header columns
 /// (optional texts only when not empty, the due date only when held) with the totals, the
 /// capitals and the digit places; an edited bill sets only the columns that differ from its
-/// stored row, always `p_t_amt` and `p_w_amt`, `limitdate` null while it holds no due date,
-/// and the capitals and digit places after a changed amount. The lines' change log forms
-/// detail block 0. Throws when the stored row lacks a compared column.
+/// stored row, `limitdate` null while it holds no due date, and after a changed amount or tax
+/// choice the amount with the open amount, the amount to invoice and the amount not yet
+/// invoiced together (each from the stored settled and invoiced sums), the capitals and the
+/// digit places. The lines' change log forms detail block 0; an edited bill carries the
+/// version its stored row was read with. Throws when the stored row lacks a compared column.
 SaveRequest BuildSaleSavePackage(const SaleSaveInput& input);
 
 /// Collects the columns of an edited bill whose values differ from its stored row (row 0 of
@@ -157,11 +159,13 @@ struct ChangedColumns {
 };
 
 /// The save request of a bill of `profile` whose master row is handled as `updateflag`:
-/// the master columns `columns`, the typed code, the lines' change log as detail block 0 and,
-/// for a new bill, the attachments of `attachments`.
+/// the master columns `columns`, the typed code, the lines' change log as detail block 0, for
+/// a stored bill the version its row `stored` was read with and, for a new bill, the
+/// attachments of `attachments`.
 SaveRequest BillSaveRequest(const BillKindProfile& profile, SaveUpdateFlag updateflag, int billId,
                             const QVector<ColumnValue>& columns, const QString& billcode,
-                            const MemTable& lines, const SaveRequest& attachments);
+                            const MemTable& lines, const MemTable& stored,
+                            const SaveRequest& attachments);
 
 /// Builds the request and saves it: the engine's answer, or "保存失败！" after a failure of the
 /// builder, which is logged under "B_10013". Runs on a worker.

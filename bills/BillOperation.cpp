@@ -54,6 +54,7 @@ QString unvoidRefusalText(const UncoveredBill& bill) {
         return lead + QStringLiteral("单据【") + bill.billcode +
                QStringLiteral("】已作废或已删除！");
     case CoverFault::Gone:
+    case CoverFault::Elsewhere:
         break;
     }
     return lead + LineGoneText();

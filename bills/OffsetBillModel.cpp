@@ -101,8 +101,8 @@ QVector<ColumnValue> newChargeBillColumns(const ChargeSaveInput& in) {
     const ChargeCheck& a = in.amounts;
     v.push_back({QStringLiteral("t_amt"), a.ChargeAmount});
     v.push_back({QStringLiteral("cnamt"), AmountToCapitals(a.ChargeAmount)});
-    v.push_back({QStringLiteral("h_amt"), a.OffsetTotal});
-    v.push_back({QStringLiteral("y_amt"), a.PrepayAmount});
+    // The parts set against bills and left over follow from the stored lines: the engine sums
+    // them after the lines are written (WriteOffsetDocumentAmounts).
     AddAmountDigitColumns(v, a.ChargeAmount, in.amountUnit);
     return v;
 }
@@ -127,8 +127,6 @@ QVector<ColumnValue> editedChargeBillColumns(const ChargeSaveInput& in) {
         v.push_back({QStringLiteral("cnamt"), AmountToCapitals(a.ChargeAmount)});
         AddAmountDigitColumns(v, a.ChargeAmount, in.amountUnit);
     }
-    changed.number("h_amt", a.OffsetTotal);
-    changed.number("y_amt", a.PrepayAmount);
     return v;
 }
 
@@ -250,7 +248,7 @@ std::optional<SaveRequest> BuildChargeSavePackage(const ChargeSaveInput& in) {
     const SaveUpdateFlag flag = insert              ? SaveUpdateFlag::Insert
                                 : columns.isEmpty() ? SaveUpdateFlag::Unchanged
                                                     : SaveUpdateFlag::Update;
-    return BillSaveRequest(profile, flag, in.billId, columns, in.header.billcode, lines,
+    return BillSaveRequest(profile, flag, in.billId, columns, in.header.billcode, lines, in.stored,
                            in.attachments);
 }
 

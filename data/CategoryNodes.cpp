@@ -111,6 +111,8 @@ QString UpdateCategoryNode(const CategoryNodeUpdate& node) {
     args.updateCondition = args.existCondition;
     args.updateValues = args.existValues;
     args.countColumn = node.keyColumn;
+    if (node.readVersion)
+        args.read = CheckedUpdateArgs::ReadRow{node.key, *node.readVersion};
     return CheckedUpdate(args);
 }
 

@@ -41,6 +41,9 @@ struct CategoryNodeUpdate {
     bool nameChanged = true;
     QString code;
     bool codeChanged = true;
+    /// The version the category's row was read with: a row changed or deleted meanwhile is
+    /// refused (CheckedUpdateArgs::read).
+    std::optional<qint64> readVersion;
 };
 
 /// Writes a category's change through the guarded update: "保存失败！该资料不存在！" when the row

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/SessionState.h"
+#include "data/RowVersion.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/Clock.h"
 
@@ -33,7 +34,17 @@ const QHash<QString, QSet<QString>>& zeroAsNullFields() {
 }
 
 bool isListedField(const QString& name) {
-    return !name.contains(QStringLiteral("by_")) && name != QStringLiteral("picfile");
+    // A row's version is the engine's to test and raise, never a value to write.
+    return !name.contains(QStringLiteral("by_")) && name != QStringLiteral("picfile") &&
+           name.compare(RowVersionColumn, Qt::CaseInsensitive) != 0;
+}
+
+/// The version a stored row was loaded with, when its table keeps one.
+std::optional<qint64> loadedVersion(const MemTable& table, const MemTable::Row& row) {
+    const int f = table.fieldIndex(RowVersionColumn);
+    if (f < 0 || row.originalAt(f).isNull())
+        return std::nullopt;
+    return row.originalAt(f).toLongLong();
 }
 
 bool isBytes(const QVariant& v) {
@@ -106,18 +117,27 @@ void BuildDetailChangeLists(DetailChangeLists& lists, const MemTable& table,
                     {fields[f].name, fieldValue(v, fields[f].name, zeroNull)});
             }
             edit.key = row->originalAt(k).toLongLong();
+            edit.rowver = loadedVersion(table, *row);
             lists.EditChangeList.push_back(edit);
             break;
         }
         case MemTable::RowState::Deleted: {
             const int k = requireKeyField(table, keyName);
-            lists.DeleteChangeList.push_back({row->originalAt(k).toLongLong()});
+            lists.DeleteChangeList.push_back(
+                {row->originalAt(k).toLongLong(), loadedVersion(table, *row)});
             break;
         }
         case MemTable::RowState::Unchanged:
             break;
         }
     }
+}
+
+std::optional<qint64> StoredRowVersion(const MemTable& rows, int row) {
+    const int f = rows.fieldIndex(RowVersionColumn);
+    if (f < 0 || row < 0 || row >= rows.rowCount() || rows.value(row, f).isNull())
+        return std::nullopt;
+    return rows.value(row, f).toLongLong();
 }
 
 void PackDetailChanges(SaveRequest& request, const MemTable* table, const QString& tableName,

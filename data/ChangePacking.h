@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QVector>
+#include <optional>
 
 namespace arap {
 
@@ -22,10 +23,15 @@ struct DetailChangeLists {
 /// listed, except fields whose name contains "by_", the field "picfile", byte fields and null
 /// fields; a modified row whose field was cleared to null lists null. With the key names of the
 /// zero-key rule (such as "saledetailid") a zero in one of the rule's fields (such as "goodsid")
-/// is listed as null. Modified and deleted rows carry the key value they were loaded with.
+/// is listed as null. Modified and deleted rows carry the key value they were loaded with and,
+/// from a table read with its row versions, the version (`rowver`, never listed as a field).
 /// Throws std::out_of_range when a modified or deleted row is met and `keyName` is no field.
 void BuildDetailChangeLists(DetailChangeLists& lists, const MemTable& table,
                             const QString& keyName);
+
+/// The version (`rowver`) row `row` of `rows` was read with; nothing when the rows carry none
+/// or there is no such row.
+std::optional<qint64> StoredRowVersion(const MemTable& rows, int row = 0);
 
 /// Adds detail block `block` of `tableName` (key column `keyName`) to `request` with the change
 /// rows of `table`; without a table (or without changes) the block has no rows. Blocks are

@@ -2,6 +2,7 @@
 
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
+#include "data/RowVersion.h"
 #include "platform/db/Database.h"
 
 namespace arap {
@@ -35,6 +36,12 @@ QString CheckedUpdate(const CheckedUpdateArgs& args) {
     try {
         db::Connection connection(PoolDataDef);
         db::Transaction transaction(connection);
+        if (args.read && countRows(connection, args,
+                                   args.countColumn + QStringLiteral("=? and ") + RowVersionColumn +
+                                       QStringLiteral("=?"),
+                                   {args.read->key, args.read->version}) == 0)
+            return StaleRecordText(connection, {args.table, args.countColumn, args.read->key,
+                                                args.read->version, std::nullopt});
         if (countRows(connection, args, args.existCondition, args.existValues) == 0) {
             return args.table == kPrintStyleTable ? QStringLiteral("保存失败！该样式不存在！")
                                                   : CheckedUpdateNotFound;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QVariantList>
+#include <optional>
 
 namespace arap {
 
@@ -24,6 +25,15 @@ struct CheckedUpdateArgs {
     QVariantList updateValues;
     /// The column both tests count, as a rule the table's key.
     QString countColumn;
+    /// The row a window read: its key (in `countColumn`) and its version (`rowver`).
+    struct ReadRow {
+        qint64 key = 0;
+        qint64 version = 0;
+    };
+    /// Given, the row must still have the version read: one that another window or program
+    /// changed or deleted meanwhile is refused with StaleRecordText (data/RowVersion.h), ahead
+    /// of the existence test.
+    std::optional<ReadRow> read;
 };
 
 /// The refusal when the existence count is 0 (any table but "pr_printcfg"). Callers compare

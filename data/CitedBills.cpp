@@ -8,16 +8,17 @@
 namespace arap {
 
 std::optional<UncoveredBill> FirstUncoveredBill(db::Connection& connection, OpenAmountColumn column,
-                                                const QList<qint64>& saleIds) {
+                                                const QList<qint64>& saleIds,
+                                                const std::optional<CoveringDocument>& document) {
     if (saleIds.isEmpty())
         return std::nullopt;
     const int decimals = StoredAmountDecimals(connection);
     db::Statement st = connection.prepare(
         column == OpenAmountColumn::Settlement
-            ? QStringLiteral(
-                  "select billcode,billtype,billstate,j_w_amt from ss_sale where saleid=?")
-            : QStringLiteral(
-                  "select billcode,billtype,billstate,p_w_amt from ss_sale where saleid=?"));
+            ? QStringLiteral("select billcode,billtype,billstate,j_w_amt,companyid from ss_sale "
+                             "where saleid=?")
+            : QStringLiteral("select billcode,billtype,billstate,p_w_amt,companyid from ss_sale "
+                             "where saleid=?"));
     for (const qint64 saleId : saleIds) {
         st.reset();
         st.bind(1, saleId);
@@ -26,6 +27,11 @@ std::optional<UncoveredBill> FirstUncoveredBill(db::Connection& connection, Open
         UncoveredBill bill{saleId, st.value(0).toString(), st.value(1).toInt(), CoverFault::Void};
         if (st.value(2).toInt() != 0)
             return bill;
+        if (document && (st.value(4).isNull() || st.value(4).toLongLong() != document->companyId ||
+                         bill.billtype != document->billType)) {
+            bill.fault = CoverFault::Elsewhere;
+            return bill;
+        }
         if (CompareAmounts(st.value(3).toDouble(), 0, decimals) < 0) {
             bill.fault = CoverFault::Overdrawn;
             return bill;

@@ -19,7 +19,20 @@ enum class OpenAmountColumn {
 };
 
 /// Why a cited bill no longer takes what a document sets against it.
-enum class CoverFault { Gone, Void, Overdrawn };
+enum class CoverFault {
+    Gone,
+    Void,
+    Overdrawn,
+    /// It belongs to another partner or side than the document (moved there meanwhile).
+    Elsewhere,
+};
+
+/// The partner and side of the document that draws on the bills: only a bill of that partner
+/// and side is its to settle or invoice.
+struct CoveringDocument {
+    qint64 companyId = 0;
+    int billType = 0;
+};
 
 /// A bill that fails the guard.
 struct UncoveredBill {
@@ -29,15 +42,19 @@ struct UncoveredBill {
     CoverFault fault = CoverFault::Gone;
 };
 
-/// The first of `saleIds`, in their order, that is no longer stored, not in force, or whose open
-/// amount (`column`) is below 0 compared at the amount decimals of the data file's settings
-/// (`StoredAmountDecimals`); nothing when every one covers what cites it. Runs on the caller's
-/// connection inside its transaction; throws db::DbError on a database failure.
-std::optional<UncoveredBill> FirstUncoveredBill(db::Connection& connection, OpenAmountColumn column,
-                                                const QList<qint64>& saleIds);
+/// The first of `saleIds`, in their order, that is no longer stored, not in force, no longer of
+/// `document`'s partner and side (when given), or whose open amount (`column`) is below 0
+/// compared at the amount decimals of the data file's settings (`StoredAmountDecimals`);
+/// nothing when every one covers what cites it. Runs on the caller's connection inside its
+/// transaction; throws db::DbError on a database failure.
+std::optional<UncoveredBill>
+FirstUncoveredBill(db::Connection& connection, OpenAmountColumn column,
+                   const QList<qint64>& saleIds,
+                   const std::optional<CoveringDocument>& document = std::nullopt);
 
-/// The refusal of a save that draws on `bill`: "单据状态已改变或已删除！" for a bill gone or
-/// void, else "单据【" + code + "】的待收金额已改变，请重新选择！" ("待付" for a payable bill).
+/// The refusal of a save that draws on `bill`: "单据状态已改变或已删除！" for a bill gone, void
+/// or of another partner or side, else "单据【" + code + "】的待收金额已改变，请重新选择！"
+/// ("待付" for a payable bill).
 QString CoverRefusalText(const UncoveredBill& bill);
 
 } // namespace arap

@@ -1,19 +1,50 @@
 #include "data/OperationLog.h"
 
 #include "app/KeyAllocator.h"
+#include "data/RowVersion.h"
 #include "data/SaveRun.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
 
+#include <optional>
+#include <utility>
+
 namespace arap {
 
+namespace {
+
+/// The bill table and key of a log kind; none for the settings.
+std::optional<std::pair<const char*, const char*>> loggedBillTable(int logFlag) {
+    switch (logFlag) {
+    case 0:
+        return std::pair{"ss_sale", "saleid"};
+    case 1:
+        return std::pair{"ss_charge", "chargeid"};
+    case 2:
+        return std::pair{"ss_invoice", "invoiceid"};
+    case 3:
+        return std::pair{"ss_badact", "badactid"};
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 void AppendOperationLog(db::Connection& connection, const QString& operatorName,
-                        const QString& content, const QString& billCode, qint64 billId,
-                        int logFlag) {
+                        const QString& content, const QString& billCode, qint64 billId, int logFlag,
+                        bool writesBill) {
     const int logId = GetNextKey(connection, QStringLiteral("xt_log"));
+    const auto bill = writesBill ? loggedBillTable(logFlag) : std::nullopt;
+    // A deleted bill leaves no version: the row names it as deleted by its text.
+    const QString version =
+        bill ? QStringLiteral("(select %1 from %2 where %3=?5)")
+                   .arg(RowVersionColumn, QLatin1String(bill->first), QLatin1String(bill->second))
+             : QStringLiteral("null");
     connection.execute(
-        QStringLiteral("insert into xt_log(op_name,opdate,opcontent,billcode,billid,logflag,logid)"
-                       "values(?,?,?,?,?,?,?)"),
+        QStringLiteral("insert into xt_log(op_name,opdate,opcontent,billcode,billid,logflag,logid,"
+                       "%1)values(?1,?2,?3,?4,?5,?6,?7,%2)")
+            .arg(RowVersionColumn, version),
         {operatorName, Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), content,
          billCode, billId, logFlag, logId});
 }

@@ -1,6 +1,11 @@
 #include "app/KeyAllocator.h"
 #include "data/OffsetReversal.h"
+#include "data/RowVersion.h"
 #include "data/SaveRun.h"
+#include "platform/db/AmountSum.h"
+#include "platform/db/Database.h"
+
+#include <string>
 
 namespace arap::save {
 
@@ -8,14 +13,27 @@ namespace {
 
 /// The condition of a change row: the row whose key column holds `key`, limited to the rows
 /// of the saved record when the detail table is linked to its master, so that a request can
-/// only reach detail rows of its own record.
+/// only reach detail rows of its own record, and to the version the window read where the
+/// table's rows carry one.
 Condition rowCondition(SaveRun& run, const QString& table, const QString& keyColumn,
-                       const QString& link, qint64 key) {
+                       const QString& link, qint64 key, const RowGuard& guard) {
     Condition c;
     c.addEquals(run.names.column(table, keyColumn), key);
     if (!link.isEmpty())
         c.addEquals(link, run.masterKey);
+    c.text += guard.condition;
+    c.params += guard.params;
     return c;
+}
+
+/// A row the window read that is no longer stored as it read it: a row of its own versions
+/// tells what became of it, a line of a record is news of the record's.
+[[noreturn]] void refuseStaleRow(SaveRun& run, const QString& table, const DetailBlock& block,
+                                 qint64 key, const std::optional<qint64>& rowver) {
+    if (run.names.hasColumn(table, RowVersionColumn) || run.request.m_tbname.isEmpty())
+        run.refuseStale(table, block.keyColumn, key, rowver);
+    run.refuseStale(run.names.tableName(run.request.m_tbname), run.m_pkname, run.masterKey,
+                    run.request.m_rowver);
 }
 
 /// The key column of the offset lines whose amounts a delete of `table` gives back first: the
@@ -53,7 +71,8 @@ void WriteDetailChanges(SaveRun& run) {
         const QString lineKey = offsetLineKey(run, table);
 
         for (const DetailDeleteRow& row : block.deldata) {
-            const Condition c = rowCondition(run, table, block.keyColumn, link, row.key);
+            const Condition c = rowCondition(run, table, block.keyColumn, link, row.key,
+                                             run.guardOf(table, row.rowver));
             if (!lineKey.isEmpty()) {
                 const QVariantList lines = run.column(
                     QStringLiteral("select ") + run.names.column(table, lineKey) +
@@ -65,9 +84,10 @@ void WriteDetailChanges(SaveRun& run) {
                         bill && run.billflag == 1)
                         run.reversedBills.append(*bill);
             }
-            run.execute(QStringLiteral("delete from ") + quotedTable + QStringLiteral(" where ") +
-                            c.text,
-                        c.params);
+            if (run.execute(QStringLiteral("delete from ") + quotedTable +
+                                QStringLiteral(" where ") + c.text,
+                            c.params) == 0)
+                refuseStaleRow(run, table, block, row.key, row.rowver);
         }
         if (!block.insertdata.isEmpty()) {
             run.names.column(table, block.keyColumn);
@@ -75,28 +95,38 @@ void WriteDetailChanges(SaveRun& run) {
             int nextKey = GetNextKeys(run.connection, table, int(block.insertdata.size()));
             for (const DetailInsertRow& row : block.insertdata) {
                 ColumnValues values = ColumnsOf(row.values, GivenColumns::Insert);
+                values.remove(RowVersionColumn);
                 if (!run.m_pkname.isEmpty())
                     values.setOwned(run.m_pkname, run.masterKey);
                 values.setOwned(block.keyColumn, nextKey++);
                 run.insertRow(table, values);
+                NoteCitations(run, table, values, true);
                 if (!lineKey.isEmpty())
                     noteCitedBill(run, values);
             }
         }
         for (const DetailEditRow& row : block.editdata) {
             ColumnValues values = ColumnsOf(row.assignments, GivenColumns::Pairs);
-            // A line stays with its record: the link to the master is the engine's to set.
+            // A line stays with its record: the link to the master is the engine's to set, and
+            // so is the row's version.
             if (!run.m_pkname.isEmpty())
                 values.remove(run.m_pkname);
-            const Condition c = rowCondition(run, table, block.keyColumn, link, row.key);
+            values.remove(RowVersionColumn);
+            const RowGuard guard = run.guardOf(table, row.rowver);
+            const Condition c = rowCondition(run, table, block.keyColumn, link, row.key, guard);
             if (values.isEmpty())
                 continue;
             QStringList sets;
             for (const QString& column : values.columns())
                 sets << run.names.column(table, column) + QStringLiteral("=?");
-            run.execute(QStringLiteral("update ") + quotedTable + QStringLiteral(" set ") +
-                            sets.join(',') + QStringLiteral(" where ") + c.text,
-                        values.values() + c.params);
+            if (guard.versioned)
+                sets << run.versionRaise(table);
+            if (run.execute(QStringLiteral("update ") + quotedTable + QStringLiteral(" set ") +
+                                sets.join(',') + QStringLiteral(" where ") + c.text,
+                            values.values() + c.params) == 0)
+                refuseStaleRow(run, table, block, row.key, row.rowver);
+            // The stored line cited these already: only that they are still stored counts.
+            NoteCitations(run, table, values, false);
             if (lineKey.isEmpty())
                 continue;
             for (const QVariant& bill :
@@ -109,6 +139,36 @@ void WriteDetailChanges(SaveRun& run) {
         run.insertTotal += block.insertdata.size();
         run.editTotal += block.editdata.size();
     }
+}
+
+void WriteOffsetDocumentAmounts(SaveRun& run) {
+    if (run.modalflag != 1 || (run.billflag != 1 && run.billflag != 2) || run.masterKey <= 0 ||
+        (!run.masterWritten && run.deleteTotal + run.insertTotal + run.editTotal == 0))
+        return;
+    const bool charge = run.billflag == 1;
+    const QString master = charge ? QStringLiteral("ss_charge") : QStringLiteral("ss_invoice");
+    const QString key = charge ? QStringLiteral("chargeid") : QStringLiteral("invoiceid");
+    const QString lines =
+        charge ? QStringLiteral("ss_chargedetail") : QStringLiteral("ss_invoicedetail");
+    // Summed exactly from the stored rows: the lines another window or program changed count,
+    // whatever the saving window held.
+    db::Statement st = run.connection.prepare(
+        QStringLiteral("select (select amount_sum_text(t_amt) from %1 where %2=?1),(select "
+                       "amount_sum_text(d_amt) from %3 where %2=?1),(select h_amt from %1 where "
+                       "%2=?1),(select y_amt from %1 where %2=?1)")
+            .arg(master, key, lines));
+    st.bind(1, run.masterKey);
+    if (!st.step())
+        return;
+    const std::string amount = st.value(0).toByteArray().toStdString();
+    const std::string offset = st.value(1).toByteArray().toStdString();
+    const QVariant h = db::AmountTextValue(offset);
+    const QVariant y = db::AmountTextDifference(amount, offset);
+    if (st.value(2) == h && st.value(3) == y)
+        return;
+    st.reset();
+    run.execute(QStringLiteral("update %1 set h_amt=?,y_amt=? where %2=?").arg(master, key),
+                {h, y, run.masterKey});
 }
 
 } // namespace arap::save

@@ -11,6 +11,7 @@
 #include "data/BillNumbering.h"
 #include "data/CitedBills.h"
 #include "data/Refusal.h"
+#include "data/RowVersion.h"
 #include "data/SaleReferences.h"
 #include "data/SaveRun.h"
 #include "platform/db/Database.h"
@@ -34,8 +35,6 @@ QString duplicateTextOf(int billflag, const SaveRecordOptions& options) {
         return QStringLiteral("员工编号重复！");
     return QString();
 }
-
-const QString RecordGoneText = QStringLiteral("保存失败！该资料不存在！");
 
 /// Refuses a master record when another row of its table meets the duplicate condition, with
 /// the insert's or the update's text. The record itself never counts as its own duplicate, and
@@ -98,30 +97,45 @@ void insertMaster(save::SaveRun& run, const SaveRequest& r, const SaveRecordOpti
 
     const int key = GetNextKey(run.connection, table);
     save::ColumnValues values = save::ColumnsOf(r.m_content, save::GivenColumns::Insert);
+    // A new record starts at the table's first version.
+    values.remove(RowVersionColumn);
     if (!run.codeColumn.isEmpty())
         values.setOwned(run.codeColumn, code);
     values.setOwned(r.m_pkname, key);
     run.insertRow(table, values);
+    save::NoteCitations(run, table, values, true);
     run.masterKey = key;
     run.masterWritten = true;
 }
 
-[[noreturn]] void throwRecordGone(const QString& table, int key) {
-    throw std::runtime_error(
-        (QStringLiteral("要修改的记录不存在：") + table + ' ' + QString::number(key))
-            .toStdString());
+/// Whether the request changes rows of the record beside its master row.
+bool changesLines(const SaveRequest& r) {
+    for (const DetailBlock& block : r.detailBlocks)
+        if (!block.insertdata.isEmpty() || !block.editdata.isEmpty() || !block.deldata.isEmpty())
+            return true;
+    return false;
 }
 
-/// A record that is gone (deleted from another window) must not get lines or attachments again.
-/// A master record that is gone is the operator's news, not a fault: it is refused.
-void requireRecord(save::SaveRun& run, const QString& table, const QString& keyColumn, int key) {
-    if (run.scalarInt(QStringLiteral("select count(*) from ") + run.names.table(table) +
-                          QStringLiteral(" where ") + keyColumn + QStringLiteral("=?"),
-                      {key}) != 0)
-        return;
-    if (run.modalflag == 0)
-        throw Refusal(RecordGoneText);
-    throwRecordGone(table, key);
+/// The stored record a save edits must still be what the window read: there, with the version
+/// it read, a bill still in force. Refused otherwise; a record that is gone (deleted from
+/// another window) never gets lines or attachments again. With `raise` the test is the write
+/// that raises the version, for a save that changes the record's lines.
+void guardRecord(save::SaveRun& run, const SaveRequest& r, const QString& table,
+                 const QString& keyColumn, bool raise) {
+    const save::RowGuard guard = run.guardOf(table, r.m_rowver);
+    const QVariantList params = QVariantList{r.m_pkid} + guard.params;
+    const QString where =
+        QStringLiteral(" where ") + keyColumn + QStringLiteral("=?") + guard.condition;
+    const bool passed =
+        raise && guard.versioned
+            ? run.execute(QStringLiteral("update ") + run.names.table(table) +
+                              QStringLiteral(" set ") + run.versionRaise(table) + where,
+                          params) > 0
+            : run.scalarInt(QStringLiteral("select count(*) from ") + run.names.table(table) +
+                                where,
+                            params) > 0;
+    if (!passed)
+        run.refuseStale(table, r.m_pkname, r.m_pkid, r.m_rowver);
 }
 
 /// An edited bill whose typed code another bill of its table already holds would be stored
@@ -150,45 +164,56 @@ void updateMaster(save::SaveRun& run, const SaveRequest& r, const SaveRecordOpti
     const QString table = run.names.tableName(r.m_tbname);
     const QString keyColumn = run.names.column(table, r.m_pkname);
     if (run.modalflag == 0) {
-        requireRecord(run, table, keyColumn, r.m_pkid);
+        guardRecord(run, r, table, keyColumn, false);
         duplicateTest(run, r, table, keyColumn, options);
     }
     save::ColumnValues values = save::ColumnsOf(r.m_content, save::GivenColumns::Pairs);
-    // The key is what identifies the record and links its lines; a request never changes it.
+    // The key is what identifies the record and links its lines, and the version is the
+    // engine's to raise; a request never changes either.
     values.remove(r.m_pkname);
+    values.remove(RowVersionColumn);
     refuseTakenBillCode(run, r, values, table, keyColumn, options);
     if (values.isEmpty()) {
-        requireRecord(run, table, keyColumn, r.m_pkid);
+        guardRecord(run, r, table, keyColumn, changesLines(r));
         return;
     }
+    const save::RowGuard guard = run.guardOf(table, r.m_rowver);
     QStringList sets;
     for (const QString& column : values.columns())
         sets << run.names.column(table, column) + QStringLiteral("=?");
-    const int changed = run.execute(
-        QStringLiteral("update ") + run.names.table(table) + QStringLiteral(" set ") +
-            sets.join(',') + QStringLiteral(" where ") + keyColumn + QStringLiteral("=?"),
-        values.values() + QVariantList{r.m_pkid});
+    if (guard.versioned)
+        sets << run.versionRaise(table);
+    const int changed =
+        run.execute(QStringLiteral("update ") + run.names.table(table) + QStringLiteral(" set ") +
+                        sets.join(',') + QStringLiteral(" where ") + keyColumn +
+                        QStringLiteral("=?") + guard.condition,
+                    values.values() + QVariantList{r.m_pkid} + guard.params);
     if (changed == 0)
-        throwRecordGone(table, r.m_pkid);
+        run.refuseStale(table, r.m_pkname, r.m_pkid, r.m_rowver);
+    save::NoteCitations(run, table, values, true);
     run.masterWritten = true;
 }
 
 /// A receipt, payment or invoice in force whose new or edited lines cite a bill that is gone,
-/// void or, with what every document in force sets against it now, overdrawn, is refused: the
-/// open amount its window read may have been taken by another save meanwhile.
+/// void, of another partner or side than the document or, with what every document in force
+/// sets against it now, overdrawn, is refused: the bill its window read may have been voided,
+/// moved to another partner or taken by another save meanwhile.
 void refuseUncoveredCitedBills(save::SaveRun& run, const SaveRequest& r) {
     if (run.modalflag != 1 || (run.billflag != 1 && run.billflag != 2) || run.citedBills.isEmpty())
         return;
     const QString table = run.names.tableName(r.m_tbname);
-    if (run.scalarInt(QStringLiteral("select count(*) from ") + run.names.table(table) +
-                          QStringLiteral(" where billstate=0 and ") +
-                          run.names.column(table, r.m_pkname) + QStringLiteral("=?"),
-                      {run.masterKey}) == 0)
+    db::Statement document =
+        run.connection.prepare(QStringLiteral("select companyid,billtype from ") +
+                               run.names.table(table) + QStringLiteral(" where billstate=0 and ") +
+                               run.names.column(table, r.m_pkname) + QStringLiteral("=?"));
+    document.bind(1, run.masterKey);
+    if (!document.step())
         return;
+    const CoveringDocument covering{document.value(0).toLongLong(), document.value(1).toInt()};
     const OpenAmountColumn column =
         run.billflag == 1 ? OpenAmountColumn::Settlement : OpenAmountColumn::Invoicing;
     if (const std::optional<UncoveredBill> bill =
-            FirstUncoveredBill(run.connection, column, run.citedBills))
+            FirstUncoveredBill(run.connection, column, run.citedBills, covering))
         throw Refusal(CoverRefusalText(*bill));
 }
 
@@ -214,10 +239,10 @@ void writeMaster(save::SaveRun& run, const SaveRequest& r, const SaveRecordOptio
     } else if (r.updateflag == SaveUpdateFlag::Update) {
         updateMaster(run, r, options);
     } else if (!r.m_tbname.isEmpty() && !r.m_pkname.isEmpty()) {
-        // Only lines change; the record they belong to must still be there. (The settings
-        // request names no master table.)
+        // Only lines change; the record they belong to must still be as the window read it.
+        // (The settings request names no master table.)
         const QString table = run.names.tableName(r.m_tbname);
-        requireRecord(run, table, run.names.column(table, r.m_pkname), r.m_pkid);
+        guardRecord(run, r, table, run.names.column(table, r.m_pkname), changesLines(r));
     }
 }
 
@@ -283,6 +308,8 @@ SaveResult SaveRecord(const SaveRequest& request, const SaveRecordOptions& optio
             const std::optional<qint64> formerPartner = savedBillPartner(run, request);
             writeMaster(run, request, options);
             save::WriteDetailChanges(run);
+            save::WriteOffsetDocumentAmounts(run);
+            save::RefuseMissingCitations(run);
             save::SaveAttachmentRows(run, files);
             save::WriteOperationLog(run, options.OperatorName);
             if (recomputes) {

@@ -52,11 +52,16 @@ struct DetailInsertRow {
 struct DetailEditRow {
     QVector<ColumnValue> assignments;
     qint64 key = 0;
+    /// The row's version as the window read it, for a table whose rows carry one (the settings
+    /// and the numbering rules): the row is written only while it still has it.
+    std::optional<qint64> rowver;
 };
 
 /// A deleted detail row (`deldata`k): the stored row whose key column holds `key`.
 struct DetailDeleteRow {
     qint64 key = 0;
+    /// As DetailEditRow::rowver.
+    std::optional<qint64> rowver;
 };
 
 /// One detail block: the changed rows of one detail table. Its block number is its position in
@@ -106,6 +111,11 @@ struct SaveRequest {
     QString m_pkname;
     /// `m_pkid`: the key of the stored master row (not used by an insert).
     int m_pkid = 0;
+    /// The stored master row's version (`rowver`) as the window read it: a save that edits the
+    /// record, its master row or its lines, writes it only while the stored record still has
+    /// that version (data/RowVersion.h). Nothing for a new record, or for a caller that edits
+    /// without a read.
+    std::optional<qint64> m_rowver;
     /// `m_fldname` and `m_content`: for an insert the master row's columns and values, without
     /// the code and key columns, which the engine adds; for an update the columns to set.
     QVector<ColumnValue> m_content;

@@ -1,5 +1,7 @@
 #include "data/SaveRun.h"
 
+#include "data/Refusal.h"
+#include "data/RowVersion.h"
 #include "platform/db/Database.h"
 
 namespace arap::save {
@@ -74,6 +76,10 @@ QString SchemaNames::column(const QString& table, const QString& name) {
     if (it == columns.constEnd())
         throw RequestFormError(QStringLiteral("字段不存在：") + table + '.' + name);
     return *it;
+}
+
+bool SchemaNames::hasColumn(const QString& table, const QString& name) {
+    return columnsOf(table).contains(name.toLower());
 }
 
 int ColumnValues::indexOf(const QString& column) const {
@@ -151,6 +157,39 @@ SaveRun::SaveRun(db::Connection& c, const SaveRequest& r)
       updateflag(int(r.updateflag)), m_pkname(r.m_pkname) {}
 
 SaveRun::~SaveRun() = default;
+
+RowGuard SaveRun::guardOf(const QString& table, const std::optional<qint64>& readVersion) {
+    RowGuard guard;
+    guard.versioned = names.hasColumn(table, RowVersionColumn);
+    if (guard.versioned && readVersion) {
+        guard.condition =
+            QStringLiteral(" and ") + names.column(table, RowVersionColumn) + QStringLiteral("=?");
+        guard.params << *readVersion;
+    }
+    // A void bill is edited by no window: its lines, amounts and state stay as voided.
+    if (modalflag == 1 && billflag >= 0 && billflag <= 3 &&
+        table.compare(request.m_tbname, Qt::CaseInsensitive) == 0 &&
+        names.hasColumn(table, QStringLiteral("billstate")))
+        guard.condition += QStringLiteral(" and ") +
+                           names.column(table, QStringLiteral("billstate")) + QStringLiteral("=0");
+    return guard;
+}
+
+QString SaveRun::versionRaise(const QString& table) {
+    const QString version = names.column(table, RowVersionColumn);
+    return version + '=' + version + QStringLiteral("+1");
+}
+
+void SaveRun::refuseStale(const QString& table, const QString& keyColumn, qint64 key,
+                          const std::optional<qint64>& readVersion) {
+    // Both names are checked against the schema before they reach the refusal's statements.
+    names.column(table, keyColumn);
+    StaleRecord record{names.tableName(table), keyColumn, key, readVersion, {}};
+    if (modalflag == 1 && billflag >= 0 && billflag <= 3 &&
+        table.compare(request.m_tbname, Qt::CaseInsensitive) == 0)
+        record.logFlag = billflag;
+    throw Refusal(StaleRecordText(connection, record));
+}
 
 db::Statement& SaveRun::prepared(const QString& sql, const QVariantList& params) {
     auto it = statements_.find(sql);

@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <QVector>
 #include <memory>
+#include <optional>
 
 // The working parts of one run of the record save engine, shared by its phases: the checked
 // names, the prepared statements and the values that one phase hands to the next. Internal to
@@ -36,6 +37,8 @@ public:
     QString tableName(const QString& name);
     /// The quoted column name; throws RequestFormError for a column `table` lacks.
     QString column(const QString& table, const QString& name);
+    /// Whether `table` has the column.
+    bool hasColumn(const QString& table, const QString& name);
 
 private:
     struct Looked;
@@ -85,6 +88,28 @@ struct Condition {
     void addNotEquals(const QString& quotedColumn, const QVariant& value);
 };
 
+/// The test that a stored row is still what the window read: its version, when the table keeps
+/// one and the request carries it, and for a bill its state in force. `condition` is empty or
+/// starts with " and ".
+struct RowGuard {
+    QString condition;
+    QVariantList params;
+    /// The table keeps versions: a write raises it (`rowver=rowver+1`).
+    bool versioned = false;
+};
+
+/// A record that the written rows cite (a partner, a product, an account, a category), checked
+/// before the commit (RefuseMissingCitations).
+struct Citation {
+    /// The row of the engine's table of citations.
+    int rule = 0;
+    QVariant value;
+    /// What the citing row calls it (the partner's or the product's name), or empty.
+    QString name;
+    /// It must also be in use: a new citation, not one the stored row already held.
+    bool inUse = false;
+};
+
 /// Everything one save run shares between its phases.
 class SaveRun {
 public:
@@ -114,6 +139,18 @@ public:
     QList<qint64> citedBills;
     /// The bills that receipt or payment lines this save deleted gave back their amounts to.
     QList<qint64> reversedBills;
+    /// The records the written rows cite.
+    QList<Citation> citations;
+
+    /// The guard of row `table` (checked name) of a request row that carries `readVersion`.
+    RowGuard guardOf(const QString& table, const std::optional<qint64>& readVersion);
+    /// The assignment that raises the version of a row of `table` ("rowver"="rowver"+1).
+    QString versionRaise(const QString& table);
+    /// Refuses the save: the row `key` of `table` (key column `keyColumn`) is no longer the one
+    /// the window read (StaleRecordText). A row of the saved record's own table names the
+    /// operator from the operation log.
+    [[noreturn]] void refuseStale(const QString& table, const QString& keyColumn, qint64 key,
+                                  const std::optional<qint64>& readVersion);
 
     /// Runs a statement that returns no rows and returns the number of rows it changed; the
     /// statement is prepared once per run.
@@ -143,8 +180,22 @@ private:
 };
 
 /// Writes the changed detail rows of every block: deletes, then inserts, then edits, block by
-/// block. Sets the three totals.
+/// block. Sets the three totals. A row edited or deleted by key must still be stored (and, in a
+/// table of versioned rows, have the version the window read), or the save is refused.
 void WriteDetailChanges(SaveRun& run);
+
+/// Notes what the row of `table` written with `values` cites (NoteCitations' table), to be
+/// checked before the commit; `inUse`: a new citation, which must also be in use.
+void NoteCitations(SaveRun& run, const QString& table, const ColumnValues& values, bool inUse);
+
+/// Refuses the save when a record its written rows cite is no longer stored, or a new citation
+/// names one that is no longer in use: "保存失败！往来单位【甲】已被其他操作员删除或停用，请重新
+/// 选择！" (产品, 结算账户; "…分类…已被其他操作员删除" for a category).
+void RefuseMissingCitations(SaveRun& run);
+
+/// Sets the amounts a receipt, payment or invoice derives from its lines, from what is stored
+/// after the save's own rows: `h_amt` the sum of its lines, `y_amt` its amount less that.
+void WriteOffsetDocumentAmounts(SaveRun& run);
 
 /// Writes the operation-log row of the save (bills and the settings only) in the name of
 /// `operatorName`.

@@ -3,6 +3,7 @@
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
 #include "data/FactoryFolder.h"
+#include "data/RowVersion.h"
 #include "platform/db/Database.h"
 
 #include <QList>
@@ -17,10 +18,14 @@ namespace {
 struct ProgramUpgradeStep {
     int version;
     const char* script;
+    /// A script that adds columns, which SQLite cannot add "if not exists", names one of them
+    /// ("table.column"): a file that has it has run the script and passes it over.
+    const char* addedColumn = nullptr;
 };
 
 /// The program's own upgrade steps, in the order they run. Every script here is written to run
-/// on a file that already has what it makes (IF NOT EXISTS), as a fresh factory file does.
+/// on a file that already has what it makes (IF NOT EXISTS), as a fresh factory file does, or
+/// names a column it adds.
 const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     // Indexes added to the factory scripts while the data version stayed 5: the files made
     // before them never got them.
@@ -45,14 +50,24 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     {9, "160_partner_totals.sql"},
     // The index of the bills still open, which a partner's totals are summed from.
     {10, "125_open_amounts.sql"},
+    // The row versions of the records windows edit, raised by every write that changes them.
+    {RowVersionDataVersion, "170_row_versions.sql", "ss_sale.rowver"},
     // The folders backup runs write into, where a stopped run's scratch file is looked for.
     {11, "195_backup_folders.sql"},
 };
 
+/// Whether `data` already has the column a step adds.
+bool hasAddedColumn(db::Connection& data, const ProgramUpgradeStep& step) {
+    if (!step.addedColumn)
+        return false;
+    const QString column = QString::fromLatin1(step.addedColumn);
+    return data.hasColumn(column.section('.', 0, 0), column.section('.', 1));
+}
+
 /// Runs the program's own steps of one version on the data file.
 void runProgramSteps(db::Connection& data, int version) {
     for (const ProgramUpgradeStep& step : ProgramUpgradeSteps)
-        if (step.version == version)
+        if (step.version == version && !hasAddedColumn(data, step))
             RunFactoryScript(data, QStringLiteral("datacfg"), QString::fromLatin1(step.script));
 }
 

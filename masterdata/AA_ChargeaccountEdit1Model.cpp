@@ -3,6 +3,7 @@
 #include "app/NumberFormats.h"
 #include "app/Rights.h"
 #include "app/SelectBuilder.h"
+#include "data/ChangePacking.h"
 #include "data/CheckedUpdate.h"
 
 namespace arap {
@@ -41,6 +42,8 @@ QString SaveOpeningBalance(const OpeningBalanceSave& save, MemTable& FDM_Edit1) 
     args.updateCondition = args.existCondition;
     args.updateValues = args.existValues;
     args.countColumn = QStringLiteral("chargeaccountid");
+    if (const std::optional<qint64> version = StoredRowVersion(FDM_Edit1))
+        args.read = CheckedUpdateArgs::ReadRow{save.ChargeAccountId, *version};
     const QString result = CheckedUpdate(args);
     if (result.isEmpty())
         FDM_Edit1 = LoadAccountRow(save.ChargeAccountId);

@@ -19,12 +19,14 @@ namespace arap {
 
 namespace {
 
-/// Reads the stored rights rows of a staff member (worker).
+/// Reads the stored rights rows of a staff member (worker), each with the version of his row
+/// in one statement: rights and version are read as one, whatever saves run meanwhile.
 MemTable loadStoredRights(qint64 staffId) {
     MemTable rows;
-    SelectIntoMemTable(QStringLiteral("xt_authoritydetail"), rows, QStringLiteral("staffid=?"),
-                       QStringLiteral("tablecode asc"),
-                       QStringLiteral("authoritydetailid,tablecode"), {staffId});
+    SelectIntoMemTable(
+        QStringLiteral("aa_staff s left join xt_authoritydetail a on a.staffid=s.staffid"), rows,
+        QStringLiteral("s.staffid=?"), QStringLiteral("a.tablecode asc"),
+        QStringLiteral("a.authoritydetailid,a.tablecode,s.rowver"), {staffId});
     return rows;
 }
 

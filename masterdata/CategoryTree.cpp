@@ -1,6 +1,7 @@
 #include "masterdata/CategoryTree.h"
 
 #include "app/SelectBuilder.h"
+#include "data/ChangePacking.h"
 
 #include <QHash>
 
@@ -31,6 +32,7 @@ CategoryTree BuildCategoryTree(const MemTable& rows, const QString& keyColumn) {
         node.name = rows.text(r, QStringLiteral("name"));
         node.levelCode = rows.text(r, QStringLiteral("levelcode"));
         node.tableCode = rows.text(r, QStringLiteral("tablecode"));
+        node.rowver = StoredRowVersion(rows, r);
         byId.insert(node.id, int(tree.nodes.size()));
         tree.nodes.push_back(node);
     }

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QVector>
+#include <optional>
 
 namespace arap {
 
@@ -14,6 +15,8 @@ struct CategoryNode {
     QString levelCode;
     QString tableCode;
     QVector<int> children;
+    /// The version the category's row was read with (none for the root).
+    std::optional<qint64> rowver;
 };
 
 /// A category tree: node 0 is the root "全部" (key -1, level code "-1"); `topLevel` lists the

@@ -121,7 +121,7 @@ bool TFrm_Clt_TreeEdit1::SaveNode() {
         if (name == oldName_ && code == oldCode_)
             return true;
         failure = UpdateCategoryNode({TableName, KeyField, NodeKey, name, MakeNameCode(name),
-                                      name != oldName_, code, code != oldCode_});
+                                      name != oldName_, code, code != oldCode_, NodeVersion});
     }
     if (!failure.isEmpty()) {
         ShowMessage(this, failure);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -16,6 +17,8 @@ public:
 
     int EditMode = 0;
     qint64 NodeKey = 0;
+    /// The version the edited category was read with (edit mode).
+    std::optional<qint64> NodeVersion;
     qint64 ParentKey = -1;
     /// 1 once any save wrote to the database.
     int DataSaved = 0;

@@ -204,6 +204,7 @@ void TFrm_Clt_TreeList::openNodeForm(int editMode) {
         setup.parentKey = editMode == 1 ? node.id : (current->parent() ? parent.id : -1);
         if (editMode == 2) {
             setup.nodeKey = node.id;
+            setup.nodeVersion = node.rowver;
             setup.name = node.name;
             setup.code = node.tableCode;
         }
@@ -217,6 +218,7 @@ bool TFrm_Clt_TreeList::RunNodeForm(const NodeFormSetup& setup) {
     form.EditMode = setup.editMode;
     form.ParentKey = setup.parentKey;
     form.NodeKey = setup.nodeKey;
+    form.NodeVersion = setup.nodeVersion;
     form.TableName = kind_.table;
     form.KeyField = kind_.keyColumn;
     if (setup.editMode == 2)

@@ -35,6 +35,8 @@ struct NodeFormSetup {
     int editMode = 0;
     qint64 parentKey = -1;
     qint64 nodeKey = 0;
+    /// The version the edited category was read with.
+    std::optional<qint64> nodeVersion;
     QString name;
     QString code;
 };

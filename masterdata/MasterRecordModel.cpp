@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "app/SelectBuilder.h"
 #include "app/SessionState.h"
+#include "data/ChangePacking.h"
 
 namespace arap {
 
@@ -144,6 +145,8 @@ SaveRequest MasterRecordModel::BuildSaveRequest(const RecordValues& values, int 
     r.m_tbname = kind_.table;
     r.m_pkname = kind_.keyColumn;
     r.m_pkid = update ? int(RecordKey) : 0;
+    if (update)
+        r.m_rowver = StoredRowVersion(FDM_Edit1);
     r.m_billid = kind_.codeRule;
     r.m_nocode = kind_.codeColumn.isEmpty();
     const RecordValues loaded = LoadedValues();

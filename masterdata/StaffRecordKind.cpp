@@ -4,6 +4,8 @@
 #include "masterdata/StaffOperations.h"
 #include "masterdata/StaffRightMarks.h"
 
+#include <algorithm>
+
 namespace arap {
 
 namespace {
@@ -114,6 +116,10 @@ const RecordKind& StaffRecordKind() {
 
 void BuildStaffSavePackage(SaveRequest& request, const StaffRightMarks& marks,
                            bool mayChangeRights) {
+    // The record and its rights were read apart: the save holds to the older of the two reads,
+    // so a change that fell between them refuses it.
+    if (request.m_rowver && marks.readVersion())
+        request.m_rowver = std::min(*request.m_rowver, *marks.readVersion());
     if (!mayChangeRights) {
         request.m_content.removeIf(
             [](const ColumnValue& v) { return v.column == QLatin1String("gly_flag"); });

@@ -1,6 +1,7 @@
 #include "masterdata/StaffRightMarks.h"
 
 #include "app/RightsCatalogue.h"
+#include "data/ChangePacking.h"
 
 namespace arap {
 
@@ -16,11 +17,15 @@ void StaffRightMarks::reset() {
     stored_.fill(false);
     storedRows_.clear();
     foreign_.clear();
+    readVersion_.reset();
 }
 
 void StaffRightMarks::load(const MemTable& storedRows) {
     reset();
+    readVersion_ = StoredRowVersion(storedRows);
     for (int r = 0; r < storedRows.rowCount(); ++r) {
+        if (storedRows.value(r, KeyColumn).isNull())
+            continue;
         const QString code = storedRows.text(r, QStringLiteral("tablecode"));
         storedRows_[code] << storedRows.integer(r, KeyColumn);
         const std::optional<RightCodeParts> parts = ReadRightCode(code);

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVector>
 #include <array>
+#include <optional>
 
 namespace arap {
 
@@ -22,9 +23,12 @@ public:
 
     /// No cell marked, nothing stored.
     void reset();
-    /// Takes the stored rows of one staff member (`authoritydetailid`, `tablecode`): each
-    /// code of the catalogue is marked shown and stored, unchanged.
+    /// Takes the stored rows of one staff member (`authoritydetailid`, `tablecode`, and the
+    /// version of his row, `rowver`, that they were read with; a row without a key stands for
+    /// no right): each code of the catalogue is marked shown and stored, unchanged.
     void load(const MemTable& storedRows);
+    /// The version of the member's row that the stored rights were read with.
+    std::optional<qint64> readVersion() const { return readVersion_; }
 
     /// The shown mark of a cell; false outside the catalogue.
     bool shown(int module, int operation) const;
@@ -63,6 +67,7 @@ private:
     /// The stored rows of each code (a code may have been stored twice).
     QHash<QString, QVector<qint64>> storedRows_;
     QStringList foreign_;
+    std::optional<qint64> readVersion_;
 };
 
 } // namespace arap

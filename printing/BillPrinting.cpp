@@ -120,7 +120,8 @@ void commitPrints(db::Connection& connection, const QString& billTable, bool exp
                             out.style.stylename + QStringLiteral("】");
     db::Transaction transaction(connection);
     for (const auto& [key, code] : bills) {
-        AppendOperationLog(connection, session.operatorName, content, code, key, tables.logFlag);
+        AppendOperationLog(connection, session.operatorName, content, code, key, tables.logFlag,
+                           false);
         connection.execute(QStringLiteral("update %1 set printqty=ifnull(printqty,0)+1 where %2=?")
                                .arg(billTable, QLatin1String(tables.keyColumn)),
                            {key});

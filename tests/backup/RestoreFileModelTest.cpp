@@ -13,6 +13,7 @@
 #include "tests/support/DataFileHolder.h"
 #include "tests/support/FileMode.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/RowVersions.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,9 +168,9 @@ TEST_F(RestoreTest, HostileArchivesWriteNothingOutsideTheStagingFolder) {
 }
 
 // A chosen file that is no usable backup is refused in words the operator reads, never with an
-// empty list (which would answer "请先选择备份文件！") nor with the ZIP reader's English: an archive
-// whose only data entry may not be unpacked, one with nothing of a backup, and one damaged in
-// the middle (in an entry's packed bytes, in an entry's header).
+// empty list (which would answer "请先选择备份文件！") nor with the ZIP reader's English: an
+// archive whose only data entry may not be unpacked, one with nothing of a backup, and one damaged
+// in the middle (in an entry's packed bytes, in an entry's header).
 TEST_F(RestoreTest, AFileThatIsNoUsableBackupIsRefusedSayingSo) {
     const QString noBackup = "无效的备份文件！其中没有可以恢复的数据文件或打印样式。";
     const QString damaged = "验证备份文件失败！详细信息：备份文件已损坏，不是可以恢复的备份文件！";
@@ -391,7 +392,8 @@ TEST_F(RestoreTest, EveryFileARestoreWritesIsOwnerOnly) {
 // A backup made by an earlier data version is restored as it is and brought up to the version
 // at the next start: the triggers version 8 kept the partners' totals by (which the restore
 // takes as the program's own) are dropped, the index of the open bills that version 10 added is
-// made, and the totals summed afresh from the bills in force. A backup of the current version whose
+// made, the row versions that version 11 added are given to every record, and the totals summed
+// afresh from the bills in force. A backup of the current version whose
 // totals are stale (restored without them being summed) is healed by the next save of a bill of the
 // partner.
 TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed) {
@@ -401,6 +403,7 @@ TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed
         bool partnerTriggers;
         QString afterStart; // partner 5's totals after the next start
     } cases[] = {
+        {"version 10, without the row versions", 10, false, "99.0 0.0 99.0"},
         {"version 9, without the index of the open bills", 9, false, "99.0 0.0 99.0"},
         {"version 8 with its partner-total triggers", 8, true, "10.3 0.2 10.1"},
         {"version 7, without them", 7, false, "10.3 0.2 10.1"},
@@ -420,6 +423,8 @@ TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed
                 RunFactoryScript(*c, "datacfg/retired", "150_partner_totals.sql");
             if (k.version < 10)
                 c->execute("drop index idx_ss_sale_open_amounts");
+            if (k.version < RowVersionDataVersion)
+                test::StripRowVersions(*c);
             c->execute("delete from aa_company where companyid=5");
             c->execute("delete from ss_sale");
             c->execute("insert into aa_company(companyid,name) values(5,'甲')");
@@ -447,6 +452,8 @@ TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed
                                "'%partnertotal%' or name like 'ss_sale_partner_totals_%'")
                           .toInt(),
                       0);
+            EXPECT_TRUE(c.hasColumn("ss_sale", RowVersionColumn));
+            EXPECT_TRUE(c.hasColumn("xt_log", RowVersionColumn));
             EXPECT_EQ(c.scalar("select printf('%.1f %.1f %.1f',t_s_amt,t_f_amt,t_balance) from "
                                "aa_company where companyid=5")
                           .toString(),

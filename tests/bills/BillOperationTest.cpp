@@ -357,10 +357,11 @@ TEST_F(BillOperationTest, VoidThenUnvoidOfACitedBillRestoresItsTotalsAndKeepsEve
     expectTotals(totals(1), {122, 79, 43});
     ASSERT_EQ(ApplyBillOperation(BillKind::Sale, BillOperationCode::Unvoid, 10, kOperator), "");
     expectTotals(totals(1), kLedgerStartTotals);
-    // Only the two log rows and their counter differ from the start.
+    // Only the two log rows and their counter, and the bill's version, which each raised,
+    // differ from the start.
     conn->execute("delete from xt_log");
     conn->execute("delete from xt_tablekey where tablename='xt_log'");
-    conn->execute("update ss_sale set zf_name=null where saleid=10");
+    conn->execute("update ss_sale set zf_name=null,rowver=rowver-2 where saleid=10");
     EXPECT_EQ(snapshot(), before);
 }
 

@@ -99,6 +99,9 @@ protected:
         SaveEngineTest::SetUp();
         exec("insert into aa_company(companyid,tablecode,name,khflag,csflag) "
              "values(1,'K001','甲商行',1,1)");
+        // The products of AppendProductLine and the receipts' account.
+        storeProducts(100, 109);
+        exec("insert into aa_chargeaccount(chargeaccountid,name) values(1,'基本户')");
         SetSaveRecordObserver([this](const SaveRequest& r, const SaveRecordOptions& o) {
             std::lock_guard lock(seen_);
             requests.push_back(r);

@@ -40,6 +40,7 @@ protected:
         sale(11, 0, 1, 80);
         sale(12, 1, 2, 50);
         sale(13, 0, 1, 70, false, 2); // void: never offered
+        account(1, QStringLiteral("基本户"));
     }
     void TearDown() override {
         WaitForWorkers();

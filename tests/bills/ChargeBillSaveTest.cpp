@@ -19,6 +19,7 @@ protected:
         EditSession().OperatorId = 1;
         partner(1);
         partner(2);
+        account(1, QStringLiteral("基本户"));
         sale(10, 0, 1, 100);
         sale(11, 0, 1, 80);
         sale(12, 1, 1, 50);           // payable side
@@ -132,8 +133,10 @@ TEST_F(ChargeBillSaveTest, NewReceiptSettlesTheCitedBills) {
         EXPECT_EQ(test::RequestColumns(r).mid(0, 8),
                   QStringList({"billsource", "billdate", "op_name", "billtype", "company_name",
                                "companyid", "actdate", "jszh_name"}));
-        EXPECT_EQ(test::RequestColumns(r).mid(8, 5),
-                  QStringList({"t_amt", "cnamt", "h_amt", "y_amt", "f1"}));
+        // The parts set against bills and left over are the engine's, from the stored lines.
+        EXPECT_EQ(test::RequestColumns(r).mid(8, 3), QStringList({"t_amt", "cnamt", "f1"}));
+        EXPECT_FALSE(test::RequestColumns(r).contains("h_amt"));
+        EXPECT_FALSE(test::RequestColumns(r).contains("y_amt"));
         EXPECT_EQ(r.picfilecnt, 0);
     }
     const int receipt = save(newBill(2, 150));
@@ -187,7 +190,7 @@ TEST_F(ChargeBillSaveTest, EditedReceiptSendsOnlyWhatChanged) {
     EXPECT_EQ(repicked.lines.rowCount(), 1);
     EXPECT_EQ(r.detailBlocks[0].insertdata.size(), 0);
 
-    // A changed amount: t_amt with capitals and digit places, and the offsets that changed.
+    // A changed amount: t_amt with capitals and digit places; the offsets follow in the engine.
     ChargeSaveInput amount = storedBill(2, id);
     amount.header.amount = 200;
     EXPECT_EQ(AllocateOffsets(amount.lines, 200, {}), std::nullopt);
@@ -195,7 +198,7 @@ TEST_F(ChargeBillSaveTest, EditedReceiptSendsOnlyWhatChanged) {
     EXPECT_DOUBLE_EQ(amount.amounts.OffsetTotal, 180); // loaded lines count their own amount
     r = *BuildChargeSavePackage(amount);
     EXPECT_EQ(test::RequestColumns(r).mid(0, 3), QStringList({"t_amt", "cnamt", "f1"}));
-    EXPECT_EQ(test::RequestColumns(r).mid(16), QStringList({"h_amt", "y_amt"}));
+    EXPECT_EQ(test::RequestColumns(r).size(), 16);
     save(amount);
     test::expectSale(saleAmounts(10), {100, 100, 0, 0, 0, 0, 0});
     test::expectSale(saleAmounts(11), {80, 80, 0, 0, 0, 0, 0});

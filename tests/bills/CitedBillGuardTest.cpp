@@ -38,6 +38,7 @@ protected:
         LedgerTest::SetUp();
         EditSession().OperatorName = QStringLiteral("管理员");
         EditSession().OperatorId = 1;
+        account(1, QStringLiteral("基本户"));
         for (const GuardedKind& k : GuardedKinds) {
             partner(k.partner);
             sale(k.saleId, BillKindProfileOf(k.profileKind).billType, k.partner, 100, true);

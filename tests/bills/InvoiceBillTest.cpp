@@ -364,8 +364,10 @@ TEST_F(InvoiceSaveTest, EditedAndUnchangedInvoices) {
     EXPECT_DOUBLE_EQ(linesOnly.lines.number(0, "d_amt"), 50);
     linesOnly.lines.setValue(0, "d_remark", QStringLiteral("x"));
     linesOnly.amounts = ValidateChargeBill(linesOnly.header, linesOnly.lines, false, 2);
+    // The parts set against bills and left over follow from the stored lines in the engine.
     const SaveRequest r2 = *BuildChargeSavePackage(linesOnly);
-    EXPECT_EQ(test::RequestColumns(r2), QStringList({"h_amt", "y_amt"}));
+    EXPECT_EQ(r2.updateflag, SaveUpdateFlag::Unchanged);
+    EXPECT_EQ(test::RequestColumns(r2), QStringList());
 
     ChargeSaveInput amount = storedInvoice(4, id);
     // Bill 16 got 0 of the first 100, so the invoice stored no line of it: it is picked again.

@@ -3,6 +3,7 @@
 // With ARAP_DEMO_SECONDS set the window stays up that long (for a screen capture).
 #include "app/Globals.h"
 #include "app/SessionState.h"
+#include "bills/BillOperation.h"
 #include "bills/SS_SaleInfo1.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "masterdata/AddNewRecord.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
@@ -98,6 +100,38 @@ TEST_F(SaleBillDemo, DISABLED_NewBillWithLines) {
     pick(frame, 1);
     test::Part<QRadioButton>(frame, "RadioButton1")->setChecked(true);
     look(frame, "new_receivable_bill.png");
+}
+
+// A stored bill open for editing while another operator voids it: its save is refused.
+TEST_F(SaleBillDemo, DISABLED_SaveRefusedAfterAnotherOperatorVoidedTheBill) {
+    db::Connection(PoolDataDef)
+        .executeScript("insert into ss_sale (saleid,billcode,billtype,companyid,company_name,"
+                       "billdate,actdate,t_amt,j_w_amt,btax,op_name) values (51,"
+                       "'YS-20260103-0001',0,7,'甲商行','2026-01-03','2026-01-03',25,25,0,"
+                       "'管理员');"
+                       "insert into ss_saledetail (saledetailid,saleid,goodsid,tablecode,name,"
+                       "qty,price,disc,newprice,amt,oldamt) values (61,51,1,'P001','螺丝',2,"
+                       "12.5,1,12.5,25,25);");
+    TFrm_SS_SaleInfo1 frame(0, 1);
+    frame.BillId = 51;
+    load(frame);
+    frame.resize(1150, 620);
+    frame.show();
+    ASSERT_EQ(ApplyBillOperation(BillKind::Sale, BillOperationCode::Void, 51, QStringLiteral("乙")),
+              QString());
+    bool shot = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            box->grab().save(SaleShotFolder() + "/save_refused_after_void.png");
+            frame.grab().save(SaleShotFolder() + "/bill_behind_the_refusal.png");
+            shot = true;
+            box->accept();
+        }
+    });
+    poll.start(50);
+    frame.BitBtn1Click();
+    EXPECT_TRUE(test::ProcessUntil([&] { return shot; }));
 }
 
 TEST_F(SaleBillDemo, DISABLED_LockedStoredBill) {

@@ -192,7 +192,7 @@ const SaleRow kSaleRows[] = {
      "1 YS-0001 0 50.0 0.0 50.0 |1>1 新名 2.0;3>1 品2 3.0|ss_sale=1,ss_saledetail=3,xt_log=2|"
      "【新增】单据 YS-0001 1 0;【修改】主单据、【删除】明细、【新增】明细、【修改】明细 YS-0001 1 "
      "0|50.0 0.0||"},
-    {"nothing changed: the invoice amounts are set again and the bill recomputed",
+    {"nothing changed: no column set, the bill recomputed and the save logged",
      [](auto& t) { return t.storedBill(); },
      false,
      {SaveUpdateFlag::Update, 0, 0, 0, 0, 0},

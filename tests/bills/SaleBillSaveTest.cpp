@@ -23,6 +23,9 @@ protected:
         EditSession().OperatorId = 1;
         exec("insert into aa_company (companyid,name,khflag,csflag,act_s_days,s_disc) values "
              "(7,'A''B',1,1,30,0.95)");
+        // The products the lines cite.
+        for (int goods = 100; goods < 110; ++goods)
+            exec("insert into aa_goods(goodsid,name) values(?,?)", {goods, QStringLiteral("螺丝")});
     }
     void exec(const QString& sql, const QVariantList& params = {}) {
         db::Connection(PoolDataDef).execute(sql, params);
@@ -176,7 +179,7 @@ TEST_F(SaleBillSaveTest, SavedBillLinesPartnerTotalsAndLogReadBack) {
               1);
 }
 
-TEST_F(SaleBillSaveTest, EditedBillSetsChangedColumnsAndAlwaysTheInvoiceAmounts) {
+TEST_F(SaleBillSaveTest, EditedBillSetsChangedColumnsAndItsAmountsTogether) {
     SaleSaveInput in = newBill(0, header(), 1);
     const int id = save(in).m_pkid;
     ASSERT_GT(id, 0);
@@ -187,15 +190,17 @@ TEST_F(SaleBillSaveTest, EditedBillSetsChangedColumnsAndAlwaysTheInvoiceAmounts)
     edit.stored = ReadStoredBill(id);
     edit.lines = ReadBillLines(*in.profile, id);
     edit.totals = ValidateSaleBill(edit.header, edit.lines, false).totals;
-    // Unchanged: only the two invoice amounts, and the due date the bill still lacks.
+    // Unchanged: only the due date the bill still lacks, and the version the row was read with.
     SaveRequest r = BuildSaleSavePackage(edit);
     EXPECT_EQ(r.updateflag, SaveUpdateFlag::Update);
     EXPECT_EQ(r.m_pkid, id);
-    EXPECT_EQ(columns(r), QStringList({"limitdate", "p_t_amt", "p_w_amt"}));
+    EXPECT_EQ(r.m_rowver, 0);
+    EXPECT_EQ(columns(r), QStringList({"limitdate"}));
     EXPECT_TRUE(valueOf(r, "limitdate").isNull());
     EXPECT_EQ(r.detailBlocks.value(0).editdata.size(), 0);
 
-    // A due date, the tax choice and one line's quantity: the amount's run follows t_amt.
+    // A due date, the tax choice and one line's quantity: the open amount and the amounts to
+    // invoice go with the amount, whose capitals and digit places follow.
     edit.header.limitdate = QDate(2026, 5, 1);
     edit.header.tax = TaxChoice::Untaxed;
     edit.lines.setValue(0, "qty", 2.0);
@@ -203,9 +208,9 @@ TEST_F(SaleBillSaveTest, EditedBillSetsChangedColumnsAndAlwaysTheInvoiceAmounts)
     edit.header.amount = SumLineAmounts(edit.lines, 2);
     edit.totals = ValidateSaleBill(edit.header, edit.lines, false).totals;
     r = BuildSaleSavePackage(edit);
-    EXPECT_EQ(columns(r), QStringList({"btax", "limitdate", "t_qty", "t_amt", "cnamt"}) +
-                              AmountDigitColumns +
-                              QStringList({"j_w_amt", "p_t_amt", "p_w_amt", "o_t_amt"}));
+    EXPECT_EQ(columns(r), QStringList({"btax", "limitdate", "t_qty", "t_amt", "j_w_amt", "p_t_amt",
+                                       "p_w_amt", "cnamt"}) +
+                              AmountDigitColumns + QStringList({"o_t_amt"}));
     EXPECT_EQ(valueOf(r, "p_t_amt"), 0.0);
     EXPECT_EQ(r.detailBlocks.value(0).editdata.size(), 1);
     ASSERT_EQ(save(edit).msg, QString());

@@ -56,6 +56,10 @@ public:
                       "values(?,?,-999,-999,-999)",
                       {id, QString("单位%1").arg(id)});
     }
+    /// A settlement account, which receipts and payments name.
+    void account(int id, const QString& name) {
+        conn->execute("insert into aa_chargeaccount(chargeaccountid,name) values(?,?)", {id, name});
+    }
     /// A bill whose amounts are all open; `entered` is the line total before discounts.
     void sale(int id, int billtype, int companyid, double amount, bool tax = false, int state = 0,
               double entered = -1) {

@@ -37,6 +37,7 @@ protected:
     void SetUp() override {
         SaveEngineTest::SetUp();
         exec("insert into aa_company(companyid,tablecode,name) values(1,'C1','甲公司')");
+        storeProducts(1, 20);
         SaveRequest p = SaleRequest(SaveUpdateFlag::Insert, 0, "YS-001");
         p.m_content = Pairs({"billtype", "companyid"}, {0, 1});
         DetailBlock lines = saleLines();
@@ -149,7 +150,8 @@ TEST_F(SaveFailureTest, UnreadableAttachmentOrDataFileFailsTheWholeSave) {
 }
 
 TEST_F(SaveFailureTest, ARecordDeletedMeanwhileGetsNoLinesOrAttachments) {
-    // Another window deleted bill 1 while this one still edited it.
+    // Another window deleted bill 1 while this one still edited it: the operator's news, said
+    // as such and not logged.
     exec("delete from ss_saledetail where saleid=1");
     exec("delete from ss_sale where saleid=1");
     using Edit = std::function<void(SaveRequest&)>;
@@ -163,7 +165,12 @@ TEST_F(SaveFailureTest, ARecordDeletedMeanwhileGetsNoLinesOrAttachments) {
         SCOPED_TRACE(name);
         SaveRequest p = editedBill();
         edit(p);
-        expectFailure(p, "要修改的记录不存在");
+        const QString before = snapshot();
+        EXPECT_EQ(SaveRecord(p).msg,
+                  QStringLiteral("保存失败！该单据已被其他操作员删除，请关闭后重新打开！"));
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(storedFiles(), QStringList());
+        EXPECT_TRUE(logLines("B_10013").isEmpty());
     }
 }
 

@@ -37,6 +37,13 @@ protected:
     std::unique_ptr<db::Connection> open() const {
         return std::make_unique<db::Connection>(PoolDataDef);
     }
+    /// Stores products `first` … `last` ("品<key>"): a save refuses lines that cite products
+    /// that are not stored.
+    void storeProducts(int first, int last) const {
+        for (int key = first; key <= last; ++key)
+            exec("insert into aa_goods(goodsid,name) values(?,?)",
+                 {key, "品" + QString::number(key)});
+    }
     void exec(const QString& sql, const QVariantList& params = {}) const {
         open()->execute(sql, params);
     }

@@ -33,6 +33,7 @@ protected:
     void SetUp() override {
         SaveEngineTest::SetUp();
         exec("insert into aa_company(companyid,tablecode,name) values(1,'C1','甲公司')");
+        storeProducts(1, 20);
     }
 };
 
@@ -107,8 +108,14 @@ TEST_F(SaveBillTest, EditedBillWritesMasterThenDeletesInsertsAndEditsItsOwnLines
     SaveRequest request = SaleRequest(SaveUpdateFlag::Update, 1, "YS-001");
     request.m_content = {{"m_remark", "改过"}, {"t_amt", 40}};
     PackDetailChanges(request, &lines, "ss_saledetail", "saledetailid", 0);
-    // A line of another bill named in the request is out of this bill's reach.
-    request.detailBlocks[0].deldata.push_back({4});
+    // A line of another bill named in the request is out of this bill's reach: the request is
+    // refused whole.
+    SaveRequest reaching = request;
+    reaching.detailBlocks[0].deldata.push_back({4});
+    const QString before = snapshot();
+    EXPECT_EQ(SaveRecord(reaching).msg,
+              QStringLiteral("保存失败！该单据已被其他操作员修改，请关闭后重新打开再修改！"));
+    EXPECT_EQ(snapshot(), before);
 
     const SaveResult r = SaveRecord(request);
     EXPECT_EQ(r.msg, "");

@@ -63,7 +63,8 @@ TEST_F(SaveMasterRecordTest, PartnerSavesAnswerAsTheCodeAndTheRecordSay) {
         {"code of another partner on update", "", partner(SaveUpdateFlag::Update, 1, "DW0002"),
          "保存失败！编号重复！", ""},
         {"vanished record", "delete from aa_company where companyid=1",
-         partner(SaveUpdateFlag::Update, 1, "DW0009"), "保存失败！该资料不存在！", ""},
+         partner(SaveUpdateFlag::Update, 1, "DW0009"),
+         "保存失败！该资料已被其他操作员删除，请关闭后重新打开！", ""},
         // Last: the rule stays deleted.
         {"missing numbering rule", "delete from xt_billconfig where billconfigid=2",
          partner(SaveUpdateFlag::Insert, 0, ""), "保存失败！", "", true},

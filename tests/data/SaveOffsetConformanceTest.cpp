@@ -41,6 +41,7 @@ protected:
     void SetUp() override {
         SaveEngineTest::SetUp();
         exec("insert into aa_company(companyid,tablecode,name) values(1,'C1','甲'),(2,'C2','乙')");
+        storeProducts(1, 20);
         // Partner 1's prepaid receipt, enough for every offset of the test.
         exec("insert into ss_charge(chargeid,billcode,billtype,billstate,companyid,t_amt,h_amt,"
              "y_amt) values(1000,'SK-P',0,0,1,10000,0,10000)");

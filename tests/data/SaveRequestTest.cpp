@@ -40,6 +40,7 @@ protected:
     void SetUp() override {
         SaveEngineTest::SetUp();
         exec("insert into aa_company(companyid,tablecode,name) values(1,'C1','甲公司')");
+        storeProducts(1, 20);
     }
     MemTable table(const QString& sql) {
         auto c = open();

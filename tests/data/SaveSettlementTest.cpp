@@ -42,6 +42,7 @@ protected:
     void SetUp() override {
         SaveEngineTest::SetUp();
         exec("insert into aa_company(companyid,tablecode,name) values(1,'C1','甲公司')");
+        storeProducts(1, 20);
     }
     /// "j_y_amt|j_w_amt" of a bill.
     QString settled(int saleid) const {
@@ -100,9 +101,15 @@ TEST_F(SaveSettlementTest, DeletedOffsetLineGivesItsAmountBackToTheBill) {
     EXPECT_EQ(settled(2), "10.0|30.0");
 
     SaveRequest p = ChargeRequest(SaveUpdateFlag::Update, 1, "SK-20261216-0001");
-    p.m_content = {{"h_amt", 0}, {"y_amt", 50}};
-    // The line of the other receipt (2) is out of this receipt's reach: nothing is given back.
+    p.m_content = {{"m_remark", "退回"}};
+    // The line of the other receipt (2) is out of this receipt's reach: nothing is given back,
+    // nothing is written.
     p.detailBlocks.push_back({"ss_chargedetail", "chargedetailid", {}, {}, {{1}, {2}}});
+    const QString before = snapshot();
+    EXPECT_EQ(SaveRecord(p).msg,
+              QStringLiteral("保存失败！该单据已被其他操作员修改，请关闭后重新打开再修改！"));
+    EXPECT_EQ(snapshot(), before);
+    p.detailBlocks[0].deldata = {{1}};
     const SaveResult r = SaveRecord(p);
     EXPECT_EQ(r.msg, "");
     EXPECT_EQ(settled(1), "0.0|35.0");

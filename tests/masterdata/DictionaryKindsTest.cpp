@@ -156,6 +156,9 @@ TEST_F(OpeningBalanceSaveTest, WritesAChangedBalanceOnly) {
         if (result.isEmpty()) {
             ASSERT_EQ(row.rowCount(), 1);
             EXPECT_EQ(row.value(0, "qc_amt").toDouble(), c.value) << "the row is read again";
+            // With the version it read back, the same window saves again.
+            EXPECT_EQ(SaveOpeningBalance(save(c.key, c.value + 1), row), QString());
+            EXPECT_EQ(SaveOpeningBalance(save(c.key, c.value), row), QString());
         }
     }
     // Nothing to save: nothing is read or written.

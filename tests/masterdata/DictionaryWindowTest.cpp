@@ -177,7 +177,8 @@ TEST_F(DictionaryWindowTest, UnchangedVanishedAndSaveAndAdd) {
         db::Connection(PoolDataDef).execute("delete from aa_unit where unitid=1");
         test::Part<QLineEdit>(w, "Edit1")->setText("公斤");
         click(w, "BitBtn2");
-        EXPECT_EQ(boxes.texts, QStringList{"保存失败！该资料不存在！"});
+        EXPECT_EQ(boxes.texts,
+                  QStringList{"保存失败！该资料已被其他操作员删除，请关闭后重新打开！"});
         EXPECT_NE(w.result(), QDialog::Accepted);
     }
     // Any write would now fail and say so.

@@ -128,7 +128,8 @@ TEST_F(GoodsRecordTest, UnchangedEditAndVanishedProduct) {
               "螺丝P0012个0.51.252026-12-17 09:00:00李四");
 
     c.execute("delete from aa_goods where goodsid=1");
-    EXPECT_EQ(save(m, m.LoadedValues(), 2).msg, "保存失败！该资料不存在！");
+    EXPECT_EQ(save(m, m.LoadedValues(), 2).msg,
+              "保存失败！该资料已被其他操作员删除，请关闭后重新打开！");
 }
 
 // The factory's first numbering rule makes "CP0001" for the first product; a missing rule fails

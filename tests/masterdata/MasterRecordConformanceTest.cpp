@@ -182,12 +182,13 @@ TEST_P(MasterRecordConformance, SaveCommandSendsItsKindsRequestAndTheEngineAnswe
     EXPECT_EQ(saves.options().front().duplicateText, QString::fromUtf8(k.insertText));
     EXPECT_EQ(saves.options().front().duplicateUpdateText, QString::fromUtf8(k.updateText));
 
-    const QString shown = situation == Situation::NewDuplicate  ? QString::fromUtf8(k.insertText)
-                          : situation == Situation::EditToOther ? QString::fromUtf8(k.updateText)
-                          : situation == Situation::Gone
-                              ? QStringLiteral("保存失败！该资料不存在！")
-                          : failure.step ? QStringLiteral("保存失败！")
-                                         : QString();
+    const QString shown =
+        situation == Situation::NewDuplicate  ? QString::fromUtf8(k.insertText)
+        : situation == Situation::EditToOther ? QString::fromUtf8(k.updateText)
+        : situation == Situation::Gone
+            ? QStringLiteral("保存失败！该资料已被其他操作员删除，请关闭后重新打开！")
+        : failure.step ? QStringLiteral("保存失败！")
+                       : QString();
     test::ExpectShown(boxes.texts, boxes.captions, shown);
     test::ExpectFailureLines(logLines("B_10013"), failure);
     // Master records write no operation-log row.

@@ -75,9 +75,11 @@ class CompactionAfterKillTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        db::Connection(PoolDataDef)
-            .execute("insert into aa_company (companyid,name,khflag,csflag) values (?,'甲',1,1)",
+        db::Connection data(PoolDataDef);
+        data.execute("insert into aa_company (companyid,name,khflag,csflag) values (?,'甲',1,1)",
                      {kSaverPartner});
+        // The product of the saver's lines.
+        data.execute("insert into aa_goods (goodsid,name) values (100,'品')");
     }
     /// Adds the bills of the saver's lines ("saved <key> <number>") to `acknowledged`.
     static void collect(const QStringList& lines, QList<QPair<int, QString>>& acknowledged) {

@@ -1,0 +1,99 @@
+#include "data/Refusal.h"
+#include "data/SaveRun.h"
+
+#include <iterator>
+#include <utility>
+
+namespace arap::save {
+
+namespace {
+
+/// A column of a written row that names another record, and how that record is told to be
+/// there and in use. Another program may have deleted or disabled it after the window picked
+/// it: a bill of a partner that is gone lists with no partner and counts in no total.
+struct CitedRecordRule {
+    const char* table;
+    const char* column;
+    const char* cited;
+    const char* citedColumn;
+    /// The cited record is found by its name (ignoring letter case), not by its key.
+    bool byName;
+    /// What the refusal calls it.
+    const char* noun;
+    /// The column of the citing row that names it for the refusal, or none.
+    const char* nameColumn;
+    /// The cited table marks records out of use (`useflag`).
+    bool hasUseFlag;
+};
+
+const CitedRecordRule CitedRecordRules[] = {
+    {"ss_sale", "companyid", "aa_company", "companyid", false, "往来单位", "company_name", true},
+    {"ss_charge", "companyid", "aa_company", "companyid", false, "往来单位", "company_name", true},
+    {"ss_invoice", "companyid", "aa_company", "companyid", false, "往来单位", "company_name", true},
+    {"ss_saledetail", "goodsid", "aa_goods", "goodsid", false, "产品", "name", true},
+    {"ss_charge", "jszh_name", "aa_chargeaccount", "name", true, "结算账户", "jszh_name", true},
+    {"aa_company", "companytypeid", "aa_companytype", "companytypeid", false, "往来单位分类",
+     nullptr, false},
+    {"aa_goods", "goodstypeid", "aa_goodstype", "goodstypeid", false, "产品分类", nullptr, false},
+};
+
+int columnIndex(const ColumnValues& values, const char* column) {
+    for (int i = 0; i < values.columns().size(); ++i)
+        if (values.columns().at(i).compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+/// No citation: a missing key, no category (0) or an empty name.
+bool citesNothing(const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return true;
+    if (value.typeId() == QMetaType::QString)
+        return value.toString().isEmpty();
+    return value.toLongLong() == 0;
+}
+
+} // namespace
+
+void NoteCitations(SaveRun& run, const QString& table, const ColumnValues& values, bool inUse) {
+    for (int rule = 0; rule < int(std::size(CitedRecordRules)); ++rule) {
+        const CitedRecordRule& r = CitedRecordRules[rule];
+        if (table.compare(QLatin1String(r.table), Qt::CaseInsensitive) != 0)
+            continue;
+        const int at = columnIndex(values, r.column);
+        if (at < 0 || citesNothing(values.values().at(at)))
+            continue;
+        const QVariant& value = values.values().at(at);
+        bool noted = false;
+        for (Citation& c : run.citations)
+            if (c.rule == rule && c.value == value) {
+                c.inUse = c.inUse || inUse;
+                noted = true;
+            }
+        if (noted)
+            continue;
+        const int name = r.nameColumn ? columnIndex(values, r.nameColumn) : -1;
+        run.citations.append(
+            {rule, value, name < 0 ? QString() : values.values().at(name).toString(), inUse});
+    }
+}
+
+void RefuseMissingCitations(SaveRun& run) {
+    for (const Citation& c : std::as_const(run.citations)) {
+        const CitedRecordRule& r = CitedRecordRules[c.rule];
+        QString sql = QStringLiteral("select count(*) from ") + QLatin1String(r.cited) +
+                      QStringLiteral(" where ") + QLatin1String(r.citedColumn) +
+                      (r.byName ? QStringLiteral("=? collate nocase") : QStringLiteral("=?"));
+        if (c.inUse && r.hasUseFlag)
+            sql += QStringLiteral(" and ifnull(useflag,0)=0");
+        if (run.scalarInt(sql, {c.value}) > 0)
+            continue;
+        const QString named =
+            c.name.isEmpty() ? QString() : QStringLiteral("【") + c.name + QStringLiteral("】");
+        throw Refusal(QStringLiteral("保存失败！") + QString::fromUtf8(r.noun) + named +
+                      (r.hasUseFlag ? QStringLiteral("已被其他操作员删除或停用，请重新选择！")
+                                    : QStringLiteral("已被其他操作员删除，请重新选择！")));
+    }
+}
+
+} // namespace arap::save

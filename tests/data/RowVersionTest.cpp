@@ -1,0 +1,124 @@
+// The row versions of the records windows edit: which tables keep them, which writes raise
+// them, and a data file of the version before them, which gets them at its next start.
+#include "data/RowVersion.h"
+#include "app/Globals.h"
+#include "data/SaveRequest.h"
+#include "data/UpgradeScripts.h"
+#include "platform/db/Database.h"
+#include "tests/data/SaveEngineFixture.h"
+#include "tests/support/ErrorLogText.h"
+#include "tests/support/RowVersions.h"
+
+#include <QSet>
+#include <map>
+
+namespace arap {
+namespace {
+
+class RowVersionTest : public test::SaveEngineTest {
+protected:
+    qint64 version(db::Connection& c, const QString& table, const QString& key) {
+        return c.scalar("select rowver from " + table + " where " + key + "=1").toLongLong();
+    }
+    QString schemaText(db::Connection& c) {
+        return c
+            .scalar("select group_concat(type||' '||name||' '||ifnull(sql,''),char(10)) from "
+                    "(select * from sqlite_master where name not like 'sqlite_%' order by "
+                    "type,name)")
+            .toString();
+    }
+};
+
+// Every column of a record that a window shows raises the version when any writer sets it;
+// the columns kept by writers of their own (a partner's open totals, a bill's print count, an
+// operator's password and personal settings) leave it, so a record stays savable beside them.
+TEST_F(RowVersionTest, EveryShownColumnRaisesTheVersionAndTheOthersLeaveIt) {
+    const std::map<QString, QSet<QString>> notCounted{
+        {"aa_company", {"t_s_amt", "t_f_amt", "t_balance"}},
+        {"aa_companytype", {}},
+        {"aa_goods", {}},
+        {"aa_goodstype", {}},
+        {"aa_staff", {"loginpwd", "idlemin", "printpreview", "defaultprint"}},
+        {"aa_department", {}},
+        {"aa_unit", {}},
+        {"aa_chargeitem", {}},
+        {"aa_chargetype", {}},
+        {"aa_chargeaccount", {}},
+        {"aa_invoicetype", {}},
+        {"aa_remark", {}},
+        {"aa_badcause", {}},
+        {"ss_sale", {"printqty"}},
+        {"ss_charge", {"printqty"}},
+        {"ss_invoice", {"printqty"}},
+        {"ss_badact", {}},
+        {"xt_accountset", {}},
+        {"xt_billconfig", {}},
+    };
+    auto c = open();
+    QSet<QString> versioned;
+    {
+        db::Statement st = c->prepare(
+            "select m.name from sqlite_master m where m.type='table' and m.name<>'xt_log' and "
+            "exists (select 1 from pragma_table_info(m.name) p where p.name='rowver')");
+        while (st.step())
+            versioned << st.value(0).toString();
+    }
+    QSet<QString> expected;
+    for (const auto& [table, columns] : notCounted)
+        expected << table;
+    EXPECT_EQ(versioned, expected);
+    for (const auto& [table, columns] : notCounted) {
+        const QStringList all = c->columns(table);
+        const QString key = all.first();
+        c->execute("delete from " + table + " where " + key + "=1");
+        c->execute("insert into " + table + "(" + key + ") values(1)");
+        for (const QString& column : all.mid(1)) {
+            if (column == RowVersionColumn)
+                continue;
+            SCOPED_TRACE((table + '.' + column).toStdString());
+            const qint64 before = version(*c, table, key);
+            c->execute("update " + table + " set " + column + "=? where " + key + "=1", {7777});
+            EXPECT_EQ(version(*c, table, key), before + (columns.contains(column) ? 0 : 1));
+        }
+    }
+}
+
+// A file made before the row versions (data version 10) gets them at its next start: every
+// record starts at 0, and then saves guard and raise them as on a file made with them.
+TEST_F(RowVersionTest, AFileOfVersionTenGetsItsRowVersionsAtTheNextStart) {
+    QString fresh;
+    {
+        auto c = open();
+        fresh = schemaText(*c);
+        c->execute("insert into aa_company(companyid,name) values(1,'甲')");
+        c->execute("insert into ss_sale(saleid,billcode,billtype,companyid,t_amt,j_w_amt) "
+                   "values(1,'YS1',0,1,10,10)");
+        test::StripRowVersions(*c);
+        ASSERT_FALSE(c->hasColumn("ss_sale", RowVersionColumn));
+        c->execute("update xt_accountset set cfgvalues='10' where typeflag=1 and cfgkey='dbver'");
+    }
+    dm_->ReleaseConnections();
+    ApplyUpgradeScripts();
+    EXPECT_TRUE(test::ErrorLogLines().isEmpty());
+    auto c = open();
+    EXPECT_EQ(c->scalar("select cfgvalues from xt_accountset where typeflag=1 and cfgkey='dbver'")
+                  .toString(),
+              QString::number(DataVersion));
+    EXPECT_EQ(schemaText(*c), fresh);
+    EXPECT_EQ(version(*c, "ss_sale", "saleid"), 0);
+    EXPECT_EQ(version(*c, "aa_company", "companyid"), 0);
+
+    SaveRequest edit = test::SaleRequest(SaveUpdateFlag::Update, 1, "YS1");
+    edit.m_content = test::Pairs({"m_remark"}, {"一"});
+    edit.m_rowver = 0;
+    EXPECT_EQ(SaveRecord(edit).msg, QString());
+    EXPECT_EQ(version(*c, "ss_sale", "saleid"), 1);
+    edit.m_content = test::Pairs({"m_remark"}, {"二"});
+    EXPECT_EQ(
+        SaveRecord(edit).msg,
+        QStringLiteral("保存失败！该单据已被其他操作员【管理员】修改，请关闭后重新打开再修改！"));
+    EXPECT_EQ(c->scalar("select m_remark from ss_sale where saleid=1").toString(), "一");
+}
+
+} // namespace
+} // namespace arap
