@@ -131,6 +131,7 @@ TEST_F(BillKeyboardTest, ASaleBillStartsWithItsAmount) {
 // the amount as typed, on the receipt, the payment and both invoices.
 TEST_F(BillKeyboardTest, TypedAmountIsTheAmountTaken) {
     test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    account(1, QStringLiteral("基本户"));
     EditSession().DefaultChargeAccount = QStringLiteral("基本户");
     const struct {
         const char* bill;
