@@ -14,6 +14,7 @@
 #include "printing/PrintColumns.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/MainCommands.h"
+#include "shell/WindowAreaFit.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -308,6 +309,7 @@ QMdiSubWindow* TFrm_Main::AddChildWindow(QWidget* window) {
     QMdiSubWindow* frame = mdiArea->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowIcon(windowIcon());
+    FitIntoWindowArea(*frame);
     frame->showMaximized();
     // The caption is the window's identity while it is open (a window may caption itself when
     // it first shows); its tab follows a new caption and leaves with the window.
