@@ -85,8 +85,9 @@ private:
     }
 
     /// Scrolls the area so that `focused`, when it is in this window and still has the keys,
-    /// shows: a box or a button whole (its top left corner where it is larger than the area), a
-    /// list or a grid when less than half of it shows, since its own scrolling shows its rows.
+    /// shows: a box or a button whole, a list or a grid when less than half of it shows (its own
+    /// scrolling shows its rows). Where it is larger than the area, the area moves that way only
+    /// when none of it shows, to its start.
     void showFocused(QWidget* focused) {
         // A box that had the keys only on the way to another (a window placing its first focus)
         // moves nothing.
@@ -99,14 +100,18 @@ private:
         if (qobject_cast<QAbstractScrollArea*>(focused) &&
             2 * qint64(shown.width()) * shown.height() >= qint64(at.width()) * at.height())
             return;
-        auto follow = [](QScrollBar* bar, int low, int high, int shownHigh) {
-            if (high > shownHigh)
-                bar->setValue(bar->value() + std::min(high - shownHigh, low));
-            else if (low < 0)
+        auto follow = [](QScrollBar* bar, int low, int high, int room) {
+            if (high - low + 1 > room) {
+                if (high < 0 || low >= room)
+                    bar->setValue(bar->value() + low);
+            } else if (high >= room) {
+                bar->setValue(bar->value() + high - room + 1);
+            } else if (low < 0) {
                 bar->setValue(bar->value() + low);
+            }
         };
-        follow(area_->verticalScrollBar(), at.top(), at.bottom(), viewport->height() - 1);
-        follow(area_->horizontalScrollBar(), at.left(), at.right(), viewport->width() - 1);
+        follow(area_->verticalScrollBar(), at.top(), at.bottom(), viewport->height());
+        follow(area_->horizontalScrollBar(), at.left(), at.right(), viewport->width());
     }
 
     QPointer<QMdiSubWindow> frame_;
