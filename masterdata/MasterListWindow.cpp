@@ -124,6 +124,9 @@ QWidget* MasterListWindow::buildTreePane() {
     states->setObjectName(QStringLiteral("Panel8"));
     states->setFixedHeight(30);
     auto* stateLayout = new QHBoxLayout(states);
+    // The strip's height holds the radio buttons, not the layout's margins above and below too.
+    const QMargins margins = stateLayout->contentsMargins();
+    stateLayout->setContentsMargins(margins.left(), 0, margins.right(), 0);
     allState = new QRadioButton(kind_.stateCaptions.value(0), states);
     inUseState = new QRadioButton(kind_.stateCaptions.value(1), states);
     disabledState = new QRadioButton(kind_.stateCaptions.value(2), states);

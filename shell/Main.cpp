@@ -14,6 +14,7 @@
 #include "printing/PrintColumns.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/MainCommands.h"
+#include "shell/WindowAreaFit.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -326,6 +327,7 @@ QMdiSubWindow* TFrm_Main::AddChildWindow(QWidget* window) {
     // Its window menu's Close keys are the main window's (see the constructor).
     for (QAction* action : frame->actions())
         action->setShortcuts({});
+    FitIntoWindowArea(*frame);
     frame->showMaximized();
     // The caption is the window's identity while it is open (a window may caption itself when
     // it first shows); its tab follows a new caption and leaves with the window.

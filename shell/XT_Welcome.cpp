@@ -14,11 +14,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPixmap>
-#include <QPointer>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -122,7 +120,8 @@ QImage hoverLook(const QImage& picture) {
 TFrm_XT_Welcome::TFrm_XT_Welcome(TFrm_Main* main, QWidget* parent) : QWidget(parent), main_(main) {
     setObjectName(QStringLiteral("Frm_XT_Welcome"));
     setWindowTitle(NavigationCaption);
-    fitLeastSize();
+    // The window area keeps it within what the area shows.
+    setMinimumSize(CappedToWorkArea(LeastWindowSize, *this));
     if (const SessionState& s = Session(); s.MainClientWidth > 0 && s.MainClientHeight > 0)
         resize(s.MainClientWidth, s.MainClientHeight);
     setAutoFillBackground(true);
@@ -354,36 +353,9 @@ void TFrm_XT_Welcome::setFullHeight() {
     }
 }
 
-void TFrm_XT_Welcome::fitLeastSize() {
-    QSize least = LeastWindowSize;
-    // Maximised in the main window's area, a window larger than the area would be cut off at
-    // its edges: the least size is never more than the area shows.
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame->mdiArea()) {
-        const QMargins margins = frame->contentsMargins();
-        least = least.boundedTo(
-            frame->mdiArea()->viewport()->size() -
-            QSize(margins.left() + margins.right(), margins.top() + margins.bottom()));
-    }
-    setMinimumSize(CappedToWorkArea(least.expandedTo({0, 0}), *this));
-}
-
-void TFrm_XT_Welcome::showEvent(QShowEvent* event) {
-    // The area's size is known once the window is in it; its changes reach this filter before
-    // the area resizes the windows it holds.
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-        frame && frame->mdiArea() && areaViewport_ != frame->mdiArea()->viewport()) {
-        areaViewport_ = frame->mdiArea()->viewport();
-        areaViewport_->installEventFilter(this);
-    }
-    fitLeastSize();
-    QWidget::showEvent(event);
-}
-
 bool TFrm_XT_Welcome::eventFilter(QObject* watched, QEvent* event) {
     if (watched == page->viewport() && event->type() == QEvent::Resize)
         setFullHeight();
-    else if (watched == areaViewport_ && event->type() == QEvent::Resize)
-        fitLeastSize();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -3,7 +3,6 @@
 
 #include <QHash>
 #include <QImage>
-#include <QPointer>
 #include <QWidget>
 
 class QTextBrowser;
@@ -52,7 +51,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -68,8 +66,6 @@ private:
     /// Shows the diagram of links at `scale` of its own size: its pictures, the room above it
     /// and the blank rows between its bands.
     void fitDiagram(double scale);
-    /// Sets the least size: 835 × 500, within the main window's area when the window is in it.
-    void fitLeastSize();
     /// The page's picture `name` as loaded ("images/yskd.png"), whatever look it shows now.
     const QImage& ownPicture(const QString& name);
 
@@ -79,8 +75,6 @@ private:
     QString hoveredLink_;
 
     TFrm_Main* main_ = nullptr;
-    /// The main window's area the window is shown in, watched for its size.
-    QPointer<QWidget> areaViewport_;
 
     bool refreshing_ = false;
     bool refreshAgain_ = false;

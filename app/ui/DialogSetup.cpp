@@ -5,9 +5,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace arap {
 
@@ -21,13 +24,94 @@ QRect workAreaOf(const QWidget& window) {
     const QScreen* screen = placed->screen() ? placed->screen() : QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
 }
+
+/// What the desktop draws around `window` (title bar, borders): its own frame once it shows,
+/// else its owner window's, which the same desktop frames alike; nothing without a desktop.
+QSize frameExtentOf(const QWidget& window) {
+    const QWidget* framed = &window;
+    if (!window.isVisible() && window.parentWidget())
+        framed = window.parentWidget()->window();
+    if (!framed->isVisible())
+        return QSize(0, 0);
+    return (framed->frameGeometry().size() - framed->size()).expandedTo({0, 0});
+}
+
+/// The room the screen gives `window`'s own area: the work area less the desktop's frame.
+/// Invalid when no screen is known.
+QSize roomOnScreen(const QWidget& window) {
+    const QRect area = workAreaOf(window);
+    if (area.isEmpty())
+        return QSize();
+    return (area.size() - frameExtentOf(window)).expandedTo({0, 0});
+}
+
+/// Moves what `dialog`'s layout holds into a scroll area that fills the dialog.
+void scrollContents(QDialog& dialog) {
+    QLayout* layout = dialog.layout();
+    auto* contents = new QWidget;
+    contents->setObjectName(QStringLiteral("DialogContents"));
+    // Takes the layout and the widgets it places from the dialog.
+    contents->setLayout(layout);
+    auto* scroller = new QScrollArea(&dialog);
+    scroller->setObjectName(QStringLiteral("DialogScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->viewport()->setBackgroundRole(QPalette::Window);
+    scroller->setWidget(contents);
+    auto* outer = new QVBoxLayout(&dialog);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroller);
+    scroller->show();
+}
+
+/// On a dialog's first show: where its layout needs more room than the screen gives, the
+/// dialog keeps to that room and scrolls its contents instead of squeezing them.
+class ScreenFit : public QObject {
+public:
+    explicit ScreenFit(QDialog& dialog) : QObject(&dialog), dialog_(dialog) {
+        dialog.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // After the dialog's own show, which places it over its owner (on the owner's screen).
+        if (watched == &dialog_ && event->type() == QEvent::ShowToParent) {
+            dialog_.removeEventFilter(this);
+            fit();
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit() {
+        QLayout* layout = dialog_.layout();
+        const QSize room = roomOnScreen(dialog_);
+        if (!layout || !room.isValid())
+            return;
+        const QSize needed = layout->totalMinimumSize();
+        const bool fixed = dialog_.minimumSize() == dialog_.maximumSize();
+        if (needed.width() > room.width() || needed.height() > room.height())
+            scrollContents(dialog_);
+        else if (dialog_.width() <= room.width() && dialog_.height() <= room.height())
+            return;
+        const QSize size = dialog_.size().boundedTo(room);
+        if (fixed) {
+            dialog_.setFixedSize(size);
+        } else {
+            dialog_.setMinimumSize(dialog_.minimumSize().boundedTo(room));
+            dialog_.resize(size);
+        }
+    }
+
+    QDialog& dialog_;
+};
+
 } // namespace
 
 QSize CappedToWorkArea(const QSize& size, const QWidget& window) {
-    const QRect area = workAreaOf(window);
-    if (area.isEmpty())
-        return size;
-    return size.boundedTo(area.size());
+    const QSize room = roomOnScreen(window);
+    return room.isValid() ? size.boundedTo(room) : size;
 }
 
 void SetUpDialog(QDialog& dialog, const DialogSetup& setup) {
@@ -61,6 +145,7 @@ void SetUpDialog(QDialog& dialog, const DialogSetup& setup) {
         palette.setColor(QPalette::Window, Qt::white);
         dialog.setPalette(palette);
     }
+    new ScreenFit(dialog);
 }
 
 void CentreOverWindow(QWidget& window, const QWidget* over) {
@@ -74,11 +159,14 @@ void CentreOverWindow(QWidget& window, const QWidget* over) {
         return;
     QPoint topLeft = around.center() - window.rect().center();
     // A window larger than the one it is centred over (or over one not yet placed) would reach
-    // past the screen's edges: keep its top-left corner inside the work area.
+    // past the screen's edges: keep it inside the work area, its frame included.
     const QRect area = workAreaOf(window);
     if (!area.isEmpty()) {
-        topLeft.setX(std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - window.width())));
-        topLeft.setY(std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - window.height())));
+        const QSize outer = window.size() + frameExtentOf(window);
+        topLeft.setX(
+            std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - outer.width())));
+        topLeft.setY(
+            std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - outer.height())));
     }
     window.move(topLeft);
 }
@@ -110,7 +198,7 @@ void FitToWorkArea(QWidget& window) {
     if (area.isEmpty())
         return;
     const QSize wanted(area.width() / 4 * 3, area.height() / 4 * 3);
-    window.resize(wanted.expandedTo(window.minimumSize()).boundedTo(area.size()));
+    window.resize(wanted.expandedTo(window.minimumSize()).boundedTo(roomOnScreen(window)));
     CentreOverWindow(window, window.parentWidget());
 }
 

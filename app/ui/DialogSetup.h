@@ -36,8 +36,11 @@ struct DialogSetup {
 };
 
 /// Applies `setup` to `dialog` (the openers make it modal by running it with exec()). Fixed sizes
-/// and minimums are capped to the work area of the screen the dialog shows on, so a window never
-/// runs off a small or highly scaled screen. GUI thread.
+/// and minimums are capped to the room the screen gives the dialog (CappedToWorkArea), so a
+/// window never runs off a small or highly scaled screen. Where the finished layout needs more
+/// than that room when the dialog first shows, the dialog keeps to the room and its contents
+/// scroll (a scroll area "DialogScroller" then holds the layout's widgets), so that nothing is
+/// squeezed or cut off. GUI thread.
 void SetUpDialog(QDialog& dialog, const DialogSetup& setup);
 
 /// A fixed-size dialog whose layout needs more room than its size (sizes measured for another
@@ -56,8 +59,9 @@ int RunModal(QDialog& dialog);
 /// while the member says what the widget holds.
 void NameParts(std::initializer_list<std::pair<QObject*, const char*>> parts);
 
-/// `size` cut to the work area (the screen without panels and docks) of the screen `window`
-/// shows on; unchanged when no screen is known.
+/// `size` cut to the room the screen `window` shows on gives its own area: the work area (the
+/// screen without panels and docks) less the frame the desktop draws around the window (its own
+/// once it shows, else its owner window's); unchanged when no screen is known.
 QSize CappedToWorkArea(const QSize& size, const QWidget& window);
 
 /// Moves `window` so that its centre lies on the centre of `over`'s window (of the screen's work
@@ -66,8 +70,8 @@ QSize CappedToWorkArea(const QSize& size, const QWidget& window);
 void CentreOverWindow(QWidget& window, const QWidget* over);
 
 /// On a sizeable window's first show: three quarters of the work area (never below the
-/// window's minimum, never beyond the work area), centred over the window's owner, or over the
-/// work area for a window without one.
+/// window's minimum, never beyond the room the work area gives it), centred over the window's
+/// owner, or over the work area for a window without one.
 void FitToWorkArea(QWidget& window);
 
 } // namespace arap

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace arap {
 
 // ---- footer --------------------------------------------------------------------------------
@@ -90,6 +92,17 @@ void GridTableView::updateGeometries() {
     if (verticalHeader()->isVisible())
         verticalHeader()->setGeometry(vp.left() - m.left(), vp.top(), m.left(), vp.height());
     footer_->update();
+}
+
+QSize GridTableView::minimumSizeHint() const {
+    QSize least = QTableView::minimumSizeHint();
+    const QMargins margins = viewportMargins();
+    const int bar = horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                        ? 0
+                        : horizontalScrollBar()->sizeHint().height();
+    least.setHeight(std::max(least.height(), 2 * frameWidth() + margins.top() + margins.bottom() +
+                                                 grid_->rowHeight() + bar));
+    return least;
 }
 
 void GridTableView::scrollTo(const QModelIndex& index, ScrollHint hint) {

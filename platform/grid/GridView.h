@@ -38,6 +38,9 @@ public:
     void refreshGeometry() { updateGeometries(); }
     /// A cell editor is open.
     bool isEditingCell() const { return state() == QAbstractItemView::EditingState; }
+    /// Room for one line between the column headers and the footer, with the horizontal scroll
+    /// bar: a window that gives up a grid's height first never squeezes it below that.
+    QSize minimumSizeHint() const override;
     /// Scrolls a row into view, measuring first the rows that grow to their text around it.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     /// Tab walks the cells but is no trap: Tab past the last cell (Shift+Tab before the first)

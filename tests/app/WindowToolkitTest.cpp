@@ -8,6 +8,7 @@
 #include "app/ui/WorkerDialog.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/ProgramFont.h"
+#include "tests/support/ControlsInSight.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/UiDriver.h"
 
@@ -15,12 +16,18 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFontInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTest>
 #include <future>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -205,7 +212,13 @@ TEST_F(WindowToolkitTest, AWindowClosedMeanwhileGetsNoResult) {
 TEST_F(WindowToolkitTest, DialogSizesNeverExceedTheWorkAreaOfTheirScreen) {
     QScreen* small = screenNamed("Small");
     ASSERT_NE(small, nullptr) << "the tests' screens are missing";
-    const QSize smallArea = small->availableGeometry().size();
+    // The room the small screen gives a window's own area: its work area less the frame that
+    // the platform draws around a window.
+    QWidget framed;
+    framed.setGeometry(QRect(small->availableGeometry().topLeft(), QSize(300, 200)));
+    framed.show();
+    const QSize smallRoom =
+        small->availableGeometry().size() - (framed.frameGeometry().size() - framed.size());
     struct Case {
         const char* screen;
         DialogSetup setup;
@@ -217,10 +230,10 @@ TEST_F(WindowToolkitTest, DialogSizesNeverExceedTheWorkAreaOfTheirScreen) {
          {.border = DialogBorder::Fixed, .fixedSize = {680, 518}},
          {680, 518},
          {680, 518}},
-        {"Small", {.border = DialogBorder::Fixed, .fixedSize = {680, 518}}, smallArea, smallArea},
+        {"Small", {.border = DialogBorder::Fixed, .fixedSize = {680, 518}}, smallRoom, smallRoom},
         {"Small", {.border = DialogBorder::Fixed, .fixedSize = {352, 301}}, {352, 301}, {352, 301}},
         {"Desktop", {.minimumSize = {835, 500}, .size = {1026, 536}}, {}, {835, 500}},
-        {"Small", {.minimumSize = {835, 500}, .size = {1026, 536}}, {}, smallArea},
+        {"Small", {.minimumSize = {835, 500}, .size = {1026, 536}}, {}, smallRoom},
     };
     for (const Case& c : cases) {
         QWidget owner;
@@ -241,6 +254,62 @@ TEST_F(WindowToolkitTest, DialogSizesNeverExceedTheWorkAreaOfTheirScreen) {
         EXPECT_GE(dialog.x(), area.left()) << c.screen;
         EXPECT_GE(dialog.y(), area.top()) << c.screen;
         EXPECT_LE(dialog.x() + dialog.width(), area.right() + 1) << c.screen;
+    }
+}
+
+// On the small screen a dialog whose layout needs more room than the screen gives keeps within
+// the screen, frame and all, and scrolls its contents: every button comes into sight and nothing
+// is squeezed. A dialog that fits is left as it was built.
+TEST_F(WindowToolkitTest, ADialogLargerThanItsScreenScrollsItsContents) {
+    struct Case {
+        const char* name;
+        DialogSetup setup;
+        int rows;
+        int columns;
+        bool scrolls;
+    };
+    const Case cases[] = {
+        {"fixed and taller", {.border = DialogBorder::Fixed, .fixedSize = {494, 641}}, 24, 1, true},
+        {"sizeable, wider and taller",
+         {.minimumSize = {835, 500}, .size = {1026, 536}},
+         16,
+         4,
+         true},
+        {"fits", {.border = DialogBorder::Fixed, .fixedSize = {352, 301}}, 3, 1, false},
+    };
+    const QRect area = screenNamed("Small")->availableGeometry();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget owner;
+        owner.setGeometry(QRect(area.topLeft(), QSize(300, 200)));
+        owner.show();
+        QDialog dialog(&owner);
+        SetUpDialog(dialog, c.setup);
+        auto* grid = new QGridLayout(&dialog);
+        for (int row = 0; row < c.rows; ++row) {
+            for (int column = 0; column < c.columns; ++column) {
+                grid->addWidget(new QLabel(QStringLiteral("项目%1：").arg(row), &dialog), row,
+                                2 * column);
+                auto* box = new QLineEdit(&dialog);
+                box->setMinimumWidth(120);
+                grid->addWidget(box, row, 2 * column + 1);
+            }
+        }
+        auto* save = new QPushButton(QStringLiteral("保存"), &dialog);
+        grid->addWidget(save, c.rows, 0, 1, 2 * c.columns);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+        EXPECT_EQ(dialog.findChild<QScrollArea*>(QStringLiteral("DialogScroller")) != nullptr,
+                  c.scrolls);
+        EXPECT_LE(dialog.frameGeometry().width(), area.width());
+        EXPECT_LE(dialog.frameGeometry().height(), area.height());
+        QStringList out;
+        EXPECT_TRUE(test::ProcessUntil([&] {
+            out = test::ControlsOutOfSight(dialog);
+            return out.isEmpty();
+        })) << out.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(save->window(), &dialog);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "shell/Clt_SysCfg.h"
 #include "shell/Clt_UserChangePWD.h"
 #include "shell/Clt_UserInfo.h"
+#include "tests/support/ControlsInSight.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StaffPassword.h"
 #include "tests/support/UiDriver.h"
@@ -382,6 +383,15 @@ TEST_F(LoginWindowTest, WindowsFitASmallScreen) {
         EXPECT_LE(w->minimumHeight(), area.height()) << caption.toStdString();
         EXPECT_LE(w->width(), area.width()) << caption.toStdString();
         EXPECT_LE(w->height(), area.height()) << caption.toStdString();
+        // Shown there, every button of it comes into sight and nothing is squeezed.
+        w->show();
+        QStringList out;
+        EXPECT_TRUE(test::ProcessUntil([&] {
+            out = test::ControlsOutOfSight(*w);
+            return out.isEmpty();
+        })) << caption.toStdString()
+            << ": " << out.join(QStringLiteral(", ")).toStdString();
+        w->hide();
     }
     EditSession().LoginWindowFirstShow = loginFirst;
     EditSession().CompanyWindowFirstShow = companyFirst;

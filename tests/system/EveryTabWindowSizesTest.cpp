@@ -1,0 +1,100 @@
+// Every window the ribbon opens as a tab, in the smallest main window and at 1024x600: it takes
+// the window area and more only where its layout needs more, so the area scrolls only then; each
+// of its buttons comes into sight, by the keyboard where it takes the focus, and so do its totals
+// rows and a line of each grid.
+#include "tests/support/ControlsInSight.h"
+#include "tests/support/ShotFolder.h"
+#include "tests/system/EveryTabWindow.h"
+
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace arap {
+namespace {
+
+using EveryTabWindowSizesTest = test::EveryTabWindowTest;
+
+TEST_F(EveryTabWindowSizesTest, EveryButtonComesIntoSightAndOnlyWhatDoesNotFitScrolls) {
+    test::MessageBoxAnswerer boxes;
+    main_ = test::StartMainWindow();
+    const QStringList commands = tabCommands();
+    ASSERT_GE(commands.size(), 10);
+    for (const QSize size : {QSize(835, 500), QSize(1024, 600)}) {
+        main_->resize(size);
+        ASSERT_TRUE(test::ProcessUntil([&] { return main_->size() == size; }));
+        for (const QString& command : commands) {
+            SCOPED_TRACE(command.toStdString());
+            QMdiSubWindow* tab = openTab(command);
+            ASSERT_NE(tab, nullptr);
+            QWidget* window = tab->widget();
+            const std::string where = QStringLiteral("%1x%2 %3 in an area of %4x%5")
+                                          .arg(size.width())
+                                          .arg(size.height())
+                                          .arg(tab->windowTitle())
+                                          .arg(main_->mdiArea->viewport()->width())
+                                          .arg(main_->mdiArea->viewport()->height())
+                                          .toStdString();
+            // It opens at its top left corner.
+            EXPECT_EQ(main_->mdiArea->horizontalScrollBar()->value(), 0) << where;
+            EXPECT_EQ(main_->mdiArea->verticalScrollBar()->value(), 0) << where;
+            EXPECT_EQ(tab->pos(), QPoint(0, 0)) << where;
+            const QSize needed = window->minimumSizeHint() + (tab->size() - window->size());
+            const QSize area = main_->mdiArea->viewport()->size();
+            EXPECT_LE(tab->width(), std::max(area.width(), needed.width())) << where;
+            EXPECT_LE(tab->height(), std::max(area.height(), needed.height())) << where;
+            const QStringList out = test::ControlsOutOfSight(*window);
+            EXPECT_TRUE(out.isEmpty())
+                << where << ": " << out.join(QStringLiteral(", ")).toStdString();
+            closeTab(tab);
+        }
+    }
+}
+
+// Pictures of every tab window in the main window at both sizes, as it opens and scrolled to its
+// end, into test::ShotFolder("tab-window-sizes"). With ARAP_DEMO_HOLD=COMMAND@WIDTHxHEIGHT it
+// shows that one window instead and stays for a minute, for a screenshot of the whole screen.
+// Run: system_tests --gtest_also_run_disabled_tests --gtest_filter='EveryTabWindowSizes*Demo'
+TEST_F(EveryTabWindowSizesTest, DISABLED_Demo) {
+    test::MessageBoxAnswerer boxes;
+    main_ = test::StartMainWindow();
+    const QString folder = test::ShotFolder(QStringLiteral("tab-window-sizes"));
+    const QStringList hold = qEnvironmentVariable("ARAP_DEMO_HOLD").split('@');
+    const QStringList commands = hold.size() == 2 ? QStringList{hold[0]} : tabCommands();
+    QList<QSize> sizes = {QSize(835, 500), QSize(1024, 600)};
+    if (hold.size() == 2) {
+        const QStringList wh = hold[1].split('x');
+        sizes = {QSize(wh.value(0).toInt(), wh.value(1).toInt())};
+        main_->move(0, 0);
+    }
+    for (const QSize size : sizes) {
+        main_->resize(size);
+        ASSERT_TRUE(test::ProcessUntil([&] { return main_->size() == size; }));
+        for (const QString& command : commands) {
+            QMdiSubWindow* tab = openTab(command);
+            ASSERT_NE(tab, nullptr);
+            const QString name = QStringLiteral("%1/%2x%3-%4")
+                                     .arg(folder)
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .arg(command);
+            main_->grab().save(name + QStringLiteral(".png"));
+            if (hold.size() == 2) {
+                test::ProcessUntil([] { return false; }, 60000);
+                return;
+            }
+            QScrollBar* down = main_->mdiArea->verticalScrollBar();
+            QScrollBar* right = main_->mdiArea->horizontalScrollBar();
+            if (down->maximum() > 0 || right->maximum() > 0) {
+                down->setValue(down->maximum());
+                right->setValue(right->maximum());
+                QApplication::processEvents();
+                main_->grab().save(name + QStringLiteral("-scrolled.png"));
+            }
+            closeTab(tab);
+        }
+    }
+}
+
+} // namespace
+} // namespace arap
