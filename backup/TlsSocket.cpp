@@ -142,13 +142,16 @@ void TlsSocket::limitWait() {
     if (left <= 0)
         failTls(DeadlineText());
     const qint64 ms = ioTimeoutMs_ > 0 ? std::min<qint64>(left, ioTimeoutMs_) : left;
+    // The remaining time is cut to whole milliseconds, so the socket's wait may end a moment
+    // before the deadline: a wait that ran its course then is the deadline's.
+    waitEndsAtDeadline_ = ms == left;
     const timeval wait{time_t(ms / 1000), suseconds_t((ms % 1000) * 1000)};
     setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
 }
 
 void TlsSocket::failTimedOut(const char* what) const {
-    if (deadline_ && std::chrono::steady_clock::now() >= *deadline_)
+    if (deadline_ && (waitEndsAtDeadline_ || std::chrono::steady_clock::now() >= *deadline_))
         failTls(DeadlineText());
     failTls(QString::fromLatin1(what));
 }

@@ -53,6 +53,8 @@ private:
     int fd_ = -1;
     int ioTimeoutMs_ = 0;
     std::optional<std::chrono::steady_clock::time_point> deadline_;
+    /// The wait set last ends with the deadline rather than with the time-out of one wait.
+    bool waitEndsAtDeadline_ = false;
     SSL_CTX* ctx_ = nullptr;
     SSL* ssl_ = nullptr;
     QByteArray buffered_;
