@@ -1,9 +1,11 @@
 #include "backup/Clt_RestoreFile.h"
 
 #include "app/Globals.h"
+#include "app/Rights.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/StoredRight.h"
 #include "data/Clt_DM2.h"
 
 #include <QCoreApplication>
@@ -221,6 +223,9 @@ void TFrm_Clt_RestoreFile::BitBtn4Click() {
                                     "★★特别提醒：该功能不可用于数据升级★★\n\n"
                                     "数据更新将会覆盖现有所有数据，确定继续吗？"),
                      DefaultAnswer::No, QuestionForm::OkCancel))
+        return;
+    if (!HasStoredRight(this, QStringLiteral("0103803"),
+                        RightRefusalText(QStringLiteral("数据恢复"), RightOperation::Add)))
         return;
     // The data module's own idle connection would hold the replacement back.
     if (Clt_DM1)
