@@ -72,11 +72,11 @@ void TFrm_Clt_InitData::StartInitDataWorker() {
         ShowMessage(this, QStringLiteral("请勾选初始化数据类型！"));
         return;
     }
+    if (!HasStoredRight(this, QString(), AdminOnlyRefusalText()))
+        return;
     if (!AskQuestion(this,
                      QStringLiteral("是否确定初始化数据？初始化数据后，勾选的数据类型将被删除，"
                                     "请慎重！！！")))
-        return;
-    if (!HasStoredRight(this, QString(), AdminOnlyRefusalText()))
         return;
     const LoggedOperator op = Session();
     ReleaseDataModuleConnection();
