@@ -189,7 +189,11 @@ void TFrm_Clt_PicFile1::openEditor(int editMode, const SqlCondition& condition) 
     auto editor = std::make_unique<TFrm_Clt_PicFile3>(
         this,
         EditorRequest{
-            .link = link_, .EditMode = editMode, .SaveToDatabase = 1, .ListCondition = condition});
+            .link = link_,
+            .EditMode = editMode,
+            .SaveToDatabase = 1,
+            .ListCondition = condition,
+            .editRight = editRight_});
     RunModal(*editor);
     if (editor->Saved != 0)
         LoadAttachmentList();

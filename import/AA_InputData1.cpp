@@ -2,12 +2,15 @@
 
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
+#include "app/Rights.h"
+#include "app/RightsCatalogue.h"
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DesktopHandOff.h"
 #include "app/ui/LinkLabel.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/StoredRight.h"
 #include "import/ImportKindProfile.h"
 #include "import/ImportRun.h"
 #include "platform/sys/Clock.h"
@@ -234,6 +237,14 @@ void TFrm_AA_InputData1::Label5Click() {
 
 void TFrm_AA_InputData1::BitBtn2Click() {
     const ImportPage before = model_.page();
+    // From the mapping the import runs: the right may have been taken away since the wizard
+    // opened.
+    if (before == ImportPage::Mapping &&
+        !HasStoredRight(
+            this,
+            RightCode(RightModuleNumber(model_.rightsModule()), FirstRightOperation + int(RightOperation::Add)),
+            RightRefusalText(model_.rightsModule(), RightOperation::Add)))
+        return;
     const ImportStep step = model_.BitBtn2Click();
     if (!step.passed()) {
         if (step.focus == ImportFocus::Path)

@@ -8,6 +8,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
@@ -368,6 +369,7 @@ TEST_F(PickListFrameTest, AddNewChecksItsRight) {
     };
     EditSession().OperatorRole = "其他权限";
     EditSession().OperatorRights = "0100303-0100803";
+    test::StoreSessionOperator();
     w.Box_Company->showPopup();
     w.settle();
     test::Part<QLineEdit>(f, "Edit1")->setText("戊");
@@ -378,6 +380,7 @@ TEST_F(PickListFrameTest, AddNewChecksItsRight) {
     EXPECT_TRUE(requests.empty());
 
     EditSession().OperatorRights = "0100303-0100503";
+    test::StoreSessionOperator();
     w.Box_Company->showPopup();
     w.settle();
     test::Part<QLineEdit>(f, "Edit1")->setText("戊");
