@@ -237,14 +237,6 @@ void TFrm_AA_InputData1::Label5Click() {
 
 void TFrm_AA_InputData1::BitBtn2Click() {
     const ImportPage before = model_.page();
-    // From the mapping the import runs: the right may have been taken away since the wizard
-    // opened.
-    if (before == ImportPage::Mapping &&
-        !HasStoredRight(
-            this,
-            RightCode(RightModuleNumber(model_.rightsModule()), FirstRightOperation + int(RightOperation::Add)),
-            RightRefusalText(model_.rightsModule(), RightOperation::Add)))
-        return;
     const ImportStep step = model_.BitBtn2Click();
     if (!step.passed()) {
         if (step.focus == ImportFocus::Path)
@@ -256,6 +248,16 @@ void TFrm_AA_InputData1::BitBtn2Click() {
     }
     if (before == ImportPage::Choice)
         fillMapping();
+    // The import runs now: the right may have been taken away since the wizard opened. Refused,
+    // the wizard stays on the mapping as it was.
+    if (model_.page() == ImportPage::Result &&
+        !HasStoredRight(this,
+                        RightCode(RightModuleNumber(model_.rightsModule()),
+                                  FirstRightOperation + int(RightOperation::Add)),
+                        RightRefusalText(model_.rightsModule(), RightOperation::Add))) {
+        model_.BitBtn1Click();
+        return;
+    }
     showPage();
     if (model_.page() == ImportPage::Result) {
         failureLines->clear();

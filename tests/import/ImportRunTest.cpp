@@ -1,6 +1,7 @@
 #include "ImportRunFixture.h"
 #include "WorkbookFixtures.h"
 #include "app/NameCode.h"
+#include "app/SessionState.h"
 #include "app/Worker.h"
 #include "import/AA_InputData1.h"
 #include "import/AA_InputData1Model.h"
@@ -8,6 +9,7 @@
 #include "platform/sys/Paths.h"
 #include "tests/support/FileMode.h"
 #include "tests/support/ModeWatch.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QListWidget>
@@ -417,6 +419,12 @@ namespace {
 
 class WizardRunTest : public test::ImportRunTest {
 protected:
+    void SetUp() override {
+        ImportRunTest::SetUp();
+        // The run tests the import's right as stored.
+        EditSession().OperatorRole = QStringLiteral("管理员权限");
+        test::StoreSessionOperator();
+    }
     QString productWorkbook() {
         const QByteArray data =
             "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>产品编号</t></is></c>"

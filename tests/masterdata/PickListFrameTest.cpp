@@ -117,6 +117,7 @@ protected:
         test::ProgramFolderTest::SetUp();
         EditSession().OperatorRole = "管理员权限";
         EditSession().OperatorRights.clear();
+        test::StoreSessionOperator();
         db::Connection c(PoolDataDef);
         db::Transaction tx(c);
         // Customers 甲 and 乙 (乙 with credit days 30, discount 0.95), a supplier, a disabled
