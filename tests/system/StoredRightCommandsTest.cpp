@@ -12,6 +12,8 @@
 #include "bills/SS_SaleQuery1.h"
 #include "masterdata/AA_CompanyEdit1.h"
 #include "masterdata/AA_StaffEdit1.h"
+#include "masterdata/CompanyListKind.h"
+#include "masterdata/MasterListWindow.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
@@ -43,7 +45,7 @@ using Command = std::function<void(bool expectRun)>;
 /// A window as the operator opened it, and the command it is about to run.
 using Opener = std::function<Command()>;
 
-/// A new receivable bill of partner 900 with two product lines, saved with 保存.
+/// A new receivable bill of partner 900 (甲商行) with two product lines, saved with 保存.
 Command saleBillSave() {
     auto frame = std::make_shared<TFrm_SS_SaleInfo1>(0, 0);
     frame->resize(1100, 700);
@@ -88,6 +90,22 @@ Command partnerSave() {
     return [w](bool) {
         w->BitBtn1Click();
         EXPECT_TRUE(test::ProcessUntil([&] { return !w->busy(); }));
+    };
+}
+
+/// Partner 901 ticked in the partner directory and deleted.
+Command partnerDelete() {
+    auto list = std::make_shared<MasterListWindow>(CompanyListKind());
+    test::ShowListLoaded(*list);
+    for (int row = 0; row < list->rows().rowCount(); ++row)
+        if (list->rows().integer(row, "companyid") == 901)
+            list->grid()->setRowSelected(row, true);
+    return [list](bool expectRun) {
+        QSignalSpy walked(list.get(), &MasterListWindow::rowsWalked);
+        list->SpBtDeleteClick();
+        if (expectRun)
+            EXPECT_TRUE(test::ProcessUntil([&] { return walked.count() > 0; }));
+        WaitForWorkers();
     };
 }
 
@@ -153,6 +171,12 @@ const StoredRightCase kCases[] = {
          return RightRefusalText(QStringLiteral("往来单位目录"), RightOperation::Add,
                                  RightsMenuPath::MasterData);
      }},
+    {"partner delete, right removed", false, "0100502-0100505", "0100505", partnerDelete,
+     "select count(*) from aa_company",
+     [] {
+         return RightRefusalText(QStringLiteral("往来单位目录"), RightOperation::Delete,
+                                 RightsMenuPath::MasterData);
+     }},
     {"staff save, right removed", false, "0100304-0104103", "0100304", staffSave,
      "select name from aa_staff where staffid=30",
      [] {
@@ -182,7 +206,7 @@ protected:
         const QString today = test::DefaultTestMoment().date().toString("yyyy-MM-dd");
         db::Connection c(PoolDataDef);
         c.execute("insert into aa_company(companyid,tablecode,name,khflag,csflag) "
-                  "values(900,'K900','甲商行',1,1)");
+                  "values(900,'K900','甲商行',1,1),(901,'K901','乙商行',1,0)");
         for (int i = 0; i < 2; ++i)
             c.execute("insert into aa_goods(goodsid,tablecode,name) values(?,?,?)",
                       {100 + i, QStringLiteral("P%1").arg(100 + i), QStringLiteral("品%1").arg(i)});
