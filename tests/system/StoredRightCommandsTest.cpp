@@ -45,6 +45,27 @@ using Command = std::function<void(bool expectRun)>;
 /// A window as the operator opened it, and the command it is about to run.
 using Opener = std::function<Command()>;
 
+/// Command `run` of window `w`; when it is to do its work, it is waited for until `ended` is
+/// signalled.
+template <class Window, class Run, class Signal>
+Command untilSignalled(std::shared_ptr<Window> w, Run run, Signal ended) {
+    return [w, run, ended](bool expectRun) {
+        QSignalSpy spy(w.get(), ended);
+        (w.get()->*run)();
+        if (expectRun)
+            EXPECT_TRUE(test::ProcessUntil([&] { return spy.count() > 0; }));
+        WaitForWorkers();
+    };
+}
+
+/// Command `run` of record window `w`, waited for until the window is idle again.
+template <class Window, class Run> Command untilIdle(std::shared_ptr<Window> w, Run run) {
+    return [w, run](bool) {
+        (w.get()->*run)();
+        EXPECT_TRUE(test::ProcessUntil([&] { return !w->busy(); }));
+    };
+}
+
 /// A new receivable bill of partner 900 (甲商行) with two product lines, saved with 保存.
 Command saleBillSave() {
     auto frame = std::make_shared<TFrm_SS_SaleInfo1>(0, 0);
@@ -56,13 +77,7 @@ Command saleBillSave() {
     test::Part<QRadioButton>(*frame, "RadioButton2")->setChecked(true);
     for (int i = 0; i < 2; ++i)
         frame->PostLine(test::AppendProductLine(frame->FDM_Detail1, i));
-    return [frame](bool expectRun) {
-        QSignalSpy finished(frame.get(), &BillFrame::saveFinished);
-        frame->BitBtn1Click();
-        if (expectRun)
-            EXPECT_TRUE(test::ProcessUntil([&] { return finished.count() > 0; }));
-        WaitForWorkers();
-    };
+    return untilSignalled(frame, &BillFrame::BitBtn1Click, &BillFrame::saveFinished);
 }
 
 /// Bill 900 of the receivable query ticked and voided (作废).
@@ -71,14 +86,8 @@ Command saleBillVoid() {
     QSignalSpy lines(w.get(), &BillQueryWindow::detailLoaded);
     w->show();
     EXPECT_TRUE(test::ProcessUntil([&] { return lines.count() > 0; }));
-    return [w](bool expectRun) {
-        QSignalSpy done(w.get(), &BillQueryWindow::operationDone);
-        w->masterGrid()->setRowSelected(0, true);
-        w->N1Click();
-        if (expectRun)
-            EXPECT_TRUE(test::ProcessUntil([&] { return done.count() > 0; }));
-        WaitForWorkers();
-    };
+    w->masterGrid()->setRowSelected(0, true);
+    return untilSignalled(w, &BillQueryWindow::N1Click, &BillQueryWindow::operationDone);
 }
 
 /// A new partner "庚" saved with 保存新增.
@@ -87,10 +96,7 @@ Command partnerSave() {
     test::ShowLoaded(*w);
     test::Part<QLineEdit>(*w, "Edit1")->setText(QStringLiteral("庚"));
     test::Part<QCheckBox>(*w, "CB_KH")->setChecked(true);
-    return [w](bool) {
-        w->BitBtn1Click();
-        EXPECT_TRUE(test::ProcessUntil([&] { return !w->busy(); }));
-    };
+    return untilIdle(w, &MasterRecordWindow::BitBtn1Click);
 }
 
 /// Partner 901 ticked in the partner directory and deleted.
@@ -100,13 +106,7 @@ Command partnerDelete() {
     for (int row = 0; row < list->rows().rowCount(); ++row)
         if (list->rows().integer(row, "companyid") == 901)
             list->grid()->setRowSelected(row, true);
-    return [list](bool expectRun) {
-        QSignalSpy walked(list.get(), &MasterListWindow::rowsWalked);
-        list->SpBtDeleteClick();
-        if (expectRun)
-            EXPECT_TRUE(test::ProcessUntil([&] { return walked.count() > 0; }));
-        WaitForWorkers();
-    };
+    return untilSignalled(list, &MasterListWindow::SpBtDeleteClick, &MasterListWindow::rowsWalked);
 }
 
 /// Staff member 30 renamed "辛" and saved with 保存退出.
@@ -117,10 +117,7 @@ Command staffSave() {
     auto w = std::make_shared<TFrm_AA_StaffEdit1>(open);
     test::ShowLoaded(*w);
     test::Part<QLineEdit>(*w, "Edit1")->setText(QStringLiteral("辛"));
-    return [w](bool) {
-        w->BitBtn2Click();
-        EXPECT_TRUE(test::ProcessUntil([&] { return !w->busy(); }));
-    };
+    return untilIdle(w, &MasterRecordWindow::BitBtn2Click);
 }
 
 /// 初始化数据 of the business data, confirmed.
@@ -128,13 +125,8 @@ Command initBusinessData() {
     auto w = std::make_shared<TFrm_Clt_InitData>(nullptr);
     w->show();
     test::Part<QCheckBox>(*w, "CheckBox2")->setChecked(true);
-    return [w](bool expectRun) {
-        QSignalSpy finished(w.get(), &TFrm_Clt_InitData::initDataFinished);
-        w->BitBtn2Click();
-        if (expectRun)
-            EXPECT_TRUE(test::ProcessUntil([&] { return finished.count() > 0; }));
-        WaitForWorkers();
-    };
+    return untilSignalled(w, &TFrm_Clt_InitData::BitBtn2Click,
+                          &TFrm_Clt_InitData::initDataFinished);
 }
 
 struct StoredRightCase {
