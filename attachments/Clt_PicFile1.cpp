@@ -5,6 +5,7 @@
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/StoredRight.h"
 #include "attachments/AttachmentFiles.h"
 #include "attachments/AttachmentViewer.h"
 #include "attachments/Clt_PicFile3.h"
@@ -180,17 +181,19 @@ QVector<QListWidgetItem*> TFrm_Clt_PicFile1::checkedItems() const {
 }
 
 bool TFrm_Clt_PicFile1::editAllowed() {
-    if (HasRight(editRight_.code))
-        return true;
-    ShowMessage(this, RightRefusalText(editRight_.module, RightOperation::Edit));
-    return false;
+    return HasStoredRight(this, editRight_.code,
+                          RightRefusalText(editRight_.module, RightOperation::Edit));
 }
 
 void TFrm_Clt_PicFile1::openEditor(int editMode, const SqlCondition& condition) {
     auto editor = std::make_unique<TFrm_Clt_PicFile3>(
         this,
         EditorRequest{
-            .link = link_, .EditMode = editMode, .SaveToDatabase = 1, .ListCondition = condition});
+            .link = link_,
+            .EditMode = editMode,
+            .SaveToDatabase = 1,
+            .ListCondition = condition,
+            .editRight = editRight_});
     RunModal(*editor);
     if (editor->Saved != 0)
         LoadAttachmentList();

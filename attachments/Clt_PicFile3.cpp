@@ -2,11 +2,13 @@
 
 #include "app/FolderHelpers.h"
 #include "app/Globals.h"
+#include "app/Rights.h"
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/GridStyles.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/StoredRight.h"
 #include "app/ui/WaitBox.h"
 #include "attachments/AttachmentDialogs.h"
 #include "attachments/AttachmentFiles.h"
@@ -368,6 +370,10 @@ void TFrm_Clt_PicFile3::ConfirmAttachments() {
         ShowMessage(this, QStringLiteral("请选择图文！"));
         return;
     }
+    // The window may have been open since before the right was taken away.
+    if (!HasStoredRight(this, request_.editRight.code,
+                        RightRefusalText(request_.editRight.module, RightOperation::Edit)))
+        return;
     grid->post();
     const int batchCount = FDM_Master1.rowCount();
     const QPointer<TFrm_Clt_PicFile3> self(this);

@@ -27,6 +27,8 @@ struct EditorRequest {
     int SaveToDatabase = 0;
     /// Database mode: the rows of aa_picfile to show when no rows are handed in.
     SqlCondition ListCondition;
+    /// Database mode: the right 确定 stores the rows under (tested as stored then).
+    GalleryEditRight editRight;
     /// Rows handed in (a bill's pending attachments); closed: none.
     MemTable rows;
     /// Value of dfileuid for added rows.

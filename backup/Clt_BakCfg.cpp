@@ -1,6 +1,7 @@
 #include "backup/Clt_BakCfg.h"
 
 #include "app/Globals.h"
+#include "app/Rights.h"
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DesktopHandOff.h"
@@ -10,6 +11,7 @@
 #include "app/ui/LinkLabel.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/PasswordEdit.h"
+#include "app/ui/StoredRight.h"
 #include "backup/NetdiskToken.h"
 #include "data/Clt_DM2.h"
 #include "platform/sys/Clock.h"
@@ -311,6 +313,8 @@ void TFrm_Clt_BakCfg::BitBtn1Click() {
     showValues(v);
     if (refusal)
         return refuse(*refusal);
+    if (!HasStoredRight(this, QString(), AdminOnlyRefusalText()))
+        return;
     RunBehindWaitBox(
         this, WaitSaveText, WorkerFailureCode,
         [path = ProgramFolder + QStringLiteral("/config.ini"), v, stored = StoredNextDate] {

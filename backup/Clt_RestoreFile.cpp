@@ -1,9 +1,11 @@
 #include "backup/Clt_RestoreFile.h"
 
 #include "app/Globals.h"
+#include "app/Rights.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/StoredRight.h"
 #include "data/Clt_DM2.h"
 
 #include <QCoreApplication>
@@ -216,6 +218,9 @@ void TFrm_Clt_RestoreFile::BitBtn4Click() {
         ShowMessage(this, QStringLiteral("请勾选您需要恢复的备份文件！"));
         return;
     }
+    if (!HasStoredRight(this, QStringLiteral("0103803"),
+                        RightRefusalText(QStringLiteral("数据恢复"), RightOperation::Add)))
+        return;
     if (!AskQuestion(this,
                      QStringLiteral("只能用于同一个版本的数据恢复，不同版本的数据不能恢复\n\n"
                                     "★★特别提醒：该功能不可用于数据升级★★\n\n"

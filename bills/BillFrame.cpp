@@ -11,6 +11,7 @@
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NumberEdit.h"
+#include "app/ui/StoredRight.h"
 #include "data/ChangePacking.h"
 #include "data/GridColumnBuilder.h"
 #include "data/GridLayoutStore.h"
@@ -550,10 +551,9 @@ void BillFrame::applyLock(bool locked) {
 void BillFrame::BitBtn1Click() {
     if (locked_ || isBusy())
         return;
-    if (!HasRight(SaveRightCode(profile_, EditMode))) {
-        ShowMessage(this, SaveRightRefusal(profile_, EditMode));
+    if (!HasStoredRight(this, SaveRightCode(profile_, EditMode),
+                        SaveRightRefusal(profile_, EditMode)))
         return;
-    }
     postOpenEdit();
     SaveRecordOptions options = SaveRecordOptions::ForSession(SessionSnapshot());
     options.takenBillCodeText = TakenBillCodeText;

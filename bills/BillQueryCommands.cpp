@@ -6,6 +6,7 @@
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/GridExport.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/StoredRight.h"
 #include "bills/AA_ModalEdit1.h"
 #include "bills/BillFrameModel.h"
 #include "bills/BillFrameRegistry.h"
@@ -133,10 +134,8 @@ void BillQueryWindow::SpBtDeleteClick() {
 
 void BillQueryWindow::StartBillOperation(int operation, const QString& right, RightOperation word,
                                          const QString& question) {
-    if (!HasRight(right)) {
-        ShowMessage(this, RightRefusalText(profile_.caption, word));
+    if (!HasStoredRight(this, right, RightRefusalText(profile_.caption, word)))
         return;
-    }
     if (FDM_Master1.rowCount() == 0 || !AskQuestion(this, question))
         return;
     QVector<TickedRow> rows;
@@ -252,10 +251,8 @@ void BillQueryWindow::N9Click() {
 void BillQueryWindow::N13Click() {
     if (!profile_.saleCommands || FDM_Master1.rowCount() == 0 || !WriteOffHook())
         return;
-    if (!Session().isAdministrator()) {
-        ShowMessage(this, AdminOnlyRefusalText());
+    if (!HasStoredRight(this, QString(), AdminOnlyRefusalText()))
         return;
-    }
     withFreshBill([this](const FreshBill& bill) {
         const WriteOffCheck check = CheckWriteOff(profile_, bill);
         if (!check.message.isEmpty())
@@ -274,10 +271,8 @@ void BillQueryWindow::adjustLine(const LineAdjustOpener& hook) {
     if (!hook || !profile_.saleCommands)
         return;
     // The administrator test comes first, also when the bill has no lines.
-    if (!Session().isAdministrator()) {
-        ShowMessage(this, AdminOnlyRefusalText());
+    if (!HasStoredRight(this, QString(), AdminOnlyRefusalText()))
         return;
-    }
     const int line = lineGrid->currentRow();
     const int row = billGrid->currentRow();
 

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/NumberFormats.h"
+#include "app/Rights.h"
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
@@ -9,6 +10,7 @@
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NumberEdit.h"
+#include "app/ui/StoredRight.h"
 #include "data/NumberTexts.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/memtable/MemTable.h"
@@ -176,6 +178,8 @@ void QuantityAdjustDialog::BitBtn1Click() {
     }
     if (!AskQuestion(this, kind_.question + GeneralNumberText(adjust.ThisQty()) +
                                QStringLiteral("   ？\r\n\r\n")))
+        return;
+    if (!HasStoredRight(this, QString(), AdminOnlyRefusalText()))
         return;
     RunBehindWaitBox(
         this, WaitSaveText, PostFailureCode,

@@ -2,12 +2,14 @@
 
 #include "app/Globals.h"
 #include "app/NumberFormats.h"
+#include "app/Rights.h"
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/StoredRight.h"
 #include "bills/BillFrameModel.h"
 #include "bills/QuantityAdjustDialog.h"
 #include "bills/SS_SaleInfo4Model.h"
@@ -247,6 +249,8 @@ void TFrm_SS_SaleInfo4::BitBtn1Click() {
                                                              : amount);
         return;
     }
+    if (!HasStoredRight(this, QString(), AdminOnlyRefusalText()))
+        return;
     RunBehindWaitBox(
         this, WaitSaveText, SaveFailureCode,
         [entry, snapshot = SessionSnapshot()] { return BuildWriteOffSavePackage(entry, snapshot); },

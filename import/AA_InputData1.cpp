@@ -2,12 +2,15 @@
 
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
+#include "app/Rights.h"
+#include "app/RightsCatalogue.h"
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DesktopHandOff.h"
 #include "app/ui/LinkLabel.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/StoredRight.h"
 #include "import/ImportKindProfile.h"
 #include "import/ImportRun.h"
 #include "platform/sys/Clock.h"
@@ -245,6 +248,16 @@ void TFrm_AA_InputData1::BitBtn2Click() {
     }
     if (before == ImportPage::Choice)
         fillMapping();
+    // The import runs now: the right may have been taken away since the wizard opened. Refused,
+    // the wizard stays on the mapping as it was.
+    if (model_.page() == ImportPage::Result &&
+        !HasStoredRight(this,
+                        RightCode(RightModuleNumber(model_.rightsModule()),
+                                  FirstRightOperation + int(RightOperation::Add)),
+                        RightRefusalText(model_.rightsModule(), RightOperation::Add))) {
+        model_.BitBtn1Click();
+        return;
+    }
     showPage();
     if (model_.page() == ImportPage::Result) {
         failureLines->clear();

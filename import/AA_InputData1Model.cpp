@@ -41,10 +41,12 @@ AA_InputData1Model::AA_InputData1Model(int windowKind)
     : caption_(QStringLiteral("导入数据")), inputFlag_(windowKind) {
     static const char* const captions[] = {"导入产品资料", "导入往来单位资料", "导入应收单资料",
                                            "导入应付单资料"};
+    static const char* const modules[] = {"导入产品", "导入往来单位", "导入应收单", "导入应付单"};
     static const QVector<int> kindsOf[] = {{0}, {1}, {2, 3, 4}, {5, 6, 7}};
     if (windowKind < 0 || windowKind > 3)
         return;
     caption_ = QString::fromUtf8(captions[windowKind]);
+    rightsModule_ = QString::fromUtf8(modules[windowKind]);
     for (const int kind : kindsOf[windowKind])
         kinds_.append({ImportKindProfileOf(kind).name, kind});
     Box_InputFlagPropertiesChange(0);

@@ -58,6 +58,9 @@ public:
 
     /// The window caption for the window kind ("导入数据" for an unknown one).
     QString caption() const { return caption_; }
+    /// The rights module of the window kind's ribbon command ("导入产品" …; empty for an
+    /// unknown kind): its 新增 right lets the import run.
+    QString rightsModule() const { return rightsModule_; }
     const QVector<ImportKindItem>& kinds() const { return kinds_; }
     /// Makes the kind of the list's entry `index` the import kind; the page stays.
     void Box_InputFlagPropertiesChange(int index);
@@ -99,6 +102,7 @@ private:
     ImportStep nextFromMapping();
 
     QString caption_;
+    QString rightsModule_;
     QVector<ImportKindItem> kinds_;
     int inputFlag_ = -1;
     ImportPage page_ = ImportPage::Choice;

@@ -4,6 +4,7 @@
 #include "app/SessionState.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/StoredRight.h"
 #include "masterdata/AA_ChargeaccountEdit1.h"
 #include "masterdata/MasterListWindow.h"
 #include "platform/grid/DataGrid.h"
@@ -83,10 +84,8 @@ void TFrm_AA_BaseList::TreeView1Click() {
 void TFrm_AA_BaseList::N2Click() {
     if (kind_->KindCaption != AccountKind)
         return;
-    if (!Session().isAdministrator()) {
-        ShowMessage(this, AdminOnlyRefusalText());
+    if (!HasStoredRight(this, QString(), AdminOnlyRefusalText()))
         return;
-    }
     MemTable& rows = entryList->rows();
     const int row = entryList->grid()->currentRow();
     if (rows.rowCount() == 0 || row < 0)

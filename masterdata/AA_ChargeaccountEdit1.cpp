@@ -2,6 +2,7 @@
 
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
+#include "app/Rights.h"
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
@@ -9,6 +10,7 @@
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NumberEdit.h"
+#include "app/ui/StoredRight.h"
 #include "masterdata/AA_ChargeaccountEdit1Model.h"
 #include "masterdata/MasterRecordModel.h"
 
@@ -110,6 +112,8 @@ void TFrm_AA_ChargeaccountEdit1::BitBtn2Click() {
     if (busy())
         return;
     openingBalance->interpretText();
+    if (EditMode != 0 && !HasStoredRight(this, QString(), AdminOnlyRefusalText()))
+        return;
     const OpeningBalanceSave save{.EditMode = EditMode,
                                   .ChargeAccountId = ChargeAccountId,
                                   .newBalance = openingBalance->value(),

@@ -100,9 +100,17 @@ void TFrm_AA_StaffEdit1::Edit9Exit() {
         setFieldValue(QStringLiteral("birthday"), birthday->toString(QStringLiteral("yyyy-MM-dd")));
 }
 
+QString TFrm_AA_StaffEdit1::extraSaveRefusal() const {
+    // The rights page was offered when the window opened: the right to change rights may have
+    // been taken away since, and the save must not store the page (nor leave it out) unasked.
+    if (mayChangeRights_ && !HasRight(RightsPageRight))
+        return RightRefusalText(QStringLiteral("权限设置"), RightOperation::Add);
+    return {};
+}
+
 void TFrm_AA_StaffEdit1::extendSaveRequest(SaveRequest& request, int saveMode) const {
     Q_UNUSED(saveMode);
-    // Tested again at the save: the window may have been open since before a rights change.
+    // The rights as stored when the save started (the save right's test read them).
     BuildStaffSavePackage(request, marks_, HasRight(RightsPageRight));
 }
 

@@ -31,6 +31,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    QString extraSaveRefusal() const override;
     void extendSaveRequest(SaveRequest& request, int saveMode) const override;
     void recordSaved(int saveMode) override;
 

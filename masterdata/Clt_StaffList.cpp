@@ -5,6 +5,7 @@
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/StoredRight.h"
 #include "masterdata/StaffListKind.h"
 #include "masterdata/StaffOperations.h"
 #include "platform/grid/DataGrid.h"
@@ -30,10 +31,8 @@ TFrm_Clt_StaffList::TFrm_Clt_StaffList(QWidget* owner) : MasterListWindow(StaffL
 
 void TFrm_Clt_StaffList::N3Click() {
     // Administrators only, whatever rights the operator holds.
-    if (!Session().isAdministrator()) {
-        ShowMessage(this, AdminOnlyRefusalText(AdminRefusalKind::StaffList));
+    if (!HasStoredRight(this, QString(), AdminOnlyRefusalText(AdminRefusalKind::StaffList)))
         return;
-    }
     const int row = grid()->currentRow();
     if (rows().rowCount() == 0 || row < 0)
         return;

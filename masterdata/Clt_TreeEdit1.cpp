@@ -4,6 +4,7 @@
 #include "app/Rights.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/StoredRight.h"
 #include "data/CategoryNodes.h"
 
 #include <QFrame>
@@ -100,12 +101,11 @@ bool TFrm_Clt_TreeEdit1::SaveNode() {
     const QString right = EditMode == 2
                               ? (goods ? QStringLiteral("0100704") : QStringLiteral("0100404"))
                               : (goods ? QStringLiteral("0100703") : QStringLiteral("0100403"));
-    if (!HasRight(right)) {
-        ShowMessage(this, RightRefusalText(
-                              goods ? QStringLiteral("产品分类") : QStringLiteral("往来单位分类"),
-                              EditMode == 2 ? RightOperation::Edit : RightOperation::Add));
+    if (!HasStoredRight(this, right,
+                        RightRefusalText(goods ? QStringLiteral("产品分类")
+                                               : QStringLiteral("往来单位分类"),
+                                         EditMode == 2 ? RightOperation::Edit : RightOperation::Add)))
         return false;
-    }
     const QString name = nameEdit->text();
     const QString code = codeEdit->text();
     if (name.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/StoredRight.h"
 #include "data/DeleteWithReferenceCheck.h"
 #include "masterdata/CategoryTreeView.h"
 #include "masterdata/Clt_TreeEdit1.h"
@@ -173,10 +174,7 @@ void TFrm_Clt_TreeList::N9Click() {
 }
 
 bool TFrm_Clt_TreeList::passes(const QString& right, RightOperation operation) {
-    if (HasRight(right))
-        return true;
-    ShowMessage(this, RightRefusalText(kind_.caption, operation));
-    return false;
+    return HasStoredRight(this, right, RightRefusalText(kind_.caption, operation));
 }
 
 void TFrm_Clt_TreeList::SpBtAdd1Click() {

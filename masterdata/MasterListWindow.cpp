@@ -6,6 +6,7 @@
 #include "app/ui/DialogSetup.h"
 #include "app/ui/GridStyles.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/StoredRight.h"
 #include "data/GridColumnBuilder.h"
 #include "data/GridLayoutStore.h"
 #include "masterdata/AA_PatchEdit1.h"
@@ -422,10 +423,8 @@ void MasterListWindow::FilterChanged() {
 // ---- records -----------------------------------------------------------------------------------
 
 bool MasterListWindow::passes(const QString& code, RightOperation operation) {
-    if (HasRight(code))
-        return true;
-    ShowMessage(this, RightRefusalText(kind_.rights.module, operation, kind_.rights.path));
-    return false;
+    return HasStoredRight(this, code,
+                          RightRefusalText(kind_.rights.module, operation, kind_.rights.path));
 }
 
 void MasterListWindow::SpBtAddClick() {

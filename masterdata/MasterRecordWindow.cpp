@@ -12,6 +12,7 @@
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NumberEdit.h"
+#include "app/ui/StoredRight.h"
 #include "data/GridLayoutStore.h"
 #include "masterdata/AA_OneQuery.h"
 #include "masterdata/AA_TwoQuery.h"
@@ -554,11 +555,13 @@ void MasterRecordWindow::BitBtn3Click() {
 void MasterRecordWindow::ValidateRecord(int saveMode) {
     if (busy() || loadFailed_)
         return;
-    if (!HasRight(model_.RightOf(saveMode))) {
-        ShowMessage(this,
-                    RightRefusalText(kind_.rightsModule,
-                                     saveMode == 0 ? RightOperation::Add : RightOperation::Edit,
-                                     RightsMenuPath::MasterData));
+    if (!HasStoredRight(this, model_.RightOf(saveMode),
+                        RightRefusalText(kind_.rightsModule,
+                                         saveMode == 0 ? RightOperation::Add : RightOperation::Edit,
+                                         RightsMenuPath::MasterData)))
+        return;
+    if (const QString refusal = extraSaveRefusal(); !refusal.isEmpty()) {
+        ShowMessage(this, refusal);
         return;
     }
     const RecordValues values = ShownValues();

@@ -54,6 +54,9 @@ protected:
         Q_UNUSED(request);
         Q_UNUSED(saveMode);
     }
+    /// A refusal of the save beside the kind's save right, tested after it against the rights
+    /// as stored now (empty: the save may go on).
+    virtual QString extraSaveRefusal() const { return {}; }
     /// Told after a save succeeded and the record reached the opener, before the window closes
     /// (保存退出) or is cleared for the next record (保存新增).
     virtual void recordSaved(int saveMode) { Q_UNUSED(saveMode); }

@@ -6,6 +6,7 @@
 #include "app/ui/DialogSetup.h"
 #include "app/ui/GridStyles.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/StoredRight.h"
 #include "masterdata/Clt_ShowBillInfo.h"
 #include "masterdata/MasterListModel.h"
 #include "platform/grid/DataGrid.h"
@@ -184,10 +185,7 @@ void TFrm_PR_PrintCfgList::LoadPrintStyleList() {
 }
 
 bool TFrm_PR_PrintCfgList::passes(const QString& code, RightOperation operation) {
-    if (HasRight(code))
-        return true;
-    ShowMessage(this, RightRefusalText(kModule, operation));
-    return false;
+    return HasStoredRight(this, code, RightRefusalText(kModule, operation));
 }
 
 std::optional<int> TFrm_PR_PrintCfgList::currentStyleRow() const {

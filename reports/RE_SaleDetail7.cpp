@@ -5,6 +5,7 @@
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/StoredRight.h"
 #include "bills/BillOperation.h"
 #include "masterdata/Clt_ShowBillInfo.h"
 #include "platform/grid/DataGrid.h"
@@ -25,10 +26,9 @@ TFrm_RE_SaleDetail7::TFrm_RE_SaleDetail7(QWidget* owner)
 }
 
 void TFrm_RE_SaleDetail7::SpBtDeleteClick() {
-    if (!HasRight(QStringLiteral("0103405"))) {
-        ShowMessage(this, RightRefusalText(model().kind().module, RightOperation::Delete));
+    if (!HasStoredRight(this, QStringLiteral("0103405"),
+                        RightRefusalText(model().kind().module, RightOperation::Delete)))
         return;
-    }
     if (running() || rows().rowCount() == 0)
         return;
     if (!AskQuestion(this, QStringLiteral("是否确定删除？")))

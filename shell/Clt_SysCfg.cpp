@@ -1,11 +1,13 @@
 #include "shell/Clt_SysCfg.h"
 
 #include "app/Globals.h"
+#include "app/Rights.h"
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/GridStyles.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/StoredRight.h"
 #include "app/ui/WaitBox.h"
 #include "data/SaveRecord.h"
 #include "platform/grid/DataGrid.h"
@@ -266,6 +268,8 @@ void TFrm_Clt_SysCfg::SaveSettings() {
         grid->commitOpenEditor();
         grid->post();
     }
+    if (!HasStoredRight(this, QString(), AdminOnlyRefusalText()))
+        return;
     RunBehindWaitBox(
         this, WaitSaveText, WorkerFailureCode,
         [settings = FDM_Master1, rules = FDM_Master2,

@@ -1,11 +1,13 @@
 #include "shell/Clt_UserInfo.h"
 
 #include "app/Globals.h"
+#include "app/Rights.h"
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/StoredRight.h"
 #include "data/CompanyInfo.h"
 #include "shell/WebAddressText.h"
 
@@ -167,6 +169,10 @@ void TFrm_Clt_UserInfo::CheckAndSave() {
         companyName->setFocus();
         return;
     }
+    // Opened from the main window the company record is the administrators'; the start-up
+    // prompt comes before anyone has logged in.
+    if (UserInfoMode == 1 && !HasStoredRight(this, QString(), AdminOnlyRefusalText()))
+        return;
     RunBehindWaitBox(
         this, WaitSaveText, WorkerFailureCode,
         [record = enteredRecord(), key = loadedKey_] { return SaveCompanyInfo(record, key); },

@@ -1,9 +1,11 @@
 #include "system/Clt_InitData.h"
 
+#include "app/Rights.h"
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/StoredRight.h"
 #include "system/Clt_InitDataModel.h"
 #include "system/MaintenanceRunner.h"
 
@@ -70,6 +72,8 @@ void TFrm_Clt_InitData::StartInitDataWorker() {
         ShowMessage(this, QStringLiteral("请勾选初始化数据类型！"));
         return;
     }
+    if (!HasStoredRight(this, QString(), AdminOnlyRefusalText()))
+        return;
     if (!AskQuestion(this,
                      QStringLiteral("是否确定初始化数据？初始化数据后，勾选的数据类型将被删除，"
                                     "请慎重！！！")))

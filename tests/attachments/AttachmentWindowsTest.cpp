@@ -24,6 +24,7 @@
 #include "tests/attachments/AttachmentFixture.h"
 #include "tests/support/SecondProgram.h"
 #include "tests/support/ShotFolder.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/TransparentStamp.h"
 #include "tests/support/UiDriver.h"
 
@@ -246,6 +247,7 @@ TEST_F(AttachmentWindowsTest, ChangesNeedTheQueryModulesEditRight) {
     storeAttachments(receivable15, {sourceFile("a.txt")});
     EditSession().OperatorRole = QStringLiteral("其他权限");
     EditSession().OperatorRights = QString();
+    test::StoreSessionOperator();
     auto gallery = openGallery(receivable15);
     check(*gallery, {0});
     MessageBoxAnswerer answers(MessageBoxAnswerer::Yes);
@@ -259,6 +261,7 @@ TEST_F(AttachmentWindowsTest, ChangesNeedTheQueryModulesEditRight) {
 
     // With the right the edit opens the editor on the checked rows.
     EditSession().OperatorRights = GalleryEditRightOf(2).code;
+    test::StoreSessionOperator();
     int editorRows = -1;
     test::UiScript closeEditor([&] {
         auto* editor = test::VisibleWindow<TFrm_Clt_PicFile3>();

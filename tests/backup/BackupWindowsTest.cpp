@@ -11,6 +11,7 @@
 #include "platform/ini/IniFile.h"
 #include "tests/support/CommandBesideAnotherProgram.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QDir>
@@ -29,6 +30,8 @@ protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
         EditSession().OperatorName = QStringLiteral("admin");
+        EditSession().OperatorRole = QStringLiteral("管理员权限");
+        test::StoreSessionOperator();
     }
     void TearDown() override {
         WaitForWorkers();

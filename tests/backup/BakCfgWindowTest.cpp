@@ -8,6 +8,7 @@
 #include "platform/secret/SecretStore.h"
 #include "tests/support/DesktopOpenerRecorder.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
@@ -27,6 +28,9 @@ protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
         EditSession().CompanyName = QStringLiteral("禾朗");
+        // The saves are the administrators'.
+        EditSession().OperatorRole = QStringLiteral("管理员权限");
+        test::StoreSessionOperator();
         window = std::make_unique<TFrm_Clt_BakCfg>(nullptr);
         window->show();
     }

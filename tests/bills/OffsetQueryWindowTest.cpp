@@ -19,6 +19,7 @@
 #include "tests/support/FailureListReader.h"
 #include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
@@ -271,6 +272,7 @@ TEST_F(OffsetQueryWindowTest, CommandsNeedTheirWindowsRights) {
         showLoaded(*w);
         EditSession().OperatorRole = OffsetNonAdministrator;
         EditSession().OperatorRights = QString::fromLatin1(c.foreignRights);
+        test::StoreSessionOperator();
         test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
         w->N1Click();
         w->N2Click();
@@ -289,6 +291,7 @@ TEST_F(OffsetQueryWindowTest, CommandsNeedTheirWindowsRights) {
         EXPECT_EQ(boxes.texts, expected);
         EXPECT_TRUE(boxes.texts.value(0).contains(module + "中添加【作废】权限"));
         EditSession().OperatorRole = QStringLiteral("管理员权限");
+        test::StoreSessionOperator();
     }
 }
 

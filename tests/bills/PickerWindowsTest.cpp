@@ -11,6 +11,7 @@
 #include "tests/bills/TestLineTargets.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QCheckBox>
@@ -244,6 +245,7 @@ TEST_F(PickerWindowsTest, ProductPickerOpensTheProductRecord) {
     // Without the rights: the refusals, and nothing opens.
     EditSession().OperatorRole = QStringLiteral("其他权限");
     EditSession().OperatorRights = QString();
+    test::StoreSessionOperator();
     test::MessageBoxAnswerer boxes;
     picker.ToolButton7Click();
     picker.ToolButton8Click();

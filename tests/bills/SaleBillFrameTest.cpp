@@ -14,6 +14,7 @@
 #include "platform/popup/PopupEdit.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
@@ -498,6 +499,7 @@ TEST_F(SaleBillFrameTest, SaveRoadRightsOffersAndCancel) {
              "else 999 end, h_amt=0");
         EditSession().OperatorRole = QStringLiteral("其他权限");
         EditSession().OperatorRights = c.rights;
+        test::StoreSessionOperator();
         auto frame = open(0, 0);
         fillBill(*frame, c.taxed);
         test::MessageBoxAnswerer boxes(c.answer);

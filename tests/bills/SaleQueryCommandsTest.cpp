@@ -13,6 +13,7 @@
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
@@ -210,6 +211,7 @@ TEST_F(SaleQueryCommandsTest, WriteOffChecksTheBillAsItStandsNow) {
 
     // Operators without the administrator role are refused before anything is read.
     EditSession().OperatorRole = NonAdministrator;
+    test::StoreSessionOperator();
     test::MessageBoxAnswerer boxes;
     asked.clear();
     receivable->N13Click();
@@ -233,6 +235,7 @@ TEST_F(SaleQueryCommandsTest, LineCommandsTakeTheFocusedLineForAdministrators) {
     auto w = open(0);
     focus(*w, 1); // no lines
     EditSession().OperatorRole = NonAdministrator;
+    test::StoreSessionOperator();
     {
         test::MessageBoxAnswerer boxes;
         w->N15Click();
@@ -240,6 +243,7 @@ TEST_F(SaleQueryCommandsTest, LineCommandsTakeTheFocusedLineForAdministrators) {
         EXPECT_EQ(boxes.texts, (QStringList{AdminOnlyRefusalText(), AdminOnlyRefusalText()}));
     }
     EditSession().OperatorRole = QStringLiteral("管理员权限");
+    test::StoreSessionOperator();
     w->N15Click();
     EXPECT_TRUE(asked.isEmpty());
 
@@ -391,6 +395,7 @@ TEST_F(SaleQueryCommandsTest, PrintsTickedBillsInOrderOneByOneOrCombined) {
     // Both commands need the side's print right.
     EditSession().OperatorRole = NonAdministrator;
     EditSession().OperatorRights = QString();
+    test::StoreSessionOperator();
     test::MessageBoxAnswerer boxes;
     w->SpeedButton19Click();
     w->N11Click();
@@ -404,6 +409,7 @@ TEST_F(SaleQueryCommandsTest, OperationsNeedTheSidesRights) {
     auto payable = open(1);
     EditSession().OperatorRole = NonAdministrator;
     EditSession().OperatorRights = QString();
+    test::StoreSessionOperator();
     const QString module = QStringLiteral("应付查询");
     test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
     payable->N1Click();
@@ -416,6 +422,7 @@ TEST_F(SaleQueryCommandsTest, OperationsNeedTheSidesRights) {
                                         RightRefusalText(module, RightOperation::Export)}));
     // With the right, a list emptied by the search asks nothing.
     EditSession().OperatorRights = QStringLiteral("0101905");
+    test::StoreSessionOperator();
     boxes.texts.clear();
     auto* mode = payable->findChild<QComboBox*>("ComboBox1");
     mode->setCurrentIndex(1);

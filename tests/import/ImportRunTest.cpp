@@ -1,6 +1,8 @@
 #include "ImportRunFixture.h"
 #include "WorkbookFixtures.h"
 #include "app/NameCode.h"
+#include "app/Rights.h"
+#include "app/SessionState.h"
 #include "app/Worker.h"
 #include "import/AA_InputData1.h"
 #include "import/AA_InputData1Model.h"
@@ -8,6 +10,7 @@
 #include "platform/sys/Paths.h"
 #include "tests/support/FileMode.h"
 #include "tests/support/ModeWatch.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QListWidget>
@@ -417,6 +420,12 @@ namespace {
 
 class WizardRunTest : public test::ImportRunTest {
 protected:
+    void SetUp() override {
+        ImportRunTest::SetUp();
+        // The run tests the import's right as stored.
+        EditSession().OperatorRole = QStringLiteral("管理员权限");
+        test::StoreSessionOperator();
+    }
     QString productWorkbook() {
         const QByteArray data =
             "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>产品编号</t></is></c>"
@@ -470,6 +479,41 @@ TEST_F(WizardRunTest, NextRunsTheImportAndHoldsTheWizardUntilItEnds) {
               QStringList({"导入失败！行(2)产品编号重复！", "导入失败！行(3)产品编号重复！"}));
     wizard.close();
     EXPECT_FALSE(wizard.isVisible());
+}
+
+// The wizard was opened with the right to import; another program takes it away (or the
+// operator's staff row) before Next on the mapping: the import is refused with its text, the
+// wizard stays on the mapping, and nothing is written.
+TEST_F(WizardRunTest, ARightTakenAwayMeanwhileRefusesTheRun) {
+    const struct {
+        const char* label;
+        const char* change;
+        QString refusal;
+    } cases[] = {
+        {"right removed", "delete from xt_authoritydetail where staffid=?",
+         RightRefusalText(QStringLiteral("导入产品"), RightOperation::Add)},
+        {"staff row deleted", "delete from aa_staff where staffid=?",
+         OperatorRemovedRefusalText()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EditSession().OperatorRole = QStringLiteral("其他权限");
+        EditSession().OperatorRights = QStringLiteral("0100903");
+        test::StoreSessionOperator();
+        test::MessageBoxAnswerer answers;
+        TFrm_AA_InputData1 wizard(nullptr, 0);
+        wizard.show();
+        wizard.chooseWorkbook(productWorkbook());
+        wizard.BitBtn2Click();
+        ASSERT_EQ(wizard.model().page(), ImportPage::Mapping);
+        execute(QString::fromUtf8(c.change).replace('?', QString::number(Session().OperatorId)));
+        wizard.BitBtn2Click();
+        WaitForWorkers();
+        EXPECT_EQ(answers.texts, QStringList{c.refusal});
+        EXPECT_EQ(wizard.model().page(), ImportPage::Mapping);
+        EXPECT_FALSE(wizard.busy());
+        EXPECT_EQ(scalar("select count(*) from aa_goods").toInt(), 0);
+    }
 }
 
 // A damaged or hostile workbook is refused when it is chosen, and nothing is written.

@@ -12,6 +12,7 @@
 #include "platform/grid/DataGrid.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
@@ -256,6 +257,7 @@ TEST_F(CategoryTreeWindowTest, Deletes) {
     answerer.texts.clear();
     EditSession().OperatorRole = QStringLiteral("操作员");
     EditSession().OperatorRights = QStringLiteral("0100402");
+    test::StoreSessionOperator();
     window.N4Click();
     window.SpBtDeleteClick();
     const QString refusal =
@@ -323,6 +325,7 @@ TEST_F(CategoryTreeWindowTest, NodeFormSaves) {
 TEST_F(CategoryTreeWindowTest, NodeFormCloseRuleAndEnterChain) {
     EditSession().OperatorRole = QStringLiteral("操作员");
     EditSession().OperatorRights = QStringLiteral("0100403");
+    test::StoreSessionOperator();
     for (int mode : {0, 1}) {
         AnsweredNodeForm form;
         prepare(form, mode);
@@ -346,6 +349,7 @@ TEST_F(CategoryTreeWindowTest, NodeFormSaveTestsItsRight) {
     test::MessageBoxAnswerer answerer;
     EditSession().OperatorRole = QStringLiteral("操作员");
     EditSession().OperatorRights = QStringLiteral("0100403");
+    test::StoreSessionOperator();
     TFrm_Clt_TreeEdit1 form;
     prepare(form, 2);
     form.NodeKey = 2;

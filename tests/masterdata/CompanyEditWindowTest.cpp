@@ -11,6 +11,7 @@
 #include "tests/masterdata/RecordWindowDriver.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QCheckBox>
@@ -159,6 +160,7 @@ TEST_F(CompanyEditWindowTest, EachSaveNeedsItsOwnRightAndNoCloseWhileItRuns) {
     test::MessageBoxAnswerer boxes;
     EditSession().OperatorRole = QStringLiteral("其他权限");
     EditSession().OperatorRights = QStringLiteral("0100502-0100503");
+    test::StoreSessionOperator();
     TFrm_AA_CompanyEdit1 w(RecordOpen{});
     test::ShowLoaded(w);
     EXPECT_TRUE(test::Part<QPushButton>(w, "BitBtn1")->isEnabled());

@@ -10,6 +10,7 @@
 #include "platform/grid/DataGrid.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
@@ -100,6 +101,7 @@ TEST_F(DepartmentListTest, TheStaffListsDepartmentTreeIsInPinyinOrder) {
 TEST_F(DepartmentListTest, RefusalsNameTheMasterDataMenu) {
     EditSession().OperatorRole = QStringLiteral("普通权限");
     EditSession().OperatorRights = QStringLiteral("0100202");
+    test::StoreSessionOperator();
     MasterListWindow list(DepartmentListKind());
     QSignalSpy loaded(&list, &MasterListWindow::listLoaded);
     list.show();

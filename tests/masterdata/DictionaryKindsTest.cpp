@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/StoredOperator.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,7 @@ TEST_F(OpeningBalanceSaveTest, WritesAChangedBalanceOnly) {
     for (const auto& c : cases) {
         EditSession().OperatorRole = c.administrator ? "管理员权限" : "其他权限";
         EditSession().OperatorRights = "0100102-0100103-0100104-0100105-0100106";
+        test::StoreSessionOperator();
         MemTable row = LoadAccountRow(c.key);
         const QString result = SaveOpeningBalance(save(c.key, c.value), row);
         EXPECT_EQ(result, QString::fromUtf8(c.result)) << c.key << " " << c.value;

@@ -17,6 +17,7 @@
 #include "tests/masterdata/RecordWindowDriver.h"
 #include "tests/support/FailureListReader.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
@@ -200,8 +201,10 @@ TEST_F(DictionaryWindowTest, EnterMovesToTheFirstUsableButton) {
         const char* target;
     } cases[] = {{"0100103-0100104", "BitBtn1"}, {"0100104", "BitBtn2"}, {"", "BitBtn3"}};
     EditSession().OperatorRole = "其他权限";
+    test::StoreSessionOperator();
     for (const auto& c : cases) {
         EditSession().OperatorRights = c.rights;
+        test::StoreSessionOperator();
         TFrm_AA_BaseEdit1 w(*DictionaryKindNamed("应收备注"), opening(0));
         test::ShowLoaded(w);
         QApplication::setActiveWindow(&w);
@@ -242,11 +245,13 @@ TEST_F(DictionaryWindowTest, ListShowsEachDictionary) {
     w.list()->grid()->setCurrentRow(1);
     EditSession().OperatorRole = "其他权限";
     EditSession().OperatorRights = "0100102-0100103-0100104-0100105-0100106";
+    test::StoreSessionOperator();
     w.N2Click();
     EXPECT_EQ(boxes.texts,
               QStringList{"操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员"
                           "在基础数据->员工目录->员工资料中勾选管理员标志！"});
     test::SignInAdministrator();
+    test::StoreSessionOperator();
     // The balance edit keeps as many decimals as amounts have.
     EditSession().point_amt = 2;
     QString shownName;

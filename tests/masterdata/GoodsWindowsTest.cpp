@@ -10,6 +10,7 @@
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/masterdata/RecordWindowDriver.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAbstractSpinBox>
@@ -115,6 +116,7 @@ TEST_F(GoodsWindowsTest, EnterInTheLastBoxReachesTheFirstUsableButton) {
     for (const Case& c : cases) {
         EditSession().OperatorRole = QString::fromUtf8(c.role);
         EditSession().OperatorRights = QString::fromUtf8(c.rights);
+        test::StoreSessionOperator();
         RecordOpen open;
         open.mode = RecordOpen::Mode::Edit;
         open.key = 1;

@@ -10,6 +10,7 @@
 #include "tests/masterdata/RecordWindowDriver.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QComboBox>
@@ -317,6 +318,7 @@ TEST_F(MasterListWindowTest, CommandsWithoutTheirRightsAreRefused) {
     TestList& list = open();
     EditSession().OperatorRole = QStringLiteral("其他权限");
     EditSession().OperatorRights = QStringLiteral("0100502");
+    test::StoreSessionOperator();
     list.chosen = BatchValue{"khflag", 1, {}, "是"};
     list.grid()->setRowSelected(0, true);
     const QString head = "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在基础数据->"

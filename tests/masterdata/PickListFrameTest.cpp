@@ -8,6 +8,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
@@ -116,6 +117,7 @@ protected:
         test::ProgramFolderTest::SetUp();
         EditSession().OperatorRole = "管理员权限";
         EditSession().OperatorRights.clear();
+        test::StoreSessionOperator();
         db::Connection c(PoolDataDef);
         db::Transaction tx(c);
         // Customers 甲 and 乙 (乙 with credit days 30, discount 0.95), a supplier, a disabled
@@ -368,6 +370,7 @@ TEST_F(PickListFrameTest, AddNewChecksItsRight) {
     };
     EditSession().OperatorRole = "其他权限";
     EditSession().OperatorRights = "0100303-0100803";
+    test::StoreSessionOperator();
     w.Box_Company->showPopup();
     w.settle();
     test::Part<QLineEdit>(f, "Edit1")->setText("戊");
@@ -378,6 +381,7 @@ TEST_F(PickListFrameTest, AddNewChecksItsRight) {
     EXPECT_TRUE(requests.empty());
 
     EditSession().OperatorRights = "0100303-0100503";
+    test::StoreSessionOperator();
     w.Box_Company->showPopup();
     w.settle();
     test::Part<QLineEdit>(f, "Edit1")->setText("戊");

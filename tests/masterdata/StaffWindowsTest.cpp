@@ -15,6 +15,7 @@
 #include "tests/masterdata/RecordWindowDriver.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QCheckBox>
@@ -180,12 +181,14 @@ TEST_F(StaffWindowsTest, PasswordResetFromTheList) {
     db::Connection(PoolDataDef).execute("update aa_staff set loginpwd='x' where staffid=2");
     EditSession().OperatorRole = QStringLiteral("其他权限");
     EditSession().OperatorRights = QStringLiteral("0100302-0100303-0100304-0100305");
+    test::StoreSessionOperator();
     test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
     list.N3Click();
     EXPECT_EQ(boxes.texts,
               QStringList({"操作被阻止！\r\n原因：您没有此项权限！\r\n建议：增加管理员权限！"}));
 
     test::SignInAdministrator();
+    test::StoreSessionOperator();
     boxes.texts.clear();
     list.grid()->setCurrentRow(1);
     QSignalSpy done(&list, &TFrm_Clt_StaffList::passwordResetDone);
@@ -247,8 +250,10 @@ TEST_F(StaffWindowsTest, RecordPagesAndRights) {
         EXPECT_EQ(w.rightMarks().pendingRevokes(), QStringList({"0100102", "0100303"}));
     }
     EditSession().OperatorRole = QStringLiteral("其他权限");
+    test::StoreSessionOperator();
     for (const char* rights : {"0100303-0100304", "0100303-0100304-0104103"}) {
         EditSession().OperatorRights = QString::fromLatin1(rights);
+        test::StoreSessionOperator();
         TFrm_AA_StaffEdit1 w{RecordOpen()};
         test::ShowLoaded(w);
         const bool held = QString::fromLatin1(rights).contains("0104103");

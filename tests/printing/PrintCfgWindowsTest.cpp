@@ -130,6 +130,7 @@ TEST_F(PrintCfgWindowsTest, TheRibbonCommandOpensTheWindowOnlyWithItsRight) {
 TEST_F(PrintCfgWindowsTest, EachCommandTestsItsRightFirstAlsoOnAnEmptyList) {
     EditSession().OperatorRole = QStringLiteral("其他权限");
     EditSession().OperatorRights = QStringLiteral("0103602");
+    test::StoreSessionOperator();
     auto list = openList(3);
     ASSERT_EQ(list->rows().rowCount(), 0);
     const struct {
@@ -152,6 +153,7 @@ TEST_F(PrintCfgWindowsTest, EachCommandTestsItsRightFirstAlsoOnAnEmptyList) {
 
     // With every right, an empty list ends the commands on rows without a word.
     test::SignInAdministrator();
+    test::StoreSessionOperator();
     for (const char* button : {"BitBtn1", "BitBtn8", "BitBtn4", "BitBtn9", "BitBtn7", "BitBtn5"}) {
         SCOPED_TRACE(button);
         test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);

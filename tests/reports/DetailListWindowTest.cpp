@@ -10,6 +10,7 @@
 #include "reports/ReportFrameModel.h"
 #include "tests/reports/PartnerFixture.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QCheckBox>
@@ -76,6 +77,7 @@ protected:
         EditSession().OperatorId = 1;
         EditSession().OperatorRole = role;
         EditSession().OperatorRights = rights;
+        test::StoreSessionOperator();
     }
     /// The list of a mode for partner 1 over the last year, shown and loaded.
     std::unique_ptr<TFrm_RE_SaleDetail10> Open(int mode, const QString& groupColumn = {},

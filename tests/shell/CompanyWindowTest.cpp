@@ -7,6 +7,7 @@
 #include "shell/WebAddressText.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
@@ -24,6 +25,12 @@ namespace {
 
 class CompanyWindowTest : public test::ProgramFolderTest {
 protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        // From the main window the record is the administrators'.
+        EditSession().OperatorRole = QStringLiteral("管理员权限");
+        test::StoreSessionOperator();
+    }
     QStringList storedRecord() {
         db::Connection c(PoolDataDef);
         db::Statement s = c.prepare("select username,linkman,phone,fax,zip,adr,remark "

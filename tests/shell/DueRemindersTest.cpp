@@ -16,6 +16,7 @@
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAbstractButton>
@@ -542,6 +543,7 @@ TEST_F(DueRemindersTest, TheWindowPagesForwardAndBackAndAFilterStartsAtTheFirstP
 TEST_F(DueRemindersTest, WithoutTheirRightsExportAndColumnEditorAreRefused) {
     EditSession().OperatorRole = QStringLiteral("其他权限");
     EditSession().OperatorRights = QStringLiteral("0103502");
+    test::StoreSessionOperator();
     WarnListUnderTest window(nullptr);
     window.show();
     ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));

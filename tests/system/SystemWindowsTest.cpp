@@ -13,6 +13,7 @@
 #include "system/MaintenanceRunner.h"
 #include "tests/support/CommandBesideAnotherProgram.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QCheckBox>
@@ -36,6 +37,7 @@ protected:
         ProgramFolderTest::SetUp();
         EditSession().OperatorName = QStringLiteral("admin");
         EditSession().OperatorRole = QStringLiteral("管理员权限");
+        test::StoreSessionOperator();
         db::Connection c(PoolDataDef);
         const QString today = test::DefaultTestMoment().toString("yyyy-MM-dd");
         c.execute("insert into xt_log(logid,op_name,opdate,opcontent,billcode,billid,logflag) "
@@ -78,6 +80,7 @@ TEST_F(SystemWindowsTest, EveryCommandHasItsWindowOrRunnerAndTheQueryHookIsFille
 TEST_F(SystemWindowsTest, RepairIsRefusedToOthers) {
     RegisterSystemWindows();
     EditSession().OperatorRole = QStringLiteral("其他权限");
+    test::StoreSessionOperator();
     test::MessageBoxAnswerer boxes;
     QWidget owner;
     CommandRunnerFor("B_T_Xfsj")(&owner);
