@@ -119,6 +119,9 @@ protected:
 private:
     void buildRibbon();
     void buildStatusBar();
+    /// Gives the status-bar panels their shares of the window's width (a tenth, two, three, two
+    /// and two tenths), moved from a panel with room to spare to one whose text would be cut.
+    void layoutStatusPanels();
     void cxPageControl1Change(int index);
     void updateTabCloseButton();
     void showChild(QMdiSubWindow* window);

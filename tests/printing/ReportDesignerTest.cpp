@@ -434,13 +434,13 @@ TEST_F(ReportDesignerTest, AFontSizeOutOfRangeIsRefusedAndChangesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         box->setFocus();
-        QTRY_VERIFY(box->hasFocus());
+        ASSERT_TRUE(test::ProcessUntil([&] { return box->hasFocus(); }));
         box->selectAll();
         const qsizetype said = boxes.texts.size();
         QTest::keyClicks(box, QString::fromLatin1(c.typed));
         QTest::keyClick(QApplication::focusWidget(), c.ending);
         if (c.refused) {
-            QTRY_COMPARE(boxes.texts.size(), said + 1);
+            ASSERT_TRUE(test::ProcessUntil([&] { return boxes.texts.size() == said + 1; }));
             EXPECT_EQ(boxes.texts.back(),
                       QStringLiteral("字号“%1”超出允许的数值范围！").arg(c.typed));
             EXPECT_EQ(window.model().selected()->fontSize, size);
