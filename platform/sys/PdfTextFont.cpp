@@ -461,40 +461,54 @@ quint32 checksum(const QByteArray& bytes) {
     return whole < bytes.size() ? sum + last : sum;
 }
 
-/// A font file of `tables` (by tag).
-QByteArray fontFile(const std::map<QByteArray, QByteArray>& tables) {
-    const quint32 count = quint32(tables.size());
-    quint32 power = 1, selector = 0;
-    while (power * 2 <= count) {
-        power *= 2;
-        ++selector;
+/// A font collection file of `faces`, each its tables by tag: a table that several faces hold
+/// as one shared array (the outlines, the metrics) is written once, so the copies of a face that
+/// differ only in their character maps and names take little more room than one.
+QByteArray fontCollection(const std::vector<std::map<QByteArray, QByteArray>>& faces) {
+    const quint32 fonts = quint32(faces.size());
+    QByteArray file;
+    put32(file, 0x74746366); // "ttcf"
+    put32(file, 0x00010000);
+    put32(file, fonts);
+    const qsizetype directories = file.size();
+    file.resize(directories + 4 * fonts, '\0');
+    std::vector<qsizetype> directoryAt;
+    for (const auto& tables : faces) {
+        const quint32 count = quint32(tables.size());
+        quint32 power = 1, selector = 0;
+        while (power * 2 <= count) {
+            power *= 2;
+            ++selector;
+        }
+        directoryAt.push_back(file.size());
+        put32(file, tables.count("CFF ") ? 0x4f54544f : 0x00010000); // "OTTO" for CFF outlines
+        put16(file, count);
+        put16(file, power * 16);
+        put16(file, selector);
+        put16(file, count * 16 - power * 16);
+        file.resize(file.size() + 16 * count, '\0');
     }
-    QByteArray head;
-    put32(head, tables.count("CFF ") ? 0x4f54544f : 0x00010000); // "OTTO" for CFF outlines
-    put16(head, count);
-    put16(head, power * 16);
-    put16(head, selector);
-    put16(head, count * 16 - power * 16);
-    const quint32 start = 12 + 16 * count;
-    quint32 size = start;
-    for (const auto& entry : tables)
-        size += (quint32(entry.second.size()) + 3) / 4 * 4;
-    QByteArray file = head;
-    file.reserve(size);
-    file.resize(start, '\0');
+    std::map<const char*, quint32> placed; // a table's data -> where it stands in the file
     qsizetype headAt = -1;
-    qsizetype entry = 12;
-    for (const auto& [tag, data] : tables) {
-        if (tag == "head")
-            headAt = file.size();
-        auto* d = reinterpret_cast<uchar*>(file.data()) + entry;
-        std::copy(tag.begin(), tag.end(), d);
-        qToBigEndian(checksum(data), d + 4);
-        qToBigEndian(quint32(file.size()), d + 8);
-        qToBigEndian(quint32(data.size()), d + 12);
-        entry += 16;
-        file += data;
-        file.resize((file.size() + 3) / 4 * 4, '\0');
+    for (quint32 f = 0; f < fonts; ++f) {
+        qToBigEndian(quint32(directoryAt[f]),
+                     reinterpret_cast<uchar*>(file.data()) + directories + 4 * f);
+        qsizetype entry = directoryAt[f] + 12;
+        for (const auto& [tag, data] : faces[f]) {
+            auto [it, added] = placed.emplace(data.constData(), quint32(file.size()));
+            if (added) {
+                if (tag == "head")
+                    headAt = file.size();
+                file += data;
+                file.resize((file.size() + 3) / 4 * 4, '\0');
+            }
+            auto* d = reinterpret_cast<uchar*>(file.data()) + entry;
+            std::copy(tag.begin(), tag.end(), d);
+            qToBigEndian(checksum(data), d + 4);
+            qToBigEndian(it->second, d + 8);
+            qToBigEndian(quint32(data.size()), d + 12);
+            entry += 16;
+        }
     }
     if (headAt >= 0 && headAt + 12 <= file.size()) {
         const quint32 adjust = 0xb1b0afba - checksum(file);
@@ -522,14 +536,19 @@ std::vector<int> sharerLevels(const std::vector<CodeGlyph>& map) {
     return levels;
 }
 
-/// Registers the font file of `tables` and answers whether the application took it as `family`.
-bool registered(const std::map<QByteArray, QByteArray>& tables, const QString& family,
-                const QString& key) {
-    const int id = QFontDatabase::addApplicationFontFromData(fontFile(tables));
-    if (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(family))
-        return true;
-    qWarning("PdfTextFont: the copy %s of %s was not taken", qPrintable(family), qPrintable(key));
-    return false;
+/// Registers `faces` as one font collection and answers whether the application took each as
+/// the family of `families` at its place.
+bool registered(const std::vector<std::map<QByteArray, QByteArray>>& faces,
+                const QStringList& families, const QString& key) {
+    const int id = QFontDatabase::addApplicationFontFromData(fontCollection(faces));
+    const QStringList taken = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+    for (const QString& family : families)
+        if (!taken.contains(family)) {
+            qWarning("PdfTextFont: the copy %s of %s was not taken", qPrintable(family),
+                     qPrintable(key));
+            return false;
+        }
+    return true;
 }
 
 /// The families of the registered copies of `face` when its text map needs them, else nothing:
@@ -578,18 +597,20 @@ QStringList copyFamiliesOf(const QRawFont& face) {
     // The whole file's checksum is made again for the copy.
     qToBigEndian<quint32>(0, reinterpret_cast<uchar*>(tables["head"].data()) + 8);
     const QByteArray name = face.fontTable("name");
+    std::vector<std::map<QByteArray, QByteArray>> faces;
+    QStringList names;
     for (std::size_t level = 0; level < maps.size(); ++level) {
         const QString copy = face.familyName() + QStringLiteral(" PDF") +
                              (level == 0 ? QString() : QStringLiteral(" %1").arg(level + 1));
-        tables["cmap"] = cmapTable(maps[level], level == 0 ? variations : QByteArray());
-        tables["name"] = nameTable(name, copy, face.styleName());
-        if (!registered(tables, copy, key)) {
-            // Without every copy a character would read back as another: none is used.
-            copies.clear();
-            break;
-        }
-        copies << copy;
+        std::map<QByteArray, QByteArray> own = tables; // the other tables stay shared
+        own["cmap"] = cmapTable(maps[level], level == 0 ? variations : QByteArray());
+        own["name"] = nameTable(name, copy, face.styleName());
+        faces.push_back(std::move(own));
+        names << copy;
     }
+    // Without every copy a character would read back as another: then none is used.
+    if (registered(faces, names, key))
+        copies = names;
     return copies;
 }
 
