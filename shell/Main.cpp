@@ -283,17 +283,19 @@ QString TFrm_Main::PanelText(int panel) const {
 }
 
 void TFrm_Main::layoutStatusPanels() {
-    // The panels share the width the bar gives them; the window's width only when the bar has
-    // none yet.
-    QWidget* row = panels_[0]->parentWidget();
-    const int total = row->isVisible() ? row->width() : width();
     std::array<int, 5> needs{};
     for (int i = 0; i < 5; ++i) {
         const QMargins m = panels_[i]->contentsMargins();
         needs[i] = panels_[i]->fontMetrics().horizontalAdvance(panels_[i]->text()) + m.left() +
                    m.right() + 2 * panels_[i]->frameWidth() + 2;
     }
-    const std::array<int, 5> widths = panelWidths(total, needs);
+    // The shares of the window's width while every text fits its share; else the room moves
+    // within the width the bar gives the panels.
+    std::array<int, 5> widths = panelWidths(width(), {});
+    if (!std::equal(needs.begin(), needs.end(), widths.begin(), std::less_equal<int>())) {
+        QWidget* row = panels_[0]->parentWidget();
+        widths = panelWidths(row->isVisible() ? row->width() : width(), needs);
+    }
     for (int i = 0; i < 5; ++i)
         panels_[i]->setFixedWidth(widths[i]);
 }

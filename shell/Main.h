@@ -120,7 +120,8 @@ private:
     void buildRibbon();
     void buildStatusBar();
     /// Gives the status-bar panels their shares of the window's width (a tenth, two, three, two
-    /// and two tenths), moved from a panel with room to spare to one whose text would be cut.
+    /// and two tenths); when a text would be cut, room moves to its panel from the panels with
+    /// room to spare.
     void layoutStatusPanels();
     void cxPageControl1Change(int index);
     void updateTabCloseButton();

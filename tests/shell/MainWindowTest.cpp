@@ -803,9 +803,10 @@ TEST_F(MainWindowTest, CopyOfABillIntoAnOpenNewBillWindowClicksItsCopyItem) {
 TEST_F(MainWindowTest, ResizeKeepsTheMinimumAndSharesThePanels) {
     TFrm_Main& main = Start();
     EXPECT_EQ(main.minimumSize(), QSize(835, 500));
-    main.resize(1000, 600);
+    // Wide enough for every panel's text (the folder's included): the panels take their shares.
+    main.resize(1200, 600);
     FlushDeletes();
-    const int widths[5] = {100, 200, 300, 200, 200};
+    const int widths[5] = {120, 240, 360, 240, 240};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(main.findChild<QLabel*>(QStringLiteral("Panel%1").arg(i))->width(), widths[i]);
     EXPECT_EQ(Session().MainClientWidth, main.mdiArea->width());
