@@ -133,6 +133,9 @@ void MasterRecordWindow::buildControls() {
         auto* grid = static_cast<QGridLayout*>(panel->layout());
         QWidget* control = buildField(field, panel);
         control->setObjectName(field.objectName);
+        // A number out of the box's range is refused under the field's caption.
+        if (auto* number = qobject_cast<NumberEdit*>(control); number && !field.label.isEmpty())
+            number->setRefusalName(QString(field.label).remove(QStringLiteral("：")).trimmed());
         if (!field.hint.isEmpty())
             control->setToolTip(field.hint);
         controls.insert(field.objectName, control);

@@ -77,8 +77,8 @@ QString loadStyle(db::Connection& connection, const QString& billTable, int prin
         return MissingStyleText();
     try {
         out.report = LoadReportTemplate(out.templatePath);
-    } catch (const std::runtime_error&) {
-        return MissingStyleText();
+    } catch (const std::runtime_error& e) {
+        return UnreadableTemplateText(QStringLiteral("样式文件"), e.what());
     }
     out.prepared.pictureFolder = QFileInfo(out.templatePath).absolutePath();
     return {};

@@ -169,8 +169,8 @@ QString CheckStyleTemplate(const QString& path) {
         return MissingTemplateText();
     try {
         LoadReportTemplate(path);
-    } catch (const std::exception&) {
-        return MissingTemplateText();
+    } catch (const std::exception& e) {
+        return UnreadableTemplateText(QStringLiteral("模板报表文件"), e.what());
     }
     return {};
 }

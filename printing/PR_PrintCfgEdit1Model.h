@@ -36,7 +36,8 @@ QString MissingTemplateText();
 QString NewStyleTemplate(const QString& programFolder, int kind, const QString& importFile);
 
 /// The empty text when `path` is a template our report engine reads, else
-/// "模板报表文件不存在或丢失！" (missing, unreadable, or another program's format).
+/// "模板报表文件不存在或丢失！" for a file that is not there, or the text that names it
+/// unreadable with the reader's reason (unreadable, cut short, another program's format).
 QString CheckStyleTemplate(const QString& path);
 
 /// The row of one style, every column; closed after a failed read (logged). Any thread.

@@ -20,6 +20,8 @@ public:
 
     /// The next click in a band places an object of `kind`.
     void placeNext(ReportObjectKind kind) { placing_ = kind; }
+    /// A kind is armed and not yet placed.
+    bool placing() const { return placing_.has_value(); }
     /// The template's layout changed (bands, page): the canvas takes its new size and repaints.
     void relayout();
     /// Where an object of band `band` is drawn, in canvas coordinates.

@@ -92,12 +92,14 @@ int ReportDesignerModel::objectAt(int band, QPointF point) const {
     return -1;
 }
 
-void ReportDesignerModel::clampIntoBand(ReportObject& object) const {
+void ReportDesignerModel::clampIntoBand(ReportObject& object, int band) const {
     const double smallest = smallestSide(object.kind);
+    const double width = contentWidth(), height = report_.bands.at(band).height;
     QRectF& g = object.geometry;
-    g.setWidth(std::max(g.width(), smallest));
-    g.setHeight(std::max(g.height(), smallest));
-    g.moveTo(std::max(g.x(), 0.0), std::max(g.y(), 0.0));
+    g.setWidth(std::clamp(g.width(), smallest, std::max(width, smallest)));
+    g.setHeight(std::clamp(g.height(), smallest, std::max(height, smallest)));
+    g.moveTo(std::max(0.0, std::min(g.x(), width - g.width())),
+             std::max(0.0, std::min(g.y(), height - g.height())));
 }
 
 bool ReportDesignerModel::setSelectedGeometry(QRectF geometry) {
@@ -106,7 +108,7 @@ bool ReportDesignerModel::setSelectedGeometry(QRectF geometry) {
         return false;
     const QRectF before = object->geometry;
     object->geometry = geometry;
-    clampIntoBand(*object);
+    clampIntoBand(*object, band_);
     if (object->geometry != before)
         modified_ = true;
     return true;
@@ -131,7 +133,7 @@ QString ReportDesignerModel::updateSelected(const ReportObject& changed) {
         return QStringLiteral("对象名称“%1”已存在！").arg(changed.name);
     ReportObject taken = changed;
     taken.kind = object->kind;
-    clampIntoBand(taken);
+    clampIntoBand(taken, band_);
     if (taken == *object)
         return {};
     *object = taken;
@@ -150,7 +152,7 @@ int ReportDesignerModel::addObject(int band, ReportObjectKind kind, QPointF at) 
     object.name = kindStem(kind) + QString::number(number);
     object.geometry =
         QRectF(QPointF(std::round(at.x()), std::round(at.y())), kindDefaults[int(kind)].size);
-    clampIntoBand(object);
+    clampIntoBand(object, band);
     QVector<ReportObject>& objects = report_.bands[band].objects;
     objects.append(object);
     modified_ = true;
@@ -197,6 +199,8 @@ void ReportDesignerModel::setBandHeight(int band, double height) {
     if (band < 0 || band >= report_.bands.size() || report_.bands.at(band).height == height)
         return;
     report_.bands[band].height = std::max(0.0, height);
+    for (ReportObject& object : report_.bands[band].objects)
+        clampIntoBand(object, band);
     modified_ = true;
 }
 

@@ -62,6 +62,7 @@ public:
     int addBand(ReportBandKind kind);
     /// Removes band `band` with its objects.
     bool removeBand(int band);
+    /// Sets the height of band `band`; objects it no longer holds move up into it.
     void setBandHeight(int band, double height);
     void setBandVisible(int band, bool visible);
 
@@ -75,7 +76,12 @@ public:
 
 private:
     ReportObject* selectedObjectForEdit();
-    void clampIntoBand(ReportObject& object) const;
+    /// Keeps `object` at least its smallest size and inside band `band`: the band's width and
+    /// height as far as the object fits, else from its top left corner. The engine prints an
+    /// object where its band puts it, so one below the band's bottom would print over the next
+    /// band, and the designer, which shows each band under a caption strip, would show it
+    /// elsewhere than it prints.
+    void clampIntoBand(ReportObject& object, int band) const;
 
     ReportTemplate report_;
     QString templatePath_;

@@ -61,9 +61,11 @@ const Paper papers[] = {
 };
 
 /// A length of the page in millimetres (its caption names the unit).
-NumberEdit* millimetres(QWidget* parent, double value, double low, const char* name) {
+NumberEdit* millimetres(QWidget* parent, double value, double low, const char* name,
+                        const char* caption) {
     auto* box = new NumberEdit(parent);
     box->setObjectName(QLatin1String(name));
+    box->setRefusalName(QString::fromUtf8(caption));
     box->setNumberFormat(QStringLiteral("0.0"));
     box->setRange(low, 2000);
     box->setValue(value);
@@ -83,16 +85,16 @@ bool editPage(QWidget* parent, ReportPageSetup& page) {
     for (const Paper& p : papers)
         paper->addItem(QString::fromUtf8(p.caption));
     paper->addItem(QStringLiteral("自定义"));
-    auto* width = millimetres(&dialog, page.widthMm, 10, "PaperWidth");
-    auto* height = millimetres(&dialog, page.heightMm, 10, "PaperHeight");
+    auto* width = millimetres(&dialog, page.widthMm, 10, "PaperWidth", "宽度");
+    auto* height = millimetres(&dialog, page.heightMm, 10, "PaperHeight", "高度");
     auto* orientation = new QComboBox(&dialog);
     orientation->setObjectName(QStringLiteral("OrientationBox"));
     orientation->addItems({QStringLiteral("纵向"), QStringLiteral("横向")});
     orientation->setCurrentIndex(page.landscape ? 1 : 0);
-    auto* left = millimetres(&dialog, page.leftMm, 0, "LeftMargin");
-    auto* top = millimetres(&dialog, page.topMm, 0, "TopMargin");
-    auto* right = millimetres(&dialog, page.rightMm, 0, "RightMargin");
-    auto* bottom = millimetres(&dialog, page.bottomMm, 0, "BottomMargin");
+    auto* left = millimetres(&dialog, page.leftMm, 0, "LeftMargin", "左边距");
+    auto* top = millimetres(&dialog, page.topMm, 0, "TopMargin", "上边距");
+    auto* right = millimetres(&dialog, page.rightMm, 0, "RightMargin", "右边距");
+    auto* bottom = millimetres(&dialog, page.bottomMm, 0, "BottomMargin", "下边距");
     form->addRow(QStringLiteral("纸张："), paper);
     form->addRow(QStringLiteral("宽度(mm)："), width);
     form->addRow(QStringLiteral("高度(mm)："), height);
@@ -178,8 +180,14 @@ ReportDesignerWindow::ReportDesignerWindow(QWidget* parent, const BillPrintOutco
     splitter->setSizes({200, 800, 280});
     layout->addWidget(splitter, 1);
 
-    connect(canvas_, &ReportDesignerCanvas::selectionChanged, this,
-            &ReportDesignerWindow::showSelection);
+    connect(canvas_, &ReportDesignerCanvas::selectionChanged, this, [this] {
+        // The hint to place an object ends with the placing.
+        if (placingHint_ && !canvas_->placing()) {
+            hint_->clear();
+            placingHint_ = false;
+        }
+        showSelection();
+    });
     connect(canvas_, &ReportDesignerCanvas::geometryChanged, this,
             &ReportDesignerWindow::showSelection);
     showSelection();
@@ -216,6 +224,7 @@ void ReportDesignerWindow::buildCommands(QVBoxLayout* layout) {
         button(placer.name, what, [this, kind, what] {
             canvas_->placeNext(kind);
             hint_->setText(QStringLiteral("在报表区中单击放置%1").arg(what));
+            placingHint_ = true;
         });
     }
     button("DeleteObjectButton", QStringLiteral("删除对象"), [this] { removeObject(); });
@@ -315,6 +324,7 @@ QWidget* ReportDesignerWindow::buildPropertyPanel() {
     fontSize_ = new NumberEdit(objectGroup_);
     fontSize_->setNumberFormat(QStringLiteral("0.#"));
     fontSize_->setRange(1, 200);
+    fontSize_->setRefusalName(QStringLiteral("字号"));
     bold_ = new QCheckBox(QStringLiteral("粗体"), objectGroup_);
     italic_ = new QCheckBox(QStringLiteral("斜体"), objectGroup_);
     horizontalAlign_ = new QComboBox(objectGroup_);
@@ -358,6 +368,7 @@ QWidget* ReportDesignerWindow::buildPropertyPanel() {
     bandHeight_ = new NumberEdit(bandGroup_);
     bandHeight_->setNumberFormat(QStringLiteral("0"));
     bandHeight_->setRange(0, 5000);
+    bandHeight_->setRefusalName(QStringLiteral("报表区高度"));
     bandVisible_ = new QCheckBox(QStringLiteral("可见"), bandGroup_);
     bandForm->addRow(QStringLiteral("类型："), bandKind_);
     bandForm->addRow(QStringLiteral("高度："), bandHeight_);
@@ -593,6 +604,7 @@ bool ReportDesignerWindow::saveTemplate() {
     }
     saved_ = true;
     hint_->setText(QStringLiteral("已保存"));
+    placingHint_ = false;
     return true;
 }
 

@@ -73,6 +73,8 @@ private:
     QTreeWidget* fieldTree_ = nullptr;
     QLabel* fieldHelp_ = nullptr;
     QLabel* hint_ = nullptr;
+    /// The hint shows how to place an armed object.
+    bool placingHint_ = false;
 
     QGroupBox* objectGroup_ = nullptr;
     QLineEdit* objectName_ = nullptr;

@@ -12,13 +12,21 @@ const QString kSerif = QStringLiteral("Noto Serif CJK SC");
 const QString kSans = QStringLiteral("Noto Sans CJK SC");
 const QString kKai = QStringLiteral("AR PL UKai CN");
 const QString kMono = QStringLiteral("Noto Sans Mono CJK SC");
+// The faces of Latin text metric-compatible with Windows' (fonts-liberation2): text sized for
+// Times New Roman, Arial or Courier New takes the same width on paper.
+const QString kLatinSerif = QStringLiteral("Liberation Serif");
+const QString kLatinSans = QStringLiteral("Liberation Sans");
+const QString kLatinMono = QStringLiteral("Liberation Mono");
+const QString kNone;
 
 /// The families templates name (Windows' Chinese and Latin faces) and the face each prints
-/// with; `offered` marks the names the designer lists, in its order.
+/// with; `latin`, when not empty, draws the family's Latin text in its own widths, `face` then
+/// drawing its Chinese; `offered` marks the names the designer lists, in its order.
 struct TemplateFamily {
     QString name;
     const QString& face;
     bool offered = false;
+    const QString& latin = kNone;
 };
 const TemplateFamily kFamilies[] = {
     {QStringLiteral("宋体"), kSerif, true},
@@ -39,13 +47,13 @@ const TemplateFamily kFamilies[] = {
     {QStringLiteral("微软雅黑"), kSans, true},
     {QStringLiteral("Microsoft YaHei"), kSans},
     {QStringLiteral("Microsoft YaHei UI"), kSans},
-    {QStringLiteral("Arial"), kSans, true},
+    {QStringLiteral("Arial"), kSans, true, kLatinSans},
     {QStringLiteral("Tahoma"), kSans},
     {QStringLiteral("Verdana"), kSans},
     {QStringLiteral("Segoe UI"), kSans},
-    {QStringLiteral("Times New Roman"), kSerif, true},
-    {QStringLiteral("Courier New"), kMono, true},
-    {QStringLiteral("Courier"), kMono},
+    {QStringLiteral("Times New Roman"), kSerif, true, kLatinSerif},
+    {QStringLiteral("Courier New"), kMono, true, kLatinMono},
+    {QStringLiteral("Courier"), kMono, false, kLatinMono},
 };
 
 QFont styled(const QStringList& families, int pixelSize, bool bold, bool italic) {
@@ -55,6 +63,28 @@ QFont styled(const QStringList& families, int pixelSize, bool bold, bool italic)
     font.setBold(bold);
     font.setItalic(italic);
     return font;
+}
+
+const TemplateFamily* templateFamily(const QString& family) {
+    const QString name = family.trimmed();
+    for (const TemplateFamily& f : kFamilies)
+        if (name.compare(f.name, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+/// The face that draws the Latin text of `family` before its Chinese face, when installed.
+QString latinFace(const QString& family) {
+    const TemplateFamily* f = templateFamily(family);
+    return f && !f->latin.isEmpty() && QFontDatabase::hasFamily(f->latin) ? f->latin : QString();
+}
+
+/// The face that draws the Chinese text of `family`.
+QString chineseFace(const QString& family) {
+    if (const TemplateFamily* f = templateFamily(family))
+        return f->face;
+    const QString name = family.trimmed();
+    return !name.isEmpty() && QFontDatabase::hasFamily(name) ? name : kSerif;
 }
 
 } // namespace
@@ -68,11 +98,8 @@ QStringList ReportFontFamilies() {
 }
 
 QString ReportFace(const QString& family) {
-    const QString name = family.trimmed();
-    for (const TemplateFamily& f : kFamilies)
-        if (name.compare(f.name, Qt::CaseInsensitive) == 0)
-            return f.face;
-    return !name.isEmpty() && QFontDatabase::hasFamily(name) ? name : kSerif;
+    const QString latin = latinFace(family);
+    return latin.isEmpty() ? chineseFace(family) : latin;
 }
 
 QFont ReportFont(const QString& family, int pixelSize, bool bold, bool italic) {
@@ -80,8 +107,10 @@ QFont ReportFont(const QString& family, int pixelSize, bool bold, bool italic) {
     // never leaves a character to the desktop's choice.
     const QStringList fallback =
         PdfTextFont(styled({ProgramFontFamily()}, pixelSize, bold, italic)).families();
-    QFont font =
-        PdfTextFont(styled(QStringList{ReportFace(family)} + fallback, pixelSize, bold, italic));
+    QFont font = PdfTextFont(
+        styled(QStringList{chineseFace(family)} + fallback, pixelSize, bold, italic));
+    if (const QString latin = latinFace(family); !latin.isEmpty())
+        font = PdfTextFont(styled(QStringList{latin} + font.families(), pixelSize, bold, italic));
     QStringList families = font.families();
     families.removeDuplicates();
     font.setFamilies(families);

@@ -9,10 +9,12 @@ namespace arap {
 QStringList ReportFontFamilies();
 
 /// The installed face that draws the template family `family` on every machine and under every
-/// locale: Noto Serif CJK SC for 宋体/SimSun, 仿宋 and Times New Roman, Noto Sans CJK SC for
-/// 黑体/SimHei, 微软雅黑 and Arial, AR PL UKai CN for 楷体/KaiTi, Noto Sans Mono CJK SC for
-/// Courier New (names in any letter case); an installed family that the table does not name
-/// draws itself, any other family as 宋体 (the templates' own).
+/// locale: Noto Serif CJK SC for 宋体/SimSun and 仿宋, Noto Sans CJK SC for 黑体/SimHei and
+/// 微软雅黑, AR PL UKai CN for 楷体/KaiTi (names in any letter case); Times New Roman, Arial and
+/// Courier New by their metric-compatible Liberation Serif, Sans and Mono when installed, their
+/// Chinese text by Noto Serif CJK SC, Noto Sans CJK SC and Noto Sans Mono CJK SC (which draw
+/// the whole text without Liberation); an installed family that the table does not name draws
+/// itself, any other family as 宋体 (the templates' own).
 QString ReportFace(const QString& family);
 
 /// The font a memo in `family` is painted with, on screen as on paper: its face (ReportFace) at

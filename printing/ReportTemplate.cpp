@@ -134,8 +134,12 @@ ReportTemplate ParseReportTemplate(const QByteArray& xml) {
 ReportTemplate LoadReportTemplate(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        refuse(QStringLiteral("无法读取报表模板%1").arg(path));
+        refuse(QStringLiteral("无法读取报表模板%1（%2）").arg(path, file.errorString()));
     return ParseReportTemplate(file.readAll());
+}
+
+QString UnreadableTemplateText(const QString& file, const char* reason) {
+    return QStringLiteral("%1无法读取：%2").arg(file, QString::fromUtf8(reason));
 }
 
 QByteArray SerializeReportTemplate(const ReportTemplate& report) {

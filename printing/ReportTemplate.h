@@ -85,6 +85,10 @@ struct ReportTemplate {
 ReportTemplate ParseReportTemplate(const QByteArray& xml);
 /// Reads a template file; throws std::runtime_error when it is missing or not a template.
 ReportTemplate LoadReportTemplate(const QString& path);
+/// The refusal of a template file `file` names ("样式文件") that exists but could not be read,
+/// with the reader's reason (`reason`, the text LoadReportTemplate threw): never that it is
+/// missing.
+QString UnreadableTemplateText(const QString& file, const char* reason);
 QByteArray SerializeReportTemplate(const ReportTemplate& report);
 /// Writes the template file whole or not at all; throws std::runtime_error.
 void SaveReportTemplate(const ReportTemplate& report, const QString& path);

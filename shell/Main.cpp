@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -52,9 +53,48 @@ protected:
     }
 };
 
+/// The row of the status bar's panels, which are laid out again whenever its width changes.
+class StatusRow : public QWidget {
+public:
+    explicit StatusRow(QWidget* parent) : QWidget(parent) {}
+    std::function<void()> onResize;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (onResize)
+            onResize();
+    }
+};
+
 const QColor kTabColours[] = {QColor(0x2e, 0x6d, 0xb4), QColor(0xc0, 0x39, 0x2b),
                               QColor(0x7d, 0x3c, 0x98), QColor(0x56, 0x65, 0x73),
                               QColor(0x1e, 0x84, 0x49), QColor(0xd6, 0x89, 0x10)};
+
+/// The widths of panels of `needs` in `total` pixels: each its share of `total`, then the room a
+/// panel needs beyond its share taken from the panels that need less than theirs, in proportion
+/// to what each has to spare, as far as that room goes.
+std::array<int, 5> panelWidths(int total, const std::array<int, 5>& needs) {
+    static const double shares[5] = {0.1, 0.2, 0.3, 0.2, 0.2};
+    std::array<int, 5> widths{};
+    int missing = 0, spare = 0;
+    for (int i = 0; i < 5; ++i) {
+        widths[i] = int(total * shares[i]);
+        missing += std::max(0, needs[i] - widths[i]);
+        spare += std::max(0, widths[i] - needs[i]);
+    }
+    const int moved = std::min(missing, spare);
+    if (moved == 0)
+        return widths;
+    std::array<int, 5> result = widths;
+    for (int i = 0; i < 5; ++i) {
+        if (needs[i] > widths[i])
+            result[i] += int(qint64(needs[i] - widths[i]) * moved / missing);
+        else
+            result[i] -= int(qint64(widths[i] - needs[i]) * moved / spare);
+    }
+    return result;
+}
 
 } // namespace
 
@@ -205,8 +245,11 @@ void TFrm_Main::buildStatusBar() {
     bar->setObjectName(QStringLiteral("dxRibbonStatusBar1"));
     bar->setSizeGripEnabled(false);
     bar->setCursor(Qt::PointingHandCursor);
-    auto* row = new QWidget(bar);
+    auto* row = new StatusRow(bar);
+    // The panels take the row's width, never the row (nor the window) theirs.
+    row->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* layout = new QHBoxLayout(row);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     for (int i = 0; i < 5; ++i) {
@@ -231,6 +274,7 @@ void TFrm_Main::buildStatusBar() {
         OpenWithDesktop(this, OfficialSiteAddress, QStringLiteral("官方网站"));
     };
     bar->addWidget(row, 1);
+    row->onResize = [this] { layoutStatusPanels(); };
     setStatusBar(bar);
 }
 
@@ -238,11 +282,27 @@ QString TFrm_Main::PanelText(int panel) const {
     return panel >= 0 && panel < 5 ? panels_[panel]->text() : QString();
 }
 
+void TFrm_Main::layoutStatusPanels() {
+    std::array<int, 5> needs{};
+    for (int i = 0; i < 5; ++i) {
+        const QMargins m = panels_[i]->contentsMargins();
+        needs[i] = panels_[i]->fontMetrics().horizontalAdvance(panels_[i]->text()) + m.left() +
+                   m.right() + 2 * panels_[i]->frameWidth() + 2;
+    }
+    // The shares of the window's width while every text fits its share; else the room moves
+    // within the width the bar gives the panels.
+    std::array<int, 5> widths = panelWidths(width(), {});
+    if (!std::equal(needs.begin(), needs.end(), widths.begin(), std::less_equal<int>())) {
+        QWidget* row = panels_[0]->parentWidget();
+        widths = panelWidths(row->isVisible() ? row->width() : width(), needs);
+    }
+    for (int i = 0; i < 5; ++i)
+        panels_[i]->setFixedWidth(widths[i]);
+}
+
 void TFrm_Main::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    static const double shares[5] = {0.1, 0.2, 0.3, 0.2, 0.2};
-    for (int i = 0; i < 5; ++i)
-        panels_[i]->setFixedWidth(int(width() * shares[i]));
+    layoutStatusPanels();
     EditSession().MainClientWidth = mdiArea->width();
     EditSession().MainClientHeight = mdiArea->height();
 }
@@ -253,6 +313,7 @@ void TFrm_Main::FillStatusBar() {
     panels_[2]->setText(StatusDateText(Clock::today()));
     panels_[3]->setText(StatusOperatorText());
     panels_[4]->setText(StatusSiteText());
+    layoutStatusPanels();
     LockTM.start();
 }
 

@@ -119,6 +119,10 @@ protected:
 private:
     void buildRibbon();
     void buildStatusBar();
+    /// Gives the status-bar panels their shares of the window's width (a tenth, two, three, two
+    /// and two tenths); when a text would be cut, room moves to its panel from the panels with
+    /// room to spare.
+    void layoutStatusPanels();
     void cxPageControl1Change(int index);
     void updateTabCloseButton();
     void showChild(QMdiSubWindow* window);

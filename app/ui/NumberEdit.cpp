@@ -1,11 +1,15 @@
 #include "app/ui/NumberEdit.h"
 
 #include "app/NumberFormats.h"
+#include "app/ui/MessageBoxes.h"
 #include "platform/grid/DisplayFormat.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QRegularExpression>
 #include <limits>
 
@@ -42,6 +46,7 @@ NumberEdit::NumberEdit(QWidget* parent) : QDoubleSpinBox(parent) {
     lineEdit()->installEventFilter(this);
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { typedSinceFocus_ = true; });
     connect(lineEdit(), &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
+    connect(this, &QAbstractSpinBox::editingFinished, this, [this] { typing_ = false; });
 }
 
 void NumberEdit::setNumberFormat(const QString& displayFormat, int typedDecimals) {
@@ -119,11 +124,49 @@ void NumberEdit::focusInEvent(QFocusEvent* event) {
         showForTypingOn();
 }
 
+bool NumberEdit::refusedOutOfRange() {
+    const QString typed = lineEdit()->text().trimmed();
+    if (showsHeldValue(typed))
+        return false;
+    bool ok = false;
+    const double number = withoutSeparators(typed).toDouble(&ok);
+    if (!ok || (number >= minimum() && number <= maximum()))
+        return false;
+    // While typing, the box took each fitting prefix ("99" of "999"): none of them stays.
+    setValue(typing_ ? heldBeforeTyping_ : value());
+    typing_ = false;
+    typedSinceFocus_ = false;
+    lineEdit()->setText(typingOn_ ? plainText(value()) : textFromValue(value()));
+    lineEdit()->selectAll();
+    QApplication::beep();
+    // Said once the focus has gone where it goes, so the box does not take part in that move.
+    const QString text =
+        QStringLiteral("%1“%2”超出允许的数值范围！").arg(refusalName_, typed);
+    QTimer::singleShot(0, this, [this, text] { ShowMessage(this, text); });
+    return true;
+}
+
+void NumberEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (refusedOutOfRange()) {
+            event->accept();
+            return;
+        }
+    } else if (!typing_ && !event->text().isEmpty()) {
+        typing_ = true;
+        heldBeforeTyping_ = value();
+    }
+    QDoubleSpinBox::keyPressEvent(event);
+}
+
 void NumberEdit::focusOutEvent(QFocusEvent* event) {
-    // Only the operator going on to another box ends the typing on; a window or pop-up taking
+    // Only the operator going on to another box ends the typing (on); a window or pop-up taking
     // the keys for a while does not.
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
         typingOn_ = false;
+        refusedOutOfRange();
+        typing_ = false;
+    }
     QDoubleSpinBox::focusOutEvent(event);
 }
 

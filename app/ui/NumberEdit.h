@@ -16,7 +16,11 @@ namespace arap {
 /// the focus) selects that text, as Tab and FocusForTyping do, so digits typed next replace the
 /// value instead of joining the shown ones; once the operator has typed, a click puts the caret
 /// where it lands, and a drag always selects what it covers. A keystroke the box refuses (a
-/// letter, a decimal more than allowed) beeps instead of vanishing unnoticed.
+/// letter, a decimal more than allowed) beeps instead of vanishing unnoticed. A number typed
+/// outside the box's range is refused when the typing ends (Enter, leaving the box): the box
+/// shows the value it held before the typing again, beeps and says
+/// "<name>“<typed>”超出允许的数值范围！" (the name setRefusalName gives, "数值" unless set),
+/// never taking the number's last fitting prefix or its nearest bound.
 ///
 /// For typing on after the value, the box shows it as the plain number (showForTypingOn): the
 /// shown "1,750.00" as "1750", 0 as an empty box, so that a digit typed after it is taken. That
@@ -30,6 +34,8 @@ public:
     /// Shows values by `displayFormat`; a typed number may have `typedDecimals` decimals (-1: as
     /// many as the format shows).
     void setNumberFormat(const QString& displayFormat, int typedDecimals = -1);
+    /// What the refusal of a number out of range calls the value ("字号").
+    void setRefusalName(const QString& name) { refusalName_ = name; }
 
     QString textFromValue(double value) const override;
     /// The held value while the text is the one it shows, else the number typed.
@@ -48,6 +54,7 @@ protected:
     StepEnabled stepEnabled() const override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -56,12 +63,19 @@ private:
     QString plainText(double value) const;
     /// `text` is the held value as the box shows it, in the display format or the plain form.
     bool showsHeldValue(const QString& text) const;
+    /// When the text is a number outside the range: shows the value held before the typing,
+    /// beeps, says so and answers true.
+    bool refusedOutOfRange();
 
     bool typedSinceFocus_ = false;
     /// Shown as the plain number for typing on, until the operator leaves the box.
     bool typingOn_ = false;
     QString format_ = QStringLiteral("0");
     int typedDecimals_ = 0;
+    QString refusalName_ = QStringLiteral("数值");
+    /// Typing since the focus came or the last typing ended, and the value held before it.
+    bool typing_ = false;
+    double heldBeforeTyping_ = 0;
 };
 
 } // namespace arap

@@ -24,9 +24,9 @@ std::runtime_error gifFailure(int error) {
     return std::runtime_error(reason ? reason : "GIF");
 }
 
-/// A pixel at least this opaque is drawn; a more transparent one takes the transparent index
-/// (a GIF pixel is either).
-constexpr int kOpaqueFrom = 128;
+/// A pixel at least half opaque is drawn in its colour; a more transparent one takes the
+/// transparent index (a GIF pixel is either). Half is 127 or 128 as a tool rounds 50 %: both draw.
+constexpr int kOpaqueFrom = 127;
 
 bool drawn(QRgb p) {
     return qAlpha(p) >= kOpaqueFrom;

@@ -360,8 +360,8 @@ void withoutRenamingSubstitutions(QByteArray& gsub, const std::vector<CodeGlyph>
         gsub = changedTable;
 }
 
-/// A `cmap` table of `map` (sorted by character) as one Windows UCS-4 subtable, with the
-/// variation sequences of the original when it had them.
+/// A `cmap` table of `map` (sorted by character) as one UCS-4 subtable, with the variation
+/// sequences of the original when it had them.
 QByteArray cmapTable(const std::vector<CodeGlyph>& map, const QByteArray& variations) {
     QByteArray groups;
     quint32 count = 0;
@@ -377,10 +377,14 @@ QByteArray cmapTable(const std::vector<CodeGlyph>& map, const QByteArray& variat
         i = j;
     }
     QByteArray out;
-    const quint32 subtables = variations.isEmpty() ? 1 : 2;
+    // The map is named both as Unicode's and as Windows' full repertoire.
+    const quint32 subtables = variations.isEmpty() ? 2 : 3;
     put16(out, 0);
     put16(out, subtables);
     const quint32 first = 4 + 8 * subtables;
+    put16(out, 0);
+    put16(out, 4);
+    put32(out, first);
     if (!variations.isEmpty()) {
         put16(out, 0);
         put16(out, 5);
@@ -457,40 +461,54 @@ quint32 checksum(const QByteArray& bytes) {
     return whole < bytes.size() ? sum + last : sum;
 }
 
-/// A font file of `tables` (by tag).
-QByteArray fontFile(const std::map<QByteArray, QByteArray>& tables) {
-    const quint32 count = quint32(tables.size());
-    quint32 power = 1, selector = 0;
-    while (power * 2 <= count) {
-        power *= 2;
-        ++selector;
+/// A font collection file of `faces`, each its tables by tag: a table that several faces hold
+/// as one shared array (the outlines, the metrics) is written once, so the copies of a face that
+/// differ only in their character maps and names take little more room than one.
+QByteArray fontCollection(const std::vector<std::map<QByteArray, QByteArray>>& faces) {
+    const quint32 fonts = quint32(faces.size());
+    QByteArray file;
+    put32(file, 0x74746366); // "ttcf"
+    put32(file, 0x00010000);
+    put32(file, fonts);
+    const qsizetype directories = file.size();
+    file.resize(directories + 4 * fonts, '\0');
+    std::vector<qsizetype> directoryAt;
+    for (const auto& tables : faces) {
+        const quint32 count = quint32(tables.size());
+        quint32 power = 1, selector = 0;
+        while (power * 2 <= count) {
+            power *= 2;
+            ++selector;
+        }
+        directoryAt.push_back(file.size());
+        put32(file, tables.count("CFF ") ? 0x4f54544f : 0x00010000); // "OTTO" for CFF outlines
+        put16(file, count);
+        put16(file, power * 16);
+        put16(file, selector);
+        put16(file, count * 16 - power * 16);
+        file.resize(file.size() + 16 * count, '\0');
     }
-    QByteArray head;
-    put32(head, tables.count("CFF ") ? 0x4f54544f : 0x00010000); // "OTTO" for CFF outlines
-    put16(head, count);
-    put16(head, power * 16);
-    put16(head, selector);
-    put16(head, count * 16 - power * 16);
-    const quint32 start = 12 + 16 * count;
-    quint32 size = start;
-    for (const auto& entry : tables)
-        size += (quint32(entry.second.size()) + 3) / 4 * 4;
-    QByteArray file = head;
-    file.reserve(size);
-    file.resize(start, '\0');
+    std::map<const char*, quint32> placed; // a table's data -> where it stands in the file
     qsizetype headAt = -1;
-    qsizetype entry = 12;
-    for (const auto& [tag, data] : tables) {
-        if (tag == "head")
-            headAt = file.size();
-        auto* d = reinterpret_cast<uchar*>(file.data()) + entry;
-        std::copy(tag.begin(), tag.end(), d);
-        qToBigEndian(checksum(data), d + 4);
-        qToBigEndian(quint32(file.size()), d + 8);
-        qToBigEndian(quint32(data.size()), d + 12);
-        entry += 16;
-        file += data;
-        file.resize((file.size() + 3) / 4 * 4, '\0');
+    for (quint32 f = 0; f < fonts; ++f) {
+        qToBigEndian(quint32(directoryAt[f]),
+                     reinterpret_cast<uchar*>(file.data()) + directories + 4 * f);
+        qsizetype entry = directoryAt[f] + 12;
+        for (const auto& [tag, data] : faces[f]) {
+            auto [it, added] = placed.emplace(data.constData(), quint32(file.size()));
+            if (added) {
+                if (tag == "head")
+                    headAt = file.size();
+                file += data;
+                file.resize((file.size() + 3) / 4 * 4, '\0');
+            }
+            auto* d = reinterpret_cast<uchar*>(file.data()) + entry;
+            std::copy(tag.begin(), tag.end(), d);
+            qToBigEndian(checksum(data), d + 4);
+            qToBigEndian(it->second, d + 8);
+            qToBigEndian(quint32(data.size()), d + 12);
+            entry += 16;
+        }
     }
     if (headAt >= 0 && headAt + 12 <= file.size()) {
         const quint32 adjust = 0xb1b0afba - checksum(file);
@@ -506,45 +524,94 @@ const char* const kTableTags[] = {
     "VVAR", "avar", "cvar", "cvt ", "fpgm", "fvar", "gasp", "glyf", "gvar", "hdmx", "head",
     "hhea", "hmtx", "kern", "loca", "maxp", "meta", "post", "prep", "sbix", "vhea", "vmtx"};
 
-/// The family of the registered copy of `face` when its text map needs one, else an empty text.
-QString copyFamilyOf(const QRawFont& face) {
+/// For each character of `map` (sorted by character) that shares its glyph with a lower one of
+/// the Basic Multilingual Plane, the only plane a PDF's text map is made from, how many lower
+/// ones share it: 0 for the character that names the glyph.
+std::vector<int> sharerLevels(const std::vector<CodeGlyph>& map) {
+    std::map<quint32, int> seen; // glyph -> characters that drew it so far
+    std::vector<int> levels(map.size(), 0);
+    for (std::size_t i = 0; i < map.size(); ++i)
+        if (map[i].code <= 0xffff)
+            levels[i] = seen[map[i].glyph]++;
+    return levels;
+}
+
+/// Registers `faces` as one font collection and answers whether the application took each as
+/// the family of `families` at its place.
+bool registered(const std::vector<std::map<QByteArray, QByteArray>>& faces,
+                const QStringList& families, const QString& key) {
+    const int id = QFontDatabase::addApplicationFontFromData(fontCollection(faces));
+    const QStringList taken = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+    for (const QString& family : families)
+        if (!taken.contains(family)) {
+            qWarning("PdfTextFont: the copy %s of %s was not taken", qPrintable(family),
+                     qPrintable(key));
+            return false;
+        }
+    return true;
+}
+
+/// The families of the registered copies of `face` when its text map needs them, else nothing:
+/// the copy that draws the face's text, then, when characters share a glyph, one copy for each
+/// further sharer (the second character of a glyph in the first of them, the third in the next),
+/// whose character map holds only those characters. A PDF embeds each face with a text map of
+/// its own, so in its copy the glyph is named by the character printed with it ("–" and "‒", "・"
+/// and "·" draw one glyph in Noto CJK).
+QStringList copyFamiliesOf(const QRawFont& face) {
     if (!face.isValid())
-        return QString();
+        return {};
     static std::mutex mutex;
-    static std::map<QString, QString> families; // face -> family of its copy ("" for none)
+    static std::map<QString, QStringList> families; // face -> families of its copies
     const QString key = face.familyName() + '\n' + face.styleName();
     std::lock_guard lock(mutex);
     if (const auto it = families.find(key); it != families.end())
         return it->second;
-    QString& family = families[key];
+    QStringList& copies = families[key];
     QByteArray variations;
     const auto map = unicodeMap(face.fontTable("cmap"), &variations);
     if (!map)
-        return family;
+        return copies;
     std::vector<CodeGlyph> kept = withoutLowerSharers(*map);
-    if (kept.size() == map->size())
-        return family;
     std::map<QByteArray, QByteArray> tables;
     for (const char* tag : kTableTags)
         if (QByteArray data = face.fontTable(tag); !data.isEmpty())
             tables[QByteArray(tag)] = data;
     if (!tables.count("head") || tables["head"].size() < 12)
-        return family;
+        return copies;
+    bool changed = kept.size() != map->size();
     if (tables.count("GSUB")) {
+        const QByteArray original = tables["GSUB"];
         withSimplifiedChineseForms(tables["GSUB"], kept);
         withoutRenamingSubstitutions(tables["GSUB"], kept);
+        changed = changed || tables["GSUB"] != original;
     }
+    // The sharers of a glyph leave the first copy for copies of their own.
+    const std::vector<int> levels = sharerLevels(kept);
+    std::vector<std::vector<CodeGlyph>> maps(1);
+    for (const int level : levels)
+        maps.resize(std::max(maps.size(), std::size_t(level) + 1));
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        maps[std::size_t(levels[i])].push_back(kept[i]);
+    if (!changed && maps.size() == 1)
+        return copies;
     // The whole file's checksum is made again for the copy.
     qToBigEndian<quint32>(0, reinterpret_cast<uchar*>(tables["head"].data()) + 8);
-    const QString copy = face.familyName() + QStringLiteral(" PDF");
-    tables["cmap"] = cmapTable(kept, variations);
-    tables["name"] = nameTable(face.fontTable("name"), copy, face.styleName());
-    const int id = QFontDatabase::addApplicationFontFromData(fontFile(tables));
-    if (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(copy))
-        family = copy;
-    else
-        qWarning("PdfTextFont: the copy of %s was not taken", qPrintable(key));
-    return family;
+    const QByteArray name = face.fontTable("name");
+    std::vector<std::map<QByteArray, QByteArray>> faces;
+    QStringList names;
+    for (std::size_t level = 0; level < maps.size(); ++level) {
+        const QString copy = face.familyName() + QStringLiteral(" PDF") +
+                             (level == 0 ? QString() : QStringLiteral(" %1").arg(level + 1));
+        std::map<QByteArray, QByteArray> own = tables; // the other tables stay shared
+        own["cmap"] = cmapTable(maps[level], level == 0 ? variations : QByteArray());
+        own["name"] = nameTable(name, copy, face.styleName());
+        faces.push_back(std::move(own));
+        names << copy;
+    }
+    // Without every copy a character would read back as another: then none is used.
+    if (registered(faces, names, key))
+        copies = names;
+    return copies;
 }
 
 } // namespace
@@ -552,18 +619,22 @@ QString copyFamilyOf(const QRawFont& face) {
 QFont PdfTextFont(const QFont& font) {
     if (!qGuiApp)
         return font;
-    const QString own = copyFamilyOf(QRawFont::fromFont(font));
-    const QString chinese =
-        copyFamilyOf(QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese));
+    const QStringList own = copyFamiliesOf(QRawFont::fromFont(font));
+    const QStringList chinese =
+        copyFamiliesOf(QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese));
     if (own.isEmpty() && chinese.isEmpty())
         return font;
     QStringList families = font.families();
     if (families.isEmpty())
         families << font.family();
-    if (!own.isEmpty())
-        families.front() = own;
-    if (!chinese.isEmpty() && !families.contains(chinese))
-        families.insert(1, chinese);
+    if (!own.isEmpty()) {
+        families.removeFirst();
+        families = own + families;
+    }
+    qsizetype at = own.isEmpty() ? 1 : own.size();
+    for (const QString& copy : chinese)
+        if (!families.contains(copy))
+            families.insert(at++, copy);
     QFont result = font;
     result.setFamilies(families);
     return result;

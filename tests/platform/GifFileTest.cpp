@@ -98,12 +98,34 @@ TEST(GifFile, FewColoursStayExactAndTransparentPixelsStayTransparent) {
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) {
             const QRgb was = picture.pixel(x, y), is = back.pixel(x, y);
-            if (qAlpha(was) < 128 ? qAlpha(is) != 0 : qAlpha(is) != 255 || (was | 0xff000000) != is)
+            if (qAlpha(was) < 127 ? qAlpha(is) != 0 : qAlpha(is) != 255 || (was | 0xff000000) != is)
                 ++wrong;
         }
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(qAlpha(back.pixel(0, 0)), 0);
     EXPECT_EQ(back.pixel(96 / 10, 48), qRgb(210, 25, 25));
+}
+
+// A GIF pixel is drawn or transparent: one at least half opaque keeps its colour, one less opaque
+// is transparent. 50 % is 127 or 128 as a tool rounds it; neither turns transparent.
+TEST(GifFile, HalfTransparentPixelsAreDrawnAndLessOpaqueOnesAreNot) {
+    const struct {
+        int alpha;
+        bool drawn;
+    } cases[] = {{0, false}, {40, false}, {126, false}, {127, true},
+                 {128, true}, {200, true},  {255, true}};
+    QImage picture(int(std::size(cases)), 3, QImage::Format_ARGB32);
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = 0; y < 3; ++y)
+            picture.setPixel(x, y, qRgba(200, 30, 40, cases[x].alpha));
+    const QImage back = readGif(GifFileBytes(picture)).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(back.size(), picture.size());
+    for (int x = 0; x < picture.width(); ++x) {
+        SCOPED_TRACE(cases[x].alpha);
+        EXPECT_EQ(qAlpha(back.pixel(x, 1)), cases[x].drawn ? 255 : 0);
+        if (cases[x].drawn)
+            EXPECT_EQ(back.pixel(x, 1), qRgb(200, 30, 40));
+    }
 }
 
 TEST(GifFile, ExactlyAFullPaletteStaysExactAndOneColourMoreIsNear) {

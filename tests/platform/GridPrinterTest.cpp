@@ -71,6 +71,8 @@ TEST(GridPrinter, ANameThatWrapsPrintsWholeInItsRowAndTheTitleStaysOnThePage) {
         {"a title far wider than the page",
          QStringLiteral("华东“测试”贸易有限公司上海分公司第二营业部浦东新区分店及其下属各门市部"
                         "和仓库应收应付汇总账(2026-12-01至2026-12-18)")},
+        // The title's Kai face joins these four into one emblem unless printed from its copy.
+        {"a title of characters the face would join", QStringLiteral("招財進寶 – ・ 应收应付汇总账")},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {

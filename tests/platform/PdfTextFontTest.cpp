@@ -59,7 +59,11 @@ TEST(PdfTextFont, TheProgramFaceLosesItsLowerSharersAndDrawsTheSame) {
         font.setPixelSize(24);
         font.setBold(bold);
         const QFont copy = PdfTextFont(font);
-        ASSERT_EQ(copy.families(), QStringList{ProgramFontFamily() + " PDF"});
+        // The copy, then the copies holding the further characters of a shared glyph.
+        ASSERT_GE(copy.families().size(), 2);
+        EXPECT_EQ(copy.families().front(), ProgramFontFamily() + " PDF");
+        for (qsizetype i = 1; i < copy.families().size(); ++i)
+            EXPECT_EQ(copy.families().at(i), ProgramFontFamily() + QStringLiteral(" PDF %1").arg(i + 1));
         EXPECT_EQ(copy.pixelSize(), 24);
         EXPECT_EQ(copy.bold(), bold);
         const QRawFont face = QRawFont::fromFont(copy);
@@ -75,27 +79,59 @@ TEST(PdfTextFont, TheProgramFaceLosesItsLowerSharersAndDrawsTheSame) {
             {U'\u3000', true}, {U'\u2003', false}, // ideographic space over em space
             {U'\uff5e', true}, {U'\u301c', false}, // ～ over 〜
             {U'\uff0f', true}, {U'\u2215', false}, // ／ over ∕
-            {U'\u00b7', true}, {U'\u30fb', true},  // neither ranks higher: both stay
+            {U'\u00b7', true}, {U'\u30fb', false}, // neither ranks higher: ・ goes to a copy
+            {U'\u2012', true}, {U'\u2013', false}, // – goes to a copy
             {U'A', true},      {U'1', true},
-            {U'\uf967', true}, // a compatibility ideograph above 不 never reaches the text
+            {U'\uf967', false}, // a compatibility ideograph draws 不's glyph from a copy
         };
         for (const auto& c : characters)
             EXPECT_EQ(face.supportsCharacter(uint(c.code)), c.kept) << std::hex << uint(c.code);
+        // Each further sharer is in exactly one copy, which holds nothing but such sharers.
+        for (const char32_t c : {U'\u30fb', U'\u2013', U'\uf967'}) {
+            int holders = 0;
+            for (qsizetype i = 1; i < copy.families().size(); ++i) {
+                QFont extra = copy;
+                extra.setFamilies({copy.families().at(i)});
+                const QRawFont face = QRawFont::fromFont(extra);
+                EXPECT_EQ(face.familyName(), copy.families().at(i));
+                EXPECT_FALSE(face.supportsCharacter(uint(U'不')));
+                holders += face.supportsCharacter(uint(c));
+            }
+            EXPECT_EQ(holders, 1) << std::hex << uint(c);
+        }
         const QString text =
-            QStringLiteral("应收金额 业务部门 账户余额 工商银行 0.5 1～3 a／b Total");
+            QStringLiteral("应收金额 业务部门 账户余额 工商银行 0.5 1～3 a／b Total a – b ・ c");
         EXPECT_EQ(drawn(copy, text), drawn(font, text));
     }
 }
 
-TEST(PdfTextFont, FacesWithoutSharersComeBackUnchanged) {
-    // DejaVu draws no Chinese; its Chinese comes from the Kai face, which shares no glyphs.
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSize(11);
-    ASSERT_EQ(QRawFont::fromFont(font).familyName(), QStringLiteral("DejaVu Sans"));
-    EXPECT_EQ(PdfTextFont(font), font);
+// A ligature draws several characters with one glyph, which a PDF's text map cannot name: AR PL
+// UKai joins 招財進寶 into one emblem that read back as nothing, DejaVu "ffi" into "ﬃ". The
+// copies draw each character with its own glyph; a copy comes back as it is.
+TEST(PdfTextFont, LigaturesOfEveryFaceAreDrawnAsTheirCharacters) {
+    const struct {
+        QString family, text;
+    } cases[] = {
+        {QStringLiteral("AR PL UKai CN"), QStringLiteral("招財進寶 恭喜發財")},
+        {QStringLiteral("DejaVu Sans"), QStringLiteral("office ffi fl")},
+        {QStringLiteral("Liberation Serif"), QStringLiteral("office ffi fl")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family.toStdString());
+        QFont font(c.family);
+        font.setPixelSize(24);
+        ASSERT_EQ(QRawFont::fromFont(font).familyName(), c.family);
+        const QFont copy = PdfTextFont(font);
+        const QRawFont face = QRawFont::fromFont(copy);
+        ASSERT_EQ(face.familyName(), c.family + " PDF");
+        const auto [glyphs, families] = shaped(copy, c.text);
+        EXPECT_EQ(glyphs, face.glyphIndexesForString(c.text));
+        EXPECT_EQ(PdfTextFont(copy), copy);
+    }
+    // UKai's own shaping joins the four (the fault the copy mends).
     QFont kai(QStringLiteral("AR PL UKai CN"));
-    ASSERT_EQ(QRawFont::fromFont(kai).familyName(), QStringLiteral("AR PL UKai CN"));
-    EXPECT_EQ(PdfTextFont(kai), kai);
+    kai.setPixelSize(24);
+    EXPECT_LT(shaped(kai, QStringLiteral("招財進寶")).first.size(), 4);
 }
 
 TEST(PdfTextFont, ChineseTextFallingBackToASharingFaceDrawsFromItsCopy) {
@@ -104,8 +140,11 @@ TEST(PdfTextFont, ChineseTextFallingBackToASharingFaceDrawsFromItsCopy) {
     font.setFamilies({QStringLiteral("DejaVu Sans"), ProgramFontFamily()});
     font.setPixelSize(20);
     const QFont copy = PdfTextFont(font);
-    EXPECT_EQ(copy.families(), (QStringList{QStringLiteral("DejaVu Sans"),
-                                            ProgramFontFamily() + " PDF", ProgramFontFamily()}));
+    const QStringList families = copy.families();
+    ASSERT_GE(families.size(), 3);
+    EXPECT_EQ(families.front(), QStringLiteral("DejaVu Sans PDF"));
+    EXPECT_EQ(families.at(1), ProgramFontFamily() + " PDF");
+    EXPECT_EQ(families.back(), ProgramFontFamily());
     const QString text = QStringLiteral("Total 应收金额");
     EXPECT_EQ(drawn(copy, text), drawn(font, text));
 }

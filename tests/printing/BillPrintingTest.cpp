@@ -111,7 +111,7 @@ TEST_F(BillPrintingTest, RefusalsStoreNothing) {
         {999, "ss_sale", "样式文件不存在或丢失！"},
         {901, "ss_sale", "样式文件不存在或丢失！"},
         {902, "ss_sale", "样式文件不存在或丢失！"},
-        {905, "ss_sale", "样式文件不存在或丢失！"},
+        {905, "ss_sale", "样式文件无法读取：不是报表模板文件"}, // there, but not a template
         {903, "ss_sale", "该打印样式不能打印此类单据！"},
         {904, "ss_sale", "该打印样式不能打印此类单据！"},
         {900, "ss_charge", "该打印样式不能打印此类单据！"},
@@ -122,6 +122,16 @@ TEST_F(BillPrintingTest, RefusalsStoreNothing) {
         EXPECT_EQ(out.refusal, QString::fromUtf8(c.refusal)) << c.style;
         EXPECT_FALSE(out.counted);
     }
+    // A template cut short is named unreadable, with the reader's reason, not missing.
+    const QByteArray whole = test::ReadTestFile(path("Print/bill.fr3"));
+    ASSERT_GT(whole.size(), 200);
+    ASSERT_NO_FATAL_FAILURE(test::WriteTestFile(path("Print/cut.fr3"), whole.left(whole.size() / 2)));
+    addStyle(906, "cut.fr3", 0);
+    const BillPrintOutcome cut = run({.billTable = "ss_sale", .billKey = 7, .printcfgid = 906});
+    EXPECT_TRUE(cut.refusal.startsWith(QStringLiteral("样式文件无法读取：报表模板文件已损坏：")))
+        << cut.refusal.toStdString();
+    EXPECT_FALSE(cut.refusal.contains(QStringLiteral("不存在"))) << cut.refusal.toStdString();
+    EXPECT_FALSE(cut.counted);
     EXPECT_EQ(stored().mid(0, 2), (QVariantList{1, 0}));
 }
 

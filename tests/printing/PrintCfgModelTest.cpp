@@ -1,6 +1,7 @@
 #include "masterdata/MasterListModel.h"
 #include "platform/memtable/MemTable.h"
 #include "printing/PR_PrintCfgEdit1Model.h"
+#include "printing/ReportTemplate.h"
 #include "printing/PR_PrintCfgListModel.h"
 #include "tests/printing/PrintCfgFixture.h"
 #include "tests/support/FileMode.h"
@@ -127,8 +128,9 @@ TEST_F(PrintCfgModelTest, ARefusedOrFailedNewStyleLeavesPrintAsItWas) {
     } cases[] = {
         {"duplicate name", "月结", {}, "样式名称重复！"},
         {"imported file missing", "甲", path("gone.fr3"), "模板报表文件不存在或丢失！"},
+        // A file that is there but cannot be read is named unreadable, with the reader's reason.
         {"imported file in another format", "乙", path("not-a-template.fr3"),
-         "模板报表文件不存在或丢失！"},
+         "模板报表文件无法读取：不是报表模板文件"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -141,6 +143,20 @@ TEST_F(PrintCfgModelTest, ARefusedOrFailedNewStyleLeavesPrintAsItWas) {
         EXPECT_EQ(readFile("Print/ss_sale_s4.fr3"), "orphan");
         EXPECT_EQ(styleCount(), 1);
     }
+    // A template cut short (a copy broken off) is no missing file either.
+    ReportTemplate sample;
+    ReportObject memo;
+    memo.name = QStringLiteral("Memo1");
+    memo.text = QStringLiteral("应收单");
+    sample.bands = {{.kind = ReportBandKind::ReportTitle, .height = 40, .objects = {memo}}};
+    const QByteArray whole = SerializeReportTemplate(sample);
+    ASSERT_GT(whole.size(), 200);
+    writeFile("cut.fr3", whole.left(whole.size() / 2));
+    MemTable cutRow;
+    const QString cut = SavePrintStyleRow(newStyle(folder(), 0, "丙", path("cut.fr3")), cutRow);
+    EXPECT_TRUE(cut.startsWith(QStringLiteral("模板报表文件无法读取：报表模板文件已损坏："))) << cut.toStdString();
+    EXPECT_FALSE(cut.contains(QStringLiteral("不存在"))) << cut.toStdString();
+    EXPECT_EQ(styleCount(), 1);
     // The database fails the insert: no row, the key counter as it was, one log line.
     db::Connection(PoolDataDef)
         .execute("create trigger no_insert before insert on pr_printcfg "

@@ -13,6 +13,7 @@
 #include "tests/printing/PrintStyleRows.h"
 #include "tests/support/FileMode.h"
 #include "tests/support/ModeWatch.h"
+#include "app/ui/NumberEdit.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -231,13 +233,20 @@ TEST_F(ReportDesignerTest, ObjectsArePlacedByClickAndThePageIsSetUp) {
     auto* canvas = test::Part<ReportDesignerCanvas>(window, "DesignerCanvas");
     const int footer = bandIndex(window.model().report(), ReportBandKind::PageFooter);
     test::Part<QToolButton>(window, "PlaceRectangleButton")->click();
+    auto* hint = test::Part<QLabel>(window, "DesignerHint");
+    EXPECT_EQ(hint->text(), QStringLiteral("在报表区中单击放置矩形"));
     const QPoint at = (canvas->bandRect(footer).topLeft() + QPointF(300, 3)).toPoint();
     QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
     ASSERT_NE(window.model().selected(), nullptr);
+    EXPECT_EQ(hint->text(), QString()) << "the hint ends with the placing";
     EXPECT_EQ(window.model().selected()->kind, ReportObjectKind::Rectangle);
+    // Placed where clicked, as far as the band holds it.
     const QPointF inBand = QPointF(at) - canvas->bandRect(footer).topLeft();
-    EXPECT_EQ(window.model().selected()->geometry.topLeft(),
-              QPointF(std::round(inBand.x()), std::round(inBand.y())));
+    const QRectF placed = window.model().selected()->geometry;
+    const double bandHeight = window.model().report().bands.at(footer).height;
+    EXPECT_EQ(placed.topLeft(),
+              QPointF(std::round(inBand.x()),
+                      std::max(0.0, std::min(std::round(inBand.y()), bandHeight - placed.height()))));
     // The tool is used up: the next click selects instead of placing.
     const int objects = int(window.model().report().bands.at(footer).objects.size());
     QTest::mouseClick(canvas, Qt::LeftButton, {}, at + QPoint(200, 0));
@@ -345,7 +354,7 @@ TEST_F(ReportDesignerTest, ObjectEditsKeepToTheBandAndTheSmallestSize) {
              m.setSelectedGeometry({-7, 30, 120, 24});
          },
          {0, 30, 120, 24}},
-        {"a line stays flat", "", [](auto& m) { m.resizeSelected(10, -5); }, {0, 2, 728, 0}},
+        {"a line stays flat", "", [](auto& m) { m.resizeSelected(-10, -5); }, {0, 2, 708, 0}},
     };
     for (const Case& c : cases) {
         ReportDesignerModel model(loaded.report, loaded.templatePath, loaded.data);
@@ -361,6 +370,86 @@ TEST_F(ReportDesignerTest, ObjectEditsKeepToTheBandAndTheSmallestSize) {
         EXPECT_EQ(model.selected()->geometry, c.expected) << c.what;
         // A step that cannot move the object leaves nothing to save.
         EXPECT_EQ(model.isModified(), c.expected != before) << c.what;
+    }
+}
+
+// An object dragged below its band's bottom or past the page's right edge stays inside its band,
+// where the designer shows it under the band's strip; on paper the next band follows the band
+// directly, so an object left below it would print over that band, elsewhere than shown.
+TEST_F(ReportDesignerTest, AnObjectAtItsBandsBottomPrintsWhereTheDesignerShowsIt) {
+    ReportDesignerWindow window(nullptr, loaded);
+    window.show();
+    ReportDesignerModel& model = window.model();
+    auto* canvas = test::Part<ReportDesignerCanvas>(window, "DesignerCanvas");
+    const auto [band, object] = find(model.report(), QStringLiteral("BillCode"));
+    model.select(band, object);
+    const ReportBand& shown = model.report().bands.at(band);
+    // Another object of the band, unmoved, tells where the band prints.
+    int other = 0;
+    while (other == object)
+        ++other;
+    ASSERT_LT(other, shown.objects.size());
+    model.setSelectedGeometry(model.selected()->geometry.translated(2000, 1000));
+    const QRectF moved = model.selected()->geometry;
+    EXPECT_EQ(moved.bottom(), shown.height);
+    EXPECT_NEAR(moved.right(), model.contentWidth(), 1e-9);
+    EXPECT_TRUE(canvas->bandRect(band).contains(canvas->objectRect(band, object)));
+
+    const PreparedReport printed = model.preview();
+    ASSERT_FALSE(printed.pages.isEmpty());
+    const auto item = [&](const QString& name) {
+        for (const ReportObject& i : printed.pages.front().items)
+            if (i.name == name)
+                return i.geometry;
+        return QRectF();
+    };
+    const QRectF otherPrinted = item(shown.objects.at(other).name);
+    ASSERT_FALSE(otherPrinted.isNull());
+    const QPointF bandTop = otherPrinted.topLeft() - shown.objects.at(other).geometry.topLeft();
+    EXPECT_EQ(item(QStringLiteral("BillCode")), moved.translated(bandTop));
+
+    // A band made lower takes its objects up with its bottom.
+    model.setBandHeight(band, shown.height - 10);
+    EXPECT_EQ(model.selected()->geometry.bottom(), model.report().bands.at(band).height);
+}
+
+// A font size outside 1–200 typed into the box is refused with a message and leaves the memo's
+// size as it was: never the last fitting prefix ("99" of "999") nor the size before.
+TEST_F(ReportDesignerTest, AFontSizeOutOfRangeIsRefusedAndChangesNothing) {
+    test::MessageBoxAnswerer boxes;
+    ReportDesignerWindow window(nullptr, loaded);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto [band, object] = find(window.model().report(), QStringLiteral("BillCode"));
+    window.model().select(band, object);
+    Q_EMIT test::Part<ReportDesignerCanvas>(window, "DesignerCanvas")->selectionChanged();
+    const double size = window.model().selected()->fontSize;
+    auto* box = test::Part<NumberEdit>(window, "FontSize");
+    const struct {
+        const char* typed;
+        Qt::Key ending; // Enter, or Tab to the next box
+        bool refused;
+    } cases[] = {{"999", Qt::Key_Return, true}, {"0", Qt::Key_Tab, true},
+                 {"201", Qt::Key_Tab, true},    {"16", Qt::Key_Return, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        box->setFocus();
+        ASSERT_TRUE(test::ProcessUntil([&] { return box->hasFocus(); }));
+        box->selectAll();
+        const qsizetype said = boxes.texts.size();
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), c.ending);
+        if (c.refused) {
+            ASSERT_TRUE(test::ProcessUntil([&] { return boxes.texts.size() == said + 1; }));
+            EXPECT_EQ(boxes.texts.back(),
+                      QStringLiteral("字号“%1”超出允许的数值范围！").arg(c.typed));
+            EXPECT_EQ(window.model().selected()->fontSize, size);
+            EXPECT_EQ(box->value(), size);
+            EXPECT_EQ(box->text(), QString::number(size));
+        } else {
+            EXPECT_EQ(window.model().selected()->fontSize, 16);
+            EXPECT_EQ(boxes.texts.size(), said);
+        }
     }
 }
 

@@ -18,6 +18,11 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPdfDocument>
+#include <QPdfSelection>
+#include <QRawFont>
+#include <QRegularExpression>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -114,12 +119,25 @@ TEST(ReportOutputTest, PdfTextReadsAsPrintedInEveryFace) {
         << text.toStdString();
 }
 
+/// Prints `memos` one below the other (40 pixels apart) in one band of `t` into the PDF `path`.
+void printMemos(ReportTemplate t, const QVector<ReportObject>& memos, const QString& path) {
+    t.bands = {
+        {.kind = ReportBandKind::MasterData, .height = 40.0 * memos.size(), .objects = memos}};
+    ReportDataSets data;
+    data.set(0).rows = {{}};
+    PreparedReport prepared;
+    PrepareReport(t, data, prepared);
+    ExportReportPdf(prepared, path);
+}
+
 // A template prints with the same faces whatever the desktop's language (this test runs under
 // zh_CN.UTF-8 and C.UTF-8), each family by its fixed face, and the PDF gives back every
-// character printed, straight and full-width quotes and dashes included.
+// character printed, straight and full-width quotes and dashes included, the en dash and the
+// katakana middle dot that Noto draws with the glyphs of "‒" and "·", and the four characters
+// that UKai would join into one emblem.
 TEST(ReportOutputTest, FamiliesPrintTheirFixedFacesAndTheirTextInEveryLocale) {
-    const QString text =
-        QStringLiteral("上海“华东”贸易——有限公司 \"ABC\" 'Q' …《》‘’「」（） YS001 1,234.50");
+    const QString text = QStringLiteral(
+        "上海“华东”贸易——有限公司 \"ABC\" 'Q' …《》‘’「」（） YS001 1,234.50 – ・ 招財進寶");
     const struct {
         QString family, face;
     } cases[] = {
@@ -127,13 +145,13 @@ TEST(ReportOutputTest, FamiliesPrintTheirFixedFacesAndTheirTextInEveryLocale) {
         {"宋体", "Noto Serif CJK SC"},
         {"simsun", "Noto Serif CJK SC"},
         {"仿宋", "Noto Serif CJK SC"},
-        {"Times New Roman", "Noto Serif CJK SC"},
+        {"Times New Roman", "Liberation Serif"}, // the Chinese by Noto Serif CJK SC
         {"黑体", "Noto Sans CJK SC"},
         {"微软雅黑", "Noto Sans CJK SC"},
-        {"Arial", "Noto Sans CJK SC"},
+        {"Arial", "Liberation Sans"},
         {"楷体", "AR PL UKai CN"},
         {"KaiTi", "AR PL UKai CN"},
-        {"Courier New", "Noto Sans Mono CJK SC"},
+        {"Courier New", "Liberation Mono"},
         {"DejaVu Sans", "DejaVu Sans"},    // installed: drawn by itself
         {"华文行楷", "Noto Serif CJK SC"}, // neither: as the templates' own SimSun
     };
@@ -152,22 +170,69 @@ TEST(ReportOutputTest, FamiliesPrintTheirFixedFacesAndTheirTextInEveryLocale) {
     }
     EXPECT_EQ(ReportFontFamilies(), (QStringList{"宋体", "黑体", "楷体", "仿宋", "微软雅黑",
                                                  "Arial", "Times New Roman", "Courier New"}));
-    t.bands = {
-        {.kind = ReportBandKind::MasterData, .height = 40.0 * memos.size(), .objects = memos}};
-    ReportDataSets data;
-    data.set(0).rows = {{}};
-    PreparedReport prepared;
-    PrepareReport(t, data, prepared);
     QTemporaryDir dir;
     const QString path = dir.filePath("faces.pdf");
-    ExportReportPdf(prepared, path);
+    printMemos(t, memos, path);
     QPdfDocument pdf;
     ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
     const QString read = pdf.getAllText(0).text();
     EXPECT_EQ(read.count(text), memos.size()) << read.toStdString();
-    EXPECT_EQ(test::PdfFontNames(path),
-              (QStringList{"DejaVuSans", "NotoSansCJKSCPDF-Regular", "NotoSansMonoCJKSCPDF-Regular",
-                           "NotoSerifCJKSCPDF-Bold", "NotoSerifCJKSCPDF-Regular", "UKaiCN"}));
+    // Every face is a print copy; the copies named "… 2" and on draw "–" and "・".
+    QStringList faces = test::PdfFontNames(path);
+    for (const QString& face : faces)
+        EXPECT_TRUE(face.contains("PDF")) << face.toStdString();
+    faces.removeIf([](const QString& face) { return face.contains(QRegularExpression("PDF\\d")); });
+    EXPECT_EQ(faces, (QStringList{"ARPLUKaiCNPDF-Book", "DejaVuSansPDF-Book",
+                                  "LiberationMonoPDF-Regular", "LiberationSansPDF-Regular",
+                                  "LiberationSerifPDF-Regular", "NotoSansCJKSCPDF-Regular",
+                                  "NotoSansMonoCJKSCPDF-Regular", "NotoSerifCJKSCPDF-Bold",
+                                  "NotoSerifCJKSCPDF-Regular"}));
+}
+
+// Text laid out for Times New Roman, Arial or Courier New takes their widths on paper: the
+// metric-compatible Liberation faces draw it (Noto's CJK faces are 13 % wider than Times and 17 %
+// narrower than Courier), its Chinese still by the table's CJK face.
+TEST(ReportOutputTest, LatinFamiliesPrintAsWideAsTheirMetricCompatibleFaces) {
+    const QString latin = QStringLiteral("Invoice total 1,234.50 paid");
+    const struct {
+        QString family, metricFace, chineseFace;
+    } cases[] = {
+        {"Times New Roman", "Liberation Serif", "Noto Serif CJK SC"},
+        {"Arial", "Liberation Sans", "Noto Sans CJK SC"},
+        {"Courier New", "Liberation Mono", "Noto Sans Mono CJK SC"},
+    };
+    ReportTemplate t;
+    t.page = {.widthMm = 210, .heightMm = 297};
+    QVector<ReportObject> memos;
+    for (const auto& c : cases) {
+        for (const QString& family : {c.family, c.metricFace}) {
+            ReportObject memo;
+            memo.name = QStringLiteral("Memo%1").arg(memos.size());
+            memo.text = latin;
+            memo.fontFamily = family;
+            memo.fontSize = 12;
+            memo.geometry = QRectF(0, 40 * memos.size(), 700, 36);
+            memos << memo;
+        }
+        // The family's Chinese comes from the table's CJK face.
+        const QFont font = ReportFont(c.family, 16, false, false);
+        const QRawFont chinese = QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese);
+        EXPECT_TRUE(chinese.familyName().startsWith(c.chineseFace)) << c.family.toStdString();
+        EXPECT_TRUE(QRawFont::fromFont(font).familyName().startsWith(c.metricFace));
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("latin.pdf");
+    printMemos(t, memos, path);
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
+    // Each line's width on paper, the lines in the order they print.
+    const QString all = pdf.getAllText(0).text();
+    QList<double> widths;
+    for (qsizetype at = all.indexOf(latin); at >= 0; at = all.indexOf(latin, at + latin.size()))
+        widths << pdf.getSelectionAtIndex(0, int(at), int(latin.size())).boundingRectangle().width();
+    ASSERT_EQ(widths.size(), memos.size()) << all.toStdString();
+    for (int i = 0; i < memos.size(); i += 2)
+        EXPECT_NEAR(widths[i], widths[i + 1], 0.5) << memos[i].fontFamily.toStdString();
 }
 
 /// The picture at `path` holds the two pages of twoPages() one below the other at 96 dpi.

@@ -258,7 +258,7 @@ TEST_F(ReportExportTest, PrintedGridReadsAsPrintedWithTheSameFacesInEveryLocale)
             EXPECT_TRUE(text.contains(printed)) << printed.toStdString() << "\n"
                                                 << text.toStdString();
         EXPECT_EQ(test::PdfFontNames(path("grid.pdf")),
-                  (QStringList{"NotoSansCJKSCPDF-Bold", "NotoSansCJKSCPDF-Regular", "UKaiCN"}));
+                  (QStringList{"ARPLUKaiCNPDF-Book", "NotoSansCJKSCPDF-Bold", "NotoSansCJKSCPDF-Regular"}));
     }
 }
 

@@ -151,6 +151,40 @@ TEST_F(MainWindowTest, StartsWithTheNavigationTabAndAFilledStatusBar) {
     EXPECT_FALSE(test::Part<WaitActivityIndicator>(welcome, "AID_Tree")->isVisible());
 }
 
+// The panels share the bar in tenths (1, 2, 3, 2, 2); at 1024 pixels the install folder and
+// the website would not fit their two tenths, so they take room the other panels do not need.
+TEST_F(MainWindowTest, TheStatusBarShowsEveryPanelWholeAt1024PixelsWide) {
+    TFrm_Main& main = Start();
+    // A site address of a usual length, and the folder as the program's (the test's own).
+    const QString site = OfficialSiteAddress;
+    const auto restore = qScopeGuard([site] { OfficialSiteAddress = site; });
+    OfficialSiteAddress = QStringLiteral("https://www.example-software.com.cn/arap");
+    main.FillStatusBar();
+    for (const int width : {1024, 1200}) {
+        SCOPED_TRACE(width);
+        main.resize(width, 700);
+        ASSERT_TRUE(test::ProcessUntil([&] { return main.width() == width; }));
+        QWidget* row = test::Part<QLabel>(&main, "Panel0")->parentWidget();
+        // Each panel's text fits it, the panels one after the other inside the bar's row.
+        const auto shown = [&] {
+            QString wrong;
+            int right = -1;
+            for (int i = 0; i < 5; ++i) {
+                const QByteArray name = "Panel" + QByteArray::number(i);
+                auto* panel = test::Part<QLabel>(&main, name.constData());
+                const QMargins m = panel->contentsMargins();
+                if (panel->width() - m.left() - m.right() <
+                        panel->fontMetrics().horizontalAdvance(panel->text()) ||
+                    panel->x() <= right || panel->geometry().right() >= row->width())
+                    wrong += QStringLiteral("%1 %2 at %3 ").arg(panel->text()).arg(panel->width()).arg(panel->x());
+                right = panel->geometry().right();
+            }
+            return wrong;
+        };
+        EXPECT_TRUE(test::ProcessUntil([&] { return shown().isEmpty(); })) << shown().toStdString();
+    }
+}
+
 TEST_F(MainWindowTest, RibbonHoldsEveryTabGroupAndCommand) {
     TFrm_Main& main = Start();
     Ribbon& ribbon = *main.dxRibbon1;
@@ -769,9 +803,10 @@ TEST_F(MainWindowTest, CopyOfABillIntoAnOpenNewBillWindowClicksItsCopyItem) {
 TEST_F(MainWindowTest, ResizeKeepsTheMinimumAndSharesThePanels) {
     TFrm_Main& main = Start();
     EXPECT_EQ(main.minimumSize(), QSize(835, 500));
-    main.resize(1000, 600);
+    // Wide enough for every panel's text (the folder's included): the panels take their shares.
+    main.resize(1200, 600);
     FlushDeletes();
-    const int widths[5] = {100, 200, 300, 200, 200};
+    const int widths[5] = {120, 240, 360, 240, 240};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(main.findChild<QLabel*>(QStringLiteral("Panel%1").arg(i))->width(), widths[i]);
     EXPECT_EQ(Session().MainClientWidth, main.mdiArea->width());
