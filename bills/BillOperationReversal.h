@@ -16,7 +16,7 @@ class Connection;
 /// takes invoices (`btax` 1) to `p_t_amt` and `p_w_amt` too; a bill with `btax` 0 keeps its
 /// invoice amounts. Every new value is rounded to 4 decimals. Neither the document nor any
 /// state is looked at or changed; kind 0 and every other value change nothing. Answers the
-/// bills whose open amount (`j_w_amt`) changed, for their partners' totals.
+/// bills whose open amount (`j_w_amt`) changed, each once, for their partners' totals.
 ///
 /// Runs on the caller's connection inside its transaction; throws db::DbError on a database
 /// failure, leaving the caller to roll back.
