@@ -21,7 +21,6 @@ namespace {
 
 const QString SaveFailedText = QStringLiteral("保存失败！");
 
-
 /// Rounds, passes the value through its 15-digit text and stores it; returns what was stored.
 double storeRounded(MemTable& lines, int row, const QString& field, double value, int decimals) {
     const double stored = AmountAsWritten(RoundToDecimals(value, decimals));
@@ -165,9 +164,10 @@ LineDecimals LineDecimals::FromSettings(const SettingValues& settings) {
 }
 
 void CalcSaleLine(MemTable& lines, int row, const LineDecimals& d) {
-    const double qty = storeRounded(lines, row, "qty", BillLineNumber(lines, row, "qty"), d.point_qty);
-    const double lossqty =
-        storeRounded(lines, row, "lossqty", BillLineNumber(lines, row, "lossrate") * qty, d.point_qty);
+    const double qty =
+        storeRounded(lines, row, "qty", BillLineNumber(lines, row, "qty"), d.point_qty);
+    const double lossqty = storeRounded(lines, row, "lossqty",
+                                        BillLineNumber(lines, row, "lossrate") * qty, d.point_qty);
     const double price =
         storeRounded(lines, row, "price", BillLineNumber(lines, row, "price"), d.point_price);
     const double disc = BillLineNumber(lines, row, "disc");

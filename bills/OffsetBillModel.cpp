@@ -234,7 +234,8 @@ QString ChargeConfirmationText(const ChargeHeader& header, const ChargeCheck& ch
 std::optional<SaveRequest> BuildChargeSavePackage(const ChargeSaveInput& in) {
     const BillKindProfile& profile = *in.profile;
     const bool insert = in.editMode == 0;
-    const QVector<ColumnValue> columns = insert ? newChargeBillColumns(in) : editedChargeBillColumns(in);
+    const QVector<ColumnValue> columns =
+        insert ? newChargeBillColumns(in) : editedChargeBillColumns(in);
     // A line that settles nothing would still cite its bill and keep it from being deleted: a
     // new one is not stored, a stored one goes.
     MemTable lines = in.lines;
@@ -282,8 +283,8 @@ QString BuildOffsetBillText(const QString& partner,
             date += when.time().toString(QStringLiteral(" HH:mm:ss"));
         t += QStringLiteral("      #") + QString::number(r + 1) + QChar(0x3001) +
              lines.text(r, QStringLiteral("by_billcode")) + ' ' + date + ' ' + QChar(0xFFE5) +
-             QString::number(RoundTo2Decimals(BillLineNumber(lines, r, AmountField)), 'f', 2) + ';' +
-             nl;
+             QString::number(RoundTo2Decimals(BillLineNumber(lines, r, AmountField)), 'f', 2) +
+             ';' + nl;
     }
     t += QStringLiteral("}") + nl + star + nl + nl;
     t += amountLabel + QChar(0xFFE5) + BillValueText(amount) + nl + nl;

@@ -52,14 +52,14 @@ struct SettlingDocument {
 };
 
 const SettlingDocument& chargeDocument() {
-    static const SettlingDocument d{"ss_charge", "chargeid",  "ss_chargedetail", "chargedetailid",
-                                    "j_y_amt",   "j_w_amt"};
+    static const SettlingDocument d{"ss_charge",      "chargeid", "ss_chargedetail",
+                                    "chargedetailid", "j_y_amt",  "j_w_amt"};
     return d;
 }
 
 const SettlingDocument& invoiceDocument() {
-    static const SettlingDocument d{"ss_invoice", "invoiceid", "ss_invoicedetail",
-                                    "invoicedetailid", "p_y_amt", "p_w_amt"};
+    static const SettlingDocument d{"ss_invoice",      "invoiceid", "ss_invoicedetail",
+                                    "invoicedetailid", "p_y_amt",   "p_w_amt"};
     return d;
 }
 
@@ -93,8 +93,8 @@ QList<qint64> billsOfDocument(db::Connection& connection, const SettlingDocument
 /// Each bill's settled (or invoiced) sum afresh, exactly, over the lines of the documents in
 /// force but those of the document `leavingDocument` and the line `leavingLine` (which are
 /// about to be deleted; -1 for none), and its open amount from that sum and its amount.
-void resumSettled(db::Connection& connection, const SettlingDocument& d,
-                  const QList<qint64>& bills, int leavingDocument, int leavingLine) {
+void resumSettled(db::Connection& connection, const SettlingDocument& d, const QList<qint64>& bills,
+                  int leavingDocument, int leavingLine) {
     if (bills.isEmpty())
         return;
     db::Statement sums = connection.prepare(
@@ -139,12 +139,11 @@ void resumWrittenOff(db::Connection& connection, qint64 saleId, int leavingWrite
     const double amount = openAmount(toSettle, "0");
     const double open = openAmount(toSettle, textOf(st.value(2)));
     const double notInvoiced = openAmount(toSettle, textOf(st.value(3)));
-    connection.execute(
-        QStringLiteral("update ss_sale set x_y_amt=:x,t_amt=:t,j_w_amt=:open,"
-                       "p_t_amt=case when btax=1 then :t else p_t_amt end,"
-                       "p_w_amt=case when btax=1 then :notinvoiced else p_w_amt end "
-                       "where saleid=:saleid"),
-        {db::AmountTextValue(writtenOff), amount, open, notInvoiced, saleId});
+    connection.execute(QStringLiteral("update ss_sale set x_y_amt=:x,t_amt=:t,j_w_amt=:open,"
+                                      "p_t_amt=case when btax=1 then :t else p_t_amt end,"
+                                      "p_w_amt=case when btax=1 then :notinvoiced else p_w_amt end "
+                                      "where saleid=:saleid"),
+                       {db::AmountTextValue(writtenOff), amount, open, notInvoiced, saleId});
 }
 
 /// The written-off bill's amounts; answers its key when the write-off names one.
@@ -187,9 +186,9 @@ void RecalcOffsetDocumentSums(db::Connection& connection, int kind, qint64 docum
     if (st.value(2) == h && st.value(3) == y)
         return;
     st.reset();
-    connection.execute(QStringLiteral("update %1 set h_amt=?,y_amt=? where %2=?")
-                           .arg(d.owner, d.ownerKey),
-                       {h, y, documentKey});
+    connection.execute(
+        QStringLiteral("update %1 set h_amt=?,y_amt=? where %2=?").arg(d.owner, d.ownerKey),
+        {h, y, documentKey});
 }
 
 QList<qint64> RecalcBillsWithout(db::Connection& connection, const LeavingRows& leaving) {

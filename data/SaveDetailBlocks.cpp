@@ -5,7 +5,6 @@
 #include "data/SaveRun.h"
 #include "platform/db/Database.h"
 
-
 namespace arap::save {
 
 namespace {

@@ -19,7 +19,11 @@ namespace arap::db {
 /// 199999999999.9996 keeps its ten-thousandths and 0.12345678 its eight decimals. The sum is
 /// kept in whole units and 10^-15 units, so neither binary noise nor the magnitude of a running
 /// total piles up over many rows. Nulls are left out; no rows or only nulls give 0. The double
-/// result is the double nearest the decimal sum.
+/// result is the double nearest the decimal sum. A text that is a plain decimal ("-12.5", a sum
+/// `amount_sum_text` gave) counts exactly as written, so sums of sums lose nothing.
+///
+/// Also registers the scalar `amount_add(x, …)`: the same exact sum of its arguments, as a
+/// double, for figures made of sums (an opening balance and a side's sum).
 void registerAmountSum(sqlite3* db);
 
 /// What `amount_sum` gives for `amounts`, without a database: the same rule, for tests and

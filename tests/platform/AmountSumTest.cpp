@@ -195,5 +195,26 @@ TEST(AmountSum, TheExactTextOfASumAndTheDifferenceOfTwoSums) {
     }
 }
 
+TEST(AmountSum, SumsOfExactSumsAndFiguresMadeOfThemLoseNothing) {
+    // Groups summed to exact texts, then summed again or added to a figure: a double of a
+    // group's sum above 10^12 would have lost its ten-thousandths.
+    auto c = Connection::openFile(QStringLiteral(":memory:"), Connection::Mode::Create);
+    c->executeScript(QStringLiteral("create table t(g integer, a real)"));
+    for (const auto& [g, a] : {std::pair{1, 600000000000.0001}, std::pair{1, 600000000000.0002},
+                               std::pair{2, 800000000000.0004}, std::pair{3, -0.1}})
+        c->execute(QStringLiteral("insert into t values(?,?)"), {g, a});
+    const QString groups = QStringLiteral("(select g,amount_sum_text(a) as s from t group by g)");
+    EXPECT_EQ(c->scalar("select amount_sum_text(s) from " + groups).toString(),
+              "1999999999999.9007");
+    EXPECT_EQ(c->scalar("select amount_sum(s) from " + groups).toDouble(), 1999999999999.9007);
+    EXPECT_EQ(c->scalar("select amount_add(0.5,s) from " + groups + " where g=1").toDouble(),
+              1200000000000.5003);
+    // Nulls add nothing, and no argument at all is 0; a text of another form counts as its
+    // number.
+    EXPECT_EQ(c->scalar("select amount_add(null,0.1,0.2)").toDouble(), 0.3);
+    EXPECT_EQ(c->scalar("select amount_add()").toDouble(), 0);
+    EXPECT_EQ(c->scalar("select amount_add('1e3','12.5',' 7')").toDouble(), 1019.5);
+}
+
 } // namespace
 } // namespace arap::db
