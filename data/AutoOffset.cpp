@@ -5,6 +5,7 @@
 #include "data/Balances.h"
 #include "data/Rounding.h"
 #include "data/SystemSettings.h"
+#include "platform/db/AmountSum.h"
 #include "platform/db/Database.h"
 
 #include <QList>
@@ -75,7 +76,8 @@ void offsetPass(db::Connection& connection, PrepaymentKind kind, const AutoOffse
 
 void PostAutoOffset(db::Connection& connection, const AutoOffsetPosting& posting) {
     const PrepaymentTables& t = tablesOf(posting.kind);
-    const double amount = RoundToDecimals(AmountAsWritten(posting.amount), 4);
+    // A remainder of the program's own, stored to 4 decimals.
+    const double amount = db::RoundedAmountSum(&posting.amount, 1, 4);
 
     const int lineId = GetNextKey(connection, t.lines);
     QVariantList values{posting.prepaymentId, posting.saleId, amount, QStringLiteral("自动抵扣"),

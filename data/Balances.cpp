@@ -1,6 +1,5 @@
 #include "data/Balances.h"
 
-#include "data/Rounding.h"
 #include "platform/db/AmountSum.h"
 #include "platform/db/Database.h"
 
@@ -68,9 +67,11 @@ const SettlingDocument& documentOf(int kind) {
 }
 
 /// The exact difference of two sums as `amount_sum_text` writes them, stored as an open amount:
-/// rounded to 4 decimals.
+/// rounded to 4 decimals, or to as many as the amount's own size holds (3 from about 9·10^11, 2
+/// from 9·10^12), so that what its double cannot tell apart never keeps a bill open.
 double openAmount(const std::string& amount, const std::string& taken) {
-    return RoundToDecimals(db::AmountTextDifference(amount, taken), 4);
+    const int decimals = db::HeldAmountDecimals(db::AmountTextValue(amount));
+    return db::RoundedAmountTextDifference(amount, taken, decimals);
 }
 
 std::string textOf(const QVariant& value) {
@@ -100,19 +101,23 @@ void resumSettled(db::Connection& connection, const SettlingDocument& d, const Q
     db::Statement sums = connection.prepare(
         QStringLiteral("select (select amount_sum_text(t_amt) from ss_sale where saleid=?1),"
                        "(select amount_sum_text(a.d_amt) from %1 a join %2 b on b.%3=a.%3 where "
-                       "b.billstate=0 and a.saleid=?1 and a.%3<>?2 and a.%4<>?3)")
+                       "b.billstate=0 and a.saleid=?1 and a.%3<>?2 and a.%4<>?3),(select "
+                       "ifnull(t_amt,0) from ss_sale where saleid=?1)")
             .arg(d.lines, d.owner, d.ownerKey, d.lineKey));
     db::Statement update = connection.prepare(
         QStringLiteral("update ss_sale set %1=?,%2=? where saleid=?").arg(d.settled, d.open));
     for (const qint64 bill : bills) {
         sums.reset();
         sums.bindAll({bill, leavingDocument, leavingLine});
-        if (!sums.step() || sums.value(0).isNull())
-            continue;
+        if (!sums.step() || sums.value(2).isNull())
+            continue; // the bill is gone
         const std::string amount = textOf(sums.value(0));
         const std::string settled = textOf(sums.value(1));
+        // Nothing settled: the whole amount is open as the bill stores it, as a new bill's is.
+        const QVariant open =
+            settled == "0" ? sums.value(2) : QVariant(openAmount(amount, settled));
         update.reset();
-        update.bindAll({db::AmountTextValue(settled), openAmount(amount, settled), bill});
+        update.bindAll({db::AmountTextValue(settled), open, bill});
         update.run();
     }
 }
@@ -129,16 +134,22 @@ void resumWrittenOff(db::Connection& connection, qint64 saleId, int leavingWrite
         "(select amount_sum_text(v) from (select t_amt v from ss_sale where saleid=?1 union all "
         "select x_y_amt from ss_sale where saleid=?1 union all select -t_amt from ss_badact "
         "where saleid=?1 and badactid<>?2)),(select amount_sum_text(j_y_amt) from ss_sale where "
-        "saleid=?1),(select amount_sum_text(p_y_amt) from ss_sale where saleid=?1),(select btax "
-        "from ss_sale where saleid=?1)"));
+        "saleid=?1),(select amount_sum_text(p_y_amt) from ss_sale where saleid=?1),(select "
+        "amount_sum(v) from (select t_amt v from ss_sale where saleid=?1 union all select "
+        "x_y_amt from ss_sale where saleid=?1))"));
     st.bindAll({saleId, leavingWriteOff});
     if (!st.step())
         return;
     const std::string writtenOff = textOf(st.value(0));
     const std::string toSettle = textOf(st.value(1));
-    const double amount = openAmount(toSettle, "0");
-    const double open = openAmount(toSettle, textOf(st.value(2)));
-    const double notInvoiced = openAmount(toSettle, textOf(st.value(3)));
+    // Rounded as the amount before write-offs holds decimals, the base every figure comes from.
+    const int decimals = db::HeldAmountDecimals(st.value(4).toDouble());
+    const auto remainder = [&](const std::string& taken) {
+        return db::RoundedAmountTextDifference(toSettle, taken, decimals);
+    };
+    const double amount = remainder("0");
+    const double open = remainder(textOf(st.value(2)));
+    const double notInvoiced = remainder(textOf(st.value(3)));
     connection.execute(QStringLiteral("update ss_sale set x_y_amt=:x,t_amt=:t,j_w_amt=:open,"
                                       "p_t_amt=case when btax=1 then :t else p_t_amt end,"
                                       "p_w_amt=case when btax=1 then :notinvoiced else p_w_amt end "
@@ -164,7 +175,7 @@ double AmountAsWritten(double amount) {
 
 double AmountRemainder(double amount, double taken) {
     const double terms[] = {amount, -taken};
-    return RoundToDecimals(db::ExactAmountSum(terms, 2), 4);
+    return db::RoundedAmountSum(terms, 2, db::HeldAmountDecimals(amount));
 }
 
 void RecalcOffsetDocumentSums(db::Connection& connection, int kind, qint64 documentKey) {

@@ -38,7 +38,9 @@ struct BalanceTarget {
 /// only bills in force count in partner totals. The settled, invoiced and written-off sums are
 /// summed afresh from those rows with `amount_sum_text` (platform/db/AmountSum.h), exactly as
 /// the partner totals are, and each open amount is the exact difference of the bill's amount
-/// and its sum, rounded to 4 decimals: rows that add up to the amount leave exactly 0 open. The
+/// and its sum, rounded to 4 decimals (to as many as the amount's size holds, 3 from about
+/// 9·10^11, 2 from 9·10^12): rows that add up to the amount leave exactly 0 open, and so does
+/// paying what the bill shows open. A bill with nothing against it is open by its amount. The
 /// partner totals are summed afresh by `RecalcPartnerTotals` after this call's own bill updates.
 ///
 /// A write-off recomputation takes as its base the bill's amount before write-offs, its current
@@ -101,8 +103,10 @@ void RecalcOffsetDocumentSums(db::Connection& connection, int kind, qint64 docum
 double AmountAsWritten(double amount);
 
 /// What the program stores as `amount` less `taken` (a remainder, an open amount): the exact
-/// difference of the two as written, rounded to 4 decimals (`RoundToDecimals`), so neither binary
-/// noise nor the magnitude of the terms reaches the stored amount.
+/// difference of the two as written, rounded half away from zero to 4 decimals, or to as many
+/// as `amount`'s size holds (`db::HeldAmountDecimals`: 3 from about 9·10^11, 2 from 9·10^12),
+/// before the nearest double is taken (`db::RoundedAmountSum`), so neither binary noise nor the
+/// magnitude of the terms reaches the stored amount. The engine keeps open amounts by this rule.
 double AmountRemainder(double amount, double taken);
 
 } // namespace arap

@@ -162,6 +162,25 @@ QByteArray textOf(const AmountAccumulator& sum) {
     return negative ? '-' + text : text;
 }
 
+/// The sum rounded half away from zero to `decimals` (0 to 15).
+AmountAccumulator rounded(AmountAccumulator sum, int decimals) {
+    decimals = std::clamp(decimals, 0, kFractionDigits);
+    // Whole units and the fraction of one sign, as the text writes them.
+    if (sum.whole > 0 && sum.fraction < 0) {
+        --sum.whole;
+        sum.fraction += kUnitsPerWhole;
+    } else if (sum.whole < 0 && sum.fraction > 0) {
+        ++sum.whole;
+        sum.fraction -= kUnitsPerWhole;
+    }
+    const std::int64_t step = kPowersOfTen[kFractionDigits - decimals];
+    const std::int64_t magnitude = sum.fraction < 0 ? -sum.fraction : sum.fraction;
+    const std::int64_t kept = (magnitude + step / 2) / step * step;
+    AmountAccumulator out{sum.whole, 0};
+    add(out, 0, sum.fraction < 0 ? -kept : kept);
+    return out;
+}
+
 /// The double nearest the sum, read from its decimal text.
 double valueOf(const AmountAccumulator& sum) {
     return textOf(sum).toDouble();
@@ -269,6 +288,26 @@ double ExactAmountSum(const double* amounts, int count) {
     for (int i = 0; i < count; ++i)
         addAmount(sum, amounts[i]);
     return valueOf(sum);
+}
+
+int HeldAmountDecimals(double amount) {
+    const double magnitude = std::fabs(amount);
+    return std::isfinite(magnitude) ? heldDecimals(magnitude) : 0;
+}
+
+double RoundedAmountSum(const double* amounts, int count, int decimals) {
+    AmountAccumulator sum;
+    for (int i = 0; i < count; ++i)
+        addAmount(sum, amounts[i]);
+    return valueOf(rounded(sum, decimals));
+}
+
+double RoundedAmountTextDifference(std::string_view minuend, std::string_view subtrahend,
+                                   int decimals) {
+    AmountAccumulator difference = parse(minuend);
+    const AmountAccumulator taken = parse(subtrahend);
+    add(difference, -taken.whole, -taken.fraction);
+    return valueOf(rounded(difference, decimals));
 }
 
 double AmountTextValue(std::string_view sum) {

@@ -30,6 +30,15 @@ void registerAmountSum(sqlite3* db);
 /// for sums taken outside SQL.
 double ExactAmountSum(const double* amounts, int count);
 
+/// The decimals, at most 4, that `amount_sum` counts an amount of this size to: 4 below about
+/// 9·10^11, 3 below 9·10^12, 2 below 9·10^13, 1 below 9·10^14, none above. An amount the program
+/// derives from one of this size (what a bill leaves open) is kept to as many.
+int HeldAmountDecimals(double amount);
+
+/// The exact sum `ExactAmountSum` takes, rounded half away from zero to `decimals` (0 to 15)
+/// before the nearest double is taken: a stored remainder of the program's own.
+double RoundedAmountSum(const double* amounts, int count, int decimals);
+
 /// The double nearest an exact sum as `amount_sum_text` writes it (what `amount_sum` gives over
 /// the same amounts); a text of any other form counts as 0.
 double AmountTextValue(std::string_view sum);
@@ -37,5 +46,10 @@ double AmountTextValue(std::string_view sum);
 /// The double nearest `minuend` less `subtrahend`, two sums as `amount_sum_text` writes them,
 /// taken exactly: what `amount_sum` gives over the first sum's amounts and the second's negated.
 double AmountTextDifference(std::string_view minuend, std::string_view subtrahend);
+
+/// `AmountTextDifference`, the exact difference rounded half away from zero to `decimals` (0 to
+/// 15) before the nearest double is taken: an open amount, round(amount − settled, 4) exactly.
+double RoundedAmountTextDifference(std::string_view minuend, std::string_view subtrahend,
+                                   int decimals);
 
 } // namespace arap::db
