@@ -175,7 +175,11 @@ AmountAccumulator rounded(AmountAccumulator sum, int decimals) {
     }
     const std::int64_t step = kPowersOfTen[kFractionDigits - decimals];
     const std::int64_t magnitude = sum.fraction < 0 ? -sum.fraction : sum.fraction;
-    const std::int64_t kept = (magnitude + step / 2) / step * step;
+    // Fewer than 4 decimals are what a large amount's double holds: there a half goes toward
+    // zero, so that a residue of ten-thousandths the double could not keep (half a unit, as
+    // what is left of a bill paid by what it showed open) closes rather than opens.
+    const std::int64_t half = decimals < kLeastDecimals ? step / 2 - 1 : step / 2;
+    const std::int64_t kept = (magnitude + half) / step * step;
     AmountAccumulator out{sum.whole, 0};
     add(out, 0, sum.fraction < 0 ? -kept : kept);
     return out;

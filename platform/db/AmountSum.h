@@ -35,8 +35,11 @@ double ExactAmountSum(const double* amounts, int count);
 /// derives from one of this size (what a bill leaves open) is kept to as many.
 int HeldAmountDecimals(double amount);
 
-/// The exact sum `ExactAmountSum` takes, rounded half away from zero to `decimals` (0 to 15)
-/// before the nearest double is taken: a stored remainder of the program's own.
+/// The exact sum `ExactAmountSum` takes, rounded to `decimals` (0 to 15) before the nearest
+/// double is taken: a stored remainder of the program's own. A half goes away from zero at 4
+/// decimals and more, toward zero at fewer (the decimals a large amount holds, see
+/// `HeldAmountDecimals`), so that what is left of a bill paid by the open amount it showed, a
+/// residue of half a unit its double could not keep, closes rather than opens.
 double RoundedAmountSum(const double* amounts, int count, int decimals);
 
 /// The double nearest an exact sum as `amount_sum_text` writes it (what `amount_sum` gives over
@@ -47,8 +50,9 @@ double AmountTextValue(std::string_view sum);
 /// taken exactly: what `amount_sum` gives over the first sum's amounts and the second's negated.
 double AmountTextDifference(std::string_view minuend, std::string_view subtrahend);
 
-/// `AmountTextDifference`, the exact difference rounded half away from zero to `decimals` (0 to
-/// 15) before the nearest double is taken: an open amount, round(amount − settled, 4) exactly.
+/// `AmountTextDifference`, the exact difference rounded to `decimals` (0 to 15, halves as
+/// `RoundedAmountSum` takes them) before the nearest double is taken: an open amount,
+/// round(amount − settled, 4) exactly.
 double RoundedAmountTextDifference(std::string_view minuend, std::string_view subtrahend,
                                    int decimals);
 

@@ -79,13 +79,14 @@ int heldDecimals(double amount) {
     return decimals;
 }
 
-/// Millionths rounded half away from zero to `decimals`.
+/// Millionths rounded to `decimals`: a half away from zero at 4 decimals, toward zero at fewer
+/// (where a large amount's double holds no ten-thousandths).
 Units roundedTo(Units units, int decimals) {
     Units step = 1;
     for (int i = decimals; i < UnitDecimals; ++i)
         step *= 10;
     const Units magnitude = units < 0 ? -units : units;
-    const Units kept = (magnitude + step / 2) / step * step;
+    const Units kept = (magnitude + step / 2 - (decimals < 4 ? 1 : 0)) / step * step;
     return units < 0 ? -kept : kept;
 }
 

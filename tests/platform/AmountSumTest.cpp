@@ -29,9 +29,10 @@ TEST(AmountSum, SumsAmountsAsWrittenExactly) {
         {"nothing", {}, 0},
         {"tenths with binary noise", {0.1, 0.2}, 0.3},
         {"amounts that cancel out", {0.1, 0.2, -0.3}, 0},
-        {"the largest amount, then a hundred small ones",
-         repeated(0.04, 100, {9999999999999.99}), 10000000000003.99},
-        {"totals above 10^13 taken one from the other", {19999999999999.98, -19999999999999.96},
+        {"the largest amount, then a hundred small ones", repeated(0.04, 100, {9999999999999.99}),
+         10000000000003.99},
+        {"totals above 10^13 taken one from the other",
+         {19999999999999.98, -19999999999999.96},
          0.02},
         {"four decimals", {67007527517.4102, 0.0001}, 67007527517.4103},
         {"negative amounts", {-5, -0.01, 2.5}, -2.51},
@@ -214,6 +215,41 @@ TEST(AmountSum, SumsOfExactSumsAndFiguresMadeOfThemLoseNothing) {
     EXPECT_EQ(c->scalar("select amount_add(null,0.1,0.2)").toDouble(), 0.3);
     EXPECT_EQ(c->scalar("select amount_add()").toDouble(), 0);
     EXPECT_EQ(c->scalar("select amount_add('1e3','12.5',' 7')").toDouble(), 1019.5);
+}
+
+TEST(AmountSum, RemaindersAreRoundedToTheDecimalsTheAmountsSizeHolds) {
+    const struct {
+        const char* what;
+        std::vector<double> terms;
+        int decimals;
+        double expected;
+    } cases[] = {
+        {"binary noise of a difference", {100000000001.9899, -100000000000}, 4, 1.9899},
+        {"a half of the fourth decimal goes away from zero", {1.23455}, 4, 1.2346},
+        {"and below zero too", {-1.23455}, 4, -1.2346},
+        {"below 4 decimals a half goes toward zero",
+         {1000000000000.123, -0.0005},
+         3,
+         1000000000000.122},
+        {"a residue of half a unit closes",
+         {1000000000000.457, -500000000000.1235, -500000000000.334},
+         3,
+         0},
+        {"nothing", {}, 4, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double rounded = RoundedAmountSum(c.terms.data(), int(c.terms.size()), c.decimals);
+        EXPECT_EQ(rounded, c.expected) << QString::number(rounded, 'g', 17).toStdString();
+        EXPECT_FALSE(std::signbit(rounded) && c.expected == 0);
+    }
+    EXPECT_EQ(RoundedAmountTextDifference("1234567890123.457", "1234567890123.4575", 3), 0);
+    EXPECT_EQ(RoundedAmountTextDifference("10", "0.00006", 4), 9.9999);
+    // The decimals a size holds: 4 below 2^53 ten-thousandths, then one fewer each decade.
+    const std::pair<double, int> sizes[] = {{0, 4},    {-5e11, 4},  {9e11, 4},   {9.1e11, 3},
+                                            {9e12, 3}, {9.1e12, 2}, {9.1e13, 1}, {1e15, 0}};
+    for (const auto& [amount, decimals] : sizes)
+        EXPECT_EQ(HeldAmountDecimals(amount), decimals) << amount;
 }
 
 } // namespace
