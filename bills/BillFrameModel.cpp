@@ -10,14 +10,16 @@
 #include "data/BillNumbering.h"
 #include "data/ChangePacking.h"
 #include "data/Rounding.h"
+#include "platform/db/AmountSum.h"
 #include "platform/db/Database.h"
+
+#include <vector>
 
 namespace arap {
 
 namespace {
 
 const QString SaveFailedText = QStringLiteral("保存失败！");
-
 
 /// Rounds, passes the value through its 15-digit text and stores it; returns what was stored.
 double storeRounded(MemTable& lines, int row, const QString& field, double value, int decimals) {
@@ -98,10 +100,10 @@ QVector<ColumnValue> editedBillColumns(const SaleSaveInput& in) {
     // The amount and what follows from it are written together, from the settled and invoiced
     // sums of the stored row, or a taxed bill would keep an amount to invoice of another amount.
     const double amount = t.BillAmount;
-    const double open = AmountAsWritten(amount - s.number(0, QStringLiteral("j_y_amt")));
+    const double open = AmountRemainder(amount, s.number(0, QStringLiteral("j_y_amt")));
     const double toInvoice = taxed ? amount : 0.0;
     const double notInvoiced =
-        taxed ? AmountAsWritten(toInvoice - s.number(0, QStringLiteral("p_y_amt"))) : 0.0;
+        taxed ? AmountRemainder(toInvoice, s.number(0, QStringLiteral("p_y_amt"))) : 0.0;
     const bool amountChanged = amount != s.number(0, QStringLiteral("t_amt"));
     if (amountChanged || open != s.number(0, QStringLiteral("j_w_amt")) ||
         toInvoice != s.number(0, QStringLiteral("p_t_amt")) ||
@@ -162,9 +164,10 @@ LineDecimals LineDecimals::FromSettings(const SettingValues& settings) {
 }
 
 void CalcSaleLine(MemTable& lines, int row, const LineDecimals& d) {
-    const double qty = storeRounded(lines, row, "qty", BillLineNumber(lines, row, "qty"), d.point_qty);
-    const double lossqty =
-        storeRounded(lines, row, "lossqty", BillLineNumber(lines, row, "lossrate") * qty, d.point_qty);
+    const double qty =
+        storeRounded(lines, row, "qty", BillLineNumber(lines, row, "qty"), d.point_qty);
+    const double lossqty = storeRounded(lines, row, "lossqty",
+                                        BillLineNumber(lines, row, "lossrate") * qty, d.point_qty);
     const double price =
         storeRounded(lines, row, "price", BillLineNumber(lines, row, "price"), d.point_price);
     const double disc = BillLineNumber(lines, row, "disc");
@@ -179,11 +182,16 @@ void CalcSaleLine(MemTable& lines, int row, const LineDecimals& d) {
         lines.setValue(row, AmountDigitColumns[p], GetAmountDigit(amt, p, d.amountUnit));
 }
 
-double SumLineAmounts(const MemTable& lines, int pointAmt) {
-    double sum = 0;
+double SumLineNumbers(const MemTable& lines, const QString& field) {
+    std::vector<double> numbers;
+    numbers.reserve(std::size_t(lines.rowCount()));
     for (int r = 0; r < lines.rowCount(); ++r)
-        sum += BillLineNumber(lines, r, "amt");
-    return AmountAsWritten(RoundToDecimals(sum, pointAmt));
+        numbers.push_back(BillLineNumber(lines, r, field));
+    return db::ExactAmountSum(numbers.data(), int(numbers.size()));
+}
+
+double SumLineAmounts(const MemTable& lines, int pointAmt) {
+    return AmountAsWritten(RoundToDecimals(SumLineNumbers(lines, QStringLiteral("amt")), pointAmt));
 }
 
 BillCheck ValidateSaleBill(const BillHeader& header, const MemTable& lines, bool amtminus) {

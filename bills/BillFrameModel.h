@@ -35,7 +35,7 @@ struct LineDecimals {
 /// through its 15-digit text, before the next reads it; an empty input counts as 0.
 void CalcSaleLine(MemTable& lines, int row, const LineDecimals& decimals);
 
-/// The header amount: the sum of `amt` over the shown lines, rounded to `pointAmt` decimals
+/// The header amount: the exact sum of `amt` over the shown lines, rounded to `pointAmt` decimals
 /// (0 without lines); an empty amount counts as 0.
 double SumLineAmounts(const MemTable& lines, int pointAmt);
 
@@ -94,6 +94,10 @@ struct BillCheck {
 
 /// A stored number of a bill or offset line; an empty value counts as 0.
 double BillLineNumber(const MemTable& lines, int row, const QString& field);
+
+/// The exact sum (`db::ExactAmountSum`) of one number over every line, as `amount_sum` would
+/// sum it stored; an empty value counts as 0.
+double SumLineNumbers(const MemTable& lines, const QString& field);
 
 /// A bill date as the bill tables store it ("yyyy-MM-dd").
 QString BillDateText(const QDate& date);

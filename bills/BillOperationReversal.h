@@ -10,13 +10,13 @@ class Connection;
 
 /// Gives back to the receivable and payable bills (`ss_sale`) what a receipt or payment (kind
 /// 1, key `chargeid`), an invoice (kind 2, `invoiceid`) or a write-off (kind 3, `badactid`) had
-/// put on them, just before the document is deleted. Receipt and invoice lines go back one by
-/// one in key order (`ReverseOffsetLines`), a bill cited by two lines twice. A write-off takes
-/// its amount off the bill's `x_y_amt` and adds it to `t_amt` and `j_w_amt`, and on a bill that
-/// takes invoices (`btax` 1) to `p_t_amt` and `p_w_amt` too; a bill with `btax` 0 keeps its
-/// invoice amounts. Every new value is rounded to 4 decimals. Neither the document nor any
-/// state is looked at or changed; kind 0 and every other value change nothing. Answers the
-/// bills whose open amount (`j_w_amt`) changed, for their partners' totals.
+/// put on them, just before the document is deleted: every bill it cites is summed afresh from
+/// the rows that remain without it (`RecalcBillsWithout`, data/Balances.h), never by subtracting
+/// what it gave. Without a write-off a bill's `x_y_amt` is its other write-offs' exact sum, and
+/// its `t_amt` and `j_w_amt` (on a bill that takes invoices, `btax` 1, also `p_t_amt` and
+/// `p_w_amt`) follow; a bill with `btax` 0 keeps its invoice amounts. Neither the document nor
+/// any state is changed; kind 0 and every other value change nothing. Answers the bills whose
+/// open amount (`j_w_amt`) changed, each once, for their partners' totals.
 ///
 /// Runs on the caller's connection inside its transaction; throws db::DbError on a database
 /// failure, leaving the caller to roll back.

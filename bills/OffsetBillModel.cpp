@@ -136,7 +136,7 @@ double OffsetLineBound(const MemTable& lines, int row, const QString& boundColum
     const double open = BillLineNumber(lines, row, boundColumn);
     if (lines.rowState(row) == MemTable::RowState::Inserted)
         return open;
-    return AmountAsWritten(open + lines.originalValue(row, AmountField).toString().toDouble());
+    return AmountRemainder(open, -lines.originalValue(row, AmountField).toString().toDouble());
 }
 
 void ApplyOffsetLineRule(MemTable& lines, int row, const OffsetLineSettings& settings) {
@@ -151,10 +151,7 @@ void ApplyOffsetLineRule(MemTable& lines, int row, const OffsetLineSettings& set
 }
 
 double OffsetLinesTotal(const MemTable& lines) {
-    double sum = 0;
-    for (int r = 0; r < lines.rowCount(); ++r)
-        sum += BillLineNumber(lines, r, AmountField);
-    return AmountAsWritten(sum);
+    return SumLineNumbers(lines, AmountField);
 }
 
 std::optional<double> AmountFollowingLines(double totalBefore, const MemTable& lines,
@@ -171,8 +168,9 @@ std::optional<double> AllocateOffsets(MemTable& lines, double amount,
         return std::nullopt;
     for (int r = 0; r < lines.rowCount(); ++r)
         setLineAmount(lines, r, 0, settings);
-    // The remainder is kept as written: binary noise left by a subtraction would otherwise
-    // make the lines add up to a hair more than the amount.
+    // The remainder is taken exactly and rounded to 4 decimals: binary noise left by a
+    // subtraction of doubles would otherwise be stored as a line's amount and make the lines
+    // add up to a hair more than the amount.
     double remaining = AmountAsWritten(amount);
     const bool everyBound = CompareAmounts(remaining, 0, settings.pointAmt) == 0;
     double sum = 0;
@@ -180,13 +178,13 @@ std::optional<double> AllocateOffsets(MemTable& lines, double amount,
         const double open = OffsetLineBound(lines, r, settings.boundColumn);
         if (everyBound) {
             setLineAmount(lines, r, open, settings);
-            sum = AmountAsWritten(sum + open);
+            sum = AmountRemainder(sum, -open);
         } else if (CompareAmounts(open, remaining, settings.pointAmt) >= 0) {
             setLineAmount(lines, r, remaining, settings);
             break;
         } else {
             setLineAmount(lines, r, open, settings);
-            remaining = AmountAsWritten(remaining - open);
+            remaining = AmountRemainder(remaining, open);
         }
     }
     if (everyBound && CompareAmounts(sum, 0, settings.pointAmt) != 0)
@@ -211,7 +209,7 @@ ChargeCheck ValidateChargeBill(const ChargeHeader& header, const MemTable& lines
     }
     check.ChargeAmount = AmountAsWritten(header.amount);
     check.OffsetTotal = OffsetLinesTotal(lines);
-    check.PrepayAmount = AmountAsWritten(check.ChargeAmount - check.OffsetTotal);
+    check.PrepayAmount = AmountRemainder(check.ChargeAmount, check.OffsetTotal);
     if (CompareAmounts(check.ChargeAmount, 0, pointAmt) < 0 && !amtminus)
         check.refusal = captionName(header.amountCaption) + QStringLiteral("不能为负数！");
     else if (CompareAmounts(check.OffsetTotal, check.ChargeAmount, pointAmt) > 0)
@@ -236,7 +234,8 @@ QString ChargeConfirmationText(const ChargeHeader& header, const ChargeCheck& ch
 std::optional<SaveRequest> BuildChargeSavePackage(const ChargeSaveInput& in) {
     const BillKindProfile& profile = *in.profile;
     const bool insert = in.editMode == 0;
-    const QVector<ColumnValue> columns = insert ? newChargeBillColumns(in) : editedChargeBillColumns(in);
+    const QVector<ColumnValue> columns =
+        insert ? newChargeBillColumns(in) : editedChargeBillColumns(in);
     // A line that settles nothing would still cite its bill and keep it from being deleted: a
     // new one is not stored, a stored one goes.
     MemTable lines = in.lines;
@@ -284,8 +283,8 @@ QString BuildOffsetBillText(const QString& partner,
             date += when.time().toString(QStringLiteral(" HH:mm:ss"));
         t += QStringLiteral("      #") + QString::number(r + 1) + QChar(0x3001) +
              lines.text(r, QStringLiteral("by_billcode")) + ' ' + date + ' ' + QChar(0xFFE5) +
-             QString::number(RoundTo2Decimals(BillLineNumber(lines, r, AmountField)), 'f', 2) + ';' +
-             nl;
+             QString::number(RoundTo2Decimals(BillLineNumber(lines, r, AmountField)), 'f', 2) +
+             ';' + nl;
     }
     t += QStringLiteral("}") + nl + star + nl + nl;
     t += amountLabel + QChar(0xFFE5) + BillValueText(amount) + nl + nl;

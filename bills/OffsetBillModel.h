@@ -49,8 +49,9 @@ std::optional<double> AmountFollowingLines(double totalBefore, const MemTable& l
 
 /// The automatic allocation of `amount` over the lines in their order: all lines are cleared,
 /// then each takes its bound or the remainder; an amount of 0 gives every line its bound. Every
-/// line passes the line rule. Remainders are kept as written (15 significant digits) and
-/// compared at `settings.pointAmt` decimals, so the lines never add up to more than `amount`
+/// line passes the line rule. Remainders are taken exactly and rounded to 4 decimals
+/// (`AmountRemainder`), never a difference of doubles, and compared at `settings.pointAmt`
+/// decimals, so the lines never add up to more than `amount`
 /// at those decimals. Returns the new bill amount when the allocation sets one (amount 0 and
 /// lines with a bound), else nothing.
 std::optional<double> AllocateOffsets(MemTable& lines, double amount,
@@ -102,8 +103,8 @@ struct ChargeCheck {
 
 /// The save check of an offset bill, in its order: partner, settlement account (when the kind
 /// has one), then the amounts, a negative amount unless `amtminus` allows it, an offset total above
-/// the amount. Amounts are compared at `pointAmt` decimals; the total and the remainder are
-/// kept as written (15 significant digits).
+/// the amount. Amounts are compared at `pointAmt` decimals; the total is the lines' exact sum and
+/// the remainder their exact difference (`AmountRemainder`).
 ChargeCheck ValidateChargeBill(const ChargeHeader& header, const MemTable& lines, bool amtminus,
                                int pointAmt);
 

@@ -5,6 +5,7 @@
 #include "data/Balances.h"
 #include "data/Rounding.h"
 #include "data/SystemSettings.h"
+#include "platform/db/AmountSum.h"
 #include "platform/db/Database.h"
 
 #include <QList>
@@ -67,7 +68,7 @@ void offsetPass(db::Connection& connection, PrepaymentKind kind, const AutoOffse
             CompareAmounts(c.unallocated, remainder, decimals) >= 0 ? remainder : c.unallocated;
         PostAutoOffset(connection, {kind, int(c.id), request.saleId, amount, request.amountUnit});
         RecalcBillBalance(connection, {t.balanceKind, int(c.id)});
-        remainder = AmountAsWritten(remainder - amount);
+        remainder = AmountRemainder(remainder, amount);
     }
 }
 
@@ -75,11 +76,8 @@ void offsetPass(db::Connection& connection, PrepaymentKind kind, const AutoOffse
 
 void PostAutoOffset(db::Connection& connection, const AutoOffsetPosting& posting) {
     const PrepaymentTables& t = tablesOf(posting.kind);
-    const double amount = AmountAsWritten(posting.amount);
-    connection.execute(QStringLiteral("update %1 set y_amt=round(ifnull(y_amt,0)-:amt,4),"
-                                      "h_amt=round(ifnull(h_amt,0)+:amt,4) where %2=:id")
-                           .arg(t.owner, t.ownerKey),
-                       {amount, posting.prepaymentId});
+    // A remainder of the program's own, stored to 4 decimals.
+    const double amount = db::RoundedAmountSum(&posting.amount, 1, 4);
 
     const int lineId = GetNextKey(connection, t.lines);
     QVariantList values{posting.prepaymentId, posting.saleId, amount, QStringLiteral("自动抵扣"),
@@ -93,6 +91,8 @@ void PostAutoOffset(db::Connection& connection, const AutoOffsetPosting& posting
                        "values(%5)")
             .arg(t.lines, t.ownerKey, AmountDigitColumns.join(','), t.lineKey, placeholders),
         values);
+    // The prepayment's allocated and unallocated amounts follow from its lines, summed exactly.
+    RecalcOffsetDocumentSums(connection, t.balanceKind, posting.prepaymentId);
 }
 
 void AutoOffsetPrepayments(db::Connection& connection, const AutoOffsetRequest& request) {

@@ -25,10 +25,11 @@ struct AutoOffsetPosting {
     QString amountUnit; ///< the AmountUnitText setting, for the digit places
 };
 
-/// Books one automatic offset: moves the amount from the prepayment's unallocated `y_amt` to
-/// its allocated `h_amt` (each rounded to 4 decimals) and inserts an offset line citing the
-/// bill, with `d_amt` the amount, `d_remark` "自动抵扣", `auto_dk` yes, the digit places
-/// `f1` to `qy1` of the amount and a new key from the key allocator. It does not recompute the
+/// Books one automatic offset: inserts an offset line citing the bill, with `d_amt` the amount
+/// rounded to 4 decimals, `d_remark` "自动抵扣", `auto_dk` yes, the digit places
+/// `f1` to `qy1` of the amount and a new key from the key allocator, and sums the prepayment's
+/// allocated `h_amt` and unallocated `y_amt` afresh from its lines (`RecalcOffsetDocumentSums`).
+/// It does not recompute the
 /// bill: the caller does that with `RecalcBillBalance`.
 /// Runs on the caller's connection inside its transaction; throws on any failure (the update
 /// and the line then go back together with the caller's rollback).

@@ -45,86 +45,186 @@ struct SettlingDocument {
     QString owner;    // ss_charge / ss_invoice
     QString ownerKey; // chargeid / invoiceid
     QString lines;    // ss_chargedetail / ss_invoicedetail
+    QString lineKey;  // chargedetailid / invoicedetailid
     QString settled;  // j_y_amt / p_y_amt
     QString open;     // j_w_amt / p_w_amt
 };
 
 const SettlingDocument& chargeDocument() {
-    static const SettlingDocument d{"ss_charge", "chargeid", "ss_chargedetail", "j_y_amt",
-                                    "j_w_amt"};
+    static const SettlingDocument d{"ss_charge",      "chargeid", "ss_chargedetail",
+                                    "chargedetailid", "j_y_amt",  "j_w_amt"};
     return d;
 }
 
 const SettlingDocument& invoiceDocument() {
-    static const SettlingDocument d{"ss_invoice", "invoiceid", "ss_invoicedetail", "p_y_amt",
-                                    "p_w_amt"};
+    static const SettlingDocument d{"ss_invoice",      "invoiceid", "ss_invoicedetail",
+                                    "invoicedetailid", "p_y_amt",   "p_w_amt"};
     return d;
 }
 
-/// Every bill the document's lines cite gets its settled sum over the lines of documents in
-/// force, and its open amount from that sum. Answers the bills' keys.
-QList<qint64> recalcCitedBills(db::Connection& connection, const SettlingDocument& d,
-                               int documentId) {
-    struct Cited {
-        qint64 saleId;
-        double settled;
-    };
-    QList<Cited> cited;
-    {
-        db::Statement st = connection.prepare(
-            QStringLiteral("select c.saleid,ifnull((select sum(a.d_amt) from %1 a join %2 b on "
-                           "b.%3=a.%3 where b.billstate=0 and a.saleid=c.saleid),0) from (select "
-                           "distinct saleid from %1 where %3=? and saleid is not null) c")
-                .arg(d.lines, d.owner, d.ownerKey));
-        st.bind(1, documentId);
-        while (st.step())
-            cited.append({st.value(0).toLongLong(), AmountAsWritten(st.value(1).toDouble())});
-    }
+const SettlingDocument& documentOf(int kind) {
+    return kind == BalanceKind::Invoice ? invoiceDocument() : chargeDocument();
+}
+
+/// The exact difference of two sums as `amount_sum_text` writes them, stored as an open amount:
+/// rounded to 4 decimals, or to as many as the amount's own size holds (3 from about 9·10^11, 2
+/// from 9·10^12), so that what its double cannot tell apart never keeps a bill open.
+double openAmount(const std::string& amount, const std::string& taken) {
+    const int decimals = db::HeldAmountDecimals(db::AmountTextValue(amount));
+    return db::RoundedAmountTextDifference(amount, taken, decimals);
+}
+
+std::string textOf(const QVariant& value) {
+    return value.toByteArray().toStdString();
+}
+
+/// The bills the document's lines cite, each once.
+QList<qint64> billsOfDocument(db::Connection& connection, const SettlingDocument& d,
+                              int documentId) {
+    QList<qint64> bills;
+    db::Statement st = connection.prepare(
+        QStringLiteral("select distinct saleid from %1 where %2=? and saleid is not null")
+            .arg(d.lines, d.ownerKey));
+    st.bind(1, documentId);
+    while (st.step())
+        bills.append(st.value(0).toLongLong());
+    return bills;
+}
+
+/// Each bill's settled (or invoiced) sum afresh, exactly, over the lines of the documents in
+/// force but those of the document `leavingDocument` and the line `leavingLine` (which are
+/// about to be deleted; -1 for none), and its open amount from that sum and its amount.
+void resumSettled(db::Connection& connection, const SettlingDocument& d, const QList<qint64>& bills,
+                  int leavingDocument, int leavingLine) {
+    if (bills.isEmpty())
+        return;
+    db::Statement sums = connection.prepare(
+        QStringLiteral("select (select amount_sum_text(t_amt) from ss_sale where saleid=?1),"
+                       "(select amount_sum_text(a.d_amt) from %1 a join %2 b on b.%3=a.%3 where "
+                       "b.billstate=0 and a.saleid=?1 and a.%3<>?2 and a.%4<>?3),(select "
+                       "ifnull(t_amt,0) from ss_sale where saleid=?1)")
+            .arg(d.lines, d.owner, d.ownerKey, d.lineKey));
     db::Statement update = connection.prepare(
-        QStringLiteral("update ss_sale set %1=:settled,%2=round(ifnull(t_amt,0)-:settled,4) "
-                       "where saleid=:saleid")
-            .arg(d.settled, d.open));
-    for (const Cited& c : cited) {
+        QStringLiteral("update ss_sale set %1=?,%2=? where saleid=?").arg(d.settled, d.open));
+    for (const qint64 bill : bills) {
+        sums.reset();
+        sums.bindAll({bill, leavingDocument, leavingLine});
+        if (!sums.step() || sums.value(2).isNull())
+            continue; // the bill is gone
+        const std::string amount = textOf(sums.value(0));
+        const std::string settled = textOf(sums.value(1));
+        // Nothing settled: the whole amount is open as the bill stores it, as a new bill's is.
+        const QVariant open =
+            settled == "0" ? sums.value(2) : QVariant(openAmount(amount, settled));
         update.reset();
-        update.bind(QStringLiteral(":settled"), c.settled);
-        update.bind(QStringLiteral(":saleid"), c.saleId);
+        update.bindAll({db::AmountTextValue(settled), open, bill});
         update.run();
     }
-    QList<qint64> keys;
-    for (const Cited& c : cited)
-        keys.append(c.saleId);
-    return keys;
+}
+
+/// The written-off bill's amounts from its write-offs but `leavingWriteOff` (-1 for none):
+/// `x_y_amt` their exact sum, the amount to settle the amount before write-offs less it, the
+/// open amounts that less the settled and invoiced sums.
+void resumWrittenOff(db::Connection& connection, qint64 saleId, int leavingWriteOff) {
+    // The base is the amount before write-offs as the bill carries it now: its amount to
+    // settle plus what is already written off (the entered `o_t_amt` may be the undiscounted
+    // line total).
+    db::Statement st = connection.prepare(QStringLiteral(
+        "select (select amount_sum_text(t_amt) from ss_badact where saleid=?1 and badactid<>?2),"
+        "(select amount_sum_text(v) from (select t_amt v from ss_sale where saleid=?1 union all "
+        "select x_y_amt from ss_sale where saleid=?1 union all select -t_amt from ss_badact "
+        "where saleid=?1 and badactid<>?2)),(select amount_sum_text(j_y_amt) from ss_sale where "
+        "saleid=?1),(select amount_sum_text(p_y_amt) from ss_sale where saleid=?1),(select "
+        "amount_sum(v) from (select t_amt v from ss_sale where saleid=?1 union all select "
+        "x_y_amt from ss_sale where saleid=?1))"));
+    st.bindAll({saleId, leavingWriteOff});
+    if (!st.step())
+        return;
+    const std::string writtenOff = textOf(st.value(0));
+    const std::string toSettle = textOf(st.value(1));
+    // Rounded as the amount before write-offs holds decimals, the base every figure comes from.
+    const int decimals = db::HeldAmountDecimals(st.value(4).toDouble());
+    const auto remainder = [&](const std::string& taken) {
+        return db::RoundedAmountTextDifference(toSettle, taken, decimals);
+    };
+    const double amount = remainder("0");
+    const double open = remainder(textOf(st.value(2)));
+    const double notInvoiced = remainder(textOf(st.value(3)));
+    connection.execute(QStringLiteral("update ss_sale set x_y_amt=:x,t_amt=:t,j_w_amt=:open,"
+                                      "p_t_amt=case when btax=1 then :t else p_t_amt end,"
+                                      "p_w_amt=case when btax=1 then :notinvoiced else p_w_amt end "
+                                      "where saleid=:saleid"),
+                       {db::AmountTextValue(writtenOff), amount, open, notInvoiced, saleId});
 }
 
 /// The written-off bill's amounts; answers its key when the write-off names one.
-std::optional<qint64> recalcWrittenOffBill(db::Connection& connection, int writeOffId) {
+std::optional<qint64> recalcWrittenOffBill(db::Connection& connection, int writeOffId,
+                                           int leavingWriteOff) {
     const std::optional<qint64> saleId = lookupKey(
         connection, QStringLiteral("select saleid from ss_badact where badactid=?"), writeOffId);
-    if (saleId) {
-        const double writtenOff = AmountAsWritten(
-            connection
-                .scalar(QStringLiteral("select ifnull(sum(t_amt),0) from ss_badact where saleid=?"),
-                        {*saleId})
-                .toDouble());
-        // The base is the amount before write-offs as the bill carries it now: its amount to
-        // settle plus what is already written off. Every right-hand side reads the old row.
-        const QString base = QStringLiteral("(ifnull(t_amt,0)+ifnull(x_y_amt,0))");
-        connection.execute(
-            QStringLiteral("update ss_sale set x_y_amt=:x,t_amt=round(%1-:x,4),"
-                           "j_w_amt=round(%1-ifnull(j_y_amt,0)-:x,4),"
-                           "p_t_amt=case when btax=1 then round(%1-:x,4) else p_t_amt end,"
-                           "p_w_amt=case when btax=1 then round(%1-ifnull(p_y_amt,0)-:x,4) "
-                           "else p_w_amt end where saleid=:saleid")
-                .arg(base),
-            {writtenOff, *saleId});
-    }
+    if (saleId)
+        resumWrittenOff(connection, *saleId, leavingWriteOff);
     return saleId;
 }
 
 } // namespace
 
 double AmountAsWritten(double amount) {
-    return QString::number(amount, 'g', 15).toDouble();
+    return db::ExactAmountSum(&amount, 1);
+}
+
+double AmountRemainder(double amount, double taken) {
+    const double terms[] = {amount, -taken};
+    return db::RoundedAmountSum(terms, 2, db::HeldAmountDecimals(amount));
+}
+
+void RecalcOffsetDocumentSums(db::Connection& connection, int kind, qint64 documentKey) {
+    const SettlingDocument& d = documentOf(kind);
+    // Summed exactly from the stored rows: the lines another window or program changed count,
+    // whatever the saving window held.
+    db::Statement st = connection.prepare(
+        QStringLiteral("select (select amount_sum_text(t_amt) from %1 where %2=?1),(select "
+                       "amount_sum_text(d_amt) from %3 where %2=?1),(select h_amt from %1 where "
+                       "%2=?1),(select y_amt from %1 where %2=?1)")
+            .arg(d.owner, d.ownerKey, d.lines));
+    st.bind(1, documentKey);
+    if (!st.step())
+        return;
+    const std::string amount = textOf(st.value(0));
+    const std::string offset = textOf(st.value(1));
+    const QVariant h = db::AmountTextValue(offset);
+    const QVariant y = db::AmountTextDifference(amount, offset);
+    if (st.value(2) == h && st.value(3) == y)
+        return;
+    st.reset();
+    connection.execute(
+        QStringLiteral("update %1 set h_amt=?,y_amt=? where %2=?").arg(d.owner, d.ownerKey),
+        {h, y, documentKey});
+}
+
+QList<qint64> RecalcBillsWithout(db::Connection& connection, const LeavingRows& leaving) {
+    QList<qint64> bills;
+    if (leaving.kind == BalanceKind::WriteOff) {
+        if (const std::optional<qint64> bill =
+                recalcWrittenOffBill(connection, leaving.documentKey, leaving.documentKey))
+            bills.append(*bill);
+        return bills;
+    }
+    if (leaving.kind != BalanceKind::Charge && leaving.kind != BalanceKind::Invoice)
+        return bills;
+    const SettlingDocument& d = documentOf(leaving.kind);
+    if (leaving.lineKey > 0) {
+        if (const std::optional<qint64> bill = lookupKey(
+                connection,
+                QStringLiteral("select saleid from %1 where %2=?").arg(d.lines, d.lineKey),
+                leaving.lineKey))
+            bills.append(*bill);
+    } else {
+        bills = billsOfDocument(connection, d, leaving.documentKey);
+    }
+    resumSettled(connection, d, bills, leaving.lineKey > 0 ? -1 : leaving.documentKey,
+                 leaving.lineKey > 0 ? leaving.lineKey : -1);
+    return bills;
 }
 
 void RecalcBillBalance(db::Connection& connection, const BalanceTarget& target) {
@@ -133,7 +233,8 @@ void RecalcBillBalance(db::Connection& connection, const BalanceTarget& target) 
         RecalcPartnerTotalsOfBills(connection, {target.key});
         break;
     case BalanceKind::Charge: {
-        const QList<qint64> bills = recalcCitedBills(connection, chargeDocument(), target.key);
+        const QList<qint64> bills = billsOfDocument(connection, chargeDocument(), target.key);
+        resumSettled(connection, chargeDocument(), bills, -1, -1);
         // The receipt's partner also when it cites nothing; the cited bills' partners too, so
         // that none is left behind where a receipt cites bills of a partner it no longer has.
         QSet<qint64> partners;
@@ -148,10 +249,11 @@ void RecalcBillBalance(db::Connection& connection, const BalanceTarget& target) 
         break;
     }
     case BalanceKind::Invoice:
-        recalcCitedBills(connection, invoiceDocument(), target.key);
+        resumSettled(connection, invoiceDocument(),
+                     billsOfDocument(connection, invoiceDocument(), target.key), -1, -1);
         break;
     case BalanceKind::WriteOff:
-        if (const std::optional<qint64> bill = recalcWrittenOffBill(connection, target.key))
+        if (const std::optional<qint64> bill = recalcWrittenOffBill(connection, target.key, -1))
             RecalcPartnerTotalsOfBills(connection, {*bill});
         break;
     default:

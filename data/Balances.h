@@ -35,9 +35,13 @@ struct BalanceTarget {
 /// of trading partners (`aa_company`: `t_s_amt`, `t_f_amt`, `t_balance`) back in line with the
 /// documents that settle, invoice and write off the bills. Only receipts, payments and invoices
 /// in force (`billstate` 0) count in settled and invoiced sums; every write-off of a bill counts;
-/// only bills in force count in partner totals. Open amounts are rounded to 4 decimals; sums are
-/// kept as their 15 significant digits give them; the partner totals are summed afresh by
-/// `RecalcPartnerTotals` after this call's own bill updates.
+/// only bills in force count in partner totals. The settled, invoiced and written-off sums are
+/// summed afresh from those rows with `amount_sum_text` (platform/db/AmountSum.h), exactly as
+/// the partner totals are, and each open amount is the exact difference of the bill's amount
+/// and its sum, rounded to 4 decimals (to as many as the amount's size holds, 3 from about
+/// 9·10^11, 2 from 9·10^12): rows that add up to the amount leave exactly 0 open, and so does
+/// paying what the bill shows open. A bill with nothing against it is open by its amount. The
+/// partner totals are summed afresh by `RecalcPartnerTotals` after this call's own bill updates.
 ///
 /// A write-off recomputation takes as its base the bill's amount before write-offs, its current
 /// `t_amt` plus its current `x_y_amt` (the entered `o_t_amt` may be the undiscounted line total).
@@ -70,9 +74,39 @@ void RecalcPartnerTotalsOfBills(db::Connection& connection, const QList<qint64>&
 /// one's: after a repair, an import or anything else that may have left totals behind.
 void RecalcAllPartnerTotals(db::Connection& connection);
 
-/// The value an amount has when written with at most 15 significant digits: 0.1 + 0.2 gives 0.3.
-/// Sums and remainders pass through it before they are stored, so binary noise never reaches
-/// the data.
+/// Settling rows about to be deleted: a receipt's, payment's or invoice's line (`kind`
+/// `BalanceKind::Charge` or `Invoice`, `lineKey` its `chargedetailid` or `invoicedetailid`), all
+/// lines of such a document (`lineKey` 0, `documentKey` its key), or a write-off (`kind`
+/// `BalanceKind::WriteOff`, `documentKey` its `badactid`).
+struct LeavingRows {
+    int kind = BalanceKind::Charge;
+    int documentKey = 0;
+    int lineKey = 0;
+};
+
+/// Sums the bills the leaving rows cite afresh, as `RecalcBillBalance` does, from the rows that
+/// remain once they are gone, while they are still there: what a delete or a deleted line gives
+/// back is never subtracted, so deleting every row that settles a bill leaves its sums exactly
+/// 0. Answers the bills' keys (each once); the caller sums their partners' totals afresh. Any
+/// other kind changes nothing. Throws db::DbError.
+QList<qint64> RecalcBillsWithout(db::Connection& connection, const LeavingRows& leaving);
+
+/// A receipt's, payment's or invoice's (`kind` `BalanceKind::Charge` or `Invoice`) offset sum
+/// `h_amt`, summed exactly from its stored lines, and its unallocated amount `y_amt`, its
+/// `t_amt` less that sum exactly; written only where either differs. Throws db::DbError.
+void RecalcOffsetDocumentSums(db::Connection& connection, int kind, qint64 documentKey);
+
+/// The value an amount has as `amount_sum` counts it (platform/db/AmountSum.h): its shortest
+/// decimal to 15 significant digits, but with every decimal up to the 4th that its double tells
+/// apart, so 0.1 + 0.2 gives 0.3 and 123456789012.3456 keeps its ten-thousandths. Sums pass
+/// through it before they are compared or stored, so binary noise never reaches the data.
 double AmountAsWritten(double amount);
+
+/// What the program stores as `amount` less `taken` (a remainder, an open amount): the exact
+/// difference of the two as written, rounded half away from zero to 4 decimals, or to as many
+/// as `amount`'s size holds (`db::HeldAmountDecimals`: 3 from about 9·10^11, 2 from 9·10^12),
+/// before the nearest double is taken (`db::RoundedAmountSum`), so neither binary noise nor the
+/// magnitude of the terms reaches the stored amount. The engine keeps open amounts by this rule.
+double AmountRemainder(double amount, double taken);
 
 } // namespace arap

@@ -178,31 +178,33 @@ LinePostingResult PostLossQuantity(const LineAdjustEntry& entry, const SessionSt
             qty != 0 ? RoundRatioToText(thisQty / qty, session).toDouble() : 0.0;
         // The line's amount is net of its loss, as the line rule computes it; it moves with the
         // bill's total, so a later save of the bill, which totals its lines, keeps the loss.
-        const double lineAmt = amount(number(rows.line, "amt") - thisAmt);
+        const double lineAmt = amount(AmountRemainder(number(rows.line, "amt"), thisAmt));
         QStringList lineSets{QStringLiteral("lossrate=?"), QStringLiteral("lossqty=?"),
                              QStringLiteral("lossamt=?"), QStringLiteral("amt=?")};
         QVariantList lineValues{
             RoundRatioToText(number(rows.line, "lossrate") + thisRate, session).toDouble(),
-            quantity(recorded + thisQty), amount(number(rows.line, "lossamt") + thisAmt), lineAmt};
+            quantity(recorded + thisQty),
+            amount(AmountRemainder(number(rows.line, "lossamt"), -thisAmt)), lineAmt};
         appendDigitPlaces(lineSets, lineValues, lineAmt, session);
         lineValues << entry.saleDetailId;
         c.execute(QStringLiteral("update ss_saledetail set ") + lineSets.join(QLatin1Char(',')) +
                       QStringLiteral(" where saledetailid=?"),
                   lineValues);
 
-        const double total = amount(number(rows.bill, "t_amt") - thisAmt);
+        const double total = amount(AmountRemainder(number(rows.bill, "t_amt"), thisAmt));
         QStringList sets{QStringLiteral("t_amt=?"), QStringLiteral("j_w_amt=?"),
                          QStringLiteral("cnamt=?"), QStringLiteral("l_t_amt=?"),
                          QStringLiteral("l_t_qty=?")};
-        QVariantList values{total, amount(number(rows.bill, "j_w_amt") - thisAmt),
-                            AmountToCapitals(total), amount(number(rows.bill, "l_t_amt") + thisAmt),
+        QVariantList values{total, amount(AmountRemainder(number(rows.bill, "j_w_amt"), thisAmt)),
+                            AmountToCapitals(total),
+                            amount(AmountRemainder(number(rows.bill, "l_t_amt"), -thisAmt)),
                             quantity(number(rows.bill, "l_t_qty") + thisQty)};
         appendDigitPlaces(sets, values, total, session);
         // A bill with tax carries its to-invoice amounts with its total.
         if (rows.bill.value(QStringLiteral("btax")).toInt() == 1) {
             sets << QStringLiteral("p_t_amt=?") << QStringLiteral("p_w_amt=?");
-            values << amount(number(rows.bill, "p_t_amt") - thisAmt)
-                   << amount(number(rows.bill, "p_w_amt") - thisAmt);
+            values << amount(AmountRemainder(number(rows.bill, "p_t_amt"), thisAmt))
+                   << amount(AmountRemainder(number(rows.bill, "p_w_amt"), thisAmt));
         }
         values << entry.saleId;
         c.execute(QStringLiteral("update ss_sale set ") + sets.join(QLatin1Char(',')) +

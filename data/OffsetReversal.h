@@ -17,11 +17,11 @@ struct OffsetLineRef {
 };
 
 /// Gives back to the cited receivable or payable bill what the line set against it, before the
-/// caller deletes the line: a receipt or payment line lowers the bill's `j_y_amt` and raises
-/// its `j_w_amt` by the line's `d_amt`, an invoice line does the same with `p_y_amt` and
-/// `p_w_amt`, each rounded to 4 decimals. The bill's state is not looked at. Answers the bill's
-/// key; a key of no line, or a line citing no bill, changes nothing and answers none. The
-/// caller sums the bill's partner's totals afresh once its bills are settled.
+/// caller deletes the line: the bill's `j_y_amt` and `j_w_amt` (for an invoice line `p_y_amt`
+/// and `p_w_amt`) are summed afresh from the other lines of documents in force
+/// (`RecalcBillsWithout`), never by subtracting the line. The bill's state is not looked at.
+/// Answers the bill's key; a key of no line, or a line citing no bill, changes nothing and
+/// answers none. The caller sums the bill's partner's totals afresh once its bills are settled.
 ///
 /// The owning receipt, payment or invoice is not changed, for manual and automatic lines alike:
 /// the save that deletes the line writes the owner's `h_amt` (the sum of the lines that remain)

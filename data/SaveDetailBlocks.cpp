@@ -1,11 +1,9 @@
 #include "app/KeyAllocator.h"
+#include "data/Balances.h"
 #include "data/OffsetReversal.h"
 #include "data/RowVersion.h"
 #include "data/SaveRun.h"
-#include "platform/db/AmountSum.h"
 #include "platform/db/Database.h"
-
-#include <string>
 
 namespace arap::save {
 
@@ -145,30 +143,9 @@ void WriteOffsetDocumentAmounts(SaveRun& run) {
     if (run.modalflag != 1 || (run.billflag != 1 && run.billflag != 2) || run.masterKey <= 0 ||
         (!run.masterWritten && run.deleteTotal + run.insertTotal + run.editTotal == 0))
         return;
-    const bool charge = run.billflag == 1;
-    const QString master = charge ? QStringLiteral("ss_charge") : QStringLiteral("ss_invoice");
-    const QString key = charge ? QStringLiteral("chargeid") : QStringLiteral("invoiceid");
-    const QString lines =
-        charge ? QStringLiteral("ss_chargedetail") : QStringLiteral("ss_invoicedetail");
-    // Summed exactly from the stored rows: the lines another window or program changed count,
-    // whatever the saving window held.
-    db::Statement st = run.connection.prepare(
-        QStringLiteral("select (select amount_sum_text(t_amt) from %1 where %2=?1),(select "
-                       "amount_sum_text(d_amt) from %3 where %2=?1),(select h_amt from %1 where "
-                       "%2=?1),(select y_amt from %1 where %2=?1)")
-            .arg(master, key, lines));
-    st.bind(1, run.masterKey);
-    if (!st.step())
-        return;
-    const std::string amount = st.value(0).toByteArray().toStdString();
-    const std::string offset = st.value(1).toByteArray().toStdString();
-    const QVariant h = db::AmountTextValue(offset);
-    const QVariant y = db::AmountTextDifference(amount, offset);
-    if (st.value(2) == h && st.value(3) == y)
-        return;
-    st.reset();
-    run.execute(QStringLiteral("update %1 set h_amt=?,y_amt=? where %2=?").arg(master, key),
-                {h, y, run.masterKey});
+    RecalcOffsetDocumentSums(run.connection,
+                             run.billflag == 1 ? BalanceKind::Charge : BalanceKind::Invoice,
+                             run.masterKey);
 }
 
 } // namespace arap::save

@@ -2,6 +2,7 @@
 
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
+#include "data/Balances.h"
 #include "data/FactoryFolder.h"
 #include "data/RowVersion.h"
 #include "platform/db/Database.h"
@@ -174,6 +175,11 @@ void ApplyUpgradeScripts() {
         recid = 0;
         try {
             runPass(data, upgrade, false, storedVersion, recid);
+            recid = 0;
+            // A file of an older version (a restored backup among them) may carry partner
+            // totals that its own program kept otherwise or left behind: every upgrade sums
+            // them afresh, in its own transaction, whatever steps it ran.
+            RecalcAllPartnerTotals(data);
             data.execute(
                 QStringLiteral("update xt_accountset set cfgvalues=? where accountsetid=?"),
                 {QString::number(DataVersion), versionRowId});

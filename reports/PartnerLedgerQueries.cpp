@@ -14,6 +14,12 @@ QString nullSafe(const QString& column, const QString& name) {
     return QStringLiteral("coalesce(%1,0) as %2").arg(column, name);
 }
 
+/// A field of the summary ledger: the exact sum of its terms, exact sums as `amount_sum_text`
+/// wrote them (0 where every term is null).
+QString exactField(const QStringList& terms, const QString& name) {
+    return QStringLiteral("amount_add(%1) as %2").arg(terms.join(','), name);
+}
+
 /// Appends a condition's text to `sql` and its values to `params`.
 void appendToSql(QString& sql, QVariantList& params, const SqlCondition& condition) {
     sql += condition.text;
@@ -35,22 +41,26 @@ QString summaryBillSums(const QString& prefix) {
     QStringList sums;
     for (int type = 0; type < 2; ++type)
         for (const auto& [letter, column] : SummaryLetters)
-            sums << QStringLiteral("amount_sum(case when billtype=%1 then %2 end) as %3_%4_%5_amt")
+            sums << QStringLiteral(
+                        "amount_sum_text(case when billtype=%1 then %2 end) as %3_%4_%5_amt")
                         .arg(type)
                         .arg(column, prefix,
                              type == 0 ? QStringLiteral("ys") : QStringLiteral("yf"), letter);
     return sums.join(',');
 }
 
-/// Grouped sums of `t_amt` and `y_amt` by side, named `bq_<side name>_t_amt` and so on.
+/// Grouped exact sums of `t_amt` and `y_amt` by side, named `bq_<side name>_t_amt` and so on,
+/// and of `y_amt` negated, `bq_<side name>_ny_amt`, which a closing amount nets.
 QString summaryDocumentSums(const QString& receivableName, const QString& payableName) {
     QStringList sums;
     for (int type = 0; type < 2; ++type)
-        for (const char* letter : {"t", "y"})
-            sums << QStringLiteral(
-                        "amount_sum(case when billtype=%1 then %2_amt end) as bq_%3_%2_amt")
+        for (const auto& [value, letter] :
+             {std::pair{"t_amt", "t"}, std::pair{"y_amt", "y"}, std::pair{"-y_amt", "ny"}})
+            sums << QStringLiteral("amount_sum_text(case when billtype=%1 then %2 end) as "
+                                   "bq_%3_%4_amt")
                         .arg(type)
-                        .arg(QString::fromLatin1(letter), type == 0 ? receivableName : payableName);
+                        .arg(QLatin1String(value), type == 0 ? receivableName : payableName,
+                             QLatin1String(letter));
     return sums.join(',');
 }
 
@@ -148,33 +158,36 @@ ReportStatement AgeingStatement(int side, const ReportConditions& conditions, co
 ReportStatement SummaryStatement(const ReportConditions& conditions) {
     ReportStatement s;
     QStringList fields{PartnerFields, QStringLiteral("f.name as by_companytype")};
-    const auto term = [](const QString& alias, const QString& name) {
-        return QStringLiteral("coalesce(%1.%2,0)").arg(alias, name);
+    // Every figure is an exact sum of exact group sums, so the closing columns show what the
+    // partner list does however large the amounts.
+    const auto term = [](const char* alias, const QString& name) {
+        return QLatin1String(alias) + '.' + name;
     };
     for (const auto& [alias, prefix] : {std::pair{"b", "qc"}, std::pair{"c", "bq"}})
         for (const char* side : {"ys", "yf"})
             for (const auto& letter : SummaryLetters) {
                 const QString name = QStringLiteral("%1_%2_%3_amt").arg(prefix, side, letter.first);
-                fields << nullSafe(QStringLiteral("%1.%2").arg(alias, name), "by_" + name);
+                fields << exactField({term(alias, name)}, "by_" + name);
             }
     for (const char* name : {"bq_sk_t_amt", "bq_sk_y_amt", "bq_fk_t_amt", "bq_fk_y_amt"})
-        fields << nullSafe(QStringLiteral("d.") + name, QStringLiteral("by_") + name);
+        fields << exactField({term("d", name)}, QStringLiteral("by_") + name);
     for (const char* name : {"bq_kp_t_amt", "bq_kp_y_amt", "bq_sp_t_amt", "bq_sp_y_amt"})
-        fields << nullSafe(QStringLiteral("e.") + name, QStringLiteral("by_") + name);
+        fields << exactField({term("e", name)}, QStringLiteral("by_") + name);
     for (const char* side : {"ys", "yf"})
-        fields << QStringLiteral("(%1+%2+%3) as by_bq_%4_fy_amt")
-                      .arg(term("c", QStringLiteral("bq_%1_z_amt").arg(side)),
-                           term("c", QStringLiteral("bq_%1_l_amt").arg(side)),
-                           term("c", QStringLiteral("bq_%1_x_amt").arg(side)), side);
+        fields << exactField({term("c", QStringLiteral("bq_%1_z_amt").arg(side)),
+                              term("c", QStringLiteral("bq_%1_l_amt").arg(side)),
+                              term("c", QStringLiteral("bq_%1_x_amt").arg(side))},
+                             QStringLiteral("by_bq_%1_fy_amt").arg(side));
     for (const char* side : {"ys", "yf"})
         for (const auto& letter : SummaryLetters) {
-            QString sum = term("b", QStringLiteral("qc_%1_%2_amt").arg(side, letter.first)) + '+' +
-                          term("c", QStringLiteral("bq_%1_%2_amt").arg(side, letter.first));
+            QStringList terms{term("b", QStringLiteral("qc_%1_%2_amt").arg(side, letter.first)),
+                              term("c", QStringLiteral("bq_%1_%2_amt").arg(side, letter.first))};
             // The closing open amount also nets the period's unallocated receipts (payments).
             if (letter.first == "t")
-                sum += '-' + term("d", QStringLiteral("bq_%1_y_amt")
-                                           .arg(QLatin1String(side) == "ys" ? "sk" : "fk"));
-            fields << QStringLiteral("(%1) as by_qm_%2_%3_amt").arg(sum, side, letter.first);
+                terms << term(
+                    "d",
+                    QStringLiteral("bq_%1_ny_amt").arg(QLatin1String(side) == "ys" ? "sk" : "fk"));
+            fields << exactField(terms, QStringLiteral("by_qm_%1_%2_amt").arg(side, letter.first));
         }
     s.fields = fields.join(',');
 

@@ -35,18 +35,21 @@ ReportStatement RE_SaleDetail3Model::StatisticsStatement(const ReportConditions&
                     .arg(type)
                     .arg(QLatin1String(side));
         for (const char* column : {"t", "h", "y"})
-            sums << QStringLiteral("sum(case when billtype=%1 then %2_amt end) as %3_%2_amt")
+            sums << QStringLiteral(
+                        "amount_sum_text(case when billtype=%1 then %2_amt end) as %3_%2_amt")
                         .arg(type)
                         .arg(QLatin1String(column), QLatin1String(side));
     }
+    // The balance is the opening balance plus receipts less payments, each side's sum exact.
+    sums << QStringLiteral("amount_sum_text(case when billtype=0 then t_amt when billtype=1 then "
+                           "-t_amt end) as b_amt");
     return NameStatement(
         QStringLiteral(
-            "a.name,coalesce(a.qc_amt,0) as by_qc_amt,"
-            "coalesce(a.qc_amt,0)+coalesce(b.s_t_amt,0)-coalesce(b.f_t_amt,0) as by_b_amt,"
-            "coalesce(b.s_cnt,0) as by_s_cnt,coalesce(b.s_t_amt,0) as by_s_t_amt,"
-            "coalesce(b.s_h_amt,0) as by_s_h_amt,coalesce(b.s_y_amt,0) as by_s_y_amt,"
-            "coalesce(b.f_cnt,0) as by_f_cnt,coalesce(b.f_t_amt,0) as by_f_t_amt,"
-            "coalesce(b.f_h_amt,0) as by_f_h_amt,coalesce(b.f_y_amt,0) as by_f_y_amt"),
+            "a.name,coalesce(a.qc_amt,0) as by_qc_amt,amount_add(a.qc_amt,b.b_amt) as by_b_amt,"
+            "coalesce(b.s_cnt,0) as by_s_cnt,amount_add(b.s_t_amt) as by_s_t_amt,"
+            "amount_add(b.s_h_amt) as by_s_h_amt,amount_add(b.s_y_amt) as by_s_y_amt,"
+            "coalesce(b.f_cnt,0) as by_f_cnt,amount_add(b.f_t_amt) as by_f_t_amt,"
+            "amount_add(b.f_h_amt) as by_f_h_amt,amount_add(b.f_y_amt) as by_f_y_amt"),
         QStringLiteral("aa_chargeaccount"),
         {{.table = "ss_charge", .nameColumn = "jszh_name", .alias = "b", .sums = sums}}, conditions,
         AccountWhere(conditions));

@@ -49,9 +49,9 @@ ReportStatement RE_SaleDetail4Model::StatisticsStatement(const ReportConditions&
     QStringList fields{QStringLiteral("a.name")}, sums;
     for (const auto& [side, type] : {std::pair{"s", 0}, std::pair{"f", 1}})
         for (const QString& column : SummedColumns()) {
-            fields << QStringLiteral("coalesce(b.%1_%2,0) as by_%1_%2")
+            fields << QStringLiteral("amount_add(b.%1_%2) as by_%1_%2")
                           .arg(QLatin1String(side), column);
-            sums << QStringLiteral("sum(case when billtype=%1 then %2 end) as %3_%2")
+            sums << QStringLiteral("amount_sum_text(case when billtype=%1 then %2 end) as %3_%2")
                         .arg(type)
                         .arg(column, QLatin1String(side));
         }

@@ -77,8 +77,8 @@ ReportStatement RE_SaleDetail5Model::StatisticsStatement(const ReportConditions&
         for (const auto& [side, type] : {std::pair{"s", 0}, std::pair{"f", 1}})
             for (const auto& [column, letter] : t.columns) {
                 const QString name = QStringLiteral("%1_%2").arg(QLatin1String(side), letter);
-                fields << QStringLiteral("coalesce(%1.%2,0) as by_%2_amt").arg(j.alias, name);
-                j.sums << QStringLiteral("sum(case when billtype=%1 then %2 end) as %3")
+                fields << QStringLiteral("amount_add(%1.%2) as by_%2_amt").arg(j.alias, name);
+                j.sums << QStringLiteral("amount_sum_text(case when billtype=%1 then %2 end) as %3")
                               .arg(type)
                               .arg(column, name);
             }

@@ -40,7 +40,8 @@ ReportStatement RE_SaleDetail6Model::BuildReportStatement(const ReportConditions
         for (const QString& column : SummedColumns()) {
             fields << QStringLiteral("coalesce(b.%1_t_%2,0) as by_%1_t_%2")
                           .arg(QLatin1String(side), column);
-            sums << QStringLiteral("sum(case when a.billtype=%1 then b.%2 else 0 end) as %3_t_%2")
+            sums << QStringLiteral(
+                        "amount_sum(case when a.billtype=%1 then b.%2 else 0 end) as %3_t_%2")
                         .arg(type)
                         .arg(column, QLatin1String(side));
         }

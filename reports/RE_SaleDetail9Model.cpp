@@ -34,14 +34,14 @@ ChartStatementText ChartStatement(const MonthlyChartRequest& request) {
     // Dates are stored "yyyy-mm-dd": the year is a range of texts (which an index can serve)
     // and the month the two digits after the first dash.
     ChartStatementText s;
-    s.sql =
-        QStringLiteral("select cast(substr(%1,6,2) as integer) as by_month,"
-                       "coalesce(sum(case when a.billtype=0 then a.t_amt end),0) as by_s_t_amt,"
-                       "coalesce(sum(case when a.billtype=0 then a.j_w_amt end),0) as by_s_j_w_amt,"
-                       "coalesce(sum(case when a.billtype=1 then a.t_amt end),0) as by_f_t_amt,"
-                       "coalesce(sum(case when a.billtype=1 then a.j_w_amt end),0) as by_f_j_w_amt "
-                       "from ss_sale a where a.billstate=0 and %1>=? and %1<?")
-            .arg(column);
+    s.sql = QStringLiteral(
+                "select cast(substr(%1,6,2) as integer) as by_month,"
+                "coalesce(amount_sum(case when a.billtype=0 then a.t_amt end),0) as by_s_t_amt,"
+                "coalesce(amount_sum(case when a.billtype=0 then a.j_w_amt end),0) as by_s_j_w_amt,"
+                "coalesce(amount_sum(case when a.billtype=1 then a.t_amt end),0) as by_f_t_amt,"
+                "coalesce(amount_sum(case when a.billtype=1 then a.j_w_amt end),0) as by_f_j_w_amt "
+                "from ss_sale a where a.billstate=0 and %1>=? and %1<?")
+                .arg(column);
     s.params << QStringLiteral("%1-01-01").arg(request.year, 4, 10, QLatin1Char('0'))
              << QStringLiteral("%1-01-01").arg(request.year + 1, 4, 10, QLatin1Char('0'));
     if (request.partnerId != 0) {

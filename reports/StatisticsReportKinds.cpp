@@ -48,9 +48,11 @@ ReportStatement NameStatement(const QString& fields, const QString& entryTable,
         // The bills are grouped by the name as stored (a plain text comparison), and only
         // those few groups are folded to their case-free key and summed again.
         QStringList folded;
+        // Each folded by its own aggregate: counts by sum(), money by amount_sum_text(), whose
+        // texts it sums again exactly.
         for (const QString& sum : j.sums) {
             const QString name = sum.mid(sum.lastIndexOf(QStringLiteral(" as ")) + 4);
-            folded << QStringLiteral("sum(%1) as %1").arg(name);
+            folded << QStringLiteral("%1(%2) as %2").arg(sum.left(sum.indexOf('(')), name);
         }
         s.from += QStringLiteral(" left join (select %1 as k,%2 from (select %3,%4 from %5 "
                                  "where billstate=0%6 group by %3) group by %1) %7 on %8=%7.k")

@@ -17,8 +17,9 @@ struct NameSums {
     QString nameColumn{};
     /// The alias the select list reads the sums by.
     QString alias{};
-    /// The grouped sums, each ending in " as <name>" ("sum(case when billtype=0 then t_amt
-    /// end) as s_t_amt" …).
+    /// The grouped sums, each ending in " as <name>": counts by sum(), money by
+    /// amount_sum_text() ("amount_sum_text(case when billtype=0 then t_amt end) as s_t_amt" …),
+    /// which the fold sums again exactly; the fields read money as amount_add(alias.name).
     QStringList sums{};
 };
 

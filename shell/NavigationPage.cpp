@@ -77,20 +77,20 @@ namespace {
 
 using N = NavigationFigures;
 const FigureQuery TodayFigureQueries[] = {
-    {"aa_company a", "sum(t_s_amt) as t_s_amt,sum(t_f_amt) as t_f_amt", -1, &N::t_s_amt,
-     &N::t_f_amt, nullptr, "t_s_amt", "t_f_amt", nullptr},
-    {"ss_sale a", "sum(t_amt) as ys_amt,count(1) as ys_cnt", 0, &N::ys_amt, nullptr, &N::ys_cnt,
-     "ys_amt", nullptr, "ys_cnt"},
-    {"ss_charge a", "sum(t_amt) as sk_amt,count(1) as sk_cnt", 0, &N::sk_amt, nullptr, &N::sk_cnt,
-     "sk_amt", nullptr, "sk_cnt"},
-    {"ss_invoice a", "sum(t_amt) as kp_amt,count(1) as kp_cnt", 0, &N::kp_amt, nullptr, &N::kp_cnt,
-     "kp_amt", nullptr, "kp_cnt"},
-    {"ss_sale a", "sum(t_amt) as yf_amt,count(1) as yf_cnt", 1, &N::yf_amt, nullptr, &N::yf_cnt,
-     "yf_amt", nullptr, "yf_cnt"},
-    {"ss_charge a", "sum(t_amt) as fk_amt,count(1) as fk_cnt", 1, &N::fk_amt, nullptr, &N::fk_cnt,
-     "fk_amt", nullptr, "fk_cnt"},
-    {"ss_invoice a", "sum(t_amt) as sp_amt,count(1) as sp_cnt", 1, &N::sp_amt, nullptr, &N::sp_cnt,
-     "sp_amt", nullptr, "sp_cnt"},
+    {"aa_company a", "amount_sum(t_s_amt) as t_s_amt,amount_sum(t_f_amt) as t_f_amt", -1,
+     &N::t_s_amt, &N::t_f_amt, nullptr, "t_s_amt", "t_f_amt", nullptr},
+    {"ss_sale a", "amount_sum(t_amt) as ys_amt,count(1) as ys_cnt", 0, &N::ys_amt, nullptr,
+     &N::ys_cnt, "ys_amt", nullptr, "ys_cnt"},
+    {"ss_charge a", "amount_sum(t_amt) as sk_amt,count(1) as sk_cnt", 0, &N::sk_amt, nullptr,
+     &N::sk_cnt, "sk_amt", nullptr, "sk_cnt"},
+    {"ss_invoice a", "amount_sum(t_amt) as kp_amt,count(1) as kp_cnt", 0, &N::kp_amt, nullptr,
+     &N::kp_cnt, "kp_amt", nullptr, "kp_cnt"},
+    {"ss_sale a", "amount_sum(t_amt) as yf_amt,count(1) as yf_cnt", 1, &N::yf_amt, nullptr,
+     &N::yf_cnt, "yf_amt", nullptr, "yf_cnt"},
+    {"ss_charge a", "amount_sum(t_amt) as fk_amt,count(1) as fk_cnt", 1, &N::fk_amt, nullptr,
+     &N::fk_cnt, "fk_amt", nullptr, "fk_cnt"},
+    {"ss_invoice a", "amount_sum(t_amt) as sp_amt,count(1) as sp_cnt", 1, &N::sp_amt, nullptr,
+     &N::sp_cnt, "sp_amt", nullptr, "sp_cnt"},
 };
 
 /// A query's condition: the partners in use, or one side's bills in force of `today`. A day's

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <sqlite3.h>
 
 namespace arap::db {
@@ -34,7 +35,7 @@ constexpr std::int64_t kPowersOfTen[] = {1,
                                          100000000000000,
                                          1000000000000000,
                                          10000000000000000};
-constexpr double kDoublePowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
+constexpr double kDoublePowersOfTen[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
                                          1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
 
 /// The running sum: whole units and 10^-15 units beside them, exact far beyond any ledger.
@@ -129,7 +130,8 @@ void addAmount(AmountAccumulator& sum, double amount) {
         kept = shortestDecimal(magnitude, decimals);
     // The kept decimal's whole part is the double's: no whole number lies between them.
     const auto whole = static_cast<std::int64_t>(magnitude);
-    add(sum, sign * whole, sign * (kept - whole * scale) * kPowersOfTen[kFractionDigits - decimals]);
+    add(sum, sign * whole,
+        sign * (kept - whole * scale) * kPowersOfTen[kFractionDigits - decimals]);
 }
 
 /// The sum's exact decimal text: "-12.5", "0".
@@ -160,13 +162,37 @@ QByteArray textOf(const AmountAccumulator& sum) {
     return negative ? '-' + text : text;
 }
 
+/// The sum rounded half away from zero to `decimals` (0 to 15).
+AmountAccumulator rounded(AmountAccumulator sum, int decimals) {
+    decimals = std::clamp(decimals, 0, kFractionDigits);
+    // Whole units and the fraction of one sign, as the text writes them.
+    if (sum.whole > 0 && sum.fraction < 0) {
+        --sum.whole;
+        sum.fraction += kUnitsPerWhole;
+    } else if (sum.whole < 0 && sum.fraction > 0) {
+        ++sum.whole;
+        sum.fraction -= kUnitsPerWhole;
+    }
+    const std::int64_t step = kPowersOfTen[kFractionDigits - decimals];
+    const std::int64_t magnitude = sum.fraction < 0 ? -sum.fraction : sum.fraction;
+    // Fewer than 4 decimals are what a large amount's double holds: there a half goes toward
+    // zero, so that a residue of ten-thousandths the double could not keep (half a unit, as
+    // what is left of a bill paid by what it showed open) closes rather than opens.
+    const std::int64_t half = decimals < kLeastDecimals ? step / 2 - 1 : step / 2;
+    const std::int64_t kept = (magnitude + half) / step * step;
+    AmountAccumulator out{sum.whole, 0};
+    add(out, 0, sum.fraction < 0 ? -kept : kept);
+    return out;
+}
+
 /// The double nearest the sum, read from its decimal text.
 double valueOf(const AmountAccumulator& sum) {
     return textOf(sum).toDouble();
 }
 
-/// A text `textOf` wrote, read back exactly; anything else counts as 0.
-AmountAccumulator parse(std::string_view text) {
+/// A decimal text ("-12.5", "3", what `textOf` writes), read exactly; none for any other form
+/// or more than 15 decimals.
+std::optional<AmountAccumulator> parseExact(std::string_view text) {
     AmountAccumulator sum;
     const bool negative = text.starts_with('-');
     if (negative)
@@ -176,15 +202,43 @@ AmountAccumulator parse(std::string_view text) {
     std::size_t at = 0;
     for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
         whole = whole * 10 + (text[at] - '0');
+    const std::size_t digits = at;
     if (at < text.size() && text[at] == '.') {
         int place = kFractionDigits;
         for (++at; at < text.size() && text[at] >= '0' && text[at] <= '9' && place > 0; ++at)
             fraction += (text[at] - '0') * kPowersOfTen[--place];
     }
-    if (at != text.size())
-        return sum;
+    // 30 integer digits at the most: beyond 10^30 nothing a ledger holds.
+    if (at != text.size() || digits == 0 || digits > 30)
+        return std::nullopt;
     add(sum, negative ? -whole : whole, negative ? -fraction : fraction);
     return sum;
+}
+
+/// A text `textOf` wrote, read back exactly; anything else counts as 0.
+AmountAccumulator parse(std::string_view text) {
+    return parseExact(text).value_or(AmountAccumulator{});
+}
+
+/// Adds one value of SQL: an exact decimal text (a sum `amount_sum_text` gave) exactly, any other
+/// value as the amount its double is; nulls add nothing.
+void addValue(AmountAccumulator& sum, sqlite3_value* value) {
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_NULL:
+        return;
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        if (const std::optional<AmountAccumulator> exact =
+                parseExact(std::string_view(text, std::size_t(sqlite3_value_bytes(value))))) {
+            add(sum, exact->whole, exact->fraction);
+            return;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    addAmount(sum, sqlite3_value_double(value));
 }
 
 AmountAccumulator* contextSum(sqlite3_context* context) {
@@ -200,7 +254,14 @@ void amountSumStep(sqlite3_context* context, int, sqlite3_value** values) {
         sqlite3_result_error_nomem(context);
         return;
     }
-    addAmount(*sum, sqlite3_value_double(values[0]));
+    addValue(*sum, values[0]);
+}
+
+void amountAdd(sqlite3_context* context, int count, sqlite3_value** values) {
+    AmountAccumulator sum;
+    for (int i = 0; i < count; ++i)
+        addValue(sum, values[i]);
+    sqlite3_result_double(context, valueOf(sum));
 }
 
 // Without a row SQLite hands out no context: the sum of nothing is 0.
@@ -222,6 +283,8 @@ void registerAmountSum(sqlite3* db) {
                                nullptr, amountSumStep, amountSumFinal, nullptr);
     sqlite3_create_function_v2(db, "amount_sum_text", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                nullptr, nullptr, amountSumStep, amountSumTextFinal, nullptr);
+    sqlite3_create_function_v2(db, "amount_add", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               amountAdd, nullptr, nullptr, nullptr);
 }
 
 double ExactAmountSum(const double* amounts, int count) {
@@ -229,6 +292,26 @@ double ExactAmountSum(const double* amounts, int count) {
     for (int i = 0; i < count; ++i)
         addAmount(sum, amounts[i]);
     return valueOf(sum);
+}
+
+int HeldAmountDecimals(double amount) {
+    const double magnitude = std::fabs(amount);
+    return std::isfinite(magnitude) ? heldDecimals(magnitude) : 0;
+}
+
+double RoundedAmountSum(const double* amounts, int count, int decimals) {
+    AmountAccumulator sum;
+    for (int i = 0; i < count; ++i)
+        addAmount(sum, amounts[i]);
+    return valueOf(rounded(sum, decimals));
+}
+
+double RoundedAmountTextDifference(std::string_view minuend, std::string_view subtrahend,
+                                   int decimals) {
+    AmountAccumulator difference = parse(minuend);
+    const AmountAccumulator taken = parse(subtrahend);
+    add(difference, -taken.whole, -taken.fraction);
+    return valueOf(rounded(difference, decimals));
 }
 
 double AmountTextValue(std::string_view sum) {

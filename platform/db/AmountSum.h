@@ -19,12 +19,28 @@ namespace arap::db {
 /// 199999999999.9996 keeps its ten-thousandths and 0.12345678 its eight decimals. The sum is
 /// kept in whole units and 10^-15 units, so neither binary noise nor the magnitude of a running
 /// total piles up over many rows. Nulls are left out; no rows or only nulls give 0. The double
-/// result is the double nearest the decimal sum.
+/// result is the double nearest the decimal sum. A text that is a plain decimal ("-12.5", a sum
+/// `amount_sum_text` gave) counts exactly as written, so sums of sums lose nothing.
+///
+/// Also registers the scalar `amount_add(x, …)`: the same exact sum of its arguments, as a
+/// double, for figures made of sums (an opening balance and a side's sum).
 void registerAmountSum(sqlite3* db);
 
 /// What `amount_sum` gives for `amounts`, without a database: the same rule, for tests and
 /// for sums taken outside SQL.
 double ExactAmountSum(const double* amounts, int count);
+
+/// The decimals, at most 4, that `amount_sum` counts an amount of this size to: 4 below about
+/// 9·10^11, 3 below 9·10^12, 2 below 9·10^13, 1 below 9·10^14, none above. An amount the program
+/// derives from one of this size (what a bill leaves open) is kept to as many.
+int HeldAmountDecimals(double amount);
+
+/// The exact sum `ExactAmountSum` takes, rounded to `decimals` (0 to 15) before the nearest
+/// double is taken: a stored remainder of the program's own. A half goes away from zero at 4
+/// decimals and more, toward zero at fewer (the decimals a large amount holds, see
+/// `HeldAmountDecimals`), so that what is left of a bill paid by the open amount it showed, a
+/// residue of half a unit its double could not keep, closes rather than opens.
+double RoundedAmountSum(const double* amounts, int count, int decimals);
 
 /// The double nearest an exact sum as `amount_sum_text` writes it (what `amount_sum` gives over
 /// the same amounts); a text of any other form counts as 0.
@@ -33,5 +49,11 @@ double AmountTextValue(std::string_view sum);
 /// The double nearest `minuend` less `subtrahend`, two sums as `amount_sum_text` writes them,
 /// taken exactly: what `amount_sum` gives over the first sum's amounts and the second's negated.
 double AmountTextDifference(std::string_view minuend, std::string_view subtrahend);
+
+/// `AmountTextDifference`, the exact difference rounded to `decimals` (0 to 15, halves as
+/// `RoundedAmountSum` takes them) before the nearest double is taken: an open amount,
+/// round(amount − settled, 4) exactly.
+double RoundedAmountTextDifference(std::string_view minuend, std::string_view subtrahend,
+                                   int decimals);
 
 } // namespace arap::db

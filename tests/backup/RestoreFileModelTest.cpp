@@ -392,10 +392,10 @@ TEST_F(RestoreTest, EveryFileARestoreWritesIsOwnerOnly) {
 // A backup made by an earlier data version is restored as it is and brought up to the version
 // at the next start: the triggers version 8 kept the partners' totals by (which the restore
 // takes as the program's own) are dropped, the index of the open bills that version 10 added is
-// made, the row versions that version 11 added are given to every record, and the totals summed
-// afresh from the bills in force. A backup of the current version whose
-// totals are stale (restored without them being summed) is healed by the next save of a bill of the
-// partner.
+// made, the row versions that version 11 added are given to every record, and, whatever steps
+// the upgrade ran, the totals summed afresh from the bills in force. A backup of the current
+// version whose totals are stale (restored without them being summed) is healed by the next save
+// of a bill of the partner.
 TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed) {
     struct Case {
         const char* what;
@@ -403,8 +403,8 @@ TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed
         bool partnerTriggers;
         QString afterStart; // partner 5's totals after the next start
     } cases[] = {
-        {"version 10, without the row versions", 10, false, "99.0 0.0 99.0"},
-        {"version 9, without the index of the open bills", 9, false, "99.0 0.0 99.0"},
+        {"version 10, without the row versions", 10, false, "10.3 0.2 10.1"},
+        {"version 9, without the index of the open bills", 9, false, "10.3 0.2 10.1"},
         {"version 8 with its partner-total triggers", 8, true, "10.3 0.2 10.1"},
         {"version 7, without them", 7, false, "10.3 0.2 10.1"},
         {"the current version with stale totals", DataVersion, false, "99.0 0.0 99.0"},

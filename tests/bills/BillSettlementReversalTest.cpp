@@ -23,8 +23,7 @@ void PrintTo(const ReversalCase& c, std::ostream* os) {
 }
 
 /// Receipt 20 with one line per (bill, amount), lines 100 on, and the bills brought in line.
-void settledReceipt(LedgerTest& t, std::initializer_list<std::pair<int, double>> lines,
-                    bool recalc = true) {
+void settledReceipt(LedgerTest& t, std::initializer_list<std::pair<int, double>> lines) {
     double sum = 0;
     int id = 100;
     for (const auto& [saleId, amount] : lines) {
@@ -32,8 +31,7 @@ void settledReceipt(LedgerTest& t, std::initializer_list<std::pair<int, double>>
         sum += amount;
     }
     t.charge(20, 0, 1, sum, sum);
-    if (recalc)
-        RecalcBillBalance(*t.conn, {BalanceKind::Charge, 20});
+    RecalcBillBalance(*t.conn, {BalanceKind::Charge, 20});
 }
 
 // Bill 10 takes invoices (100), bill 11 does not (80); both start wholly open.
@@ -60,11 +58,19 @@ const ReversalCase kReversalCases[] = {
      1, 20, kBill10, kBill11},
     {"a line amount of more than four decimals",
      [](LedgerTest& t) {
-         settledReceipt(t, {{10, 12.345678}}, false);
+         settledReceipt(t, {{10, 12.345678}});
+     },
+     1, 20, kBill10, kBill11},
+    {"a bill whose settled sum the lines do not make up: what the others settle is left",
+     [](LedgerTest& t) {
+         settledReceipt(t, {{10, 30}});
+         t.charge(21, 0, 1, 12.5, 12.5);
+         t.chargeLine(110, 21, 10, 12.5);
+         t.conn->execute("update ss_sale set j_y_amt=999,j_w_amt=-899 where saleid=10");
      },
      1,
      20,
-     {100, -12.3457, 112.3457, 100, 0, 100, 0},
+     {100, 12.5, 87.5, 100, 0, 100, 0},
      kBill11},
     {"an invoice",
      [](LedgerTest& t) {

@@ -1,8 +1,8 @@
 // Two workers drive random sequences of the program's own routines over one data file (new and
 // imported bills, receipts, payments and invoices from windows that read the open amounts
-// earlier, voids, un-voids, deletes and write-offs) and, after every step, recompute the ledger with
-// plain SQL: settled, invoiced and written-off amounts equal the documents in force, open
-// amounts follow and never fall below zero, partner totals equal their bills.
+// earlier, voids, un-voids, deletes and write-offs) and, after every step, recompute the ledger
+// with exact sums in SQL: settled, invoiced and written-off amounts equal the documents in force,
+// open amounts follow and never fall below zero, partner totals equal their bills.
 #include "app/Globals.h"
 #include "app/SessionState.h"
 #include "bills/BillFrameModel.h"
@@ -37,24 +37,26 @@ const char* const LedgerInvariants[] = {
     "uninvoiced amount of a taxed bill is not its amount less what is invoiced",
     "partner totals are not the sums of its bills in force",
 };
+// Compared exactly: every sum a bill or partner keeps is the exact decimal sum of its rows
+// (`amount_sum`), and every open amount the exact difference (`amount_add`).
 const char LedgerInvariantSql[] =
     "select"
-    " (select count(*) from ss_sale s where abs(ifnull(s.j_y_amt,0)-(select ifnull(sum(a.d_amt),0)"
+    " (select count(*) from ss_sale s where ifnull(s.j_y_amt,0)<>(select amount_sum(a.d_amt)"
     "  from ss_chargedetail a join ss_charge b on b.chargeid=a.chargeid where b.billstate=0 and"
-    "  a.saleid=s.saleid))>0.00005),"
-    " (select count(*) from ss_sale s where abs(ifnull(s.p_y_amt,0)-(select ifnull(sum(a.d_amt),0)"
+    "  a.saleid=s.saleid)),"
+    " (select count(*) from ss_sale s where ifnull(s.p_y_amt,0)<>(select amount_sum(a.d_amt)"
     "  from ss_invoicedetail a join ss_invoice b on b.invoiceid=a.invoiceid where b.billstate=0"
-    "  and a.saleid=s.saleid))>0.00005),"
-    " (select count(*) from ss_sale s where abs(ifnull(s.x_y_amt,0)-(select ifnull(sum(w.t_amt),0)"
-    "  from ss_badact w where w.saleid=s.saleid))>0.00005),"
-    " (select count(*) from ss_sale where abs(j_w_amt-((t_amt+x_y_amt)-j_y_amt-x_y_amt))>0.00005),"
+    "  and a.saleid=s.saleid)),"
+    " (select count(*) from ss_sale s where ifnull(s.x_y_amt,0)<>(select amount_sum(w.t_amt)"
+    "  from ss_badact w where w.saleid=s.saleid)),"
+    " (select count(*) from ss_sale where j_w_amt<>amount_add(t_amt,-j_y_amt)),"
     " (select count(*) from ss_sale where round(j_w_amt,2)<0),"
-    " (select count(*) from ss_sale where btax=1 and abs(p_w_amt-(t_amt-p_y_amt))>0.00005),"
+    " (select count(*) from ss_sale where btax=1 and p_w_amt<>amount_add(t_amt,-p_y_amt)),"
     " (select count(*) from aa_company c where"
-    "  abs(t_s_amt-(select ifnull(sum(j_w_amt),0) from ss_sale where billtype=0 and billstate=0"
-    "  and companyid=c.companyid))>0.00005 or abs(t_f_amt-(select ifnull(sum(j_w_amt),0) from"
-    "  ss_sale where billtype=1 and billstate=0 and companyid=c.companyid))>0.00005 or"
-    "  abs(t_balance-(t_s_amt-t_f_amt))>0.00005)";
+    "  t_s_amt<>(select amount_sum(j_w_amt) from ss_sale where billtype=0 and billstate=0"
+    "  and companyid=c.companyid) or t_f_amt<>(select amount_sum(j_w_amt) from"
+    "  ss_sale where billtype=1 and billstate=0 and companyid=c.companyid) or"
+    "  t_balance<>amount_add(t_s_amt,-t_f_amt))";
 
 /// One worker: its own draws, connection and session, the steps it took and the first broken
 /// invariant.

@@ -2,6 +2,7 @@
 // the automatic allocation, the save check and its confirmation.
 #include "bills/OffsetBillModel.h"
 #include "data/AmountText.h"
+#include "data/Rounding.h"
 #include "tests/bills/OffsetLinesSupport.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,8 @@ TEST(OffsetLineRule, AmountIsKeptWithinTheBound) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MemTable lines = offsetLines();
-        const int r = c.loaded ? addLoadedLine(lines, c.open, c.stored) : addOffsetLine(lines, c.open);
+        const int r =
+            c.loaded ? addLoadedLine(lines, c.open, c.stored) : addOffsetLine(lines, c.open);
         lines.setValue(r, "d_amt", c.typed);
         ApplyOffsetLineRule(lines, r, {QStringLiteral("by_j_w_amt"), QString()});
         EXPECT_TRUE(lines.value(r, "d_amt").isValid() && !lines.value(r, "d_amt").isNull());
@@ -108,6 +110,35 @@ TEST(OffsetAllocation, SpreadsTheAmountOverTheLinesInOrder) {
     }
     MemTable none = offsetLines();
     EXPECT_FALSE(AllocateOffsets(none, 100, {}).has_value());
+}
+
+TEST(OffsetAllocation, AllocatedLinesHoldWhatIsLeftExactlyToFourDecimalsAtMost) {
+    // What is left of the amount after the first bill is taken exactly, never as the difference
+    // of two doubles (100000000001.9899 - 100000000000 is 1.98990058898926 in binary).
+    struct Case {
+        const char* what;
+        double amount, firstOpen, secondOpen;
+        double first, second;
+    } cases[] = {
+        {"a remainder beside 10^11", 100000000001.9899, 100000000000, 5, 100000000000, 1.9899},
+        {"tenths with binary noise", 0.3, 0.1, 0.7, 0.1, 0.2},
+        {"four decimals at 10^11", 123456789012.3456, 61728394506.1728, 70000000000,
+         61728394506.1728, 61728394506.1728},
+        {"a remainder beside 5·10^12, whose amount holds 3 decimals", 5000000000000.05,
+         4999999999999.99, 1, 4999999999999.99, 0.06},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemTable lines = offsetLines();
+        addOffsetLine(lines, c.firstOpen, 0.0);
+        addOffsetLine(lines, c.secondOpen, 0.0);
+        EXPECT_FALSE(AllocateOffsets(lines, c.amount, {}).has_value());
+        EXPECT_EQ(lines.number(0, "d_amt"), c.first);
+        EXPECT_EQ(lines.number(1, "d_amt"), c.second)
+            << QString::number(lines.number(1, "d_amt"), 'g', 17).toStdString();
+        for (int r = 0; r < 2; ++r)
+            EXPECT_EQ(RoundToDecimals(lines.number(r, "d_amt"), 4), lines.number(r, "d_amt"));
+    }
 }
 
 TEST(OffsetLineRule, BoundOfALoadedLineIsTheAmountAsWritten) {

@@ -3,10 +3,13 @@
 // back or moved to another partner, invoices, write-offs, void, un-void and delete, the import,
 // the repair and both initialisations) that, after every step, compares every partner's three
 // stored totals with the exact decimal sums of its bills in force, counted to the ten-thousandth
-// wherever the bills' doubles hold it; and a table of the amounts whose decimals a double holds
-// only just, with the partner ledgers beside the partner list.
+// wherever the bills' doubles hold it, and every bill's own settled, invoiced and written-off sums
+// with those of the rows that settle it; a table of the amounts whose decimals a double holds
+// only just, with the partner ledgers beside the partner list; and a table of bills settled
+// exactly by two documents that are then deleted or voided.
 #include "app/Globals.h"
 #include "app/SessionState.h"
+#include "bills/BillFrameModel.h"
 #include "bills/BillOperation.h"
 #include "bills/SS_SaleInfo4Model.h"
 #include "data/SaveRecord.h"
@@ -65,10 +68,37 @@ Units tenThousandthUnits(qint64 tenThousandths) {
 /// the double no longer tells them apart (the amount in those units reaching 2^53):
 /// 199999999999.9996 is 199999999999.9996, 9999999999999.99 (held as …99.990234375) is
 /// 9999999999999.99 and 1234567890123.4496 is 1234567890123.45.
-Units unitsOf(double amount) {
+Units unitsOf(double amount);
+
+/// The decimals, at most 4, that a double of this size tells apart: the amount in those units
+/// stays below 2^53.
+int heldDecimals(double amount) {
     int decimals = 4;
     while (decimals > 0 && std::fabs(amount) * std::pow(10.0, decimals) >= 9007199254740992.0)
         --decimals;
+    return decimals;
+}
+
+/// Millionths rounded to `decimals`: a half away from zero at 4 decimals, toward zero at fewer
+/// (where a large amount's double holds no ten-thousandths).
+Units roundedTo(Units units, int decimals) {
+    Units step = 1;
+    for (int i = decimals; i < UnitDecimals; ++i)
+        step *= 10;
+    const Units magnitude = units < 0 ? -units : units;
+    const Units kept = (magnitude + step / 2 - (decimals < 4 ? 1 : 0)) / step * step;
+    return units < 0 ? -kept : kept;
+}
+
+/// What a bill of `amount` is open by with `taken` set against it: its amount as written less
+/// what is taken, rounded to the decimals its amount holds; with nothing taken, its amount as
+/// stored.
+double openAmountOf(double amount, Units taken) {
+    return taken == 0 ? amount : amountOf(roundedTo(unitsOf(amount) - taken, heldDecimals(amount)));
+}
+
+Units unitsOf(double amount) {
+    const int decimals = heldDecimals(amount);
     const QString text = QString::number(amount, 'f', QLocale::FloatingPointShortest);
     const bool negative = text.startsWith(QLatin1Char('-'));
     const QStringList parts = text.mid(negative ? 1 : 0).split(QLatin1Char('.'));
@@ -189,12 +219,11 @@ protected:
     SaveResult saveBill(int company, int side, double value, bool taxed) {
         SaveRequest r = test::SaleRequest(SaveUpdateFlag::Insert, 0, QString());
         r.m_billid = side == 0 ? 4 : 5;
-        r.m_content = test::Pairs({"billdate", "actdate", "billtype", "billstate", "companyid",
-                                   "company_name", "btax", "o_t_amt", "t_amt", "j_y_amt",
-                                   "j_w_amt", "p_t_amt", "p_y_amt", "p_w_amt", "x_y_amt"},
-                                  {"2026-03-05", "2026-03-05", side, 0, company, names_[company],
-                                   taxed ? 1 : 0, value, value, 0.0, value, taxed ? value : 0.0,
-                                   0.0, taxed ? value : 0.0, 0.0});
+        r.m_content = test::Pairs(
+            {"billdate", "actdate", "billtype", "billstate", "companyid", "company_name", "btax",
+             "o_t_amt", "t_amt", "j_y_amt", "j_w_amt", "p_t_amt", "p_y_amt", "p_w_amt", "x_y_amt"},
+            {"2026-03-05", "2026-03-05", side, 0, company, names_[company], taxed ? 1 : 0, value,
+             value, 0.0, value, taxed ? value : 0.0, 0.0, taxed ? value : 0.0, 0.0});
         return SaveRecord(r, SaveRecordOptions::ForSession(session_));
     }
 
@@ -224,20 +253,30 @@ protected:
                     : QStringLiteral("select saleid from ss_sale where billstate=0 and j_w_amt>0"));
         if (!bill)
             return QStringLiteral("nothing to settle");
-        const QVariantList b = row(
-            invoice ? QStringLiteral("select companyid,billtype,p_w_amt from ss_sale where saleid=?")
-                    : QStringLiteral("select companyid,billtype,j_w_amt from ss_sale where saleid=?"),
-            *bill);
-        const double open = b.at(2).toDouble();
+        const double open =
+            row(invoice ? QStringLiteral("select p_w_amt from ss_sale where saleid=?")
+                        : QStringLiteral("select j_w_amt from ss_sale where saleid=?"),
+                *bill)
+                .value(0)
+                .toDouble();
         if (open < 0.0001)
             return QStringLiteral("nothing open");
         // Now and then more than is open: the engine's guard refuses it.
         const double amount =
             pick(10) == 0 ? amountOf(unitsOf(open) + tenThousandthUnits(1)) : amountUpTo(open);
-        SaveRequest r = invoice ? test::BillRequest(SaveBillKind::Invoice, "ss_invoice",
-                                                    "invoiceid", 8, SaveUpdateFlag::Insert, 0,
-                                                    QString())
-                                : test::ChargeRequest(SaveUpdateFlag::Insert, 0, QString());
+        note(settleBill(*bill, amount, invoice));
+        return invoice ? QStringLiteral("invoice") : QStringLiteral("receipt");
+    }
+
+    /// A receipt or payment (or an invoice) of the bill's partner and side through the engine's
+    /// save, its one line setting `amount` against the bill.
+    SaveResult settleBill(qint64 bill, double amount, bool invoice) {
+        const QVariantList b =
+            row(QStringLiteral("select companyid,billtype from ss_sale where saleid=?"), bill);
+        SaveRequest r = invoice
+                            ? test::BillRequest(SaveBillKind::Invoice, "ss_invoice", "invoiceid", 8,
+                                                SaveUpdateFlag::Insert, 0, QString())
+                            : test::ChargeRequest(SaveUpdateFlag::Insert, 0, QString());
         r.m_billid = (invoice ? 8 : 6) + b.at(1).toInt();
         r.m_content = test::Pairs({"billdate", "actdate", "billtype", "billstate", "companyid",
                                    "company_name", "t_amt", "h_amt", "y_amt"},
@@ -248,18 +287,17 @@ protected:
                           {},
                           {},
                           {}};
-        lines.insertdata.push_back({test::Pairs({"saleid", "d_amt"}, {*bill, amount})});
+        lines.insertdata.push_back({test::Pairs({"saleid", "d_amt"}, {bill, amount})});
         r.detailBlocks.push_back(lines);
-        note(SaveRecord(r, SaveRecordOptions::ForSession(session_)));
-        return invoice ? QStringLiteral("invoice") : QStringLiteral("receipt");
+        return SaveRecord(r, SaveRecordOptions::ForSession(session_));
     }
 
     /// A receipt or payment edited: its lines deleted (their amounts given back to the bills),
     /// now and then moved to another partner at the same time.
     QString editReceipt() {
-        const std::optional<qint64> receipt = anyKey(QStringLiteral(
-            "select chargeid from ss_charge where chargeid in (select chargeid from "
-            "ss_chargedetail)"));
+        const std::optional<qint64> receipt = anyKey(
+            QStringLiteral("select chargeid from ss_charge where chargeid in (select chargeid from "
+                           "ss_chargedetail)"));
         if (!receipt)
             return QStringLiteral("no receipt with lines");
         const bool move = pick(2) == 0;
@@ -324,8 +362,7 @@ protected:
         const std::optional<qint64> key = anyKey(QString::fromLatin1(table.keys));
         if (!key)
             return QStringLiteral("nothing to operate on");
-        const int op = table.kind == BillKind::WriteOff ? BillOperationCode::Delete
-                                                        : int(pick(3));
+        const int op = table.kind == BillKind::WriteOff ? BillOperationCode::Delete : int(pick(3));
         note(ApplyBillOperation(table.kind, op, int(*key), session_.OperatorName));
         return QStringLiteral("operation %1 on kind %2 key %3").arg(op).arg(table.kind).arg(*key);
     }
@@ -372,10 +409,10 @@ protected:
             addPartner();
         db::Connection c(PoolDataDef);
         for (const int p : std::as_const(partners_))
-            EXPECT_EQ(c.scalar(QStringLiteral("select count(*) from ss_sale where companyid=?"),
-                               {p})
-                          .toInt(),
-                      0)
+            EXPECT_EQ(
+                c.scalar(QStringLiteral("select count(*) from ss_sale where companyid=?"), {p})
+                    .toInt(),
+                0)
                 << "partner " << p << " took over old bills";
         return QStringLiteral("base data initialised");
     }
@@ -410,13 +447,14 @@ protected:
     void checkTotals(const QString& step) {
         db::Connection c(PoolDataDef);
         QMap<qint64, Units> receivable, payable;
-        auto bills = c.prepare(QStringLiteral("select companyid,billtype,j_w_amt from ss_sale where "
-                                              "billstate=0 and billtype in (0,1)"));
+        auto bills =
+            c.prepare(QStringLiteral("select companyid,billtype,j_w_amt from ss_sale where "
+                                     "billstate=0 and billtype in (0,1)"));
         while (bills.step())
             (bills.value(1).toInt() == 0 ? receivable : payable)[bills.value(0).toLongLong()] +=
                 unitsOf(bills.value(2).toDouble());
-        auto totals = c.prepare(
-            QStringLiteral("select companyid,t_s_amt,t_f_amt,t_balance from aa_company"));
+        auto totals =
+            c.prepare(QStringLiteral("select companyid,t_s_amt,t_f_amt,t_balance from aa_company"));
         while (totals.step()) {
             const qint64 p = totals.value(0).toLongLong();
             const Units s = receivable.value(p), f = payable.value(p);
@@ -427,6 +465,40 @@ protected:
             EXPECT_FALSE(std::signbit(totals.value(3).toDouble()) && s == f) << "negative zero";
             largestTotal_ = std::max({largestTotal_, std::fabs(totals.value(1).toDouble()),
                                       std::fabs(totals.value(2).toDouble())});
+        }
+    }
+
+    /// Every bill's settled, invoiced and written-off sums against the exact sums of the rows
+    /// that count in them (lines of receipts, payments and invoices in force, every write-off),
+    /// and its open amounts against its amount less those sums, exactly: a bill whose rows add
+    /// up to it is open by exactly 0, one without rows has sums of exactly 0.
+    void checkBillSums(const QString& step) {
+        db::Connection c(PoolDataDef);
+        QMap<qint64, Units> settled, invoiced, writtenOff;
+        const auto sum = [&c](const QString& sql, QMap<qint64, Units>& sums) {
+            auto st = c.prepare(sql);
+            while (st.step())
+                sums[st.value(0).toLongLong()] += unitsOf(st.value(1).toDouble());
+        };
+        sum(QStringLiteral("select a.saleid,a.d_amt from ss_chargedetail a join ss_charge b on "
+                           "b.chargeid=a.chargeid where b.billstate=0"),
+            settled);
+        sum(QStringLiteral("select a.saleid,a.d_amt from ss_invoicedetail a join ss_invoice b on "
+                           "b.invoiceid=a.invoiceid where b.billstate=0"),
+            invoiced);
+        sum(QStringLiteral("select saleid,t_amt from ss_badact"), writtenOff);
+        auto bills = c.prepare(QStringLiteral(
+            "select saleid,t_amt,j_y_amt,j_w_amt,p_y_amt,p_w_amt,x_y_amt,btax from ss_sale"));
+        while (bills.step()) {
+            const qint64 bill = bills.value(0).toLongLong();
+            SCOPED_TRACE(QStringLiteral("%1, bill %2").arg(step).arg(bill).toStdString());
+            const double amount = bills.value(1).toDouble();
+            EXPECT_EQ(bills.value(2).toDouble(), amountOf(settled.value(bill)));
+            EXPECT_EQ(bills.value(3).toDouble(), openAmountOf(amount, settled.value(bill)));
+            EXPECT_EQ(bills.value(4).toDouble(), amountOf(invoiced.value(bill)));
+            if (bills.value(7).toInt() == 1)
+                EXPECT_EQ(bills.value(5).toDouble(), openAmountOf(amount, invoiced.value(bill)));
+            EXPECT_EQ(bills.value(6).toDouble(), amountOf(writtenOff.value(bill)));
         }
     }
 
@@ -448,6 +520,7 @@ TEST_F(PartnerTotalsWalkTest, EveryWriterLeavesEveryPartnersTotalsTheExactSumsOf
     for (int step = 0; step < WalkSteps && !HasFatalFailure(); ++step) {
         const QString what = takeStep(step);
         checkTotals(QStringLiteral("step %1 (%2)").arg(step).arg(what));
+        checkBillSums(QStringLiteral("step %1 (%2)").arg(step).arg(what));
         if (HasFailure())
             break;
     }
@@ -594,6 +667,141 @@ TEST_F(PartnerTotalsWalkTest, TotalsKeepEveryDecimalTheBillsHoldAndTheLedgersSho
             }
         }
     }
+}
+
+/// One bill of `amount` settled, invoiced or written off by two documents (`first` typed, the
+/// second the rest: `second` typed, or what is left open when that is not given), which are
+/// then taken back one after the other.
+struct SettledBillCase {
+    const char* what;
+    const char* amount;
+    const char* first;
+    const char* second; // null: the amount left open as the bill stores it
+};
+
+// Bills settled exactly by two documents stay settled by exactly 0 and leave the open lists;
+// taking either document back leaves the bill open by exactly the other's amount, and taking
+// both leaves its sums exactly 0, its amount exactly open and the bill free to edit. Sizes
+// 10^2 to 10^13, two and four decimals; from about 9·10^11 a double holds only 3 decimals (from
+// 9·10^12 only 2), so a four-decimal bill there is paid by what it shows open, and its amounts
+// are compared as the partner totals count them (`unitsOf`).
+TEST_F(PartnerTotalsWalkTest, BillsSettledExactlyCloseAndTakingTheDocumentsBackOpensThemExactly) {
+    const SettledBillCase sizes[] = {
+        {"10^2, 2 decimals", "123.45", "61.73", "61.72"},
+        {"10^2, 4 decimals", "123.4567", "61.7284", "61.7283"},
+        {"10^5, 4 decimals", "123456.7891", "0.0001", "123456.789"},
+        {"10^8, 2 decimals", "123456789.01", "100000000.99", "23456788.02"},
+        {"10^11, an import of four decimals paid in halves", "100000000000.0004",
+         "50000000000.0002", "50000000000.0002"},
+        {"10^11, four decimals in halves", "123456789012.3456", "61728394506.1728",
+         "61728394506.1728"},
+        {"10^12, 2 decimals", "1234567890123.45", "617283945061.73", "617283945061.72"},
+        {"10^12, 4 decimals", "1234567890123.4567", "617283945061.7283", nullptr},
+        {"10^13, 2 decimals", "9999999999999.99", "4567890123456.78", "5432109876543.21"},
+        {"10^13, 4 decimals", "9999999999999.9999", "4567890123456.7891", nullptr},
+    };
+    enum How { Receipt, Invoice, WriteOff };
+    struct Ending {
+        How how;
+        int operation; // what takes a document back
+        bool imported; // the bill imported rather than saved
+    };
+    const Ending endings[] = {{Receipt, BillOperationCode::Delete, true},
+                              {Receipt, BillOperationCode::Void, false},
+                              {Invoice, BillOperationCode::Delete, false},
+                              {Invoice, BillOperationCode::Void, true},
+                              {WriteOff, BillOperationCode::Delete, false}};
+    const auto number = [](const char* text) { return QByteArray(text).toDouble(); };
+    const auto amounts = [this](qint64 bill) {
+        return row(QStringLiteral("select t_amt,j_y_amt,j_w_amt,p_y_amt,p_w_amt,x_y_amt from "
+                                  "ss_sale where saleid=?"),
+                   bill);
+    };
+    db::Connection c(PoolDataDef);
+    for (const Ending& ending : endings)
+        for (const SettledBillCase& size : sizes) {
+            SCOPED_TRACE(QStringLiteral("%1, %2 %3")
+                             .arg(QLatin1String(size.what))
+                             .arg(int(ending.how))
+                             .arg(ending.operation)
+                             .toStdString());
+            const int company = addPartner();
+            const double amount = number(size.amount);
+            if (ending.imported)
+                importBill(true, company, amount, QStringLiteral("2026-03-05"));
+            else
+                EXPECT_EQ(saveBill(company, 0, amount, true).msg, QString());
+            const qint64 bill =
+                c.scalar(QStringLiteral("select max(saleid) from ss_sale where companyid=?"),
+                         {company})
+                    .toLongLong();
+            ASSERT_GT(bill, 0);
+            // What settles the bill: its settled, invoiced or written-off sum and what stays open.
+            const int settledColumn = ending.how == Receipt ? 1 : ending.how == Invoice ? 3 : 5;
+            const int openColumn = ending.how == Invoice ? 4 : 2;
+            const int kind = ending.how == Receipt   ? BillKind::Charge
+                             : ending.how == Invoice ? BillKind::Invoice
+                                                     : BillKind::WriteOff;
+            const char* keys = ending.how == Receipt   ? "select max(chargeid) from ss_charge"
+                               : ending.how == Invoice ? "select max(invoiceid) from ss_invoice"
+                                                       : "select max(badactid) from ss_badact";
+            QList<int> documents;
+            for (const char* typed : {size.first, size.second}) {
+                const double value =
+                    typed ? number(typed) : amounts(bill).at(openColumn).toDouble();
+                const SaveResult saved = ending.how == WriteOff
+                                             ? writeOff(bill, value)
+                                             : settleBill(bill, value, ending.how == Invoice);
+                ASSERT_EQ(saved.msg, QString());
+                documents << c.scalar(QString::fromLatin1(keys)).toInt();
+            }
+            EXPECT_TRUE(StoredBillLocked(ReadStoredBill(int(bill)), 0));
+            QVariantList now = amounts(bill);
+            EXPECT_EQ(now.at(openColumn).toDouble(), 0.0)
+                << QString::number(now.at(openColumn).toDouble(), 'f', 6).toStdString();
+            EXPECT_FALSE(std::signbit(now.at(openColumn).toDouble()));
+            if (ending.how == WriteOff)
+                EXPECT_EQ(now.at(0).toDouble(), 0.0);
+            else
+                EXPECT_EQ(unitsOf(now.at(settledColumn).toDouble()), unitsOf(amount));
+            if (ending.how != Invoice) {
+                // Off the partner's totals and so off the ageing table.
+                EXPECT_EQ(c.scalar(QStringLiteral("select t_s_amt from aa_company where "
+                                                  "companyid=?"),
+                                   {company})
+                              .toDouble(),
+                          0.0);
+                MemTable ageing;
+                ASSERT_FALSE(RunAgeingQuery(0, {}, QDate(2026, 3, 9), ageing).failed);
+                for (int r = 0; r < ageing.rowCount(); ++r)
+                    EXPECT_NE(ageing.integer(r, QStringLiteral("companyid")), company);
+            }
+            // The first document taken back: the bill is open by what it had settled.
+            const int take = ending.how == WriteOff ? BillOperationCode::Delete : ending.operation;
+            EXPECT_EQ(ApplyBillOperation(kind, take, documents.at(0), session_.OperatorName),
+                      QString());
+            now = amounts(bill);
+            const double openNow = now.at(openColumn).toDouble();
+            EXPECT_EQ(unitsOf(openNow),
+                      roundedTo(unitsOf(number(size.first)), heldDecimals(amount)))
+                << QString::number(openNow, 'f', 6).toStdString();
+            // Both taken back: every sum exactly 0, the amount open and the bill free to edit.
+            EXPECT_EQ(ApplyBillOperation(kind, take, documents.at(1), session_.OperatorName),
+                      QString());
+            now = amounts(bill);
+            for (const int column : {1, 3, 5})
+                EXPECT_EQ(now.at(column).toDouble(), 0.0) << "column " << column;
+            for (const int column : {0, 2, 4})
+                EXPECT_EQ(unitsOf(now.at(column).toDouble()), unitsOf(amount))
+                    << "column " << column;
+            EXPECT_FALSE(StoredBillLocked(ReadStoredBill(int(bill)), 0));
+            EXPECT_EQ(unitsOf(c.scalar(QStringLiteral("select t_s_amt from aa_company where "
+                                                      "companyid=?"),
+                                       {company})
+                                  .toDouble()),
+                      unitsOf(amount));
+        }
+    EXPECT_EQ(test::ReadTestErrorLog(), QString());
 }
 
 } // namespace

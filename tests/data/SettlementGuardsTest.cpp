@@ -169,13 +169,19 @@ TEST_F(SettlementGuardsTest, DeletingAnAutomaticLineReturnsItsAmountOnce) {
     EXPECT_DOUBLE_EQ(saleAmounts(10).j_w_amt, 100);
 }
 
-TEST_F(SettlementGuardsTest, ReversalRoundsToFourDecimals) {
+TEST_F(SettlementGuardsTest, ReversalSumsTheLinesThatRemainInsteadOfSubtracting) {
+    // The bill's settled sum is stale (100); what the line gives back is whatever the other
+    // lines of receipts in force no longer add up to, not its own amount taken off.
     charge(1, 0, 1, 0.00004);
     chargeLine(1, 1, 10, 0.00004);
+    charge(2, 0, 1, 30.1234);
+    chargeLine(2, 2, 10, 30.1234);
+    charge(3, 0, 1, 5, 0, 2); // void: counts nothing
+    chargeLine(3, 3, 10, 5);
     conn->execute("update ss_sale set j_y_amt=100,j_w_amt=0 where saleid=10");
-    ReverseOffsetLines(*conn, {1, 1});
-    EXPECT_EQ(saleAmounts(10).j_y_amt, 100);
-    EXPECT_EQ(saleAmounts(10).j_w_amt, 0);
+    EXPECT_EQ(ReverseOffsetLines(*conn, {1, 1}), 10);
+    EXPECT_EQ(saleAmounts(10).j_y_amt, 30.1234);
+    EXPECT_EQ(saleAmounts(10).j_w_amt, 69.8766);
 }
 
 } // namespace

@@ -29,9 +29,10 @@ TEST(AmountSum, SumsAmountsAsWrittenExactly) {
         {"nothing", {}, 0},
         {"tenths with binary noise", {0.1, 0.2}, 0.3},
         {"amounts that cancel out", {0.1, 0.2, -0.3}, 0},
-        {"the largest amount, then a hundred small ones",
-         repeated(0.04, 100, {9999999999999.99}), 10000000000003.99},
-        {"totals above 10^13 taken one from the other", {19999999999999.98, -19999999999999.96},
+        {"the largest amount, then a hundred small ones", repeated(0.04, 100, {9999999999999.99}),
+         10000000000003.99},
+        {"totals above 10^13 taken one from the other",
+         {19999999999999.98, -19999999999999.96},
          0.02},
         {"four decimals", {67007527517.4102, 0.0001}, 67007527517.4103},
         {"negative amounts", {-5, -0.01, 2.5}, -2.51},
@@ -193,6 +194,62 @@ TEST(AmountSum, TheExactTextOfASumAndTheDifferenceOfTwoSums) {
         EXPECT_EQ(difference, cs.difference) << QString::number(difference, 'g', 17).toStdString();
         EXPECT_FALSE(std::signbit(difference) && cs.difference == 0);
     }
+}
+
+TEST(AmountSum, SumsOfExactSumsAndFiguresMadeOfThemLoseNothing) {
+    // Groups summed to exact texts, then summed again or added to a figure: a double of a
+    // group's sum above 10^12 would have lost its ten-thousandths.
+    auto c = Connection::openFile(QStringLiteral(":memory:"), Connection::Mode::Create);
+    c->executeScript(QStringLiteral("create table t(g integer, a real)"));
+    for (const auto& [g, a] : {std::pair{1, 600000000000.0001}, std::pair{1, 600000000000.0002},
+                               std::pair{2, 800000000000.0004}, std::pair{3, -0.1}})
+        c->execute(QStringLiteral("insert into t values(?,?)"), {g, a});
+    const QString groups = QStringLiteral("(select g,amount_sum_text(a) as s from t group by g)");
+    EXPECT_EQ(c->scalar("select amount_sum_text(s) from " + groups).toString(),
+              "1999999999999.9007");
+    EXPECT_EQ(c->scalar("select amount_sum(s) from " + groups).toDouble(), 1999999999999.9007);
+    EXPECT_EQ(c->scalar("select amount_add(0.5,s) from " + groups + " where g=1").toDouble(),
+              1200000000000.5003);
+    // Nulls add nothing, and no argument at all is 0; a text of another form counts as its
+    // number.
+    EXPECT_EQ(c->scalar("select amount_add(null,0.1,0.2)").toDouble(), 0.3);
+    EXPECT_EQ(c->scalar("select amount_add()").toDouble(), 0);
+    EXPECT_EQ(c->scalar("select amount_add('1e3','12.5',' 7')").toDouble(), 1019.5);
+}
+
+TEST(AmountSum, RemaindersAreRoundedToTheDecimalsTheAmountsSizeHolds) {
+    const struct {
+        const char* what;
+        std::vector<double> terms;
+        int decimals;
+        double expected;
+    } cases[] = {
+        {"binary noise of a difference", {100000000001.9899, -100000000000}, 4, 1.9899},
+        {"a half of the fourth decimal goes away from zero", {1.23455}, 4, 1.2346},
+        {"and below zero too", {-1.23455}, 4, -1.2346},
+        {"below 4 decimals a half goes toward zero",
+         {1000000000000.123, -0.0005},
+         3,
+         1000000000000.122},
+        {"a residue of half a unit closes",
+         {1000000000000.457, -500000000000.1235, -500000000000.334},
+         3,
+         0},
+        {"nothing", {}, 4, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double rounded = RoundedAmountSum(c.terms.data(), int(c.terms.size()), c.decimals);
+        EXPECT_EQ(rounded, c.expected) << QString::number(rounded, 'g', 17).toStdString();
+        EXPECT_FALSE(std::signbit(rounded) && c.expected == 0);
+    }
+    EXPECT_EQ(RoundedAmountTextDifference("1234567890123.457", "1234567890123.4575", 3), 0);
+    EXPECT_EQ(RoundedAmountTextDifference("10", "0.00006", 4), 9.9999);
+    // The decimals a size holds: 4 below 2^53 ten-thousandths, then one fewer each decade.
+    const std::pair<double, int> sizes[] = {{0, 4},    {-5e11, 4},  {9e11, 4},   {9.1e11, 3},
+                                            {9e12, 3}, {9.1e12, 2}, {9.1e13, 1}, {1e15, 0}};
+    for (const auto& [amount, decimals] : sizes)
+        EXPECT_EQ(HeldAmountDecimals(amount), decimals) << amount;
 }
 
 } // namespace
