@@ -204,22 +204,32 @@ qint64 highestSerialOfPrefix(db::Connection& connection, const QString& table,
     const QString head = QStringLiteral("rtrim(%1,'0123456789')").arg(column);
     const QString serial = QStringLiteral("code_serial(%1,:plen,:width,null)").arg(column);
     const QString kind = billType ? QStringLiteral(" and +billtype=:billtype") : QString();
-    db::Statement st = connection.prepare(
-        QStringLiteral(
-            "select max(ifnull((select %3 from \"%2\" where %4=:prefix collate nocase%5 and %3 "
-            "is not null order by cast(substr(%1,length(%4)+1) as integer) desc limit 1),0),"
-            "ifnull((select max(%3) from \"%2\" where %4>:prefix collate nocase and "
-            "%4<:prefixend collate nocase and substr(%4,1,:plen)=:prefix collate nocase%5),0))")
-            .arg(column, table, serial, head, kind));
-    if (billType)
-        st.bind(QStringLiteral(":billtype"), *billType);
-    st.bind(QStringLiteral(":plen"), qlonglong(prefix.toUcs4().size()));
-    st.bind(QStringLiteral(":width"), width);
-    st.bind(QStringLiteral(":prefix"), prefix);
-    st.bind(QStringLiteral(":prefixend"), prefix + QString::fromUcs4(U"\U0010FFFF", 1));
-    if (!st.step())
-        return 0;
-    return st.value(0).toLongLong();
+    // The order goes by the index's own expression, named in the select list and spelt as the
+    // index spells it ("AS INTEGER" in capitals): SQLite takes the index's order only so.
+    const QString statements[] = {
+        QStringLiteral("select %3,CAST(substr(%1,length(%4)+1) AS INTEGER) as serial_order from "
+                       "\"%2\" where %4=:prefix collate nocase%5 and %3 is not null order by "
+                       "serial_order desc limit 1")
+            .arg(column, table, serial, head, kind),
+        QStringLiteral("select max(%2) from \"%1\" where %3>:prefix collate nocase and "
+                       "%3<:prefixend collate nocase and substr(%3,1,:plen)=:prefix collate "
+                       "nocase%4")
+            .arg(table, serial, head, kind),
+    };
+    qint64 highest = 0;
+    for (const QString& sql : statements) {
+        db::Statement st = connection.prepare(sql);
+        if (billType)
+            st.bind(QStringLiteral(":billtype"), *billType);
+        st.bind(QStringLiteral(":plen"), qlonglong(prefix.toUcs4().size()));
+        st.bind(QStringLiteral(":width"), width);
+        st.bind(QStringLiteral(":prefix"), prefix);
+        if (sql.contains(QLatin1String(":prefixend")))
+            st.bind(QStringLiteral(":prefixend"), prefix + QString::fromUcs4(U"\U0010FFFF", 1));
+        if (st.step())
+            highest = std::max(highest, st.value(0).toLongLong());
+    }
+    return highest;
 }
 
 /// The highest serial stored under the rule, 0 when there is none. For a code that begins with
