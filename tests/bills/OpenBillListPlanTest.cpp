@@ -5,6 +5,7 @@
 #include "app/SelectBuilder.h"
 #include "bills/OffsetBillModel.h"
 #include "bills/SS_SelBill1Model.h"
+#include "data/AutoOffset.h"
 #include "tests/data/LedgerFixture.h"
 #include "tests/support/QueryPlan.h"
 
@@ -119,6 +120,46 @@ TEST_F(OpenBillListPlanTest, EveryKindListsTheBillsOpenAbove0ThroughTheOpenIndex
             }
             EXPECT_EQ(got, want);
         }
+    }
+}
+
+// The automatic offset reads a partner's open prepayments (receipts, payments and invoices with
+// an amount not yet set against bills) through the index of the open ones, and finds the same
+// ones as the plain condition.
+TEST_F(OpenBillListPlanTest, OpenPrepaymentsAreReadThroughTheirOpenIndex) {
+    struct Kind {
+        PrepaymentKind kind;
+        const char* table;
+        const char* key;
+    } kinds[] = {{PrepaymentKind::Charge, "ss_charge", "chargeid"},
+                 {PrepaymentKind::Invoice, "ss_invoice", "invoiceid"}};
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.table);
+        conn->execute(QString("with recursive n(i) as (select 1 union all select i+1 from n "
+                              "where i<300) insert into %1(%2,billtype,billstate,companyid,"
+                              "y_amt) select i,i % 2,0,1,0 from n")
+                          .arg(k.table, k.key));
+        int id = 1000;
+        // Each amount on an open prepayment, a void one and another partner's.
+        for (const char* amount : {"12.5", "-3.05", "0.000001", "null", "'abc'", "''", "7.25"}) {
+            conn->execute(QString("insert into %1(%2,billtype,billstate,companyid,y_amt) "
+                                  "values(?,0,0,1,%3),(?,0,2,1,%3),(?,0,0,2,%3)")
+                              .arg(k.table, k.key, amount),
+                          {id, id + 1, id + 2});
+            id += 3;
+        }
+        const double plain =
+            conn->scalar(QString("select ifnull(sum(y_amt),0) from %1 where y_amt>0 and "
+                                 "billstate=0 and billtype=0 and companyid=1")
+                             .arg(k.table))
+                .toDouble();
+        test::StatementTrace trace(*conn);
+        EXPECT_DOUBLE_EQ(SumOpenPrepayments(*conn, k.kind, 0, 1), plain);
+        ASSERT_EQ(trace.statements.size(), 1);
+        const QStringList steps = test::PlanStepsOn(*conn, trace.statements[0], k.table);
+        ASSERT_EQ(steps.size(), 1);
+        EXPECT_TRUE(steps[0].contains(QString("idx_%1_open_prepayments").arg(k.table)))
+            << steps[0].toStdString();
     }
 }
 

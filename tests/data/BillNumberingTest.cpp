@@ -5,7 +5,6 @@
 #include "tests/support/QueryPlan.h"
 
 #include <QSet>
-#include <sqlite3.h>
 #include <thread>
 
 using namespace arap;
@@ -330,17 +329,6 @@ TEST_F(BillNumberingTest, CodesStoredInTheirTransactionAreNeverIssuedTwice) {
     EXPECT_EQ(conn->scalar("select max(billcode) from ss_sale").toString(), "YS-20261216-1600");
 }
 
-namespace {
-
-/// Traces the statements a connection prepares, by their text.
-int noteStatement(unsigned, void* context, void* statement, void*) {
-    if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))
-        static_cast<QStringList*>(context)->append(QString::fromUtf8(sql));
-    return 0;
-}
-
-} // namespace
-
 // A bill's number is worked out from the stored codes as before, through a day change, rule
 // changes, codes the operator typed and a removed bill, each code stored in turn as a save
 // stores it.
@@ -401,9 +389,11 @@ TEST_F(BillNumberingTest, TheDaysHighestSerialIsReadFromTheSerialIndex) {
                   "insert into ss_sale(saleid,billcode,billtype) select i,"
                   "printf('YS-20240305-%04d',i),0 from n");
     QStringList statements;
-    sqlite3_trace_v2(conn->handle(), SQLITE_TRACE_STMT, noteStatement, &statements);
-    EXPECT_EQ(next(4), "YS-20240305-2001");
-    sqlite3_trace_v2(conn->handle(), 0, nullptr, nullptr);
+    {
+        test::StatementTrace trace(*conn);
+        EXPECT_EQ(next(4), "YS-20240305-2001");
+        statements = trace.statements;
+    }
     int reads = 0;
     for (const QString& sql : statements) {
         if (!sql.contains("ss_sale"))

@@ -430,13 +430,13 @@ TEST_F(UpgradeScriptsTest, TheNextStartPutsBackThePlannerStatisticsAnOutsideTool
 TEST_F(UpgradeScriptsTest, AVersionElevenFileGetsTheOpenInvoicingAndCodeSerialIndexes) {
     static const QRegularExpression created(R"(CREATE INDEX IF NOT EXISTS (\w+))");
     QStringList indexes;
-    for (const char* script : {"126_open_invoicing.sql", "128_code_serials.sql"}) {
+    for (const char* script : {"126_open_bills.sql", "128_code_serials.sql"}) {
         QFile f(QStringLiteral(":/factory/datacfg/") + script);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << script;
         for (const auto& m : created.globalMatch(QString::fromUtf8(f.readAll())))
             indexes << m.captured(1);
     }
-    ASSERT_EQ(indexes.size(), 8);
+    ASSERT_EQ(indexes.size(), 10);
     {
         db::Connection c(PoolDataDef);
         for (const QString& index : indexes) {

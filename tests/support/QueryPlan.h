@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <sqlite3.h>
 
 namespace arap::test {
 
@@ -19,5 +20,25 @@ inline QStringList PlanStepsOn(db::Connection& connection, const QString& sql,
     }
     return steps;
 }
+
+/// Notes the text of every statement `connection` runs while it lives.
+class StatementTrace {
+public:
+    explicit StatementTrace(db::Connection& connection) : connection_(connection) {
+        sqlite3_trace_v2(connection_.handle(), SQLITE_TRACE_STMT, &StatementTrace::noted, this);
+    }
+    ~StatementTrace() { sqlite3_trace_v2(connection_.handle(), 0, nullptr, nullptr); }
+    StatementTrace(const StatementTrace&) = delete;
+    StatementTrace& operator=(const StatementTrace&) = delete;
+    QStringList statements;
+
+private:
+    static int noted(unsigned, void* context, void* statement, void*) {
+        if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))
+            static_cast<StatementTrace*>(context)->statements << QString::fromUtf8(sql);
+        return 0;
+    }
+    db::Connection& connection_;
+};
 
 } // namespace arap::test
