@@ -6,7 +6,11 @@
 //        ImportRunBench goals          10,000 products into a table of 150,000 against the same
 //                                      import into an empty table, codes starting A and Z; and
 //                                      2,000 bills into a partner with 200,000 settled bills
-//                                      against the same import into a partner without bills
+//                                      against the same import into a partner without bills;
+//                                      16,000 bills without codes of one day against sixteen
+//                                      imports of 1,000
+//        ImportRunBench numbering [N…]  the cost a bill of imports of N (500, 8,000, 16,000)
+//                                      bills without codes of one day
 #include "app/Globals.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchGoal.h"
@@ -250,6 +254,8 @@ bool runProductGoals() {
 }
 
 constexpr int GoalImportBills = 2000;
+/// The import kind of receivable bills without lines.
+constexpr int kBillsWithoutLinesKind = 4;
 constexpr int GoalSettledBills = 200000;
 constexpr int GoalOpenBills = 100;
 const QString GoalLongPartner = QStringLiteral("老客户");
@@ -316,7 +322,7 @@ bool runBillGoals() {
     writeBillsWithoutLines(newBook, GoalNewPartner);
     TClt_DM1 dm;
     constexpr int kTurns = 3;
-    constexpr int kBillsWithoutLines = 4;
+    constexpr int kBillsWithoutLines = kBillsWithoutLinesKind;
     bool passed = true;
     for (const bool dayTwo : {false, true}) {
         if (dayTwo)
@@ -343,11 +349,113 @@ bool runBillGoals() {
     return passed;
 }
 
+constexpr int NumberingPartners = 400;
+
+/// `bills` receivable bills without lines and without codes, all of one day, spread over the
+/// numbering goal's partners, one row each.
+void writeUncodedBills(const QString& path, int bills) {
+    GridSheet sheet;
+    sheet.captions = {"明细行数", "开单日期", "往来单位", "应收金额"};
+    sheet.numberFormats = QStringList(4);
+    for (int r = 0; r < bills; ++r)
+        sheet.rows.push_back({numberCell(1), textCell("2026-12-01"),
+                              textCell(QString("单位%1").arg(r % NumberingPartners)),
+                              numberCell(r % 50 + 100.25)});
+    WriteXlsxFile(sheet, path);
+}
+
+/// The numbering goal's partners, without bills.
+QString storeNumberingPartners(const QString& file) {
+    sqlite3* raw = bench::OpenRaw(file);
+    bench::runRaw(raw,
+                  "with recursive n(i) as (select 0 union all select i+1 from n where i<?1-1) "
+                  "insert into aa_company(companyid,name,khflag) select i+1,'单位'||i,1 from n",
+                  {NumberingPartners});
+    bench::runRaw(raw,
+                  "update xt_tablekey set maxkey=max(maxkey,?1) where tablename='aa_company'",
+                  {NumberingPartners});
+    sqlite3_close(raw);
+    return QString("%1 partners without bills").arg(NumberingPartners);
+}
+
+/// Imports the workbook of `bills` uncoded bills into the numbering folder and removes them
+/// again; answers the import's time in ms.
+double uncodedImportMs(const QString& path, int bills, const QString& file) {
+    const double ms = goalImportMs(qPrintable(QString("%1 bills without codes").arg(bills)), path,
+                                   kBillsWithoutLinesKind, bills);
+    sqlite3* raw = bench::OpenRaw(file);
+    bench::runRaw(raw, "delete from ss_sale");
+    bench::runRaw(raw, "pragma wal_checkpoint(truncate)");
+    sqlite3_close(raw);
+    return ms;
+}
+
+/// The numbering folder filled and the workbooks of `sizes` bills written beside it.
+struct NumberingFolder {
+    QTemporaryDir dir;
+    QString file;
+    QString book(int bills) const { return dir.path() + QString("/uncoded%1.xlsx").arg(bills); }
+};
+
+bool prepareNumbering(NumberingFolder& folder, std::initializer_list<int> sizes) {
+    folder.file = bench::MakeFilledFolder(folder.dir, storeNumberingPartners,
+                                          QStringLiteral("numbering partners"));
+    if (folder.file.isEmpty())
+        return false;
+    for (const int bills : sizes)
+        writeUncodedBills(folder.book(bills), bills);
+    return true;
+}
+
+/// The goal: an import numbers its bills at a cost that does not grow with the codes it made
+/// before: 16,000 bills of one day cost at most 1.5 times sixteen imports of 1,000, the bills
+/// spread over many partners so that no partner's open bills grow much; again on day two.
+bool runNumberingGoals() {
+    NumberingFolder folder;
+    if (!prepareNumbering(folder, {1000, 16000}))
+        return false;
+    TClt_DM1 dm;
+    bool passed = true;
+    for (const bool dayTwo : {false, true}) {
+        if (dayTwo)
+            bench::ExitLikeTheProgram(dm);
+        std::vector<double> small;
+        for (int turn = 0; turn < 3; ++turn)
+            small.push_back(uncodedImportMs(folder.book(1000), 1000, folder.file));
+        std::sort(small.begin(), small.end());
+        const double large = uncodedImportMs(folder.book(16000), 16000, folder.file);
+        passed = bench::ReportGoal(bench::GoalInPass("import 16,000 bills without codes of one "
+                                                     "day",
+                                                     dayTwo)
+                                       .constData(),
+                                   large, 16 * small[1], "16 × an import of 1,000",
+                                   bench::GoalKind::Ratio, 1.5) &&
+                 passed;
+    }
+    return passed;
+}
+
+/// The cost per bill of imports of `sizes` uncoded bills of one day, printed.
+int runNumberingFigures(const QList<int>& sizes) {
+    NumberingFolder folder;
+    if (!prepareNumbering(folder, {}))
+        return 1;
+    for (const int bills : sizes)
+        writeUncodedBills(folder.book(bills), bills);
+    TClt_DM1 dm;
+    for (const int bills : sizes) {
+        const double ms = uncodedImportMs(folder.book(bills), bills, folder.file);
+        std::printf("  %6d bills without codes: %.0f ms, %.2f ms a bill\n", bills, ms, ms / bills);
+    }
+    return 0;
+}
+
 /// Every goal of the imports.
 int runGoals() {
     const bool products = runProductGoals();
     const bool bills = runBillGoals();
-    return products && bills ? 0 : 1;
+    const bool numbering = runNumberingGoals();
+    return products && bills && numbering ? 0 : 1;
 }
 
 } // namespace
@@ -356,6 +464,12 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "goals") == 0)
         return runGoals();
+    if (argc > 1 && std::strcmp(argv[1], "numbering") == 0) {
+        QList<int> sizes;
+        for (int a = 2; a < argc; ++a)
+            sizes << std::atoi(argv[a]);
+        return runNumberingFigures(sizes.isEmpty() ? QList<int>{500, 8000, 16000} : sizes);
+    }
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
     const QString products = dir.path() + "/products.xlsx";

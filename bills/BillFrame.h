@@ -288,6 +288,9 @@ protected:
 
     /// The two labels above the lines open the column configuration.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// Puts the window on hold for a piece of work (the wait box with `text` when not empty)
+    /// or lifts it: the frame counts as busy meanwhile.
+    void hold(bool on, const QString& text);
 
 private:
     void buildBase();
@@ -300,7 +303,6 @@ private:
     void openLineEditor(int row);
     void deleteLines(bool all);
     void insertLine(bool beforeCurrent);
-    void hold(bool on, const QString& text);
 
     const BillKindProfile& profile_;
     BillCopyRequest copyRequest_;

@@ -1,7 +1,9 @@
 #include "bills/OffsetBillFrame.h"
 
 #include "app/ErrorLog.h"
+#include "app/Globals.h"
 #include "app/SessionState.h"
+#include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/KeyboardFocus.h"
@@ -292,20 +294,39 @@ void OffsetBillFrame::SumLineAmounts() {
 }
 
 void OffsetBillFrame::SpeedButton1Click() {
-    if (isLocked() || FDM_Detail1.rowCount() == 0)
+    if (isLocked() || isBusy() || FDM_Detail1.rowCount() == 0)
         return;
     postOpenEdit();
-    Allocating = true;
     const int current = detailGrid->currentRow();
-    const std::optional<double> amount =
-        AllocateOffsets(FDM_Detail1, headerAmount(), lineSettings());
-    linesTotal_ = OffsetLinesTotal(FDM_Detail1);
-    detailGrid->refresh();
-    if (current >= 0 && current < FDM_Detail1.rowCount())
-        detailGrid->setCurrentRow(current);
-    if (amount)
-        setHeaderAmount(*amount);
-    Allocating = false;
+    struct Allocation {
+        MemTable lines;
+        std::optional<double> amount;
+    };
+    // The allocation walks every line: on a worker, over a copy of the lines that replaces them
+    // once done, behind the wait box.
+    RunOnWorker(
+        this,
+        [this](bool on) {
+            Allocating = on;
+            hold(on, WaitLoadText);
+        },
+        QStringLiteral("A_10000"),
+        [lines = FDM_Detail1, amount = headerAmount(), settings = lineSettings()]() mutable {
+            Allocation a;
+            a.amount = AllocateOffsets(lines, amount, settings);
+            a.lines = std::move(lines);
+            return a;
+        },
+        [this, current](Allocation a) {
+            FDM_Detail1 = std::move(a.lines);
+            linesTotal_ = OffsetLinesTotal(FDM_Detail1);
+            detailGrid->refresh();
+            if (current >= 0 && current < FDM_Detail1.rowCount())
+                detailGrid->setCurrentRow(current);
+            if (a.amount)
+                setHeaderAmount(*a.amount);
+        },
+        HandOver::UnderHold);
 }
 
 void OffsetBillFrame::SpBtAddClick() {
@@ -335,25 +356,59 @@ void OffsetBillFrame::openPicker() {
 void OffsetBillFrame::RebuildLinesOfPartner(int partnerId) {
     if (detailGrid->isEditing())
         detailGrid->cancel();
-    const bool byHand = Session().handselbill;
-    bool hasOpenBills = false;
-    try {
-        hasOpenBills = RebuildOffsetLines(FDM_Detail1, partnerId, BillType, byHand, lineSettings());
-    } catch (const std::exception& e) {
-        WriteErrorLog(QStringLiteral("A_10000"), QString::fromUtf8(e.what()));
-        ShowMessage(this, QStringLiteral("读取往来单位的未结单据失败！"));
-    }
-    detailGrid->refresh();
-    SumLineAmounts();
-    if (byHand) {
-        PickedPartnerId = hasOpenBills ? partnerId : 0;
-        PickOpenBills();
-    }
-    // With the partner's lines in place the operator goes on with the amount, from after its
-    // last character. Queued: the pick list closing after this hands the focus back to the
-    // partner box first.
+    // The work starts once the pick list that called has closed, so that the wait box holds
+    // this window alone and hands the focus back inside it; the frame is busy from now on.
+    hold(true, QString());
     QMetaObject::invokeMethod(
-        amount, [this] { FocusForTyping(amount, TypedNumber::Follows); }, Qt::QueuedConnection);
+        this,
+        [this, partnerId] {
+            hold(false, QString());
+            rebuildLines(partnerId);
+        },
+        Qt::QueuedConnection);
+}
+
+void OffsetBillFrame::rebuildLines(int partnerId) {
+    const bool byHand = Session().handselbill;
+    struct Rebuilt {
+        MemTable lines;
+        bool read = false;
+        bool hasOpenBills = false;
+    };
+    // The partner's open bills are read and turned into lines on a worker, over a copy of the
+    // lines that replaces them once done, behind the wait box.
+    RunOnWorker(
+        this, [this](bool on) { hold(on, WaitLoadText); }, QStringLiteral("A_10000"),
+        [lines = FDM_Detail1, partnerId, billType = BillType, byHand,
+         settings = lineSettings()]() mutable {
+            Rebuilt r;
+            try {
+                r.hasOpenBills = RebuildOffsetLines(lines, partnerId, billType, byHand, settings);
+                r.read = true;
+                r.lines = std::move(lines);
+            } catch (const std::exception& e) {
+                WriteErrorLog(QStringLiteral("A_10000"), QString::fromUtf8(e.what()));
+            }
+            return r;
+        },
+        [this, partnerId, byHand](Rebuilt r) {
+            if (r.read)
+                FDM_Detail1 = std::move(r.lines);
+            else
+                ShowMessage(this, QStringLiteral("读取往来单位的未结单据失败！"));
+            detailGrid->refresh();
+            SumLineAmounts();
+            if (byHand) {
+                PickedPartnerId = r.hasOpenBills ? partnerId : 0;
+                PickOpenBills();
+            }
+            // With the partner's lines in place the operator goes on with the amount, from
+            // after its last character. Queued: the pick list closing after this hands the
+            // focus back to the partner box first.
+            QMetaObject::invokeMethod(
+                amount, [this] { FocusForTyping(amount, TypedNumber::Follows); },
+                Qt::QueuedConnection);
+        });
 }
 
 bool OffsetBillFrame::hasLineFor(qint64 saleid) {

@@ -154,6 +154,8 @@ private:
     OffsetFrameSettings settings_;
     /// The lines' total after the last recalculation, to tell whether a change moved it.
     double linesTotal_ = 0;
+    /// The lines of partner `partnerId` built on a worker behind the wait box.
+    void rebuildLines(int partnerId);
 };
 
 } // namespace arap

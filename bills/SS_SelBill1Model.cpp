@@ -40,7 +40,12 @@ void SS_SelBill1Model::search(const QString& keyword, BillDateColumn dateColumn,
 
 SqlCondition SS_SelBill1Model::queryCondition() const {
     SqlCondition c = SearchCondition;
-    c.text += QStringLiteral(" and a.billstate=0 and a.companyid=? and a.billtype=? and a.%1>0")
+    // "<>0" beside ">0" changes no row (every value above 0 differs from 0, a text included) but
+    // lets the planner read the partner's open bills from the index that holds those alone
+    // (factory/datacfg/125_open_amounts.sql, 126_open_bills.sql): it cannot tell by itself
+    // that ">0" lies inside the index's "<>0", and would read the partner's whole history.
+    c.text += QStringLiteral(" and a.billstate=0 and a.companyid=? and a.billtype=? and a.%1>0 "
+                             "and a.%1<>0")
                   .arg(OpenBillPickKindOf(PickKind).openAmountColumn);
     c.params << CompanyId << BillType;
     return c;

@@ -32,9 +32,11 @@ const PrepaymentTables& tablesOf(PrepaymentKind kind) {
     return kind == PrepaymentKind::Charge ? charge : invoice;
 }
 
-/// The open prepayments of one side and partner: in force, with an unallocated amount.
+/// The open prepayments of one side and partner: in force, with an unallocated amount. The
+/// "<>0" beside ">0" changes no row but lets the planner read them from the index that holds
+/// the open ones alone (factory/datacfg/126_open_bills.sql), not the partner's every receipt.
 QString openPrepaymentsWhere() {
-    return QStringLiteral("y_amt>0 and billstate=0 and billtype=? and companyid=?");
+    return QStringLiteral("y_amt>0 and y_amt<>0 and billstate=0 and billtype=? and companyid=?");
 }
 
 struct Candidate {

@@ -190,6 +190,48 @@ void ensureCodeSerialFunction(db::Connection& connection) {
         throw db::DbError(QString::fromUtf8(sqlite3_errmsg(connection.handle())));
 }
 
+/// The highest serial among the codes that begin with `prefix` (in any letter case), for a
+/// prefix that does not end in a digit, read from the code serial index
+/// (factory/datacfg/128_code_serials.sql) in steps that do not grow with the codes of the prefix:
+/// a code of the prefix whose rest is all digits has the prefix as its head (the code without
+/// its closing digits), so the highest of those is the last entry under that head whose digits
+/// are a serial; the codes of the prefix with something else after it (typed codes, rare) have
+/// a longer head and are read one by one, as before. Each serial is read as code_serial reads
+/// it, so the result is the one the plain maximum over the prefix gives.
+qint64 highestSerialOfPrefix(db::Connection& connection, const QString& table,
+                             const QString& column, std::optional<int> billType,
+                             const QString& prefix, int width) {
+    const QString head = QStringLiteral("rtrim(%1,'0123456789')").arg(column);
+    const QString serial = QStringLiteral("code_serial(%1,:plen,:width,null)").arg(column);
+    const QString kind = billType ? QStringLiteral(" and +billtype=:billtype") : QString();
+    // The order goes by the index's own expression, named in the select list and spelt as the
+    // index spells it ("AS INTEGER" in capitals): SQLite takes the index's order only so.
+    const QString statements[] = {
+        QStringLiteral("select %3,CAST(substr(%1,length(%4)+1) AS INTEGER) as serial_order from "
+                       "\"%2\" where %4=:prefix collate nocase%5 and %3 is not null order by "
+                       "serial_order desc limit 1")
+            .arg(column, table, serial, head, kind),
+        QStringLiteral("select max(%2) from \"%1\" where %3>:prefix collate nocase and "
+                       "%3<:prefixend collate nocase and substr(%3,1,:plen)=:prefix collate "
+                       "nocase%4")
+            .arg(table, serial, head, kind),
+    };
+    qint64 highest = 0;
+    for (const QString& sql : statements) {
+        db::Statement st = connection.prepare(sql);
+        if (billType)
+            st.bind(QStringLiteral(":billtype"), *billType);
+        st.bind(QStringLiteral(":plen"), qlonglong(prefix.toUcs4().size()));
+        st.bind(QStringLiteral(":width"), width);
+        st.bind(QStringLiteral(":prefix"), prefix);
+        if (sql.contains(QLatin1String(":prefixend")))
+            st.bind(QStringLiteral(":prefixend"), prefix + QString::fromUcs4(U"\U0010FFFF", 1));
+        if (st.step())
+            highest = std::max(highest, st.value(0).toLongLong());
+    }
+    return highest;
+}
+
 /// The highest serial stored under the rule, 0 when there is none. For a code that begins with
 /// today's prefix (with `notype`), or that has today's prefix layout (without it), the serial is
 /// read from everything after the prefix, so a serial wider than the rule's width counts in
@@ -209,6 +251,12 @@ qint64 highestSerial(db::Connection& connection, const NumberingRule& rule, int 
     ensureCodeSerialFunction(connection);
 
     const bool perPrefix = rule.noType && !prefix.text().isEmpty();
+    // A prefix that ends in a digit runs into the serial's digits: its codes have no head of
+    // their own, and are read as before.
+    const QChar last = prefix.text().isEmpty() ? QChar() : prefix.text().back();
+    if (perPrefix && (last < QLatin1Char('0') || last > QLatin1Char('9')))
+        return highestSerialOfPrefix(connection, rule.tableName, column, ruleBillType(ruleId),
+                                     prefix.text(), width);
     QString where = column + QStringLiteral(" is not null");
     const std::optional<int> billType = ruleBillType(ruleId);
     // With a prefix, the range on the code column finds the few codes of today's prefix through

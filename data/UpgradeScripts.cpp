@@ -55,6 +55,11 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     {RowVersionDataVersion, "170_row_versions.sql", "ss_sale.rowver"},
     // The folders backup runs write into, where a stopped run's scratch file is looked for.
     {11, "195_backup_folders.sql"},
+    // The indexes of the bills still to invoice and of the open prepayments, which the open-bill
+    // lists and the automatic offset read, and the code serial indexes numbering reads the
+    // day's highest serial from.
+    {12, "126_open_bills.sql"},
+    {12, "128_code_serials.sql"},
 };
 
 /// Whether `data` already has the column a step adds.

@@ -37,7 +37,9 @@ INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES
 -- The rows follow the measure above (bills n and one partner's bills p, from the partner
 -- index): a side holds half the bills, a state half of a side, a day of one side n/2000 bills.
 -- The bills still open (the partner totals' index, which holds only bills whose open amount is
--- not 0) are a tenth of the bills. The per-partner sums of both sides (the state-first indexes the
+-- not 0) are a tenth of the bills, and so are those still to invoice and the open prepayments of
+-- receipts, payments and invoices. A code serial index holds
+-- a day's codes of one side under one head. The per-partner sums of both sides (the state-first indexes the
 -- summary ledger reads in partner order) and the NOCASE bill-number indexes keep none: with rows
 -- the sums lose to a date range the planner underrates.
 WITH base(tbl, n, p) AS (
@@ -72,7 +74,16 @@ shape(tbl, idx, stat) AS (
     WHERE tbl <> 'ss_sale'
     UNION ALL
     SELECT tbl, 'idx_ss_sale_open_amounts', printf('%d %d %d %d 1', max(n / 10, 1),
-           max(p / 10, 1), max(p / 20, 1), max(p / 20, 1)) FROM base WHERE tbl = 'ss_sale')
+           max(p / 10, 1), max(p / 20, 1), max(p / 20, 1)) FROM base WHERE tbl = 'ss_sale'
+    UNION ALL
+    SELECT tbl, 'idx_ss_sale_open_invoicing', printf('%d %d %d %d 1', max(n / 10, 1),
+           max(p / 10, 1), max(p / 20, 1), max(p / 20, 1)) FROM base WHERE tbl = 'ss_sale'
+    UNION ALL
+    SELECT tbl, 'idx_' || tbl || '_code_serial_nocase', printf('%d %d 1', n, max(n / 2000, 1))
+    FROM base
+    UNION ALL
+    SELECT tbl, 'idx_' || tbl || '_open_prepayments', printf('%d %d %d %d 1', max(n / 10, 1),
+           max(p / 10, 1), max(p / 20, 1), max(p / 20, 1)) FROM base WHERE tbl <> 'ss_sale')
 INSERT INTO sqlite_stat1 (tbl, idx, stat)
 SELECT s.tbl, s.idx, s.stat FROM shape s
 WHERE EXISTS (SELECT 1 FROM sqlite_master m WHERE m.type = 'index' AND m.name = s.idx)

@@ -6,6 +6,9 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
 #include "tests/support/UiDriver.h"
+
+#include <QApplication>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace arap::test {
@@ -23,13 +26,30 @@ inline void LoadBillFrame(BillFrame& frame) {
     QObject::disconnect(b);
 }
 
-/// Opens the partner box of `frame` and picks row `row` of its list.
+/// Waits until the work `frame` runs behind its wait box has ended.
+inline void WaitUntilIdle(BillFrame& frame) {
+    EXPECT_TRUE(ProcessUntil([&] { return !frame.isBusy(); }));
+}
+
+/// Opens the partner box of `frame`, picks row `row` of its list and waits for what the pick
+/// starts (an offset frame's lines).
 inline void PickPartnerRow(BillFrame& frame, int row) {
     Part<PopupEdit>(frame, "Box_Company")->showPopup();
     auto* list = Part<TFrm_AA_TwoQuery>(frame, "Frm_AA_TwoQuery1");
     list->RunPendingLoad();
     list->grid()->setCurrentRow(row);
     list->CopyPickedRow();
+    WaitUntilIdle(frame);
+    // The offscreen platform leaves the activation on the closed list, where a desktop hands
+    // it back to the window.
+    if (frame.isVisible() && QApplication::activeWindow() != frame.window())
+        QApplication::setActiveWindow(frame.window());
+}
+
+/// Presses "自动分配…" of an offset frame and waits for the allocation to end.
+inline void AllocateAndWait(BillFrame& frame) {
+    Part<QPushButton>(frame, "SpeedButton1")->click();
+    WaitUntilIdle(frame);
 }
 
 /// Presses "保存(&S)" and waits for the save to end; false when none ran to its end. The text

@@ -35,7 +35,7 @@ void fillOffsetBill(BillFrame& frame) {
     test::PickPartnerRow(frame, 0);
     ASSERT_EQ(frame.FDM_Detail1.rowCount(), 2);
     test::Part<QDoubleSpinBox>(frame, "Edit4")->setValue(150);
-    test::Part<QPushButton>(frame, "SpeedButton1")->click();
+    test::AllocateAndWait(frame);
     if (auto* account = frame.findChild<PopupEdit*>("Box_JSZH"))
         account->setText(QStringLiteral("基本户"));
 }

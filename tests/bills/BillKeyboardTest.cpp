@@ -623,6 +623,7 @@ TEST_F(BillKeyboardTest, EnterOnTheAllocationButtonAllocates) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), test::Part<QWidget>(*frame, "SpeedButton1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    test::WaitUntilIdle(*frame);
     EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(0, "d_amt"), 1000);
     EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(1, "d_amt"), 750);
     EXPECT_DOUBLE_EQ(amount->value(), 1750);

@@ -59,7 +59,7 @@ TEST_F(ChargeBillDemo, DISABLED_ReceiptWithOffsetLinesAndItsConfirmation) {
     test::Part<PopupEdit>(frame, "Box_JSZH")->setText(QStringLiteral("基本户"));
     test::Part<PopupEdit>(frame, "Box_JSFS")->setText(QStringLiteral("转账"));
     test::Part<QDoubleSpinBox>(frame, "Edit4")->setValue(2500);
-    test::Part<QPushButton>(frame, "SpeedButton1")->click();
+    test::AllocateAndWait(frame);
     frame.show();
     QCoreApplication::processEvents();
     frame.grab().save(ChargeShotFolder() + QStringLiteral("/receipt_with_offset_lines.png"));

@@ -3,6 +3,7 @@
 // that follows the lines, and stored bills with their locks, guards and unchanged saves.
 #include "app/Globals.h"
 #include "app/SessionState.h"
+#include "app/ui/WaitBox.h"
 #include "bills/SS_SaleInfo2.h"
 #include "bills/SS_SelBill1.h"
 #include "tests/bills/BillFrameDriver.h"
@@ -17,6 +18,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <functional>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -81,6 +83,54 @@ protected:
     }
 };
 
+/// Notes the texts of the wait boxes shown while it lives.
+class WaitBoxWatch : public QObject {
+public:
+    WaitBoxWatch() { qApp->installEventFilter(this); }
+    ~WaitBoxWatch() override { qApp->removeEventFilter(this); }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* box = dynamic_cast<TFrm_WaitLoading1*>(watched))
+                shown << box->text();
+        return false;
+    }
+};
+
+// The work that grows with a partner's open bills runs behind the window's wait box: building
+// the lines when a partner is picked and "自动分配". The result replaces the lines once the work
+// has ended, and the box is gone.
+TEST_F(ChargeBillFrameTest, PartnerLinesAndAllocationRunBehindTheWaitBox) {
+    auto frame = open(0, 0);
+    frame->show();
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        std::vector<double> amounts; // the lines' amounts once done
+    } steps[] = {
+        {"partner pick", [&] { test::PickPartnerRow(*frame, 0); }, {0, 0}},
+        {"自动分配",
+         [&] {
+             test::Part<QDoubleSpinBox>(*frame, "Edit4")->setValue(120);
+             test::AllocateAndWait(*frame);
+         },
+         {100, 20}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        WaitBoxWatch watch;
+        s.run();
+        EXPECT_EQ(watch.shown, QStringList{WaitLoadText});
+        EXPECT_EQ(WaitOverlayOf(frame.get()), nullptr);
+        ASSERT_EQ(frame->FDM_Detail1.rowCount(), int(s.amounts.size()));
+        for (int r = 0; r < frame->FDM_Detail1.rowCount(); ++r)
+            EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(r, "d_amt"), s.amounts[r]) << r;
+    }
+    EXPECT_DOUBLE_EQ(amountOf(*frame), 120);
+}
+
 // A new receipt: the partner pick brings its two open bills as lines with its bank account, the
 // typed amount is spread over them, the checks run in their order, the confirmation names the
 // amounts, and the save settles the cited bills and starts a fresh receipt with the next number.
@@ -101,7 +151,7 @@ TEST_F(ChargeBillFrameTest, NewReceiptPickedAllocatedAndSaved) {
     EXPECT_EQ(frame->FDM_Detail1.integer(1, "saleid"), 11);
 
     test::Part<QDoubleSpinBox>(frame, "Edit4")->setValue(150);
-    test::Part<QPushButton>(frame, "SpeedButton1")->click();
+    test::AllocateAndWait(*frame);
     EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(0, "d_amt"), 100);
     EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(1, "d_amt"), 50);
     EXPECT_DOUBLE_EQ(amountOf(*frame), 150);

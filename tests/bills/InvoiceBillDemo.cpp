@@ -63,7 +63,7 @@ TEST_F(InvoiceBillDemo, DISABLED_InvoiceWithOffsetLinesAndAVoidOne) {
         test::PickPartnerRow(frame, 0);
         test::Part<QLineEdit>(frame, "Edit3")->setText(QStringLiteral("No.00012399"));
         test::Part<QDoubleSpinBox>(frame, "Edit4")->setValue(1500);
-        test::Part<QPushButton>(frame, "SpeedButton1")->click();
+        test::AllocateAndWait(frame);
         frame.show();
         QCoreApplication::processEvents();
         frame.grab().save(InvoiceShotFolder() + QStringLiteral("/invoice_with_offset_lines.png"));

@@ -72,7 +72,7 @@ TEST_F(InvoiceBillFrameTest, NewInvoicePickedAllocatedAndSaved) {
     EXPECT_EQ(test::Part<PopupEdit>(frame, "Box_YWY")->text(), QStringLiteral("小王"));
 
     test::Part<QDoubleSpinBox>(frame, "Edit4")->setValue(150);
-    test::Part<QPushButton>(frame, "SpeedButton1")->click();
+    test::AllocateAndWait(*frame);
     EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(0, "d_amt"), 100);
     EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(1, "d_amt"), 50);
     test::Part<QLineEdit>(frame, "Edit3")->setText(QStringLiteral("No.7"));

@@ -2,6 +2,7 @@
 #include "app/KeyAllocator.h"
 #include "platform/sys/Clock.h"
 #include "tests/data/LedgerFixture.h"
+#include "tests/support/QueryPlan.h"
 
 #include <QSet>
 #include <thread>
@@ -180,6 +181,24 @@ TEST_F(BillNumberingTest, NextSerialFromTheStoredCodes) {
          {{0, "YS-20240305-1"}},
          "YS-20240305-2"},
         {"two-digit year", daily, {2024, 3, 5}, {{0, "YS-240305-0004"}}, "YS-240305-0005"},
+        {"a typed code with a letter after the prefix above the serials",
+         daily,
+         {2024, 3, 5},
+         {{0, "YS-20240305-0003"}, {0, "YS-20240305-A0120"}, {0, "YS-20240305-0.7"}},
+         "YS-20240305-0121"},
+        {"digits beyond a serial's reach and the prefix alone are passed over",
+         daily,
+         {2024, 3, 5},
+         {{0, "YS-20240305-0003"},
+          {0, "YS-20240305-1234567890123456789"},
+          {0, "YS-20240305-"},
+          {0, "YS-20240305-999999999999999999"}},
+         "YS-20240305-1000000000000000000"},
+        {"a prefix that ends in a digit",
+         rule([](Rule& r) { r.separator = ""; }),
+         {2024, 3, 5},
+         {{0, "YS202403050041"}, {0, "YS202403050007"}, {0, "YS20240305X9"}},
+         "YS202403050042"},
         // Codes are the same code whatever their letter case (a typed one gives way to it).
         {"typed code in other letter case",
          daily,
@@ -308,6 +327,86 @@ TEST_F(BillNumberingTest, CodesStoredInTheirTransactionAreNeverIssuedTwice) {
     EXPECT_EQ(conn->scalar("select count(distinct billcode) from ss_sale").toInt(),
               kThreads * kBillsEach);
     EXPECT_EQ(conn->scalar("select max(billcode) from ss_sale").toString(), "YS-20261216-1600");
+}
+
+// A bill's number is worked out from the stored codes as before, through a day change, rule
+// changes, codes the operator typed and a removed bill, each code stored in turn as a save
+// stores it.
+TEST_F(BillNumberingTest, CodesFollowTheStoredOnesAcrossDaysRulesAndTypedCodes) {
+    struct Step {
+        const char* what;
+        QDate day;
+        Rule rule;
+        QString typed;  // a code the operator typed, stored instead of the next one
+        QString expected;
+        bool removeAfter = false; // the bill is deleted again after it was stored
+    };
+    auto rule = [](auto change) {
+        Rule r;
+        change(r);
+        return r;
+    };
+    const Rule daily;
+    const QDate d1(2024, 3, 5), d2(2024, 3, 6);
+    const Step steps[] = {
+        {"first of the day", d1, daily, {}, "YS-20240305-0001"},
+        {"second", d1, daily, {}, "YS-20240305-0002"},
+        {"the operator types a later serial", d1, daily, "YS-20240305-0010", "YS-20240305-0003"},
+        {"numbering goes on after it", d1, daily, {}, "YS-20240305-0011"},
+        {"a typed code ending in a letter", d1, daily, "ys-20240305-0050X", "YS-20240305-0012"},
+        {"passed over", d1, daily, {}, "YS-20240305-0012"},
+        {"a typed code in small letters", d1, daily, "ys-20240305-0020", "YS-20240305-0013"},
+        {"counts as the day's", d1, daily, {}, "YS-20240305-0021", true},
+        {"a removed last bill leaves its serial free", d1, daily, {}, "YS-20240305-0021"},
+        {"a new day starts again", d2, daily, {}, "YS-20240306-0001"},
+        {"a narrower width", d2, rule([](Rule& r) { r.startno = "01"; }), {}, "YS-20240306-02"},
+        {"a new mark", d2, rule([](Rule& r) { r.mark = "XS"; }), {}, "XS-20240306-0001"},
+        {"dates with separators", d2, rule([](Rule& r) { r.dateseparator = true; }), {},
+         "YS-2024-03-06-0001"},
+        {"running on over the table", d2, rule([](Rule& r) { r.notype = false; }), {},
+         "YS-20240306-0022"},
+        {"back to the daily rule", d2, daily, {}, "YS-20240306-0023"},
+    };
+    setRule(4, daily);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        setDay(s.day);
+        setRule(4, s.rule);
+        const QString code = next(4);
+        EXPECT_EQ(code, s.expected);
+        store({{0, s.typed.isEmpty() ? code : s.typed}});
+        if (s.removeAfter)
+            conn->execute("delete from ss_sale where billcode=?", {code});
+    }
+}
+
+// The day's highest serial is read from the code serial index, in steps that do not grow with
+// the codes the day has made: every read of the bill table is a search of that index.
+TEST_F(BillNumberingTest, TheDaysHighestSerialIsReadFromTheSerialIndex) {
+    setRule(4, Rule{});
+    setDay({2024, 3, 5});
+    conn->execute("with recursive n(i) as (select 1 union all select i+1 from n where i<2000) "
+                  "insert into ss_sale(saleid,billcode,billtype) select i,"
+                  "printf('YS-20240305-%04d',i),0 from n");
+    QStringList statements;
+    {
+        test::StatementTrace trace(*conn);
+        EXPECT_EQ(next(4), "YS-20240305-2001");
+        statements = trace.statements;
+    }
+    int reads = 0;
+    for (const QString& sql : statements) {
+        if (!sql.contains("ss_sale"))
+            continue;
+        for (const QString& step : test::PlanStepsOn(*conn, sql, "ss_sale")) {
+            ++reads;
+            EXPECT_TRUE(step.startsWith("SEARCH") && step.contains("idx_ss_sale_code_serial_nocase"))
+                << step.toStdString();
+        }
+        // The highest is the index's last entry: no sort of the day's codes.
+        EXPECT_EQ(test::PlanStepsOn(*conn, sql, "TEMP B-TREE"), QStringList()) << sql.toStdString();
+    }
+    EXPECT_GE(reads, 1);
 }
 
 TEST(PadCodeNumber, WritesTheNumberOverTheMaskEnd) {

@@ -1,4 +1,5 @@
 #include "data/UpgradeScripts.h"
+#include "data/BillNumbering.h"
 #include "app/Globals.h"
 #include "platform/db/Database.h"
 #include "tests/support/ErrorLogText.h"
@@ -421,5 +422,37 @@ TEST_F(UpgradeScriptsTest, TheNextStartPutsBackThePlannerStatisticsAnOutsideTool
     setStoredVersion(QString::number(DataVersion + 1));
     ApplyUpgradeScripts();
     EXPECT_EQ(statistics(), measured);
+    EXPECT_TRUE(test::ErrorLogLines().isEmpty());
+}
+
+// A file of version 11 gets the index of the bills still to invoice and the code serial indexes,
+// with their planner statistics, and numbers its bills as before.
+TEST_F(UpgradeScriptsTest, AVersionElevenFileGetsTheOpenInvoicingAndCodeSerialIndexes) {
+    static const QRegularExpression created(R"(CREATE INDEX IF NOT EXISTS (\w+))");
+    QStringList indexes;
+    for (const char* script : {"126_open_bills.sql", "128_code_serials.sql"}) {
+        QFile f(QStringLiteral(":/factory/datacfg/") + script);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << script;
+        for (const auto& m : created.globalMatch(QString::fromUtf8(f.readAll())))
+            indexes << m.captured(1);
+    }
+    ASSERT_EQ(indexes.size(), 10);
+    {
+        db::Connection c(PoolDataDef);
+        for (const QString& index : indexes) {
+            c.execute("drop index " + index);
+            c.execute("delete from sqlite_stat1 where idx=?", {index});
+        }
+        c.execute("insert into ss_sale(saleid,billcode,billtype) values(1,'YS-20261216-0041',0)");
+    }
+    setStoredVersion("11");
+    ApplyUpgradeScripts();
+    EXPECT_EQ(presentIndexes(indexes), indexes);
+    EXPECT_EQ(storedVersion(), QString::number(DataVersion));
+    db::Connection c(PoolDataDef);
+    for (const char* index : {"idx_ss_sale_open_invoicing", "idx_ss_sale_code_serial_nocase"})
+        EXPECT_EQ(c.scalar("select count(*) from sqlite_stat1 where idx=?", {index}).toInt(), 1)
+            << index;
+    EXPECT_EQ(MakeBillCode(c, 4, false, QString()), "YS-20261216-0042");
     EXPECT_TRUE(test::ErrorLogLines().isEmpty());
 }

@@ -95,19 +95,26 @@ private:
 
 /// What is wrong with the plan of a statement that compares ignoring letter case, empty when
 /// nothing: every table it reads is searched through an index in NOCASE order (named
-/// "…_nocase"), with "=" for an equality test and a range only for a prefix test (a statement
-/// with ">="); nothing is scanned.
+/// "…_nocase", on a column or an expression), with "=" for an equality test and a range only for
+/// a prefix test (a statement with ">=", or ">:prefix" beside an equality); no table is scanned.
 inline QString CaseFreePlanFault(const PooledStatementTrace::CaseFreeStatement& statement) {
-    static const QRegularExpression equality(QStringLiteral(R"(_nocase \(\w+=\?)"));
-    static const QRegularExpression range(QStringLiteral(R"(_nocase \((\w+)>\? AND \1<\?\))"));
-    const QRegularExpression& wanted = statement.sql.contains(QStringLiteral(">=")) ? range
-                                                                                    : equality;
+    static const QRegularExpression equality(QStringLiteral(R"(_nocase \((\w+|<expr>)=\?)"));
+    static const QRegularExpression range(
+        QStringLiteral(R"(_nocase \((\w+|<expr>)>\? AND \1<\?\))"));
+    const bool prefixTest = statement.sql.contains(QStringLiteral(">="));
+    const bool headTest = statement.sql.contains(QStringLiteral(">:prefix"));
     bool searched = false;
     for (const QString& line : statement.plan) {
+        // A select of values alone ("select max(…, …)" of its subqueries) reads no table.
+        if (line == QLatin1String("SCAN CONSTANT ROW"))
+            continue;
         if (line.startsWith(QStringLiteral("SCAN ")) || line.startsWith(QStringLiteral("no plan")))
             return QStringLiteral("reads it whole: ") + line;
         if (line.startsWith(QStringLiteral("SEARCH "))) {
-            if (!wanted.match(line).hasMatch())
+            const bool matches = prefixTest ? range.match(line).hasMatch()
+                                            : equality.match(line).hasMatch() ||
+                                                  (headTest && range.match(line).hasMatch());
+            if (!matches)
                 return QStringLiteral("searches otherwise: ") + line;
             searched = true;
         }

@@ -1,0 +1,192 @@
+// A receipt's work with a partner's open bills: the lines built when a partner is picked, at a
+// partner with a long history of settled bills against one with a short history, and
+// "自动分配" over many open bills in the receipt window, with the window answering meanwhile.
+//
+// Usage: OpenBillsBench goals      the goals: the pick at a partner with 200,000 settled and 100
+//                                  open bills against one with 1,000 settled and 100 open; the
+//                                  window's longest pause during 自动分配 at 50,000 open bills
+//        OpenBillsBench allocate   自动分配 at 10,000 and at 50,000 open bills, timed
+#include "app/Globals.h"
+#include "app/SessionState.h"
+#include "app/Worker.h"
+#include "app/ui/WaitBox.h"
+#include "bench/BenchFolder.h"
+#include "bench/BenchGoal.h"
+#include "bench/BenchTiming.h"
+#include "bills/OffsetBillModel.h"
+#include "bills/SS_SaleInfo2.h"
+#include "data/Clt_DM2.h"
+
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <cstring>
+
+using namespace arap;
+using namespace arap::bench;
+
+namespace {
+
+constexpr int LongPartner = 1;   // 200,000 settled and 100 open bills
+constexpr int ShortPartner = 2;  // 1,000 settled and 100 open
+constexpr int ManyOpen = 3;      // 50,000 open bills
+constexpr int SomeOpen = 4;      // 10,000 open bills
+
+/// Stores `settled` settled and then `open` open receivable bills of `partner` from key `first`
+/// on, straight through sqlite3; answers the next free key.
+int storeBills(sqlite3* raw, int first, int partner, int settled, int open) {
+    runRaw(raw,
+           "with recursive n(i) as (select 0 union all select i+1 from n where i<?2+?3-1) "
+           "insert into ss_sale(saleid,billcode,billdate,actdate,billtype,billstate,companyid,"
+           "company_name,o_t_amt,t_amt,j_y_amt,j_w_amt,p_t_amt,p_w_amt,btax) select ?1+i,"
+           "printf('H%08d',?1+i),'2026-11-30','2026-11-30',0,0,?4,'单位'||?4,200.0,200.0,"
+           "IIF(i<?2,200.0,0),IIF(i<?2,0,100.0+i%50),200.0,0,0 from n",
+           {first, settled, open, partner});
+    return first + settled + open;
+}
+
+QString fill(const QString& file) {
+    sqlite3* raw = OpenRaw(file);
+    runRaw(raw, "begin immediate");
+    for (int p : {LongPartner, ShortPartner, ManyOpen, SomeOpen})
+        runRaw(raw, "insert into aa_company(companyid,name,khflag) values(?1,'单位'||?1,1)", {p});
+    int key = 1;
+    key = storeBills(raw, key, LongPartner, 200000, 100);
+    key = storeBills(raw, key, ShortPartner, 1000, 100);
+    key = storeBills(raw, key, ManyOpen, 0, 50000);
+    key = storeBills(raw, key, SomeOpen, 0, 10000);
+    runRaw(raw,
+           "insert into xt_tablekey(tablename,maxkey) values('ss_sale',?1) on "
+           "conflict(tablename) do update set maxkey=max(maxkey,?1)",
+           {key});
+    runRaw(raw, "commit");
+    sqlite3_close(raw);
+    return QStringLiteral("partners of 200,000 settled and 100 open, 1,000 settled and 100 "
+                          "open, 50,000 open and 10,000 open bills");
+}
+
+/// The goal: the lines a partner pick builds cost at a partner of a long settled history about
+/// what they cost at one of a short history with as many open bills; in turns.
+bool pickGoal(bool dayTwo) {
+    MemTable lines = ReadOffsetLines(0);
+    int built = 0;
+    const TurnTimes t = timeInTurns(
+        15,
+        [&] {
+            RebuildOffsetLines(lines, LongPartner, 0, false, {});
+            built = lines.rowCount();
+        },
+        [&] { RebuildOffsetLines(lines, ShortPartner, 0, false, {}); });
+    std::printf("  %d lines at the partner of 200,000 settled, %d at the partner of 1,000\n",
+                built, lines.rowCount());
+    return ReportGoalInTurns(
+        GoalInPass("receipt's partner pick at 200,000 settled and 100 open bills", dayTwo)
+            .constData(),
+        t, "at 1,000 settled and 100 open", GoalKind::Ratio, 1.5);
+}
+
+struct Allocation {
+    double ms = 0;          // from the click until the lines are allocated
+    double longestPause = 0; // the longest the window's thread answered nothing meanwhile
+    bool waitBoxShown = false;
+    int lines = 0;
+};
+
+/// A receipt window with the open bills of `partner` as lines, then "自动分配" of their whole
+/// sum: the time it takes and the longest pause of the window's thread while it runs.
+Allocation allocateInWindow(int partner) {
+    EditSession().point_amt = 2;
+    TFrm_SS_SaleInfo2 frame(0, 0);
+    frame.resize(1100, 700);
+    bool header = false, loaded = false;
+    QObject::connect(&frame, &BillFrame::headerLoaded, [&] { header = true; });
+    QObject::connect(&frame, &BillFrame::linesLoaded, [&] { loaded = true; });
+    frame.ApplyBillType();
+    frame.StartCaptionLoad();
+    auto waitFor = [](const std::function<bool()>& done) {
+        while (!done())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    waitFor([&] { return header && loaded && !frame.isBusy(); });
+    frame.show();
+    frame.RebuildLinesOfPartner(partner);
+    waitFor([&] { return !frame.isBusy() && frame.FDM_Detail1.rowCount() > 0; });
+    frame.findChild<QDoubleSpinBox*>(QStringLiteral("Edit4"))->setValue(1e9);
+
+    Allocation a;
+    a.lines = frame.FDM_Detail1.rowCount();
+    QElapsedTimer sinceTick;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        a.longestPause = std::max(a.longestPause, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.restart();
+    });
+    QElapsedTimer total;
+    total.start();
+    sinceTick.start();
+    tick.start();
+    frame.findChild<QPushButton*>(QStringLiteral("SpeedButton1"))->click();
+    a.waitBoxShown = WaitOverlayOf(&frame) != nullptr;
+    // The click's own step counts as a pause of the window too.
+    a.longestPause = std::max(a.longestPause, sinceTick.nsecsElapsed() / 1e6);
+    while (frame.isBusy())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    a.ms = total.nsecsElapsed() / 1e6;
+    tick.stop();
+    return a;
+}
+
+void printAllocation(const char* what, const Allocation& a) {
+    std::printf("  自动分配 over %d lines (%s): %.1f ms, longest pause of the window %.1f ms, "
+                "wait box %s\n",
+                a.lines, what, a.ms, a.longestPause, a.waitBoxShown ? "shown" : "not shown");
+}
+
+/// The goal: while 自动分配 runs over 50,000 open bills the window answers (behind its wait box)
+/// within a tenth of a second; the allocation's own time is shown for scale.
+bool allocationGoal(bool dayTwo) {
+    const Allocation a = allocateInWindow(ManyOpen);
+    printAllocation("50,000 open bills", a);
+    return ReportGoal(GoalInPass("自动分配 at 50,000 open bills: longest pause of the window, "
+                                 "wait box shown",
+                                 dayTwo)
+                          .constData(),
+                      a.waitBoxShown ? a.longestPause : a.ms, a.ms, "the allocation",
+                      GoalKind::Absolute, 100);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bool goals = argc > 1 && std::strcmp(argv[1], "goals") == 0;
+    const bool allocate = argc > 1 && std::strcmp(argv[1], "allocate") == 0;
+    if (!goals && !allocate) {
+        std::fprintf(stderr, "usage: OpenBillsBench goals|allocate\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    const QString file = MakeFilledFolder(dir, fill);
+    if (file.isEmpty())
+        return 1;
+    TClt_DM1 dm;
+    if (allocate) {
+        printAllocation("10,000 open bills", allocateInWindow(SomeOpen));
+        printAllocation("50,000 open bills", allocateInWindow(ManyOpen));
+        return 0;
+    }
+    bool passed = true;
+    for (const bool dayTwo : {false, true}) {
+        if (dayTwo)
+            ExitLikeTheProgram(dm);
+        passed = pickGoal(dayTwo) && passed;
+        passed = allocationGoal(dayTwo) && passed;
+    }
+    return passed ? 0 : 1;
+}
