@@ -21,7 +21,8 @@ namespace {
 
 const QString SaveFailedText = QStringLiteral("保存失败！");
 
-/// Rounds, passes the value through its 15-digit text and stores it; returns what was stored.
+/// Rounds, passes the value through the decimal it is written as and stores it; returns what was
+/// stored.
 double storeRounded(MemTable& lines, int row, const QString& field, double value, int decimals) {
     const double stored = AmountAsWritten(RoundToDecimals(value, decimals));
     lines.setValue(row, field, stored);

@@ -183,7 +183,7 @@ void ApplyUpgradeScripts() {
             recid = 0;
             // A file of an older version (a restored backup among them) may carry partner
             // totals that its own program kept otherwise or left behind: every upgrade sums
-            // them afresh, in its own transaction, whatever steps it ran.
+            // them afresh, in the upgrade's transaction, whatever steps it ran.
             RecalcAllPartnerTotals(data);
             data.execute(
                 QStringLiteral("update xt_accountset set cfgvalues=? where accountsetid=?"),

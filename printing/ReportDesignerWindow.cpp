@@ -369,6 +369,9 @@ QWidget* ReportDesignerWindow::buildPropertyPanel() {
     bandHeight_->setNumberFormat(QStringLiteral("0"));
     bandHeight_->setRange(0, 5000);
     bandHeight_->setRefusalName(QStringLiteral("报表区高度"));
+    // A new height keeps the band's objects inside it: taken only when the typing ends, or
+    // typing "120" would pass through 1 and squash every object on the way.
+    bandHeight_->setKeyboardTracking(false);
     bandVisible_ = new QCheckBox(QStringLiteral("可见"), bandGroup_);
     bandForm->addRow(QStringLiteral("类型："), bandKind_);
     bandForm->addRow(QStringLiteral("高度："), bandHeight_);
