@@ -90,8 +90,8 @@ std::array<int, 5> panelWidths(int total, const std::array<int, 5>& needs) {
     for (int i = 0; i < 5; ++i) {
         if (needs[i] > widths[i])
             result[i] += int(qint64(needs[i] - widths[i]) * moved / missing);
-        else
-            result[i] -= int(qint64(widths[i] - needs[i]) * moved / spare);
+        else  // rounded up, so that the panels never take more than `total` together
+            result[i] -= int((qint64(widths[i] - needs[i]) * moved + spare - 1) / spare);
     }
     return result;
 }
