@@ -298,6 +298,8 @@ void OffsetBillFrame::SpeedButton1Click() {
         return;
     postOpenEdit();
     const int current = detailGrid->currentRow();
+    const int run = ++linesRun_;
+    const int generation = generation_;
     struct Allocation {
         MemTable lines;
         std::optional<double> amount;
@@ -317,7 +319,9 @@ void OffsetBillFrame::SpeedButton1Click() {
             a.lines = std::move(lines);
             return a;
         },
-        [this, current](Allocation a) {
+        [this, current, run, generation](Allocation a) {
+            if (!isLatestLinesRun(run, generation))
+                return;
             FDM_Detail1 = std::move(a.lines);
             linesTotal_ = OffsetLinesTotal(FDM_Detail1);
             detailGrid->refresh();
@@ -370,6 +374,8 @@ void OffsetBillFrame::RebuildLinesOfPartner(int partnerId) {
 
 void OffsetBillFrame::rebuildLines(int partnerId) {
     const bool byHand = Session().handselbill;
+    const int run = ++linesRun_;
+    const int generation = generation_;
     struct Rebuilt {
         MemTable lines;
         bool read = false;
@@ -391,7 +397,9 @@ void OffsetBillFrame::rebuildLines(int partnerId) {
             }
             return r;
         },
-        [this, partnerId, byHand](Rebuilt r) {
+        [this, partnerId, byHand, run, generation](Rebuilt r) {
+            if (!isLatestLinesRun(run, generation))
+                return;
             if (r.read)
                 FDM_Detail1 = std::move(r.lines);
             else
@@ -403,8 +411,8 @@ void OffsetBillFrame::rebuildLines(int partnerId) {
                 PickOpenBills();
             }
             // With the partner's lines in place the operator goes on with the amount, from
-            // after its last character. Queued: the pick list closing after this hands the
-            // focus back to the partner box first.
+            // after its last character. Queued: the wait box going away hands the focus back
+            // to where it was first.
             QMetaObject::invokeMethod(
                 amount, [this] { FocusForTyping(amount, TypedNumber::Follows); },
                 Qt::QueuedConnection);

@@ -156,6 +156,12 @@ private:
     double linesTotal_ = 0;
     /// The lines of partner `partnerId` built on a worker behind the wait box.
     void rebuildLines(int partnerId);
+    /// Counts the runs that replace the lines from a worker (allocation, a partner's lines): a
+    /// run's result stands only while no later run started and the bill was not begun anew.
+    int linesRun_ = 0;
+    bool isLatestLinesRun(int run, int generation) const {
+        return run == linesRun_ && generation == generation_;
+    }
 };
 
 } // namespace arap
