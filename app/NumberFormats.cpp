@@ -71,6 +71,10 @@ bool IsShowableNumber(double value) {
     return std::fabs(value) <= LargestShownNumber;
 }
 
+QString LineTotalsOutOfRangeText() {
+    return QStringLiteral("明细合计超出允许的数值范围！");
+}
+
 QString GetNumberFormat(int kind) {
     return GetNumberFormat(kind, Session());
 }

@@ -19,6 +19,8 @@ QString GetNumberFormat(int kind);
 inline constexpr double LargestShownNumber = 1e13;
 /// Whether `value` is finite and its magnitude at most LargestShownNumber. Pure; any thread.
 bool IsShowableNumber(double value);
+/// The refusal of a bill whose line totals are not showable: "明细合计超出允许的数值范围！".
+QString LineTotalsOutOfRangeText();
 
 /// The display format a grid layout's `d_coldisplayformat` stands for: the placeholders of the
 /// number settings ("#.##" quantity, "#.##########" price, "#.####" amount, "#.###" and "%"

@@ -465,6 +465,13 @@ void BillFrame::PostLine(int row) {
         return;
     lineRule(row);
     detailGrid->refreshRow(row);
+    // The line stays as typed for the operator to mend; the header keeps the last total it
+    // could hold, and the save refuses the bill until the lines fit.
+    const QString refusal = LineTotalsRefusal(FDM_Detail1);
+    if (!refusal.isEmpty()) {
+        ShowRefusalAt(this, refusal, detailGrid);
+        return;
+    }
     SumLineAmounts();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
+#include "app/NumberFormats.h"
 #include "app/PagedSelect.h"
 #include "app/Rights.h"
 #include "app/SessionState.h"
@@ -195,6 +196,16 @@ double SumLineAmounts(const MemTable& lines, int pointAmt) {
     return AmountAsWritten(RoundToDecimals(SumLineNumbers(lines, QStringLiteral("amt")), pointAmt));
 }
 
+QString LineTotalsRefusal(const MemTable& lines) {
+    for (const char* field :
+         {"qty", "amt", "lossqty", "lossamt", "abqty", "abamt", "discamt", "oldamt"}) {
+        const QString name = QLatin1String(field);
+        if (lines.hasField(name) && !IsShowableNumber(SumLineNumbers(lines, name)))
+            return LineTotalsOutOfRangeText();
+    }
+    return {};
+}
+
 BillCheck ValidateSaleBill(const BillHeader& header, const MemTable& lines, bool amtminus) {
     BillCheck check;
     if (header.tax == TaxChoice::None) {
@@ -214,6 +225,9 @@ BillCheck ValidateSaleBill(const BillHeader& header, const MemTable& lines, bool
             return check;
         }
     }
+    check.refusal = LineTotalsRefusal(lines);
+    if (!check.refusal.isEmpty())
+        return check;
     BillTotals& t = check.totals;
     t.BillAmount = AmountAsWritten(header.amount);
     for (int r = 0; r < lines.rowCount(); ++r) {

@@ -109,10 +109,17 @@ QString BillValueText(double value);
 /// Appends the amount's digit-place columns (the printed amount in boxes) for `unit`.
 void AddAmountDigitColumns(QVector<ColumnValue>& values, double amount, const QString& unit);
 
+/// The refusal of lines whose totals (quantity, amount, loss, abnormal, discount and undiscounted
+/// amounts, each summed exactly) pass what a number box and the stored bill can hold
+/// (`IsShowableNumber`), as the import refuses such a bill (`LineTotalsOutOfRangeText`); empty
+/// when every total is showable. Fields the lines lack count as 0.
+QString LineTotalsRefusal(const MemTable& lines);
+
 /// The save check of a receivable or payable bill, in its order: the tax choice ("请选择是否
 /// 含税！"), the partner ("往来单位不能为空，请重新选择！"), lines without a product ("产品明细：
-/// 第(n)行为空，请删除！"), then the totals, then a negative amount unless `amtminus` allows it
-/// ("应收金额不能为负数！"). Empty line values count as 0.
+/// 第(n)行为空，请删除！"), line totals that cannot be held (`LineTotalsRefusal`), then the
+/// totals, then a negative amount unless `amtminus` allows it ("应收金额不能为负数！"). Empty
+/// line values count as 0.
 BillCheck ValidateSaleBill(const BillHeader& header, const MemTable& lines, bool amtminus);
 
 /// The right code of a save (new bill or edited bill) and its refusal text.

@@ -8,8 +8,11 @@
 #include "data/AmountText.h"
 #include "data/Balances.h"
 #include "data/Rounding.h"
+#include "platform/db/AmountSum.h"
 
+#include <algorithm>
 #include <span>
+#include <vector>
 
 namespace arap {
 
@@ -154,6 +157,26 @@ double OffsetLinesTotal(const MemTable& lines) {
     return SumLineNumbers(lines, AmountField);
 }
 
+namespace {
+
+/// The least amount at `pointAmt` decimals (fewer where the total's size holds fewer; -1 every
+/// decimal, as the rounding takes it) that covers the lines exactly: an amount taken from
+/// them never leaves a negative prepayment.
+double amountCoveringLines(const MemTable& lines, int pointAmt) {
+    std::vector<double> amounts;
+    amounts.reserve(std::size_t(lines.rowCount()));
+    for (int r = 0; r < lines.rowCount(); ++r)
+        amounts.push_back(BillLineNumber(lines, r, AmountField));
+    const int count = int(amounts.size());
+    int decimals = 15;
+    if (pointAmt != -1)
+        decimals = std::min(pointAmt >= 0 && pointAmt <= 6 ? pointAmt : 2,
+                            db::HeldAmountDecimals(db::ExactAmountSum(amounts.data(), count)));
+    return db::BoundedAmountSum(amounts.data(), count, decimals, db::AmountBound::AtLeast);
+}
+
+} // namespace
+
 std::optional<double> AmountFollowingLines(double totalBefore, const MemTable& lines,
                                            int pointAmt) {
     const double total = OffsetLinesTotal(lines);
@@ -168,27 +191,29 @@ std::optional<double> AllocateOffsets(MemTable& lines, double amount,
         return std::nullopt;
     for (int r = 0; r < lines.rowCount(); ++r)
         setLineAmount(lines, r, 0, settings);
-    // The remainder is taken exactly and rounded to 4 decimals: binary noise left by a
-    // subtraction of doubles would otherwise be stored as a line's amount and make the lines
-    // add up to a hair more than the amount.
+    // What is left is taken exactly and cut toward zero to the decimals its size holds, so that
+    // neither binary noise nor a rounding up makes the lines add up to more than the amount.
     double remaining = AmountAsWritten(amount);
     const bool everyBound = CompareAmounts(remaining, 0, settings.pointAmt) == 0;
-    double sum = 0;
     for (int r = 0; r < lines.rowCount(); ++r) {
         const double open = OffsetLineBound(lines, r, settings.boundColumn);
         if (everyBound) {
             setLineAmount(lines, r, open, settings);
-            sum = AmountRemainder(sum, -open);
         } else if (CompareAmounts(open, remaining, settings.pointAmt) >= 0) {
             setLineAmount(lines, r, remaining, settings);
             break;
         } else {
             setLineAmount(lines, r, open, settings);
-            remaining = AmountRemainder(remaining, open);
+            const double terms[] = {remaining, -open};
+            remaining = db::BoundedAmountSum(terms, 2, db::HeldAmountDecimals(remaining),
+                                             db::AmountBound::AtMost);
         }
     }
-    if (everyBound && CompareAmounts(sum, 0, settings.pointAmt) != 0)
-        return sum;
+    if (!everyBound)
+        return std::nullopt;
+    const double covering = amountCoveringLines(lines, settings.pointAmt);
+    if (CompareAmounts(covering, 0, settings.pointAmt) != 0)
+        return covering;
     return std::nullopt;
 }
 
@@ -237,10 +262,11 @@ std::optional<SaveRequest> BuildChargeSavePackage(const ChargeSaveInput& in) {
     const QVector<ColumnValue> columns =
         insert ? newChargeBillColumns(in) : editedChargeBillColumns(in);
     // A line that settles nothing would still cite its bill and keep it from being deleted: a
-    // new one is not stored, a stored one goes.
+    // new one is not stored, a stored one goes. Nothing is judged at fewer decimals than the
+    // amounts have: a rest of 0.0003 is what closes a bill of 1.0003 paid 1.
     MemTable lines = in.lines;
     for (int r = lines.rowCount() - 1; r >= 0; --r)
-        if (RoundTo2Decimals(BillLineNumber(lines, r, AmountField)) == 0)
+        if (CompareAmounts(BillLineNumber(lines, r, AmountField), 0, in.amounts.pointAmt) == 0)
             lines.deleteRow(r);
     if (columns.isEmpty() && !lines.hasChanges())
         return std::nullopt;

@@ -49,11 +49,12 @@ std::optional<double> AmountFollowingLines(double totalBefore, const MemTable& l
 
 /// The automatic allocation of `amount` over the lines in their order: all lines are cleared,
 /// then each takes its bound or the remainder; an amount of 0 gives every line its bound. Every
-/// line passes the line rule. Remainders are taken exactly and rounded to 4 decimals
-/// (`AmountRemainder`), never a difference of doubles, and compared at `settings.pointAmt`
-/// decimals, so the lines never add up to more than `amount`
-/// at those decimals. Returns the new bill amount when the allocation sets one (amount 0 and
-/// lines with a bound), else nothing.
+/// line passes the line rule. Remainders are taken exactly and cut toward zero to the decimals
+/// their size holds (`db::BoundedAmountSum`), never a difference of doubles, and compared at
+/// `settings.pointAmt` decimals, so the lines never add up to more than `amount`, exactly, at
+/// any size. Returns the new bill amount when the allocation sets one (amount 0 and lines with
+/// a bound): the least amount at `pointAmt` decimals that covers the lines exactly, else
+/// nothing.
 std::optional<double> AllocateOffsets(MemTable& lines, double amount,
                                       const OffsetLineSettings& settings);
 
@@ -136,8 +137,8 @@ struct ChargeSaveInput {
 /// header nor lines (the "no" of the save). A new bill inserts its header columns (optional
 /// texts only when not empty) with the amounts, capitals and digit places; an edited bill sets
 /// the columns that differ from its stored row (the capitals and digit places with a changed
-/// amount), and only its lines when no column differs. Lines of amount 0 are never stored (a
-/// stored one is deleted). Throws when the stored row lacks a
+/// amount), and only its lines when no column differs. Lines whose amount is 0 at the amount
+/// decimals the check compared at (`amounts.pointAmt`) are never stored (a stored one is deleted). Throws when the stored row lacks a
 /// compared column.
 std::optional<SaveRequest> BuildChargeSavePackage(const ChargeSaveInput& input);
 

@@ -6,8 +6,10 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace arap {
 
@@ -91,6 +93,25 @@ QList<qint64> billsOfDocument(db::Connection& connection, const SettlingDocument
     return bills;
 }
 
+/// An open amount this small may be a residue of two decimals that share one double.
+constexpr double ResidueBound = 0.01;
+
+/// Whether the lines in force that settle (or invoice) `bill`, but the leaving ones, settle
+/// its `amount` exactly as their doubles stand (`db::MaySumToAmount`): a bill paid by the open
+/// amount it showed is closed even where that amount's double is counted a ten-thousandth off.
+bool settledByTheDoubles(db::Connection& connection, const SettlingDocument& d, qint64 bill,
+                         double amount, int leavingDocument, int leavingLine) {
+    db::Statement st = connection.prepare(
+        QStringLiteral("select a.d_amt from %1 a join %2 b on b.%3=a.%3 where b.billstate=0 and "
+                       "a.saleid=?1 and a.%3<>?2 and a.%4<>?3 and a.d_amt is not null")
+            .arg(d.lines, d.owner, d.ownerKey, d.lineKey));
+    st.bindAll({bill, leavingDocument, leavingLine});
+    std::vector<double> lines;
+    while (st.step())
+        lines.push_back(st.value(0).toDouble());
+    return db::MaySumToAmount(amount, lines.data(), int(lines.size()));
+}
+
 /// Each bill's settled (or invoiced) sum afresh, exactly, over the lines of the documents in
 /// force but those of the document `leavingDocument` and the line `leavingLine` (which are
 /// about to be deleted; -1 for none), and its open amount from that sum and its amount.
@@ -114,8 +135,11 @@ void resumSettled(db::Connection& connection, const SettlingDocument& d, const Q
         const std::string amount = textOf(sums.value(0));
         const std::string settled = textOf(sums.value(1));
         // Nothing settled: the whole amount is open as the bill stores it, as a new bill's is.
-        const QVariant open =
-            settled == "0" ? sums.value(2) : QVariant(openAmount(amount, settled));
+        QVariant open = settled == "0" ? sums.value(2) : QVariant(openAmount(amount, settled));
+        if (open.toDouble() != 0 && std::fabs(open.toDouble()) < ResidueBound &&
+            settledByTheDoubles(connection, d, bill, sums.value(2).toDouble(), leavingDocument,
+                                leavingLine))
+            open = 0.0;
         update.reset();
         update.bindAll({db::AmountTextValue(settled), open, bill});
         update.run();

@@ -40,7 +40,8 @@ struct BalanceTarget {
 /// the partner totals are, and each open amount is the exact difference of the bill's amount
 /// and its sum, rounded to 4 decimals (to as many as the amount's size holds, 3 from about
 /// 9·10^11, 2 from 9·10^12): rows that add up to the amount leave exactly 0 open, and so does
-/// paying what the bill shows open. A bill with nothing against it is open by its amount. The
+/// paying what the bill shows open, also where its double stands for two decimals
+/// (`db::MaySumToAmount`). A bill with nothing against it is open by its amount. The
 /// partner totals are summed afresh by `RecalcPartnerTotals` after this call's own bill updates.
 ///
 /// A write-off recomputation takes as its base the bill's amount before write-offs, its current

@@ -9,6 +9,10 @@
 #include "data/NumberTexts.h"
 #include "data/OperationLog.h"
 #include "data/Refusal.h"
+#include "data/Rounding.h"
+#include "data/RowVersion.h"
+#include "data/SaveRequest.h"
+#include "data/SystemSettings.h"
 #include "platform/db/Database.h"
 
 #include <QStringList>
@@ -61,6 +65,72 @@ std::optional<PostingRows> readLineAndBill(db::Connection& connection, qint64 sa
     return PostingRows{std::move(*line), std::move(*bill)};
 }
 
+/// Refuses a posting on a bill voided or deleted since its window read it, as a save of the bill
+/// would be refused (StaleRecordText names who did it).
+void refuseBillNotInForce(db::Connection& connection, qint64 saleId) {
+    const QVariant state =
+        connection.scalar(QStringLiteral("select billstate from ss_sale where saleid=?"), {saleId});
+    if (!state.isNull() && state.toInt() == 0)
+        return;
+    throw Refusal(StaleRecordText(connection, {QStringLiteral("ss_sale"), QStringLiteral("saleid"),
+                                               saleId, std::nullopt, int(SaveBillKind::Sale)}));
+}
+
+/// The first document of a kind that cites the bill, as "【code】", or nothing.
+QString firstCitingCode(db::Connection& connection, const QString& sql, qint64 saleId) {
+    const QVariant code = connection.scalar(sql, {saleId});
+    return code.isNull() ? QString() : QStringLiteral("【") + code.toString() + QStringLiteral("】");
+}
+
+/// The refusal of a loss posting that would leave the bill's new amount `total` below what is
+/// settled, invoiced or written off against it, naming the document to delete first; empty when
+/// the amount still covers them. Only a posting that lowers the amount is judged, so a bill left
+/// below its documents by an earlier version can still be raised.
+QString refusalBelowCovered(db::Connection& connection, const QVariantMap& bill, double total,
+                            double open, double notInvoiced) {
+    const int decimals = StoredAmountDecimals(connection);
+    if (CompareAmounts(total, number(bill, "t_amt"), decimals) >= 0)
+        return {};
+    const qint64 saleId = bill.value(QStringLiteral("saleid")).toLongLong();
+    const bool receivable = bill.value(QStringLiteral("billtype")).toInt() == 0;
+    const auto refusal = [](const QString& kind, const QString& code) {
+        const QString lead =
+            QStringLiteral("调整后的单据金额将小于已") + kind + QStringLiteral("金额，");
+        if (code.isEmpty())
+            return lead + QStringLiteral("不能调整！");
+        return lead + QStringLiteral("请先删除") + kind + QStringLiteral("单号") + code +
+               QStringLiteral("！");
+    };
+    if (CompareAmounts(open, 0, decimals) < 0) {
+        if (CompareAmounts(number(bill, "j_y_amt"), 0, decimals) != 0)
+            return refusal(receivable ? QStringLiteral("收款") : QStringLiteral("付款"),
+                           firstCitingCode(connection,
+                                           QStringLiteral(
+                                               "select a.billcode from ss_charge a join "
+                                               "ss_chargedetail b on b.chargeid=a.chargeid where "
+                                               "b.saleid=? and a.billstate=0 order by a.chargeid "
+                                               "limit 1"),
+                                           saleId));
+        return refusal(QStringLiteral("销账"),
+                       firstCitingCode(connection,
+                                       QStringLiteral("select billcode from ss_badact where "
+                                                      "saleid=? order by badactid limit 1"),
+                                       saleId));
+    }
+    if (bill.value(QStringLiteral("btax")).toInt() == 1 &&
+        CompareAmounts(notInvoiced, 0, decimals) < 0 &&
+        CompareAmounts(number(bill, "p_y_amt"), 0, decimals) != 0)
+        return refusal(receivable ? QStringLiteral("开票") : QStringLiteral("收票"),
+                       firstCitingCode(connection,
+                                       QStringLiteral(
+                                           "select a.billcode from ss_invoice a join "
+                                           "ss_invoicedetail b on b.invoiceid=a.invoiceid where "
+                                           "b.saleid=? and a.billstate=0 order by a.invoiceid "
+                                           "limit 1"),
+                                       saleId));
+    return {};
+}
+
 using PostingBody = std::function<void(db::Connection&, const PostingRows&)>;
 
 /// The frame both postings share: the administrator test, the transaction, the rows read and
@@ -76,6 +146,7 @@ LinePostingResult postLine(const LineAdjustEntry& entry, const SessionState& ses
     try {
         db::Connection connection(PoolDataDef);
         db::Transaction transaction(connection);
+        refuseBillNotInForce(connection, entry.saleId);
         const auto rows = readLineAndBill(connection, entry.saleId, entry.saleDetailId);
         if (!rows)
             throw Refusal(LineGoneText());
@@ -192,11 +263,15 @@ LinePostingResult PostLossQuantity(const LineAdjustEntry& entry, const SessionSt
                   lineValues);
 
         const double total = amount(AmountRemainder(number(rows.bill, "t_amt"), thisAmt));
+        const double open = amount(AmountRemainder(number(rows.bill, "j_w_amt"), thisAmt));
+        const double notInvoiced = amount(AmountRemainder(number(rows.bill, "p_w_amt"), thisAmt));
+        const QString below = refusalBelowCovered(c, rows.bill, total, open, notInvoiced);
+        if (!below.isEmpty())
+            throw Refusal(below);
         QStringList sets{QStringLiteral("t_amt=?"), QStringLiteral("j_w_amt=?"),
                          QStringLiteral("cnamt=?"), QStringLiteral("l_t_amt=?"),
                          QStringLiteral("l_t_qty=?")};
-        QVariantList values{total, amount(AmountRemainder(number(rows.bill, "j_w_amt"), thisAmt)),
-                            AmountToCapitals(total),
+        QVariantList values{total, open, AmountToCapitals(total),
                             amount(AmountRemainder(number(rows.bill, "l_t_amt"), -thisAmt)),
                             quantity(number(rows.bill, "l_t_qty") + thisQty)};
         appendDigitPlaces(sets, values, total, session);
@@ -204,7 +279,7 @@ LinePostingResult PostLossQuantity(const LineAdjustEntry& entry, const SessionSt
         if (rows.bill.value(QStringLiteral("btax")).toInt() == 1) {
             sets << QStringLiteral("p_t_amt=?") << QStringLiteral("p_w_amt=?");
             values << amount(AmountRemainder(number(rows.bill, "p_t_amt"), thisAmt))
-                   << amount(AmountRemainder(number(rows.bill, "p_w_amt"), thisAmt));
+                   << notInvoiced;
         }
         values << entry.saleId;
         c.execute(QStringLiteral("update ss_sale set ") + sets.join(QLatin1Char(',')) +

@@ -62,8 +62,9 @@ struct LinePostingResult {
 /// Writes off `entry.ThisQty()` of the line's abnormal quantity: the line gets `abqty` minus it
 /// and that quantity's amount at `newprice`; the bill's `a_t_qty`, `a_t_amt` drop by the
 /// quantity and its rounded amount; one log row "【核销】异常数量(q)before→after" (flag 0).
-/// Refuses (nothing written, nothing logged) an operator who is no administrator, a line or
-/// bill gone, and an entry CheckLineAdjustEntry refuses against the stored line. A database
+/// Refuses (nothing written, nothing logged) an operator who is no administrator, a bill voided
+/// or deleted meanwhile (StaleRecordText, as a save of the bill), a line gone, and an entry
+/// CheckLineAdjustEntry refuses against the stored line. A database
 /// failure rolls everything back, is logged under "5_10000" and answers "保存失败！". Worker.
 LinePostingResult PostAbnormalQuantity(const LineAdjustEntry& entry, const SessionState& session);
 
@@ -72,7 +73,11 @@ LinePostingResult PostAbnormalQuantity(const LineAdjustEntry& entry, const Sessi
 /// `j_w_amt` (with `btax` 1 also `p_t_amt`, `p_w_amt`) drop by the change's amount, its
 /// `cnamt` and digit places follow the new total, its `l_t_amt`, `l_t_qty` follow the change;
 /// the partner's totals are summed afresh; one log row "【调整】损耗数量(q)before→after" (flag 0).
-/// Refusals and failures as PostAbnormalQuantity. Worker.
+/// Refusals and failures as PostAbnormalQuantity; a change that lowers the bill's amount below
+/// what is settled, invoiced or written off against it (its open or uninvoiced amount below 0 at
+/// the stored amount decimals) is refused too, naming the document to delete first:
+/// "调整后的单据金额将小于已收款金额，请先删除收款单号【…】！" (付款, 开票, 收票, 销账 alike).
+/// Worker.
 LinePostingResult PostLossQuantity(const LineAdjustEntry& entry, const SessionState& session);
 
 } // namespace arap

@@ -287,7 +287,7 @@ bool BillImport::closeBill() {
     for (double total :
          {amount, t.qty, t.amt, t.lossqty, t.lossamt, t.abqty, t.abamt, t.discamt, t.oldamt})
         if (result.isEmpty() && !IsShowableNumber(total))
-            result = QStringLiteral("明细合计超出允许的数值范围！");
+            result = LineTotalsOutOfRangeText();
     if (result.isEmpty()) {
         if (!run.session.amtminus && amount < 0) {
             steps_.ShowInfoBox(p.side == 1 ? QStringLiteral("应收金额不能为负数！")

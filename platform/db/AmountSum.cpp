@@ -91,6 +91,27 @@ std::int64_t shortestDecimal(double magnitude, int decimals) {
     return kept;
 }
 
+/// The decimals an amount below 2^53 counts to: 15 significant digits, but no fewer decimals
+/// than the double holds up to the 4th. `finerThanSpacing` tells whether that grid of decimals
+/// is finer than the doubles' spacing there, so that each double stands for one decimal of it.
+int countedDecimals(double magnitude, bool* finerThanSpacing) {
+    int integerDigits = 0;
+    while (integerDigits < 16 && magnitude >= kDoublePowersOfTen[integerDigits])
+        ++integerDigits;
+    // 15 significant digits are always finer than the double's spacing; the held decimals
+    // beyond them (from 12 integer digits on) not always.
+    int decimals = kSignificantDigits - integerDigits;
+    *finerThanSpacing = true;
+    if (decimals < kLeastDecimals) {
+        decimals = std::max(decimals, heldDecimals(magnitude));
+        int binaryExponent = 0;
+        std::frexp(magnitude, &binaryExponent);
+        *finerThanSpacing =
+            std::ldexp(double(kPowersOfTen[decimals]), binaryExponent - 53) < 1.0;
+    }
+    return decimals;
+}
+
 /// Adds one amount as written: its shortest round-trip decimal rounded (half away from zero)
 /// to 15 significant digits, but to no fewer decimals than the double holds up to the 4th.
 /// The 15 digits keep binary noise (0.1 + 0.2) out; the held decimals keep the ten-thousandths
@@ -107,19 +128,8 @@ void addAmount(AmountAccumulator& sum, double amount) {
         add(sum, static_cast<__int128>(amount), 0);
         return;
     }
-    int integerDigits = 0;
-    while (integerDigits < 16 && magnitude >= kDoublePowersOfTen[integerDigits])
-        ++integerDigits;
-    // 15 significant digits are always finer than the double's spacing; the held decimals
-    // beyond them (from 12 integer digits on) not always.
-    int decimals = kSignificantDigits - integerDigits;
     bool finerThanSpacing = true;
-    if (decimals < kLeastDecimals) {
-        decimals = std::max(decimals, heldDecimals(magnitude));
-        int binaryExponent = 0;
-        std::frexp(magnitude, &binaryExponent);
-        finerThanSpacing = std::ldexp(double(kPowersOfTen[decimals]), binaryExponent - 53) < 1.0;
-    }
+    const int decimals = countedDecimals(magnitude, &finerThanSpacing);
     const std::int64_t scale = kPowersOfTen[decimals];
     // Most amounts are the double nearest a decimal of that many decimals: where that grid is
     // finer than the doubles' spacing, the decimal is their shortest text as well, without
@@ -162,10 +172,8 @@ QByteArray textOf(const AmountAccumulator& sum) {
     return negative ? '-' + text : text;
 }
 
-/// The sum rounded half away from zero to `decimals` (0 to 15).
-AmountAccumulator rounded(AmountAccumulator sum, int decimals) {
-    decimals = std::clamp(decimals, 0, kFractionDigits);
-    // Whole units and the fraction of one sign, as the text writes them.
+/// The sum as whole units and a fraction of one sign, as the text writes them.
+AmountAccumulator normalized(AmountAccumulator sum) {
     if (sum.whole > 0 && sum.fraction < 0) {
         --sum.whole;
         sum.fraction += kUnitsPerWhole;
@@ -173,6 +181,40 @@ AmountAccumulator rounded(AmountAccumulator sum, int decimals) {
         ++sum.whole;
         sum.fraction -= kUnitsPerWhole;
     }
+    return sum;
+}
+
+/// -1, 0 or 1 as the sum is below, equal to or above 0.
+int signOf(const AmountAccumulator& sum) {
+    const AmountAccumulator n = normalized(sum);
+    if (n.whole != 0)
+        return n.whole < 0 ? -1 : 1;
+    return n.fraction < 0 ? -1 : (n.fraction > 0 ? 1 : 0);
+}
+
+/// The amount as `addAmount` counts it.
+AmountAccumulator readingOf(double amount) {
+    AmountAccumulator reading;
+    addAmount(reading, amount);
+    return reading;
+}
+
+/// The sum cut to `decimals` (0 to 15) toward zero, or away from zero.
+AmountAccumulator cut(AmountAccumulator sum, int decimals, bool awayFromZero) {
+    decimals = std::clamp(decimals, 0, kFractionDigits);
+    sum = normalized(sum);
+    const std::int64_t step = kPowersOfTen[kFractionDigits - decimals];
+    const std::int64_t magnitude = sum.fraction < 0 ? -sum.fraction : sum.fraction;
+    const std::int64_t kept = (magnitude + (awayFromZero ? step - 1 : 0)) / step * step;
+    AmountAccumulator out{sum.whole, 0};
+    add(out, 0, sum.fraction < 0 ? -kept : kept);
+    return out;
+}
+
+/// The sum rounded half away from zero to `decimals` (0 to 15).
+AmountAccumulator rounded(AmountAccumulator sum, int decimals) {
+    decimals = std::clamp(decimals, 0, kFractionDigits);
+    sum = normalized(sum);
     const std::int64_t step = kPowersOfTen[kFractionDigits - decimals];
     const std::int64_t magnitude = sum.fraction < 0 ? -sum.fraction : sum.fraction;
     // Fewer than 4 decimals are what a large amount's double holds: there a half goes toward
@@ -323,6 +365,71 @@ double AmountTextDifference(std::string_view minuend, std::string_view subtrahen
     const AmountAccumulator taken = parse(subtrahend);
     add(difference, -taken.whole, -taken.fraction);
     return valueOf(difference);
+}
+
+std::string WrittenAmountText(double amount) {
+    return textOf(readingOf(amount)).toStdString();
+}
+
+double BoundedAmountSum(const double* amounts, int count, int decimals, AmountBound bound) {
+    AmountAccumulator sum;
+    for (int i = 0; i < count; ++i)
+        addAmount(sum, amounts[i]);
+    const int sign = signOf(sum);
+    const bool atLeast = bound == AmountBound::AtLeast;
+    double value = valueOf(cut(sum, decimals, atLeast));
+    if (sign == 0)
+        return value;
+    // Where two decimals share a double, the one the nearest double is read as may lie beyond
+    // the cut decimal: the next double toward the bound is read one step back.
+    const double toward = (sign > 0) == atLeast ? HUGE_VAL : -HUGE_VAL;
+    for (int step = 0; step < 64; ++step) {
+        AmountAccumulator beyond = readingOf(value);
+        add(beyond, -sum.whole, -sum.fraction);
+        const int past = signOf(beyond) * sign;
+        if (atLeast ? past >= 0 : past <= 0)
+            break;
+        value = std::nextafter(value, toward);
+    }
+    return value;
+}
+
+bool MaySumToAmount(double amount, const double* taken, int count) {
+    AmountAccumulator difference = readingOf(amount);
+    AmountAccumulator below;
+    AmountAccumulator above;
+    // Each term's reading may move one step of its decimals either way while its double stays
+    // the nearest to the moved decimal; the difference moves the other way for what is taken.
+    const auto widen = [&](double term, bool subtracted) {
+        const double magnitude = std::fabs(term);
+        if (!std::isfinite(magnitude) || magnitude >= kExactWholes)
+            return;
+        bool finerThanSpacing = true;
+        const int decimals = countedDecimals(magnitude, &finerThanSpacing);
+        if (finerThanSpacing)
+            return;
+        const std::int64_t step = kPowersOfTen[kFractionDigits - decimals];
+        const AmountAccumulator reading = readingOf(term);
+        for (const int direction : {-1, 1}) {
+            AmountAccumulator moved = reading;
+            add(moved, 0, direction * step);
+            if (valueOf(moved) != term)
+                continue;
+            const bool lowers = (direction < 0) != subtracted;
+            add(lowers ? below : above, 0, step);
+        }
+    };
+    widen(amount, false);
+    for (int i = 0; i < count; ++i) {
+        const AmountAccumulator reading = readingOf(taken[i]);
+        add(difference, -reading.whole, -reading.fraction);
+        widen(taken[i], true);
+    }
+    AmountAccumulator lowest = difference;
+    add(lowest, -below.whole, -below.fraction);
+    AmountAccumulator highest = difference;
+    add(highest, above.whole, above.fraction);
+    return signOf(lowest) <= 0 && signOf(highest) >= 0;
 }
 
 } // namespace arap::db

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 struct sqlite3;
@@ -55,5 +56,33 @@ double AmountTextDifference(std::string_view minuend, std::string_view subtrahen
 /// round(amount − settled, 4) exactly.
 double RoundedAmountTextDifference(std::string_view minuend, std::string_view subtrahend,
                                    int decimals);
+
+/// The decimal `amount_sum` counts `amount` as, written out: "0.3" for 0.1 + 0.2,
+/// "562976588628.1202", "-12.5", "0" (also for what it leaves out: beyond 10^30, not finite).
+/// What a figure shows is this decimal rounded, so every window shows the cents the sums count.
+std::string WrittenAmountText(double amount);
+
+/// Which way `BoundedAmountSum` leaves an exact sum.
+enum class AmountBound {
+    AtMost,  ///< never beyond the sum: cut toward zero
+    AtLeast, ///< never short of the sum: cut away from zero
+};
+
+/// The exact sum `ExactAmountSum` takes, cut to `decimals` (0 to 15) toward zero (`AtMost`) or
+/// away from zero (`AtLeast`), as the double that `amount_sum` counts as no further from 0 than
+/// the sum (`AtMost`) or no nearer (`AtLeast`). Where two decimals share one double (4 decimals
+/// from 2^39, about 5.5·10^11, up to 9·10^11) the nearest double may be counted one step past
+/// the cut decimal; the next double toward the bound is taken then. What a document's lines may
+/// still take of an amount is bounded so (`AtMost`), and an amount that must cover lines
+/// (`AtLeast`), so that lines never total more than the amount they are taken from.
+double BoundedAmountSum(const double* amounts, int count, int decimals, AmountBound bound);
+
+/// Whether `amount` less the sum of `taken` can be exactly 0 as the doubles stand: each read as
+/// any decimal (to the decimals `amount_sum` counts it to) whose nearest double it is. Where two
+/// such decimals share one double `amount_sum` counts one of them, so a bill paid by the open
+/// amount it showed (the double of the other) can count a ten-thousandth open; this tells that
+/// the doubles settle it. Below 2^39 every amount of 4 decimals has a double of its own, and the
+/// answer is whether the exact difference is 0.
+bool MaySumToAmount(double amount, const double* taken, int count);
 
 } // namespace arap::db

@@ -1,5 +1,7 @@
 #include "platform/grid/DisplayFormat.h"
 
+#include "platform/db/AmountSum.h"
+
 #include <QStringList>
 #include <cmath>
 
@@ -85,19 +87,24 @@ Section parseSection(const QString& text) {
 }
 
 /// The decimal digits of |value| rounded half away from zero to `frac` decimals, taken from
-/// its 15 significant digits so that 2.675 rounds like the 2.675 the user sees.
+/// the decimal the sums count it as (its shortest round-trip decimal, platform/db/AmountSum.h),
+/// so that 2.675 rounds like the 2.675 the user sees and 15272248239153.94 keeps its cents.
 void roundedDigits(double absValue, int frac, QString& intDigits, QString& fracDigits) {
-    const QString e = QString::number(absValue, 'e', 14); // d.dddddddddddddde+XX
-    const int ePos = e.indexOf('e');
-    QString mantissa = e.left(ePos);
-    mantissa.remove('.');
-    const int exponent = e.mid(ePos + 1).toInt();
     // digits with the point after position `pointAt`
-    QString digits = mantissa;
-    int pointAt = exponent + 1;
-    if (pointAt <= 0) {
-        digits = QString(-pointAt + 1, '0') + digits;
-        pointAt = 1;
+    QString digits;
+    int pointAt = 0;
+    if (absValue < 1e30) {
+        const QString written = QString::fromStdString(db::WrittenAmountText(absValue));
+        const qsizetype point = written.indexOf('.');
+        pointAt = int(point < 0 ? written.size() : point);
+        digits = point < 0 ? written : written.left(point) + written.mid(point + 1);
+    } else {
+        // Beyond what a ledger holds the sums count nothing: 15 significant digits.
+        const QString e = QString::number(absValue, 'e', 14); // d.dddddddddddddde+XX
+        const qsizetype ePos = e.indexOf('e');
+        digits = e.left(ePos);
+        digits.remove('.');
+        pointAt = e.mid(ePos + 1).toInt() + 1;
     }
     if (digits.size() < pointAt + frac + 1)
         digits += QString(pointAt + frac + 1 - digits.size(), '0');

@@ -229,5 +229,104 @@ TEST_F(ChargeBillSaveTest, LinesThatSettleNothingAreNotStored) {
     test::expectSale(saleAmounts(10), {100, 0, 100, 0, 0, 0, 0});
 }
 
+/// A program of four amount decimals: the settings the windows compare at and the data file's,
+/// which the engine's guards read.
+class FourDecimalSaveTest : public ChargeBillSaveTest {
+protected:
+    void SetUp() override {
+        ChargeBillSaveTest::SetUp();
+        conn->execute("update xt_accountset set cfgvalues='4' where typeflag=0 and "
+                      "cfgkey='point_amt'");
+        clearBills();
+    }
+    void clearBills() {
+        for (const char* table :
+             {"ss_sale", "ss_charge", "ss_chargedetail", "ss_invoice", "ss_invoicedetail"})
+            conn->execute(QString("delete from %1").arg(table));
+    }
+    static OffsetLineSettings settingsOf(int kind, int pointAmt) {
+        OffsetLineSettings s;
+        s.pointAmt = pointAmt;
+        if (kind >= 4) {
+            s.boundColumn = QStringLiteral("by_p_w_amt");
+            s.pickKindBase = 2;
+        }
+        return s;
+    }
+    /// A new receipt (kind 2) or invoice issued (kind 4) of partner 1 over its open bills,
+    /// `amount` allocated by 自动分配; the check as the window makes it.
+    ChargeSaveInput allocated(int kind, double amount, int pointAmt) {
+        const OffsetLineSettings settings = settingsOf(kind, pointAmt);
+        ChargeSaveInput in;
+        in.profile = &BillKindProfileOf(kind);
+        in.lines = kind >= 4 ? ReadInvoiceLines(0) : ReadOffsetLines(0);
+        RebuildOffsetLines(in.lines, 1, 0, false, settings);
+        const std::optional<double> set = AllocateOffsets(in.lines, amount, settings);
+        in.header = header(set.value_or(amount));
+        in.header.billcode = QStringLiteral("SK-%1").arg(++codes_);
+        in.amounts = ValidateChargeBill(in.header, in.lines, false, pointAmt);
+        in.operatorName = QStringLiteral("管理员");
+        return in;
+    }
+    /// Every stored document's prepaid part, exactly as the engine summed it.
+    QString negativePrepayments() {
+        return conn
+            ->scalar("select group_concat(billcode) from (select billcode from ss_charge where "
+                     "y_amt<0 union all select billcode from ss_invoice where y_amt<0)")
+            .toString();
+    }
+    int codes_ = 0;
+};
+
+// A rest under half a cent at four decimals is a line like any other: stored, and the bill
+// closed by it to exactly 0, through receipts and invoices alike.
+TEST_F(FourDecimalSaveTest, ARestUnderHalfACentIsStoredAndClosesTheBill) {
+    for (const int kind : {2, 4})
+        for (const char* whole : {"1", "300000000000"})
+            for (const char* rest : {"0.0001", "0.0003", "0.0015", "0.0049"}) {
+                SCOPED_TRACE(QString("kind %1, %2 + %3").arg(kind).arg(whole, rest).toStdString());
+                clearBills();
+                const double amount = QString("%1%2").arg(whole, rest + 1).toDouble();
+                sale(10, 0, 1, amount, true);
+                save(allocated(kind, QByteArray(whole).toDouble(), 4));
+                const ChargeSaveInput last = allocated(kind, QByteArray(rest).toDouble(), 4);
+                ASSERT_EQ(last.amounts.refusal, QString());
+                const int id = save(last);
+                const char* lines = kind >= 4 ? "ss_invoicedetail" : "ss_chargedetail";
+                const char* key = kind >= 4 ? "invoiceid" : "chargeid";
+                EXPECT_EQ(conn->scalar(QString("select d_amt from %1 where %2=?").arg(lines, key),
+                                       {id})
+                              .toDouble(),
+                          QByteArray(rest).toDouble());
+                const test::SaleAmounts after = saleAmounts(10);
+                EXPECT_EQ(kind >= 4 ? after.p_w_amt : after.j_w_amt, 0.0);
+                EXPECT_EQ(kind >= 4 ? after.p_y_amt : after.j_y_amt, amount);
+                EXPECT_EQ(negativePrepayments(), QString());
+            }
+}
+
+// 自动分配 of a receipt over a small bill of four decimals and a large one: the lines never
+// total more than the receipt at any size, so the save is never refused by its own check and
+// no prepayment is left below 0; an amount of 0 takes every bill and covers the lines.
+TEST_F(FourDecimalSaveTest, AllocationAtEverySizeIsSavedWithoutAPrepaymentBelow0) {
+    for (const int pointAmt : {2, 4})
+        for (const double size : {1e2, 1e5, 1e8, 1e11, 6e11, 1e12, 5e12, 1e13}) {
+            SCOPED_TRACE(QString("%1 decimals, %2").arg(pointAmt).arg(size, 0, 'g', 3).toStdString());
+            clearBills();
+            sale(10, 0, 1, pointAmt == 4 ? 1.0004 : 1.07);
+            sale(11, 0, 1, size);
+            for (const double amount : {size, size / 3, 0.0}) {
+                const ChargeSaveInput in = allocated(2, amount, pointAmt);
+                ASSERT_EQ(in.amounts.refusal, QString()) << amount;
+                save(in);
+                EXPECT_EQ(negativePrepayments(), QString()) << amount;
+                EXPECT_EQ(conn->scalar("select count(*) from ss_sale where j_w_amt<0").toInt(), 0);
+                conn->execute("delete from ss_charge");
+                conn->execute("delete from ss_chargedetail");
+                conn->execute("update ss_sale set j_y_amt=0,j_w_amt=t_amt");
+            }
+        }
+}
+
 } // namespace
 } // namespace arap

@@ -12,6 +12,7 @@
 #include "bills/BillFrameModel.h"
 #include "bills/BillOperation.h"
 #include "bills/SS_SaleInfo4Model.h"
+#include "data/LineAdjustPosting.h"
 #include "data/SaveRecord.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
@@ -367,6 +368,42 @@ protected:
         return QStringLiteral("operation %1 on kind %2 key %3").arg(op).arg(table.kind).arg(*key);
     }
 
+    /// A loss posting on one product line of any bill (in force or void, settled or not), the
+    /// line added as a bill window would have saved it where the bill has none: its amount falls
+    /// or rises by the loss, unless the posting is refused.
+    QString lossPosting() {
+        const std::optional<qint64> bill = anyKey(QStringLiteral("select saleid from ss_sale"));
+        if (!bill)
+            return QStringLiteral("no bill to post on");
+        db::Connection c(PoolDataDef);
+        QVariant line = c.scalar(
+            QStringLiteral("select saledetailid from ss_saledetail where saleid=?"), {*bill});
+        if (line.isNull()) {
+            line = 900000 + qint64(++lines_);
+            const double amount =
+                c.scalar(QStringLiteral("select t_amt from ss_sale where saleid=?"), {*bill})
+                    .toDouble();
+            c.execute(QStringLiteral("insert into ss_saledetail(saledetailid,saleid,name,qty,"
+                                     "newprice,amt,lossqty,lossamt,lossrate,abqty,abamt) "
+                                     "values(?,?,'产品',10,?,?,0,0,0,0,0)"),
+                      {line, *bill, amount / 10, amount});
+        }
+        const double lossqty =
+            c.scalar(QStringLiteral("select lossqty from ss_saledetail where saledetailid=?"),
+                     {line})
+                .toDouble();
+        const bool decrease = lossqty > 0 && pick(3) == 0;
+        const double entry = decrease ? lossqty : double(1 + pick(5));
+        const QString message = PostLossQuantity({LineAdjustKind::LossQuantity, *bill,
+                                                  line.toLongLong(), std::min(entry, 10 - lossqty),
+                                                  decrease},
+                                                 session_)
+                                    .message;
+        (message.isEmpty() ? lossesPosted_ : lossesRefused_) += 1;
+        note(message);
+        return QStringLiteral("loss posting on bill %1").arg(*bill);
+    }
+
     /// A receivable or payable bill without lines through the import's own run.
     QString importBill() {
         const bool receivable = pick(2) == 0;
@@ -437,8 +474,10 @@ protected:
             return editReceipt();
         if (roll < 74)
             return writeOff();
-        if (roll < 92)
+        if (roll < 88)
             return operation();
+        if (roll < 94)
+            return lossPosting();
         return importBill();
     }
 
@@ -487,8 +526,8 @@ protected:
                            "b.invoiceid=a.invoiceid where b.billstate=0"),
             invoiced);
         sum(QStringLiteral("select saleid,t_amt from ss_badact"), writtenOff);
-        auto bills = c.prepare(QStringLiteral(
-            "select saleid,t_amt,j_y_amt,j_w_amt,p_y_amt,p_w_amt,x_y_amt,btax from ss_sale"));
+        auto bills = c.prepare(QStringLiteral("select saleid,t_amt,j_y_amt,j_w_amt,p_y_amt,"
+                                              "p_w_amt,x_y_amt,btax,billstate from ss_sale"));
         while (bills.step()) {
             const qint64 bill = bills.value(0).toLongLong();
             SCOPED_TRACE(QStringLiteral("%1, bill %2").arg(step).arg(bill).toStdString());
@@ -499,6 +538,15 @@ protected:
             if (bills.value(7).toInt() == 1)
                 EXPECT_EQ(bills.value(5).toDouble(), openAmountOf(amount, invoiced.value(bill)));
             EXPECT_EQ(bills.value(6).toDouble(), amountOf(writtenOff.value(bill)));
+            // No bill in force settled, invoiced or written off above its amount (a write-off
+            // lowers the amount to invoice with the amount to settle, below what is invoiced).
+            if (bills.value(8).toInt() == 0) {
+                if (settled.value(bill) != 0 || writtenOff.value(bill) != 0)
+                    EXPECT_GE(bills.value(3).toDouble(), 0);
+                if (bills.value(7).toInt() == 1 && invoiced.value(bill) != 0 &&
+                    writtenOff.value(bill) == 0)
+                    EXPECT_GE(bills.value(5).toDouble(), 0);
+            }
         }
     }
 
@@ -509,6 +557,9 @@ protected:
     QMap<int, QString> names_;
     int partnerNames_ = 0;
     int largeBills_ = 0;
+    int lines_ = 0;
+    int lossesPosted_ = 0;
+    int lossesRefused_ = 0;
     int done_ = 0;
     int refused_ = 0;
     int repairs_ = 0;
@@ -527,6 +578,8 @@ TEST_F(PartnerTotalsWalkTest, EveryWriterLeavesEveryPartnersTotalsTheExactSumsOf
     // The walk met the guards, the maintenance runs and totals beyond 10^13, or it proves little.
     EXPECT_GT(done_, WalkSteps / 2);
     EXPECT_GT(refused_, 0);
+    EXPECT_GT(lossesPosted_, 0);
+    EXPECT_GT(lossesRefused_, 0);
     EXPECT_EQ(repairs_, 4);
     EXPECT_EQ(initialisations_, 2);
     EXPECT_GT(largestTotal_, 1e13);
@@ -677,6 +730,10 @@ struct SettledBillCase {
     const char* amount;
     const char* first;
     const char* second; // null: the amount left open as the bill stores it
+    /// The open amount the first document leaves shares its double with a neighbouring decimal:
+    /// the bill still closes exactly, but what it settled, and what it is open by once the first
+    /// document is taken back, are counted within that double's spacing (a ten-thousandth).
+    bool sharedDouble = false;
 };
 
 // Bills settled exactly by two documents stay settled by exactly 0 and leave the open lists;
@@ -695,6 +752,10 @@ TEST_F(PartnerTotalsWalkTest, BillsSettledExactlyCloseAndTakingTheDocumentsBackO
          "50000000000.0002", "50000000000.0002"},
         {"10^11, four decimals in halves", "123456789012.3456", "61728394506.1728",
          "61728394506.1728"},
+        {"between 2^39 and 9·10^11, paid what it shows open", "607016993119.2604",
+         "44040404491.1401", nullptr, true},
+        {"between 2^39 and 9·10^11, in halves", "800000000000.0002", "400000000000.0001",
+         "400000000000.0001"},
         {"10^12, 2 decimals", "1234567890123.45", "617283945061.73", "617283945061.72"},
         {"10^12, 4 decimals", "1234567890123.4567", "617283945061.7283", nullptr},
         {"10^13, 2 decimals", "9999999999999.99", "4567890123456.78", "5432109876543.21"},
@@ -720,6 +781,11 @@ TEST_F(PartnerTotalsWalkTest, BillsSettledExactlyCloseAndTakingTheDocumentsBackO
     db::Connection c(PoolDataDef);
     for (const Ending& ending : endings)
         for (const SettledBillCase& size : sizes) {
+            const auto expectCounted = [&size](Units got, Units want) {
+                const Units off = got > want ? got - want : want - got;
+                EXPECT_LE(off, size.sharedDouble ? tenThousandthUnits(1) : 0)
+                    << qint64(got) << " for " << qint64(want);
+            };
             SCOPED_TRACE(QStringLiteral("%1, %2 %3")
                              .arg(QLatin1String(size.what))
                              .arg(int(ending.how))
@@ -763,7 +829,7 @@ TEST_F(PartnerTotalsWalkTest, BillsSettledExactlyCloseAndTakingTheDocumentsBackO
             if (ending.how == WriteOff)
                 EXPECT_EQ(now.at(0).toDouble(), 0.0);
             else
-                EXPECT_EQ(unitsOf(now.at(settledColumn).toDouble()), unitsOf(amount));
+                expectCounted(unitsOf(now.at(settledColumn).toDouble()), unitsOf(amount));
             if (ending.how != Invoice) {
                 // Off the partner's totals and so off the ageing table.
                 EXPECT_EQ(c.scalar(QStringLiteral("select t_s_amt from aa_company where "
@@ -782,20 +848,20 @@ TEST_F(PartnerTotalsWalkTest, BillsSettledExactlyCloseAndTakingTheDocumentsBackO
                       QString());
             now = amounts(bill);
             const double openNow = now.at(openColumn).toDouble();
-            EXPECT_EQ(unitsOf(openNow),
-                      roundedTo(unitsOf(number(size.first)), heldDecimals(amount)))
-                << QString::number(openNow, 'f', 6).toStdString();
+            expectCounted(unitsOf(openNow),
+                          roundedTo(unitsOf(number(size.first)), heldDecimals(amount)));
             // Both taken back: every sum exactly 0, the amount open and the bill free to edit.
             EXPECT_EQ(ApplyBillOperation(kind, take, documents.at(1), session_.OperatorName),
                       QString());
             now = amounts(bill);
             for (const int column : {1, 3, 5})
                 EXPECT_EQ(now.at(column).toDouble(), 0.0) << "column " << column;
-            for (const int column : {0, 2, 4})
-                EXPECT_EQ(unitsOf(now.at(column).toDouble()), unitsOf(amount))
-                    << "column " << column;
+            for (const int column : {0, 2, 4}) {
+                SCOPED_TRACE(column);
+                expectCounted(unitsOf(now.at(column).toDouble()), unitsOf(amount));
+            }
             EXPECT_FALSE(StoredBillLocked(ReadStoredBill(int(bill)), 0));
-            EXPECT_EQ(unitsOf(c.scalar(QStringLiteral("select t_s_amt from aa_company where "
+            expectCounted(unitsOf(c.scalar(QStringLiteral("select t_s_amt from aa_company where "
                                                       "companyid=?"),
                                        {company})
                                   .toDouble()),

@@ -355,6 +355,40 @@ TEST_F(SaleBillFrameTest, AnUnchangedSaveKeepsTheStoredAmountsDecimals) {
               QStringLiteral("1234.5678|1234.5678|1234.5678|1234.5678"));
 }
 
+// Lines whose totals pass what the amount box holds are refused where they are typed and again
+// at the save, with the import's text: the bill is never stored with a total cut to the box's
+// bound while its lines hold more. Lines that fit again save their exact sum.
+TEST_F(SaleBillFrameTest, LinesPastTheAmountBoxesBoundAreRefusedAtTheLineAndAtTheSave) {
+    const int id = storeBill(QString());
+    auto frame = open(0, 1, id);
+    auto* amount = test::Part<QDoubleSpinBox>(frame, "Edit4");
+    test::MessageBoxAnswerer boxes;
+    for (const double qty : {20000000000000.0, 800000000001.0}) {
+        SCOPED_TRACE(qty);
+        boxes.texts.clear();
+        frame->FDM_Detail1.setValue(0, "qty", qty);
+        frame->PostLine(0);
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("明细合计超出允许的数值范围！")});
+        EXPECT_EQ(amount->value(), 25); // the last total it could hold
+        boxes.texts.clear();
+        frame->BitBtn1Click();
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("明细合计超出允许的数值范围！")});
+        EXPECT_EQ(scalar("select t_amt||'|'||qty from ss_sale a join ss_saledetail b on "
+                         "b.saleid=a.saleid where a.saleid=?",
+                         {id})
+                      .toString(),
+                  QStringLiteral("25.0|2.0"));
+    }
+    // 799999999999.2 at 12.5 is 9999999999990: it fits, and the header and the stored bill
+    // hold the lines' sum exactly.
+    frame->FDM_Detail1.setValue(0, "qty", 799999999999.2);
+    frame->PostLine(0);
+    EXPECT_EQ(amount->value(), 9999999999990.0);
+    ASSERT_TRUE(save(*frame));
+    EXPECT_EQ(scalar("select t_amt from ss_sale where saleid=?", {id}).toDouble(),
+              9999999999990.0);
+}
+
 TEST_F(SaleBillFrameTest, EnterMovesOnByWhatIsEnabled) {
     const int id = storeBill(QString());
     for (int mode : {0, 1}) {

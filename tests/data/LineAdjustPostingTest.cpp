@@ -1,5 +1,6 @@
 // The abnormal-quantity write-off and the loss-quantity adjustment of one product line.
 #include "data/LineAdjustPosting.h"
+#include "data/Balances.h"
 #include "tests/data/LineAdjustFixture.h"
 #include "tests/support/ErrorLogText.h"
 
@@ -128,7 +129,8 @@ TEST_F(LineAdjustTest, RefusalsWriteNothing) {
          "调整损耗数量不能大于已损耗数量，请重新输入本次调整损耗数量！"},
         {"negative loss", loss(-1), "本次调整损耗数量不能为负数！"},
         {"line gone", {LineAdjustKind::LossQuantity, 10, 999, 1, false}, gone},
-        {"bill gone", {LineAdjustKind::AbnormalQuantity, 11, 100, 1, false}, gone},
+        {"bill gone", {LineAdjustKind::AbnormalQuantity, 11, 100, 1, false},
+         "保存失败！该单据已被其他操作员删除，请关闭后重新打开！"},
     };
     const QString before = rowsText();
     for (const RefusalCase& c : cases) {
@@ -173,6 +175,99 @@ TEST_F(LineAdjustTest, FailureInAnyStatementRollsEverythingBack) {
         EXPECT_TRUE(lines.last().contains("5_10000")) << lines.last().toStdString();
         conn->execute(QString("drop trigger %1").arg(trigger));
     }
+}
+
+// A loss posting lowers the bill's amount: inside its transaction it is judged against the
+// bill as stored, with the documents set against it, so a bill is never left settled, invoiced
+// or written off above its amount; a void bill is not touched at all.
+TEST_F(LineAdjustTest, APostingNeverTakesTheBillBelowWhatIsSetAgainstIt) {
+    enum Against { Nothing, Settled, Invoiced, WrittenOff };
+    struct Case {
+        const char* what;
+        int state;
+        Against against;
+        double amountAgainst;
+        LineAdjustEntry entry;
+        const char* refusal; // empty: posted
+        SaleAmounts after;
+    } cases[] = {
+        {"void", 2, Nothing, 0, loss(20), "保存失败！该单据已被其他操作员作废，请关闭后重新打开！", {}},
+        {"void, abnormal", 2, Nothing, 0, abnormal(1),
+         "保存失败！该单据已被其他操作员作废，请关闭后重新打开！", {}},
+        {"settled in full", 0, Settled, 100, loss(20),
+         "调整后的单据金额将小于已收款金额，请先删除收款单号【ss_charge-1】！", {}},
+        {"settled above the new amount", 0, Settled, 60, loss(20),
+         "调整后的单据金额将小于已收款金额，请先删除收款单号【ss_charge-1】！", {}},
+        {"settled up to the new amount", 0, Settled, 50, loss(20), "", {50, 50, 0, 50, 0, 50, 0}},
+        {"partly settled", 0, Settled, 40, loss(20), "", {50, 40, 10, 50, 0, 50, 0}},
+        {"invoiced in full", 0, Invoiced, 100, loss(20),
+         "调整后的单据金额将小于已开票金额，请先删除开票单号【ss_invoice-1】！", {}},
+        {"partly invoiced", 0, Invoiced, 30, loss(20), "", {50, 0, 50, 50, 30, 20, 0}},
+        {"written off in full", 0, WrittenOff, 100, loss(20),
+         "调整后的单据金额将小于已销账金额，请先删除销账单号【XZ1】！", {}},
+        {"partly written off", 0, WrittenOff, 30, loss(20), "", {20, 0, 20, 20, 0, 20, 30}},
+        {"settled in full, loss decreased", 0, Settled, 100, loss(0, true), "",
+         {100, 100, 0, 100, 0, 100, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* table : {"ss_sale", "ss_saledetail", "ss_charge", "ss_chargedetail",
+                                  "ss_invoice", "ss_invoicedetail", "ss_badact", "xt_log"})
+            conn->execute(QString("delete from %1").arg(table));
+        sale(10, 0, 1, 100, true, c.state);
+        // 40 at 2.5: a loss of 20 takes 50 off the line and the bill.
+        line(100, 10, 40, 0, 0, 0);
+        switch (c.against) {
+        case Nothing:
+            break;
+        case Settled:
+            charge(1, 0, 1, c.amountAgainst);
+            chargeLine(1, 1, 10, c.amountAgainst);
+            RecalcBillBalance(*conn, {BalanceKind::Charge, 1});
+            break;
+        case Invoiced:
+            invoice(1, 0, 1, c.amountAgainst);
+            invoiceLine(1, 1, 10, c.amountAgainst);
+            RecalcBillBalance(*conn, {BalanceKind::Invoice, 1});
+            break;
+        case WrittenOff:
+            writeOff(1, 10, c.amountAgainst);
+            RecalcBillBalance(*conn, {BalanceKind::WriteOff, 1});
+            break;
+        }
+        const QString before = rowsText();
+        const auto post = c.entry.kind == LineAdjustKind::AbnormalQuantity ? &PostAbnormalQuantity
+                                                                           : &PostLossQuantity;
+        const LinePostingResult result = post(c.entry, session);
+        EXPECT_EQ(result.message, QString::fromUtf8(c.refusal));
+        if (*c.refusal) {
+            EXPECT_EQ(rowsText(), before);
+            continue;
+        }
+        expectSale(saleAmounts(10), c.after);
+        // No bill in force settled, invoiced or written off beyond its amount.
+        const SaleAmounts a = saleAmounts(10);
+        EXPECT_GE(a.j_w_amt, 0);
+        EXPECT_GE(a.p_w_amt, 0);
+    }
+}
+
+// A bill an earlier version left below what settles it can still be raised by a loss decrease;
+// a further loss is refused.
+TEST_F(LineAdjustTest, ABillLeftBelowItsReceiptsCanBeRaisedButNotLowered) {
+    conn->execute("delete from ss_sale");
+    conn->execute("delete from ss_saledetail");
+    sale(10, 0, 1, 100);
+    line(100, 10, 40, 20, 50, 0.5);
+    charge(1, 0, 1, 100);
+    chargeLine(1, 1, 10, 100);
+    RecalcBillBalance(*conn, {BalanceKind::Charge, 1});
+    conn->execute("update ss_sale set t_amt=50,j_w_amt=-50 where saleid=10");
+    EXPECT_EQ(PostLossQuantity(loss(1), session).message,
+              QStringLiteral("调整后的单据金额将小于已收款金额，请先删除收款单号【ss_charge-1】！"));
+    ASSERT_EQ(PostLossQuantity(loss(10, true), session).message, QString());
+    EXPECT_DOUBLE_EQ(saleAmounts(10).t_amt, 75);
+    EXPECT_DOUBLE_EQ(saleAmounts(10).j_w_amt, -25);
 }
 
 } // namespace

@@ -252,5 +252,90 @@ TEST(AmountSum, RemaindersAreRoundedToTheDecimalsTheAmountsSizeHolds) {
         EXPECT_EQ(HeldAmountDecimals(amount), decimals) << amount;
 }
 
+// What is left of an amount is cut toward the bound, and the double taken is counted on the
+// bound's side of the exact sum, also where two decimals share one double.
+TEST(AmountSum, BoundedSumsNeverPassTheExactSum) {
+    const struct {
+        const char* what;
+        std::vector<double> terms;
+        int decimals;
+        AmountBound bound;
+        const char* expected;
+    } cases[] = {
+        {"a large remainder cut, not rounded up", {1e12, -1.0004}, 3, AmountBound::AtMost,
+         "999999999998.999"},
+        {"and covered from above", {1e12, -1.0004}, 3, AmountBound::AtLeast, "999999999999"},
+        {"four decimals are kept where held", {100, -1.0004}, 4, AmountBound::AtMost, "98.9996"},
+        {"below zero toward zero", {-100, 1.00045}, 4, AmountBound::AtMost, "-98.9995"},
+        {"below zero away from zero", {-100, 1.00045}, 4, AmountBound::AtLeast, "-98.9996"},
+        {"lines of 2·10^12 and 1.0004 covered", {2e12, 1.0004}, 4, AmountBound::AtLeast,
+         "2000000000001.001"},
+        {"nothing", {}, 4, AmountBound::AtLeast, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double bounded =
+            BoundedAmountSum(c.terms.data(), int(c.terms.size()), c.decimals, c.bound);
+        EXPECT_EQ(WrittenAmountText(bounded), c.expected);
+    }
+    // Between 2^39 and 9·10^11 the nearest double of a cut decimal may be counted a
+    // ten-thousandth past it: the bound still holds for every remainder there.
+    std::mt19937_64 draw(83);
+    for (int i = 0; i < 20000; ++i) {
+        const double amount =
+            (QByteArray::number(qlonglong(549755813888 + draw() % 350000000000)) + '.' +
+             QByteArray::number(qlonglong(draw() % 10000)).rightJustified(4, '0'))
+                .toDouble();
+        const double taken = double(draw() % 100000000) / 10000;
+        const double terms[] = {amount, -taken};
+        for (const AmountBound bound : {AmountBound::AtMost, AmountBound::AtLeast}) {
+            const double left = BoundedAmountSum(terms, 2, 4, bound);
+            // How far the bounded amount, as counted, lies past the exact remainder; the exact
+            // sum's double has the exact sum's sign.
+            const double check[] = {left, -amount, taken};
+            const double past = ExactAmountSum(check, 3);
+            if (bound == AmountBound::AtMost)
+                ASSERT_LE(past, 0) << amount << " less " << taken;
+            else
+                ASSERT_GE(past, 0) << amount << " less " << taken;
+        }
+    }
+}
+
+// A bill paid by the open amount it showed is settled as its doubles stand, at every size;
+// a real residue is not.
+TEST(AmountSum, AnAmountPaidByTheOpenAmountItShowedIsSettled) {
+    EXPECT_EQ(WrittenAmountText(562976588628.1203), "562976588628.1202");
+    const double paid[] = {44040404491.1401, 562976588628.1203};
+    EXPECT_TRUE(MaySumToAmount(607016993119.2604, paid, 2));
+    const double short_[] = {44040404491.1401, 562976588628.1198};
+    EXPECT_FALSE(MaySumToAmount(607016993119.2604, short_, 2));
+    const double small[] = {1, 0.0003};
+    EXPECT_TRUE(MaySumToAmount(1.0003, small, 2));
+    EXPECT_FALSE(MaySumToAmount(1.0004, small, 2));
+    std::mt19937_64 draw(2026);
+    for (int i = 0; i < 20000; ++i) {
+        // 4 decimals from 10^2 to 9·10^11, 3 to 9·10^12, 2 to 9·10^13.
+        const int decimals = 2 + int(draw() % 3);
+        const qint64 top = decimals == 4 ? 900000000000 : decimals == 3 ? 9000000000000
+                                                                         : 90000000000000;
+        const qint64 scale = decimals == 4 ? 10000 : decimals == 3 ? 1000 : 100;
+        const qint64 units = 100 * scale + qint64(draw() % std::uint64_t((top - 100) * scale));
+        const qint64 first = qint64(draw() % std::uint64_t(units));
+        const auto valueOf = [scale](qint64 u) {
+            return (QByteArray::number(u / scale) + '.' +
+                    QByteArray::number(u % scale).rightJustified(QByteArray::number(scale).size() - 1, '0'))
+                .toDouble();
+        };
+        const double amount = valueOf(units);
+        const double firstPaid = valueOf(first);
+        // What the bill shows open after the first payment, as the program stores it.
+        const double open = RoundedAmountTextDifference(
+            WrittenAmountText(amount), WrittenAmountText(firstPaid), HeldAmountDecimals(amount));
+        const double both[] = {firstPaid, open};
+        ASSERT_TRUE(MaySumToAmount(amount, both, 2)) << amount << " " << firstPaid;
+    }
+}
+
 } // namespace
 } // namespace arap::db

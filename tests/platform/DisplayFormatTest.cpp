@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace arap;
 
 TEST(DisplayFormat, FormatsNumbersLikeTheGridFormatLanguage) {
@@ -72,4 +74,41 @@ TEST(DisplayFormat, SpreadsheetNumberFormats) {
     for (const auto& [format, workbook] : cases)
         EXPECT_EQ(SpreadsheetNumberFormat(QString::fromUtf8(format)), QString::fromUtf8(workbook))
             << format;
+}
+
+// A figure shows the cents of the decimal its value stands for at every size an amount box
+// takes: amounts of cents from 10^2 to 7·10^13, and of ten-thousandths where a double holds
+// them (below 2^39), rounded half away from zero, grouped or not.
+TEST(DisplayFormat, FiguresShowTheCentsOfTheirDecimalAtEverySize) {
+    EXPECT_EQ(FormatFloat("#,##0.00", 15272248239153.94), "15,272,248,239,153.94");
+    EXPECT_EQ(FormatFloat("#,##0.00", 69999999999999.99), "69,999,999,999,999.99");
+    EXPECT_EQ(FormatFloat("#,##0.0000", 562976588628.1203), "562,976,588,628.1202");
+    std::mt19937_64 draw(20261219);
+    const auto grouped = [](QString digits) {
+        for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+            digits.insert(at, ',');
+        return digits;
+    };
+    struct Range {
+        double from, to;
+        int decimals;
+    } ranges[] = {{1e2, 1e5, 4},   {1e5, 1e8, 4},    {1e8, 1e11, 4},  {1e11, 5e11, 4},
+                  {5e11, 1e12, 2}, {1e12, 1e13, 2}, {1e13, 7e13, 2}};
+    for (const Range& range : ranges)
+        for (int i = 0; i < 3000; ++i) {
+            // The amount as a decimal of whole units and ten-thousandths.
+            const auto whole = qint64(range.from) +
+                               qint64(draw() % std::uint64_t(qint64(range.to - range.from)));
+            const int fraction =
+                range.decimals == 4 ? int(draw() % 10000) : int(draw() % 100) * 100;
+            const QString written =
+                QString::number(whole) + '.' + QString::number(fraction).rightJustified(4, '0');
+            const double value = written.toDouble();
+            // Rounded to cents half away from zero, from the decimal itself.
+            const qint64 cents = (qint64(whole) * 10000 + fraction + 50) / 100;
+            const QString digits = QString::number(cents / 100);
+            const QString tail = '.' + QString::number(cents % 100).rightJustified(2, '0');
+            ASSERT_EQ(FormatFloat("#,##0.00", value), grouped(digits) + tail) << written.toStdString();
+            ASSERT_EQ(FormatFloat("0.00", -value), '-' + digits + tail) << written.toStdString();
+        }
 }
