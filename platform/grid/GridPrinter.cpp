@@ -16,14 +16,10 @@ namespace arap {
 
 namespace {
 
-/// The Kai typeface of the title (fonts-arphic-ukai), bold, 23 pixels at 96 per inch.
-QFont titleFont() {
-    QFont f(QStringLiteral("AR PL UKai CN"));
-    f.setFamilies(
-        {QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UKai"), QStringLiteral("楷体")});
-    f.setBold(true);
-    f.setPixelSize(23);
-    return f;
+/// The Kai typeface of the title (fonts-arphic-ukai), bold, `pixelSize` pixels at 96 per inch,
+/// as every printed text: from its print copies, the program's face for what it lacks.
+QFont titleFont(int pixelSize) {
+    return PrintFont({QStringLiteral("AR PL UKai CN")}, pixelSize, true, false);
 }
 
 /// The program's family at the size of the printed rows, regular and bold, each as the copy
@@ -220,9 +216,7 @@ void GridPrinter::paint(QPrinter& printer) {
         // The title keeps its size on paper however small the grid is printed, unless it is
         // wider than the page: then it gets smaller, down to a size still read as a title, and
         // wraps beyond that.
-        QFont font = titleFont();
-        font.setPixelSize(qRound(23 / fit));
-        font = PdfTextFont(font);
+        QFont font = titleFont(qRound(23 / fit));
         const int smallest = qRound(16 / fit);
         while (font.pixelSize() > smallest &&
                QFontMetricsF(font).horizontalAdvance(title_) > pageWidth)

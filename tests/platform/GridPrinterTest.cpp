@@ -7,15 +7,18 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridRowHeights.h"
 #include "platform/memtable/MemTable.h"
+#include "tests/support/PdfFontNames.h"
 #include "tests/support/PdfToText.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPdfDocument>
+#include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <clocale>
 #include <gtest/gtest.h>
 
 using namespace arap;
@@ -37,6 +40,16 @@ QRectF TextBounds(QPdfDocument& pdf, int page, const QString& text, int* from) {
     return bounds;
 }
 
+/// A partner's name 120 pixels wide and an amount 100 wide.
+QVector<GridColumnSpec> NameAndAmountColumns() {
+    return {{.field = "name", .caption = "往来单位", .width = 120},
+            {.field = "amount",
+             .caption = "金额",
+             .width = 100,
+             .editor = GridEditorKind::Currency,
+             .displayFormat = "#,##0.00"}};
+}
+
 QString WithoutSpaces(QString text) {
     return text.remove(QRegularExpression(QStringLiteral("\\s")));
 }
@@ -50,12 +63,7 @@ TEST(GridPrinter, ANameThatWrapsPrintsWholeInItsRowAndTheTitleStaysOnThePage) {
     table.appendLoadedRow({name, 1234.5});
     table.appendLoadedRow({QStringLiteral("乙"), 2.0});
     DataGrid grid;
-    grid.setColumns({{.field = "name", .caption = "往来单位", .width = 120},
-                     {.field = "amount",
-                      .caption = "金额",
-                      .width = 100,
-                      .editor = GridEditorKind::Currency,
-                      .displayFormat = "#,##0.00"}});
+    grid.setColumns(NameAndAmountColumns());
     grid.setCellAutoHeight(true);
     grid.setTable(&table);
     grid.resize(400, 300);
@@ -269,4 +277,88 @@ TEST(GridPrinter, EveryAmountPrintsWholeWithinItsCell) {
         else
             EXPECT_NEAR(printedWidth, c.width, 1);
     }
+}
+
+namespace {
+
+/// Set in the run of GridPrinter.TheTitle… that the test starts under the other locale: where
+/// that run writes its print.
+const char kOtherLocalePrint[] = "ARAP_GRID_TITLE_PRINT";
+
+/// The locale this run's printing takes the desktop's language from, and the other of the two
+/// the users have.
+QString OtherLocale() {
+    const QByteArray own = std::setlocale(LC_CTYPE, nullptr);
+    return own.startsWith("zh_CN") ? QStringLiteral("C.UTF-8") : QStringLiteral("zh_CN.UTF-8");
+}
+
+/// The first page of the PDF at `path` as pdftoppm draws it at 150 dpi; a null image with the
+/// reason in `*failure` when it cannot.
+QImage PageImage(const QString& path, QString* failure) {
+    QProcess reader;
+    reader.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-f"),
+                  QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                  QStringLiteral("-png"), path});
+    if (!reader.waitForFinished(120000) || reader.exitCode() != 0) {
+        *failure = QStringLiteral("pdftoppm: ") + reader.errorString() +
+                   QString::fromUtf8(reader.readAllStandardError());
+        return {};
+    }
+    return QImage::fromData(reader.readAllStandardOutput(), "PNG");
+}
+
+} // namespace
+
+// The title prints from its face's print copies and takes what its Kai face lacks from the
+// program's face's copies under every locale (this test runs under zh_CN.UTF-8 and C.UTF-8):
+// characters that look like others (™ ⋯ ‑ ‒ ❶ beside … - –) read back as themselves with
+// pdftotext, and the page is the same, pixel for pixel, as the one a run under the other locale
+// prints.
+TEST(GridPrinter, TheTitlesLookAlikeCharactersReadBackAndPrintAlikeInEveryLocale) {
+    const QString title = QStringLiteral("禾朗™贸易⋯有限公司…‑-‒–❶ 应收应付汇总账");
+    MemTable table;
+    table.setFields({{"name", MemTable::FieldType::Text}, {"amount", MemTable::FieldType::Float}});
+    table.appendLoadedRow({QStringLiteral("禾朗贸易"), 1234.5});
+    DataGrid grid;
+    grid.setColumns(NameAndAmountColumns());
+    grid.setTable(&table);
+    GridPrinter printer(grid, title);
+    if (const QString out = qEnvironmentVariable(kOtherLocalePrint); !out.isEmpty()) {
+        ASSERT_TRUE(printer.printToPdf(out)) << printer.failure().toStdString();
+        return;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("title.pdf"));
+    ASSERT_TRUE(printer.printToPdf(path)) << printer.failure().toStdString();
+    QString failure;
+    const QString read = test::PdfToText(path, &failure);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(read.split('\n').value(0).trimmed(), title) << read.toStdString();
+    for (const QString& face : test::PdfFontNames(path))
+        EXPECT_TRUE(face.contains(QStringLiteral("PDF"))) << face.toStdString();
+
+    // The same print made by this test program under the other locale.
+    const QString other = dir.filePath(QStringLiteral("other.pdf"));
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kOtherLocalePrint), other);
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
+    run.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=%1.%2").arg(self->test_suite_name(), self->name()),
+               QStringLiteral("--locale=") + OtherLocale()});
+    ASSERT_TRUE(run.waitForFinished(240000));
+    ASSERT_EQ(run.exitCode(), 0) << "the run under " << OtherLocale().toStdString();
+    const QImage page = PageImage(path, &failure);
+    const QImage otherPage = PageImage(other, &failure);
+    ASSERT_FALSE(page.isNull() || otherPage.isNull()) << failure.toStdString();
+    ASSERT_EQ(page.size(), otherPage.size());
+    qsizetype differing = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            differing += page.pixel(x, y) != otherPage.pixel(x, y);
+    EXPECT_EQ(differing, 0) << "pixels apart from the page under " << OtherLocale().toStdString();
+    EXPECT_EQ(test::PdfFontNames(other), test::PdfFontNames(path));
 }
