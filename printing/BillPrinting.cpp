@@ -78,7 +78,7 @@ QString loadStyle(db::Connection& connection, const QString& billTable, int prin
     try {
         out.report = LoadReportTemplate(out.templatePath);
     } catch (const std::runtime_error& e) {
-        return UnreadableTemplateText(QStringLiteral("样式文件"), e.what());
+        return UnreadableTemplateText(QStringLiteral("样式文件"), out.templatePath, e.what());
     }
     out.prepared.pictureFolder = QFileInfo(out.templatePath).absolutePath();
     return {};

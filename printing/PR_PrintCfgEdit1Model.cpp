@@ -170,7 +170,7 @@ QString CheckStyleTemplate(const QString& path) {
     try {
         LoadReportTemplate(path);
     } catch (const std::exception& e) {
-        return UnreadableTemplateText(QStringLiteral("模板报表文件"), e.what());
+        return UnreadableTemplateText(QStringLiteral("模板报表文件"), path, e.what());
     }
     return {};
 }

@@ -92,14 +92,25 @@ int ReportDesignerModel::objectAt(int band, QPointF point) const {
     return -1;
 }
 
-void ReportDesignerModel::clampIntoBand(ReportObject& object, int band) const {
+void ReportDesignerModel::clampIntoBand(ReportObject& object, int band, Keep keep) const {
     const double smallest = smallestSide(object.kind);
-    const double width = contentWidth(), height = report_.bands.at(band).height;
+    const double width = std::max(contentWidth(), smallest);
+    const double height = std::max(report_.bands.at(band).height, smallest);
     QRectF& g = object.geometry;
-    g.setWidth(std::clamp(g.width(), smallest, std::max(width, smallest)));
-    g.setHeight(std::clamp(g.height(), smallest, std::max(height, smallest)));
-    g.moveTo(std::max(0.0, std::min(g.x(), width - g.width())),
-             std::max(0.0, std::min(g.y(), height - g.height())));
+    // One side of the object: its start and its length along the band's `room`.
+    const auto fit = [&](double start, double length, double room) {
+        if (keep == Keep::Size) {
+            length = std::clamp(length, smallest, room);
+            start = std::clamp(start, 0.0, room - length);
+        } else {
+            start = std::clamp(start, 0.0, room - smallest);
+            length = std::clamp(length, smallest, room - start);
+        }
+        return std::pair{start, length};
+    };
+    const auto [x, w] = fit(g.x(), g.width(), width);
+    const auto [y, h] = fit(g.y(), g.height(), height);
+    g = QRectF(x, y, w, h);
 }
 
 bool ReportDesignerModel::setSelectedGeometry(QRectF geometry) {
@@ -107,8 +118,9 @@ bool ReportDesignerModel::setSelectedGeometry(QRectF geometry) {
     if (!object)
         return false;
     const QRectF before = object->geometry;
+    const Keep keep = geometry.size() == before.size() ? Keep::Size : Keep::Corner;
     object->geometry = geometry;
-    clampIntoBand(*object, band_);
+    clampIntoBand(*object, band_, keep);
     if (object->geometry != before)
         modified_ = true;
     return true;
@@ -133,7 +145,8 @@ QString ReportDesignerModel::updateSelected(const ReportObject& changed) {
         return QStringLiteral("对象名称“%1”已存在！").arg(changed.name);
     ReportObject taken = changed;
     taken.kind = object->kind;
-    clampIntoBand(taken, band_);
+    clampIntoBand(taken, band_,
+                  taken.geometry.size() == object->geometry.size() ? Keep::Size : Keep::Corner);
     if (taken == *object)
         return {};
     *object = taken;
@@ -152,7 +165,7 @@ int ReportDesignerModel::addObject(int band, ReportObjectKind kind, QPointF at) 
     object.name = kindStem(kind) + QString::number(number);
     object.geometry =
         QRectF(QPointF(std::round(at.x()), std::round(at.y())), kindDefaults[int(kind)].size);
-    clampIntoBand(object, band);
+    clampIntoBand(object, band, Keep::Size);
     QVector<ReportObject>& objects = report_.bands[band].objects;
     objects.append(object);
     modified_ = true;
@@ -200,7 +213,7 @@ void ReportDesignerModel::setBandHeight(int band, double height) {
         return;
     report_.bands[band].height = std::max(0.0, height);
     for (ReportObject& object : report_.bands[band].objects)
-        clampIntoBand(object, band);
+        clampIntoBand(object, band, Keep::Size);
     modified_ = true;
 }
 

@@ -39,13 +39,15 @@ public:
     /// -1 when none.
     int objectAt(int band, QPointF point) const;
 
-    /// Moves the selected object by a step; it never goes left of or above its band's corner.
+    /// Moves the selected object by a step, keeping its size; it stops at its band's edges.
     /// False when no object is selected.
     bool moveSelected(double dx, double dy);
-    /// Grows or shrinks the selected object by a step, never below the smallest size of its
-    /// kind. False when no object is selected.
+    /// Grows or shrinks the selected object by a step from its top left corner, which stays
+    /// where it is: the object stops at its band's bottom and the page's right edge, and never
+    /// gets below the smallest size of its kind. False when no object is selected.
     bool resizeSelected(double dw, double dh);
-    /// Puts the selected object at `geometry` under the same limits as a move and a resize.
+    /// Puts the selected object at `geometry`: of the same size, as a move; of another size, as
+    /// a resize from the top left corner of `geometry`.
     bool setSelectedGeometry(QRectF geometry);
     /// Takes the selected object's properties from `changed`; returns the refusal (a name another
     /// object already has), empty when taken.
@@ -76,12 +78,15 @@ public:
 
 private:
     ReportObject* selectedObjectForEdit();
-    /// Keeps `object` at least its smallest size and inside band `band`: the band's width and
-    /// height as far as the object fits, else from its top left corner. The engine prints an
-    /// object where its band puts it, so one below the band's bottom would print over the next
-    /// band, and the designer, which shows each band under a caption strip, would show it
-    /// elsewhere than it prints.
-    void clampIntoBand(ReportObject& object, int band) const;
+    /// How an object kept inside its band gives way: a move keeps its size (cut only where the
+    /// band is smaller than the object), a resize its top left corner.
+    enum class Keep { Size, Corner };
+    /// Keeps `object` at least its smallest size and inside band `band` (the band's height and
+    /// the page's content width), giving way as `keep` says. The engine prints an object where
+    /// its band puts it, so one below the band's bottom would print over the next band, and the
+    /// designer, which shows each band under a caption strip, would show it elsewhere than it
+    /// prints.
+    void clampIntoBand(ReportObject& object, int band, Keep keep) const;
 
     ReportTemplate report_;
     QString templatePath_;

@@ -1,6 +1,5 @@
 #include "printing/ReportFonts.h"
 #include "platform/sys/PdfTextFont.h"
-#include "platform/sys/ProgramFont.h"
 
 #include <QFontDatabase>
 
@@ -56,15 +55,6 @@ const TemplateFamily kFamilies[] = {
     {QStringLiteral("Courier"), kMono, false, kLatinMono},
 };
 
-QFont styled(const QStringList& families, int pixelSize, bool bold, bool italic) {
-    QFont font;
-    font.setFamilies(families);
-    font.setPixelSize(std::max(1, pixelSize));
-    font.setBold(bold);
-    font.setItalic(italic);
-    return font;
-}
-
 const TemplateFamily* templateFamily(const QString& family) {
     const QString name = family.trimmed();
     for (const TemplateFamily& f : kFamilies)
@@ -103,18 +93,10 @@ QString ReportFace(const QString& family) {
 }
 
 QFont ReportFont(const QString& family, int pixelSize, bool bold, bool italic) {
-    // The fallback comes first in its copy, so that the face's own Chinese text (or its lack)
-    // never leaves a character to the desktop's choice.
-    const QStringList fallback =
-        PdfTextFont(styled({ProgramFontFamily()}, pixelSize, bold, italic)).families();
-    QFont font = PdfTextFont(
-        styled(QStringList{chineseFace(family)} + fallback, pixelSize, bold, italic));
+    QStringList faces{chineseFace(family)};
     if (const QString latin = latinFace(family); !latin.isEmpty())
-        font = PdfTextFont(styled(QStringList{latin} + font.families(), pixelSize, bold, italic));
-    QStringList families = font.families();
-    families.removeDuplicates();
-    font.setFamilies(families);
-    return font;
+        faces.prepend(latin);
+    return PrintFont(faces, pixelSize, bold, italic);
 }
 
 } // namespace arap

@@ -1,6 +1,7 @@
 #include "printing/ReportTemplate.h"
 #include "platform/sys/OwnerOnlyScratch.h"
 
+#include <QDir>
 #include <QFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -126,20 +127,51 @@ ReportTemplate ParseReportTemplate(const QByteArray& xml) {
             reader.skipCurrentElement();
         }
     }
-    if (reader.hasError())
-        refuse(QStringLiteral("报表模板文件已损坏：%1").arg(reader.errorString()));
+    if (reader.hasError()) {
+        // The reader's own texts are English; the operator gets the fault and its place.
+        const QString fault = reader.error() == QXmlStreamReader::PrematureEndOfDocumentError
+                                  ? QStringLiteral("内容不完整")
+                                  : QStringLiteral("格式不对");
+        refuse(QStringLiteral("报表模板文件已损坏：%1（第%2行第%3列）")
+                   .arg(fault)
+                   .arg(reader.lineNumber())
+                   .arg(reader.columnNumber()));
+    }
     return report;
 }
+
+namespace {
+
+/// Why `file` could not be opened or read, in Chinese: the system's own text follows the
+/// desktop's language.
+QString readFailureReason(const QFile& file) {
+    switch (file.error()) {
+    case QFileDevice::PermissionsError:
+        return QStringLiteral("没有读取它的权限");
+    case QFileDevice::ResourceError:
+        return QStringLiteral("系统资源不足");
+    case QFileDevice::ReadError:
+        return QStringLiteral("读取时出错");
+    default:
+        return QStringLiteral("文件打不开");
+    }
+}
+
+} // namespace
 
 ReportTemplate LoadReportTemplate(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        refuse(QStringLiteral("无法读取报表模板%1（%2）").arg(path, file.errorString()));
-    return ParseReportTemplate(file.readAll());
+        refuse(readFailureReason(file));
+    const QByteArray xml = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        refuse(readFailureReason(file));
+    return ParseReportTemplate(xml);
 }
 
-QString UnreadableTemplateText(const QString& file, const char* reason) {
-    return QStringLiteral("%1无法读取：%2").arg(file, QString::fromUtf8(reason));
+QString UnreadableTemplateText(const QString& file, const QString& path, const char* reason) {
+    return QStringLiteral("%1“%2”无法读取：%3")
+        .arg(file, QDir::toNativeSeparators(path), QString::fromUtf8(reason));
 }
 
 QByteArray SerializeReportTemplate(const ReportTemplate& report) {

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QStyleOptionButton>
+#include <QToolTip>
 
 namespace arap {
 
@@ -28,6 +30,16 @@ const int kGroupIndent = 16;
 
 QRect expanderRect(const QRect& cell, int level) {
     return QRect(cell.left() + 4 + level * kGroupIndent, cell.center().y() - 5, 11, 11);
+}
+
+/// Where a data cell's text is painted.
+QRect dataTextRect(const QRect& cell) {
+    return cell.adjusted(kPadding, 1, -kPadding, -1);
+}
+
+/// Where the text of a group row's or a subtotal's cell beyond the group's caption is painted.
+QRect groupTextRect(const QRect& cell) {
+    return cell.adjusted(kPadding, 0, -kPadding, 0);
 }
 } // namespace
 
@@ -99,7 +111,7 @@ void GridDelegate::paintContent(QPainter* painter, const QRect& rect, const QMod
     const QVariant value = m->cellValue(tableRow, index.column());
     painter->setFont(font);
     painter->setPen(textColor);
-    const QRect inner = rect.adjusted(kPadding, 1, -kPadding, -1);
+    const QRect inner = dataTextRect(rect);
     switch (col.editor) {
     case GridEditorKind::CheckBox: {
         QStyleOptionButton box;
@@ -169,7 +181,7 @@ void GridDelegate::paintGroupRow(QPainter* painter, const QStyleOptionViewItem& 
     painter->fillRect(option.rect, style.backgroundColor);
     painter->setFont(style.font);
     painter->setPen(style.textColor);
-    QRect textRect = option.rect.adjusted(kPadding, 0, -kPadding, 0);
+    QRect textRect = groupTextRect(option.rect);
     if (inSpan && index.column() == 0) {
         const QRect box = expanderRect(option.rect, level);
         painter->setPen(style.textColor);
@@ -212,6 +224,53 @@ bool GridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
             return true;
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+QString GridDelegate::hiddenNumber(const QModelIndex& index, const QRect& rect) const {
+    const GridModel* m = grid_->model();
+    const int column = index.column();
+    if (!m->isNumericColumn(column))
+        return {};
+    QString text;
+    QRect textRect;
+    QFont font;
+    if (m->rowKind(index.row()) == GridModel::RowKind::Data) {
+        switch (m->column(column).editor) {
+        case GridEditorKind::CheckBox:
+        case GridEditorKind::Image:
+        case GridEditorKind::ProgressBar:
+        case GridEditorKind::ImageComboBox:
+            return {};
+        default:
+            break;
+        }
+        if (grid_->mergesWithRowAbove(index.row(), column))
+            return {};
+        text = m->displayText(m->tableRow(index.row()), column);
+        textRect = dataTextRect(rect);
+        font = DataCellLook(*grid_, index.row(), column).font;
+    } else {
+        const bool footer = m->rowKind(index.row()) == GridModel::RowKind::GroupFooter;
+        if (!footer && column < m->groupTextSpan())
+            return {};
+        text = m->data(index, Qt::DisplayRole).toString();
+        textRect = groupTextRect(rect);
+        font = grid_->styles().groupSummary.font;
+    }
+    if (text.isEmpty() || NumberFace(text, font, textRect.width(), CellTextFit::Number))
+        return {};
+    return text;
+}
+
+bool GridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                             const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (event->type() == QEvent::ToolTip && index.isValid()) {
+        if (const QString number = hiddenNumber(index, option.rect); !number.isEmpty()) {
+            QToolTip::showText(event->globalPos(), number, view->viewport(), option.rect);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

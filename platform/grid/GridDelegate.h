@@ -38,6 +38,10 @@ public:
 protected:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
+    /// A number the cell shows as "#" is shown whole in its tooltip: a column too narrow for it
+    /// hides it otherwise until the operator drags the column wider.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
     bool eventFilter(QObject* editor, QEvent* event) override;
 
 private:
@@ -45,6 +49,8 @@ private:
                        const QModelIndex& index) const;
     void paintContent(QPainter* painter, const QRect& rect, const QModelIndex& index,
                       const QColor& textColor, const QFont& font) const;
+    /// The number a cell at `rect` shows as "#"; empty when it shows its text.
+    QString hiddenNumber(const QModelIndex& index, const QRect& rect) const;
     DataGrid* grid_;
 };
 

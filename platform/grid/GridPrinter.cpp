@@ -16,14 +16,54 @@ namespace arap {
 
 namespace {
 
-/// The Kai typeface of the title (fonts-arphic-ukai), bold, 23 pixels at 96 per inch.
-QFont titleFont() {
-    QFont f(QStringLiteral("AR PL UKai CN"));
-    f.setFamilies(
-        {QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UKai"), QStringLiteral("楷体")});
-    f.setBold(true);
-    f.setPixelSize(23);
-    return f;
+/// The Kai typeface of the title (fonts-arphic-ukai), bold, `pixelSize` pixels at 96 per inch,
+/// as every printed text: from its print copies, the program's face for what it lacks.
+QFont titleFont(int pixelSize) {
+    return PrintFont({QStringLiteral("AR PL UKai CN")}, pixelSize, true, false);
+}
+
+/// The program's family at the size of the printed rows, regular and bold, each as the copy
+/// that keeps a PDF's text as printed. A family this system lacks would leave the grid's
+/// Chinese texts to whatever face the fallback picks.
+QFont bodyFont(bool bold) {
+    QFont font = ProgramFont(0);
+    font.setPixelSize(12);
+    font.setBold(bold);
+    return PdfTextFont(font);
+}
+
+/// A row as it prints: a group row (its group), a data row (its table row), a subtotal (its
+/// group) or the footer.
+struct PrintRow {
+    GridModel::RowKind kind;
+    int ref;
+    bool footer = false;
+};
+
+/// The rows with every group expanded: group rows, data rows and subtotals, then the footer.
+QVector<PrintRow> printRows(const DataGrid& grid) {
+    const GridModel* m = grid.model();
+    QVector<PrintRow> rows;
+    if (m->isGrouped()) {
+        for (const GridModel::OutlineRow& o : m->expandedOutline())
+            rows.push_back({o.kind, o.kind == GridModel::RowKind::Data
+                                        ? m->tableRowAtDataPosition(o.ref)
+                                        : o.ref});
+    } else {
+        for (int d = 0; d < m->dataRowCount(); ++d)
+            rows.push_back({GridModel::RowKind::Data, m->tableRowAtDataPosition(d)});
+    }
+    if (grid.footerShown() || m->hasFooter())
+        rows.push_back({GridModel::RowKind::GroupFooter, -1, true});
+    return rows;
+}
+
+/// The text a cell of a data row, a subtotal or the footer prints in column `c`.
+QString cellText(const GridModel* m, const PrintRow& row, int c) {
+    if (row.footer)
+        return m->footerText(c);
+    return row.kind == GridModel::RowKind::Data ? m->displayText(row.ref, c)
+                                                : m->groupCellText(row.ref, true, c);
 }
 
 /// A column as it prints: the grid's column and its width on paper.
@@ -34,13 +74,25 @@ struct PrintColumn {
 
 /// The columns the grid shows, in order, as wide as it shows them at this moment (the operator
 /// may have dragged them; a grid that shares out its width gives them their share), so that
-/// what wraps on paper is what wraps on screen. A column too narrow to read keeps 20 pixels.
-QVector<PrintColumn> printColumns(const DataGrid& grid) {
+/// what wraps on paper is what wraps on screen. A column too narrow to read keeps 20 pixels. A
+/// paper cannot be widened to read a number as a column on screen can: a column whose number
+/// does not fit even in the narrowest face a printed number takes is as wide as that number.
+QVector<PrintColumn> printColumns(const DataGrid& grid, const QVector<PrintRow>& rows) {
     const QTableView* view = grid.view();
+    const GridModel* m = grid.model();
+    const QFontMetrics narrowest(NarrowestPrintedNumberFace(bodyFont(false)));
     QVector<PrintColumn> columns;
-    for (int c = 0; c < grid.model()->columnCount(); ++c)
-        if (!view->isColumnHidden(c))
-            columns.push_back({c, std::max(view->columnWidth(c), 20)});
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (view->isColumnHidden(c))
+            continue;
+        int width = std::max(view->columnWidth(c), 20);
+        if (m->isNumericColumn(c))
+            for (const PrintRow& row : rows)
+                if (row.kind != GridModel::RowKind::Group)
+                    width = std::max(width, narrowest.horizontalAdvance(cellText(m, row, c)) +
+                                                2 * kGridCellPadding);
+        columns.push_back({c, width});
+    }
     return columns;
 }
 
@@ -49,7 +101,7 @@ void setUpPage(QPrinter& printer, const DataGrid& grid) {
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
     int total = 0;
-    for (const PrintColumn& c : printColumns(grid))
+    for (const PrintColumn& c : printColumns(grid, printRows(grid)))
         total += c.width;
     const double portraitWidth = (210 - 2 * 12.7) / 25.4 * 96;
     printer.setPageOrientation(total > portraitWidth ? QPageLayout::Landscape
@@ -75,9 +127,10 @@ void GridPrinter::paint(QPrinter& printer) {
     const double width = page.width() / scale, height = page.height() / scale;
 
     const GridModel* m = grid_.model();
+    const QVector<PrintRow> rows = printRows(grid_);
     QVector<int> columns;
     QVector<double> x{0};
-    for (const PrintColumn& c : printColumns(grid_)) {
+    for (const PrintColumn& c : printColumns(grid_, rows)) {
         columns << c.column;
         x << x.last() + c.width;
     }
@@ -87,14 +140,7 @@ void GridPrinter::paint(QPrinter& printer) {
     p.scale(fit, fit);
     const double pageWidth = width / fit, pageHeight = height / fit;
 
-    // The program's family: a family this system lacks would leave the grid's Chinese texts to
-    // whatever face the fallback picks. Its copy for pages keeps a PDF's text as printed.
-    QFont body = ProgramFont(0);
-    body.setPixelSize(12);
-    QFont bold = body;
-    bold.setBold(true);
-    body = PdfTextFont(body);
-    bold = PdfTextFont(bold);
+    const QFont body = bodyFont(false), bold = bodyFont(true);
     const int rowHeight = 20;
     bool bands = false, subBands = false;
     for (int c : columns) {
@@ -170,9 +216,7 @@ void GridPrinter::paint(QPrinter& printer) {
         // The title keeps its size on paper however small the grid is printed, unless it is
         // wider than the page: then it gets smaller, down to a size still read as a title, and
         // wraps beyond that.
-        QFont font = titleFont();
-        font.setPixelSize(qRound(23 / fit));
-        font = PdfTextFont(font);
+        QFont font = titleFont(qRound(23 / fit));
         const int smallest = qRound(16 / fit);
         while (font.pixelSize() > smallest &&
                QFontMetricsF(font).horizontalAdvance(title_) > pageWidth)
@@ -185,43 +229,18 @@ void GridPrinter::paint(QPrinter& printer) {
     }
     y = header(y);
     double pageTop = y; // where the current page's rows begin
-    // The rows with every group expanded: group rows, data rows and subtotals, then the footer.
-    struct PrintRow {
-        GridModel::RowKind kind;
-        int ref;
-    };
-    QVector<PrintRow> rows;
-    if (m->isGrouped()) {
-        for (const GridModel::OutlineRow& o : m->expandedOutline())
-            rows.push_back({o.kind, o.kind == GridModel::RowKind::Data
-                                        ? m->tableRowAtDataPosition(o.ref)
-                                        : o.ref});
-    } else {
-        for (int d = 0; d < m->dataRowCount(); ++d)
-            rows.push_back({GridModel::RowKind::Data, m->tableRowAtDataPosition(d)});
-    }
-    const bool footer = grid_.footerShown() || m->hasFooter();
-    for (int r = 0; r <= rows.size(); ++r) {
-        const bool isFooter = r == rows.size();
-        if (isFooter && !footer)
-            break;
-        const GridModel::RowKind kind = isFooter ? GridModel::RowKind::GroupFooter : rows[r].kind;
+    for (const PrintRow& row : rows) {
         QVector<PrintCell> cells;
-        if (kind == GridModel::RowKind::Group) {
+        if (row.kind == GridModel::RowKind::Group) {
             p.setFont(bold);
-            cells.push_back(
-                {x[0], x.last(), m->groupCellText(rows[r].ref, false, 0), Qt::AlignLeft});
+            cells.push_back({x[0], x.last(), m->groupCellText(row.ref, false, 0), Qt::AlignLeft});
         } else {
-            p.setFont(kind == GridModel::RowKind::Data ? body : bold);
+            p.setFont(row.kind == GridModel::RowKind::Data ? body : bold);
             for (int i = 0; i < columns.size(); ++i) {
-                const int c = columns[i];
-                const QString text = isFooter ? m->footerText(c)
-                                     : kind == GridModel::RowKind::Data
-                                         ? m->displayText(rows[r].ref, c)
-                                         : m->groupCellText(rows[r].ref, true, c);
-                const bool number = m->isNumericColumn(c);
-                cells.push_back({x[i], x[i + 1], text, number ? Qt::AlignRight : Qt::AlignLeft,
-                                 number ? CellTextFit::Number : CellTextFit::Wrap});
+                const bool number = m->isNumericColumn(columns[i]);
+                cells.push_back({x[i], x[i + 1], cellText(m, row, columns[i]),
+                                 number ? Qt::AlignRight : Qt::AlignLeft,
+                                 number ? CellTextFit::PrintedNumber : CellTextFit::Wrap});
             }
         }
         const int height = heightOf(cells);

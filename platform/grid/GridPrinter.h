@@ -14,8 +14,10 @@ class DataGrid;
 /// each page. The columns are as wide as the grid shows them when the print starts (as the
 /// operator dragged them); a grid wider than the page is printed smaller as a whole. Texts wrap
 /// in their cells as in the grid, each row as high as its lines in the face it prints in; a
-/// number keeps one line, and one too wide for its column prints as a row of "#", as on
-/// screen. A title wider than the page is printed smaller, and wraps when still too wide.
+/// number keeps one line and prints whole, in a narrower or smaller face where its own is too
+/// wide for its column, which is widened where even the smallest is
+/// (`CellTextFit::PrintedNumber`). A title wider than the page is printed smaller, and wraps
+/// when still too wide.
 class GridPrinter {
 public:
     GridPrinter(const DataGrid& grid, QString title);

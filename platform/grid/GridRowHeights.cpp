@@ -4,6 +4,7 @@
 #include "platform/grid/GridDelegate.h"
 #include "platform/grid/GridModel.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
@@ -75,6 +76,45 @@ void DrawWrappedText(QPainter* painter, const QRect& rect, int align, const QStr
     painter->restore();
 }
 
+namespace {
+
+/// The faces a number gives way to, widest first: `font`, its regular weight, and on paper its
+/// narrower stretches and then its smaller sizes at the narrowest stretch.
+QVector<QFont> NumberFaces(const QFont& font, CellTextFit fit) {
+    QVector<QFont> faces{font};
+    QFont face = font;
+    if (face.bold()) {
+        face.setBold(false);
+        faces << face;
+    }
+    if (fit != CellTextFit::PrintedNumber)
+        return faces;
+    for (int stretch = 90; stretch >= kNarrowestPrintedNumberStretch; stretch -= 10) {
+        face.setStretch(stretch);
+        faces << face;
+    }
+    const int pixels = face.pixelSize() > 0 ? face.pixelSize() : QFontInfo(face).pixelSize();
+    for (int size = pixels - 1; size >= kSmallestPrintedNumberPixels; --size) {
+        face.setPixelSize(size);
+        faces << face;
+    }
+    return faces;
+}
+
+} // namespace
+
+std::optional<QFont> NumberFace(const QString& text, const QFont& font, int width,
+                                CellTextFit fit) {
+    for (const QFont& face : NumberFaces(font, fit))
+        if (QFontMetrics(face).horizontalAdvance(text) <= width)
+            return face;
+    return std::nullopt;
+}
+
+QFont NarrowestPrintedNumberFace(const QFont& font) {
+    return NumberFaces(font, CellTextFit::PrintedNumber).last();
+}
+
 QString FittedNumberText(const QString& text, const QFontMetrics& metrics, int width) {
     if (metrics.horizontalAdvance(text) <= width)
         return text;
@@ -95,8 +135,17 @@ void DrawCellText(QPainter* painter, const QRect& rect, int align, const QString
         DrawWrappedText(painter, rect, align, text);
         return;
     case CellTextFit::Number:
-        painter->drawText(rect, align,
-                          FittedNumberText(text, painter->fontMetrics(), rect.width()));
+    case CellTextFit::PrintedNumber:
+        if (const std::optional<QFont> face =
+                NumberFace(text, painter->font(), rect.width(), fit)) {
+            const QFont font = painter->font();
+            painter->setFont(*face);
+            painter->drawText(rect, align, text);
+            painter->setFont(font);
+        } else {
+            painter->drawText(rect, align,
+                              FittedNumberText(text, painter->fontMetrics(), rect.width()));
+        }
         return;
     case CellTextFit::Elide:
         painter->drawText(rect, align,

@@ -2,6 +2,8 @@
 #include <QObject>
 #include <QVector>
 
+#include <optional>
+
 class QFont;
 class QFontMetrics;
 class QPainter;
@@ -31,9 +33,25 @@ enum class CellTextFit {
     Wrap,
     /// A number: one line, whole or not at all. Broken over two lines it would read as two
     /// amounts, and cut to some of its digits as a smaller one, so a cell too narrow shows a row
-    /// of "#" across its width instead, as spreadsheets do.
+    /// of "#" across its width instead, as spreadsheets do. A bold face gives way to the regular
+    /// one where only that holds the number, so a figure the other rows show stays in sight on
+    /// the current row, which is painted bold.
     Number,
+    /// A number on paper, where no column can be widened to read it: as Number, then in ever
+    /// narrower and then smaller faces down to the smallest that still reads well. A column too
+    /// narrow even for that is widened by the print (`NarrowestPrintedNumberFace`).
+    PrintedNumber,
 };
+/// The narrowest stretch and the smallest pixel size a printed number takes to fit its cell.
+inline constexpr int kNarrowestPrintedNumberStretch = 80;
+inline constexpr int kSmallestPrintedNumberPixels = 10;
+/// The face a number's `text` is drawn in within `width`, beginning with `font` and giving way
+/// as `fit` (Number or PrintedNumber) allows; none when even the last face is too wide, and the
+/// cell shows "#".
+std::optional<QFont> NumberFace(const QString& text, const QFont& font, int width, CellTextFit fit);
+/// The last face a printed number in `font` gives way to: a column whose numbers do not fit
+/// even in it is widened to them.
+QFont NarrowestPrintedNumberFace(const QFont& font);
 /// What a cell `width` wide shows of a number's text: the text when it fits, else "#" repeated
 /// across the width (one at least).
 QString FittedNumberText(const QString& text, const QFontMetrics& metrics, int width);

@@ -5,9 +5,11 @@
 #include "platform/grid/GridRowHeights.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -22,6 +24,25 @@ int GridFooter::preferredHeight() const {
     return QFontMetrics(grid_->styles().footer.font).height() + 10;
 }
 
+QRect GridFooter::cellRect(int c) const {
+    const QHeaderView* header = view_->horizontalHeader();
+    const int left = view_->viewport()->geometry().left() - geometry().left();
+    const int x = c < grid_->fixedColumnCount() ? header->sectionPosition(c)
+                                                : header->sectionViewportPosition(c);
+    return QRect(left + x, 0, header->sectionSize(c), height());
+}
+
+QRect GridFooter::cellClip(int c) const {
+    const QHeaderView* header = view_->horizontalHeader();
+    const int left = view_->viewport()->geometry().left() - geometry().left();
+    const int fixed = grid_->fixedColumnCount();
+    int fixedWidth = 0;
+    for (int f = 0; f < fixed && f < grid_->model()->columnCount(); ++f)
+        fixedWidth += header->isSectionHidden(f) ? 0 : header->sectionSize(f);
+    return c < fixed ? QRect(left, 0, fixedWidth, height())
+                     : QRect(left + fixedWidth, 0, width() - left - fixedWidth, height());
+}
+
 void GridFooter::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const GridStyleSet& st = grid_->styles();
@@ -34,20 +55,11 @@ void GridFooter::paintEvent(QPaintEvent*) {
         painter.drawLine(left - 1, 0, left - 1, height());
     painter.setFont(st.footer.font);
     const QHeaderView* header = view_->horizontalHeader();
-    // Columns kept in view stand still; the others scroll in the room to their right.
-    const int fixed = grid_->fixedColumnCount();
-    int fixedWidth = 0;
-    for (int c = 0; c < fixed && c < m->columnCount(); ++c)
-        fixedWidth += header->isSectionHidden(c) ? 0 : header->sectionSize(c);
     for (int c = 0; c < m->columnCount(); ++c) {
         if (header->isSectionHidden(c))
             continue;
-        const bool still = c < fixed;
-        painter.setClipRect(
-            still ? QRect(left, 0, fixedWidth, height())
-                  : QRect(left + fixedWidth, 0, width() - left - fixedWidth, height()));
-        const int x = still ? header->sectionPosition(c) : header->sectionViewportPosition(c);
-        const QRect cell(left + x, 0, header->sectionSize(c), height());
+        painter.setClipRect(cellClip(c));
+        const QRect cell = cellRect(c);
         painter.setPen(st.gridLineColor);
         painter.drawLine(cell.topRight(), cell.bottomRight());
         const QString text = m->footerText(c);
@@ -59,6 +71,28 @@ void GridFooter::paintEvent(QPaintEvent*) {
         DrawCellText(&painter, cell.adjusted(kGridCellPadding, 0, -kGridCellPadding, 0), align,
                      text, m->isNumericColumn(c) ? CellTextFit::Number : CellTextFit::Elide);
     }
+}
+
+bool GridFooter::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const GridModel* m = grid_->model();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QRect cell = cellRect(c);
+        if (view_->horizontalHeader()->isSectionHidden(c) || !m->isNumericColumn(c) ||
+            !cell.intersected(cellClip(c)).contains(help->pos()))
+            continue;
+        const QString text = m->footerText(c);
+        const int width = cell.width() - 2 * kGridCellPadding;
+        if (!text.isEmpty() &&
+            !NumberFace(text, grid_->styles().footer.font, width, CellTextFit::Number)) {
+            QToolTip::showText(help->globalPos(), text, this, cell);
+            return true;
+        }
+    }
+    // The grid's own hint.
+    return QWidget::event(event);
 }
 
 // ---- view ----------------------------------------------------------------------------------

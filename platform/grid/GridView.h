@@ -18,8 +18,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    /// A summary shown as "#" is shown whole in its tooltip.
+    bool event(QEvent* event) override;
 
 private:
+    /// The cell of column `c` and the part of the footer it shows in (columns kept in view
+    /// stand still, the others scroll in the room to their right).
+    QRect cellRect(int c) const;
+    QRect cellClip(int c) const;
+
     DataGrid* grid_;
     GridTableView* view_;
 };

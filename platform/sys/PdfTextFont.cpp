@@ -1,4 +1,5 @@
 #include "platform/sys/PdfTextFont.h"
+#include "platform/sys/ProgramFont.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -638,6 +639,26 @@ QFont PdfTextFont(const QFont& font) {
     QFont result = font;
     result.setFamilies(families);
     return result;
+}
+
+QFont PrintFont(const QStringList& faces, int pixelSize, bool bold, bool italic) {
+    const auto styled = [&](const QStringList& families) {
+        QFont font;
+        font.setFamilies(families);
+        font.setPixelSize(std::max(1, pixelSize));
+        font.setBold(bold);
+        font.setItalic(italic);
+        return PdfTextFont(font);
+    };
+    // The fallback comes first in its copy, so that a face's own Chinese text (or its lack)
+    // never leaves a character to the desktop's choice.
+    QFont font = styled({ProgramFontFamily()});
+    for (auto face = faces.crbegin(); face != faces.crend(); ++face)
+        font = styled(QStringList{*face} + font.families());
+    QStringList families = font.families();
+    families.removeDuplicates();
+    font.setFamilies(families);
+    return font;
 }
 
 } // namespace arap

@@ -21,4 +21,11 @@ namespace arap {
 /// comes back unchanged.
 QFont PdfTextFont(const QFont& font);
 
+/// The font printed text in the installed faces `faces` is drawn with: the faces in their order
+/// at `pixelSize`, bold and italic as asked, and the program's face after them for the
+/// characters they lack, each as PdfTextFont gives it. A character none of the faces has comes
+/// from the program's face under every locale, never from a face fontconfig picks by the
+/// desktop's language, so the page looks and reads back the same everywhere.
+QFont PrintFont(const QStringList& faces, int pixelSize, bool bold, bool italic);
+
 } // namespace arap

@@ -1,6 +1,7 @@
 // What a grid's cells show of their texts: every line of a wrapped name in whatever face the row
 // is painted in, and a number whole on one line or, when its column is too narrow, as a row of
-// "#" — never split over two lines nor cut to some of its digits.
+// "#" — never split over two lines nor cut to some of its digits, the same in the current row as
+// in the others, and whole in the tooltip of a cell that shows "#".
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridRowHeights.h"
@@ -9,9 +10,12 @@
 #include "tests/support/PaintedTexts.h"
 
 #include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 using namespace arap;
@@ -193,4 +197,118 @@ TEST(GridCellText, ANumberShowsWholeOnOneLineOrAsHashesInCellsSubtotalsAndFooter
                           footer->height());
         expectShown(painted.linesIn(cell), "footer");
     }
+}
+
+namespace {
+
+/// The text advance of `text` in `font`, bold or not.
+int Advance(const QString& text, QFont font, bool bold) {
+    font.setBold(bold);
+    return QFontMetrics(font).horizontalAdvance(text);
+}
+
+/// An amount column `width` wide, with a footer sum and group subtotals when `summed`.
+GridColumnSpec AmountColumn(int width, bool summed) {
+    GridColumnSpec money{.field = "amount",
+                         .caption = "金额",
+                         .width = width,
+                         .editor = GridEditorKind::Currency,
+                         .displayFormat = "#,##0.00"};
+    if (summed) {
+        money.footer = {true, GridSummaryKind::Sum, GridSummaryPosition::Footer, "#,##0.00"};
+        money.group = {true, GridSummaryKind::Sum, GridSummaryPosition::Footer, "#,##0.00"};
+    }
+    return money;
+}
+
+/// The tooltip a hover at `at` on `widget` shows; empty when none.
+QString TooltipAt(QWidget* widget, QPoint at) {
+    QToolTip::hideText();
+    QHelpEvent event(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &event);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+} // namespace
+
+// The current row is painted bold, and bold digits are wider: at every width between the
+// amount's regular and bold widths, the current row shows the figure every other row shows,
+// never "#". A cell that shows "#" shows the figure in its tooltip,
+// in the rows, a subtotal and the footer alike; any other cell keeps the grid's own hint.
+TEST(GridCellText, TheCurrentRowShowsTheFigureTheOtherRowsShowAndAHiddenOneIsInItsTooltip) {
+    const QString amount = QStringLiteral("220,000,000.11");
+    DataGrid probe;
+    const QFont regular = probe.styles().content.font;
+    const int regularWidth = Advance(amount, regular, false);
+    const int boldWidth = Advance(amount, regular, true);
+    ASSERT_LT(regularWidth, boldWidth);
+    // The text's width, the cell's padding and the column's grid line.
+    const auto columnWidth = [](int textWidth) { return textWidth + 2 * kGridCellPadding + 1; };
+
+    const struct {
+        const char* what;
+        int textWidth;
+        QString shown; // empty: a row of "#"
+    } cases[] = {
+        {"as wide as the regular figure", regularWidth, amount},
+        {"between regular and bold", (regularWidth + boldWidth) / 2, amount},
+        {"a pixel short of bold", boldWidth - 1, amount},
+        {"as wide as the bold figure", boldWidth, amount},
+        {"narrower than the regular figure", regularWidth - 1, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemTable table;
+        table.setFields(
+            {{"kind", MemTable::FieldType::Text}, {"amount", MemTable::FieldType::Float}});
+        table.appendLoadedRow({QStringLiteral("应收"), 220000000.11});
+        table.appendLoadedRow({QStringLiteral("应收"), 220000000.11});
+        const GridColumnSpec money = AmountColumn(columnWidth(c.textWidth), false);
+        DataGrid grid;
+        grid.setColumns({{.field = "kind", .caption = "类别", .width = 80}, money});
+        grid.setToolTip(QStringLiteral("单击右键更多操作......"));
+        grid.setTable(&table);
+        ShowGrid(grid);
+        ASSERT_EQ(grid.view()->columnWidth(1), money.width);
+        for (const int current : {0, 1}) {
+            grid.setCurrentRow(current);
+            grid.view()->viewport()->repaint();
+            for (const int row : {0, 1}) {
+                const auto lines = CellLines(grid, row, 1);
+                ASSERT_EQ(lines.size(), 1)
+                    << "row " << row << " with row " << current << " current";
+                if (c.shown.isEmpty())
+                    EXPECT_EQ(lines[0].text, QString(lines[0].text.size(), '#'));
+                else
+                    EXPECT_EQ(lines[0].text, c.shown) << "row " << row;
+            }
+            const QRect cell = grid.view()->visualRect(grid.model()->index(current, 1));
+            EXPECT_EQ(TooltipAt(grid.view()->viewport(), cell.center()),
+                      c.shown.isEmpty() ? amount : QStringLiteral("单击右键更多操作......"));
+        }
+    }
+
+    // A subtotal and the footer that show "#" show their figures in their tooltips.
+    MemTable table;
+    table.setFields({{"kind", MemTable::FieldType::Text}, {"amount", MemTable::FieldType::Float}});
+    table.appendLoadedRow({QStringLiteral("应收"), 123456789012.35});
+    DataGrid grid;
+    grid.setColumns({{.field = "kind", .caption = "类别", .width = 80}, AmountColumn(60, true)});
+    grid.setToolTip(QStringLiteral("单击右键更多操作......"));
+    grid.setTable(&table);
+    grid.setGroupFields({"kind"});
+    grid.expandAll();
+    ShowGrid(grid);
+    ASSERT_EQ(grid.model()->rowKind(2), GridModel::RowKind::GroupFooter);
+    const QRect subtotal = grid.view()->visualRect(grid.model()->index(2, 1));
+    EXPECT_EQ(TooltipAt(grid.view()->viewport(), subtotal.center()),
+              QStringLiteral("123,456,789,012.35"));
+    auto* footer = grid.view()->findChild<GridFooter*>();
+    ASSERT_NE(footer, nullptr);
+    const QHeaderView* header = grid.view()->horizontalHeader();
+    const int left = grid.view()->viewport()->geometry().left() - footer->geometry().left();
+    const QPoint inFooter(left + header->sectionViewportPosition(1) + 30, footer->height() / 2);
+    EXPECT_EQ(TooltipAt(footer, inFooter), QStringLiteral("123,456,789,012.35"));
+    const QPoint kindFooter(left + 40, footer->height() / 2);
+    EXPECT_EQ(TooltipAt(footer, kindFooter), QStringLiteral("单击右键更多操作......"));
 }

@@ -1,18 +1,24 @@
 // A printed grid shows on paper what the grid shows on screen: a name that wraps in its column
 // prints whole in a row grown to its lines (the current row too, which the screen shows bold),
-// the columns as wide as the operator left them, numbers whole on one line or as a row of "#",
+// the columns as wide as the operator left them, numbers whole on one line within their cells,
 // and the title stays within the page.
 #include "platform/grid/GridPrinter.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridRowHeights.h"
 #include "platform/memtable/MemTable.h"
+#include "tests/support/PdfFontNames.h"
+#include "tests/support/PdfToText.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPdfDocument>
+#include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <clocale>
 #include <gtest/gtest.h>
 
 using namespace arap;
@@ -34,6 +40,16 @@ QRectF TextBounds(QPdfDocument& pdf, int page, const QString& text, int* from) {
     return bounds;
 }
 
+/// A partner's name 120 pixels wide and an amount 100 wide.
+QVector<GridColumnSpec> NameAndAmountColumns() {
+    return {{.field = "name", .caption = "往来单位", .width = 120},
+            {.field = "amount",
+             .caption = "金额",
+             .width = 100,
+             .editor = GridEditorKind::Currency,
+             .displayFormat = "#,##0.00"}};
+}
+
 QString WithoutSpaces(QString text) {
     return text.remove(QRegularExpression(QStringLiteral("\\s")));
 }
@@ -47,12 +63,7 @@ TEST(GridPrinter, ANameThatWrapsPrintsWholeInItsRowAndTheTitleStaysOnThePage) {
     table.appendLoadedRow({name, 1234.5});
     table.appendLoadedRow({QStringLiteral("乙"), 2.0});
     DataGrid grid;
-    grid.setColumns({{.field = "name", .caption = "往来单位", .width = 120},
-                     {.field = "amount",
-                      .caption = "金额",
-                      .width = 100,
-                      .editor = GridEditorKind::Currency,
-                      .displayFormat = "#,##0.00"}});
+    grid.setColumns(NameAndAmountColumns());
     grid.setCellAutoHeight(true);
     grid.setTable(&table);
     grid.resize(400, 300);
@@ -129,16 +140,6 @@ void DragColumnEdge(DataGrid& grid, int column, int by) {
     QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, to);
 }
 
-/// The text of every page of the PDF at `path`.
-QString PdfText(const QString& path) {
-    QPdfDocument pdf;
-    EXPECT_EQ(pdf.load(path), QPdfDocument::Error::None);
-    QString text;
-    for (int page = 0; page < pdf.pageCount(); ++page)
-        text += pdf.getAllText(page).text() + '\n';
-    return text;
-}
-
 } // namespace
 
 // The columns print as wide as the grid shows them when the print starts: a column the operator
@@ -179,51 +180,185 @@ TEST(GridPrinter, AColumnPrintsAsWideAsTheOperatorDraggedIt) {
     EXPECT_NEAR(code.left(), margin + (dragged + 4) * point, 2) << "the next column follows";
 }
 
-// A 15-digit amount is never printed over two lines: whole where its column holds it, else a
-// row of "#" as on screen, in the rows, the subtotals and the footer.
-TEST(GridPrinter, AnAmountPrintsWholeOnOneLineOrAsHashes) {
-    const QString amount = QStringLiteral("123,456,789,012.35");
-    const QString total = QStringLiteral("123,456,790,012.40");
-    for (const int width : {90, 220}) {
-        SCOPED_TRACE(width);
+// A figure is never lost on paper, where no column can be widened to read it: every amount of
+// 10^9 to 10^13 prints whole on one line within its cell at the layouts' default width, in the
+// rows (regular), the subtotals and the footer (bold), in a narrower or smaller face where its
+// own does not hold it; a column too narrow even for the smallest face a number takes is widened
+// to it, and the next column follows. pdftotext, as the users read a PDF, finds each figure.
+TEST(GridPrinter, EveryAmountPrintsWholeWithinItsCell) {
+    const QList<double> amounts = {1000000000.00,    23456789012.35,   987654321098.76,
+                                   1234567890123.45, 9999999999999.99, 10000000000000.00};
+    const struct {
+        const char* what;
+        int width;
+        bool widened;
+    } cases[] = {
+        {"the default width", 100, false},
+        {"narrower", 90, false},
+        {"too narrow for the smallest face", 60, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         MemTable table;
-        table.setFields(
-            {{"kind", MemTable::FieldType::Text}, {"amount", MemTable::FieldType::Float}});
-        table.appendLoadedRow({QStringLiteral("应收"), 123456789012.35});
-        table.appendLoadedRow({QStringLiteral("应付"), 1000.05});
+        table.setFields({{"kind", MemTable::FieldType::Text},
+                         {"amount", MemTable::FieldType::Float},
+                         {"remark", MemTable::FieldType::Text}});
+        for (int i = 0; i < amounts.size(); ++i)
+            table.appendLoadedRow(
+                {QStringLiteral("类%1").arg(i), amounts[i], QStringLiteral("月结")});
         GridColumnSpec kind{.field = "kind", .caption = "类别", .width = 80};
         GridColumnSpec money{.field = "amount",
                              .caption = "金额",
-                             .width = width,
+                             .width = c.width,
                              .editor = GridEditorKind::Currency,
                              .displayFormat = "#,##0.00"};
         money.footer = {true, GridSummaryKind::Sum, GridSummaryPosition::Footer, "#,##0.00"};
         money.group = {true, GridSummaryKind::Sum, GridSummaryPosition::Footer, "#,##0.00"};
         DataGrid grid;
-        grid.setColumns({kind, money});
-        grid.setCellAutoHeight(true);
+        grid.setColumns({kind, money, {.field = "remark", .caption = "备注", .width = 80}});
         grid.setTable(&table);
         grid.setGroupFields({"kind"});
+        grid.setCurrentRow(0);
+        // What the grid shows: each amount in its row and its group's subtotal, the footer.
+        QStringList figures;
+        for (int row = 0; row < table.rowCount(); ++row)
+            figures << grid.model()->displayText(row, 1);
+        const QString total = grid.model()->footerText(1);
+        ASSERT_FALSE(total.isEmpty());
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("grid.pdf"));
         GridPrinter printer(grid, QStringLiteral("应收应付汇总账"));
         ASSERT_TRUE(printer.printToPdf(path)) << printer.failure().toStdString();
-        const QStringList lines = PdfText(path).split('\n', Qt::SkipEmptyParts);
-        const auto count = [&](const QString& text) {
-            return std::count_if(lines.begin(), lines.end(),
-                                 [&](const QString& line) { return line.contains(text); });
+        QString failure;
+        const QString read = test::PdfToText(path, &failure);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        const QStringList lines = read.split('\n');
+        const auto count = [&](const QString& figure) {
+            static const QRegularExpression digits(QStringLiteral("[0-9.,]+"));
+            qsizetype n = 0;
+            for (const QString& line : lines)
+                for (const QRegularExpressionMatch& m : digits.globalMatch(line))
+                    n += m.captured() == figure;
+            return n;
         };
-        const QString digits = PdfText(path).remove(QRegularExpression(QStringLiteral("[^0-9]")));
-        if (width == 220) {
-            EXPECT_EQ(count(amount), 2) << "the row and its subtotal\n"
-                                        << lines.join('\n').toStdString();
-            EXPECT_EQ(count(total), 1) << "the footer\n" << lines.join('\n').toStdString();
-        } else {
-            EXPECT_EQ(count(QStringLiteral("##")), 3)
-                << "the first row, its subtotal and the footer\n"
-                << lines.join('\n').toStdString();
-            EXPECT_FALSE(digits.contains(QStringLiteral("123"))) << lines.join('\n').toStdString();
+        for (const QString& figure : figures)
+            EXPECT_EQ(count(figure), 2)
+                << "its row and its subtotal: " << figure.toStdString() << "\n"
+                << read.toStdString();
+        EXPECT_EQ(count(total), 1) << "the footer\n" << read.toStdString();
+        EXPECT_FALSE(read.contains('#')) << read.toStdString();
+
+        // Each figure stands within its column, and the next column follows the column as wide
+        // as the grid shows it, or as the widest figure needs where none of its faces held it.
+        QPdfDocument pdf;
+        ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
+        const double margin = 12.7 / 25.4 * 72, point = 72.0 / 96;
+        const double left = margin + 80 * point;
+        double right = 0;
+        int from = 0;
+        for (const QString& figure : figures) {
+            const QRectF bounds = TextBounds(pdf, 0, figure, &from);
+            ASSERT_FALSE(bounds.isEmpty()) << figure.toStdString();
+            EXPECT_GE(bounds.left(), left) << figure.toStdString();
+            right = std::max(right, bounds.right());
         }
+        // The captions of the first and the last column, centred over columns of 80, stand
+        // as far apart as the amount column is wide and 80.
+        int after = 0;
+        const QRectF first = TextBounds(pdf, 0, QStringLiteral("类别"), &after);
+        const QRectF last = TextBounds(pdf, 0, QStringLiteral("备注"), &after);
+        const QRectF remark = TextBounds(pdf, 0, QStringLiteral("月结"), &after);
+        ASSERT_FALSE(first.isEmpty() || last.isEmpty() || remark.isEmpty());
+        EXPECT_LE(right, remark.left() - 4 * point);
+        const double printedWidth = (last.left() - first.left()) / point - 80;
+        if (c.widened)
+            EXPECT_GT(printedWidth, c.width + 10);
+        else
+            EXPECT_NEAR(printedWidth, c.width, 1);
     }
+}
+
+namespace {
+
+/// Set in the run of GridPrinter.TheTitle… that the test starts under the other locale: where
+/// that run writes its print.
+const char kOtherLocalePrint[] = "ARAP_GRID_TITLE_PRINT";
+
+/// The locale this run's printing takes the desktop's language from, and the other of the two
+/// the users have.
+QString OtherLocale() {
+    const QByteArray own = std::setlocale(LC_CTYPE, nullptr);
+    return own.startsWith("zh_CN") ? QStringLiteral("C.UTF-8") : QStringLiteral("zh_CN.UTF-8");
+}
+
+/// The first page of the PDF at `path` as pdftoppm draws it at 150 dpi; a null image with the
+/// reason in `*failure` when it cannot.
+QImage PageImage(const QString& path, QString* failure) {
+    QProcess reader;
+    reader.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-f"),
+                  QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                  QStringLiteral("-png"), path});
+    if (!reader.waitForFinished(120000) || reader.exitCode() != 0) {
+        *failure = QStringLiteral("pdftoppm: ") + reader.errorString() +
+                   QString::fromUtf8(reader.readAllStandardError());
+        return {};
+    }
+    return QImage::fromData(reader.readAllStandardOutput(), "PNG");
+}
+
+} // namespace
+
+// The title prints from its face's print copies and takes what its Kai face lacks from the
+// program's face's copies under every locale (this test runs under zh_CN.UTF-8 and C.UTF-8):
+// characters that look like others (™ ⋯ ‑ ‒ ❶ beside … - –) read back as themselves with
+// pdftotext, and the page is the same, pixel for pixel, as the one a run under the other locale
+// prints.
+TEST(GridPrinter, TheTitlesLookAlikeCharactersReadBackAndPrintAlikeInEveryLocale) {
+    const QString title = QStringLiteral("禾朗™贸易⋯有限公司…‑-‒–❶ 应收应付汇总账");
+    MemTable table;
+    table.setFields({{"name", MemTable::FieldType::Text}, {"amount", MemTable::FieldType::Float}});
+    table.appendLoadedRow({QStringLiteral("禾朗贸易"), 1234.5});
+    DataGrid grid;
+    grid.setColumns(NameAndAmountColumns());
+    grid.setTable(&table);
+    GridPrinter printer(grid, title);
+    if (const QString out = qEnvironmentVariable(kOtherLocalePrint); !out.isEmpty()) {
+        ASSERT_TRUE(printer.printToPdf(out)) << printer.failure().toStdString();
+        return;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("title.pdf"));
+    ASSERT_TRUE(printer.printToPdf(path)) << printer.failure().toStdString();
+    QString failure;
+    const QString read = test::PdfToText(path, &failure);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(read.split('\n').value(0).trimmed(), title) << read.toStdString();
+    for (const QString& face : test::PdfFontNames(path))
+        EXPECT_TRUE(face.contains(QStringLiteral("PDF"))) << face.toStdString();
+
+    // The same print made by this test program under the other locale.
+    const QString other = dir.filePath(QStringLiteral("other.pdf"));
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kOtherLocalePrint), other);
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
+    run.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=%1.%2").arg(self->test_suite_name(), self->name()),
+               QStringLiteral("--locale=") + OtherLocale()});
+    ASSERT_TRUE(run.waitForFinished(240000));
+    ASSERT_EQ(run.exitCode(), 0) << "the run under " << OtherLocale().toStdString();
+    const QImage page = PageImage(path, &failure);
+    const QImage otherPage = PageImage(other, &failure);
+    ASSERT_FALSE(page.isNull() || otherPage.isNull()) << failure.toStdString();
+    ASSERT_EQ(page.size(), otherPage.size());
+    qsizetype differing = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            differing += page.pixel(x, y) != otherPage.pixel(x, y);
+    EXPECT_EQ(differing, 0) << "pixels apart from the page under " << OtherLocale().toStdString();
+    EXPECT_EQ(test::PdfFontNames(other), test::PdfFontNames(path));
 }

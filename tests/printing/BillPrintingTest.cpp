@@ -111,7 +111,6 @@ TEST_F(BillPrintingTest, RefusalsStoreNothing) {
         {999, "ss_sale", "样式文件不存在或丢失！"},
         {901, "ss_sale", "样式文件不存在或丢失！"},
         {902, "ss_sale", "样式文件不存在或丢失！"},
-        {905, "ss_sale", "样式文件无法读取：不是报表模板文件"}, // there, but not a template
         {903, "ss_sale", "该打印样式不能打印此类单据！"},
         {904, "ss_sale", "该打印样式不能打印此类单据！"},
         {900, "ss_charge", "该打印样式不能打印此类单据！"},
@@ -122,16 +121,47 @@ TEST_F(BillPrintingTest, RefusalsStoreNothing) {
         EXPECT_EQ(out.refusal, QString::fromUtf8(c.refusal)) << c.style;
         EXPECT_FALSE(out.counted);
     }
-    // A template cut short is named unreadable, with the reader's reason, not missing.
+    // A template that is there but cannot be read is named unreadable, never missing: the file
+    // once, the reader's reason in Chinese whatever the desktop's language.
     const QByteArray whole = test::ReadTestFile(path("Print/bill.fr3"));
     ASSERT_GT(whole.size(), 200);
     ASSERT_NO_FATAL_FAILURE(test::WriteTestFile(path("Print/cut.fr3"), whole.left(whole.size() / 2)));
     addStyle(906, "cut.fr3", 0);
-    const BillPrintOutcome cut = run({.billTable = "ss_sale", .billKey = 7, .printcfgid = 906});
-    EXPECT_TRUE(cut.refusal.startsWith(QStringLiteral("样式文件无法读取：报表模板文件已损坏：")))
-        << cut.refusal.toStdString();
-    EXPECT_FALSE(cut.refusal.contains(QStringLiteral("不存在"))) << cut.refusal.toStdString();
-    EXPECT_FALSE(cut.counted);
+    ASSERT_NO_FATAL_FAILURE(test::WriteTestFile(path("Print/locked.fr3"), whole));
+    QFile(path("Print/locked.fr3")).setPermissions({});
+    addStyle(907, "locked.fr3", 0);
+    // A file that opens but whose every read fails, as on a failing disk (a run without root's
+    // rights cannot even open it).
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/clear_refs"), path("Print/failing.fr3")));
+    addStyle(908, "failing.fr3", 0);
+    struct Unreadable {
+        int style;
+        QString file;
+        QStringList reasons; // the reasons it may give
+    };
+    QVector<Unreadable> unreadable = {
+        {905, "broken.fr3", {"不是报表模板文件"}},
+        {906, "cut.fr3", {"报表模板文件已损坏：内容不完整（第"}},
+        {908, "failing.fr3", {"读取时出错", "没有读取它的权限"}},
+    };
+    // A run with root's rights reads a file without read permissions all the same.
+    if (!QFile(path("Print/locked.fr3")).open(QIODevice::ReadOnly))
+        unreadable.push_back({907, "locked.fr3", {"没有读取它的权限"}});
+    for (const Unreadable& c : unreadable) {
+        SCOPED_TRACE(c.file.toStdString());
+        const BillPrintOutcome out =
+            run({.billTable = "ss_sale", .billKey = 7, .printcfgid = c.style});
+        const QString named =
+            QStringLiteral("样式文件“%1”无法读取：").arg(path(QStringLiteral("Print/") + c.file));
+        EXPECT_TRUE(out.refusal.startsWith(named)) << out.refusal.toStdString();
+        const QString reason = out.refusal.mid(named.size());
+        EXPECT_TRUE(std::any_of(c.reasons.begin(), c.reasons.end(), [&](const QString& r) {
+            return reason.startsWith(r);
+        })) << out.refusal.toStdString();
+        EXPECT_FALSE(reason.contains(QRegularExpression(QStringLiteral("[A-Za-z/]"))))
+            << "the reason in Chinese, the file not named again: " << out.refusal.toStdString();
+        EXPECT_FALSE(out.counted);
+    }
     EXPECT_EQ(stored().mid(0, 2), (QVariantList{1, 0}));
 }
 

@@ -130,7 +130,7 @@ TEST_F(PrintCfgModelTest, ARefusedOrFailedNewStyleLeavesPrintAsItWas) {
         {"imported file missing", "甲", path("gone.fr3"), "模板报表文件不存在或丢失！"},
         // A file that is there but cannot be read is named unreadable, with the reader's reason.
         {"imported file in another format", "乙", path("not-a-template.fr3"),
-         "模板报表文件无法读取：不是报表模板文件"},
+         "模板报表文件“%1”无法读取：不是报表模板文件"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -138,7 +138,7 @@ TEST_F(PrintCfgModelTest, ARefusedOrFailedNewStyleLeavesPrintAsItWas) {
         MemTable row;
         EXPECT_EQ(
             SavePrintStyleRow(newStyle(folder(), 0, QString::fromUtf8(c.name), c.importFile), row),
-            QString::fromUtf8(c.result));
+            QString::fromUtf8(c.result).replace(QStringLiteral("%1"), c.importFile));
         EXPECT_EQ(printFolder(), before);
         EXPECT_EQ(readFile("Print/ss_sale_s4.fr3"), "orphan");
         EXPECT_EQ(styleCount(), 1);
@@ -154,7 +154,10 @@ TEST_F(PrintCfgModelTest, ARefusedOrFailedNewStyleLeavesPrintAsItWas) {
     writeFile("cut.fr3", whole.left(whole.size() / 2));
     MemTable cutRow;
     const QString cut = SavePrintStyleRow(newStyle(folder(), 0, "丙", path("cut.fr3")), cutRow);
-    EXPECT_TRUE(cut.startsWith(QStringLiteral("模板报表文件无法读取：报表模板文件已损坏："))) << cut.toStdString();
+    EXPECT_TRUE(cut.startsWith(
+        QStringLiteral("模板报表文件“%1”无法读取：报表模板文件已损坏：内容不完整（第")
+            .arg(path("cut.fr3"))))
+        << cut.toStdString();
     EXPECT_FALSE(cut.contains(QStringLiteral("不存在"))) << cut.toStdString();
     EXPECT_EQ(styleCount(), 1);
     // The database fails the insert: no row, the key counter as it was, one log line.

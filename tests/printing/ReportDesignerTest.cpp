@@ -413,6 +413,86 @@ TEST_F(ReportDesignerTest, AnObjectAtItsBandsBottomPrintsWhereTheDesignerShowsIt
     EXPECT_EQ(model.selected()->geometry.bottom(), model.report().bands.at(band).height);
 }
 
+// A resize past the band's bottom or the page's right edge stops there, by the keys (Shift,
+// Ctrl+Shift for steps of ten) and by the corner handle alike, and the object's top left corner
+// stays where it was: a memo grown over its band's bottom would otherwise climb over the memos
+// above it. A move past an edge keeps the object's size. The factory memos: 备注 (380, 52,
+// 338 × 40) in the summary band 96 high, 合计金额 (0, 0, 718 × 24) as wide as the page, 开单人
+// (0, 6, 240 × 20) in the page footer 28 high.
+TEST_F(ReportDesignerTest, AResizeStopsAtTheBandsEdgeAndKeepsTheOppositeEdges) {
+    using Edit = std::function<void(ReportDesignerCanvas*, QRectF shown)>;
+    const auto keys = [](Qt::Key key, Qt::KeyboardModifiers modifiers, int times) -> Edit {
+        return [=](ReportDesignerCanvas* canvas, QRectF) {
+            for (int i = 0; i < times; ++i)
+                QTest::keyClick(canvas, key, modifiers);
+        };
+    };
+    // A drag of the handle at the object's bottom right corner by `by`, in steps.
+    const auto handle = [](QPoint by) -> Edit {
+        return [=](ReportDesignerCanvas* canvas, QRectF shown) {
+            const QPoint grab = shown.bottomRight().toPoint();
+            QTest::mousePress(canvas, Qt::LeftButton, {}, grab);
+            QTest::mouseMove(canvas, grab + by / 2);
+            QTest::mouseMove(canvas, grab + by);
+            QTest::mouseRelease(canvas, Qt::LeftButton, {}, grab + by);
+        };
+    };
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier,
+                                tens = Qt::ShiftModifier | Qt::ControlModifier;
+    const double page = 190 * 96 / 25.4; // the content width of A4 with margins of 10 mm
+    const struct {
+        const char* what;
+        const char* object;
+        Edit edit;
+        QRectF expected;
+    } cases[] = {
+        {"Shift+Down past the bottom", "Remark", keys(Qt::Key_Down, shift, 10), {380, 52, 338, 44}},
+        {"Ctrl+Shift+Down past the bottom",
+         "Remark",
+         keys(Qt::Key_Down, tens, 3),
+         {380, 52, 338, 44}},
+        {"Shift+Right at the page's edge",
+         "Remark",
+         keys(Qt::Key_Right, shift, 2),
+         {380, 52, page - 380, 40}},
+        {"Shift+Right on a memo as wide as the page",
+         "TotalAmount",
+         keys(Qt::Key_Right, shift, 1),
+         {0, 0, page, 24}},
+        {"the handle dragged below the band", "Operator", handle({0, 60}), {0, 6, 240, 22}},
+        {"the handle dragged past the page", "Operator", handle({600, 0}), {0, 6, page, 20}},
+        {"the handle dragged past both", "Remark", handle({200, 200}), {380, 52, page - 380, 44}},
+        {"Ctrl+Down moves to the bottom",
+         "Remark",
+         keys(Qt::Key_Down, Qt::ControlModifier, 2),
+         {380, 56, 338, 40}},
+        {"Right moves to the page's edge",
+         "Operator",
+         keys(Qt::Key_Right, Qt::ControlModifier, 60),
+         {page - 240, 6, 240, 20}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReportDesignerWindow window(nullptr, loaded);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        auto* canvas = test::Part<ReportDesignerCanvas>(window, "DesignerCanvas");
+        const auto [band, object] = find(window.model().report(), QString::fromUtf8(c.object));
+        ASSERT_GE(band, 0);
+        // Pressed on, the object is selected; the keys go to the canvas.
+        const QRectF shown = canvas->objectRect(band, object);
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, shown.center().toPoint());
+        ASSERT_EQ(window.model().selected(),
+                  &window.model().report().bands.at(band).objects.at(object));
+        c.edit(canvas, canvas->objectRect(band, object));
+        const QRectF g = window.model().selected()->geometry;
+        EXPECT_NEAR(g.x(), c.expected.x(), 1e-9);
+        EXPECT_NEAR(g.y(), c.expected.y(), 1e-9);
+        EXPECT_NEAR(g.width(), c.expected.width(), 1e-9);
+        EXPECT_NEAR(g.height(), c.expected.height(), 1e-9);
+    }
+}
+
 // A font size outside 1–200 typed into the box is refused with a message and leaves the memo's
 // size as it was: never the last fitting prefix ("99" of "999") nor the size before.
 TEST_F(ReportDesignerTest, AFontSizeOutOfRangeIsRefusedAndChangesNothing) {
