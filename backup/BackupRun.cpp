@@ -7,6 +7,7 @@
 #include "backup/BackupMail.h"
 #include "backup/FtpTransfer.h"
 #include "backup/NetdiskUpload.h"
+#include "backup/TransferCancel.h"
 #include "data/Clt_DM2.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
@@ -29,6 +30,7 @@
 #include <cstring>
 #include <sqlite3.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,12 +92,12 @@ bool isStoppedArchiveWriteName(const QString& fileName) {
     return IsArchiveScratchName(fileName) || (m.hasMatch() && IsBackupArchiveName(m.captured(1)));
 }
 
-/// Removes the scratch file `path` when no run holds it and it is an archive's (empty, or a ZIP
-/// archive's first bytes): its lock is taken first, so its run can neither be writing nor come
-/// back to it.
-void removeUnheldArchiveWrite(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+/// Removes the scratch file `name` of the folder open as `folder` when no run holds it and it is
+/// an archive's (empty, or a ZIP archive's first bytes): its lock is taken first, so its run can
+/// neither be writing nor come back to it. Opened and removed through the folder's descriptor
+/// and never through a link, so nothing outside the folder is touched.
+void removeUnheldArchiveWrite(int folder, const QByteArray& name) {
+    const int fd = ::openat(folder, name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return;
     char head[4] = {};
@@ -105,10 +107,66 @@ void removeUnheldArchiveWrite(const QString& path) {
         ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
         (opened.st_size == 0 || (::pread(fd, head, sizeof head, 0) == sizeof head &&
                                  std::memcmp(head, "PK\3\4", 4) == 0)) &&
-        ::lstat(name.constData(), &named) == 0 && named.st_dev == opened.st_dev &&
-        named.st_ino == opened.st_ino)
-        ::unlink(name.constData());
+        ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        ::unlinkat(folder, name.constData(), 0);
     ::close(fd);
+}
+
+/// How opening a folder to clean ended.
+enum class FolderOpened { Open, NotThatFolder, Unreadable };
+
+/// Opens the folder `path` (as the file system names it) for the clean-up: reached through no
+/// link, its last part none (O_NOFOLLOW) and none before it (the kernel's name of the folder
+/// opened is `path` itself), and, when `identity` is known, the very folder it names (device
+/// and inode). NotThatFolder when the name now leads elsewhere or to nothing.
+FolderOpened openFolderToClean(const QString& path, const std::optional<FolderIdentity>& identity,
+                               int* fd) {
+    *fd = ::open(QFile::encodeName(path).constData(),
+                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (*fd < 0)
+        return errno == ELOOP || errno == ENOTDIR || errno == ENOENT ? FolderOpened::NotThatFolder
+                                                                     : FolderOpened::Unreadable;
+    char real[4096];
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(*fd);
+    const ssize_t n = ::readlink(self.constData(), real, sizeof real);
+    struct stat st {};
+    const bool same =
+        n > 0 && QByteArray(real, int(n)) == QFile::encodeName(path) && ::fstat(*fd, &st) == 0 &&
+        (!identity ||
+         (qint64(st.st_dev) == identity->device && qint64(st.st_ino) == identity->inode));
+    if (same)
+        return FolderOpened::Open;
+    ::close(*fd);
+    *fd = -1;
+    return FolderOpened::NotThatFolder;
+}
+
+/// Removes from the open folder `folder` the scratch files of stopped runs (RemoveStoppedArchive
+/// Writes): regular files only, links and everything else stay.
+void removeStoppedWritesIn(int folder) {
+    // A run writes to its own scratch file all the time; one untouched for an hour has
+    // stopped, even where the folder takes no locks.
+    const qint64 stale = QDateTime::currentDateTimeUtc().addSecs(-3600).toSecsSinceEpoch();
+    const int listed = ::dup(folder);
+    DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!entries) {
+        if (listed >= 0)
+            ::close(listed);
+        return;
+    }
+    QList<QByteArray> names;
+    while (const dirent* entry = ::readdir(entries)) {
+        const QByteArray name(entry->d_name);
+        struct stat st {};
+        if (name != "." && name != ".." && isStoppedArchiveWriteName(QFile::decodeName(name)) &&
+            ::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && qint64(st.st_mtime) < stale)
+            names << name;
+    }
+    ::closedir(entries);
+    for (const QByteArray& name : names)
+        removeUnheldArchiveWrite(folder, name);
 }
 
 /// The archive's own file as libzip's output: libzip writes straight into the run's owner-only
@@ -480,6 +538,11 @@ QStringList DistributeBackup(const QString& archivePath, const BackupSettings& s
         QString text = channel(settings.transfer, files, 1);
         if (text.isEmpty())
             return;
+        // A send the operator cancelled is not tried again.
+        if (settings.transfer.cancel && settings.transfer.cancel->cancelled()) {
+            failures << text;
+            return;
+        }
         if (channels.pause)
             channels.pause();
         text = channel(settings.transfer, files, 1);
@@ -499,36 +562,74 @@ bool IsArchiveScratchName(const QString& fileName) {
 }
 
 void NoteBackupFolder(const QString& folder) {
+    const QString noted = canonicalFolder(folder);
+    struct stat st {};
+    QVariant device;
+    QVariant inode;
+    if (::stat(QFile::encodeName(noted).constData(), &st) == 0) {
+        device = qint64(st.st_dev);
+        inode = qint64(st.st_ino);
+    }
     db::Connection connection(PoolDataDef);
-    connection.execute(QStringLiteral("insert or ignore into xt_bakfolder(bakfolder) values(?)"),
-                       {canonicalFolder(folder)});
+    // Noted again by every run that writes there: the folder under the name may be another by
+    // now, and it is the one this run writes to.
+    connection.execute(QStringLiteral("insert into xt_bakfolder(bakfolder,device,inode) "
+                                      "values(?,?,?) on conflict(bakfolder) do update set "
+                                      "device=excluded.device,inode=excluded.inode"),
+                       {noted, device, inode});
 }
 
-void RemoveStoppedArchiveWrites(const QStringList& folders) {
+void RemoveStoppedArchiveWrites(const QVector<BackupWriteFolder>& folders) {
     QStringList walked;
-    // A run writes to its own scratch file all the time; one untouched for an hour has
-    // stopped, even where the folder takes no locks.
-    const QDateTime stale = QDateTime::currentDateTimeUtc().addSecs(-3600);
-    for (const QString& folder : folders) {
-        const QString where = canonicalFolder(folder);
+    QStringList forgotten;
+    for (const BackupWriteFolder& folder : folders) {
+        // A folder of the settings is where runs write now, links and all; a noted one is only
+        // the folder it named when a run wrote there.
+        const QString where = folder.noted ? folder.path : canonicalFolder(folder.path);
         if (walked.contains(where))
             continue;
-        walked << where;
-        for (const QFileInfo& file :
-             QDir(where).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-            if (!file.isSymLink() && isStoppedArchiveWriteName(file.fileName()) &&
-                file.lastModified().toUTC() < stale)
-                removeUnheldArchiveWrite(file.absoluteFilePath());
+        int fd = -1;
+        switch (openFolderToClean(where, folder.identity, &fd)) {
+        case FolderOpened::Open:
+            walked << where;
+            removeStoppedWritesIn(fd);
+            ::close(fd);
+            break;
+        case FolderOpened::NotThatFolder:
+            if (folder.noted)
+                forgotten << folder.path;
+            break;
+        case FolderOpened::Unreadable:
+            break;
+        }
+    }
+    if (forgotten.isEmpty())
+        return;
+    try {
+        db::Connection connection(PoolDataDef);
+        for (const QString& path : std::as_const(forgotten))
+            connection.execute(QStringLiteral("delete from xt_bakfolder where bakfolder=?"),
+                               {path});
+    } catch (const std::exception& e) {
+        // Skipped either way; the next run forgets it.
+        WriteErrorLog(QStringLiteral("S_10000"), QString::fromUtf8(e.what()), 0, 0);
     }
 }
 
-QStringList BackupWriteFolders(const QString& programFolder, const BackupSettings& settings) {
-    QStringList folders = BackupFolders(programFolder, settings);
+QVector<BackupWriteFolder> BackupWriteFolders(const QString& programFolder,
+                                              const BackupSettings& settings) {
+    QVector<BackupWriteFolder> folders;
+    for (const QString& folder : BackupFolders(programFolder, settings))
+        folders.append({folder, std::nullopt, false});
     db::Connection connection(PoolDataDef);
-    db::Statement noted =
-        connection.prepare(QStringLiteral("select bakfolder from xt_bakfolder order by bakfolder"));
-    while (noted.step())
-        folders << noted.value(0).toString();
+    db::Statement noted = connection.prepare(
+        QStringLiteral("select bakfolder,device,inode from xt_bakfolder order by bakfolder"));
+    while (noted.step()) {
+        std::optional<FolderIdentity> identity;
+        if (!noted.value(1).isNull() && !noted.value(2).isNull())
+            identity = FolderIdentity{noted.value(1).toLongLong(), noted.value(2).toLongLong()};
+        folders.append({noted.value(0).toString(), identity, true});
+    }
     return folders;
 }
 

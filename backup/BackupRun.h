@@ -157,18 +157,37 @@ bool IsBackupArchiveName(const QString& fileName);
 bool IsArchiveScratchName(const QString& fileName);
 
 /// Notes `folder` among the folders backup runs write into (xt_bakfolder), before a run writes
-/// there. Throws db::DbError.
+/// there: its name as the file system gives it (links resolved) and which folder that is (its
+/// device and inode). Throws db::DbError.
 void NoteBackupFolder(const QString& folder);
+
+/// Which folder a noted folder was when a run noted it.
+struct FolderIdentity {
+    qint64 device = 0;
+    qint64 inode = 0;
+};
+
+/// A folder the clean-up of stopped runs walks: one of BackupFolders, where runs write now, or
+/// one noted in xt_bakfolder, with its identity when the row keeps one.
+struct BackupWriteFolder {
+    QString path;
+    std::optional<FolderIdentity> identity;
+    bool noted = false;
+};
 
 /// The folders the clean-up of stopped runs walks: BackupFolders and every folder noted.
 /// Throws db::DbError.
-QStringList BackupWriteFolders(const QString& programFolder, const BackupSettings& settings);
+QVector<BackupWriteFolder> BackupWriteFolders(const QString& programFolder,
+                                              const BackupSettings& settings);
 
 /// Removes from `folders` the scratch files of archives whose runs stopped before their end (a
 /// killed program): files named as WriteZipArchive names them (or as earlier versions named
 /// those of backup names), empty or begun as a ZIP archive, untouched for an hour and held by
-/// no run (their lock is taken first). Links and other files stay.
-void RemoveStoppedArchiveWrites(const QStringList& folders);
+/// no run (their lock is taken first). Links and other files stay. The clean-up never follows
+/// a link: a noted folder is walked only while its name leads, through no link, to the folder
+/// it noted (its device and inode, when noted with them); one that is now a link, or another
+/// folder or none, is skipped and its row removed. Nothing outside the folders is opened.
+void RemoveStoppedArchiveWrites(const QVector<BackupWriteFolder>& folders);
 
 /// The folders backup runs write into on their own: the configured `B_path` (when set) and
 /// "自动备份数据" of the program folder.

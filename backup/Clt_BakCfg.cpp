@@ -12,7 +12,9 @@
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/PasswordEdit.h"
 #include "app/ui/StoredRight.h"
+#include "app/ui/WaitBox.h"
 #include "backup/NetdiskToken.h"
+#include "backup/TransferCancel.h"
 #include "data/Clt_DM2.h"
 #include "platform/sys/Clock.h"
 
@@ -29,6 +31,8 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace arap {
 
@@ -200,7 +204,7 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
     grid->addWidget(siteLink, 21, 4, 1, 2);
     grid->setRowStretch(22, 1);
     connect(saveButton, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(exitButton, &QPushButton::clicked, this, [this] { close(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { ExitClick(); });
 
     correctOnExit(edits_["Edit6"], BakCfgNumberField::Edit6);
     correctOnExit(edits_["Edit7"], BakCfgNumberField::Edit7);
@@ -343,12 +347,49 @@ void TFrm_Clt_BakCfg::VerifyClick(BakCfgChannel channel) {
     if (!AskQuestion(this, VerifyQuestion(channel)))
         return;
     // The values shown go to the channel as arguments: the data module changes only on a save.
-    const TransferSettings shown =
+    TransferSettings shown =
         ShownTransferSettings(TransferSettings::FromDataModule(*Clt_DM1, Session().CompanyName), v);
+    const auto cancel = std::make_shared<TransferCancel>();
+    shown.cancel = cancel;
+    verifying_ = cancel;
     RunBehindWaitBox(
         this, kVerifyText, WorkerFailureCode,
         [channel, shown] { return VerifyChannel(channel, shown); },
-        [this](const QString& result) { ShowMessage(this, result); });
+        [this](const QString& result) {
+            verifying_.reset();
+            if (std::exchange(closeAfterVerification_, false))
+                return void(close());
+            ShowMessage(this, result);
+        });
+    // A server that never answers would hold the window for the reply time-out (5 minutes).
+    OfferWaitBoxCancel(this, [cancel] { cancel->cancel(); });
+}
+
+void TFrm_Clt_BakCfg::ExitClick() {
+    if (verifying_) {
+        closeAfterVerification_ = true;
+        verifying_->cancel();
+        return;
+    }
+    close();
+}
+
+void TFrm_Clt_BakCfg::closeEvent(QCloseEvent* event) {
+    if (verifying_) {
+        event->ignore();
+        ExitClick();
+        return;
+    }
+    WorkerDialog::closeEvent(event);
+}
+
+void TFrm_Clt_BakCfg::reject() {
+    // Esc and the window's close box while a verification runs end it as 退出 does.
+    if (verifying_) {
+        ExitClick();
+        return;
+    }
+    WorkerDialog::reject();
 }
 
 void TFrm_Clt_BakCfg::Label20Click() {

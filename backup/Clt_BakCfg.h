@@ -4,12 +4,16 @@
 
 #include <QMap>
 
+#include <memory>
+
 class QCheckBox;
 class QDateTimeEdit;
 class QLineEdit;
 class QPushButton;
 
 namespace arap {
+
+class TransferCancel;
 
 /// The window "备份配置": the backup, mail, FTP and cloud-disk settings of config.ini, saved
 /// after the checks on a worker, each channel verified on a worker with the values shown.
@@ -22,11 +26,18 @@ public:
 
     /// The save command: the checks in their order, then the save worker.
     void BitBtn1Click();
-    /// A verification command: the channel's checks, the question, then the worker.
+    /// A verification command: the channel's checks, the question, then the worker behind the
+    /// wait box, whose close button cancels a mail or FTP verification at once (the server may
+    /// never answer).
     void VerifyClick(BakCfgChannel channel);
+    /// 退出: closes the window; during a verification it cancels the verification and closes
+    /// once it has ended.
+    void ExitClick();
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     /// Loads the fields from config.ini.
@@ -52,6 +63,10 @@ private:
     QMap<QString, QLineEdit*> edits_;
     QDateTimeEdit* cfgTime = nullptr;  ///< objectName "DateTimePicker1"
     QPushButton* saveButton = nullptr; ///< objectName "BitBtn1"
+    /// The cancel of the verification running, if any.
+    std::shared_ptr<TransferCancel> verifying_;
+    /// 退出 was pressed during a verification: the window closes when it ends.
+    bool closeAfterVerification_ = false;
 };
 
 } // namespace arap

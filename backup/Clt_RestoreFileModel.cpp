@@ -5,6 +5,7 @@
 #include "backup/BackupRun.h"
 #include "data/FactoryFolder.h"
 #include "data/RowVersion.h"
+#include "data/UpgradeScripts.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/db/JournalMode.h"
@@ -273,18 +274,23 @@ SchemaShape programSchema() {
 void checkSchemaShape(db::Connection& connection) {
     const SchemaShape ours = programSchema();
     const SchemaShape theirs = shapeOf(connection);
-    // A file of a data version before the row versions gets them from its next start's upgrade.
-    bool beforeRowVersions = false;
+    // A file of an earlier data version lacks the columns later versions added; its next
+    // start's upgrade adds them.
+    std::optional<int> version;
     if (connection.hasTable(QStringLiteral("xt_accountset"))) {
         bool numeric = false;
-        const int version =
+        const int stored =
             connection
                 .scalar(QStringLiteral("select cfgvalues from xt_accountset where typeflag=1 and "
                                        "cfgkey='dbver'"))
                 .toString()
                 .toInt(&numeric);
-        beforeRowVersions = numeric && version < RowVersionDataVersion;
+        if (numeric)
+            version = stored;
     }
+    const auto addedLater = [&version](const QString& table, const QString& column) {
+        return version && *version < DataVersionAddingColumn(table, column);
+    };
     for (const auto& [table, columns] : ours.columns) {
         const auto found = theirs.columns.find(table);
         if (found == theirs.columns.end() && ours.indexTables.count(table))
@@ -292,7 +298,7 @@ void checkSchemaShape(db::Connection& connection) {
         if (found == theirs.columns.end())
             failRestore(QStringLiteral("不是本软件的数据文件！缺少数据表：") + table);
         for (const QString& column : columns)
-            if (!found->second.count(column) && !(beforeRowVersions && column == RowVersionColumn))
+            if (!found->second.count(column) && !addedLater(table, column))
                 failRestore(QStringLiteral("不是本软件的数据文件！数据表%1缺少字段：%2")
                                 .arg(table, column));
     }

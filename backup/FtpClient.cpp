@@ -1,5 +1,7 @@
 #include "backup/FtpClient.h"
 
+#include "backup/TransferCancel.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -18,14 +20,48 @@ bool positive(int code) {
 
 } // namespace
 
+void RunFtpStep(const QString& step, const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const TransferCancelled&) {
+        throw;
+    } catch (const FtpReplyError& e) {
+        throw std::runtime_error(
+            (step + QStringLiteral("时失败：服务器应答：“") + QString::fromUtf8(e.what()) + "”")
+                .toStdString());
+    } catch (const std::exception& e) {
+        throw std::runtime_error(
+            (step + QStringLiteral("时失败：") + QString::fromUtf8(e.what())).toStdString());
+    }
+}
+
+void FtpClient::setCancel(std::shared_ptr<TransferCancel> cancel) {
+    cancel_ = std::move(cancel);
+    control_.setCancel(cancel_);
+}
+
 void FtpClient::connect(const FtpSettings& settings, const QString& caBundle) {
     host_ = settings.host;
     caBundle_ = caBundle;
     ioTimeoutMs_ = kReadTimeoutMs;
-    control_.connect(settings.host, settings.port, kFtpConnectTimeoutMs, ioTimeoutMs_);
-    const Reply greeting = readReply();
-    if (greeting.code != 220)
-        throw FtpReplyError(greeting.text.toStdString());
+    RunFtpStep(QStringLiteral("连接FTP服务器"), [&] {
+        control_.connect(settings.host, settings.port, kFtpConnectTimeoutMs, ioTimeoutMs_);
+    });
+    RunFtpStep(QStringLiteral("等待服务器问候"), [&] {
+        const Reply greeting = readReply();
+        if (greeting.code != 220)
+            throw FtpReplyError(greeting.text.toStdString());
+    });
+    RunFtpStep(QStringLiteral("启用加密连接（AUTH TLS）"), [&] { startTlsIfOffered(); });
+    RunFtpStep(QStringLiteral("登录FTP服务器"), [&] {
+        const Reply user = require(QStringLiteral("USER ") + settings.username);
+        if (user.code == 331)
+            require(QStringLiteral("PASS ") + settings.password);
+    });
+    RunFtpStep(QStringLiteral("设置传输方式"), [&] { require(QStringLiteral("TYPE I")); });
+}
+
+void FtpClient::startTlsIfOffered() {
     const Reply feat = command(QStringLiteral("FEAT"));
     features_.clear();
     if (feat.code == 211)
@@ -45,10 +81,6 @@ void FtpClient::connect(const FtpSettings& settings, const QString& caBundle) {
         require(QStringLiteral("PBSZ 0"));
         protectedData_ = require(QStringLiteral("PROT P")).code == 200;
     }
-    const Reply user = require(QStringLiteral("USER ") + settings.username);
-    if (user.code == 331)
-        require(QStringLiteral("PASS ") + settings.password);
-    require(QStringLiteral("TYPE I"));
 }
 
 bool FtpClient::supports(const QString& feature) const {
@@ -59,7 +91,7 @@ bool FtpClient::supports(const QString& feature) const {
 
 FtpClient::Reply FtpClient::command(const QString& line) {
     if (line.contains('\r') || line.contains('\n') || line.contains(QChar(0)))
-        throw std::runtime_error("a name holds a line break or NUL: refused");
+        throw std::runtime_error("名称中含有换行符或空字符，已拒绝");
     control_.write(encodeName(line) + "\r\n");
     return readReply();
 }
@@ -91,8 +123,9 @@ FtpClient::Reply FtpClient::readReply() {
     QByteArray raw = nextLine();
     QRegularExpressionMatch m = first.match(decodeName(raw).trimmed());
     if (!m.hasMatch())
-        throw std::runtime_error(raw.isEmpty() ? "Connection closed gracefully."
-                                               : "Invalid reply: " + raw.trimmed().toStdString());
+        throw std::runtime_error(raw.isEmpty()
+                                     ? "连接被服务器关闭"
+                                     : "服务器的应答无法识别：" + raw.trimmed().toStdString());
     reply.code = m.captured(1).toInt();
     lines << m.captured(3);
     if (m.captured(2) == QStringLiteral("-")) {
@@ -102,7 +135,7 @@ FtpClient::Reply FtpClient::readReply() {
                 throw std::runtime_error("服务器的应答过长。");
             raw = nextLine();
             if (raw.isEmpty())
-                throw std::runtime_error("Connection closed gracefully.");
+                throw std::runtime_error("连接被服务器关闭");
             const QString line = decodeName(raw).remove('\r').remove('\n');
             if (line.startsWith(end)) {
                 lines << line.mid(4);
@@ -137,6 +170,7 @@ void FtpClient::transfer(const QString& line, const std::function<void(TlsSocket
     if (!m.hasMatch())
         throw FtpReplyError(pasv.text.toStdString());
     TlsSocket data;
+    data.setCancel(cancel_);
     // The control connection's host, not the announced address, which NAT may have changed.
     data.connect(host_, m.captured(5).toInt() * 256 + m.captured(6).toInt(), kFtpConnectTimeoutMs,
                  ioTimeoutMs_);

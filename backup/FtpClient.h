@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace arap {
 
@@ -36,8 +37,15 @@ public:
 
     explicit FtpClient(const FtpLimits& limits = {}) : limits_(limits) {}
 
+    /// The cancel of the transfer: every connection's socket is registered there, so a cancel
+    /// ends any wait at once (TransferCancelled is thrown). Set before `connect`.
+    void setCancel(std::shared_ptr<TransferCancel> cancel);
+
     /// Connects, reads the greeting and the feature list, switches to TLS when the server lists
     /// "AUTH TLS" (certificate checked against `caBundle`), logs in, and sets binary transfers.
+    /// A failure says in which of these steps it stopped, in the operator's words, with the
+    /// server's reply when it refused: "等待服务器问候时失败：…", "登录FTP服务器时失败：服务器
+    /// 应答：“Authentication failed.”".
     void connect(const FtpSettings& settings, const QString& caBundle);
     /// Whether the feature list holds `feature` (its first word, letter case ignored).
     bool supports(const QString& feature) const;
@@ -62,6 +70,8 @@ public:
 
 private:
     Reply readReply();
+    /// Reads the feature list and switches to TLS when the server lists "AUTH TLS".
+    void startTlsIfOffered();
     QByteArray encodeName(const QString& text) const;
     QString decodeName(const QByteArray& bytes) const;
     /// Opens the passive data connection, sends `line`, runs `move` over the data connection
@@ -77,6 +87,12 @@ private:
     bool protectedData_ = false;
     bool utf8_ = false;
     int ioTimeoutMs_ = 60000;
+    std::shared_ptr<TransferCancel> cancel_;
 };
+
+/// Runs `work` as the step `step` of an FTP transfer ("上传文件"): a failure it throws is
+/// thrown again as "<step>时失败：<reason>", a refused command's reason being the server's words
+/// ("服务器应答：“…”"); a cancel passes as it is.
+void RunFtpStep(const QString& step, const std::function<void()>& work);
 
 } // namespace arap

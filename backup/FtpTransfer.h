@@ -25,8 +25,10 @@ QString FtpBlockUpload(FtpClient& client, const TransferSettings& settings, cons
 /// enters the target folder level by level, then uploads the verification file (mode 0) or
 /// every file of `files` (mode 1). Returns the files' texts joined, empty when all went up; a
 /// failure of the connection or folder steps replaces them ("验证失败！详细信息：" in mode 0,
-/// "序号" and the item number with "：上传图文失败！详细信息：" otherwise) and is logged under
-/// "S_10008". Never throws.
+/// "序号" and the item number with "：上传图文失败！详细信息：" otherwise), naming the step it
+/// stopped in and the server's refusal ("登录FTP服务器时失败：服务器应答：“…”"), and is logged
+/// under "S_10008". Cancelled through `settings.cancel`, it ends at once and answers
+/// TransferCancelledText, logging nothing. Never throws.
 QString FtpVerifyAndUpload(const TransferSettings& settings, const TransferFiles& files, int mode);
 
 } // namespace arap

@@ -4,11 +4,15 @@
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/WaitBox.h"
+#include "backup/TransferCancel.h"
 #include "data/Clt_DM2.h"
 #include "platform/sys/Clock.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
+
+#include <memory>
 
 namespace arap {
 
@@ -54,6 +58,10 @@ void ManualBackup(QWidget* owner, const ManualBackupDialogs& dialogs,
     }
     if (Clt_DM1)
         request.settings = BackupSettings::FromDataModule(*Clt_DM1, Session().CompanyName);
+    // The wait box's close button ends the sending to a server that does not answer; the
+    // archive is made and logged whatever it is pressed.
+    const auto cancel = std::make_shared<TransferCancel>();
+    request.settings.transfer.cancel = cancel;
     RunBehindWaitBox(
         owner, WaitBackupText, QStringLiteral("S_10000"),
         [request, channels] { return RunBackup(request, channels); },
@@ -62,6 +70,7 @@ void ManualBackup(QWidget* owner, const ManualBackupDialogs& dialogs,
             if (onDone)
                 onDone(outcome);
         });
+    OfferWaitBoxCancel(owner, [cancel] { cancel->cancel(); });
 }
 
 } // namespace arap

@@ -33,10 +33,19 @@ int tokenNumber(const QString& text) {
     return value;
 }
 
-void writeKey(IniFile& ini, const char* key, const QString& value) {
-    if (!ini.writeString(QStringLiteral("Baidu_NetDisk_Cfg"), QString::fromLatin1(key), value))
+/// Writes the token's four keys in one turn of the file: a reader, or a program killed meanwhile,
+/// never sees a new access token beside the old refresh token.
+void writeToken(const QString& programFolder, const NetdiskToken& token) {
+    const QString section = QStringLiteral("Baidu_NetDisk_Cfg");
+    IniFile ini(programFolder + "/config.ini");
+    if (!ini.writeStrings(
+            {{section, QStringLiteral("B_N_access_token"), SecretStore::protect(token.accessToken)},
+             {section, QStringLiteral("B_N_refresh_token"),
+              SecretStore::protect(token.refreshToken)},
+             {section, QStringLiteral("B_N_expires_in"), QString::number(token.expiresIn)},
+             {section, QStringLiteral("B_N_date_token"), token.dateToken}}))
         throw std::runtime_error(
-            QStringLiteral("cannot write %1 to %2").arg(key, ini.path()).toStdString());
+            QStringLiteral("cannot write the token to %1").arg(ini.path()).toStdString());
 }
 
 QString tokenUrl(const TransferSettings& settings, int grant, const NetdiskToken& token) {
@@ -118,13 +127,9 @@ QString GetNetdiskToken(const TransferSettings& settings, int grant, NetdiskToke
         fresh.refreshToken = member(*members, QStringLiteral("refresh_token"));
         fresh.expiresIn = tokenNumber(member(*members, QStringLiteral("expires_in")));
         fresh.dateToken = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        // Stored before it is handed back: a token the file does not hold is never used.
+        writeToken(settings.programFolder, fresh);
         *token = fresh;
-
-        IniFile ini(settings.programFolder + "/config.ini");
-        writeKey(ini, "B_N_access_token", SecretStore::protect(fresh.accessToken));
-        writeKey(ini, "B_N_refresh_token", SecretStore::protect(fresh.refreshToken));
-        writeKey(ini, "B_N_expires_in", QString::number(fresh.expiresIn));
-        writeKey(ini, "B_N_date_token", fresh.dateToken);
         return QString();
     } catch (const std::exception& e) {
         QStringList secrets = settings.secrets();

@@ -26,10 +26,11 @@ QString HttpGetText(const TransferSettings& settings, const QString& url,
                     QString* failure = nullptr);
 
 /// Asks the token address for a token pair: `grant` 0 exchanges the authorization code, any
-/// other value renews with `token->refreshToken`. On success fills `token` (the time of
-/// storing from the clock), writes the four keys to config.ini (tokens protected) and returns
-/// an empty text; otherwise returns the operator's text beginning with "获取Token失败！" and
-/// leaves `token` as it was. Never throws.
+/// other value renews with `token->refreshToken`. On success writes the four keys to config.ini
+/// in one write (tokens protected; IniFile::writeStrings, so no reader and no stopped program
+/// ever leaves a new access token beside the old refresh token), fills `token` (the time of
+/// storing from the clock) and returns an empty text; otherwise returns the operator's text
+/// beginning with "获取Token失败！" and leaves `token` as it was. Never throws.
 QString GetNetdiskToken(const TransferSettings& settings, int grant, NetdiskToken* token);
 
 } // namespace arap

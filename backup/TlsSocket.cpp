@@ -1,5 +1,7 @@
 #include "backup/TlsSocket.h"
 
+#include "backup/TransferCancel.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -11,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -63,7 +66,20 @@ private:
     sigset_t old_;
 };
 
-int connectOne(const addrinfo* a, int timeoutMs, QString* error) {
+/// The reason of a failed connection attempt, in the operator's words.
+QString connectFailure(int error) {
+    switch (error) {
+    case ECONNREFUSED:
+        return QStringLiteral("服务器拒绝连接（该端口没有服务）");
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+        return QStringLiteral("无法到达服务器（网络不通）");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+int connectOne(const addrinfo* a, int timeoutMs, QString* error, const TransferCancel* cancel) {
     const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
     if (fd < 0) {
         *error = QString::fromLocal8Bit(std::strerror(errno));
@@ -73,9 +89,23 @@ int connectOne(const addrinfo* a, int timeoutMs, QString* error) {
     int rc = ::connect(fd, a->ai_addr, a->ai_addrlen);
     if (rc < 0 && errno == EINPROGRESS) {
         pollfd p{fd, POLLOUT, 0};
-        rc = ::poll(&p, 1, timeoutMs);
+        // In short slices, so that a cancel ends the attempt at once.
+        const auto deadline =
+            std::chrono::steady_clock::now() +
+            std::chrono::milliseconds(timeoutMs < 0 ? 24 * 3600 * 1000 : timeoutMs);
+        do {
+            if (cancel && cancel->cancelled()) {
+                ::close(fd);
+                return -1;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  deadline - std::chrono::steady_clock::now())
+                                  .count();
+            rc = ::poll(&p, 1, int(std::clamp<qint64>(left, 0, 50)));
+        } while ((rc < 0 && errno == EINTR) ||
+                 (rc == 0 && std::chrono::steady_clock::now() < deadline));
         if (rc == 0) {
-            *error = QStringLiteral("Connect timed out.");
+            *error = QStringLiteral("连接超时（%1毫秒）").arg(timeoutMs);
             ::close(fd);
             return -1;
         }
@@ -86,7 +116,7 @@ int connectOne(const addrinfo* a, int timeoutMs, QString* error) {
         rc = soError == 0 ? 0 : -1;
     }
     if (rc < 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
+        *error = connectFailure(errno);
         ::close(fd);
         return -1;
     }
@@ -108,13 +138,16 @@ void TlsSocket::connect(const QString& host, int port, int connectTimeoutMs, int
     addrinfo* found = nullptr;
     const QByteArray service = QByteArray::number(port);
     if (const int rc = getaddrinfo(host.toUtf8().constData(), service.constData(), &hints, &found))
-        failTls(QStringLiteral("%1: %2").arg(host, QString::fromLocal8Bit(gai_strerror(rc))));
+        fail(QStringLiteral("无法解析服务器地址“%1”：%2")
+                 .arg(host, QString::fromLocal8Bit(gai_strerror(rc))));
     QString error;
     for (const addrinfo* a = found; a && fd_ < 0; a = a->ai_next)
-        fd_ = connectOne(a, connectTimeoutMs > 0 ? connectTimeoutMs : -1, &error);
+        fd_ = connectOne(a, connectTimeoutMs > 0 ? connectTimeoutMs : -1, &error, cancel_.get());
     freeaddrinfo(found);
     if (fd_ < 0)
-        failTls(QStringLiteral("%1:%2: %3").arg(host).arg(port).arg(error));
+        fail(QStringLiteral("%1（%2:%3）").arg(error, host).arg(port));
+    if (cancel_)
+        cancel_->watch(fd_);
     ioTimeoutMs_ = ioTimeoutMs;
     const timeval wait{ioTimeoutMs / 1000, (ioTimeoutMs % 1000) * 1000};
     setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
@@ -150,10 +183,15 @@ void TlsSocket::limitWait() {
     setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
 }
 
-void TlsSocket::failTimedOut(const char* what) const {
+void TlsSocket::failTimedOut(const QString& what) const {
     if (deadline_ && (waitEndsAtDeadline_ || std::chrono::steady_clock::now() >= *deadline_))
-        failTls(DeadlineText());
-    failTls(QString::fromLatin1(what));
+        fail(DeadlineText());
+    fail(what);
+}
+
+void TlsSocket::fail(const QString& text) const {
+    ThrowIfCancelled(cancel_);
+    failTls(text);
 }
 
 void TlsSocket::startTls(const QString& host, const QString& caBundle, TlsSocket* resume) {
@@ -170,7 +208,7 @@ void TlsSocket::startTls(const QString& host, const QString& caBundle, TlsSocket
             ? SSL_CTX_set_default_verify_paths(ctx_)
             : SSL_CTX_load_verify_locations(ctx_, caBundle.toLocal8Bit().constData(), nullptr);
     if (!trusted)
-        failTls(QStringLiteral("%1: %2").arg(caBundle, sslErrors()));
+        fail(QStringLiteral("证书文件%1无法读取（%2）").arg(caBundle, sslErrors()));
     ssl_ = SSL_new(ctx_);
     SSL_set_fd(ssl_, fd_);
     const QByteArray name = host.toUtf8();
@@ -187,10 +225,10 @@ void TlsSocket::startTls(const QString& host, const QString& caBundle, TlsSocket
     HoldBrokenPipe hold;
     if (SSL_connect(ssl_) != 1) {
         const long verify = SSL_get_verify_result(ssl_);
-        const QString reason = verify != X509_V_OK
-                                   ? QString::fromLatin1(X509_verify_cert_error_string(verify))
-                                   : sslErrors();
-        failTls(QStringLiteral("TLS handshake with %1 failed: %2").arg(host, reason));
+        fail(verify != X509_V_OK
+                 ? QStringLiteral("服务器%1的证书未通过验证（%2）")
+                       .arg(host, QString::fromLatin1(X509_verify_cert_error_string(verify)))
+                 : QStringLiteral("与服务器%1建立加密连接失败（%2）").arg(host, sslErrors()));
     }
 }
 
@@ -201,10 +239,10 @@ void TlsSocket::write(const char* data, qint64 size) {
         const qint64 n = ssl_ ? SSL_write(ssl_, data, int(std::min<qint64>(size, 1 << 20)))
                               : ::send(fd_, data, size_t(size), MSG_NOSIGNAL);
         if (n <= 0 && errno == EAGAIN)
-            failTimedOut("Write timed out.");
+            failTimedOut(QStringLiteral("服务器在%1秒内没有接收数据").arg(ioTimeoutMs_ / 1000));
         if (n <= 0)
-            failTls(QStringLiteral("Connection closed: %1")
-                        .arg(QString::fromLocal8Bit(std::strerror(errno))));
+            fail(QStringLiteral("连接被服务器断开（%1）")
+                     .arg(QString::fromLocal8Bit(std::strerror(errno))));
         data += n;
         size -= n;
     }
@@ -224,9 +262,11 @@ qint64 TlsSocket::read(char* data, qint64 size) {
     if (n > 0)
         return n;
     if (errno == EAGAIN || errno == EWOULDBLOCK)
-        failTimedOut("Read timed out.");
+        failTimedOut(QStringLiteral("服务器在%1秒内没有应答").arg(ioTimeoutMs_ / 1000));
     if (ssl_ && SSL_get_error(ssl_, int(n)) == SSL_ERROR_SSL)
-        failTls(QStringLiteral("TLS read failed: %1").arg(sslErrors()));
+        fail(QStringLiteral("加密连接读取失败（%1）").arg(sslErrors()));
+    // The end of the stream; a cancel ends it too.
+    ThrowIfCancelled(cancel_);
     return 0;
 }
 
@@ -241,7 +281,7 @@ QByteArray TlsSocket::readLine(qint64 maxLength) {
         }
         // A peer that never ends its line must not fill the memory.
         if (end >= 0 || buffered_.size() >= maxLength)
-            failTls(QStringLiteral("服务器的应答过长。"));
+            fail(QStringLiteral("服务器的应答过长。"));
         const QByteArray held = std::exchange(buffered_, {});
         const qint64 n = read(chunk, sizeof chunk);
         buffered_ = held + QByteArray(chunk, n);
@@ -272,6 +312,8 @@ void TlsSocket::close(bool waitForPeer) {
             while (::poll(&p, 1, kLingerMs) > 0 && ::recv(fd_, sink, sizeof sink, 0) > 0) {
             }
         }
+        if (cancel_)
+            cancel_->unwatch(fd_);
         ::close(fd_);
         fd_ = -1;
     }

@@ -3,20 +3,28 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 #include <openssl/types.h>
 
 namespace arap {
 
+class TransferCancel;
+
 /// A TCP connection that can be switched to TLS (peer certificate and host name verified).
-/// Every failure throws std::runtime_error with a message for the operator's log.
+/// Every failure throws std::runtime_error with a message for the operator (Chinese), or
+/// TransferCancelled once the transfer's cancel is set.
 class TlsSocket {
 public:
     TlsSocket() = default;
     ~TlsSocket();
     TlsSocket(const TlsSocket&) = delete;
     TlsSocket& operator=(const TlsSocket&) = delete;
+
+    /// The cancel of the transfer the connection serves: its socket is registered there while
+    /// open, so a cancel ends any wait at once. Set before `connect`.
+    void setCancel(std::shared_ptr<TransferCancel> cancel) { cancel_ = std::move(cancel); }
 
     /// Connects within `connectTimeoutMs`; later reads and writes wait at most `ioTimeoutMs`.
     void connect(const QString& host, int port, int connectTimeoutMs, int ioTimeoutMs);
@@ -48,7 +56,10 @@ private:
     /// Sets the socket's wait for the next read or write: the time-out, or less when the
     /// deadline is nearer; throws when the deadline has passed.
     void limitWait();
-    [[noreturn]] void failTimedOut(const char* what) const;
+    [[noreturn]] void failTimedOut(const QString& what) const;
+    /// Throws `text`, or TransferCancelled when the transfer was cancelled (which ended the
+    /// wait that failed).
+    [[noreturn]] void fail(const QString& text) const;
 
     int fd_ = -1;
     int ioTimeoutMs_ = 0;
@@ -58,6 +69,7 @@ private:
     SSL_CTX* ctx_ = nullptr;
     SSL* ssl_ = nullptr;
     QByteArray buffered_;
+    std::shared_ptr<TransferCancel> cancel_;
 };
 
 } // namespace arap

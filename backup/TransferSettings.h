@@ -5,11 +5,13 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace arap {
 
 class TClt_DM1;
+class TransferCancel;
 
 /// The mail account of [Email_Cfg].
 struct MailSettings {
@@ -72,6 +74,10 @@ struct TransferSettings {
     QString programFolder;
     /// Trusted certificates (PEM file) for every TLS peer; empty uses the system's.
     QString caBundle;
+    /// The operator's cancel of the transfers these settings run (the wait box's close
+    /// button); none: they run to their end or their time-outs. Shared with the GUI thread,
+    /// the one thing a copy shares.
+    std::shared_ptr<TransferCancel> cancel;
 
     /// Copies the transfer settings of the data module; the service addresses and the
     /// certificate bundle come from config.ini ([Baidu_NetDisk_Cfg] B_N_oauthaddress,

@@ -15,6 +15,8 @@ QString nounOf(const QString& table) {
         return QStringLiteral("系统设置");
     if (table.compare(QLatin1String("xt_billconfig"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("编号设置");
+    if (table.compare(QLatin1String("pr_printcfg"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("样式");
     return QStringLiteral("资料");
 }
 

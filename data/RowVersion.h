@@ -39,10 +39,10 @@ struct StaleRecord {
 /// The refusal of a save whose record is no longer what its window read, read inside the
 /// caller's transaction: "保存失败！该单据已被其他操作员【张三】修改，请关闭后重新打开再修改！",
 /// "…作废，请关闭后重新打开！" for a bill voided meanwhile, "…删除，请关闭后重新打开！" for a
-/// record that is gone. The noun follows the table ("单据" for bills, "系统设置", "编号设置", else
-/// "资料"); the operator is the one of the latest operation-log row of the record that voided or
-/// deleted it, or that left it with a version above the one read, and is left out when no such
-/// row is logged. Throws db::DbError.
+/// record that is gone. The noun follows the table ("单据" for bills, "系统设置", "编号设置",
+/// "样式" for a print style, else "资料"); the operator is the one of the latest operation-log row
+/// of the record that voided or deleted it, or that left it with a version above the one read, and
+/// is left out when no such row is logged. Throws db::DbError.
 QString StaleRecordText(db::Connection& connection, const StaleRecord& record);
 
 } // namespace arap

@@ -1,8 +1,8 @@
 #include "data/Refusal.h"
 #include "data/SaveRun.h"
 
-#include <iterator>
 #include <utility>
+#include <vector>
 
 namespace arap::save {
 
@@ -24,18 +24,46 @@ struct CitedRecordRule {
     const char* nameColumn;
     /// The cited table marks records out of use (`useflag`).
     bool hasUseFlag;
+    /// A name a bill's header takes from a list (business item, staff, department): an import,
+    /// whose names are the sheet's texts, leaves it unchecked (SaveRecordOptions::namesAsTyped).
+    bool pickedName = false;
 };
 
-const CitedRecordRule CitedRecordRules[] = {
-    {"ss_sale", "companyid", "aa_company", "companyid", false, "往来单位", "company_name", true},
-    {"ss_charge", "companyid", "aa_company", "companyid", false, "往来单位", "company_name", true},
-    {"ss_invoice", "companyid", "aa_company", "companyid", false, "往来单位", "company_name", true},
-    {"ss_saledetail", "goodsid", "aa_goods", "goodsid", false, "产品", "name", true},
-    {"ss_charge", "jszh_name", "aa_chargeaccount", "name", true, "结算账户", "jszh_name", true},
-    {"aa_company", "companytypeid", "aa_companytype", "companytypeid", false, "往来单位分类",
-     nullptr, false},
-    {"aa_goods", "goodstypeid", "aa_goodstype", "goodstypeid", false, "产品分类", nullptr, false},
-};
+/// The engine's table of citations.
+const std::vector<CitedRecordRule>& citedRecordRules() {
+    static const std::vector<CitedRecordRule> rules = [] {
+        std::vector<CitedRecordRule> r{
+            {"ss_sale", "companyid", "aa_company", "companyid", false, "往来单位", "company_name",
+             true},
+            {"ss_charge", "companyid", "aa_company", "companyid", false, "往来单位", "company_name",
+             true},
+            {"ss_invoice", "companyid", "aa_company", "companyid", false, "往来单位",
+             "company_name", true},
+            {"ss_saledetail", "goodsid", "aa_goods", "goodsid", false, "产品", "name", true},
+            {"ss_charge", "jszh_name", "aa_chargeaccount", "name", true, "结算账户", "jszh_name",
+             true},
+            {"aa_company", "companytypeid", "aa_companytype", "companytypeid", false,
+             "往来单位分类", nullptr, false},
+            {"aa_goods", "goodstypeid", "aa_goodstype", "goodstypeid", false, "产品分类", nullptr,
+             false},
+            // A write-off's person in charge.
+            {"ss_badact", "jbr_name", "aa_staff", "name", true, "员工", "jbr_name", true, true},
+        };
+        // The names of a bill's header, in every bill table: what the statistics reports join
+        // by name (业务项目统计 by the business item, 员工统计 by the staff member), so a bill
+        // citing one that another program deleted meanwhile would be left out of them.
+        for (const char* table : {"ss_sale", "ss_charge", "ss_invoice"}) {
+            r.push_back({table, "ywxm_name", "aa_chargeitem", "name", true, "业务项目", "ywxm_name",
+                         true, true});
+            for (const char* staff : {"zg_name", "kj_name", "jbr_name", "ywy_name"})
+                r.push_back({table, staff, "aa_staff", "name", true, "员工", staff, true, true});
+            r.push_back({table, "department_name", "aa_department", "name", true, "部门",
+                         "department_name", true, true});
+        }
+        return r;
+    }();
+    return rules;
+}
 
 int columnIndex(const ColumnValues& values, const char* column) {
     for (int i = 0; i < values.columns().size(); ++i)
@@ -56,9 +84,10 @@ bool citesNothing(const QVariant& value) {
 } // namespace
 
 void NoteCitations(SaveRun& run, const QString& table, const ColumnValues& values, bool inUse) {
-    for (int rule = 0; rule < int(std::size(CitedRecordRules)); ++rule) {
-        const CitedRecordRule& r = CitedRecordRules[rule];
-        if (table.compare(QLatin1String(r.table), Qt::CaseInsensitive) != 0)
+    for (int rule = 0; rule < int(citedRecordRules().size()); ++rule) {
+        const CitedRecordRule& r = citedRecordRules()[size_t(rule)];
+        if (table.compare(QLatin1String(r.table), Qt::CaseInsensitive) != 0 ||
+            (r.pickedName && run.namesAsTyped))
             continue;
         const int at = columnIndex(values, r.column);
         if (at < 0 || citesNothing(values.values().at(at)))
@@ -80,7 +109,7 @@ void NoteCitations(SaveRun& run, const QString& table, const ColumnValues& value
 
 void RefuseMissingCitations(SaveRun& run) {
     for (const Citation& c : std::as_const(run.citations)) {
-        const CitedRecordRule& r = CitedRecordRules[c.rule];
+        const CitedRecordRule& r = citedRecordRules()[size_t(c.rule)];
         QString sql = QStringLiteral("select count(*) from ") + QLatin1String(r.cited) +
                       QStringLiteral(" where ") + QLatin1String(r.citedColumn) +
                       (r.byName ? QStringLiteral("=? collate nocase") : QStringLiteral("=?"));

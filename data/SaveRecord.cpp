@@ -300,6 +300,7 @@ SaveResult SaveRecord(const SaveRequest& request, const SaveRecordOptions& optio
                                               : QStringLiteral("billcode");
         run.masterKey = request.m_pkid;
         run.billCode = request.m_billcodde;
+        run.namesAsTyped = options.namesAsTyped;
         // A bill or the settings (not a master record) gets its balances recomputed.
         const bool recomputes = run.modalflag == 1 && run.billflag != 100;
         try {

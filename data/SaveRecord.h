@@ -41,6 +41,10 @@ struct SaveRecordOptions {
     /// (a rule over the whole table that the new rows must keep): a non-empty answer refuses
     /// the save with that text and nothing is kept. Empty: no such test.
     std::function<QString(db::Connection&)> finalCheck;
+    /// The names of a bill's header (business item, staff, department) are texts as typed, not
+    /// picks from their lists: an import's, which are the sheet's. They are then not checked
+    /// against the lists; a window's are (RefuseMissingCitations).
+    bool namesAsTyped = false;
 
     /// Options carrying the operator and settings of `session` (a snapshot), the rest default.
     static SaveRecordOptions ForSession(const SessionState& session);

@@ -141,6 +141,9 @@ public:
     QList<qint64> reversedBills;
     /// The records the written rows cite.
     QList<Citation> citations;
+    /// The header's names are texts as typed (SaveRecordOptions::namesAsTyped): they cite
+    /// nothing.
+    bool namesAsTyped = false;
 
     /// The guard of row `table` (checked name) of a request row that carries `readVersion`.
     RowGuard guardOf(const QString& table, const std::optional<qint64>& readVersion);
@@ -190,7 +193,8 @@ void NoteCitations(SaveRun& run, const QString& table, const ColumnValues& value
 
 /// Refuses the save when a record its written rows cite is no longer stored, or a new citation
 /// names one that is no longer in use: "保存失败！往来单位【甲】已被其他操作员删除或停用，请重新
-/// 选择！" (产品, 结算账户; "…分类…已被其他操作员删除" for a category).
+/// 选择！" (产品, 结算账户, and the names of a bill's header: 业务项目, 员工 for the supervisor,
+/// accountant, person in charge and salesman, 部门; "…分类…已被其他操作员删除" for a category).
 void RefuseMissingCitations(SaveRun& run);
 
 /// Sets the amounts a receipt, payment or invoice derives from its lines, from what is stored

@@ -60,6 +60,24 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     // day's highest serial from.
     {12, "126_open_bills.sql"},
     {12, "128_code_serials.sql"},
+    // The row versions raised only by values that change (the triggers of versions 11 and 12
+    // raised them on any assignment), the print styles' row version, and which folder each
+    // noted backup folder is.
+    {13, "172_row_version_changes.sql"},
+    {13, "175_print_style_versions.sql", "pr_printcfg.rowver"},
+    {13, "196_backup_folder_identity.sql", "xt_bakfolder.device"},
+};
+
+/// Columns added to tables after the tables were made, by the version that adds them (besides
+/// the row versions of data version 11).
+const struct {
+    int version;
+    const char* table;
+    const char* column;
+} LaterColumns[] = {
+    {13, "pr_printcfg", "rowver"},
+    {13, "xt_bakfolder", "device"},
+    {13, "xt_bakfolder", "inode"},
 };
 
 /// Whether `data` already has the column a step adds.
@@ -141,6 +159,14 @@ void restorePlannerStatistics(db::Connection& data) {
 }
 
 } // namespace
+
+int DataVersionAddingColumn(const QString& table, const QString& column) {
+    for (const auto& later : LaterColumns)
+        if (table.compare(QLatin1String(later.table), Qt::CaseInsensitive) == 0 &&
+            column.compare(QLatin1String(later.column), Qt::CaseInsensitive) == 0)
+            return later.version;
+    return column.compare(RowVersionColumn, Qt::CaseInsensitive) == 0 ? RowVersionDataVersion : 0;
+}
 
 void ApplyUpgradeScripts() {
     try {

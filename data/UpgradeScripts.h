@@ -1,6 +1,13 @@
 #pragma once
+#include <QString>
 
 namespace arap {
+
+/// The data version whose upgrade adds the column `table`.`column` (names in any letter case) to
+/// the business data file, for the columns added after the tables were made: a file of an
+/// earlier version lacks it, and its next start adds it (so the restore takes such a backup). 0
+/// for every other column.
+int DataVersionAddingColumn(const QString& table, const QString& column);
 
 /// Brings the business data file up to DataVersion. The stored version is the `cfgvalues` of
 /// the xt_accountset row with typeflag 1 and cfgkey "dbver" (no row: nothing happens). When it

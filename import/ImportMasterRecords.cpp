@@ -66,7 +66,11 @@ ImportContext::ImportContext(const ImportRun& run)
 ImportContext::~ImportContext() = default;
 
 SaveRecordOptions ImportContext::saveOptions() const {
-    return SaveRecordOptions::ForSession(run.session);
+    SaveRecordOptions options = SaveRecordOptions::ForSession(run.session);
+    // A sheet's business item, staff and department are its own texts: the import stores
+    // them as given, where a window offers only the lists' names.
+    options.namesAsTyped = true;
+    return options;
 }
 
 InsertedRecord InsertImportedRecord(ImportContext& context, int recordKind,

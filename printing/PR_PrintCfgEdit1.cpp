@@ -1,10 +1,12 @@
 #include "printing/PR_PrintCfgEdit1.h"
 
 #include "app/Globals.h"
+#include "app/Rights.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/StoredRight.h"
 #include "masterdata/MasterRecordModel.h"
 #include "printing/PR_PrintCfgEdit1Model.h"
 #include "printing/PR_PrintCfgListModel.h"
@@ -168,6 +170,13 @@ void TFrm_PR_PrintCfgEdit1::FocusStyleName() {
 
 void TFrm_PR_PrintCfgEdit1::BitBtn2Click() {
     if (busy())
+        return;
+    // The right as stored now, not as it was when the editor opened: an administrator may have
+    // taken it away meanwhile, in this program or another.
+    const bool adding = EditFlag == 0;
+    if (!HasStoredRight(this, adding ? PrintStyleAddRight : PrintStyleEditRight,
+                        RightRefusalText(PrintStyleModule,
+                                         adding ? RightOperation::Add : RightOperation::Edit)))
         return;
     if (EditFlag == 0) {
         TemplateFile = NewStyleTemplate(ProgramFolder, StyleKind, ImportFile);

@@ -31,7 +31,9 @@ class TFrm_PR_PrintCfgEdit1 : public WorkerDialog {
 public:
     TFrm_PR_PrintCfgEdit1(const PrintStyleEditRequest& request, QWidget* owner = nullptr);
 
-    /// 保存(&S).
+    /// 保存(&S): the stored right of adding or editing a style first (HasStoredRight), then the
+    /// template of a new style, then the save, refused when another editor saved the style since
+    /// this one read it.
     void BitBtn2Click();
     /// The style's row as read, and after a save as stored.
     const MemTable& styleRow() const { return FDM_Edit1; }

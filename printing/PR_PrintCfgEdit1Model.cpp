@@ -6,6 +6,7 @@
 #include "app/SelectBuilder.h"
 #include "data/CheckedUpdate.h"
 #include "data/DeleteWithReferenceCheck.h"
+#include "data/RowVersion.h"
 #include "platform/db/Database.h"
 #include "platform/grid/GridModel.h"
 #include "platform/memtable/MemTable.h"
@@ -148,6 +149,11 @@ QString updateStyle(const PrintStyleSave& save, MemTable& FDM_Edit1) {
     args.updateCondition = args.existCondition;
     args.updateValues = args.existValues;
     args.countColumn = kKey;
+    // The style must still be as the editor read it: a second editor of the style, in this
+    // program or another, that saved meanwhile refuses this one rather than merging with it.
+    if (FDM_Edit1.rowCount() > 0 && FDM_Edit1.hasField(RowVersionColumn))
+        args.read =
+            CheckedUpdateArgs::ReadRow{save.PrintCfgId, FDM_Edit1.integer(0, RowVersionColumn)};
     const QString result = CheckedUpdate(args);
     if (result.isEmpty())
         FDM_Edit1 = LoadPrintStyleRow(save.PrintCfgId);

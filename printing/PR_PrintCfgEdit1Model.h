@@ -55,7 +55,10 @@ int HighestCurNo(int kind);
 /// "样式名称重复！". `defaultstyle` is stored −1 or 0.
 ///
 /// Edit: only the columns whose values changed are written, the name tested against the other
-/// styles of the kind; "no" when nothing changed (nothing read or written, `FDM_Edit1` kept),
+/// styles of the kind, and only while the stored row still has the version `FDM_Edit1` was read
+/// with (another editor of the style, of this program or another, saved meanwhile:
+/// "保存失败！该样式已被其他操作员修改，请关闭后重新打开再修改！", or "…删除…" when it is gone);
+/// "no" when nothing changed (nothing read or written, `FDM_Edit1` kept),
 /// "保存失败！该样式不存在！", "保存失败！样式名称重复！".
 ///
 /// Returns the empty text when stored; failures (whatever is raised included) give "保存失败！"

@@ -30,7 +30,7 @@ namespace arap {
 
 namespace {
 
-const QString kModule = QStringLiteral("打印配置");
+const QString& kModule = PrintStyleModule;
 const QString kKey = QStringLiteral("printcfgid");
 const QString kPrintFile = QStringLiteral("PrintFile");
 const QString kTemplateFilter = QStringLiteral("*.fr3 (*.fr3 *.FR3)");
@@ -223,8 +223,7 @@ void TFrm_PR_PrintCfgList::openTemplate(int row, bool design, const QString& emp
 }
 
 void TFrm_PR_PrintCfgList::BitBtn1Click() {
-    if (const std::optional<int> row =
-            rowForCommand(QStringLiteral("0103604"), RightOperation::Edit))
+    if (const std::optional<int> row = rowForCommand(PrintStyleEditRight, RightOperation::Edit))
         openTemplate(*row, true, QStringLiteral("请选择您要编辑的样式！"));
 }
 
@@ -234,13 +233,12 @@ void TFrm_PR_PrintCfgList::BitBtn5Click() {
 }
 
 void TFrm_PR_PrintCfgList::BitBtn2Click() {
-    if (passes(QStringLiteral("0103603"), RightOperation::Add))
+    if (passes(PrintStyleAddRight, RightOperation::Add))
         openEditor(0, -1, QString());
 }
 
 void TFrm_PR_PrintCfgList::BitBtn8Click() {
-    if (const std::optional<int> row =
-            rowForCommand(QStringLiteral("0103604"), RightOperation::Edit))
+    if (const std::optional<int> row = rowForCommand(PrintStyleEditRight, RightOperation::Edit))
         openEditor(1, *row, QString());
 }
 
@@ -272,14 +270,14 @@ std::optional<QString> TFrm_PR_PrintCfgList::chooseExportFile(const QString& pro
 }
 
 void TFrm_PR_PrintCfgList::ImportPrintStyle() {
-    if (!passes(QStringLiteral("0103603"), RightOperation::Add))
+    if (!passes(PrintStyleAddRight, RightOperation::Add))
         return;
     if (const std::optional<QString> file = chooseImportFile())
         openEditor(0, -1, *file);
 }
 
 void TFrm_PR_PrintCfgList::BitBtn4Click() {
-    const std::optional<int> row = rowForCommand(QStringLiteral("0103606"), RightOperation::Export);
+    const std::optional<int> row = rowForCommand(PrintStyleExportRight, RightOperation::Export);
     if (!row)
         return;
     const std::optional<QString> target =
@@ -290,14 +288,14 @@ void TFrm_PR_PrintCfgList::BitBtn4Click() {
 }
 
 void TFrm_PR_PrintCfgList::BitBtn9Click() {
-    const std::optional<int> row = rowForCommand(QStringLiteral("0103604"), RightOperation::Edit);
+    const std::optional<int> row = rowForCommand(PrintStyleEditRight, RightOperation::Edit);
     if (row && AskQuestion(this, QStringLiteral("是否确定恢复默认样式？")))
         ShowMessage(
             this, RestorePrintStyle(ProgramFolder, StyleKind, FDM_Master1.text(*row, kPrintFile)));
 }
 
 void TFrm_PR_PrintCfgList::BitBtn7Click() {
-    if (!passes(QStringLiteral("0103605"), RightOperation::Delete) || FDM_Master1.rowCount() == 0)
+    if (!passes(PrintStyleDeleteRight, RightOperation::Delete) || FDM_Master1.rowCount() == 0)
         return;
     if (!AskQuestion(this, QStringLiteral("是否确定删除？")))
         return;

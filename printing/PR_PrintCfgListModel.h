@@ -14,6 +14,15 @@ struct TickedRow;
 // The print styles of the four bill kinds: rows of `pr_printcfg` whose templates lie in
 // `Print/`, each kind with one factory sample in `Print_bak/`.
 
+/// The rights of "打印配置" that its commands test: adding a style (新增样式, 导入样式), editing
+/// one (编辑样式, 修改抬头, 恢复样式, and the style editor's 确定 for an edit), deleting,
+/// exporting.
+inline const QString PrintStyleModule = QStringLiteral("打印配置");
+inline const QString PrintStyleAddRight = QStringLiteral("0103603");
+inline const QString PrintStyleEditRight = QStringLiteral("0103604");
+inline const QString PrintStyleDeleteRight = QStringLiteral("0103605");
+inline const QString PrintStyleExportRight = QStringLiteral("0103606");
+
 /// Style kinds run from 0 (应收单) to 3 (付款单); `flag` of a style.
 inline constexpr int StyleKindCount = 4;
 

@@ -9,6 +9,7 @@
 #include "app/ui/WaitBox.h"
 #include "app/ui/WindowRegistry.h"
 #include "backup/BackupRun.h"
+#include "backup/TransferCancel.h"
 #include "data/Clt_DM2.h"
 #include "data/LoginCheck.h"
 #include "data/SystemSettings.h"
@@ -335,6 +336,8 @@ void TFrm_Main::RunExitSequence() {
         backup->kind = BackupKind::ExitBackup;
         backup->operatorName = Session().OperatorName;
         backup->settings = BackupSettings::FromDataModule(*Clt_DM1, Session().CompanyName);
+        // The wait box's close button ends the sending to a server that does not answer.
+        backup->settings.transfer.cancel = std::make_shared<TransferCancel>();
     }
     RunBehindWaitBox(
         this, WaitBackupText, WorkerFailureCode,
@@ -349,6 +352,8 @@ void TFrm_Main::RunExitSequence() {
             return true;
         },
         [this](bool) { FinishExit(); });
+    if (backup)
+        OfferWaitBoxCancel(this, [cancel = backup->settings.transfer.cancel] { cancel->cancel(); });
 }
 
 void TFrm_Main::RunExitBackup(const BackupRequest& request) {

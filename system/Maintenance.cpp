@@ -113,8 +113,11 @@ void refreshNameCodes(db::Connection& connection, const QString& table) {
         while (read.step())
             rows.push_back({read.value(0), read.value(1).toString()});
     }
+    // Only a code that differs is written: a row whose code stays is left alone, so a window
+    // open on it still saves (its row version counts only values that change).
     const QString update =
-        QStringLiteral("update %1 set namecode=? where %2=?").arg(quoted(table), quoted(key));
+        QStringLiteral("update %1 set namecode=?1 where %2=?2 and namecode is not ?1")
+            .arg(quoted(table), quoted(key));
     for (const auto& [id, name] : rows)
         connection.execute(update, {MakeNameCode(name), id});
 }
@@ -136,7 +139,8 @@ void initBaseData(db::Connection& connection, const QString& table) {
         return;
     if (table == QLatin1String("aa_staff")) {
         if (connection.hasColumn(table, QStringLiteral("department_name")))
-            connection.execute(QStringLiteral("update aa_staff set department_name=''"));
+            connection.execute(QStringLiteral(
+                "update aa_staff set department_name='' where department_name is not ''"));
         return;
     }
     if (table.startsWith(QLatin1String("aa_")))

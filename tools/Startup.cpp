@@ -6,6 +6,7 @@
 #include "data/Clt_DM2.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
+#include "platform/db/JournalMode.h"
 #include "platform/ini/IniFile.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/SingleInstance.h"
@@ -47,6 +48,33 @@ int RunStartup(const QString& programFolder, const StartupSteps& steps) {
     for (const auto& f : dataFiles) {
         if (!QFileInfo::exists(ProgramFolder + '/' + f.file)) {
             steps.showMessage(f.message);
+            return 0;
+        }
+    }
+
+    // On a share a data file still in WAL mode goes into the rollback journal before anything
+    // reads it, which waits while another program keeps it open so (up to 15 s, then refused):
+    // the wait has its box on screen from the start.
+    QStringList walFiles;
+    for (const auto& f : dataFiles)
+        if (db::LeavesWalOnNetworkShare(ProgramFolder + '/' + f.file))
+            walFiles << ProgramFolder + '/' + f.file;
+    if (!walFiles.isEmpty()) {
+        QString refusal;
+        const auto leaveWal = [&walFiles, &refusal] {
+            try {
+                for (const QString& file : walFiles)
+                    db::LeaveWalOnNetworkShare(file);
+            } catch (const db::DbError& e) {
+                refusal = e.text();
+            }
+        };
+        if (steps.waitWhile)
+            steps.waitWhile(WaitDataFilesOnShareText, leaveWal);
+        else
+            leaveWal();
+        if (!refusal.isEmpty()) {
+            steps.showMessage(refusal);
             return 0;
         }
     }

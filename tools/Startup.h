@@ -11,6 +11,9 @@ namespace arap {
 struct StartupSteps {
     /// Shows an information message with the caption "提示".
     std::function<void(const QString& text)> showMessage;
+    /// Runs `work` (on a worker) while a wait box says `text`, and returns when it has ended;
+    /// what it throws is thrown again. Empty: `work` runs on the calling thread.
+    std::function<void(const QString& text, const std::function<void()>& work)> waitWhile;
     /// Runs the login window in start-up mode; LoginOk tells the outcome.
     std::function<void()> login;
     /// Runs the company window as the start-up prompt.
@@ -21,8 +24,14 @@ struct StartupSteps {
     std::function<void()> runMessageLoop;
 };
 
+/// The text of the wait box while the data files on a network share are put into the rollback
+/// journal (which waits for another program that keeps one open in WAL mode).
+inline const QString WaitDataFilesOnShareText =
+    QStringLiteral("正在准备网络共享上的数据文件，请稍候......");
+
 /// The program's start-up sequence: globals, single instance, data files, file-manager entry,
-/// data module, test connection, login, company prompt, main window, message loop. From a
+/// on a network share the data files' journal (behind a wait box from its start), data module,
+/// test connection, login, company prompt, main window, message loop. From a
 /// successful login until it returns, the data files' folder is held shared (DataFolderLock),
 /// so that no other program compacts, repairs or restores the data file meanwhile. Every way
 /// out returns 0.

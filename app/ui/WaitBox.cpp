@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace arap {
 
@@ -213,6 +214,8 @@ void TFrm_WaitLoading1::Timer_RunTimer() {
 }
 
 void TFrm_WaitLoading1::SpeedButton1Click() {
+    if (const std::function<void()> cancel = std::exchange(cancel_, {}))
+        cancel();
     hide();
 }
 
@@ -287,6 +290,16 @@ TFrm_WaitLoading1* WaitOverlayOf(QWidget* owner) {
         if (box && box->owner() == owner)
             return box;
     return nullptr;
+}
+
+void TFrm_WaitLoading1::setCancel(std::function<void()> cancel) {
+    cancel_ = std::move(cancel);
+    SpeedButton1->setToolTip(cancel_ ? QStringLiteral("取消") : QString());
+}
+
+void OfferWaitBoxCancel(QWidget* owner, std::function<void()> cancel) {
+    if (TFrm_WaitLoading1* box = WaitOverlayOf(owner))
+        box->setCancel(std::move(cancel));
 }
 
 void ShowWaitOverlay(QWidget* owner, bool show, const QString& text) {

@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QToolButton;
 
@@ -22,6 +24,12 @@ class TFrm_WaitLoading1;
 
 /// The wait box of `owner` while it exists (shown or closed by its button), else null.
 TFrm_WaitLoading1* WaitOverlayOf(QWidget* owner);
+
+/// Makes the close button of the wait box `owner` shows now cancel the work behind it: a press
+/// runs `cancel` (once) and hides the box, as the button always does. For work that waits on
+/// something outside the program (a mail or FTP server) and can be ended at once. Nothing
+/// happens when `owner` shows no box. GUI thread.
+void OfferWaitBoxCancel(QWidget* owner, std::function<void()> cancel);
 
 /// Whether a wait box on screen holds back `event`, a key event (or its shortcut override) for
 /// `watched`: the window a box covers takes no keys while it waits. The program's key router
@@ -65,8 +73,12 @@ public:
     void StartAnimation();
     /// One tick of the dots (every 500 ms): the text without its dots, then one to six dots.
     void Timer_RunTimer();
-    /// The close button: hides the box without freeing it; the worker's hide call frees it.
+    /// The close button: cancels the work behind the box when it can be (OfferWaitBoxCancel),
+    /// and hides the box without freeing it; the worker's hide call frees it.
     void SpeedButton1Click();
+    /// What the close button cancels (OfferWaitBoxCancel); empty: nothing.
+    void setCancel(std::function<void()> cancel);
+    bool cancels() const { return bool(cancel_); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -87,6 +99,7 @@ private:
     QToolButton* SpeedButton1 = nullptr;
     QTimer Timer_Run;
     QString dots_;
+    std::function<void()> cancel_;
 };
 
 } // namespace arap

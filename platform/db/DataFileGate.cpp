@@ -59,7 +59,12 @@ bool setFileLock(QFile& file, paths::LockKind kind, bool wait, const QString& da
     throw NotSafeToShare(paths::LocksNotWorkingText(QFileInfo(dataFile).absolutePath()));
 }
 
+/// The folder's lock file, opened: none when it cannot be made. A folder whose file system keeps
+/// its locks on this computer is refused before: a lock taken there would bind no other.
 std::unique_ptr<QFile> openLockFile(const QString& dataFile) {
+    if (const QString refusal = paths::LocksStayLocalRefusal(QFileInfo(dataFile).absolutePath());
+        !refusal.isEmpty())
+        throw NotSafeToShare(refusal);
     auto file = std::make_unique<QFile>(lockFileOf(dataFile));
     if (!paths::openOwnerOnly(*file, QIODevice::ReadWrite))
         return nullptr;

@@ -72,6 +72,10 @@ QString JournalModeFor(const QString& path) {
                                                                         : QStringLiteral("wal");
 }
 
+bool LeavesWalOnNetworkShare(const QString& path) {
+    return paths::OnNetworkFileSystem(path) && headerJournal(path) == 2;
+}
+
 void LeaveWalOnNetworkShare(const QString& path) {
     if (!paths::OnNetworkFileSystem(path))
         return;

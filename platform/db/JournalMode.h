@@ -10,6 +10,10 @@ namespace arap::db {
 /// put it so, and one on the file server itself keeps to it); else "wal".
 QString JournalModeFor(const QString& path);
 
+/// Whether LeaveWalOnNetworkShare has work to do on the data file at `path`, and so may wait
+/// (up to 15 s) for other programs: it lies on a network file system and is in WAL mode.
+bool LeavesWalOnNetworkShare(const QString& path);
+
 /// Before SQLite reads the data file at `path` on a network file system: a file still in WAL
 /// mode (made on the file server, or before its folder moved to a share) goes into the rollback
 /// journal, read without WAL's shared memory and held alone meanwhile, its log written into it.

@@ -66,6 +66,7 @@ std::optional<IniFileStamp> stampOfIniFile(const QString& path) {
 }
 
 std::atomic<int> iniParses{0};
+std::atomic<int> iniWrites{0};
 
 /// One writer's turn at a file: an exclusive lock on "<file>.lock" for as long as the object
 /// lives. The lock belongs to this open file, not to the process, so threads of this program
@@ -220,6 +221,10 @@ int IniFile::parseCount() {
     return iniParses.load();
 }
 
+int IniFile::writeCount() {
+    return iniWrites.load();
+}
+
 bool IniFile::exists() const {
     return QFileInfo::exists(path_);
 }
@@ -265,6 +270,7 @@ bool IniFile::writeLines(const QStringList& lines) {
             return false;
         f.close();
         scratch.place(paths::Placing::Replacing);
+        ++iniWrites;
     } catch (const std::runtime_error&) {
         return false;
     }

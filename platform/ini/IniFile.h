@@ -54,6 +54,9 @@ public:
     static bool parseInteger(const QString& text, int* out);
     /// How many times the process has read and parsed a file, for tests.
     static int parseCount();
+    /// How many times the process has put a written file in place (one per write that
+    /// answered true), for tests.
+    static int writeCount();
 
     struct Parsed;
     struct ParseCache;

@@ -1,5 +1,6 @@
 #include "platform/secret/SecretStore.h"
 
+#include "platform/sys/OwnerOnlyScratch.h"
 #include "platform/sys/Paths.h"
 
 #include <QByteArray>
@@ -35,15 +36,26 @@ bool loadOrCreateKey(unsigned char key[crypto_secretbox_KEYBYTES], bool create) 
     if (!paths::makeOwnerOnlyFolder(QFileInfo(path).absolutePath()))
         return false;
     randombytes_buf(key, crypto_secretbox_KEYBYTES);
-    // Created owner-only from the start; the process umask, shared by every thread, stays.
-    QFile out(path);
-    const bool ok = out.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                             QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-                    out.write(reinterpret_cast<const char*>(key), crypto_secretbox_KEYBYTES) ==
-                        crypto_secretbox_KEYBYTES &&
-                    out.flush();
-    out.close();
-    return ok;
+    // Written through the owner-only family: owner-only from its first byte, and under its name
+    // only once whole, so another program never reads half a key. Where another program made
+    // the key meanwhile, its key is the one.
+    try {
+        paths::OwnerOnlyScratch scratch(path, {.mark = QStringLiteral(".new-")});
+        scratch.write(QByteArray(reinterpret_cast<const char*>(key), crypto_secretbox_KEYBYTES));
+        scratch.place(paths::Placing::IfFree);
+        return true;
+    } catch (const std::runtime_error&) {
+        if (!QFileInfo::exists(path))
+            return false;
+    }
+    QFile theirs(path);
+    if (!theirs.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = theirs.readAll();
+    if (bytes.size() != crypto_secretbox_KEYBYTES)
+        return false;
+    memcpy(key, bytes.constData(), crypto_secretbox_KEYBYTES);
+    return true;
 }
 } // namespace
 

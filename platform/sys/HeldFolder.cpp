@@ -56,15 +56,17 @@ void removeEntry(const QString& path) {
 HeldFolder::HeldFolder(const QString& parent, const QString& use) {
     if (!paths::makeOwnerOnlyFolder(parent))
         throw std::runtime_error(("无法创建目录：" + parent).toStdString());
+    // Held through a file system whose locks stay on this computer, another computer's start
+    // would empty the folder under this run.
+    if (const QString refusal = paths::LocksStayLocalRefusal(parent); !refusal.isEmpty())
+        throw std::runtime_error(refusal.toStdString());
     const QString base = QDir::cleanPath(QDir(parent).absolutePath()) + '/' + use + '-';
     // A new name each time: a name whose lock file a remover took in the instant between its
     // making and its lock is given up.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString folder = base + QUuid::createUuid().toString(QUuid::Id128);
         const QString lockFile = lockFileOfFolder(folder);
-        const int fd =
-            ::open(QFile::encodeName(lockFile).constData(),
-                   O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+        const int fd = paths::openOwnerOnlyFd(lockFile, O_RDWR | O_NOFOLLOW, true);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;

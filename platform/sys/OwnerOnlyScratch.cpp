@@ -1,5 +1,7 @@
 #include "platform/sys/OwnerOnlyScratch.h"
 
+#include "platform/sys/Paths.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -26,40 +28,23 @@ namespace {
 /// Enough names for every run that could ever share one stamp.
 constexpr int kMaxCandidates = 10000;
 
-/// The umask may have taken the owner's own bits from `mode`; nobody else ever had any. A
-/// file made with its mode keeps it untouched.
-void giveOwnersBitsBack(int& fd, mode_t mode, const QString& path) {
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && (st.st_mode & 0777) == mode)
-        return;
-    if (::fchmod(fd, mode) != 0) {
-        const int error = errno;
-        ::close(fd);
-        fd = -1;
-        ::unlink(QFile::encodeName(path).constData());
-        failWith(error, path);
-    }
-}
-
 } // namespace
 
 OwnerOnlyScratch::OwnerOnlyScratch(const QString& target, const ScratchKind& kind)
     : target_(target) {
-    const mode_t mode = kind.executable ? S_IRWXU : S_IRUSR | S_IWUSR;
     // Made exclusively with its mode: nobody else can open it at any moment.
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray name;
     for (int attempt = 0; fd_ < 0; ++attempt) {
         QString unique;
         for (int i = 0; i < 6; ++i)
             unique += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
-        name = QFile::encodeName(target + kind.mark + unique);
-        fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (const int error = errno; fd_ < 0 && (error != EEXIST || attempt >= 100))
+        path_ = target + kind.mark + unique;
+        fd_ = openOwnerOnlyFd(path_, O_RDWR, true, kind.executable);
+        if (const int error = errno; fd_ < 0 && (error != EEXIST || attempt >= 100)) {
+            path_.clear();
             failWith(error, QFileInfo(target).absolutePath());
+        }
     }
-    path_ = QFile::decodeName(name);
-    giveOwnersBitsBack(fd_, mode, path_);
 }
 
 OwnerOnlyScratch::~OwnerOnlyScratch() {
@@ -97,13 +82,29 @@ QString OwnerOnlyScratch::place(Placing placing) {
         placed_ = true;
         return target_;
     }
+    if (placing == Placing::IfFree) {
+        const QByteArray to = QFile::encodeName(target_);
+        // Atomic where the file system can: the name appears with the whole file or not at all.
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) ==
+            0) {
+            placed_ = true;
+            return target_;
+        }
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+            failWith(errno, target_);
+        // A second name for the file, which a taken name refuses.
+        if (::link(from.constData(), to.constData()) != 0)
+            failWith(errno, target_);
+        ::unlink(from.constData());
+        placed_ = true;
+        return target_;
+    }
     for (int n = 1; n <= kMaxCandidates; ++n) {
         const QString name = FreeNameCandidate(target_, n);
         const QByteArray to = QFile::encodeName(name);
         // The name is claimed by creating it exclusively; only then does the finished file
         // take it, replacing nothing but the empty file made here.
-        const int claim =
-            ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        const int claim = openOwnerOnlyFd(name, O_WRONLY, true);
         if (claim < 0) {
             if (errno == EEXIST)
                 continue;

@@ -8,6 +8,9 @@ namespace arap::paths {
 enum class Placing {
     /// Over a file of that name: one the operator agreed to replace.
     Replacing,
+    /// Only where no file is, and on that name alone: a taken name fails with EEXIST ("File
+    /// exists") and leaves that file as it was (a key another program made meanwhile).
+    IfFree,
     /// Only where no file is: the name when it is free, else the first free one of
     /// "<stem>_2.<ext>", "<stem>_3.<ext>", …, each taken exclusively, so that no file of another
     /// writer (another run of this program or of another on the folder) is ever replaced.
@@ -24,12 +27,12 @@ struct ScratchKind {
 };
 
 /// A new file written for `target` that is its owner's alone (rw-------) from its first byte,
-/// whatever the umask (which is the process's, shared by every thread, so it is never changed
-/// here): made exclusively beside the target as "<target>.XXXXXX", filled through `write`,
-/// `fd()` or by a writer handed `path()` (writers that open an existing file keep its mode, and
-/// those that write a temporary file of their own, as QSaveFile does, give it the mode of the
-/// file they replace), then given its name by `place`. Until then no file of that name is
-/// touched; a scratch file that is never placed is removed with the object. Every file of the
+/// whatever the umask (made by paths::openOwnerOnlyFd, the owner-only family's one way of making a
+/// file; platform/sys/Paths.h): made exclusively beside the target as "<target>.XXXXXX", filled
+/// through `write`, `fd()` or by a writer handed `path()` (writers that open an existing file keep
+/// its mode, and those that write a temporary file of their own, as QSaveFile does, give it the
+/// mode of the file they replace), then given its name by `place`. Until then no file of that name
+/// is touched; a scratch file that is never placed is removed with the object. Every file of the
 /// program that holds data or the operator's settings is written so (WriteOwnerOnlyFile for a
 /// whole file at once); none gets its mode after it was written.
 class OwnerOnlyScratch {

@@ -77,37 +77,46 @@ bool makeOwnerOnlyFolder(const QString& path) {
            ::chmod(native.constData(), S_IRWXU) == 0;
 }
 
+int openOwnerOnlyFd(const QString& path, int flags, bool newOnly, bool executable) {
+    const mode_t mode = executable ? S_IRWXU : S_IRUSR | S_IWUSR;
+    const QByteArray native = QFile::encodeName(path);
+    flags = (flags & ~(O_CREAT | O_EXCL)) | O_CLOEXEC;
+    // Created exclusively first, so that only a file made here has its mode set.
+    int fd = ::open(native.constData(), flags | O_CREAT | O_EXCL, mode);
+    if (fd < 0) {
+        if (errno != EEXIST || newOnly)
+            return -1;
+        // Opened as it is, keeping its permissions.
+        return ::open(native.constData(), flags);
+    }
+    // The umask may have taken the owner's own bits away; nobody else ever had any. A file made
+    // with its mode keeps it untouched.
+    struct stat st {};
+    if ((::fstat(fd, &st) != 0 || (st.st_mode & 0777) != mode) && ::fchmod(fd, mode) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(native.constData());
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
 bool openOwnerOnly(QFile& file, QIODevice::OpenMode mode) {
     if (!(mode & QIODevice::WriteOnly))
         return false;
-    int flags = O_CLOEXEC | ((mode & QIODevice::ReadOnly) ? O_RDWR : O_WRONLY);
+    int flags = (mode & QIODevice::ReadOnly) ? O_RDWR : O_WRONLY;
     if (mode & QIODevice::Append)
         flags |= O_APPEND;
     else if ((mode & QIODevice::Truncate) || !(mode & QIODevice::ReadOnly))
         flags |= O_TRUNC;
-    const QByteArray native = QFile::encodeName(file.fileName());
     int fd = -1;
-    bool created = false;
-    if (!(mode & QIODevice::ExistingOnly)) {
-        // Created exclusively first, so that only a file made here has its mode set.
-        fd = ::open(native.constData(), flags | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
-        created = fd >= 0;
-        if (fd < 0 && (errno != EEXIST || (mode & QIODevice::NewOnly)))
-            return false;
-    }
-    if (fd < 0)
-        fd = ::open(native.constData(), flags);
+    if (mode & QIODevice::ExistingOnly)
+        fd = ::open(QFile::encodeName(file.fileName()).constData(), flags | O_CLOEXEC);
+    else
+        fd = openOwnerOnlyFd(file.fileName(), flags, bool(mode & QIODevice::NewOnly));
     if (fd < 0)
         return false;
-    // The umask may have taken the owner's own bits away; nobody else gets any. A file made
-    // with its mode keeps it untouched.
-    struct stat st {};
-    if (created && (::fstat(fd, &st) != 0 || (st.st_mode & 0777) != (S_IRUSR | S_IWUSR)) &&
-        ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
-        ::close(fd);
-        ::unlink(native.constData());
-        return false;
-    }
     if (!file.open(fd, mode & ~(QIODevice::NewOnly | QIODevice::ExistingOnly | QIODevice::Truncate),
                    QFileDevice::AutoCloseHandle)) {
         ::close(fd);

@@ -22,7 +22,7 @@ QString SingleInstance::lockPath(const QString& name) {
 
 bool SingleInstance::acquire(const QString& name) {
     const QByteArray path = QFile::encodeName(lockPath(name));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = paths::openOwnerOnlyFd(QFile::decodeName(path), O_RDWR, false);
     if (fd < 0)
         return true; // no runtime folder to lock in: do not keep the program from starting
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -1,16 +1,29 @@
 #include "tools/Startup.h"
 #include "app/Globals.h"
 #include "app/SessionState.h"
+#include "app/ui/WaitBox.h"
 #include "data/FactoryFolder.h"
 #include "platform/db/Database.h"
+#include "platform/db/JournalMode.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/FileLock.h"
+#include "platform/sys/MountTable.h"
+#include "platform/sys/NetworkFileSystem.h"
 #include "platform/sys/SingleInstance.h"
+#include "tests/support/DataFileHolder.h"
+#include "tests/support/UiDriver.h"
+#include "tools/StartupWindows.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace arap;
 
@@ -21,9 +34,18 @@ struct Recorder {
     int prompts = 0;
     int mainWindows = 0;
     bool loginSucceeds = false;
+    QStringList waits;
+    /// Whether the data file still had its journal to change when each wait began.
+    QList<bool> dueAtWait;
+    QString watchedFile;
     StartupSteps steps() {
         StartupSteps s;
         s.showMessage = [this](const QString& t) { messages << t; };
+        s.waitWhile = [this](const QString& text, const std::function<void()>& work) {
+            waits << text;
+            dueAtWait << db::LeavesWalOnNetworkShare(watchedFile);
+            work();
+        };
         s.login = [this] {
             ++logins;
             EditSession().LoginOk = loginSucceeds;
@@ -112,6 +134,130 @@ TEST_F(StartupTest, AShareWhoseLocksDoNotWorkEndsTheStartSayingWhy) {
     paths::SetLocksNotWorkingForTests(false);
     EXPECT_EQ(r.messages, QStringList{paths::LocksNotWorkingText(dir.path())});
     EXPECT_EQ(r.logins, 0);
+}
+
+// A program folder on a FUSE file system that keeps its locks on this computer (sshfs and the
+// others listed) ends the start before the login, naming the file system, as the mount table
+// says; a FUSE file system that passes locks on, and a local disk, start. The mount table is a
+// fixture in the kernel's form.
+TEST_F(StartupTest, AFolderOnAFileSystemWhoseLocksStayLocalEndsTheStartNamingIt) {
+    ASSERT_TRUE(CreateFactoryFolder(dir.path()).ok);
+    const QString real = QDir(dir.path()).canonicalPath();
+    struct Case {
+        const char* source;
+        const char* kind;
+        const char* refusedAs; // empty: starts
+    } cases[] = {
+        {"user@server:/srv/arap", "fuse.sshfs", "sshfs"},
+        {"sshfs#user@server:/srv/arap", "fuse", "sshfs"},
+        {"remote:arap", "fuse.rclone", "rclone"},
+        {"gvfsd-fuse", "fuse.gvfsd-fuse", "gvfsd-fuse"},
+        {"server:/vol", "fuse.glusterfs", ""},
+        {"/dev/sda2", "ext4", ""},
+    };
+    QTemporaryDir tables;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString table = tables.path() + "/mounts";
+        QFile file(table);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("/dev/sda1 / ext4 rw,relatime 0 0\n") + c.source + ' ' +
+                   QFile::encodeName(real).replace(" ", "\\040") + ' ' + c.kind +
+                   " rw,nosuid,nodev,relatime,user_id=1000 0 0\n");
+        file.close();
+        paths::SetMountTableForTests(table);
+        Recorder r;
+        RunStartup(dir.path(), r.steps());
+        paths::SetMountTableForTests(QString());
+        SingleInstance::release();
+        if (*c.refusedAs) {
+            EXPECT_EQ(r.messages,
+                      QStringList{paths::LocksStayLocalText(dir.path(), c.refusedAs)});
+            EXPECT_EQ(r.logins, 0);
+        } else {
+            EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join('\n').toStdString();
+            EXPECT_EQ(r.logins, 1);
+        }
+    }
+}
+
+// On a network share a data file still in WAL mode is put into the rollback journal before
+// anything reads it, behind the start-up's wait box from the start of that step, which may wait
+// for a program that keeps the file open in WAL mode: a file nobody holds starts at once; one
+// held all the while is refused with its reason once the wait ends. A file already in the
+// rollback journal, or a folder on a local disk, needs no wait.
+TEST_F(StartupTest, AWalFileOnAShareIsPreparedBehindTheWaitBoxFromItsStart) {
+    ASSERT_TRUE(CreateFactoryFolder(dir.path()).ok);
+    const QString dataFile = dir.path() + "/TP_datacfg27.1.db";
+    {
+        Recorder local;
+        local.watchedFile = dataFile;
+        RunStartup(dir.path(), local.steps());
+        SingleInstance::release();
+        EXPECT_TRUE(local.waits.isEmpty()) << "a local disk keeps WAL";
+    }
+    {
+        // Another program keeps the file open in WAL mode all the while (started before the
+        // folder is taken for a share, which it would inherit).
+        test::DataFileHolder server(dataFile);
+        ASSERT_TRUE(server.ready());
+        paths::SetNetworkFileSystemForTests(true);
+        Recorder held;
+        held.watchedFile = dataFile;
+        RunStartup(dir.path(), held.steps());
+        SingleInstance::release();
+        EXPECT_EQ(held.waits, QStringList{WaitDataFilesOnShareText});
+        EXPECT_EQ(held.dueAtWait, QList<bool>{true}) << "the box comes before the wait";
+        ASSERT_EQ(held.messages.size(), 1);
+        EXPECT_TRUE(held.messages[0].startsWith(QStringLiteral("另一程序正以只能在本机共用的方式")))
+            << held.messages[0].toStdString();
+        EXPECT_EQ(held.logins, 0);
+        ASSERT_TRUE(server.finish());
+    }
+    Recorder free;
+    free.watchedFile = dataFile;
+    RunStartup(dir.path(), free.steps());
+    SingleInstance::release();
+    EXPECT_EQ(free.waits, QStringList{WaitDataFilesOnShareText});
+    EXPECT_TRUE(free.messages.isEmpty()) << free.messages.join('\n').toStdString();
+    EXPECT_EQ(free.logins, 1);
+    Recorder again;
+    RunStartup(dir.path(), again.steps());
+    SingleInstance::release();
+    paths::SetNetworkFileSystemForTests(std::nullopt);
+    EXPECT_TRUE(again.waits.isEmpty()) << "in the rollback journal already";
+    EXPECT_EQ(again.logins, 1);
+}
+
+// The program's wait at the start: the wait box with its text is on screen, in a window of its
+// own, while the work runs, and goes with it; what the work throws comes back.
+TEST_F(StartupTest, TheStartupWaitShowsItsBoxWhileTheWorkRuns) {
+    std::atomic_bool seen{false};
+    QString shownText;
+    test::UiScript look([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "StartupWait" && w->isVisible())
+                if (TFrm_WaitLoading1* box = WaitOverlayOf(w); box && box->isVisible()) {
+                    shownText = box->text();
+                    seen = true;
+                    return true;
+                }
+        return false;
+    });
+    bool ran = false;
+    RunBehindStartupWaitBox(WaitDataFilesOnShareText, [&] {
+        // Bounded: the box must come while the work still runs.
+        for (int i = 0; i < 6000 && !seen; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ran = true;
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(shownText.startsWith(WaitDataFilesOnShareText.left(10))) << shownText.toStdString();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == "StartupWait" && w->isVisible());
+    EXPECT_THROW(RunBehindStartupWaitBox(QStringLiteral("等"), [] { throw db::DbError("x"); }),
+                 db::DbError);
 }
 
 // A data file that is not the program's ends the start with the engine message and is left

@@ -1,10 +1,16 @@
 #include "backup/BackupMail.h"
 #include "backup/MailMessage.h"
+#include "backup/TransferCancel.h"
 #include "data/DmHelpers.h"
 #include "tests/backup/BackupTestSupport.h"
+#include "tests/support/UiDriver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
 
 namespace arap {
 namespace {
@@ -171,7 +177,8 @@ TEST_F(BackupMailTest, AServerThatNeverAnswersEndsTheTransferInItsBounds) {
     const struct {
         const char* option;
         const char* reason;
-    } cases[] = {{"--silent", "timeout"}, {"--no-accept", "连接邮件服务器超时（1000毫秒）"}};
+    } cases[] = {{"--silent", "等待服务器问候时失败：服务器在2秒内没有应答（127.0.0.1:"},
+                 {"--no-accept", "连接邮件服务器时失败：连接邮件服务器超时（1000毫秒）"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option);
         startServer({c.option});
@@ -183,6 +190,86 @@ TEST_F(BackupMailTest, AServerThatNeverAnswersEndsTheTransferInItsBounds) {
         EXPECT_EQ(test::LogLinesOf("S_10001").size() - before, 1);
         EXPECT_EQ(mailCount(), 0);
     }
+}
+
+// Every refusal says in the operator's words in which step of the exchange it stopped, with the
+// server's words where it gave any.
+TEST_F(BackupMailTest, AFailureNamesItsStepAndTheServersWords) {
+    const struct {
+        const char* what;
+        QStringList serverOptions;
+        std::function<void(TransferSettings&)> change;
+        const char* shown; // the text after "验证失败！详细信息："; "*": begins so
+    } cases[] = {
+        {"server without STARTTLS",
+         {"--no-starttls"},
+         [](TransferSettings&) {},
+         "*启用加密连接（STARTTLS）时失败：服务器不提供加密连接（STARTTLS），密码不能明文发送"},
+        {"wrong password",
+         {},
+         [](TransferSettings& s) { s.mail.password = "Wrong-Pass9"; },
+         "*登录邮箱时失败：邮箱账号或密码不正确。服务器应答：“535"},
+        {"certificate not trusted",
+         {},
+         [](TransferSettings& s) { s.caBundle.clear(); },
+         "*启用加密连接（STARTTLS）时失败：服务器的证书未通过验证"},
+        {"no port there",
+         {},
+         [](TransferSettings& s) { s.mail.port = 1; },
+         "*连接邮件服务器时失败：服务器拒绝连接（该端口没有邮件服务）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startServer(c.serverOptions);
+        TransferSettings s = s_;
+        c.change(s);
+        const QString result = SendBackupMail(s, {}, 0);
+        QString shown = QStringLiteral("验证失败！详细信息：") + QString::fromUtf8(c.shown);
+        if (shown.contains('*'))
+            EXPECT_TRUE(result.startsWith(shown.remove('*'))) << result.toStdString();
+        else
+            EXPECT_EQ(result, shown);
+        EXPECT_TRUE(result.endsWith(QStringLiteral("（127.0.0.1:%1）").arg(s.mail.port)))
+            << result.toStdString();
+        EXPECT_FALSE(result.contains("curl", Qt::CaseInsensitive)) << result.toStdString();
+    }
+}
+
+// A verification waiting on a server that took the connection and never answers ends the moment
+// it is cancelled (the reply time-out is its full 5 minutes): within a second, with the cancel's
+// text and no failure logged. Cancelled before it starts, it connects nowhere.
+TEST_F(BackupMailTest, ACancelEndsTheWaitOnASilentServerAtOnce) {
+    test::PeerProcess silent("silent_server.py", {});
+    ASSERT_GT(silent.port(), 0);
+    TransferSettings s = s_;
+    s.mail.port = silent.port();
+    ASSERT_EQ(s.mail.replyTimeoutSeconds, 300);
+    s.cancel = std::make_shared<TransferCancel>();
+    QString result;
+    std::atomic_bool done{false};
+    std::thread transfer([&] {
+        result = SendBackupMail(s, {}, 0);
+        done = true;
+    });
+    // Connected, and waiting for the greeting.
+    EXPECT_TRUE(test::ProcessUntil([&] { return s.cancel->watchedSockets() == 1; }));
+    EXPECT_FALSE(done);
+    QElapsedTimer sinceCancel;
+    sinceCancel.start();
+    s.cancel->cancel();
+    EXPECT_TRUE(test::ProcessUntil([&] { return bool(done); }));
+    const qint64 took = sinceCancel.elapsed();
+    transfer.join();
+    EXPECT_LT(took, 1000);
+    EXPECT_EQ(result, QStringLiteral("验证已取消。"));
+    EXPECT_EQ(s.cancel->watchedSockets(), 0);
+    EXPECT_TRUE(test::LogLinesOf("S_10001").isEmpty());
+
+    TransferSettings before = s_;
+    before.cancel = std::make_shared<TransferCancel>();
+    before.cancel->cancel();
+    EXPECT_EQ(SendBackupMail(before, {{"", path("a.zip"), "27.1.zip"}}, 1),
+              QStringLiteral("发送已取消。"));
 }
 
 TEST(QuotedPrintable, BreaksLongLinesSoftlyAndEncodesWhatIsNotPlain) {

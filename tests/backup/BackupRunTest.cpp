@@ -685,6 +685,79 @@ TEST_F(BackupRunTest, TemporaryArchivesOfStoppedRunsGoWithTheNextRun) {
               path("arch") + '|' + path("月底"));
 }
 
+// A folder a run noted that is no longer the folder it wrote to is never walked: one now a link
+// (to a folder of the operator's), one reached through a link in a folder above it, another
+// folder under the old name. What lies there stays, scratch-named ZIP files included, and the
+// note goes. A noted folder that is still the one is cleaned, and stays noted.
+TEST_F(BackupRunTest, TheCleanUpNeverFollowsALinkNorWalksAnotherFolderUnderANotedName) {
+    const QByteArray zip("PK\3\4 an operator's archive");
+    const QString scratch = QStringLiteral("/月底.zip.arap-backup-AbC123");
+    struct Case {
+        const char* situation;
+        const char* noted;
+        /// Makes the noted name lead elsewhere; answers the folder the file then lies in.
+        std::function<QString()> change;
+        bool cleaned;
+    } cases[] = {
+        {"a noted folder replaced by a link", "c1/月底",
+         [this] {
+             EXPECT_TRUE(QDir().rename(path("c1/月底"), path("c1/旧")));
+             EXPECT_TRUE(QDir().mkpath(path("c1/外面")));
+             EXPECT_TRUE(QFile::link(path("c1/外面"), path("c1/月底")));
+             return path("c1/外面");
+         },
+         false},
+        {"a folder above a noted one replaced by a link", "c2/上/月底",
+         [this] {
+             EXPECT_TRUE(QDir().rename(path("c2/上"), path("c2/旧上")));
+             EXPECT_TRUE(QDir().mkpath(path("c2/别处/月底")));
+             EXPECT_TRUE(QFile::link(path("c2/别处"), path("c2/上")));
+             return path("c2/别处/月底");
+         },
+         false},
+        {"another folder under a noted name", "c3/月底",
+         [this] {
+             // Made before the old one goes, so it cannot take the old one's inode.
+             EXPECT_TRUE(QDir().mkpath(path("c3/新")));
+             EXPECT_TRUE(QDir(path("c3/月底")).removeRecursively());
+             EXPECT_TRUE(QDir().rename(path("c3/新"), path("c3/月底")));
+             return path("c3/月底");
+         },
+         false},
+        {"a noted folder that is still the one", "c4/月底",
+         [this] { return path("c4/月底"); }, true},
+    };
+    const QDateTime longAgo = QDateTime::currentDateTimeUtc().addSecs(-2 * 3600);
+    QStringList files;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        ASSERT_TRUE(QDir().mkpath(path(c.noted)));
+        NoteBackupFolder(path(c.noted));
+        const QString file = c.change() + scratch;
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(zip);
+        ASSERT_TRUE(f.flush());
+        ASSERT_TRUE(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        f.close();
+        ASSERT_LT(QFileInfo(file).lastModified(), longAgo.addSecs(60));
+        files << file;
+    }
+    ASSERT_TRUE(QDir().mkpath(path("arch")));
+    ASSERT_TRUE(RunBackup(request(BackupKind::BackupData,
+                                  path("arch/27.1_admin_手动备份_20261216093015.zip")),
+                          noChannels())
+                    .logged);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.situation);
+        EXPECT_EQ(QFileInfo::exists(files[i]), !c.cleaned);
+        EXPECT_EQ(
+            scalar("select count(*) from xt_bakfolder where bakfolder=?", {path(c.noted)}).toInt(),
+            c.cleaned ? 1 : 0);
+    }
+}
+
 TEST_F(BackupRunTest, ABackupTakenWhileWorkersSaveHoldsEveryRowCommittedBeforeIt) {
     std::atomic<bool> stop{false};
     std::atomic<int> committed{0};

@@ -1,11 +1,13 @@
 #include "app/Globals.h"
 #include "app/SessionState.h"
 #include "app/Worker.h"
+#include "app/ui/WaitBox.h"
 #include "app/ui/WindowRegistry.h"
 #include "backup/BackupWindows.h"
 #include "backup/Clt_BakCfg.h"
 #include "platform/ini/IniFile.h"
 #include "platform/secret/SecretStore.h"
+#include "tests/backup/BackupTestSupport.h"
 #include "tests/support/DesktopOpenerRecorder.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StoredOperator.h"
@@ -14,11 +16,17 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <utility>
+#include <vector>
 
 namespace arap {
 namespace {
@@ -158,6 +166,67 @@ TEST_F(BakCfgWindowTest, TheLinksHandTheirPagesToTheDesktop) {
     EXPECT_EQ(test::Part<QLabel>(window, "LB_OfficialURL")->text(), OfficialSiteAddress);
     QTest::mouseClick(test::Part<QLabel>(window, "LB_CopyRight_S"), Qt::LeftButton);
     EXPECT_EQ(boxes.texts, QStringList{CopyrightText});
+}
+
+// A verification of a mail or FTP server that took the connection and never answers is
+// cancelled from its wait box: the box's close button ends it at once (the reply time-outs are
+// minutes), the window is free again and says so in Chinese. 退出 during a verification cancels
+// it and closes the window once it has ended.
+TEST_F(BakCfgWindowTest, AVerificationOfASilentServerIsCancelledFromTheWaitBox) {
+    const struct {
+        const char* channel;
+        const char* button;
+        const char* hostEdit;
+        const char* portEdit;
+        std::vector<std::pair<const char*, const char*>> fields;
+        bool byExit;
+    } cases[] = {
+        {"mail", "BitBtn3", "Edit1", "Edit7",
+         {{"Edit2", "backup@example.com"}, {"Edit3", "Pass-1234"}, {"Edit4", "boss@example.com"}},
+         false},
+        {"ftp", "BitBtn4", "Edit5", "Edit8",
+         {{"Edit9", "backup"}, {"Edit10", "Pass-1234"}, {"Edit11", "备份"}},
+         false},
+        {"mail, by 退出", "BitBtn3", "Edit1", "Edit7",
+         {{"Edit2", "backup@example.com"}, {"Edit3", "Pass-1234"}, {"Edit4", "boss@example.com"}},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.channel);
+        QTemporaryDir work;
+        const QString accepted = work.path() + "/accepted";
+        test::PeerProcess silent("silent_server.py", {accepted});
+        ASSERT_GT(silent.port(), 0);
+        edit(c.hostEdit)->setText("127.0.0.1");
+        edit(c.portEdit)->setText(QString::number(silent.port()));
+        for (const auto& [name, value] : c.fields)
+            edit(name)->setText(QString::fromUtf8(value));
+        test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+        test::Part<QPushButton>(window, c.button)->click();
+        ASSERT_TRUE(window->busy());
+        TFrm_WaitLoading1* box = WaitOverlayOf(window.get());
+        ASSERT_TRUE(box && box->isVisible());
+        EXPECT_TRUE(box->cancels());
+        // The server has taken the connection: the verification waits on it.
+        ASSERT_TRUE(test::ProcessUntil([&] { return QFileInfo::exists(accepted); }));
+        QElapsedTimer sinceCancel;
+        sinceCancel.start();
+        if (c.byExit)
+            test::Part<QPushButton>(window, "BitBtn2")->click();
+        else
+            box->SpeedButton1Click();
+        EXPECT_TRUE(test::ProcessUntil([&] { return !window->busy(); }));
+        EXPECT_LT(sinceCancel.elapsed(), 5000) << "ended by the cancel, not a time-out";
+        WaitForWorkers();
+        if (c.byExit) {
+            EXPECT_TRUE(boxes.texts.filter(QStringLiteral("取消")).isEmpty());
+            EXPECT_FALSE(window->isVisible());
+            window->show();
+        } else {
+            EXPECT_EQ(boxes.texts.last(), QStringLiteral("验证已取消。"));
+            EXPECT_TRUE(window->isVisible());
+        }
+    }
 }
 
 TEST_F(BakCfgWindowTest, TheRibbonCommandOpensTheWindow) {

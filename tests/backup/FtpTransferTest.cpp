@@ -1,12 +1,18 @@
 #include "backup/FtpTransfer.h"
 #include "backup/FtpClient.h"
+#include "backup/TransferCancel.h"
 #include "platform/sys/Paths.h"
 #include "tests/backup/BackupTestSupport.h"
 #include "tests/support/FileMode.h"
 #include "tests/support/ModeWatch.h"
+#include "tests/support/UiDriver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
 
 namespace arap {
 namespace {
@@ -128,8 +134,8 @@ TEST_F(FtpTransferTest, ARefusedSecondBlockLeavesTheFirstAndTheNextFileIsTried) 
     startServer({"--refuse-appe", "2"});
     const QString local = archive("big.zip", 2 * kBlock + 5);
     const QString result = FtpVerifyAndUpload(s_, {{"", local, ""}, {"", path("gone.zip"), ""}}, 1);
-    EXPECT_EQ(result, QStringLiteral("序号1：上传失败！详细信息：Quota exceeded."
-                                     "序号4：上传图文失败！原始图文不存在！"));
+    EXPECT_EQ(result, QStringLiteral("序号1：上传失败！详细信息：上传文件时失败：服务器应答："
+                                     "“Quota exceeded.”序号4：上传图文失败！原始图文不存在！"));
     EXPECT_EQ(remote(QStringLiteral("备份/big.zip")), test::ReadAll(local).left(kBlock));
     EXPECT_EQ(test::LogLinesOf("S_10009").size(), 1);
     EXPECT_TRUE(QDir(path("F_BlockList")).isEmpty());
@@ -147,27 +153,27 @@ TEST_F(FtpTransferTest, ConnectionAndFolderFailuresReplaceTheResult) {
          {"--refuse-mkd"},
          [](TransferSettings&) {},
          0,
-         QStringLiteral("验证失败！详细信息：Permission denied.")},
+         QStringLiteral("验证失败！详细信息：进入目标文件夹时失败：服务器应答：“Permission denied.”")},
         {"refused MKD before the first file",
          {"--refuse-mkd"},
          [](TransferSettings&) {},
          1,
-         QStringLiteral("序号1：上传图文失败！详细信息：Permission denied.")},
+         QStringLiteral("序号1：上传图文失败！详细信息：进入目标文件夹时失败：服务器应答：“Permission denied.”")},
         {"wrong password",
          {},
          [](TransferSettings& s) { s.ftp.password = "Wrong-Pass9"; },
          0,
-         QStringLiteral("验证失败！详细信息：Authentication failed.")},
+         QStringLiteral("验证失败！详细信息：登录FTP服务器时失败：服务器应答：“Authentication failed.”")},
         {"line break in the folder",
          {},
          [](TransferSettings& s) { s.ftp.folder = "a\r\nDELE x"; },
          0,
-         QStringLiteral("验证失败！详细信息：the FTP folder holds a line break or NUL: refused")},
+         QStringLiteral("验证失败！详细信息：FTP文件夹的名称中含有换行符或空字符，已拒绝")},
         {"certificate not trusted",
          {"--tls"},
          [](TransferSettings& s) { s.caBundle.clear(); },
          0,
-         "*" + QStringLiteral("验证失败！详细信息：TLS handshake with 127.0.0.1 failed")},
+         "*" + QStringLiteral("验证失败！详细信息：启用加密连接（AUTH TLS）时失败：服务器127.0.0.1的证书未通过验证")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -197,7 +203,7 @@ TEST_F(FtpTransferTest, AReplyThatNeverEndsEndsTheTransferWithItsReason) {
         TransferSettings s = s_;
         s.ftp.port = endless.port();
         EXPECT_EQ(FtpVerifyAndUpload(s, {{"", archive("a.zip", 10), ""}}, 0),
-                  QStringLiteral("验证失败！详细信息：服务器的应答过长。"));
+                  QStringLiteral("验证失败！详细信息：等待服务器问候时失败：服务器的应答过长。"));
     }
     test::PeerProcess drip("ftp_endless_reply.py", {"drip"});
     ASSERT_GT(drip.port(), 0);
@@ -208,8 +214,38 @@ TEST_F(FtpTransferTest, AReplyThatNeverEndsEndsTheTransferWithItsReason) {
         client.connect(settings, s_.caBundle);
         ADD_FAILURE() << "the greeting never ends, yet the connection was made";
     } catch (const std::exception& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("服务器未在限定时间内完成应答。"));
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("等待服务器问候时失败：服务器未在限定时间内完成应答。"));
     }
+}
+
+// A verification waiting on an FTP server that took the connection and never greets (the reply
+// time-out is a minute) ends the moment it is cancelled: within a second, with the cancel's text
+// and no failure logged.
+TEST_F(FtpTransferTest, ACancelEndsTheWaitOnASilentServerAtOnce) {
+    test::PeerProcess silent("silent_server.py", {});
+    ASSERT_GT(silent.port(), 0);
+    TransferSettings s = s_;
+    s.ftp.port = silent.port();
+    s.cancel = std::make_shared<TransferCancel>();
+    QString result;
+    std::atomic_bool done{false};
+    std::thread transfer([&] {
+        result = FtpVerifyAndUpload(s, {}, 0);
+        done = true;
+    });
+    EXPECT_TRUE(test::ProcessUntil([&] { return s.cancel->watchedSockets() == 1; }));
+    EXPECT_FALSE(done);
+    QElapsedTimer sinceCancel;
+    sinceCancel.start();
+    s.cancel->cancel();
+    EXPECT_TRUE(test::ProcessUntil([&] { return bool(done); }));
+    const qint64 took = sinceCancel.elapsed();
+    transfer.join();
+    EXPECT_LT(took, 1000);
+    EXPECT_EQ(result, QStringLiteral("验证已取消。"));
+    EXPECT_EQ(s.cancel->watchedSockets(), 0);
+    EXPECT_TRUE(test::LogLinesOf("S_10008").isEmpty());
 }
 
 TEST_F(FtpTransferTest, TlsIsUsedWheneverTheServerOffersIt) {

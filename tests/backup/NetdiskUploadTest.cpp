@@ -113,7 +113,10 @@ TEST_F(NetdiskTest, TokenAnswersGiveTheirResultRows) {
         answer("token", c.body);
         const int logBefore = test::LogLinesOf("S_10003").size();
         NetdiskToken token = s_.netdisk.token;
+        const int writesBefore = IniFile::writeCount();
         const QString result = GetNetdiskToken(s_, 0, &token);
+        // The four keys of a stored token go in one write of the file, none of a refused one.
+        EXPECT_EQ(IniFile::writeCount() - writesBefore, c.stored ? 1 : 0);
         if (c.result.startsWith('*'))
             EXPECT_TRUE(result.startsWith(c.result.mid(1))) << result.toStdString();
         else

@@ -297,7 +297,8 @@ TEST_F(RestoreTest, UnfitDataFilesChangeNothing) {
     changed(path("noamounts.bak"),
             {"drop index idx_ss_sale_side_company_sums",
              "drop index idx_ss_sale_state_company_sums", "drop index idx_ss_sale_open_amounts",
-             "alter table ss_sale drop column j_w_amt", "alter table ss_sale drop column t_amt"});
+             // The row-version trigger compares the columns' values.
+             "drop trigger ss_sale_rowver_on_change", "alter table ss_sale drop column j_w_amt", "alter table ss_sale drop column t_amt"});
     changed(path("trigger.bak"), {"create trigger wipe after insert on ss_sale begin "
                                   "delete from aa_company; end"});
     changed(path("view.bak"), {"create view aa_company_all as select * from aa_company"});
@@ -392,7 +393,9 @@ TEST_F(RestoreTest, EveryFileARestoreWritesIsOwnerOnly) {
 // A backup made by an earlier data version is restored as it is and brought up to the version
 // at the next start: the triggers version 8 kept the partners' totals by (which the restore
 // takes as the program's own) are dropped, the index of the open bills that version 10 added is
-// made, the row versions that version 11 added are given to every record, and, whatever steps
+// made, the row versions that version 11 added are given to every record, the triggers of
+// versions 11 and 12 that raised them on any assignment give way to those that count changes
+// and the print styles get theirs (version 13), and, whatever steps
 // the upgrade ran, the totals summed afresh from the bills in force. A backup of the current
 // version whose totals are stale (restored without them being summed) is healed by the next save
 // of a bill of the partner.
@@ -403,6 +406,8 @@ TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed
         bool partnerTriggers;
         QString afterStart; // partner 5's totals after the next start
     } cases[] = {
+        {"version 12, with the row-version triggers that counted every assignment", 12, false,
+         "10.3 0.2 10.1"},
         {"version 10, without the row versions", 10, false, "10.3 0.2 10.1"},
         {"version 9, without the index of the open bills", 9, false, "10.3 0.2 10.1"},
         {"version 8 with its partner-total triggers", 8, true, "10.3 0.2 10.1"},
@@ -425,6 +430,8 @@ TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed
                 c->execute("drop index idx_ss_sale_open_amounts");
             if (k.version < RowVersionDataVersion)
                 test::StripRowVersions(*c);
+            else if (k.version < DataVersion)
+                test::MakeDataVersionTwelve(*c);
             c->execute("delete from aa_company where companyid=5");
             c->execute("delete from ss_sale");
             c->execute("insert into aa_company(companyid,name) values(5,'甲')");
@@ -454,6 +461,11 @@ TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed
                       0);
             EXPECT_TRUE(c.hasColumn("ss_sale", RowVersionColumn));
             EXPECT_TRUE(c.hasColumn("xt_log", RowVersionColumn));
+            EXPECT_TRUE(c.hasColumn("pr_printcfg", RowVersionColumn));
+            EXPECT_EQ(c.scalar("select count(*) from sqlite_master where type='trigger' and "
+                               "name like '%rowver%' and name not like '%on_change'")
+                          .toInt(),
+                      0);
             EXPECT_EQ(c.scalar("select printf('%.1f %.1f %.1f',t_s_amt,t_f_amt,t_balance) from "
                                "aa_company where companyid=5")
                           .toString(),

@@ -38,6 +38,8 @@ protected:
         conn->execute("insert into aa_company(companyid,name,tablecode,khflag,csflag,bank_name,"
                       "bank_no,ywy_name) values(1,'甲商行','K001',1,0,'工行','6222',"
                       "'小王'),(2,'乙供应商','G001',0,1,'农行','9555','')");
+        // The partner's salesman, whom its pick puts on the bill, is a staff member.
+        conn->execute("insert into aa_staff(staffid,name,useflag) values(2,'小王',0)");
         sale(10, 0, 1, 100);
         sale(11, 0, 1, 80);
         sale(12, 1, 2, 50);

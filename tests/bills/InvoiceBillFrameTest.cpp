@@ -31,6 +31,8 @@ protected:
         EditSession().amtminus = false;
         conn->execute("insert into aa_company(companyid,name,tablecode,khflag,csflag,ywy_name) "
                       "values(1,'甲商行','K001',1,0,'小王'),(2,'乙供应商','G001',0,1,'')");
+        // The partner's salesman, whom its pick puts on the bill, is a staff member.
+        conn->execute("insert into aa_staff(staffid,name,useflag) values(2,'小王',0)");
         sale(10, 0, 1, 100, true);
         sale(11, 0, 1, 80, true);
         sale(12, 0, 1, 60); // untaxed: never offered

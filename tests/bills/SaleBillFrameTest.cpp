@@ -49,6 +49,9 @@ protected:
         EditSession().point_amt = 2;
         exec("insert into aa_company (companyid,name,tablecode,khflag,act_s_days,s_disc,"
              "ywy_name,department_name) values (7,'甲商行','K001',1,30,0.9,'小王','销售部')");
+        // The partner's salesman and department, which its pick puts on the bill, are stored.
+        exec("insert into aa_staff (staffid,name,useflag) values (2,'小王',0)");
+        exec("insert into aa_department (departmentid,name) values (2,'销售部')");
         exec("insert into aa_goods (goodsid,name,tablecode,goodsmodal,unit_name,sprice,pprice) "
              "values (1,'螺丝','P001','M6','箱',12.5,10),(2,'螺母','P002','M8','个',3,2)");
     }

@@ -294,6 +294,21 @@ const std::map<std::string, std::function<QString(int)>>& otherChanges() {
              return DeleteWithReferenceCheck(QStringLiteral("aa_goods"),
                                              {{QStringLiteral("goodsid"), goods}});
          }},
+        {"delete-business-item",
+         [](int item) {
+             return DeleteWithReferenceCheck(QStringLiteral("aa_chargeitem"),
+                                             {{QStringLiteral("chargeitemid"), item}});
+         }},
+        {"delete-staff",
+         [](int staff) {
+             return DeleteWithReferenceCheck(QStringLiteral("aa_staff"),
+                                             {{QStringLiteral("staffid"), staff}});
+         }},
+        {"delete-department",
+         [](int department) {
+             return DeleteWithReferenceCheck(QStringLiteral("aa_department"),
+                                             {{QStringLiteral("departmentid"), department}});
+         }},
         {"disable-partner",
          [](int partner) {
              RecordWindow w = openRecord(CompanyRecordKind(), partner);
@@ -406,6 +421,11 @@ protected:
         conn->execute("insert into aa_goods(goodsid,name) values(1,'产品1'),(2,'产品2'),"
                       "(3,'产品3')");
         conn->execute("insert into aa_chargeaccount(chargeaccountid,name) values(1,'基本户')");
+        conn->execute("insert into aa_chargeitem(chargeitemid,name) values(1,'货款'),(2,'运费')");
+        conn->execute("insert into aa_staff(staffid,name,useflag) values(2,'张三',0),"
+                      "(3,'李四',0)");
+        conn->execute("insert into aa_department(departmentid,name) values(1,'销售部'),"
+                      "(2,'采购部')");
         conn->execute("insert into aa_companytype(companytypeid,name,parentid,tablecode,"
                       "levelcode) values(1,'批发',-1,'01','01')");
         // Bill 10: a line of 100 and one of 500, partner 1.
@@ -616,6 +636,70 @@ const TwoProgramCase Cases[] = {
      QStringLiteral("保存失败！往来单位【单位3】已被其他操作员删除或停用，请重新选择！"),
      [](TwoProgramSaveTest& t) {
          EXPECT_EQ(t.value("select count(*) from ss_charge where companyid=3").toInt(), 0);
+     },
+     false},
+    {"new bill of a business item the other program deleted",
+     [] {
+         SaleSaveInput in = newSale(1, QStringLiteral("单位1"));
+         in.header.ywxm_name = QStringLiteral("运费");
+         addLine(in, 1, QStringLiteral("产品1"), 1, 80);
+         return [in] { return saveSale(in, Me); };
+     },
+     "delete-business-item", 2,
+     QStringLiteral("保存失败！业务项目【运费】已被其他操作员删除或停用，请重新选择！"),
+     [](TwoProgramSaveTest& t) { EXPECT_EQ(t.value("select count(*) from ss_sale").toInt(), 3); },
+     false},
+    {"bill's salesman set to a staff member the other program deleted",
+     [] {
+         return [in = openSale(10)]() mutable {
+             in.header.ywy_name = QStringLiteral("李四");
+             return saveSale(in, Me);
+         };
+     },
+     "delete-staff", 3,
+     QStringLiteral("保存失败！员工【李四】已被其他操作员删除或停用，请重新选择！"),
+     [](TwoProgramSaveTest& t) {
+         EXPECT_EQ(t.value("select ifnull(ywy_name,'') from ss_sale where saleid=10").toString(),
+                   QString());
+     },
+     false},
+    {"new receipt of a department the other program deleted",
+     [] {
+         ChargeSaveInput in = newCharge(2, 1, QStringLiteral("单位1"), 50);
+         in.header.department_name = QStringLiteral("采购部");
+         in.header.jbr_name = QStringLiteral("张三");
+         return [in] { return saveCharge(in, Me); };
+     },
+     "delete-department", 2,
+     QStringLiteral("保存失败！部门【采购部】已被其他操作员删除或停用，请重新选择！"),
+     [](TwoProgramSaveTest& t) { EXPECT_EQ(t.value("select count(*) from ss_charge").toInt(), 1); },
+     false},
+    {"new receipt's person in charge deleted by the other program",
+     [] {
+         ChargeSaveInput in = newCharge(2, 1, QStringLiteral("单位1"), 50);
+         in.header.jbr_name = QStringLiteral("李四");
+         in.header.ywxm_name = QStringLiteral("货款");
+         return [in] { return saveCharge(in, Me); };
+     },
+     "delete-staff", 3,
+     QStringLiteral("保存失败！员工【李四】已被其他操作员删除或停用，请重新选择！"),
+     [](TwoProgramSaveTest& t) { EXPECT_EQ(t.value("select count(*) from ss_charge").toInt(), 1); },
+     false},
+    {"bill citing names the other program kept saves",
+     [] {
+         SaleSaveInput in = newSale(1, QStringLiteral("单位1"));
+         in.header.ywxm_name = QStringLiteral("货款");
+         in.header.jbr_name = QStringLiteral("张三");
+         in.header.department_name = QStringLiteral("销售部");
+         addLine(in, 1, QStringLiteral("产品1"), 1, 80);
+         return [in] { return saveSale(in, Me); };
+     },
+     "delete-staff", 3, QString(),
+     [](TwoProgramSaveTest& t) {
+         EXPECT_EQ(t.value("select count(*) from ss_sale where ywxm_name='货款' and "
+                           "jbr_name='张三' and department_name='销售部'")
+                       .toInt(),
+                   1);
      },
      false},
     {"new line of a product the other program deleted",

@@ -16,6 +16,8 @@ public:
     void SetUp() override {
         LineAdjustTest::SetUp();
         sale(11, 1, 1, 80, true);
+        // The person in charge the window picks.
+        conn->execute("insert into aa_staff(staffid,name,useflag,jbr_flag) values(2,'张''三',0,1)");
         session.AmountUnitText.clear();
     }
     /// A write-off of `amount` on bill `saleId` of `side` as the window would fill it.

@@ -47,6 +47,9 @@ protected:
         db::Connection(PoolDataDef)
             .execute("update ss_saledetail set newprice=price,abqty=4,abamt=10,lossqty=1,"
                      "lossamt=2.5,lossrate=0.1");
+        // The default person in charge is a staff member.
+        db::Connection(PoolDataDef)
+            .execute("insert into aa_staff(staffid,name,useflag,jbr_flag) values(2,'经办甲',0,1)");
         RegisterBillsWindows();
     }
     void TearDown() override {

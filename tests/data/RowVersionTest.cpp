@@ -53,6 +53,7 @@ TEST_F(RowVersionTest, EveryShownColumnRaisesTheVersionAndTheOthersLeaveIt) {
         {"ss_badact", {}},
         {"xt_accountset", {}},
         {"xt_billconfig", {}},
+        {"pr_printcfg", {}},
     };
     auto c = open();
     QSet<QString> versioned;
@@ -80,6 +81,50 @@ TEST_F(RowVersionTest, EveryShownColumnRaisesTheVersionAndTheOthersLeaveIt) {
             c->execute("update " + table + " set " + column + "=? where " + key + "=1", {7777});
             EXPECT_EQ(version(*c, table, key), before + (columns.contains(column) ? 0 : 1));
         }
+    }
+}
+
+// A write that gives a record's columns the values they hold (a bulk write such as 刷新助记码
+// assigns every row) leaves its version: a window open on it still saves. A value of another
+// storage class is another value.
+TEST_F(RowVersionTest, AnAssignmentOfTheStoredValueLeavesTheVersion) {
+    auto c = open();
+    QStringList versioned;
+    {
+        db::Statement st = c->prepare(
+            "select m.name from sqlite_master m where m.type='table' and m.name<>'xt_log' and "
+            "exists (select 1 from pragma_table_info(m.name) p where p.name='rowver')");
+        while (st.step())
+            versioned << st.value(0).toString();
+    }
+    ASSERT_EQ(versioned.size(), 20);
+    for (const QString& table : versioned) {
+        const QStringList all = c->columns(table);
+        const QString key = all.first();
+        c->execute("delete from " + table + " where " + key + "=1");
+        c->execute("insert into " + table + "(" + key + ") values(1)");
+        for (const QString& column : all.mid(1)) {
+            if (column == RowVersionColumn)
+                continue;
+            SCOPED_TRACE((table + '.' + column).toStdString());
+            // NULL as stored, then a number twice.
+            qint64 before = version(*c, table, key);
+            c->execute("update " + table + " set " + column + "=" + column + " where " + key +
+                       "=1");
+            EXPECT_EQ(version(*c, table, key), before);
+            c->execute("update " + table + " set " + column + "=? where " + key + "=1", {55});
+            before = version(*c, table, key);
+            c->execute("update " + table + " set " + column + "=? where " + key + "=1", {55});
+            EXPECT_EQ(version(*c, table, key), before);
+        }
+        // Every column assigned at once, as a repair's or a refresh's statement may.
+        const qint64 before = version(*c, table, key);
+        QStringList sets;
+        for (const QString& column : all.mid(1))
+            if (column != RowVersionColumn)
+                sets << column + "=" + column;
+        c->execute("update " + table + " set " + sets.join(',') + " where " + key + "=1");
+        EXPECT_EQ(version(*c, table, key), before) << table.toStdString();
     }
 }
 
@@ -118,6 +163,36 @@ TEST_F(RowVersionTest, AFileOfVersionTenGetsItsRowVersionsAtTheNextStart) {
         SaveRecord(edit).msg,
         QStringLiteral("保存失败！该单据已被其他操作员【管理员】修改，请关闭后重新打开再修改！"));
     EXPECT_EQ(c->scalar("select m_remark from ss_sale where saleid=1").toString(), "一");
+}
+
+// A file of data version 12 kept the triggers that raised a version on any assignment, and had
+// neither the print styles' version nor the backup folders' identity: its next start replaces
+// the triggers and adds the columns, and the file is then as a fresh one.
+TEST_F(RowVersionTest, AFileOfVersionTwelveGetsTheTriggersThatCountChangesAtTheNextStart) {
+    QString fresh;
+    {
+        auto c = open();
+        fresh = schemaText(*c);
+        ASSERT_EQ(c->scalar("select count(*) from sqlite_master where type='trigger' and name "
+                            "like '%rowver%'")
+                      .toInt(),
+                  20);
+        test::MakeDataVersionTwelve(*c);
+        c->execute("insert into aa_unit(unitid,name,namecode) values(1,'个','G')");
+        c->execute("update aa_unit set namecode='G' where unitid=1");
+        ASSERT_EQ(version(*c, "aa_unit", "unitid"), 1) << "the old trigger counts any assignment";
+        c->execute("update xt_accountset set cfgvalues='12' where typeflag=1 and cfgkey='dbver'");
+    }
+    dm_->ReleaseConnections();
+    ApplyUpgradeScripts();
+    EXPECT_TRUE(test::ErrorLogLines().isEmpty());
+    auto c = open();
+    EXPECT_EQ(schemaText(*c), fresh);
+    c->execute("update aa_unit set namecode='G' where unitid=1");
+    EXPECT_EQ(version(*c, "aa_unit", "unitid"), 1);
+    c->execute("update aa_unit set namecode='GE' where unitid=1");
+    EXPECT_EQ(version(*c, "aa_unit", "unitid"), 2);
+    EXPECT_EQ(c->scalar("select rowver from pr_printcfg where printcfgid=1").toLongLong(), 0);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/sys/OwnerOnlyScratch.h"
+#include "platform/sys/Paths.h"
 #include "tests/support/FileMode.h"
 #include "tests/support/ModeWatch.h"
 
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace arap {
@@ -71,6 +73,56 @@ TEST(OwnerOnlyScratch, WrittenOwnerOnlyAndPlacedAsAsked) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList({"a.zip", "a_2.zip", "a_3.zip"}));
     EXPECT_EQ(read(target), "ours");
+}
+
+// Placed only where no file is, on its name alone (a key file): a free name takes the whole file
+// at once; a taken one fails, leaving that file as it was and no scratch behind.
+TEST(OwnerOnlyScratch, PlacedIfFreeTakesAFreeNameOnlyAndLeavesATakenOne) {
+    const test::CommonUmask umask022;
+    QTemporaryDir dir;
+    const QString target = dir.filePath("secret.key");
+    {
+        test::ModeWatch watch({dir.path()});
+        paths::OwnerOnlyScratch scratch(target, {.mark = QStringLiteral(".new-")});
+        scratch.write("first");
+        EXPECT_EQ(scratch.place(paths::Placing::IfFree), target);
+        EXPECT_EQ(watch.faults(), QStringList());
+    }
+    EXPECT_EQ(test::FileMode(target), 0600);
+    {
+        paths::OwnerOnlyScratch scratch(target, {.mark = QStringLiteral(".new-")});
+        scratch.write("second");
+        EXPECT_THROW(scratch.place(paths::Placing::IfFree), std::runtime_error);
+    }
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "first");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"secret.key"});
+}
+
+// The family's one way of making a file: made with its mode whatever the umask, an existing file
+// opened as it is (its mode kept) unless only a new one will do.
+TEST(OwnerOnlyScratch, TheFamilysOpenMakesFilesWithTheirModeAndKeepsAnExistingOnesMode) {
+    const test::CommonUmask umask022;
+    QTemporaryDir dir;
+    const QString made = dir.filePath("made.log");
+    int fd = paths::openOwnerOnlyFd(made, O_WRONLY | O_APPEND, false);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_EQ(test::FileMode(made), 0600);
+    const QString runnable = dir.filePath("tool");
+    fd = paths::openOwnerOnlyFd(runnable, O_WRONLY, true, true);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_EQ(test::FileMode(runnable), 0700);
+    ASSERT_TRUE(QFile::setPermissions(made, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup));
+    fd = paths::openOwnerOnlyFd(made, O_RDWR, false);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_EQ(test::FileMode(made), 0640) << "an existing file keeps its mode";
+    EXPECT_EQ(paths::openOwnerOnlyFd(made, O_RDWR, true), -1);
+    EXPECT_EQ(errno, EEXIST);
 }
 
 // A whole file at once, an updater runnable by its owner, a scratch named by its writer: each

@@ -194,32 +194,112 @@ TEST_F(PrintCfgModelTest, AnImportedTemplateBecomesTheNewStylesFile) {
 
 TEST_F(PrintCfgModelTest, AnEditWritesOnlyTheColumnsThatChanged) {
     addStyle(10, "标准", 1, 2, "ss_sale_f2.fr3");
+    db::Connection(PoolDataDef).execute("update pr_printcfg set remark='原说明' where printcfgid=10");
     MemTable row = LoadPrintStyleRow(10);
-    // Someone else changes the description after the editor read the row.
-    db::Connection(PoolDataDef)
-        .execute("update pr_printcfg set remark='别处改的' where printcfgid=10");
     PrintStyleSave save;
     save.EditFlag = 1;
     save.PrintCfgId = 10;
     save.StyleKind = 1;
-    save.values = {QStringLiteral("O'Neil 样式"), QStringLiteral("抬头"), QStringLiteral("说明"),
+    save.values = {QStringLiteral("O'Neil 样式"), QStringLiteral("抬头"), QStringLiteral("原说明"),
                    true};
     ASSERT_EQ(SavePrintStyleRow(save, row), QString());
     EXPECT_EQ(stored(10, "stylename").toString(), "O'Neil 样式");
     EXPECT_EQ(stored(10, "defaultstyle").toInt(), -1);
-    EXPECT_EQ(stored(10, "remark").toString(), "别处改的");
+    EXPECT_EQ(stored(10, "remark").toString(), "原说明");
     EXPECT_EQ(stored(10, "PrintFile").toString(), "ss_sale_f2.fr3");
     EXPECT_EQ(stored(10, "curno").toInt(), 2);
+    EXPECT_EQ(stored(10, "rowver").toInt(), 2); // the remark written above, then the edit
     EXPECT_EQ(readFile("Print/ss_sale_f2.fr3"), "template ss_sale_f2.fr3");
-    // The stored row comes back for the list.
-    EXPECT_EQ(row.text(0, "remark"), "别处改的");
+    // The stored row comes back for the list, with its new version.
+    EXPECT_EQ(row.text(0, "stylename"), "O'Neil 样式");
+    EXPECT_EQ(row.integer(0, "rowver"), 2);
 
     // Nothing changed: "no", without touching the database at all.
     db::Connection(PoolDataDef).execute("alter table pr_printcfg rename to pr_printcfg_away");
-    save.values.remark = QStringLiteral("别处改的");
     const MemTable before = row;
     EXPECT_EQ(SavePrintStyleRow(save, row), "no");
     EXPECT_EQ(row.text(0, "stylename"), before.text(0, "stylename"));
+}
+
+// Two editors of one style, of one program or of two: the one that saves later than the other
+// read it is refused and writes nothing, whatever columns each changed; opened again, it saves.
+// An editor that changed nothing writes nothing and leaves the other savable.
+TEST_F(PrintCfgModelTest, TwoEditorsOfOneStyleTheLaterIsRefused) {
+    const QString changed =
+        QStringLiteral("保存失败！该样式已被其他操作员修改，请关闭后重新打开再修改！");
+    const QString deleted = QStringLiteral("保存失败！该样式已被其他操作员删除，请关闭后重新打开！");
+    struct Editor {
+        QString name = QStringLiteral("标准");
+        QString header = QStringLiteral("抬头");
+        QString remark = QStringLiteral("说明");
+        bool defaultStyle = false;
+    };
+    const struct {
+        const char* situation;
+        Editor first;
+        /// The first editor's save is a delete of the style (删除样式) instead.
+        bool firstDeletes;
+        Editor second;
+        QString secondShown;
+    } cases[] = {
+        {"both rename", {QStringLiteral("甲名")}, false, {QStringLiteral("乙名")}, changed},
+        {"each its own column",
+         {QStringLiteral("标准"), QStringLiteral("甲抬头")},
+         false,
+         {QStringLiteral("标准"), QStringLiteral("抬头"), QStringLiteral("乙说明")},
+         changed},
+        {"the first makes it the default",
+         {QStringLiteral("标准"), QStringLiteral("抬头"), QStringLiteral("说明"), true},
+         false,
+         {QStringLiteral("标准"), QStringLiteral("乙抬头")},
+         changed},
+        {"the first changes nothing", {}, false, {QStringLiteral("乙名")}, QString()},
+        {"the first deletes it", {}, true, {QStringLiteral("乙名")}, deleted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.situation);
+        db::Connection(PoolDataDef).execute("delete from pr_printcfg");
+        addStyle(10, "标准", 0, 1, "ss_sale_s1.fr3");
+        db::Connection(PoolDataDef)
+            .execute("update pr_printcfg set MydefineName='抬头',remark='说明' where "
+                     "printcfgid=10");
+        const auto saveOf = [](const Editor& e) {
+            PrintStyleSave save;
+            save.EditFlag = 1;
+            save.PrintCfgId = 10;
+            save.StyleKind = 0;
+            save.values = {e.name, e.header, e.remark, e.defaultStyle};
+            return save;
+        };
+        // Both open the style before either saves.
+        MemTable firstRow = LoadPrintStyleRow(10);
+        MemTable secondRow = LoadPrintStyleRow(10);
+        if (c.firstDeletes) {
+            db::Connection(PoolDataDef).execute("delete from pr_printcfg where printcfgid=10");
+        } else {
+            const QString first = SavePrintStyleRow(saveOf(c.first), firstRow);
+            EXPECT_TRUE(first.isEmpty() || first == "no") << first.toStdString();
+        }
+        const QString before = stored(10, "stylename||'/'||MydefineName||'/'||remark||'/'||"
+                                          "defaultstyle||'/'||rowver")
+                                   .toString();
+        EXPECT_EQ(SavePrintStyleRow(saveOf(c.second), secondRow), c.secondShown);
+        if (c.secondShown.isEmpty()) {
+            EXPECT_EQ(stored(10, "stylename").toString(), c.second.name);
+            continue;
+        }
+        EXPECT_EQ(stored(10, "stylename||'/'||MydefineName||'/'||remark||'/'||defaultstyle||'/'||"
+                             "rowver")
+                      .toString(),
+                  before)
+            << "a refused save wrote";
+        if (c.firstDeletes)
+            continue;
+        // The editor opened again reads the other's save and saves its own change.
+        MemTable reopened = LoadPrintStyleRow(10);
+        EXPECT_EQ(SavePrintStyleRow(saveOf(c.second), reopened), QString());
+        EXPECT_EQ(stored(10, "stylename").toString(), c.second.name);
+    }
 }
 
 TEST_F(PrintCfgModelTest, RestorePutsTheKindsSampleOverTheTemplateOrKeepsIt) {

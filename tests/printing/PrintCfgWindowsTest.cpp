@@ -268,6 +268,61 @@ TEST_F(PrintCfgWindowsTest, TheEditorsStoredRowGoesIntoTheListWithoutAReload) {
     EXPECT_EQ(boxes.texts.size(), 1);
 }
 
+// The editor's 确定 tests the right as stored when it is pressed: an administrator who took the
+// right away after the editor opened (in this program or another) stops the save with the
+// right's refusal, and nothing is stored; given back, the same editor saves.
+TEST_F(PrintCfgWindowsTest, TheEditorsSaveTestsTheRightAsStoredWhenPressed) {
+    addStyle(1, "标准", 0, 1, "ss_sale_s1.fr3");
+    EditSession().OperatorRole = QStringLiteral("其他权限");
+    EditSession().OperatorRights = QStringLiteral("0103602-0103603-0103604");
+    test::StoreSessionOperator();
+    const auto setRight = [](const char* code, bool granted) {
+        db::Connection c(PoolDataDef);
+        c.execute("delete from xt_authoritydetail where staffid=? and tablecode=?",
+                  {Session().OperatorId, QString::fromLatin1(code)});
+        if (granted)
+            c.execute("insert into xt_authoritydetail(authoritydetailid,staffid,tablecode) "
+                      "select coalesce(max(authoritydetailid),0)+1,?,? from xt_authoritydetail",
+                      {Session().OperatorId, QString::fromLatin1(code)});
+    };
+    const struct {
+        const char* command;
+        const char* right;
+        const char* word;
+        const char* typed;
+        /// Style 1's name while the right is away (the first case renames it once saved).
+        const char* styleOneName;
+    } cases[] = {
+        {"BitBtn8", "0103604", "修改", "改过的", "标准"},
+        {"BitBtn2", "0103603", "新增", "新样式", "改过的"},
+    };
+    auto list = openList();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        test::MessageBoxAnswerer boxes;
+        QStringList seen;
+        {
+            EditorScript script([&](TFrm_PR_PrintCfgEdit1& editor) {
+                test::Part<QLineEdit>(editor, "Edit1")->setText(QString::fromUtf8(c.typed));
+                setRight(c.right, false);
+                saveAndWait(editor);
+                seen << QString::number(editor.isVisible()) << stored(1, "stylename").toString()
+                     << QString::number(styleCount());
+                setRight(c.right, true);
+                saveAndWait(editor);
+                seen << QString::number(editor.isVisible());
+            });
+            test::Part<QPushButton>(list, c.command)->click();
+            EXPECT_EQ(script.runs, 1);
+        }
+        EXPECT_EQ(boxes.texts, QStringList{kRefusal + QString::fromUtf8(c.word) + "】权限！"});
+        // Refused: the editor stays with what was typed and nothing is stored; then saved.
+        EXPECT_EQ(seen, (QStringList{"1", QString::fromUtf8(c.styleOneName), "1", "0"}));
+    }
+    EXPECT_EQ(styleCount(), 2);
+    EXPECT_EQ(stored(1, "stylename").toString(), "改过的");
+}
+
 TEST_F(PrintCfgWindowsTest, ImportProposesTheFileNameAsStyleName) {
     QFile::copy(path("Print_bak/Sample_Sale_F.fr3"), path("送货单.A.fr3"));
     auto list = openList(1);

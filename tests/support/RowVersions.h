@@ -1,6 +1,7 @@
 #pragma once
 // A data file as a data version before the row versions made it: without the version columns
 // of the records and of the operation log, and without their triggers.
+#include "data/FactoryFolder.h"
 #include "data/RowVersion.h"
 #include "platform/db/Database.h"
 
@@ -14,7 +15,7 @@ inline void StripRowVersions(db::Connection& connection) {
     {
         db::Statement st = connection.prepare(
             "select m.type,m.name from sqlite_master m where (m.type='trigger' and m.name like "
-            "'%\\_rowver' escape '\\') or (m.type='table' and exists (select 1 from "
+            "'%\\_rowver\\_%' escape '\\') or (m.type='table' and exists (select 1 from "
             "pragma_table_info(m.name) p where p.name=?))");
         st.bind(1, RowVersionColumn);
         while (st.step())
@@ -24,6 +25,26 @@ inline void StripRowVersions(db::Connection& connection) {
         connection.execute("drop trigger " + trigger);
     for (const QString& table : tables)
         connection.execute("alter table " + table + " drop column " + RowVersionColumn);
+}
+
+/// A data file as data versions 11 and 12 made it: the row-version triggers that counted every
+/// assignment (factory/datacfg/retired/170_row_versions.sql) in place of those that count
+/// changes, and neither the print styles' version nor the backup folders' identity.
+inline void MakeDataVersionTwelve(db::Connection& connection) {
+    QStringList triggers;
+    {
+        db::Statement st =
+            connection.prepare("select name from sqlite_master where type='trigger' and name like "
+                               "'%\\_rowver\\_on\\_change' escape '\\'");
+        while (st.step())
+            triggers << st.value(0).toString();
+    }
+    for (const QString& trigger : triggers)
+        connection.execute("drop trigger " + trigger);
+    connection.execute("alter table pr_printcfg drop column " + RowVersionColumn);
+    connection.execute("alter table xt_bakfolder drop column device");
+    connection.execute("alter table xt_bakfolder drop column inode");
+    RunFactoryScript(connection, "datacfg/retired", "170_row_versions.sql");
 }
 
 } // namespace arap::test
