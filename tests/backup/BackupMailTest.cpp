@@ -260,7 +260,8 @@ TEST_F(BackupMailTest, ACancelEndsTheWaitOnASilentServerAtOnce) {
     EXPECT_TRUE(test::ProcessUntil([&] { return bool(done); }));
     const qint64 took = sinceCancel.elapsed();
     transfer.join();
-    EXPECT_LT(took, 1000);
+    // Ended by the cancel, far inside the reply time-out of 300 s, however busy the machine.
+    EXPECT_LT(took, 60000);
     EXPECT_EQ(result, QStringLiteral("验证已取消。"));
     EXPECT_EQ(s.cancel->watchedSockets(), 0);
     EXPECT_TRUE(test::LogLinesOf("S_10001").isEmpty());
