@@ -8,7 +8,8 @@
 //                                      2,000 bills into a partner with 200,000 settled bills
 //                                      against the same import into a partner without bills;
 //                                      16,000 bills without codes of one day against sixteen
-//                                      imports of 1,000
+//                                      imports of 1,000, under the factory rule and under one
+//                                      without a separator after the date
 //        ImportRunBench numbering [N…]  the cost a bill of imports of N (500, 8,000, 16,000)
 //                                      bills without codes of one day
 #include "app/Globals.h"
@@ -409,11 +410,16 @@ bool prepareNumbering(NumberingFolder& folder, std::initializer_list<int> sizes)
 
 /// The goal: an import numbers its bills at a cost that does not grow with the codes it made
 /// before: 16,000 bills of one day cost at most 1.5 times sixteen imports of 1,000, the bills
-/// spread over many partners so that no partner's open bills grow much; again on day two.
-bool runNumberingGoals() {
+/// spread over many partners so that no partner's open bills grow much; again on day two. The
+/// receivable rule puts `separator` after its mark and its date: without one the prefix ends in
+/// the date's digits, which then run into the serial's.
+bool runNumberingGoals(const QByteArray& goalName, const QString& separator) {
     NumberingFolder folder;
     if (!prepareNumbering(folder, {1000, 16000}))
         return false;
+    sqlite3* raw = bench::OpenRaw(folder.file);
+    bench::runRaw(raw, "update xt_billconfig set separator=? where billconfigid=4", {separator});
+    sqlite3_close(raw);
     TClt_DM1 dm;
     bool passed = true;
     for (const bool dayTwo : {false, true}) {
@@ -424,10 +430,7 @@ bool runNumberingGoals() {
             small.push_back(uncodedImportMs(folder.book(1000), 1000, folder.file));
         std::sort(small.begin(), small.end());
         const double large = uncodedImportMs(folder.book(16000), 16000, folder.file);
-        passed = bench::ReportGoal(bench::GoalInPass("import 16,000 bills without codes of one "
-                                                     "day",
-                                                     dayTwo)
-                                       .constData(),
+        passed = bench::ReportGoal(bench::GoalInPass(goalName, dayTwo).constData(),
                                    large, 16 * small[1], "16 × an import of 1,000",
                                    bench::GoalKind::Ratio, 1.5) &&
                  passed;
@@ -454,8 +457,10 @@ int runNumberingFigures(const QList<int>& sizes) {
 int runGoals() {
     const bool products = runProductGoals();
     const bool bills = runBillGoals();
-    const bool numbering = runNumberingGoals();
-    return products && bills && numbering ? 0 : 1;
+    const bool numbering = runNumberingGoals("import 16,000 bills without codes of one day", "-");
+    const bool joined = runNumberingGoals(
+        "import 16,000 bills without codes of one day, a prefix ending in a digit", "");
+    return products && bills && numbering && joined ? 0 : 1;
 }
 
 } // namespace
