@@ -4,7 +4,8 @@
 //
 // Usage: OpenBillsBench goals      the goals: the pick at a partner with 200,000 settled and 100
 //                                  open bills against one with 1,000 settled and 100 open; the
-//                                  window's longest pause during 自动分配 at 50,000 open bills
+//                                  window's longest pause during 自动分配 at 50,000 open bills,
+//                                  until the allocated lines are on screen
 //        OpenBillsBench allocate   自动分配 at 10,000 and at 50,000 open bills, timed
 #include "app/Globals.h"
 #include "app/SessionState.h"
@@ -16,11 +17,13 @@
 #include "bills/OffsetBillModel.h"
 #include "bills/SS_SaleInfo2.h"
 #include "data/Clt_DM2.h"
+#include "platform/grid/DataGrid.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -89,10 +92,24 @@ bool pickGoal(bool dayTwo) {
 }
 
 struct Allocation {
-    double ms = 0;          // from the click until the lines are allocated
+    double ms = 0;          // from the click until the allocated lines are on screen
     double longestPause = 0; // the longest the window's thread answered nothing meanwhile
     bool waitBoxShown = false;
     int lines = 0;
+};
+
+/// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
 };
 
 /// A receipt window with the open bills of `partner` as lines, then "自动分配" of their whole
@@ -121,10 +138,19 @@ Allocation allocateInWindow(int partner) {
     QElapsedTimer sinceTick;
     QTimer tick;
     tick.setInterval(5);
+    int ticks = 0;
     QObject::connect(&tick, &QTimer::timeout, [&] {
         a.longestPause = std::max(a.longestPause, sinceTick.nsecsElapsed() / 1e6);
         sinceTick.restart();
+        ++ticks;
     });
+    // The hand-over ends with the grid's model reset; a paint of the grid after it shows the
+    // allocated lines.
+    QTableView* grid = frame.findChild<DataGrid*>(QStringLiteral("cxGrid2"))->view();
+    PaintCounter gridPaints(grid->viewport());
+    int paintsAtHandOver = -1;
+    QObject::connect(grid->model(), &QAbstractItemModel::modelReset,
+                     [&] { paintsAtHandOver = gridPaints.paints; });
     QElapsedTimer total;
     total.start();
     sinceTick.start();
@@ -133,9 +159,14 @@ Allocation allocateInWindow(int partner) {
     a.waitBoxShown = WaitOverlayOf(&frame) != nullptr;
     // The click's own step counts as a pause of the window too.
     a.longestPause = std::max(a.longestPause, sinceTick.nsecsElapsed() / 1e6);
-    while (frame.isBusy())
+    // The window's thread takes the lines over and refreshes the grid: the sampling goes on
+    // until the grid has painted them and the thread has answered after that.
+    while (frame.isBusy() || paintsAtHandOver < 0 || gridPaints.paints == paintsAtHandOver)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     a.ms = total.nsecsElapsed() / 1e6;
+    const int ticksShown = ticks;
+    while (ticks == ticksShown)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     tick.stop();
     return a;
 }
@@ -146,17 +177,18 @@ void printAllocation(const char* what, const Allocation& a) {
                 a.lines, what, a.ms, a.longestPause, a.waitBoxShown ? "shown" : "not shown");
 }
 
-/// The goal: while 自动分配 runs over 50,000 open bills the window answers (behind its wait box)
-/// within a tenth of a second; the allocation's own time is shown for scale.
+/// The goal: while 自动分配 runs over 50,000 open bills, and until the window shows its lines,
+/// the window answers (behind its wait box) within 50 ms; the allocation's own time is shown
+/// for scale.
 bool allocationGoal(bool dayTwo) {
     const Allocation a = allocateInWindow(ManyOpen);
     printAllocation("50,000 open bills", a);
-    return ReportGoal(GoalInPass("自动分配 at 50,000 open bills: longest pause of the window, "
-                                 "wait box shown",
+    return ReportGoal(GoalInPass("自动分配 at 50,000 open bills: longest pause of the window "
+                                 "until the lines show, wait box shown",
                                  dayTwo)
                           .constData(),
                       a.waitBoxShown ? a.longestPause : a.ms, a.ms, "the allocation",
-                      GoalKind::Absolute, 100);
+                      GoalKind::Absolute, 50);
 }
 
 } // namespace
