@@ -110,12 +110,10 @@ void NewBillTotals::addNewBill(qint64 saleId) {
 
 void NewBillTotals::committed() noexcept {
     committed_ = true;
-    // The save has committed: a failed read here keeps nothing, and fails nothing.
-    Mark now;
-    try {
-        now = markNow();
-    } catch (const std::exception&) {
-    }
+    // The file's data version is the one read inside the transaction: read after the commit,
+    // it could already hold another connection's commit that came in between. The connection's
+    // own commit leaves it as it was.
+    const qint64 changes = qint64(sqlite3_total_changes64(connection_.handle()));
     std::lock_guard lock(keptMutex);
     const auto found = keptSums().find(connection_.handle());
     if (found == keptSums().end())
@@ -123,12 +121,12 @@ void NewBillTotals::committed() noexcept {
     KeptSums& kept = found->second;
     // Anything the save wrote after the totals (an offset against prepayments) may have moved
     // them: nothing is kept then.
-    if (!added_ || now.dataVersion < 0 || now.changes != written_.changes) {
+    if (!added_ || changes != written_.changes) {
         kept.partners.clear();
         kept.mark = {};
         return;
     }
-    kept.mark = now;
+    kept.mark = written_;
 }
 
 } // namespace arap
