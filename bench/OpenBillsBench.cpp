@@ -5,7 +5,8 @@
 // Usage: OpenBillsBench goals      the goals: the pick at a partner with 200,000 settled and 100
 //                                  open bills against one with 1,000 settled and 100 open; the
 //                                  window's longest pause during 自动分配 at 50,000 open bills,
-//                                  until the allocated lines are on screen
+//                                  until the allocated lines are on screen, and its work against
+//                                  a raw loop over the same values
 //        OpenBillsBench allocate   自动分配 at 10,000 and at 50,000 open bills, timed
 #include "app/Globals.h"
 #include "app/SessionState.h"
@@ -16,6 +17,7 @@
 #include "bench/BenchTiming.h"
 #include "bills/OffsetBillModel.h"
 #include "bills/SS_SaleInfo2.h"
+#include "data/AmountText.h"
 #include "data/Clt_DM2.h"
 #include "platform/grid/DataGrid.h"
 
@@ -191,6 +193,48 @@ bool allocationGoal(bool dayTwo) {
                       GoalKind::Absolute, 50);
 }
 
+/// The goal: 自动分配's own work over 50,000 lines (what its worker does) costs at most three
+/// times a raw loop over the same values: each line's bound read, the amount it takes in plain
+/// doubles, and the line's amount and its digit places (one text of the amount) written.
+bool allocationWorkGoal(bool dayTwo) {
+    const OffsetLineSettings settings{QStringLiteral("by_j_w_amt"), Session().AmountUnitText, 0,
+                                      2};
+    MemTable lines = ReadOffsetLines(0);
+    RebuildOffsetLines(lines, ManyOpen, 0, false, settings);
+    const int boundField = lines.fieldIndex(settings.boundColumn);
+    const int amountField = lines.fieldIndex(QStringLiteral("d_amt"));
+    QVector<int> digitFields;
+    for (const QString& column : AmountDigitColumns)
+        digitFields << lines.fieldIndex(column);
+    double ours = 0, raw = 0;
+    const TurnTimes t = timeInTurns(
+        5,
+        [&] {
+            MemTable copy = lines;
+            AllocateOffsets(copy, 1e9, settings);
+            ours = OffsetLinesTotal(copy);
+        },
+        [&] {
+            MemTable copy = lines;
+            double remaining = 1e9;
+            for (int r = 0; r < copy.rowCount(); ++r) {
+                const double open = copy.value(r, boundField).toDouble();
+                const double amount = std::min(open, remaining);
+                remaining -= amount;
+                copy.setValue(r, amountField, amount);
+                const QString text = QString::number(amount, 'f', 2);
+                for (int p = 0; p < digitFields.size(); ++p)
+                    copy.setValue(r, digitFields[p], text.mid(text.size() - 1 - p, 1));
+            }
+            raw = 1e9 - remaining;
+        });
+    std::printf("  自动分配's work over %d lines: total %.2f (raw loop %.2f)\n", lines.rowCount(),
+                ours, raw);
+    return ReportGoalInTurns(
+        GoalInPass("自动分配's work over 50,000 lines", dayTwo).constData(), t,
+        "a raw loop over the same values", GoalKind::Ratio, 3);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -209,6 +253,7 @@ int main(int argc, char** argv) {
         return 1;
     TClt_DM1 dm;
     if (allocate) {
+        allocationWorkGoal(false);
         printAllocation("10,000 open bills", allocateInWindow(SomeOpen));
         printAllocation("50,000 open bills", allocateInWindow(ManyOpen));
         return 0;
@@ -219,6 +264,7 @@ int main(int argc, char** argv) {
             ExitLikeTheProgram(dm);
         passed = pickGoal(dayTwo) && passed;
         passed = allocationGoal(dayTwo) && passed;
+        passed = allocationWorkGoal(dayTwo) && passed;
     }
     return passed ? 0 : 1;
 }
