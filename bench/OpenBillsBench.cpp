@@ -3,12 +3,14 @@
 // "自动分配" over many open bills in the receipt window, with the window answering meanwhile.
 //
 // Usage: OpenBillsBench goals      the goals: the pick at a partner with 200,000 settled and 100
-//                                  open bills against one with 1,000 settled and 100 open; the
+//                                  open bills against one with 1,000 settled and 100 open, and
+//                                  the pick at 50,000 open bills against its statement raw; the
 //                                  window's longest pause during 自动分配 at 50,000 open bills,
 //                                  until the allocated lines are on screen, and its work against
 //                                  a raw loop over the same values
 //        OpenBillsBench allocate   自动分配 at 10,000 and at 50,000 open bills, timed
 #include "app/Globals.h"
+#include "app/PagedSelect.h"
 #include "app/SessionState.h"
 #include "app/Worker.h"
 #include "app/ui/WaitBox.h"
@@ -17,6 +19,7 @@
 #include "bench/BenchTiming.h"
 #include "bills/OffsetBillModel.h"
 #include "bills/SS_SaleInfo2.h"
+#include "bills/SS_SelBill1Model.h"
 #include "data/AmountText.h"
 #include "data/Clt_DM2.h"
 #include "platform/grid/DataGrid.h"
@@ -91,6 +94,26 @@ bool pickGoal(bool dayTwo) {
         GoalInPass("receipt's partner pick at 200,000 settled and 100 open bills", dayTwo)
             .constData(),
         t, "at 1,000 settled and 100 open", GoalKind::Ratio, 1.5);
+}
+
+/// The goal: the lines a partner pick builds at a partner with 50,000 open bills cost at most
+/// 1.5 times reading those bills with the pick's own statement run raw; in turns.
+bool manyOpenPickGoal(bool dayTwo, sqlite3* raw) {
+    const OffsetLineSettings settings{QStringLiteral("by_j_w_amt"), Session().AmountUnitText, 0,
+                                      2};
+    const SqlCondition condition = SS_SelBill1Model(ManyOpen, 0, 0).queryCondition();
+    const QString statement =
+        BuildPagedStatements(0, QStringLiteral("ss_sale a"), QStringLiteral("*"),
+                             QStringLiteral("saleid asc"), condition.text)
+            .page;
+    MemTable lines = ReadOffsetLines(0);
+    const TurnTimes t = timeInTurns(
+        5, [&] { RebuildOffsetLines(lines, ManyOpen, 0, false, settings); },
+        [&] { runRaw(raw, statement, condition.params); });
+    std::printf("  %d lines at the partner of 50,000 open bills\n", lines.rowCount());
+    return ReportGoalInTurns(
+        GoalInPass("receipt's partner pick at 50,000 open bills", dayTwo).constData(), t,
+        "its statement raw", GoalKind::Ratio, 1.5);
 }
 
 struct Allocation {
@@ -251,6 +274,9 @@ int main(int argc, char** argv) {
     const QString file = MakeFilledFolder(dir, fill);
     if (file.isEmpty())
         return 1;
+    const QString asFilled = KeepAsFilled(file);
+    if (asFilled.isEmpty())
+        return 1;
     TClt_DM1 dm;
     if (allocate) {
         allocationWorkGoal(false);
@@ -263,6 +289,11 @@ int main(int argc, char** argv) {
         if (dayTwo)
             ExitLikeTheProgram(dm);
         passed = pickGoal(dayTwo) && passed;
+        {
+            sqlite3* raw = OpenRaw(dayTwo ? asFilled : file);
+            passed = manyOpenPickGoal(dayTwo, raw) && passed;
+            sqlite3_close(raw);
+        }
         passed = allocationGoal(dayTwo) && passed;
         passed = allocationWorkGoal(dayTwo) && passed;
     }
