@@ -6,9 +6,11 @@
 //        ImportRunBench goals          10,000 products into a table of 150,000 against the same
 //                                      import into an empty table, codes starting A and Z; and
 //                                      2,000 bills into a partner with 200,000 settled bills
-//                                      against the same import into a partner without bills;
+//                                      and 500 into one with 50,000 open bills, each against
+//                                      the same import into a partner without bills;
 //                                      16,000 bills without codes of one day against sixteen
-//                                      imports of 1,000
+//                                      imports of 1,000, under the factory rule and under one
+//                                      without a separator after the date
 //        ImportRunBench numbering [N…]  the cost a bill of imports of N (500, 8,000, 16,000)
 //                                      bills without codes of one day
 #include "app/Globals.h"
@@ -253,20 +255,28 @@ bool runProductGoals() {
     return passed;
 }
 
-constexpr int GoalImportBills = 2000;
 /// The import kind of receivable bills without lines.
 constexpr int kBillsWithoutLinesKind = 4;
-constexpr int GoalSettledBills = 200000;
-constexpr int GoalOpenBills = 100;
 const QString GoalLongPartner = QStringLiteral("老客户");
 const QString GoalNewPartner = QStringLiteral("新客户");
 
-/// `GoalImportBills` receivable bills without lines of `partner`, one row each.
-void writeBillsWithoutLines(const QString& path, const QString& partner) {
+/// A partner-history goal: `imported` bills into a partner with `settled` settled and `open`
+/// open bills against the same import into a partner without bills.
+struct PartnerGoal {
+    const char* name;
+    int settled;
+    int open;
+    int imported;
+
+    int stored() const { return settled + open; }
+};
+
+/// `bills` receivable bills without lines of `partner`, one row each.
+void writeBillsWithoutLines(const QString& path, const QString& partner, int bills) {
     GridSheet sheet;
     sheet.captions = {"明细行数", "开单日期", "往来单位", "应收金额"};
     sheet.numberFormats = QStringList(4);
-    for (int r = 0; r < GoalImportBills; ++r)
+    for (int r = 0; r < bills; ++r)
         sheet.rows.push_back({numberCell(1), textCell("2026-12-01"), textCell(partner),
                               numberCell(r % 50 + 100.25)});
     WriteXlsxFile(sheet, path);
@@ -274,9 +284,8 @@ void writeBillsWithoutLines(const QString& path, const QString& partner) {
 
 /// The long-standing partner with its settled and open receivable bills, and a new partner
 /// without any, stored straight through sqlite3.
-QString storePartnerHistory(const QString& file) {
+QString storePartnerHistory(const QString& file, const PartnerGoal& goal) {
     sqlite3* raw = bench::OpenRaw(file);
-    const int stored = GoalSettledBills + GoalOpenBills;
     bench::runRaw(raw, "begin immediate");
     bench::runRaw(raw, "insert into aa_company(companyid,name,khflag) values(1,?,1),(2,?,1)",
                   {GoalLongPartner, GoalNewPartner});
@@ -286,62 +295,66 @@ QString storePartnerHistory(const QString& file) {
                   "companyid,company_name,o_t_amt,t_amt,j_y_amt,j_w_amt) select i,"
                   "printf('H%07d',i),'2026-11-30','2026-11-30',0,0,1,?3,200.0,200.0,"
                   "IIF(i>?2,0,200.0),IIF(i>?2,200.0,0) from n",
-                  {stored, GoalSettledBills, GoalLongPartner});
+                  {goal.stored(), goal.settled, GoalLongPartner});
     bench::runRaw(raw,
                   "insert into xt_tablekey(tablename,maxkey) values('ss_sale',?1) on "
                   "conflict(tablename) do update set maxkey=max(maxkey,?1)",
-                  {stored});
+                  {goal.stored()});
     bench::runRaw(raw, "commit");
     sqlite3_close(raw);
     return QString("%1 settled and %2 open bills of one partner, none of another")
-        .arg(GoalSettledBills)
-        .arg(GoalOpenBills);
+        .arg(goal.settled)
+        .arg(goal.open);
 }
 
 /// Removes the bills an import added (keys above the stored ones), so the next import meets the
 /// same bills.
-void removeImportedBills(const QString& file) {
+void removeImportedBills(const QString& file, const PartnerGoal& goal) {
     sqlite3* raw = bench::OpenRaw(file);
-    bench::runRaw(raw, "delete from ss_sale where saleid>?", {GoalSettledBills + GoalOpenBills});
+    bench::runRaw(raw, "delete from ss_sale where saleid>?", {goal.stored()});
     bench::runRaw(raw, "pragma wal_checkpoint(truncate)");
     sqlite3_close(raw);
 }
 
-/// The goal: importing bills into a partner with a long history of settled bills costs about
-/// what the same import into a partner without bills does; the imports in turns, three of
-/// each, medians compared; again after the program's exit (day two).
-bool runBillGoals() {
+/// The goal: importing bills into a partner with a long history costs about what the same
+/// import into a partner without bills does; the imports in turns, three of each, medians
+/// compared; again after the program's exit (day two).
+bool runBillGoals(const PartnerGoal& goal) {
     QTemporaryDir dir;
     const QString longBook = dir.path() + "/long.xlsx";
     const QString newBook = dir.path() + "/new.xlsx";
-    const QString file =
-        bench::MakeFilledFolder(dir, storePartnerHistory, QStringLiteral("partner history"));
+    const QString file = bench::MakeFilledFolder(
+        dir, [&](const QString& f) { return storePartnerHistory(f, goal); },
+        QStringLiteral("partner history %1 %2").arg(goal.settled).arg(goal.open));
     if (file.isEmpty())
         return false;
-    writeBillsWithoutLines(longBook, GoalLongPartner);
-    writeBillsWithoutLines(newBook, GoalNewPartner);
+    writeBillsWithoutLines(longBook, GoalLongPartner, goal.imported);
+    writeBillsWithoutLines(newBook, GoalNewPartner, goal.imported);
     TClt_DM1 dm;
     constexpr int kTurns = 3;
-    constexpr int kBillsWithoutLines = kBillsWithoutLinesKind;
+    const QByteArray intoLongText = QString("%1 bills, partner of %2 settled, %3 open")
+                                        .arg(goal.imported)
+                                        .arg(goal.settled)
+                                        .arg(goal.open)
+                                        .toUtf8();
+    const QByteArray intoNewText =
+        QString("%1 bills, partner without bills").arg(goal.imported).toUtf8();
     bool passed = true;
     for (const bool dayTwo : {false, true}) {
         if (dayTwo)
             bench::ExitLikeTheProgram(dm);
         std::vector<double> intoLong, intoNew;
         for (int turn = 0; turn < kTurns; ++turn) {
-            intoLong.push_back(goalImportMs("2,000 bills, partner of 200,000 settled", longBook,
-                                            kBillsWithoutLines, GoalImportBills));
-            removeImportedBills(file);
-            intoNew.push_back(goalImportMs("2,000 bills, partner without bills", newBook,
-                                           kBillsWithoutLines, GoalImportBills));
-            removeImportedBills(file);
+            intoLong.push_back(goalImportMs(intoLongText.constData(), longBook,
+                                            kBillsWithoutLinesKind, goal.imported));
+            removeImportedBills(file, goal);
+            intoNew.push_back(goalImportMs(intoNewText.constData(), newBook,
+                                           kBillsWithoutLinesKind, goal.imported));
+            removeImportedBills(file, goal);
         }
         std::sort(intoLong.begin(), intoLong.end());
         std::sort(intoNew.begin(), intoNew.end());
-        passed = bench::ReportGoal(bench::GoalInPass("import 2,000 bills into a partner with "
-                                                     "200,000 settled and 100 open",
-                                                     dayTwo)
-                                       .constData(),
+        passed = bench::ReportGoal(bench::GoalInPass(goal.name, dayTwo).constData(),
                                    intoLong[kTurns / 2], intoNew[kTurns / 2],
                                    "into a partner without bills", bench::GoalKind::Ratio, 1.5) &&
                  passed;
@@ -409,11 +422,16 @@ bool prepareNumbering(NumberingFolder& folder, std::initializer_list<int> sizes)
 
 /// The goal: an import numbers its bills at a cost that does not grow with the codes it made
 /// before: 16,000 bills of one day cost at most 1.5 times sixteen imports of 1,000, the bills
-/// spread over many partners so that no partner's open bills grow much; again on day two.
-bool runNumberingGoals() {
+/// spread over many partners so that no partner's open bills grow much; again on day two. The
+/// receivable rule puts `separator` after its mark and its date: without one the prefix ends in
+/// the date's digits, which then run into the serial's.
+bool runNumberingGoals(const QByteArray& goalName, const QString& separator) {
     NumberingFolder folder;
     if (!prepareNumbering(folder, {1000, 16000}))
         return false;
+    sqlite3* raw = bench::OpenRaw(folder.file);
+    bench::runRaw(raw, "update xt_billconfig set separator=? where billconfigid=4", {separator});
+    sqlite3_close(raw);
     TClt_DM1 dm;
     bool passed = true;
     for (const bool dayTwo : {false, true}) {
@@ -424,10 +442,7 @@ bool runNumberingGoals() {
             small.push_back(uncodedImportMs(folder.book(1000), 1000, folder.file));
         std::sort(small.begin(), small.end());
         const double large = uncodedImportMs(folder.book(16000), 16000, folder.file);
-        passed = bench::ReportGoal(bench::GoalInPass("import 16,000 bills without codes of one "
-                                                     "day",
-                                                     dayTwo)
-                                       .constData(),
+        passed = bench::ReportGoal(bench::GoalInPass(goalName, dayTwo).constData(),
                                    large, 16 * small[1], "16 × an import of 1,000",
                                    bench::GoalKind::Ratio, 1.5) &&
                  passed;
@@ -453,9 +468,14 @@ int runNumberingFigures(const QList<int>& sizes) {
 /// Every goal of the imports.
 int runGoals() {
     const bool products = runProductGoals();
-    const bool bills = runBillGoals();
-    const bool numbering = runNumberingGoals();
-    return products && bills && numbering ? 0 : 1;
+    const bool bills = runBillGoals(
+        {"import 2,000 bills into a partner with 200,000 settled and 100 open", 200000, 100, 2000});
+    const bool open = runBillGoals(
+        {"import 500 bills into a partner with 50,000 open", 0, 50000, 500});
+    const bool numbering = runNumberingGoals("import 16,000 bills without codes of one day", "-");
+    const bool joined = runNumberingGoals(
+        "import 16,000 bills without codes of one day, a prefix ending in a digit", "");
+    return products && bills && open && numbering && joined ? 0 : 1;
 }
 
 } // namespace

@@ -3,10 +3,14 @@
 // "自动分配" over many open bills in the receipt window, with the window answering meanwhile.
 //
 // Usage: OpenBillsBench goals      the goals: the pick at a partner with 200,000 settled and 100
-//                                  open bills against one with 1,000 settled and 100 open; the
-//                                  window's longest pause during 自动分配 at 50,000 open bills
+//                                  open bills against one with 1,000 settled and 100 open, and
+//                                  the pick at 50,000 open bills against its statement raw; the
+//                                  window's longest pause during 自动分配 at 50,000 open bills,
+//                                  until the allocated lines are on screen, and its work against
+//                                  a raw loop over the same values
 //        OpenBillsBench allocate   自动分配 at 10,000 and at 50,000 open bills, timed
 #include "app/Globals.h"
+#include "app/PagedSelect.h"
 #include "app/SessionState.h"
 #include "app/Worker.h"
 #include "app/ui/WaitBox.h"
@@ -15,12 +19,16 @@
 #include "bench/BenchTiming.h"
 #include "bills/OffsetBillModel.h"
 #include "bills/SS_SaleInfo2.h"
+#include "bills/SS_SelBill1Model.h"
+#include "data/AmountText.h"
 #include "data/Clt_DM2.h"
+#include "platform/grid/DataGrid.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -88,11 +96,45 @@ bool pickGoal(bool dayTwo) {
         t, "at 1,000 settled and 100 open", GoalKind::Ratio, 1.5);
 }
 
+/// The goal: the lines a partner pick builds at a partner with 50,000 open bills cost at most
+/// 1.5 times reading those bills with the pick's own statement run raw; in turns.
+bool manyOpenPickGoal(bool dayTwo, sqlite3* raw) {
+    const OffsetLineSettings settings{QStringLiteral("by_j_w_amt"), Session().AmountUnitText, 0,
+                                      2};
+    const SqlCondition condition = SS_SelBill1Model(ManyOpen, 0, 0).queryCondition();
+    const QString statement =
+        BuildPagedStatements(0, QStringLiteral("ss_sale a"), QStringLiteral("*"),
+                             QStringLiteral("saleid asc"), condition.text)
+            .page;
+    MemTable lines = ReadOffsetLines(0);
+    const TurnTimes t = timeInTurns(
+        5, [&] { RebuildOffsetLines(lines, ManyOpen, 0, false, settings); },
+        [&] { runRaw(raw, statement, condition.params); });
+    std::printf("  %d lines at the partner of 50,000 open bills\n", lines.rowCount());
+    return ReportGoalInTurns(
+        GoalInPass("receipt's partner pick at 50,000 open bills", dayTwo).constData(), t,
+        "its statement raw", GoalKind::Ratio, 1.5);
+}
+
 struct Allocation {
-    double ms = 0;          // from the click until the lines are allocated
+    double ms = 0;          // from the click until the allocated lines are on screen
     double longestPause = 0; // the longest the window's thread answered nothing meanwhile
     bool waitBoxShown = false;
     int lines = 0;
+};
+
+/// Counts the paints of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
 };
 
 /// A receipt window with the open bills of `partner` as lines, then "自动分配" of their whole
@@ -121,10 +163,19 @@ Allocation allocateInWindow(int partner) {
     QElapsedTimer sinceTick;
     QTimer tick;
     tick.setInterval(5);
+    int ticks = 0;
     QObject::connect(&tick, &QTimer::timeout, [&] {
         a.longestPause = std::max(a.longestPause, sinceTick.nsecsElapsed() / 1e6);
         sinceTick.restart();
+        ++ticks;
     });
+    // The hand-over ends with the grid's model reset; a paint of the grid after it shows the
+    // allocated lines.
+    QTableView* grid = frame.findChild<DataGrid*>(QStringLiteral("cxGrid2"))->view();
+    PaintCounter gridPaints(grid->viewport());
+    int paintsAtHandOver = -1;
+    QObject::connect(grid->model(), &QAbstractItemModel::modelReset,
+                     [&] { paintsAtHandOver = gridPaints.paints; });
     QElapsedTimer total;
     total.start();
     sinceTick.start();
@@ -133,9 +184,14 @@ Allocation allocateInWindow(int partner) {
     a.waitBoxShown = WaitOverlayOf(&frame) != nullptr;
     // The click's own step counts as a pause of the window too.
     a.longestPause = std::max(a.longestPause, sinceTick.nsecsElapsed() / 1e6);
-    while (frame.isBusy())
+    // The window's thread takes the lines over and refreshes the grid: the sampling goes on
+    // until the grid has painted them and the thread has answered after that.
+    while (frame.isBusy() || paintsAtHandOver < 0 || gridPaints.paints == paintsAtHandOver)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     a.ms = total.nsecsElapsed() / 1e6;
+    const int ticksShown = ticks;
+    while (ticks == ticksShown)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     tick.stop();
     return a;
 }
@@ -146,17 +202,60 @@ void printAllocation(const char* what, const Allocation& a) {
                 a.lines, what, a.ms, a.longestPause, a.waitBoxShown ? "shown" : "not shown");
 }
 
-/// The goal: while 自动分配 runs over 50,000 open bills the window answers (behind its wait box)
-/// within a tenth of a second; the allocation's own time is shown for scale.
+/// The goal: while 自动分配 runs over 50,000 open bills, and until the window shows its lines,
+/// the window answers (behind its wait box) within 50 ms; the allocation's own time is shown
+/// for scale.
 bool allocationGoal(bool dayTwo) {
     const Allocation a = allocateInWindow(ManyOpen);
     printAllocation("50,000 open bills", a);
-    return ReportGoal(GoalInPass("自动分配 at 50,000 open bills: longest pause of the window, "
-                                 "wait box shown",
+    return ReportGoal(GoalInPass("自动分配 at 50,000 open bills: longest pause of the window "
+                                 "until the lines show, wait box shown",
                                  dayTwo)
                           .constData(),
                       a.waitBoxShown ? a.longestPause : a.ms, a.ms, "the allocation",
-                      GoalKind::Absolute, 100);
+                      GoalKind::Absolute, 50);
+}
+
+/// The goal: 自动分配's own work over 50,000 lines (what its worker does) costs at most three
+/// times a raw loop over the same values: each line's bound read, the amount it takes in plain
+/// doubles, and the line's amount and its digit places (one text of the amount) written.
+bool allocationWorkGoal(bool dayTwo) {
+    const OffsetLineSettings settings{QStringLiteral("by_j_w_amt"), Session().AmountUnitText, 0,
+                                      2};
+    MemTable lines = ReadOffsetLines(0);
+    RebuildOffsetLines(lines, ManyOpen, 0, false, settings);
+    const int boundField = lines.fieldIndex(settings.boundColumn);
+    const int amountField = lines.fieldIndex(QStringLiteral("d_amt"));
+    QVector<int> digitFields;
+    for (const QString& column : AmountDigitColumns)
+        digitFields << lines.fieldIndex(column);
+    double ours = 0, raw = 0;
+    const TurnTimes t = timeInTurns(
+        5,
+        [&] {
+            MemTable copy = lines;
+            AllocateOffsets(copy, 1e9, settings);
+            ours = OffsetLinesTotal(copy);
+        },
+        [&] {
+            MemTable copy = lines;
+            double remaining = 1e9;
+            for (int r = 0; r < copy.rowCount(); ++r) {
+                const double open = copy.value(r, boundField).toDouble();
+                const double amount = std::min(open, remaining);
+                remaining -= amount;
+                copy.setValue(r, amountField, amount);
+                const QString text = QString::number(amount, 'f', 2);
+                for (int p = 0; p < digitFields.size(); ++p)
+                    copy.setValue(r, digitFields[p], text.mid(text.size() - 1 - p, 1));
+            }
+            raw = 1e9 - remaining;
+        });
+    std::printf("  自动分配's work over %d lines: total %.2f (raw loop %.2f)\n", lines.rowCount(),
+                ours, raw);
+    return ReportGoalInTurns(
+        GoalInPass("自动分配's work over 50,000 lines", dayTwo).constData(), t,
+        "a raw loop over the same values", GoalKind::Ratio, 3);
 }
 
 } // namespace
@@ -175,8 +274,12 @@ int main(int argc, char** argv) {
     const QString file = MakeFilledFolder(dir, fill);
     if (file.isEmpty())
         return 1;
+    const QString asFilled = KeepAsFilled(file);
+    if (asFilled.isEmpty())
+        return 1;
     TClt_DM1 dm;
     if (allocate) {
+        allocationWorkGoal(false);
         printAllocation("10,000 open bills", allocateInWindow(SomeOpen));
         printAllocation("50,000 open bills", allocateInWindow(ManyOpen));
         return 0;
@@ -186,7 +289,13 @@ int main(int argc, char** argv) {
         if (dayTwo)
             ExitLikeTheProgram(dm);
         passed = pickGoal(dayTwo) && passed;
+        {
+            sqlite3* raw = OpenRaw(dayTwo ? asFilled : file);
+            passed = manyOpenPickGoal(dayTwo, raw) && passed;
+            sqlite3_close(raw);
+        }
         passed = allocationGoal(dayTwo) && passed;
+        passed = allocationWorkGoal(dayTwo) && passed;
     }
     return passed ? 0 : 1;
 }

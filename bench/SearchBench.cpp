@@ -5,6 +5,9 @@
 // turns; on the file as filled and again after the program's exit (day two), the anchors then
 // on the file as filled.
 //
+// 模糊查询, which no index can answer, against its own statements raw and against the fastest
+// of the plans that read the same rows, run raw.
+//
 // Usage: SearchBench [bills=1000000] [partners=2000]
 #include "app/Globals.h"
 #include "app/PagedSelect.h"
@@ -23,6 +26,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 using namespace arap;
 using namespace arap::bench;
@@ -135,10 +139,73 @@ int main(int argc, char** argv) {
                 ownTimes, "its statements raw", GoalKind::Ratio, 1.5) &&
             passed;
     };
+    // 模糊查询 compares dates and remarks too, which no index holds: every bill of the side is
+    // read whatever the plan. Its goals: its own statements raw, and the fastest of the plans
+    // the same rows can be read by (the plain scan's statements, by key first or in one, and
+    // its own), run raw on the same file.
+    const auto fuzzyGoal = [&](sqlite3* raw, const QString& text, bool dayTwo) {
+        const auto listCondition = [&](const SqlCondition& search) {
+            return BuildMasterCondition(
+                {search, QueryDateNode::All, 1, sale.side, SearchBenchToday});
+        };
+        const SqlCondition ours = listCondition(*searchModeCondition(modes, 0, text));
+        const MasterLoadRequest request{1, 1, SearchBenchPageSize, ours};
+        SelectTotals totals;
+        const auto load = [&] { totals = LoadMasterPage(sale, request, rows); };
+        const PageStatements own = PlanPageAsTheProgram(
+            sale.masterView->from, sale.masterView->fields, sale.masterOrder, ours.text);
+        const SqlCondition plain = listCondition(searchCondition(modes[0].columns, text));
+        const PageStatements plainPlans = PlanPageAsTheProgram(
+            sale.masterView->from, sale.masterView->fields, sale.masterOrder, plain.text);
+        const struct {
+            const char* name;
+            std::function<void()> run;
+        } plans[] = {
+            {"its own statements",
+             [&] { runPageRaw(raw, own, ours.params, 1, SearchBenchPageSize); }},
+            {"the plain scan, key first",
+             [&] { runPageRaw(raw, plainPlans, plain.params, 1, SearchBenchPageSize); }},
+            {"the plain scan in one statement",
+             [&] {
+                 runPageRaw(raw, {KeyFirstPage{}, plainPlans.plain}, plain.params, 1,
+                            SearchBenchPageSize);
+             }},
+        };
+        TurnTimes ownTimes;
+        TurnTimes fastest;
+        const char* fastestName = nullptr;
+        for (const auto& plan : plans) {
+            const TurnTimes t = timeInTurns(repeats, load, plan.run);
+            std::printf("  %s: ours %.1f ms, raw %.1f ms (medians)\n", plan.name, t.oursMedian, t.rawMedian);
+            if (!fastestName)
+                ownTimes = t;
+            if (!fastestName || t.rawMedian < fastest.rawMedian) {
+                fastest = t;
+                fastestName = plan.name;
+            }
+        }
+        const int plainCount = searchBenchCount(file, plainPlans.plain.count, plain.params);
+        std::printf("%s [%s]: %d rows on the page, %d found (plain scan: %d), fastest raw: %s\n",
+                    qPrintable(modes[0].text), qPrintable(text), rows.rowCount(),
+                    totals.recordTotal, plainCount, fastestName);
+        if (totals.recordTotal != plainCount)
+            std::printf("  the counts differ\n"), passed = false;
+        passed = ReportGoalInTurns(
+                     GoalInPass("模糊查询, first page, against its statements raw", dayTwo)
+                         .constData(),
+                     ownTimes, "its statements raw", GoalKind::Ratio, 1.5) &&
+                 passed;
+        passed = ReportGoalInTurns(
+                     GoalInPass("模糊查询, first page, against the fastest plan raw", dayTwo)
+                         .constData(),
+                     fastest, "the fastest plan raw", GoalKind::Ratio, 1.5) &&
+                 passed;
+    };
     const auto pass = [&](sqlite3* raw, bool dayTwo) {
         goal(raw, "contains-search on bill code, first page", 1, QStringLiteral("12345"), dayTwo);
         goal(raw, "contains-search on partner name, first page", 4, QStringLiteral("单位12"),
              dayTwo);
+        fuzzyGoal(raw, QStringLiteral("单位12"), dayTwo);
         sqlite3_close(raw);
     };
     pass(OpenRaw(file), false);

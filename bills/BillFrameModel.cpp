@@ -16,6 +16,8 @@
 
 #include <vector>
 
+#include <cmath>
+
 namespace arap {
 
 namespace {
@@ -131,7 +133,20 @@ QVector<ColumnValue> editedBillColumns(const SaleSaveInput& in) {
 } // namespace
 
 double BillLineNumber(const MemTable& lines, int row, const QString& field) {
-    return lines.value(row, field).toString().toDouble();
+    const QVariant value = lines.value(row, field);
+    // A number's text is its shortest round trip, which reads back as the number itself (a
+    // negative zero is written "0"): only texts (and anything else) go through the text.
+    switch (value.typeId()) {
+    case QMetaType::Double:
+        if (const double number = value.toDouble(); std::isfinite(number))
+            return number == 0 ? 0.0 : number;
+        return value.toString().toDouble();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return double(value.toLongLong());
+    default:
+        return value.toString().toDouble();
+    }
 }
 
 QString BillDateText(const QDate& date) {

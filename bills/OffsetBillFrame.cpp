@@ -3,6 +3,7 @@
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
 #include "app/SessionState.h"
+#include "app/Worker.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
@@ -303,9 +304,11 @@ void OffsetBillFrame::SpeedButton1Click() {
     struct Allocation {
         MemTable lines;
         std::optional<double> amount;
+        double total = 0;
     };
     // The allocation walks every line: on a worker, over a copy of the lines that replaces them
-    // once done, behind the wait box.
+    // once done, behind the wait box. Their exact total is taken there too: over tens of
+    // thousands of lines it would hold the window.
     RunOnWorker(
         this,
         [this](bool on) {
@@ -316,14 +319,15 @@ void OffsetBillFrame::SpeedButton1Click() {
         [lines = FDM_Detail1, amount = headerAmount(), settings = lineSettings()]() mutable {
             Allocation a;
             a.amount = AllocateOffsets(lines, amount, settings);
+            a.total = OffsetLinesTotal(lines);
             a.lines = std::move(lines);
             return a;
         },
         [this, current, run, generation](Allocation a) {
             if (!isLatestLinesRun(run, generation))
                 return;
-            FDM_Detail1 = std::move(a.lines);
-            linesTotal_ = OffsetLinesTotal(FDM_Detail1);
+            takeLines(a.lines);
+            linesTotal_ = a.total;
             detailGrid->refresh();
             if (current >= 0 && current < FDM_Detail1.rowCount())
                 detailGrid->setCurrentRow(current);
@@ -380,17 +384,22 @@ void OffsetBillFrame::rebuildLines(int partnerId) {
         MemTable lines;
         bool read = false;
         bool hasOpenBills = false;
+        std::optional<double> amount; // the bill amount that follows the new lines
+        double total = 0;
     };
     // The partner's open bills are read and turned into lines on a worker, over a copy of the
-    // lines that replaces them once done, behind the wait box.
+    // lines that replaces them once done, behind the wait box; the amount that follows them too
+    // (SumLineAmounts), since their exact total would hold the window.
     RunOnWorker(
         this, [this](bool on) { hold(on, WaitLoadText); }, QStringLiteral("A_10000"),
-        [lines = FDM_Detail1, partnerId, billType = BillType, byHand,
-         settings = lineSettings()]() mutable {
+        [lines = FDM_Detail1, partnerId, billType = BillType, byHand, settings = lineSettings(),
+         totalBefore = linesTotal_]() mutable {
             Rebuilt r;
             try {
                 r.hasOpenBills = RebuildOffsetLines(lines, partnerId, billType, byHand, settings);
                 r.read = true;
+                r.amount = AmountFollowingLines(totalBefore, lines, settings.pointAmt);
+                r.total = r.amount ? OffsetLinesTotal(lines) : totalBefore;
                 r.lines = std::move(lines);
             } catch (const std::exception& e) {
                 WriteErrorLog(QStringLiteral("A_10000"), QString::fromUtf8(e.what()));
@@ -400,12 +409,19 @@ void OffsetBillFrame::rebuildLines(int partnerId) {
         [this, partnerId, byHand, run, generation](Rebuilt r) {
             if (!isLatestLinesRun(run, generation))
                 return;
-            if (r.read)
-                FDM_Detail1 = std::move(r.lines);
-            else
+            if (r.read) {
+                takeLines(r.lines);
+                detailGrid->refresh();
+                if (!Allocating) {
+                    if (r.amount)
+                        setHeaderAmount(*r.amount);
+                    linesTotal_ = r.total;
+                }
+            } else {
                 ShowMessage(this, QStringLiteral("读取往来单位的未结单据失败！"));
-            detailGrid->refresh();
-            SumLineAmounts();
+                detailGrid->refresh();
+                SumLineAmounts();
+            }
             if (byHand) {
                 PickedPartnerId = r.hasOpenBills ? partnerId : 0;
                 PickOpenBills();
@@ -417,6 +433,14 @@ void OffsetBillFrame::rebuildLines(int partnerId) {
                 amount, [this] { FocusForTyping(amount, TypedNumber::Follows); },
                 Qt::QueuedConnection);
         });
+}
+
+void OffsetBillFrame::takeLines(MemTable& lines) {
+    // The rows the new lines replace are freed on a worker: tens of thousands of them take the
+    // window's thread longer to free than a pause the operator should see.
+    std::swap(FDM_Detail1, lines);
+    StartWorker([replaced = std::move(lines)]() mutable { replaced = MemTable(); });
+    lines = MemTable();
 }
 
 bool OffsetBillFrame::hasLineFor(qint64 saleid) {

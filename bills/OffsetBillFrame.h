@@ -156,6 +156,8 @@ private:
     double linesTotal_ = 0;
     /// The lines of partner `partnerId` built on a worker behind the wait box.
     void rebuildLines(int partnerId);
+    /// Puts `lines`, made on a worker, in place of the frame's lines; `lines` is left empty.
+    void takeLines(MemTable& lines);
     /// Counts the runs that replace the lines from a worker (allocation, a partner's lines): a
     /// run's result stands only while no later run started and the bill was not begun anew.
     int linesRun_ = 0;

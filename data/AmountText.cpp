@@ -3,6 +3,7 @@
 #include "data/Rounding.h"
 
 #include <QRegularExpression>
+#include <bit>
 
 namespace arap {
 
@@ -92,7 +93,20 @@ QString AmountToCapitals(double amount) {
 }
 
 QString GetAmountDigit(double amount, int position, const QString& amountUnit) {
-    const QString t = amountUnit + amountPattern(amount);
+    // A line's fourteen places are asked for one after another: the amount's text is made once
+    // for them (per thread, as workers fill lines too).
+    thread_local double lastAmount = 0;
+    thread_local QString lastUnit;
+    thread_local QString lastText;
+    thread_local bool made = false;
+    if (!made || std::bit_cast<quint64>(lastAmount) != std::bit_cast<quint64>(amount) ||
+        lastUnit != amountUnit) {
+        lastText = amountUnit + amountPattern(amount);
+        lastAmount = amount;
+        lastUnit = amountUnit;
+        made = true;
+    }
+    const QString& t = lastText;
     const qsizetype length = t.size();
     // The n-th character from the end, counting the last as the 1st.
     auto fromEnd = [&](qsizetype nth) {

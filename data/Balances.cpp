@@ -296,18 +296,23 @@ QString PartnerOpenSumsSql() {
         "billtype=1 and billstate=0 and companyid=?1 and j_w_amt<>0)");
 }
 
-void RecalcPartnerTotals(db::Connection& connection, qint64 companyId) {
-    db::Statement sums = connection.prepare(PartnerOpenSumsSql());
-    sums.bind(1, companyId);
-    sums.step();
+PartnerOpenSums RecalcPartnerTotals(db::Connection& connection, qint64 companyId) {
+    db::Statement st = connection.prepare(PartnerOpenSumsSql());
+    st.bind(1, companyId);
+    st.step();
+    const PartnerOpenSums sums{st.value(0).toByteArray().toStdString(),
+                               st.value(1).toByteArray().toStdString()};
+    WritePartnerTotals(connection, companyId, sums);
+    return sums;
+}
+
+void WritePartnerTotals(db::Connection& connection, qint64 companyId, const PartnerOpenSums& sums) {
     // The balance comes from the two exact sums, not from their doubles: above 10^11 a double
     // of a side no longer holds every decimal its bills have.
-    const std::string receivable = sums.value(0).toByteArray().toStdString();
-    const std::string payable = sums.value(1).toByteArray().toStdString();
     connection.execute(
         QStringLiteral("update aa_company set t_s_amt=?,t_f_amt=?,t_balance=? where companyid=?"),
-        {db::AmountTextValue(receivable), db::AmountTextValue(payable),
-         db::AmountTextDifference(receivable, payable), companyId});
+        {db::AmountTextValue(sums.receivable), db::AmountTextValue(sums.payable),
+         db::AmountTextDifference(sums.receivable, sums.payable), companyId});
 }
 
 void RecalcPartnerTotalsOfBills(db::Connection& connection, const QList<qint64>& saleIds) {

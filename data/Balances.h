@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <string>
 
 namespace arap {
 namespace db {
@@ -51,6 +52,13 @@ struct BalanceTarget {
 /// database failure, leaving the caller to roll back.
 void RecalcBillBalance(db::Connection& connection, const BalanceTarget& target);
 
+/// A partner's open sums as `amount_sum_text` writes them ("0" when nothing is open): of its
+/// receivable bills in force and of its payable ones.
+struct PartnerOpenSums {
+    std::string receivable = "0";
+    std::string payable = "0";
+};
+
 /// Sums the open totals of one trading partner afresh from its bills in force: `t_s_amt` the
 /// open amounts (`j_w_amt`) of its receivable bills (`billtype` 0), `t_f_amt` those of its
 /// payable bills (1), `t_balance` the one less the other. The sums are exact decimal sums
@@ -58,8 +66,13 @@ void RecalcBillBalance(db::Connection& connection, const BalanceTarget& target);
 /// when nothing is open, every decimal the bills hold kept however large the totals grow. A
 /// partner key without a row changes nothing. Every write that
 /// changes a bill's open amount, state, side or partner calls it, inside its transaction, for
-/// the partner the bill left as well as the one it has. Throws db::DbError.
-void RecalcPartnerTotals(db::Connection& connection, qint64 companyId);
+/// the partner the bill left as well as the one it has. Answers the sums it wrote. Throws
+/// db::DbError.
+PartnerOpenSums RecalcPartnerTotals(db::Connection& connection, qint64 companyId);
+
+/// Writes a partner's open totals from its exact open sums: `t_s_amt` and `t_f_amt` the
+/// doubles nearest them, `t_balance` the one less the other taken exactly. Throws db::DbError.
+void WritePartnerTotals(db::Connection& connection, qint64 companyId, const PartnerOpenSums& sums);
 
 /// The statement `RecalcPartnerTotals` sums a partner's open bills with (?1 the partner's key):
 /// one row, the exact sum of the open amounts of its receivable bills in force and that of its

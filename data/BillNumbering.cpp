@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -190,46 +191,134 @@ void ensureCodeSerialFunction(db::Connection& connection) {
         throw db::DbError(QString::fromUtf8(sqlite3_errmsg(connection.handle())));
 }
 
-/// The highest serial among the codes that begin with `prefix` (in any letter case), for a
-/// prefix that does not end in a digit, read from the code serial index
-/// (factory/datacfg/128_code_serials.sql) in steps that do not grow with the codes of the prefix:
-/// a code of the prefix whose rest is all digits has the prefix as its head (the code without
-/// its closing digits), so the highest of those is the last entry under that head whose digits
-/// are a serial; the codes of the prefix with something else after it (typed codes, rare) have
-/// a longer head and are read one by one, as before. Each serial is read as code_serial reads
-/// it, so the result is the one the plain maximum over the prefix gives.
-qint64 highestSerialOfPrefix(db::Connection& connection, const QString& table,
-                             const QString& column, std::optional<int> billType,
-                             const QString& prefix, int width) {
-    const QString head = QStringLiteral("rtrim(%1,'0123456789')").arg(column);
-    const QString serial = QStringLiteral("code_serial(%1,:plen,:width,null)").arg(column);
-    const QString kind = billType ? QStringLiteral(" and +billtype=:billtype") : QString();
-    // The order goes by the index's own expression, named in the select list and spelt as the
-    // index spells it ("AS INTEGER" in capitals): SQLite takes the index's order only so.
-    const QString statements[] = {
-        QStringLiteral("select %3,CAST(substr(%1,length(%4)+1) AS INTEGER) as serial_order from "
-                       "\"%2\" where %4=:prefix collate nocase%5 and %3 is not null order by "
-                       "serial_order desc limit 1")
-            .arg(column, table, serial, head, kind),
-        QStringLiteral("select max(%2) from \"%1\" where %3>:prefix collate nocase and "
-                       "%3<:prefixend collate nocase and substr(%3,1,:plen)=:prefix collate "
-                       "nocase%4")
-            .arg(table, serial, head, kind),
-    };
-    qint64 highest = 0;
-    for (const QString& sql : statements) {
+/// The statements of one code serial index (factory/datacfg/128_code_serials.sql): its two
+/// expressions spelt as the index spells them ("AS INTEGER" in capitals), since SQLite matches an
+/// expression in an index only so, and the bill kind's filter ("+" keeps its index out).
+struct SerialIndex {
+    QString table;
+    QString column;
+    std::optional<int> billType;
+
+    QString head() const { return QStringLiteral("rtrim(%1,'0123456789')").arg(column); }
+    QString serialOrder() const {
+        return QStringLiteral("CAST(substr(%1,length(%2)+1) AS INTEGER)").arg(column, head());
+    }
+    QString kind() const {
+        return billType ? QStringLiteral(" and +billtype=:billtype") : QString();
+    }
+    /// The first column of the first row of `sql` with the bound values and the bill kind, as a
+    /// number; 0 when there is no row.
+    qint64 first(db::Connection& connection, const QString& sql,
+                 const std::initializer_list<std::pair<const char*, QVariant>>& values) const {
         db::Statement st = connection.prepare(sql);
         if (billType)
             st.bind(QStringLiteral(":billtype"), *billType);
-        st.bind(QStringLiteral(":plen"), qlonglong(prefix.toUcs4().size()));
-        st.bind(QStringLiteral(":width"), width);
-        st.bind(QStringLiteral(":prefix"), prefix);
-        if (sql.contains(QLatin1String(":prefixend")))
-            st.bind(QStringLiteral(":prefixend"), prefix + QString::fromUcs4(U"\U0010FFFF", 1));
-        if (st.step())
-            highest = std::max(highest, st.value(0).toLongLong());
+        for (const auto& [name, value] : values)
+            st.bind(QString::fromLatin1(name), value);
+        return st.step() ? st.value(0).toLongLong() : 0;
     }
-    return highest;
+};
+
+// A serial index's second column is exact up to 18 digits; longer runs may be clamped by the cast.
+constexpr int kExactOrderDigits = 18;
+
+qint64 powerOfTen(int digits) {
+    qint64 power = 1;
+    for (int d = 0; d < digits; ++d)
+        power *= 10;
+    return power;
+}
+
+/// The highest serial among the codes that are `prefix` followed by digits alone, for a prefix
+/// that ends in a digit: such a code's head is the prefix without its closing digits
+/// (`prefixDigits`), and the number its own closing digits make is the prefix's digits followed
+/// by the serial's. Serials of k digits therefore lie in one range of that number, and within it
+/// a code of k digits after the prefix is one of the prefix; one search per serial width, from
+/// the range's top, finds the highest whatever the count of the day's codes. Digit runs too long
+/// for the index's number are read as code_serial reads them (none that this routine makes).
+qint64 highestDigitSerialOfPrefix(db::Connection& connection, const SerialIndex& index,
+                                  const QString& prefix, int width) {
+    qsizetype digits = 0;
+    while (digits < prefix.size() && prefix.at(prefix.size() - 1 - digits) >= QLatin1Char('0') &&
+           prefix.at(prefix.size() - 1 - digits) <= QLatin1Char('9'))
+        ++digits;
+    const QString head = prefix.left(prefix.size() - digits);
+    const QString prefixDigits = prefix.right(digits);
+    const qint64 prefixChars = prefix.toUcs4().size();
+    const QString inRange =
+        QStringLiteral("select %1 from \"%2\" where %3=:head collate nocase and %1 between :low "
+                       "and :high and length(%4)=:length%5 order by %1 desc limit 1")
+            .arg(index.serialOrder(), index.table, index.head(), index.column, index.kind());
+    // Serials of k digits lie in [front·10^k, (front+1)·10^k); up to `exactWidths` digits the
+    // index's number is exact. Longer runs start at front·10^(exactWidths+1), or at 0 for prefix
+    // digits that are no number of the index at all.
+    const int exactWidths = kExactOrderDigits - int(digits);
+    const qint64 front = exactWidths > 0 ? prefixDigits.toLongLong() : 0;
+    qint64 highest = 0;
+    for (int k = 1; k <= exactWidths; ++k) {
+        const qint64 low = front * powerOfTen(k);
+        const qint64 top = index.first(connection, inRange,
+                                       {{":head", head},
+                                        {":low", low},
+                                        {":high", low + powerOfTen(k) - 1},
+                                        {":length", prefixChars + k}});
+        if (top >= low)
+            highest = std::max(highest, top - low);
+    }
+    const qint64 longRuns =
+        exactWidths > 0 ? qint64(std::min<__int128>(__int128(front) * powerOfTen(exactWidths + 1),
+                                                    std::numeric_limits<qint64>::max()))
+                        : 0;
+    const QString beyond =
+        QStringLiteral("select max(code_serial(%4,:plen,:width,null)) from \"%2\" where "
+                       "%3=:head collate nocase and %1>=:beyond and substr(%4,1,:plen)=:prefix "
+                       "collate nocase%5")
+            .arg(index.serialOrder(), index.table, index.head(), index.column, index.kind());
+    return std::max(highest, index.first(connection, beyond,
+                                         {{":head", head},
+                                          {":beyond", longRuns},
+                                          {":plen", prefixChars},
+                                          {":width", width},
+                                          {":prefix", prefix}}));
+}
+
+/// The highest serial among the codes that begin with `prefix` (in any letter case), read from
+/// the code serial index in steps that do not grow with the codes of the prefix that numbering
+/// made: a code of a prefix that does not end in a digit, whose rest is all digits, has the
+/// prefix as its head (the code without its closing digits), so the highest of those is the last
+/// entry under that head whose digits are a serial; one of a prefix that ends in a digit is read
+/// as highestDigitSerialOfPrefix says. The codes of the prefix with something else after it
+/// (typed codes) have a longer head and are read one by one. Each serial is read as code_serial
+/// reads it, so the result is the one the plain maximum over the prefix gives.
+qint64 highestSerialOfPrefix(db::Connection& connection, const SerialIndex& index,
+                             const QString& prefix, int width) {
+    const QChar last = prefix.back();
+    const bool endsInDigit = last >= QLatin1Char('0') && last <= QLatin1Char('9');
+    const qint64 prefixChars = prefix.toUcs4().size();
+    const QString serial = QStringLiteral("code_serial(%1,:plen,:width,null)").arg(index.column);
+    // The order goes by the index's own expression, named in the select list: SQLite takes the
+    // index's order only so.
+    const qint64 bare =
+        endsInDigit
+            ? highestDigitSerialOfPrefix(connection, index, prefix, width)
+            : index.first(connection,
+                          QStringLiteral("select %3,%1 as serial_order from \"%2\" where "
+                                         "%4=:prefix collate nocase%5 and %3 is not null order "
+                                         "by serial_order desc limit 1")
+                              .arg(index.serialOrder(), index.table, serial, index.head(),
+                                   index.kind()),
+                          {{":plen", prefixChars}, {":width", width}, {":prefix", prefix}});
+    const qint64 typed = index.first(
+        connection,
+        QStringLiteral("select max(%2) from \"%1\" where %3>:prefix collate nocase and "
+                       "%3<:prefixend collate nocase and substr(%3,1,:plen)=:prefix collate "
+                       "nocase%4")
+            .arg(index.table, serial, index.head(), index.kind()),
+        {{":plen", prefixChars},
+         {":width", width},
+         {":prefix", prefix},
+         {":prefixend", prefix + QString::fromUcs4(U"\U0010FFFF", 1)}});
+    return std::max(bare, typed);
 }
 
 /// The highest serial stored under the rule, 0 when there is none. For a code that begins with
@@ -250,27 +339,16 @@ qint64 highestSerial(db::Connection& connection, const NumberingRule& rule, int 
                                      .toStdString());
     ensureCodeSerialFunction(connection);
 
-    const bool perPrefix = rule.noType && !prefix.text().isEmpty();
-    // A prefix that ends in a digit runs into the serial's digits: its codes have no head of
-    // their own, and are read as before.
-    const QChar last = prefix.text().isEmpty() ? QChar() : prefix.text().back();
-    if (perPrefix && (last < QLatin1Char('0') || last > QLatin1Char('9')))
-        return highestSerialOfPrefix(connection, rule.tableName, column, ruleBillType(ruleId),
+    if (rule.noType && !prefix.text().isEmpty())
+        return highestSerialOfPrefix(connection,
+                                     SerialIndex{rule.tableName, column, ruleBillType(ruleId)},
                                      prefix.text(), width);
+    // Without `notype` the serial runs on over every code of the table, and without a prefix
+    // every code is a serial: both read every code.
     QString where = column + QStringLiteral(" is not null");
     const std::optional<int> billType = ruleBillType(ruleId);
-    // With a prefix, the range on the code column finds the few codes of today's prefix through
-    // its index; the bill kind ("+" keeps its index out) then only filters those.
     if (billType)
-        where += perPrefix ? QStringLiteral(" and +billtype=:billtype")
-                           : QStringLiteral(" and billtype=:billtype");
-    // Codes are compared ignoring letter case, as a typed code is: in the code column's NOCASE
-    // index every spelling of today's prefix, and nothing else, lies from the prefix up to the
-    // prefix followed by the highest character.
-    if (perPrefix)
-        where += QStringLiteral(" and %1>=:prefix collate nocase and %1<:prefixend collate nocase "
-                                "and substr(%1,1,:plen)=:prefix collate nocase")
-                     .arg(column);
+        where += QStringLiteral(" and billtype=:billtype");
     db::Statement st = connection.prepare(
         QStringLiteral("select max(code_serial(%1,:plen,:width,:shape)) from \"%2\" where %3")
             .arg(column, rule.tableName, where));
@@ -278,13 +356,9 @@ qint64 highestSerial(db::Connection& connection, const NumberingRule& rule, int 
         st.bind(QStringLiteral(":billtype"), *billType);
     st.bind(QStringLiteral(":plen"), qlonglong(prefix.text().toUcs4().size()));
     st.bind(QStringLiteral(":width"), width);
-    if (perPrefix) {
-        st.bind(QStringLiteral(":prefix"), prefix.text());
-        st.bind(QStringLiteral(":prefixend"), prefix.text() + QString::fromUcs4(U"\U0010FFFF", 1));
-    }
-    // Without a prefix, and with a prefix of its own day's codes, every code is read after it.
+    // Codes of today's prefix layout are read after the prefix, any other by its last width.
     st.bind(QStringLiteral(":shape"),
-            perPrefix || prefix.text().isEmpty() ? QVariant() : QVariant(prefix.shape() + '*'));
+            prefix.text().isEmpty() ? QVariant() : QVariant(prefix.shape() + '*'));
     if (!st.step())
         return 0;
     return st.value(0).toLongLong();

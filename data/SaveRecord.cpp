@@ -10,6 +10,7 @@
 #include "data/Balances.h"
 #include "data/BillNumbering.h"
 #include "data/CitedBills.h"
+#include "data/NewBillTotals.h"
 #include "data/Refusal.h"
 #include "data/RowVersion.h"
 #include "data/SaleReferences.h"
@@ -305,6 +306,11 @@ SaveResult SaveRecord(const SaveRequest& request, const SaveRecordOptions& optio
         const bool recomputes = run.modalflag == 1 && run.billflag != 100;
         try {
             db::Transaction transaction(connection);
+            // A new receivable or payable bill adds itself to its partner's totals.
+            std::optional<NewBillTotals> newBillTotals;
+            if (run.modalflag == 1 && run.billflag == BalanceKind::Sale &&
+                request.updateflag == SaveUpdateFlag::Insert)
+                newBillTotals.emplace(connection);
             // A bill moved to another partner leaves that partner's totals too.
             const std::optional<qint64> formerPartner = savedBillPartner(run, request);
             writeMaster(run, request, options);
@@ -313,7 +319,9 @@ SaveResult SaveRecord(const SaveRequest& request, const SaveRecordOptions& optio
             save::RefuseMissingCitations(run);
             save::SaveAttachmentRows(run, files);
             save::WriteOperationLog(run, options.OperatorName);
-            if (recomputes) {
+            if (newBillTotals && run.reversedBills.isEmpty()) {
+                newBillTotals->addNewBill(run.masterKey);
+            } else if (recomputes) {
                 RecalcBillBalance(connection, {run.billflag, run.masterKey});
                 if (formerPartner && *formerPartner != savedBillPartner(run, request))
                     RecalcPartnerTotals(connection, *formerPartner);
@@ -332,6 +340,8 @@ SaveResult SaveRecord(const SaveRequest& request, const SaveRecordOptions& optio
             if (run.masterWritten || recomputes ||
                 run.deleteTotal + run.insertTotal + run.editTotal > 0) {
                 transaction.commit();
+                if (newBillTotals)
+                    newBillTotals->committed();
                 result.m_pkid = run.masterKey;
             }
         } catch (const std::exception& e) {

@@ -144,8 +144,14 @@ void addAmount(AmountAccumulator& sum, double amount) {
         sign * (kept - whole * scale) * kPowersOfTen[kFractionDigits - decimals]);
 }
 
-/// The sum's exact decimal text: "-12.5", "0".
-QByteArray textOf(const AmountAccumulator& sum) {
+/// The sum as a sign and magnitudes: its whole units and its 10^-15 units.
+struct SignedSum {
+    bool negative = false;
+    unsigned __int128 whole = 0;
+    std::int64_t fraction = 0; // 0 <= fraction < 10^15
+};
+
+SignedSum signedSum(const AmountAccumulator& sum) {
     __int128 whole = sum.whole;
     std::int64_t fraction = sum.fraction;
     if (whole > 0 && fraction < 0) {
@@ -156,20 +162,27 @@ QByteArray textOf(const AmountAccumulator& sum) {
         fraction -= kUnitsPerWhole;
     }
     const bool negative = whole < 0 || fraction < 0;
-    auto rest = static_cast<unsigned __int128>(negative ? -whole : whole);
+    return {negative, static_cast<unsigned __int128>(negative ? -whole : whole),
+            negative ? -fraction : fraction};
+}
+
+/// The sum's exact decimal text: "-12.5", "0".
+QByteArray textOf(const AmountAccumulator& sum) {
+    const SignedSum s = signedSum(sum);
+    auto rest = s.whole;
     QByteArray text;
     do {
         text.prepend(char('0' + int(rest % 10)));
         rest /= 10;
     } while (rest != 0);
-    if (fraction != 0) {
-        QByteArray decimals = QByteArray::number(qlonglong(negative ? -fraction : fraction))
-                                  .rightJustified(kFractionDigits, '0');
+    if (s.fraction != 0) {
+        QByteArray decimals =
+            QByteArray::number(qlonglong(s.fraction)).rightJustified(kFractionDigits, '0');
         while (decimals.endsWith('0'))
             decimals.chop(1);
         text += '.' + decimals;
     }
-    return negative ? '-' + text : text;
+    return s.negative ? '-' + text : text;
 }
 
 /// The sum as whole units and a fraction of one sign, as the text writes them.
@@ -227,8 +240,24 @@ AmountAccumulator rounded(AmountAccumulator sum, int decimals) {
     return out;
 }
 
-/// The double nearest the sum, read from its decimal text.
+/// The double nearest the sum: what reading its decimal text gives. A sum that is a whole
+/// number n of 10^-d (the decimals it has) with n at most 2^53, as every ledger's is, is n / 10^d:
+/// both are doubles exactly, and their quotient is rounded once, to the nearest, as the text is.
 double valueOf(const AmountAccumulator& sum) {
+    constexpr std::uint64_t kExactWholeUnits = std::uint64_t(1) << 53;
+    const SignedSum s = signedSum(sum);
+    std::int64_t fraction = s.fraction;
+    int decimals = kFractionDigits;
+    while (decimals > 0 && fraction % 10 == 0) {
+        fraction /= 10;
+        --decimals;
+    }
+    const auto scale = std::uint64_t(kPowersOfTen[decimals]);
+    if (s.whole <= (kExactWholeUnits - std::uint64_t(fraction)) / scale) {
+        const std::uint64_t units = std::uint64_t(s.whole) * scale + std::uint64_t(fraction);
+        const double value = double(units) / kDoublePowersOfTen[decimals];
+        return s.negative ? -value : value;
+    }
     return textOf(sum).toDouble();
 }
 

@@ -766,12 +766,18 @@ QVariant GridModel::footerValue(int column) const {
         return QVariant();
     if (!footerValid_) {
         footer_.fill(QVariant(), columns_.size());
+        QVector<int> footerColumns;
+        QVector<std::pair<int, GridSummaryKind>> summaries;
         for (int c = 0; c < columns_.size(); ++c)
-            if (columns_[c].footer.enabled)
-                footer_[c] = rowFilter_
-                                 ? ComputeSummary(*table_, fieldOf(c), columns_[c].footer.kind,
-                                                  order_.constData(), order_.size())
-                                 : ComputeSummary(*table_, fieldOf(c), columns_[c].footer.kind);
+            if (columns_[c].footer.enabled) {
+                footerColumns.append(c);
+                summaries.append({fieldOf(c), columns_[c].footer.kind});
+            }
+        const QVector<QVariant> values =
+            rowFilter_ ? ComputeSummaries(*table_, summaries, order_.constData(), order_.size())
+                       : ComputeSummaries(*table_, summaries, nullptr, table_->rowCount());
+        for (qsizetype i = 0; i < footerColumns.size(); ++i)
+            footer_[footerColumns[i]] = values[i];
         footerValid_ = true;
     }
     return footer_.value(column);

@@ -3,6 +3,8 @@
 #include "platform/grid/DisplayFormat.h"
 #include "platform/memtable/MemTable.h"
 
+#include <vector>
+
 namespace arap {
 
 namespace {
@@ -77,20 +79,34 @@ QVariant GridSummaryAccumulator::result() const {
     }
 }
 
+QVector<QVariant> ComputeSummaries(const MemTable& table,
+                                   const QVector<std::pair<int, GridSummaryKind>>& summaries,
+                                   const int* rows, qsizetype count) {
+    std::vector<GridSummaryAccumulator> accumulators;
+    accumulators.reserve(std::size_t(summaries.size()));
+    for (const auto& [field, kind] : summaries)
+        accumulators.emplace_back(kind);
+    for (qsizetype i = 0; i < count; ++i) {
+        const int row = rows ? rows[i] : int(i);
+        for (qsizetype s = 0; s < summaries.size(); ++s) {
+            const int field = summaries[s].first;
+            accumulators[std::size_t(s)].add(field >= 0 ? table.value(row, field) : QVariant());
+        }
+    }
+    QVector<QVariant> out;
+    out.reserve(summaries.size());
+    for (const GridSummaryAccumulator& acc : accumulators)
+        out.append(acc.result());
+    return out;
+}
+
 QVariant ComputeSummary(const MemTable& table, int field, GridSummaryKind kind, const int* rows,
                         qsizetype count) {
-    GridSummaryAccumulator acc(kind);
-    for (qsizetype i = 0; i < count; ++i)
-        acc.add(field >= 0 ? table.value(rows[i], field) : QVariant());
-    return acc.result();
+    return ComputeSummaries(table, {{field, kind}}, rows, count).value(0);
 }
 
 QVariant ComputeSummary(const MemTable& table, int field, GridSummaryKind kind) {
-    GridSummaryAccumulator acc(kind);
-    const int n = table.rowCount();
-    for (int r = 0; r < n; ++r)
-        acc.add(field >= 0 ? table.value(r, field) : QVariant());
-    return acc.result();
+    return ComputeSummaries(table, {{field, kind}}, nullptr, table.rowCount()).value(0);
 }
 
 QString SummaryText(const GridSummarySpec& summary, const GridColumnSpec& column,

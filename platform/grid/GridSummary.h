@@ -29,6 +29,12 @@ QVariant ComputeSummary(const MemTable& table, int field, GridSummaryKind kind, 
                         qsizetype count);
 /// Summary over every row of the table.
 QVariant ComputeSummary(const MemTable& table, int field, GridSummaryKind kind);
+/// One summary per (field, kind) pair, as ComputeSummary gives them, in one walk over `rows`
+/// (every row of the table when null): a footer of many columns over tens of thousands of rows
+/// reads each row once.
+QVector<QVariant> ComputeSummaries(const MemTable& table,
+                                   const QVector<std::pair<int, GridSummaryKind>>& summaries,
+                                   const int* rows, qsizetype count);
 
 /// The text a summary shows: its value by the summary's format; without a format a count shows
 /// its number and other values the column's display format (or their plain text). A null value

@@ -90,6 +90,10 @@ void MemTable::addField(const QString& name, FieldType type) {
 }
 
 int MemTable::fieldIndex(const QString& name) const {
+    // Names are keyed in lower case; most callers spell them so, and a found name is its own
+    // lower case: no copy for those.
+    if (const auto found = byName_.constFind(name); found != byName_.constEnd())
+        return *found;
     return byName_.value(name.toLower(), -1);
 }
 

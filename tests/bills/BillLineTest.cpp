@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <random>
+
 namespace arap {
 namespace {
 
@@ -88,6 +93,43 @@ TEST(LineCalculation, WritesTheDigitPlacesOfTheLineAmount) {
         EXPECT_EQ(lines.text(row, AmountDigitColumns[p]), expected[p]) << p;
     CalcSaleLine(lines, row, {2, 4, 2, QStringLiteral("￥")});
     EXPECT_EQ(lines.text(row, "q1"), QStringLiteral("￥"));
+}
+
+// A line's number reads as its text did: a number as itself, a text as the number it writes,
+// anything else as 0; for doubles of every kind of bit pattern.
+TEST(LineCalculation, ALinesNumberIsWhatItsTextReads) {
+    const auto readText = [](const MemTable& t, int row) {
+        return t.value(row, QStringLiteral("amt")).toString().toDouble();
+    };
+    MemTable lines;
+    lines.addField(QStringLiteral("amt"), MemTable::FieldType::Unknown);
+    std::mt19937_64 draw(87);
+    QVector<QVariant> values{QVariant(),
+                             QVariant(0.0),
+                             QVariant(-0.0),
+                             QVariant(std::numeric_limits<double>::quiet_NaN()),
+                             QVariant(std::numeric_limits<double>::infinity()),
+                             QVariant(-std::numeric_limits<double>::infinity()),
+                             QVariant(std::numeric_limits<double>::denorm_min()),
+                             QVariant(qlonglong(9007199254740993)),
+                             QVariant(int(-42)),
+                             QVariant(QStringLiteral("12.50")),
+                             QVariant(QStringLiteral("abc")),
+                             QVariant(true)};
+    for (int i = 0; i < 5000; ++i) {
+        values << QVariant(std::bit_cast<double>(draw()));
+        values << QVariant(double(draw() % 100000000) / 100 * (i % 2 ? -1 : 1));
+        values << QVariant(qlonglong(draw()));
+    }
+    for (const QVariant& value : values)
+        lines.appendRow({value});
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        const double number = BillLineNumber(lines, row, QStringLiteral("amt"));
+        const double text = readText(lines, row);
+        ASSERT_TRUE(std::bit_cast<quint64>(number) == std::bit_cast<quint64>(text) ||
+                    (std::isnan(number) && std::isnan(text)))
+            << lines.value(row, 0).toString().toStdString();
+    }
 }
 
 TEST(HeaderAmount, FollowsPostsAndDeletes) {

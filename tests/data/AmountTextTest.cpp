@@ -100,6 +100,16 @@ TEST_F(AmountDigitTest, PlacesWithTheAmountUnit) {
     EXPECT_EQ(GetAmountDigit(123.45, -1, unit), QString());
 }
 
+// A place asked for right after another amount's, or after the same amount's under another
+// unit, is its own amount's under its own unit.
+TEST_F(AmountDigitTest, EachAskIsItsOwnAmountsAndUnits) {
+    EXPECT_EQ(GetAmountDigit(123.45, 5, QStringLiteral("￥")), QStringLiteral("￥"));
+    EXPECT_EQ(GetAmountDigit(123.45, 5, QString()), QString());
+    EXPECT_EQ(GetAmountDigit(123.46, 0, QString()), QStringLiteral("6"));
+    EXPECT_EQ(GetAmountDigit(-5, 3, QString()), QStringLiteral("-"));
+    EXPECT_EQ(GetAmountDigit(5, 3, QString()), QString());
+}
+
 TEST_F(AmountDigitTest, PlacesWithoutAndWithALongerUnit) {
     EXPECT_EQ(places(123.45),
               (QStringList{"5", "4", "3", "2", "1", "", "", "", "", "", "", "", "", ""}));

@@ -199,6 +199,64 @@ TEST_F(BillNumberingTest, NextSerialFromTheStoredCodes) {
          {2024, 3, 5},
          {{0, "YS202403050041"}, {0, "YS202403050007"}, {0, "YS20240305X9"}},
          "YS202403050042"},
+        {"a prefix that ends in a digit: widths, letter case, typed codes, other days",
+         rule([](Rule& r) { r.separator = ""; }),
+         {2024, 3, 5},
+         {{0, "YS202403050041"},
+          {0, "YS2024030500099"},
+          {0, "ys2024030500120"},
+          {0, "YS20240305A0130"},
+          {0, "YS202403049999"},
+          {0, "YS2024030699999"},
+          {0, "YS20240305"},
+          {1, "YS202403059000"}},
+         "YS202403050131"},
+        {"a prefix that ends in a digit: a serial outgrown to five digits",
+         rule([](Rule& r) { r.separator = ""; }),
+         {2024, 3, 5},
+         {{0, "YS202403059999"}, {0, "YS2024030510000"}, {0, "YS202403050200"}},
+         "YS2024030510001"},
+        // The date opens with a zero: the code without that zero has the same number after
+        // its head, but is not of the prefix.
+        {"prefix digits that open with a zero",
+         rule([](Rule& r) {
+             r.separator = "";
+             r.codetype = "月日年";
+         }),
+         {2024, 3, 5},
+         {{0, "YS030520240003"}, {0, "YS30520240009"}, {0, "YS0030520240008"}},
+         "YS030520240004"},
+        {"prefix digits that open with a zero, serial digits beyond the number's reach",
+         rule([](Rule& r) {
+             r.separator = "";
+             r.codetype = "月日年";
+         }),
+         {2024, 3, 5},
+         {{0, "YS030520240003"}, {0, "YS0305202412345678901"}},
+         "YS0305202412345678902"},
+        {"a prefix of digits alone",
+         rule([](Rule& r) {
+             r.mark = "";
+             r.separator = "";
+         }),
+         {2024, 3, 5},
+         {{0, "202403050012"}, {0, "2024030500007"}, {0, "X202403050099"}},
+         "202403050013"},
+        {"a mark that ends in a digit before the date",
+         rule([](Rule& r) {
+             r.mark = "A1";
+             r.separator = "";
+         }),
+         {2024, 3, 5},
+         {{0, "A1202403050005"}, {0, "A202403050009"}, {0, "A11202403050007"}},
+         "A1202403050006"},
+        {"a prefix that ends in a digit: serial digits beyond the number's reach",
+         rule([](Rule& r) { r.separator = ""; }),
+         {2024, 3, 5},
+         {{0, "YS202403050003"},
+          {0, "YS2024030512345678901"},
+          {0, "YS202403051234567890123456789"}},
+         "YS2024030512345678902"},
         // Codes are the same code whatever their letter case (a typed one gives way to it).
         {"typed code in other letter case",
          daily,
@@ -383,30 +441,48 @@ TEST_F(BillNumberingTest, CodesFollowTheStoredOnesAcrossDaysRulesAndTypedCodes) 
 // The day's highest serial is read from the code serial index, in steps that do not grow with
 // the codes the day has made: every read of the bill table is a search of that index.
 TEST_F(BillNumberingTest, TheDaysHighestSerialIsReadFromTheSerialIndex) {
-    setRule(4, Rule{});
+    Rule joined;
+    joined.separator = "";
+    const struct {
+        const char* what;
+        Rule rule;
+        const char* codes;
+        QString expected;
+    } cases[] = {
+        {"a prefix that ends in a separator", Rule{}, "YS-20240305-%04d", "YS-20240305-2001"},
+        {"a prefix that ends in the date's digits", joined, "YS20240305%04d", "YS202403052001"},
+    };
     setDay({2024, 3, 5});
-    conn->execute("with recursive n(i) as (select 1 union all select i+1 from n where i<2000) "
-                  "insert into ss_sale(saleid,billcode,billtype) select i,"
-                  "printf('YS-20240305-%04d',i),0 from n");
-    QStringList statements;
-    {
-        test::StatementTrace trace(*conn);
-        EXPECT_EQ(next(4), "YS-20240305-2001");
-        statements = trace.statements;
-    }
-    int reads = 0;
-    for (const QString& sql : statements) {
-        if (!sql.contains("ss_sale"))
-            continue;
-        for (const QString& step : test::PlanStepsOn(*conn, sql, "ss_sale")) {
-            ++reads;
-            EXPECT_TRUE(step.startsWith("SEARCH") && step.contains("idx_ss_sale_code_serial_nocase"))
-                << step.toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        conn->execute("delete from ss_sale");
+        setRule(4, c.rule);
+        conn->execute("with recursive n(i) as (select 1 union all select i+1 from n where "
+                      "i<2000) insert into ss_sale(saleid,billcode,billtype) select i,"
+                      "printf(?,i),0 from n",
+                      {QString(c.codes)});
+        QStringList statements;
+        {
+            test::StatementTrace trace(*conn);
+            EXPECT_EQ(next(4), c.expected);
+            statements = trace.statements;
         }
-        // The highest is the index's last entry: no sort of the day's codes.
-        EXPECT_EQ(test::PlanStepsOn(*conn, sql, "TEMP B-TREE"), QStringList()) << sql.toStdString();
+        int reads = 0;
+        for (const QString& sql : statements) {
+            if (!sql.contains("ss_sale"))
+                continue;
+            for (const QString& step : test::PlanStepsOn(*conn, sql, "ss_sale")) {
+                ++reads;
+                EXPECT_TRUE(step.startsWith("SEARCH") &&
+                            step.contains("idx_ss_sale_code_serial_nocase"))
+                    << step.toStdString();
+            }
+            // The highest is the index's last entry: no sort of the day's codes.
+            EXPECT_EQ(test::PlanStepsOn(*conn, sql, "TEMP B-TREE"), QStringList())
+                << sql.toStdString();
+        }
+        EXPECT_GE(reads, 1);
     }
-    EXPECT_GE(reads, 1);
 }
 
 TEST(PadCodeNumber, WritesTheNumberOverTheMaskEnd) {

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QString>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -145,6 +146,87 @@ TEST(AmountSum, EveryAmountCountsAsItsShortestText) {
                 ++checked;
             }
     EXPECT_EQ(checked, 9 * 19 * 60);
+}
+
+// Every double the routines give is the double nearest their exact sum, as reading the sum's
+// exact text gives it (what they once did): for sums of every size and count of decimals, and
+// for the sums of many amounts of every shape, one by one and rounded.
+TEST(AmountSum, TheDoubleOfASumIsWhatReadingItsExactTextGives) {
+    const auto readText = [](const QByteArray& text) { return text.toDouble(); };
+    std::mt19937_64 draw(87);
+    int checked = 0;
+    for (int wholeDigits = 0; wholeDigits <= 30; ++wholeDigits)
+        for (int decimals = 0; decimals <= 15; ++decimals)
+            for (int i = 0; i < 40; ++i) {
+                QByteArray text = i % 2 ? "-" : "";
+                QByteArray whole;
+                for (int d = 0; d < wholeDigits; ++d)
+                    whole += char('0' + (d == 0 ? 1 + draw() % 9 : draw() % 10));
+                text += whole.isEmpty() ? QByteArray("0") : whole;
+                if (decimals > 0) {
+                    QByteArray fraction;
+                    for (int d = 0; d < decimals; ++d)
+                        fraction += char('0' + (d == decimals - 1 ? 1 + draw() % 9 : draw() % 10));
+                    text += '.' + fraction;
+                }
+                if (text == "-0")
+                    continue;
+                const std::string_view exact(text.constData(), std::size_t(text.size()));
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(AmountTextValue(exact)),
+                          std::bit_cast<std::uint64_t>(readText(text)))
+                    << text.toStdString();
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(AmountTextDifference(exact, "0")),
+                          std::bit_cast<std::uint64_t>(readText(text)))
+                    << text.toStdString();
+                ++checked;
+            }
+    EXPECT_GT(checked, 31 * 16 * 39);
+
+    auto c = Connection::openFile(QStringLiteral(":memory:"), Connection::Mode::Create);
+    c->execute(QStringLiteral("create table t(run integer, amount real)"));
+    std::vector<std::vector<double>> runs(400);
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const int decimals = int(r % 9);
+        const int magnitude = int(r % 19) - 3;
+        const double top =
+            std::clamp(std::pow(10.0, magnitude + decimals), 1.0, 9007199254740992.0);
+        for (int i = 0; i < 1 + int(r % 50); ++i) {
+            double amount =
+                double(draw() % std::uint64_t(top)) / std::pow(10.0, decimals) * (i % 2 ? -1 : 1);
+            if (i % 3 == 0)
+                amount = std::nextafter(amount, i % 6 == 0 ? 1e300 : -1e300);
+            runs[r].push_back(amount);
+            c->execute(QStringLiteral("insert into t values(?,?)"), {qlonglong(r), amount});
+        }
+    }
+    auto st = c->prepare(
+        QStringLiteral("select run,amount_sum_text(amount),amount_sum(amount) from t group by run "
+                       "order by run"));
+    while (st.step()) {
+        const std::vector<double>& amounts = runs[std::size_t(st.value(0).toLongLong())];
+        const QByteArray text = st.value(1).toByteArray();
+        const double nearest = readText(text);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(ExactAmountSum(amounts.data(), int(amounts.size()))),
+                  std::bit_cast<std::uint64_t>(nearest))
+            << text.toStdString();
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(st.value(2).toDouble()),
+                  std::bit_cast<std::uint64_t>(nearest))
+            << text.toStdString();
+        // Rounded, the sum has at most d decimals: below 10^11 its double written with d
+        // decimals is that decimal, whose nearest double it must be.
+        for (int d = 0; d <= 4; ++d) {
+            const std::string_view exact(text.constData(), std::size_t(text.size()));
+            const double rounded = RoundedAmountSum(amounts.data(), int(amounts.size()), d);
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(rounded),
+                      std::bit_cast<std::uint64_t>(RoundedAmountTextDifference(exact, "0", d)))
+                << text.toStdString() << " to " << d;
+            if (std::fabs(rounded) < 1e11)
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(rounded),
+                          std::bit_cast<std::uint64_t>(
+                              readText(QByteArray::number(rounded, 'f', d))))
+                    << text.toStdString() << " to " << d;
+        }
+    }
 }
 
 // The exact text of a sum, and the difference of two such sums taken exactly: a balance of two

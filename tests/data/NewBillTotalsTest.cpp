@@ -1,0 +1,125 @@
+#include "data/Balances.h"
+#include "data/SaveRecord.h"
+#include "platform/db/AmountSum.h"
+#include "tests/data/SaveEngineFixture.h"
+
+#include <functional>
+
+using namespace arap;
+using namespace arap::test;
+
+namespace {
+
+/// A new bill of `partner` on `side` (0 receivable, 1 payable) open by `amount`, in force or
+/// void.
+SaveRequest newOpenBill(int partner, int side, double amount, int state = 0) {
+    SaveRequest r = SaleRequest(SaveUpdateFlag::Insert, 0, QString());
+    r.m_content = Pairs({"billdate", "billtype", "billstate", "companyid", "o_t_amt", "t_amt",
+                         "j_w_amt"},
+                        {"2026-12-16", side, state, partner, amount, amount, amount});
+    return r;
+}
+
+class NewBillTotalsTest : public SaveEngineTest {
+protected:
+    void SetUp() override {
+        SaveEngineTest::SetUp();
+        exec("insert into aa_company(companyid,tablecode,name) values(1,'C1','甲公司'),"
+             "(2,'C2','乙公司')");
+        // Open bills whose doubles are not their decimals, and a large one whose
+        // ten-thousandths a sum of doubles would lose.
+        exec("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,t_amt,j_w_amt) "
+             "values(901,'H1',0,0,1,0.1,0.1),(902,'H2',0,0,1,0.2,0.2),"
+             "(903,'H3',0,0,1,199999999999.9996,199999999999.9996),(904,'H4',1,0,1,0.7,0.7)");
+        exec("update xt_tablekey set maxkey=1000 where tablename='ss_sale'");
+        RecalcAllPartnerTotals(*open());
+    }
+
+    /// What the partners' totals must be: summed afresh on a connection of its own.
+    QList<double> expectedTotals() const {
+        auto own = db::Connection::openFile(folder() + "/" + DataFileName());
+        QList<double> out;
+        for (const int partner : {1, 2}) {
+            db::Statement st = own->prepare(PartnerOpenSumsSql());
+            st.bind(1, partner);
+            st.step();
+            const std::string s = st.value(0).toByteArray().toStdString();
+            const std::string f = st.value(1).toByteArray().toStdString();
+            out << db::AmountTextValue(s) << db::AmountTextValue(f)
+                << db::AmountTextDifference(s, f);
+        }
+        return out;
+    }
+    QList<double> storedTotals() const {
+        QList<double> out;
+        auto c = open();
+        for (const int partner : {1, 2}) {
+            db::Statement st = c->prepare(
+                "select t_s_amt,t_f_amt,t_balance from aa_company where companyid=?");
+            st.bind(1, partner);
+            st.step();
+            out << st.value(0).toDouble() << st.value(1).toDouble() << st.value(2).toDouble();
+        }
+        return out;
+    }
+};
+
+// Every save of a new bill leaves each partner's totals the exact sums of its open bills,
+// whether it adds its bill to the sums the last save kept or sums them afresh because something
+// else wrote to the file since: another program's connection, another statement of the save's
+// own connection, a later write in the save's own transaction, a save that did not commit.
+TEST_F(NewBillTotalsTest, TotalsAreTheExactSumsAfterEverySave) {
+    const auto otherConnection = [this] {
+        db::Connection::openFile(folder() + "/" + DataFileName())
+            ->execute("update ss_sale set j_w_amt=0.3 where saleid=901");
+    };
+    const auto sameConnection = [this] {
+        exec("update ss_sale set j_w_amt=0.45 where saleid=902");
+    };
+    // A writer after the new bill's totals (an offset against prepayments) sums its partner
+    // again, as every writer of bills does.
+    const auto laterWrite = [](db::Connection& c) {
+        c.execute("update ss_sale set j_w_amt=0.0007 where saleid=904");
+        RecalcPartnerTotals(c, 1);
+        return QString();
+    };
+    const auto refusal = [](db::Connection& c) {
+        c.execute("update ss_sale set j_w_amt=5 where saleid=903");
+        return QStringLiteral("拒绝");
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> before;
+        SaveRequest bill;
+        std::function<QString(db::Connection&)> finalCheck;
+        bool saved = true;
+    } steps[] = {
+        {"the first bill sums the partner afresh", {}, newOpenBill(1, 0, 0.1)},
+        {"the next adds to the kept sums", {}, newOpenBill(1, 0, 0.2)},
+        {"a payable bill", {}, newOpenBill(1, 1, 0.0001)},
+        {"another partner", {}, newOpenBill(2, 0, 12.3456)},
+        {"back to the first", {}, newOpenBill(1, 0, 67007527517.4102)},
+        {"a void bill adds nothing", {}, newOpenBill(1, 0, 3, -1)},
+        {"a bill open by nothing", {}, newOpenBill(1, 0, 0)},
+        {"a negative open amount", {}, newOpenBill(1, 1, -0.3)},
+        {"after another program's write", otherConnection, newOpenBill(1, 0, 0.7)},
+        {"after a write of the save's own connection", sameConnection, newOpenBill(1, 0, 0.8)},
+        {"a save writing after its totals", {}, newOpenBill(1, 0, 0.9), laterWrite},
+        {"the save after it", {}, newOpenBill(1, 0, 1.1)},
+        {"a refused save", {}, newOpenBill(1, 0, 1.3), refusal, false},
+        {"the save after the refusal", {}, newOpenBill(1, 0, 1.7)},
+        {"the other partner again", {}, newOpenBill(2, 1, 0.05)},
+    };
+    ASSERT_EQ(storedTotals(), expectedTotals());
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.before)
+            s.before();
+        SaveRecordOptions options;
+        options.finalCheck = s.finalCheck;
+        EXPECT_EQ(SaveRecord(s.bill, options).saved(), s.saved);
+        EXPECT_EQ(storedTotals(), expectedTotals());
+    }
+}
+
+} // namespace
