@@ -3,6 +3,9 @@
 // is plain to see:
 //
 //   a window under a wait box       keys held back, shortcuts kept quiet      (WaitBoxHoldsKey)
+//   a command's key while the       the number is refused as on leaving the box, and the
+//   number box with the keys holds  command does not run                     (refusedByTypedNumber)
+//   a number out of its range
 //   the ribbon                      lone Alt, F10's route: arrows, Enter, Esc (Ribbon::routeEvent)
 //   Tab, Shift+Tab, Ctrl+Tab        leave a grid from its last, first or any cell
 //                                   (GridTableView::leaveByTab), ahead of the window area's
@@ -23,6 +26,7 @@
 // account. Keys of one window only (an Enter chain, Esc that closes it) stay with that window.
 #include "app/ui/KeyboardFocus.h"
 
+#include "app/ui/NumberEdit.h"
 #include "app/ui/WaitBox.h"
 #include "platform/grid/GridView.h"
 #include "platform/ribbon/Ribbon.h"
@@ -58,6 +62,8 @@ protected:
             return false;
         }
         if (WaitBoxHoldsKey(watched, event))
+            return true;
+        if (event->type() == QEvent::Shortcut && refusedByTypedNumber())
             return true;
         for (const QPointer<Ribbon>& ribbon : ribbons_)
             if (ribbon && ribbon->routeEvent(watched, event))
@@ -101,6 +107,17 @@ private:
             QCoreApplication::instance()->removeEventFilter(area);
             areas_.append(area);
         }
+    }
+
+    /// A command's key (a button's mnemonic, an action's shortcut) leaves the focus where it is:
+    /// the number box that has it ends its typing as on leaving, so that no command runs while
+    /// the box shows a number it will not take. True when the box refused its number.
+    static bool refusedByTypedNumber() {
+        QWidget* focus = QApplication::focusWidget();
+        auto* box = qobject_cast<NumberEdit*>(focus);
+        if (!box && qobject_cast<QLineEdit*>(focus))
+            box = qobject_cast<NumberEdit*>(focus->parentWidget());
+        return box && !box->takeTyped();
     }
 
     /// The boxes whose value a wheel would step: drop-down lists (editable or not, font lists
