@@ -157,7 +157,12 @@ TFrm_WaitLoading1::TFrm_WaitLoading1(QWidget* covered, QWidget* owner, const QSt
 
     setGeometry(covered->rect());
     layoutBox();
-    focusBefore_ = QApplication::focusWidget();
+    // The covered window's own focus widget: a question just answered or a context menu just
+    // closed may have left the application without one until the window is active again, yet
+    // that is where the keys were and must go back.
+    focusBefore_ = covered->window()->focusWidget();
+    if (!focusBefore_)
+        focusBefore_ = QApplication::focusWidget();
     show();
     raise();
     setFocus(Qt::OtherFocusReason);
