@@ -260,6 +260,27 @@ TEST_F(WindowToolkitTest, DialogSizesNeverExceedTheWorkAreaOfTheirScreen) {
 // On the small screen a dialog whose layout needs more room than the screen gives keeps within
 // the screen, frame and all, and scrolls its contents: every button comes into sight and nothing
 // is squeezed. A dialog that fits is left as it was built.
+// A window whose least outer size is given keeps its frame within it: its own area is that size
+// less the title bar and borders, and less again where the work area is smaller (a screen scaled
+// to 200 %), so that the whole window, frame included, fits the screen.
+TEST(InnerSizeForOuterTest, TheFrameCountsWithinTheOuterSize) {
+    const struct {
+        QSize frame, workArea, inner;
+    } cases[] = {
+        {{0, 0}, {1600, 1000}, {835, 500}},  // no desktop frame
+        {{8, 31}, {1600, 1000}, {827, 469}}, // a title bar and borders
+        {{8, 31}, {835, 500}, {827, 469}},   // a screen of exactly that size
+        {{8, 31}, {800, 500}, {792, 469}},   // 1600 x 1000 at 200 %
+        {{8, 31}, {835, 460}, {827, 429}},   // a panel takes part of the screen
+        {{8, 31}, {}, {827, 469}},           // no screen known
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.workArea.width()) + "x" +
+                     std::to_string(c.workArea.height()));
+        EXPECT_EQ(InnerSizeForOuter({835, 500}, c.frame, c.workArea), c.inner);
+    }
+}
+
 TEST_F(WindowToolkitTest, ADialogLargerThanItsScreenScrollsItsContents) {
     struct Case {
         const char* name;
