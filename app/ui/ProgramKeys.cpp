@@ -17,6 +17,9 @@
 //   button at its end               chooser, a grid cell's button)           (pressBoxButton)
 //   the wheel over a drop-down or   scrolls what lies beneath; no choice, number, date or time
 //   a box that steps its value      changes, and the wheel gives such a box no focus
+//   typing in a read-only box       a beep, as a number box gives for a key it refuses, so the
+//                                   key is not lost unnoticed (a pick box's typing is its own)
+//                                                                             (beepInReadOnlyBox)
 //   a window area (QMdiArea)        its own filter, Ctrl+Tab through its windows, comes last
 //
 // As boxes are readied for the screen, a box of several lines lets Tab move the focus on.
@@ -29,6 +32,7 @@
 #include "app/ui/NumberEdit.h"
 #include "app/ui/WaitBox.h"
 #include "platform/grid/GridView.h"
+#include "platform/popup/PopupEdit.h"
 #include "platform/ribbon/Ribbon.h"
 
 #include <QAbstractButton>
@@ -73,6 +77,7 @@ protected:
             if (leaveGridByTab(watched, key) || pressFocusedButton(watched, key) ||
                 openContextMenu(watched, key) || pressBoxButton(watched, key))
                 return true;
+            beepInReadOnlyBox(watched, key);
         }
         if (event->type() == QEvent::Wheel && leavesWheelToWindow(watched)) {
             // Ignored and held back from the box: the application offers the turn to the parent.
@@ -118,6 +123,20 @@ private:
         if (!box && qobject_cast<QLineEdit*>(focus))
             box = qobject_cast<NumberEdit*>(focus->parentWidget());
         return box && !box->takeTyped();
+    }
+
+    /// A key that would type, or delete, in a read-only text box with the keys beeps; the key
+    /// goes on as before. A pick box (PopupEdit) reads typed codes of its own.
+    static void beepInReadOnlyBox(QObject* watched, const QKeyEvent& key) {
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (!box || !box->isReadOnly() || box != QApplication::focusWidget() ||
+            qobject_cast<PopupEdit*>(box))
+            return;
+        const QString text = key.text();
+        const bool types = !text.isEmpty() && text.front().isPrint() &&
+                           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (types || key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete)
+            QApplication::beep();
     }
 
     /// The boxes whose value a wheel would step: drop-down lists (editable or not, font lists

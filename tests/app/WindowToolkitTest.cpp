@@ -3,6 +3,7 @@
 #include "app/ui/Application.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/FolderChooser.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/WaitBox.h"
 #include "app/ui/WorkerDialog.h"
@@ -15,19 +16,20 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFontInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <future>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -260,6 +262,27 @@ TEST_F(WindowToolkitTest, DialogSizesNeverExceedTheWorkAreaOfTheirScreen) {
 // On the small screen a dialog whose layout needs more room than the screen gives keeps within
 // the screen, frame and all, and scrolls its contents: every button comes into sight and nothing
 // is squeezed. A dialog that fits is left as it was built.
+// A folder chooser opens at the folder its box holds, at the nearest folder of it that exists
+// while it is not made yet, and at the home folder for an empty or relative box: never at the
+// program's working folder.
+TEST(FolderToOpenAtTest, TheHeldFolderOrItsNearestExistingParent) {
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkpath("备份/月"));
+    const QString base = root.path();
+    const struct {
+        QString held, opened;
+    } cases[] = {
+        {base + "/备份/月", base + "/备份/月"},
+        {base + "/备份/月/", base + "/备份/月"},
+        {base + "/备份/自动备份数据/", base + "/备份"},
+        {base + "/无/此/文件夹", base},
+        {QString(), QDir::homePath()},
+        {QStringLiteral("备份/"), QDir::homePath()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FolderToOpenAt(c.held), c.opened) << qPrintable(c.held);
+}
+
 // A window whose least outer size is given keeps its frame within it: its own area is that size
 // less the title bar and borders, and less again where the work area is smaller (a screen scaled
 // to 200 %), so that the whole window, frame included, fits the screen.

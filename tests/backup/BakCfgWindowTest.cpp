@@ -1,6 +1,7 @@
 #include "app/Globals.h"
 #include "app/SessionState.h"
 #include "app/Worker.h"
+#include "app/ui/FolderChooser.h"
 #include "app/ui/WindowRegistry.h"
 #include "backup/BackupWindows.h"
 #include "backup/Clt_BakCfg.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,6 +90,9 @@ TEST_F(BakCfgWindowTest, ACancelledFolderChoiceFocusesTheFolderBox) {
         EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("本地备份路径不能为空，请重新选择！")});
         EXPECT_EQ(window->focusWidget(), edit("Edit_OldPath"));
         EXPECT_EQ(edit("Edit_OldPath")->text(), stored);
+        // It opened at the folder the box holds, or the nearest one of it there is.
+        EXPECT_EQ(cancel.openedAt, FolderToOpenAt(stored));
+        EXPECT_TRUE(QDir(stored).absolutePath().startsWith(cancel.openedAt)) << qPrintable(stored);
     }
 }
 
