@@ -155,7 +155,10 @@ bool NumberEdit::refusedOutOfRange() {
 bool NumberEdit::takeTyped() {
     if (refusedOutOfRange())
         return false;
-    interpretText();
+    // The value follows the typing already; the plain form of typing on stands for it and stays,
+    // so that digits typed after the command still join it.
+    if (!typingOn_)
+        interpretText();
     typing_ = false;
     return true;
 }
