@@ -22,7 +22,8 @@
 //                                                                             (beepInReadOnlyBox)
 //   a window area (QMdiArea)        its own filter, Ctrl+Tab through its windows, comes last
 //
-// As boxes are readied for the screen, a box of several lines lets Tab move the focus on.
+// As boxes are readied for the screen, a box of several lines lets Tab move the focus on, and a
+// text box beeps for a key it refuses (one past its length, one its validator refuses).
 //
 // The idle watcher (platform/sys/InputIdleWatcher.h) stays a filter of its own: it only notes
 // that some input came, takes and changes no event, so its place among the filters is of no
@@ -104,6 +105,11 @@ private:
                  box && leavesWheelToWindow(box) && box->focusPolicy() == Qt::WheelFocus)
             // A click or Tab gives the box the focus, the wheel does not.
             box->setFocusPolicy(Qt::StrongFocus);
+        else if (auto* text = qobject_cast<QLineEdit*>(object);
+                 text && !qobject_cast<QAbstractSpinBox*>(text->parentWidget()))
+            // A key the box refuses (past its length, against its validator) beeps, as the
+            // number box's do, so that nothing typed is lost unnoticed.
+            connect(text, &QLineEdit::inputRejected, text, [] { QApplication::beep(); });
         else if (auto* ribbon = qobject_cast<Ribbon*>(object); ribbon && !ribbons_.contains(ribbon))
             ribbons_.append(ribbon);
         else if (auto* area = qobject_cast<QMdiArea*>(object); area && !areas_.contains(area)) {
