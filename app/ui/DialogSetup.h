@@ -71,8 +71,8 @@ QSize InnerSizeForOuter(const QSize& outer, const QSize& frame, const QSize& wor
 
 /// InnerSizeForOuter for `window` on the screen it shows on, with the frame the desktop draws
 /// around it (its own once it shows, else its owner window's; none without a desktop). A window
-/// whose least outer size a Part gives (the main window's 835 x 500) takes this as its minimum
-/// once its frame is known. GUI thread.
+/// with a least outer size (the main window's 835 x 500) takes this as its minimum once its
+/// frame is known. GUI thread.
 QSize WindowSizeForOuter(const QSize& outer, const QWidget& window);
 
 /// Moves `window` so that its centre lies on the centre of `over`'s window (of the screen's work
