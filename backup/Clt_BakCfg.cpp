@@ -7,6 +7,7 @@
 #include "app/ui/DesktopHandOff.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
+#include "app/ui/FolderChooser.h"
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/LinkLabel.h"
 #include "app/ui/MessageBoxes.h"
@@ -21,7 +22,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateTimeEdit>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -406,8 +406,7 @@ void TFrm_Clt_BakCfg::openHelpPage(const QString& page) {
 
 void TFrm_Clt_BakCfg::Edit_OldPathPropertiesButtonClick() {
     QLineEdit* path = edits_["Edit_OldPath"];
-    const QString folder = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("请选择本地备份路径："), path->text());
+    const QString folder = ChooseFolder(this, QStringLiteral("请选择本地备份路径："), path->text());
     // The keys go back to the box the refusal names, not wherever the dialog left them.
     if (folder.isEmpty())
         return ShowRefusalAt(this, QStringLiteral("本地备份路径不能为空，请重新选择！"), path);

@@ -164,7 +164,7 @@ void BillFrame::buildBase() {
     printStyleLabel->setObjectName(QStringLiteral("Label29"));
     printStyleBox = new QComboBox(this);
     printStyleBox->setObjectName(QStringLiteral("BoxPrintStyle"));
-    printStyleBox->setMinimumWidth(160);
+    printStyleBox->setMinimumWidth(120);
     printAfterSave = new QCheckBox(QStringLiteral("打印单据"), this);
     printAfterSave->setObjectName(QStringLiteral("CheckBox1"));
     newBillButton = new QPushButton(QStringLiteral("新单(&N)"), this);

@@ -6,6 +6,7 @@
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/GridStyles.h"
 #include "app/ui/KeyboardFocus.h"
+#include "app/ui/LinkLabel.h"
 #include "bills/BillFrameRegistry.h"
 #include "data/GridColumnBuilder.h"
 #include "data/GridLayoutStore.h"
@@ -218,8 +219,7 @@ void BillQueryWindow::buildControls() {
         &BillQueryWindow::SpBtAllClick};
     for (int i = 0; i < 5; ++i) {
         pageButtons[i] = button(bar, pageNames[i], pageTexts[i]);
-        pageButtons[i]->setStyleSheet(
-            QStringLiteral("QPushButton { color: blue } QPushButton:disabled { color: gray }"));
+        pageButtons[i]->setStyleSheet(LinkCommandStyle());
         pageButtons[i]->setEnabled(false);
         bar->addPermanentWidget(pageButtons[i]);
         connect(pageButtons[i], &QPushButton::clicked, this, pageHandlers[i]);

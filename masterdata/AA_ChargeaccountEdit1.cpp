@@ -111,7 +111,8 @@ void TFrm_AA_ChargeaccountEdit1::FocusBalanceEdit() {
 void TFrm_AA_ChargeaccountEdit1::BitBtn2Click() {
     if (busy())
         return;
-    openingBalance->interpretText();
+    if (!openingBalance->takeTyped())
+        return;
     if (EditMode != 0 && !HasStoredRight(this, QString(), AdminOnlyRefusalText()))
         return;
     const OpeningBalanceSave save{.EditMode = EditMode,

@@ -2,11 +2,12 @@
 #include "app/ui/WorkerDialog.h"
 #include "platform/memtable/MemTable.h"
 
-class QDoubleSpinBox;
 class QLineEdit;
 class QPushButton;
 
 namespace arap {
+
+class NumberEdit;
 
 /// "修改账户初始余额": the opening balance of one settlement account, for administrators. The
 /// account is read on a worker; 保存(&S) stores the balance on a worker and, when it was stored or
@@ -42,7 +43,7 @@ private:
     bool started_ = false;
     /// objectNames "Edit1" (the account, read-only), "Edit2" (the balance)
     QLineEdit* accountName = nullptr;
-    QDoubleSpinBox* openingBalance = nullptr;
+    NumberEdit* openingBalance = nullptr;
     /// objectNames "BitBtn2" (保存), "BitBtn3" (退出)
     QPushButton* saveButton = nullptr;
     QPushButton* closeButton = nullptr;

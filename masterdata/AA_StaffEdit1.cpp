@@ -59,10 +59,6 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(const RecordOpen& open, QWidget* owner)
         findChild<QPushButton*>(QStringLiteral("BitBtn1"))->hide();
     if (auto* idCard = qobject_cast<QLineEdit*>(control(QStringLiteral("Edit9"))))
         connect(idCard, &QLineEdit::editingFinished, this, [this] { Edit9Exit(); });
-    // Enter in the telephone field goes on to the first page's first field.
-    if (QWidget* phone = control(QStringLiteral("Edit4")))
-        connect(qobject_cast<QLineEdit*>(phone), &QLineEdit::returnPressed, pages,
-                [pages] { pages->setCurrentIndex(0); });
 }
 
 TFrm_AA_StaffEdit1::~TFrm_AA_StaffEdit1() = default;

@@ -1,5 +1,6 @@
 #include "masterdata/ListPagingBar.h"
 
+#include "app/ui/LinkLabel.h"
 #include "masterdata/PickListQuery.h"
 
 #include <QHBoxLayout>
@@ -36,7 +37,7 @@ ListPagingBar::ListPagingBar(QWidget* parent, std::function<void(Command)> onCom
         button->setObjectName(QString::fromLatin1(buttons[i].second));
         button->setFixedSize(46, 20);
         button->setAutoRaise(true);
-        button->setStyleSheet(QStringLiteral("color: blue;"));
+        button->setStyleSheet(LinkCommandStyle());
         button->setEnabled(false);
         layout->addWidget(button);
         connect(button, &QToolButton::clicked, this, [onCommand, i] { onCommand(Command(i)); });

@@ -3,6 +3,7 @@
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
+#include "app/ui/FolderChooser.h"
 #include "app/ui/KeyboardFocus.h"
 #include "bills/BillFrameModel.h"
 #include "printing/ReportOutput.h"
@@ -10,7 +11,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -135,8 +135,8 @@ void TFrm_Clt_FrxExport1::ProposeDefaultFolder() {
 }
 
 void TFrm_Clt_FrxExport1::Edit_OldPathRightButtonClick() {
-    const QString folder = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("请选择导出路径："), folderEdit->text());
+    const QString folder =
+        ChooseFolder(this, QStringLiteral("请选择导出路径："), folderEdit->text());
     // The keys go back to the box the refusal names, not wherever the dialog left them.
     if (folder.isEmpty())
         return ShowRefusalAt(this, EmptyFolderText, folderEdit);

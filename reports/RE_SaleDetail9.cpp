@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -33,6 +34,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -66,6 +68,17 @@ QChart* makeChart() {
     for (int m = 1; m <= 12; ++m)
         months->append(MonthCaption(m));
     chart->addAxis(months, Qt::AlignBottom);
+    // Where a month's share of the plot is narrower than its caption ("十一月"), the captions
+    // stand upright: each one whole, none over its neighbour, never elided into look-alikes.
+    QObject::connect(chart, &QChart::plotAreaChanged, months, [months](const QRectF& plot) {
+        const QFontMetrics metrics(months->labelsFont());
+        int widest = 0;
+        for (const QString& caption : months->categories())
+            widest = std::max(widest, metrics.horizontalAdvance(caption));
+        // The axis keeps some of each month's share apart from its neighbours'.
+        const bool fits = plot.width() / months->count() >= widest * 3 / 2;
+        months->setLabelsAngle(fits ? 0 : -90);
+    });
     auto* values = new QValueAxis(chart);
     values->setLabelFormat(QStringLiteral("%.2f"));
     chart->addAxis(values, Qt::AlignLeft);

@@ -5,6 +5,7 @@
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
+#include "app/ui/LinkLabel.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/PasswordEdit.h"
 #include "app/ui/WaitBox.h"
@@ -61,7 +62,7 @@ TFrm_Clt_UserChangePWD::TFrm_Clt_UserChangePWD(QWidget* owner)
     resetButton = new QToolButton;
     resetButton->setText(QStringLiteral("重置密码为空"));
     resetButton->setAutoRaise(true);
-    resetButton->setStyleSheet(QStringLiteral("color: blue;"));
+    resetButton->setStyleSheet(LinkCommandStyle());
     saveButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
                                  QStringLiteral("保存(&S)"));
     exitButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),

@@ -6,6 +6,7 @@
 #include "app/ui/DesktopHandOff.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
+#include "platform/ribbon/ResizeHook.h"
 #include "platform/ribbon/Ribbon.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/InputIdleWatcher.h"
@@ -53,19 +54,6 @@ protected:
     }
 };
 
-/// The row of the status bar's panels, which are laid out again whenever its width changes.
-class StatusRow : public QWidget {
-public:
-    explicit StatusRow(QWidget* parent) : QWidget(parent) {}
-    std::function<void()> onResize;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QWidget::resizeEvent(event);
-        if (onResize)
-            onResize();
-    }
-};
 
 const QColor kTabColours[] = {QColor(0x2e, 0x6d, 0xb4), QColor(0xc0, 0x39, 0x2b),
                               QColor(0x7d, 0x3c, 0x98), QColor(0x56, 0x65, 0x73),
@@ -103,7 +91,7 @@ TFrm_Main::TFrm_Main(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Frm_Main"));
     setWindowTitle(ApplicationTitle());
     setWindowIcon(Ribbon::glyphIcon(QStringLiteral("禾"), kTabColours[0]));
-    setMinimumSize(CappedToWorkArea({835, 500}, *this));
+    setMinimumSize(WindowSizeForOuter(SmallestOuterSize, *this));
     resize(CappedToWorkArea({1150, 700}, *this));
     setFont(ProgramFont(9));
 
@@ -245,7 +233,8 @@ void TFrm_Main::buildStatusBar() {
     bar->setObjectName(QStringLiteral("dxRibbonStatusBar1"));
     bar->setSizeGripEnabled(false);
     bar->setCursor(Qt::PointingHandCursor);
-    auto* row = new StatusRow(bar);
+    // The row of the panels, laid out again whenever its width changes.
+    auto* row = new ResizeHook(bar);
     // The panels take the row's width, never the row (nor the window) theirs.
     row->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* layout = new QHBoxLayout(row);
@@ -300,8 +289,25 @@ void TFrm_Main::layoutStatusPanels() {
         panels_[i]->setFixedWidth(widths[i]);
 }
 
+void TFrm_Main::keepOuterMinimum() {
+    // The desktop frames the window only once it shows: the title bar and borders then count
+    // within the smallest size, so that the whole window fits a screen of that size.
+    const QSize least = WindowSizeForOuter(SmallestOuterSize, *this);
+    if (least != minimumSize())
+        setMinimumSize(least);
+    // A size chosen before the frame was known may now put the frame off the screen.
+    if (const QSize room = CappedToWorkArea(size(), *this); room != size())
+        resize(room.expandedTo(least));
+}
+
+void TFrm_Main::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    keepOuterMinimum();
+}
+
 void TFrm_Main::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    keepOuterMinimum();
     layoutStatusPanels();
     EditSession().MainClientWidth = mdiArea->width();
     EditSession().MainClientHeight = mdiArea->height();

@@ -27,6 +27,9 @@ inline const QString NavigationCaption = QStringLiteral("导航窗口");
 class TFrm_Main : public QMainWindow {
     Q_OBJECT
 public:
+    /// The smallest main window, its title bar and borders included.
+    static constexpr QSize SmallestOuterSize{835, 500};
+
     explicit TFrm_Main(QWidget* parent = nullptr);
     ~TFrm_Main() override;
 
@@ -115,8 +118,11 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
+    /// Keeps the window's least size at SmallestOuterSize with its frame, once that is known.
+    void keepOuterMinimum();
     void buildRibbon();
     void buildStatusBar();
     /// Gives the status-bar panels their shares of the window's width (a tenth, two, three, two

@@ -246,6 +246,7 @@ void TFrm_Main::B_T_SxdnsjClick() {
 
 void TFrm_Main::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    keepOuterMinimum();
     if (!firstShow_)
         return;
     firstShow_ = false;

@@ -31,6 +31,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <utility>
 
 namespace arap {
 
@@ -251,6 +252,10 @@ void TFrm_XT_WarnList::StartDueReminderLoad() {
 }
 
 void TFrm_XT_WarnList::SortByColumn(int column, Qt::SortOrder order) {
+    const int current = cxGrid1->currentRow();
+    keptBill_ = current >= 0 && current < FDM_Master1.rowCount()
+                    ? FDM_Master1.integer(current, QStringLiteral("saleid"))
+                    : 0;
     SortColumn = column;
     SortOrder = order;
     Paging.first();
@@ -339,6 +344,11 @@ void TFrm_XT_WarnList::requestStep(Step step) {
             Paging.applyPageState();
             pagingBar->showState(Paging);
             ResetDueReminderView();
+            keptRow_ = -1;
+            for (int r = 0; keptBill_ != 0 && r < FDM_Master1.rowCount(); ++r)
+                if (FDM_Master1.integer(r, QStringLiteral("saleid")) == keptBill_)
+                    keptRow_ = r;
+            keptBill_ = 0;
         },
         HandOver::UnderHold);
 }
@@ -375,7 +385,12 @@ void TFrm_XT_WarnList::ShowLoadingOverlay(bool show, const QString& text) {
         return;
     }
     cxGrid1->endUpdate();
-    cxGrid1->focusFirstRow();
+    if (keptRow_ < 0) {
+        cxGrid1->focusFirstRow();
+        return;
+    }
+    cxGrid1->view()->setFocus();
+    cxGrid1->setCurrentRow(std::exchange(keptRow_, -1));
 }
 
 void TFrm_XT_WarnList::SpeedButton3Click() {

@@ -99,6 +99,10 @@ private:
     /// by any other load, as the whole list's sort was.
     int SortColumn = -1;
     Qt::SortOrder SortOrder = Qt::AscendingOrder;
+    /// The bill current when a header click sorted the list (0: none), current again after the
+    /// load when it is on the page read back, and the table row that load found it in.
+    qint64 keptBill_ = 0;
+    int keptRow_ = -1;
 
     void FormShow();
     void CheckBox2Click();
@@ -110,7 +114,8 @@ private:
     void SortByColumn(int column, Qt::SortOrder order);
     void ApplyDueReminderColumns(const GridLayoutRows& layout);
     void ResetDueReminderView();
-    /// The wait box with the grid on hold; the first row selected when it ends.
+    /// The wait box with the grid on hold; when it ends, the bill a sort kept selected where
+    /// the page holds it, else the first row.
     void ShowLoadingOverlay(bool show, const QString& text);
 
     enum class Step { Load, Layout };

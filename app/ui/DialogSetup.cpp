@@ -109,6 +109,16 @@ private:
 
 } // namespace
 
+QSize InnerSizeForOuter(const QSize& outer, const QSize& frame, const QSize& workArea) {
+    const QSize inner = (outer - frame).expandedTo({0, 0});
+    return workArea.isValid() ? inner.boundedTo((workArea - frame).expandedTo({0, 0})) : inner;
+}
+
+QSize WindowSizeForOuter(const QSize& outer, const QWidget& window) {
+    const QRect area = workAreaOf(window);
+    return InnerSizeForOuter(outer, frameExtentOf(window), area.isEmpty() ? QSize() : area.size());
+}
+
 QSize CappedToWorkArea(const QSize& size, const QWidget& window) {
     const QSize room = roomOnScreen(window);
     return room.isValid() ? size.boundedTo(room) : size;

@@ -64,6 +64,17 @@ void NameParts(std::initializer_list<std::pair<QObject*, const char*>> parts);
 /// once it shows, else its owner window's); unchanged when no screen is known.
 QSize CappedToWorkArea(const QSize& size, const QWidget& window);
 
+/// The size of a window's own area that makes its outer size `outer`, the desktop's frame
+/// (`frame`: title bar and borders) included, cut to what a work area of `workArea` leaves for
+/// it. Pure.
+QSize InnerSizeForOuter(const QSize& outer, const QSize& frame, const QSize& workArea);
+
+/// InnerSizeForOuter for `window` on the screen it shows on, with the frame the desktop draws
+/// around it (its own once it shows, else its owner window's; none without a desktop). A window
+/// with a least outer size (the main window's 835 x 500) takes this as its minimum once its
+/// frame is known. GUI thread.
+QSize WindowSizeForOuter(const QSize& outer, const QWidget& window);
+
 /// Moves `window` so that its centre lies on the centre of `over`'s window (of the screen's work
 /// area when `over` is null, and of its screen's work area when `over`'s window is maximised),
 /// whatever owns `window`.

@@ -8,7 +8,11 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QWidget>
+
+#include <functional>
 
 namespace arap {
 
@@ -35,11 +39,30 @@ private:
     std::function<void()> close_;
 };
 
+/// Brings to the front each page (of a tab or a stacked widget) that holds `box`, the outermost
+/// first, so that the box the keys go to is shown and takes them.
+void showPagesOf(QWidget* box) {
+    QList<std::function<void()>> turns;
+    for (QWidget* page = box; page && !page->isWindow(); page = page->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
+        if (!stack || stack->currentWidget() == page)
+            continue;
+        // A tab widget's pages are turned through the tab widget, so its tabs follow.
+        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+            turns.prepend([tabs, page] { tabs->setCurrentWidget(page); });
+        else
+            turns.prepend([stack, page] { stack->setCurrentWidget(page); });
+    }
+    for (const auto& turn : turns)
+        turn();
+}
+
 } // namespace
 
 void FocusForTyping(QWidget* box, TypedNumber typed) {
     if (!box)
         return;
+    showPagesOf(box);
     box->setFocus(Qt::OtherFocusReason);
     if (qobject_cast<QDateTimeEdit*>(box))
         return;
@@ -64,7 +87,10 @@ void FocusForTyping(QWidget* box, TypedNumber typed) {
 
 void ShowRefusalAt(QWidget* window, const QString& refusal, QWidget* box) {
     ShowMessage(window, refusal);
-    if (box && box->isEnabled() && box->isVisible())
+    if (!box || !box->isEnabled())
+        return;
+    showPagesOf(box);
+    if (box->isVisible())
         FocusForTyping(box);
 }
 

@@ -21,12 +21,14 @@ enum class TypedNumber {
 /// price: a spin box other than a date box) gets its whole text selected, so what is typed
 /// replaces the value instead of joining the digits already shown, unless `number` says the keys
 /// follow it; a text box keeps its text with the caret after the last character. Other widgets
-/// only take the focus. Nothing for null.
+/// only take the focus. A box on a page not in front (of a tab or stacked widget, in every window
+/// with pages) brings its page to the front first. Nothing for null.
 void FocusForTyping(QWidget* box, TypedNumber number = TypedNumber::Replaces);
 
 /// Shows `refusal` over `window` through the message seam, then gives `box`, the box the refusal
 /// names, the focus for typing (FocusForTyping), so the keys go where the operator mends the
-/// entry; a disabled, hidden or null box leaves the focus where it was.
+/// entry, its page brought to the front; a disabled, hidden or null box leaves the focus where it
+/// was.
 void ShowRefusalAt(QWidget* window, const QString& refusal, QWidget* box);
 
 /// The keys every window of the program shares, given their meaning in one place, the key router

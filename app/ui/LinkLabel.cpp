@@ -41,6 +41,11 @@ void OnLabelClick(QLabel* label, const QString& hint, std::function<void()> clic
     new LabelClickFilter(label, std::move(click));
 }
 
+QString LinkCommandStyle() {
+    return QStringLiteral(
+        "QAbstractButton { color: blue } QAbstractButton:disabled { color: gray }");
+}
+
 QLabel* OfficialSiteLink(QWidget* window) {
     auto* link = new QLabel(OfficialSiteAddress);
     link->setObjectName(QStringLiteral("LB_OfficialURL"));

@@ -12,6 +12,10 @@ namespace arap {
 /// button is released over it.
 void OnLabelClick(QLabel* label, const QString& hint, std::function<void()> click);
 
+/// The style sheet of a command drawn as a link, for every kind of button: blue while it can be
+/// used and grey while it is disabled, so that a command out of use never looks available.
+QString LinkCommandStyle();
+
 /// The maker's web address as a window's footer link ("LB_OfficialURL"): blue and underlined,
 /// hint "点击打开官方网站"; a click hands the address to the desktop over `window`.
 QLabel* OfficialSiteLink(QWidget* window);

@@ -65,7 +65,13 @@ QString NumberEdit::textFromValue(double value) const {
 double NumberEdit::valueFromText(const QString& text) const {
     if (showsHeldValue(text))
         return value();
-    return withoutSeparators(text).toDouble();
+    const double typed = withoutSeparators(text).toDouble();
+    // A number out of range stands for the value held before the typing until the typing ends
+    // and refuses it: never for the last prefix that fitted, which whatever reads the box
+    // meanwhile (a save by its key, a window closing) would otherwise take.
+    if (typed < minimum() || typed > maximum())
+        return typing_ ? heldBeforeTyping_ : value();
+    return typed;
 }
 
 QValidator::State NumberEdit::validate(QString& input, int&) const {
@@ -79,10 +85,10 @@ QValidator::State NumberEdit::validate(QString& input, int&) const {
     if (point >= 0 && plain.size() - point - 1 > typedDecimals_)
         return QValidator::Invalid;
     bool ok = false;
-    const double typed = plain.toDouble(&ok);
-    if (!ok || typed < minimum() || typed > maximum())
-        return QValidator::Intermediate;
-    return QValidator::Acceptable;
+    plain.toDouble(&ok);
+    // Out of range is taken as typed (valueFromText keeps the value held before the typing), so
+    // the spin box neither keeps the last prefix that fitted nor puts it back in the text.
+    return ok ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
 QString NumberEdit::plainText(double value) const {
@@ -132,7 +138,7 @@ bool NumberEdit::refusedOutOfRange() {
     const double number = withoutSeparators(typed).toDouble(&ok);
     if (!ok || (number >= minimum() && number <= maximum()))
         return false;
-    // While typing, the box took each fitting prefix ("99" of "999"): none of them stays.
+    // The value held before the typing, never a prefix that fitted ("99" of "999").
     setValue(typing_ ? heldBeforeTyping_ : value());
     typing_ = false;
     typedSinceFocus_ = false;
@@ -146,31 +152,52 @@ bool NumberEdit::refusedOutOfRange() {
     return true;
 }
 
+bool NumberEdit::takeTyped() {
+    if (refusedOutOfRange())
+        return false;
+    // The value follows the typing already; the plain form of typing on stands for it and stays,
+    // so that digits typed after the command still join it.
+    if (!typingOn_)
+        interpretText();
+    typing_ = false;
+    return true;
+}
+
 void NumberEdit::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (refusedOutOfRange()) {
             event->accept();
             return;
         }
-    } else if (!typing_ && !event->text().isEmpty()) {
-        typing_ = true;
-        heldBeforeTyping_ = value();
+    } else {
+        noteTyping(*event);
     }
     QDoubleSpinBox::keyPressEvent(event);
 }
 
+void NumberEdit::noteTyping(const QKeyEvent& event) {
+    if (!typing_ && !event.text().isEmpty()) {
+        typing_ = true;
+        heldBeforeTyping_ = value();
+    }
+}
+
 void NumberEdit::focusOutEvent(QFocusEvent* event) {
-    // Only the operator going on to another box ends the typing (on); a window or pop-up taking
-    // the keys for a while does not.
+    // However the box is left, a number out of range is refused now: another window or a pop-up
+    // taking the keys would otherwise leave the spin box to put a value of its own in the text.
+    refusedOutOfRange();
+    // Only the operator going on to another box ends the typing (on) of a number that fits.
     if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
         typingOn_ = false;
-        refusedOutOfRange();
         typing_ = false;
     }
     QDoubleSpinBox::focusOutEvent(event);
 }
 
 bool NumberEdit::eventFilter(QObject* watched, QEvent* event) {
+    // Keys sent to the text itself pass the spin box by.
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress)
+        noteTyping(*static_cast<QKeyEvent*>(event));
     // The press has put the caret where it landed; the release selects the shown value unless
     // the press began a drag over part of it.
     if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease &&

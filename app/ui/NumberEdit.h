@@ -17,10 +17,12 @@ namespace arap {
 /// value instead of joining the shown ones; once the operator has typed, a click puts the caret
 /// where it lands, and a drag always selects what it covers. A keystroke the box refuses (a
 /// letter, a decimal more than allowed) beeps instead of vanishing unnoticed. A number typed
-/// outside the box's range is refused when the typing ends (Enter, leaving the box): the box
+/// outside the box's range is refused when the typing ends (Enter, leaving the box however it is
+/// left: another box, another window, a pop-up, a button's key; takeTyped): the box
 /// shows the value it held before the typing again, beeps and says
 /// "<name>“<typed>”超出允许的数值范围！" (the name setRefusalName gives, "数值" unless set),
-/// never taking the number's last fitting prefix or its nearest bound.
+/// never taking the number's last fitting prefix or its nearest bound. Until then the box's value
+/// is the one held before the typing.
 ///
 /// For typing on after the value, the box shows it as the plain number (showForTypingOn): the
 /// shown "1,750.00" as "1750", 0 as an empty box, so that a digit typed after it is taken. That
@@ -38,7 +40,8 @@ public:
     void setRefusalName(const QString& name) { refusalName_ = name; }
 
     QString textFromValue(double value) const override;
-    /// The held value while the text is the one it shows, else the number typed.
+    /// The held value while the text is the one it shows, else the number typed; for a number
+    /// out of range the value held before the typing.
     double valueFromText(const QString& text) const override;
     QValidator::State validate(QString& input, int& pos) const override;
 
@@ -49,6 +52,10 @@ public:
     /// window or a pop-up has the keys, and going on to another box shows the display format
     /// again.
     void showForTypingOn();
+
+    /// Ends the typing as leaving the box does, for a command that reads the box while it still
+    /// has the keys: a number out of range is refused (false), else the text is the value.
+    bool takeTyped();
 
 protected:
     StepEnabled stepEnabled() const override;
@@ -66,6 +73,8 @@ private:
     /// When the text is a number outside the range: shows the value held before the typing,
     /// beeps, says so and answers true.
     bool refusedOutOfRange();
+    /// A key that types begins the typing, noting the value held before it.
+    void noteTyping(const QKeyEvent& event);
 
     bool typedSinceFocus_ = false;
     /// Shown as the plain number for typing on, until the operator leaves the box.

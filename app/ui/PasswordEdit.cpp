@@ -1,6 +1,5 @@
 #include "app/ui/PasswordEdit.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,8 +23,8 @@ public:
         setMargin(3);
         box->installEventFilter(this);
         box->window()->installEventFilter(this);
+        // The key router beeps for the refused key.
         connect(box, &QLineEdit::inputRejected, this, [this] {
-            QApplication::beep();
             move(box_->mapToGlobal(QPoint(0, box_->height())));
             adjustSize();
             show();

@@ -3,6 +3,9 @@
 // is plain to see:
 //
 //   a window under a wait box       keys held back, shortcuts kept quiet      (WaitBoxHoldsKey)
+//   a command's key while the       the number is refused as on leaving the box, and the
+//   number box with the keys holds  command does not run                     (refusedByTypedNumber)
+//   a number out of its range
 //   the ribbon                      lone Alt, F10's route: arrows, Enter, Esc (Ribbon::routeEvent)
 //   Tab, Shift+Tab, Ctrl+Tab        leave a grid from its last, first or any cell
 //                                   (GridTableView::leaveByTab), ahead of the window area's
@@ -14,17 +17,23 @@
 //   button at its end               chooser, a grid cell's button)           (pressBoxButton)
 //   the wheel over a drop-down or   scrolls what lies beneath; no choice, number, date or time
 //   a box that steps its value      changes, and the wheel gives such a box no focus
+//   typing in a read-only box       a beep, as a number box gives for a key it refuses, so the
+//                                   key is not lost unnoticed (a pick box's typing is its own)
+//                                                                             (beepInReadOnlyBox)
 //   a window area (QMdiArea)        its own filter, Ctrl+Tab through its windows, comes last
 //
-// As boxes are readied for the screen, a box of several lines lets Tab move the focus on.
+// As boxes are readied for the screen, a box of several lines lets Tab move the focus on, and a
+// text box beeps for a key it refuses (one past its length, one its validator refuses).
 //
 // The idle watcher (platform/sys/InputIdleWatcher.h) stays a filter of its own: it only notes
 // that some input came, takes and changes no event, so its place among the filters is of no
 // account. Keys of one window only (an Enter chain, Esc that closes it) stay with that window.
 #include "app/ui/KeyboardFocus.h"
 
+#include "app/ui/NumberEdit.h"
 #include "app/ui/WaitBox.h"
 #include "platform/grid/GridView.h"
+#include "platform/popup/PopupEdit.h"
 #include "platform/ribbon/Ribbon.h"
 
 #include <QAbstractButton>
@@ -59,6 +68,8 @@ protected:
         }
         if (WaitBoxHoldsKey(watched, event))
             return true;
+        if (event->type() == QEvent::Shortcut && refusedByTypedNumber())
+            return true;
         for (const QPointer<Ribbon>& ribbon : ribbons_)
             if (ribbon && ribbon->routeEvent(watched, event))
                 return true;
@@ -67,6 +78,7 @@ protected:
             if (leaveGridByTab(watched, key) || pressFocusedButton(watched, key) ||
                 openContextMenu(watched, key) || pressBoxButton(watched, key))
                 return true;
+            beepInReadOnlyBox(watched, key);
         }
         if (event->type() == QEvent::Wheel && leavesWheelToWindow(watched)) {
             // Ignored and held back from the box: the application offers the turn to the parent.
@@ -93,6 +105,11 @@ private:
                  box && leavesWheelToWindow(box) && box->focusPolicy() == Qt::WheelFocus)
             // A click or Tab gives the box the focus, the wheel does not.
             box->setFocusPolicy(Qt::StrongFocus);
+        else if (auto* text = qobject_cast<QLineEdit*>(object);
+                 text && !qobject_cast<QAbstractSpinBox*>(text->parentWidget()))
+            // A key the box refuses (past its length, against its validator) beeps, as the
+            // number box's do, so that nothing typed is lost unnoticed.
+            connect(text, &QLineEdit::inputRejected, text, [] { QApplication::beep(); });
         else if (auto* ribbon = qobject_cast<Ribbon*>(object); ribbon && !ribbons_.contains(ribbon))
             ribbons_.append(ribbon);
         else if (auto* area = qobject_cast<QMdiArea*>(object); area && !areas_.contains(area)) {
@@ -101,6 +118,31 @@ private:
             QCoreApplication::instance()->removeEventFilter(area);
             areas_.append(area);
         }
+    }
+
+    /// A command's key (a button's mnemonic, an action's shortcut) leaves the focus where it is:
+    /// the number box that has it ends its typing as on leaving, so that no command runs while
+    /// the box shows a number it will not take. True when the box refused its number.
+    static bool refusedByTypedNumber() {
+        QWidget* focus = QApplication::focusWidget();
+        auto* box = qobject_cast<NumberEdit*>(focus);
+        if (!box && qobject_cast<QLineEdit*>(focus))
+            box = qobject_cast<NumberEdit*>(focus->parentWidget());
+        return box && !box->takeTyped();
+    }
+
+    /// A key that would type, or delete, in a read-only text box with the keys beeps; the key
+    /// goes on as before. A pick box (PopupEdit) reads typed codes of its own.
+    static void beepInReadOnlyBox(QObject* watched, const QKeyEvent& key) {
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        if (!box || !box->isReadOnly() || box != QApplication::focusWidget() ||
+            qobject_cast<PopupEdit*>(box))
+            return;
+        const QString text = key.text();
+        const bool types = !text.isEmpty() && text.front().isPrint() &&
+                           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (types || key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete)
+            QApplication::beep();
     }
 
     /// The boxes whose value a wheel would step: drop-down lists (editable or not, font lists

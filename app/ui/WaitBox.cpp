@@ -158,7 +158,12 @@ TFrm_WaitLoading1::TFrm_WaitLoading1(QWidget* covered, QWidget* owner, const QSt
 
     setGeometry(covered->rect());
     layoutBox();
+    // A question just answered or a context menu just closed may leave the application without
+    // a focus widget until the window is active again: the keys are then where the covered
+    // window keeps them, and go back there.
     focusBefore_ = QApplication::focusWidget();
+    if (!focusBefore_)
+        focusBefore_ = covered->window()->focusWidget();
     show();
     raise();
     setFocus(Qt::OtherFocusReason);

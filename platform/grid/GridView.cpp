@@ -166,8 +166,13 @@ void GridTableView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.setFont(grid_->styles().content.font);
     painter.setPen(QColor(128, 128, 128));
-    const QRect area(0, 6, viewport()->width(), grid_->rowHeight() * 2);
-    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop, grid_->noDataText());
+    // Whole on one line where the grid is wide enough, else wrapped onto as many as it takes.
+    const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+    const QRect room(4, 6, std::max(1, viewport()->width() - 8), viewport()->height());
+    const QRect needed = painter.boundingRect(room, flags, grid_->noDataText());
+    painter.drawText(QRect(room.topLeft(),
+                           QSize(room.width(), std::max(needed.height(), grid_->rowHeight() * 2))),
+                     flags, grid_->noDataText());
 }
 
 void GridTableView::selectByPointer(int viewRow, Qt::KeyboardModifiers modifiers) {

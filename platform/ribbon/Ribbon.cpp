@@ -1,4 +1,5 @@
 #include "platform/ribbon/Ribbon.h"
+#include "platform/ribbon/ResizeHook.h"
 #include "platform/sys/ProgramFont.h"
 
 #include <QAction>
@@ -13,11 +14,14 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStyleOptionMenuItem>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <utility>
 
@@ -173,7 +177,94 @@ private:
     }
 };
 
+/// Where a caption breaks onto its second line: at the even place nearest its middle (a later
+/// one on a tie), so that the two-character words of a Chinese caption stay whole ("导入|应收单",
+/// "应收应付|汇总账"); at the space nearest its middle where it has one. -1: it stays on one line.
+int captionBreak(const QString& caption) {
+    const int length = int(caption.size());
+    if (length <= 3)
+        return -1;
+    const double middle = length / 2.0;
+    int best = -1;
+    const bool spaced = caption.contains(QLatin1Char(' '));
+    for (int at = 1; at < length; ++at) {
+        const bool fits = spaced ? caption[at] == QLatin1Char(' ') : at % 2 == 0;
+        if (fits && (best < 0 || std::abs(at - middle) <= std::abs(best - middle)))
+            best = at;
+    }
+    return best;
+}
+
 } // namespace
+
+/// A large button of the ribbon: its caption under the icon, whole, on one line or, where the
+/// ribbon is short of room, on two; never elided.
+class RibbonButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+    /// The caption as drawn: the button's text, broken onto two lines while wrapped.
+    QString shownCaption() const { return captionShown(wrapped_); }
+    QString captionShown(bool wrapped) const {
+        const QString caption = text();
+        const int at = wrapped ? captionBreak(caption) : -1;
+        if (at < 0)
+            return caption;
+        return caption.left(at).trimmed() + QLatin1Char('\n') + caption.mid(at).trimmed();
+    }
+    void setWrapped(bool on) {
+        if (wrapped_ == on)
+            return;
+        wrapped_ = on;
+        updateGeometry();
+        update();
+    }
+    QSize sizeHint() const override { return sizeFor(wrapped_); }
+    /// The wrapped size: a ribbon narrower than one line of captions needs puts them on two.
+    QSize minimumSizeHint() const override { return sizeFor(true); }
+    /// The size the button asks for with its caption on one line or wrapped.
+    QSize sizeFor(bool wrapped) const {
+        ensurePolished();
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.text = captionShown(wrapped);
+        option.iconSize = iconFor(wrapped);
+        // As the tool button measures itself, with the caption as drawn.
+        const QFontMetrics metrics = fontMetrics();
+        QSize text = metrics.size(Qt::TextShowMnemonic, option.text);
+        text.rwidth() += metrics.horizontalAdvance(QLatin1Char(' ')) * 2;
+        const int width = std::max(option.iconSize.width(), text.width());
+        const int height = option.iconSize.height() + 4 + text.height();
+        option.rect.setSize({width, height});
+        return style()->sizeFromContents(QStyle::CT_ToolButton, &option, {width, height}, this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.text = shownCaption();
+        option.iconSize = iconFor(wrapped_);
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+
+private:
+    /// The icon's size: wrapped, smaller by the caption's second line (as a desktop ribbon's
+    /// buttons turn small when short of room), so that the ribbon keeps its height and the
+    /// window area below it keeps its room.
+    QSize iconFor(bool wrapped) const {
+        if (!wrapped)
+            return iconSize();
+        const QFontMetrics metrics = fontMetrics();
+        const int line = metrics.size(Qt::TextShowMnemonic, QStringLiteral("国\n国")).height() -
+                         metrics.size(Qt::TextShowMnemonic, QStringLiteral("国")).height();
+        const int side = std::max(12, iconSize().height() - line);
+        return {side, side};
+    }
+
+    bool wrapped_ = false;
+};
 
 QString Ribbon::applicationItemDescription(const QAction* action) {
     return action ? action->property(kDescriptionProperty).toString() : QString();
@@ -406,7 +497,11 @@ void Ribbon::runButton(QToolButton* button) {
 
 int Ribbon::addTab(const QString& caption) {
     Page page;
-    page.widget = new QWidget;
+    // The page fits its buttons' captions to its width as it is resized.
+    auto* widget = new ResizeHook;
+    const int tab = int(pageList_.size());
+    widget->onResize = [this, tab] { fitCaptions(pageList_[tab]); };
+    page.widget = widget;
     page.row = new QHBoxLayout(page.widget);
     page.row->setContentsMargins(4, 3, 4, 3);
     page.row->setSpacing(4);
@@ -414,6 +509,41 @@ int Ribbon::addTab(const QString& caption) {
     pages_->addWidget(page.widget);
     pageList_.append(page);
     return tabs_->addTab(caption);
+}
+
+int Ribbon::oneLineWidth(const Page& page) const {
+    const QMargins margins = page.row->contentsMargins();
+    int width = margins.left() + margins.right();
+    int items = 0;
+    for (int i = 0; i < page.row->count(); ++i) {
+        QWidget* part = page.row->itemAt(i)->widget();
+        if (!part || part->isHidden())
+            continue;
+        ++items;
+        const auto group = std::find_if(page.groups.begin(), page.groups.end(),
+                                        [part](const Group& g) { return g.box == part; });
+        if (group == page.groups.end()) {
+            width += part->sizeHint().width();
+            continue;
+        }
+        int buttons = 0;
+        for (const QToolButton* b : group->buttons) {
+            if (b->isHidden())
+                continue;
+            width += static_cast<const RibbonButton*>(b)->sizeFor(false).width();
+            ++buttons;
+        }
+        width += group->row->spacing() * std::max(0, buttons - 1);
+    }
+    return width + page.row->spacing() * std::max(0, items - 1);
+}
+
+void Ribbon::fitCaptions(Page& page) {
+    // The captions go onto two lines only where one line would not leave each of them whole.
+    const bool wrap = oneLineWidth(page) > page.widget->width();
+    for (Group& group : page.groups)
+        for (QToolButton* b : group.buttons)
+            static_cast<RibbonButton*>(b)->setWrapped(wrap);
 }
 
 void Ribbon::showEvent(QShowEvent* event) {
@@ -455,12 +585,13 @@ int Ribbon::addGroup(int tab, const QString& caption) {
 }
 
 QToolButton* Ribbon::makeLargeButton(Group& group) {
-    auto* button = new QToolButton;
+    auto* button = new RibbonButton;
     button->setProperty("ribbonLarge", true);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setIconSize(QSize(32, 32));
     button->setAutoRaise(true);
-    button->setMinimumWidth(64);
+    // Narrower than one line of its caption it takes two (minimumSizeHint), never less.
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     button->setFont(ribbonFont());
     keepOutOfFocusChain(button);
     group.row->addWidget(button);

@@ -15,8 +15,11 @@ class QHBoxLayout;
 namespace arap {
 
 /// A small ribbon: an application button with its menu, and tabs that hold groups of large
-/// tool buttons. Buttons run QActions, so the same action can sit in the ribbon, in the
-/// application menu and behind a shortcut. It knows nothing of what the actions do.
+/// tool buttons. Each caption shows whole: where a tab's buttons would not fit its width with
+/// their captions on one line, they take two lines (broken between two-character words), and
+/// the ribbon asks for no more width than that. Buttons run QActions, so the same action can sit in
+/// the ribbon, in the application menu and behind a shortcut. It knows nothing of what the actions
+/// do.
 ///
 /// The keyboard reaches it as it reaches a desktop menu bar: F10, or Alt pressed and released
 /// alone, anywhere in the ribbon's window puts the focus on the current tab (again: back). On
@@ -91,6 +94,11 @@ private:
         QList<Group> groups;
     };
     QToolButton* makeLargeButton(Group& group);
+    /// The width `page` needs with every caption on one line.
+    int oneLineWidth(const Page& page) const;
+    /// Puts the captions of `page` on two lines while one line would not fit its width, so that
+    /// no caption is ever elided.
+    void fitCaptions(Page& page);
     /// Watches the lone Alt of the ribbon's window (press and release with nothing between).
     bool watchAlt(QObject* watched, QEvent* event);
     /// A key on the tab row or a button; true when the route took it.

@@ -3,10 +3,13 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace arap {
@@ -197,6 +200,106 @@ TEST(NumberEditTest, AnotherWindowLeavesTheBoxTypingOn) {
     EXPECT_DOUBLE_EQ(w.box->value(), 1750);
     w.before->setFocus();
     EXPECT_EQ(w.box->text(), QStringLiteral("1,750.00"));
+}
+
+/// A record's window in small: a box before, the number box (range ±99999, holding 30), a box
+/// after and a save button with its key, which notes the value the box gives it.
+struct LeftWindow {
+    QWidget window;
+    QLineEdit* before = new QLineEdit(&window);
+    TypedBox* box = new TypedBox;
+    QLineEdit* after = new QLineEdit(&window);
+    QPushButton* save = new QPushButton(QStringLiteral("保存(&S)"), &window);
+    QList<double> saved;
+
+    LeftWindow() {
+        auto* layout = new QVBoxLayout(&window);
+        box->setParent(&window);
+        for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(box),
+                           static_cast<QWidget*>(after), static_cast<QWidget*>(save)})
+            layout->addWidget(w);
+        box->setNumberFormat(QStringLiteral("0"));
+        box->setRange(-99999, 99999);
+        box->setValue(30);
+        QObject::connect(save, &QPushButton::clicked, [this] { saved << box->value(); });
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        box->selectAll();
+    }
+};
+
+// However the box is left with a number out of its range typed, the number is refused with its
+// message and the box holds the value from before the typing: whatever reads the box meanwhile or
+// afterwards (a window closing, the operator coming back) gets 30, never the prefix that fitted
+// (99999) nor the bound; a save by its key, which leaves the keys in the box, does not run.
+TEST(NumberEditTest, ANumberOutOfRangeIsRefusedHoweverTheBoxIsLeft) {
+    using Leave = std::function<void(LeftWindow&)>;
+    const struct {
+        const char* way;
+        Leave leave;
+        bool stillShown; ///< the window is still there to show the box
+    } cases[] = {
+        {"Tab", [](LeftWindow& w) { QTest::keyClick(w.box, Qt::Key_Tab); }, true},
+        {"Enter", [](LeftWindow& w) { QTest::keyClick(w.box, Qt::Key_Return); }, true},
+        {"a click on another box",
+         [](LeftWindow& w) { QTest::mouseClick(w.after, Qt::LeftButton); }, true},
+        {"another window",
+         [](LeftWindow& w) {
+             QWidget other;
+             other.show();
+             other.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+             other.hide();
+             w.window.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+         },
+         true},
+        {"a context menu",
+         [](LeftWindow& w) {
+             QMenu menu(&w.window);
+             menu.addAction(QStringLiteral("复制"));
+             menu.popup(w.box->mapToGlobal(QPoint(4, 4)));
+             ASSERT_TRUE(test::ProcessUntil([&] { return menu.isVisible(); }));
+             menu.close();
+             ASSERT_TRUE(test::ProcessUntil([&] { return !menu.isVisible(); }));
+         },
+         true},
+        {"the window closing", [](LeftWindow& w) { w.window.close(); }, false},
+        {"a save by its key",
+         [](LeftWindow& w) { QTest::keyClick(w.box, Qt::Key_S, Qt::AltModifier); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        test::MessageBoxAnswerer boxes;
+        LeftWindow w;
+        QTest::keyClicks(w.box->lineEdit(), QStringLiteral("999999"));
+        EXPECT_EQ(w.box->value(), 30) << "read while the typing goes on";
+        c.leave(w);
+        EXPECT_TRUE(test::ProcessUntil([&] { return !boxes.texts.isEmpty(); }));
+        EXPECT_EQ(boxes.texts.value(0), QStringLiteral("数值“999999”超出允许的数值范围！"));
+        EXPECT_EQ(w.box->value(), 30);
+        if (c.stillShown)
+            EXPECT_EQ(w.box->text(), QStringLiteral("30"));
+        // The save by its key did not run on the number refused; the next one saves 30.
+        EXPECT_TRUE(w.saved.isEmpty());
+        if (c.stillShown) {
+            // The offscreen platform may leave the activation on a closed pop-up.
+            w.window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+            QTest::keyClick(w.box, Qt::Key_S, Qt::AltModifier);
+            EXPECT_TRUE(test::ProcessUntil([&] { return !w.saved.isEmpty(); }));
+            EXPECT_EQ(w.saved, QList<double>{30});
+        }
+        // A command that reads the box while it keeps the keys ends the typing the same way.
+        boxes.texts.clear();
+        w.box->selectAll();
+        QTest::keyClicks(w.box->lineEdit(), QStringLiteral("-100000"));
+        EXPECT_FALSE(w.box->takeTyped());
+        EXPECT_EQ(w.box->value(), 30);
+        EXPECT_TRUE(test::ProcessUntil([&] { return !boxes.texts.isEmpty(); }));
+    }
 }
 
 // Neither the arrow and page keys nor the wheel change the number: the value stays as stored

@@ -12,14 +12,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFontComboBox>
 #include <QDialog>
+#include <QFontComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTextBrowser>
@@ -96,6 +98,43 @@ TEST(ProgramKeysTest, EnterChainsThroughButtonsKeepTheirWay) {
     EXPECT_EQ(w.pushed, 0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(w.tooled, 1);
+}
+
+// An Enter chain whose next box lies on a page not in front (of a tab widget, of a stacked
+// widget inside another page) brings the pages to the front first, outermost first, and the box
+// takes the keys; so does a refusal that names such a box.
+TEST(ProgramKeysTest, EnterChainsBringTheNextBoxsPageToTheFront) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* first = new QLineEdit;
+    auto* tabs = new QTabWidget;
+    column->addWidget(first);
+    column->addWidget(tabs);
+    auto* front = new QLineEdit;
+    tabs->addTab(front, QStringLiteral("基本信息"));
+    auto* stack = new QStackedWidget;
+    tabs->addTab(stack, QStringLiteral("其他"));
+    stack->addWidget(new QLineEdit);
+    auto* inner = new QLineEdit;
+    stack->addWidget(inner);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ChainEnterKey({first, inner, front});
+
+    first->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(stack->currentWidget(), inner);
+    EXPECT_EQ(QApplication::focusWidget(), inner);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), front);
+
+    test::MessageBoxAnswerer boxes;
+    ShowRefusalAt(&window, QStringLiteral("不能为空！"), inner);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), inner);
 }
 
 // Tab and Shift+Tab leave every box of several lines that takes input, plain or rich, typing

@@ -3,6 +3,7 @@
 #include "app/ui/Application.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/FolderChooser.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/WaitBox.h"
 #include "app/ui/WorkerDialog.h"
@@ -15,19 +16,20 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFontInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <future>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -260,6 +262,48 @@ TEST_F(WindowToolkitTest, DialogSizesNeverExceedTheWorkAreaOfTheirScreen) {
 // On the small screen a dialog whose layout needs more room than the screen gives keeps within
 // the screen, frame and all, and scrolls its contents: every button comes into sight and nothing
 // is squeezed. A dialog that fits is left as it was built.
+// A folder chooser opens at the folder its box holds, at the nearest folder of it that exists
+// while it is not made yet, and at the home folder for an empty or relative box: never at the
+// program's working folder.
+TEST(FolderToOpenAtTest, TheHeldFolderOrItsNearestExistingParent) {
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkpath("备份/月"));
+    const QString base = root.path();
+    const struct {
+        QString held, opened;
+    } cases[] = {
+        {base + "/备份/月", base + "/备份/月"},
+        {base + "/备份/月/", base + "/备份/月"},
+        {base + "/备份/自动备份数据/", base + "/备份"},
+        {base + "/无/此/文件夹", base},
+        {QString(), QDir::homePath()},
+        {QStringLiteral("备份/"), QDir::homePath()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FolderToOpenAt(c.held), c.opened) << qPrintable(c.held);
+}
+
+// A window whose least outer size is given keeps its frame within it: its own area is that size
+// less the title bar and borders, and less again where the work area is smaller (a screen scaled
+// to 200 %), so that the whole window, frame included, fits the screen.
+TEST(InnerSizeForOuterTest, TheFrameCountsWithinTheOuterSize) {
+    const struct {
+        QSize frame, workArea, inner;
+    } cases[] = {
+        {{0, 0}, {1600, 1000}, {835, 500}},  // no desktop frame
+        {{8, 31}, {1600, 1000}, {827, 469}}, // a title bar and borders
+        {{8, 31}, {835, 500}, {827, 469}},   // a screen of exactly that size
+        {{8, 31}, {800, 500}, {792, 469}},   // 1600 x 1000 at 200 %
+        {{8, 31}, {835, 460}, {827, 429}},   // a panel takes part of the screen
+        {{8, 31}, {}, {827, 469}},           // no screen known
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.workArea.width()) + "x" +
+                     std::to_string(c.workArea.height()));
+        EXPECT_EQ(InnerSizeForOuter({835, 500}, c.frame, c.workArea), c.inner);
+    }
+}
+
 TEST_F(WindowToolkitTest, ADialogLargerThanItsScreenScrollsItsContents) {
     struct Case {
         const char* name;

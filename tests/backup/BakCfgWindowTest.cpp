@@ -1,6 +1,7 @@
 #include "app/Globals.h"
 #include "app/SessionState.h"
 #include "app/Worker.h"
+#include "app/ui/FolderChooser.h"
 #include "app/ui/WaitBox.h"
 #include "app/ui/WindowRegistry.h"
 #include "backup/BackupWindows.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -96,6 +98,9 @@ TEST_F(BakCfgWindowTest, ACancelledFolderChoiceFocusesTheFolderBox) {
         EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("本地备份路径不能为空，请重新选择！")});
         EXPECT_EQ(window->focusWidget(), edit("Edit_OldPath"));
         EXPECT_EQ(edit("Edit_OldPath")->text(), stored);
+        // It opened at the folder the box holds, or the nearest one of it there is.
+        EXPECT_EQ(cancel.openedAt, FolderToOpenAt(stored));
+        EXPECT_TRUE(QDir(stored).absolutePath().startsWith(cancel.openedAt)) << qPrintable(stored);
     }
 }
 

@@ -208,6 +208,53 @@ TEST_F(SaleQueryWindowTest, VoidAndDeleteTickedBills) {
     EXPECT_EQ(keys(w), (QList<qint64>{3}));
 }
 
+// After void, un-void and delete, which hold the window behind a wait box, the keys are back in
+// the bill list on the row the command acted on (the next one for a deleted bill), also when the
+// main window was not the active one as the box went (a question just answered, a menu just
+// closed): never in the main window's tab strip.
+TEST_F(SaleQueryWindowTest, CommandsGiveTheKeysBackToTheActedRow) {
+    main_ = test::StartMainWindow();
+    TFrm_Main& main = *main_;
+    main.RunCommand(QStringLiteral("B_Y_YSCX"));
+    auto* query = qobject_cast<TFrm_SS_SaleQuery1*>(main.mdiArea->currentSubWindow()->widget());
+    ASSERT_NE(query, nullptr);
+    ASSERT_TRUE(test::ProcessUntil([&] { return keys(*query).size() >= 2; }))
+        << keys(*query).size();
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    const struct {
+        const char* what;
+        void (BillQueryWindow::*command)();
+        int currentAfter; ///< the row, of the list before, whose bill is focused after it
+    } cases[] = {{"作废", &BillQueryWindow::N1Click, 0},
+                 {"反作废", &BillQueryWindow::N2Click, 0},
+                 {"删除", &BillQueryWindow::SpBtDeleteClick, 1}};
+    QWidget elsewhere;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        const qint64 current = keys(*query).value(c.currentAfter);
+        DataGrid* grid = query->masterGrid();
+        grid->clearSelection();
+        grid->setCurrentRow(0);
+        grid->setRowSelected(0, true);
+        grid->setFocus();
+        ASSERT_TRUE(grid->view()->hasFocus());
+        elsewhere.show();
+        elsewhere.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        waitFor(*query, &BillQueryWindow::operationDone, [&] { (query->*c.command)(); });
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        EXPECT_TRUE(test::ProcessUntil([&] { return grid->view()->hasFocus(); }))
+            << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName())
+                                            : "no focus");
+        ASSERT_GE(grid->currentRow(), 0);
+        EXPECT_EQ(query->masterRows().integer(grid->currentRow(), "saleid"), current);
+        elsewhere.hide();
+    }
+}
+
 // Two windows loading together each show their own rows and their own load's counts.
 TEST_F(SaleQueryWindowTest, TwoWindowsLoadTheirOwnListsAtOnce) {
     TFrm_SS_SaleQuery1 receivable(nullptr, 0);

@@ -4,6 +4,7 @@
 
 #include "app/Globals.h"
 #include "app/SessionState.h"
+#include "app/ui/NumberEdit.h"
 #include "app/ui/WindowRegistry.h"
 #include "data/SystemSettings.h"
 #include "masterdata/AA_OneQuery.h"
@@ -254,22 +255,41 @@ TEST_F(DictionaryWindowTest, ListShowsEachDictionary) {
     test::StoreSessionOperator();
     // The balance edit keeps as many decimals as amounts have.
     EditSession().point_amt = 2;
+    // A balance typed beyond the largest amount is refused by the save that reads it while the
+    // box still has the keys, and nothing is stored, neither it nor a prefix of it.
     QString shownName;
+    bool refusedFirst = false;
+    QVariant storedAfterRefusal;
     test::UiScript script([&] {
         auto* edit = dynamic_cast<TFrm_AA_ChargeaccountEdit1*>(QApplication::activeModalWidget());
         if (!edit || edit->busy())
             return false;
         shownName = test::Part<QLineEdit>(edit, "Edit1")->text();
-        test::Part<QDoubleSpinBox>(edit, "Edit2")->setValue(250.75);
+        auto* balance = test::Part<NumberEdit>(edit, "Edit2");
+        if (!refusedFirst) {
+            refusedFirst = true;
+            balance->setFocus();
+            balance->selectAll();
+            QTest::keyClicks(balance, QStringLiteral("20000000000000"));
+            test::Part<QPushButton>(edit, "BitBtn2")->click();
+            storedAfterRefusal = scalar("select qc_amt from aa_chargeaccount where "
+                                        "chargeaccountid=1");
+            return false;
+        }
+        balance->setValue(250.75);
         test::Part<QPushButton>(edit, "BitBtn2")->click();
         return true;
     });
+    const QVariant before = scalar("select qc_amt from aa_chargeaccount where chargeaccountid=1");
     w.N2Click();
     EXPECT_EQ(shownName, "基本户");
+    EXPECT_EQ(storedAfterRefusal, before);
     EXPECT_EQ(w.list()->rows().value(1, "qc_amt").toDouble(), 250.75);
     EXPECT_EQ(scalar("select qc_amt from aa_chargeaccount where chargeaccountid=1").toDouble(),
               250.75);
-    EXPECT_EQ(boxes.texts.size(), 1);
+    ASSERT_EQ(boxes.texts.size(), 2);
+    EXPECT_TRUE(boxes.texts.back().endsWith(QStringLiteral("“20000000000000”超出允许的数值范围！")))
+        << qPrintable(boxes.texts.back());
 
     choose(w, "发票类别");
     EXPECT_FALSE(balance->isVisible());

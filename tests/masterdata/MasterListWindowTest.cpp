@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -25,6 +26,7 @@
 #include <QTreeWidget>
 #include <QVariant>
 #include <QVector>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -138,6 +140,44 @@ TEST_F(MasterListWindowTest, LoadsTheFirstPageFocusedAndUnticked) {
     test::Part<QLineEdit>(&list, "Edit1")->setText("单位0");
     waitFor(&MasterListWindow::listLoaded, [&] { list.SpeedButton3Click(); });
     EXPECT_EQ(list.rows().rowCount(), 6); // 单位01…单位09 outside 零售
+}
+
+/// Whether `button` draws its caption in the link blue (ink far bluer than red and green), as
+/// against the grey of a command out of use.
+static bool DrawnInLinkBlue(QWidget* button) {
+    const QImage image = button->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.blue() - std::max(c.red(), c.green()) > 80)
+                return true;
+        }
+    return false;
+}
+
+// Only the moves to an existing page look available: a paging button out of use is drawn grey,
+// one in use in the link blue, on the first page, the last and a list of one page.
+TEST_F(MasterListWindowTest, PagingButtonsLookDisabledWhileTheyAre) {
+    TestList& list = open();
+    const char* const names[] = {"SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast"};
+    const auto check = [&](const char* page) {
+        for (const char* name : names) {
+            auto* button = test::Part<QToolButton>(&list, name);
+            EXPECT_EQ(DrawnInLinkBlue(button), button->isEnabled()) << page << " " << name;
+        }
+    };
+    EXPECT_FALSE(test::Part<QToolButton>(&list, "SpBtFirst")->isEnabled());
+    EXPECT_TRUE(test::Part<QToolButton>(&list, "SpBtLast")->isEnabled());
+    check("first page");
+    waitFor(&MasterListWindow::listLoaded, [&] { list.SpBtNextClick(); });
+    EXPECT_TRUE(test::Part<QToolButton>(&list, "SpBtFirst")->isEnabled());
+    check("last page");
+    test::Part<QLineEdit>(&list, "Edit1")->setText("单位0");
+    waitFor(&MasterListWindow::listLoaded, [&] { list.SpeedButton3Click(); });
+    ASSERT_EQ(list.statusTexts().value(1), "总页数：1");
+    for (const char* name : names)
+        EXPECT_FALSE(test::Part<QToolButton>(&list, name)->isEnabled()) << name;
+    check("one page");
 }
 
 // 删除: nothing ticked asks nothing; ticked rows go bottom first, a cited partner stays ticked

@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -259,6 +260,31 @@ TEST_F(StaffWindowsTest, RecordPagesAndRights) {
         const bool held = QString::fromLatin1(rights).contains("0104103");
         EXPECT_EQ(test::Part<QTabWidget>(w, "PageControl1")->count(), held ? 2 : 1) << rights;
         EXPECT_EQ(test::Part<QCheckBox>(w, "CB_GLY")->isEnabled(), held) << rights;
+    }
+}
+
+// Enter in 联系电话, the last box above the pages, goes on to 出生日期 on 基本信息 whichever page
+// is in front: the page comes to the front first and the keys are in 出生日期, where the next
+// Enter goes on along the page.
+TEST_F(StaffWindowsTest, EnterFromTheLastBoxAbovePagesShowsTheNextBoxsPage) {
+    TFrm_AA_StaffEdit1 w{RecordOpen()};
+    test::ShowLoaded(w);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* pages = test::Part<QTabWidget>(w, "PageControl1");
+    ASSERT_EQ(pages->count(), 2);
+    auto* birthday = test::Part<QWidget>(w, "Edit_D1");
+    for (const int front : {0, 1}) {
+        SCOPED_TRACE(pages->tabText(front).toStdString());
+        pages->setCurrentIndex(front);
+        test::Part<QLineEdit>(w, "Edit4")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(pages->currentIndex(), 0);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && (focus == birthday || birthday->isAncestorOf(focus)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && test::Part<QWidget>(w, "Box_Sex") == focus);
     }
 }
 

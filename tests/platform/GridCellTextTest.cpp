@@ -312,3 +312,32 @@ TEST(GridCellText, TheCurrentRowShowsTheFigureTheOtherRowsShowAndAHiddenOneIsInI
     const QPoint kindFooter(left + 40, footer->height() / 2);
     EXPECT_EQ(TooltipAt(footer, kindFooter), QStringLiteral("单击右键更多操作......"));
 }
+
+// The hint of an empty grid is shown whole: on one line where the grid is wide enough, wrapped
+// onto more where it is not (员工统计 at 835 x 500), never cut at both ends.
+TEST(GridCellText, TheEmptyGridsHintIsWholeAtEveryWidth) {
+    const QString hint = QStringLiteral("提示：当前没有可显示的数据！");
+    for (const int width : {700, 160, 90}) {
+        SCOPED_TRACE(width);
+        MemTable table;
+        table.setFields({{"name", MemTable::FieldType::Text}});
+        DataGrid grid;
+        grid.setColumns({{.field = "name", .caption = "员工", .width = 80}});
+        grid.setTable(&table);
+        grid.setNoDataText(hint);
+        grid.resize(width, 300);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        QWidget* viewport = grid.view()->viewport();
+        test::PaintedTexts painted;
+        viewport->render(&painted);
+        const QVector<test::PaintedTexts::Line> lines = painted.linesIn(QRectF(viewport->rect()));
+        EXPECT_EQ(Joined(lines), hint);
+        for (const test::PaintedTexts::Line& line : lines) {
+            EXPECT_GE(line.box.left(), -0.5) << line.text.toStdString();
+            EXPECT_LE(line.box.right(), viewport->width() + 0.5) << line.text.toStdString();
+        }
+        if (width == 700)
+            EXPECT_EQ(lines.size(), 1);
+    }
+}

@@ -175,6 +175,50 @@ TEST_F(MonthlyChartTest, TheBarValueLabelsDoNotOverlap) {
     EXPECT_EQ(placed.size(), 48);
 }
 
+// The month captions under both charts are whole and apart at every size of the window, the
+// smallest main window's included: where a month's share is too narrow they stand upright, never
+// over each other nor elided ("十…" for two months).
+TEST_F(MonthlyChartTest, TheMonthCaptionsAreWholeAndApartAtEverySize) {
+    TFrm_RE_SaleDetail9 w;
+    w.show();
+    WaitForRuns(w);
+    QStringList captions;
+    for (int m = 1; m <= 12; ++m)
+        captions << MonthCaption(m);
+    for (const QSize size : {QSize(1200, 700), QSize(835, 353), QSize(600, 353)}) {
+        w.resize(size);
+        for (QChart* chart : {w.barChart(), w.lineChart()}) {
+            SCOPED_TRACE(std::to_string(size.width()) +
+                         (chart == w.barChart() ? " bars" : " lines"));
+            auto* pages = w.findChild<QTabWidget*>(QStringLiteral("PageControl2"));
+            ASSERT_NE(pages, nullptr);
+            pages->setCurrentIndex(chart == w.barChart() ? 0 : 1);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            QStringList shown;
+            QList<QRectF> placed;
+            for (QGraphicsItem* item : chart->scene()->items()) {
+                auto* label = dynamic_cast<QGraphicsTextItem*>(item);
+                if (!label || !label->isVisible())
+                    continue;
+                const QString text = label->toPlainText();
+                if (!captions.contains(text) && !text.contains(QStringLiteral("…")) &&
+                    !text.contains(QStringLiteral("...")))
+                    continue;
+                shown << text;
+                const QRectF at = label->sceneBoundingRect();
+                for (const QRectF& other : placed)
+                    EXPECT_FALSE(at.intersects(other)) << text.toStdString();
+                placed << at;
+            }
+            shown.sort();
+            QStringList expected = captions;
+            expected.sort();
+            EXPECT_EQ(shown, expected);
+        }
+    }
+}
+
 TEST_F(MonthlyChartTest, AYearPast2030IsInTheBoxAndOpened) {
     Clock::setFixed(QDateTime(QDate(2031, 2, 1), QTime(9, 0)));
     db::Connection(PoolDataDef)

@@ -23,10 +23,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTableView>
 #include <QToolButton>
 #include <algorithm>
 
@@ -538,6 +540,40 @@ TEST_F(DueRemindersTest, TheWindowPagesForwardAndBackAndAFilterStartsAtTheFirstP
     ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
     EXPECT_EQ(shown(), (QList<int>{4}));
     EXPECT_EQ(bar->statusTexts(), (QStringList{"总记录：1", "总页数：1", "当前页：1"}));
+}
+
+// A header click reads the list again in that column's order: the bill current before stays the
+// current one on the page read back, wherever the order puts it, with the keys in the grid.
+TEST_F(DueRemindersTest, ASortKeepsTheCurrentBillCurrent) {
+    EditSession().PageSize = 30;
+    WarnListUnderTest window(nullptr);
+    window.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+    // Ungrouped, so that the order moves the bill among all the others.
+    test::Part<QCheckBox>(window, "CheckBox23")->click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+    auto* grid = test::Part<DataGrid>(window, "cxGrid1");
+    const auto currentBill = [&] {
+        const int row = grid->currentRow();
+        return row < 0 ? 0 : int(grid->table()->integer(row, "saleid"));
+    };
+    const auto viewRowOfCurrent = [&] { return grid->model()->viewRowOf(grid->currentRow()); };
+    const int code = grid->model()->columnOfField("billcode");
+    ASSERT_GE(code, 0);
+    for (int r = 0; r < grid->table()->rowCount(); ++r)
+        if (grid->table()->integer(r, "saleid") == 8)
+            grid->setCurrentRow(r);
+    ASSERT_EQ(currentBill(), 8);
+    QList<int> placesShown;
+    for (int click = 0; click < 2; ++click) {
+        SCOPED_TRACE(click);
+        Q_EMIT grid->view()->horizontalHeader()->sectionClicked(code);
+        ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+        EXPECT_EQ(currentBill(), 8);
+        EXPECT_TRUE(grid->view()->hasFocus());
+        placesShown << viewRowOfCurrent();
+    }
+    EXPECT_NE(placesShown.value(0), placesShown.value(1)) << "the two orders put it elsewhere";
 }
 
 TEST_F(DueRemindersTest, WithoutTheirRightsExportAndColumnEditorAreRefused) {

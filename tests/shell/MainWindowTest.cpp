@@ -22,6 +22,7 @@
 #include "shell/MainCommands.h"
 #include "shell/ShellWindows.h"
 #include "shell/XT_Welcome.h"
+#include "tests/support/PaintedTexts.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/StoredOperator.h"
@@ -43,12 +44,15 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -802,7 +806,10 @@ TEST_F(MainWindowTest, CopyOfABillIntoAnOpenNewBillWindowClicksItsCopyItem) {
 
 TEST_F(MainWindowTest, ResizeKeepsTheMinimumAndSharesThePanels) {
     TFrm_Main& main = Start();
-    EXPECT_EQ(main.minimumSize(), QSize(835, 500));
+    // The least size is the window's outer size, the desktop's frame included.
+    EXPECT_TRUE(test::ProcessUntil([&] {
+        return main.minimumSize() + (main.frameGeometry().size() - main.size()) == QSize(835, 500);
+    }));
     // Wide enough for every panel's text (the folder's included): the panels take their shares.
     main.resize(1200, 600);
     FlushDeletes();
@@ -813,7 +820,56 @@ TEST_F(MainWindowTest, ResizeKeepsTheMinimumAndSharesThePanels) {
     EXPECT_EQ(Session().MainClientHeight, main.mdiArea->height());
 }
 
-// Shows the main window for a screenshot: ARAP_SHOW_SECONDS=8 shell_tests
+// At its smallest, 835 x 500 with its frame (800 x 500 on a 1600 x 1000 screen at 200 %), the main
+// window lies within its screen, and every ribbon caption of every tab is drawn whole, on one or
+// two lines, inside its button: no look-alikes such as "导…单" for two commands. The status bar
+// is in the window with room for its text's height.
+TEST_F(MainWindowTest, AtItsSmallestTheWindowFitsAndEveryRibbonCaptionIsWhole) {
+    TFrm_Main& main = Start();
+    // Shrunk again once the desktop's frame (and with it the least size) is known.
+    ASSERT_TRUE(test::ProcessUntil([&] {
+        main.resize(100, 100);
+        return main.size() == main.minimumSize();
+    })) << main.width()
+        << "x" << main.height() << " least " << main.minimumWidth() << "x" << main.minimumHeight()
+        << " layout " << main.minimumSizeHint().width() << "x" << main.minimumSizeHint().height();
+    const QRect screen = main.screen()->availableGeometry();
+    EXPECT_LE(main.frameGeometry().width(), std::min(835, screen.width()));
+    EXPECT_LE(main.frameGeometry().height(), std::min(500, screen.height()));
+    EXPECT_EQ(main.frameGeometry().size(), QSize(835, 500).boundedTo(screen.size()))
+        << "the window is no smaller than its least size either";
+    QStatusBar* bar = main.statusBar();
+    EXPECT_LE(bar->geometry().bottom(), main.height() - 1);
+    for (int i = 0; i < 5; ++i) {
+        auto* panel =
+            test::Part<QLabel>(&main, QByteArray("Panel" + QByteArray::number(i)).constData());
+        EXPECT_GE(panel->contentsRect().height(), panel->fontMetrics().height()) << i;
+    }
+
+    Ribbon& ribbon = *main.dxRibbon1;
+    for (int tab = 0; tab < ribbon.tabCount(); ++tab) {
+        ribbon.setCurrentTab(tab);
+        QWidget* page = ribbon.buttons(tab).front()->parentWidget()->parentWidget();
+        ASSERT_TRUE(test::ProcessUntil([&] { return page->isVisible(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (QToolButton* button : ribbon.buttons(tab)) {
+            SCOPED_TRACE(button->text().toStdString());
+            const QRect inPage(button->mapTo(page, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(page->rect().contains(inPage)) << "cut off by the ribbon's edge";
+            test::PaintedTexts drawn;
+            button->render(&drawn);
+            QString text;
+            for (const test::PaintedTexts::Line& line : drawn.linesIn(QRectF(button->rect()))) {
+                text += line.text;
+                EXPECT_LE(line.box.width(), button->width() + 0.5) << line.text.toStdString();
+            }
+            EXPECT_EQ(text, button->text());
+        }
+    }
+}
+
+// Shows the main window for a screenshot: ARAP_SHOW_SECONDS=8 shell_tests// Shows the main window
+// for a screenshot: ARAP_SHOW_SECONDS=8 shell_tests
 // --gtest_also_run_disabled_tests --gtest_filter=*DISABLED_Show*
 TEST_F(MainWindowTest, DISABLED_Show) {
     TFrm_Main& main = Start();

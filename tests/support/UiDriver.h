@@ -130,18 +130,21 @@ private:
 };
 
 /// Closes the next file dialog that becomes the active modal window unchosen, as its 取消 or Esc
-/// does; `cancelled` says whether one was.
+/// does; `cancelled` says whether one was, `openedAt` the folder it showed.
 class FileDialogCancel {
 public:
     FileDialogCancel()
-        : script_([] {
+        : script_([this] {
               auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
               if (!dialog || !dialog->isVisible())
                   return false;
+              openedAt = dialog->directory().absolutePath();
               dialog->reject();
               return true;
           }) {}
     bool cancelled() const { return script_.finished(); }
+
+    QString openedAt;
 
 private:
     UiScript script_;

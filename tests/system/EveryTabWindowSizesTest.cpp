@@ -2,6 +2,7 @@
 // the window area and more only where its layout needs more, so the area scrolls only then; each
 // of its buttons comes into sight, by the keyboard where it takes the focus, and so do its totals
 // rows and a line of each grid.
+#include "app/ui/DialogSetup.h"
 #include "tests/support/ControlsInSight.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/system/EveryTabWindow.h"
@@ -20,7 +21,9 @@ TEST_F(EveryTabWindowSizesTest, EveryButtonComesIntoSightAndOnlyWhatDoesNotFitSc
     main_ = test::StartMainWindow();
     const QStringList commands = tabCommands();
     ASSERT_GE(commands.size(), 10);
-    for (const QSize size : {QSize(835, 500), QSize(1024, 600)}) {
+    for (const QSize asked : {QSize(835, 500), QSize(1024, 600)}) {
+        // On a screen scaled to 200 % (800 x 500) the window, frame included, keeps to it.
+        const QSize size = CappedToWorkArea(asked, *main_);
         main_->resize(size);
         ASSERT_TRUE(test::ProcessUntil([&] { return main_->size() == size; }));
         for (const QString& command : commands) {

@@ -1,0 +1,26 @@
+#include "app/ui/FolderChooser.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace arap {
+
+QString FolderToOpenAt(const QString& held) {
+    QString folder = QDir::cleanPath(held.trimmed());
+    if (held.trimmed().isEmpty() || QDir::isRelativePath(folder))
+        return QDir::homePath();
+    while (!QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder)
+            return QDir::homePath();
+        folder = parent;
+    }
+    return folder;
+}
+
+QString ChooseFolder(QWidget* parent, const QString& caption, const QString& held) {
+    return QFileDialog::getExistingDirectory(parent, caption, FolderToOpenAt(held));
+}
+
+} // namespace arap

@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+namespace arap {
+
+/// The folder a folder chooser for a box that holds `held` opens at: that folder, or, where it
+/// does not exist yet (a backup folder not yet made), its nearest parent that does; the user's
+/// home folder for an empty box. Never the program's working folder.
+QString FolderToOpenAt(const QString& held);
+
+/// The desktop's folder chooser over `parent` under `caption`, opened at FolderToOpenAt(held);
+/// the folder chosen, empty when none was. GUI thread.
+QString ChooseFolder(QWidget* parent, const QString& caption, const QString& held);
+
+} // namespace arap
