@@ -133,7 +133,10 @@ QVector<ColumnValue> editedBillColumns(const SaleSaveInput& in) {
 } // namespace
 
 double BillLineNumber(const MemTable& lines, int row, const QString& field) {
-    const QVariant value = lines.value(row, field);
+    return BillNumberValue(lines.value(row, field));
+}
+
+double BillNumberValue(const QVariant& value) {
     // A number's text is its shortest round trip, which reads back as the number itself (a
     // negative zero is written "0"): only texts (and anything else) go through the text.
     switch (value.typeId()) {

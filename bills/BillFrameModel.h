@@ -94,6 +94,8 @@ struct BillCheck {
 
 /// A stored number of a bill or offset line; an empty value counts as 0.
 double BillLineNumber(const MemTable& lines, int row, const QString& field);
+/// The number a stored value of a line stands for, as BillLineNumber reads it.
+double BillNumberValue(const QVariant& value);
 
 /// The exact sum (`db::ExactAmountSum`) of one number over every line, as `amount_sum` would
 /// sum it stored; an empty value counts as 0.

@@ -11,6 +11,7 @@
 #include "platform/db/AmountSum.h"
 
 #include <algorithm>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -23,11 +24,6 @@ const QString AmountField = QStringLiteral("d_amt");
 /// A caption without its closing colon.
 QString captionName(const QString& caption) {
     return caption.left(caption.size() - 1);
-}
-
-void setLineAmount(MemTable& lines, int row, double amount, const OffsetLineSettings& settings) {
-    lines.setValue(row, AmountField, amount);
-    ApplyOffsetLineRule(lines, row, settings);
 }
 
 /// Removes every line: added lines simply go, stored ones stay in the change log as deleted.
@@ -142,15 +138,62 @@ double OffsetLineBound(const MemTable& lines, int row, const QString& boundColum
     return AmountRemainder(open, -lines.originalValue(row, AmountField).toString().toDouble());
 }
 
-void ApplyOffsetLineRule(MemTable& lines, int row, const OffsetLineSettings& settings) {
-    double amount = BillLineNumber(lines, row, AmountField);
-    const double bound = OffsetLineBound(lines, row, settings.boundColumn);
+namespace {
+
+/// The columns the line rule reads and writes, found once for many lines (-1: none).
+struct OffsetLineFields {
+    int amount = -1;
+    int bound = -1;
+    QVector<int> digits;
+    /// The digit places of the amount last written: most lines a rebuild makes hold 0.
+    double digitsAmount = std::numeric_limits<double>::quiet_NaN();
+    QStringList digitTexts;
+};
+
+OffsetLineFields offsetLineFieldsOf(const MemTable& lines, const OffsetLineSettings& settings) {
+    OffsetLineFields f{lines.fieldIndex(AmountField), lines.fieldIndex(settings.boundColumn), {}};
+    for (const QString& column : AmountDigitColumns)
+        f.digits.push_back(lines.fieldIndex(column));
+    return f;
+}
+
+void applyOffsetLineRule(MemTable& lines, int row, const OffsetLineSettings& settings,
+                         OffsetLineFields& fields) {
+    const auto number = [&](int field) {
+        return field >= 0 ? BillNumberValue(lines.value(row, field)) : 0.0;
+    };
+    double amount = number(fields.amount);
+    const double bound = lines.rowState(row) == MemTable::RowState::Inserted
+                             ? number(fields.bound)
+                             : OffsetLineBound(lines, row, settings.boundColumn);
     if (CompareAmounts(amount, bound, settings.pointAmt) > 0 ||
         CompareAmounts(amount, 0, settings.pointAmt) < 0)
         amount = bound;
-    lines.setValue(row, AmountField, amount);
-    for (int p = 0; p < AmountDigitColumns.size(); ++p)
-        lines.setValue(row, AmountDigitColumns[p], GetAmountDigit(amount, p, settings.amountUnit));
+    if (fields.amount >= 0)
+        lines.setValue(row, fields.amount, amount);
+    if (!(fields.digitsAmount == amount)) {
+        fields.digitTexts.clear();
+        for (int p = 0; p < fields.digits.size(); ++p)
+            fields.digitTexts.push_back(GetAmountDigit(amount, p, settings.amountUnit));
+        fields.digitsAmount = amount;
+    }
+    for (int p = 0; p < fields.digits.size(); ++p)
+        if (fields.digits[p] >= 0)
+            lines.setValue(row, fields.digits[p], fields.digitTexts.at(p));
+}
+
+void setLineAmount(MemTable& lines, int row, double amount, const OffsetLineSettings& settings,
+                   OffsetLineFields& fields) {
+    if (fields.amount >= 0)
+        lines.setValue(row, fields.amount, amount);
+    applyOffsetLineRule(lines, row, settings, fields);
+}
+
+} // namespace
+
+void ApplyOffsetLineRule(MemTable& lines, int row, const OffsetLineSettings& settings) {
+    OffsetLineFields fields = offsetLineFieldsOf(lines, settings);
+    applyOffsetLineRule(lines, row, settings, fields);
 }
 
 double OffsetLinesTotal(const MemTable& lines) {
@@ -189,8 +232,9 @@ std::optional<double> AllocateOffsets(MemTable& lines, double amount,
                                       const OffsetLineSettings& settings) {
     if (lines.rowCount() == 0)
         return std::nullopt;
+    OffsetLineFields fields = offsetLineFieldsOf(lines, settings);
     for (int r = 0; r < lines.rowCount(); ++r)
-        setLineAmount(lines, r, 0, settings);
+        setLineAmount(lines, r, 0, settings, fields);
     // What is left is taken exactly and cut toward zero to the decimals its size holds, so that
     // neither binary noise nor a rounding up makes the lines add up to more than the amount.
     double remaining = AmountAsWritten(amount);
@@ -198,12 +242,12 @@ std::optional<double> AllocateOffsets(MemTable& lines, double amount,
     for (int r = 0; r < lines.rowCount(); ++r) {
         const double open = OffsetLineBound(lines, r, settings.boundColumn);
         if (everyBound) {
-            setLineAmount(lines, r, open, settings);
+            setLineAmount(lines, r, open, settings, fields);
         } else if (CompareAmounts(open, remaining, settings.pointAmt) >= 0) {
-            setLineAmount(lines, r, remaining, settings);
+            setLineAmount(lines, r, remaining, settings, fields);
             break;
         } else {
-            setLineAmount(lines, r, open, settings);
+            setLineAmount(lines, r, open, settings, fields);
             const double terms[] = {remaining, -open};
             remaining = db::BoundedAmountSum(terms, 2, db::HeldAmountDecimals(remaining),
                                              db::AmountBound::AtMost);
@@ -384,12 +428,27 @@ bool RebuildOffsetLines(MemTable& lines, qint64 companyId, int billType, bool by
     MemTable bills;
     SS_SelBill1Model::loadBills(condition, bills);
     removeAllLines(lines);
-    for (int b = 0; !byHand && b < bills.rowCount(); ++b) {
-        const int row = lines.appendRow();
-        for (const auto& [column, value] : picker.offsetLineOf(bills, b))
-            if (lines.hasField(column))
-                lines.setValue(row, column, value);
-        ApplyOffsetLineRule(lines, row, settings);
+    if (byHand)
+        return bills.rowCount() > 0;
+    // The lines take the columns `offsetLineOf` names, resolved once: a partner may have tens of
+    // thousands of open bills.
+    struct Taken {
+        int line;
+        int bill; // -1: the bill has no such column; -2: the line gets 0
+    };
+    QVector<Taken> taken;
+    for (const auto& [lineColumn, billColumn] : picker.offsetLineColumns()) {
+        const int line = lines.fieldIndex(lineColumn);
+        if (line >= 0)
+            taken.push_back({line, billColumn.isEmpty() ? -2 : bills.fieldIndex(billColumn)});
+    }
+    OffsetLineFields fields = offsetLineFieldsOf(lines, settings);
+    const QVariant zero(0);
+    QVector<QVariant> values(lines.fieldCount());
+    for (int b = 0; b < bills.rowCount(); ++b) {
+        for (const Taken& t : taken)
+            values[t.line] = t.bill >= 0 ? bills.value(b, t.bill) : t.bill == -2 ? zero : QVariant();
+        applyOffsetLineRule(lines, lines.appendRow(values), settings, fields);
     }
     return bills.rowCount() > 0;
 }

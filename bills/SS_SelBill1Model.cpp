@@ -56,12 +56,12 @@ SelectTotals SS_SelBill1Model::loadBills(const SqlCondition& condition, MemTable
                               QStringLiteral("saleid asc"), QStringLiteral("*"), condition.params);
 }
 
-LineValues SS_SelBill1Model::offsetLineOf(const MemTable& bills, int row) const {
+QVector<std::pair<QString, QString>> SS_SelBill1Model::offsetLineColumns() const {
     const OpenBillPickKind kind = OpenBillPickKindOf(PickKind);
     const bool settling = kind.openAmountColumn == QLatin1String("j_w_amt");
     // Line column and the bill's column it takes, in the order they are set; the amounts done
     // and open only for a kind that has them.
-    const std::pair<QString, QString> columns[] = {
+    QVector<std::pair<QString, QString>> columns = {
         {QStringLiteral("saleid"), QStringLiteral("saleid")},
         {QStringLiteral("by_billcode"), QStringLiteral("billcode")},
         {QStringLiteral("by_actdate"), QStringLiteral("actdate")},
@@ -82,14 +82,16 @@ LineValues SS_SelBill1Model::offsetLineOf(const MemTable& bills, int row) const 
         {QStringLiteral("by_ywxm_name"), QStringLiteral("ywxm_name")},
         {QStringLiteral("by_m_remark"), QStringLiteral("m_remark")},
     };
+    columns.removeIf([](const auto& column) { return column.first.isEmpty(); });
+    return columns;
+}
+
+LineValues SS_SelBill1Model::offsetLineOf(const MemTable& bills, int row) const {
     LineValues line;
-    for (const auto& [lineColumn, billColumn] : columns) {
-        if (lineColumn.isEmpty())
-            continue;
+    for (const auto& [lineColumn, billColumn] : offsetLineColumns())
         // Nothing offset yet, and a line picked by hand is no automatic offset.
         line.push_back(
             {lineColumn, billColumn.isEmpty() ? QVariant(0) : PickedValue(bills, row, billColumn)});
-    }
     return line;
 }
 

@@ -56,6 +56,9 @@ public:
     /// the bill's key and texts as the `by_` columns, the amounts done and open of the kind,
     /// `d_amt` 0 and `auto_dk` no.
     LineValues offsetLineOf(const MemTable& bills, int row) const;
+    /// The columns `offsetLineOf` sets, in its order: each line column and the bill's column it
+    /// takes (empty: the line gets 0).
+    QVector<std::pair<QString, QString>> offsetLineColumns() const;
     /// "选择": each picked bill (table rows in display order) not yet cited by a line becomes a
     /// new line before the current one, the last picked first. GUI thread.
     PickHandOverResult handOver(const MemTable& bills, const QVector<int>& pickedRows,
