@@ -21,6 +21,24 @@ QString BuildSelectText(const QString& table, const QString& condition, const QS
     return sql;
 }
 
+namespace {
+
+void runSelect(const QString& sql, const QVariantList& params, const QString& definition,
+               const std::function<void(db::Statement&)>& read) {
+    db::Connection connection(definition.isEmpty() ? PoolDataDef : definition);
+    db::Statement statement = connection.prepare(sql);
+    statement.bindAll(params);
+    read(statement);
+}
+
+} // namespace
+
+void SelectEachRow(const QString& table, const QString& condition, const QString& order,
+                   const QString& fields, const QVariantList& params,
+                   const std::function<void(db::Statement&)>& read) {
+    runSelect(BuildSelectText(table, condition, order, fields), params, QString(), read);
+}
+
 SelectTotals SelectWithMode(int mode, MemTable& target, const QString& condition,
                             const QString& order, const QString& fields, const QString& table,
                             const QVariantList& params, const QString& definition) {
@@ -30,10 +48,9 @@ SelectTotals SelectWithMode(int mode, MemTable& target, const QString& condition
     SelectTotals totals;
     const QString sql = BuildSelectText(table, condition, order, fields, mode != 2);
     try {
-        db::Connection connection(definition.isEmpty() ? PoolDataDef : definition);
-        db::Statement statement = connection.prepare(sql);
-        statement.bindAll(params);
-        target.fillFrom(statement);
+        runSelect(sql, params, definition, [&](db::Statement& statement) {
+            target.fillFrom(statement);
+        });
         if (mode != 2) {
             totals.recordTotal = target.rowCount();
             totals.pageCount = totals.recordTotal > 0 ? 1 : 0;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 namespace arap {
 
 /// Totals of one select: rows in the result and pages (1 when there is any row).
@@ -26,6 +28,13 @@ SelectTotals SelectIntoMemTable(const QString& table, MemTable& target, const QS
                                 const QString& order, const QString& fields,
                                 const QVariantList& params = {},
                                 const QString& definition = QString());
+
+/// Runs the select SelectIntoMemTable runs, on the same kind of connection, and hands its
+/// statement, bound and not yet stepped, to `read`: for a reader that takes a few of many
+/// columns straight from the rows. A failure is raised, not logged.
+void SelectEachRow(const QString& table, const QString& condition, const QString& order,
+                   const QString& fields, const QVariantList& params,
+                   const std::function<void(db::Statement&)>& read);
 
 /// Mode 0: as SelectIntoMemTable. Mode 2: no "order by" (aggregates), totals stay 0.
 SelectTotals SelectWithMode(int mode, MemTable& target, const QString& condition,

@@ -305,10 +305,11 @@ void OffsetBillFrame::SpeedButton1Click() {
         MemTable lines;
         std::optional<double> amount;
         double total = 0;
+        GridFooterSums footer;
     };
     // The allocation walks every line: on a worker, over a copy of the lines that replaces them
-    // once done, behind the wait box. Their exact total is taken there too: over tens of
-    // thousands of lines it would hold the window.
+    // once done, behind the wait box. Their exact total and the grid's footer sums are taken
+    // there too: over tens of thousands of lines they would hold the window.
     RunOnWorker(
         this,
         [this](bool on) {
@@ -316,10 +317,13 @@ void OffsetBillFrame::SpeedButton1Click() {
             hold(on, WaitLoadText);
         },
         QStringLiteral("A_10000"),
-        [lines = FDM_Detail1, amount = headerAmount(), settings = lineSettings()]() mutable {
+        [lines = FDM_Detail1, amount = headerAmount(), settings = lineSettings(),
+         footer = detailGrid->footerSums()]() mutable {
             Allocation a;
             a.amount = AllocateOffsets(lines, amount, settings);
             a.total = OffsetLinesTotal(lines);
+            a.footer = std::move(footer);
+            a.footer.take(lines);
             a.lines = std::move(lines);
             return a;
         },
@@ -328,7 +332,7 @@ void OffsetBillFrame::SpeedButton1Click() {
                 return;
             takeLines(a.lines);
             linesTotal_ = a.total;
-            detailGrid->refresh();
+            detailGrid->refresh(a.footer);
             if (current >= 0 && current < FDM_Detail1.rowCount())
                 detailGrid->setCurrentRow(current);
             if (a.amount)
@@ -386,20 +390,24 @@ void OffsetBillFrame::rebuildLines(int partnerId) {
         bool hasOpenBills = false;
         std::optional<double> amount; // the bill amount that follows the new lines
         double total = 0;
+        GridFooterSums footer;
     };
     // The partner's open bills are read and turned into lines on a worker, over a copy of the
     // lines that replaces them once done, behind the wait box; the amount that follows them too
-    // (SumLineAmounts), since their exact total would hold the window.
+    // (SumLineAmounts), since their exact total would hold the window; the grid's footer sums
+    // likewise.
     RunOnWorker(
         this, [this](bool on) { hold(on, WaitLoadText); }, QStringLiteral("A_10000"),
         [lines = FDM_Detail1, partnerId, billType = BillType, byHand, settings = lineSettings(),
-         totalBefore = linesTotal_]() mutable {
+         totalBefore = linesTotal_, footer = detailGrid->footerSums()]() mutable {
             Rebuilt r;
             try {
                 r.hasOpenBills = RebuildOffsetLines(lines, partnerId, billType, byHand, settings);
                 r.read = true;
                 r.amount = AmountFollowingLines(totalBefore, lines, settings.pointAmt);
                 r.total = r.amount ? OffsetLinesTotal(lines) : totalBefore;
+                r.footer = std::move(footer);
+                r.footer.take(lines);
                 r.lines = std::move(lines);
             } catch (const std::exception& e) {
                 WriteErrorLog(QStringLiteral("A_10000"), QString::fromUtf8(e.what()));
@@ -411,7 +419,7 @@ void OffsetBillFrame::rebuildLines(int partnerId) {
                 return;
             if (r.read) {
                 takeLines(r.lines);
-                detailGrid->refresh();
+                detailGrid->refresh(r.footer);
                 if (!Allocating) {
                     if (r.amount)
                         setHeaderAmount(*r.amount);

@@ -9,6 +9,9 @@
 #include "data/Balances.h"
 #include "data/Rounding.h"
 #include "platform/db/AmountSum.h"
+#include "platform/db/Database.h"
+
+#include <QHash>
 
 #include <algorithm>
 #include <limits>
@@ -157,20 +160,16 @@ OffsetLineFields offsetLineFieldsOf(const MemTable& lines, const OffsetLineSetti
     return f;
 }
 
-void applyOffsetLineRule(MemTable& lines, int row, const OffsetLineSettings& settings,
-                         OffsetLineFields& fields) {
-    const auto number = [&](int field) {
-        return field >= 0 ? BillNumberValue(lines.value(row, field)) : 0.0;
-    };
-    double amount = number(fields.amount);
-    const double bound = lines.rowState(row) == MemTable::RowState::Inserted
-                             ? number(fields.bound)
-                             : OffsetLineBound(lines, row, settings.boundColumn);
+/// The line rule over one line: an amount above its bound or below 0 becomes the bound, and the
+/// amount's digit places follow it; `set(field, value)` writes a column of the line.
+template <class Set>
+void ruleOnLine(double amount, double bound, const OffsetLineSettings& settings,
+                OffsetLineFields& fields, Set&& set) {
     if (CompareAmounts(amount, bound, settings.pointAmt) > 0 ||
         CompareAmounts(amount, 0, settings.pointAmt) < 0)
         amount = bound;
     if (fields.amount >= 0)
-        lines.setValue(row, fields.amount, amount);
+        set(fields.amount, QVariant(amount));
     if (!(fields.digitsAmount == amount)) {
         fields.digitTexts.clear();
         for (int p = 0; p < fields.digits.size(); ++p)
@@ -179,7 +178,23 @@ void applyOffsetLineRule(MemTable& lines, int row, const OffsetLineSettings& set
     }
     for (int p = 0; p < fields.digits.size(); ++p)
         if (fields.digits[p] >= 0)
-            lines.setValue(row, fields.digits[p], fields.digitTexts.at(p));
+            set(fields.digits[p], QVariant(fields.digitTexts.at(p)));
+}
+
+/// A column of a line as a number; 0 for a column the lines lack.
+template <class Values>
+double lineNumber(const Values& value, int field) {
+    return field >= 0 ? BillNumberValue(value(field)) : 0.0;
+}
+
+void applyOffsetLineRule(MemTable& lines, int row, const OffsetLineSettings& settings,
+                         OffsetLineFields& fields) {
+    const auto value = [&](int field) { return lines.value(row, field); };
+    const double bound = lines.rowState(row) == MemTable::RowState::Inserted
+                             ? lineNumber(value, fields.bound)
+                             : OffsetLineBound(lines, row, settings.boundColumn);
+    ruleOnLine(lineNumber(value, fields.amount), bound, settings, fields,
+               [&](int field, const QVariant& v) { lines.setValue(row, field, v); });
 }
 
 void setLineAmount(MemTable& lines, int row, double amount, const OffsetLineSettings& settings,
@@ -425,32 +440,45 @@ bool RebuildOffsetLines(MemTable& lines, qint64 companyId, int billType, bool by
     // Only a taxed bill is invoiced.
     if (settings.pickKindBase == 2)
         condition.text += QStringLiteral(" and a.btax=1");
-    MemTable bills;
-    SS_SelBill1Model::loadBills(condition, bills);
     removeAllLines(lines);
-    if (byHand)
-        return bills.rowCount() > 0;
-    // The lines take the columns `offsetLineOf` names, resolved once: a partner may have tens of
-    // thousands of open bills.
-    struct Taken {
-        int line;
-        int bill; // -1: the bill has no such column; -2: the line gets 0
-    };
-    QVector<Taken> taken;
-    for (const auto& [lineColumn, billColumn] : picker.offsetLineColumns()) {
-        const int line = lines.fieldIndex(lineColumn);
-        if (line >= 0)
-            taken.push_back({line, billColumn.isEmpty() ? -2 : bills.fieldIndex(billColumn)});
-    }
-    OffsetLineFields fields = offsetLineFieldsOf(lines, settings);
-    const QVariant zero(0);
-    QVector<QVariant> values(lines.fieldCount());
-    for (int b = 0; b < bills.rowCount(); ++b) {
-        for (const Taken& t : taken)
-            values[t.line] = t.bill >= 0 ? bills.value(b, t.bill) : t.bill == -2 ? zero : QVariant();
-        applyOffsetLineRule(lines, lines.appendRow(values), settings, fields);
-    }
-    return bills.rowCount() > 0;
+    bool any = false;
+    // The lines are built straight from the rows read, taking the columns `offsetLineOf` names
+    // and no other: a partner may have tens of thousands of open bills, and a list of the bills
+    // first would convert every column of each.
+    SS_SelBill1Model::readBills(condition, [&](db::Statement& bills) {
+        if (byHand) {
+            any = bills.step();
+            return;
+        }
+        QHash<QString, int> billColumns;
+        for (int c = bills.columnCount() - 1; c >= 0; --c)
+            billColumns.insert(bills.columnName(c).toLower(), c);
+        struct Taken {
+            int line;
+            int bill; // -1: the bill has no such column; -2: the line gets 0
+        };
+        QVector<Taken> taken;
+        for (const auto& [lineColumn, billColumn] : picker.offsetLineColumns()) {
+            const int line = lines.fieldIndex(lineColumn);
+            if (line >= 0)
+                taken.push_back(
+                    {line, billColumn.isEmpty() ? -2 : billColumns.value(billColumn.toLower(), -1)});
+        }
+        OffsetLineFields fields = offsetLineFieldsOf(lines, settings);
+        const QVariant zero(0);
+        while (bills.step()) {
+            any = true;
+            QVector<QVariant> values(lines.fieldCount());
+            for (const Taken& t : taken)
+                values[t.line] = t.bill >= 0 ? bills.value(t.bill) : t.bill == -2 ? zero : QVariant();
+            // The line rule of a new line, on its values before they become a row.
+            const auto value = [&](int field) -> const QVariant& { return values.at(field); };
+            ruleOnLine(lineNumber(value, fields.amount), lineNumber(value, fields.bound), settings,
+                       fields, [&](int field, const QVariant& v) { values[field] = v; });
+            lines.appendRow(std::move(values));
+        }
+    });
+    return any;
 }
 
 } // namespace arap

@@ -51,9 +51,22 @@ SqlCondition SS_SelBill1Model::queryCondition() const {
     return c;
 }
 
+namespace {
+
+const QString BillsTable = QStringLiteral("ss_sale a");
+const QString BillsOrder = QStringLiteral("saleid asc");
+const QString BillsColumns = QStringLiteral("*");
+
+} // namespace
+
 SelectTotals SS_SelBill1Model::loadBills(const SqlCondition& condition, MemTable& target) {
-    return SelectIntoMemTable(QStringLiteral("ss_sale a"), target, condition.text,
-                              QStringLiteral("saleid asc"), QStringLiteral("*"), condition.params);
+    return SelectIntoMemTable(BillsTable, target, condition.text, BillsOrder, BillsColumns,
+                              condition.params);
+}
+
+void SS_SelBill1Model::readBills(const SqlCondition& condition,
+                                 const std::function<void(db::Statement&)>& read) {
+    SelectEachRow(BillsTable, condition.text, BillsOrder, BillsColumns, condition.params, read);
 }
 
 QVector<std::pair<QString, QString>> SS_SelBill1Model::offsetLineColumns() const {

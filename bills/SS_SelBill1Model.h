@@ -51,6 +51,10 @@ public:
     SqlCondition queryCondition() const;
     /// Reads the open bills of `condition` into `target`, in ascending `saleid` (any thread).
     static SelectTotals loadBills(const SqlCondition& condition, MemTable& target);
+    /// The statement of `loadBills`, bound and not yet stepped, handed to `read` (any thread;
+    /// a failure is raised).
+    static void readBills(const SqlCondition& condition,
+                          const std::function<void(db::Statement&)>& read);
 
     /// The offset line of the bill in row `row` of the list, in the order its columns are set:
     /// the bill's key and texts as the `by_` columns, the amounts done and open of the kind,

@@ -147,6 +147,14 @@ void DataGrid::refresh() {
     model_->refresh();
 }
 
+void DataGrid::refresh(const GridFooterSums& sums) {
+    model_->refresh(sums);
+}
+
+GridFooterSums DataGrid::footerSums() const {
+    return model_->footerSums();
+}
+
 void DataGrid::refreshRow(int tableRow) {
     model_->refreshTableRow(tableRow);
 }

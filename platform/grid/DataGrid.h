@@ -2,6 +2,7 @@
 #include "platform/grid/GridExportView.h"
 #include "platform/grid/GridRowFilter.h"
 #include "platform/grid/GridStyleSet.h"
+#include "platform/grid/GridSummary.h"
 #include "platform/grid/GridTypes.h"
 
 #include <QWidget>
@@ -51,6 +52,10 @@ public:
     bool isHeld() const;
     /// Shows the table again after the window changed it outside the grid.
     void refresh();
+    /// As refresh(), with the footer's sums a worker took over the new rows (footerSums()).
+    void refresh(const GridFooterSums& sums);
+    /// The footer's columns and what they sum, for a worker to take over a copy of the table.
+    GridFooterSums footerSums() const;
     void refreshRow(int tableRow);
 
     // Look.

@@ -90,6 +90,16 @@ void GridModel::refresh() {
     resetRows(true);
 }
 
+void GridModel::refresh(const GridFooterSums& sums) {
+    if (isHeld())
+        return;
+    refresh();
+    const GridFooterSums now = footerSums();
+    if (sums.taken && !rowFilter_ && sums.columns == now.columns &&
+        sums.summaries == now.summaries && sums.values.size() == sums.columns.size())
+        storeFooter(sums);
+}
+
 void GridModel::refreshTableRow(int tableRow) {
     invalidateSummaries();
     if (isGrouped())
@@ -765,22 +775,31 @@ QVariant GridModel::footerValue(int column) const {
     if (!table_ || isHeld() || column < 0 || column >= columns_.size())
         return QVariant();
     if (!footerValid_) {
-        footer_.fill(QVariant(), columns_.size());
-        QVector<int> footerColumns;
-        QVector<std::pair<int, GridSummaryKind>> summaries;
-        for (int c = 0; c < columns_.size(); ++c)
-            if (columns_[c].footer.enabled) {
-                footerColumns.append(c);
-                summaries.append({fieldOf(c), columns_[c].footer.kind});
-            }
-        const QVector<QVariant> values =
-            rowFilter_ ? ComputeSummaries(*table_, summaries, order_.constData(), order_.size())
-                       : ComputeSummaries(*table_, summaries, nullptr, table_->rowCount());
-        for (qsizetype i = 0; i < footerColumns.size(); ++i)
-            footer_[footerColumns[i]] = values[i];
-        footerValid_ = true;
+        GridFooterSums sums = footerSums();
+        if (rowFilter_)
+            sums.values = ComputeSummaries(*table_, sums.summaries, order_.constData(), order_.size());
+        else
+            sums.take(*table_);
+        storeFooter(sums);
     }
     return footer_.value(column);
+}
+
+GridFooterSums GridModel::footerSums() const {
+    GridFooterSums sums;
+    for (int c = 0; c < columns_.size(); ++c)
+        if (columns_[c].footer.enabled) {
+            sums.columns.append(c);
+            sums.summaries.append({fieldOf(c), columns_[c].footer.kind});
+        }
+    return sums;
+}
+
+void GridModel::storeFooter(const GridFooterSums& sums) const {
+    footer_.fill(QVariant(), columns_.size());
+    for (qsizetype i = 0; i < sums.columns.size(); ++i)
+        footer_[sums.columns[i]] = sums.values.value(i);
+    footerValid_ = true;
 }
 
 QString GridModel::footerText(int column) const {

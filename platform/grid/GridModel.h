@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/grid/GridRowFilter.h"
 #include "platform/grid/GridRowSelection.h"
+#include "platform/grid/GridSummary.h"
 #include "platform/grid/GridTypes.h"
 
 #include <QAbstractTableModel>
@@ -50,6 +51,9 @@ public:
     /// Shows the table again after the caller changed it; keeps the selection when the number
     /// of rows did not change.
     void refresh();
+    /// As refresh(), the footer showing `sums` a worker took (GridFooterSums::take) over the
+    /// table now shown; sums of another footer, or while rows are filtered, are not used.
+    void refresh(const GridFooterSums& sums);
     /// Repaints one table row after the caller changed its values.
     void refreshTableRow(int tableRow);
 
@@ -136,6 +140,8 @@ public:
     // Summaries.
     bool hasFooter() const;
     QVariant footerValue(int column) const;
+    /// The footer's columns and what they sum, for a worker to take over a copy of the table.
+    GridFooterSums footerSums() const;
     QString footerText(int column) const;
 
     // Selection, by table row.
@@ -186,6 +192,7 @@ private:
     QVariant convertForField(const QVariant& value, int column, bool* ok) const;
     void emitRowChanged(int tableRow);
     void invalidateSummaries();
+    void storeFooter(const GridFooterSums& sums) const;
 
     MemTable* table_ = nullptr;
     QVector<GridColumnSpec> columns_;

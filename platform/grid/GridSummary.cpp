@@ -100,6 +100,11 @@ QVector<QVariant> ComputeSummaries(const MemTable& table,
     return out;
 }
 
+void GridFooterSums::take(const MemTable& table) {
+    values = ComputeSummaries(table, summaries, nullptr, table.rowCount());
+    taken = true;
+}
+
 QVariant ComputeSummary(const MemTable& table, int field, GridSummaryKind kind, const int* rows,
                         qsizetype count) {
     return ComputeSummaries(table, {{field, kind}}, rows, count).value(0);

@@ -36,6 +36,18 @@ QVector<QVariant> ComputeSummaries(const MemTable& table,
                                    const QVector<std::pair<int, GridSummaryKind>>& summaries,
                                    const int* rows, qsizetype count);
 
+/// A footer's sums as a worker takes them over a copy of the table a grid shows: each footer
+/// column (`columns`), the field and kind it sums (`summaries`) and, once taken, the values, so
+/// that tens of thousands of rows are not walked on the window's thread when they are shown.
+struct GridFooterSums {
+    QVector<int> columns;
+    QVector<std::pair<int, GridSummaryKind>> summaries;
+    QVector<QVariant> values;
+    bool taken = false;
+    /// Sums every row of `table` as the grid would (any thread).
+    void take(const MemTable& table);
+};
+
 /// The text a summary shows: its value by the summary's format; without a format a count shows
 /// its number and other values the column's display format (or their plain text). A null value
 /// shows nothing, except that a format without digit placeholders always shows its text.

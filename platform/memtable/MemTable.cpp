@@ -136,8 +136,12 @@ void MemTable::setValue(int row, const QString& field, const QVariant& value) {
 }
 
 int MemTable::appendRow(const QVector<QVariant>& values) {
+    return appendRow(QVector<QVariant>(values));
+}
+
+int MemTable::appendRow(QVector<QVariant>&& values) {
     Row r;
-    r.values = values;
+    r.values = std::move(values);
     r.values.resize(fields_.size());
     r.state = RowState::Inserted;
     rows_.push_back(std::move(r));

@@ -68,6 +68,8 @@ public:
     void setValue(int row, const QString& field, const QVariant& value);
     /// Appends a row in the inserted state; returns its index.
     int appendRow(const QVector<QVariant>& values = {});
+    /// As above, taking the values over: a row built for the table is not copied again.
+    int appendRow(QVector<QVariant>&& values);
     /// Inserts a row in the inserted state before visible row `before` (at the end when `before`
     /// is not a visible row); returns its index. The change log keeps it in that place.
     int insertRow(int before, const QVector<QVariant>& values = {});

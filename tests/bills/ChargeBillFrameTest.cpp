@@ -236,6 +236,24 @@ TEST_F(ChargeBillFrameTest, PartnerPickByHandOpensThePicker) {
     EXPECT_EQ(test::Part<QLabel>(frame, "Label5")->text(), QStringLiteral("付款金额："));
 }
 
+// A partner pick whose open bills cannot be read says so and keeps the lines the window had,
+// rather than showing the partner as one without open bills.
+TEST_F(ChargeBillFrameTest, APartnerPickWhoseBillsCannotBeReadSaysSoAndKeepsTheLines) {
+    auto frame = open(0, 0);
+    frame->show();
+    test::PickPartnerRow(*frame, 0);
+    ASSERT_EQ(frame->FDM_Detail1.rowCount(), 2);
+    test::MessageBoxAnswerer boxes;
+    conn->execute("alter table ss_sale rename to ss_sale_away");
+    frame->RebuildLinesOfPartner(1);
+    QTRY_VERIFY(!frame->isBusy() && !boxes.texts.isEmpty());
+    conn->execute("alter table ss_sale_away rename to ss_sale");
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("读取往来单位的未结单据失败！")});
+    ASSERT_EQ(frame->FDM_Detail1.rowCount(), 2);
+    EXPECT_EQ(frame->FDM_Detail1.integer(0, "saleid"), 10);
+    EXPECT_EQ(frame->FDM_Detail1.integer(1, "saleid"), 11);
+}
+
 // Stored receipts: a void one or one only viewed is locked without a message, a gone one says
 // so and is locked; a line of the automatic offset does not enter editing; an unchanged save
 // writes nothing and counts as saved; the account chooser needs a partner.

@@ -163,5 +163,73 @@ TEST_F(OpenBillListPlanTest, OpenPrepaymentsAreReadThroughTheirOpenIndex) {
     }
 }
 
+// The lines of a partner pick, built straight from the rows read, are the lines the picker's
+// hand-over makes of the same bills, each through the line rule: every column, value and type,
+// for every kind, over the edge amounts, texts and nulls.
+TEST_F(OpenBillListPlanTest, APartnerPicksLinesAreThePickersLinesOfTheSameBills) {
+    conn->execute("update ss_sale set billcode='YS-'||saleid, billdate='2026-01-0'||(saleid%9+1), "
+                  "actdate=case when saleid%3=0 then null else '2026-02-01' end, "
+                  "limitdate=case when saleid%4=0 then '' else '2026-03-01 08:00:00' end, "
+                  "op_name='张三', ywy_name=case when saleid%2=0 then null else '小王' end, "
+                  "m_remark='备注'||saleid, t_amt=coalesce(t_amt,0)+saleid, "
+                  "j_y_amt=saleid*0.01, p_y_amt='x' where companyid=1");
+    for (const int pickKind : {0, 1, 2, 3}) {
+        SCOPED_TRACE(pickKind);
+        const int billType = pickKind % 2;
+        const QString column = OpenBillPickKindOf(pickKind).openAmountColumn;
+        const OffsetLineSettings settings{.boundColumn = QStringLiteral("by_") + column,
+                                          .amountUnit = QStringLiteral("￥"),
+                                          .pickKindBase = pickKind - billType};
+        const MemTable empty = pickKind >= 2 ? ReadInvoiceLines(0) : ReadOffsetLines(0);
+        const SS_SelBill1Model picker(1, billType, pickKind);
+        SqlCondition condition = picker.queryCondition();
+        if (pickKind >= 2)
+            condition.text += QStringLiteral(" and a.btax=1");
+        MemTable bills;
+        SS_SelBill1Model::loadBills(condition, bills);
+        ASSERT_GT(bills.rowCount(), 3);
+        MemTable want = empty;
+        for (int b = 0; b < bills.rowCount(); ++b) {
+            QVector<QVariant> values(want.fieldCount());
+            for (const auto& [field, value] : picker.offsetLineOf(bills, b))
+                if (want.fieldIndex(field) >= 0)
+                    values[want.fieldIndex(field)] = value;
+            ApplyOffsetLineRule(want, want.appendRow(values), settings);
+        }
+        MemTable lines = empty;
+        // Lines of an earlier pick are replaced.
+        lines.appendRow();
+        EXPECT_TRUE(RebuildOffsetLines(lines, 1, billType, false, settings));
+        ASSERT_EQ(lines.rowCount(), want.rowCount());
+        ASSERT_EQ(lines.fieldNames(), want.fieldNames());
+        for (int r = 0; r < want.rowCount(); ++r)
+            for (int f = 0; f < want.fieldCount(); ++f) {
+                const QVariant got = lines.value(r, f), expected = want.value(r, f);
+                EXPECT_TRUE(got == expected && got.typeId() == expected.typeId())
+                    << "line " << r << " " << want.fields()[f].name.toStdString() << ": "
+                    << got.toString().toStdString() << " against "
+                    << expected.toString().toStdString();
+                EXPECT_EQ(lines.rowState(r), MemTable::RowState::Inserted);
+            }
+        // By hand only whether the partner has open bills is told; the lines are removed.
+        EXPECT_TRUE(RebuildOffsetLines(lines, 1, billType, true, settings));
+        EXPECT_EQ(lines.rowCount(), 0);
+        EXPECT_FALSE(RebuildOffsetLines(lines, 7, billType, true, settings));
+    }
+}
+
+// A read that fails is raised, never taken for a partner without open bills: the window then
+// says so and keeps its lines.
+TEST_F(OpenBillListPlanTest, AReadThatFailsIsRaised) {
+    conn->execute("alter table ss_sale rename to ss_sale_away");
+    for (const bool byHand : {false, true}) {
+        MemTable lines = ReadOffsetLines(0);
+        EXPECT_THROW(RebuildOffsetLines(lines, 1, 0, byHand, {.boundColumn = "by_j_w_amt"}),
+                     std::exception)
+            << byHand;
+    }
+    conn->execute("alter table ss_sale_away rename to ss_sale");
+}
+
 } // namespace
 } // namespace arap

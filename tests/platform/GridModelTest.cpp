@@ -2,6 +2,7 @@
 #include "platform/memtable/MemTable.h"
 
 #include <QSignalSpy>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace arap;
@@ -61,6 +62,49 @@ TEST_F(GridModelTest, ShowsTheTableWithoutCopyingAndFormatsFooters) {
     EXPECT_EQ(model.footerText(1), "1,029.75");
     EXPECT_EQ(model.headerData(2, Qt::Vertical).toString(), "3");
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "t_amt");
+}
+
+// A footer a worker summed over the rows it built (footerSums, then take) is shown as taken, so
+// the window's thread never walks tens of thousands of rows for it; sums not taken, sums of
+// another footer and sums while rows are filtered are not used: the footer sums its rows then.
+// The worker's copy here differs from the rows shown, so the footer tells which was summed.
+TEST_F(GridModelTest, AFooterTakenOnAWorkerIsShownUnlessItNoLongerFits) {
+    MemTable copy = table;
+    copy.setValue(0, "t_amt", 1000.0);
+    struct Case {
+        const char* what;
+        std::function<void(GridFooterSums&)> change;
+        bool filtered;
+        const char* expected;
+    } cases[] = {
+        {"taken", [](GridFooterSums&) {}, false, "1,029.75"},
+        {"not taken", [](GridFooterSums& s) { s.taken = false; }, false, "129.75"},
+        {"another footer",
+         [](GridFooterSums& s) {
+             s.columns.removeFirst();
+             s.summaries.removeFirst();
+             s.values.removeFirst();
+         },
+         false, "129.75"},
+        {"another field", [](GridFooterSums& s) { s.summaries[1].first = 0; }, false, "129.75"},
+        {"rows filtered", [](GridFooterSums&) {}, true, "129.75"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model.setRowFilter(c.filtered ? AnyFieldNonZero({"t_amt"}) : GridRowFilter());
+        GridFooterSums sums = model.footerSums();
+        ASSERT_EQ(sums.columns, (QVector<int>{0, 1}));
+        sums.take(copy);
+        c.change(sums);
+        model.refresh(sums);
+        EXPECT_EQ(model.footerText(1), c.expected);
+        EXPECT_EQ(model.footerText(0), "合计");
+        // An edit after it is summed from the rows again.
+        table.setValue(4, "t_amt", 60.25);
+        model.refreshTableRow(4);
+        EXPECT_EQ(model.footerText(1), "139.75");
+        table.setValue(4, "t_amt", 50.25);
+    }
 }
 
 TEST_F(GridModelTest, SummaryKindsOverNullsAndNumbers) {
