@@ -1,5 +1,6 @@
 #include "platform/grid/GridSummary.h"
 
+#include "platform/db/AmountSum.h"
 #include "platform/grid/DisplayFormat.h"
 #include "platform/memtable/MemTable.h"
 
@@ -35,7 +36,7 @@ void GridSummaryAccumulator::add(const QVariant& value) {
     case GridSummaryKind::Sum:
     case GridSummaryKind::Average:
         if (numeric) {
-            sum_ += value.toDouble();
+            numbers_.push_back(value.toDouble());
             ++values_;
         }
         break;
@@ -63,14 +64,18 @@ void GridSummaryAccumulator::add(const QVariant& value) {
     }
 }
 
+double GridSummaryAccumulator::exactSum() const {
+    return db::ExactAmountSum(numbers_.data(), int(numbers_.size()));
+}
+
 QVariant GridSummaryAccumulator::result() const {
     switch (kind_) {
     case GridSummaryKind::Count:
         return QVariant(rows_);
     case GridSummaryKind::Sum:
-        return values_ > 0 ? QVariant(sum_) : QVariant();
+        return values_ > 0 ? QVariant(exactSum()) : QVariant();
     case GridSummaryKind::Average:
-        return values_ > 0 ? QVariant(sum_ / double(values_)) : QVariant();
+        return values_ > 0 ? QVariant(exactSum() / double(values_)) : QVariant();
     case GridSummaryKind::Max:
     case GridSummaryKind::Min:
         return extreme_;

@@ -3,13 +3,16 @@
 
 #include <QVariant>
 
+#include <vector>
+
 namespace arap {
 
 class MemTable;
 
 /// Folds the values of one field over a set of table rows into one summary value: count of
 /// rows, sum, average, minimum or maximum of the values that are not null (numbers compared as
-/// numbers, other values as texts). Null when there is nothing to fold (and for kind None).
+/// numbers, other values as texts; sums exact as `amount_sum` takes them). Null when there is
+/// nothing to fold (and for kind None).
 class GridSummaryAccumulator {
 public:
     explicit GridSummaryAccumulator(GridSummaryKind kind) : kind_(kind) {}
@@ -17,10 +20,13 @@ public:
     QVariant result() const;
 
 private:
+    double exactSum() const;
     GridSummaryKind kind_;
     qint64 rows_ = 0;
     qint64 values_ = 0;
-    double sum_ = 0;
+    /// Summed exactly at the end, as every money sum is: a running double over many large
+    /// amounts drifts by cents.
+    std::vector<double> numbers_;
     QVariant extreme_;
 };
 

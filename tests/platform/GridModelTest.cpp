@@ -145,6 +145,35 @@ TEST_F(GridModelTest, SortsByValueAndChineseOrderWithoutTouchingTheTable) {
     EXPECT_EQ(columnTexts(2), QStringList({"1", "2", "3", "4", "5"}));
 }
 
+// A footer and a subtotal sum their amounts exactly, as every money sum does: a running double
+// over a hundred amounts of 70,000,000,000.01 ends at …000.984, which shows a cent short.
+TEST_F(GridModelTest, FootersAndSubtotalsSumTheirAmountsExactly) {
+    struct Case {
+        const char* amount;
+        int rows;
+        const char* footer;
+    } cases[] = {
+        {"70000000000.01", 100, "7,000,000,000,001.00"},
+        {"5555555555.55", 1000, "5,555,555,555,550.00"},
+        {"987654321098.76", 100, "98,765,432,109,876.00"},
+        {"0.1", 10, "1.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        MemTable amounts;
+        amounts.setFields({{"ywy_name", MemTable::FieldType::Text},
+                           {"t_amt", MemTable::FieldType::Float}});
+        for (int r = 0; r < c.rows; ++r)
+            amounts.appendLoadedRow({"王强", QString(c.amount).toDouble()});
+        table = amounts;
+        model.setTable(&table);
+        EXPECT_EQ(model.footerText(1), c.footer);
+        model.setGroupFields({"ywy_name"});
+        EXPECT_EQ(model.data(model.index(c.rows + 1, 1)).toString(), QString(c.footer));
+        model.setGroupFields({});
+    }
+}
+
 TEST_F(GridModelTest, GroupsWithMarkersNumbersAndSubtotals) {
     model.setGroupFields({"ywy_name"});
     // 李娜 (2 rows), 王强 (2), 张伟 (1): group row, data rows, group footer each.
