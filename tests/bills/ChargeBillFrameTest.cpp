@@ -6,6 +6,8 @@
 #include "app/ui/WaitBox.h"
 #include "bills/SS_SaleInfo2.h"
 #include "bills/SS_SelBill1.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
 #include "tests/bills/BillFrameDriver.h"
 #include "tests/data/LedgerFixture.h"
 #include "tests/masterdata/AdministratorSession.h"
@@ -129,6 +131,15 @@ TEST_F(ChargeBillFrameTest, PartnerLinesAndAllocationRunBehindTheWaitBox) {
         ASSERT_EQ(frame->FDM_Detail1.rowCount(), int(s.amounts.size()));
         for (int r = 0; r < frame->FDM_Detail1.rowCount(); ++r)
             EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(r, "d_amt"), s.amounts[r]) << r;
+        // The footer the worker summed is the footer of the lines shown.
+        const GridModel* lines = test::Part<DataGrid>(*frame, "cxGrid2")->model();
+        const GridFooterSums footer = lines->footerSums();
+        ASSERT_FALSE(footer.columns.isEmpty());
+        for (qsizetype i = 0; i < footer.columns.size(); ++i)
+            EXPECT_EQ(lines->footerValue(footer.columns[i]),
+                      ComputeSummary(frame->FDM_Detail1, footer.summaries[i].first,
+                                     footer.summaries[i].second))
+                << footer.columns[i];
     }
     EXPECT_DOUBLE_EQ(amountOf(*frame), 120);
 }
