@@ -10,7 +10,10 @@
 //                                      the same import into a partner without bills;
 //                                      16,000 bills without codes of one day against sixteen
 //                                      imports of 1,000, under the factory rule and under one
-//                                      without a separator after the date
+//                                      without a separator after the date; 1,000 bills
+//                                      without codes beside many stored codes against the
+//                                      same beside few: 16,000 typed codes of today's prefix,
+//                                      a rule without a daily serial, a rule without a prefix
 //        ImportRunBench numbering [N…]  the cost a bill of imports of N (500, 8,000, 16,000)
 //                                      bills without codes of one day
 #include "app/Globals.h"
@@ -316,9 +319,34 @@ void removeImportedBills(const QString& file, const PartnerGoal& goal) {
     sqlite3_close(raw);
 }
 
+/// A ratio goal of imports: `figure` and its anchor each timed three times in turns (each
+/// leaving the data file as it found it), their medians compared, at most 1.5 times; again
+/// after the program's exit (day two).
+bool importsInTurnsGoal(const QByteArray& name, TClt_DM1& dm,
+                        const std::function<double()>& figure,
+                        const std::function<double()>& anchor, const char* anchorName) {
+    constexpr int kTurns = 3;
+    bool passed = true;
+    for (const bool dayTwo : {false, true}) {
+        if (dayTwo)
+            bench::ExitLikeTheProgram(dm);
+        std::vector<double> figures, anchors;
+        for (int turn = 0; turn < kTurns; ++turn) {
+            figures.push_back(figure());
+            anchors.push_back(anchor());
+        }
+        std::sort(figures.begin(), figures.end());
+        std::sort(anchors.begin(), anchors.end());
+        passed = bench::ReportGoal(bench::GoalInPass(name, dayTwo).constData(),
+                                   figures[kTurns / 2], anchors[kTurns / 2], anchorName,
+                                   bench::GoalKind::Ratio, 1.5) &&
+                 passed;
+    }
+    return passed;
+}
+
 /// The goal: importing bills into a partner with a long history costs about what the same
-/// import into a partner without bills does; the imports in turns, three of each, medians
-/// compared; again after the program's exit (day two).
+/// import into a partner without bills does, as importsInTurnsGoal compares them.
 bool runBillGoals(const PartnerGoal& goal) {
     QTemporaryDir dir;
     const QString longBook = dir.path() + "/long.xlsx";
@@ -331,7 +359,6 @@ bool runBillGoals(const PartnerGoal& goal) {
     writeBillsWithoutLines(longBook, GoalLongPartner, goal.imported);
     writeBillsWithoutLines(newBook, GoalNewPartner, goal.imported);
     TClt_DM1 dm;
-    constexpr int kTurns = 3;
     const QByteArray intoLongText = QString("%1 bills, partner of %2 settled, %3 open")
                                         .arg(goal.imported)
                                         .arg(goal.settled)
@@ -339,27 +366,21 @@ bool runBillGoals(const PartnerGoal& goal) {
                                         .toUtf8();
     const QByteArray intoNewText =
         QString("%1 bills, partner without bills").arg(goal.imported).toUtf8();
-    bool passed = true;
-    for (const bool dayTwo : {false, true}) {
-        if (dayTwo)
-            bench::ExitLikeTheProgram(dm);
-        std::vector<double> intoLong, intoNew;
-        for (int turn = 0; turn < kTurns; ++turn) {
-            intoLong.push_back(goalImportMs(intoLongText.constData(), longBook,
-                                            kBillsWithoutLinesKind, goal.imported));
+    return importsInTurnsGoal(
+        goal.name, dm,
+        [&] {
+            const double ms = goalImportMs(intoLongText.constData(), longBook,
+                                           kBillsWithoutLinesKind, goal.imported);
             removeImportedBills(file, goal);
-            intoNew.push_back(goalImportMs(intoNewText.constData(), newBook,
-                                           kBillsWithoutLinesKind, goal.imported));
+            return ms;
+        },
+        [&] {
+            const double ms = goalImportMs(intoNewText.constData(), newBook,
+                                           kBillsWithoutLinesKind, goal.imported);
             removeImportedBills(file, goal);
-        }
-        std::sort(intoLong.begin(), intoLong.end());
-        std::sort(intoNew.begin(), intoNew.end());
-        passed = bench::ReportGoal(bench::GoalInPass(goal.name, dayTwo).constData(),
-                                   intoLong[kTurns / 2], intoNew[kTurns / 2],
-                                   "into a partner without bills", bench::GoalKind::Ratio, 1.5) &&
-                 passed;
-    }
-    return passed;
+            return ms;
+        },
+        "into a partner without bills");
 }
 
 constexpr int NumberingPartners = 400;
@@ -450,6 +471,101 @@ bool runNumberingGoals(const QByteArray& goalName, const QString& separator) {
     return passed;
 }
 
+/// Codes stored before an import of a numbering goal: `count` receivable bills whose codes the
+/// SQL expression `code` makes of their number i (1 to count) and of today's date as ?2
+/// (yyyymmdd).
+struct StoredCodes {
+    const char* code;
+    int count;
+};
+
+/// Stores `codes` straight through sqlite3, keyed past the key counter, which moves past them.
+void storeCodes(const QString& file, const QList<StoredCodes>& codes) {
+    const QString today = Clock::today().toString("yyyyMMdd");
+    sqlite3* raw = bench::OpenRaw(file);
+    bench::runRaw(raw, "begin immediate");
+    bench::runRaw(raw, "insert into xt_tablekey(tablename,maxkey) values('ss_sale',0) on "
+                       "conflict(tablename) do nothing");
+    for (const StoredCodes& c : codes) {
+        bench::runRaw(raw,
+                      QString("with recursive n(i) as (select 1 union all select i+1 from n "
+                              "where i<?1) insert into ss_sale(saleid,billcode,billtype) select "
+                              "(select maxkey from xt_tablekey where tablename='ss_sale')+i,%1,0 "
+                              "from n")
+                          .arg(c.code),
+                      {c.count, today});
+        bench::runRaw(raw, "update xt_tablekey set maxkey=maxkey+? where tablename='ss_sale'",
+                      {c.count});
+    }
+    bench::runRaw(raw, "commit");
+    bench::runRaw(raw, "pragma wal_checkpoint(truncate)");
+    sqlite3_close(raw);
+}
+
+/// A goal of numbering beside stored codes: the receivable rule as `rule` sets it (an update
+/// of its xt_billconfig row), an import of 1,000 uncoded bills beside `many` stored codes
+/// against the same import beside `few`.
+struct StoredCodeGoal {
+    const char* name;
+    const char* rule;
+    QList<StoredCodes> many;
+    QList<StoredCodes> few;
+    const char* fewName;
+};
+
+/// The goal: numbering beside many stored codes costs at most 1.5 times numbering beside few,
+/// as importsInTurnsGoal compares them.
+bool runStoredCodeGoal(const StoredCodeGoal& goal) {
+    constexpr int kBills = 1000;
+    NumberingFolder folder;
+    if (!prepareNumbering(folder, {kBills}))
+        return false;
+    sqlite3* raw = bench::OpenRaw(folder.file);
+    bench::runRaw(raw, goal.rule);
+    sqlite3_close(raw);
+    TClt_DM1 dm;
+    return importsInTurnsGoal(
+        goal.name, dm,
+        [&] {
+            storeCodes(folder.file, goal.many);
+            return uncodedImportMs(folder.book(kBills), kBills, folder.file);
+        },
+        [&] {
+            storeCodes(folder.file, goal.few);
+            return uncodedImportMs(folder.book(kBills), kBills, folder.file);
+        },
+        goal.fewName);
+}
+
+/// The goals of numbering beside many stored codes: typed codes of today's prefix, a serial
+/// running on over many days' codes, codes without a prefix. Each holds 16,000: with far more
+/// (90,000) the import's own saves grow dearer beside them on day two (1.3 times under a rule
+/// that reads none of them), which the goal is not about.
+bool runStoredCodeGoals() {
+    const StoredCodeGoal goals[] = {
+        {"import 1,000 bills without codes on a day of 16,000 typed codes of its prefix",
+         "update xt_billconfig set notype=-1 where billconfigid=4",
+         {{"printf('YS-%s-A%05d',?2,i)", 8000}, {"printf('ys-%s-B-%d',?2,i)", 8000}},
+         {},
+         "on a day without them"},
+        {"import 1,000 bills without codes, a serial running on over 16,000 codes of 32 days",
+         "update xt_billconfig set notype=0 where billconfigid=4",
+         {{"printf('YS-202611%02d-%05d',1+(i-1)/500,i)", 16000}},
+         {{"printf('YS-202611%02d-%05d',1+(i-1)/2,i)", 64}},
+         "beside 64 codes of the same days"},
+        {"import 1,000 bills without codes, a rule without a prefix beside 16,000 codes",
+         "update xt_billconfig set billmark='',separator='',codetype='自定义' where "
+         "billconfigid=4",
+         {{"printf('%s%d',char(65+i%20),i)", 16000}},
+         {{"printf('%s%d',char(65+i%20),i)", 100}},
+         "beside 100 codes of the same heads"},
+    };
+    bool passed = true;
+    for (const StoredCodeGoal& goal : goals)
+        passed = runStoredCodeGoal(goal) && passed;
+    return passed;
+}
+
 /// The cost per bill of imports of `sizes` uncoded bills of one day, printed.
 int runNumberingFigures(const QList<int>& sizes) {
     NumberingFolder folder;
@@ -475,7 +591,8 @@ int runGoals() {
     const bool numbering = runNumberingGoals("import 16,000 bills without codes of one day", "-");
     const bool joined = runNumberingGoals(
         "import 16,000 bills without codes of one day, a prefix ending in a digit", "");
-    return products && bills && open && numbering && joined ? 0 : 1;
+    const bool stored = runStoredCodeGoals();
+    return products && bills && open && numbering && joined && stored ? 0 : 1;
 }
 
 } // namespace

@@ -282,13 +282,73 @@ qint64 highestDigitSerialOfPrefix(db::Connection& connection, const SerialIndex&
                                           {":prefix", prefix}}));
 }
 
+/// Where a walk over the heads of a serial index starts and how far it goes: the heads from
+/// `from` on (`from` itself only when `withFrom`), in NOCASE order, as long as they begin with
+/// `within` (in any letter case; every head when it is empty).
+struct HeadRange {
+    QString from;
+    bool withFrom = false;
+    QString within;
+};
+
+/// The highest code_serial(code, `plen`, `width`, `shape`) of the codes whose heads lie in
+/// `range`, or `best` when none is higher. A code's serial is a run of the digits that end it,
+/// so it is never above the index's number of them (the whole run, clamped where it is too long
+/// to be one), and the codes of a head lie in the index in the order of that number: each head
+/// is read from its top down, each code by code_serial itself, until the number is no higher
+/// than the best serial found. A head whose codes all read their closing digits (as numbering
+/// makes them) costs one entry, whatever its count of codes; the walk reads further only where
+/// the index cannot tell a code's serial from its number: a serial read from fewer digits than
+/// the run (a code of another layout read by its last width characters, or whose layout opens
+/// with digits of the head's number), a run too long to be a serial, a row of the other bill
+/// kind, a letter case that the layout does not take.
+qint64 highestSerialByHeads(db::Connection& connection, const SerialIndex& index,
+                            const HeadRange& range, qint64 plen, int width, const QVariant& shape,
+                            qint64 best) {
+    const QString next =
+        QStringLiteral("select %1,substr(%1,1,:wlen)=:within collate nocase from \"%2\" where "
+                       "%1%3:from collate nocase order by %1 collate nocase limit 1")
+            .arg(index.head(), index.table);
+    const QString serial = QStringLiteral("code_serial(%1,:plen,:width,:shape)").arg(index.column);
+    db::Statement first = connection.prepare(next.arg(range.withFrom ? ">=" : ">"));
+    db::Statement after = connection.prepare(next.arg(">"));
+    // The order goes by the index's own expression, named in the select list: SQLite takes the
+    // index's order only so.
+    db::Statement walk = connection.prepare(
+        QStringLiteral("select %1,%2 as serial_order from \"%3\" where %4=:head collate nocase "
+                       "and serial_order>:best%5 order by serial_order desc")
+            .arg(serial, index.serialOrder(), index.table, index.head(), index.kind()));
+    const qint64 withinChars = range.within.toUcs4().size();
+    QVariant head = range.from;
+    for (db::Statement* seek = &first;; seek = &after) {
+        seek->reset();
+        seek->bind(QStringLiteral(":from"), head);
+        seek->bind(QStringLiteral(":wlen"), withinChars);
+        seek->bind(QStringLiteral(":within"), range.within);
+        if (!seek->step() || seek->value(1).toLongLong() == 0)
+            return best;
+        head = seek->value(0);
+        walk.reset();
+        if (index.billType)
+            walk.bind(QStringLiteral(":billtype"), *index.billType);
+        walk.bind(QStringLiteral(":head"), head);
+        walk.bind(QStringLiteral(":best"), best);
+        walk.bind(QStringLiteral(":plen"), plen);
+        walk.bind(QStringLiteral(":width"), width);
+        walk.bind(QStringLiteral(":shape"), shape);
+        while (walk.step() && walk.value(1).toLongLong() > best)
+            best = std::max(best, walk.value(0).toLongLong());
+    }
+}
+
 /// The highest serial among the codes that begin with `prefix` (in any letter case), read from
 /// the code serial index in steps that do not grow with the codes of the prefix that numbering
 /// made: a code of a prefix that does not end in a digit, whose rest is all digits, has the
 /// prefix as its head (the code without its closing digits), so the highest of those is the last
 /// entry under that head whose digits are a serial; one of a prefix that ends in a digit is read
 /// as highestDigitSerialOfPrefix says. The codes of the prefix with something else after it
-/// (typed codes) have a longer head and are read one by one. Each serial is read as code_serial
+/// (typed codes) have longer heads that begin with the prefix, each read as highestSerialByHeads
+/// reads it, so their cost follows the count of such heads. Each serial is read as code_serial
 /// reads it, so the result is the one the plain maximum over the prefix gives.
 qint64 highestSerialOfPrefix(db::Connection& connection, const SerialIndex& index,
                              const QString& prefix, int width) {
@@ -308,17 +368,8 @@ qint64 highestSerialOfPrefix(db::Connection& connection, const SerialIndex& inde
                               .arg(index.serialOrder(), index.table, serial, index.head(),
                                    index.kind()),
                           {{":plen", prefixChars}, {":width", width}, {":prefix", prefix}});
-    const qint64 typed = index.first(
-        connection,
-        QStringLiteral("select max(%2) from \"%1\" where %3>:prefix collate nocase and "
-                       "%3<:prefixend collate nocase and substr(%3,1,:plen)=:prefix collate "
-                       "nocase%4")
-            .arg(index.table, serial, index.head(), index.kind()),
-        {{":plen", prefixChars},
-         {":width", width},
-         {":prefix", prefix},
-         {":prefixend", prefix + QString::fromUcs4(U"\U0010FFFF", 1)}});
-    return std::max(bare, typed);
+    return highestSerialByHeads(connection, index, HeadRange{prefix, false, prefix}, prefixChars,
+                                width, QVariant(), bare);
 }
 
 /// The highest serial stored under the rule, 0 when there is none. For a code that begins with
@@ -339,29 +390,16 @@ qint64 highestSerial(db::Connection& connection, const NumberingRule& rule, int 
                                      .toStdString());
     ensureCodeSerialFunction(connection);
 
+    const SerialIndex index{rule.tableName, column, ruleBillType(ruleId)};
     if (rule.noType && !prefix.text().isEmpty())
-        return highestSerialOfPrefix(connection,
-                                     SerialIndex{rule.tableName, column, ruleBillType(ruleId)},
-                                     prefix.text(), width);
+        return highestSerialOfPrefix(connection, index, prefix.text(), width);
     // Without `notype` the serial runs on over every code of the table, and without a prefix
-    // every code is a serial: both read every code.
-    QString where = column + QStringLiteral(" is not null");
-    const std::optional<int> billType = ruleBillType(ruleId);
-    if (billType)
-        where += QStringLiteral(" and billtype=:billtype");
-    db::Statement st = connection.prepare(
-        QStringLiteral("select max(code_serial(%1,:plen,:width,:shape)) from \"%2\" where %3")
-            .arg(column, rule.tableName, where));
-    if (billType)
-        st.bind(QStringLiteral(":billtype"), *billType);
-    st.bind(QStringLiteral(":plen"), qlonglong(prefix.text().toUcs4().size()));
-    st.bind(QStringLiteral(":width"), width);
-    // Codes of today's prefix layout are read after the prefix, any other by its last width.
-    st.bind(QStringLiteral(":shape"),
-            prefix.text().isEmpty() ? QVariant() : QVariant(prefix.shape() + '*'));
-    if (!st.step())
-        return 0;
-    return st.value(0).toLongLong();
+    // every code is a serial: every head of the table is read. Codes of today's prefix layout
+    // are read after the prefix, any other by its last width characters.
+    return highestSerialByHeads(
+        connection, index, HeadRange{QStringLiteral(""), true, QStringLiteral("")},
+        prefix.text().toUcs4().size(), width,
+        prefix.text().isEmpty() ? QVariant() : QVariant(prefix.shape() + '*'), 0);
 }
 
 } // namespace

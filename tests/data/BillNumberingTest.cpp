@@ -5,6 +5,7 @@
 #include "tests/support/QueryPlan.h"
 
 #include <QSet>
+#include <random>
 #include <thread>
 
 using namespace arap;
@@ -22,6 +23,17 @@ struct Rule {
     bool departmentlimit = false;
     QString table = "ss_sale";
 };
+
+/// A rule of the mark alone, without a date or a separator.
+Rule markOnly(const QString& mark, bool notype = true, const QString& startno = "0001") {
+    Rule r;
+    r.mark = mark;
+    r.separator = "";
+    r.codetype = "自定义";
+    r.notype = notype;
+    r.startno = startno;
+    return r;
+}
 
 struct StoredCode {
     int billtype;
@@ -438,50 +450,206 @@ TEST_F(BillNumberingTest, CodesFollowTheStoredOnesAcrossDaysRulesAndTypedCodes) 
     }
 }
 
-// The day's highest serial is read from the code serial index, in steps that do not grow with
-// the codes the day has made: every read of the bill table is a search of that index.
+// The highest serial is read from the code serial index, in steps that do not grow with the
+// codes stored: every read of the bill table is a search of that index, and the steps they take
+// follow the heads the codes have (the codes without their closing digits), not the codes.
 TEST_F(BillNumberingTest, TheDaysHighestSerialIsReadFromTheSerialIndex) {
     Rule joined;
     joined.separator = "";
+    Rule running;
+    running.notype = false;
+    struct Codes {
+        const char* pattern;
+        int count;
+    };
     const struct {
         const char* what;
         Rule rule;
-        const char* codes;
+        QList<Codes> codes;
         QString expected;
     } cases[] = {
-        {"a prefix that ends in a separator", Rule{}, "YS-20240305-%04d", "YS-20240305-2001"},
-        {"a prefix that ends in the date's digits", joined, "YS20240305%04d", "YS202403052001"},
+        {"a prefix that ends in a separator", Rule{}, {{"YS-20240305-%04d", 2000}},
+         "YS-20240305-2001"},
+        {"a prefix that ends in the date's digits", joined, {{"YS20240305%04d", 2000}},
+         "YS202403052001"},
+        {"codes typed with letters after the prefix",
+         Rule{},
+         {{"YS-20240305-%04d", 2000}, {"YS-20240305-A%04d", 2500}, {"ys-20240305-B-%d", 1000}},
+         "YS-20240305-2501"},
+        {"typed codes after a prefix that ends in a digit",
+         joined,
+         {{"YS20240305%04d", 2000}, {"YS20240305A%04d", 2500}},
+         "YS202403052501"},
+        {"a serial running on over days and layouts",
+         running,
+         {{"YS-20240301-%04d", 2000}, {"YS-20240304-%05d", 3000}, {"XS-2024-03-01-%04d", 2000}},
+         "YS-20240305-3001"},
+        {"codes without a prefix", markOnly(""), {{"%d", 2000}, {"X%04d", 1500}}, "2001"},
     };
     setDay({2024, 3, 5});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         conn->execute("delete from ss_sale");
         setRule(4, c.rule);
-        conn->execute("with recursive n(i) as (select 1 union all select i+1 from n where "
-                      "i<2000) insert into ss_sale(saleid,billcode,billtype) select i,"
-                      "printf(?,i),0 from n",
-                      {QString(c.codes)});
+        int stored = 0;
+        for (const Codes& codes : c.codes) {
+            conn->execute("with recursive n(i) as (select 1 union all select i+1 from n where "
+                          "i<?) insert into ss_sale(saleid,billcode,billtype) select ?+i,"
+                          "printf(?,i),0 from n",
+                          {codes.count, stored, QString(codes.pattern)});
+            stored += codes.count;
+        }
         QStringList statements;
+        qint64 machineSteps = 0;
         {
             test::StatementTrace trace(*conn);
             EXPECT_EQ(next(4), c.expected);
             statements = trace.statements;
+            machineSteps = trace.machineSteps;
         }
+        // Reading each stored code would take several steps a code.
+        EXPECT_LT(machineSteps, stored) << statements.join('\n').toStdString();
         int reads = 0;
+        QSet<QString> planned;
         for (const QString& sql : statements) {
             if (!sql.contains("ss_sale"))
                 continue;
-            for (const QString& step : test::PlanStepsOn(*conn, sql, "ss_sale")) {
-                ++reads;
+            ++reads;
+            if (planned.contains(sql))
+                continue;
+            planned.insert(sql);
+            for (const QString& step : test::PlanStepsOn(*conn, sql, "ss_sale"))
                 EXPECT_TRUE(step.startsWith("SEARCH") &&
                             step.contains("idx_ss_sale_code_serial_nocase"))
                     << step.toStdString();
-            }
             // The highest is the index's last entry: no sort of the day's codes.
             EXPECT_EQ(test::PlanStepsOn(*conn, sql, "TEMP B-TREE"), QStringList())
                 << sql.toStdString();
         }
         EXPECT_GE(reads, 1);
+    }
+}
+
+// For every rule shape the numbering window allows, the next serial follows the plain maximum
+// of code_serial over the rule's rows, whatever codes are stored: marks, separators and dates of
+// this and other layouts and days, letter case, typed tails, digit runs of 1 to 25 digits, the
+// other bill kind.
+TEST_F(BillNumberingTest, TheNextSerialIsThePlainMaximumOverRandomCodes) {
+    conn->execute("insert into aa_department(departmentid,name,billmark,useflag) "
+                  "values(1,'销售部','XS',0)");
+    auto rule = [](auto change) {
+        Rule r;
+        change(r);
+        return r;
+    };
+    const QString d8 = QString("[0-9]").repeated(8);
+    const struct {
+        const char* what;
+        Rule rule;
+        QString dept, prefix, shape;
+    } cases[] = {
+        {"a day's serial after a separator", Rule{}, {}, "YS-20240305-", "YS-" + d8 + "-"},
+        {"a day's serial after the date's digits", rule([](Rule& r) { r.separator = ""; }), {},
+         "YS20240305", "YS" + d8},
+        {"a serial running on after a separator", rule([](Rule& r) { r.notype = false; }), {},
+         "YS-20240305-", "YS-" + d8 + "-"},
+        {"a serial running on after the date's digits", rule([](Rule& r) {
+             r.notype = false;
+             r.separator = "";
+         }),
+         {}, "YS20240305", "YS" + d8},
+        {"a running serial of two digits", rule([](Rule& r) {
+             r.notype = false;
+             r.startno = "01";
+         }),
+         {}, "YS-20240305-", "YS-" + d8 + "-"},
+        {"a month's serial of eight digits with dotted dates", rule([](Rule& r) {
+             r.codetype = "年月";
+             r.separator = ".";
+             r.dateseparator = true;
+             r.startno = "00000001";
+         }),
+         {}, "YS.2024.03.", "YS.[0-9][0-9][0-9][0-9].[0-9][0-9]."},
+        {"a department's day", rule([](Rule& r) {
+             r.departmentlimit = true;
+             r.dateseparator = true;
+         }),
+         "销售部", "XS-YS-2024-03-05-", "XS-YS-[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]-"},
+        {"a department's running serial", rule([](Rule& r) {
+             r.departmentlimit = true;
+             r.notype = false;
+         }),
+         "销售部", "XSYS-20240305-", "XSYS-" + d8 + "-"},
+        {"a mark that ends in a digit, no date", markOnly("A1", true), {}, "A1", "A1"},
+        {"a mark that ends in a digit, no date, running on", markOnly("A1", false), {}, "A1", "A1"},
+        {"no prefix", markOnly("", true), {}, "", ""},
+        {"no prefix, running on", markOnly("", false, "000001"), {}, "", ""},
+    };
+    // The fronts of the stored codes: today's prefix of each case in other letter cases, other
+    // days and layouts, marks that end in a digit, GLOB characters, other scripts.
+    const QStringList fronts = {
+        "YS-20240305-",      "ys-20240305-",      "Ys-20240305-",   "YS-20240304-",
+        "YS-20240306-",      "YS20240305",        "ys20240305",     "YS2024030",
+        "YS.2024.03.",       "ys.2024.03.",       "YS.2024.02.",    "XS-YS-2024-03-05-",
+        "xs-ys-2024-03-05-", "XSYS-20240305-",    "XSYS-20240301-", "A1",
+        "a1",                "A",                 "A11",            "",
+        "YF-20240305-",      "YS-2024-03-05-",    "YS-*?[-",        "中文-",
+        "YS-20240305-É"};
+    const QStringList typed = {"", "", "", "A", "a", "B-", "X", "-", ".", "中", "A1B", "É", "[*]"};
+    const QStringList ends = {"", "", "", "", "X", "-", "号"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setRule(4, c.rule);
+        dept = c.dept;
+        setDay({2024, 3, 5});
+        std::mt19937 random(20240305);
+        auto pick = [&](const QStringList& from) {
+            return from[std::uniform_int_distribution<int>(0, from.size() - 1)(random)];
+        };
+        auto digits = [&] {
+            const int count = std::uniform_int_distribution<int>(1, 25)(random);
+            const int zeros = std::uniform_int_distribution<int>(0, 3)(random) == 0
+                                  ? std::uniform_int_distribution<int>(0, count)(random)
+                                  : 0;
+            QString run(zeros, '0');
+            for (int d = zeros; d < count; ++d)
+                run +=
+                    QChar('0' + std::uniform_int_distribution<int>(d == zeros ? 1 : 0, 9)(random));
+            return run;
+        };
+        const int width = int(c.rule.startno.size());
+        for (int round = 0; round < 60; ++round) {
+            SCOPED_TRACE(round);
+            db::Transaction tx(*conn);
+            conn->execute("delete from ss_sale");
+            const int count = std::uniform_int_distribution<int>(0, 40)(random);
+            QList<StoredCode> stored;
+            for (int i = 0; i < count; ++i) {
+                const QString code = pick(fronts) + pick(typed) + digits() + pick(ends);
+                stored.push_back({std::uniform_int_distribution<int>(0, 2)(random) == 0, code});
+            }
+            store(stored);
+            if (round % 7 == 0)
+                conn->execute("insert into ss_sale(saleid,billtype) values(?,0)",
+                              {GetNextKey(*conn, "ss_sale")});
+            const QString code = next(4);
+            const qint64 plen = c.prefix.toUcs4().size();
+            const bool perPrefix = c.rule.notype && !c.prefix.isEmpty();
+            const QVariant highest =
+                perPrefix
+                    ? conn->scalar("select max(code_serial(billcode,?,?,null)) from ss_sale "
+                                   "where substr(billcode,1,?)=? collate nocase and "
+                                   "billtype=0",
+                                   {plen, width, plen, c.prefix})
+                    : conn->scalar(
+                          "select max(code_serial(billcode,?,?,?)) from ss_sale "
+                          "where billcode is not null and billtype=0",
+                          {plen, width, c.prefix.isEmpty() ? QVariant() : QVariant(c.shape + '*')});
+            ASSERT_TRUE(code.startsWith(c.prefix)) << code.toStdString();
+            EXPECT_EQ(code.mid(c.prefix.size()).toLongLong(),
+                      std::max<qint64>(highest.toLongLong(), 0) + 1)
+                << code.toStdString();
+        }
     }
 }
 

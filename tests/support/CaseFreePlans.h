@@ -96,11 +96,17 @@ private:
 /// What is wrong with the plan of a statement that compares ignoring letter case, empty when
 /// nothing: every table it reads is searched through an index in NOCASE order (named
 /// "…_nocase", on a column or an expression), with "=" for an equality test and a range only for
-/// a prefix test (a statement with ">=", or ">:prefix" beside an equality); no table is scanned.
+/// a prefix test (a statement with ">=", or ">:prefix" beside an equality) and for a seek of the
+/// next entry from a value (">:from" or ">=:from", one row: "limit 1"), whose range is open at
+/// its top; no table is scanned.
 inline QString CaseFreePlanFault(const PooledStatementTrace::CaseFreeStatement& statement) {
     static const QRegularExpression equality(QStringLiteral(R"(_nocase \((\w+|<expr>)=\?)"));
     static const QRegularExpression range(
         QStringLiteral(R"(_nocase \((\w+|<expr>)>\? AND \1<\?\))"));
+    static const QRegularExpression fromValue(QStringLiteral(R"(>=?:from )"));
+    static const QRegularExpression openRange(QStringLiteral(R"(_nocase \((\w+|<expr>)>\?\)$)"));
+    const bool nextEntry =
+        statement.sql.contains(fromValue) && statement.sql.endsWith(QStringLiteral(" limit 1"));
     const bool prefixTest = statement.sql.contains(QStringLiteral(">="));
     const bool headTest = statement.sql.contains(QStringLiteral(">:prefix"));
     bool searched = false;
@@ -111,9 +117,10 @@ inline QString CaseFreePlanFault(const PooledStatementTrace::CaseFreeStatement& 
         if (line.startsWith(QStringLiteral("SCAN ")) || line.startsWith(QStringLiteral("no plan")))
             return QStringLiteral("reads it whole: ") + line;
         if (line.startsWith(QStringLiteral("SEARCH "))) {
-            const bool matches = prefixTest ? range.match(line).hasMatch()
-                                            : equality.match(line).hasMatch() ||
-                                                  (headTest && range.match(line).hasMatch());
+            const bool matches = nextEntry    ? openRange.match(line).hasMatch()
+                                 : prefixTest ? range.match(line).hasMatch()
+                                              : equality.match(line).hasMatch() ||
+                                                    (headTest && range.match(line).hasMatch());
             if (!matches)
                 return QStringLiteral("searches otherwise: ") + line;
             searched = true;

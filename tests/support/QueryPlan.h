@@ -21,21 +21,28 @@ inline QStringList PlanStepsOn(db::Connection& connection, const QString& sql,
     return steps;
 }
 
-/// Notes the text of every statement `connection` runs while it lives.
+/// Notes the text of every statement `connection` runs while it lives, and the steps of the
+/// virtual machine they took (which grow with the rows a statement reads).
 class StatementTrace {
 public:
     explicit StatementTrace(db::Connection& connection) : connection_(connection) {
-        sqlite3_trace_v2(connection_.handle(), SQLITE_TRACE_STMT, &StatementTrace::noted, this);
+        sqlite3_trace_v2(connection_.handle(), SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE,
+                         &StatementTrace::noted, this);
     }
     ~StatementTrace() { sqlite3_trace_v2(connection_.handle(), 0, nullptr, nullptr); }
     StatementTrace(const StatementTrace&) = delete;
     StatementTrace& operator=(const StatementTrace&) = delete;
     QStringList statements;
+    qint64 machineSteps = 0;
 
 private:
-    static int noted(unsigned, void* context, void* statement, void*) {
-        if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))
-            static_cast<StatementTrace*>(context)->statements << QString::fromUtf8(sql);
+    static int noted(unsigned event, void* context, void* statement, void*) {
+        auto* self = static_cast<StatementTrace*>(context);
+        auto* stmt = static_cast<sqlite3_stmt*>(statement);
+        if (event == SQLITE_TRACE_PROFILE)
+            self->machineSteps += sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_VM_STEP, 1);
+        else if (const char* sql = sqlite3_sql(stmt))
+            self->statements << QString::fromUtf8(sql);
         return 0;
     }
     db::Connection& connection_;
