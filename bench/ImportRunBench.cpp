@@ -471,12 +471,13 @@ bool runNumberingGoals(const QByteArray& goalName, const QString& separator) {
     return passed;
 }
 
-/// Codes stored before an import of a numbering goal: `count` receivable bills whose codes the
-/// SQL expression `code` makes of their number i (1 to count) and of today's date as ?2
-/// (yyyymmdd).
+/// Codes stored before an import of a numbering goal: `count` bills of `billType` (receivable
+/// unless told) whose codes the SQL expression `code` makes of their number i (1 to count) and
+/// of today's date as ?2 (yyyymmdd).
 struct StoredCodes {
     const char* code;
     int count;
+    int billType = 0;
 };
 
 /// Stores `codes` straight through sqlite3, keyed past the key counter, which moves past them.
@@ -490,10 +491,10 @@ void storeCodes(const QString& file, const QList<StoredCodes>& codes) {
         bench::runRaw(raw,
                       QString("with recursive n(i) as (select 1 union all select i+1 from n "
                               "where i<?1) insert into ss_sale(saleid,billcode,billtype) select "
-                              "(select maxkey from xt_tablekey where tablename='ss_sale')+i,%1,0 "
+                              "(select maxkey from xt_tablekey where tablename='ss_sale')+i,%1,?3 "
                               "from n")
                           .arg(c.code),
-                      {c.count, today});
+                      {c.count, today, c.billType});
         bench::runRaw(raw, "update xt_tablekey set maxkey=maxkey+? where tablename='ss_sale'",
                       {c.count});
     }
@@ -538,7 +539,8 @@ bool runStoredCodeGoal(const StoredCodeGoal& goal) {
 }
 
 /// The goals of numbering beside many stored codes: typed codes of today's prefix, a serial
-/// running on over many days' codes, codes without a prefix. Each holds 16,000: with far more
+/// running on over many days' codes, codes without a prefix, a serial running on beside the
+/// codes of the other bill kind. Each holds 16,000: with far more
 /// (90,000) the import's own saves grow dearer beside them on day two (1.3 times under a rule
 /// that reads none of them), which the goal is not about.
 bool runStoredCodeGoals() {
@@ -559,6 +561,11 @@ bool runStoredCodeGoals() {
          {{"printf('%s%d',char(65+i%20),i)", 16000}},
          {{"printf('%s%d',char(65+i%20),i)", 100}},
          "beside 100 codes of the same heads"},
+        {"import 1,000 bills without codes, a serial running on beside 16,000 payable codes",
+         "update xt_billconfig set notype=0 where billconfigid=4",
+         {{"printf('YF-202611%02d-%05d',1+(i-1)/500,i)", 16000, 1}},
+         {{"printf('YF-202611%02d-%05d',1+(i-1)/2,i)", 64, 1}},
+         "beside 64 payable codes of the same days"},
     };
     bool passed = true;
     for (const StoredCodeGoal& goal : goals)

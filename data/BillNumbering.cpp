@@ -191,9 +191,11 @@ void ensureCodeSerialFunction(db::Connection& connection) {
         throw db::DbError(QString::fromUtf8(sqlite3_errmsg(connection.handle())));
 }
 
-/// The statements of one code serial index (factory/datacfg/128_code_serials.sql): its two
-/// expressions spelt as the index spells them ("AS INTEGER" in capitals), since SQLite matches an
-/// expression in an index only so, and the bill kind's filter ("+" keeps its index out).
+/// The statements of one code serial index: its two expressions spelt as the index spells them
+/// ("AS INTEGER" in capitals), since SQLite matches an expression in an index only so. The bill
+/// tables' indexes lead with the bill kind (factory/datacfg/129_code_serials_by_kind.sql), so a
+/// rule of one kind seeks within its own kind's codes; the others' hold the code alone
+/// (128_code_serials.sql).
 struct SerialIndex {
     QString table;
     QString column;
@@ -203,16 +205,20 @@ struct SerialIndex {
     QString serialOrder() const {
         return QStringLiteral("CAST(substr(%1,length(%2)+1) AS INTEGER)").arg(column, head());
     }
+    /// The index's first term under a rule of one bill kind, put before the head's.
     QString kind() const {
-        return billType ? QStringLiteral(" and +billtype=:billtype") : QString();
+        return billType ? QStringLiteral("billtype=:billtype and ") : QString();
+    }
+    void bindKind(db::Statement& st) const {
+        if (billType)
+            st.bind(QStringLiteral(":billtype"), *billType);
     }
     /// The first column of the first row of `sql` with the bound values and the bill kind, as a
     /// number; 0 when there is no row.
     qint64 first(db::Connection& connection, const QString& sql,
                  const std::initializer_list<std::pair<const char*, QVariant>>& values) const {
         db::Statement st = connection.prepare(sql);
-        if (billType)
-            st.bind(QStringLiteral(":billtype"), *billType);
+        bindKind(st);
         for (const auto& [name, value] : values)
             st.bind(QString::fromLatin1(name), value);
         return st.step() ? st.value(0).toLongLong() : 0;
@@ -246,8 +252,8 @@ qint64 highestDigitSerialOfPrefix(db::Connection& connection, const SerialIndex&
     const QString prefixDigits = prefix.right(digits);
     const qint64 prefixChars = prefix.toUcs4().size();
     const QString inRange =
-        QStringLiteral("select %1 from \"%2\" where %3=:head collate nocase and %1 between :low "
-                       "and :high and length(%4)=:length%5 order by %1 desc limit 1")
+        QStringLiteral("select %1 from \"%2\" where %5%3=:head collate nocase and %1 between "
+                       ":low and :high and length(%4)=:length order by %1 desc limit 1")
             .arg(index.serialOrder(), index.table, index.head(), index.column, index.kind());
     // Serials of k digits lie in [front·10^k, (front+1)·10^k); up to `exactWidths` digits the
     // index's number is exact. Longer runs start at front·10^(exactWidths+1), or at 0 for prefix
@@ -271,8 +277,8 @@ qint64 highestDigitSerialOfPrefix(db::Connection& connection, const SerialIndex&
                         : 0;
     const QString beyond =
         QStringLiteral("select max(code_serial(%4,:plen,:width,null)) from \"%2\" where "
-                       "%3=:head collate nocase and %1>=:beyond and substr(%4,1,:plen)=:prefix "
-                       "collate nocase%5")
+                       "%5%3=:head collate nocase and %1>=:beyond and substr(%4,1,:plen)=:prefix "
+                       "collate nocase")
             .arg(index.serialOrder(), index.table, index.head(), index.column, index.kind());
     return std::max(highest, index.first(connection, beyond,
                                          {{":head", head},
@@ -300,28 +306,30 @@ struct HeadRange {
 /// makes them) costs one entry, whatever its count of codes; the walk reads further only where
 /// the index cannot tell a code's serial from its number: a serial read from fewer digits than
 /// the run (a code of another layout read by its last width characters, or whose layout opens
-/// with digits of the head's number), a run too long to be a serial, a row of the other bill
-/// kind, a letter case that the layout does not take.
+/// with digits of the head's number), a run too long to be a serial, a letter case that the
+/// layout does not take. Under a rule of one bill kind the seeks and the walk stay within that
+/// kind's entries.
 qint64 highestSerialByHeads(db::Connection& connection, const SerialIndex& index,
                             const HeadRange& range, qint64 plen, int width, const QVariant& shape,
                             qint64 best) {
     const QString next =
         QStringLiteral("select %1,substr(%1,1,:wlen)=:within collate nocase from \"%2\" where "
-                       "%1%3:from collate nocase order by %1 collate nocase limit 1")
-            .arg(index.head(), index.table);
+                       "%3%1%4:from collate nocase order by %1 collate nocase limit 1")
+            .arg(index.head(), index.table, index.kind());
     const QString serial = QStringLiteral("code_serial(%1,:plen,:width,:shape)").arg(index.column);
     db::Statement first = connection.prepare(next.arg(range.withFrom ? ">=" : ">"));
     db::Statement after = connection.prepare(next.arg(">"));
     // The order goes by the index's own expression, named in the select list: SQLite takes the
     // index's order only so.
     db::Statement walk = connection.prepare(
-        QStringLiteral("select %1,%2 as serial_order from \"%3\" where %4=:head collate nocase "
-                       "and serial_order>:best%5 order by serial_order desc")
+        QStringLiteral("select %1,%2 as serial_order from \"%3\" where %5%4=:head collate "
+                       "nocase and serial_order>:best order by serial_order desc")
             .arg(serial, index.serialOrder(), index.table, index.head(), index.kind()));
     const qint64 withinChars = range.within.toUcs4().size();
     QVariant head = range.from;
     for (db::Statement* seek = &first;; seek = &after) {
         seek->reset();
+        index.bindKind(*seek);
         seek->bind(QStringLiteral(":from"), head);
         seek->bind(QStringLiteral(":wlen"), withinChars);
         seek->bind(QStringLiteral(":within"), range.within);
@@ -329,8 +337,7 @@ qint64 highestSerialByHeads(db::Connection& connection, const SerialIndex& index
             return best;
         head = seek->value(0);
         walk.reset();
-        if (index.billType)
-            walk.bind(QStringLiteral(":billtype"), *index.billType);
+        index.bindKind(walk);
         walk.bind(QStringLiteral(":head"), head);
         walk.bind(QStringLiteral(":best"), best);
         walk.bind(QStringLiteral(":plen"), plen);
@@ -363,7 +370,7 @@ qint64 highestSerialOfPrefix(db::Connection& connection, const SerialIndex& inde
             ? highestDigitSerialOfPrefix(connection, index, prefix, width)
             : index.first(connection,
                           QStringLiteral("select %3,%1 as serial_order from \"%2\" where "
-                                         "%4=:prefix collate nocase%5 and %3 is not null order "
+                                         "%5%4=:prefix collate nocase and %3 is not null order "
                                          "by serial_order desc limit 1")
                               .arg(index.serialOrder(), index.table, serial, index.head(),
                                    index.kind()),

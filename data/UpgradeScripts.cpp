@@ -66,6 +66,8 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     {13, "172_row_version_changes.sql"},
     {13, "175_print_style_versions.sql", "pr_printcfg.rowver"},
     {13, "196_backup_folder_identity.sql", "xt_bakfolder.device"},
+    // The code serial indexes of the bill tables by bill kind, in place of those without it.
+    {14, "129_code_serials_by_kind.sql"},
 };
 
 /// Columns added to tables after the tables were made, by the version that adds them (besides

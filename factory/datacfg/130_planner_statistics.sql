@@ -32,16 +32,16 @@ INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES
     ('aa_company', 'idx_aa_company_tablecode', '2000 1'),
     ('aa_company', 'idx_aa_company_companytypeid', '2000 100');
 
--- The other indexes of the bill tables. The planner takes an index without statistics to narrow
--- a side to ten bills, so such an index won over the ones above and whole sides were sorted.
--- The rows follow the measure above (bills n and one partner's bills p, from the partner
--- index): a side holds half the bills, a state half of a side, a day of one side n/2000 bills.
--- The bills still open (the partner totals' index, which holds only bills whose open amount is
--- not 0) are a tenth of the bills, and so are those still to invoice and the open prepayments of
--- receipts, payments and invoices. A code serial index holds
--- a day's codes of one side under one head. The per-partner sums of both sides (the state-first indexes the
--- summary ledger reads in partner order) and the NOCASE bill-number indexes keep none: with rows
--- the sums lose to a date range the planner underrates.
+-- The other indexes of the bill tables. The planner takes an index without statistics to narrow a
+-- side to ten bills, so such an index won over the ones above and whole sides were sorted. The rows
+-- follow the measure above (bills n and one partner's bills p, from the partner index): a side
+-- holds half the bills, a state half of a side, a day of one side n/2000 bills. The bills still
+-- open (the partner totals' index, which holds only bills whose open amount is not 0) are a tenth
+-- of the bills, and so are those still to invoice and the open prepayments of receipts, payments
+-- and invoices. A code serial index holds half the codes under a side and a day's codes of one side
+-- under one head. The per-partner sums of both sides (the state-first indexes the summary ledger
+-- reads in partner order) and the NOCASE bill-number indexes keep none: with rows the sums lose to
+-- a date range the planner underrates.
 WITH base(tbl, n, p) AS (
     SELECT tbl, CAST(stat AS INTEGER),
            max(CAST(substr(stat, instr(stat, ' ') + 1) AS INTEGER), 4)
@@ -79,8 +79,8 @@ shape(tbl, idx, stat) AS (
     SELECT tbl, 'idx_ss_sale_open_invoicing', printf('%d %d %d %d 1', max(n / 10, 1),
            max(p / 10, 1), max(p / 20, 1), max(p / 20, 1)) FROM base WHERE tbl = 'ss_sale'
     UNION ALL
-    SELECT tbl, 'idx_' || tbl || '_code_serial_nocase', printf('%d %d 1', n, max(n / 2000, 1))
-    FROM base
+    SELECT tbl, 'idx_' || tbl || '_billtype_code_serial_nocase',
+           printf('%d %d %d 1', n, max(n / 2, 1), max(n / 2000, 1)) FROM base
     UNION ALL
     SELECT tbl, 'idx_' || tbl || '_open_prepayments', printf('%d %d %d %d 1', max(n / 10, 1),
            max(p / 10, 1), max(p / 20, 1), max(p / 20, 1)) FROM base WHERE tbl <> 'ss_sale')

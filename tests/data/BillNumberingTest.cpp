@@ -5,6 +5,7 @@
 #include "tests/support/QueryPlan.h"
 
 #include <QSet>
+#include <algorithm>
 #include <random>
 #include <thread>
 
@@ -451,8 +452,9 @@ TEST_F(BillNumberingTest, CodesFollowTheStoredOnesAcrossDaysRulesAndTypedCodes) 
 }
 
 // The highest serial is read from the code serial index, in steps that do not grow with the
-// codes stored: every read of the bill table is a search of that index, and the steps they take
-// follow the heads the codes have (the codes without their closing digits), not the codes.
+// codes stored: every read of the bill table is a search of that index within the rule's bill
+// kind, and the steps they take follow the heads the codes have (the codes without their closing
+// digits), not the codes, nor the codes of the other kind under the same heads.
 TEST_F(BillNumberingTest, TheDaysHighestSerialIsReadFromTheSerialIndex) {
     Rule joined;
     joined.separator = "";
@@ -461,6 +463,7 @@ TEST_F(BillNumberingTest, TheDaysHighestSerialIsReadFromTheSerialIndex) {
     struct Codes {
         const char* pattern;
         int count;
+        int billType = 0;
     };
     const struct {
         const char* what;
@@ -485,6 +488,18 @@ TEST_F(BillNumberingTest, TheDaysHighestSerialIsReadFromTheSerialIndex) {
          {{"YS-20240301-%04d", 2000}, {"YS-20240304-%05d", 3000}, {"XS-2024-03-01-%04d", 2000}},
          "YS-20240305-3001"},
         {"codes without a prefix", markOnly(""), {{"%d", 2000}, {"X%04d", 1500}}, "2001"},
+        {"payables under the day's prefix",
+         Rule{},
+         {{"YS-20240305-%04d", 20}, {"YS-20240305-1%04d", 5000, 1}, {"YS-20240305-A%d", 2000, 1}},
+         "YS-20240305-0021"},
+        {"payables under the day's prefix, running on",
+         running,
+         {{"YS-20240305-%04d", 20}, {"YS-20240305-1%04d", 5000, 1}, {"YS-20240304-%04d", 2000, 1}},
+         "YS-20240305-0021"},
+        {"payables of their own mark, running on",
+         running,
+         {{"YS-20240305-%04d", 20}, {"YF-20240305-%04d", 5000, 1}, {"YF-20240304-%04d", 2000, 1}},
+         "YS-20240305-0021"},
     };
     setDay({2024, 3, 5});
     for (const auto& c : cases) {
@@ -495,8 +510,8 @@ TEST_F(BillNumberingTest, TheDaysHighestSerialIsReadFromTheSerialIndex) {
         for (const Codes& codes : c.codes) {
             conn->execute("with recursive n(i) as (select 1 union all select i+1 from n where "
                           "i<?) insert into ss_sale(saleid,billcode,billtype) select ?+i,"
-                          "printf(?,i),0 from n",
-                          {codes.count, stored, QString(codes.pattern)});
+                          "printf(?,i),? from n",
+                          {codes.count, stored, QString(codes.pattern), codes.billType});
             stored += codes.count;
         }
         QStringList statements;
@@ -507,8 +522,10 @@ TEST_F(BillNumberingTest, TheDaysHighestSerialIsReadFromTheSerialIndex) {
             statements = trace.statements;
             machineSteps = trace.machineSteps;
         }
-        // Reading each stored code would take several steps a code.
-        EXPECT_LT(machineSteps, stored) << statements.join('\n').toStdString();
+        // Reading each stored code would take several steps a code; the numbering's own
+        // statements take about 1,500 steps whatever the codes, so a few hundred codes read one
+        // by one (those of the other kind among them) already pass the bound.
+        EXPECT_LT(machineSteps, std::min(stored, 2000)) << statements.join('\n').toStdString();
         int reads = 0;
         QSet<QString> planned;
         for (const QString& sql : statements) {
@@ -520,7 +537,7 @@ TEST_F(BillNumberingTest, TheDaysHighestSerialIsReadFromTheSerialIndex) {
             planned.insert(sql);
             for (const QString& step : test::PlanStepsOn(*conn, sql, "ss_sale"))
                 EXPECT_TRUE(step.startsWith("SEARCH") &&
-                            step.contains("idx_ss_sale_code_serial_nocase"))
+                            step.contains("idx_ss_sale_billtype_code_serial_nocase (billtype=?"))
                     << step.toStdString();
             // The highest is the index's last entry: no sort of the day's codes.
             EXPECT_EQ(test::PlanStepsOn(*conn, sql, "TEMP B-TREE"), QStringList())

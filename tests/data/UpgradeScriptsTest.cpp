@@ -1,6 +1,7 @@
 #include "data/UpgradeScripts.h"
 #include "data/BillNumbering.h"
 #include "app/Globals.h"
+#include "data/FactoryFolder.h"
 #include "platform/db/Database.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
@@ -58,19 +59,26 @@ protected:
             out << s.value(0).toString();
         return out;
     }
+    /// The indexes the factory scripts `scripts` make (`verb` CREATE) or drop (DROP).
+    static QStringList scriptIndexes(std::initializer_list<const char*> scripts,
+                                     const QString& verb = QStringLiteral("CREATE")) {
+        const QRegularExpression named(
+            QStringLiteral(R"(%1 INDEX IF (?:NOT )?EXISTS (\w+))").arg(verb));
+        QStringList indexes;
+        for (const char* script : scripts) {
+            QFile f(QStringLiteral(":/factory/datacfg/") + script);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << script;
+            for (const auto& m : named.globalMatch(QString::fromUtf8(f.readAll())))
+                indexes << m.captured(1);
+        }
+        return indexes;
+    }
     /// The factory file as version 5 left it: without the indexes that the program's own steps
     /// of version 6 make, version "5". Answers the indexes dropped.
     QStringList makeVersionFive() {
-        static const QRegularExpression created(R"(CREATE INDEX IF NOT EXISTS (\w+))");
-        QStringList indexes;
-        for (const char* script :
-             {"060_report_indexes.sql", "070_query_indexes.sql", "080_due_reminder_index.sql",
-              "080_log_indexes.sql", "100_code_indexes.sql", "110_page_indexes.sql"}) {
-            QFile f(QStringLiteral(":/factory/datacfg/") + script);
-            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << script;
-            for (const auto& m : created.globalMatch(QString::fromUtf8(f.readAll())))
-                indexes << m.captured(1);
-        }
+        const QStringList indexes = scriptIndexes(
+            {"060_report_indexes.sql", "070_query_indexes.sql", "080_due_reminder_index.sql",
+             "080_log_indexes.sql", "100_code_indexes.sql", "110_page_indexes.sql"});
         db::Connection c(PoolDataDef);
         for (const QString& index : indexes)
             c.execute("drop index " + index);
@@ -425,21 +433,18 @@ TEST_F(UpgradeScriptsTest, TheNextStartPutsBackThePlannerStatisticsAnOutsideTool
     EXPECT_TRUE(test::ErrorLogLines().isEmpty());
 }
 
-// A file of version 11 gets the index of the bills still to invoice and the code serial indexes,
-// with their planner statistics, and numbers its bills as before.
+// A file of version 11 gets the index of the bills still to invoice and the code serial indexes
+// (those of the bill tables by bill kind), with their planner statistics, and numbers its bills
+// as before.
 TEST_F(UpgradeScriptsTest, AVersionElevenFileGetsTheOpenInvoicingAndCodeSerialIndexes) {
-    static const QRegularExpression created(R"(CREATE INDEX IF NOT EXISTS (\w+))");
-    QStringList indexes;
-    for (const char* script : {"126_open_bills.sql", "128_code_serials.sql"}) {
-        QFile f(QStringLiteral(":/factory/datacfg/") + script);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << script;
-        for (const auto& m : created.globalMatch(QString::fromUtf8(f.readAll())))
-            indexes << m.captured(1);
-    }
-    ASSERT_EQ(indexes.size(), 10);
+    const QStringList indexes = scriptIndexes(
+        {"126_open_bills.sql", "128_code_serials.sql", "129_code_serials_by_kind.sql"});
+    const QStringList replaced = scriptIndexes({"129_code_serials_by_kind.sql"}, "DROP");
+    ASSERT_EQ(indexes.size(), 13);
+    ASSERT_EQ(replaced.size(), 3);
     {
         db::Connection c(PoolDataDef);
-        for (const QString& index : indexes) {
+        for (const QString& index : presentIndexes(indexes)) {
             c.execute("drop index " + index);
             c.execute("delete from sqlite_stat1 where idx=?", {index});
         }
@@ -447,12 +452,48 @@ TEST_F(UpgradeScriptsTest, AVersionElevenFileGetsTheOpenInvoicingAndCodeSerialIn
     }
     setStoredVersion("11");
     ApplyUpgradeScripts();
-    EXPECT_EQ(presentIndexes(indexes), indexes);
+    QStringList kept = indexes;
+    for (const QString& index : replaced)
+        kept.removeAll(index);
+    EXPECT_EQ(presentIndexes(indexes), kept);
     EXPECT_EQ(storedVersion(), QString::number(DataVersion));
     db::Connection c(PoolDataDef);
-    for (const char* index : {"idx_ss_sale_open_invoicing", "idx_ss_sale_code_serial_nocase"})
+    for (const char* index :
+         {"idx_ss_sale_open_invoicing", "idx_ss_sale_billtype_code_serial_nocase"})
         EXPECT_EQ(c.scalar("select count(*) from sqlite_stat1 where idx=?", {index}).toInt(), 1)
             << index;
     EXPECT_EQ(MakeBillCode(c, 4, false, QString()), "YS-20261216-0042");
+    EXPECT_TRUE(test::ErrorLogLines().isEmpty());
+}
+
+// A file of version 13 has the code serial indexes of the bill tables without the bill kind: it
+// gets those by kind in their place, with their planner statistics, and numbers each kind on from
+// its own codes.
+TEST_F(UpgradeScriptsTest, AVersionThirteenFileGetsTheCodeSerialIndexesByBillKind) {
+    const QStringList byKind = scriptIndexes({"129_code_serials_by_kind.sql"});
+    const QStringList replaced = scriptIndexes({"129_code_serials_by_kind.sql"}, "DROP");
+    ASSERT_EQ(byKind.size(), 3);
+    {
+        db::Connection c(PoolDataDef);
+        for (const QString& index : byKind)
+            c.execute("drop index " + index);
+        RunFactoryScript(c, "datacfg", "128_code_serials.sql");
+        c.execute("insert into ss_sale(saleid,billcode,billtype) values"
+                  "(1,'YS-20261216-0041',0),(2,'YF-20261216-0007',1),(3,'YS-20261216-0099',1)");
+    }
+    ASSERT_EQ(presentIndexes(replaced), replaced);
+    setStoredVersion("13");
+    ApplyUpgradeScripts();
+    EXPECT_EQ(presentIndexes(byKind), byKind);
+    EXPECT_EQ(presentIndexes(replaced), QStringList());
+    EXPECT_EQ(storedVersion(), QString::number(DataVersion));
+    db::Connection c(PoolDataDef);
+    for (const QString& index : byKind + replaced)
+        EXPECT_EQ(c.scalar("select count(*) from sqlite_stat1 where idx=?", {index}).toInt(),
+                  byKind.contains(index) ? 1 : 0)
+            << index.toStdString();
+    // A payable bill numbered under the receivables' mark is not a receivable's serial.
+    EXPECT_EQ(MakeBillCode(c, 4, false, QString()), "YS-20261216-0042");
+    EXPECT_EQ(MakeBillCode(c, 5, false, QString()), "YF-20261216-0008");
     EXPECT_TRUE(test::ErrorLogLines().isEmpty());
 }

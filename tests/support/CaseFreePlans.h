@@ -98,13 +98,15 @@ private:
 /// "…_nocase", on a column or an expression), with "=" for an equality test and a range only for
 /// a prefix test (a statement with ">=", or ">:prefix" beside an equality) and for a seek of the
 /// next entry from a value (">:from" or ">=:from", one row: "limit 1"), whose range is open at
-/// its top; no table is scanned.
+/// its top (after equalities of the index's leading columns, as a bill kind); no table is
+/// scanned.
 inline QString CaseFreePlanFault(const PooledStatementTrace::CaseFreeStatement& statement) {
     static const QRegularExpression equality(QStringLiteral(R"(_nocase \((\w+|<expr>)=\?)"));
     static const QRegularExpression range(
         QStringLiteral(R"(_nocase \((\w+|<expr>)>\? AND \1<\?\))"));
     static const QRegularExpression fromValue(QStringLiteral(R"(>=?:from )"));
-    static const QRegularExpression openRange(QStringLiteral(R"(_nocase \((\w+|<expr>)>\?\)$)"));
+    static const QRegularExpression openRange(
+        QStringLiteral(R"(_nocase \((\w+=\? AND )*(\w+|<expr>)>\?\)$)"));
     const bool nextEntry =
         statement.sql.contains(fromValue) && statement.sql.endsWith(QStringLiteral(" limit 1"));
     const bool prefixTest = statement.sql.contains(QStringLiteral(">="));
