@@ -6,6 +6,8 @@
 #include "platform/db/Database.h"
 
 #include <algorithm>
+#include <exception>
+#include <future>
 
 namespace arap {
 
@@ -43,27 +45,46 @@ SelectTotals PagedSelect(MemTable& target, int mode, const QString& source, cons
             pageSize = std::max(1, pageSize);
             const KeyFirstPage byKey =
                 PlanKeyFirstPage(connection, source, fields, order, condition);
-            db::Statement count = connection.prepare(byKey.usable ? byKey.count : statements.count);
-            count.bindAll(params);
-            totals.recordTotal = count.step() ? count.value(0).toInt() : 0;
-            totals.pageCount = PageCountOf(totals.recordTotal, pageSize);
-            // A page number below 1 (a "prior" from the first page) reads the first page.
-            const qint64 skip = qint64(std::max(page, 1) - 1) * pageSize;
-            db::Statement rows = connection.prepare(
-                byKey.usable ? byKey.keys : statements.page + QStringLiteral(" limit ? offset ?"));
-            rows.bindAll(params);
-            rows.bind(int(params.size()) + 1, pageSize);
-            rows.bind(int(params.size()) + 2, skip);
-            if (byKey.usable) {
-                QStringList keys;
-                while (rows.step())
-                    keys << QString::number(rows.value(0).toLongLong());
-                db::Statement pageRows = connection.prepare(byKey.rows);
-                pageRows.bind(1, '[' + keys.join(',') + ']');
-                target.fillFrom(pageRows);
-            } else {
-                target.fillFrom(rows);
+            // The count reads every matching row, as the page does: it runs beside the page on
+            // a second connection. That one is opened here, on the calling thread, which holds
+            // the data file's gate already, so a replacement waiting for the gate cannot keep
+            // the count from starting while this thread waits for it.
+            db::Connection counting(definition.isEmpty() ? PoolDataDef : definition);
+            std::future<int> counted = std::async(std::launch::async, [&] {
+                db::Statement count =
+                    counting.prepare(byKey.usable ? byKey.count : statements.count);
+                count.bindAll(params);
+                return count.step() ? count.value(0).toInt() : 0;
+            });
+            // A failed page still leaves the count, which has run beside it.
+            std::exception_ptr pageFailure;
+            try {
+                // A page number below 1 (a "prior" from the first page) reads the first page.
+                const qint64 skip = qint64(std::max(page, 1) - 1) * pageSize;
+                db::Statement rows =
+                    connection.prepare(byKey.usable ? byKey.keys
+                                                    : statements.page +
+                                                          QStringLiteral(" limit ? offset ?"));
+                rows.bindAll(params);
+                rows.bind(int(params.size()) + 1, pageSize);
+                rows.bind(int(params.size()) + 2, skip);
+                if (byKey.usable) {
+                    QStringList keys;
+                    while (rows.step())
+                        keys << QString::number(rows.value(0).toLongLong());
+                    db::Statement pageRows = connection.prepare(byKey.rows);
+                    pageRows.bind(1, '[' + keys.join(',') + ']');
+                    target.fillFrom(pageRows);
+                } else {
+                    target.fillFrom(rows);
+                }
+            } catch (const db::DbError&) {
+                pageFailure = std::current_exception();
             }
+            totals.recordTotal = counted.get();
+            totals.pageCount = PageCountOf(totals.recordTotal, pageSize);
+            if (pageFailure)
+                std::rethrow_exception(pageFailure);
         } else {
             db::Statement rows = connection.prepare(statements.page);
             rows.bindAll(params);

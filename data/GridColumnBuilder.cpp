@@ -73,8 +73,10 @@ QVector<GridColumnSpec> BuildGridColumns(const MemTable& layout, const GridLayou
             code = int(GridEditorKind::Text);
         c.editor = EditorKindOfCode(code);
         c.readOnly = yes(attribute(layout, r, "d_readonly"));
-        const QString format =
-            ResolveColumnDisplayFormat(attribute(layout, r, "d_coldisplayformat").toString());
+        const QString stored = attribute(layout, r, "d_coldisplayformat").toString();
+        const QString format = options.settings
+                                   ? ResolveColumnDisplayFormat(stored, *options.settings)
+                                   : ResolveColumnDisplayFormat(stored);
         if (options.numberFormats && c.editor == GridEditorKind::Currency) {
             c.decimals = attribute(layout, r, "d_decimalplaces").toInt();
             c.displayFormat = format;

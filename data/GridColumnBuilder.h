@@ -6,6 +6,7 @@
 namespace arap {
 
 class MemTable;
+struct SettingValues;
 
 /// What a window's grid reads of its layout rows; each grid reads only some attributes.
 struct GridLayoutOptions {
@@ -23,6 +24,9 @@ struct GridLayoutOptions {
     bool comboBoxAsText = false;
     /// `s_bycolname` names the column's top band and `d_groupfooterformat` its sub-band.
     bool bands = false;
+    /// The number settings the display formats resolve with; null: the session state's, which
+    /// only the GUI thread reads.
+    const SettingValues* settings = nullptr;
 };
 
 /// The editor of a layout code 0 to 11; any other code shows the value as text, not editable.
@@ -36,8 +40,9 @@ GridSummaryPosition SummaryPositionOfCode(int code);
 /// The columns of a grid from its layout rows (as LoadGridLayout gives them), in their order:
 /// field `s_truecolname`, caption `m_colcaption`, width `m_colwidth`, editor by
 /// `d_colproperties`, read-only by `d_readonly`, currency decimals and display format (resolved
-/// placeholders), summaries and bands as the options ask. Missing attributes read as empty. GUI
-/// thread: the placeholders resolve with the number settings of the session state.
+/// placeholders), summaries and bands as the options ask. Missing attributes read as empty. The
+/// placeholders resolve with the options' settings; without them with the session state's, on
+/// the GUI thread only.
 QVector<GridColumnSpec> BuildGridColumns(const MemTable& layout,
                                          const GridLayoutOptions& options = {});
 

@@ -287,6 +287,20 @@ void TFrm_XT_WarnList::SpBtAllClick() {
     page(&PickPaging::all);
 }
 
+DueReminderLoad TFrm_XT_WarnList::currentLoad() const {
+    const QVector<GridColumnSpec>& columns = cxGrid1->columns();
+    return DueReminderLoad{.filter = currentFilter(),
+                           .grouped = grouped->isChecked(),
+                           .fetchMode = Paging.FetchMode,
+                           .pageNo = Paging.PageNo,
+                           .pageSize = Session().PageSize,
+                           .columns = columns,
+                           .sortField = SortColumn >= 0 && SortColumn < columns.size()
+                                            ? columns[SortColumn].field
+                                            : QString(),
+                           .sortDescending = SortOrder == Qt::DescendingOrder};
+}
+
 void TFrm_XT_WarnList::requestStep(Step step) {
     // One step at a time: a layout step always ends by loading the list, so a load asked for
     // meanwhile is covered by it.
@@ -296,21 +310,43 @@ void TFrm_XT_WarnList::requestStep(Step step) {
     }
     running_ = true;
     if (step == Step::Layout) {
+        // The worker that reads the layout loads the list with its columns too: the list does
+        // not wait for a pass of the window's thread between them.
+        struct LaidOut {
+            QVector<GridColumnSpec> columns;
+            std::shared_ptr<DueReminderPage> page;
+        };
         RunOnWorker(
             this,
             [this](bool on) {
                 ShowLoadingOverlay(on, on ? WaitGridText : QString());
                 if (!on) {
                     // A failed layout step still loads the list.
-                    queuedLoad_ = true;
+                    if (!std::exchange(laidOut_, false))
+                        queuedLoad_ = true;
                     stepEnded();
                 }
             },
             WorkerFailureCode,
-            [operatorId = Session().OperatorId, name = GridName] {
-                return LoadGridLayout(operatorId, name);
+            [operatorId = Session().OperatorId, name = GridName,
+             settings = SettingValues(Session()), load = currentLoad(),
+             sortColumn = SortColumn]() mutable {
+                LaidOut result;
+                result.columns = DueReminderColumns(LoadGridLayout(operatorId, name).rows,
+                                                    load.grouped, &settings);
+                load.columns = result.columns;
+                load.sortField = sortColumn >= 0 && sortColumn < result.columns.size()
+                                     ? result.columns[sortColumn].field
+                                     : QString();
+                result.page = std::make_shared<DueReminderPage>();
+                LoadDueReminderPage(load, *result.page);
+                return result;
             },
-            [this](const GridLayoutRows& layout) { ApplyDueReminderColumns(layout); },
+            [this](const LaidOut& result) {
+                ApplyDueReminderColumns(result.columns);
+                ShowDueReminderPage(*result.page);
+                laidOut_ = true;
+            },
             HandOver::UnderHold);
         return;
     }
@@ -322,35 +358,28 @@ void TFrm_XT_WarnList::requestStep(Step step) {
                 stepEnded();
         },
         WorkerFailureCode,
-        [load = DueReminderLoad{.filter = currentFilter(),
-                                .grouped = grouped->isChecked(),
-                                .fetchMode = Paging.FetchMode,
-                                .pageNo = Paging.PageNo,
-                                .pageSize = Session().PageSize,
-                                .columns = cxGrid1->columns(),
-                                .sortField = SortColumn >= 0 && SortColumn < cxGrid1->columns().size()
-                                                 ? cxGrid1->columns()[SortColumn].field
-                                                 : QString(),
-                                .sortDescending = SortOrder == Qt::DescendingOrder}] {
+        [load = currentLoad()] {
             auto page = std::make_shared<DueReminderPage>();
             LoadDueReminderPage(load, *page);
             return page;
         },
-        [this](const std::shared_ptr<DueReminderPage>& page) {
-            FDM_Master1.takeFrom(std::move(page->rows));
-            GroupTotals = std::move(page->groups);
-            Paging.TotalRows = page->totals.recordTotal;
-            Paging.PageCount = page->totals.pageCount;
-            Paging.applyPageState();
-            pagingBar->showState(Paging);
-            ResetDueReminderView();
-            keptRow_ = -1;
-            for (int r = 0; keptBill_ != 0 && r < FDM_Master1.rowCount(); ++r)
-                if (FDM_Master1.integer(r, QStringLiteral("saleid")) == keptBill_)
-                    keptRow_ = r;
-            keptBill_ = 0;
-        },
+        [this](const std::shared_ptr<DueReminderPage>& page) { ShowDueReminderPage(*page); },
         HandOver::UnderHold);
+}
+
+void TFrm_XT_WarnList::ShowDueReminderPage(DueReminderPage& page) {
+    FDM_Master1.takeFrom(std::move(page.rows));
+    GroupTotals = std::move(page.groups);
+    Paging.TotalRows = page.totals.recordTotal;
+    Paging.PageCount = page.totals.pageCount;
+    Paging.applyPageState();
+    pagingBar->showState(Paging);
+    ResetDueReminderView();
+    keptRow_ = -1;
+    for (int r = 0; keptBill_ != 0 && r < FDM_Master1.rowCount(); ++r)
+        if (FDM_Master1.integer(r, QStringLiteral("saleid")) == keptBill_)
+            keptRow_ = r;
+    keptBill_ = 0;
 }
 
 void TFrm_XT_WarnList::stepEnded() {
@@ -365,11 +394,10 @@ void TFrm_XT_WarnList::stepEnded() {
     }
 }
 
-void TFrm_XT_WarnList::ApplyDueReminderColumns(const GridLayoutRows& layout) {
+void TFrm_XT_WarnList::ApplyDueReminderColumns(const QVector<GridColumnSpec>& columns) {
     FDM_Master1.close();
-    const bool groupOn = grouped->isChecked();
-    cxGrid1->setColumns(DueReminderColumns(layout.rows, groupOn));
-    cxGrid1->setGroupFields(DueReminderGroupFields(groupOn));
+    cxGrid1->setColumns(columns);
+    cxGrid1->setGroupFields(DueReminderGroupFields(grouped->isChecked()));
 }
 
 void TFrm_XT_WarnList::ResetDueReminderView() {

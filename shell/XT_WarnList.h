@@ -18,7 +18,6 @@ class ListPagingBar;
 class PopupEdit;
 class TFrm_AA_TwoQuery;
 struct ExportDialogs;
-struct GridLayoutRows;
 
 /// Opens a stored bill in its modal host (the bills area's OpenExistingBill): owner, bill kind,
 /// bill key, view-only flag; returns the saved flag.
@@ -112,7 +111,11 @@ private:
     void page(void (PickPaging::*command)());
     /// A header click: the first page in the order of that column.
     void SortByColumn(int column, Qt::SortOrder order);
-    void ApplyDueReminderColumns(const GridLayoutRows& layout);
+    /// What the next load reads, as the window stands.
+    DueReminderLoad currentLoad() const;
+    void ApplyDueReminderColumns(const QVector<GridColumnSpec>& columns);
+    /// A load's rows, counts and subtotals into the grid and the paging bar.
+    void ShowDueReminderPage(DueReminderPage& page);
     void ResetDueReminderView();
     /// The wait box with the grid on hold; when it ends, the bill a sort kept selected where
     /// the page holds it, else the first row.
@@ -124,6 +127,8 @@ private:
     bool running_ = false;
     bool queuedLayout_ = false;
     bool queuedLoad_ = false;
+    /// Set by a layout step whose load reached the grid (a failed one leaves the load queued).
+    bool laidOut_ = false;
 };
 
 } // namespace arap

@@ -9,7 +9,11 @@
 #include "platform/grid/GridSummary.h"
 #include "platform/memtable/MemTable.h"
 
+#include <algorithm>
+#include <functional>
 #include <future>
+#include <memory>
+#include <vector>
 
 namespace arap {
 
@@ -80,6 +84,58 @@ QStringList dueViewColumns(db::Connection& connection) {
     return names;
 }
 
+// The ranges of partner keys of a side that the group summaries read at once.
+constexpr qint64 kDueGroupRanges = 4;
+
+// The parts the group summaries read the list in: together every bill, each once. `ranged`
+// are ranges of partner keys within a side and a state of 0 (the condition lists only those);
+// `rest` are the bills of any other side and those without a partner. A range's ends are
+// integers, so a key stored as text, which sorts after every number, falls in the last range.
+struct DueGroupParts {
+    QList<SqlCondition> ranged;
+    QList<SqlCondition> rest;
+};
+
+DueGroupParts dueGroupParts(db::Connection& connection, const DueReminderFilter& filter) {
+    const QList<int> sides =
+        filter.billTypeItem > 0 ? QList<int>{filter.billTypeItem - 1} : QList<int>{0, 1};
+    int ranges = 1;
+    qint64 low = 0;
+    __int128 span = 0;
+    if (filter.partnerId == 0) {
+        db::Statement keys = connection.prepare(
+            QStringLiteral("select min(companyid),max(companyid) from aa_company"));
+        if (keys.step() && !keys.value(0).isNull()) {
+            low = keys.value(0).toLongLong();
+            const __int128 keyCount = __int128(keys.value(1).toLongLong()) - low + 1;
+            ranges = int(std::min<__int128>(kDueGroupRanges, keyCount));
+            span = keyCount / ranges;
+        }
+    }
+    DueGroupParts parts;
+    const QString side = QStringLiteral(" and a.billtype=? and a.billstate=0");
+    for (const int s : sides) {
+        for (int r = 0; r < ranges; ++r) {
+            SqlCondition part{side, {s}};
+            if (r > 0) {
+                part.text += QStringLiteral(" and a.companyid>=?");
+                part.params << qint64(low + r * span);
+            }
+            if (r < ranges - 1) {
+                part.text += QStringLiteral(" and a.companyid<?");
+                part.params << qint64(low + (r + 1) * span);
+            }
+            parts.ranged << part;
+        }
+        parts.rest << SqlCondition{side + QStringLiteral(" and a.companyid is null"), {s}};
+    }
+    if (filter.billTypeItem == 0)
+        for (const char* other : {" and a.billtype<0", " and a.billtype>0 and a.billtype<1",
+                                  " and a.billtype>1", " and a.billtype is null"})
+            parts.rest << SqlCondition{QString::fromLatin1(other), {}};
+    return parts;
+}
+
 // The group summaries of every bill the filter lists. The database sums per bill type and
 // partner (integers group fast); partners of one name fold into one group, as the grid groups
 // by name, and the bill types' summaries fold from their partners'. Only columns of the view
@@ -125,19 +181,50 @@ DueReminderGroupTotals readGroupTotals(const DueReminderFilter& filter,
     // The partner's name is read once per group, after the grouping. The state (one value
     // here) among the grouping's columns lets the groups be read in the order of the index that
     // holds the bills' sums by side, state and partner, without sorting the bills.
-    const QString statement =
-        ownColumns
-            ? QStringLiteral("select g.*,(select b.name from aa_company b where "
-                             "b.companyid=g.companyid) from (select a.billtype,a.companyid,"
-                             "count(1)") +
-                  sums + QStringLiteral(" from ss_sale a where ") + where.text +
-                  QStringLiteral(" group by a.billtype,a.billstate,a.companyid) g")
-            : QStringLiteral("select billtype,companyid,count(1)") + sums +
-                  QStringLiteral(",by_companyname from (") +
-                  BuildSelectText(SaleView.from, where.text, QString(), SaleView.fields, false) +
-                  QStringLiteral(") group by billtype,companyid");
-    db::Statement rows = connection.prepare(statement);
-    rows.bindAll(where.params);
+    const auto statementOf = [&](const QString& condition) {
+        return ownColumns
+                   ? QStringLiteral("select g.*,(select b.name from aa_company b where "
+                                    "b.companyid=g.companyid) from (select a.billtype,a.companyid,"
+                                    "count(1)") +
+                         sums + QStringLiteral(" from ss_sale a where ") + condition +
+                         QStringLiteral(" group by a.billtype,a.billstate,a.companyid) g")
+                   : QStringLiteral("select billtype,companyid,count(1)") + sums +
+                         QStringLiteral(",by_companyname from (") +
+                         BuildSelectText(SaleView.from, condition, QString(), SaleView.fields,
+                                         false) +
+                         QStringLiteral(") group by billtype,companyid");
+    };
+    // Nearly every bill in force is read, so the list is read in parts at once, each on a
+    // connection of its own (opened on this thread, which holds the data file's gate already):
+    // each side's partners in ranges of keys, as ranges of the index that leads with the side,
+    // the state and the partner. The parts without a side of 0 or 1 or without a partner hold
+    // no bills that the program writes; they are read one after the other here.
+    const auto parts = dueGroupParts(connection, filter);
+    std::vector<std::unique_ptr<db::Connection>> partConnections;
+    for (qsizetype i = 1; i < parts.ranged.size(); ++i)
+        partConnections.push_back(std::make_unique<db::Connection>(PoolDataDef));
+    const auto readPart = [&](db::Connection& on, const SqlCondition& part) {
+        db::Statement st = on.prepare(statementOf(where.text + part.text));
+        st.bindAll(where.params + part.params);
+        QList<QVector<QVariant>> groups;
+        while (st.step()) {
+            QVector<QVariant> values(st.columnCount());
+            for (int i = 0; i < values.size(); ++i)
+                values[i] = st.value(i);
+            groups << std::move(values);
+        }
+        return groups;
+    };
+    std::vector<std::future<QList<QVector<QVariant>>>> others;
+    for (qsizetype i = 1; i < parts.ranged.size(); ++i)
+        others.push_back(std::async(std::launch::async, readPart,
+                                    std::ref(*partConnections[i - 1]), parts.ranged[i]));
+    QList<QList<QVector<QVariant>>> read;
+    for (const SqlCondition& part : parts.rest)
+        read << readPart(connection, part);
+    read << readPart(connection, parts.ranged.front());
+    for (auto& part : others)
+        read << part.get();
     const int nameAt = 3 + 2 * int(summed.size());
     QHash<QString, QVector<DueColumnFold>> folds;
     const auto foldsOf = [&](const QString& key) {
@@ -150,17 +237,17 @@ DueReminderGroupTotals readGroupTotals(const DueReminderFilter& filter,
         }
         return it;
     };
-    while (rows.step()) {
-        const QVariant billType = rows.value(0);
-        const qint64 groupRows = rows.value(2).toLongLong();
-        for (const QString& key :
-             {dueGroupKey({billType}), dueGroupKey({billType, rows.value(nameAt)})}) {
-            auto group = foldsOf(key);
-            for (int i = 0; i < summed.size(); ++i)
-                (*group)[i].add(groupRows, rows.value(3 + 2 * i),
-                                rows.value(4 + 2 * i).toLongLong());
+    for (const QList<QVector<QVariant>>& part : read)
+        for (const QVector<QVariant>& row : part) {
+            const QVariant billType = row[0];
+            const qint64 groupRows = row[2].toLongLong();
+            for (const QString& key :
+                 {dueGroupKey({billType}), dueGroupKey({billType, row[nameAt]})}) {
+                auto group = foldsOf(key);
+                for (int i = 0; i < summed.size(); ++i)
+                    (*group)[i].add(groupRows, row[3 + 2 * i], row[4 + 2 * i].toLongLong());
+            }
         }
-    }
     DueReminderGroupTotals totals;
     for (auto group = folds.cbegin(); group != folds.cend(); ++group) {
         QVector<QVariant>& values = totals.byGroup[group.key()];
@@ -259,9 +346,10 @@ void LoadDueReminderPage(const DueReminderLoad& load, DueReminderPage& page) {
     }
 }
 
-QVector<GridColumnSpec> DueReminderColumns(const MemTable& layout, bool grouped) {
-    QVector<GridColumnSpec> columns =
-        BuildGridColumns(layout, {.footerSummaries = false, .groupSummaries = grouped});
+QVector<GridColumnSpec> DueReminderColumns(const MemTable& layout, bool grouped,
+                                           const SettingValues* settings) {
+    QVector<GridColumnSpec> columns = BuildGridColumns(
+        layout, {.footerSummaries = false, .groupSummaries = grouped, .settings = settings});
     for (GridColumnSpec& c : columns)
         if (c.editor == GridEditorKind::ImageComboBox &&
             c.field.compare(QLatin1String("billtype"), Qt::CaseInsensitive) == 0)

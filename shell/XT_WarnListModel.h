@@ -12,6 +12,8 @@
 
 namespace arap {
 
+struct SettingValues;
+
 /// The layout name of the due-reminder grid.
 inline const QString DueReminderGridName = QStringLiteral("应收应付到期提醒");
 
@@ -79,8 +81,10 @@ void LoadDueReminderPage(const DueReminderLoad& load, DueReminderPage& page);
 
 /// The grid's columns from its layout rows: group summaries only when `grouped`, "billtype"
 /// shown as 应收单/应付单, the first column labelled "小计" (grouped) and "合计" unless it carries
-/// a group summary of its own. GUI thread.
-QVector<GridColumnSpec> DueReminderColumns(const MemTable& layout, bool grouped);
+/// a group summary of its own. Display formats resolve with `settings`, or without them with
+/// the session state's on the GUI thread.
+QVector<GridColumnSpec> DueReminderColumns(const MemTable& layout, bool grouped,
+                                           const SettingValues* settings = nullptr);
 
 /// The fields the list groups by when grouped: bill type, then partner.
 QStringList DueReminderGroupFields(bool grouped);

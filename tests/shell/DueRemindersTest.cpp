@@ -333,6 +333,49 @@ TEST_F(DueRemindersTest, PagesFollowTheWholeListInOrderCountAndGroupSubtotals) {
     EXPECT_TRUE(test::ReadTestErrorLog().isEmpty()) << test::ReadTestErrorLog().toStdString();
 }
 
+// The subtotals are read in parts (sides, ranges of partner keys); together the parts hold
+// every bill the list shows, whatever its side or partner key: sides other than 0 and 1, keys
+// of no partner below, between and above the partners', on the ends of the ranges, no key,
+// keys stored as text or as a fraction.
+TEST_F(DueRemindersTest, TheSubtotalsHoldEveryBillWhateverItsSideOrPartnerKey) {
+    db::Connection c(PoolDataDef);
+    c.execute("insert into aa_company(companyid,name) values (-5,'负号'),(1000,'千号')");
+    // Partner keys -5 to 1000 read in four ranges: from 246, 497 and 748 on.
+    const QVariantList sides = {0, 1, QVariant(), 2, 0.5, -1, "x"};
+    const QVariantList partners = {1,   2,   -5,   1000, 245,       246, 497,
+                                   748, 999, 1001, -100, QVariant(), "abc", 3.5};
+    int key = 1000;
+    for (const QVariant& side : sides)
+        for (const QVariant& partner : partners)
+            c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,actdate,"
+                      "limitdate,t_amt,j_w_amt,p_w_amt) values (?,?,?,0,?,'2026-12-01',"
+                      "'2026-12-15',?,?,0)",
+                      {++key, QString("B-%1").arg(key), side, partner, key % 97 + 0.01,
+                       key % 89 + 0.01});
+    const DueReminderFilter filter{.cutoff = QDate(2026, 12, 16), .ysahead = 7};
+    const QVector<GridColumnSpec> columns =
+        DueReminderColumns(LoadGridLayout(1, DueReminderGridName).rows, true);
+    const SqlCondition where = DueReminderCondition(filter);
+    MemTable whole;
+    SelectIntoMemTable(SaleView.from, whole, where.text, "a.limitdate asc,a.saleid asc",
+                       SaleView.fields, where.params);
+    ASSERT_GT(whole.rowCount(), int(sides.size() * partners.size()));
+    DueReminderPage page;
+    LoadDueReminderPage({.filter = filter, .grouped = true, .pageSize = 1000, .columns = columns},
+                        page);
+    EXPECT_EQ(page.totals.recordTotal, whole.rowCount());
+    GridModel wholeModel, pageModel;
+    pageModel.setGroupSummarySource(
+        [&page](const QVariantList& values, int column) { return page.groups.value(values, column); });
+    for (auto [model, rows] : {std::pair{&wholeModel, &whole}, std::pair{&pageModel, &page.rows}}) {
+        model->setColumns(columns);
+        model->setGroupFields(DueReminderGroupFields(true));
+        model->setTable(rows);
+    }
+    EXPECT_EQ(dueOutline(pageModel), dueOutline(wholeModel));
+    EXPECT_TRUE(test::ReadTestErrorLog().isEmpty()) << test::ReadTestErrorLog().toStdString();
+}
+
 TEST(DueReminderColours, FollowTheColumnAndTheStoredValue) {
     const auto ruled = [](int kind, const QString& text) {
         GridCellStyle s;
@@ -373,6 +416,9 @@ TEST(DueReminderColours, FollowTheColumnAndTheStoredValue) {
 TEST_F(DueRemindersTest, TheWindowLoadsGroupedWritesItsSwitchesPerClickAndOpensBillsViewOnly) {
     IniFile(path("config.ini")).writeInteger("Other", "warntype", 0);
     EditSession().WarnType = 0;
+    // Settings other than the defaults, which the columns' formats follow.
+    EditSession().point_amt = 3;
+    EditSession().comma_amt = 0;
     QList<QList<int>> opened;
     RegisterDueReminderBillViewer([&](QWidget*, int kind, int id, int viewOnly) {
         opened.push_back({kind, id, viewOnly});
@@ -389,6 +435,15 @@ TEST_F(DueRemindersTest, TheWindowLoadsGroupedWritesItsSwitchesPerClickAndOpensB
     EXPECT_EQ(test::Part<QComboBox>(window, "Box_Billtype")->currentText(), "全部");
     EXPECT_EQ(grid->table()->rowCount(), 5);
     EXPECT_EQ(grid->columns().first().group.format, "小计");
+    // The columns are built beside the load, with the session's number settings.
+    const QVector<GridColumnSpec> expected =
+        DueReminderColumns(LoadGridLayout(1, DueReminderGridName).rows, true);
+    ASSERT_EQ(grid->columns().size(), expected.size());
+    for (int c = 0; c < expected.size(); ++c) {
+        EXPECT_EQ(grid->columns()[c].field, expected[c].field);
+        EXPECT_EQ(grid->columns()[c].displayFormat, expected[c].displayFormat) << c;
+        EXPECT_EQ(grid->columns()[c].group.format, expected[c].group.format) << c;
+    }
     // warntype 0 unchecks the box and is written back.
     EXPECT_FALSE(test::Part<QCheckBox>(window, "CheckBox1")->isChecked());
     EXPECT_EQ(IniFile(path("config.ini")).readInteger("Other", "warntype", -1), 0);
