@@ -197,8 +197,8 @@ DueReminderGroupTotals readGroupTotals(const DueReminderFilter& filter,
     // Nearly every bill in force is read, so the list is read in parts at once, each on a
     // connection of its own (opened on this thread, which holds the data file's gate already):
     // each side's partners in ranges of keys, as ranges of the index that leads with the side,
-    // the state and the partner. The parts without a side of 0 or 1 or without a partner hold
-    // no bills that the program writes; they are read one after the other here.
+    // the state and the partner. The bills of other sides and without a partner are read here,
+    // one part after the other: the index finds them at once, and they are few if any.
     const auto parts = dueGroupParts(connection, filter);
     std::vector<std::unique_ptr<db::Connection>> partConnections;
     for (qsizetype i = 1; i < parts.ranged.size(); ++i)
