@@ -537,7 +537,7 @@ TEST_F(BillNumberingTest, TheDaysHighestSerialIsReadFromTheSerialIndex) {
             planned.insert(sql);
             for (const QString& step : test::PlanStepsOn(*conn, sql, "ss_sale"))
                 EXPECT_TRUE(step.startsWith("SEARCH") &&
-                            step.contains("idx_ss_sale_billtype_code_serial_nocase (billtype=?"))
+                            step.contains("idx_ss_sale_billtype_code_length_nocase (billtype=?"))
                     << step.toStdString();
             // The highest is the index's last entry: no sort of the day's codes.
             EXPECT_EQ(test::PlanStepsOn(*conn, sql, "TEMP B-TREE"), QStringList())
