@@ -325,9 +325,12 @@ private:
     QString head() const { return QStringLiteral("rtrim(%1,'0123456789')").arg(column_); }
     QString length() const { return QStringLiteral("length(%1)").arg(column_); }
     QString quotedTable() const { return '"' + table_ + '"'; }
-    /// The index's first term under a rule of one bill kind, put before the head's.
+    /// The conditions every statement of the index starts with: the index's own (it holds only
+    /// the codes that end in a digit, the others having no serial), and the index's first term
+    /// under a rule of one bill kind, put before the head's.
     QString kind() const {
-        return billType_ ? QStringLiteral("billtype=:billtype and ") : QString();
+        return QStringLiteral("%1 glob '*[0-9]' and %2")
+            .arg(column_, billType_ ? QStringLiteral("billtype=:billtype and ") : QString());
     }
     db::Statement prepare(const QString& sql) {
         db::Statement st = connection_.prepare(sql);
