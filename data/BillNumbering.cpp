@@ -226,15 +226,17 @@ struct SerialReading {
     QList<bool> fixedDigits;
 };
 
-/// A stored code as the walk reads it: its UTF-8 text, its length in characters and the count
-/// of digits that end it.
+/// A stored code as the walk reads it: its UTF-8 text, its length in characters (as SQLite's
+/// length() counts them) and the count of digits that end it.
 struct StoredCode {
     QByteArray text;
     qint64 length = 0;
     qsizetype digits = 0;
 
-    static StoredCode of(const QVariant& code, qint64 length) {
-        StoredCode c{code.toString().toUtf8(), length, 0};
+    static StoredCode of(const QVariant& code) {
+        StoredCode c{code.toString().toUtf8(), 0, 0};
+        for (const char byte : std::as_const(c.text))
+            c.length += (byte & 0xC0) != 0x80;
         while (c.digits < c.text.size() &&
                isDigit(static_cast<unsigned char>(c.text.at(c.text.size() - 1 - c.digits))))
             ++c.digits;
@@ -253,9 +255,10 @@ struct StoredCode {
 /// compared), its length and the code itself, the bill tables' by the bill kind first. The codes
 /// of one head and one length end in the same count of digits, and among those of one head as
 /// written (one letter case) they lie in the order of those digits, leading zeros included. Every
-/// statement seeks the index at one entry; SQLite takes the index's order only for its own
-/// expressions, spelt as the index spells them. Under a rule of one bill kind every seek stays
-/// within that kind's entries.
+/// statement seeks the index at one entry (or two, one where the other finds none); SQLite takes
+/// the index's order only for its own expressions, spelt as the index spells them, and the
+/// partial index only for a statement that names its condition. Under a rule of one bill kind
+/// every seek stays within that kind's entries.
 class SerialIndex {
 public:
     SerialIndex(db::Connection& connection, const QString& table, const QString& column,
@@ -272,51 +275,52 @@ public:
     };
     std::optional<NextHead> nextHead(const QVariant& from, bool withFrom, const QString& within) {
         db::Statement st = prepare(
-            QStringLiteral("select %1,substr(%1,1,:wlen)=:within collate nocase,%2,%3 from %4 "
-                           "where %5%1%6:from collate nocase order by %1 collate nocase,%2,%3 "
-                           "limit 1")
-                .arg(head(), length(), column_, quotedTable(), kind(),
+            QStringLiteral("select %1,substr(%1,1,:wlen)=:within collate nocase,%3 from %4 where "
+                           "%5%1%6:from collate nocase order by %1 collate nocase,%2,%3 limit 1")
+                .arg(head(), length(), column_, quotedTable(), scope(),
                      withFrom ? QStringLiteral(">=") : QStringLiteral(">")));
         st.bind(QStringLiteral(":from"), from);
         st.bind(QStringLiteral(":wlen"), qint64(within.toUcs4().size()));
         st.bind(QStringLiteral(":within"), within);
         if (!st.step())
             return std::nullopt;
-        return NextHead{st.value(0), st.value(1).toLongLong() != 0,
-                        StoredCode::of(st.value(3), st.value(2).toLongLong())};
+        return NextHead{st.value(0), st.value(1).toLongLong() != 0, StoredCode::of(st.value(2))};
     }
-    /// The highest entry of `head` among the codes shorter than `shorterThan` (all of them when
-    /// it is 0): the top of the longest of those lengths.
-    std::optional<StoredCode> top(const QVariant& head, qint64 shorterThan = 0) {
+    /// The highest entry of `head` among its codes of at least `least` characters: the top of
+    /// the longest of those lengths.
+    std::optional<StoredCode> top(const QVariant& head, qint64 least) {
         db::Statement st = prepare(
-            QStringLiteral("select %2,%3 from %4 where %5%1=:head collate nocase%6 order by %2 "
-                           "desc,%3 desc limit 1")
-                .arg(this->head(), length(), column_, quotedTable(), kind(),
-                     shorterThan > 0 ? QStringLiteral(" and %1<:length").arg(length())
-                                     : QString()));
+            QStringLiteral("select %3 from %4 where %5%1=:head collate nocase and %2>=:least "
+                           "order by %2 desc,%3 desc limit 1")
+                .arg(this->head(), length(), column_, quotedTable(), scope()));
         st.bind(QStringLiteral(":head"), head);
-        if (shorterThan > 0)
-            st.bind(QStringLiteral(":length"), shorterThan);
-        if (!st.step())
+        st.bind(QStringLiteral(":least"), least);
+        if (!st.step() || st.value(0).isNull())
             return std::nullopt;
-        return StoredCode::of(st.value(1), st.value(0).toLongLong());
+        return StoredCode::of(st.value(0));
     }
-    /// The highest entry of `head` of the length of `code` that is below `bound` (byte order).
-    std::optional<StoredCode> below(const QVariant& head, const StoredCode& code,
-                                    const QByteArray& bound) {
+    /// The entry of `head` that follows `code` downwards once the codes from `bound` up are
+    /// read: the highest of the length of `code` below `bound` (byte order), else the top of the
+    /// longest shorter length of at least `least` characters. One statement seeks the second
+    /// only where the first finds nothing.
+    std::optional<StoredCode> next(const QVariant& head, const StoredCode& code,
+                                   const QByteArray& bound, qint64 least) {
         db::Statement st = prepare(
-            QStringLiteral("select %3 from %4 where %5%1=:head collate nocase and %2=:length and "
-                           "%3<:below order by %3 desc limit 1")
-                .arg(this->head(), length(), column_, quotedTable(), kind()));
+            QStringLiteral("select coalesce((select %3 from %4 where %5%1=:head collate nocase and "
+                           "%2=:length and %3<:below order by %3 desc limit 1),(select %3 from %4 "
+                           "where %5%1=:head collate nocase and %2<:length and %2>=:least order by "
+                           "%2 desc,%3 desc limit 1))")
+                .arg(this->head(), length(), column_, quotedTable(), scope()));
         st.bind(QStringLiteral(":head"), head);
         st.bind(QStringLiteral(":length"), code.length);
         st.bind(QStringLiteral(":below"), QString::fromUtf8(bound));
-        if (!st.step())
+        st.bind(QStringLiteral(":least"), least);
+        if (!st.step() || st.value(0).isNull())
             return std::nullopt;
-        StoredCode next = StoredCode::of(st.value(0), code.length);
-        // A stored text that is no valid UTF-8 comes back changed: the walk ends rather than
-        // read it again.
-        if (!(next.text < bound))
+        StoredCode next = StoredCode::of(st.value(0));
+        // A stored text that is no valid UTF-8 comes back changed: the walk goes on only
+        // downwards, never to a code it has read.
+        if (next.length == code.length ? !(next.text < bound) : next.length > code.length)
             return std::nullopt;
         return next;
     }
@@ -328,7 +332,7 @@ private:
     /// The conditions every statement of the index starts with: the index's own (it holds only
     /// the codes that end in a digit, the others having no serial), and the index's first term
     /// under a rule of one bill kind, put before the head's.
-    QString kind() const {
+    QString scope() const {
         return QStringLiteral("%1 glob '*[0-9]' and %2")
             .arg(column_, billType_ ? QStringLiteral("billtype=:billtype and ") : QString());
     }
@@ -345,15 +349,23 @@ private:
     std::optional<int> billType_;
 };
 
-/// Reads the serial of `code`, the highest entry below the entries read so far among those of
-/// its head and length, into `best`, and answers the lowest code whose serial it stands for: the
-/// entries from there up to `code` share the head as written, the length and the digits that
-/// decide whether a code matches the layout and where its serial begins; among them the serial
-/// is the code's last digits read as one number, so it grows with the code, and the highest is
-/// `code`'s. Those digits are the digits of the code the layout fixes (a mark that ends in a
-/// digit, before the serial); the date's digits match any digit. Within that range the serial's
-/// own digits run: codes that share everything before them are a day's codes of a prefix that
-/// ends in a digit, the days before passed over by their date digits, one step each.
+/// The count of digits of the number after `best`: a run of fewer digits is no serial above it.
+qint64 digitsAbove(qint64 best) {
+    qint64 digits = 1;
+    for (qint64 above = best + 1; above >= 10; above /= 10)
+        ++digits;
+    return digits;
+}
+
+/// Reads into `best` the serial of `code`, the highest entry of its head and length not read
+/// yet, and answers the lowest code that it stands for, which the next step seeks below. The
+/// codes from that one up to `code` share the head as written, the length and the digits at the
+/// places where the layout fixes one (a mark's, never the date's), so they all match the layout
+/// or none does, and their serials are read from the same places; they also share every digit
+/// before the serial, so their serials grow with the codes and `code`'s is the highest. Under a
+/// prefix that ends in the date's digits these are a day's codes. A code without a serial
+/// (nothing after the prefix, more than 18 digits) stands for every code that shares with it the
+/// digits that decide where the serial is read.
 QByteArray readBlock(const StoredCode& code, const SerialReading& reading, qint64& best) {
     const auto* text = reinterpret_cast<const unsigned char*>(code.text.constData());
     const auto* end = text + code.text.size();
@@ -390,9 +402,8 @@ struct HeadRange {
 /// down in steps of readBlock, each step one entry of the index: a head whose codes end in their
 /// serials (as numbering makes them after a separator) costs its head's seek and one entry a
 /// length and letter case; a head shared by the codes of many days (a prefix that ends in a
-/// digit) one entry a day. Codes the layout reads by their last width characters where they hold
-/// more digits, or with more than 18 digits after the prefix, cost one entry for each run of
-/// digits before their serial.
+/// digit) one entry a day. Codes read by their last width characters that hold more digits than
+/// that cost one entry for each run of the digits before those.
 qint64 highestSerialByHeads(SerialIndex& index, const HeadRange& range,
                             const SerialReading& reading, qint64 best) {
     QVariant from = range.from;
@@ -402,17 +413,18 @@ qint64 highestSerialByHeads(SerialIndex& index, const HeadRange& range,
         if (!next || !next->within)
             return best;
         from = next->head;
-        for (std::optional<StoredCode> code = index.top(from); code;
-             code = index.top(from, code->length)) {
-            for (std::optional<StoredCode> entry = code; entry;) {
-                const QByteArray lowest = readBlock(*entry, reading, best);
-                // The lowest entry of the head is the last one of its shortest length.
-                if (entry->length == next->lowest.length && lowest <= next->lowest.text)
-                    break;
-                entry = index.below(from, *entry, lowest);
-            }
-            if (code->length == next->lowest.length)
+        // A code's serial is a run of its closing digits, so codes with fewer digits than the
+        // number above the best serial found are passed over.
+        const qint64 headChars = next->lowest.length - next->lowest.digits;
+        for (std::optional<StoredCode> entry = index.top(from, headChars + digitsAbove(best));
+             entry;) {
+            const QByteArray lowest = readBlock(*entry, reading, best);
+            const qint64 least = headChars + digitsAbove(best);
+            // The lowest entry of the head is the last one of its shortest length.
+            if (entry->length < least ||
+                (entry->length == next->lowest.length && lowest <= next->lowest.text))
                 break;
+            entry = index.next(from, *entry, lowest, least);
         }
     }
 }
@@ -430,24 +442,22 @@ qint64 highestDigitSerialOfPrefix(SerialIndex& index, const QString& prefix, qin
         ++digits;
     const QVariant head = prefix.left(prefix.size() - digits);
     const QByteArray front = prefix.right(digits).toUtf8();
+    // Only codes with more digits after the prefix than the best serial found has are read.
     qint64 best = 0;
-    for (std::optional<StoredCode> code = index.top(head); code && code->digits > digits;
-         code = index.top(head, code->length)) {
-        for (std::optional<StoredCode> entry = code; entry;) {
-            const QByteArray written = entry->head();
-            const QByteArray entryFront = entry->text.mid(written.size(), digits);
-            QByteArray bound = written;
-            if (entryFront == front) {
-                const auto* text = reinterpret_cast<const unsigned char*>(entry->text.constData());
-                const auto* end = text + entry->text.size();
-                best = std::max(best, serialValue(serialRun(text, end, plen, width, nullptr), end)
-                                          .value_or(0));
-            } else if (entryFront > front) {
-                // Above the prefix's range: its top is the highest entry below the range's end.
-                bound = written + front + ':';
-            }
-            entry = index.below(head, *entry, bound);
+    for (std::optional<StoredCode> entry = index.top(head, plen + digitsAbove(best)); entry;) {
+        const QByteArray written = entry->head();
+        const QByteArray entryFront = entry->text.mid(written.size(), digits);
+        QByteArray bound = written;
+        if (entryFront == front) {
+            const auto* text = reinterpret_cast<const unsigned char*>(entry->text.constData());
+            const auto* end = text + entry->text.size();
+            best = std::max(
+                best, serialValue(serialRun(text, end, plen, width, nullptr), end).value_or(0));
+        } else if (entryFront > front) {
+            // Above the prefix's range: its top is the highest entry below the range's end.
+            bound = written + front + ':';
         }
+        entry = index.next(head, *entry, bound, plen + digitsAbove(best));
     }
     return best;
 }
