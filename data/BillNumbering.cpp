@@ -290,11 +290,11 @@ public:
     /// the longest of those lengths.
     std::optional<StoredCode> top(const QVariant& head, qint64 least) {
         db::Statement st = prepare(
-            QStringLiteral("select %3 from %4 where %5%1=:head collate nocase and %2>=:least "
+            QStringLiteral("select %3 from %4 where %5%1=:head collate nocase and %2>:tooShort "
                            "order by %2 desc,%3 desc limit 1")
                 .arg(this->head(), length(), column_, quotedTable(), scope()));
         st.bind(QStringLiteral(":head"), head);
-        st.bind(QStringLiteral(":least"), least);
+        st.bind(QStringLiteral(":tooShort"), least - 1);
         if (!st.step() || st.value(0).isNull())
             return std::nullopt;
         return StoredCode::of(st.value(0));
@@ -308,13 +308,13 @@ public:
         db::Statement st = prepare(
             QStringLiteral("select coalesce((select %3 from %4 where %5%1=:head collate nocase and "
                            "%2=:length and %3<:below order by %3 desc limit 1),(select %3 from %4 "
-                           "where %5%1=:head collate nocase and %2<:length and %2>=:least order by "
-                           "%2 desc,%3 desc limit 1))")
+                           "where %5%1=:head collate nocase and %2<:length and %2>:tooShort "
+                           "order by %2 desc,%3 desc limit 1))")
                 .arg(this->head(), length(), column_, quotedTable(), scope()));
         st.bind(QStringLiteral(":head"), head);
         st.bind(QStringLiteral(":length"), code.length);
         st.bind(QStringLiteral(":below"), QString::fromUtf8(bound));
-        st.bind(QStringLiteral(":least"), least);
+        st.bind(QStringLiteral(":tooShort"), least - 1);
         if (!st.step() || st.value(0).isNull())
             return std::nullopt;
         StoredCode next = StoredCode::of(st.value(0));
