@@ -13,7 +13,8 @@
 //                                      without a separator after the date; 1,000 bills
 //                                      without codes beside many stored codes against the
 //                                      same beside few: 16,000 typed codes of today's prefix,
-//                                      a rule without a daily serial, a rule without a prefix
+//                                      a rule without a daily serial (after a separator and
+//                                      after the date's digits), a rule without a prefix
 //        ImportRunBench numbering [N…]  the cost a bill of imports of N (500, 8,000, 16,000)
 //                                      bills without codes of one day
 #include "app/Globals.h"
@@ -539,8 +540,9 @@ bool runStoredCodeGoal(const StoredCodeGoal& goal) {
 }
 
 /// The goals of numbering beside many stored codes: typed codes of today's prefix, a serial
-/// running on over many days' codes, codes without a prefix, a serial running on beside the
-/// codes of the other bill kind. Each holds 16,000: with far more
+/// running on over many days' codes (after a separator, and after the date's digits, where every
+/// day's codes share one head), codes without a prefix, a serial running on beside the codes of
+/// the other bill kind. Each holds 16,000: with far more
 /// (90,000) the import's own saves grow dearer beside them on day two (1.3 times under a rule
 /// that reads none of them), which the goal is not about.
 bool runStoredCodeGoals() {
@@ -561,6 +563,12 @@ bool runStoredCodeGoals() {
          {{"printf('%s%d',char(65+i%20),i)", 16000}},
          {{"printf('%s%d',char(65+i%20),i)", 100}},
          "beside 100 codes of the same heads"},
+        {"import 1,000 bills without codes, a serial running on after the date's digits over "
+         "16,000 codes of 32 days",
+         "update xt_billconfig set notype=0,separator='' where billconfigid=4",
+         {{"printf('YS202611%02d%05d',1+(i-1)/500,i)", 16000}},
+         {{"printf('YS202611%02d%05d',1+(i-1)/2,i)", 64}},
+         "beside 64 codes of the same days"},
         {"import 1,000 bills without codes, a serial running on beside 16,000 payable codes",
          "update xt_billconfig set notype=0 where billconfigid=4",
          {{"printf('YF-202611%02d-%05d',1+(i-1)/500,i)", 16000, 1}},

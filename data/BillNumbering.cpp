@@ -6,7 +6,6 @@
 
 #include <QDate>
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -72,7 +71,9 @@ std::optional<int> ruleBillType(int ruleId) {
 
 /// The prefix of today's codes, and a GLOB pattern that matches the prefix of any day's code
 /// under the same rule (the date digits left open), so that older codes of the same layout are
-/// read by the same rule as today's.
+/// read by the same rule as today's. It also says which of its characters are digits the layout
+/// fixes (a mark's or a separator's, never the date's): only those tell two codes of the same
+/// head apart by whether they match the layout.
 class Prefix {
 public:
     void literal(const QString& text) {
@@ -83,21 +84,28 @@ public:
             else
                 shape_ += c;
         }
+        for (const char32_t c : text.toUcs4())
+            fixedDigits_.push_back(c >= U'0' && c <= U'9');
     }
     void datePart(const QString& digits) {
         text_ += digits;
         shape_ += QStringLiteral("[0-9]").repeated(digits.size());
+        fixedDigits_.append(QList<bool>(digits.size(), false));
     }
     void prepend(const Prefix& front) {
         text_ = front.text_ + text_;
         shape_ = front.shape_ + shape_;
+        fixedDigits_ = front.fixedDigits_ + fixedDigits_;
     }
     const QString& text() const { return text_; }
     const QString& shape() const { return shape_; }
+    /// One flag a character of text(): whether it is a digit the layout fixes.
+    const QList<bool>& fixedDigits() const { return fixedDigits_; }
 
 private:
     QString text_;
     QString shape_;
+    QList<bool> fixedDigits_;
 };
 
 Prefix buildPrefix(db::Connection& connection, const NumberingRule& rule, bool twoYear,
@@ -140,11 +148,43 @@ const unsigned char* skipChars(const unsigned char* text, const unsigned char* e
     return text;
 }
 
-/// code_serial(code, prefix length, width, shape): the serial a stored code carries, or NULL.
-/// The tail is everything after the first `prefix length` characters when `shape` is NULL or
-/// the code matches it (a GLOB pattern of the prefix layout), else the last `width` characters.
-/// The serial is the run of digits that ends the tail; NULL when the tail does not end in a
-/// digit or the run is too long to be a serial.
+bool isDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+
+/// Where the serial that code_serial reads in the UTF-8 code [code, end) begins (`end` when
+/// there is none; it ends at `end`). The tail is everything after the first `plen` characters
+/// when `shape` is null or the code matches it (a GLOB pattern of the prefix layout), else the
+/// last `width` characters; the serial is the run of digits that ends the tail.
+const unsigned char* serialRun(const unsigned char* code, const unsigned char* end, qint64 plen,
+                               qint64 width, const char* shape) {
+    const unsigned char* tail = code;
+    if (!shape || sqlite3_strglob(shape, reinterpret_cast<const char*>(code)) == 0) {
+        tail = skipChars(code, end, plen);
+    } else {
+        qint64 chars = 0;
+        for (const unsigned char* p = code; p < end; ++p)
+            chars += (*p & 0xC0) != 0x80;
+        tail = skipChars(code, end, chars - std::max<qint64>(0, width));
+    }
+    const unsigned char* run = end;
+    while (run > tail && isDigit(run[-1]))
+        --run;
+    return run;
+}
+
+/// The serial the digit run [run, end) makes; none when it is empty or too long to be one.
+std::optional<qint64> serialValue(const unsigned char* run, const unsigned char* end) {
+    if (run == end || end - run > kMaxSerialDigits)
+        return std::nullopt;
+    qint64 value = 0;
+    for (const unsigned char* p = run; p < end; ++p)
+        value = value * 10 + (*p - '0');
+    return value;
+}
+
+/// code_serial(code, prefix length, width, shape): the serial a stored code carries, as
+/// serialRun reads it, or NULL when it has none.
 void codeSerial(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto* code = sqlite3_value_text(argv[0]);
     if (!code) {
@@ -152,28 +192,14 @@ void codeSerial(sqlite3_context* ctx, int, sqlite3_value** argv) {
         return;
     }
     const unsigned char* end = code + sqlite3_value_bytes(argv[0]);
-    const auto* shape = sqlite3_value_text(argv[3]);
-    const unsigned char* tail = code;
-    if (!shape || sqlite3_strglob(reinterpret_cast<const char*>(shape),
-                                  reinterpret_cast<const char*>(code)) == 0) {
-        tail = skipChars(code, end, sqlite3_value_int64(argv[1]));
-    } else {
-        qint64 chars = 0;
-        for (const unsigned char* p = code; p < end; ++p)
-            chars += (*p & 0xC0) != 0x80;
-        tail = skipChars(code, end, chars - std::max<qint64>(0, sqlite3_value_int64(argv[2])));
-    }
-    const unsigned char* run = end;
-    while (run > tail && run[-1] >= '0' && run[-1] <= '9')
-        --run;
-    if (run == end || end - run > kMaxSerialDigits) {
+    const auto* shape = reinterpret_cast<const char*>(sqlite3_value_text(argv[3]));
+    const std::optional<qint64> serial = serialValue(
+        serialRun(code, end, sqlite3_value_int64(argv[1]), sqlite3_value_int64(argv[2]), shape),
+        end);
+    if (serial)
+        sqlite3_result_int64(ctx, *serial);
+    else
         sqlite3_result_null(ctx);
-        return;
-    }
-    qint64 value = 0;
-    for (const unsigned char* p = run; p < end; ++p)
-        value = value * 10 + (*p - '0');
-    sqlite3_result_int64(ctx, value);
 }
 
 /// Registers code_serial on the connection unless it is there already. Registering only when
@@ -191,101 +217,175 @@ void ensureCodeSerialFunction(db::Connection& connection) {
         throw db::DbError(QString::fromUtf8(sqlite3_errmsg(connection.handle())));
 }
 
-/// The statements of one code serial index: its two expressions spelt as the index spells them
-/// ("AS INTEGER" in capitals), since SQLite matches an expression in an index only so. The bill
-/// tables' indexes lead with the bill kind (factory/datacfg/129_code_serials_by_kind.sql), so a
-/// rule of one kind seeks within its own kind's codes; the others' hold the code alone
-/// (128_code_serials.sql).
-struct SerialIndex {
-    QString table;
-    QString column;
-    std::optional<int> billType;
+/// How the serials of a rule are read from its stored codes, as code_serial(code, plen, width,
+/// shape) reads them; `shape` null reads every code after the prefix.
+struct SerialReading {
+    qint64 plen = 0;
+    int width = 0;
+    QByteArray shape;
+    QList<bool> fixedDigits;
+};
 
-    QString head() const { return QStringLiteral("rtrim(%1,'0123456789')").arg(column); }
-    QString serialOrder() const {
-        return QStringLiteral("CAST(substr(%1,length(%2)+1) AS INTEGER)").arg(column, head());
+/// A stored code as the walk reads it: its UTF-8 text, its length in characters (as SQLite's
+/// length() counts them) and the count of digits that end it.
+struct StoredCode {
+    QByteArray text;
+    qint64 length = 0;
+    qsizetype digits = 0;
+
+    static StoredCode of(const QVariant& code) {
+        StoredCode c{code.toString().toUtf8(), 0, 0};
+        for (const char byte : std::as_const(c.text))
+            c.length += (byte & 0xC0) != 0x80;
+        while (c.digits < c.text.size() &&
+               isDigit(static_cast<unsigned char>(c.text.at(c.text.size() - 1 - c.digits))))
+            ++c.digits;
+        return c;
     }
-    /// The index's first term under a rule of one bill kind, put before the head's.
-    QString kind() const {
-        return billType ? QStringLiteral("billtype=:billtype and ") : QString();
-    }
-    void bindKind(db::Statement& st) const {
-        if (billType)
-            st.bind(QStringLiteral(":billtype"), *billType);
-    }
-    /// The first column of the first row of `sql` with the bound values and the bill kind, as a
-    /// number; 0 when there is no row.
-    qint64 first(db::Connection& connection, const QString& sql,
-                 const std::initializer_list<std::pair<const char*, QVariant>>& values) const {
-        db::Statement st = connection.prepare(sql);
-        bindKind(st);
-        for (const auto& [name, value] : values)
-            st.bind(QString::fromLatin1(name), value);
-        return st.step() ? st.value(0).toLongLong() : 0;
+    /// The code's head as written: the code without the digits that end it.
+    QByteArray head() const { return text.left(text.size() - digits); }
+    /// The lowest code of the same head, length and all but the last `count` digits.
+    QByteArray lowestSharing(qsizetype count) const {
+        return text.left(text.size() - count) + QByteArray(count, '0');
     }
 };
 
-// A serial index's second column is exact up to 18 digits; longer runs may be clamped by the cast.
-constexpr int kExactOrderDigits = 18;
+/// The walk of one code serial index (factory/datacfg/129_code_serials_by_length.sql): each code
+/// by its head (the code without the digits that end it, in NOCASE order, as codes are
+/// compared), its length and the code itself, the bill tables' by the bill kind first. The codes
+/// of one head and one length end in the same count of digits, and among those of one head as
+/// written (one letter case) they lie in the order of those digits, leading zeros included. Every
+/// statement seeks the index at one entry (or two, one where the other finds none); SQLite takes
+/// the index's order only for its own expressions, spelt as the index spells them, and the
+/// partial index only for a statement that names its condition. Under a rule of one bill kind
+/// every seek stays within that kind's entries.
+class SerialIndex {
+public:
+    SerialIndex(db::Connection& connection, const QString& table, const QString& column,
+                std::optional<int> billType)
+        : connection_(connection), table_(table), column_(column), billType_(billType) {}
 
-qint64 powerOfTen(int digits) {
-    qint64 power = 1;
-    for (int d = 0; d < digits; ++d)
-        power *= 10;
-    return power;
+    /// The first head after `from` (or from `from` on, when `withFrom`) in NOCASE order, whether
+    /// it begins with `within` in any letter case, and its lowest entry (the shortest codes
+    /// first); none when there is no such head.
+    struct NextHead {
+        QVariant head;
+        bool within = false;
+        StoredCode lowest;
+    };
+    std::optional<NextHead> nextHead(const QVariant& from, bool withFrom, const QString& within) {
+        db::Statement st = prepare(
+            QStringLiteral("select %1,substr(%1,1,:wlen)=:within collate nocase,%3 from %4 where "
+                           "%5%1%6:from collate nocase order by %1 collate nocase,%2,%3 limit 1")
+                .arg(head(), length(), column_, quotedTable(), scope(),
+                     withFrom ? QStringLiteral(">=") : QStringLiteral(">")));
+        st.bind(QStringLiteral(":from"), from);
+        st.bind(QStringLiteral(":wlen"), qint64(within.toUcs4().size()));
+        st.bind(QStringLiteral(":within"), within);
+        if (!st.step())
+            return std::nullopt;
+        return NextHead{st.value(0), st.value(1).toLongLong() != 0, StoredCode::of(st.value(2))};
+    }
+    /// The highest entry of `head` among its codes of at least `least` characters: the top of
+    /// the longest of those lengths.
+    std::optional<StoredCode> top(const QVariant& head, qint64 least) {
+        db::Statement st = prepare(
+            QStringLiteral("select %3 from %4 where %5%1=:head collate nocase and %2>:tooShort "
+                           "order by %2 desc,%3 desc limit 1")
+                .arg(this->head(), length(), column_, quotedTable(), scope()));
+        st.bind(QStringLiteral(":head"), head);
+        st.bind(QStringLiteral(":tooShort"), least - 1);
+        if (!st.step() || st.value(0).isNull())
+            return std::nullopt;
+        return StoredCode::of(st.value(0));
+    }
+    /// The entry of `head` that follows `code` downwards once the codes from `bound` up are
+    /// read: the highest of the length of `code` below `bound` (byte order), else the top of the
+    /// longest shorter length of at least `least` characters. One statement seeks the second
+    /// only where the first finds nothing.
+    std::optional<StoredCode> next(const QVariant& head, const StoredCode& code,
+                                   const QByteArray& bound, qint64 least) {
+        db::Statement st = prepare(
+            QStringLiteral("select coalesce((select %3 from %4 where %5%1=:head collate nocase and "
+                           "%2=:length and %3<:below order by %3 desc limit 1),(select %3 from %4 "
+                           "where %5%1=:head collate nocase and %2<:length and %2>:tooShort "
+                           "order by %2 desc,%3 desc limit 1))")
+                .arg(this->head(), length(), column_, quotedTable(), scope()));
+        st.bind(QStringLiteral(":head"), head);
+        st.bind(QStringLiteral(":length"), code.length);
+        st.bind(QStringLiteral(":below"), QString::fromUtf8(bound));
+        st.bind(QStringLiteral(":tooShort"), least - 1);
+        if (!st.step() || st.value(0).isNull())
+            return std::nullopt;
+        StoredCode next = StoredCode::of(st.value(0));
+        // A stored text that is no valid UTF-8 comes back changed: the walk goes on only
+        // downwards, never to a code it has read.
+        if (next.length == code.length ? !(next.text < bound) : next.length > code.length)
+            return std::nullopt;
+        return next;
+    }
+
+private:
+    QString head() const { return QStringLiteral("rtrim(%1,'0123456789')").arg(column_); }
+    QString length() const { return QStringLiteral("length(%1)").arg(column_); }
+    QString quotedTable() const { return '"' + table_ + '"'; }
+    /// The conditions every statement of the index starts with: the index's own (it holds only
+    /// the codes that end in a digit, the others having no serial), and the index's first term
+    /// under a rule of one bill kind, put before the head's.
+    QString scope() const {
+        return QStringLiteral("%1 glob '*[0-9]' and %2")
+            .arg(column_, billType_ ? QStringLiteral("billtype=:billtype and ") : QString());
+    }
+    db::Statement prepare(const QString& sql) {
+        db::Statement st = connection_.prepare(sql);
+        if (billType_)
+            st.bind(QStringLiteral(":billtype"), *billType_);
+        return st;
+    }
+
+    db::Connection& connection_;
+    QString table_;
+    QString column_;
+    std::optional<int> billType_;
+};
+
+/// The count of digits of the number after `best`: a run of fewer digits is no serial above it.
+qint64 digitsAbove(qint64 best) {
+    qint64 digits = 1;
+    for (qint64 above = best + 1; above >= 10; above /= 10)
+        ++digits;
+    return digits;
 }
 
-/// The highest serial among the codes that are `prefix` followed by digits alone, for a prefix
-/// that ends in a digit: such a code's head is the prefix without its closing digits
-/// (`prefixDigits`), and the number its own closing digits make is the prefix's digits followed
-/// by the serial's. Serials of k digits therefore lie in one range of that number, and within it
-/// a code of k digits after the prefix is one of the prefix; one search per serial width, from
-/// the range's top, finds the highest whatever the count of the day's codes. Digit runs too long
-/// for the index's number are read as code_serial reads them (none that this routine makes).
-qint64 highestDigitSerialOfPrefix(db::Connection& connection, const SerialIndex& index,
-                                  const QString& prefix, int width) {
-    qsizetype digits = 0;
-    while (digits < prefix.size() && prefix.at(prefix.size() - 1 - digits) >= QLatin1Char('0') &&
-           prefix.at(prefix.size() - 1 - digits) <= QLatin1Char('9'))
-        ++digits;
-    const QString head = prefix.left(prefix.size() - digits);
-    const QString prefixDigits = prefix.right(digits);
-    const qint64 prefixChars = prefix.toUcs4().size();
-    const QString inRange =
-        QStringLiteral("select %1 from \"%2\" where %5%3=:head collate nocase and %1 between "
-                       ":low and :high and length(%4)=:length order by %1 desc limit 1")
-            .arg(index.serialOrder(), index.table, index.head(), index.column, index.kind());
-    // Serials of k digits lie in [front·10^k, (front+1)·10^k); up to `exactWidths` digits the
-    // index's number is exact. Longer runs start at front·10^(exactWidths+1), or at 0 for prefix
-    // digits that are no number of the index at all.
-    const int exactWidths = kExactOrderDigits - int(digits);
-    const qint64 front = exactWidths > 0 ? prefixDigits.toLongLong() : 0;
-    qint64 highest = 0;
-    for (int k = 1; k <= exactWidths; ++k) {
-        const qint64 low = front * powerOfTen(k);
-        const qint64 top = index.first(connection, inRange,
-                                       {{":head", head},
-                                        {":low", low},
-                                        {":high", low + powerOfTen(k) - 1},
-                                        {":length", prefixChars + k}});
-        if (top >= low)
-            highest = std::max(highest, top - low);
-    }
-    const qint64 longRuns =
-        exactWidths > 0 ? qint64(std::min<__int128>(__int128(front) * powerOfTen(exactWidths + 1),
-                                                    std::numeric_limits<qint64>::max()))
-                        : 0;
-    const QString beyond =
-        QStringLiteral("select max(code_serial(%4,:plen,:width,null)) from \"%2\" where "
-                       "%5%3=:head collate nocase and %1>=:beyond and substr(%4,1,:plen)=:prefix "
-                       "collate nocase")
-            .arg(index.serialOrder(), index.table, index.head(), index.column, index.kind());
-    return std::max(highest, index.first(connection, beyond,
-                                         {{":head", head},
-                                          {":beyond", longRuns},
-                                          {":plen", prefixChars},
-                                          {":width", width},
-                                          {":prefix", prefix}}));
+/// Reads into `best` the serial of `code`, the highest entry of its head and length not read
+/// yet, and answers the lowest code that it stands for, which the next step seeks below. The
+/// codes from that one up to `code` share the head as written, the length and the digits at the
+/// places where the layout fixes one (a mark's, never the date's), so they all match the layout
+/// or none does, and their serials are read from the same places; they also share every digit
+/// before the serial, so their serials grow with the codes and `code`'s is the highest. Under a
+/// prefix that ends in the date's digits these are a day's codes. A code without a serial
+/// (nothing after the prefix, more than 18 digits) stands for every code that shares with it the
+/// digits that decide where the serial is read.
+QByteArray readBlock(const StoredCode& code, const SerialReading& reading, qint64& best) {
+    const auto* text = reinterpret_cast<const unsigned char*>(code.text.constData());
+    const auto* end = text + code.text.size();
+    const unsigned char* run = serialRun(text, end, reading.plen, reading.width,
+                                         reading.shape.isNull() ? nullptr
+                                                                : reading.shape.constData());
+    // The digits of the code at the places where the layout fixes one (a code shorter than the
+    // prefix never matches it).
+    qsizetype fixedFront = 0;
+    const qint64 headChars = code.length - code.digits;
+    if (!reading.shape.isNull() && code.length >= reading.plen)
+        for (qint64 at = headChars; at < reading.plen; ++at)
+            if (reading.fixedDigits.value(at))
+                fixedFront = at - headChars + 1;
+    const qsizetype shared = code.digits - fixedFront;
+    const std::optional<qint64> serial = serialValue(run, end);
+    if (!serial)
+        return code.lowestSharing(shared);
+    best = std::max(best, *serial);
+    return code.lowestSharing(std::min<qsizetype>(end - run, shared));
 }
 
 /// Where a walk over the heads of a serial index starts and how far it goes: the heads from
@@ -297,93 +397,77 @@ struct HeadRange {
     QString within;
 };
 
-/// The highest code_serial(code, `plen`, `width`, `shape`) of the codes whose heads lie in
-/// `range`, or `best` when none is higher. A code's serial is a run of the digits that end it,
-/// so it is never above the index's number of them (the whole run, clamped where it is too long
-/// to be one), and the codes of a head lie in the index in the order of that number: each head
-/// is read from its top down, each code by code_serial itself, until the number is no higher
-/// than the best serial found. A head whose codes all read their closing digits (as numbering
-/// makes them) costs one entry, whatever its count of codes; the walk reads further only where
-/// the index cannot tell a code's serial from its number: a serial read from fewer digits than
-/// the run (a code of another layout read by its last width characters, or whose layout opens
-/// with digits of the head's number), a run too long to be a serial, a letter case that the
-/// layout does not take. Under a rule of one bill kind the seeks and the walk stay within that
-/// kind's entries.
-qint64 highestSerialByHeads(db::Connection& connection, const SerialIndex& index,
-                            const HeadRange& range, qint64 plen, int width, const QVariant& shape,
-                            qint64 best) {
-    const QString next =
-        QStringLiteral("select %1,substr(%1,1,:wlen)=:within collate nocase from \"%2\" where "
-                       "%3%1%4:from collate nocase order by %1 collate nocase limit 1")
-            .arg(index.head(), index.table, index.kind());
-    const QString serial = QStringLiteral("code_serial(%1,:plen,:width,:shape)").arg(index.column);
-    db::Statement first = connection.prepare(next.arg(range.withFrom ? ">=" : ">"));
-    db::Statement after = connection.prepare(next.arg(">"));
-    // The order goes by the index's own expression, named in the select list: SQLite takes the
-    // index's order only so.
-    db::Statement walk = connection.prepare(
-        QStringLiteral("select %1,%2 as serial_order from \"%3\" where %5%4=:head collate "
-                       "nocase and serial_order>:best order by serial_order desc")
-            .arg(serial, index.serialOrder(), index.table, index.head(), index.kind()));
-    const qint64 withinChars = range.within.toUcs4().size();
-    QVariant head = range.from;
-    for (db::Statement* seek = &first;; seek = &after) {
-        seek->reset();
-        index.bindKind(*seek);
-        seek->bind(QStringLiteral(":from"), head);
-        seek->bind(QStringLiteral(":wlen"), withinChars);
-        seek->bind(QStringLiteral(":within"), range.within);
-        if (!seek->step() || seek->value(1).toLongLong() == 0)
+/// The highest serial (as `reading` reads it) of the codes whose heads lie in `range`, or `best`
+/// when none is higher. Each head is read from its longest codes down, each length from its top
+/// down in steps of readBlock, each step one entry of the index: a head whose codes end in their
+/// serials (as numbering makes them after a separator) costs its head's seek and one entry a
+/// length and letter case; a head shared by the codes of many days (a prefix that ends in a
+/// digit) one entry a day. Codes read by their last width characters that hold more digits than
+/// that cost one entry for each run of the digits before those.
+qint64 highestSerialByHeads(SerialIndex& index, const HeadRange& range,
+                            const SerialReading& reading, qint64 best) {
+    QVariant from = range.from;
+    for (bool withFrom = range.withFrom;; withFrom = false) {
+        const std::optional<SerialIndex::NextHead> next =
+            index.nextHead(from, withFrom, range.within);
+        if (!next || !next->within)
             return best;
-        head = seek->value(0);
-        walk.reset();
-        index.bindKind(walk);
-        walk.bind(QStringLiteral(":head"), head);
-        walk.bind(QStringLiteral(":best"), best);
-        walk.bind(QStringLiteral(":plen"), plen);
-        walk.bind(QStringLiteral(":width"), width);
-        walk.bind(QStringLiteral(":shape"), shape);
-        while (walk.step() && walk.value(1).toLongLong() > best)
-            best = std::max(best, walk.value(0).toLongLong());
+        from = next->head;
+        // A code's serial is a run of its closing digits, so codes with fewer digits than the
+        // number above the best serial found are passed over.
+        const qint64 headChars = next->lowest.length - next->lowest.digits;
+        for (std::optional<StoredCode> entry = index.top(from, headChars + digitsAbove(best));
+             entry;) {
+            const QByteArray lowest = readBlock(*entry, reading, best);
+            const qint64 least = headChars + digitsAbove(best);
+            // The lowest entry of the head is the last one of its shortest length.
+            if (entry->length < least ||
+                (entry->length == next->lowest.length && lowest <= next->lowest.text))
+                break;
+            entry = index.next(from, *entry, lowest, least);
+        }
     }
 }
 
-/// The highest serial among the codes that begin with `prefix` (in any letter case), read from
-/// the code serial index in steps that do not grow with the codes of the prefix that numbering
-/// made: a code of a prefix that does not end in a digit, whose rest is all digits, has the
-/// prefix as its head (the code without its closing digits), so the highest of those is the last
-/// entry under that head whose digits are a serial; one of a prefix that ends in a digit is read
-/// as highestDigitSerialOfPrefix says. The codes of the prefix with something else after it
-/// (typed codes) have longer heads that begin with the prefix, each read as highestSerialByHeads
-/// reads it, so their cost follows the count of such heads. Each serial is read as code_serial
-/// reads it, so the result is the one the plain maximum over the prefix gives.
-qint64 highestSerialOfPrefix(db::Connection& connection, const SerialIndex& index,
-                             const QString& prefix, int width) {
-    const QChar last = prefix.back();
-    const bool endsInDigit = last >= QLatin1Char('0') && last <= QLatin1Char('9');
-    const qint64 prefixChars = prefix.toUcs4().size();
-    const QString serial = QStringLiteral("code_serial(%1,:plen,:width,null)").arg(index.column);
-    // The order goes by the index's own expression, named in the select list: SQLite takes the
-    // index's order only so.
-    const qint64 bare =
-        endsInDigit
-            ? highestDigitSerialOfPrefix(connection, index, prefix, width)
-            : index.first(connection,
-                          QStringLiteral("select %3,%1 as serial_order from \"%2\" where "
-                                         "%5%4=:prefix collate nocase and %3 is not null order "
-                                         "by serial_order desc limit 1")
-                              .arg(index.serialOrder(), index.table, serial, index.head(),
-                                   index.kind()),
-                          {{":plen", prefixChars}, {":width", width}, {":prefix", prefix}});
-    return highestSerialByHeads(connection, index, HeadRange{prefix, false, prefix}, prefixChars,
-                                width, QVariant(), bare);
+/// The highest serial among the codes that are `prefix` followed by digits alone, for a prefix
+/// that ends in a digit: such a code's head is the prefix without its closing digits, shared
+/// with the codes of other days, and its digits are the prefix's followed by the serial's. Among
+/// the codes of that head, one length and one letter case, those of the prefix lie in one range
+/// of the index; one search below its top, and one below the letter case, finds its highest.
+qint64 highestDigitSerialOfPrefix(SerialIndex& index, const QString& prefix, qint64 plen,
+                                  qint64 width) {
+    qsizetype digits = 0;
+    while (digits < prefix.size() && prefix.at(prefix.size() - 1 - digits) >= QLatin1Char('0') &&
+           prefix.at(prefix.size() - 1 - digits) <= QLatin1Char('9'))
+        ++digits;
+    const QVariant head = prefix.left(prefix.size() - digits);
+    const QByteArray front = prefix.right(digits).toUtf8();
+    // Only codes with more digits after the prefix than the best serial found has are read.
+    qint64 best = 0;
+    for (std::optional<StoredCode> entry = index.top(head, plen + digitsAbove(best)); entry;) {
+        const QByteArray written = entry->head();
+        const QByteArray entryFront = entry->text.mid(written.size(), digits);
+        QByteArray bound = written;
+        if (entryFront == front) {
+            const auto* text = reinterpret_cast<const unsigned char*>(entry->text.constData());
+            const auto* end = text + entry->text.size();
+            best = std::max(
+                best, serialValue(serialRun(text, end, plen, width, nullptr), end).value_or(0));
+        } else if (entryFront > front) {
+            // Above the prefix's range: its top is the highest entry below the range's end.
+            bound = written + front + ':';
+        }
+        entry = index.next(head, *entry, bound, plen + digitsAbove(best));
+    }
+    return best;
 }
 
 /// The highest serial stored under the rule, 0 when there is none. For a code that begins with
 /// today's prefix (with `notype`), or that has today's prefix layout (without it), the serial is
 /// read from everything after the prefix, so a serial wider than the rule's width counts in
 /// full; any other code is read from its last `width` characters, as codes made under an
-/// earlier layout of the rule.
+/// earlier layout of the rule. The result is the plain maximum of code_serial over the rule's
+/// codes, read in steps that do not grow with the count of a day's codes.
 qint64 highestSerial(db::Connection& connection, const NumberingRule& rule, int ruleId,
                      const Prefix& prefix, int width) {
     const QString column = rule.tableName.left(3) == QStringLiteral("aa_")
@@ -397,16 +481,29 @@ qint64 highestSerial(db::Connection& connection, const NumberingRule& rule, int 
                                      .toStdString());
     ensureCodeSerialFunction(connection);
 
-    const SerialIndex index{rule.tableName, column, ruleBillType(ruleId)};
-    if (rule.noType && !prefix.text().isEmpty())
-        return highestSerialOfPrefix(connection, index, prefix.text(), width);
+    SerialIndex index(connection, rule.tableName, column, ruleBillType(ruleId));
+    const QString& text = prefix.text();
+    const qint64 plen = text.toUcs4().size();
+    if (rule.noType && !text.isEmpty()) {
+        // The codes that begin with the prefix: those whose head is the prefix or begins with it
+        // (typed codes), every code read after the prefix; and where the prefix ends in a digit,
+        // those whose head is the prefix without its closing digits.
+        const QChar last = text.back();
+        const qint64 bare = last >= QLatin1Char('0') && last <= QLatin1Char('9')
+                                ? highestDigitSerialOfPrefix(index, text, plen, width)
+                                : 0;
+        return highestSerialByHeads(index, HeadRange{text, true, text},
+                                    SerialReading{plen, width, QByteArray(), {}}, bare);
+    }
     // Without `notype` the serial runs on over every code of the table, and without a prefix
     // every code is a serial: every head of the table is read. Codes of today's prefix layout
     // are read after the prefix, any other by its last width characters.
     return highestSerialByHeads(
-        connection, index, HeadRange{QStringLiteral(""), true, QStringLiteral("")},
-        prefix.text().toUcs4().size(), width,
-        prefix.text().isEmpty() ? QVariant() : QVariant(prefix.shape() + '*'), 0);
+        index, HeadRange{QStringLiteral(""), true, QStringLiteral("")},
+        SerialReading{plen, width,
+                      text.isEmpty() ? QByteArray() : (prefix.shape() + '*').toUtf8(),
+                      prefix.fixedDigits()},
+        0);
 }
 
 } // namespace

@@ -68,6 +68,9 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     {13, "196_backup_folder_identity.sql", "xt_bakfolder.device"},
     // The code serial indexes of the bill tables by bill kind, in place of those without it.
     {14, "129_code_serials_by_kind.sql"},
+    // The codes by head and length in place of the code serial indexes, so that the codes of a
+    // day that shares its head with other days' lie in one range.
+    {15, "129_code_serials_by_length.sql"},
 };
 
 /// Columns added to tables after the tables were made, by the version that adds them (besides

@@ -38,10 +38,10 @@ INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES
 -- holds half the bills, a state half of a side, a day of one side n/2000 bills. The bills still
 -- open (the partner totals' index, which holds only bills whose open amount is not 0) are a tenth
 -- of the bills, and so are those still to invoice and the open prepayments of receipts, payments
--- and invoices. A code serial index holds half the codes under a side and a day's codes of one side
--- under one head. The per-partner sums of both sides (the state-first indexes the summary ledger
--- reads in partner order) and the NOCASE bill-number indexes keep none: with rows the sums lose to
--- a date range the planner underrates.
+-- and invoices. A code index by head and length holds half the codes under a side and a day's
+-- codes of one side under one head and one length. The per-partner sums of both sides (the
+-- state-first indexes the summary ledger reads in partner order) and the NOCASE bill-number
+-- indexes keep none: with rows the sums lose to a date range the planner underrates.
 WITH base(tbl, n, p) AS (
     SELECT tbl, CAST(stat AS INTEGER),
            max(CAST(substr(stat, instr(stat, ' ') + 1) AS INTEGER), 4)
@@ -79,8 +79,9 @@ shape(tbl, idx, stat) AS (
     SELECT tbl, 'idx_ss_sale_open_invoicing', printf('%d %d %d %d 1', max(n / 10, 1),
            max(p / 10, 1), max(p / 20, 1), max(p / 20, 1)) FROM base WHERE tbl = 'ss_sale'
     UNION ALL
-    SELECT tbl, 'idx_' || tbl || '_billtype_code_serial_nocase',
-           printf('%d %d %d 1', n, max(n / 2, 1), max(n / 2000, 1)) FROM base
+    SELECT tbl, 'idx_' || tbl || '_billtype_code_length_nocase',
+           printf('%d %d %d %d 1', n, max(n / 2, 1), max(n / 2000, 1), max(n / 2000, 1))
+    FROM base
     UNION ALL
     SELECT tbl, 'idx_' || tbl || '_open_prepayments', printf('%d %d %d %d 1', max(n / 10, 1),
            max(p / 10, 1), max(p / 20, 1), max(p / 20, 1)) FROM base WHERE tbl <> 'ss_sale')

@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <random>
 #include <thread>
 
@@ -224,6 +225,11 @@ TEST_F(BillNumberingTest, NextSerialFromTheStoredCodes) {
           {0, "YS20240305"},
           {1, "YS202403059000"}},
          "YS202403050131"},
+        {"a prefix that ends in a digit beside a later day's codes of the same length",
+         rule([](Rule& r) { r.separator = ""; }),
+         {2024, 3, 5},
+         {{0, "YS202403050041"}, {0, "YS202403060007"}, {0, "ys202403050030"}},
+         "YS202403050042"},
         {"a prefix that ends in a digit: a serial outgrown to five digits",
          rule([](Rule& r) { r.separator = ""; }),
          {2024, 3, 5},
@@ -270,6 +276,25 @@ TEST_F(BillNumberingTest, NextSerialFromTheStoredCodes) {
           {0, "YS2024030512345678901"},
           {0, "YS202403051234567890123456789"}},
          "YS2024030512345678902"},
+        // A month that opens with a zero: a code of another month of the same head has a digit
+        // more before its serial, and one of the same length a serial overflowed by a digit.
+        {"a serial running on after a month-first date's digits",
+         rule([](Rule& r) {
+             r.mark = "XS";
+             r.separator = "";
+             r.codetype = "月年";
+             r.notype = false;
+         }),
+         {2024, 3, 5},
+         {{0, "XS1220230005"}, {0, "XS01202420004"}, {0, "xs1220230007"}},
+         "XS03202420005"},
+        // The code of the mark alone has no serial, nor has one of the mark with more digits
+        // than a serial holds; a code of another mark beside them does.
+        {"a mark that ends in a digit, running on: codes without a serial above one with",
+         markOnly("A1", false),
+         {2024, 3, 5},
+         {{0, "A19999999999999999999"}, {0, "A00000000000000000123"}, {0, "A1"}, {0, "A0"}},
+         "A10124"},
         // Codes are the same code whatever their letter case (a typed one gives way to it).
         {"typed code in other letter case",
          daily,
@@ -460,10 +485,15 @@ TEST_F(BillNumberingTest, TheDaysHighestSerialIsReadFromTheSerialIndex) {
     joined.separator = "";
     Rule running;
     running.notype = false;
+    Rule runningJoined = joined;
+    runningJoined.notype = false;
+    // A printf pattern of each code's number i (1 to count); over more than one day, of the day
+    // (1 to days, the codes of the days in turn) and then i.
     struct Codes {
         const char* pattern;
         int count;
         int billType = 0;
+        int days = 1;
     };
     const struct {
         const char* what;
@@ -475,9 +505,15 @@ TEST_F(BillNumberingTest, TheDaysHighestSerialIsReadFromTheSerialIndex) {
          "YS-20240305-2001"},
         {"a prefix that ends in the date's digits", joined, {{"YS20240305%04d", 2000}},
          "YS202403052001"},
+        {"digits beyond a serial's reach after the prefix", running,
+         {{"YS-20240305-%04d", 2000}, {"YS-20240305-1%018d", 2000}, {"YS-20240304-9%018d", 2000}},
+         "YS-20240305-2001"},
         {"codes typed with letters after the prefix",
          Rule{},
-         {{"YS-20240305-%04d", 2000}, {"YS-20240305-A%04d", 2500}, {"ys-20240305-B-%d", 1000}},
+         {{"YS-20240305-%04d", 2000},
+          {"YS-20240305-A%04d", 2500},
+          {"ys-20240305-B-%d", 1000},
+          {"YS-20240305-%04dX", 3000}},
          "YS-20240305-2501"},
         {"typed codes after a prefix that ends in a digit",
          joined,
@@ -485,7 +521,10 @@ TEST_F(BillNumberingTest, TheDaysHighestSerialIsReadFromTheSerialIndex) {
          "YS202403052501"},
         {"a serial running on over days and layouts",
          running,
-         {{"YS-20240301-%04d", 2000}, {"YS-20240304-%05d", 3000}, {"XS-2024-03-01-%04d", 2000}},
+         {{"YS-20240301-%04d", 2000},
+          {"YS-20240304-%05d", 3000},
+          {"XS-2024-03-01-%04d", 2000},
+          {"YS-20240304-%05d号", 3000}},
          "YS-20240305-3001"},
         {"codes without a prefix", markOnly(""), {{"%d", 2000}, {"X%04d", 1500}}, "2001"},
         {"payables under the day's prefix",
@@ -500,6 +539,18 @@ TEST_F(BillNumberingTest, TheDaysHighestSerialIsReadFromTheSerialIndex) {
          running,
          {{"YS-20240305-%04d", 20}, {"YF-20240305-%04d", 5000, 1}, {"YF-20240304-%04d", 2000, 1}},
          "YS-20240305-0021"},
+        // Every day's codes share the head "YS": the days before are passed over by their dates.
+        {"a serial running on after the date's digits over many days",
+         runningJoined,
+         {{"YS20240305%04d", 2000},
+          {"YS202402%02d%04d", 4000, 0, 10},
+          {"ys202401%02d%04d", 1000, 0, 4},
+          {"YS202402%02d%05d", 2000, 1, 20}},
+         "YS202403054001"},
+        {"a serial running on after a mark that ends in a digit",
+         markOnly("A1", false),
+         {{"A1%04d", 2000}, {"A2%04d", 1500}, {"a1%05d", 1000}, {"A%04d", 3000, 1}},
+         "A12001"},
     };
     setDay({2024, 3, 5});
     for (const auto& c : cases) {
@@ -509,9 +560,10 @@ TEST_F(BillNumberingTest, TheDaysHighestSerialIsReadFromTheSerialIndex) {
         int stored = 0;
         for (const Codes& codes : c.codes) {
             conn->execute("with recursive n(i) as (select 1 union all select i+1 from n where "
-                          "i<?) insert into ss_sale(saleid,billcode,billtype) select ?+i,"
-                          "printf(?,i),? from n",
-                          {codes.count, stored, QString(codes.pattern), codes.billType});
+                          "i<?1) insert into ss_sale(saleid,billcode,billtype) select ?2+i,"
+                          "printf(?3,iif(?5>1,1+(i-1)%?5,i),i),?4 from n",
+                          {codes.count, stored, QString(codes.pattern), codes.billType,
+                           codes.days});
             stored += codes.count;
         }
         QStringList statements;
@@ -537,7 +589,7 @@ TEST_F(BillNumberingTest, TheDaysHighestSerialIsReadFromTheSerialIndex) {
             planned.insert(sql);
             for (const QString& step : test::PlanStepsOn(*conn, sql, "ss_sale"))
                 EXPECT_TRUE(step.startsWith("SEARCH") &&
-                            step.contains("idx_ss_sale_billtype_code_serial_nocase (billtype=?"))
+                            step.contains("idx_ss_sale_billtype_code_length_nocase (billtype=?"))
                     << step.toStdString();
             // The highest is the index's last entry: no sort of the day's codes.
             EXPECT_EQ(test::PlanStepsOn(*conn, sql, "TEMP B-TREE"), QStringList())
@@ -597,6 +649,44 @@ TEST_F(BillNumberingTest, TheNextSerialIsThePlainMaximumOverRandomCodes) {
              r.notype = false;
          }),
          "销售部", "XSYS-20240305-", "XSYS-" + d8 + "-"},
+        {"a running serial of two digits after the date's digits", rule([](Rule& r) {
+             r.notype = false;
+             r.separator = "";
+             r.startno = "01";
+         }),
+         {}, "YS20240305", "YS" + d8},
+        // The month's digits open with a zero: other months' codes of the same head have one
+        // digit more before the serial, or a serial overflowed by one digit.
+        {"a serial running on after a month-first date's digits", rule([](Rule& r) {
+             r.notype = false;
+             r.separator = "";
+             r.codetype = "月日年";
+         }),
+         {}, "YS03052024", "YS" + d8},
+        {"a day's serial after a month-first date's digits", rule([](Rule& r) {
+             r.separator = "";
+             r.codetype = "月日年";
+         }),
+         {}, "YS03052024", "YS" + d8},
+        {"a serial running on after a month's digits with dotted dates", rule([](Rule& r) {
+             r.notype = false;
+             r.codetype = "月年";
+             r.separator = ".";
+             r.dateseparator = true;
+         }),
+         {}, "YS.03.2024.", "YS.[0-9][0-9].[0-9][0-9][0-9][0-9]."},
+        {"a serial running on after the date's digits alone", rule([](Rule& r) {
+             r.mark = "";
+             r.separator = "";
+             r.notype = false;
+         }),
+         {}, "20240305", d8},
+        {"a serial running on after a mark that ends in a digit and the date", rule([](Rule& r) {
+             r.mark = "A1";
+             r.separator = "";
+             r.notype = false;
+         }),
+         {}, "A120240305", "A1" + d8},
         {"a mark that ends in a digit, no date", markOnly("A1", true), {}, "A1", "A1"},
         {"a mark that ends in a digit, no date, running on", markOnly("A1", false), {}, "A1", "A1"},
         {"no prefix", markOnly("", true), {}, "", ""},
@@ -611,7 +701,11 @@ TEST_F(BillNumberingTest, TheNextSerialIsThePlainMaximumOverRandomCodes) {
         "xs-ys-2024-03-05-", "XSYS-20240305-",    "XSYS-20240301-", "A1",
         "a1",                "A",                 "A11",            "",
         "YF-20240305-",      "YS-2024-03-05-",    "YS-*?[-",        "中文-",
-        "YS-20240305-É"};
+        "YS-20240305-É",     "YS0305",            "YS03052024",     "ys03052024",
+        "YS1205",            "YS01",              "YS12",           "YS.03.2024.",
+        "YS.12.2023.",       "A120240305",        "a120240305",     "A2",
+        "A10",               "20240305",          "2024030",        "YS20240304",
+        "YS20240306",        "ys20240301",        "YS12052023",     "20240304"};
     const QStringList typed = {"", "", "", "A", "a", "B-", "X", "-", ".", "中", "A1B", "É", "[*]"};
     const QStringList ends = {"", "", "", "", "X", "-", "号"};
     for (const auto& c : cases) {
@@ -623,8 +717,13 @@ TEST_F(BillNumberingTest, TheNextSerialIsThePlainMaximumOverRandomCodes) {
         auto pick = [&](const QStringList& from) {
             return from[std::uniform_int_distribution<int>(0, from.size() - 1)(random)];
         };
+        // The longest digit run of a round, and whether its codes end in their digit runs: in
+        // rounds of short runs codes of one head and length meet, and the highest serial is not
+        // the one long run's.
+        int longest = 25;
+        bool plain = false;
         auto digits = [&] {
-            const int count = std::uniform_int_distribution<int>(1, 25)(random);
+            const int count = std::uniform_int_distribution<int>(1, longest)(random);
             const int zeros = std::uniform_int_distribution<int>(0, 3)(random) == 0
                                   ? std::uniform_int_distribution<int>(0, count)(random)
                                   : 0;
@@ -640,9 +739,12 @@ TEST_F(BillNumberingTest, TheNextSerialIsThePlainMaximumOverRandomCodes) {
             db::Transaction tx(*conn);
             conn->execute("delete from ss_sale");
             const int count = std::uniform_int_distribution<int>(0, 40)(random);
+            longest = std::array{3, 5, 8, 25}[std::uniform_int_distribution<int>(0, 3)(random)];
+            plain = std::uniform_int_distribution<int>(0, 1)(random) == 0;
             QList<StoredCode> stored;
             for (int i = 0; i < count; ++i) {
-                const QString code = pick(fronts) + pick(typed) + digits() + pick(ends);
+                const QString code = plain ? pick(fronts) + digits()
+                                           : pick(fronts) + pick(typed) + digits() + pick(ends);
                 stored.push_back({std::uniform_int_distribution<int>(0, 2)(random) == 0, code});
             }
             store(stored);

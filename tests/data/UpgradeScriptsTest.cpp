@@ -433,15 +433,17 @@ TEST_F(UpgradeScriptsTest, TheNextStartPutsBackThePlannerStatisticsAnOutsideTool
     EXPECT_TRUE(test::ErrorLogLines().isEmpty());
 }
 
-// A file of version 11 gets the index of the bills still to invoice and the code serial indexes
-// (those of the bill tables by bill kind), with their planner statistics, and numbers its bills
-// as before.
+// A file of version 11 gets the index of the bills still to invoice and the code indexes (those
+// by head and length, which replaced the code serial indexes), with their planner statistics, and
+// numbers its bills as before.
 TEST_F(UpgradeScriptsTest, AVersionElevenFileGetsTheOpenInvoicingAndCodeSerialIndexes) {
-    const QStringList indexes = scriptIndexes(
-        {"126_open_bills.sql", "128_code_serials.sql", "129_code_serials_by_kind.sql"});
-    const QStringList replaced = scriptIndexes({"129_code_serials_by_kind.sql"}, "DROP");
-    ASSERT_EQ(indexes.size(), 13);
-    ASSERT_EQ(replaced.size(), 3);
+    const QStringList indexes =
+        scriptIndexes({"126_open_bills.sql", "128_code_serials.sql",
+                       "129_code_serials_by_kind.sql", "129_code_serials_by_length.sql"});
+    const QStringList replaced = scriptIndexes(
+        {"129_code_serials_by_kind.sql", "129_code_serials_by_length.sql"}, "DROP");
+    ASSERT_EQ(indexes.size(), 20);
+    ASSERT_EQ(replaced.size(), 10);
     {
         db::Connection c(PoolDataDef);
         for (const QString& index : presentIndexes(indexes)) {
@@ -459,41 +461,58 @@ TEST_F(UpgradeScriptsTest, AVersionElevenFileGetsTheOpenInvoicingAndCodeSerialIn
     EXPECT_EQ(storedVersion(), QString::number(DataVersion));
     db::Connection c(PoolDataDef);
     for (const char* index :
-         {"idx_ss_sale_open_invoicing", "idx_ss_sale_billtype_code_serial_nocase"})
+         {"idx_ss_sale_open_invoicing", "idx_ss_sale_billtype_code_length_nocase"})
         EXPECT_EQ(c.scalar("select count(*) from sqlite_stat1 where idx=?", {index}).toInt(), 1)
             << index;
     EXPECT_EQ(MakeBillCode(c, 4, false, QString()), "YS-20261216-0042");
     EXPECT_TRUE(test::ErrorLogLines().isEmpty());
 }
 
-// A file of version 13 has the code serial indexes of the bill tables without the bill kind: it
-// gets those by kind in their place, with their planner statistics, and numbers each kind on from
+// A file of version 13 has the code serial indexes without the bill kind, one of version 14 those
+// of the bill tables by bill kind: each gets the code indexes by head and length in their place
+// (the bill tables' by bill kind), with their planner statistics, and numbers each kind on from
 // its own codes.
-TEST_F(UpgradeScriptsTest, AVersionThirteenFileGetsTheCodeSerialIndexesByBillKind) {
-    const QStringList byKind = scriptIndexes({"129_code_serials_by_kind.sql"});
-    const QStringList replaced = scriptIndexes({"129_code_serials_by_kind.sql"}, "DROP");
-    ASSERT_EQ(byKind.size(), 3);
-    {
+TEST_F(UpgradeScriptsTest, AVersionThirteenOrFourteenFileGetsTheCodeIndexesByHeadAndLength) {
+    const QStringList byLength = scriptIndexes({"129_code_serials_by_length.sql"});
+    const QStringList old =
+        scriptIndexes({"128_code_serials.sql", "129_code_serials_by_kind.sql"});
+    ASSERT_EQ(byLength.size(), 7);
+    ASSERT_EQ(old.size(), 10);
+    const struct {
+        const char* version;
+        std::initializer_list<const char*> scripts;
+    } files[] = {
+        {"13", {"128_code_serials.sql"}},
+        {"14", {"128_code_serials.sql", "129_code_serials_by_kind.sql"}},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.version);
+        {
+            db::Connection c(PoolDataDef);
+            for (const QString& index : presentIndexes(byLength))
+                c.execute("drop index " + index);
+            for (const char* script : file.scripts)
+                RunFactoryScript(c, "datacfg", script);
+            c.execute("delete from ss_sale");
+            c.execute("insert into ss_sale(saleid,billcode,billtype) values"
+                      "(1,'YS-20261216-0041',0),(2,'YF-20261216-0007',1),"
+                      "(3,'YS-20261216-0099',1)");
+        }
+        ASSERT_EQ(presentIndexes(old).size(), 7);
+        setStoredVersion(file.version);
+        ApplyUpgradeScripts();
+        EXPECT_EQ(presentIndexes(byLength), byLength);
+        EXPECT_EQ(presentIndexes(old), QStringList());
+        EXPECT_EQ(storedVersion(), QString::number(DataVersion));
         db::Connection c(PoolDataDef);
-        for (const QString& index : byKind)
-            c.execute("drop index " + index);
-        RunFactoryScript(c, "datacfg", "128_code_serials.sql");
-        c.execute("insert into ss_sale(saleid,billcode,billtype) values"
-                  "(1,'YS-20261216-0041',0),(2,'YF-20261216-0007',1),(3,'YS-20261216-0099',1)");
+        // The bill tables' indexes carry planner statistics, as every other index of theirs.
+        for (const QString& index : byLength + old)
+            EXPECT_EQ(c.scalar("select count(*) from sqlite_stat1 where idx=?", {index}).toInt(),
+                      byLength.contains(index) && index.contains("_billtype_") ? 1 : 0)
+                << index.toStdString();
+        // A payable bill numbered under the receivables' mark is not a receivable's serial.
+        EXPECT_EQ(MakeBillCode(c, 4, false, QString()), "YS-20261216-0042");
+        EXPECT_EQ(MakeBillCode(c, 5, false, QString()), "YF-20261216-0008");
     }
-    ASSERT_EQ(presentIndexes(replaced), replaced);
-    setStoredVersion("13");
-    ApplyUpgradeScripts();
-    EXPECT_EQ(presentIndexes(byKind), byKind);
-    EXPECT_EQ(presentIndexes(replaced), QStringList());
-    EXPECT_EQ(storedVersion(), QString::number(DataVersion));
-    db::Connection c(PoolDataDef);
-    for (const QString& index : byKind + replaced)
-        EXPECT_EQ(c.scalar("select count(*) from sqlite_stat1 where idx=?", {index}).toInt(),
-                  byKind.contains(index) ? 1 : 0)
-            << index.toStdString();
-    // A payable bill numbered under the receivables' mark is not a receivable's serial.
-    EXPECT_EQ(MakeBillCode(c, 4, false, QString()), "YS-20261216-0042");
-    EXPECT_EQ(MakeBillCode(c, 5, false, QString()), "YF-20261216-0008");
     EXPECT_TRUE(test::ErrorLogLines().isEmpty());
 }
