@@ -26,7 +26,6 @@
 #include <set>
 
 #include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
 namespace arap {
@@ -319,16 +318,6 @@ QString keptDataFileName(const QString& dataFile) {
     return name;
 }
 
-/// Keeps the data file under `keptName` before the restored copy takes its name: a second name
-/// for the same file where the file system allows it, else a copy.
-void keepDataFile(const QString& dataFile, const QString& keptName) {
-    if (::link(QFile::encodeName(dataFile).constData(), QFile::encodeName(keptName).constData()) ==
-        0)
-        return;
-    if (!paths::copyToNewOwnerOnlyFile(dataFile, keptName))
-        failRestore(QStringLiteral("无法保存原数据文件：") + keptName);
-}
-
 } // namespace
 
 int RestoreKindOf(const QString& name) {
@@ -474,14 +463,14 @@ RestoreOutcome CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QSt
         if (dataEntry) {
             const QString target = db::ConnectionDefs::filePath(definition);
             db::ReplaceDataFile(definition, preparedCopy, std::chrono::seconds(30),
-                                [&](const char* name) {
+                                [&](const char* name, const db::HeldDataFile& held) {
                                     replaced = qstrcmp(name, "definitions") == 0;
                                     step(name);
                                     // The file is whole and held alone here: a wrong restore
-                                    // can be undone with what is kept now.
-                                    if (qstrcmp(name, "rename") == 0) {
+                                    // can be undone with the copy kept now.
+                                    if (qstrcmp(name, "write") == 0) {
                                         kept = keptDataFileName(target);
-                                        keepDataFile(target, kept);
+                                        held.copyTo(kept);
                                     }
                                 });
             preparedCopy.clear();
@@ -489,7 +478,7 @@ RestoreOutcome CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QSt
     } catch (const std::exception& e) {
         if (!preparedCopy.isEmpty())
             QFile::remove(preparedCopy);
-        // Before the swap the data file is still the one it was: nothing needs keeping.
+        // Before the write the data file is still the one it was: nothing needs keeping.
         if (!kept.isEmpty() && !replaced)
             QFile::remove(kept);
         return {QStringLiteral("恢复备份文件失败！详细信息：") + QString::fromUtf8(e.what()),

@@ -85,9 +85,10 @@ struct RestoreOutcome {
 
 /// Restores the ticked entries: the last ticked data file is copied beside the data file,
 /// checked and made whole (CheckRestorableDataFile), then the ticked templates go into "Print"
-/// (each through a temporary name), then the checked copy replaces the data file of
-/// `definition` through the data-file gate, the replaced file kept under a name of its own. A
-/// failure before the replacement leaves the data file as it was and keeps nothing.
+/// (each through a temporary name), then the checked copy's content replaces that of the data
+/// file of `definition` (db::ReplaceDataFile), a copy of what it held kept under a name of its
+/// own, made while the file is held alone. A failure before the replacement leaves the data
+/// file as it was and keeps nothing.
 RestoreOutcome CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QString& programFolder,
                                  const QString& definition, const RestoreStepProbe& probe = {});
 

@@ -3,8 +3,10 @@
 #include "app/FolderHelpers.h"
 #include "app/Globals.h"
 #include "data/GridLayoutSource.h"
+#include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/db/JournalMode.h"
+#include "platform/sys/FileLock.h"
 #include "platform/sys/Paths.h"
 
 #include <QDir>
@@ -136,6 +138,12 @@ FactoryOutcome CreateFactoryFolder(const QString& folderIn,
     // leaves one or two whole ones: the next run makes only the others. All three there, or one
     // that is no whole data file, and nothing is done. A link counts as there even when it
     // leads nowhere: the data file would be written wherever it points.
+    // A folder the program refuses (on a file system two computers cannot share safely) is
+    // refused first, with the program's own text and before anything is read or made there:
+    // the program would never start in it.
+    if (const QString refusal = paths::LocksStayLocalRefusal(QFileInfo(files[0]).absolutePath());
+        !refusal.isEmpty())
+        return {false, refusal};
     QVector<int> missing;
     QString firstPresent;
     for (int i = 0; i < 3; ++i) {
@@ -151,8 +159,18 @@ FactoryOutcome CreateFactoryFolder(const QString& folderIn,
     }
     if (missing.isEmpty())
         return {false, QStringLiteral("数据文件已存在，未做任何更改：") + firstPresent};
+    const bool made = !QFileInfo(folder).isDir();
     if (!paths::makeOwnerOnlyFolder(folder))
         return {false, QStringLiteral("无法创建程序文件夹：") + folder};
+    // Whether the file system takes locks shows only once one is taken in the folder, as the
+    // program's first connection takes it there.
+    try {
+        db::DataFolderLock::heldByAnotherProgram(files[0]);
+    } catch (const db::NotSafeToShare& e) {
+        if (made)
+            QDir(folder).removeRecursively();
+        return {false, e.text()};
+    }
     // The assets first (a rerun keeps the ones there), then the missing data files under their
     // temporary names, and only when all of them are complete are they put in place: a run
     // stopped before leaves none of them, and the next run starts afresh.

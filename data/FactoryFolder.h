@@ -27,7 +27,9 @@ struct FactoryOutcome {
 /// cleared) and put in place together once all are complete; an asset is copied beside its
 /// place and renamed, so none is ever left half written. A data file or an asset that cannot be
 /// made fails the whole build. `onBuilt` is called with each data file's name once it is
-/// complete under its temporary name.
+/// complete under its temporary name. A folder the program would refuse is refused with the
+/// program's text and left as it was: one on a file system whose locks stay on this computer
+/// (paths::LocksStayLocalRefusal), or one whose file system takes no locks.
 FactoryOutcome CreateFactoryFolder(const QString& folder,
                                    const std::function<void(const QString&)>& onBuilt = {});
 

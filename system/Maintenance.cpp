@@ -241,6 +241,26 @@ void removeUnnamedAttachmentFiles() {
     }
 }
 
+/// The compaction's copy of the held data file in `work`, checked. Here the replacement holds
+/// the file alone: the copy is everything the file holds, and nothing can change it before the
+/// copy is written back.
+void makeCompactedCopy(const db::HeldDataFile& held, const QString& dataFile, const QString& work,
+                       const std::function<void(const char*)>& step) {
+    // What a compaction that was stopped left behind goes now, when no other program can be
+    // compacting into it.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(work + QString::fromLatin1(suffix));
+    step("vacuum");
+    held.copyTo(work);
+    step("integrity");
+    auto copy = db::Connection::openFile(work);
+    copy->scalar(QStringLiteral("pragma journal_mode=") + db::JournalModeFor(dataFile));
+    const QString check = copy->scalar(QStringLiteral("pragma integrity_check")).toString();
+    copy.reset();
+    if (check != QLatin1String("ok"))
+        throw db::DbError(QStringLiteral("压缩后的文件未通过完整性检查：") + check);
+}
+
 } // namespace
 
 const std::vector<KeyCitation>& KeyCitations() {
@@ -271,37 +291,12 @@ QString CompactDataFile(const CompactStepProbe& probe) {
     try {
         const QString dataFile = db::ConnectionDefs::filePath(PoolDataDef);
         work = QFileInfo(dataFile).absolutePath() + QStringLiteral("/temp.db");
-        db::ReplaceDataFile(PoolDataDef, work, std::chrono::seconds(30), [&](const char* name) {
-            step(name);
-            if (qstrcmp(name, "rename") != 0)
-                return;
-            // What a compaction that was stopped left behind goes now, when no other program
-            // can be compacting into it.
-            for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-                QFile::remove(work + QString::fromLatin1(suffix));
-            // Here the replacement holds the file alone and has checkpointed its log: the copy
-            // made now is everything the file holds, and nothing can change it before the swap.
-            step("vacuum");
-            // The copy becomes the data file: owner-only before SQLite writes into it (VACUUM INTO
-            // takes an empty file), which gives its log the same mode.
-            {
-                QFile copy(work);
-                if (!paths::openOwnerOnly(copy, QIODevice::WriteOnly | QIODevice::NewOnly))
-                    throw db::DbError(QStringLiteral("无法创建文件：") + work);
-            }
-            {
-                auto source = db::Connection::openFile(dataFile);
-                source->execute(QStringLiteral("vacuum into ?"), {work});
-            }
-            // Opening the file above made it a log again; closing it removed the log.
-            step("integrity");
-            auto copy = db::Connection::openFile(work);
-            copy->scalar(QStringLiteral("pragma journal_mode=") + db::JournalModeFor(dataFile));
-            const QString check = copy->scalar(QStringLiteral("pragma integrity_check")).toString();
-            copy.reset();
-            if (check != QLatin1String("ok"))
-                throw db::DbError(QStringLiteral("压缩后的文件未通过完整性检查：") + check);
-        });
+        db::ReplaceDataFile(PoolDataDef, work, std::chrono::seconds(30),
+                            [&](const char* name, const db::HeldDataFile& held) {
+                                step(name);
+                                if (qstrcmp(name, "write") == 0)
+                                    makeCompactedCopy(held, dataFile, work, step);
+                            });
         return CompactOkText;
     } catch (const db::DataFilesInUse&) {
         // Nothing was done: the operator only has to close the other program.

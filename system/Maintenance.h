@@ -43,19 +43,19 @@ struct KeyCitation {
 const std::vector<KeyCitation>& KeyCitations();
 
 /// Steps of CompactDataFile that a test may interrupt: called with the name of each step before
-/// it runs ("vacuum", "integrity", and the replacement's "checkpoint", "rename",
-/// "definitions"); whatever it throws fails the compaction at that point.
+/// it runs ("vacuum", "integrity", and the replacement's "hold", "write", "definitions");
+/// whatever it throws fails the compaction at that point.
 using CompactStepProbe = std::function<void(const char* step)>;
 
 /// Compacts the business data file (the connection definition PoolDataDef): a compacted copy
-/// is written beside it as "temp.db", checked, and put in its place by db::ReplaceDataFile, so
-/// open connections are waited for, new ones wait until the copy is in place, and the old file
-/// stays whole until the swap. The copy is made while the replacement holds the file
-/// exclusively, so no write can fall between the copy and the swap. Returns "压缩成功！",
+/// is written beside it as "temp.db", checked, and written back into it by db::ReplaceDataFile,
+/// so open connections are waited for, new ones wait until the copy is in, and the old content
+/// stays whole until then. The copy is made while the replacement holds the file alone, so no
+/// write of any process can fall between the copy and its writing back. Returns "压缩成功！",
 /// "其他程序正在使用数据文件，请先退出其他程序！" when another program is logged in on the
-/// folder or has the data file open (nothing done), or "压缩失败！" (logged) with the old file in
-/// place and usable, its log included. Any thread but one that holds a connection of the data
-/// file.
+/// folder or another process has the data file open as db::ReplaceDataFile says (nothing done),
+/// or "压缩失败！" (logged) with the old content in place and usable, its log included. Any
+/// thread but one that holds a connection of the data file.
 QString CompactDataFile(const CompactStepProbe& probe = {});
 
 /// Runs one maintenance mode over the business data file on a connection of its own, in one

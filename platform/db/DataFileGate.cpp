@@ -7,15 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <sqlite3.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace arap::db {
 
@@ -71,62 +67,70 @@ std::unique_ptr<QFile> openLockFile(const QString& dataFile) {
     return file;
 }
 
-void syncPath(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
+/// How long a replacement waits for SQLite's exclusive lock on the data file: a transaction of
+/// another process ends within it, a session that keeps the file open does not.
+constexpr int kWaitForOtherProcessesMs = 3000;
 
-qint64 logSize(const QString& dataFile) {
-    const QFileInfo log(dataFile + QStringLiteral("-wal"));
-    return log.exists() ? log.size() : 0;
-}
-
-/// Writes the log of the data file `path` into it and empties the log; throws DbError with
-/// DataLogNotEmptyText() when the log is not empty afterwards. A handle finds the log only once
-/// it has read the file (before that a checkpoint copies nothing and still answers success), so
-/// the file is read first; that read also rebuilds the log's index when the program that wrote
-/// the log was killed.
-void checkpoint(const QString& path) {
-    sqlite3* db = OpenBareHandle(path);
-    sqlite3_busy_timeout(db, 5000);
-    int logFrames = -1;
-    int moved = -1;
-    int rc = sqlite3_exec(db, "select count(*) from sqlite_schema", nullptr, nullptr, nullptr);
+/// Opens the data file and takes SQLite's own exclusive lock on it, kept by exclusive locking
+/// until the connection closes: throws DataFilesInUse while another process holds a lock on it.
+/// The lock is the one proof SQLite gives that no other connection is inside a transaction of
+/// the file (in WAL mode, that none has it open and read at all: each holds a shared lock as
+/// long as it is open). A process may still keep the file open without any lock (a tool's idle
+/// session in the rollback journal); that is why a replacement writes into this same file
+/// through SQLite rather than putting another file in its place: such a session finds the new
+/// content at its next statement, as after any other program's write, and its later writes
+/// stay in the file everyone reads. The file is read before the lock, so a log that a killed
+/// program left is found and part of what the replacement holds.
+std::unique_ptr<Connection> holdAlone(const QString& path) {
+    std::unique_ptr<Connection> connection = Connection::openFile(path);
+    sqlite3* db = connection->handle();
+    sqlite3_busy_timeout(db, kWaitForOtherProcessesMs);
+    int rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &moved);
-    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-    // Closing the last connection of a WAL file removes its log and shared-memory files.
-    sqlite3_close_v2(db);
+        rc = sqlite3_exec(db, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr);
+    if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
+        throw DataFilesInUse();
     if (rc != SQLITE_OK)
-        throw DbError(DataLogNotEmptyText() + message + " (" + path + ")");
-    // A truncating checkpoint leaves no frame (-1: the file keeps no log); the size tells what
-    // the file system holds, whatever the counts say.
-    if (logFrames > 0 || logSize(path) > 0)
-        throw DbError(DataLogNotEmptyText() + path);
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)) + " (" + path + ")");
+    return connection;
 }
 
-/// Removes the empty log and the shared-memory file of the data file `path`. A log that holds
-/// anything stays: throws DbError with DataLogNotEmptyText().
-void dropEmptyLog(const QString& path) {
-    if (logSize(path) > 0)
-        throw DbError(DataLogNotEmptyText() + path);
-    for (const char* suffix : {"-wal", "-shm"}) {
-        const QString side = path + QString::fromLatin1(suffix);
-        if (QFileInfo::exists(side) && !QFile::remove(side))
-            throw DbError(QStringLiteral("无法删除：") + side);
+/// Gives the database `copy` the page size of the held file `held`: SQLite writes pages into a
+/// file in WAL mode only in that file's own size, and a backup made by another build of SQLite
+/// may have another.
+void matchPageSize(const QString& copy, Connection& held) {
+    const qint64 size = held.scalar(QStringLiteral("pragma page_size")).toLongLong();
+    const std::unique_ptr<Connection> source = Connection::openFile(copy);
+    if (source->scalar(QStringLiteral("pragma page_size")).toLongLong() == size)
+        return;
+    // The page size of a file in WAL mode stays: it changes in the rollback journal only.
+    const QString mode = source->scalar(QStringLiteral("pragma journal_mode")).toString();
+    source->scalar(QStringLiteral("pragma journal_mode=delete"));
+    source->executeScript(QStringLiteral("pragma page_size=%1; vacuum").arg(size));
+    source->scalar(QStringLiteral("pragma journal_mode=") + mode);
+}
+
+/// Writes every page of the database `copy` into the held file `held`, in one transaction of
+/// its journal (a failure leaves its content as it was). Throws DbError.
+void writeContentOf(const QString& copy, Connection& held) {
+    matchPageSize(copy, held);
+    sqlite3* source = OpenBareHandle(copy);
+    sqlite3_backup* backup = sqlite3_backup_init(held.handle(), "main", source, "main");
+    int rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(held.handle());
+    if (backup) {
+        const int finished = sqlite3_backup_finish(backup);
+        if (rc == SQLITE_DONE)
+            rc = finished;
     }
+    const QString message = QString::fromUtf8(sqlite3_errmsg(held.handle()));
+    sqlite3_close_v2(source);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE)
+        throw DbError(QStringLiteral("无法写入数据文件：") + message + " (" + copy + ")");
 }
 } // namespace
 
 QString DataFilesInUseText() {
     return QStringLiteral("其他程序正在使用数据文件，请先退出其他程序！");
-}
-
-QString DataLogNotEmptyText() {
-    return QStringLiteral("数据文件的日志未能写入数据文件，数据文件未作改动：");
 }
 
 DataFilesInUse::DataFilesInUse() : DbError(DataFilesInUseText()) {}
@@ -274,42 +278,47 @@ void DataFileGate::leaveExclusive() {
     gateChanged.notify_all();
 }
 
+void HeldDataFile::copyTo(const QString& path) const {
+    // VACUUM INTO takes an empty file: made owner-only before SQLite writes into it, which gives
+    // any log of the copy the same mode.
+    {
+        QFile copy(path);
+        if (!paths::openOwnerOnly(copy, QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw DbError(QStringLiteral("无法创建文件：") + path);
+    }
+    connection_.execute(QStringLiteral("vacuum into ?"), {path});
+}
+
 void ReplaceDataFile(const QString& definition, const QString& verifiedCopy,
                      std::chrono::milliseconds waitForConnections, const ReplaceStepProbe& probe) {
     const QString target = ConnectionDefs::filePath(definition);
-    if (QFileInfo(verifiedCopy).absolutePath() != QFileInfo(target).absolutePath())
-        throw DbError(QStringLiteral("替换文件不在数据文件的目录中：") + verifiedCopy);
     if (!DataFileGate::enterExclusive(waitForConnections))
         throw DbError(QStringLiteral("数据文件正在使用，请稍后再试！"));
     struct Release {
         ~Release() { DataFileGate::leaveExclusive(); }
     } release;
-    auto step = [&](const char* name) {
-        if (probe)
-            probe(name);
-    };
 
     // Idle pooled connections keep the file open; they close now and no open one returns.
     ConnectionDefs::releaseIdle();
-    // Another program with the file open would go on writing into the replaced file.
+    // Another instance of the program is refused by the folder's lock before SQLite's lock is
+    // asked for: it may keep its connections open between saves for as long as it runs.
     const DataFolderHold folderHold(target, DataFolderHold::Kind::Exclusive);
-    step("checkpoint");
-    checkpoint(target);
-    // A log left beside the new file would be replayed into it: emptied into the old file, it
-    // goes before the new file comes.
-    dropEmptyLog(target);
-    step("rename");
-    // The step may have opened the old file again (the compaction reads it): what it left must
-    // be empty as well.
-    dropEmptyLog(target);
-    // Synced only now, right before the rename: whatever the steps before wrote into the copy
-    // is on the disk before its name takes the data file's place.
-    syncPath(verifiedCopy);
-    if (::rename(QFile::encodeName(verifiedCopy).constData(),
-                 QFile::encodeName(target).constData()) != 0)
-        throw DbError(QStringLiteral("无法替换数据文件：") + target);
-    syncPath(QFileInfo(target).absolutePath());
-    step("definitions");
+    {
+        const std::unique_ptr<Connection> held = holdAlone(target);
+        const HeldDataFile file(*held);
+        auto step = [&](const char* name) {
+            if (probe)
+                probe(name, file);
+        };
+        step("hold");
+        step("write");
+        writeContentOf(verifiedCopy, *held);
+        step("definitions");
+        // Closing the connection gives the lock back; in WAL mode, as the last connection of the
+        // file, it also writes the log into the file and removes it.
+    }
+    // The copy was read whole; one left over would only be removed by the next run.
+    QFile::remove(verifiedCopy);
     ConnectionDefs::add(definition, target);
 }
 

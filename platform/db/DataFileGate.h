@@ -27,12 +27,9 @@ public:
 /// The text a replacement gives when another program has the data files open.
 QString DataFilesInUseText();
 
-/// The text a replacement stops with when the data file's write-ahead log could not be emptied
-/// into it (its transactions would be lost with the log).
-QString DataLogNotEmptyText();
-
 /// A replacement found the data files open in another program (another instance on the same
-/// program folder): what() is DataFilesInUseText().
+/// program folder, or any process that has the data file itself open): what() is
+/// DataFilesInUseText().
 class DataFilesInUse : public DbError {
 public:
     DataFilesInUse();
@@ -85,24 +82,39 @@ private:
     Kind kind_;
 };
 
-/// Steps of ReplaceDataFile that a test may interrupt: called with the name of each step
-/// before it runs ("checkpoint", "rename", "definitions"); whatever it throws fails the
-/// replacement at that point. The copy is synced to the disk after the "rename" step's call, so
-/// what that call writes into it reaches the disk before the rename.
-using ReplaceStepProbe = std::function<void(const char* step)>;
+/// The data file while ReplaceDataFile holds it: one connection of this process has SQLite's
+/// own exclusive lock on it and keeps it (exclusive locking mode), so no other process, the
+/// program or any tool, reads or writes the file until the replacement ends.
+class HeldDataFile {
+public:
+    /// Writes a compacted copy of the file as it is now (VACUUM INTO) into `path`, made new and
+    /// owner-only first; throws DbError (also when `path` exists).
+    void copyTo(const QString& path) const;
 
-/// Puts `verifiedCopy` in place of the data file of the connection definition `definition`:
-/// with the gate held exclusively (open connections closed first, new ones held back) and the
-/// folder's DataFolderLock held exclusively (throws DataFilesInUse when another program holds
-/// it, before anything changed), it checkpoints the data file's write-ahead log into it,
-/// committed transactions of a program that was killed included, drops its `-wal` and `-shm`
-/// files once the log is empty, renames the copy over the data file and re-creates the
-/// definition so that no connection of the old file is reused. A log that still holds anything
-/// is never removed: the replacement then stops with DataLogNotEmptyText(). The copy must lie in
-/// the data file's folder (the rename is atomic there) and must have no write-ahead log of its
-/// own. Until the rename the old file stays whole; after it the new one is whole. Throws DbError
-/// on a failure (the copy is left where it was; the old data file is untouched when the failure
-/// came before the rename).
+private:
+    friend void ReplaceDataFile(const QString&, const QString&, std::chrono::milliseconds,
+                                const std::function<void(const char*, const HeldDataFile&)>&);
+    explicit HeldDataFile(Connection& connection) : connection_(connection) {}
+    Connection& connection_;
+};
+
+/// Steps of ReplaceDataFile that a test may interrupt and a caller works in: called with the
+/// name of each step before it runs ("hold": the file is held alone; "write": its content is
+/// about to be replaced, the moment to copy what it holds; "definitions": the new content is in)
+/// and the held file; whatever it throws fails the replacement at that point.
+using ReplaceStepProbe = std::function<void(const char* step, const HeldDataFile& file)>;
+
+/// Puts the content of `verifiedCopy` into the data file of the connection definition
+/// `definition`, which stays the same file: with the gate held exclusively (open connections
+/// closed first, new ones held back) and the folder's DataFolderLock held exclusively, it takes
+/// SQLite's own exclusive lock on the data file (HeldDataFile) and writes the copy's pages into
+/// it through SQLite's backup, in one transaction of the data file's own journal, then removes
+/// the copy and re-creates the definition so that no connection of the old content is reused.
+/// Throws DataFilesInUse, before anything changed, when another program holds the folder or
+/// another process has the data file open in a way SQLite's lock sees (in WAL mode any opened
+/// and read connection, in the rollback journal one inside a transaction) for a few seconds;
+/// DbError on any other failure (the copy left where it was; the data file as it was unless the
+/// failure came after the write).
 void ReplaceDataFile(const QString& definition, const QString& verifiedCopy,
                      std::chrono::milliseconds waitForConnections = std::chrono::seconds(30),
                      const ReplaceStepProbe& probe = {});

@@ -47,11 +47,17 @@ bool holds(const QString& folder, const QString& path) {
 QVector<MountEntry> ParseMountTable(const QByteArray& text) {
     QVector<MountEntry> entries;
     for (const QByteArray& line : text.split('\n')) {
+        // "<id> <parent> <major:minor> <root> <mount point> <options> [<optional fields>] -
+        // <kind> <source> <file system options>": the optional fields end at a lone "-".
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 3 || fields[0].isEmpty())
+        const qsizetype separator = fields.indexOf("-", 6);
+        if (fields.size() < 6 || separator < 0 || separator + 2 >= fields.size())
             continue;
-        entries.append({unescaped(fields[0]), unescaped(fields[1]), unescaped(fields[2]),
-                        fields.size() > 3 ? unescaped(fields[3]) : QString()});
+        QString options = unescaped(fields[5]);
+        if (separator + 3 < fields.size())
+            options += ',' + unescaped(fields[separator + 3]);
+        entries.append({unescaped(fields[separator + 2]), unescaped(fields[4]),
+                        unescaped(fields[separator + 1]), options});
     }
     return entries;
 }
@@ -78,9 +84,11 @@ std::optional<MountEntry> MountOf(const QString& path, const QVector<MountEntry>
 
 const QStringList& LocalLocksFuseKinds() {
     static const QStringList kinds = {
-        QStringLiteral("sshfs"),     QStringLiteral("rclone"), QStringLiteral("s3fs"),
-        QStringLiteral("gcsfuse"),   QStringLiteral("goofys"), QStringLiteral("curlftpfs"),
-        QStringLiteral("httpdirfs"), QStringLiteral("davfs"),  QStringLiteral("gvfsd-fuse"),
+        QStringLiteral("sshfs"),      QStringLiteral("rclone"),
+        QStringLiteral("s3fs"),       QStringLiteral("gcsfuse"),
+        QStringLiteral("goofys"),     QStringLiteral("curlftpfs"),
+        QStringLiteral("httpdirfs"),  QStringLiteral("davfs2"),
+        QStringLiteral("gvfsd-fuse"), QStringLiteral("gvfs-fuse-daemon"),
     };
     return kinds;
 }
@@ -90,11 +98,15 @@ QString LocalLocksFileSystem(const MountEntry& entry) {
     if (entry.kind.startsWith(QLatin1String("fuse.")) ||
         entry.kind.startsWith(QLatin1String("fuseblk.")))
         name = entry.kind.section('.', 1);
-    else if (entry.kind == QLatin1String("fuse") || entry.kind == QLatin1String("fuseblk"))
+    else if (entry.kind == QLatin1String("fuse") || entry.kind == QLatin1String("fuseblk")) {
+        // davfs2 names no file system of its own: the kernel lists its mounts as plain FUSE ones
+        // of the server's address.
+        if (entry.source.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+            entry.source.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+            return QStringLiteral("davfs2");
         // Mounts of older FUSE tools name the file system before a "#" of their source.
         name = entry.source.contains('#') ? entry.source.section('#', 0, 0) : entry.source;
-    else if (entry.kind == QLatin1String("davfs"))
-        name = entry.kind;
+    }
     for (const QString& kind : LocalLocksFuseKinds())
         if (name.compare(kind, Qt::CaseInsensitive) == 0)
             return kind;
@@ -111,7 +123,7 @@ QString& testTable() {
 
 QString MountTableFile() {
     std::lock_guard lock(tableMutex);
-    return testTable().isEmpty() ? QStringLiteral("/proc/self/mounts") : testTable();
+    return testTable().isEmpty() ? QStringLiteral("/proc/self/mountinfo") : testTable();
 }
 
 void SetMountTableForTests(const QString& file) {

@@ -152,7 +152,9 @@ TEST_F(StartupTest, AFolderOnAFileSystemWhoseLocksStayLocalEndsTheStartNamingIt)
         {"sshfs#user@server:/srv/arap", "fuse", "sshfs"},
         {"remote:arap", "fuse.rclone", "rclone"},
         {"gvfsd-fuse", "fuse.gvfsd-fuse", "gvfsd-fuse"},
+        {"http://server/arap/", "fuse", "davfs2"},
         {"server:/vol", "fuse.glusterfs", ""},
+        {"/srv/ntfs.img", "fuse", ""},
         {"/dev/sda2", "ext4", ""},
     };
     QTemporaryDir tables;
@@ -161,9 +163,9 @@ TEST_F(StartupTest, AFolderOnAFileSystemWhoseLocksStayLocalEndsTheStartNamingIt)
         const QString table = tables.path() + "/mounts";
         QFile file(table);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QByteArray("/dev/sda1 / ext4 rw,relatime 0 0\n") + c.source + ' ' +
-                   QFile::encodeName(real).replace(" ", "\\040") + ' ' + c.kind +
-                   " rw,nosuid,nodev,relatime,user_id=1000 0 0\n");
+        file.write(QByteArray("25 1 8:1 / / rw,relatime - ext4 /dev/sda1 rw\n51 25 0:45 / ") +
+                   QFile::encodeName(real).replace(" ", "\\040") + " rw,nosuid,nodev,relatime - " +
+                   c.kind + ' ' + c.source + " rw,user_id=1000,group_id=1000\n");
         file.close();
         paths::SetMountTableForTests(table);
         Recorder r;

@@ -531,6 +531,27 @@ TEST_F(RestoreTest, ABackupFromBeforeTheBillNumberIndexesIsRestored) {
     EXPECT_EQ(integrity(), "ok");
 }
 
+// A backup whose pages are of another size than the data file's (made by another build of
+// SQLite) is restored into the data file, which keeps its own size and journal.
+TEST_F(RestoreTest, ABackupOfAnotherPageSizeIsRestored) {
+    ASSERT_TRUE(QFile::copy(path(DataFileName()), path("bigpages.bak")));
+    {
+        auto c = db::Connection::openFile(path("bigpages.bak"));
+        c->scalar("pragma journal_mode=delete");
+        c->executeScript("pragma page_size=8192; vacuum");
+        ASSERT_EQ(c->scalar("pragma page_size").toInt(), 8192);
+        c->execute("update xt_baklog set bakfile='in big pages' where baklogid=777");
+    }
+    const RestoreVerification v = VerifyBackupFile(path("bigpages.bak"), folder());
+    ASSERT_EQ(v.entries.size(), 1);
+    EXPECT_EQ(CopyRestoredFiles(v.entries, folder(), PoolDataDef).failure, "");
+    EXPECT_EQ(marker(), "in big pages");
+    EXPECT_EQ(integrity(), "ok");
+    db::Connection c(PoolDataDef);
+    EXPECT_EQ(c.scalar("pragma page_size").toInt(), 4096);
+    EXPECT_EQ(c.scalar("pragma journal_mode").toString(), "wal");
+}
+
 TEST_F(RestoreTest, AFailureAfterEachStepLeavesAWholeDataFile) {
     struct Case {
         const char* step;
@@ -538,8 +559,8 @@ TEST_F(RestoreTest, AFailureAfterEachStepLeavesAWholeDataFile) {
     };
     const Case cases[] = {{"prepare", "after the backup"},
                           {"templates", "after the backup"},
-                          {"checkpoint", "after the backup"},
-                          {"rename", "after the backup"},
+                          {"hold", "after the backup"},
+                          {"write", "after the backup"},
                           {"definitions", "in the backup"}};
     for (const Case& c : cases) {
         mark("after the backup");

@@ -1,6 +1,8 @@
 #include "data/FactoryFolder.h"
 #include "app/Globals.h"
 #include "platform/db/Database.h"
+#include "platform/sys/FileLock.h"
+#include "platform/sys/MountTable.h"
 #include "tests/support/FileMode.h"
 
 #include <QCryptographicHash>
@@ -256,4 +258,55 @@ TEST(FactoryFolder, TheToolAnswersHelpAndRefusesNamesStartingWithADash) {
     EXPECT_EQ(RunFactoryTool({"arap-init", "./-x"}, outStream, errStream), 0);
     EXPECT_TRUE(QFileInfo::exists(dir.path() + "/-x/" + DataFileName()));
     QDir::setCurrent(QDir::tempPath());
+}
+
+// A folder the program would refuse at its start is refused by the tool with the program's text,
+// and nothing is made there: one on a file system whose locks stay on this computer, as the
+// kernel's mount table lists it, and one whose file system takes no locks. A FUSE file system of
+// this computer is used.
+TEST(FactoryFolder, TheToolRefusesAFolderTheProgramWouldRefuse) {
+    QTemporaryDir dir;
+    const QString real = QDir(dir.path()).canonicalPath();
+    ASSERT_TRUE(QDir().mkpath(real + "/share"));
+    const QString folder = real + "/share/arap";
+    struct Case {
+        const char* kind;
+        const char* source;
+        bool locksWork;
+        QString refusal; // empty: built
+    } cases[] = {
+        {"fuse.sshfs", "u@server:/srv", true, paths::LocksStayLocalText(folder, "sshfs")},
+        {"fuse", "https://server/dav/", true, paths::LocksStayLocalText(folder, "davfs2")},
+        {"fuse.rclone", "office:arap", true, paths::LocksStayLocalText(folder, "rclone")},
+        {"nfs4", "server:/srv", false, paths::LocksNotWorkingText(folder)},
+        {"fuse", "/srv/ntfs.img", true, QString()},
+    };
+    const QString table = real + "/mountinfo";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QFile file(table);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("25 1 8:1 / / rw,relatime - ext4 /dev/sda1 rw\n51 25 0:45 / " +
+                   QFile::encodeName(real) + "/share rw,nosuid,nodev,relatime - " + c.kind + ' ' +
+                   c.source + " rw,user_id=1000,group_id=1000\n");
+        file.close();
+        paths::SetMountTableForTests(table);
+        paths::SetLocksNotWorkingForTests(!c.locksWork);
+        QString out, err;
+        QTextStream outStream(&out), errStream(&err);
+        const int exitCode = RunFactoryTool({"arap-init", folder}, outStream, errStream);
+        paths::SetLocksNotWorkingForTests(false);
+        paths::SetMountTableForTests(QString());
+        outStream.flush();
+        errStream.flush();
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(exitCode, 0) << err.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(folder + '/' + DataFileName()));
+        } else {
+            EXPECT_EQ(exitCode, 1);
+            EXPECT_EQ(err, c.refusal + '\n');
+            EXPECT_EQ(out, QString());
+            EXPECT_FALSE(QFileInfo::exists(folder)) << "nothing is made on a refused share";
+        }
+    }
 }

@@ -149,10 +149,10 @@ TEST_F(CompactionAfterKillTest, EverySaveAcknowledgedBeforeTheKillIsInTheCompact
     }
 }
 
-// A log that cannot be emptied into the file (another reader holds it) is never removed: the
-// compaction fails, names why in the error log, and the saves in the log stay. (A data file on
-// a share keeps no such log.)
-TEST_F(CompactionAfterKillTest, ALogThatCannotBeEmptiedStaysAndTheCompactionFails) {
+// Another connection of the data file inside a read transaction holds SQLite's lock on it: the
+// compaction is refused as beside another program, and the saves in the log stay. (A data file
+// on a share keeps no such log.)
+TEST_F(CompactionAfterKillTest, AReaderOfTheLogKeepsTheCompactionBack) {
     dm_->ReleaseConnections();
     const QString dataFile = db::ConnectionDefs::filePath(PoolDataDef);
     auto other = db::Connection::openFile(dataFile);
@@ -160,8 +160,7 @@ TEST_F(CompactionAfterKillTest, ALogThatCannotBeEmptiedStaysAndTheCompactionFail
     other->executeScript("begin");
     ASSERT_EQ(other->scalar("select count(*) from xt_baklog where baklogid=901").toInt(), 1);
 
-    EXPECT_EQ(CompactDataFile(), CompactFailedText);
-    EXPECT_NE(test::ReadTestErrorLog().indexOf(db::DataLogNotEmptyText()), -1);
+    EXPECT_EQ(CompactDataFile(), db::DataFilesInUseText());
     EXPECT_GT(QFileInfo(dataFile + "-wal").size(), 0);
     other->executeScript("commit");
     other.reset();

@@ -410,7 +410,7 @@ TEST_F(CompactTest, TheCompactedFileAndItsLogAreOwnerOnly) {
 }
 
 TEST_F(CompactTest, AFailureAtEachStepLeavesTheOldFileUsable) {
-    for (const char* failing : {"checkpoint", "vacuum", "integrity", "rename"}) {
+    for (const char* failing : {"hold", "vacuum", "integrity", "write"}) {
         exec("insert into aa_unit(unitid,name) values(50,'新')");
         const QString before = dump();
         EXPECT_EQ(CompactDataFile([failing](const char* step) {

@@ -16,11 +16,17 @@
 namespace arap::test {
 
 /// A command of this program that swaps the data file or empties its tables, with the text it
-/// answers while another program holds the data files' folder.
+/// answers while another program holds the data files' folder, when it has done its work, and
+/// while another process holds SQLite's lock on the data file (a repair or an initialisation
+/// has then done its work, and only the compaction that ends it is refused).
 struct SwappingCommand {
     const char* what;
     std::function<QString()> run;
     QString refused;
+    QString succeeded;
+    QString refusedByAnotherProcess;
+    /// It writes a transaction of its own before the replacement (a repair, an initialisation).
+    bool writesFirst = false;
 };
 
 /// A program folder for tests beside another program on it: this program holds no connection
@@ -48,10 +54,14 @@ protected:
                 return RunInitData(baseData, businessData, administrator()).text;
             };
         };
+        const QString inUse = db::DataFilesInUseText();
+        const QString restoreFailed = QStringLiteral("恢复备份文件失败！详细信息：");
+        const QString initialised = QStringLiteral("初始化成功！");
+        const QString thenInUse = QStringLiteral("\r\n") + inUse;
         return {
-            {"compaction", [] { return CompactDataFile(); }, db::DataFilesInUseText()},
-            {"repair", [] { return RunMaintenance(RepairTables, administrator()); },
-             db::DataFilesInUseText()},
+            {"compaction", [] { return CompactDataFile(); }, inUse, CompactOkText, inUse},
+            {"repair", [] { return RunMaintenance(RepairTables, administrator()); }, inUse,
+             RepairOkText, RepairOkText + thenInUse, true},
             {"restore",
              [staged, programFolder] {
                  RestoreEntry entry;
@@ -59,11 +69,13 @@ protected:
                  entry.stagedFile = staged;
                  return CopyRestoredFiles({entry}, programFolder, PoolDataDef).failure;
              },
-             QStringLiteral("恢复备份文件失败！详细信息：") + db::DataFilesInUseText()},
-            {"initialisation of the base data", initialise(true, false), db::DataFilesInUseText()},
-            {"initialisation of the business data", initialise(false, true),
-             db::DataFilesInUseText()},
-            {"initialisation of both", initialise(true, true), db::DataFilesInUseText()},
+             restoreFailed + inUse, QString(), restoreFailed + inUse},
+            {"initialisation of the base data", initialise(true, false), inUse, initialised,
+             initialised + thenInUse, true},
+            {"initialisation of the business data", initialise(false, true), inUse, initialised,
+             initialised + thenInUse, true},
+            {"initialisation of both", initialise(true, true), inUse, initialised,
+             initialised + thenInUse, true},
         };
     }
 
