@@ -56,7 +56,8 @@ std::optional<double> AmountFollowingLines(double totalBefore, const MemTable& l
 /// the bounds as the line rule compares them, so the lines never add up to more than `amount`,
 /// nor a line to more than its bound, exactly, at any size. Returns the new bill amount when the
 /// allocation sets one (amount 0 and lines with a bound): the least amount at `pointAmt`
-/// decimals that covers the lines exactly, else nothing.
+/// decimals that covers the lines exactly, else nothing. That amount may pass what an amount box
+/// holds (`IsShowableNumber`): the window then refuses the allocation.
 std::optional<double> AllocateOffsets(MemTable& lines, double amount,
                                       const OffsetLineSettings& settings);
 
