@@ -216,7 +216,7 @@ double SumLineAmounts(const MemTable& lines, int pointAmt) {
 
 QString LineTotalsRefusal(const MemTable& lines) {
     for (const char* field :
-         {"qty", "amt", "lossqty", "lossamt", "abqty", "abamt", "discamt", "oldamt"}) {
+         {"qty", "amt", "lossqty", "lossamt", "abqty", "abamt", "discamt", "oldamt", "d_amt"}) {
         const QString name = QLatin1String(field);
         if (lines.hasField(name) && !IsShowableNumber(SumLineNumbers(lines, name)))
             return LineTotalsOutOfRangeText();

@@ -112,9 +112,10 @@ QString BillValueText(double value);
 void AddAmountDigitColumns(QVector<ColumnValue>& values, double amount, const QString& unit);
 
 /// The refusal of lines whose totals (quantity, amount, loss, abnormal, discount and undiscounted
-/// amounts, each summed exactly) pass what a number box and the stored bill can hold
-/// (`IsShowableNumber`), as the import refuses such a bill (`LineTotalsOutOfRangeText`); empty
-/// when every total is showable. Fields the lines lack count as 0.
+/// amounts, an offset line's amount, each summed exactly) pass what a number box and the stored
+/// bill can hold (`IsShowableNumber`), as the import refuses such a bill
+/// (`LineTotalsOutOfRangeText`); empty when every total is showable. Fields the lines lack count
+/// as 0.
 QString LineTotalsRefusal(const MemTable& lines);
 
 /// The save check of a receivable or payable bill, in its order: the tax choice ("请选择是否

@@ -84,8 +84,7 @@ void BillQueryWindow::runGuarded(const std::function<void()>& command) {
     }
 }
 
-void BillQueryWindow::withFreshBill(std::function<void(const FreshBill&)> then) {
-    const int id = currentBillId();
+void BillQueryWindow::withFreshBill(qint64 id, std::function<void(const FreshBill&)> then) {
     if (id < 1)
         return;
     struct Read {
@@ -208,7 +207,7 @@ void BillQueryWindow::StartBillOperation(int operation, const QString& right, Ri
 // --- The focused bill and line ---------------------------------------------------------------
 
 void BillQueryWindow::N8Click() {
-    withFreshBill([this](const FreshBill& bill) { openForEdit(bill); });
+    withFreshBill(currentBillId(), [this](const FreshBill& bill) { openForEdit(bill); });
 }
 
 void BillQueryWindow::openForEdit(const FreshBill& bill) {
@@ -253,7 +252,7 @@ void BillQueryWindow::N13Click() {
         return;
     if (!HasStoredRight(this, QString(), AdminOnlyRefusalText()))
         return;
-    withFreshBill([this](const FreshBill& bill) {
+    withFreshBill(currentBillId(), [this](const FreshBill& bill) {
         const WriteOffCheck check = CheckWriteOff(profile_, bill);
         if (!check.message.isEmpty())
             ShowMessage(this, check.message);
@@ -281,11 +280,16 @@ void BillQueryWindow::adjustLine(const LineAdjustOpener& hook) {
     LineAdjustRequest request{commandTarget(row, int(FDM_Master1.integer(row, "billtype"))),
                               FDM_Detail1.integer(line, profile_.detailKey)};
     request.bill.billId = FDM_Detail1.integer(line, profile_.masterKey);
-    const LineAdjustOpener opener = hook;
-    int saved = 0;
-    runGuarded([&] { saved = opener(this, request); });
-    if (saved != 0)
-        StartRowRefresh();
+    // The bill as it stands now: a void one is refused here, before its window opens; one voided
+    // after that is refused by the posting.
+    withFreshBill(request.bill.billId, [this, request, opener = hook](const FreshBill& bill) {
+        if (const QString refusal = LineAdjustRefusal(bill); !refusal.isEmpty()) {
+            ShowMessage(this, refusal);
+            return;
+        }
+        if (opener(this, request) != 0)
+            StartRowRefresh();
+    });
 }
 
 void BillQueryWindow::N15Click() {

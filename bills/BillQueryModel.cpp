@@ -354,6 +354,12 @@ WriteOffCheck CheckWriteOff(const BillQueryProfile& profile, const FreshBill& bi
     return {true, {}};
 }
 
+QString LineAdjustRefusal(const FreshBill& bill) {
+    if (bill.billState != 0)
+        return QStringLiteral("该单据已作废，不能进行此操作！");
+    return {};
+}
+
 namespace {
 
 /// The end of every bill list's cell rule: the state coloured by its code, a void bill's row

@@ -164,6 +164,10 @@ struct WriteOffCheck {
 };
 WriteOffCheck CheckWriteOff(const BillQueryProfile& profile, const FreshBill& bill);
 
+/// The refusal of "核销异常数量" and "调整损耗数量" for the line's bill as read fresh: a void bill
+/// is not adjusted, "该单据已作废，不能进行此操作！"; empty for a bill in force.
+QString LineAdjustRefusal(const FreshBill& bill);
+
 /// The cell rule of the bill list: open and to-invoice amounts green or red by sign, losses,
 /// abnormal and written-off amounts red below 0, overdue and remaining due texts red, the bill
 /// state coloured by its code; every cell of a void bill grey and struck out; amounts and

@@ -71,7 +71,8 @@ public:
     void N9Click();
     /// "销账" (administrators): the focused bill's open amount, read fresh, written off.
     void N13Click();
-    /// "核销异常数量", "调整损耗数量" (administrators): the focused product line adjusted.
+    /// "核销异常数量", "调整损耗数量" (administrators): the focused product line adjusted, once its
+    /// bill, read fresh, is found in force.
     void N15Click();
     void N16Click();
     /// "打印": the print styles of the side in a menu under the button.
@@ -129,9 +130,9 @@ private:
     void openBillWindow(const BillWindowOpener& hook, int referBillType);
     /// The bill of table row `row` as handed to another window.
     BillCommandTarget commandTarget(int row, int referBillType) const;
-    /// Reads the focused bill fresh on a worker, then runs `then` with it on the GUI thread; a
-    /// bill gone or unreadable is reported instead.
-    void withFreshBill(std::function<void(const FreshBill&)> then);
+    /// Reads bill `billId` (the focused bill, or a line's) fresh on a worker, then runs `then`
+    /// with it on the GUI thread; a bill gone or unreadable is reported instead.
+    void withFreshBill(qint64 billId, std::function<void(const FreshBill&)> then);
     /// Runs a command that hands over to another window: a failure escaping it is logged and
     /// shown, never left to the event loop.
     void runGuarded(const std::function<void()>& command);

@@ -2,6 +2,7 @@
 
 #include "app/ErrorLog.h"
 #include "app/Globals.h"
+#include "app/NumberFormats.h"
 #include "app/SessionState.h"
 #include "app/Worker.h"
 #include "app/ui/BehindWaitBox.h"
@@ -306,6 +307,8 @@ void OffsetBillFrame::SpeedButton1Click() {
         std::optional<double> amount;
         double total = 0;
         GridFooterSums footer;
+        /// The lines would set an amount no amount box holds: they are not taken.
+        bool pastTheBox = false;
     };
     // The allocation walks every line: on a worker, over a copy of the lines that replaces them
     // once done, behind the wait box. Their exact total and the grid's footer sums are taken
@@ -321,6 +324,13 @@ void OffsetBillFrame::SpeedButton1Click() {
          footer = detailGrid->footerSums()]() mutable {
             Allocation a;
             a.amount = AllocateOffsets(lines, amount, settings);
+            // The box would show such an amount cut: the lines stay as they were, and this copy
+            // is freed here, off the window's thread.
+            if (a.amount && !IsShowableNumber(*a.amount)) {
+                a.pastTheBox = true;
+                lines = MemTable();
+                return a;
+            }
             a.total = OffsetLinesTotal(lines);
             a.footer = std::move(footer);
             a.footer.take(lines);
@@ -330,6 +340,13 @@ void OffsetBillFrame::SpeedButton1Click() {
         [this, current, run, generation](Allocation a) {
             if (!isLatestLinesRun(run, generation))
                 return;
+            if (a.pastTheBox) {
+                // Said once the wait box has gone.
+                QMetaObject::invokeMethod(
+                    this, [this] { ShowRefusalAt(this, LineTotalsOutOfRangeText(), detailGrid); },
+                    Qt::QueuedConnection);
+                return;
+            }
             takeLines(a.lines);
             linesTotal_ = a.total;
             detailGrid->refresh(a.footer);

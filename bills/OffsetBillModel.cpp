@@ -161,12 +161,15 @@ OffsetLineFields offsetLineFieldsOf(const MemTable& lines, const OffsetLineSetti
 }
 
 /// The line rule over one line: an amount above its bound or below 0 becomes the bound, and the
-/// amount's digit places follow it; `set(field, value)` writes a column of the line.
+/// amount's digit places follow it; `set(field, value)` writes a column of the line. Amounts are
+/// compared at the decimals the bound is stored at, never at fewer: a bill entered at 4
+/// decimals and open by 99.9951 takes 99.9951 from a line of 100 typed in a window of 2, and one
+/// open by 0.0049 takes it from a line of 0.01.
 template <class Set>
 void ruleOnLine(double amount, double bound, const OffsetLineSettings& settings,
                 OffsetLineFields& fields, Set&& set) {
-    if (CompareAmounts(amount, bound, settings.pointAmt) > 0 ||
-        CompareAmounts(amount, 0, settings.pointAmt) < 0)
+    if (CompareStoredAmounts(amount, bound, settings.pointAmt) > 0 ||
+        CompareStoredAmounts(amount, 0, settings.pointAmt) < 0)
         amount = bound;
     if (fields.amount >= 0)
         set(fields.amount, QVariant(amount));
@@ -258,7 +261,7 @@ std::optional<double> AllocateOffsets(MemTable& lines, double amount,
         const double open = OffsetLineBound(lines, r, settings.boundColumn);
         if (everyBound) {
             setLineAmount(lines, r, open, settings, fields);
-        } else if (CompareAmounts(open, remaining, settings.pointAmt) >= 0) {
+        } else if (CompareStoredAmounts(open, remaining, settings.pointAmt) >= 0) {
             setLineAmount(lines, r, remaining, settings, fields);
             break;
         } else {
@@ -322,10 +325,12 @@ std::optional<SaveRequest> BuildChargeSavePackage(const ChargeSaveInput& in) {
         insert ? newChargeBillColumns(in) : editedChargeBillColumns(in);
     // A line that settles nothing would still cite its bill and keep it from being deleted: a
     // new one is not stored, a stored one goes. Nothing is judged at fewer decimals than the
-    // amounts have: a rest of 0.0003 is what closes a bill of 1.0003 paid 1.
+    // amounts have, whatever the window shows: a rest of 0.0003 is what closes a bill of 1.0003
+    // paid 1.
     MemTable lines = in.lines;
     for (int r = lines.rowCount() - 1; r >= 0; --r)
-        if (CompareAmounts(BillLineNumber(lines, r, AmountField), 0, in.amounts.pointAmt) == 0)
+        if (CompareStoredAmounts(BillLineNumber(lines, r, AmountField), 0, in.amounts.pointAmt) ==
+            0)
             lines.deleteRow(r);
     if (columns.isEmpty() && !lines.hasChanges())
         return std::nullopt;

@@ -34,8 +34,10 @@ struct OffsetLineSettings {
 /// with a stored bill, the line's own stored `d_amt` (the open amount read excludes it).
 double OffsetLineBound(const MemTable& lines, int row, const QString& boundColumn);
 
-/// FDM_Detail1BeforePost: an amount above the bound, or below 0, becomes the bound (compared at
-/// the amount decimals); an empty amount becomes 0; then the fourteen digit places of the amount.
+/// FDM_Detail1BeforePost: an amount above the bound, or below 0, becomes the bound, compared at
+/// the amount decimals or at the more decimals the bound is stored at (`CompareStoredAmounts`:
+/// a line never offsets more than its bill's open amount, whatever the window shows); an empty
+/// amount becomes 0; then the fourteen digit places of the amount.
 void ApplyOffsetLineRule(MemTable& lines, int row, const OffsetLineSettings& settings);
 
 /// The total of `d_amt` over the shown lines (an empty amount counts as 0), as written with 15
@@ -50,11 +52,12 @@ std::optional<double> AmountFollowingLines(double totalBefore, const MemTable& l
 /// The automatic allocation of `amount` over the lines in their order: all lines are cleared,
 /// then each takes its bound or the remainder; an amount of 0 gives every line its bound. Every
 /// line passes the line rule. Remainders are taken exactly and cut toward zero to the decimals
-/// their size holds (`db::BoundedAmountSum`), never a difference of doubles, and compared at
-/// `settings.pointAmt` decimals, so the lines never add up to more than `amount`, exactly, at
-/// any size. Returns the new bill amount when the allocation sets one (amount 0 and lines with
-/// a bound): the least amount at `pointAmt` decimals that covers the lines exactly, else
-/// nothing.
+/// their size holds (`db::BoundedAmountSum`), never a difference of doubles, and compared with
+/// the bounds as the line rule compares them, so the lines never add up to more than `amount`,
+/// nor a line to more than its bound, exactly, at any size. Returns the new bill amount when the
+/// allocation sets one (amount 0 and lines with a bound): the least amount at `pointAmt`
+/// decimals that covers the lines exactly, else nothing. That amount may pass what an amount box
+/// holds (`IsShowableNumber`): the window then refuses the allocation.
 std::optional<double> AllocateOffsets(MemTable& lines, double amount,
                                       const OffsetLineSettings& settings);
 
@@ -138,8 +141,9 @@ struct ChargeSaveInput {
 /// texts only when not empty) with the amounts, capitals and digit places; an edited bill sets
 /// the columns that differ from its stored row (the capitals and digit places with a changed
 /// amount), and only its lines when no column differs. Lines whose amount is 0 at the amount
-/// decimals the check compared at (`amounts.pointAmt`) are never stored (a stored one is deleted). Throws when the stored row lacks a
-/// compared column.
+/// decimals the check compared at (`amounts.pointAmt`) and at the decimals the amount holds
+/// (`CompareStoredAmounts`: a rest of 0.0049 under a setting of 2 is stored) are never stored (a
+/// stored one is deleted). Throws when the stored row lacks a compared column.
 std::optional<SaveRequest> BuildChargeSavePackage(const ChargeSaveInput& input);
 
 /// Builds the request and saves it: the engine's answer; the empty text with the bill's own key

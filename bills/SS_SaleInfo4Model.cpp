@@ -3,6 +3,7 @@
 #include "app/Rights.h"
 #include "app/SessionState.h"
 #include "data/AmountText.h"
+#include "data/Balances.h"
 #include "data/CitedBills.h"
 #include "data/LineAdjustPosting.h"
 #include "data/Rounding.h"
@@ -36,6 +37,16 @@ QString CheckWriteOffEntry(const WriteOffEntry& entry, int pointAmt) {
     return CheckWriteOffFields(entry, pointAmt).text;
 }
 
+double WriteOffAmount(const WriteOffEntry& entry, int pointAmt) {
+    const double rounded = RoundToDecimals(entry.amount, pointAmt);
+    // The box shows the open amount at the window's decimals but holds every decimal it is
+    // stored with: what reaches it closes the bill, also where it is open by less than a unit.
+    if (CompareStoredAmounts(entry.amount, entry.OpenAmt, pointAmt) >= 0 ||
+        CompareStoredAmounts(rounded, entry.OpenAmt, pointAmt) >= 0)
+        return AmountAsWritten(entry.OpenAmt);
+    return rounded;
+}
+
 SaveRequest WriteOffSaveRequest(const WriteOffEntry& entry, const SessionState& session) {
     SaveRequest request(SaveBillKind::WriteOff, SaveUpdateFlag::Insert);
     request.m_tbname = QStringLiteral("ss_badact");
@@ -43,8 +54,7 @@ SaveRequest WriteOffSaveRequest(const WriteOffEntry& entry, const SessionState& 
     request.m_billcodde = entry.billcode;
     request.m_billid = 10;
     const QString dateForm = QStringLiteral("yyyy-MM-dd");
-    // The amount as the bill's capitals and digit places show it.
-    const double amount = RoundToDecimals(entry.amount, session.point_amt);
+    const double amount = WriteOffAmount(entry, session.point_amt);
     QVector<ColumnValue>& values = request.m_content;
     values = {{QStringLiteral("billsource"), 0},
               {QStringLiteral("billdate"), entry.billdate.toString(dateForm)},

@@ -44,9 +44,15 @@ WriteOffRefusal CheckWriteOffFields(const WriteOffEntry& entry, int pointAmt);
 /// compared at `pointAmt` decimals. Pure.
 QString CheckWriteOffEntry(const WriteOffEntry& entry, int pointAmt);
 
+/// The amount a write-off of `entry` stores: the entry rounded to `pointAmt` decimals, or the
+/// bill's open amount with every decimal it is stored with when the entry, or the entry rounded,
+/// reaches it (`CompareStoredAmounts`), so a bill open by 0.0049 under a setting of 2 is written
+/// off by 0.0049, never by 0.00, and one open by 99.9951 by 99.9951 where 100.00 was typed. Pure.
+double WriteOffAmount(const WriteOffEntry& entry, int pointAmt);
+
 /// The save request of the new write-off: columns `billsource` … `m_remark` as typed values, the
-/// amount rounded to the amount decimals with its capitals and digit places (after the amount
-/// unit of `session`), `xzyy_name` and `jbr_name` only when not empty. Pure.
+/// amount (`WriteOffAmount` at the session's amount decimals) with its capitals and digit places
+/// (after the amount unit of `session`), `xzyy_name` and `jbr_name` only when not empty. Pure.
 SaveRequest WriteOffSaveRequest(const WriteOffEntry& entry, const SessionState& session);
 
 /// Saves the write-off as a new `ss_badact` row through the record save engine (numbered by

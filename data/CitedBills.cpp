@@ -32,7 +32,9 @@ std::optional<UncoveredBill> FirstUncoveredBill(db::Connection& connection, Open
             bill.fault = CoverFault::Elsewhere;
             return bill;
         }
-        if (CompareAmounts(st.value(3).toDouble(), 0, decimals) < 0) {
+        // At the decimals the open amount is stored at: a bill entered at 4 decimals is
+        // overdrawn by 0.0049 under a setting of 2 as well.
+        if (CompareStoredAmounts(st.value(3).toDouble(), 0, decimals) < 0) {
             bill.fault = CoverFault::Overdrawn;
             return bill;
         }

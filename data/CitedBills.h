@@ -44,7 +44,8 @@ struct UncoveredBill {
 
 /// The first of `saleIds`, in their order, that is no longer stored, not in force, no longer of
 /// `document`'s partner and side (when given), or whose open amount (`column`) is below 0
-/// compared at the amount decimals of the data file's settings (`StoredAmountDecimals`);
+/// compared at the amount decimals of the data file's settings (`StoredAmountDecimals`) or at
+/// the more decimals the open amount is stored at (`CompareStoredAmounts`);
 /// nothing when every one covers what cites it. Runs on the caller's connection inside its
 /// transaction; throws db::DbError on a database failure.
 std::optional<UncoveredBill>

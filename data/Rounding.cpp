@@ -1,5 +1,8 @@
 #include "data/Rounding.h"
 
+#include "platform/db/AmountSum.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -30,6 +33,15 @@ int CompareAmounts(double a, double b, int decimals) {
     const double x = RoundToDecimals(a, decimals);
     const double y = RoundToDecimals(b, decimals);
     return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+int CompareStoredAmounts(double a, double b, int decimals) {
+    if (decimals == -1)
+        return CompareAmounts(a, b, -1);
+    // A count RoundToDecimals does not take counts as 2 there.
+    const int asSet = decimals >= 0 && decimals <= 6 ? decimals : 2;
+    const double larger = std::max(std::fabs(a), std::fabs(b));
+    return CompareAmounts(a, b, std::max(asSet, db::HeldAmountDecimals(larger)));
 }
 
 } // namespace arap

@@ -17,4 +17,11 @@ double RoundTo2Decimals(double amount);
 /// binary noise (7721.630000000001 against 7721.63) compare equal. Pure; any thread.
 int CompareAmounts(double a, double b, int decimals);
 
+/// CompareAmounts at the amount decimals, or at more where the amounts hold more: at as many as
+/// `amount_sum` counts the larger of the two to (`db::HeldAmountDecimals`: 4 below about 9·10^11,
+/// fewer above), so that a bill entered at 4 decimals and open by 99.9951 is not taken for open
+/// by 100 under a setting of 2, while binary noise beyond what the amounts hold still compares
+/// equal. -1 compares the values as they are. Pure; any thread.
+int CompareStoredAmounts(double a, double b, int decimals);
+
 } // namespace arap

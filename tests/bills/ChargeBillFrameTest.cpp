@@ -2,6 +2,7 @@
 // open-bill picker when they are chosen by hand), the amount allocated and saved, the amount
 // that follows the lines, and stored bills with their locks, guards and unchanged saves.
 #include "app/Globals.h"
+#include "app/NumberFormats.h"
 #include "app/SessionState.h"
 #include "app/ui/WaitBox.h"
 #include "bills/SS_SaleInfo2.h"
@@ -20,11 +21,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <functional>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 namespace arap {
 namespace {
@@ -219,6 +220,50 @@ TEST_F(ChargeBillFrameTest, AmountFollowsTheLinesOnlyWhenTheirTotalMoves) {
         EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(0, "d_amt"), c.line)
             << c.typed.toString().toStdString();
         EXPECT_DOUBLE_EQ(amountOf(*frame), c.amount) << c.typed.toString().toStdString();
+    }
+}
+
+// Lines whose total passes what the amount box holds are refused, never shown cut: 自动分配 of 0
+// over two bills open by 9,999,999,999,999.99 says so and leaves the amount and the lines as they
+// were; a second such line typed is refused at the line, and the amount keeps the last total it
+// could hold.
+TEST_F(ChargeBillFrameTest, LinesPastTheAmountBoxAreRefusedAndTheAmountKept) {
+    const double largest = 9999999999999.99;
+    const struct {
+        const char* what;
+        std::function<void(TFrm_SS_SaleInfo2&)> run;
+        double amount;
+        std::vector<double> lines;
+    } cases[] = {
+        {"自动分配 of 0",
+         [](TFrm_SS_SaleInfo2& frame) { test::AllocateAndWait(frame); },
+         0,
+         {0, 0}},
+        {"the second line typed",
+         [&](TFrm_SS_SaleInfo2& frame) {
+             setLineAmount(frame, 0, largest);
+             setLineAmount(frame, 1, largest);
+         },
+         largest,
+         {largest, largest}},
+    };
+    conn->execute("update ss_sale set o_t_amt=?,t_amt=?,j_w_amt=? where saleid in (10,11)",
+                  {largest, largest, largest});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::MessageBoxAnswerer boxes;
+        auto frame = open(0, 0);
+        frame->show();
+        test::PickPartnerRow(*frame, 0);
+        ASSERT_EQ(frame->FDM_Detail1.rowCount(), 2);
+        c.run(*frame);
+        EXPECT_TRUE(test::ProcessUntil([&] { return !boxes.texts.isEmpty(); }));
+        EXPECT_EQ(boxes.texts, QStringList{LineTotalsOutOfRangeText()});
+        auto* amount = test::Part<QDoubleSpinBox>(frame, "Edit4");
+        EXPECT_EQ(amount->value(), c.amount);
+        EXPECT_EQ(amount->text(), amount->textFromValue(c.amount));
+        for (int r = 0; r < 2; ++r)
+            EXPECT_EQ(frame->FDM_Detail1.number(r, "d_amt"), c.lines[r]) << r;
     }
 }
 

@@ -4,8 +4,12 @@
 #include "app/SessionState.h"
 #include "bills/BillOperation.h"
 #include "bills/OffsetBillModel.h"
+#include "bills/SS_SaleInfo4Model.h"
+#include "data/Rounding.h"
 #include "platform/db/Database.h"
 #include "tests/data/LedgerFixture.h"
+
+#include <functional>
 
 namespace arap {
 namespace {
@@ -58,18 +62,26 @@ protected:
     /// A new document of the kind over its partner's open bills, as a window holds it after the
     /// partner was picked and `amount` allocated.
     ChargeSaveInput newDocument(const GuardedKind& k, double amount) {
+        return document(k, [&](MemTable& lines) {
+            AllocateOffsets(lines, amount, lineSettings(k));
+            return amount;
+        });
+    }
+    /// A new document of the kind over its partner's open bills (one line each, of 0) once
+    /// `fill` has set the lines as the operator does; its amount is what `fill` answers. The
+    /// window's check has passed.
+    ChargeSaveInput document(const GuardedKind& k, const std::function<double(MemTable&)>& fill) {
         ChargeSaveInput in;
         in.profile = &BillKindProfileOf(k.profileKind);
         in.lines = invoices(k) ? ReadInvoiceLines(0) : ReadOffsetLines(0);
         RebuildOffsetLines(in.lines, k.partner, in.profile->billType, false, lineSettings(k));
-        AllocateOffsets(in.lines, amount, lineSettings(k));
         ChargeHeader& h = in.header;
+        h.amount = fill(in.lines);
         h.billdate = QDate(2026, 3, 5);
         h.actdate = QDate(2026, 3, 6);
         h.company_name = QString("单位%1").arg(k.partner);
         h.companyid = k.partner;
         h.jszh_name = QStringLiteral("基本户");
-        h.amount = amount;
         in.amounts = ValidateChargeBill(h, in.lines, false, 2);
         EXPECT_TRUE(in.amounts.passed()) << qPrintable(in.amounts.refusal);
         in.operatorName = QStringLiteral("管理员");
@@ -204,6 +216,195 @@ TEST_F(CitedBillGuardTest, UnvoidWhoseShareAnotherDocumentTookIsRefused) {
         EXPECT_EQ(ApplyBillOperation(k.operationKind, BillOperationCode::Unvoid, first, op),
                   QString());
         EXPECT_DOUBLE_EQ(openAmount(k), 0);
+    }
+}
+
+/// Bills entered at four amount decimals and then paid in windows of two: the setting is 2 in
+/// the data file and in every window.
+class TwoDecimalWindowTest : public CitedBillGuardTest {
+protected:
+    void SetUp() override {
+        CitedBillGuardTest::SetUp();
+        conn->execute(
+            "update xt_accountset set cfgvalues='2' where typeflag=0 and cfgkey='point_amt'");
+        session.OperatorName = QStringLiteral("管理员");
+        session.OperatorRole = QStringLiteral("管理员权限");
+        session.point_amt = 2;
+    }
+    /// Every kind's bill open by `open` and nothing set against it.
+    void reopen(double open) {
+        for (const char* table : {"ss_sale", "ss_charge", "ss_chargedetail", "ss_invoice",
+                                  "ss_invoicedetail", "ss_badact"})
+            conn->execute(QString("delete from %1").arg(table));
+        for (const GuardedKind& k : GuardedKinds)
+            sale(k.saleId, BillKindProfileOf(k.profileKind).billType, k.partner, open, true);
+    }
+    /// What a window of two decimals shows of `amount`, or its smallest unit where it shows 0.
+    static double shownOrUnit(double amount) {
+        const double shown = RoundToDecimals(amount, 2);
+        return shown == 0 ? 0.01 : shown;
+    }
+    /// The kind's bill is not among its partner's open bills, as the open-bill list reads them.
+    bool listedOpen(const GuardedKind& k) {
+        MemTable lines = invoices(k) ? ReadInvoiceLines(0) : ReadOffsetLines(0);
+        return RebuildOffsetLines(lines, k.partner, BillKindProfileOf(k.profileKind).billType,
+                                  false, lineSettings(k));
+    }
+    SessionState session;
+};
+
+/// Open amounts of four decimals: above, just below and below half a cent, under a cent, at
+/// 10^8 and in the range where two decimals share one double.
+const double FourDecimalOpenAmounts[] = {
+    99.9951, 1.0049, 0.0049, 0.0001, 0.0051, 123456789.9951, 300000000000.0049, 700000000000.0051};
+
+// Under a window of two decimals no line, typed or allocated, takes a bill below 0, and paying
+// what a bill shows open (or the window's smallest unit where it shows 0.00) closes it to exactly
+// 0 within two documents: a line never takes more than the open amount as stored, however the
+// window rounds it, and a rest below a cent is stored. The closed bill leaves the open list.
+TEST_F(TwoDecimalWindowTest, PayingWhatABillShowsOpenClosesItAndNeverTakesItBelow0) {
+    // Each way answers the document's amount: what the customer paid, or what 自动分配 set.
+    const struct {
+        const char* what;
+        std::function<double(const GuardedKind&, MemTable&, double)> pay;
+    } ways[] = {
+        {"line and amount typed",
+         [](const GuardedKind& k, MemTable& lines, double open) {
+             lines.setValue(0, "d_amt", shownOrUnit(open));
+             ApplyOffsetLineRule(lines, 0, lineSettings(k));
+             return shownOrUnit(open);
+         }},
+        {"自动分配 of what it shows",
+         [](const GuardedKind& k, MemTable& lines, double open) {
+             const double amount = shownOrUnit(open);
+             return AllocateOffsets(lines, amount, lineSettings(k)).value_or(amount);
+         }},
+        {"自动分配 of 0",
+         [](const GuardedKind& k, MemTable& lines, double) {
+             return AllocateOffsets(lines, 0, lineSettings(k)).value_or(0);
+         }},
+    };
+    for (const double opened : FourDecimalOpenAmounts)
+        for (const auto& way : ways)
+            for (const GuardedKind& k : GuardedKinds) {
+                SCOPED_TRACE(QString("%1, %2, open %3")
+                                 .arg(k.what, way.what, QString::number(opened, 'f', 4))
+                                 .toStdString());
+                reopen(opened);
+                for (int round = 0; round < 2 && openAmount(k) > 0; ++round) {
+                    const double open = openAmount(k);
+                    if (!listedOpen(k)) {
+                        ADD_FAILURE() << "not offered while open by " << open;
+                        break;
+                    }
+                    const ChargeSaveInput in =
+                        document(k, [&](MemTable& lines) { return way.pay(k, lines, open); });
+                    EXPECT_LE(in.lines.number(0, "d_amt"), open);
+                    const int id = saved(in);
+                    if (id == 0)
+                        break;
+                    EXPECT_GE(openAmount(k), 0.0);
+                    const PrepaymentAmounts d =
+                        invoices(k) ? invoiceAmounts(id) : chargeAmounts(id);
+                    EXPECT_GE(d.y_amt, 0.0);
+                }
+                EXPECT_EQ(openAmount(k), 0.0);
+                EXPECT_FALSE(listedOpen(k));
+                const SaleAmounts a = saleAmounts(k.saleId);
+                EXPECT_EQ(invoices(k) ? a.p_y_amt : a.j_y_amt, opened);
+                if (!invoices(k))
+                    test::expectTotals(totals(k.partner), {0, 0, 0});
+            }
+}
+
+// A write-off from the window of two decimals: the amount box shows the open amount rounded but
+// holds it whole, so the write-off is the open amount, never 0.00; a shown figure typed that
+// reaches the open amount takes it exactly, and a smaller one leaves a rest the next write-off
+// closes.
+TEST_F(TwoDecimalWindowTest, AWriteOffOfWhatABillShowsOpenClosesIt) {
+    const struct {
+        const char* what;
+        bool typed; ///< the shown figure typed over the box's value
+    } ways[] = {{"the box as it was filled", false}, {"the shown figure typed", true}};
+    for (const double opened : FourDecimalOpenAmounts)
+        for (const auto& way : ways)
+            for (const GuardedKind& k : GuardedKinds) {
+                if (invoices(k))
+                    continue;
+                SCOPED_TRACE(QString("%1, %2, open %3")
+                                 .arg(k.what, way.what, QString::number(opened, 'f', 4))
+                                 .toStdString());
+                reopen(opened);
+                const int side = BillKindProfileOf(k.profileKind).billType;
+                for (int round = 0; round < 2 && openAmount(k) > 0; ++round) {
+                    const double open = openAmount(k);
+                    const double shown = RoundToDecimals(open, 2);
+                    WriteOffEntry entry{side,
+                                        k.saleId,
+                                        open,
+                                        QDate(2026, 3, 5),
+                                        QString(),
+                                        way.typed && shown != 0 ? shown : open,
+                                        QDate(2026, 3, 5),
+                                        QStringLiteral("坏账")};
+                    EXPECT_EQ(CheckWriteOffEntry(entry, 2), QString());
+                    const SaveResult result = BuildWriteOffSavePackage(entry, session);
+                    if (!result.saved()) {
+                        ADD_FAILURE() << qPrintable(result.msg);
+                        break;
+                    }
+                    const double writtenOff =
+                        conn->scalar("select t_amt from ss_badact where badactid=?",
+                                     {result.m_pkid})
+                            .toDouble();
+                    EXPECT_GT(writtenOff, 0.0);
+                    EXPECT_LE(writtenOff, open);
+                    EXPECT_GE(openAmount(k), 0.0);
+                }
+                EXPECT_EQ(openAmount(k), 0.0);
+                EXPECT_FALSE(listedOpen(k));
+                test::expectTotals(totals(k.partner), {0, 0, 0});
+            }
+}
+
+// The guard inside the transaction judges an overdraw at the decimals the open amount is stored
+// at: a document or write-off whose window read the bill open by 100.00 is refused once the
+// bill is open by 99.9951 only, and nothing is written.
+TEST_F(TwoDecimalWindowTest, TheSavesGuardRefusesAnOverdrawBelowTheWindowsDecimals) {
+    for (const GuardedKind& k : GuardedKinds) {
+        SCOPED_TRACE(k.what);
+        reopen(100);
+        const ChargeSaveInput in = newDocument(k, 100);
+        // Meanwhile another program, of four decimals, takes 0.0049.
+        ASSERT_NE(saved(document(k,
+                                 [&](MemTable& lines) {
+                                     OffsetLineSettings four = lineSettings(k);
+                                     four.pointAmt = 4;
+                                     lines.setValue(0, "d_amt", 0.0049);
+                                     ApplyOffsetLineRule(lines, 0, four);
+                                     return 0.0049;
+                                 })),
+                  0);
+        ASSERT_EQ(openAmount(k), 99.9951);
+        const QString before = ledger();
+        EXPECT_EQ(save(in).msg, QString::fromUtf8(k.overdrawn));
+        EXPECT_EQ(ledger(), before);
+        if (invoices(k))
+            continue;
+        const int side = BillKindProfileOf(k.profileKind).billType;
+        const WriteOffEntry entry{side,
+                                  k.saleId,
+                                  100,
+                                  QDate(2026, 3, 5),
+                                  QString(),
+                                  100,
+                                  QDate(2026, 3, 5),
+                                  QStringLiteral("坏账")};
+        EXPECT_EQ(BuildWriteOffSavePackage(entry, session).msg,
+                  side == 0 ? QStringLiteral("核销金额不能大于待收金额！")
+                            : QStringLiteral("核销金额不能大于待付金额！"));
+        EXPECT_EQ(ledger(), before);
+        EXPECT_EQ(conn->scalar("select count(*) from ss_badact").toInt(), 0);
     }
 }
 

@@ -126,6 +126,8 @@ TEST(OffsetAllocation, AllocatedLinesHoldWhatIsLeftExactlyToFourDecimalsAtMost) 
          61728394506.1728, 61728394506.1728},
         {"a remainder beside 5·10^12, whose amount holds 3 decimals", 5000000000000.05,
          4999999999999.99, 1, 4999999999999.99, 0.06},
+        {"a bill open by less than the window of 2 decimals shows", 100, 99.9951, 50, 99.9951,
+         0.0049},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -249,8 +249,8 @@ TEST_F(SaleQueryCommandsTest, LineCommandsTakeTheFocusedLineForAdministrators) {
 
     focus(*w, 4);
     w->detailGrid()->setCurrentRow(1);
-    w->N15Click();
-    w->N16Click();
+    runFresh(*w, &BillQueryWindow::N15Click);
+    runFresh(*w, &BillQueryWindow::N16Click);
     ASSERT_EQ(asked.size(), 2);
     for (const auto& [command, request] : asked) {
         EXPECT_EQ(request.bill.billId, 4);
@@ -259,6 +259,36 @@ TEST_F(SaleQueryCommandsTest, LineCommandsTakeTheFocusedLineForAdministrators) {
     }
     EXPECT_TRUE(test::ProcessUntil(
         [&] { return w->masterRows().text(rowOf(*w, 4), "billcode") == "YS-4L"; }));
+}
+
+// The two line commands on a bill that is void when they are chosen say so and open nothing: the
+// void bill in the middle of the list, and a bill another program voided after the list was
+// read (judged as it stands now).
+TEST_F(SaleQueryCommandsTest, LineCommandsRefuseABillThatIsVoidWhenChosen) {
+    int opened = 0;
+    const auto count = [&](QWidget*, const LineAdjustRequest&) {
+        ++opened;
+        return 0;
+    };
+    SetAbnormalQtyHook(count);
+    SetLossQtyHook(count);
+    db::Connection(PoolDataDef)
+        .execute("insert into ss_saledetail (saledetailid,saleid,name,qty,price,amt) values "
+                 "(30,3,'垫圈',1,5,5)");
+    auto w = open(0);
+    db::Connection(PoolDataDef).execute("update ss_sale set billstate=2 where saleid=2");
+    for (const qint64 bill : {3, 2})
+        for (const char* command : {"N15", "N16"}) {
+            SCOPED_TRACE(std::to_string(bill) + " " + command);
+            focus(*w, bill);
+            ASSERT_EQ(w->detailRows().rowCount(), 1);
+            w->detailGrid()->setCurrentRow(0);
+            test::MessageBoxAnswerer boxes;
+            item(*w, command)->trigger();
+            EXPECT_TRUE(test::ProcessUntil([&] { return !boxes.texts.isEmpty() || opened > 0; }));
+            EXPECT_EQ(boxes.texts, QStringList{"该单据已作废，不能进行此操作！"});
+            EXPECT_EQ(opened, 0);
+        }
 }
 
 // "修改单据" asks first for a bill printed since the list was read, and reports a bill that

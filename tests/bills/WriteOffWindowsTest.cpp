@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/SessionState.h"
 #include "app/Worker.h"
+#include "bills/BillOperation.h"
 #include "bills/BillQueryHooks.h"
 #include "bills/BillsWindows.h"
 #include "bills/SS_SaleInfo4.h"
@@ -242,7 +243,9 @@ TEST_F(WriteOffWindowsTest, QuantityCommandsUpdateTheLineAtOnceAndTheBillAfter) 
             return true;
         });
         QSignalSpy linesAgain(w.get(), &BillQueryWindow::detailLoaded);
+        QSignalSpy lossDone(w.get(), &BillQueryWindow::commandDone);
         w->N16Click();
+        ASSERT_TRUE(test::ProcessUntil([&] { return lossDone.count() > 0; }));
         // The line row shows the stored line as soon as the window has closed.
         int lossColumns = 0;
         for (const char* column : {"lossqty", "lossamt", "lossrate"})
@@ -277,7 +280,9 @@ TEST_F(WriteOffWindowsTest, QuantityCommandsUpdateTheLineAtOnceAndTheBillAfter) 
             abnormal.run(3, false, QString("abnormal-%1").arg(side));
             return true;
         });
+        QSignalSpy abnormalDone(w.get(), &BillQueryWindow::commandDone);
         w->N15Click();
+        ASSERT_TRUE(test::ProcessUntil([&] { return abnormalDone.count() > 0; }));
         // The line row shows the stored line as soon as the window has closed.
         EXPECT_DOUBLE_EQ(w->detailRows().number(0, "abqty"), 1);
         EXPECT_DOUBLE_EQ(w->detailRows().number(0, "abamt"), 2.5);
@@ -286,6 +291,62 @@ TEST_F(WriteOffWindowsTest, QuantityCommandsUpdateTheLineAtOnceAndTheBillAfter) 
 
         EXPECT_EQ(boxes.texts, (QStringList{"是否确定调整损耗数量：-1   ？\r\n\r\n",
                                             "是否确定核销异常数量：3   ？\r\n\r\n"}));
+    }
+}
+
+// A bill another program voids while a quantity window is open on one of its lines is refused
+// at 确定 as a stale record, naming who voided it; nothing is posted and the window stays open.
+TEST_F(WriteOffWindowsTest, ABillVoidedWhileAQuantityWindowIsOpenIsRefusedAtConfirm) {
+    const struct {
+        const char* what;
+        std::function<QWidget*()> shown;
+        void (BillQueryWindow::*command)();
+    } cases[] = {
+        {"abnormal", [] { return test::VisibleWindow<TFrm_SS_SaleInfo5>(); },
+         &BillQueryWindow::N15Click},
+        {"loss", [] { return test::VisibleWindow<TFrm_SS_SaleInfo6>(); },
+         &BillQueryWindow::N16Click},
+    };
+    db::Connection c(PoolDataDef);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        c.execute("update ss_sale set billstate=0 where saleid=1");
+        auto w = open(0);
+        w->detailGrid()->setCurrentRow(0);
+        const QString line =
+            c.scalar("select abqty||','||abamt||','||lossqty||','||lossamt from ss_saledetail "
+                     "where saledetailid=40")
+                .toString();
+        test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+        test::UiScript confirm([&] {
+            QWidget* dialog = k.shown();
+            if (!dialog || !test::Part<QPushButton>(dialog, "BitBtn1")->isEnabled())
+                return false;
+            EXPECT_EQ(ApplyBillOperation(BillKind::Sale, BillOperationCode::Void, 1,
+                                         QStringLiteral("李四")),
+                      QString());
+            test::Part<QDoubleSpinBox>(dialog, "Edit3")->setValue(1);
+            test::Part<QPushButton>(dialog, "BitBtn1")->click();
+            return true;
+        });
+        test::UiScript leave([&] {
+            QWidget* dialog = k.shown();
+            if (!dialog || boxes.texts.size() < 2 ||
+                !test::Part<QPushButton>(dialog, "BitBtn1")->isEnabled())
+                return false;
+            test::Part<QPushButton>(dialog, "BitBtn3")->click();
+            return true;
+        });
+        QSignalSpy done(w.get(), &BillQueryWindow::commandDone);
+        (w.get()->*k.command)();
+        ASSERT_TRUE(test::ProcessUntil([&] { return done.count() > 0; }));
+        ASSERT_EQ(boxes.texts.size(), 2);
+        EXPECT_EQ(boxes.texts.last(),
+                  QStringLiteral("保存失败！该单据已被其他操作员【李四】作废，请关闭后重新打开！"));
+        EXPECT_EQ(c.scalar("select abqty||','||abamt||','||lossqty||','||lossamt from "
+                           "ss_saledetail where saledetailid=40")
+                      .toString(),
+                  line);
     }
 }
 

@@ -78,3 +78,30 @@ TEST(CompareAmounts, ComparesAtTheAmountDecimals) {
         EXPECT_EQ(CompareAmounts(c.b, c.a, c.decimals), -c.order) << c.b << " / " << c.a;
     }
 }
+
+// Stored amounts compare at the decimals they hold when the amount decimals are fewer, and
+// still ignore the binary noise beyond what their size holds.
+TEST(CompareStoredAmounts, ComparesAtTheDecimalsTheAmountsHold) {
+    const struct {
+        double a, b;
+        int decimals;
+        int order;
+    } cases[] = {
+        {100, 99.9951, 2, 1},      // equal at 2, not as stored
+        {-0.0049, 0, 2, -1},       // an overdraw under half a cent
+        {0.0049, 0, 2, 1},         // a rest under half a cent
+        {33.3333, 33.3334, 4, -1}, // the amount decimals when they are more
+        {1.23456, 1.23457, 6, -1},
+        {0.1 + 0.2, 0.3, 2, 0}, // binary noise of a sum
+        {99.99510000000001, 99.9951, 2, 0},
+        {5000000000000.0004, 5000000000000, 2, 0}, // 5·10^12 holds 3 decimals
+        {5000000000000.009, 5000000000000, 2, 1},
+        {100.00004, 100, 4, 0}, // beyond the 4 decimals a stored amount holds
+        {1.0049, 1.0048, 7, 1}, // a count out of range counts as 2; the 4 held still count
+        {1.00000001, 1, -1, 1}, // -1: as they are
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CompareStoredAmounts(c.a, c.b, c.decimals), c.order) << c.a << " / " << c.b;
+        EXPECT_EQ(CompareStoredAmounts(c.b, c.a, c.decimals), -c.order) << c.b << " / " << c.a;
+    }
+}
