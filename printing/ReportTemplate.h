@@ -42,6 +42,10 @@ struct ReportObject {
     bool visible = true;
     /// A picture held in the template itself (PNG), used when no file is named.
     QByteArray pictureData;
+    /// A prepared memo whose text holds a figure (a number, or one written out): it prints whole
+    /// inside its box, in a narrower or smaller face where its own is too wide, since a figure
+    /// cut at the box's edge reads as another amount. Set by PrepareReport, never stored.
+    bool figure = false;
 
     bool operator==(const ReportObject&) const = default;
 };

@@ -8,6 +8,7 @@
 #include "platform/grid/GridRowHeights.h"
 #include "platform/memtable/MemTable.h"
 #include "tests/support/PdfFontNames.h"
+#include "tests/support/PdfPages.h"
 #include "tests/support/PdfToText.h"
 
 #include <QApplication>
@@ -292,22 +293,6 @@ QString OtherLocale() {
     return own.startsWith("zh_CN") ? QStringLiteral("C.UTF-8") : QStringLiteral("zh_CN.UTF-8");
 }
 
-/// The first page of the PDF at `path` as pdftoppm draws it at 150 dpi; a null image with the
-/// reason in `*failure` when it cannot.
-QImage PageImage(const QString& path, QString* failure) {
-    QProcess reader;
-    reader.start(QStringLiteral("pdftoppm"),
-                 {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-f"),
-                  QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-                  QStringLiteral("-png"), path});
-    if (!reader.waitForFinished(120000) || reader.exitCode() != 0) {
-        *failure = QStringLiteral("pdftoppm: ") + reader.errorString() +
-                   QString::fromUtf8(reader.readAllStandardError());
-        return {};
-    }
-    return QImage::fromData(reader.readAllStandardOutput(), "PNG");
-}
-
 } // namespace
 
 // The title prints from its face's print copies and takes what its Kai face lacks from the
@@ -351,8 +336,8 @@ TEST(GridPrinter, TheTitlesLookAlikeCharactersReadBackAndPrintAlikeInEveryLocale
                QStringLiteral("--locale=") + OtherLocale()});
     ASSERT_TRUE(run.waitForFinished(240000));
     ASSERT_EQ(run.exitCode(), 0) << "the run under " << OtherLocale().toStdString();
-    const QImage page = PageImage(path, &failure);
-    const QImage otherPage = PageImage(other, &failure);
+    const QImage page = test::PdfPageImage(path, 1, 150, &failure);
+    const QImage otherPage = test::PdfPageImage(other, 1, 150, &failure);
     ASSERT_FALSE(page.isNull() || otherPage.isNull()) << failure.toStdString();
     ASSERT_EQ(page.size(), otherPage.size());
     qsizetype differing = 0;
