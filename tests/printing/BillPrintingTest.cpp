@@ -8,6 +8,7 @@
 #include "printing/ReportPreviewWindow.h"
 #include "tests/printing/FiguresInBoxes.h"
 #include "tests/printing/PrintStyleRows.h"
+#include "tests/support/AsAnotherUser.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
 
@@ -164,6 +165,20 @@ TEST_F(BillPrintingTest, RefusalsStoreNothing) {
             << "the reason in Chinese, the file not named again: " << out.refusal.toStdString();
         EXPECT_FALSE(out.counted);
     }
+    // The template without read permissions read as the bill print reads it by another user
+    // than root, whose rights it refuses whoever runs the program.
+    QString failure;
+    const QString refusal = test::AsAnotherUser(
+        [&] {
+            ReportTemplate report;
+            return ReadTemplateFile(QStringLiteral("样式文件"), path("Print/locked.fr3"),
+                                    MissingStyleText(), &report);
+        },
+        &failure);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(
+        refusal,
+        QStringLiteral("样式文件“%1”无法读取：没有读取它的权限").arg(path("Print/locked.fr3")));
     EXPECT_EQ(stored().mid(0, 2), (QVariantList{1, 0}));
 }
 
