@@ -2,9 +2,9 @@
 
 #include "import/XlsWorkbookReader.h"
 #include "import/XlsxWorkbookReader.h"
+#include "platform/sys/FileBytes.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QSet>
 #include <cmath>
 
@@ -18,11 +18,12 @@ QString WorkbookFailureText(const QString& reason) {
 }
 
 std::unique_ptr<WorkbookReader> OpenWorkbook(const QString& path, const WorkbookLimits& limits) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw WorkbookError(QStringLiteral("无法打开文件：%1").arg(file.errorString()));
-    const QByteArray head = file.read(8);
-    file.close();
+    QByteArray head;
+    try {
+        head = ReadFileBytes(path, 8);
+    } catch (const FileReadError& e) {
+        throw WorkbookError(QStringLiteral("无法打开文件：%1").arg(QString::fromUtf8(e.what())));
+    }
     if (head.startsWith(QByteArrayLiteral("PK\x03\x04")))
         return std::make_unique<XlsxWorkbookReader>(path, limits);
     if (head == QByteArray::fromHex("d0cf11e0a1b11ae1"))

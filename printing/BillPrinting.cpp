@@ -73,13 +73,12 @@ QString loadStyle(db::Connection& connection, const QString& billTable, int prin
     if (!((sale && (flag == 0 || flag == 1)) || (charge && (flag == 2 || flag == 3))))
         return QStringLiteral("该打印样式不能打印此类单据！");
     out.templatePath = PrintTemplatePath(programFolder, out.style.printFile);
-    if (out.templatePath.isEmpty() || !QFileInfo(out.templatePath).isFile())
+    if (out.templatePath.isEmpty())
         return MissingStyleText();
-    try {
-        out.report = LoadReportTemplate(out.templatePath);
-    } catch (const std::runtime_error& e) {
-        return UnreadableTemplateText(QStringLiteral("样式文件"), out.templatePath, e.what());
-    }
+    if (QString refusal = ReadTemplateFile(QStringLiteral("样式文件"), out.templatePath,
+                                           MissingStyleText(), &out.report);
+        !refusal.isEmpty())
+        return refusal;
     out.prepared.pictureFolder = QFileInfo(out.templatePath).absolutePath();
     return {};
 }

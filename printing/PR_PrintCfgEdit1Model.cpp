@@ -171,14 +171,9 @@ QString NewStyleTemplate(const QString& programFolder, int kind, const QString& 
 }
 
 QString CheckStyleTemplate(const QString& path) {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty())
         return MissingTemplateText();
-    try {
-        LoadReportTemplate(path);
-    } catch (const std::exception& e) {
-        return UnreadableTemplateText(QStringLiteral("模板报表文件"), path, e.what());
-    }
-    return {};
+    return ReadTemplateFile(QStringLiteral("模板报表文件"), path, MissingTemplateText(), nullptr);
 }
 
 MemTable LoadPrintStyleRow(qint64 printcfgid) {

@@ -165,7 +165,8 @@ private:
             ReportObject item = object;
             item.geometry.translate(left_, y_);
             if (item.kind == ReportObjectKind::Memo)
-                item.text = ExpandReportText(object.text, *this, object.displayFormat);
+                item.text =
+                    ExpandReportText(object.text, *this, object.displayFormat, &item.figure);
             else if (item.kind == ReportObjectKind::CheckBox)
                 item.text = object.text.trimmed().isEmpty() ||
                                     EvaluateReportExpression(object.text, *this).toDouble() == 0

@@ -424,6 +424,24 @@ int closingBracket(const QString& text, int open) {
     return -1;
 }
 
+/// A number, as a memo prints it: not a yes/no.
+bool isFigure(const QVariant& value) {
+    return value.typeId() != QMetaType::Bool && isNumeric(value);
+}
+
+/// Whether the expression calls a function that writes a number out as text.
+bool writesFigure(const QString& expression) {
+    static const QStringList functions = {
+        QStringLiteral("AMTTOCN"),     QStringLiteral("NUMTOCN"),    QStringLiteral("AMTTONUM"),
+        QStringLiteral("FORMATFLOAT"), QStringLiteral("FLOATTOSTR"), QStringLiteral("INTTOSTR")};
+    const QVector<Token> tokens = tokenize(expression);
+    for (int i = 0; i + 1 < tokens.size(); ++i)
+        if (tokens[i].kind == TokenKind::Name && tokens[i + 1].kind == TokenKind::Symbol &&
+            tokens[i + 1].text == u"(" && functions.contains(tokens[i].text.toUpper()))
+            return true;
+    return false;
+}
+
 QString delphiToQtDatePattern(QString pattern) {
     pattern.replace(u'm', u'M');
     pattern.replace(u'n', u'm');
@@ -489,7 +507,9 @@ QString FormatReportValue(const QVariant& value, const QString& displayFormat) {
 }
 
 QString ExpandReportText(const QString& text, ReportExpressionScope& scope,
-                         const QString& displayFormat) {
+                         const QString& displayFormat, bool* holdsFigure) {
+    if (holdsFigure)
+        *holdsFigure = false;
     QString out;
     int i = 0;
     while (i < text.size()) {
@@ -504,8 +524,11 @@ QString ExpandReportText(const QString& text, ReportExpressionScope& scope,
             break;
         }
         out += text.mid(i, open - i);
-        out += FormatReportValue(
-            EvaluateReportExpression(text.mid(open + 1, close - open - 1), scope), displayFormat);
+        const QString expression = text.mid(open + 1, close - open - 1);
+        const QVariant value = EvaluateReportExpression(expression, scope);
+        if (holdsFigure && (isFigure(value) || writesFigure(expression)))
+            *holdsFigure = true;
+        out += FormatReportValue(value, displayFormat);
         i = close + 1;
     }
     return out;

@@ -39,8 +39,10 @@ public:
 QVariant EvaluateReportExpression(const QString& expression, ReportExpressionScope& scope);
 
 /// The memo text with every [expression] replaced by its value written in `displayFormat`.
+/// `holdsFigure`, when given, is set when an expression gives a number or writes one out (the
+/// amount in capitals, its digit at a place, a formatted number): such a text prints whole.
 QString ExpandReportText(const QString& text, ReportExpressionScope& scope,
-                         const QString& displayFormat = {});
+                         const QString& displayFormat = {}, bool* holdsFigure = nullptr);
 
 /// A value as text: numbers by a "#,##0.00"-style pattern, dates by a "yyyy-mm-dd hh:nn:ss"
 /// pattern; without a pattern numbers show their shortest form and texts stay as they are.

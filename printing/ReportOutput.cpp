@@ -1,6 +1,7 @@
 #include "printing/ReportOutput.h"
 #include "platform/export/GifFile.h"
 #include "platform/export/GridSheet.h"
+#include "platform/grid/CellText.h"
 #include "printing/ReportEngine.h"
 #include "printing/ReportFonts.h"
 
@@ -13,6 +14,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -43,6 +45,12 @@ void drawFrame(QPainter& painter, const ReportObject& o) {
         painter.drawLine(r.topRight(), r.bottomRight());
     if (o.frame.contains(u'b'))
         painter.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+/// The whole pixels that `r` covers (its edges fall between them on a page with margins in mm).
+QRect wholePixelsWithin(const QRectF& r) {
+    const int left = int(std::ceil(r.left())), top = int(std::ceil(r.top()));
+    return QRect(left, top, int(std::floor(r.right())) - left, int(std::floor(r.bottom())) - top);
 }
 
 QImage picture(const PreparedReport& report, const ReportObject& o) {
@@ -78,7 +86,14 @@ void PaintReportPage(QPainter& painter, const PreparedReport& report, const Prep
             // Point sizes are 1/72 inch; the painter works in 1/96 inch.
             painter.setFont(ReportFont(o.fontFamily, int(std::lround(o.fontSize * 96.0 / 72.0)),
                                        o.bold, o.italic));
-            painter.drawText(o.geometry.adjusted(2, 1, -2, -1), alignment(o), o.text);
+            const QRectF inside = o.geometry.adjusted(2, 1, -2, -1);
+            if (o.figure)
+                // A box cannot be widened as a grid's column can: its figure takes whatever
+                // smaller face holds it, and keeps its lines rather than wrapping inside them.
+                DrawCellText(&painter, wholePixelsWithin(inside), alignment(o) & ~Qt::TextWordWrap,
+                             o.text, CellTextFit::PrintedNumber, 1);
+            else
+                painter.drawText(inside, alignment(o), o.text);
             drawFrame(painter, o);
             break;
         }

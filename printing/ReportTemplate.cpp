@@ -1,8 +1,8 @@
 #include "printing/ReportTemplate.h"
+#include "platform/sys/FileBytes.h"
 #include "platform/sys/OwnerOnlyScratch.h"
 
 #include <QDir>
-#include <QFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <stdexcept>
@@ -140,38 +140,26 @@ ReportTemplate ParseReportTemplate(const QByteArray& xml) {
     return report;
 }
 
-namespace {
-
-/// Why `file` could not be opened or read, in Chinese: the system's own text follows the
-/// desktop's language.
-QString readFailureReason(const QFile& file) {
-    switch (file.error()) {
-    case QFileDevice::PermissionsError:
-        return QStringLiteral("没有读取它的权限");
-    case QFileDevice::ResourceError:
-        return QStringLiteral("系统资源不足");
-    case QFileDevice::ReadError:
-        return QStringLiteral("读取时出错");
-    default:
-        return QStringLiteral("文件打不开");
-    }
-}
-
-} // namespace
-
 ReportTemplate LoadReportTemplate(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        refuse(readFailureReason(file));
-    const QByteArray xml = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        refuse(readFailureReason(file));
-    return ParseReportTemplate(xml);
+    return ParseReportTemplate(ReadFileBytes(path));
 }
 
-QString UnreadableTemplateText(const QString& file, const QString& path, const char* reason) {
-    return QStringLiteral("%1“%2”无法读取：%3")
-        .arg(file, QDir::toNativeSeparators(path), QString::fromUtf8(reason));
+QString ReadTemplateFile(const QString& file, const QString& path, const QString& missing,
+                         ReportTemplate* report) {
+    QString reason;
+    try {
+        const ReportTemplate read = LoadReportTemplate(path);
+        if (report)
+            *report = read;
+        return {};
+    } catch (const FileReadError& e) {
+        if (e.missing())
+            return missing;
+        reason = QString::fromUtf8(e.what());
+    } catch (const std::runtime_error& e) {
+        reason = QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("%1“%2”无法读取：%3").arg(file, QDir::toNativeSeparators(path), reason);
 }
 
 QByteArray SerializeReportTemplate(const ReportTemplate& report) {

@@ -42,6 +42,10 @@ struct ReportObject {
     bool visible = true;
     /// A picture held in the template itself (PNG), used when no file is named.
     QByteArray pictureData;
+    /// A prepared memo whose text holds a figure (a number, or one written out): it prints whole
+    /// inside its box, in a narrower or smaller face where its own is too wide, since a figure
+    /// cut at the box's edge reads as another amount. Set by PrepareReport, never stored.
+    bool figure = false;
 
     bool operator==(const ReportObject&) const = default;
 };
@@ -84,13 +88,17 @@ struct ReportTemplate {
 /// Reads a template; throws std::runtime_error with a Chinese reason when the text is not one.
 ReportTemplate ParseReportTemplate(const QByteArray& xml);
 /// Reads a template file; throws std::runtime_error with a Chinese reason, which does not name
-/// the file, when it cannot be opened or read or is not a template.
+/// the file, when it cannot be opened or read (FileReadError, platform/sys/FileBytes.h) or is
+/// not a template.
 ReportTemplate LoadReportTemplate(const QString& path);
-/// The refusal of the template file at `path`, of the kind `file` names ("样式文件"), that exists
-/// but could not be read, naming it once with the reader's reason (`reason`, the text
-/// LoadReportTemplate threw): "样式文件“/…/ss_sale_s1.fr3”无法读取：没有读取它的权限". Never that
-/// it is missing.
-QString UnreadableTemplateText(const QString& file, const QString& path, const char* reason);
+/// Reads the template file at `path`, of the kind `file` names ("样式文件"), into `*report` (null:
+/// only checks it). Returns the empty text, `missing` when nothing is there (or a folder), else
+/// the refusal that names the file once with the reason in Chinese, the system's for whoever
+/// runs the program (a folder on the way that user may not enter included) or why it is no
+/// template: "样式文件“/…/ss_sale_s1.fr3”无法读取：没有读取它的权限". A file that is there is never
+/// called missing.
+QString ReadTemplateFile(const QString& file, const QString& path, const QString& missing,
+                         ReportTemplate* report);
 QByteArray SerializeReportTemplate(const ReportTemplate& report);
 /// Writes the template file whole or not at all; throws std::runtime_error.
 void SaveReportTemplate(const ReportTemplate& report, const QString& path);

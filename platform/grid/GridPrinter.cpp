@@ -12,6 +12,9 @@
 #include <QPrinter>
 #include <QTableView>
 
+#include <functional>
+#include <optional>
+
 namespace arap {
 
 namespace {
@@ -76,11 +79,13 @@ struct PrintColumn {
 /// may have dragged them; a grid that shares out its width gives them their share), so that
 /// what wraps on paper is what wraps on screen. A column too narrow to read keeps 20 pixels. A
 /// paper cannot be widened to read a number as a column on screen can: a column whose number
-/// does not fit even in the narrowest face a printed number takes is as wide as that number.
-QVector<PrintColumn> printColumns(const DataGrid& grid, const QVector<PrintRow>& rows) {
+/// does not fit even in the narrowest face a printed number takes (no smaller than
+/// `smallestNumber` pixels) is as wide as that number.
+QVector<PrintColumn> printColumns(const DataGrid& grid, const QVector<PrintRow>& rows,
+                                  int smallestNumber) {
     const QTableView* view = grid.view();
     const GridModel* m = grid.model();
-    const QFontMetrics narrowest(NarrowestPrintedNumberFace(bodyFont(false)));
+    const QFontMetrics narrowest(NarrowestPrintedNumberFace(bodyFont(false), smallestNumber));
     QVector<PrintColumn> columns;
     for (int c = 0; c < m->columnCount(); ++c) {
         if (view->isColumnHidden(c))
@@ -96,13 +101,64 @@ QVector<PrintColumn> printColumns(const DataGrid& grid, const QVector<PrintRow>&
     return columns;
 }
 
+int totalWidth(const QVector<PrintColumn>& columns) {
+    int total = 0;
+    for (const PrintColumn& c : columns)
+        total += c.width;
+    return total;
+}
+
+/// How a grid goes onto pages `pageWidth` wide: its columns, the scale it prints at and the
+/// smallest face (in the grid's pixels) a number takes.
+struct PrintScale {
+    QVector<PrintColumn> columns;
+    double scale = 1;
+    int smallestNumber = kSmallestPrintedNumberPixels;
+};
+
+/// A grid wider than the page prints smaller as a whole while its figures still print at the
+/// smallest size that reads well (kSmallestPrintedNumberPixels on paper): the smaller the grid,
+/// the larger the face its numbers may give way to, and the wider the columns that hold them.
+/// A grid wider still prints at its own size, its columns across pages.
+PrintScale printScale(const DataGrid& grid, const QVector<PrintRow>& rows, double pageWidth) {
+    const int body = bodyFont(false).pixelSize();
+    for (int smallest = kSmallestPrintedNumberPixels; smallest <= body; ++smallest) {
+        QVector<PrintColumn> columns = printColumns(grid, rows, smallest);
+        const int total = totalWidth(columns);
+        const double scale = total > pageWidth ? pageWidth / total : 1.0;
+        if (scale * smallest >= kSmallestPrintedNumberPixels - 1e-9)
+            return {std::move(columns), scale, smallest};
+    }
+    return {printColumns(grid, rows, kSmallestPrintedNumberPixels)};
+}
+
+/// The grid's columns `from` up to `to` (not included), which print on one page.
+struct ColumnSlice {
+    int from, to;
+};
+
+/// The columns in runs that each fill a page `pageWidth` wide (`x` their left edges and the right
+/// edge of the last), in order; a column wider than the page has a page of its own.
+QVector<ColumnSlice> columnSlices(const QVector<double>& x, double pageWidth) {
+    QVector<ColumnSlice> slices;
+    const int count = int(x.size()) - 1;
+    for (int from = 0; from < count;) {
+        int to = from + 1;
+        while (to < count && x[to + 1] - x[from] <= pageWidth)
+            ++to;
+        slices.push_back({from, to});
+        from = to;
+    }
+    if (slices.isEmpty())
+        slices.push_back({0, 0}); // a grid without columns still prints its title and footer
+    return slices;
+}
+
 /// Sets up A4 with its margins, across when the grid is wider than the page is high.
 void setUpPage(QPrinter& printer, const DataGrid& grid) {
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
-    int total = 0;
-    for (const PrintColumn& c : printColumns(grid, printRows(grid)))
-        total += c.width;
+    const int total = totalWidth(printColumns(grid, printRows(grid), kSmallestPrintedNumberPixels));
     const double portraitWidth = (210 - 2 * 12.7) / 25.4 * 96;
     printer.setPageOrientation(total > portraitWidth ? QPageLayout::Landscape
                                                      : QPageLayout::Portrait);
@@ -128,17 +184,17 @@ void GridPrinter::paint(QPrinter& printer) {
 
     const GridModel* m = grid_.model();
     const QVector<PrintRow> rows = printRows(grid_);
+    const PrintScale printed = printScale(grid_, rows, width);
     QVector<int> columns;
     QVector<double> x{0};
-    for (const PrintColumn& c : printColumns(grid_, rows)) {
+    for (const PrintColumn& c : printed.columns) {
         columns << c.column;
         x << x.last() + c.width;
     }
-    // A grid wider than the page is printed smaller as a whole, its texts included.
-    const double total = x.last();
-    const double fit = total > width ? width / total : 1.0;
+    const double fit = printed.scale;
     p.scale(fit, fit);
     const double pageWidth = width / fit, pageHeight = height / fit;
+    const QVector<ColumnSlice> slices = columnSlices(x, pageWidth);
 
     const QFont body = bodyFont(false), bold = bodyFont(true);
     const int rowHeight = 20;
@@ -147,116 +203,158 @@ void GridPrinter::paint(QPrinter& printer) {
         bands = bands || !m->column(c).band.isEmpty();
         subBands = subBands || !m->column(c).subBand.isEmpty();
     }
-    // A row of cells grows, as in the grid, to the lines of its texts wrapped in their cells,
-    // measured in the face the row prints in; a number keeps one line.
+    // A cell spans the printed columns `first` up to `last` (not included).
     struct PrintCell {
-        double left, right;
+        int first, last;
         QString text;
         Qt::Alignment align;
         CellTextFit fit = CellTextFit::Wrap;
     };
-    const auto heightOf = [&](const QVector<PrintCell>& cells) {
-        const QFont& font = p.font();
-        const int margins = rowHeight - QFontMetrics(font).height();
-        int height = rowHeight;
-        for (const PrintCell& c : cells) {
-            const int width = int(c.right - c.left) - 2 * kGridCellPadding;
-            if (!c.text.isEmpty() && width > 0)
-                height = std::max(height, CellTextHeight(c.text, font, width, c.fit) + margins);
-        }
-        return height;
-    };
-    const auto drawRow = [&](const QVector<PrintCell>& cells, double top, int height) {
-        for (const PrintCell& c : cells) {
-            const QRectF r(c.left, top, c.right - c.left, height);
-            p.drawRect(r);
-            DrawCellText(&p, r.adjusted(kGridCellPadding, 0, -kGridCellPadding, 0).toRect(),
-                         int(c.align | Qt::AlignVCenter), c.text, c.fit);
-        }
-    };
-    const auto header = [&](double top) {
-        p.setFont(bold);
-        p.setPen(Qt::black);
-        const auto headerRow = [&](const QVector<PrintCell>& cells) {
-            const int height = heightOf(cells);
-            drawRow(cells, top, height);
-            top += height;
-        };
-        // Runs of equal band (and sub-band) names share one cell.
-        const auto runs = [&](const std::function<QString(int)>& key) {
-            QVector<PrintCell> cells;
-            for (int i = 0; i < columns.size();) {
-                int j = i + 1;
-                while (j < columns.size() && key(columns[j]) == key(columns[i]))
-                    ++j;
-                cells.push_back({x[i], x[j], key(columns[i]).section('\n', -1), Qt::AlignHCenter});
-                i = j;
-            }
-            headerRow(cells);
-        };
-        if (bands)
-            runs([&](int c) { return m->column(c).band; });
-        if (subBands)
-            runs([&](int c) { return m->column(c).band + '\n' + m->column(c).subBand; });
-        QVector<PrintCell> captions;
-        for (int i = 0; i < columns.size(); ++i)
-            captions.push_back({x[i], x[i + 1], m->column(columns[i]).caption, Qt::AlignHCenter});
-        headerRow(captions);
-        p.setFont(body);
-        return top;
-    };
-    int pageNumber = 1;
-    const auto footLine = [&] {
-        p.setFont(body);
-        p.drawText(QRectF(0, pageHeight - rowHeight, pageWidth, rowHeight), Qt::AlignCenter,
-                   QString::number(pageNumber));
-    };
-    double y = 0;
-    if (!title_.isEmpty()) {
-        // The title keeps its size on paper however small the grid is printed, unless it is
-        // wider than the page: then it gets smaller, down to a size still read as a title, and
-        // wraps beyond that.
-        QFont font = titleFont(qRound(23 / fit));
-        const int smallest = qRound(16 / fit);
-        while (font.pixelSize() > smallest &&
-               QFontMetricsF(font).horizontalAdvance(title_) > pageWidth)
-            font.setPixelSize(font.pixelSize() - 1);
-        p.setFont(font);
-        const int height =
-            std::max(qRound(40 / fit), WrappedTextHeight(title_, font, int(pageWidth)));
-        DrawWrappedText(&p, QRect(0, 0, int(pageWidth), height), Qt::AlignCenter, title_);
-        y = height + 4 / fit;
-    }
-    y = header(y);
-    double pageTop = y; // where the current page's rows begin
-    for (const PrintRow& row : rows) {
+    // A row of cells grows, as in the grid, to the lines of its texts wrapped in their cells,
+    // measured in the face the row prints in; a number keeps one line. On every page of its
+    // columns it is as high as on the highest, so that the pages of one run of rows line up.
+    struct PrintedRow {
         QVector<PrintCell> cells;
-        if (row.kind == GridModel::RowKind::Group) {
-            p.setFont(bold);
-            cells.push_back({x[0], x.last(), m->groupCellText(row.ref, false, 0), Qt::AlignLeft});
-        } else {
-            p.setFont(row.kind == GridModel::RowKind::Data ? body : bold);
-            for (int i = 0; i < columns.size(); ++i) {
-                const bool number = m->isNumericColumn(columns[i]);
-                cells.push_back({x[i], x[i + 1], cellText(m, row, columns[i]),
-                                 number ? Qt::AlignRight : Qt::AlignLeft,
-                                 number ? CellTextFit::PrintedNumber : CellTextFit::Wrap});
+        bool bold = false;
+        int height = rowHeight;
+    };
+    // The part of a cell on the page of `slice`, from that page's left edge.
+    const auto within = [&](const PrintCell& c, const ColumnSlice& slice) -> std::optional<QRectF> {
+        const int first = std::max(c.first, slice.from), last = std::min(c.last, slice.to);
+        if (first >= last)
+            return std::nullopt;
+        return QRectF(x[first] - x[slice.from], 0, x[last] - x[first], 0);
+    };
+    const auto lay = [&](QVector<PrintCell> cells, bool inBold) {
+        PrintedRow row{std::move(cells), inBold};
+        const QFont& font = inBold ? bold : body;
+        const int margins = rowHeight - QFontMetrics(font).height();
+        for (const PrintCell& c : row.cells)
+            for (const ColumnSlice& slice : slices)
+                if (const auto r = within(c, slice)) {
+                    const int textWidth = int(r->width()) - 2 * kGridCellPadding;
+                    if (!c.text.isEmpty() && textWidth > 0)
+                        row.height = std::max(
+                            row.height, CellTextHeight(c.text, font, textWidth, c.fit) + margins);
+                }
+        return row;
+    };
+    const auto drawRow = [&](const PrintedRow& row, const ColumnSlice& slice, double top) {
+        p.setFont(row.bold ? bold : body);
+        for (const PrintCell& c : row.cells)
+            if (auto r = within(c, slice)) {
+                r->setTop(top);
+                r->setHeight(row.height);
+                p.drawRect(*r);
+                DrawCellText(&p, r->adjusted(kGridCellPadding, 0, -kGridCellPadding, 0).toRect(),
+                             int(c.align | Qt::AlignVCenter), c.text, c.fit,
+                             printed.smallestNumber);
             }
+    };
+
+    // The band and caption headers, on every page.
+    QVector<PrintedRow> header;
+    // Runs of equal band (and sub-band) names share one cell.
+    const auto runs = [&](const std::function<QString(int)>& key) {
+        QVector<PrintCell> cells;
+        for (int i = 0; i < columns.size();) {
+            int j = i + 1;
+            while (j < columns.size() && key(columns[j]) == key(columns[i]))
+                ++j;
+            cells.push_back({i, j, key(columns[i]).section('\n', -1), Qt::AlignHCenter});
+            i = j;
         }
-        const int height = heightOf(cells);
-        // A row taller than a whole page is not moved on: it would not fit the next either.
-        if (y + height > pageHeight - rowHeight && y > pageTop) {
-            const QFont font = p.font();
-            footLine();
-            printer.newPage();
-            ++pageNumber;
-            y = pageTop = header(0);
-            p.setFont(font);
+        header.push_back(lay(cells, true));
+    };
+    if (bands)
+        runs([&](int c) { return m->column(c).band; });
+    if (subBands)
+        runs([&](int c) { return m->column(c).band + '\n' + m->column(c).subBand; });
+    QVector<PrintCell> captions;
+    for (int i = 0; i < columns.size(); ++i)
+        captions.push_back({i, i + 1, m->column(columns[i]).caption, Qt::AlignHCenter});
+    header.push_back(lay(captions, true));
+    double headerHeight = 0;
+    for (const PrintedRow& row : header)
+        headerHeight += row.height;
+
+    QVector<PrintedRow> printedRows;
+    for (const PrintRow& row : rows) {
+        if (row.kind == GridModel::RowKind::Group) {
+            printedRows.push_back(
+                lay({{0, int(columns.size()), m->groupCellText(row.ref, false, 0), Qt::AlignLeft}},
+                    true));
+            continue;
         }
-        drawRow(cells, y, height);
-        y += height;
+        QVector<PrintCell> cells;
+        for (int i = 0; i < columns.size(); ++i) {
+            const bool number = m->isNumericColumn(columns[i]);
+            cells.push_back({i, i + 1, cellText(m, row, columns[i]),
+                             number ? Qt::AlignRight : Qt::AlignLeft,
+                             number ? CellTextFit::PrintedNumber : CellTextFit::Wrap});
+        }
+        printedRows.push_back(lay(cells, row.kind != GridModel::RowKind::Data));
     }
-    footLine();
+
+    // The title keeps its size on paper however small the grid is printed, unless it is wider
+    // than the page: then it gets smaller, down to a size still read as a title, and wraps beyond
+    // that. It heads the first page only.
+    QFont titleFace = titleFont(qRound(23 / fit));
+    double titleHeight = 0;
+    if (!title_.isEmpty()) {
+        const int smallest = qRound(16 / fit);
+        while (titleFace.pixelSize() > smallest &&
+               QFontMetricsF(titleFace).horizontalAdvance(title_) > pageWidth)
+            titleFace.setPixelSize(titleFace.pixelSize() - 1);
+        titleHeight =
+            std::max(qRound(40 / fit), WrappedTextHeight(title_, titleFace, int(pageWidth)));
+    }
+
+    // The rows in runs that each fill a page: every run prints on one page per slice of columns,
+    // the slices in order, before the next run. A row taller than a whole page is not moved on:
+    // it would not fit the next either.
+    QVector<std::pair<int, int>> runsOfRows; // first row, end
+    {
+        double y = (titleHeight > 0 ? titleHeight + 4 / fit : 0) + headerHeight;
+        double pageTop = y;
+        int first = 0;
+        for (int r = 0; r < printedRows.size(); ++r) {
+            if (y + printedRows[r].height > pageHeight - rowHeight && y > pageTop) {
+                runsOfRows.push_back({first, r});
+                first = r;
+                y = pageTop = headerHeight;
+            }
+            y += printedRows[r].height;
+        }
+        runsOfRows.push_back({first, int(printedRows.size())});
+    }
+
+    int pageNumber = 0;
+    for (const auto& [first, end] : runsOfRows) {
+        for (const ColumnSlice& slice : slices) {
+            if (pageNumber++ > 0)
+                printer.newPage();
+            double y = 0;
+            if (pageNumber == 1 && titleHeight > 0) {
+                p.setFont(titleFace);
+                DrawWrappedText(&p, QRect(0, 0, int(pageWidth), int(titleHeight)), Qt::AlignCenter,
+                                title_);
+                y = titleHeight + 4 / fit;
+            }
+            p.setPen(Qt::black);
+            for (const PrintedRow& row : header) {
+                drawRow(row, slice, y);
+                y += row.height;
+            }
+            for (int r = first; r < end; ++r) {
+                drawRow(printedRows[r], slice, y);
+                y += printedRows[r].height;
+            }
+            p.setFont(body);
+            p.drawText(QRectF(0, pageHeight - rowHeight, pageWidth, rowHeight), Qt::AlignCenter,
+                       QString::number(pageNumber));
+        }
+    }
     p.end();
     pages_ = pageNumber;
 }

@@ -3,6 +3,7 @@
 #include "import/XlsWorkbookReader.h"
 #include "import/XlsxWorkbookReader.h"
 #include "platform/export/GridSheet.h"
+#include "tests/support/AsAnotherUser.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -355,6 +356,42 @@ TEST_F(WorkbookReaderTest, DamagedOrHostileWorkbooksAreRefused) {
                 << c.name;
             EXPECT_FALSE(error.reason().isEmpty()) << c.name;
         }
+    }
+}
+
+// A workbook the operator may not read is refused with the system's reason in Chinese, whoever
+// runs the program (a user other than root reads it here), and one that is not there as missing.
+TEST_F(WorkbookReaderTest, AnUnreadableWorkbookIsRefusedWithTheSystemsReason) {
+    // A folder that user may enter, so that only the workbook's own permissions refuse it.
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                      QFile::ExeOwner | QFile::ReadOther |
+                                                      QFile::ExeOther));
+    const QString locked = path("locked.xlsx");
+    QFile file(locked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("PK\x03\x04");
+    file.close();
+    ASSERT_TRUE(file.setPermissions(QFile::WriteOwner));
+    const struct {
+        QString path;
+        const char* reason;
+    } cases[] = {{locked, "无法打开文件：没有读取它的权限"},
+                 {path("gone.xlsx"), "无法打开文件：文件不存在"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QString failure;
+        const QString reason = test::AsAnotherUser(
+            [&] {
+                try {
+                    OpenWorkbook(c.path);
+                    return QStringLiteral("opened");
+                } catch (const WorkbookError& error) {
+                    return error.reason();
+                }
+            },
+            &failure);
+        ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+        EXPECT_EQ(reason, QString::fromUtf8(c.reason));
     }
 }
 

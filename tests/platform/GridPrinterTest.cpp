@@ -8,10 +8,12 @@
 #include "platform/grid/GridRowHeights.h"
 #include "platform/memtable/MemTable.h"
 #include "tests/support/PdfFontNames.h"
+#include "tests/support/PdfPages.h"
 #include "tests/support/PdfToText.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QMap>
 #include <QMouseEvent>
 #include <QPdfDocument>
 #include <QProcess>
@@ -49,6 +51,19 @@ QVector<GridColumnSpec> NameAndAmountColumns() {
              .editor = GridEditorKind::Currency,
              .displayFormat = "#,##0.00"}};
 }
+
+/// A grid of one partner's name and amount (禾朗贸易, 1,234.50), which fits any page.
+struct OnePartnerGrid {
+    MemTable table;
+    DataGrid grid;
+    OnePartnerGrid() {
+        table.setFields(
+            {{"name", MemTable::FieldType::Text}, {"amount", MemTable::FieldType::Float}});
+        table.appendLoadedRow({QStringLiteral("禾朗贸易"), 1234.5});
+        grid.setColumns(NameAndAmountColumns());
+        grid.setTable(&table);
+    }
+};
 
 QString WithoutSpaces(QString text) {
     return text.remove(QRegularExpression(QStringLiteral("\\s")));
@@ -281,6 +296,157 @@ TEST(GridPrinter, EveryAmountPrintsWholeWithinItsCell) {
 
 namespace {
 
+/// A caption, a width and whether the column holds amounts: the bill list of the receivable
+/// query as the factory lays it out, 25 columns 2,510 pixels wide.
+struct QueryColumn {
+    const char* caption;
+    int width;
+    bool amount;
+};
+const QueryColumn kReceivableQueryColumns[] = {
+    {"单据编号", 140, false},  {"开单日期", 90, false},  {"记账日期", 90, false},
+    {"往来单位", 180, false},  {"应收金额", 100, true},  {"已收金额", 100, true},
+    {"未收金额", 100, true},   {"含税", 50, false},      {"已开票金额", 100, true},
+    {"未开票金额", 100, true}, {"销账金额", 90, true},   {"收款期限", 90, false},
+    {"到期情况", 100, false},  {"单据状态", 80, false},  {"打印状态", 70, false},
+    {"业务项目", 100, false},  {"业务部门", 100, false}, {"业务员", 80, false},
+    {"主管", 80, false},       {"会计", 80, false},      {"经办人", 80, false},
+    {"开单人", 80, false},     {"备注", 180, false},     {"大写金额", 160, false},
+    {"单位类别", 90, false}};
+
+/// The text of the cell of `row` in column `c`: an amount ("1,002,004.25") or a code ("R2C7"),
+/// each its own.
+QVariant QueryCell(int row, int c, bool amount) {
+    if (amount)
+        return 1000000.25 + 1000 * row + c;
+    return QStringLiteral("R%1C%2").arg(row).arg(c);
+}
+
+/// How high pdftotext finds a figure in the print of a grid that fits its page: a figure at the
+/// grid's own size.
+double FullSizeFigureHeight(QString* failure) {
+    const OnePartnerGrid narrow;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("narrow.pdf"));
+    GridPrinter printer(narrow.grid, QString());
+    if (!printer.printToPdf(path))
+        return 0;
+    for (const test::PdfWord& w : test::PdfWords(path, failure))
+        if (w.text == u"1,234.50")
+            return w.box.height();
+    return 0;
+}
+
+} // namespace
+
+// A grid too wide for its figures to print at a size that reads (the smallest face a printed
+// figure takes, 10 pixels) prints at its own size, its columns across pages in order, each page
+// with the captions of its columns, rather than shrunk to fit one page: the receivable query's
+// 25 columns. A grid a little wider than the page still prints on one page, smaller, as long as
+// its figures stay at that size.
+TEST(GridPrinter, AGridTooWideToReadPrintsItsColumnsAcrossPages) {
+    QString failure;
+    const double fullSize = FullSizeFigureHeight(&failure);
+    ASSERT_GT(fullSize, 0) << failure.toStdString();
+    const struct {
+        const char* what;
+        int columns;
+        int rows;
+        int pages;
+    } cases[] = {
+        {"the receivable query's 25 columns", 25, 3, 3},
+        {"25 columns of rows that fill two pages", 25, 40, 6},
+        {"its first 11 columns, a little wider than the page", 11, 3, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemTable table;
+        QVector<MemTable::Field> fields;
+        QVector<GridColumnSpec> specs;
+        for (int i = 0; i < c.columns; ++i) {
+            const QueryColumn& q = kReceivableQueryColumns[i];
+            const QString field = QStringLiteral("f%1").arg(i);
+            fields.push_back(
+                {field, q.amount ? MemTable::FieldType::Float : MemTable::FieldType::Text});
+            GridColumnSpec spec{
+                .field = field, .caption = QString::fromUtf8(q.caption), .width = q.width};
+            if (q.amount) {
+                spec.editor = GridEditorKind::Currency;
+                spec.displayFormat = QStringLiteral("#,##0.00");
+            }
+            specs.push_back(spec);
+        }
+        table.setFields(fields);
+        for (int r = 0; r < c.rows; ++r) {
+            QVector<QVariant> values;
+            for (int i = 0; i < c.columns; ++i)
+                values << QueryCell(r, i, kReceivableQueryColumns[i].amount);
+            table.appendLoadedRow(values);
+        }
+        DataGrid grid;
+        grid.setColumns(specs);
+        grid.setTable(&table);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("wide.pdf"));
+        GridPrinter printer(grid, QStringLiteral("应收查询"));
+        ASSERT_TRUE(printer.printToPdf(path)) << printer.failure().toStdString();
+        const QVector<test::PdfWord> words = test::PdfWords(path, &failure);
+        ASSERT_FALSE(words.isEmpty()) << failure.toStdString();
+        EXPECT_EQ(printer.pageCount(), c.pages);
+
+        // Each page holds the captions of a run of columns, from left to right; the pages go
+        // through the columns in order, again for each run of rows that fills a page.
+        QMap<int, QVector<const test::PdfWord*>> captionsOn; // page: the captions, left to right
+        for (const test::PdfWord& w : words)
+            for (int i = 0; i < c.columns; ++i)
+                if (w.text == QString::fromUtf8(kReceivableQueryColumns[i].caption))
+                    captionsOn[w.page] << &w;
+        const auto columnOf = [&](const test::PdfWord* w) {
+            for (int i = 0; i < c.columns; ++i)
+                if (w->text == QString::fromUtf8(kReceivableQueryColumns[i].caption))
+                    return i;
+            return -1;
+        };
+        int expected = 0;
+        for (int page = 1; page <= printer.pageCount(); ++page) {
+            QVector<const test::PdfWord*>& on = captionsOn[page];
+            EXPECT_FALSE(on.isEmpty()) << "the headers on page " << page;
+            std::sort(on.begin(), on.end(),
+                      [](const auto* a, const auto* b) { return a->box.left() < b->box.left(); });
+            for (const test::PdfWord* w : on) {
+                EXPECT_EQ(columnOf(w), expected) << "on page " << page;
+                expected = (columnOf(w) + 1) % c.columns;
+            }
+        }
+        EXPECT_EQ(expected, 0) << "the last page ends with the last column";
+        // Every cell on a page with its column's caption, under it: past the caption before it
+        // and short of the caption after it; every figure as tall as a figure the grid prints at
+        // its own size, or at least as tall as the smallest face a figure takes there.
+        for (int r = 0; r < c.rows; ++r)
+            for (int i = 0; i < c.columns; ++i) {
+                const QString text = grid.model()->displayText(r, i);
+                SCOPED_TRACE(text.toStdString());
+                const auto cell = std::find_if(words.begin(), words.end(),
+                                               [&](const auto& w) { return w.text == text; });
+                ASSERT_NE(cell, words.end());
+                const QVector<const test::PdfWord*>& on = captionsOn[cell->page];
+                const auto caption = std::find_if(on.begin(), on.end(),
+                                                  [&](const auto* w) { return columnOf(w) == i; });
+                ASSERT_NE(caption, on.end()) << "its caption on its page";
+                if (caption != on.begin())
+                    EXPECT_GE(cell->box.left(), (*(caption - 1))->box.right());
+                if (caption + 1 != on.end())
+                    EXPECT_LE(cell->box.right(), (*(caption + 1))->box.left());
+                if (kReceivableQueryColumns[i].amount)
+                    EXPECT_GE(cell->box.height(),
+                              fullSize * kSmallestPrintedNumberPixels / 12 - 0.05);
+            }
+    }
+}
+
+namespace {
+
 /// Set in the run of GridPrinter.TheTitle… that the test starts under the other locale: where
 /// that run writes its print.
 const char kOtherLocalePrint[] = "ARAP_GRID_TITLE_PRINT";
@@ -292,22 +458,6 @@ QString OtherLocale() {
     return own.startsWith("zh_CN") ? QStringLiteral("C.UTF-8") : QStringLiteral("zh_CN.UTF-8");
 }
 
-/// The first page of the PDF at `path` as pdftoppm draws it at 150 dpi; a null image with the
-/// reason in `*failure` when it cannot.
-QImage PageImage(const QString& path, QString* failure) {
-    QProcess reader;
-    reader.start(QStringLiteral("pdftoppm"),
-                 {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-f"),
-                  QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-                  QStringLiteral("-png"), path});
-    if (!reader.waitForFinished(120000) || reader.exitCode() != 0) {
-        *failure = QStringLiteral("pdftoppm: ") + reader.errorString() +
-                   QString::fromUtf8(reader.readAllStandardError());
-        return {};
-    }
-    return QImage::fromData(reader.readAllStandardOutput(), "PNG");
-}
-
 } // namespace
 
 // The title prints from its face's print copies and takes what its Kai face lacks from the
@@ -317,13 +467,8 @@ QImage PageImage(const QString& path, QString* failure) {
 // prints.
 TEST(GridPrinter, TheTitlesLookAlikeCharactersReadBackAndPrintAlikeInEveryLocale) {
     const QString title = QStringLiteral("禾朗™贸易⋯有限公司…‑-‒–❶ 应收应付汇总账");
-    MemTable table;
-    table.setFields({{"name", MemTable::FieldType::Text}, {"amount", MemTable::FieldType::Float}});
-    table.appendLoadedRow({QStringLiteral("禾朗贸易"), 1234.5});
-    DataGrid grid;
-    grid.setColumns(NameAndAmountColumns());
-    grid.setTable(&table);
-    GridPrinter printer(grid, title);
+    const OnePartnerGrid one;
+    GridPrinter printer(one.grid, title);
     if (const QString out = qEnvironmentVariable(kOtherLocalePrint); !out.isEmpty()) {
         ASSERT_TRUE(printer.printToPdf(out)) << printer.failure().toStdString();
         return;
@@ -351,8 +496,8 @@ TEST(GridPrinter, TheTitlesLookAlikeCharactersReadBackAndPrintAlikeInEveryLocale
                QStringLiteral("--locale=") + OtherLocale()});
     ASSERT_TRUE(run.waitForFinished(240000));
     ASSERT_EQ(run.exitCode(), 0) << "the run under " << OtherLocale().toStdString();
-    const QImage page = PageImage(path, &failure);
-    const QImage otherPage = PageImage(other, &failure);
+    const QImage page = test::PdfPageImage(path, 1, 150, &failure);
+    const QImage otherPage = test::PdfPageImage(other, 1, 150, &failure);
     ASSERT_FALSE(page.isNull() || otherPage.isNull()) << failure.toStdString();
     ASSERT_EQ(page.size(), otherPage.size());
     qsizetype differing = 0;

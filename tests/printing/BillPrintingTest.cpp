@@ -6,10 +6,13 @@
 #include "printing/ReportExpression.h"
 #include "printing/ReportOutput.h"
 #include "printing/ReportPreviewWindow.h"
+#include "tests/printing/FiguresInBoxes.h"
 #include "tests/printing/PrintStyleRows.h"
+#include "tests/support/AsAnotherUser.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace arap {
@@ -162,6 +165,20 @@ TEST_F(BillPrintingTest, RefusalsStoreNothing) {
             << "the reason in Chinese, the file not named again: " << out.refusal.toStdString();
         EXPECT_FALSE(out.counted);
     }
+    // The template without read permissions read as the bill print reads it by another user
+    // than root, whose rights it refuses whoever runs the program.
+    QString failure;
+    const QString refusal = test::AsAnotherUser(
+        [&] {
+            ReportTemplate report;
+            return ReadTemplateFile(QStringLiteral("样式文件"), path("Print/locked.fr3"),
+                                    MissingStyleText(), &report);
+        },
+        &failure);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(
+        refusal,
+        QStringLiteral("样式文件“%1”无法读取：没有读取它的权限").arg(path("Print/locked.fr3")));
     EXPECT_EQ(stored().mid(0, 2), (QVariantList{1, 0}));
 }
 
@@ -198,6 +215,46 @@ TEST_F(BillPrintingTest, FactoryTemplatesPrintTheirKindOfBill) {
         EXPECT_EQ(memoTexts(out.prepared, "Title"), QStringList{"禾朗公司应收单"}) << c.file;
         EXPECT_EQ(memoTexts(out.prepared, "Capitals"), QStringList{"大写金额：壹拾贰元伍角"}) << c.file;
         EXPECT_EQ(memoTexts(out.prepared, "PageNumber"), QStringList{"第1页 共1页"}) << c.file;
+    }
+}
+
+// A figure cut at its box's edge reads as another amount, its sign lost, while pdftotext still
+// reads it whole: each factory template prints every figure of bills of 10^7 to 10^11, positive
+// and negative (prices, amounts, quantities, the total, the capitals, the digit places, the page
+// number), whole inside its box (tests/printing/FiguresInBoxes.h), and its digit places hold
+// every digit of the total. (This test runs under zh_CN.UTF-8 and C.UTF-8.)
+TEST_F(BillPrintingTest, FactoryTemplatesPrintEveryFigureWholeInItsBoxInEveryLocale) {
+    db::Connection c(PoolDataDef);
+    test::InsertBillsOfLargeFigures(c);
+    const struct {
+        const char* file;
+        int flag;
+        const char* table;
+        qint64 firstBill;
+    } kinds[] = {{"Sample_Sale_S.fr3", 0, "ss_sale", test::kLargeFiguresSale},
+                 {"Sample_Sale_F.fr3", 1, "ss_sale", test::kLargeFiguresSale},
+                 {"Sample_Charge_S.fr3", 2, "ss_charge", test::kLargeFiguresCharge},
+                 {"Sample_Charge_F.fr3", 3, "ss_charge", test::kLargeFiguresCharge}};
+    QTemporaryDir dir;
+    int style = 940;
+    for (const auto& k : kinds) {
+        copySample(k.file, k.file);
+        addStyle(style, k.file, k.flag);
+        for (int b = 0; b < 2; ++b) {
+            SCOPED_TRACE(std::string(k.file) + (b ? ", negative" : ", positive"));
+            const BillPrintOutcome out =
+                run({.billTable = k.table, .billKey = k.firstBill + b, .printcfgid = style});
+            ASSERT_TRUE(out.refusal.isEmpty()) << out.refusal.toStdString();
+            test::ExpectFiguresWholeInTheirBoxes(
+                out.prepared, dir.filePath(QStringLiteral("%1-%2.pdf").arg(style).arg(b)));
+            // The digit places, read from left to right, are the whole total.
+            QString places = memoTexts(out.prepared, "PlaceTop").value(0);
+            for (int place = 0; place <= 8; ++place)
+                places += memoTexts(out.prepared, QStringLiteral("Place%1").arg(place)).value(0);
+            EXPECT_EQ(places,
+                      b ? QStringLiteral("-10101000000000") : QStringLiteral("10101000000000"));
+        }
+        ++style;
     }
 }
 

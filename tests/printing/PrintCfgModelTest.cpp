@@ -4,6 +4,7 @@
 #include "printing/ReportTemplate.h"
 #include "printing/PR_PrintCfgListModel.h"
 #include "tests/printing/PrintCfgFixture.h"
+#include "tests/support/AsAnotherUser.h"
 #include "tests/support/FileMode.h"
 #include "tests/support/ModeWatch.h"
 
@@ -160,6 +161,15 @@ TEST_F(PrintCfgModelTest, ARefusedOrFailedNewStyleLeavesPrintAsItWas) {
         << cut.toStdString();
     EXPECT_FALSE(cut.contains(QStringLiteral("不存在"))) << cut.toStdString();
     EXPECT_EQ(styleCount(), 1);
+    // A template that another user than root may not read is named so, whoever runs the program.
+    writeFile("locked.fr3", whole);
+    ASSERT_TRUE(QFile::setPermissions(path("locked.fr3"), QFile::WriteOwner));
+    QString failure;
+    const QString locked =
+        test::AsAnotherUser([&] { return CheckStyleTemplate(path("locked.fr3")); }, &failure);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(locked,
+              QStringLiteral("模板报表文件“%1”无法读取：没有读取它的权限").arg(path("locked.fr3")));
     // The database fails the insert: no row, the key counter as it was, one log line.
     db::Connection(PoolDataDef)
         .execute("create trigger no_insert before insert on pr_printcfg "

@@ -10,6 +10,7 @@
 #include "printing/ReportFonts.h"
 #include "printing/ReportFunctions.h"
 #include "printing/ReportPreviewWindow.h"
+#include "tests/printing/FiguresInBoxes.h"
 #include "tests/printing/PrintStyleRows.h"
 #include "tests/support/FileMode.h"
 #include "tests/support/ModeWatch.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -611,6 +613,22 @@ TEST_F(ReportDesignerTest, BandsAreAddedInPrintOrderRemovedAndHidden) {
     EXPECT_EQ(reopened.bands.at(summary).height, 120);
     EXPECT_EQ(reopened.bands.at(summary).objects.size(),
               loaded.report.bands.at(summary).objects.size());
+}
+
+// The preview prints a figure as the bill's print does: whole inside its box, however far it
+// runs past it in its own face.
+TEST_F(ReportDesignerTest, ThePreviewShowsEveryFigureWholeInItsBox) {
+    db::Connection c(PoolDataDef);
+    test::InsertBillsOfLargeFigures(c);
+    BillPrintJob job;
+    job.billKey = test::kLargeFiguresSale + 1;
+    job.printcfgid = 900;
+    job.design = true;
+    const BillPrintOutcome bill = PrepareBillPrint(c, job, {folder(), "禾朗公司", "管理员"});
+    ASSERT_TRUE(bill.refusal.isEmpty()) << bill.refusal.toStdString();
+    const ReportDesignerModel model(bill.report, bill.templatePath, bill.data);
+    QTemporaryDir dir;
+    test::ExpectFiguresWholeInTheirBoxes(model.preview(), dir.filePath("preview.pdf"));
 }
 
 TEST_F(ReportDesignerTest, FieldsAndFunctionsAreInsertedAsTheEngineReadsThem) {

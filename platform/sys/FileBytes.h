@@ -1,0 +1,35 @@
+#pragma once
+// Reading a file whole, with the system's reason when it cannot be read, in the program's words:
+// Qt's file error says only "cannot open" for a refused open, so the reason comes from errno.
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+
+namespace arap {
+
+/// A file that could not be read; what() is FileReadFailureReason, without the file's name, so
+/// that the caller names the file once in its own words.
+class FileReadError : public std::runtime_error {
+public:
+    FileReadError(int errorNumber, bool reading);
+    /// The system's error number (`errno`).
+    int errorNumber() const { return errorNumber_; }
+    /// Nothing is there to read: no such file, or a folder in its place.
+    bool missing() const;
+
+private:
+    int errorNumber_;
+};
+
+/// Why a file could not be read, in Chinese, from the system's error number (`errno`) of the
+/// open, or of a read when `reading`: "没有读取它的权限" (the rights of whoever runs the program,
+/// root's included), "文件不存在", "它是一个文件夹", "系统资源不足", "读取时出错" (a failing disk
+/// or any other error of a read), else "文件打不开".
+QString FileReadFailureReason(int errorNumber, bool reading);
+
+/// The file at `path`, its first `limit` bytes when `limit` is not negative. Throws
+/// FileReadError when it cannot be opened or read.
+QByteArray ReadFileBytes(const QString& path, qint64 limit = -1);
+
+} // namespace arap

@@ -1,0 +1,73 @@
+#pragma once
+// What a user without the rights of the one running the tests meets: root reads a file whatever
+// its permissions say, so a test of a refused read runs its step in a forked child that first
+// drops to the unprivileged user nobody.
+#include <QByteArray>
+#include <QString>
+
+#include <cerrno>
+#include <exception>
+#include <functional>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace arap::test {
+
+/// The user nobody of Debian.
+inline constexpr uid_t kNobody = 65534;
+
+/// Runs `step` in a forked child as the unprivileged user nobody when this program runs as root
+/// (any other user runs it as itself, who has no rights beyond its own) and returns the text it
+/// returned; a null text with the reason in `*failure` when the child could not drop its rights
+/// or did not end well. The child uses no connection or lock of this program and ends without
+/// running its exit handlers.
+inline QString AsAnotherUser(const std::function<QString()>& step, QString* failure) {
+    int channel[2];
+    if (pipe(channel) != 0) {
+        *failure = QStringLiteral("pipe failed");
+        return {};
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        *failure = QStringLiteral("fork failed");
+        return {};
+    }
+    if (child == 0) {
+        close(channel[0]);
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(2);
+        if (geteuid() == 0)
+            _exit(3);
+        QByteArray text;
+        try {
+            text = step().toUtf8();
+        } catch (const std::exception&) {
+            _exit(5);
+        }
+        const bool written =
+            write(channel[1], text.constData(), size_t(text.size())) == ssize_t(text.size());
+        _exit(written ? 0 : 4);
+    }
+    close(channel[1]);
+    QByteArray text;
+    char chunk[4096];
+    for (ssize_t got; (got = read(channel[0], chunk, sizeof chunk)) != 0;) {
+        if (got > 0)
+            text.append(chunk, qsizetype(got));
+        else if (errno != EINTR)
+            break;
+    }
+    close(channel[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        *failure = QStringLiteral("the child as another user ended with %1").arg(status);
+        return {};
+    }
+    return QString::fromUtf8(text);
+}
+
+} // namespace arap::test
