@@ -28,7 +28,7 @@ namespace {
 constexpr long kConnectionPhaseWaits = 8;
 
 /// The steps of a mail transfer, in their order, as a failure names the one it stopped in.
-enum class MailStep { Connect, Tls, Greeting, StartTls, Login, Send };
+enum class MailStep { Connect, Tls, Greeting, Hello, StartTls, Login, Send };
 
 QString mailStepText(MailStep step) {
     switch (step) {
@@ -38,6 +38,8 @@ QString mailStepText(MailStep step) {
         return QStringLiteral("建立加密连接");
     case MailStep::Greeting:
         return QStringLiteral("等待服务器问候");
+    case MailStep::Hello:
+        return QStringLiteral("向服务器问候（EHLO）");
     case MailStep::StartTls:
         return QStringLiteral("启用加密连接（STARTTLS）");
     case MailStep::Login:
@@ -67,8 +69,9 @@ int traceConversation(CURL*, curl_infotype type, char* data, size_t size, void* 
     if (type == CURLINFO_HEADER_OUT) {
         const QByteArray verb =
             text.left(text.indexOf(' ') < 0 ? text.size() : text.indexOf(' ')).toUpper();
+        // Sent once the server greeted: a refusal or silence now is the server's answer to it.
         if (verb == "EHLO" || verb == "HELO")
-            talk.reach(MailStep::Greeting);
+            talk.reach(MailStep::Hello);
         else if (verb == "STARTTLS")
             talk.reach(MailStep::StartTls);
         else if (verb == "AUTH")
@@ -326,7 +329,7 @@ QString SendBackupMail(const TransferSettings& settings, const TransferFiles& fi
         return QString();
     // The operator's own doing: said, not logged as a failure.
     if (settings.cancel && settings.cancel->cancelled())
-        return TransferCancelledText(mode);
+        return TransferCancelledText(CancellableChannel::Mail, mode);
     LogTransferFailure(QStringLiteral("S_10001"), *failure, settings.secrets());
     return QStringLiteral("验证失败！详细信息：") + *failure;
 }

@@ -33,6 +33,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
@@ -113,13 +114,35 @@ void removeUnheldArchiveWrite(int folder, const QByteArray& name) {
     ::close(fd);
 }
 
+/// Which folder `name` is, resolved from the folder open as `dir` (or the working folder), or
+/// with an empty `name` which folder `dir` itself is; none when it cannot be read. One call
+/// reads all three, so they are of one folder.
+std::optional<FolderIdentity> folderIdentity(int dir, const char* name) {
+    struct statx st {};
+    if (::statx(dir, name, *name ? 0 : AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &st) != 0)
+        return std::nullopt;
+    FolderIdentity identity{qint64(makedev(st.stx_dev_major, st.stx_dev_minor)), qint64(st.stx_ino),
+                            std::nullopt};
+    if (st.stx_mask & STATX_BTIME)
+        identity.birth = qint64(st.stx_btime.tv_sec) * 1000000000 + st.stx_btime.tv_nsec;
+    return identity;
+}
+
+/// Whether the folder found is the one noted. The inode of a folder deleted meanwhile may be
+/// handed to a new one, which only a birth time tells apart; without one on either side the
+/// device and inode decide.
+bool isNotedFolder(const FolderIdentity& noted, const FolderIdentity& found) {
+    return found.device == noted.device && found.inode == noted.inode &&
+           (!noted.birth || !found.birth || *found.birth == *noted.birth);
+}
+
 /// How opening a folder to clean ended.
 enum class FolderOpened { Open, NotThatFolder, Unreadable };
 
 /// Opens the folder `path` (as the file system names it) for the clean-up: reached through no
 /// link, its last part none (O_NOFOLLOW) and none before it (the kernel's name of the folder
-/// opened is `path` itself), and, when `identity` is known, the very folder it names (device
-/// and inode). NotThatFolder when the name now leads elsewhere or to nothing.
+/// opened is `path` itself), and, when `identity` is known, the very folder it names
+/// (isNotedFolder). NotThatFolder when the name now leads elsewhere or to nothing.
 FolderOpened openFolderToClean(const QString& path, const std::optional<FolderIdentity>& identity,
                                int* fd) {
     *fd = ::open(QFile::encodeName(path).constData(),
@@ -130,11 +153,11 @@ FolderOpened openFolderToClean(const QString& path, const std::optional<FolderId
     char real[4096];
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(*fd);
     const ssize_t n = ::readlink(self.constData(), real, sizeof real);
-    struct stat st {};
-    const bool same =
-        n > 0 && QByteArray(real, int(n)) == QFile::encodeName(path) && ::fstat(*fd, &st) == 0 &&
-        (!identity ||
-         (qint64(st.st_dev) == identity->device && qint64(st.st_ino) == identity->inode));
+    bool same = n > 0 && QByteArray(real, int(n)) == QFile::encodeName(path);
+    if (same && identity) {
+        const std::optional<FolderIdentity> found = folderIdentity(*fd, "");
+        same = found && isNotedFolder(*identity, *found);
+    }
     if (same)
         return FolderOpened::Open;
     ::close(*fd);
@@ -563,20 +586,24 @@ bool IsArchiveScratchName(const QString& fileName) {
 
 void NoteBackupFolder(const QString& folder) {
     const QString noted = canonicalFolder(folder);
-    struct stat st {};
     QVariant device;
     QVariant inode;
-    if (::stat(QFile::encodeName(noted).constData(), &st) == 0) {
-        device = qint64(st.st_dev);
-        inode = qint64(st.st_ino);
+    QVariant birth;
+    if (const std::optional<FolderIdentity> identity =
+            folderIdentity(AT_FDCWD, QFile::encodeName(noted).constData())) {
+        device = identity->device;
+        inode = identity->inode;
+        if (identity->birth)
+            birth = *identity->birth;
     }
     db::Connection connection(PoolDataDef);
     // Noted again by every run that writes there: the folder under the name may be another by
     // now, and it is the one this run writes to.
-    connection.execute(QStringLiteral("insert into xt_bakfolder(bakfolder,device,inode) "
-                                      "values(?,?,?) on conflict(bakfolder) do update set "
-                                      "device=excluded.device,inode=excluded.inode"),
-                       {noted, device, inode});
+    connection.execute(
+        QStringLiteral("insert into xt_bakfolder(bakfolder,device,inode,birthtime) "
+                       "values(?,?,?,?) on conflict(bakfolder) do update set "
+                       "device=excluded.device,inode=excluded.inode,birthtime=excluded.birthtime"),
+        {noted, device, inode, birth});
 }
 
 void RemoveStoppedArchiveWrites(const QVector<BackupWriteFolder>& folders) {
@@ -623,11 +650,16 @@ QVector<BackupWriteFolder> BackupWriteFolders(const QString& programFolder,
         folders.append({folder, std::nullopt, false});
     db::Connection connection(PoolDataDef);
     db::Statement noted = connection.prepare(
-        QStringLiteral("select bakfolder,device,inode from xt_bakfolder order by bakfolder"));
+        QStringLiteral("select bakfolder,device,inode,birthtime from xt_bakfolder order by "
+                       "bakfolder"));
     while (noted.step()) {
         std::optional<FolderIdentity> identity;
-        if (!noted.value(1).isNull() && !noted.value(2).isNull())
-            identity = FolderIdentity{noted.value(1).toLongLong(), noted.value(2).toLongLong()};
+        if (!noted.value(1).isNull() && !noted.value(2).isNull()) {
+            identity = FolderIdentity{noted.value(1).toLongLong(), noted.value(2).toLongLong(),
+                                      std::nullopt};
+            if (!noted.value(3).isNull())
+                identity->birth = noted.value(3).toLongLong();
+        }
         folders.append({noted.value(0).toString(), identity, true});
     }
     return folders;

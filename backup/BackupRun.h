@@ -158,13 +158,16 @@ bool IsArchiveScratchName(const QString& fileName);
 
 /// Notes `folder` among the folders backup runs write into (xt_bakfolder), before a run writes
 /// there: its name as the file system gives it (links resolved) and which folder that is (its
-/// device and inode). Throws db::DbError.
+/// device and inode, and its birth time where the file system gives one). Throws db::DbError.
 void NoteBackupFolder(const QString& folder);
 
 /// Which folder a noted folder was when a run noted it.
 struct FolderIdentity {
     qint64 device = 0;
     qint64 inode = 0;
+    /// Nanoseconds since 1970-01-01 UTC; none where the file system gives no birth time, or the
+    /// folder was noted before birth times were.
+    std::optional<qint64> birth;
 };
 
 /// A folder the clean-up of stopped runs walks: one of BackupFolders, where runs write now, or
@@ -185,8 +188,10 @@ QVector<BackupWriteFolder> BackupWriteFolders(const QString& programFolder,
 /// those of backup names), empty or begun as a ZIP archive, untouched for an hour and held by
 /// no run (their lock is taken first). Links and other files stay. The clean-up never follows
 /// a link: a noted folder is walked only while its name leads, through no link, to the folder
-/// it noted (its device and inode, when noted with them); one that is now a link, or another
-/// folder or none, is skipped and its row removed. Nothing outside the folders is opened.
+/// it noted (its device and inode, when noted with them, and its birth time when both the note
+/// and the file system have one: a folder made again under the name may have the old one's
+/// inode); one that is now a link, or another folder or none, is skipped and its row removed.
+/// Nothing outside the folders is opened.
 void RemoveStoppedArchiveWrites(const QVector<BackupWriteFolder>& folders);
 
 /// The folders backup runs write into on their own: the configured `B_path` (when set) and

@@ -384,7 +384,8 @@ void TFrm_Clt_BakCfg::closeEvent(QCloseEvent* event) {
 }
 
 void TFrm_Clt_BakCfg::reject() {
-    // Esc and the window's close box while a verification runs end it as 退出 does.
+    // The window's close box while a verification runs ends it as 退出 does, and so does Esc
+    // once the wait box is gone (on the box, Esc is the box's close button).
     if (verifying_) {
         ExitClick();
         return;

@@ -68,7 +68,7 @@ QString FtpBlockUpload(FtpClient& client, const TransferSettings& settings, cons
     if (!failure)
         return QString();
     if (settings.cancel && settings.cancel->cancelled())
-        return TransferCancelledText(1);
+        return TransferCancelledText(CancellableChannel::Ftp, 1);
     LogTransferFailure(QStringLiteral("S_10009"), *failure, secrets);
     return QStringLiteral("序号") + QString::number(itemNo) +
            QStringLiteral("：上传失败！详细信息：") + *failure;
@@ -115,7 +115,7 @@ QString FtpVerifyAndUpload(const TransferSettings& settings, const TransferFiles
         secrets);
     // The operator's own doing: said, not logged as a failure; the server gets no goodbye.
     if (settings.cancel && settings.cancel->cancelled())
-        return TransferCancelledText(mode);
+        return TransferCancelledText(CancellableChannel::Ftp, mode);
     client.quit();
     if (!failure)
         return result;

@@ -34,8 +34,11 @@ int TransferCancel::watchedSockets() const {
     return int(sockets_.size());
 }
 
-QString TransferCancelledText(int mode) {
-    return mode == 0 ? QStringLiteral("验证已取消。") : QStringLiteral("发送已取消。");
+QString TransferCancelledText(CancellableChannel channel, int mode) {
+    if (mode == 0)
+        return QStringLiteral("验证已取消。");
+    return channel == CancellableChannel::Mail ? QStringLiteral("邮件发送已取消。")
+                                               : QStringLiteral("FTP上传已取消。");
 }
 
 } // namespace arap

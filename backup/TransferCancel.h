@@ -46,7 +46,12 @@ inline void ThrowIfCancelled(const std::shared_ptr<TransferCancel>& cancel) {
         throw TransferCancelled();
 }
 
-/// The text a cancelled verification (mode 0) or send answers with.
-QString TransferCancelledText(int mode);
+/// The channels a transfer can be cancelled on.
+enum class CancellableChannel { Mail, Ftp };
+
+/// The text a cancelled verification (mode 0) or send of `channel` answers with: "验证已取消。"
+/// (the window names the channel it verifies), "邮件发送已取消。", "FTP上传已取消。" (a backup
+/// that sends on both says which was cancelled).
+QString TransferCancelledText(CancellableChannel channel, int mode);
 
 } // namespace arap

@@ -43,11 +43,20 @@ std::optional<UncoveredBill> FirstUncoveredBill(db::Connection& connection, Open
 }
 
 QString CoverRefusalText(const UncoveredBill& bill) {
-    if (bill.fault != CoverFault::Overdrawn)
-        return LineGoneText();
-    return QStringLiteral("单据【") + bill.billcode +
-           (bill.billtype == 0 ? QStringLiteral("】的待收金额已改变，请重新选择！")
-                               : QStringLiteral("】的待付金额已改变，请重新选择！"));
+    switch (bill.fault) {
+    case CoverFault::Overdrawn:
+        return QStringLiteral("单据【") + bill.billcode +
+               (bill.billtype == 0 ? QStringLiteral("】的待收金额已改变，请重新选择！")
+                                   : QStringLiteral("】的待付金额已改变，请重新选择！"));
+    case CoverFault::Void:
+        // Said as it is: a stored document may have cited the bill since before it was voided,
+        // so that nothing changed while its window was open.
+        return QStringLiteral("单据【") + bill.billcode + QStringLiteral("】已作废，请重新选择！");
+    case CoverFault::Gone:
+    case CoverFault::Elsewhere:
+        break;
+    }
+    return LineGoneText();
 }
 
 } // namespace arap

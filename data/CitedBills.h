@@ -53,9 +53,9 @@ FirstUncoveredBill(db::Connection& connection, OpenAmountColumn column,
                    const QList<qint64>& saleIds,
                    const std::optional<CoveringDocument>& document = std::nullopt);
 
-/// The refusal of a save that draws on `bill`: "单据状态已改变或已删除！" for a bill gone, void
-/// or of another partner or side, else "单据【" + code + "】的待收金额已改变，请重新选择！"
-/// ("待付" for a payable bill).
+/// The refusal of a save that draws on `bill`: "单据状态已改变或已删除！" for a bill gone or of
+/// another partner or side, "单据【" + code + "】已作废，请重新选择！" for a void bill, else
+/// "单据【" + code + "】的待收金额已改变，请重新选择！" ("待付" for a payable bill).
 QString CoverRefusalText(const UncoveredBill& bill);
 
 } // namespace arap

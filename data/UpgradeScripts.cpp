@@ -71,6 +71,9 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     // The codes by head and length in place of the code serial indexes, so that the codes of a
     // day that shares its head with other days' lie in one range.
     {15, "129_code_serials_by_length.sql"},
+    // When each noted backup folder was made, so that one made again under its name with the
+    // old one's inode is another folder.
+    {16, "197_backup_folder_birth.sql", "xt_bakfolder.birthtime"},
 };
 
 /// Columns added to tables after the tables were made, by the version that adds them (besides
@@ -83,6 +86,7 @@ const struct {
     {13, "pr_printcfg", "rowver"},
     {13, "xt_bakfolder", "device"},
     {13, "xt_bakfolder", "inode"},
+    {16, "xt_bakfolder", "birthtime"},
 };
 
 /// Whether `data` already has the column a step adds.

@@ -77,6 +77,11 @@ private:
     QToolButton* close_;
 };
 
+/// Esc alone (the keypad's flag aside), not a combination that means something else.
+bool isPlainEscape(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Escape && (key.modifiers() & ~Qt::KeypadModifier) == 0;
+}
+
 } // namespace
 
 WaitActivityIndicator::WaitActivityIndicator(QWidget* parent) : QWidget(parent) {
@@ -279,12 +284,17 @@ bool WaitBoxHoldsKey(QObject* watched, QEvent* event) {
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress &&
         type != QEvent::KeyRelease)
         return false;
-    for (const auto& box : registry()) {
+    for (const QPointer<TFrm_WaitLoading1> box : registry()) {
         if (!box || !box->isVisible() || !box->covers(watched))
             continue;
         // Accepting the override keeps menu and ribbon shortcuts of the covered window quiet.
         if (type == QEvent::ShortcutOverride)
             event->accept();
+        // The window's own Esc (its reject()) would end the wait its own way, or not at all:
+        // the box's button is the one way out of a wait, whichever key or click asks for it.
+        else if (type == QEvent::KeyPress && box->cancels() &&
+                 isPlainEscape(*static_cast<QKeyEvent*>(event)))
+            box->SpeedButton1Click();
         return true;
     }
     return false;

@@ -26,14 +26,15 @@ class TFrm_WaitLoading1;
 TFrm_WaitLoading1* WaitOverlayOf(QWidget* owner);
 
 /// Makes the close button of the wait box `owner` shows now cancel the work behind it: a press
-/// runs `cancel` (once) and hides the box, as the button always does. For work that waits on
-/// something outside the program (a mail or FTP server) and can be ended at once. Nothing
-/// happens when `owner` shows no box. GUI thread.
+/// runs `cancel` (once) and hides the box, as the button always does; Esc does the same. For
+/// work that waits on something outside the program (a mail or FTP server) and can be ended at
+/// once. Nothing happens when `owner` shows no box. GUI thread.
 void OfferWaitBoxCancel(QWidget* owner, std::function<void()> cancel);
 
 /// Whether a wait box on screen holds back `event`, a key event (or its shortcut override) for
-/// `watched`: the window a box covers takes no keys while it waits. The program's key router
-/// asks it before any key has a meaning.
+/// `watched`: the window a box covers takes no keys while it waits. Esc on a box whose work can
+/// be cancelled (OfferWaitBoxCancel) presses the box's close button, and is held back as well.
+/// The program's key router asks it before any key has a meaning.
 bool WaitBoxHoldsKey(QObject* watched, QEvent* event);
 
 /// The spinning sector ring of the wait box.

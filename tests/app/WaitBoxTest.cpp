@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -163,6 +164,46 @@ TEST(WaitBox, ShadeTakesClicksKeysAndShortcutsOfTheCoveredWindow) {
     QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(edit->text(), QString("abc"));
     EXPECT_EQ(triggered, 1);
+}
+
+// Esc, sent to the widget with the keys, ends a wait that can be cancelled exactly as the box's
+// close button does (the cancel once, the box hidden) and goes no further: the covered dialog's
+// own Esc would close it. A wait without a way out, and Esc with a modifier, change nothing.
+TEST(WaitBox, EscEndsAWaitThatHasAWayOutAsTheCloseButtonDoes) {
+    const struct {
+        const char* what;
+        bool offersCancel;
+        Qt::KeyboardModifiers modifiers;
+        int cancels;
+    } cases[] = {
+        {"a wait that can be cancelled", true, Qt::NoModifier, 1},
+        {"the keypad's Esc", true, Qt::KeypadModifier, 1},
+        {"Shift+Esc", true, Qt::ShiftModifier, 0},
+        {"a wait without a way out", false, Qt::NoModifier, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog owner;
+        auto* layout = new QVBoxLayout(&owner);
+        layout->addWidget(new QLineEdit);
+        owner.resize(600, 400);
+        owner.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+        ShowWaitOverlay(&owner, true, QStringLiteral("正在发送"));
+        TFrm_WaitLoading1* box = WaitOverlayOf(&owner);
+        int cancelled = 0;
+        if (c.offersCancel)
+            OfferWaitBoxCancel(&owner, [&] { ++cancelled; });
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape, c.modifiers);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape, c.modifiers);
+        EXPECT_EQ(cancelled, c.cancels);
+        EXPECT_EQ(box->isVisible(), c.cancels == 0);
+        EXPECT_EQ(WaitOverlayOf(&owner), box); // still there for the worker's hide call
+        if (c.cancels == 0)
+            EXPECT_TRUE(owner.isVisible()) << "the dialog's Esc is held back while it waits";
+        ShowWaitOverlay(&owner, false, QString());
+    }
 }
 
 TEST(WaitBox, ChildWindowOpenedFromAnotherKeepsTheFrontWhenItsBoxCloses) {

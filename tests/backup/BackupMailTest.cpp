@@ -217,6 +217,12 @@ TEST_F(BackupMailTest, AFailureNamesItsStepAndTheServersWords) {
          {},
          [](TransferSettings& s) { s.mail.port = 1; },
          "*连接邮件服务器时失败：服务器拒绝连接（该端口没有邮件服务）"},
+        // The greeting came: what failed is the server's answer to ours.
+        {"server that greets and refuses EHLO",
+         {"--refuse-hello"},
+         [](TransferSettings&) {},
+         "*向服务器问候（EHLO）时失败：服务器拒绝了请求。服务器应答：“554 5.7.1 Client host "
+         "rejected”"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -270,7 +276,7 @@ TEST_F(BackupMailTest, ACancelEndsTheWaitOnASilentServerAtOnce) {
     before.cancel = std::make_shared<TransferCancel>();
     before.cancel->cancel();
     EXPECT_EQ(SendBackupMail(before, {{"", path("a.zip"), "27.1.zip"}}, 1),
-              QStringLiteral("发送已取消。"));
+              QStringLiteral("邮件发送已取消。"));
 }
 
 TEST(QuotedPrintable, BreaksLongLinesSoftlyAndEncodesWhatIsNotPlain) {

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <thread>
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 namespace arap {
@@ -687,8 +688,9 @@ TEST_F(BackupRunTest, TemporaryArchivesOfStoppedRunsGoWithTheNextRun) {
 
 // A folder a run noted that is no longer the folder it wrote to is never walked: one now a link
 // (to a folder of the operator's), one reached through a link in a folder above it, another
-// folder under the old name. What lies there stays, scratch-named ZIP files included, and the
-// note goes. A noted folder that is still the one is cleaned, and stays noted.
+// folder under the old name, also one that took the old one's inode (told by its birth time).
+// What lies there stays, scratch-named ZIP files included, and the note goes. A noted folder that
+// is still the one is cleaned, and stays noted, also one noted without a birth time.
 TEST_F(BackupRunTest, TheCleanUpNeverFollowsALinkNorWalksAnotherFolderUnderANotedName) {
     const QByteArray zip("PK\3\4 an operator's archive");
     const QString scratch = QStringLiteral("/月底.zip.arap-backup-AbC123");
@@ -724,8 +726,35 @@ TEST_F(BackupRunTest, TheCleanUpNeverFollowsALinkNorWalksAnotherFolderUnderANote
              return path("c3/月底");
          },
          false},
-        {"a noted folder that is still the one", "c4/月底",
-         [this] { return path("c4/月底"); }, true},
+        {"a folder made again under a noted name with the old one's inode", "c5/月底",
+         [this] {
+             const QString folder = path("c5/月底");
+             const QDateTime born = QFileInfo(folder).birthTime();
+             EXPECT_TRUE(born.isValid()) << "the test folder's file system gives birth times";
+             // The new folder is born on a later tick of the file system's clock than the old.
+             do {
+                 EXPECT_TRUE(QDir(folder).removeRecursively());
+                 EXPECT_TRUE(QDir().mkpath(folder));
+             } while (born.isValid() && QFileInfo(folder).birthTime() == born);
+             // As ext4 does when it hands the freed inode out again.
+             struct stat st {};
+             EXPECT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+             db::Connection(PoolDataDef)
+                 .execute("update xt_bakfolder set device=?,inode=? where bakfolder=?",
+                          {qint64(st.st_dev), qint64(st.st_ino), folder});
+             return folder;
+         },
+         false},
+        {"a noted folder that is still the one", "c4/月底", [this] { return path("c4/月底"); },
+         true},
+        {"a folder noted before birth times were", "c6/月底",
+         [this] {
+             db::Connection(PoolDataDef)
+                 .execute("update xt_bakfolder set birthtime=null where bakfolder=?",
+                          {path("c6/月底")});
+             return path("c6/月底");
+         },
+         true},
     };
     const QDateTime longAgo = QDateTime::currentDateTimeUtc().addSecs(-2 * 3600);
     QStringList files;
@@ -743,11 +772,17 @@ TEST_F(BackupRunTest, TheCleanUpNeverFollowsALinkNorWalksAnotherFolderUnderANote
         ASSERT_LT(QFileInfo(file).lastModified(), longAgo.addSecs(60));
         files << file;
     }
+    // The run's own folder, noted before birth times were, gets its birth time from the run.
     ASSERT_TRUE(QDir().mkpath(path("arch")));
+    NoteBackupFolder(path("arch"));
+    db::Connection(PoolDataDef)
+        .execute("update xt_bakfolder set birthtime=null where bakfolder=?", {path("arch")});
     ASSERT_TRUE(RunBackup(request(BackupKind::BackupData,
                                   path("arch/27.1_admin_手动备份_20261216093015.zip")),
                           noChannels())
                     .logged);
+    EXPECT_FALSE(
+        scalar("select birthtime from xt_bakfolder where bakfolder=?", {path("arch")}).isNull());
     for (qsizetype i = 0; i < files.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.situation);

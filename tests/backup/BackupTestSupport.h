@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace arap::test {
@@ -27,6 +28,21 @@ class PeerProcess : public PythonPeer {
 public:
     PeerProcess(const QString& script, const QStringList& arguments)
         : PythonPeer(QStringList{PeersFolder() + '/' + script} + arguments) {}
+};
+
+/// A mail or FTP server that takes every connection and never sends a byte (silent_server.py),
+/// and tells when it has taken one: a transfer then waits on it.
+class SilentPeer {
+public:
+    SilentPeer() : process_("silent_server.py", {notes_.path() + QStringLiteral("/accepted")}) {}
+    int port() const { return process_.port(); }
+    bool tookConnection() const {
+        return QFileInfo::exists(notes_.path() + QStringLiteral("/accepted"));
+    }
+
+private:
+    QTemporaryDir notes_;
+    PeerProcess process_;
 };
 
 /// Writes `size` bytes that differ from block to block into `path`.

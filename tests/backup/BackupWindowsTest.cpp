@@ -2,23 +2,28 @@
 #include "app/Globals.h"
 #include "app/SessionState.h"
 #include "app/Worker.h"
+#include "app/ui/WaitBox.h"
 #include "app/ui/WindowRegistry.h"
 #include "backup/Clt_BakLog.h"
 #include "backup/Clt_RestoreFile.h"
 #include "backup/ManualBackup.h"
+#include "data/Clt_DM2.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ini/IniFile.h"
+#include "tests/backup/BackupTestSupport.h"
 #include "tests/support/CommandBesideAnotherProgram.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -104,6 +109,64 @@ TEST_F(BackupWindowsTest, ManualBackupAsksBeforeReplacingAndRefusesTheDataFile) 
     EXPECT_EQ(c.scalar("select bakfile from xt_baklog order by baklogid desc limit 1").toString(),
               path("m.zip"));
     EXPECT_FALSE(QFileInfo::exists(path("m_2.zip")));
+}
+
+// The sending of a manual backup to servers that took the connection and never answer (their
+// reply time-outs are minutes) ends at Esc, pressed to the wait box that has the keys, as at the
+// box's close button: the archive is made and logged, and the result names each channel whose
+// sending was cancelled, so that two cancels do not read alike.
+TEST_F(BackupWindowsTest, EscEndsTheSendingOfAManualBackupAndItsResultNamesEachChannel) {
+    const struct {
+        const char* channels;
+        bool mail;
+        bool ftp;
+        const char* shown;
+    } cases[] = {
+        {"mail", true, false, "备份成功！\n邮件发送已取消。"},
+        {"ftp", false, true, "备份成功！\nFTP上传已取消。"},
+        {"mail and ftp", true, true, "备份成功！\n邮件发送已取消。\nFTP上传已取消。"},
+    };
+    QWidget owner;
+    owner.resize(1200, 800);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.channels);
+        test::SilentPeer silent;
+        ASSERT_GT(silent.port(), 0);
+        TClt_DM1& dm = *Clt_DM1;
+        dm.E_flag = c.mail ? 1 : 0;
+        dm.E_host = dm.F_host = QStringLiteral("127.0.0.1");
+        dm.E_port = dm.F_port = silent.port();
+        dm.E_username = QStringLiteral("backup@example.com");
+        dm.F_username = QStringLiteral("backup");
+        dm.E_password = dm.F_password = QStringLiteral("Pass-1234");
+        dm.E_rcvname = QStringLiteral("boss@example.com");
+        dm.F_flag = c.ftp ? 1 : 0;
+        dm.F_folder = QStringLiteral("备份");
+        ManualBackupDialogs dialogs = ManualBackupDialogs::Standard();
+        const QString archive = path(QStringLiteral("m%1.zip").arg(++run));
+        dialogs.chooseFile = [&](QWidget*, const QString&) { return archive; };
+        test::MessageBoxAnswerer boxes;
+        bool finished = false;
+        ManualBackup(&owner, dialogs, BackupChannels::Standard(),
+                     [&](const BackupOutcome&) { finished = true; });
+        // The first server has taken the connection: the sending waits on it.
+        ASSERT_TRUE(test::ProcessUntil([&] { return silent.tookConnection(); }));
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        const bool ended = test::ProcessUntil([&] { return finished; });
+        EXPECT_TRUE(ended);
+        if (!ended) // not left to the reply time-out of minutes
+            if (TFrm_WaitLoading1* box = WaitOverlayOf(&owner))
+                box->SpeedButton1Click();
+        EXPECT_TRUE(test::ProcessUntil([&] { return finished; }));
+        WaitForWorkers();
+        EXPECT_EQ(boxes.texts, QStringList{QString::fromUtf8(c.shown)});
+        EXPECT_TRUE(QFileInfo::exists(archive));
+    }
+    EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from xt_baklog").toInt(), run);
 }
 
 TEST_F(BackupWindowsTest, BackupLogListsTodayAndDeletesWithTheArchive) {

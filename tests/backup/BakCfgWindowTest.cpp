@@ -15,6 +15,7 @@
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -174,33 +175,34 @@ TEST_F(BakCfgWindowTest, TheLinksHandTheirPagesToTheDesktop) {
 }
 
 // A verification of a mail or FTP server that took the connection and never answers is
-// cancelled from its wait box: the box's close button ends it at once (the reply time-outs are
-// minutes), the window is free again and says so in Chinese. 退出 during a verification cancels
-// it and closes the window once it has ended.
+// cancelled from its wait box: the box's close button, or Esc pressed while the box has the keys,
+// ends it at once (the reply time-outs are minutes), the window is free again and says so in
+// Chinese. 退出 during a verification cancels it and closes the window once it has ended.
 TEST_F(BakCfgWindowTest, AVerificationOfASilentServerIsCancelledFromTheWaitBox) {
+    enum class Cancel { BoxButton, Esc, Exit };
+    const std::vector<std::pair<const char*, const char*>> mailFields = {
+        {"Edit2", "backup@example.com"}, {"Edit3", "Pass-1234"}, {"Edit4", "boss@example.com"}};
+    const std::vector<std::pair<const char*, const char*>> ftpFields = {
+        {"Edit9", "backup"}, {"Edit10", "Pass-1234"}, {"Edit11", "备份"}};
     const struct {
         const char* channel;
         const char* button;
         const char* hostEdit;
         const char* portEdit;
-        std::vector<std::pair<const char*, const char*>> fields;
-        bool byExit;
+        const std::vector<std::pair<const char*, const char*>>& fields;
+        Cancel by;
     } cases[] = {
-        {"mail", "BitBtn3", "Edit1", "Edit7",
-         {{"Edit2", "backup@example.com"}, {"Edit3", "Pass-1234"}, {"Edit4", "boss@example.com"}},
-         false},
-        {"ftp", "BitBtn4", "Edit5", "Edit8",
-         {{"Edit9", "backup"}, {"Edit10", "Pass-1234"}, {"Edit11", "备份"}},
-         false},
-        {"mail, by 退出", "BitBtn3", "Edit1", "Edit7",
-         {{"Edit2", "backup@example.com"}, {"Edit3", "Pass-1234"}, {"Edit4", "boss@example.com"}},
-         true},
+        {"mail", "BitBtn3", "Edit1", "Edit7", mailFields, Cancel::BoxButton},
+        {"ftp", "BitBtn4", "Edit5", "Edit8", ftpFields, Cancel::BoxButton},
+        {"mail, by Esc", "BitBtn3", "Edit1", "Edit7", mailFields, Cancel::Esc},
+        {"ftp, by Esc", "BitBtn4", "Edit5", "Edit8", ftpFields, Cancel::Esc},
+        {"mail, by 退出", "BitBtn3", "Edit1", "Edit7", mailFields, Cancel::Exit},
     };
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.channel);
-        QTemporaryDir work;
-        const QString accepted = work.path() + "/accepted";
-        test::PeerProcess silent("silent_server.py", {accepted});
+        test::SilentPeer silent;
         ASSERT_GT(silent.port(), 0);
         edit(c.hostEdit)->setText("127.0.0.1");
         edit(c.portEdit)->setText(QString::number(silent.port()));
@@ -213,20 +215,32 @@ TEST_F(BakCfgWindowTest, AVerificationOfASilentServerIsCancelledFromTheWaitBox) 
         ASSERT_TRUE(box && box->isVisible());
         EXPECT_TRUE(box->cancels());
         // The server has taken the connection: the verification waits on it.
-        ASSERT_TRUE(test::ProcessUntil([&] { return QFileInfo::exists(accepted); }));
+        ASSERT_TRUE(test::ProcessUntil([&] { return silent.tookConnection(); }));
         QElapsedTimer sinceCancel;
         sinceCancel.start();
-        if (c.byExit)
-            test::Part<QPushButton>(window, "BitBtn2")->click();
-        else
+        switch (c.by) {
+        case Cancel::BoxButton:
             box->SpeedButton1Click();
-        EXPECT_TRUE(test::ProcessUntil([&] { return !window->busy(); }));
+            break;
+        case Cancel::Esc:
+            ASSERT_TRUE(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            break;
+        case Cancel::Exit:
+            test::Part<QPushButton>(window, "BitBtn2")->click();
+            break;
+        }
+        const bool ended = test::ProcessUntil([&] { return !window->busy(); });
+        EXPECT_TRUE(ended);
         EXPECT_LT(sinceCancel.elapsed(), 60000) << "ended by the cancel, not a time-out";
+        if (!ended) // not left to the reply time-out of minutes
+            box->SpeedButton1Click();
         WaitForWorkers();
-        if (c.byExit) {
+        if (c.by == Cancel::Exit) {
             EXPECT_TRUE(boxes.texts.filter(QStringLiteral("取消")).isEmpty());
             EXPECT_FALSE(window->isVisible());
             window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         } else {
             EXPECT_EQ(boxes.texts.last(), QStringLiteral("验证已取消。"));
             EXPECT_TRUE(window->isVisible());

@@ -395,11 +395,13 @@ TEST_F(RestoreTest, EveryFileARestoreWritesIsOwnerOnly) {
 // takes as the program's own) are dropped, the index of the open bills that version 10 added is
 // made, the row versions that version 11 added are given to every record, the triggers of
 // versions 11 and 12 that raised them on any assignment give way to those that count changes
-// and the print styles get theirs (version 13), and, whatever steps
-// the upgrade ran, the totals summed afresh from the bills in force. A backup of the current
-// version whose totals are stale (restored without them being summed) is healed by the next save
-// of a bill of the partner.
+// and the print styles get theirs (version 13), the noted backup folders get their birth times'
+// column, and, whatever steps the upgrade ran, the totals summed afresh from the bills in force.
+// A backup of the current version whose totals are stale (restored without them being summed) is
+// healed by the next save of a bill of the partner.
 TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed) {
+    const int birthTimes = DataVersionAddingColumn("xt_bakfolder", "birthtime");
+    ASSERT_GT(birthTimes, 13);
     struct Case {
         const char* what;
         int version;
@@ -412,6 +414,8 @@ TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed
         {"version 9, without the index of the open bills", 9, false, "10.3 0.2 10.1"},
         {"version 8 with its partner-total triggers", 8, true, "10.3 0.2 10.1"},
         {"version 7, without them", 7, false, "10.3 0.2 10.1"},
+        {"the version before the backup folders' birth times", birthTimes - 1, false,
+         "10.3 0.2 10.1"},
         {"the current version with stale totals", DataVersion, false, "99.0 0.0 99.0"},
     };
     for (const Case& k : cases) {
@@ -430,8 +434,10 @@ TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed
                 c->execute("drop index idx_ss_sale_open_amounts");
             if (k.version < RowVersionDataVersion)
                 test::StripRowVersions(*c);
-            else if (k.version < DataVersion)
+            else if (k.version < 13)
                 test::MakeDataVersionTwelve(*c);
+            else if (k.version < birthTimes)
+                test::StripBackupFolderBirthTimes(*c);
             c->execute("delete from aa_company where companyid=5");
             c->execute("delete from ss_sale");
             c->execute("insert into aa_company(companyid,name) values(5,'甲')");
@@ -462,6 +468,7 @@ TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed
             EXPECT_TRUE(c.hasColumn("ss_sale", RowVersionColumn));
             EXPECT_TRUE(c.hasColumn("xt_log", RowVersionColumn));
             EXPECT_TRUE(c.hasColumn("pr_printcfg", RowVersionColumn));
+            EXPECT_TRUE(c.hasColumn("xt_bakfolder", "birthtime"));
             EXPECT_EQ(c.scalar("select count(*) from sqlite_master where type='trigger' and "
                                "name like '%rowver%' and name not like '%on_change'")
                           .toInt(),

@@ -196,6 +196,29 @@ TEST_F(CitedBillGuardTest, LineCitingABillDeletedMeanwhileIsRefused) {
     }
 }
 
+// A stored document whose line cites a bill that was voided before the document's window
+// opened: nothing changed while it was open, so the refusal of its edit says what is wrong with
+// the bill (void, by its code), not that something changed.
+TEST_F(CitedBillGuardTest, EditCitingABillVoidBeforeTheWindowOpenedNamesTheBillVoid) {
+    const QString op = QStringLiteral("管理员");
+    for (const GuardedKind& k : GuardedKinds) {
+        SCOPED_TRACE(k.what);
+        const int document = saved(newDocument(k, 60));
+        ASSERT_EQ(ApplyBillOperation(BillKind::Sale, BillOperationCode::Void, k.saleId, op),
+                  QString());
+        ChargeSaveInput edit = storedDocument(k, document);
+        ASSERT_EQ(edit.lines.rowCount(), 1);
+        edit.lines.setValue(0, "d_amt", 50.0);
+        ApplyOffsetLineRule(edit.lines, 0, lineSettings(k));
+        edit.header.amount = 50;
+        edit.amounts = ValidateChargeBill(edit.header, edit.lines, false, 2);
+        ASSERT_TRUE(edit.amounts.passed()) << qPrintable(edit.amounts.refusal);
+        const QString before = ledger();
+        EXPECT_EQ(save(edit).msg, QStringLiteral("单据【YS%1】已作废，请重新选择！").arg(k.saleId));
+        EXPECT_EQ(ledger(), before);
+    }
+}
+
 TEST_F(CitedBillGuardTest, UnvoidWhoseShareAnotherDocumentTookIsRefused) {
     const QString op = QStringLiteral("管理员");
     for (const GuardedKind& k : GuardedKinds) {

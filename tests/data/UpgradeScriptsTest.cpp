@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/RowVersions.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -515,4 +516,29 @@ TEST_F(UpgradeScriptsTest, AVersionThirteenOrFourteenFileGetsTheCodeIndexesByHea
         EXPECT_EQ(MakeBillCode(c, 5, false, QString()), "YF-20261216-0008");
     }
     EXPECT_TRUE(test::ErrorLogLines().isEmpty());
+}
+
+// A file of the version before the backup folders' birth times gets their column; the folders it
+// noted keep their device and inode and have no birth time, so they are known as before.
+TEST_F(UpgradeScriptsTest, AFileBeforeTheBackupFoldersBirthTimesGetsTheColumnAndKeepsItsNotes) {
+    const int birthTimes = DataVersionAddingColumn("xt_bakfolder", "birthtime");
+    ASSERT_GT(birthTimes, 13);
+    const QString fresh = schemaText();
+    {
+        db::Connection c(PoolDataDef);
+        test::StripBackupFolderBirthTimes(c);
+        c.execute("insert into xt_bakfolder(bakfolder,device,inode) values"
+                  "('/srv/备份/月底',2049,131075),('/srv/旧',null,null)");
+    }
+    setStoredVersion(QString::number(birthTimes - 1));
+    ApplyUpgradeScripts();
+    EXPECT_TRUE(test::ErrorLogLines().isEmpty());
+    EXPECT_EQ(storedVersion(), QString::number(DataVersion));
+    EXPECT_EQ(schemaText(), fresh);
+    db::Connection c(PoolDataDef);
+    EXPECT_EQ(c.scalar("select group_concat(bakfolder||' '||ifnull(device,'-')||' '||"
+                       "ifnull(inode,'-')||' '||ifnull(birthtime,'-'),'|') from (select * from "
+                       "xt_bakfolder order by bakfolder)")
+                  .toString(),
+              "/srv/备份/月底 2049 131075 -|/srv/旧 - - -");
 }

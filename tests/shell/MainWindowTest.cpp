@@ -24,6 +24,7 @@
 #include "shell/XT_Welcome.h"
 #include "tests/support/PaintedTexts.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/PythonPeer.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
@@ -731,6 +732,46 @@ TEST_F(MainWindowTest, ExitWithTheExitBackupOnLeavesAnArchiveAndItsLogRow) {
     EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from xt_baklog").toInt(), 1);
 }
 
+// The exit backup's sending to a mail server that took the connection and never answers (its
+// reply time-out is minutes) ends at Esc, pressed to the wait box that has the keys, as at the
+// box's close button: the archive and its row stay, and the program ends.
+TEST_F(MainWindowTest, EscEndsTheSendingOfTheExitBackup) {
+    TFrm_Main& main = Start();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTemporaryDir work;
+    const QString accepted = work.path() + "/accepted";
+    test::PythonPeer silent(
+        {QStringLiteral(ARAP_TEST_DATA_DIR "/../backup/peers/silent_server.py"), accepted});
+    ASSERT_GT(silent.port(), 0);
+    ASSERT_NE(Clt_DM1, nullptr);
+    Clt_DM1->B_flag0 = 1;
+    Clt_DM1->B_path = path("exit-backups");
+    ASSERT_TRUE(QDir().mkpath(Clt_DM1->B_path));
+    Clt_DM1->E_flag = 1;
+    Clt_DM1->E_host = QStringLiteral("127.0.0.1");
+    Clt_DM1->E_port = silent.port();
+    Clt_DM1->E_username = QStringLiteral("backup@example.com");
+    Clt_DM1->E_password = QStringLiteral("Pass-1234");
+    Clt_DM1->E_rcvname = QStringLiteral("boss@example.com");
+    {
+        test::MessageBoxAnswerer yes(test::MessageBoxAnswerer::Yes);
+        main.RunCommand(QStringLiteral("B_S_Close2"));
+    }
+    ASSERT_TRUE(test::ProcessUntil([&] { return QFileInfo::exists(accepted); }));
+    ASSERT_FALSE(main.ExitFinished());
+    ASSERT_TRUE(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    const bool ended = test::ProcessUntil([&] { return main.ExitFinished(); });
+    EXPECT_TRUE(ended);
+    if (!ended) // not left to the reply time-out of minutes
+        if (TFrm_WaitLoading1* box = WaitOverlayOf(&main))
+            box->SpeedButton1Click();
+    WaitForWorkers();
+    EXPECT_EQ(ended_, 1);
+    EXPECT_EQ(QDir(path("exit-backups")).entryList({"*.zip"}, QDir::Files).size(), 1);
+    EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from xt_baklog").toInt(), 1);
+}
+
 // The exit worker runs behind the wait box, but the window's own close button stays within
 // reach: a second close while it runs neither asks again nor starts a second exit worker (a
 // second exit backup, a second updater).
@@ -910,7 +951,7 @@ TEST_F(MainWindowTest, AboutShowsTheVersionLineAndClosesOnEsc) {
     EXPECT_TRUE(driver.finished());
     EXPECT_TRUE(closedByEsc);
     EXPECT_EQ(version, VersionLine());
-    EXPECT_TRUE(version.startsWith(QStringLiteral("V27.1(Build2026103001)[A15-S1]")));
+    EXPECT_TRUE(version.startsWith(QStringLiteral("V27.1(Build2026103001)[A16-S1]")));
     EXPECT_FALSE(version.contains(' ' + QStringLiteral("(")));
     EXPECT_EQ(copyright, CopyrightText);
     EXPECT_EQ(site, OfficialSiteAddress);

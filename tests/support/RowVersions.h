@@ -1,6 +1,6 @@
 #pragma once
-// A data file as a data version before the row versions made it: without the version columns
-// of the records and of the operation log, and without their triggers.
+// Data files as earlier data versions made them: before the row versions (without the version
+// columns of the records and of the operation log, and without their triggers), and after them.
 #include "data/FactoryFolder.h"
 #include "data/RowVersion.h"
 #include "platform/db/Database.h"
@@ -27,9 +27,14 @@ inline void StripRowVersions(db::Connection& connection) {
         connection.execute("alter table " + table + " drop column " + RowVersionColumn);
 }
 
+/// A data file as the data versions before the backup folders' birth times made it.
+inline void StripBackupFolderBirthTimes(db::Connection& connection) {
+    connection.execute("alter table xt_bakfolder drop column birthtime");
+}
+
 /// A data file as data versions 11 and 12 made it: the row-version triggers that counted every
 /// assignment (factory/datacfg/retired/170_row_versions.sql) in place of those that count
-/// changes, and neither the print styles' version nor the backup folders' identity.
+/// changes, and neither the print styles' version nor the backup folders' identity and birth times.
 inline void MakeDataVersionTwelve(db::Connection& connection) {
     QStringList triggers;
     {
@@ -44,6 +49,7 @@ inline void MakeDataVersionTwelve(db::Connection& connection) {
     connection.execute("alter table pr_printcfg drop column " + RowVersionColumn);
     connection.execute("alter table xt_bakfolder drop column device");
     connection.execute("alter table xt_bakfolder drop column inode");
+    StripBackupFolderBirthTimes(connection);
     RunFactoryScript(connection, "datacfg/retired", "170_row_versions.sql");
 }
 

@@ -1,13 +1,15 @@
 # A mail server on 127.0.0.1 for the mail tests. Usage:
 #   smtp_server.py WORKDIR USER PASSWORD [--no-starttls] [--plain-only] [--no-auth]
 #                  [--hold-greeting=SECONDS] [--hold-starttls=SECONDS] [--silent] [--no-accept]
+#                  [--refuse-hello]
 # Prints its port when it listens. Offers STARTTLS with the test certificate (unless
 # --no-starttls) and AUTH (LOGIN and PLAIN, PLAIN alone, or none) only after TLS. Every mail taken
 # is written to WORKDIR/mail<N>.json: envelope, decoded subject and sender, the decoded text,
 # and each attachment's decoded names, types and MD5. Logins go to WORKDIR/auth.jsonl.
 # A server can hold its greeting or its answer to STARTTLS for a while, as anti-spam relays do,
-# never greet (--silent), or never take a connection (--no-accept: its queue of connections
-# waiting to be taken is full, so a connection attempt goes unanswered).
+# never greet (--silent), greet and then refuse EHLO and HELO (--refuse-hello), or never take a
+# connection (--no-accept: its queue of connections waiting to be taken is full, so a connection
+# attempt goes unanswered).
 import asyncio, email, email.header, hashlib, json, os, select, socket, ssl, sys
 
 from aiosmtpd.smtp import SMTP, AuthResult
@@ -84,6 +86,7 @@ def seconds(name):
 hold_greeting = seconds('--hold-greeting')
 hold_starttls = seconds('--hold-starttls')
 silent = '--silent' in options
+refuse_hello = '--refuse-hello' in options
 
 
 class HoldingSMTP(SMTP):
@@ -92,6 +95,16 @@ class HoldingSMTP(SMTP):
             await asyncio.Event().wait()
         await asyncio.sleep(hold_greeting)
         await super()._handle_client()
+
+    async def smtp_EHLO(self, hostname):
+        if refuse_hello:
+            return await self.push('554 5.7.1 Client host rejected')
+        return await super().smtp_EHLO(hostname)
+
+    async def smtp_HELO(self, hostname):
+        if refuse_hello:
+            return await self.push('554 5.7.1 Client host rejected')
+        return await super().smtp_HELO(hostname)
 
     async def smtp_STARTTLS(self, arg):
         await asyncio.sleep(hold_starttls)
