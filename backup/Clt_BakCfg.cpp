@@ -221,7 +221,8 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
 
 void TFrm_Clt_BakCfg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    if (!std::exchange(shown_, true))
+        FormShow();
 }
 
 void TFrm_Clt_BakCfg::FormShow() {

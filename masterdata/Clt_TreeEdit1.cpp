@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace arap {
 
@@ -82,6 +83,9 @@ void TFrm_Clt_TreeEdit1::setEntries(const QString& name, const QString& code) {
 
 void TFrm_Clt_TreeEdit1::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Shown again, the names read here would be what the operator typed since.
+    if (std::exchange(shown_, true))
+        return;
     const bool goods = TableName == QLatin1String("aa_goodstype");
     saveAddButton->setEnabled(
         HasRight(goods ? QStringLiteral("0100703") : QStringLiteral("0100403")));
