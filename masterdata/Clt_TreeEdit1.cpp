@@ -3,6 +3,7 @@
 #include "app/NameCode.h"
 #include "app/Rights.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
 #include "data/CategoryNodes.h"
@@ -95,8 +96,7 @@ void TFrm_Clt_TreeEdit1::showEvent(QShowEvent* event) {
     oldName_ = EditMode == 2 ? nameEdit->text() : QString();
     oldCode_ = EditMode == 2 ? codeEdit->text() : QString();
     cancelExit_ = false;
-    nameEdit->setFocus();
-    nameEdit->end(false);
+    FocusForTyping(nameEdit);
 }
 
 bool TFrm_Clt_TreeEdit1::SaveNode() {
