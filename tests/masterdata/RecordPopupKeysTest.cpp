@@ -201,23 +201,25 @@ TEST_F(RecordPopupKeysTest, EveryDictionaryEntryEditorHoldsItsButtonsWhole) {
 namespace {
 
 // The remark box of every record window takes text, not Tab: Tab and Shift+Tab leave it as they
-// leave every other box, and no tab character lands in the remark.
+// leave every other box, and no tab character lands in the remark (a box of several lines, or
+// the department's one-line box).
 TEST_F(RecordPopupKeysTest, TabLeavesTheRemarkBoxAndTypesNothing) {
     const struct {
         const char* window;
         std::function<std::unique_ptr<MasterRecordWindow>()> open;
+        const char* remark;
     } cases[] = {
-        {"company", newRecordIn<TFrm_AA_CompanyEdit1>()},
-        {"goods", newRecordIn<TFrm_AA_GoodsEdit1>()},
-        {"staff", newRecordIn<TFrm_AA_StaffEdit1>()},
-        {"department", newRecordIn<TFrm_Clt_DepartmentEdit1>()},
+        {"company", newRecordIn<TFrm_AA_CompanyEdit1>(), "Memo1"},
+        {"goods", newRecordIn<TFrm_AA_GoodsEdit1>(), "Memo1"},
+        {"staff", newRecordIn<TFrm_AA_StaffEdit1>(), "Memo1"},
+        {"department", newRecordIn<TFrm_Clt_DepartmentEdit1>(), "Edit3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window);
         const std::unique_ptr<MasterRecordWindow> w = c.open();
         test::ShowLoaded(*w);
         QApplication::setActiveWindow(w.get());
-        auto* remark = test::Part<QWidget>(*w, "Memo1");
+        auto* remark = test::Part<QWidget>(*w, c.remark);
         for (Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
             remark->setFocus();
             ASSERT_TRUE(remark->hasFocus());
