@@ -221,7 +221,8 @@ TFrm_Clt_BakCfg::TFrm_Clt_BakCfg(QWidget* owner)
 
 void TFrm_Clt_BakCfg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    if (!std::exchange(shown_, true))
+        FormShow();
 }
 
 void TFrm_Clt_BakCfg::FormShow() {
@@ -242,8 +243,7 @@ void TFrm_Clt_BakCfg::FormShow() {
     boxes_["CheckBox6"]->setChecked(v.B_N_flag);
     cfgTime->setDateTime(v.B_cfgdate);
     showValues(v);
-    edits_["Edit_OldPath"]->setFocus();
-    edits_["Edit_OldPath"]->end(false);
+    FocusForTyping(edits_["Edit_OldPath"]);
 }
 
 BakCfgValues TFrm_Clt_BakCfg::shownValues() const {

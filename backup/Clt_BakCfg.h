@@ -40,6 +40,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    /// The first show has filled the window: a later one (restored from the task bar) keeps
+    /// what it holds.
+    bool shown_ = false;
     /// Loads the fields from config.ini.
     void FormShow();
     /// The values the fields hold.

@@ -27,6 +27,14 @@ namespace {
 
 const QString SaveFailedText = QStringLiteral("保存失败！");
 
+/// What a failure's error-log line says: a database failure's own text, without the statement
+/// it failed in.
+QString failureMessageText(const std::exception& e) {
+    if (const auto* database = dynamic_cast<const db::DbError*>(&e))
+        return database->message();
+    return QString::fromUtf8(e.what());
+}
+
 QString duplicateTextOf(int billflag, const SaveRecordOptions& options) {
     if (!options.duplicateText.isEmpty())
         return options.duplicateText;
@@ -289,8 +297,9 @@ SaveResult SaveRecord(const SaveRequest& request, const SaveRecordOptions& optio
     const auto onFailure = [&](const std::exception& e) {
         if (const auto* refusal = dynamic_cast<const Refusal*>(&e))
             result.msg = refusal->text();
-        else if (QString::fromUtf8(e.what()) != QString::fromUtf8(RefusalMarker))
-            WriteErrorLog(QStringLiteral("B_10013"), QString::fromUtf8(e.what()));
+        else if (const QString text = failureMessageText(e);
+                 text != QString::fromUtf8(RefusalMarker))
+            WriteErrorLog(QStringLiteral("B_10013"), text);
         failed = true;
     };
     try {

@@ -7,8 +7,8 @@
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DesktopHandOff.h"
-#include "app/ui/LinkLabel.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/LinkLabel.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
 #include "import/ImportKindProfile.h"
@@ -31,6 +31,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace arap {
 namespace {
@@ -318,6 +320,7 @@ void TFrm_AA_InputData1::fillMapping() {
         column->addItems(pickList);
         column->setMaxVisibleItems(20);
         column->setCurrentText(model_.mapping()[row].column);
+        column->installEventFilter(this);
         connect(column, &QComboBox::currentTextChanged, this,
                 [this, row](const QString& text) { model_.setMappingColumn(row, text); });
         mapping->setCellWidget(row, 1, column);
@@ -346,14 +349,31 @@ void TFrm_AA_InputData1::showPage() {
     nextButton->setEnabled(model_.nextEnabled());
 }
 
+void TFrm_AA_InputData1::showEvent(QShowEvent* event) {
+    WorkerDialog::showEvent(event);
+    // A window brought back from the task bar is shown again: it keeps the size it was given.
+    if (std::exchange(shown_, true))
+        return;
+    FitToWorkArea(*this);
+}
+
 bool TFrm_AA_InputData1::eventFilter(QObject* watched, QEvent* event) {
-    // Delete or Backspace clears the sheet column of the current mapping row.
-    if (watched == mapping && event->type() == QEvent::KeyPress) {
+    // Delete or Backspace clears the sheet column of the row that holds the cursor: the table's
+    // current row, or the row of the column box that has the keys. The box takes the key for its
+    // type-ahead search otherwise, so it is used up here.
+    if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && mapping->currentRow() >= 0)
-            if (auto* column =
-                    qobject_cast<QComboBox*>(mapping->cellWidget(mapping->currentRow(), 1)))
-                column->setCurrentIndex(0);
+        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+            auto* box = qobject_cast<QComboBox*>(watched);
+            if (box && box->parentWidget() == mapping->viewport()) {
+                box->setCurrentIndex(0);
+                return true;
+            }
+            if (watched == mapping && mapping->currentRow() >= 0)
+                if (auto* column =
+                        qobject_cast<QComboBox*>(mapping->cellWidget(mapping->currentRow(), 1)))
+                    column->setCurrentIndex(0);
+        }
     }
     return WorkerDialog::eventFilter(watched, event);
 }

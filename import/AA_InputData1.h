@@ -36,6 +36,8 @@ public:
     void AddImportResult(bool failed, int number, const QString& reason);
 
 protected:
+    /// FormShow, once per opening: three quarters of the work area, never below the least size.
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void holdBehindWaitBox(bool on) override;
 
@@ -61,6 +63,7 @@ private:
     QPushButton* backButton = nullptr;
     QPushButton* nextButton = nullptr;
     QPushButton* exitButton = nullptr;
+    bool shown_ = false;
 };
 
 } // namespace arap

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace arap {
 
@@ -58,7 +59,8 @@ QString TFrm_Clt_ShowBillInfo::failureText() const {
 
 void TFrm_Clt_ShowBillInfo::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    exitButton->setFocus();
+    if (!std::exchange(shown_, true))
+        exitButton->setFocus();
 }
 
 void ShowFailedRecords(QWidget* owner, const QString& failures) {

@@ -19,6 +19,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    /// The first show has filled the window: a later one (restored from the task bar) keeps
+    /// what it holds.
+    bool shown_ = false;
     /// The failure lines, read-only; objectName "Memo1"
     QPlainTextEdit* failureLines = nullptr;
     /// "退出(&C)"; objectName "BitBtn3"

@@ -3,6 +3,7 @@
 #include "app/NameCode.h"
 #include "app/Rights.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
 #include "data/CategoryNodes.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace arap {
 
@@ -82,6 +84,9 @@ void TFrm_Clt_TreeEdit1::setEntries(const QString& name, const QString& code) {
 
 void TFrm_Clt_TreeEdit1::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Shown again, the names read here would be what the operator typed since.
+    if (std::exchange(shown_, true))
+        return;
     const bool goods = TableName == QLatin1String("aa_goodstype");
     saveAddButton->setEnabled(
         HasRight(goods ? QStringLiteral("0100703") : QStringLiteral("0100403")));
@@ -91,8 +96,7 @@ void TFrm_Clt_TreeEdit1::showEvent(QShowEvent* event) {
     oldName_ = EditMode == 2 ? nameEdit->text() : QString();
     oldCode_ = EditMode == 2 ? codeEdit->text() : QString();
     cancelExit_ = false;
-    nameEdit->setFocus();
-    nameEdit->end(false);
+    FocusForTyping(nameEdit);
 }
 
 bool TFrm_Clt_TreeEdit1::SaveNode() {

@@ -45,6 +45,9 @@ protected:
     virtual SaveAnswer askToSave();
 
 private:
+    /// The first show has filled the window: a later one (restored from the task bar) keeps
+    /// what it holds.
+    bool shown_ = false;
     bool cancelExit_ = false;
     QString oldName_;
     QString oldCode_;

@@ -9,8 +9,8 @@ namespace {
 /// The department table is read as it is.
 const QueryView DepartmentView{QStringLiteral("aa_department"), QStringLiteral("*")};
 
-RecordField departmentField(const char* column, const char* objectName, const char* label, int maxLength,
-                  int row, const char* enterTarget) {
+RecordField departmentField(const char* column, const char* objectName, const char* label,
+                            int maxLength, int row, const char* enterTarget) {
     RecordField f;
     f.column = QString::fromUtf8(column);
     f.objectName = QString::fromUtf8(objectName);
@@ -39,21 +39,19 @@ RecordKind makeDepartmentKind() {
     k.rightsModule = QStringLiteral("部门目录");
     k.billKind = SaveBillKind::Department;
     k.stamped = false;
-    RecordField remark = departmentField("remark", "Memo1", "备注：", 255, 4, "");
-    remark.kind = RecordValueKind::Memo;
-    // The remark takes two rows.
-    RecordField disabled = departmentField("useflag", "CheckBox1", "", 0, 6, "");
+    RecordField disabled = departmentField("useflag", "CheckBox1", "", 0, 5, "");
     disabled.kind = RecordValueKind::Flag;
     disabled.checkText = QStringLiteral("停用标志");
     disabled.newValue = false;
     k.fields = {
-        departmentField("name", "Edit1", "名称：", 200, 0, "Edit2"),
-        departmentField("namecode", "Edit2", "助记码：", 200, 1, "Edit3"),
-        departmentField("controller", "Edit3", "负责人：", 50, 2, "Edit4"),
-        departmentField("billmark", "Edit4", "单据代号：", 10, 3, "Memo1"),
-        remark,
+        departmentField("name", "Edit1", "名称：", 200, 0, "Edit5"),
+        departmentField("namecode", "Edit5", "助记码：", 200, 1, "Edit2"),
+        departmentField("controller", "Edit2", "负责人：", 50, 2, "Edit4"),
+        departmentField("billmark", "Edit4", "单据代号：", 10, 3, "Edit3"),
+        departmentField("remark", "Edit3", "备注：", 255, 4, SaveButtonsEnterTarget),
         disabled,
     };
+    k.emptyTextsStored = true;
     return k;
 }
 

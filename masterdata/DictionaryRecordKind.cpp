@@ -43,6 +43,8 @@ void makeDictionaryKind(const DictionaryKindRow& row, DictionaryRecord& record) 
     k.rightsModule = QStringLiteral("系统字典");
     k.billKind = SaveBillKind::Dictionary;
     k.stamped = false;
+    // An entry's name and mnemonic code are written as typed, an empty code as the empty text.
+    k.emptyTextsStored = true;
     k.firstRecordOnlyPresets = {QStringLiteral("name")};
     const int length = row.nameLength();
     RecordField name = MakeRecordField("name", "Edit1", "", length, {2, 0, 1, 3}, "Edit2");

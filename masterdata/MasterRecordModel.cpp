@@ -161,8 +161,10 @@ SaveRequest MasterRecordModel::BuildSaveRequest(const RecordValues& values, int 
             r.m_billcodde = shown.toString();
             continue;
         }
-        // A new record leaves empty texts, dates and no category to the table's defaults.
-        if ((isTextKind(f.kind) || f.kind == RecordValueKind::Date) && shown.toString().isEmpty())
+        // A new record leaves empty texts (unless its kind stores them), dates and no category
+        // to the table's defaults.
+        if (((isTextKind(f.kind) && !kind_.emptyTextsStored) || f.kind == RecordValueKind::Date) &&
+            shown.toString().isEmpty())
             continue;
         if (f.kind == RecordValueKind::Category && shown.toInt() == 0 && !f.noneIsZero)
             continue;

@@ -132,6 +132,9 @@ struct RecordKind {
     /// Whether the table keeps the start date and the last change (startdate, updatetime,
     /// updateop); a table without those columns gets none of them written.
     bool stamped = true;
+    /// A new record writes its empty texts as empty texts; otherwise it leaves them out, to the
+    /// table's defaults (NULL).
+    bool emptyTextsStored = false;
     /// Values a new record takes from the operator and the settings.
     std::function<QVariantMap(const SessionState&)> sessionPresets;
     /// Letters of the name in upper case when the setting says so.

@@ -44,10 +44,13 @@ void OpenRecordFromGrid(QWidget* owner, const QString& kind, DataGrid& grid, Mem
     }
     const int rowsBefore = rows.rowCount();
     opener(owner, open);
-    if (rows.rowCount() != rowsBefore)
+    if (rows.rowCount() != rowsBefore) {
         grid.refresh();
-    else if (!add)
+        // The record saved last stands last, as the current row: 修改 right after opens it.
+        grid.setCurrentRow(rows.rowCount() - 1);
+    } else if (!add) {
         grid.refreshRow(open.callerRow);
+    }
 }
 
 } // namespace arap

@@ -44,8 +44,9 @@ RecordWindowOpener RecordWindowFor(const QString& kind);
 /// Opens the record window of `kind` from a list's grid over `rows`: a new record starting with
 /// `presets`, or (`add` false) the record of the grid's current row, whose key is in `keyColumn`
 /// (nothing opens without a current row). The saved records are written into `rows` and the
-/// grid shows them: a new one appended, an edited one rewritten in place (which keeps the focus
-/// and the ticks). `hideSaveAndNew` as RecordOpen's.
+/// grid shows them: a new one appended, the last one appended becoming the grid's current row,
+/// an edited one rewritten in place (which keeps the focus and the ticks). `hideSaveAndNew` as
+/// RecordOpen's.
 void OpenRecordFromGrid(QWidget* owner, const QString& kind, DataGrid& grid, MemTable& rows,
                         const QString& keyColumn, bool add, const QVariantMap& presets,
                         bool hideSaveAndNew = false);

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace arap {
 
@@ -97,6 +98,8 @@ TFrm_Clt_FrxExport1::TFrm_Clt_FrxExport1(QWidget* owner, int styleKind)
 
 void TFrm_Clt_FrxExport1::showEvent(QShowEvent* event) {
     WorkerDialog::showEvent(event);
+    if (std::exchange(shown_, true))
+        return;
     typeBox->setCurrentIndex(0);
     LoadExportStyles();
 }

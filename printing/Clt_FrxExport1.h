@@ -37,6 +37,9 @@ protected:
     void holdBehindWaitBox(bool on) override;
 
 private:
+    /// The first show has filled the window: a later one (restored from the task bar) keeps
+    /// what it holds.
+    bool shown_ = false;
     /// Reads the kind's styles on a worker behind the dialog's wait box.
     void LoadExportStyles();
     /// Lists the styles, default first, and selects the first.

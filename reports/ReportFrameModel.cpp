@@ -118,15 +118,20 @@ bool ReportFrameModel::DrillsByName() const {
     return !kind_.drillDown.nameColumn.isEmpty() || !kind_.roles.items.isEmpty();
 }
 
+ReportConditions ReportFrameModel::drillDownConditions() const {
+    // The extras are the report's own searches (a picked name, the role, the product text, the
+    // bill type): they chose the report's rows, and the list knows none of them. It takes the
+    // clicked row's name, role column or product instead.
+    ReportConditions c = conditions_;
+    c.extras.clear();
+    return c;
+}
+
 DetailListRequest ReportFrameModel::MakeDetailRequest(int partnerId, const QString& name,
                                                       bool grouped, int groupItem) const {
     DetailListRequest r;
     r.mode = kind_.drillDown.mode + std::max(kind_.side, 0);
-    r.conditions = conditions_;
-    // The picked name and the role narrow the report, not the list: the list takes the clicked
-    // row's name in the role's bill column instead.
-    r.conditions.extras.remove(NameExtra);
-    r.conditions.extras.remove(RoleExtra);
+    r.conditions = drillDownConditions();
     if (DrillsByName()) {
         // The role of the last run, not the panel's: the rows on screen were summed by it.
         r.billNameColumn = kind_.roles.items.isEmpty()
@@ -145,7 +150,7 @@ DetailListRequest ReportFrameModel::MakeDetailRequest(int partnerId, const QStri
 DetailListRequest ReportFrameModel::MakeProductRequest(qint64 goodsId) const {
     DetailListRequest r;
     r.mode = kind_.drillDown.mode;
-    r.conditions = conditions_;
+    r.conditions = drillDownConditions();
     r.goodsId = goodsId;
     r.inForceOnly = true;
     return r;

@@ -88,13 +88,14 @@ public:
     /// (bold); then any cell reading exactly "0" is grey.
     void DrawReportCell(const GridCellContext& cell, GridCellStyle& style) const;
 
-    /// The drill-down of a row: its partner (`partnerId`) or, for reports of names, its
-    /// `name`, with the grouping as the panel shows it (`groupItem` of "分组小计类型" when
-    /// `grouped`).
+    /// The drill-down of a row: the last run's date range and partner, and the row's partner
+    /// (`partnerId`) or, for reports of names, its `name`, with the grouping as the panel shows
+    /// it (`groupItem` of "分组小计类型" when `grouped`). The report's own searches (a picked
+    /// name, the role, the product text) stay with the report.
     DetailListRequest MakeDetailRequest(int partnerId, const QString& name, bool grouped,
                                         int groupItem) const;
-    /// The drill-down of a product row (mode 7 reports): the conditions of the last run and the
-    /// row's product, bills in force.
+    /// The drill-down of a product row (mode 7 reports): the last run's date range and partner
+    /// and the row's product, bills in force.
     DetailListRequest MakeProductRequest(qint64 goodsId) const;
     /// The grouping column of the panel's item (the kind's only column when it offers no
     /// choice); empty when grouping is off.
@@ -116,6 +117,9 @@ public:
     QString PrintTitle(const QString& companyName) const;
 
 private:
+    /// What of the last run's conditions a drill-down list takes.
+    ReportConditions drillDownConditions() const;
+
     ReportKind kind_;
     ReportConditions conditions_{};
 };

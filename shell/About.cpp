@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace arap {
 
@@ -146,8 +147,10 @@ TFrm_About::TFrm_About(QWidget* owner) : QDialog(owner) {
 }
 
 void TFrm_About::showEvent(QShowEvent* event) {
-    copyrightLine->setText(CopyrightText);
-    versionLine->setText(VersionLine());
+    if (!std::exchange(shown_, true)) {
+        copyrightLine->setText(CopyrightText);
+        versionLine->setText(VersionLine());
+    }
     QDialog::showEvent(event);
 }
 

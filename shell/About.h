@@ -32,6 +32,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// The first show has filled the window: a later one (restored from the task bar) keeps
+    /// what it holds.
+    bool shown_ = false;
     /// The copyright line; objectName "LB_CopyRight_L"
     QLabel* copyrightLine = nullptr;
     /// The version line; objectName "LB_Ver"

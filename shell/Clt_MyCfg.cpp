@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace arap {
 
@@ -84,7 +85,8 @@ TFrm_Clt_MyCfg::TFrm_Clt_MyCfg(QWidget* owner)
 
 void TFrm_Clt_MyCfg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    if (!std::exchange(shown_, true))
+        FormShow();
 }
 
 bool TFrm_Clt_MyCfg::eventFilter(QObject* watched, QEvent* event) {

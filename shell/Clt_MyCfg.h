@@ -23,6 +23,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// The first show has filled the window: a later one (restored from the task bar) keeps
+    /// what it holds.
+    bool shown_ = false;
     /// Leave-lock minutes; objectName "Edit1"
     QLineEdit* idleMinutes = nullptr;
     /// "打印单据前先预览"; objectName "CheckBox1"

@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace arap {
 
@@ -98,6 +99,8 @@ TFrm_Clt_UserChangePWD::TFrm_Clt_UserChangePWD(QWidget* owner)
 
 void TFrm_Clt_UserChangePWD::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (std::exchange(shown_, true))
+        return;
     operatorBox->setText(Session().OperatorName);
     oldPassword->setFocus();
 }

@@ -27,6 +27,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    /// The first show has filled the window: a later one (restored from the task bar) keeps
+    /// what it holds.
+    bool shown_ = false;
     /// The logged-in operator, read-only; objectName "ComboBox1"
     QLineEdit* operatorBox = nullptr;
     /// The current password; objectName "MaskEdit1"

@@ -20,6 +20,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace arap {
 
@@ -147,7 +148,8 @@ TFrm_PC_UpdateVer::~TFrm_PC_UpdateVer() {
 
 void TFrm_PC_UpdateVer::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    StartUpdateCheck();
+    if (!std::exchange(shown_, true))
+        StartUpdateCheck();
 }
 
 void TFrm_PC_UpdateVer::StartUpdateCheck() {

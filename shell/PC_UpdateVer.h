@@ -47,6 +47,9 @@ protected:
     virtual void LaunchUpdater();
 
 private:
+    /// The first show has filled the window: a later one (restored from the task bar) keeps
+    /// what it holds.
+    bool shown_ = false;
     /// objectName "LB_Msg"
     QLabel* message = nullptr;
     /// objectName "LB_OldVer"

@@ -132,7 +132,7 @@ void ExportGridToFile(QWidget* grid, const QWidget* captionSource, const GridExp
                 QApplication::setOverrideCursor(Qt::WaitCursor);
                 busy = true;
                 WriteGridFile(view, target, chosen->format);
-                message = QStringLiteral("导出成功！已保存到本机电脑上：") + chosen->path;
+                message = QStringLiteral("导出成功！已保存到本机电脑上：") + target;
             }
         }
     } catch (const std::exception& e) {

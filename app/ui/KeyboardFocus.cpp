@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QWidget>
@@ -57,13 +58,9 @@ void showPagesOf(QWidget* box) {
         turn();
 }
 
-} // namespace
-
-void FocusForTyping(QWidget* box, TypedNumber typed) {
-    if (!box)
-        return;
-    showPagesOf(box);
-    box->setFocus(Qt::OtherFocusReason);
+/// Puts the caret or the selection of `box`, which has (or will have) the keys, where
+/// FocusForTyping says.
+void readyForTyping(QWidget* box, TypedNumber typed) {
     if (qobject_cast<QDateTimeEdit*>(box))
         return;
     auto* number = qobject_cast<QAbstractSpinBox*>(box);
@@ -83,6 +80,28 @@ void FocusForTyping(QWidget* box, TypedNumber typed) {
         text->deselect();
         text->setCursorPosition(int(text->text().size()));
     }
+}
+
+} // namespace
+
+void FocusForTyping(QWidget* box, TypedNumber typed) {
+    if (!box)
+        return;
+    showPagesOf(box);
+    box->setFocus(Qt::OtherFocusReason);
+    readyForTyping(box, typed);
+    if (box->hasFocus())
+        return;
+    // A window still on its way to the screen (focused from its show event) hands its focus
+    // widget the keys once it shows, as Tab would, and a line edit then selects its whole text:
+    // the next key would replace a proposed name. The caret goes back once that has happened.
+    QMetaObject::invokeMethod(
+        box,
+        [held = QPointer<QWidget>(box), typed] {
+            if (held && held->window()->focusWidget() == held)
+                readyForTyping(held, typed);
+        },
+        Qt::QueuedConnection);
 }
 
 void ShowRefusalAt(QWidget* window, const QString& refusal, QWidget* box) {

@@ -43,11 +43,14 @@ bool fileIdentity(const QString& path, dev_t* dev, ino_t* ino) {
 
 [[noreturn]] void failDb(sqlite3* db, const QString& context) {
     const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
-    throw DbError(context.isEmpty() ? message : message + " (" + context + ")");
+    throw DbError(message, context);
 }
 } // namespace
 
-DbError::DbError(const QString& message) : std::runtime_error(message.toStdString()) {}
+DbError::DbError(const QString& message, const QString& context)
+    : std::runtime_error(
+          (context.isEmpty() ? message : message + " (" + context + ")").toStdString()),
+      message_(message) {}
 
 /// The open database handle with its prepared statements, kept in the pool between uses.
 struct Connection::Core {
@@ -203,7 +206,7 @@ sqlite3* OpenBareHandle(const QString& path) {
     if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close_v2(db);
-        throw DbError(message + " (" + path + ")");
+        throw DbError(message, path);
     }
     return db;
 }
@@ -268,7 +271,7 @@ void Connection::open(const QString& path, Mode mode) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
         core_.reset();
-        throw DbError(message + " (" + path + ")");
+        throw DbError(message, path);
     }
     core_->db = db_;
     fileIdentity(path, &core_->dev, &core_->ino);

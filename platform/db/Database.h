@@ -10,11 +10,17 @@ struct sqlite3_stmt;
 
 namespace arap::db {
 
-/// A database failure: the message is the database's own text.
+/// A database failure: what() is the database's own text followed by what it was doing (the
+/// statement or the file, in brackets) where that is known; message() is the text alone.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& message);
+    explicit DbError(const QString& message, const QString& context = QString());
     QString text() const { return QString::fromUtf8(what()); }
+    /// The failure's message text without the statement or file it was about.
+    QString message() const { return message_; }
+
+private:
+    QString message_;
 };
 
 /// A data file that programs on several computers may open cannot be used safely there: the

@@ -61,7 +61,7 @@ bool leaveWalOnce(const QString& path) {
     if ((rc & 0xFF) == SQLITE_BUSY || (rc == SQLITE_OK && mode != QLatin1String("delete")))
         return false;
     if (rc != SQLITE_OK)
-        throw DbError(message + " (" + path + ")");
+        throw DbError(message, path);
     return true;
 }
 

@@ -160,6 +160,8 @@ public:
     void setFixedBand(const QString& band);
     /// How many leading columns stay in view.
     int fixedColumnCount() const;
+    /// How much of the view's width, from its left edge, those columns cover (0: none shown).
+    int fixedColumnsWidth() const;
 
     // GridExportView: the visible columns in order and every data row in display order.
     int exportColumnCount() const override;

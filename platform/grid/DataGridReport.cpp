@@ -56,6 +56,10 @@ int DataGrid::fixedColumnCount() const {
     return frozen_ ? frozen_->count() : 0;
 }
 
+int DataGrid::fixedColumnsWidth() const {
+    return frozen_ ? frozen_->coveredWidth() : 0;
+}
+
 QVector<QStringList> DataGrid::exportBandRows() const {
     QStringList bands, subBands;
     bool anyBand = false, anySub = false;

@@ -64,6 +64,10 @@ bool GridFrozenColumns::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+int GridFrozenColumns::coveredWidth() const {
+    return count_ > 0 && !frozen_->isHidden() ? frozen_->width() : 0;
+}
+
 void GridFrozenColumns::sync() {
     QTableView* main = grid_->view();
     const GridModel* m = grid_->model();

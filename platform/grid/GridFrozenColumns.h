@@ -17,6 +17,8 @@ public:
     /// How many leading columns stay in view (0: none).
     void setCount(int count);
     int count() const { return count_; }
+    /// How much of the grid's view, from its left edge, the overlay covers (0: none shown).
+    int coveredWidth() const;
     /// The overlay (tests and screenshots look at it).
     QTableView* view() const { return frozen_; }
 

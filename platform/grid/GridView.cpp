@@ -166,9 +166,12 @@ void GridTableView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.setFont(grid_->styles().content.font);
     painter.setPen(QColor(128, 128, 128));
-    // Whole on one line where the grid is wide enough, else wrapped onto as many as it takes.
+    // Whole on one line where the grid is wide enough, else wrapped onto as many as it takes;
+    // beside the fixed columns, whose overlay would hide what is drawn under it.
     const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
-    const QRect room(4, 6, std::max(1, viewport()->width() - 8), viewport()->height());
+    const int covered = grid_->fixedColumnsWidth();
+    const QRect room(covered + 4, 6, std::max(1, viewport()->width() - covered - 8),
+                     viewport()->height());
     const QRect needed = painter.boundingRect(room, flags, grid_->noDataText());
     painter.drawText(QRect(room.topLeft(),
                            QSize(room.width(), std::max(needed.height(), grid_->rowHeight() * 2))),

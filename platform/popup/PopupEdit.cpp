@@ -9,6 +9,24 @@
 
 namespace arap {
 
+namespace {
+
+/// The control of `panel` that takes the keys the drop-down is opened for: the one its focus
+/// proxy names (a pick list's search box), else its first control that takes keys (a category
+/// tree); the panel itself only when it holds none. A bare panel takes no keys of its own, so
+/// focusing it would leave the arrows and Enter to nothing.
+QWidget* keysTakerOf(QWidget* panel) {
+    if (panel->focusProxy() || panel->focusPolicy() != Qt::NoFocus)
+        return panel;
+    for (QWidget* w = panel->nextInFocusChain(); w && w != panel; w = w->nextInFocusChain())
+        if (panel->isAncestorOf(w) && w->isVisibleTo(panel) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    return panel;
+}
+
+} // namespace
+
 void ShowPopupPanel(QWidget* panel, const QPoint& at) {
     if (panel->windowType() != Qt::Popup)
         panel->setWindowFlags(Qt::Popup);
@@ -16,7 +34,7 @@ void ShowPopupPanel(QWidget* panel, const QPoint& at) {
     panel->show();
     panel->raise();
     panel->activateWindow();
-    panel->setFocus(Qt::PopupFocusReason);
+    keysTakerOf(panel)->setFocus(Qt::PopupFocusReason);
 }
 
 PopupEdit::PopupEdit(QWidget* parent) : QLineEdit(parent) {

@@ -4,8 +4,9 @@
 
 namespace arap {
 
-/// Shows `panel` as a drop-down at the global point `at`, in front, with the keyboard focus; a
-/// panel that is not a pop-up window yet becomes one (owned by its parent still).
+/// Shows `panel` as a drop-down at the global point `at`, in front, with the keys in the control
+/// of it that takes them (its focus proxy, else its first control that takes keys: a category
+/// tree); a panel that is not a pop-up window yet becomes one (owned by its parent still).
 void ShowPopupPanel(QWidget* panel, const QPoint& at);
 
 /// A box that shows a chosen record's name and keeps the record's key in its tag, with a

@@ -122,8 +122,8 @@ TEST_F(GridExportTest, WritesTheChosenFileAndAsksBeforeOverwritingThatVeryFile) 
     write(typed, "typed name, never touched");
     ScriptedDialogs s;
     s.pick = ChosenExportFile{" " + typed + " ", GridFileFormat::Xls};
-    // The message names the file as the dialog returned it.
-    const QString success = "导出成功！已保存到本机电脑上： " + typed + " ";
+    // The message names the file written: the blanks typed around the name are no part of it.
+    const QString success = "导出成功！已保存到本机电脑上：" + target;
 
     ExportGridToFile(&window, &window, view, s.dialogs());
     EXPECT_EQ(s.proposed, QStringList{"应收单_20261216100000"});

@@ -183,7 +183,8 @@ public:
     }
 
     /// The result of a save that must fail at a forced step: "保存失败！", key 0, nothing
-    /// stored (rows and key counters alike), no file left, one "B_10013" line naming the cause.
+    /// stored (rows and key counters alike), no file left, one "B_10013" line whose message is
+    /// the cause's text alone.
     template <typename Save> void expectForcedFailure(const ForcedSaveFailure& forced, Save save) {
         SCOPED_TRACE(forced.step);
         run(forced.arm);
@@ -197,7 +198,8 @@ public:
         EXPECT_EQ(storedFiles(), files);
         const QStringList log = logLines("B_10013");
         ASSERT_EQ(log.size(), lines + 1);
-        EXPECT_TRUE(log.last().contains(forced.logged)) << log.last().toStdString();
+        // The failure's message alone ends the line: no statement after it.
+        EXPECT_TRUE(log.last().endsWith("] " + forced.logged)) << log.last().toStdString();
         run(forced.disarm);
     }
 

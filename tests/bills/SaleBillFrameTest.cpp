@@ -25,6 +25,7 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -318,6 +320,75 @@ TEST_F(SaleBillFrameTest, StoredBillLocksAndAGoneBillSaysSo) {
     auto gone = open(0, 1, 999);
     EXPECT_TRUE(gone->isLocked());
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("单据状态已改变或已删除！")});
+}
+
+/// A receivable frame whose export dialog answers as the operator did: the name typed and the
+/// type picked, Yes to the overwrite question; it notes the questions and messages shown.
+class ScriptedExportFrame : public TFrm_SS_SaleInfo1 {
+public:
+    using TFrm_SS_SaleInfo1::TFrm_SS_SaleInfo1;
+    struct Seen {
+        ChosenExportFile pick;
+        QStringList questions;
+        QStringList messages;
+    };
+    std::shared_ptr<Seen> seen = std::make_shared<Seen>();
+
+protected:
+    ExportDialogs exportDialogs() const override {
+        ExportDialogs d;
+        d.chooseFile = [seen = seen](QWidget*, const QString&) {
+            return std::optional<ChosenExportFile>(seen->pick);
+        };
+        d.confirmOverwrite = [seen = seen](QWidget*, const QString& path) {
+            seen->questions << path;
+            return true;
+        };
+        d.inform = [seen = seen](QWidget*, const QString& m) { seen->messages << m; };
+        return d;
+    }
+};
+
+// "导出明细到文件" writes the file under the chosen type's extension, trimmed of the blanks typed
+// around the name: the overwrite question and the success message name that file, never the
+// name as typed, which is left alone.
+TEST_F(SaleBillFrameTest, LinesExportNamesTheFileItWrites) {
+    const int id = storeBill(QString());
+    QTemporaryDir out;
+    // What the dialog returns: the folder (%1) and the name as typed.
+    const struct {
+        const char* typed;
+        GridFileFormat format;
+        const char* written;
+    } cases[] = {
+        {"%1/明细.txt", GridFileFormat::Xlsx, "明细.xlsx"},
+        {"%1/明细.txt \t", GridFileFormat::Xlsx, "明细.xlsx"},
+        {" %1/明 细.xlsx ", GridFileFormat::Xls, "明 细.xls"},
+    };
+    for (const auto& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed).arg(out.path());
+        const QString target = out.path() + '/' + QString::fromUtf8(c.written);
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("earlier export");
+        old.close();
+        ScriptedExportFrame frame(0, 1);
+        frame.BillId = id;
+        reload(frame, [&] {
+            frame.ApplyBillType();
+            frame.StartCaptionLoad();
+        });
+        frame.seen->pick = {typed, c.format};
+        test::Part<QAction>(&frame, "N7")->trigger();
+        EXPECT_EQ(frame.seen->questions, QStringList{target}) << c.typed;
+        EXPECT_EQ(frame.seen->messages,
+                  QStringList{QStringLiteral("导出成功！已保存到本机电脑上：") + target})
+            << c.typed;
+        QFile written(target);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_NE(written.readAll(), QByteArray("earlier export")) << c.typed;
+        EXPECT_FALSE(QFileInfo::exists(typed.trimmed())) << c.typed;
+    }
 }
 
 TEST_F(SaleBillFrameTest, StoredBillSavedClosesItsHostWithTheSavedFlag) {

@@ -115,12 +115,12 @@ inline void ExpectShown(const QStringList& texts, const QStringList& captions,
     EXPECT_EQ(captions, shown.isEmpty() ? QStringList() : QStringList{"提示"});
 }
 
-/// The "B_10013" lines of the error log: one naming the cause of `failure` when one was forced,
-/// else none.
+/// The "B_10013" lines of the error log: one ending in the cause of `failure` when one was
+/// forced (the failure's message alone, no statement after it), else none.
 inline void ExpectFailureLines(const QStringList& lines, const ForcedStep& failure) {
     ASSERT_EQ(lines.size(), failure.step ? 1 : 0);
     if (failure.step) {
-        EXPECT_TRUE(lines.first().contains(failure.logged)) << lines.first().toStdString();
+        EXPECT_TRUE(lines.first().endsWith(failure.logged)) << lines.first().toStdString();
     }
 }
 

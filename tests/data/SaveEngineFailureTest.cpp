@@ -118,6 +118,9 @@ TEST_F(SaveFailureTest, ForcedDatabaseFailureAtEachStepLeavesNothingBehind) {
         exec(QString("create trigger forced %1 begin select raise(abort,'强制失败'); end")
                  .arg(c.trigger));
         expectFailure(c.edited ? editedBill() : newBill(), "强制失败");
+        // The database's message alone: the statement it failed in stays out of the line.
+        EXPECT_TRUE(logLines("B_10013").last().endsWith("[0_-1_0] 强制失败"))
+            << logLines("B_10013").last().toStdString();
         exec("drop trigger forced");
     }
     // The same requests save once nothing stands in their way, files and all.

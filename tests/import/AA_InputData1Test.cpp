@@ -1,15 +1,18 @@
 #include "import/AA_InputData1.h"
 #include "WorkbookFixtures.h"
+#include "app/Globals.h"
 #include "app/ui/WindowRegistry.h"
 #include "import/ImportWindows.h"
-#include "app/Globals.h"
 #include "tests/support/DesktopOpenerRecorder.h"
 #include "tests/support/UiDriver.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -152,6 +155,63 @@ TEST_F(WizardTest, TheFourImportCommandsOpenTheWizard) {
     wizard.BitBtn1Click();
     EXPECT_EQ(pages->currentIndex(), 0);
     EXPECT_FALSE(wizard.findChild<QPushButton*>("BitBtn1")->isEnabled());
+}
+
+// The wizard opens at three quarters of the work area of the screen it opens on, never below
+// its least size nor beyond the screen, and keeps that size when it is shown again.
+TEST_F(WizardTest, OpensAtThreeQuartersOfItsScreensWorkArea) {
+    for (QScreen* screen : QGuiApplication::screens()) {
+        QWidget owner;
+        owner.setGeometry(QRect(screen->availableGeometry().topLeft(), QSize(300, 200)));
+        owner.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+        TFrm_AA_InputData1 wizard(&owner, 0);
+        wizard.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+        const QSize area = screen->availableGeometry().size();
+        // The room the screen leaves inside the desktop's frame.
+        const QSize room = area - (owner.frameGeometry().size() - owner.size());
+        const QSize expected = QSize(area.width() / 4 * 3, area.height() / 4 * 3)
+                                   .expandedTo({835, 500})
+                                   .boundedTo(room);
+        EXPECT_EQ(wizard.size(), expected) << screen->name().toStdString();
+        const QSize dragged = (expected - QSize(20, 10)).expandedTo(wizard.minimumSize());
+        wizard.resize(dragged);
+        wizard.setWindowState(Qt::WindowMinimized);
+        wizard.setWindowState(Qt::WindowNoState);
+        EXPECT_EQ(wizard.size(), dragged) << screen->name().toStdString();
+    }
+}
+
+// Delete or Backspace typed into a mapping row's column box, once a column is picked there,
+// empties that row's sheet column; a letter is the box's own search and empties nothing.
+TEST_F(WizardTest, DeleteOrBackspaceInAPickedColumnBoxEmptiesItsRow) {
+    TFrm_AA_InputData1 wizard(nullptr, 0);
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&wizard));
+    wizard.chooseWorkbook(productWorkbook());
+    wizard.BitBtn2Click();
+    auto* mapping = test::Part<QTableWidget>(wizard, "ValueListEditor1");
+    const struct {
+        int row;
+        Qt::Key key;
+        const char* left;
+    } cases[] = {
+        {3, Qt::Key_Delete, ""},
+        {1, Qt::Key_Backspace, ""},
+        {3, Qt::Key_X, "类别"},
+    };
+    for (const auto& c : cases) {
+        auto* box = qobject_cast<QComboBox*>(mapping->cellWidget(c.row, 1));
+        ASSERT_NE(box, nullptr);
+        box->setCurrentText(c.row == 3 ? "类别" : "商品（产品名称）");
+        box->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_EQ(box->currentText(), QString::fromUtf8(c.left)) << c.row;
+        EXPECT_EQ(wizard.model().mapping()[c.row].column, QString::fromUtf8(c.left)) << c.row;
+        EXPECT_EQ(mapping->item(c.row, 0)->text(), wizard.model().mapping()[c.row].caption);
+    }
 }
 
 // The maker's address at the foot of the wizard opens in the browser.

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace arap;
 
@@ -124,4 +125,67 @@ TEST_F(DepartmentEditWindowTest, PickListAddNewAppendsToTheList) {
     ASSERT_EQ(appended.rowCount(), 1);
     EXPECT_EQ(appended.text(0, "name"), "仓储部");
     EXPECT_EQ(appended.integer(0, "departmentid"), 3);
+}
+
+// Enter walks 名称, 助记码, 负责人, 单据代号 and 备注, a box of one line, and from 备注 goes to the
+// first save button the operator may use, else to 取消退出: no line break is typed there.
+TEST_F(DepartmentEditWindowTest, EnterWalksTheBoxesAndLeavesTheRemarkForTheFirstUsableButton) {
+    const struct {
+        const char* rights;
+        const char* landing;
+    } cases[] = {
+        {"0100203-0100204", "BitBtn1"},
+        {"0100204", "BitBtn2"},
+        {"0100201", "BitBtn3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rights);
+        EditSession().OperatorRole = QStringLiteral("其他权限");
+        EditSession().OperatorRights = QString::fromLatin1(c.rights);
+        TFrm_Clt_DepartmentEdit1 w{RecordOpen()};
+        test::ShowLoaded(w);
+        QApplication::setActiveWindow(&w);
+        ASSERT_EQ(QApplication::focusWidget(), test::Part<QWidget>(w, "Edit1"));
+        for (const char* next : {"Edit5", "Edit2", "Edit4", "Edit3"}) {
+            test::TypeText(QStringLiteral("x"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget(), test::Part<QWidget>(w, next)) << next;
+        }
+        auto* remark = test::Part<QLineEdit>(w, "Edit3");
+        test::TypeText(QStringLiteral("第一行"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), test::Part<QWidget>(w, c.landing));
+        EXPECT_EQ(remark->text(), QStringLiteral("第一行"));
+        EXPECT_FALSE(w.busy()) << "Enter only moves the keys: nothing is saved";
+    }
+}
+
+// A new department's empty boxes are stored as empty texts, never as NULL, and so is a box
+// emptied later.
+TEST_F(DepartmentEditWindowTest, EmptyBoxesAreStoredAsEmptyTexts) {
+    test::MessageBoxAnswerer boxes;
+    {
+        TFrm_Clt_DepartmentEdit1 w{RecordOpen()};
+        test::ShowLoaded(w);
+        test::Part<QLineEdit>(w, "Edit5")->setText(QString());
+        save(w, QStringLiteral("研发部"), "BitBtn2");
+    }
+    EXPECT_EQ(boxes.texts, QStringList());
+    const QString stored = QStringLiteral(
+        "select count(*) from aa_department where name='研发部' and namecode is not null and "
+        "controller='' and billmark='' and remark=''");
+    EXPECT_EQ(scalar(stored).toInt(), 1);
+    {
+        TFrm_Clt_DepartmentEdit1 w(editing(3));
+        test::ShowLoaded(w);
+        test::Part<QLineEdit>(w, "Edit2")->setText(QStringLiteral("王"));
+        save(w, QStringLiteral("研发部"), "BitBtn2");
+    }
+    {
+        TFrm_Clt_DepartmentEdit1 w(editing(3));
+        test::ShowLoaded(w);
+        test::Part<QLineEdit>(w, "Edit2")->clear();
+        save(w, QStringLiteral("研发部"), "BitBtn2");
+    }
+    EXPECT_EQ(scalar(stored).toInt(), 1);
 }

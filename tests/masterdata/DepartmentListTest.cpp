@@ -1,6 +1,8 @@
 #include "masterdata/DepartmentListKind.h"
+#include "masterdata/MasterDataWindows.h"
 #include "masterdata/MasterListModel.h"
 #include "masterdata/MasterListWindow.h"
+#include "masterdata/MasterRecordWindow.h"
 #include "masterdata/StaffListKind.h"
 
 #include "app/Globals.h"
@@ -14,8 +16,11 @@
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -70,6 +75,53 @@ TEST_F(DepartmentListTest, ListsEveryDepartmentByName) {
     EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from aa_department").toInt(), 3);
 }
 
+// A department added through 新增 stands after the rows already there as the list's current row,
+// however the middle row was current before: 修改 right after opens the department just added.
+TEST_F(DepartmentListTest, AnAddedDepartmentIsTheCurrentRowWhichEditOpens) {
+    RegisterMasterDataWindows();
+    db::Connection(PoolDataDef)
+        .execute("insert into xt_tablekey(tablename,maxkey) values('aa_department',3) "
+                 "on conflict(tablename) do update set maxkey=3");
+    MasterListWindow list(DepartmentListKind());
+    QSignalSpy loaded(&list, &MasterListWindow::listLoaded);
+    list.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+    list.grid()->setCurrentRow(1);
+    test::MessageBoxAnswerer boxes;
+    QString opened;
+    const auto recordWindow = [] {
+        auto* w = dynamic_cast<MasterRecordWindow*>(QApplication::activeModalWidget());
+        return w && !w->busy() ? w : nullptr;
+    };
+    {
+        test::UiScript add([&] {
+            MasterRecordWindow* w = recordWindow();
+            if (!w)
+                return false;
+            test::Part<QLineEdit>(*w, "Edit1")->setText(QStringLiteral("研发部"));
+            test::Part<QPushButton>(*w, "BitBtn2")->click();
+            return true;
+        });
+        test::Part<QToolButton>(list, "SpBtAdd")->click();
+        ASSERT_TRUE(add.finished());
+    }
+    ASSERT_EQ(list.rows().rowCount(), 4);
+    EXPECT_EQ(list.grid()->currentRow(), 3);
+    EXPECT_EQ(list.rows().text(list.grid()->currentRow(), "name"), QStringLiteral("研发部"));
+    test::UiScript edit([&] {
+        MasterRecordWindow* w = recordWindow();
+        if (!w)
+            return false;
+        opened = test::Part<QLineEdit>(*w, "Edit1")->text();
+        w->reject();
+        return true;
+    });
+    test::Part<QToolButton>(list, "SpBtEdit")->click();
+    ASSERT_TRUE(edit.finished());
+    EXPECT_EQ(opened, QStringLiteral("研发部"));
+    EXPECT_EQ(boxes.texts, QStringList());
+}
+
 // Enter on the focused 退出 presses it, as Space does: the list closes.
 TEST_F(DepartmentListTest, EnterPressesTheFocusedButton) {
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
@@ -111,7 +163,8 @@ TEST_F(DepartmentListTest, RefusalsNameTheMasterDataMenu) {
     list.SpBtEditClick();
     list.SpBtDeleteClick();
     list.ExportRows();
-    const QString head = "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在基础数据->员工资料->部门目录中添加【";
+    const QString head = "操作被阻止！\r\n原因：您没有此项权限！\r\n建议：请联系管理员在基础数据->"
+                         "员工资料->部门目录中添加【";
     EXPECT_EQ(answerer.texts, QStringList({head + "新增】权限！", head + "修改】权限！",
                                            head + "删除】权限！", head + "导出】权限！"}));
 }

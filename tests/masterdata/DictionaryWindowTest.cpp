@@ -195,6 +195,20 @@ TEST_F(DictionaryWindowTest, UnchangedVanishedAndSaveAndAdd) {
     EXPECT_FALSE(w.savedAny());
 }
 
+// A new entry whose mnemonic code was left empty stores the empty text, not NULL, as its code.
+TEST_F(DictionaryWindowTest, AnEmptyCodeIsStoredAsTheEmptyText) {
+    test::MessageBoxAnswerer boxes;
+    {
+        TFrm_AA_BaseEdit1 w(*DictionaryKindNamed("计量单位"), opening(0));
+        test::ShowLoaded(w);
+        test::Part<QLineEdit>(w, "Edit1")->setText("桶");
+        test::Part<QLineEdit>(w, "Edit2")->clear();
+        click(w, "BitBtn2");
+    }
+    EXPECT_EQ(boxes.texts, QStringList());
+    EXPECT_EQ(scalar("select count(*) from aa_unit where name='桶' and namecode=''").toInt(), 1);
+}
+
 // Enter moves from the name to the code and on to the first save the operator may use.
 TEST_F(DictionaryWindowTest, EnterMovesToTheFirstUsableButton) {
     const struct {

@@ -2,6 +2,7 @@
 #include "app/SessionState.h"
 #include "masterdata/AA_OneQuery.h"
 #include "masterdata/AA_TwoQuery.h"
+#include "masterdata/AddNewRecord.h"
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/MasterRecordWindow.h"
 #include "platform/db/Database.h"
@@ -452,6 +453,50 @@ TEST_F(PickListFrameTest, AddNewInAnEmptyListOpensOverItsWindowAndCountsTheRecor
     EXPECT_TRUE(pageLabel->isEnabled());
     for (const char* button : {"SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast", "SpBtAll"})
         EXPECT_FALSE(test::Part<QToolButton>(f, button)->isEnabled()) << button;
+}
+
+// A name proposed from a pick list's search (the text typed there, then 新增) stands in the
+// record window with the caret behind its last character and nothing selected: the next key
+// continues the name rather than replacing it.
+TEST_F(PickListFrameTest, AProposedNameIsContinuedByTheNextKey) {
+    RegisterMasterDataWindows();
+    const struct {
+        const char* window;
+        AddNewPlan::Window kind;
+        const char* table;
+        const char* searched;
+    } cases[] = {
+        {"部门资料", AddNewPlan::Window::Department, "aa_department", "研发部"},
+        {"计量单位", AddNewPlan::Window::Dictionary, "aa_unit", "桶"},
+        {"产品资料", AddNewPlan::Window::Goods, "aa_goods", "螺丝"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        BillWindow w;
+        QApplication::setActiveWindow(&w.window);
+        const DictionaryKind dictionary = DictionaryKindOf(c.table, QStringLiteral("unitid"));
+        AddNewRequest request{.window = c.kind,
+                              .owner = &w.window,
+                              .presetName = QString::fromUtf8(c.searched),
+                              .tableName = c.table,
+                              .nameField = QStringLiteral("name"),
+                              .keyField = dictionary.keyField,
+                              .caption = dictionary.caption,
+                              .kindName = dictionary.kindName};
+        QString continued;
+        test::UiScript script([&] {
+            auto* record = dynamic_cast<MasterRecordWindow*>(QApplication::activeModalWidget());
+            if (!record || record->busy() || !QApplication::focusWidget())
+                return false;
+            test::TypeText(QStringLiteral("2"));
+            continued = test::Part<QLineEdit>(*record, "Edit1")->text();
+            record->reject();
+            return true;
+        });
+        ASSERT_TRUE(OpenAddNewWindow(request));
+        ASSERT_TRUE(script.finished());
+        EXPECT_EQ(continued, QString::fromUtf8(c.searched) + "2");
+    }
 }
 
 // A record added to a full page makes a second page: its buttons become usable.

@@ -1,3 +1,4 @@
+#include "app/Globals.h"
 #include "app/SessionState.h"
 #include "masterdata/AA_BaseEdit1.h"
 #include "masterdata/AA_CompanyEdit1.h"
@@ -10,6 +11,7 @@
 #include "masterdata/MasterListWindow.h"
 #include "masterdata/MasterRecordWindow.h"
 #include "masterdata/RecordOpen.h"
+#include "platform/db/Database.h"
 #include "platform/popup/PopupEdit.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/masterdata/RecordWindowDriver.h"
@@ -75,6 +77,22 @@ TEST_P(RecordPopupKeysTest, DownOpensThePopupAndItsExitLeavesTheCaretAtTheEndOfT
     EXPECT_EQ(box->text(), QStringLiteral("华东"));
 }
 
+// The keys that follow the Down which opened a pop-up go into it: into the search box of a pick
+// list, into the tree of a category pop-up, never to the bare panel that takes none.
+TEST_P(RecordPopupKeysTest, DownOpensThePopupWithTheKeysInIt) {
+    const std::unique_ptr<MasterRecordWindow> w = GetParam().open();
+    test::ShowLoaded(*w);
+    QApplication::setActiveWindow(w.get());
+    auto* box = test::Part<PopupEdit>(*w, GetParam().box);
+    box->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_TRUE(box->isPopupVisible());
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    EXPECT_TRUE(box->popupControl()->isAncestorOf(keys)) << keys->metaObject()->className();
+    EXPECT_TRUE(keys->focusPolicy() & Qt::TabFocus) << keys->metaObject()->className();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     NamedBoxes, RecordPopupKeysTest,
     ::testing::Values(PopupBoxCase{"company", newRecordIn<TFrm_AA_CompanyEdit1>(), "Box_Goodstype"},
@@ -91,6 +109,50 @@ INSTANTIATE_TEST_SUITE_P(
 } // namespace
 
 namespace {
+
+// The category of a product or a partner is chosen by keys alone: Down opens the tree, Down
+// walks it to a category in the middle, Enter takes it and moves on to the next box.
+TEST_F(RecordPopupKeysTest, TheCategoryIsChosenByKeys) {
+    const struct {
+        const char* window;
+        const char* table;
+        std::function<std::unique_ptr<MasterRecordWindow>()> open;
+        const char* next;
+    } cases[] = {
+        {"goods", "aa_goodstype", newRecordIn<TFrm_AA_GoodsEdit1>(), "Box_Unit"},
+        {"company", "aa_companytype", newRecordIn<TFrm_AA_CompanyEdit1>(), "Edit5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        db::Connection(PoolDataDef)
+            .execute(QStringLiteral("insert into %1 (%2,name,namecode,tablecode,parentid,"
+                                    "levelcode) values (11,'一类','YL','01',-1,'01'),"
+                                    "(12,'二类','EL','02',-1,'02'),(13,'三类','SL','03',-1,'03')")
+                         .arg(QString::fromLatin1(c.table),
+                              QString::fromLatin1(c.table).mid(3) + QStringLiteral("id")));
+        const std::unique_ptr<MasterRecordWindow> w = c.open();
+        test::ShowLoaded(*w);
+        QApplication::setActiveWindow(w.get());
+        auto* tree = test::Part<QTreeWidget>(*w, "TreeView1");
+        ASSERT_TRUE(test::ProcessUntil([&] {
+            return tree->topLevelItemCount() > 0 && tree->topLevelItem(0)->childCount() == 3;
+        }));
+        auto* box = test::Part<PopupEdit>(*w, "Box_Goodstype");
+        box->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        ASSERT_TRUE(box->isPopupVisible());
+        for (int step = 0;
+             step < 5 && (!tree->currentItem() || tree->currentItem()->text(0) != "二类"); ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        ASSERT_NE(tree->currentItem(), nullptr);
+        ASSERT_EQ(tree->currentItem()->text(0), QStringLiteral("二类"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(box->isPopupVisible());
+        EXPECT_EQ(box->text(), QStringLiteral("二类"));
+        EXPECT_EQ(box->tag(), 12);
+        EXPECT_EQ(QApplication::focusWidget(), test::Part<QWidget>(*w, c.next));
+    }
+}
 
 // The hints and captions the operator reads: the side column of the partner and product records,
 // the product record's disuse box, the category trees of the two directories.
@@ -139,23 +201,25 @@ TEST_F(RecordPopupKeysTest, EveryDictionaryEntryEditorHoldsItsButtonsWhole) {
 namespace {
 
 // The remark box of every record window takes text, not Tab: Tab and Shift+Tab leave it as they
-// leave every other box, and no tab character lands in the remark.
+// leave every other box, and no tab character lands in the remark (a box of several lines, or
+// the department's one-line box).
 TEST_F(RecordPopupKeysTest, TabLeavesTheRemarkBoxAndTypesNothing) {
     const struct {
         const char* window;
         std::function<std::unique_ptr<MasterRecordWindow>()> open;
+        const char* remark;
     } cases[] = {
-        {"company", newRecordIn<TFrm_AA_CompanyEdit1>()},
-        {"goods", newRecordIn<TFrm_AA_GoodsEdit1>()},
-        {"staff", newRecordIn<TFrm_AA_StaffEdit1>()},
-        {"department", newRecordIn<TFrm_Clt_DepartmentEdit1>()},
+        {"company", newRecordIn<TFrm_AA_CompanyEdit1>(), "Memo1"},
+        {"goods", newRecordIn<TFrm_AA_GoodsEdit1>(), "Memo1"},
+        {"staff", newRecordIn<TFrm_AA_StaffEdit1>(), "Memo1"},
+        {"department", newRecordIn<TFrm_Clt_DepartmentEdit1>(), "Edit3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window);
         const std::unique_ptr<MasterRecordWindow> w = c.open();
         test::ShowLoaded(*w);
         QApplication::setActiveWindow(w.get());
-        auto* remark = test::Part<QWidget>(*w, "Memo1");
+        auto* remark = test::Part<QWidget>(*w, c.remark);
         for (Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
             remark->setFocus();
             ASSERT_TRUE(remark->hasFocus());

@@ -328,16 +328,42 @@ TEST(GridCellText, TheEmptyGridsHintIsWholeAtEveryWidth) {
         grid.resize(width, 300);
         grid.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-        QWidget* viewport = grid.view()->viewport();
-        test::PaintedTexts painted;
-        viewport->render(&painted);
-        const QVector<test::PaintedTexts::Line> lines = painted.linesIn(QRectF(viewport->rect()));
-        EXPECT_EQ(Joined(lines), hint);
-        for (const test::PaintedTexts::Line& line : lines) {
-            EXPECT_GE(line.box.left(), -0.5) << line.text.toStdString();
-            EXPECT_LE(line.box.right(), viewport->width() + 0.5) << line.text.toStdString();
-        }
+        const test::ShownText shown = test::TextShownWithin(*grid.view()->viewport());
+        EXPECT_EQ(shown.text, hint);
+        EXPECT_TRUE(shown.within);
         if (width == 700)
-            EXPECT_EQ(lines.size(), 1);
+            EXPECT_EQ(shown.lines, 1);
+    }
+}
+
+// Beside columns kept in view (a report's fixed band), the hint of an empty grid stands whole in
+// the part of the grid they leave, never under them, at a wide and at a narrow grid.
+TEST(GridCellText, TheEmptyGridsHintStandsBesideTheFixedColumns) {
+    const QString hint = QStringLiteral("提示：当前没有可显示的数据！");
+    for (const int width : {900, 330}) {
+        SCOPED_TRACE(width);
+        MemTable table;
+        table.setFields({{"name", MemTable::FieldType::Text},
+                         {"code", MemTable::FieldType::Text},
+                         {"amt", MemTable::FieldType::Float}});
+        DataGrid grid;
+        grid.setColumns({{.field = "name", .caption = "名称", .width = 150, .band = "产品"},
+                         {.field = "code", .caption = "编号", .width = 100, .band = "产品"},
+                         {.field = "amt", .caption = "金额", .width = 400, .band = "销售"}});
+        grid.setFixedBand(QStringLiteral("产品"));
+        grid.setTable(&table);
+        grid.setNoDataText(hint);
+        grid.resize(width, 300);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        // The overlay that keeps the fixed columns in view hides what lies under it.
+        const auto* fixed = grid.view()->findChild<QTableView*>(QStringLiteral("FixedColumns"));
+        ASSERT_NE(fixed, nullptr);
+        ASSERT_TRUE(fixed->isVisible());
+        const int covered = fixed->geometry().right() + 1 - grid.view()->viewport()->x();
+        ASSERT_EQ(covered, 250);
+        const test::ShownText shown = test::TextShownWithin(*grid.view()->viewport(), covered);
+        EXPECT_EQ(shown.text, hint);
+        EXPECT_TRUE(shown.within);
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/Clock.h"
+#include "reports/RE_SaleDetail10Model.h"
 #include "reports/RE_SaleDetail11Model.h"
 #include "reports/RE_SaleDetail6Model.h"
 #include "reports/RE_SaleDetail7Model.h"
@@ -165,6 +166,61 @@ TEST_F(ProductStatisticsQueriesTest, ProductSummaryEqualsALineByLineRecomputatio
                     }
             }
         }
+}
+
+// A product row's drill-down lists that product's lines in the bills the row counted, whatever
+// search found the row: the list's amounts and quantities per side are the row's figures.
+TEST_F(ProductStatisticsQueriesTest, ProductDrillDownListsTheRowsLinesWhateverTheSearch) {
+    const QDate first = today_.addDays(-30);
+    const struct {
+        const char* name;
+        ReportPanelState panel;
+    } searches[] = {
+        {"posting dates", {.firstDay = first, .lastDay = today_}},
+        {"bill dates and a product text",
+         {.dateType = 0,
+          .firstDay = first,
+          .lastDay = today_,
+          .productOn = true,
+          .productText = QStringLiteral("螺")}},
+        {"every date, a text with a quote",
+         {.dateRangeOn = false, .productOn = true, .productText = QStringLiteral("O'Neil")}},
+        {"due dates, a partner and a wildcard text",
+         {.dateType = 2,
+          .firstDay = first,
+          .lastDay = today_.addDays(60),
+          .partnerOn = true,
+          .partnerText = QStringLiteral("往来单位2"),
+          .partnerTag = 2,
+          .productOn = true,
+          .productText = QStringLiteral("%")}},
+    };
+    for (const auto& search : searches) {
+        SCOPED_TRACE(search.name);
+        ReportFrameModel model(RE_SaleDetail6Model::Kind());
+        model.setConditions(model.ReadPanel(search.panel));
+        MemTable rows;
+        ASSERT_FALSE(RE_SaleDetail6Model::BuildAndRunReportQuery(model.conditions(), rows).failed);
+        int listed = 0;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            MemTable list;
+            ASSERT_TRUE(RunListQuery(
+                DetailListMembersOf(model.MakeProductRequest(rows.integer(r, "goodsid"))), today_,
+                list));
+            double sums[2][2] = {};
+            for (int i = 0; i < list.rowCount(); ++i) {
+                const int side = int(list.integer(i, "billtype"));
+                sums[side][0] += list.number(i, "qty");
+                sums[side][1] += list.number(i, "amt");
+            }
+            EXPECT_NEAR(sums[0][0], rows.number(r, "by_s_t_qty"), 1e-6);
+            EXPECT_NEAR(sums[0][1], rows.number(r, "by_s_t_amt"), 1e-6);
+            EXPECT_NEAR(sums[1][0], rows.number(r, "by_f_t_qty"), 1e-6);
+            EXPECT_NEAR(sums[1][1], rows.number(r, "by_f_t_amt"), 1e-6);
+            listed += list.rowCount();
+        }
+        EXPECT_GT(listed, 0);
+    }
 }
 
 TEST_F(ProductStatisticsQueriesTest, MovementFilterHidesProductsWithoutBusiness) {

@@ -1,11 +1,13 @@
 #include "app/Rights.h"
 #include "app/SessionState.h"
 #include "app/Worker.h"
+#include "app/ui/KeyboardFocus.h"
 #include "app/ui/WaitBox.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/sys/Clock.h"
+#include "reports/RE_SaleDetail10.h"
 #include "reports/RE_SaleDetail11.h"
 #include "reports/RE_SaleDetail6.h"
 #include "reports/RE_SaleDetail7.h"
@@ -25,6 +27,9 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QSet>
+#include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -158,7 +163,44 @@ TEST_F(ProductStatisticsWindowTest, ProductSummaryGroupsByCategoryAndDrillsDownB
     EXPECT_EQ(requests[0].goodsId, w.rows().integer(0, "goodsid"));
     EXPECT_TRUE(requests[0].inForceOnly);
     EXPECT_TRUE(requests[0].conditions.dateColumn.isEmpty());
-    EXPECT_EQ(ProductText(requests[0].conditions), "O'Neil");
+    // The search found the rows; the list takes the row's product, not the search.
+    EXPECT_TRUE(ProductText(requests[0].conditions).isEmpty());
+}
+
+// The product search on and a text typed, a double click on a row in the middle of the grid
+// opens the list of that product's lines in the counted bills: it loads, and says nothing.
+TEST_F(ProductStatisticsWindowTest, ADoubleClickWithTheProductSearchOnListsTheRowsLines) {
+    auto& w = Open<TFrm_RE_SaleDetail6>();
+    test::Part<QCheckBox>(w, "CheckBox1")->setChecked(false);
+    test::Part<QCheckBox>(w, "CheckBox6")->setChecked(true);
+    FocusForTyping(test::Part<QLineEdit>(w, "Edit3"));
+    test::TypeText(QStringLiteral("螺"));
+    test::Part<QToolButton>(w, "SpeedButton3")->click();
+    Wait(w);
+    DataGrid& grid = *w.grid();
+    ASSERT_GE(grid.model()->rowCount(), 2);
+    const int middle = grid.model()->rowCount() / 2;
+    const qint64 product = w.rows().integer(grid.model()->tableRow(middle), "goodsid");
+    test::MessageBoxAnswerer answers;
+    QSet<qint64> listed;
+    int lines = -1;
+    test::UiScript list([&] {
+        auto* l = qobject_cast<TFrm_RE_SaleDetail10*>(QApplication::activeModalWidget());
+        if (!l || !l->isVisible() || l->running())
+            return false;
+        lines = l->rows().rowCount();
+        for (int i = 0; i < lines; ++i)
+            listed << l->rows().integer(i, "goodsid");
+        l->close();
+        return true;
+    });
+    QTableView* view = grid.view();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                       view->visualRect(grid.model()->index(middle, 1)).center());
+    ASSERT_TRUE(test::ProcessUntil([&] { return list.finished(); }));
+    EXPECT_TRUE(answers.texts.isEmpty()) << answers.texts.join(' ').toStdString();
+    EXPECT_GT(lines, 0);
+    EXPECT_EQ(listed, QSet<qint64>{product});
 }
 
 class WriteOffDeleteTest : public ProductStatisticsWindowTest {

@@ -1,9 +1,11 @@
 #include "reports/ReportFrameModel.h"
 #include "platform/memtable/MemTable.h"
 #include "reports/PartnerReportKinds.h"
+#include "reports/RE_SaleDetail10Model.h"
 #include "reports/RE_SaleDetail3Model.h"
 #include "reports/RE_SaleDetail4Model.h"
 #include "reports/RE_SaleDetail5Model.h"
+#include "reports/RE_SaleDetail6Model.h"
 #include "tests/support/CellStyleCheck.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +165,77 @@ TEST(ReportFrameModel, DrillDownRequestsCarryModeConditionsPartnerAndGrouping) {
         EXPECT_EQ(r.groupField, c.group);
         EXPECT_EQ(r.conditions.dateColumn, "billdate");
         EXPECT_EQ(r.conditions.lastDay, QDate(2026, 11, 30));
+    }
+}
+
+// Every report that drills down hands its list the date range and the partner of the last run
+// and the clicked row, whatever else its panel searched by: the list's statement takes them
+// (a search it does not know, the product text of 产品汇总统计, made the list fail to load).
+TEST(ReportFrameModel, EveryDrillDownTakesWhatItsListKnowsWhateverTheSearch) {
+    const QDate first(2026, 12, 1), last(2026, 12, 16);
+    const ReportKind kinds[] = {LedgerKind(0),
+                                LedgerKind(1),
+                                AgeingKind(0),
+                                AgeingKind(1),
+                                SummaryLedgerKind(),
+                                RE_SaleDetail3Model::Kind(),
+                                RE_SaleDetail4Model::Kind(),
+                                RE_SaleDetail5Model::Kind(),
+                                RE_SaleDetail6Model::Kind()};
+    for (const ReportKind& kind : kinds) {
+        ASSERT_GE(kind.drillDown.mode, 0) << kind.caption.toStdString();
+        // Each search the kind's panel offers, one at a time and all together.
+        QVector<ReportPanelState> searches;
+        for (int dateType : {0, 1, 2})
+            searches << ReportPanelState{.dateType = dateType, .firstDay = first, .lastDay = last};
+        searches << ReportPanelState{.dateRangeOn = false};
+        ReportPanelState all{.firstDay = first, .lastDay = last};
+        searches << ReportPanelState{.dateRangeOn = false,
+                                     .partnerOn = true,
+                                     .partnerText = QStringLiteral("甲商行"),
+                                     .partnerTag = 3};
+        all.partnerOn = true;
+        all.partnerText = QStringLiteral("甲商行");
+        all.partnerTag = 3;
+        for (int role = 0; role < kind.roles.items.size(); ++role) {
+            searches << ReportPanelState{.dateRangeOn = false, .role = role};
+            all.role = role;
+        }
+        if (kind.productText) {
+            searches << ReportPanelState{
+                .dateRangeOn = false, .productOn = true, .productText = QStringLiteral("O'Neil")};
+            all.productOn = true;
+            all.productText = QStringLiteral("O'Neil");
+        }
+        searches << all;
+        for (ReportPanelState panel : searches) {
+            // A panel with staff roles always has one chosen.
+            if (!kind.roles.items.isEmpty() && panel.role < 0)
+                panel.role = kind.roles.defaultItem;
+            SCOPED_TRACE(kind.caption.toStdString() + " date type " +
+                         std::to_string(panel.dateRangeOn ? panel.dateType : -1) + " role " +
+                         std::to_string(panel.role) + " product " +
+                         std::to_string(panel.productOn));
+            ReportFrameModel model(kind);
+            model.setConditions(model.ReadPanel(panel));
+            const DetailListRequest r =
+                kind.drillDown.byProduct ? model.MakeProductRequest(7)
+                : model.DrillsByName()
+                    ? model.MakeDetailRequest(0, QStringLiteral("小王"), false, 0)
+                    : model.MakeDetailRequest(3, QString(), false, 0);
+            DetailListStatement statement;
+            EXPECT_NO_THROW(statement = DetailStatement(DetailListMembersOf(r), Today));
+            EXPECT_EQ(r.conditions.dateColumn, model.conditions().dateColumn);
+            EXPECT_EQ(r.conditions.firstDay, model.conditions().firstDay);
+            EXPECT_EQ(r.conditions.lastDay, model.conditions().lastDay);
+            EXPECT_EQ(r.conditions.partnerId, model.conditions().partnerId);
+            // The row it was asked for is what the list is narrowed to.
+            EXPECT_TRUE(statement.params.contains(kind.drillDown.byProduct ? QVariant(7)
+                                                  : model.DrillsByName()
+                                                      ? QVariant(QStringLiteral("小王"))
+                                                      : QVariant(3)))
+                << statement.text().toStdString();
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QTextItem>
 #include <QTransform>
 #include <QVector>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -116,5 +117,25 @@ private:
     mutable Engine engine_;
     QVector<Piece> pieces_;
 };
+
+/// What a widget shows as text: its lines joined top to bottom, how many there are, and whether
+/// every one lies between `left` and the widget's right edge.
+struct ShownText {
+    QString text;
+    int lines = 0;
+    bool within = true;
+};
+inline ShownText TextShownWithin(QWidget& widget, double left = 0) {
+    PaintedTexts painted;
+    widget.render(&painted);
+    ShownText shown;
+    for (const PaintedTexts::Line& line : painted.linesIn(QRectF(widget.rect()))) {
+        shown.text += line.text;
+        ++shown.lines;
+        shown.within = shown.within && line.box.left() >= left - 0.5 &&
+                       line.box.right() <= widget.width() + 0.5;
+    }
+    return shown;
+}
 
 } // namespace arap::test

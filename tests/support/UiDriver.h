@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QInputMethodEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QtTest/qtestkeyboard.h>
 #include <QtTest/qtestspontaneevent.h>
 #include <functional>
 #include <memory>
@@ -29,6 +31,24 @@ inline bool ProcessUntil(const std::function<bool()>& done, int limitMs = 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
+}
+
+/// Types `text` into the widget that has the keys, as the operator does: Latin letters and
+/// digits as key presses, anything else (Chinese) as the input method's committed text.
+inline void TypeText(const QString& text) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target || text.isEmpty())
+        return;
+    bool latin = true;
+    for (const QChar c : text)
+        latin = latin && c.unicode() < 0x80;
+    if (latin) {
+        QTest::keyClicks(target, text);
+        return;
+    }
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+    QApplication::sendEvent(target, &typed);
 }
 
 /// The widget of `window` that carries the Part's name `name` as its objectName; throws (the test
