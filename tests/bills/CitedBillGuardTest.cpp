@@ -5,12 +5,14 @@
 #include "bills/BillOperation.h"
 #include "bills/OffsetBillModel.h"
 #include "bills/SS_SaleInfo4Model.h"
+#include "data/AutoOffset.h"
 #include "data/Balances.h"
 #include "data/Rounding.h"
 #include "platform/db/AmountSum.h"
 #include "platform/db/Database.h"
 #include "tests/data/LedgerFixture.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace arap {
@@ -459,6 +461,40 @@ TEST_F(TwoDecimalWindowTest, LinesAboveTheAmountAreRefusedAtTheDecimalsTheLinesH
             EXPECT_EQ(openAmount(k), 0.0);
             EXPECT_GE((invoices(k) ? invoiceAmounts(id) : chargeAmounts(id)).y_amt, 0.0);
         }
+}
+
+// The automatic offset of a bill's save against its partner's prepayments, under a setting of
+// 2: a prepayment of four decimals against a bill of the figure a window shows of it, and a bill
+// of four decimals against a prepayment of that figure, each takes exactly the smaller of the
+// two, so neither goes below 0 and the smaller closes.
+TEST_F(TwoDecimalWindowTest, TheAutomaticOffsetTakesNeitherPrepaymentNorBillBelow0) {
+    for (const double fourDecimals : FourDecimalOpenAmounts)
+        for (const bool prepaymentHoldsThem : {true, false})
+            for (const GuardedKind& k : GuardedKinds) {
+                const double shown = shownOrUnit(fourDecimals);
+                const double prepaid = prepaymentHoldsThem ? fourDecimals : shown;
+                const double billed = prepaymentHoldsThem ? shown : fourDecimals;
+                SCOPED_TRACE(QString("%1, prepaid %2, billed %3")
+                                 .arg(k.what, QString::number(prepaid, 'f', 4),
+                                      QString::number(billed, 'f', 4))
+                                 .toStdString());
+                reopen(billed);
+                const int side = BillKindProfileOf(k.profileKind).billType;
+                if (invoices(k))
+                    invoice(1, side, k.partner, prepaid);
+                else
+                    charge(1, side, k.partner, prepaid);
+                {
+                    db::Transaction transaction(*conn);
+                    AutoOffsetPrepayments(*conn, {k.saleId, !invoices(k), invoices(k)});
+                    transaction.commit();
+                }
+                const PrepaymentAmounts p = invoices(k) ? invoiceAmounts(1) : chargeAmounts(1);
+                EXPECT_EQ(p.h_amt, std::min(prepaid, billed));
+                EXPECT_GE(p.y_amt, 0.0);
+                EXPECT_GE(openAmount(k), 0.0);
+                EXPECT_EQ(prepaid < billed ? p.y_amt : openAmount(k), 0.0);
+            }
 }
 
 } // namespace
