@@ -7,6 +7,7 @@
 #include "bills/SS_SelBill1Model.h"
 #include "data/AmountText.h"
 #include "data/Balances.h"
+#include "data/CitedBills.h"
 #include "data/Rounding.h"
 #include "platform/db/AmountSum.h"
 #include "platform/db/Database.h"
@@ -222,18 +223,20 @@ namespace {
 
 /// The least amount at `pointAmt` decimals (fewer where the total's size holds fewer; -1 every
 /// decimal, as the rounding takes it) that covers the lines exactly: an amount taken from
-/// them never leaves a negative prepayment.
+/// them never leaves a negative prepayment. Below 0 that is the total cut toward zero.
 double amountCoveringLines(const MemTable& lines, int pointAmt) {
     std::vector<double> amounts;
     amounts.reserve(std::size_t(lines.rowCount()));
     for (int r = 0; r < lines.rowCount(); ++r)
         amounts.push_back(BillLineNumber(lines, r, AmountField));
     const int count = int(amounts.size());
+    const double total = db::ExactAmountSum(amounts.data(), count);
     int decimals = 15;
     if (pointAmt != -1)
-        decimals = std::min(pointAmt >= 0 && pointAmt <= 6 ? pointAmt : 2,
-                            db::HeldAmountDecimals(db::ExactAmountSum(amounts.data(), count)));
-    return db::BoundedAmountSum(amounts.data(), count, decimals, db::AmountBound::AtLeast);
+        decimals =
+            std::min(pointAmt >= 0 && pointAmt <= 6 ? pointAmt : 2, db::HeldAmountDecimals(total));
+    return db::BoundedAmountSum(amounts.data(), count, decimals,
+                                total < 0 ? db::AmountBound::AtMost : db::AmountBound::AtLeast);
 }
 
 } // namespace
@@ -243,7 +246,12 @@ std::optional<double> AmountFollowingLines(double totalBefore, const MemTable& l
     const double total = OffsetLinesTotal(lines);
     if (total == totalBefore)
         return std::nullopt;
-    return RoundToDecimals(total, pointAmt);
+    // Rounded as the window shows amounts, unless that falls short of lines holding more
+    // decimals than it shows (a rest of 0.0049 would give 0.00 and a prepayment below 0).
+    const double rounded = RoundToDecimals(total, pointAmt);
+    if (CompareStoredAmounts(rounded, total, pointAmt) >= 0)
+        return rounded;
+    return amountCoveringLines(lines, pointAmt);
 }
 
 std::optional<double> AllocateOffsets(MemTable& lines, double amount,
@@ -299,8 +307,8 @@ ChargeCheck ValidateChargeBill(const ChargeHeader& header, const MemTable& lines
     check.PrepayAmount = AmountRemainder(check.ChargeAmount, check.OffsetTotal);
     if (CompareAmounts(check.ChargeAmount, 0, pointAmt) < 0 && !amtminus)
         check.refusal = captionName(header.amountCaption) + QStringLiteral("不能为负数！");
-    else if (CompareAmounts(check.OffsetTotal, check.ChargeAmount, pointAmt) > 0)
-        check.refusal = captionName(header.amountCaption) + QStringLiteral("不能小于核销金额！");
+    else if (CompareStoredAmounts(check.OffsetTotal, check.ChargeAmount, pointAmt) > 0)
+        check.refusal = LinesAboveAmountText(captionName(header.amountCaption));
     if (!check.refusal.isEmpty())
         check.box = RefusedBox::Amount;
     return check;

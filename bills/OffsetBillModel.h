@@ -46,7 +46,11 @@ double OffsetLinesTotal(const MemTable& lines);
 
 /// The bill amount after a line was posted or deleted: the lines' total rounded by `pointAmt`,
 /// when that total differs from `totalBefore` (the total before the change); otherwise nothing,
-/// so a typed amount survives a change that leaves the total as it was.
+/// so a typed amount survives a change that leaves the total as it was. Where the rounded total
+/// falls short of lines that hold more decimals than `pointAmt` (compared as
+/// `CompareStoredAmounts` compares), the least amount at `pointAmt` decimals that covers them:
+/// a line of 0.0049 under a setting of 2 gives 0.01, never 0.00 and a prepayment below 0; a
+/// total of -2.5 under a setting of 0 gives -2.
 std::optional<double> AmountFollowingLines(double totalBefore, const MemTable& lines, int pointAmt);
 
 /// The automatic allocation of `amount` over the lines in their order: all lines are cleared,
@@ -107,8 +111,10 @@ struct ChargeCheck {
 
 /// The save check of an offset bill, in its order: partner, settlement account (when the kind
 /// has one), then the amounts, a negative amount unless `amtminus` allows it, an offset total above
-/// the amount. Amounts are compared at `pointAmt` decimals; the total is the lines' exact sum and
-/// the remainder their exact difference (`AmountRemainder`).
+/// the amount. Amounts are compared at `pointAmt` decimals, the offset total with the amount also
+/// at the more decimals the lines hold (`CompareStoredAmounts`: lines of 0.0049 are above an
+/// amount of 0.00 under a setting of 2); the total is the lines' exact sum and the remainder
+/// their exact difference (`AmountRemainder`).
 ChargeCheck ValidateChargeBill(const ChargeHeader& header, const MemTable& lines, bool amtminus,
                                int pointAmt);
 

@@ -63,11 +63,14 @@ void offsetPass(db::Connection& connection, PrepaymentKind kind, const AutoOffse
     // The list is read whole before the first posting changes the rows it was chosen from.
     const QList<Candidate> candidates = openPrepayments(connection, t, billType, companyId);
     double remainder = openAmount;
+    // At the decimals the amounts are stored at, never at fewer: a prepayment of 99.9951 is not
+    // taken for one of 100 under a setting of 2, so neither it nor the bill goes below 0.
     for (const Candidate& c : candidates) {
-        if (CompareAmounts(remainder, 0, decimals) <= 0)
+        if (CompareStoredAmounts(remainder, 0, decimals) <= 0)
             break;
-        const double amount =
-            CompareAmounts(c.unallocated, remainder, decimals) >= 0 ? remainder : c.unallocated;
+        const double amount = CompareStoredAmounts(c.unallocated, remainder, decimals) >= 0
+                                  ? remainder
+                                  : c.unallocated;
         PostAutoOffset(connection, {kind, int(c.id), request.saleId, amount, request.amountUnit});
         RecalcBillBalance(connection, {t.balanceKind, int(c.id)});
         remainder = AmountRemainder(remainder, amount);
@@ -113,7 +116,7 @@ void AutoOffsetPrepayments(db::Connection& connection, const AutoOffsetRequest& 
         companyId = bill.value(2);
     }
     const int decimals = StoredAmountDecimals(connection);
-    if (CompareAmounts(openAmount, 0, decimals) <= 0)
+    if (CompareStoredAmounts(openAmount, 0, decimals) <= 0)
         return;
     if (request.offsetCharges)
         offsetPass(connection, PrepaymentKind::Charge, request, openAmount, billType, companyId,

@@ -48,7 +48,9 @@ struct AutoOffsetRequest {
 /// Sets the bill's open amount (`j_w_amt`) against the open prepayments of its partner: the
 /// candidates are the prepayments in force of the bill's own side (`billtype`) and partner with
 /// an unallocated amount above 0, oldest key first. Each takes the smaller of what is left of
-/// the open amount and its unallocated amount, is booked by `PostAutoOffset` and recomputed by
+/// the open amount and its unallocated amount, compared at the data file's amount decimals or at
+/// the more decimals they are stored at (`CompareStoredAmounts`: neither goes below 0 by less
+/// than the setting shows), is booked by `PostAutoOffset` and recomputed by
 /// `RecalcBillBalance`; the pass ends when the open amount is used up or the candidates run
 /// out. The invoice pass starts again from the bill's whole open amount. A bill whose open
 /// amount is zero or less, or that does not exist, gets nothing.

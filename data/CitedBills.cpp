@@ -1,5 +1,6 @@
 #include "data/CitedBills.h"
 
+#include "data/Balances.h"
 #include "data/LineAdjustPosting.h"
 #include "data/Rounding.h"
 #include "data/SystemSettings.h"
@@ -57,6 +58,25 @@ QString CoverRefusalText(const UncoveredBill& bill) {
         break;
     }
     return LineGoneText();
+}
+
+QString LinesAboveAmountText(const QString& amountName) {
+    return amountName + QStringLiteral("不能小于核销金额！");
+}
+
+QString LinesAboveAmountRefusal(db::Connection& connection, int kind, qint64 documentKey) {
+    const bool invoice = kind == BalanceKind::Invoice;
+    db::Statement st = connection.prepare(
+        invoice ? QStringLiteral("select y_amt,billtype from ss_invoice where invoiceid=?")
+                : QStringLiteral("select y_amt,billtype from ss_charge where chargeid=?"));
+    st.bind(1, documentKey);
+    if (!st.step() ||
+        CompareStoredAmounts(st.value(0).toDouble(), 0, StoredAmountDecimals(connection)) >= 0)
+        return {};
+    if (invoice)
+        return LinesAboveAmountText(QStringLiteral("发票金额"));
+    return LinesAboveAmountText(st.value(1).toInt() == 0 ? QStringLiteral("收款金额")
+                                                         : QStringLiteral("付款金额"));
 }
 
 } // namespace arap

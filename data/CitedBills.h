@@ -58,4 +58,17 @@ FirstUncoveredBill(db::Connection& connection, OpenAmountColumn column,
 /// "单据【" + code + "】的待收金额已改变，请重新选择！" ("待付" for a payable bill).
 QString CoverRefusalText(const UncoveredBill& bill);
 
+/// The refusal of a receipt, payment or invoice whose lines total more than its amount:
+/// `amountName` (the amount's label without its colon, "收款金额") and "不能小于核销金额！".
+QString LinesAboveAmountText(const QString& amountName);
+
+/// The refusal of receipt or payment (`BalanceKind::Charge`) or invoice (`BalanceKind::Invoice`)
+/// `documentKey` whose stored lines total more than its amount, as its `y_amt` holds it once
+/// summed (`RecalcOffsetDocumentSums`): below 0 at the amount decimals of the data file's
+/// settings or at the more decimals the amounts are stored at (`CompareStoredAmounts`), so a
+/// line of 0.0049 never leaves a prepayment of -0.0049 under a setting of 2. LinesAboveAmountText
+/// with "收款金额", "付款金额" or "发票金额"; empty when the amount covers the lines or the
+/// document is gone. Runs on the caller's connection inside its transaction; throws db::DbError.
+QString LinesAboveAmountRefusal(db::Connection& connection, int kind, qint64 documentKey);
+
 } // namespace arap

@@ -85,11 +85,16 @@ QString firstCitingCode(db::Connection& connection, const QString& sql, qint64 s
 /// The refusal of a loss posting that would leave the bill's new amount `total` below what is
 /// settled, invoiced or written off against it, naming the document to delete first; empty when
 /// the amount still covers them. Only a posting that lowers the amount is judged, so a bill left
-/// below its documents by an earlier version can still be raised.
+/// below its documents by an earlier version can still be raised. Judged at the decimals the
+/// amounts are stored at, never at fewer: a bill open by 0.0051 under a setting of 2 does not
+/// take a loss of 0.01.
 QString refusalBelowCovered(db::Connection& connection, const QVariantMap& bill, double total,
                             double open, double notInvoiced) {
     const int decimals = StoredAmountDecimals(connection);
-    if (CompareAmounts(total, number(bill, "t_amt"), decimals) >= 0)
+    const auto compare = [decimals](double a, double b) {
+        return CompareStoredAmounts(a, b, decimals);
+    };
+    if (compare(total, number(bill, "t_amt")) >= 0)
         return {};
     const qint64 saleId = bill.value(QStringLiteral("saleid")).toLongLong();
     const bool receivable = bill.value(QStringLiteral("billtype")).toInt() == 0;
@@ -101,8 +106,8 @@ QString refusalBelowCovered(db::Connection& connection, const QVariantMap& bill,
         return lead + QStringLiteral("请先删除") + kind + QStringLiteral("单号") + code +
                QStringLiteral("！");
     };
-    if (CompareAmounts(open, 0, decimals) < 0) {
-        if (CompareAmounts(number(bill, "j_y_amt"), 0, decimals) != 0)
+    if (compare(open, 0) < 0) {
+        if (compare(number(bill, "j_y_amt"), 0) != 0)
             return refusal(receivable ? QStringLiteral("收款") : QStringLiteral("付款"),
                            firstCitingCode(connection,
                                            QStringLiteral(
@@ -117,9 +122,8 @@ QString refusalBelowCovered(db::Connection& connection, const QVariantMap& bill,
                                                       "saleid=? order by badactid limit 1"),
                                        saleId));
     }
-    if (bill.value(QStringLiteral("btax")).toInt() == 1 &&
-        CompareAmounts(notInvoiced, 0, decimals) < 0 &&
-        CompareAmounts(number(bill, "p_y_amt"), 0, decimals) != 0)
+    if (bill.value(QStringLiteral("btax")).toInt() == 1 && compare(notInvoiced, 0) < 0 &&
+        compare(number(bill, "p_y_amt"), 0) != 0)
         return refusal(receivable ? QStringLiteral("开票") : QStringLiteral("收票"),
                        firstCitingCode(connection,
                                        QStringLiteral(
@@ -247,9 +251,15 @@ LinePostingResult PostLossQuantity(const LineAdjustEntry& entry, const SessionSt
         const double thisAmt = amount(thisQty * number(rows.line, "newprice"));
         const double thisRate =
             qty != 0 ? RoundRatioToText(thisQty / qty, session).toDouble() : 0.0;
+        // The change is at the amount decimals; the amounts it moves keep the decimals they are
+        // stored with, so that what is judged below is what is written: a bill entered at 4
+        // decimals and open by 0.01 takes a loss of 0.01 to exactly 0, never to -0.0049.
+        const auto moved = [thisAmt](const QVariantMap& row, const char* column) {
+            return AmountRemainder(number(row, column), thisAmt);
+        };
         // The line's amount is net of its loss, as the line rule computes it; it moves with the
         // bill's total, so a later save of the bill, which totals its lines, keeps the loss.
-        const double lineAmt = amount(AmountRemainder(number(rows.line, "amt"), thisAmt));
+        const double lineAmt = moved(rows.line, "amt");
         QStringList lineSets{QStringLiteral("lossrate=?"), QStringLiteral("lossqty=?"),
                              QStringLiteral("lossamt=?"), QStringLiteral("amt=?")};
         QVariantList lineValues{
@@ -262,9 +272,9 @@ LinePostingResult PostLossQuantity(const LineAdjustEntry& entry, const SessionSt
                       QStringLiteral(" where saledetailid=?"),
                   lineValues);
 
-        const double total = amount(AmountRemainder(number(rows.bill, "t_amt"), thisAmt));
-        const double open = amount(AmountRemainder(number(rows.bill, "j_w_amt"), thisAmt));
-        const double notInvoiced = amount(AmountRemainder(number(rows.bill, "p_w_amt"), thisAmt));
+        const double total = moved(rows.bill, "t_amt");
+        const double open = moved(rows.bill, "j_w_amt");
+        const double notInvoiced = moved(rows.bill, "p_w_amt");
         const QString below = refusalBelowCovered(c, rows.bill, total, open, notInvoiced);
         if (!below.isEmpty())
             throw Refusal(below);
@@ -278,8 +288,7 @@ LinePostingResult PostLossQuantity(const LineAdjustEntry& entry, const SessionSt
         // A bill with tax carries its to-invoice amounts with its total.
         if (rows.bill.value(QStringLiteral("btax")).toInt() == 1) {
             sets << QStringLiteral("p_t_amt=?") << QStringLiteral("p_w_amt=?");
-            values << amount(AmountRemainder(number(rows.bill, "p_t_amt"), thisAmt))
-                   << notInvoiced;
+            values << moved(rows.bill, "p_t_amt") << notInvoiced;
         }
         values << entry.saleId;
         c.execute(QStringLiteral("update ss_sale set ") + sets.join(QLatin1Char(',')) +

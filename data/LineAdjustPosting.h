@@ -69,13 +69,15 @@ struct LinePostingResult {
 LinePostingResult PostAbnormalQuantity(const LineAdjustEntry& entry, const SessionState& session);
 
 /// Moves the line's loss quantity by `entry.ThisQty()`: `lossqty`, `lossamt` and `lossrate`
-/// each take the sum of their stored value and the rounded change; the bill's `t_amt` and
-/// `j_w_amt` (with `btax` 1 also `p_t_amt`, `p_w_amt`) drop by the change's amount, its
+/// each take the sum of their stored value and the rounded change; the line's `amt` and the
+/// bill's `t_amt` and `j_w_amt` (with `btax` 1 also `p_t_amt`, `p_w_amt`) drop by the change's
+/// amount, exactly, keeping the decimals they are stored with (`AmountRemainder`), its
 /// `cnamt` and digit places follow the new total, its `l_t_amt`, `l_t_qty` follow the change;
 /// the partner's totals are summed afresh; one log row "【调整】损耗数量(q)before→after" (flag 0).
 /// Refusals and failures as PostAbnormalQuantity; a change that lowers the bill's amount below
 /// what is settled, invoiced or written off against it (its open or uninvoiced amount below 0 at
-/// the stored amount decimals) is refused too, naming the document to delete first:
+/// the data file's amount decimals or at the more decimals it is stored at,
+/// `CompareStoredAmounts`) is refused too, naming the document to delete first:
 /// "调整后的单据金额将小于已收款金额，请先删除收款单号【…】！" (付款, 开票, 收票, 销账 alike).
 /// Worker.
 LinePostingResult PostLossQuantity(const LineAdjustEntry& entry, const SessionState& session);

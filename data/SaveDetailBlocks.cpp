@@ -1,6 +1,8 @@
 #include "app/KeyAllocator.h"
 #include "data/Balances.h"
+#include "data/CitedBills.h"
 #include "data/OffsetReversal.h"
+#include "data/Refusal.h"
 #include "data/RowVersion.h"
 #include "data/SaveRun.h"
 #include "platform/db/Database.h"
@@ -143,9 +145,12 @@ void WriteOffsetDocumentAmounts(SaveRun& run) {
     if (run.modalflag != 1 || (run.billflag != 1 && run.billflag != 2) || run.masterKey <= 0 ||
         (!run.masterWritten && run.deleteTotal + run.insertTotal + run.editTotal == 0))
         return;
-    RecalcOffsetDocumentSums(run.connection,
-                             run.billflag == 1 ? BalanceKind::Charge : BalanceKind::Invoice,
-                             run.masterKey);
+    const int kind = run.billflag == 1 ? BalanceKind::Charge : BalanceKind::Invoice;
+    RecalcOffsetDocumentSums(run.connection, kind, run.masterKey);
+    // Whatever the window compared, the stored lines never total more than the amount.
+    if (const QString refused = LinesAboveAmountRefusal(run.connection, kind, run.masterKey);
+        !refused.isEmpty())
+        throw Refusal(refused);
 }
 
 } // namespace arap::save

@@ -198,7 +198,9 @@ void NoteCitations(SaveRun& run, const QString& table, const ColumnValues& value
 void RefuseMissingCitations(SaveRun& run);
 
 /// Sets the amounts a receipt, payment or invoice derives from its lines, from what is stored
-/// after the save's own rows: `h_amt` the sum of its lines, `y_amt` its amount less that.
+/// after the save's own rows: `h_amt` the sum of its lines, `y_amt` its amount less that; a
+/// document whose lines then total more than its amount refuses the save
+/// (`LinesAboveAmountRefusal`).
 void WriteOffsetDocumentAmounts(SaveRun& run);
 
 /// Writes the operation-log row of the save (bills and the settings only) in the name of

@@ -1,9 +1,11 @@
 // The bill frames driven from the keyboard: an amount typed where the frame put the focus (after
 // its load and after a partner pick), the product cell's list by key and a typed product code,
 // Space in the pickers, Esc in a cell and in a list, typing into a header pick box and the
-// header's tab order; and a loss adjustment that a later save of its bill keeps.
+// header's tab order; a loss adjustment that a later save of its bill keeps; and a line typed
+// over a bill of four decimals in a window of two.
 #include "app/SessionState.h"
 #include "bills/AA_ModalAdd1.h"
+#include "bills/BillKindProfile.h"
 #include "bills/BillsWindows.h"
 #include "bills/Clt_GoodsSel1.h"
 #include "bills/PickerWindow.h"
@@ -808,6 +810,75 @@ TEST_F(BillKeyboardTest, LossAdjustmentSurvivesALaterSave) {
     EXPECT_DOUBLE_EQ(column("l_t_amt"), 255);
     EXPECT_DOUBLE_EQ(column("a_t_qty"), 3);
     EXPECT_DOUBLE_EQ(column("a_t_amt"), 270);
+}
+
+// Under a setting of 2, bills entered at 4 decimals: a line typed into the middle row past what
+// its bill shows open (1.00 of 1.0049) takes the whole open amount, the amount that follows the
+// lines covers it (1.01, not 1.00), and the save closes the bill with a prepayment of 0.0051,
+// never one below 0.
+TEST_F(BillKeyboardTest, ALineTypedOverAFourDecimalBillClosesItAndTheAmountCoversIt) {
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    account(1, QStringLiteral("基本户"));
+    EditSession().DefaultChargeAccount = QStringLiteral("基本户");
+    // A receipt and an invoice issued (bill kinds 2 and 4), each with its save's question.
+    const struct {
+        int kind;
+        const char* question;
+    } cases[] = {
+        {2, "往来单位：甲商行\r\n\r\n收款金额：1.01\r\n\r\n核销金额：1.0049\r\n\r\n"
+            "预收金额：0.0051\r\n\r\n\r\n是否继续保存？\r\n"},
+        {4, "往来单位：甲商行\r\n\r\n发票金额：1.01\r\n\r\n核销金额：1.0049\r\n\r\n"
+            "预开金额：0.0051\r\n\r\n\r\n是否继续保存？\r\n"},
+    };
+    for (const auto& c : cases) {
+        const BillKindProfile& profile = BillKindProfileOf(c.kind);
+        SCOPED_TRACE(profile.title.toStdString());
+        const bool invoice = profile.billflag == SaveBillKind::Invoice;
+        for (const char* table :
+             {"ss_sale", "ss_charge", "ss_chargedetail", "ss_invoice", "ss_invoicedetail"})
+            conn->execute(QString("delete from %1").arg(table));
+        sale(10, 0, 1, 100, true);
+        sale(11, 0, 1, 1.0049, true);
+        sale(12, 0, 1, 50, true);
+        std::unique_ptr<BillFrame> frame;
+        if (invoice)
+            frame = std::make_unique<TFrm_SS_SaleInfo3>(profile.billType, 0);
+        else
+            frame = std::make_unique<TFrm_SS_SaleInfo2>(profile.billType, 0);
+        showAndLoad(*frame);
+        auto* partner = test::Part<PopupEdit>(frame, "Box_Company");
+        partner->setFocus();
+        QTest::keyClick(partner, Qt::Key_K);
+        ASSERT_TRUE(partner->isPopupVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // The offscreen platform leaves no window active once the list has closed.
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        ASSERT_TRUE(test::ProcessUntil(
+            [&] { return !frame->isBusy() && frame->FDM_Detail1.rowCount() == 3; }));
+        ASSERT_EQ(frame->FDM_Detail1.integer(1, "saleid"), 11);
+
+        // Down to the next line posts the one typed, as leaving a line does.
+        QTest::keyClicks(editCell(*frame, 1, "d_amt"), QStringLiteral("1.01"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        auto* amount = test::Part<QDoubleSpinBox>(frame, "Edit4");
+        ASSERT_TRUE(test::ProcessUntil([&] { return frame->FDM_Detail1.number(1, "d_amt") != 0; }));
+        EXPECT_EQ(frame->FDM_Detail1.number(1, "d_amt"), 1.0049);
+        EXPECT_EQ(amount->value(), 1.01);
+        EXPECT_EQ(amount->text(), QStringLiteral("1.01"));
+
+        QString message = QStringLiteral("<none>");
+        ASSERT_TRUE(test::SaveBillFrame(*frame, &message)) << boxes.texts.join("|").toStdString();
+        EXPECT_EQ(message, QString());
+        EXPECT_TRUE(boxes.texts.contains(QString::fromUtf8(c.question)))
+            << boxes.texts.join("|").toStdString();
+        EXPECT_EQ(conn->scalar(invoice ? "select p_w_amt from ss_sale where saleid=11"
+                                       : "select j_w_amt from ss_sale where saleid=11")
+                      .toDouble(),
+                  0.0);
+        EXPECT_EQ(conn->scalar(QString("select y_amt from ") + profile.masterTable).toDouble(),
+                  0.0051);
+    }
 }
 
 } // namespace

@@ -5,10 +5,14 @@
 #include "bills/BillOperation.h"
 #include "bills/OffsetBillModel.h"
 #include "bills/SS_SaleInfo4Model.h"
+#include "data/AutoOffset.h"
+#include "data/Balances.h"
 #include "data/Rounding.h"
+#include "platform/db/AmountSum.h"
 #include "platform/db/Database.h"
 #include "tests/data/LedgerFixture.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace arap {
@@ -23,17 +27,18 @@ struct GuardedKind {
     int operationKind; ///< BillKind::Charge or BillKind::Invoice
     const char* overdrawn;
     const char* unvoidRefused;
+    const char* linesAboveAmount;
 };
 
 const GuardedKind GuardedKinds[] = {
     {"receipt", 2, 1, 10, BillKind::Charge, "单据【YS10】的待收金额已改变，请重新选择！",
-     "反作废失败：单据【YS10】已被其他单据核销！"},
+     "反作废失败：单据【YS10】已被其他单据核销！", "收款金额不能小于核销金额！"},
     {"payment", 3, 2, 11, BillKind::Charge, "单据【YS11】的待付金额已改变，请重新选择！",
-     "反作废失败：单据【YS11】已被其他单据核销！"},
+     "反作废失败：单据【YS11】已被其他单据核销！", "付款金额不能小于核销金额！"},
     {"invoice issued", 4, 3, 12, BillKind::Invoice, "单据【YS12】的待收金额已改变，请重新选择！",
-     "反作废失败：单据【YS12】已被其他单据核销！"},
+     "反作废失败：单据【YS12】已被其他单据核销！", "发票金额不能小于核销金额！"},
     {"invoice received", 5, 4, 13, BillKind::Invoice, "单据【YS13】的待付金额已改变，请重新选择！",
-     "反作废失败：单据【YS13】已被其他单据核销！"},
+     "反作废失败：单据【YS13】已被其他单据核销！", "发票金额不能小于核销金额！"},
 };
 
 class CitedBillGuardTest : public test::LedgerTest {
@@ -306,6 +311,13 @@ TEST_F(TwoDecimalWindowTest, PayingWhatABillShowsOpenClosesItAndNeverTakesItBelo
          [](const GuardedKind& k, MemTable& lines, double) {
              return AllocateOffsets(lines, 0, lineSettings(k)).value_or(0);
          }},
+        {"line typed, the amount following it",
+         [](const GuardedKind& k, MemTable& lines, double open) {
+             const double before = OffsetLinesTotal(lines);
+             lines.setValue(0, "d_amt", shownOrUnit(open));
+             ApplyOffsetLineRule(lines, 0, lineSettings(k));
+             return AmountFollowingLines(before, lines, 2).value_or(0);
+         }},
     };
     for (const double opened : FourDecimalOpenAmounts)
         for (const auto& way : ways)
@@ -429,6 +441,83 @@ TEST_F(TwoDecimalWindowTest, TheSavesGuardRefusesAnOverdrawBelowTheWindowsDecima
         EXPECT_EQ(ledger(), before);
         EXPECT_EQ(conn->scalar("select count(*) from ss_badact").toInt(), 0);
     }
+}
+
+// The save's check and, inside the transaction, the engine's guard judge the lines against the
+// document's amount at the decimals the lines hold: an amount a cent short of a line of four
+// decimals (0.00 for 0.0049, 99.99 for 99.9951) is refused, though a window of two decimals
+// rounds both alike, and nothing is written; the amount that follows the line then closes the
+// bill without a prepayment below 0.
+TEST_F(TwoDecimalWindowTest, LinesAboveTheAmountAreRefusedAtTheDecimalsTheLinesHold) {
+    for (const double opened : FourDecimalOpenAmounts)
+        for (const GuardedKind& k : GuardedKinds) {
+            SCOPED_TRACE(
+                QString("%1, open %2").arg(k.what, QString::number(opened, 'f', 4)).toStdString());
+            reopen(opened);
+            const double cut = db::BoundedAmountSum(&opened, 1, 2, db::AmountBound::AtMost);
+            ChargeSaveInput in = document(k, [&](MemTable& lines) {
+                lines.setValue(0, "d_amt", opened);
+                ApplyOffsetLineRule(lines, 0, lineSettings(k));
+                return AmountFollowingLines(0, lines, 2).value_or(0);
+            });
+            ASSERT_DOUBLE_EQ(OffsetLinesTotal(in.lines), opened);
+            ChargeHeader& h = in.header;
+            h.amountCaption = BillKindProfileOf(k.profileKind).amountCaption;
+            const double following = h.amount;
+            h.amount = cut;
+            EXPECT_EQ(ValidateChargeBill(h, in.lines, false, 2).refusal,
+                      QString::fromUtf8(k.linesAboveAmount));
+            // As a window that compared at its two decimals would have let it through.
+            in.amounts.ChargeAmount = cut;
+            in.amounts.PrepayAmount = AmountRemainder(cut, in.amounts.OffsetTotal);
+            const QString before = ledger();
+            const SaveResult refused = save(in);
+            EXPECT_EQ(refused.msg, QString::fromUtf8(k.linesAboveAmount));
+            EXPECT_EQ(refused.m_pkid, 0);
+            EXPECT_EQ(ledger(), before);
+            // The amount the line gave is the one that closes it.
+            h.amount = following;
+            in.amounts = ValidateChargeBill(h, in.lines, false, 2);
+            ASSERT_TRUE(in.amounts.passed()) << qPrintable(in.amounts.refusal);
+            const int id = saved(in);
+            ASSERT_NE(id, 0);
+            EXPECT_EQ(openAmount(k), 0.0);
+            EXPECT_GE((invoices(k) ? invoiceAmounts(id) : chargeAmounts(id)).y_amt, 0.0);
+        }
+}
+
+// The automatic offset of a bill's save against its partner's prepayments, under a setting of
+// 2: a prepayment of four decimals against a bill of the figure a window shows of it, and a bill
+// of four decimals against a prepayment of that figure, each takes exactly the smaller of the
+// two, so neither goes below 0 and the smaller closes.
+TEST_F(TwoDecimalWindowTest, TheAutomaticOffsetTakesNeitherPrepaymentNorBillBelow0) {
+    for (const double fourDecimals : FourDecimalOpenAmounts)
+        for (const bool prepaymentHoldsThem : {true, false})
+            for (const GuardedKind& k : GuardedKinds) {
+                const double shown = shownOrUnit(fourDecimals);
+                const double prepaid = prepaymentHoldsThem ? fourDecimals : shown;
+                const double billed = prepaymentHoldsThem ? shown : fourDecimals;
+                SCOPED_TRACE(QString("%1, prepaid %2, billed %3")
+                                 .arg(k.what, QString::number(prepaid, 'f', 4),
+                                      QString::number(billed, 'f', 4))
+                                 .toStdString());
+                reopen(billed);
+                const int side = BillKindProfileOf(k.profileKind).billType;
+                if (invoices(k))
+                    invoice(1, side, k.partner, prepaid);
+                else
+                    charge(1, side, k.partner, prepaid);
+                {
+                    db::Transaction transaction(*conn);
+                    AutoOffsetPrepayments(*conn, {k.saleId, !invoices(k), invoices(k)});
+                    transaction.commit();
+                }
+                const PrepaymentAmounts p = invoices(k) ? invoiceAmounts(1) : chargeAmounts(1);
+                EXPECT_EQ(p.h_amt, std::min(prepaid, billed));
+                EXPECT_GE(p.y_amt, 0.0);
+                EXPECT_GE(openAmount(k), 0.0);
+                EXPECT_EQ(prepaid < billed ? p.y_amt : openAmount(k), 0.0);
+            }
 }
 
 } // namespace

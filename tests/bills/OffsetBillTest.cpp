@@ -6,6 +6,7 @@
 #include "tests/bills/OffsetLinesSupport.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <random>
 
 namespace arap {
@@ -68,8 +69,18 @@ TEST(OffsetBillAmount, FollowsTheLinesRoundedOnlyWhenTheirTotalChanges) {
         int pointAmt;
         double expected;
     } cases[] = {
-        {{100, 0.005}, 2, 100.01},      {{2, 0.5}, 0, 3},        {{-2, -0.5}, 0, -3},
-        {{1.23456789}, -1, 1.23456789}, {{1.23456789}, 9, 1.23},
+        {{100, 0.005}, 2, 100.01},
+        {{2, 0.5}, 0, 3},
+        {{1.23456789}, -1, 1.23456789},
+        // Rounded as the window shows amounts, but never below the lines, which keep what was
+        // typed: the amount covers them at the decimals they hold, so that no prepayment is
+        // left below 0. A setting of 9 rounds to 2 decimals, up to 1.24 over a line of
+        // 1.23456789; a total of -2.5 at 0 decimals gives -2, which -3 would fall below.
+        {{1.23456789}, 9, 1.24},
+        {{-2, -0.5}, 0, -2},
+        {{0.0049}, 2, 0.01},
+        {{1.0049}, 2, 1.01},
+        {{99.9951}, 2, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pointAmt);
@@ -197,6 +208,55 @@ TEST(OffsetAllocation, LoadedLinesCountTheirOwnAmount) {
     EXPECT_EQ(AllocateOffsets(lines, 0, {}), std::optional<double>(500));
     EXPECT_DOUBLE_EQ(lines.number(0, "d_amt"), 300);
     EXPECT_DOUBLE_EQ(lines.number(1, "d_amt"), 200);
+}
+
+// The amount the window sets from the lines, by 自动分配 of 0 or following a line typed at its
+// bill's whole open amount, covers them at the decimals they hold, negative open amounts
+// included: its own save check lets it through, and no prepayment is left below 0.
+TEST(OffsetAllocation, AmountsSetFromTheLinesPassTheirOwnSaveCheck) {
+    const struct {
+        std::vector<double> open;
+        int pointAmt;
+    } cases[] = {
+        {{0.0049}, 2}, {{1.0049, 0.0001}, 2}, {{-2.5}, 0}, {{300, -0.5}, 0}, {{-0.0049}, 2},
+    };
+    const struct {
+        const char* what;
+        std::function<std::optional<double>(MemTable&, const OffsetLineSettings&)> set;
+    } ways[] = {
+        {"自动分配 of 0",
+         [](MemTable& lines, const OffsetLineSettings& settings) {
+             return AllocateOffsets(lines, 0, settings);
+         }},
+        {"the amount following the lines",
+         [](MemTable& lines, const OffsetLineSettings& settings) {
+             for (int r = 0; r < lines.rowCount(); ++r) {
+                 lines.setValue(r, "d_amt", lines.value(r, "by_j_w_amt"));
+                 ApplyOffsetLineRule(lines, r, settings);
+             }
+             return AmountFollowingLines(0, lines, settings.pointAmt);
+         }},
+    };
+    for (const auto& c : cases)
+        for (const auto& way : ways) {
+            SCOPED_TRACE(QString("%1, %2 decimals, first open %3")
+                             .arg(way.what)
+                             .arg(c.pointAmt)
+                             .arg(c.open.front())
+                             .toStdString());
+            MemTable lines = offsetLines();
+            for (double open : c.open)
+                addOffsetLine(lines, open);
+            OffsetLineSettings settings;
+            settings.pointAmt = c.pointAmt;
+            ChargeHeader h;
+            h.company_name = QStringLiteral("单位");
+            h.jszh_name = QStringLiteral("基本户");
+            h.amount = way.set(lines, settings).value_or(0);
+            const ChargeCheck check = ValidateChargeBill(h, lines, true, c.pointAmt);
+            EXPECT_EQ(check.refusal, QString());
+            EXPECT_GE(check.PrepayAmount, 0);
+        }
 }
 
 ChargeHeader checkedHeader(double amount) {

@@ -179,7 +179,9 @@ TEST_F(LineAdjustTest, FailureInAnyStatementRollsEverythingBack) {
 
 // A loss posting lowers the bill's amount: inside its transaction it is judged against the
 // bill as stored, with the documents set against it, so a bill is never left settled, invoiced
-// or written off above its amount; a void bill is not touched at all.
+// or written off above its amount; a void bill is not touched at all. Bills entered at 4
+// decimals are judged, and moved, at the decimals they hold under the setting of 2: one open by
+// 0.0051 does not take a loss of 0.01, one open by 0.01 takes it to exactly 0.
 TEST_F(LineAdjustTest, APostingNeverTakesTheBillBelowWhatIsSetAgainstIt) {
     enum Against { Nothing, Settled, Invoiced, WrittenOff };
     struct Case {
@@ -190,6 +192,8 @@ TEST_F(LineAdjustTest, APostingNeverTakesTheBillBelowWhatIsSetAgainstIt) {
         LineAdjustEntry entry;
         const char* refusal; // empty: posted
         SaleAmounts after;
+        double amount = 100;
+        double price = 2.5;
     } cases[] = {
         {"void", 2, Nothing, 0, loss(20), "保存失败！该单据已被其他操作员作废，请关闭后重新打开！", {}},
         {"void, abnormal", 2, Nothing, 0, abnormal(1),
@@ -208,15 +212,28 @@ TEST_F(LineAdjustTest, APostingNeverTakesTheBillBelowWhatIsSetAgainstIt) {
         {"partly written off", 0, WrittenOff, 30, loss(20), "", {20, 0, 20, 20, 0, 20, 30}},
         {"settled in full, loss decreased", 0, Settled, 100, loss(0, true), "",
          {100, 100, 0, 100, 0, 100, 0}},
+        {"settled, open by 0.0051", 0, Settled, 99.9949, loss(1),
+         "调整后的单据金额将小于已收款金额，请先删除收款单号【ss_charge-1】！", {}, 100, 0.01},
+        {"settled, open by 0.0049", 0, Settled, 99.9951, loss(1),
+         "调整后的单据金额将小于已收款金额，请先删除收款单号【ss_charge-1】！", {}, 100, 0.01},
+        {"settled, open by 0.01 of a four-decimal amount", 0, Settled, 99.9949, loss(1), "",
+         {99.9949, 99.9949, 0, 99.9949, 0, 99.9949, 0}, 100.0049, 0.01},
+        {"invoiced, open to invoice by 0.0051", 0, Invoiced, 99.9949, loss(1),
+         "调整后的单据金额将小于已开票金额，请先删除开票单号【ss_invoice-1】！", {}, 100, 0.01},
+        {"written off, open by 0.0051", 0, WrittenOff, 99.9949, loss(1),
+         "调整后的单据金额将小于已销账金额，请先删除销账单号【XZ1】！", {}, 100, 0.01},
+        {"written off, open by 0.01 of a four-decimal amount", 0, WrittenOff, 99.9949, loss(1),
+         "", {0, 0, 0, 0, 0, 0, 99.9949}, 100.0049, 0.01},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const char* table : {"ss_sale", "ss_saledetail", "ss_charge", "ss_chargedetail",
                                   "ss_invoice", "ss_invoicedetail", "ss_badact", "xt_log"})
             conn->execute(QString("delete from %1").arg(table));
-        sale(10, 0, 1, 100, true, c.state);
+        sale(10, 0, 1, c.amount, true, c.state);
         // 40 at 2.5: a loss of 20 takes 50 off the line and the bill.
         line(100, 10, 40, 0, 0, 0);
+        conn->execute("update ss_saledetail set newprice=?", {c.price});
         switch (c.against) {
         case Nothing:
             break;
