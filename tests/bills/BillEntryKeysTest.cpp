@@ -8,6 +8,7 @@
 #include "bills/BillsWindows.h"
 #include "bills/SS_SaleInfo1.h"
 #include "bills/SS_SaleInfo2.h"
+#include "bills/SS_SaleInfo3.h"
 #include "bills/SS_SaleInfo4.h"
 #include "platform/popup/DateEdit.h"
 #include "platform/popup/PopupEdit.h"
@@ -286,6 +287,77 @@ TEST_F(BillEntryKeysTest, EnterOnTheFocusedSaveButtonSaves) {
         EXPECT_EQ(frame->SavedFlag, 1);
         EXPECT_EQ(stored(QString::fromLatin1(c.remarkStored)).toString(),
                   QStringLiteral("回车保存"));
+    }
+}
+
+// Enter walks the header of a stored bill, whose 往来单位 is disabled, in its kind's order: from
+// 开单人 and from the amount it passes over 往来单位 to the box after it (发票日期, 收款日期, 业务项目)
+// and goes on to 保存, or to 退出 where 保存 is disabled (a bill opened for viewing only).
+TEST_F(BillEntryKeysTest, EnterWalksAStoredBillPastItsDisabledPartner) {
+    storeSaleBill();
+    storeReceipt();
+    invoice(30, 0, 1, 100);
+    const QStringList saleChain{"Box_YWXM", "DateTimePicker2", "DateTimePicker3",
+                                "Box_ZG",   "Box_KJ",          "Box_JBR",
+                                "Box_YWY",  "Box_Department",  "Edit2"};
+    const QStringList receiptChain{"DateTimePicker2", "Box_JSFS", "Box_JSZH", "Box_ZG",
+                                   "Box_KJ",          "Box_JBR",  "Box_YWY",  "Box_Department",
+                                   "Box_Bankname",    "Edit3",    "Edit2"};
+    const QStringList invoiceChain{"DateTimePicker2", "Box_FPLB",       "Edit3",
+                                   "Box_ZG",          "Box_KJ",         "Box_JBR",
+                                   "Box_YWY",         "Box_Department", "Edit2"};
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<BillFrame>()> make; ///< a frame for a stored bill
+        int billId;
+        bool viewOnly;
+        QStringList afterIssuer; ///< the boxes Enter goes through from 开单人 to 备注
+        const char* afterAmount;
+        const char* last; ///< where Enter in 备注 goes
+    } cases[] = {
+        {"receivable bill", [] { return std::make_unique<TFrm_SS_SaleInfo1>(0, 1); }, 50, false,
+         saleChain, "Box_YWXM", "BitBtn1"},
+        {"receipt", [] { return std::make_unique<TFrm_SS_SaleInfo2>(0, 1); }, 20, false,
+         receiptChain, "DateTimePicker2", "BitBtn1"},
+        {"receipt opened for viewing", [] { return std::make_unique<TFrm_SS_SaleInfo2>(0, 1); }, 20,
+         true, receiptChain, "DateTimePicker2", "BitBtn3"},
+        {"invoice issued", [] { return std::make_unique<TFrm_SS_SaleInfo3>(0, 1); }, 30, false,
+         invoiceChain, "DateTimePicker2", "BitBtn1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<BillFrame> frame = c.make();
+        frame->BillId = c.billId;
+        frame->ViewOnly = c.viewOnly ? 1 : 0;
+        showLoaded(*frame);
+        ASSERT_FALSE(test::Part<PopupEdit>(*frame, "Box_Company")->isEnabled());
+        QStringList expected{"Edit1", "EditOP"};
+        expected << c.afterIssuer << QString::fromLatin1(c.last);
+        // The box that has the keys, by the name its kind gives it (a list's inner text box is
+        // its list's).
+        const auto keys = [&] {
+            for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+                if (expected.contains(w->objectName()) || w->objectName() == "DateTimePicker1" ||
+                    w->objectName() == "Edit4")
+                    return w->objectName();
+            return QStringLiteral("<none>");
+        };
+        auto* billDate = test::Part<QWidget>(*frame, "DateTimePicker1");
+        QWidget* first = billDate->isEnabled() ? billDate : test::Part<QWidget>(*frame, "Edit1");
+        first->setFocus();
+        ASSERT_TRUE(test::ProcessUntil([&] { return first->hasFocus(); }));
+        if (first != billDate)
+            expected.removeFirst();
+        QStringList walked;
+        for (int press = 0; press < expected.size(); ++press) {
+            type(Qt::Key_Return);
+            walked << keys();
+        }
+        EXPECT_EQ(walked, expected);
+
+        test::Part<QWidget>(*frame, "Edit4")->setFocus();
+        type(Qt::Key_Return);
+        EXPECT_EQ(keys(), QString::fromLatin1(c.afterAmount));
     }
 }
 
