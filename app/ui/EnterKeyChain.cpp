@@ -68,7 +68,7 @@ void ChainEnterKey(const QList<QWidget*>& chain) {
                 ++i;
             // A box that cannot take the keys (a stored bill's partner) is passed over.
             for (++i; i < chain.size(); ++i)
-                if (chain[i] && chain[i]->isEnabled() && !chain[i]->isHidden()) {
+                if (chain[i] && chain[i]->isEnabled()) {
                     FocusForTyping(chain[i]);
                     return;
                 }
