@@ -22,7 +22,9 @@ namespace arap {
 /// shows the value it held before the typing again, beeps and says
 /// "<name>“<typed>”超出允许的数值范围！" (the name setRefusalName gives, "数值" unless set),
 /// never taking the number's last fitting prefix or its nearest bound. Until then the box's value
-/// is the one held before the typing.
+/// is the one held before the typing. A box emptied (or left with a sign or a point alone) holds
+/// 0 from then on, never the value it held before; where 0 is out of its range it is refused as a
+/// typed 0 would be.
 ///
 /// For typing on after the value, the box shows it as the plain number (showForTypingOn): the
 /// shown "1,750.00" as "1750", 0 as an empty box, so that a digit typed after it is taken. That

@@ -3,6 +3,7 @@
 // Space in the pickers, Esc in a cell and in a list, typing into a header pick box and the
 // header's tab order; and a loss adjustment that a later save of its bill keeps.
 #include "app/SessionState.h"
+#include "app/ui/KeyboardFocus.h"
 #include "bills/AA_ModalAdd1.h"
 #include "bills/BillsWindows.h"
 #include "bills/Clt_GoodsSel1.h"
@@ -102,6 +103,28 @@ protected:
         view->setCurrentIndex(cell);
         view->edit(cell);
         return QApplication::focusWidget();
+    }
+    /// In the new offset bill of `host`, its amount with the keys: types `typed` there, Enter to
+    /// 往来单位, whose typed code K picks the partner, and waits until the partner's `lines` open
+    /// bills are the lines and the amount has the keys again.
+    static void typeAmountAndPickPartner(TFrm_AA_ModalAdd1& host, const QString& typed,
+                                         int lines) {
+        BillFrame* frame = host.frame();
+        auto* amount = test::Part<QDoubleSpinBox>(*frame, "Edit4");
+        auto* partner = test::Part<PopupEdit>(*frame, "Box_Company");
+        ASSERT_TRUE(test::ProcessUntil([&] { return amount->hasFocus(); }));
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), partner);
+        QTest::keyClick(partner, Qt::Key_K);
+        ASSERT_TRUE(partner->isPopupVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // The offscreen platform leaves no window active once the list has closed.
+        host.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+        ASSERT_TRUE(test::ProcessUntil([&] {
+            return !frame->isBusy() && frame->FDM_Detail1.rowCount() == lines && amount->hasFocus();
+        }));
     }
     static bool editorOpen(BillFrame& frame) {
         QTableView* view = test::Part<DataGrid>(frame, "cxGrid2")->view();
@@ -607,19 +630,7 @@ TEST_F(BillKeyboardTest, EnterOnTheAllocationButtonAllocates) {
     ASSERT_NE(host, nullptr);
     BillFrame* frame = host->frame();
     auto* amount = test::Part<QDoubleSpinBox>(*frame, "Edit4");
-    auto* partner = test::Part<PopupEdit>(*frame, "Box_Company");
-    ASSERT_TRUE(test::ProcessUntil([&] { return amount->hasFocus(); }));
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1750"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    ASSERT_EQ(QApplication::focusWidget(), partner);
-    QTest::keyClick(partner, Qt::Key_K);
-    ASSERT_TRUE(partner->isPopupVisible());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    // The offscreen platform leaves no window active once the list has closed.
-    host->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(host));
-    ASSERT_TRUE(test::ProcessUntil(
-        [&] { return !frame->isBusy() && frame->FDM_Detail1.rowCount() == 2 && amount->hasFocus(); }));
+    typeAmountAndPickPartner(*host, QStringLiteral("1750"), 2);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), test::Part<QWidget>(*frame, "SpeedButton1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -627,6 +638,66 @@ TEST_F(BillKeyboardTest, EnterOnTheAllocationButtonAllocates) {
     EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(0, "d_amt"), 1000);
     EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(1, "d_amt"), 750);
     EXPECT_DOUBLE_EQ(amount->value(), 1750);
+}
+
+// An amount emptied by Backspace counts as 0 on the receipt and on the invoice, as the operator
+// leaves it with a command's key: 保存 (Alt+S) refuses the bill whose lines hold more than 0 with
+// the amount's own text, once, and 自动分配 gives every line all that is open and puts their sum
+// into the amount; the 100 typed before and emptied is never taken.
+TEST_F(BillKeyboardTest, AnEmptiedAmountCountsAsZeroForTheSaveAndTheAllocation) {
+    account(1, QStringLiteral("基本户"));
+    EditSession().DefaultChargeAccount = QStringLiteral("基本户");
+    sale(10, 0, 1, 100, true);
+    sale(11, 0, 1, 250, true);
+    const struct {
+        const char* bill;
+        int billKind;
+        const char* table;
+        const char* refusal;
+    } cases[] = {
+        {"receipt", 2, "ss_charge", "收款金额不能小于核销金额！"},
+        {"invoice issued", 4, "ss_invoice", "发票金额不能小于核销金额！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bill);
+        test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::No);
+        QWidget owner;
+        QPointer<TFrm_AA_ModalAdd1> host = showNewBillHost(owner, c.billKind);
+        ASSERT_NE(host, nullptr);
+        BillFrame* frame = host->frame();
+        auto* amount = test::Part<QDoubleSpinBox>(*frame, "Edit4");
+        // 60 set against the first bill (自动分配), with the partner's two bills as the lines.
+        typeAmountAndPickPartner(*host, QStringLiteral("60"), 2);
+        test::AllocateAndWait(*frame);
+        ASSERT_DOUBLE_EQ(frame->FDM_Detail1.number(0, "d_amt"), 60);
+        // 100 typed over it, selected and taken back by Backspace.
+        const auto typeAndEmpty = [&] {
+            // The offscreen platform may leave the activation on the closed wait box.
+            host->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+            FocusForTyping(amount);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+            ASSERT_TRUE(amount->findChild<QLineEdit*>()->text().isEmpty());
+        };
+        typeAndEmpty();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        // The mnemonic presses the button as a click shown on screen, released a moment later.
+        ASSERT_TRUE(test::ProcessUntil([&] { return !boxes.texts.isEmpty(); }));
+        test::WaitUntilIdle(*frame);
+        EXPECT_EQ(boxes.texts, QStringList{QString::fromUtf8(c.refusal)});
+        EXPECT_EQ(
+            conn->scalar(QString("select count(*) from %1").arg(QLatin1String(c.table))).toInt(),
+            0);
+
+        typeAndEmpty();
+        test::AllocateAndWait(*frame);
+        EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(0, "d_amt"), 100);
+        EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(1, "d_amt"), 250);
+        EXPECT_DOUBLE_EQ(amount->value(), 350);
+        host->close();
+    }
 }
 
 /// Counts every mouse button event the application delivers while it lives.
