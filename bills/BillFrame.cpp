@@ -239,6 +239,8 @@ QLabel* BillFrame::addHeaderPair(const char* labelName, const QString& caption, 
     auto* label = new QLabel(caption, GridPanel1);
     label->setObjectName(QLatin1String(labelName));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The caption names the box (a number box's refusal reads it).
+    label->setBuddy(box);
     box->setParent(GridPanel1);
     headerGrid->addWidget(label, row, pair * 2);
     headerGrid->addWidget(box, row, pair * 2 + 1, 1, span * 2 - 1);

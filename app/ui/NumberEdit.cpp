@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -165,9 +166,25 @@ bool NumberEdit::refusedOutOfRange() {
     lineEdit()->selectAll();
     QApplication::beep();
     // Said once the focus has gone where it goes, so the box does not take part in that move.
-    const QString text = QStringLiteral("%1“%2”超出允许的数值范围！").arg(refusalName_, typed);
+    const QString text = QStringLiteral("%1“%2”超出允许的数值范围！").arg(refusalName(), typed);
     QTimer::singleShot(0, this, [this, text] { ShowMessage(this, text); });
     return true;
+}
+
+QString NumberEdit::refusalName() const {
+    if (!refusalName_.isEmpty())
+        return refusalName_;
+    // Read as the refusal comes: a window may caption its box anew (a bill's kind, its layout).
+    for (const QLabel* label : window()->findChildren<QLabel*>()) {
+        if (label->buddy() != this)
+            continue;
+        QString caption = label->text().remove(QLatin1Char('&')).trimmed();
+        while (caption.endsWith(QStringLiteral("：")) || caption.endsWith(QLatin1Char(':')))
+            caption.chop(1);
+        if (!caption.isEmpty())
+            return caption;
+    }
+    return QStringLiteral("数值");
 }
 
 bool NumberEdit::takeTyped() {

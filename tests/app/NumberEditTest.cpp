@@ -342,8 +342,9 @@ TEST(NumberEditTest, AnEmptiedBoxHoldsZero) {
         w.box->setRange(c.low, 99999);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100"));
         c.empty(w);
-        if (!*c.refusal)
+        if (!*c.refusal) {
             EXPECT_EQ(w.box->value(), 0) << "read while the box keeps the keys";
+        }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
         if (*c.refusal) {
             EXPECT_TRUE(test::ProcessUntil([&] { return !boxes.texts.isEmpty(); }));

@@ -16,6 +16,7 @@
 #include "tests/bills/BillFrameDriver.h"
 #include "tests/data/LedgerFixture.h"
 #include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/NumberRefusal.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
@@ -358,6 +359,32 @@ TEST_F(BillEntryKeysTest, EnterWalksAStoredBillPastItsDisabledPartner) {
         test::Part<QWidget>(*frame, "Edit4")->setFocus();
         type(Qt::Key_Return);
         EXPECT_EQ(keys(), QString::fromLatin1(c.afterAmount));
+    }
+}
+
+// A number past the amount box's range is refused under the box's caption in every bill frame
+// (its kind's caption), never as a "数值", once, and the box keeps its value.
+TEST_F(BillEntryKeysTest, ATooLargeAmountIsRefusedUnderTheBoxsCaption) {
+    const struct {
+        std::function<std::unique_ptr<BillFrame>()> make;
+        const char* caption;
+    } cases[] = {
+        {[] { return std::make_unique<TFrm_SS_SaleInfo1>(0, 0); }, "应收金额"},
+        {[] { return std::make_unique<TFrm_SS_SaleInfo1>(1, 0); }, "应付金额"},
+        {[] { return std::make_unique<TFrm_SS_SaleInfo2>(0, 0); }, "收款金额"},
+        {[] { return std::make_unique<TFrm_SS_SaleInfo2>(1, 0); }, "付款金额"},
+        {[] { return std::make_unique<TFrm_SS_SaleInfo3>(0, 0); }, "发票金额"},
+        {[] { return std::make_unique<TFrm_SS_SaleInfo3>(1, 0); }, "发票金额"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        test::MessageBoxAnswerer boxes;
+        std::unique_ptr<BillFrame> frame = c.make();
+        showLoaded(*frame);
+        auto* amount = test::Part<QDoubleSpinBox>(*frame, "Edit4");
+        EXPECT_EQ(test::RefusalsOfATooLargeNumber(amount, boxes),
+                  QStringList{test::TooLargeNumberRefusal(QString::fromUtf8(c.caption))});
+        EXPECT_EQ(amount->value(), 0);
     }
 }
 
