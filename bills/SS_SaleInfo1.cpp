@@ -276,7 +276,8 @@ void TFrm_SS_SaleInfo1::resolveTypedCode(int line) {
     if (isLocked() || line < 0 || line >= FDM_Detail1.rowCount())
         return;
     // The typed code waits in the grid's open edit until the line is posted.
-    postOpenEdit();
+    if (!postOpenEdit())
+        return;
     const QString code = FDM_Detail1.text(line, QStringLiteral("tablecode")).trimmed();
     if (code.isEmpty())
         return;
@@ -318,9 +319,8 @@ void TFrm_SS_SaleInfo1::productPicked(const MemTable& list, int row) {
 }
 
 void TFrm_SS_SaleInfo1::N11Click() {
-    if (isLocked())
+    if (isLocked() || !postOpenEdit())
         return;
-    postOpenEdit();
     // The picker goes with the frame should the frame close while it runs.
     QPointer<TFrm_Clt_GoodsSel1> picker = new TFrm_Clt_GoodsSel1(this, BillType, this);
     RunModal(*picker);

@@ -55,6 +55,10 @@ std::optional<double> typedNumber(const QString& text) {
 
 } // namespace
 
+QString NumberOutOfRangeText(const QString& name, const QString& typed) {
+    return QStringLiteral("%1“%2”超出允许的数值范围！").arg(name, typed);
+}
+
 NumberEdit::NumberEdit(QWidget* parent) : QDoubleSpinBox(parent) {
     // The spin box rounds every value it is given to its decimals: with all that a double can
     // carry, the value set is the value held.
@@ -166,7 +170,7 @@ bool NumberEdit::refusedOutOfRange() {
     lineEdit()->selectAll();
     QApplication::beep();
     // Said once the focus has gone where it goes, so the box does not take part in that move.
-    const QString text = QStringLiteral("%1“%2”超出允许的数值范围！").arg(refusalName(), typed);
+    const QString text = NumberOutOfRangeText(refusalName(), typed);
     QTimer::singleShot(0, this, [this, text] { ShowMessage(this, text); });
     return true;
 }

@@ -31,6 +31,10 @@ namespace arap {
 /// shown "1,750.00" as "1750", 0 as an empty box, so that a digit typed after it is taken. That
 /// text still stands for the value held, decimals beyond those shown included; leaving the box
 /// shows the display format again.
+/// The refusal of a number typed past the range of the box or grid cell called `name`:
+/// "<name>“<typed>”超出允许的数值范围！".
+QString NumberOutOfRangeText(const QString& name, const QString& typed);
+
 class NumberEdit : public QDoubleSpinBox {
     Q_OBJECT
 public:

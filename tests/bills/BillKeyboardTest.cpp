@@ -20,6 +20,7 @@
 #include "tests/bills/BillFrameDriver.h"
 #include "tests/data/LedgerFixture.h"
 #include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/NumberRefusal.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
@@ -125,6 +126,18 @@ protected:
         ASSERT_TRUE(test::ProcessUntil([&] {
             return !frame->isBusy() && frame->FDM_Detail1.rowCount() == lines && amount->hasFocus();
         }));
+    }
+    /// Adds a line to `frame` for each product code, typed into the line's product cell and
+    /// taken by Enter, and waits for its product to come in.
+    static void addLinesByCode(BillFrame& frame, std::initializer_list<const char*> codes) {
+        for (const char* code : codes) {
+            frame.SpBtAddClick();
+            const int line = frame.FDM_Detail1.rowCount() - 1;
+            QTest::keyClicks(editCell(frame, line, "tablecode"), QLatin1String(code));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            ASSERT_TRUE(
+                test::ProcessUntil([&] { return !frame.FDM_Detail1.text(line, "name").isEmpty(); }));
+        }
     }
     static bool editorOpen(BillFrame& frame) {
         QTableView* view = test::Part<DataGrid>(frame, "cxGrid2")->view();
@@ -468,14 +481,7 @@ TEST_F(BillKeyboardTest, TabLeavesTheLinesForTheRestOfTheBill) {
     BillFrame* frame = host->frame();
     auto* grid = test::Part<DataGrid>(*frame, "cxGrid2");
     QTableView* view = grid->view();
-    for (const char* code : {"P001", "P002"}) {
-        frame->SpBtAddClick();
-        const int line = frame->FDM_Detail1.rowCount() - 1;
-        QTest::keyClicks(editCell(*frame, line, "tablecode"), QLatin1String(code));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        ASSERT_TRUE(
-            test::ProcessUntil([&] { return !frame->FDM_Detail1.text(line, "name").isEmpty(); }));
-    }
+    addLinesByCode(*frame, {"P001", "P002"});
     QWidget* remark = test::Part<QWidget>(*frame, "Edit2");
     const auto inLines = [&] {
         QWidget* w = QApplication::focusWidget();
@@ -698,6 +704,71 @@ TEST_F(BillKeyboardTest, AnEmptiedAmountCountsAsZeroForTheSaveAndTheAllocation) 
         EXPECT_DOUBLE_EQ(amount->value(), 350);
         host->close();
     }
+}
+
+// A line's number cell refuses a number past what a bill holds as a number box does, however the
+// typing ends: one message naming the column, a beep, and the value from before back in the line
+// (in the cell, whose keys Enter and a command's key leave there); Alt+S then saves nothing. A
+// quantity that fits but whose lines' totals do not is refused once, by its line, for one press
+// of Alt+S.
+TEST_F(BillKeyboardTest, ALinesNumberCellRefusesANumberPastWhatABillHolds) {
+    QWidget owner;
+    QPointer<TFrm_AA_ModalAdd1> host = showNewBillHost(owner, 0);
+    ASSERT_NE(host, nullptr);
+    BillFrame* frame = host->frame();
+    test::Part<PopupEdit>(*frame, "Box_Company")->setText(QStringLiteral("甲商行"));
+    addLinesByCode(*frame, {"P001", "P002", "Q003"});
+    auto* grid = test::Part<DataGrid>(*frame, "cxGrid2");
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+    };
+    const struct {
+        const char* way;
+        std::function<void()> end;
+        bool keysInTheCell;
+    } cases[] = {
+        {"Enter", [&] { key(Qt::Key_Return); }, true},
+        {"Tab", [&] { key(Qt::Key_Tab); }, false},
+        {"a click on 备注",
+         [&] { QTest::mouseClick(test::Part<QWidget>(*frame, "Edit2"), Qt::LeftButton); }, false},
+        {"Alt+S", [&] { key(Qt::Key_S, Qt::AltModifier); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+        QWidget* cell = editCell(*frame, 1, "qty");
+        QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(cell, test::TooLargeNumber);
+        c.end();
+        ASSERT_TRUE(test::ProcessUntil([&] { return !boxes.texts.isEmpty(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(boxes.texts, QStringList{test::TooLargeNumberRefusal(QStringLiteral("数量"))});
+        EXPECT_EQ(editorOpen(*frame) && grid->view()->currentIndex().row() == 1 &&
+                      grid->view()->currentIndex().column() == columnOf(*frame, "qty"),
+                  c.keysInTheCell);
+        if (c.keysInTheCell)
+            EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text(),
+                      QStringLiteral("1"));
+        grid->post();
+        EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(1, "qty"), 1);
+        EXPECT_EQ(conn->scalar("select count(*) from ss_sale").toInt(), 0);
+    }
+
+    // 800000000001 at 90 is past what the bill's total holds, not past what the cell holds.
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+    QWidget* cell = editCell(*frame, 1, "qty");
+    QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(cell, QStringLiteral("800000000001"));
+    key(Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(test::ProcessUntil([&] { return !boxes.texts.isEmpty(); }));
+    test::WaitUntilIdle(*frame);
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("明细合计超出允许的数值范围！")});
+    EXPECT_EQ(conn->scalar("select count(*) from ss_sale").toInt(), 0);
+    host->close();
 }
 
 /// Counts every mouse button event the application delivers while it lives.

@@ -97,9 +97,10 @@ TEST_F(EveryTabWindowSizesTest, EveryWindowOpenedInTheActiveMainWindowShowsItsTo
             EXPECT_LE(down->value(), neededDown);
             EXPECT_LE(right->value(), neededRight);
             if (auto* title = tab->findChild<QLabel*>(QStringLiteral("LB_BillTitle"));
-                title && neededDown == 0)
+                title && neededDown == 0) {
                 EXPECT_EQ(title->visibleRegion().boundingRect().height(), title->height())
                     << title->text().toStdString();
+            }
             closeTab(tab);
             main_->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
