@@ -239,6 +239,8 @@ QLabel* BillFrame::addHeaderPair(const char* labelName, const QString& caption, 
     auto* label = new QLabel(caption, GridPanel1);
     label->setObjectName(QLatin1String(labelName));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The caption names the box (a number box's refusal reads it).
+    label->setBuddy(box);
     box->setParent(GridPanel1);
     headerGrid->addWidget(label, row, pair * 2);
     headerGrid->addWidget(box, row, pair * 2 + 1, 1, span * 2 - 1);
@@ -468,17 +470,23 @@ void BillFrame::PostLine(int row) {
     // The line stays as typed for the operator to mend; the header keeps the last total it
     // could hold, and the save refuses the bill until the lines fit.
     const QString refusal = LineTotalsRefusal(FDM_Detail1);
-    if (!refusal.isEmpty()) {
+    postRefused_ = !refusal.isEmpty();
+    if (postRefused_) {
         ShowRefusalAt(this, refusal, detailGrid);
         return;
     }
     SumLineAmounts();
 }
 
-void BillFrame::postOpenEdit() {
-    detailGrid->commitOpenEditor();
-    if (detailGrid->isEditing())
-        detailGrid->post();
+bool BillFrame::postOpenEdit() {
+    if (!detailGrid->commitOpenEditor())
+        return false;
+    if (!detailGrid->isEditing())
+        return true;
+    // The grid's post runs PostLine, which says its refusal itself.
+    postRefused_ = false;
+    detailGrid->post();
+    return !postRefused_;
 }
 
 void BillFrame::beginNewLine() {
@@ -561,7 +569,9 @@ void BillFrame::BitBtn1Click() {
     if (!HasStoredRight(this, SaveRightCode(profile_, EditMode),
                         SaveRightRefusal(profile_, EditMode)))
         return;
-    postOpenEdit();
+    // A refusal of the line or its cell is the one this key press says.
+    if (!postOpenEdit())
+        return;
     SaveRecordOptions options = SaveRecordOptions::ForSession(SessionSnapshot());
     options.takenBillCodeText = TakenBillCodeText;
     if (std::optional<SaveWork> work = prepareSave(options))
@@ -673,9 +683,8 @@ bool BillFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void BillFrame::insertLine(bool beforeCurrent) {
-    if (locked_ || !FDM_Detail1.isActive())
+    if (locked_ || !FDM_Detail1.isActive() || !postOpenEdit())
         return;
-    postOpenEdit();
     const int current = detailGrid->currentRow();
     const int row =
         beforeCurrent && current >= 0 ? FDM_Detail1.insertRow(current) : FDM_Detail1.appendRow();

@@ -227,8 +227,10 @@ protected:
     /// The dialogs of the lines' export.
     virtual ExportDialogs exportDialogs() const { return StandardExportDialogs(); }
 
-    /// Closes an open cell editor and posts the line being edited in the grid.
-    void postOpenEdit();
+    /// Closes an open cell editor and posts the line being edited in the grid; false when the
+    /// cell refused its number (its editor stays open) or the line posted was refused (said
+    /// either way): the command that asked runs no further.
+    bool postOpenEdit();
     /// Puts line `row` into edit for a picker as the current line; cancelLine gives it its
     /// values back.
     void editLine(int row);
@@ -306,6 +308,8 @@ private:
 
     const BillKindProfile& profile_;
     BillCopyRequest copyRequest_;
+    /// The last line PostLine posted was refused for the lines' totals.
+    bool postRefused_ = false;
     /// The line a picker has begun (inserted) or put into edit, with its values before the edit.
     int pickLine_ = -1;
     bool pickLineInserted_ = false;

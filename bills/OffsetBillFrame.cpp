@@ -296,9 +296,8 @@ void OffsetBillFrame::SumLineAmounts() {
 }
 
 void OffsetBillFrame::SpeedButton1Click() {
-    if (isLocked() || isBusy() || FDM_Detail1.rowCount() == 0)
+    if (isLocked() || isBusy() || FDM_Detail1.rowCount() == 0 || !postOpenEdit())
         return;
-    postOpenEdit();
     const int current = detailGrid->currentRow();
     const int run = ++linesRun_;
     const int generation = generation_;
@@ -359,9 +358,8 @@ void OffsetBillFrame::SpeedButton1Click() {
 }
 
 void OffsetBillFrame::SpBtAddClick() {
-    if (isLocked())
+    if (isLocked() || !postOpenEdit())
         return;
-    postOpenEdit();
     PickedPartnerId = partnerKey();
     openPicker();
 }

@@ -59,6 +59,7 @@ QuantityAdjustDialog::QuantityAdjustDialog(QWidget* owner, const QuantityAdjustK
         auto* label = new QLabel(caption);
         label->setObjectName(QLatin1String(labelName));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setBuddy(box);
         const int row = grid->rowCount();
         grid->addWidget(label, row, 0);
         grid->addWidget(box, row, 1);

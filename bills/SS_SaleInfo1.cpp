@@ -129,9 +129,10 @@ void TFrm_SS_SaleInfo1::buildHeader() {
     connect(postingDate, &QDateEdit::dateChanged, this, &TFrm_SS_SaleInfo1::DateTimePicker2Change);
     ChainEnterKey({billDate, billCode, issuer, partner, businessItem, postingDate, dueDate,
                    supervisor, accountant, handler, salesman, department, remark});
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{amount, remark, partner, salesman, department, supervisor,
-                                         accountant, handler, businessItem})
+    ChainEnterKeyToFirstUsable(amount, {partner, businessItem});
+    ChainEnterKeyToFirstUsable(remark, {saveButton, exitButton});
+    for (QWidget* w : std::initializer_list<QWidget*>{partner, salesman, department, supervisor,
+                                                      accountant, handler, businessItem})
         w->installEventFilter(this);
 }
 
@@ -275,7 +276,8 @@ void TFrm_SS_SaleInfo1::resolveTypedCode(int line) {
     if (isLocked() || line < 0 || line >= FDM_Detail1.rowCount())
         return;
     // The typed code waits in the grid's open edit until the line is posted.
-    postOpenEdit();
+    if (!postOpenEdit())
+        return;
     const QString code = FDM_Detail1.text(line, QStringLiteral("tablecode")).trimmed();
     if (code.isEmpty())
         return;
@@ -317,9 +319,8 @@ void TFrm_SS_SaleInfo1::productPicked(const MemTable& list, int row) {
 }
 
 void TFrm_SS_SaleInfo1::N11Click() {
-    if (isLocked())
+    if (isLocked() || !postOpenEdit())
         return;
-    postOpenEdit();
     // The picker goes with the frame should the frame close while it runs.
     QPointer<TFrm_Clt_GoodsSel1> picker = new TFrm_Clt_GoodsSel1(this, BillType, this);
     RunModal(*picker);
@@ -521,16 +522,6 @@ bool TFrm_SS_SaleInfo1::eventFilter(QObject* watched, QEvent* event) {
         if (key == Qt::Key_Down) {
             if (auto* box = qobject_cast<PopupEdit*>(watched)) {
                 box->showPopup();
-                return true;
-            }
-        }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == amount) {
-                (partner->isEnabled() ? static_cast<QWidget*>(partner) : businessItem)->setFocus();
-                return true;
-            }
-            if (watched == remark) {
-                (saveButton->isEnabled() ? saveButton : exitButton)->setFocus();
                 return true;
             }
         }

@@ -105,6 +105,7 @@ TFrm_SS_SaleInfo4::TFrm_SS_SaleInfo4(QWidget* owner, const WriteOffRequest& requ
         auto* label = new QLabel(caption);
         label->setObjectName(QLatin1String(labelName));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setBuddy(field);
         if (strong) {
             QFont font = label->font();
             font.setBold(true);

@@ -47,6 +47,7 @@ TFrm_AA_ChargeaccountEdit1::TFrm_AA_ChargeaccountEdit1(qint64 ChargeAccountId, M
     auto* balance = new NumberEdit(panel);
     balance->setNumberFormat(balanceFormat.displayFormat, balanceFormat.decimals);
     openingBalance = balance;
+    balanceLabel->setBuddy(balance);
     QFont bold = openingBalance->font();
     bold.setBold(true);
     openingBalance->setFont(bold);

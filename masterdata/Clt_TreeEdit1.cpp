@@ -3,6 +3,7 @@
 #include "app/NameCode.h"
 #include "app/Rights.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/EnterKeyChain.h"
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
@@ -33,10 +34,8 @@ TFrm_Clt_TreeEdit1::TFrm_Clt_TreeEdit1(QWidget* owner) : QDialog(owner) {
     nameEdit = new QLineEdit(panel);
     nameEdit->setStyleSheet(QStringLiteral("color: red;"));
     codeEdit = new QLineEdit(panel);
-    for (QLineEdit* edit : {nameEdit, codeEdit}) {
+    for (QLineEdit* edit : {nameEdit, codeEdit})
         edit->setMaxLength(50);
-        edit->installEventFilter(this);
-    }
     auto* hint = new QLabel(QStringLiteral("(新增时留空，系统自动编号)"), panel);
     hint->setStyleSheet(QStringLiteral("color: gray;"));
     grid->addWidget(nameLabel, 0, 0);
@@ -65,6 +64,8 @@ TFrm_Clt_TreeEdit1::TFrm_Clt_TreeEdit1(QWidget* owner) : QDialog(owner) {
     setTabOrder(codeEdit, saveAddButton);
     setTabOrder(saveAddButton, saveExitButton);
     setTabOrder(saveExitButton, cancelButton);
+    ChainEnterKey({nameEdit, codeEdit});
+    ChainEnterKeyToFirstUsable(codeEdit, {saveAddButton, saveExitButton, cancelButton});
 
     connect(saveAddButton, &QPushButton::clicked, this, [this] { SaveNode(); });
     connect(saveExitButton, &QPushButton::clicked, this, [this] {
@@ -187,28 +188,6 @@ void TFrm_Clt_TreeEdit1::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-bool TFrm_Clt_TreeEdit1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == nameEdit) {
-                codeEdit->setFocus();
-                return true;
-            }
-            if (watched == codeEdit) {
-                if (saveAddButton->isEnabled() && saveAddButton->isVisible())
-                    saveAddButton->setFocus();
-                else if (saveExitButton->isEnabled())
-                    saveExitButton->setFocus();
-                else
-                    cancelButton->setFocus();
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace arap

@@ -40,7 +40,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     /// Asks "当前数据已更改，是否保存？" with Yes, No and Cancel.
     virtual SaveAnswer askToSave();
 

@@ -133,9 +133,6 @@ void MasterRecordWindow::buildControls() {
         auto* grid = static_cast<QGridLayout*>(panel->layout());
         QWidget* control = buildField(field, panel);
         control->setObjectName(field.objectName);
-        // A number out of the box's range is refused under the field's caption.
-        if (auto* number = qobject_cast<NumberEdit*>(control); number && !field.label.isEmpty())
-            number->setRefusalName(QString(field.label).remove(QStringLiteral("：")).trimmed());
         if (!field.hint.isEmpty())
             control->setToolTip(field.hint);
         controls.insert(field.objectName, control);
@@ -145,6 +142,8 @@ void MasterRecordWindow::buildControls() {
             auto* label = new QLabel(field.label, panel);
             label->setObjectName(QStringLiteral("Label_") + field.objectName);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            // A number out of the box's range is refused under the field's caption.
+            label->setBuddy(control);
             grid->addWidget(label, field.cell.row, field.cell.column - 1);
             labels.insert(field.objectName, label);
         }

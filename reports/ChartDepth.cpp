@@ -6,6 +6,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QGraphicsLineItem>
+#include <QGraphicsScene>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPolygonF>
@@ -250,7 +251,7 @@ void ChartDepth::makeMarks() {
     }
 }
 
-std::pair<double, double> ChartDepth::placeMarks(const AxisRange& range) {
+std::pair<double, double> ChartDepth::placeMarks(const AxisRange& range, bool leaveOutCrowded) {
     const QRectF plot = chart_->plotArea();
     const QPointF d = depth();
     const double span = range.high > range.low ? range.high - range.low : 1;
@@ -260,8 +261,10 @@ std::pair<double, double> ChartDepth::placeMarks(const AxisRange& range) {
     // The marks stay over the plot and its depth, clear of the axes' labels.
     const double top = plot.top() + d.y(), bottom = plot.bottom();
     const double left = plot.left(), right = plot.right() + d.x();
+    const QRectF room(QPointF(left, top), QPointF(right, bottom));
     double above = 0, below = 0;
-    QList<QRectF> placed;
+    // Marks stand clear of the chart's own texts (the title above the depth) as of each other.
+    QList<QRectF> placed = chartTexts();
     anchors_.clear();
     for (int i = 0; i < marks_.size(); ++i) {
         const MarkedPoint& point = points_[i];
@@ -286,13 +289,32 @@ std::pair<double, double> ChartDepth::placeMarks(const AxisRange& range) {
                     moved = true;
                 }
         }
-        placed << box;
         anchors_ << anchor;
         marks_[i]->setPos(box.topLeft());
+        // A mark that would stand beyond the plot (over the title, the axes' labels or a mark
+        // further on) is left out, and no later mark moves for it.
+        const bool shown = !leaveOutCrowded || room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box);
+        marks_[i]->setVisible(shown);
+        if (!shown)
+            continue;
+        placed << box;
         above = std::max(above, top - box.top());
         below = std::max(below, box.bottom() - bottom);
     }
     return {above, below};
+}
+
+QList<QRectF> ChartDepth::chartTexts() const {
+    QList<QRectF> texts;
+    if (!chart_->scene())
+        return texts;
+    for (QGraphicsItem* item : chart_->scene()->items()) {
+        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        if (text && !dynamic_cast<ChartMarkItem*>(text) && text->isVisible() &&
+            chart_->isAncestorOf(text) && !text->toPlainText().isEmpty())
+            texts << chart_->mapRectFromScene(text->sceneBoundingRect());
+    }
+    return texts;
 }
 
 void ChartDepth::refresh() {
@@ -339,7 +361,7 @@ void ChartDepth::refresh() {
             axis->setTickCount(range.ticks);
             settingRange_ = false;
         }
-        placeMarks(range);
+        placeMarks(range, true);
     }
     for (int i = 0; i < marks_.size(); ++i) {
         const QRectF box = marks_[i]->mapRectToParent(marks_[i]->boundingRect());
@@ -348,6 +370,7 @@ void ChartDepth::refresh() {
         auto* callout = new QGraphicsLineItem(QLineF(anchor, QPointF(anchor.x(), end)), chart_);
         callout->setPen(QPen(QColor(110, 110, 110), 1));
         callout->setZValue(60);
+        callout->setVisible(marks_[i]->isVisible());
         callouts_ << callout;
     }
     depthItem_->update();

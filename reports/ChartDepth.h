@@ -43,7 +43,9 @@ private:
 /// without a frame. No mark covers another: one that would is moved further along its callout,
 /// away from its point, series after series and point after point. The value axis keeps the
 /// range its owner set, widened (to round numbers) where the marks need room above or below
-/// the plot. Marks and depth follow the plot area, the values and the axes.
+/// the plot; a mark that still finds no room over the plot clear of the chart's other texts (a
+/// chart of a small window) is left out with its callout, so no mark covers the title, an
+/// axis's labels or another mark. Marks and depth follow the plot area, the values and the axes.
 class ChartDepth : public QObject {
 public:
     static constexpr int CalloutLength = 20;
@@ -96,6 +98,9 @@ private:
     bool settingRange_ = false;
     bool refreshQueued_ = false;
 
+    /// Where the chart's texts that are no marks (its title, the axes' labels, the legend)
+    /// stand, in chart coordinates.
+    QList<QRectF> chartTexts() const;
     /// A refresh once the events at hand have been handled: many changes, one placing.
     void scheduleRefresh();
     void clearMarks();
@@ -103,8 +108,9 @@ private:
     void makeMarks();
     /// Places the marks for the value range `range` of the plot, each after the ones before
     /// it; returns how many pixels the highest mark reaches above the plot (and its depth) and
-    /// the lowest below it (0 when they stay inside).
-    std::pair<double, double> placeMarks(const AxisRange& range);
+    /// the lowest below it (0 when they stay inside). With `leaveOutCrowded` a mark that would
+    /// reach beyond is hidden instead, and the marks after it are placed as if it were not.
+    std::pair<double, double> placeMarks(const AxisRange& range, bool leaveOutCrowded = false);
 };
 
 } // namespace arap

@@ -20,7 +20,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
-#include <QFontMetrics>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -41,6 +42,41 @@
 namespace arap {
 
 namespace {
+
+/// How the month captions stand under the plot.
+struct MonthCaptionLook {
+    QFont face;
+    bool upright = false;
+};
+
+/// The smallest face a month's caption is written across in.
+constexpr int MonthCaptionLeastPixels = 8;
+
+/// `base` where the widest of `captions` fits the width the category axis gives each caption
+/// across a plot `plotWidth` wide (the plot divided by one more than the captions, less the
+/// axis's padding of 5 pixels on either side, which Qt Charts elides a caption to); else the
+/// largest smaller face that fits, down to MonthCaptionLeastPixels; else `base`, upright.
+MonthCaptionLook monthCaptionLook(const QFont& base, const QStringList& captions,
+                                  double plotWidth) {
+    const double room = plotWidth / (captions.size() + 1) - 2 * 5 - 1;
+    const auto fits = [&](const QFont& face) {
+        const QFontMetricsF metrics(face);
+        double widest = 0;
+        for (const QString& caption : captions)
+            widest = std::max(widest, metrics.boundingRect(caption).width());
+        return widest <= room;
+    };
+    if (fits(base))
+        return {base};
+    for (int pixels = QFontInfo(base).pixelSize() - 1; pixels >= MonthCaptionLeastPixels;
+         --pixels) {
+        QFont face = base;
+        face.setPixelSize(pixels);
+        if (fits(face))
+            return {face};
+    }
+    return {base, true};
+}
 
 /// A chart with the common look: title in red and bold, legend of the series, month axis
 /// below and a value axis to the left.
@@ -68,17 +104,20 @@ QChart* makeChart() {
     for (int m = 1; m <= 12; ++m)
         months->append(MonthCaption(m));
     chart->addAxis(months, Qt::AlignBottom);
-    // Where a month's share of the plot is narrower than its caption ("十一月"), the captions
-    // stand upright: each one whole, none over its neighbour, never elided into look-alikes.
-    QObject::connect(chart, &QChart::plotAreaChanged, months, [months](const QRectF& plot) {
-        const QFontMetrics metrics(months->labelsFont());
-        int widest = 0;
-        for (const QString& caption : months->categories())
-            widest = std::max(widest, metrics.horizontalAdvance(caption));
-        // The axis keeps some of each month's share apart from its neighbours'.
-        const bool fits = plot.width() / months->count() >= widest * 3 / 2;
-        months->setLabelsAngle(fits ? 0 : -90);
-    });
+    // Each month's caption ("十一月") stands across its share of the plot, in a smaller face where
+    // the share is narrow (a small main window), and upright only where even the smallest
+    // readable face would not fit: each one whole, none over its neighbour, never elided into
+    // look-alikes. An upright caption needs a height the chart of a small window cannot spare.
+    QObject::connect(chart, &QChart::plotAreaChanged, months,
+                     [months, base = months->labelsFont()](const QRectF& plot) {
+                         const MonthCaptionLook look =
+                             monthCaptionLook(base, months->categories(), plot.width());
+                         if (look.face != months->labelsFont())
+                             months->setLabelsFont(look.face);
+                         if (const int angle = look.upright ? -90 : 0;
+                             angle != months->labelsAngle())
+                             months->setLabelsAngle(angle);
+                     });
     auto* values = new QValueAxis(chart);
     values->setLabelFormat(QStringLiteral("%.2f"));
     chart->addAxis(values, Qt::AlignLeft);

@@ -22,13 +22,20 @@ public:
         area.viewport()->installEventFilter(this);
         window.installEventFilter(this);
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            ++focusMoves_;
             // Only a move inside the window: one that enters it (its tab brought to the front)
             // finds the window where it was left.
             if (!old || !now || !window_ || !window_->isAncestorOf(old))
                 return;
-            // Once the window's layout has placed the box.
+            // Once the window's layout has placed the box, and only while the keys stayed there
+            // since: keys that left the box and came back (lent to a wait box as the window
+            // loads) only passed through it.
             QMetaObject::invokeMethod(
-                this, [this, focused = QPointer<QWidget>(now)] { showFocused(focused); },
+                this,
+                [this, focused = QPointer<QWidget>(now), move = focusMoves_] {
+                    if (move == focusMoves_)
+                        showFocused(focused);
+                },
                 Qt::QueuedConnection);
         });
         fit();
@@ -121,6 +128,8 @@ private:
     /// The frame's size when maximised, as the last fit found it.
     QSize room_;
     bool settling_ = false;
+    /// Focus changes in the application so far.
+    quint64 focusMoves_ = 0;
 };
 
 } // namespace

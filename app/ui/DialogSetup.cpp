@@ -45,6 +45,17 @@ QSize roomOnScreen(const QWidget& window) {
     return (area.size() - frameExtentOf(window)).expandedTo({0, 0});
 }
 
+/// `topLeft` for `window`, its frame included, moved as little as keeps it inside the work area
+/// (where it is larger, its top left corner stays inside).
+QPoint keptInWorkArea(QPoint topLeft, const QWidget& window) {
+    const QRect area = workAreaOf(window);
+    if (area.isEmpty())
+        return topLeft;
+    const QSize outer = window.size() + frameExtentOf(window);
+    return {std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - outer.width())),
+            std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - outer.height()))};
+}
+
 /// Moves what `dialog`'s layout holds into a scroll area that fills the dialog.
 void scrollContents(QDialog& dialog) {
     QLayout* layout = dialog.layout();
@@ -64,8 +75,11 @@ void scrollContents(QDialog& dialog) {
     scroller->show();
 }
 
-/// On a dialog's first show: where its layout needs more room than the screen gives, the
-/// dialog keeps to that room and scrolls its contents instead of squeezing them.
+/// On a dialog's first show, and again once the desktop has framed it: where its layout needs
+/// more room than the screen gives, the dialog keeps to that room and scrolls its contents instead
+/// of squeezing them, and a dialog larger than the room shrinks to it. A dialog the program opens
+/// by itself as it starts comes before the desktop has framed its owner, whose frame its sizes
+/// were cut by: only its own frame, known once it shows, says what the room is.
 class ScreenFit : public QObject {
 public:
     explicit ScreenFit(QDialog& dialog) : QObject(&dialog), dialog_(dialog) {
@@ -74,12 +88,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // After the dialog's own show, which places it over its owner (on the owner's screen).
-        if (watched == &dialog_ && event->type() == QEvent::ShowToParent) {
-            dialog_.removeEventFilter(this);
+        // After the dialog's own show, which places it over its owner (on the owner's screen);
+        // the desktop's frame comes with a move of the dialog into it.
+        if (watched == &dialog_ &&
+            (event->type() == QEvent::ShowToParent ||
+             ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+              dialog_.isVisible() && frameExtentOf(dialog_) != fittedFrame_)))
             fit();
-            deleteLater();
-        }
         return QObject::eventFilter(watched, event);
     }
 
@@ -89,9 +104,12 @@ private:
         const QSize room = roomOnScreen(dialog_);
         if (!layout || !room.isValid())
             return;
+        fittedFrame_ = frameExtentOf(dialog_);
         const QSize needed = layout->totalMinimumSize();
         const bool fixed = dialog_.minimumSize() == dialog_.maximumSize();
-        if (needed.width() > room.width() || needed.height() > room.height())
+        const bool scrolls = dialog_.findChild<QScrollArea*>(QStringLiteral("DialogScroller"),
+                                                             Qt::FindDirectChildrenOnly);
+        if (!scrolls && (needed.width() > room.width() || needed.height() > room.height()))
             scrollContents(dialog_);
         else if (dialog_.width() <= room.width() && dialog_.height() <= room.height())
             return;
@@ -102,9 +120,19 @@ private:
             dialog_.setMinimumSize(dialog_.minimumSize().boundedTo(room));
             dialog_.resize(size);
         }
+        keepInside();
+    }
+
+    /// Moves the dialog, its frame included, into the work area where it reaches past it.
+    void keepInside() {
+        const QPoint at = keptInWorkArea(dialog_.pos(), dialog_);
+        if (at != dialog_.pos())
+            dialog_.move(at);
     }
 
     QDialog& dialog_;
+    /// The desktop's frame as the last fit saw it.
+    QSize fittedFrame_{-1, -1};
 };
 
 } // namespace
@@ -167,18 +195,9 @@ void CentreOverWindow(QWidget& window, const QWidget* over) {
         around = host->screen()->availableGeometry();
     if (around.isEmpty())
         return;
-    QPoint topLeft = around.center() - window.rect().center();
     // A window larger than the one it is centred over (or over one not yet placed) would reach
     // past the screen's edges: keep it inside the work area, its frame included.
-    const QRect area = workAreaOf(window);
-    if (!area.isEmpty()) {
-        const QSize outer = window.size() + frameExtentOf(window);
-        topLeft.setX(
-            std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - outer.width())));
-        topLeft.setY(
-            std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - outer.height())));
-    }
-    window.move(topLeft);
+    window.move(keptInWorkArea(around.center() - window.rect().center(), window));
 }
 
 void GrowToLayout(QDialog& dialog) {

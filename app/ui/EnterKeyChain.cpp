@@ -63,9 +63,13 @@ void ChainEnterKey(const QList<QWidget*>& chain) {
         return;
     auto* filter = new EnterKeyFilter(
         [chain = Guarded(chain)](QObject* watched) {
-            for (int i = 0; i + 1 < chain.size(); ++i)
-                if (chain[i] == watched) {
-                    FocusForTyping(chain[i + 1]);
+            int i = 0;
+            while (i < chain.size() && chain[i] != watched)
+                ++i;
+            // A box that cannot take the keys (a stored bill's partner) is passed over.
+            for (++i; i < chain.size(); ++i)
+                if (chain[i] && chain[i]->isEnabled()) {
+                    FocusForTyping(chain[i]);
                     return;
                 }
         },

@@ -1,6 +1,9 @@
 #include "app/ui/GridStyles.h"
 
 #include "app/Globals.h"
+#include "app/NumberFormats.h"
+#include "app/ui/MessageBoxes.h"
+#include "app/ui/NumberEdit.h"
 #include "data/Clt_DM2.h"
 #include "platform/grid/DataGrid.h"
 
@@ -17,6 +20,11 @@ void ApplyGridStyles(DataGrid& grid) {
     SharedGridStyles().setFontSizes(title, data);
     grid.setStyleSet(&SharedGridStyles());
     grid.setNoDataText(NoDataText);
+    // A number cell takes what a number box takes, and refuses the rest as one does.
+    grid.setNumberCellRange(LargestShownNumber,
+                            [grid = &grid](const QString& caption, const QString& typed) {
+                                ShowMessage(grid, NumberOutOfRangeText(caption, typed));
+                            });
 }
 
 } // namespace arap

@@ -12,7 +12,8 @@ GridStyleSet& SharedGridStyles();
 /// Gives a grid the program's look: writes the data module's grid font sizes (header and
 /// bands the title size, everything else the data size) into the shared styles, which every
 /// grid using them then shows, gives the grid those styles and its no-data text
-/// "提示：当前没有可显示的数据！".
+/// "提示：当前没有可显示的数据！"; and its number cells the number boxes' range, a number past
+/// it refused under the column's caption as a number box refuses it.
 void ApplyGridStyles(DataGrid& grid);
 
 } // namespace arap

@@ -6,12 +6,15 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QTimer>
 #include <QRegularExpression>
+#include <QTimer>
+#include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace arap {
 
@@ -34,7 +37,27 @@ QString withoutSeparators(const QString& text) {
     return plain;
 }
 
+bool hasDigit(const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+/// The number a typed text stands for: a text without a digit (emptied, a sign or a point
+/// alone) counts as 0, never as the value held before it; nullopt when it is no number.
+std::optional<double> typedNumber(const QString& text) {
+    const QString plain = withoutSeparators(text);
+    if (!hasDigit(plain))
+        return 0.0;
+    bool ok = false;
+    const double number = plain.toDouble(&ok);
+    return ok ? std::optional<double>(number) : std::nullopt;
+}
+
 } // namespace
+
+QString NumberOutOfRangeText(const QString& name, const QString& typed) {
+    return QStringLiteral("%1“%2”超出允许的数值范围！").arg(name, typed);
+}
 
 NumberEdit::NumberEdit(QWidget* parent) : QDoubleSpinBox(parent) {
     // The spin box rounds every value it is given to its decimals: with all that a double can
@@ -65,7 +88,7 @@ QString NumberEdit::textFromValue(double value) const {
 double NumberEdit::valueFromText(const QString& text) const {
     if (showsHeldValue(text))
         return value();
-    const double typed = withoutSeparators(text).toDouble();
+    const double typed = typedNumber(text).value_or(0);
     // A number out of range stands for the value held before the typing until the typing ends
     // and refuses it: never for the last prefix that fitted, which whatever reads the box
     // meanwhile (a save by its key, a window closing) would otherwise take.
@@ -84,11 +107,10 @@ QValidator::State NumberEdit::validate(QString& input, int&) const {
     const qsizetype point = plain.indexOf(QLatin1Char('.'));
     if (point >= 0 && plain.size() - point - 1 > typedDecimals_)
         return QValidator::Invalid;
-    bool ok = false;
-    plain.toDouble(&ok);
     // Out of range is taken as typed (valueFromText keeps the value held before the typing), so
-    // the spin box neither keeps the last prefix that fitted nor puts it back in the text.
-    return ok ? QValidator::Acceptable : QValidator::Intermediate;
+    // the spin box neither keeps the last prefix that fitted nor puts it back in the text; an
+    // emptied box is 0 at once, so nothing that reads it meanwhile takes the value before.
+    return typedNumber(plain) ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
 QString NumberEdit::plainText(double value) const {
@@ -131,13 +153,15 @@ void NumberEdit::focusInEvent(QFocusEvent* event) {
 }
 
 bool NumberEdit::refusedOutOfRange() {
-    const QString typed = lineEdit()->text().trimmed();
+    QString typed = lineEdit()->text().trimmed();
     if (showsHeldValue(typed))
         return false;
-    bool ok = false;
-    const double number = withoutSeparators(typed).toDouble(&ok);
-    if (!ok || (number >= minimum() && number <= maximum()))
+    const std::optional<double> number = typedNumber(typed);
+    if (!number || (*number >= minimum() && *number <= maximum()))
         return false;
+    // An emptied box stands for 0, which is what a box without 0 in its range refuses.
+    if (!hasDigit(typed))
+        typed = QStringLiteral("0");
     // The value held before the typing, never a prefix that fitted ("99" of "999").
     setValue(typing_ ? heldBeforeTyping_ : value());
     typing_ = false;
@@ -146,10 +170,25 @@ bool NumberEdit::refusedOutOfRange() {
     lineEdit()->selectAll();
     QApplication::beep();
     // Said once the focus has gone where it goes, so the box does not take part in that move.
-    const QString text =
-        QStringLiteral("%1“%2”超出允许的数值范围！").arg(refusalName_, typed);
+    const QString text = NumberOutOfRangeText(refusalName(), typed);
     QTimer::singleShot(0, this, [this, text] { ShowMessage(this, text); });
     return true;
+}
+
+QString NumberEdit::refusalName() const {
+    if (!refusalName_.isEmpty())
+        return refusalName_;
+    // Read as the refusal comes: a window may caption its box anew (a bill's kind, its layout).
+    for (const QLabel* label : window()->findChildren<QLabel*>()) {
+        if (label->buddy() != this)
+            continue;
+        QString caption = label->text().remove(QLatin1Char('&')).trimmed();
+        while (caption.endsWith(QStringLiteral("：")) || caption.endsWith(QLatin1Char(':')))
+            caption.chop(1);
+        if (!caption.isEmpty())
+            return caption;
+    }
+    return QStringLiteral("数值");
 }
 
 bool NumberEdit::takeTyped() {

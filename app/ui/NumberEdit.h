@@ -20,14 +20,21 @@ namespace arap {
 /// outside the box's range is refused when the typing ends (Enter, leaving the box however it is
 /// left: another box, another window, a pop-up, a button's key; takeTyped): the box
 /// shows the value it held before the typing again, beeps and says
-/// "<name>“<typed>”超出允许的数值范围！" (the name setRefusalName gives, "数值" unless set),
+/// "<name>“<typed>”超出允许的数值范围！" (the name setRefusalName gives, else the caption of the
+/// label whose buddy the box is, as that label reads then, else "数值"),
 /// never taking the number's last fitting prefix or its nearest bound. Until then the box's value
-/// is the one held before the typing.
+/// is the one held before the typing. A box emptied (or left with a sign or a point alone) holds
+/// 0 from then on, never the value it held before; where 0 is out of its range it is refused as a
+/// typed 0 would be.
 ///
 /// For typing on after the value, the box shows it as the plain number (showForTypingOn): the
 /// shown "1,750.00" as "1750", 0 as an empty box, so that a digit typed after it is taken. That
 /// text still stands for the value held, decimals beyond those shown included; leaving the box
 /// shows the display format again.
+/// The refusal of a number typed past the range of the box or grid cell called `name`:
+/// "<name>“<typed>”超出允许的数值范围！".
+QString NumberOutOfRangeText(const QString& name, const QString& typed);
+
 class NumberEdit : public QDoubleSpinBox {
     Q_OBJECT
 public:
@@ -36,7 +43,8 @@ public:
     /// Shows values by `displayFormat`; a typed number may have `typedDecimals` decimals (-1: as
     /// many as the format shows).
     void setNumberFormat(const QString& displayFormat, int typedDecimals = -1);
-    /// What the refusal of a number out of range calls the value ("字号").
+    /// What the refusal of a number out of range calls the value ("字号"), for a box without a
+    /// caption label as its buddy.
     void setRefusalName(const QString& name) { refusalName_ = name; }
 
     QString textFromValue(double value) const override;
@@ -81,7 +89,9 @@ private:
     bool typingOn_ = false;
     QString format_ = QStringLiteral("0");
     int typedDecimals_ = 0;
-    QString refusalName_ = QStringLiteral("数值");
+    /// The name of the value in a refusal: the one set, else its label's caption, else "数值".
+    QString refusalName() const;
+    QString refusalName_;
     /// Typing since the focus came or the last typing ended, and the value held before it.
     bool typing_ = false;
     double heldBeforeTyping_ = 0;

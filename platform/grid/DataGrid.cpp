@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace arap {
@@ -484,11 +485,24 @@ QWidget* DataGrid::openEditor() const {
     return w && view_->isEditingCell() ? w : nullptr;
 }
 
-void DataGrid::commitOpenEditor() {
+bool DataGrid::commitOpenEditor() {
     if (QWidget* w = openEditor()) {
+        if (delegate_->refusesTypedNumber(w, view_->currentIndex()))
+            return false;
         Q_EMIT delegate_->commitData(w);
         Q_EMIT delegate_->closeEditor(w, QAbstractItemDelegate::NoHint);
     }
+    return true;
+}
+
+void DataGrid::setNumberCellRange(double largest, NumberCellRefusal refusal) {
+    largestCellNumber_ = largest;
+    numberRefusal_ = std::move(refusal);
+}
+
+void DataGrid::refuseCellNumber(const QString& caption, const QString& typed) {
+    if (numberRefusal_)
+        QTimer::singleShot(0, this, [this, caption, typed] { numberRefusal_(caption, typed); });
 }
 
 void DataGrid::dropOpenEditor() {
@@ -498,10 +512,12 @@ void DataGrid::dropOpenEditor() {
         Q_EMIT delegate_->closeEditor(w, QAbstractItemDelegate::NoHint);
 }
 
-void DataGrid::post() {
+bool DataGrid::post() {
     // A value still being typed is committed first.
-    commitOpenEditor();
+    if (!commitOpenEditor())
+        return false;
     model_->post();
+    return true;
 }
 
 void DataGrid::cancel() {

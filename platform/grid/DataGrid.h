@@ -7,6 +7,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <limits>
 
 class QTableView;
 
@@ -90,6 +91,17 @@ public:
     const GridCellStyleRule& cellStyleRule() const { return cellRule_; }
     void setEditorFactory(EditorFactory factory) { editorFactory_ = std::move(factory); }
     const EditorFactory& editorFactory() const { return editorFactory_; }
+    /// Told the caption of a number column and the text typed into its cell when the cell
+    /// refused that number.
+    using NumberCellRefusal = std::function<void(const QString& caption, const QString& typed)>;
+    /// A number cell refuses a typed number whose magnitude passes `largest` as the typing ends
+    /// (Enter, Tab, the cell left, commitOpenEditor): it keeps its value, its editor shows that
+    /// value again, a beep sounds and `refusal` is told once the event at hand is done. Enter
+    /// and commitOpenEditor leave the editor open then.
+    void setNumberCellRange(double largest, NumberCellRefusal refusal);
+    double largestCellNumber() const { return largestCellNumber_; }
+    /// Tells the refusal set with setNumberCellRange, once the event at hand is done.
+    void refuseCellNumber(const QString& caption, const QString& typed);
 
     // Behaviour.
     void setSortingEnabled(bool on);
@@ -131,12 +143,15 @@ public:
 
     // Editing of rows.
     bool isEditing() const;
-    /// Commits a value still being typed in a cell editor to the edit buffer.
-    void commitOpenEditor();
+    /// Commits a value still being typed in a cell editor to the edit buffer; false when the cell
+    /// refused the number typed (setNumberCellRange), whose editor stays open.
+    bool commitOpenEditor();
     /// Closes an open cell editor without committing what it holds: for a window going away
     /// whose tables are gone before its widgets, where a commit would write into freed rows.
     void dropOpenEditor();
-    void post();
+    /// Posts the row in edit, the value still being typed included; false (nothing posted) when
+    /// the open cell refused its number.
+    bool post();
     void cancel();
     int appendRow();
     void deleteRow(int tableRow);
@@ -226,6 +241,8 @@ private:
     bool enterMovesNext_ = false;
     GridCellStyleRule cellRule_;
     EditorFactory editorFactory_;
+    double largestCellNumber_ = std::numeric_limits<double>::infinity();
+    NumberCellRefusal numberRefusal_;
     BandStyleRule bandStyleRule_;
     QStringList mergedFields_;
     QString fixedBand_;

@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHelpEvent>
@@ -21,6 +22,8 @@
 #include <QRegularExpressionValidator>
 #include <QStyleOptionButton>
 #include <QToolTip>
+#include <algorithm>
+#include <cmath>
 
 namespace arap {
 
@@ -368,8 +371,34 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
     }
 }
 
+bool GridDelegate::refusesTypedNumber(QWidget* editor, const QModelIndex& index) const {
+    auto* e = qobject_cast<QLineEdit*>(editor);
+    const GridModel* m = grid_->model();
+    if (!e || !index.isValid() || !m->isNumericColumn(index.column()))
+        return false;
+    const QString typed = e->text().trimmed();
+    // Only what was typed: a cell's own value passes as it is.
+    if (typed == index.data(Qt::EditRole).toString().trimmed())
+        return false;
+    bool ok = false;
+    const double number = typed.toDouble(&ok);
+    // The cell takes digits alone: a text of digits that is no double has too many of them.
+    const bool digits =
+        std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.isDigit(); });
+    if (ok ? std::fabs(number) <= grid_->largestCellNumber() : !digits)
+        return false;
+    // The value from before the typing, never a part of what was typed.
+    setEditorData(editor, index);
+    e->selectAll();
+    QApplication::beep();
+    grid_->refuseCellNumber(m->column(index.column()).caption, typed);
+    return true;
+}
+
 void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                 const QModelIndex& index) const {
+    if (refusesTypedNumber(editor, index))
+        return;
     if (auto* e = qobject_cast<QDateEdit*>(editor)) {
         model->setData(index, e->date());
     } else if (auto* e = qobject_cast<QComboBox*>(editor)) {
@@ -405,6 +434,9 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (enter && !qobject_cast<QPlainTextEdit*>(editor)) {
+            // A number refused leaves the keys in its cell, as a number box keeps them.
+            if (refusesTypedNumber(editor, grid_->view()->currentIndex()))
+                return true;
             Q_EMIT commitData(editor);
             Q_EMIT closeEditor(editor, QAbstractItemDelegate::EditNextItem);
             return true;

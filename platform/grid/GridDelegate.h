@@ -34,6 +34,10 @@ public:
                       const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
+    /// Whether `editor`, open on the number cell `index`, holds a number past the grid's range
+    /// (DataGrid::setNumberCellRange): then it shows the cell's value again, selected, a beep
+    /// sounds and the grid's refusal is told.
+    bool refusesTypedNumber(QWidget* editor, const QModelIndex& index) const;
 
 protected:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

@@ -302,6 +302,65 @@ TEST(NumberEditTest, ANumberOutOfRangeIsRefusedHoweverTheBoxIsLeft) {
     }
 }
 
+// A box emptied by its keys holds 0 at once, for whatever reads it while it keeps the keys (a
+// save by its key) and after it is left, never the value from before; a sign or a point left
+// alone counts as empty. Where its range has no 0 (a font size), the emptied box is refused as a
+// typed 0 and holds its value from before.
+TEST(NumberEditTest, AnEmptiedBoxHoldsZero) {
+    using Empty = std::function<void(LeftWindow&)>;
+    const Empty backspaces = [](LeftWindow& w) {
+        w.box->lineEdit()->end(false);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    };
+    const struct {
+        const char* way;
+        Empty empty;
+        double low; ///< the least the box takes
+        double held;
+        const char* refusal; ///< empty when the box takes 0
+    } cases[] = {
+        {"Backspace", backspaces, -99999, 0, ""},
+        {"Delete over the selection",
+         [](LeftWindow& w) {
+             w.box->selectAll();
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+         },
+         -99999, 0, ""},
+        {"a sign left alone",
+         [](LeftWindow& w) {
+             w.box->selectAll();
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Minus);
+         },
+         -99999, 0, ""},
+        {"Backspace in a box from 1", backspaces, 1, 30, "数值“0”超出允许的数值范围！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        test::MessageBoxAnswerer boxes;
+        LeftWindow w;
+        w.box->setRange(c.low, 99999);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100"));
+        c.empty(w);
+        if (!*c.refusal) {
+            EXPECT_EQ(w.box->value(), 0) << "read while the box keeps the keys";
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        if (*c.refusal) {
+            EXPECT_TRUE(test::ProcessUntil([&] { return !boxes.texts.isEmpty(); }));
+            EXPECT_EQ(boxes.texts, QStringList{QString::fromUtf8(c.refusal)});
+            EXPECT_TRUE(w.saved.isEmpty());
+        } else {
+            EXPECT_TRUE(test::ProcessUntil([&] { return !w.saved.isEmpty(); }));
+            EXPECT_EQ(w.saved, QList<double>{0});
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(w.box->value(), c.held);
+        EXPECT_EQ(w.box->text(), QString::number(c.held));
+        EXPECT_EQ(boxes.texts.size(), *c.refusal ? 1 : 0);
+    }
+}
+
 // Neither the arrow and page keys nor the wheel change the number: the value stays as stored
 // (also one with more decimals than shown), and the wheel scrolls the window under the box
 // without taking the keyboard from the box that has it.

@@ -8,6 +8,7 @@
 #include "bills/BillsWindows.h"
 #include "bills/SS_SaleInfo1.h"
 #include "bills/SS_SaleInfo2.h"
+#include "bills/SS_SaleInfo3.h"
 #include "bills/SS_SaleInfo4.h"
 #include "platform/popup/DateEdit.h"
 #include "platform/popup/PopupEdit.h"
@@ -15,6 +16,7 @@
 #include "tests/bills/BillFrameDriver.h"
 #include "tests/data/LedgerFixture.h"
 #include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/NumberRefusal.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
@@ -286,6 +288,103 @@ TEST_F(BillEntryKeysTest, EnterOnTheFocusedSaveButtonSaves) {
         EXPECT_EQ(frame->SavedFlag, 1);
         EXPECT_EQ(stored(QString::fromLatin1(c.remarkStored)).toString(),
                   QStringLiteral("回车保存"));
+    }
+}
+
+// Enter walks the header of a stored bill, whose 往来单位 is disabled, in its kind's order: from
+// 开单人 and from the amount it passes over 往来单位 to the box after it (发票日期, 收款日期, 业务项目)
+// and goes on to 保存, or to 退出 where 保存 is disabled (a bill opened for viewing only).
+TEST_F(BillEntryKeysTest, EnterWalksAStoredBillPastItsDisabledPartner) {
+    storeSaleBill();
+    storeReceipt();
+    invoice(30, 0, 1, 100);
+    const QStringList saleChain{"Box_YWXM", "DateTimePicker2", "DateTimePicker3",
+                                "Box_ZG",   "Box_KJ",          "Box_JBR",
+                                "Box_YWY",  "Box_Department",  "Edit2"};
+    const QStringList receiptChain{"DateTimePicker2", "Box_JSFS", "Box_JSZH", "Box_ZG",
+                                   "Box_KJ",          "Box_JBR",  "Box_YWY",  "Box_Department",
+                                   "Box_Bankname",    "Edit3",    "Edit2"};
+    const QStringList invoiceChain{"DateTimePicker2", "Box_FPLB",       "Edit3",
+                                   "Box_ZG",          "Box_KJ",         "Box_JBR",
+                                   "Box_YWY",         "Box_Department", "Edit2"};
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<BillFrame>()> make; ///< a frame for a stored bill
+        int billId;
+        bool viewOnly;
+        QStringList afterIssuer; ///< the boxes Enter goes through from 开单人 to 备注
+        const char* afterAmount;
+        const char* last; ///< where Enter in 备注 goes
+    } cases[] = {
+        {"receivable bill", [] { return std::make_unique<TFrm_SS_SaleInfo1>(0, 1); }, 50, false,
+         saleChain, "Box_YWXM", "BitBtn1"},
+        {"receipt", [] { return std::make_unique<TFrm_SS_SaleInfo2>(0, 1); }, 20, false,
+         receiptChain, "DateTimePicker2", "BitBtn1"},
+        {"receipt opened for viewing", [] { return std::make_unique<TFrm_SS_SaleInfo2>(0, 1); }, 20,
+         true, receiptChain, "DateTimePicker2", "BitBtn3"},
+        {"invoice issued", [] { return std::make_unique<TFrm_SS_SaleInfo3>(0, 1); }, 30, false,
+         invoiceChain, "DateTimePicker2", "BitBtn1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<BillFrame> frame = c.make();
+        frame->BillId = c.billId;
+        frame->ViewOnly = c.viewOnly ? 1 : 0;
+        showLoaded(*frame);
+        ASSERT_FALSE(test::Part<PopupEdit>(*frame, "Box_Company")->isEnabled());
+        QStringList expected{"Edit1", "EditOP"};
+        expected << c.afterIssuer << QString::fromLatin1(c.last);
+        // The box that has the keys, by the name its kind gives it (a list's inner text box is
+        // its list's).
+        const auto keys = [&] {
+            for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+                if (expected.contains(w->objectName()) || w->objectName() == "DateTimePicker1" ||
+                    w->objectName() == "Edit4")
+                    return w->objectName();
+            return QStringLiteral("<none>");
+        };
+        auto* billDate = test::Part<QWidget>(*frame, "DateTimePicker1");
+        QWidget* first = billDate->isEnabled() ? billDate : test::Part<QWidget>(*frame, "Edit1");
+        first->setFocus();
+        ASSERT_TRUE(test::ProcessUntil([&] { return first->hasFocus(); }));
+        if (first != billDate)
+            expected.removeFirst();
+        QStringList walked;
+        for (int press = 0; press < expected.size(); ++press) {
+            type(Qt::Key_Return);
+            walked << keys();
+        }
+        EXPECT_EQ(walked, expected);
+
+        test::Part<QWidget>(*frame, "Edit4")->setFocus();
+        type(Qt::Key_Return);
+        EXPECT_EQ(keys(), QString::fromLatin1(c.afterAmount));
+    }
+}
+
+// A number past the amount box's range is refused under the box's caption in every bill frame
+// (its kind's caption), never as a "数值", once, and the box keeps its value.
+TEST_F(BillEntryKeysTest, ATooLargeAmountIsRefusedUnderTheBoxsCaption) {
+    const struct {
+        std::function<std::unique_ptr<BillFrame>()> make;
+        const char* caption;
+    } cases[] = {
+        {[] { return std::make_unique<TFrm_SS_SaleInfo1>(0, 0); }, "应收金额"},
+        {[] { return std::make_unique<TFrm_SS_SaleInfo1>(1, 0); }, "应付金额"},
+        {[] { return std::make_unique<TFrm_SS_SaleInfo2>(0, 0); }, "收款金额"},
+        {[] { return std::make_unique<TFrm_SS_SaleInfo2>(1, 0); }, "付款金额"},
+        {[] { return std::make_unique<TFrm_SS_SaleInfo3>(0, 0); }, "发票金额"},
+        {[] { return std::make_unique<TFrm_SS_SaleInfo3>(1, 0); }, "发票金额"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        test::MessageBoxAnswerer boxes;
+        std::unique_ptr<BillFrame> frame = c.make();
+        showLoaded(*frame);
+        auto* amount = test::Part<QDoubleSpinBox>(*frame, "Edit4");
+        EXPECT_EQ(test::RefusalsOfATooLargeNumber(amount, boxes),
+                  QStringList{test::TooLargeNumberRefusal(QString::fromUtf8(c.caption))});
+        EXPECT_EQ(amount->value(), 0);
     }
 }
 

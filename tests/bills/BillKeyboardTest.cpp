@@ -4,6 +4,7 @@
 // header's tab order; a loss adjustment that a later save of its bill keeps; and a line typed
 // over a bill of four decimals in a window of two.
 #include "app/SessionState.h"
+#include "app/ui/KeyboardFocus.h"
 #include "bills/AA_ModalAdd1.h"
 #include "bills/BillKindProfile.h"
 #include "bills/BillsWindows.h"
@@ -21,6 +22,7 @@
 #include "tests/bills/BillFrameDriver.h"
 #include "tests/data/LedgerFixture.h"
 #include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/NumberRefusal.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
@@ -104,6 +106,40 @@ protected:
         view->setCurrentIndex(cell);
         view->edit(cell);
         return QApplication::focusWidget();
+    }
+    /// In the new offset bill of `host`, its amount with the keys: types `typed` there, Enter to
+    /// 往来单位, whose typed code K picks the partner, and waits until the partner's `lines` open
+    /// bills are the lines and the amount has the keys again.
+    static void typeAmountAndPickPartner(TFrm_AA_ModalAdd1& host, const QString& typed,
+                                         int lines) {
+        BillFrame* frame = host.frame();
+        auto* amount = test::Part<QDoubleSpinBox>(*frame, "Edit4");
+        auto* partner = test::Part<PopupEdit>(*frame, "Box_Company");
+        ASSERT_TRUE(test::ProcessUntil([&] { return amount->hasFocus(); }));
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), partner);
+        QTest::keyClick(partner, Qt::Key_K);
+        ASSERT_TRUE(partner->isPopupVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // The offscreen platform leaves no window active once the list has closed.
+        host.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+        ASSERT_TRUE(test::ProcessUntil([&] {
+            return !frame->isBusy() && frame->FDM_Detail1.rowCount() == lines && amount->hasFocus();
+        }));
+    }
+    /// Adds a line to `frame` for each product code, typed into the line's product cell and
+    /// taken by Enter, and waits for its product to come in.
+    static void addLinesByCode(BillFrame& frame, std::initializer_list<const char*> codes) {
+        for (const char* code : codes) {
+            frame.SpBtAddClick();
+            const int line = frame.FDM_Detail1.rowCount() - 1;
+            QTest::keyClicks(editCell(frame, line, "tablecode"), QLatin1String(code));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            ASSERT_TRUE(
+                test::ProcessUntil([&] { return !frame.FDM_Detail1.text(line, "name").isEmpty(); }));
+        }
     }
     static bool editorOpen(BillFrame& frame) {
         QTableView* view = test::Part<DataGrid>(frame, "cxGrid2")->view();
@@ -447,14 +483,7 @@ TEST_F(BillKeyboardTest, TabLeavesTheLinesForTheRestOfTheBill) {
     BillFrame* frame = host->frame();
     auto* grid = test::Part<DataGrid>(*frame, "cxGrid2");
     QTableView* view = grid->view();
-    for (const char* code : {"P001", "P002"}) {
-        frame->SpBtAddClick();
-        const int line = frame->FDM_Detail1.rowCount() - 1;
-        QTest::keyClicks(editCell(*frame, line, "tablecode"), QLatin1String(code));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        ASSERT_TRUE(
-            test::ProcessUntil([&] { return !frame->FDM_Detail1.text(line, "name").isEmpty(); }));
-    }
+    addLinesByCode(*frame, {"P001", "P002"});
     QWidget* remark = test::Part<QWidget>(*frame, "Edit2");
     const auto inLines = [&] {
         QWidget* w = QApplication::focusWidget();
@@ -609,19 +638,7 @@ TEST_F(BillKeyboardTest, EnterOnTheAllocationButtonAllocates) {
     ASSERT_NE(host, nullptr);
     BillFrame* frame = host->frame();
     auto* amount = test::Part<QDoubleSpinBox>(*frame, "Edit4");
-    auto* partner = test::Part<PopupEdit>(*frame, "Box_Company");
-    ASSERT_TRUE(test::ProcessUntil([&] { return amount->hasFocus(); }));
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1750"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    ASSERT_EQ(QApplication::focusWidget(), partner);
-    QTest::keyClick(partner, Qt::Key_K);
-    ASSERT_TRUE(partner->isPopupVisible());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    // The offscreen platform leaves no window active once the list has closed.
-    host->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(host));
-    ASSERT_TRUE(test::ProcessUntil(
-        [&] { return !frame->isBusy() && frame->FDM_Detail1.rowCount() == 2 && amount->hasFocus(); }));
+    typeAmountAndPickPartner(*host, QStringLiteral("1750"), 2);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), test::Part<QWidget>(*frame, "SpeedButton1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -629,6 +646,131 @@ TEST_F(BillKeyboardTest, EnterOnTheAllocationButtonAllocates) {
     EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(0, "d_amt"), 1000);
     EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(1, "d_amt"), 750);
     EXPECT_DOUBLE_EQ(amount->value(), 1750);
+}
+
+// An amount emptied by Backspace counts as 0 on the receipt and on the invoice, as the operator
+// leaves it with a command's key: 保存 (Alt+S) refuses the bill whose lines hold more than 0 with
+// the amount's own text, once, and 自动分配 gives every line all that is open and puts their sum
+// into the amount; the 100 typed before and emptied is never taken.
+TEST_F(BillKeyboardTest, AnEmptiedAmountCountsAsZeroForTheSaveAndTheAllocation) {
+    account(1, QStringLiteral("基本户"));
+    EditSession().DefaultChargeAccount = QStringLiteral("基本户");
+    sale(10, 0, 1, 100, true);
+    sale(11, 0, 1, 250, true);
+    const struct {
+        const char* bill;
+        int billKind;
+        const char* table;
+        const char* refusal;
+    } cases[] = {
+        {"receipt", 2, "ss_charge", "收款金额不能小于核销金额！"},
+        {"invoice issued", 4, "ss_invoice", "发票金额不能小于核销金额！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bill);
+        test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::No);
+        QWidget owner;
+        QPointer<TFrm_AA_ModalAdd1> host = showNewBillHost(owner, c.billKind);
+        ASSERT_NE(host, nullptr);
+        BillFrame* frame = host->frame();
+        auto* amount = test::Part<QDoubleSpinBox>(*frame, "Edit4");
+        // 60 set against the first bill (自动分配), with the partner's two bills as the lines.
+        typeAmountAndPickPartner(*host, QStringLiteral("60"), 2);
+        test::AllocateAndWait(*frame);
+        ASSERT_DOUBLE_EQ(frame->FDM_Detail1.number(0, "d_amt"), 60);
+        // 100 typed over it, selected and taken back by Backspace.
+        const auto typeAndEmpty = [&] {
+            // The offscreen platform may leave the activation on the closed wait box.
+            host->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+            FocusForTyping(amount);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+            ASSERT_TRUE(amount->findChild<QLineEdit*>()->text().isEmpty());
+        };
+        typeAndEmpty();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        // The mnemonic presses the button as a click shown on screen, released a moment later.
+        ASSERT_TRUE(test::ProcessUntil([&] { return !boxes.texts.isEmpty(); }));
+        test::WaitUntilIdle(*frame);
+        EXPECT_EQ(boxes.texts, QStringList{QString::fromUtf8(c.refusal)});
+        EXPECT_EQ(
+            conn->scalar(QString("select count(*) from %1").arg(QLatin1String(c.table))).toInt(),
+            0);
+
+        typeAndEmpty();
+        test::AllocateAndWait(*frame);
+        EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(0, "d_amt"), 100);
+        EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(1, "d_amt"), 250);
+        EXPECT_DOUBLE_EQ(amount->value(), 350);
+        host->close();
+    }
+}
+
+// A line's number cell refuses a number past what a bill holds as a number box does, however the
+// typing ends: one message naming the column, a beep, and the value from before back in the line
+// (in the cell, whose keys Enter and a command's key leave there); Alt+S then saves nothing. A
+// quantity that fits but whose lines' totals do not is refused once, by its line, for one press
+// of Alt+S.
+TEST_F(BillKeyboardTest, ALinesNumberCellRefusesANumberPastWhatABillHolds) {
+    QWidget owner;
+    QPointer<TFrm_AA_ModalAdd1> host = showNewBillHost(owner, 0);
+    ASSERT_NE(host, nullptr);
+    BillFrame* frame = host->frame();
+    test::Part<PopupEdit>(*frame, "Box_Company")->setText(QStringLiteral("甲商行"));
+    addLinesByCode(*frame, {"P001", "P002", "Q003"});
+    auto* grid = test::Part<DataGrid>(*frame, "cxGrid2");
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+    };
+    const struct {
+        const char* way;
+        std::function<void()> end;
+        bool keysInTheCell;
+    } cases[] = {
+        {"Enter", [&] { key(Qt::Key_Return); }, true},
+        {"Tab", [&] { key(Qt::Key_Tab); }, false},
+        {"a click on 备注",
+         [&] { QTest::mouseClick(test::Part<QWidget>(*frame, "Edit2"), Qt::LeftButton); }, false},
+        {"Alt+S", [&] { key(Qt::Key_S, Qt::AltModifier); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+        QWidget* cell = editCell(*frame, 1, "qty");
+        QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(cell, test::TooLargeNumber);
+        c.end();
+        ASSERT_TRUE(test::ProcessUntil([&] { return !boxes.texts.isEmpty(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(boxes.texts, QStringList{test::TooLargeNumberRefusal(QStringLiteral("数量"))});
+        EXPECT_EQ(editorOpen(*frame) && grid->view()->currentIndex().row() == 1 &&
+                      grid->view()->currentIndex().column() == columnOf(*frame, "qty"),
+                  c.keysInTheCell);
+        if (c.keysInTheCell)
+            EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text(),
+                      QStringLiteral("1"));
+        grid->post();
+        EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(1, "qty"), 1);
+        EXPECT_EQ(conn->scalar("select count(*) from ss_sale").toInt(), 0);
+    }
+
+    // 800000000001 at 90 is past what the bill's total holds, not past what the cell holds.
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+    QWidget* cell = editCell(*frame, 1, "qty");
+    QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(cell, QStringLiteral("800000000001"));
+    key(Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(test::ProcessUntil([&] { return !boxes.texts.isEmpty(); }));
+    test::WaitUntilIdle(*frame);
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("明细合计超出允许的数值范围！")});
+    EXPECT_EQ(conn->scalar("select count(*) from ss_sale").toInt(), 0);
+    host->close();
 }
 
 /// Counts every mouse button event the application delivers while it lives.

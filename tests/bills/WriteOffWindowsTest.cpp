@@ -16,6 +16,7 @@
 #include "platform/memtable/MemTable.h"
 #include "tests/bills/SaleQueryBills.h"
 #include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/NumberRefusal.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
@@ -134,6 +135,46 @@ TEST_F(WriteOffWindowsTest, WriteOffRefusalsKeepTheWindowOpen) {
     ASSERT_TRUE(test::ProcessUntil([&] { return script.finished(); }));
     EXPECT_EQ(boxes.texts, (QStringList{"核销金额不能大于待收金额！", "销账金额不能为负数！"}));
     EXPECT_EQ(db::Connection(PoolDataDef).scalar("select count(*) from ss_badact").toInt(), 0);
+}
+
+// A number past the range of the box typed into is refused under the box's caption: the
+// write-off's amount and the quantity windows' quantities.
+TEST_F(WriteOffWindowsTest, ATooLargeNumberIsRefusedUnderTheBoxsCaption) {
+    auto w = open(0);
+    w->detailGrid()->setCurrentRow(0);
+    const struct {
+        std::function<QWidget*()> shown;
+        std::function<void()> open;
+        const char* box;
+        const char* caption;
+    } cases[] = {
+        {[] { return test::VisibleWindow<TFrm_SS_SaleInfo4>(); }, [&] { w->N13Click(); }, "Edit4",
+         "销账金额"},
+        {[] { return test::VisibleWindow<TFrm_SS_SaleInfo5>(); }, [&] { w->N15Click(); }, "Edit3",
+         "本次核销异常数量"},
+        {[] { return test::VisibleWindow<TFrm_SS_SaleInfo6>(); }, [&] { w->N16Click(); }, "Edit3",
+         "本次调整损耗数量"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        test::MessageBoxAnswerer boxes;
+        QStringList refusals;
+        test::UiScript script([&] {
+            QWidget* dialog = c.shown();
+            if (!dialog || !test::Part<QPushButton>(dialog, "BitBtn1")->isEnabled())
+                return false;
+            if (QApplication::activeWindow() != dialog) {
+                dialog->activateWindow();
+                return false;
+            }
+            refusals = test::RefusalsOfATooLargeNumber(test::Part<QWidget>(dialog, c.box), boxes);
+            test::Part<QPushButton>(dialog, "BitBtn3")->click();
+            return true;
+        });
+        c.open();
+        ASSERT_TRUE(test::ProcessUntil([&] { return script.finished(); }));
+        EXPECT_EQ(refusals, QStringList{test::TooLargeNumberRefusal(QString::fromUtf8(c.caption))});
+    }
 }
 
 // Every refusal of 保存 (pressed with Enter) that names a box gives that box the keys: the

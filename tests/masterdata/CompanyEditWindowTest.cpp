@@ -2,13 +2,16 @@
 #include "app/NameCode.h"
 #include "app/SelectBuilder.h"
 #include "app/SessionState.h"
+#include "masterdata/AA_ChargeaccountEdit1.h"
 #include "masterdata/AA_CompanyEdit1.h"
+#include "masterdata/AA_GoodsEdit1.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "masterdata/CompanyRecordKind.h"
 #include "masterdata/MasterDataWindows.h"
 #include "platform/db/Database.h"
 #include "platform/popup/PopupEdit.h"
 #include "tests/masterdata/RecordWindowDriver.h"
+#include "tests/support/NumberRefusal.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/StoredOperator.h"
@@ -20,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -62,6 +66,38 @@ protected:
         ASSERT_TRUE(test::ProcessUntil([&] { return !w.busy(); }));
     }
 };
+
+// A number past a record's box's range is refused under the box's caption, never as a "数值":
+// the partner's terms and discount, the product's prices and an account's opening balance.
+TEST_F(CompanyEditWindowTest, ATooLargeNumberIsRefusedUnderTheBoxsCaption) {
+    exec("insert into aa_chargeaccount(chargeaccountid,name,useflag,qc_amt) values(1,'基本户',0,5)");
+    TFrm_AA_CompanyEdit1 partner(editing());
+    test::ShowLoaded(partner);
+    RecordOpen newProduct;
+    newProduct.mode = RecordOpen::Mode::Add;
+    TFrm_AA_GoodsEdit1 product(newProduct);
+    test::ShowLoaded(product);
+    TFrm_AA_ChargeaccountEdit1 account(1, nullptr, 0);
+    account.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !account.busy(); }));
+    const struct {
+        QWidget* window;
+        const char* box;
+        const char* caption;
+    } cases[] = {
+        {&partner, "Edit23", "应收账期"}, {&partner, "Edit24", "应付账期"},
+        {&partner, "Edit25", "销售折扣"}, {&product, "Edit10", "进价"},
+        {&product, "Edit5", "售价"},     {&account, "Edit2", "初始余额"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        test::MessageBoxAnswerer boxes;
+        c.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c.window));
+        EXPECT_EQ(test::RefusalsOfATooLargeNumber(test::Part<QWidget>(c.window, c.box), boxes),
+                  QStringList{test::TooLargeNumberRefusal(QString::fromUtf8(c.caption))});
+    }
+}
 
 // A discount and credit days stored with more decimals than the settings show are shown rounded
 // and saved back as they were when nobody typed new ones.

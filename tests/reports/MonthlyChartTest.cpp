@@ -1,6 +1,7 @@
 #include "app/Globals.h"
 #include "app/SessionState.h"
 #include "app/Worker.h"
+#include "app/ui/DialogSetup.h"
 #include "platform/db/Database.h"
 #include "platform/popup/PopupEdit.h"
 #include "platform/sys/Clock.h"
@@ -26,6 +27,7 @@
 #include <QLineSeries>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QValueAxis>
 #include <functional>
@@ -65,6 +67,23 @@ protected:
     void TearDown() override {
         WaitForWorkers();
         ProgramFolderTest::TearDown();
+    }
+    /// The main windows started next have the reports behind their ribbon and ask no update
+    /// service.
+    static void withReportsBehindTheRibbon() {
+        UpdateInfoAddress = QStringLiteral("http://127.0.0.1:1/clt.ini");
+        EditSession().IdleMinutes = 0;
+        RegisterShellWindows();
+        RegisterReportsWindows();
+    }
+    /// The chart `main` opens by its ribbon command, once its run has ended; null when none.
+    static TFrm_RE_SaleDetail9* openChart(TFrm_Main& main) {
+        main.RunCommand(QStringLiteral("B_T_YSYFYDT"));
+        QMdiSubWindow* child = main.ChildWindow(QStringLiteral("应收应付月度图"));
+        auto* chart = child ? qobject_cast<TFrm_RE_SaleDetail9*>(child->widget()) : nullptr;
+        if (chart && !test::ProcessUntil([&] { return !chart->running(); }))
+            return nullptr;
+        return chart;
     }
     static void WaitForRuns(TFrm_RE_SaleDetail9& w) {
         ASSERT_TRUE(test::ProcessUntil([&] { return !w.running(); }));
@@ -248,18 +267,11 @@ TEST_F(MonthlyChartTest, AFailedStatementDrawsNothingAndSaysSo) {
 }
 
 TEST_F(MonthlyChartTest, TheRibbonCommandOpensOnceAndNeedsItsRight) {
-    UpdateInfoAddress = QStringLiteral("http://127.0.0.1:1/clt.ini");
-    EditSession().IdleMinutes = 0;
-    RegisterShellWindows();
-    RegisterReportsWindows();
+    withReportsBehindTheRibbon();
     {
         auto main = test::StartMainWindow();
-        main->RunCommand(QStringLiteral("B_T_YSYFYDT"));
-        QMdiSubWindow* child = main->ChildWindow(QStringLiteral("应收应付月度图"));
-        ASSERT_NE(child, nullptr);
-        auto* chart = qobject_cast<TFrm_RE_SaleDetail9*>(child->widget());
+        TFrm_RE_SaleDetail9* chart = openChart(*main);
         ASSERT_NE(chart, nullptr);
-        WaitForRuns(*chart);
         const int tabs = main->TabCaptions().size();
         main->RunCommand(QStringLiteral("B_T_YSYFYDT"));
         EXPECT_EQ(main->TabCaptions().size(), tabs);
@@ -475,6 +487,77 @@ TEST_F(MonthlyChartTest, NoMarkCoversAnother) {
                     EXPECT_EQ(callouts[i].y2() > callouts[i].y1(), line->at(i % 12).y() < 0);
                 }
         }
+    }
+}
+
+// A year of data in the chart as the main window lays it out at its smallest (835 x 500 with its
+// frame, 800 x 500 on a screen at 200 %): on both charts every text drawn (title, axis labels,
+// month captions, legend, value marks) is whole and apart from every other; marks that would
+// cover one another or the plot's surroundings are left out, each one shown still standing
+// over the plot at the end of its callout.
+TEST_F(MonthlyChartTest, InTheSmallestMainWindowEveryTextIsWholeAndApart) {
+    db::Connection c(PoolDataDef);
+    for (int m = 1; m <= 12; ++m) {
+        const QString day = QStringLiteral("2025-%1-10").arg(m, 2, 10, QChar('0'));
+        for (int side : {0, 1})
+            c.execute("insert into ss_sale(companyid,billtype,billstate,billdate,actdate,t_amt,"
+                      "j_w_amt) values(1,?,0,?,?,?,?)",
+                      {side, day, day, 1000.0 * m + 234.5 + 300 * side, 400.0 * m + 50 * side});
+    }
+    withReportsBehindTheRibbon();
+    auto main = test::StartMainWindow();
+    const QSize smallest = CappedToWorkArea(QSize(835, 500), *main);
+    main->resize(smallest);
+    ASSERT_TRUE(test::ProcessUntil([&] { return main->size() == smallest; }));
+    TFrm_RE_SaleDetail9* w = openChart(*main);
+    ASSERT_NE(w, nullptr);
+    ASSERT_GE(Bars(*w)[0][11], 12234.5);
+    auto* pages = test::Part<QTabWidget>(*w, "PageControl2");
+    const std::pair<QChart*, const ChartDepth*> charts[] = {{w->barChart(), w->barDepth()},
+                                                            {w->lineChart(), w->lineDepth()}};
+    for (int tab : {0, 1}) {
+        const auto& [chart, depth] = charts[tab];
+        SCOPED_TRACE(tab == 0 ? "bars" : "lines");
+        pages->setCurrentIndex(tab);
+        settleCharts(*w);
+        QList<std::pair<QString, QRectF>> drawn;
+        for (QGraphicsItem* item : chart->scene()->items()) {
+            auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+            if (!text || !text->isVisible() || text->toPlainText().isEmpty())
+                continue;
+            const QString shown = text->toPlainText();
+            EXPECT_FALSE(shown.contains(QStringLiteral("…")) ||
+                         shown.contains(QStringLiteral("...")))
+                << shown.toStdString();
+            drawn.append({shown, text->sceneBoundingRect()});
+        }
+        for (int i = 0; i < drawn.size(); ++i)
+            for (int j = 0; j < i; ++j)
+                EXPECT_FALSE(drawn[i].second.intersects(drawn[j].second))
+                    << drawn[i].first.toStdString() << " over " << drawn[j].first.toStdString();
+        // Every month's caption is among them, and so are marks of every series.
+        QStringList shown;
+        for (const auto& [text, at] : drawn)
+            shown << text;
+        for (int m = 1; m <= 12; ++m)
+            EXPECT_TRUE(shown.contains(MonthCaption(m))) << m;
+        QSet<int> seriesMarked;
+        const QRectF plot = chart->plotArea();
+        const QPointF d = depth->depth();
+        const QRectF room(QPointF(plot.left(), plot.top() + d.y()),
+                          QPointF(plot.right() + d.x(), plot.bottom()));
+        const QList<QLineF> callouts = depth->callouts();
+        ASSERT_EQ(callouts.size(), depth->marks().size());
+        for (int i = 0; i < depth->marks().size(); ++i) {
+            const ChartMarkItem* mark = depth->marks()[i];
+            if (!mark->isVisible())
+                continue;
+            seriesMarked << mark->series();
+            EXPECT_TRUE(room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(markBox(mark)))
+                << mark->toPlainText().toStdString();
+            EXPECT_GE(callouts[i].length(), ChartDepth::CalloutLength - 0.5);
+        }
+        EXPECT_EQ(seriesMarked.size(), 4);
     }
 }
 

@@ -3,12 +3,14 @@
 #include "app/SessionState.h"
 #include "app/VersionLine.h"
 #include "app/Worker.h"
+#include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/WaitBox.h"
 #include "app/ui/WindowRegistry.h"
 #include "data/Clt_DM2.h"
 #include "data/LoginCheck.h"
 #include "platform/db/Database.h"
+#include "platform/ini/IniFile.h"
 #include "platform/ribbon/Ribbon.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/DesktopIdleTime.h"
@@ -21,6 +23,7 @@
 #include "shell/Main.h"
 #include "shell/MainCommands.h"
 #include "shell/ShellWindows.h"
+#include "shell/XT_WarnList.h"
 #include "shell/XT_Welcome.h"
 #include "tests/support/PaintedTexts.h"
 #include "tests/support/ProgramFolderFixture.h"
@@ -37,6 +40,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +56,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -859,6 +864,48 @@ TEST_F(MainWindowTest, ResizeKeepsTheMinimumAndSharesThePanels) {
         EXPECT_EQ(main.findChild<QLabel*>(QStringLiteral("Panel%1").arg(i))->width(), widths[i]);
     EXPECT_EQ(Session().MainClientWidth, main.mdiArea->width());
     EXPECT_EQ(Session().MainClientHeight, main.mdiArea->height());
+}
+
+// The due reminders that the start opens by itself, over the smallest main window of each screen,
+// keep their frame within the screen, as when the ribbon opens them: they open before the
+// desktop has framed the main window, and fit its room again once their own frame is known.
+TEST_F(MainWindowTest, TheRemindersTheStartOpensKeepTheirFrameWithinTheScreen) {
+    IniFile(folder() + QStringLiteral("/config.ini"))
+        .writeInteger(QStringLiteral("Other"), QStringLiteral("warntype"), 1);
+    for (QScreen* screen : QGuiApplication::screens()) {
+        SCOPED_TRACE(screen->name().toStdString());
+        const QRect area = screen->availableGeometry();
+        QRect framed;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* reminders = dynamic_cast<TFrm_XT_WarnList*>(QApplication::activeModalWidget());
+            if (!reminders || !reminders->isVisible())
+                return;
+            if (framed.isNull()) {
+                // Once the desktop has framed it, and it has had its say about the frame.
+                test::ProcessUntil(
+                    [&] { return reminders->frameGeometry() != reminders->geometry(); }, 5000);
+                test::ProcessUntil([&] { return area.contains(reminders->frameGeometry()); }, 5000);
+                framed = reminders->frameGeometry();
+            }
+            // Closed once its load let it.
+            reminders->close();
+        });
+        watch.start(10);
+        main_ = std::make_unique<TFrm_Main>();
+        main_->runLogin = [](int) { EditSession().LoginOk = true; };
+        main_->endApplication = [] {};
+        main_->move(area.topLeft());
+        main_->resize(CappedToWorkArea(QSize(835, 500), *main_));
+        main_->show();
+        WaitForWorkers();
+        ASSERT_TRUE(test::ProcessUntil([&] { return !framed.isNull(); }));
+        watch.stop();
+        EXPECT_TRUE(area.contains(framed))
+            << framed.x() << "," << framed.y() << " " << framed.width() << "x" << framed.height();
+        main_.reset();
+        WaitForWorkers();
+    }
 }
 
 // At its smallest, 835 x 500 with its frame (800 x 500 on a 1600 x 1000 screen at 200 %), the main

@@ -7,6 +7,9 @@
 #include "tests/support/ShotFolder.h"
 #include "tests/system/EveryTabWindow.h"
 
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -50,6 +53,57 @@ TEST_F(EveryTabWindowSizesTest, EveryButtonComesIntoSightAndOnlyWhatDoesNotFitSc
             EXPECT_TRUE(out.isEmpty())
                 << where << ": " << out.join(QStringLiteral(", ")).toStdString();
             closeTab(tab);
+        }
+    }
+}
+
+// In the active main window, as the operator opens it, every tab window shows its top left corner
+// once it has loaded and placed its keys, at the smallest main window on the desktop and on the
+// small screen: keys that pass through a box further down on the way (a bill's lines, lent to
+// the wait box and given back) scroll nothing, so a bill's title and caption bar stay in sight.
+TEST_F(EveryTabWindowSizesTest, EveryWindowOpenedInTheActiveMainWindowShowsItsTop) {
+    test::MessageBoxAnswerer boxes;
+    main_ = test::StartMainWindow();
+    const QStringList commands = tabCommands();
+    for (QScreen* screen : QGuiApplication::screens()) {
+        SCOPED_TRACE(screen->name().toStdString());
+        main_->move(screen->availableGeometry().topLeft());
+        ASSERT_TRUE(test::ProcessUntil([&] { return main_->screen() == screen; }));
+        const QSize size = CappedToWorkArea(QSize(835, 500), *main_);
+        main_->resize(size);
+        ASSERT_TRUE(test::ProcessUntil([&] { return main_->size() == size; }));
+        main_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+        for (const QString& command : commands) {
+            SCOPED_TRACE(command.toStdString());
+            main_->RunCommand(command);
+            QMdiSubWindow* tab = main_->mdiArea->currentSubWindow();
+            ASSERT_NE(tab, nullptr);
+            WaitForWorkers();
+            // What the window queued for its first keys has run.
+            for (int round = 0; round < 5; ++round)
+                QApplication::processEvents();
+            // Scrolled no further than the box with the keys needs to come whole into sight:
+            // where the window's top and that box fit together, not at all.
+            QWidget* viewport = main_->mdiArea->viewport();
+            QScrollBar* down = main_->mdiArea->verticalScrollBar();
+            QScrollBar* right = main_->mdiArea->horizontalScrollBar();
+            int neededDown = 0, neededRight = 0;
+            if (QWidget* keys = QApplication::focusWidget(); keys && tab->isAncestorOf(keys)) {
+                const QRect at(keys->mapTo(viewport, QPoint(0, 0)), keys->size());
+                neededDown = std::max(0, at.bottom() + down->value() + 1 - viewport->height());
+                neededRight = std::max(0, at.right() + right->value() + 1 - viewport->width());
+            }
+            EXPECT_LE(down->value(), neededDown);
+            EXPECT_LE(right->value(), neededRight);
+            if (auto* title = tab->findChild<QLabel*>(QStringLiteral("LB_BillTitle"));
+                title && neededDown == 0) {
+                EXPECT_EQ(title->visibleRegion().boundingRect().height(), title->height())
+                    << title->text().toStdString();
+            }
+            closeTab(tab);
+            main_->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
         }
     }
 }
