@@ -146,6 +146,7 @@ void BillQueryWindow::StartBillOperation(int operation, const QString& right, Ri
     if (rows.isEmpty())
         return;
     MasterLoaded = false;
+    const ActedRow acted = actedRow();
     using FreshRows = QVector<std::pair<qint64, std::shared_ptr<MemTable>>>;
     RunOnWorker(
         this,
@@ -179,7 +180,7 @@ void BillQueryWindow::StartBillOperation(int operation, const QString& right, Ri
             }
             return std::make_pair(result.failures, fresh);
         },
-        [this](const std::pair<QString, FreshRows>& result) {
+        [this, acted](const std::pair<QString, FreshRows>& result) {
             for (const auto& [key, row] : result.second)
                 for (int r = FDM_Master1.rowCount() - 1; r >= 0; --r) {
                     if (FDM_Master1.integer(r, profile_.masterKey) != key)
@@ -193,11 +194,8 @@ void BillQueryWindow::StartBillOperation(int operation, const QString& right, Ri
                 }
             FDM_Master1.acceptChanges();
             billGrid->refresh();
-            if (FDM_Master1.rowCount() == 0) {
-                FDM_Detail1.close();
-                lineGrid->refresh();
-            }
             MasterLoaded = true;
+            showActedRow(acted, false);
             if (!result.first.isEmpty())
                 ShowFailedRecords(this, result.first);
             Q_EMIT operationDone();
@@ -285,7 +283,7 @@ void BillQueryWindow::adjustLine(const LineAdjustOpener& hook) {
     int saved = 0;
     runGuarded([&] { saved = opener(this, request); });
     if (saved != 0)
-        StartRowRefresh();
+        StartRowRefresh(request.detailId);
 }
 
 void BillQueryWindow::N15Click() {
@@ -361,6 +359,7 @@ void BillQueryWindow::printTicked(BillPrintRequest request) {
     // No bill, no run: an empty combined report would put out an earlier run's pages.
     if (!seam || bills.isEmpty())
         return;
+    const ActedRow acted = actedRow();
     request.styleFlag = profile_.printFlag;
     request.combined = Session().printfixed;
     request.pageNo = PageNo;
@@ -394,6 +393,7 @@ void BillQueryWindow::printTicked(BillPrintRequest request) {
             break;
         }
     }
+    showActedRow(acted, false);
 }
 
 // --- Export and grid layouts -----------------------------------------------------------------

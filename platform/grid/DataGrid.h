@@ -117,8 +117,9 @@ public:
 
     // Rows and selection (rows are table rows).
     int currentRow() const;
-    /// Moves the focus to a row and makes it the only selected row.
-    void setCurrentRow(int tableRow);
+    /// Moves the focus to a row, and with `select` makes it the only selected row; without, the
+    /// selection (the ticks) stays as it is.
+    void setCurrentRow(int tableRow, bool select = true);
     /// Focuses the grid on its first row at the top, when there is one: the only selected row
     /// with `select`, else with the selection (the ticks) left as they are.
     void focusFirstRow(bool select = true);
