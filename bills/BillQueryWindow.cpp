@@ -5,6 +5,7 @@
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/GridStyles.h"
+#include "app/ui/ItemChoice.h"
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/LinkLabel.h"
 #include "bills/BillFrameRegistry.h"
@@ -136,7 +137,7 @@ void BillQueryWindow::buildControls() {
     }
     dateColumns[1]->setChecked(true);
     dateLayout->addLayout(radios);
-    connect(dateTree, &QTreeWidget::itemClicked, this, &BillQueryWindow::TreeView1Click);
+    OnItemChosen(*dateTree, [this](const QModelIndex&) { TreeView1Click(); });
 
     // Right: the search strip, the bill list, the lines and the paging bar.
     auto* main = new QWidget(splitter);
@@ -412,7 +413,7 @@ void BillQueryWindow::StartMasterLoad() {
                     // One line load for the first row, whether or not the focus moves.
                     {
                         const QSignalBlocker quiet(billGrid);
-                        billGrid->focusFirstRow(true);
+                        FocusFirstRowAfterLoad(*billGrid, true);
                     }
                     cxGDBTV_MSelectionChanged();
                 }

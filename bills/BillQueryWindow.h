@@ -48,7 +48,8 @@ public:
     void SpBtAllClick();
     /// "刷新": the same page with the same filters again.
     void Refresh1Click();
-    /// A date node was clicked: the search is reset and the first page loads.
+    /// A date node was chosen (a click, or the keys): the search is reset and the first page
+    /// loads.
     void TreeView1Click();
     /// A date column was chosen: the search is reset and the first page loads.
     void RadioButtonClick();

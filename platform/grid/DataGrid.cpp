@@ -428,10 +428,11 @@ void DataGrid::setCurrentRow(int tableRow, bool select) {
     view_->scrollTo(model_->index(v, column));
 }
 
-void DataGrid::focusFirstRow(bool select) {
+void DataGrid::focusFirstRow(bool select, bool takeKeys) {
     if (model_->rowCount() == 0)
         return;
-    view_->setFocus();
+    if (takeKeys)
+        view_->setFocus();
     int v = 0;
     while (v < model_->rowCount() && model_->rowKind(v) != GridModel::RowKind::Data)
         ++v;

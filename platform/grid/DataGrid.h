@@ -121,8 +121,9 @@ public:
     /// selection (the ticks) stays as it is.
     void setCurrentRow(int tableRow, bool select = true);
     /// Focuses the grid on its first row at the top, when there is one: the only selected row
-    /// with `select`, else with the selection (the ticks) left as they are.
-    void focusFirstRow(bool select = true);
+    /// with `select`, else with the selection (the ticks) left as they are. Without `takeKeys`
+    /// the row is current but the keys stay where they are.
+    void focusFirstRow(bool select = true, bool takeKeys = true);
     QVector<int> selectedRows() const;
     int selectedRowCount() const;
     bool isRowSelected(int tableRow) const;

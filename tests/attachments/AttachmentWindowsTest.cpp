@@ -413,6 +413,44 @@ TEST_F(AttachmentWindowsTest, PdfViewerZoomsFindsAndShowsThumbnails) {
     EXPECT_EQ(Part<QLineEdit>(viewer, "FindText")->text(), QString());
 }
 
+// The gallery's position and the PDF viewer's page follow the keys as they follow a click: the
+// arrows (and End) in the gallery show the item's position, in the thumbnails go to the page.
+TEST_F(AttachmentWindowsTest, GalleryAndThumbnailsFollowTheKeys) {
+    storeAttachments(receivable15,
+                     {sourcePicture("a.png"), sourceFile("b.pdf"), sourceFile("c.txt")});
+    auto gallery = openGallery(receivable15);
+    gallery->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(gallery.get()));
+    auto* items = Part<QListWidget>(*gallery, "dxGalleryControl1");
+    items->setFocus();
+    items->setCurrentRow(0);
+    const std::pair<Qt::Key, const char*> steps[] = {
+        {Qt::Key_Right, "当前：2"}, {Qt::Key_End, "当前：3"}, {Qt::Key_Left, "当前：2"}};
+    for (const auto& [key, position] : steps) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(status(*gallery, "StatusPanel1"), QString::fromUtf8(position));
+    }
+    gallery.reset();
+
+    TFrm_Clt_PicFilePDF viewer(
+        nullptr, {.filePath = pdfFile("pages.pdf", {{"Alpha"}, {"Bravo"}, {"Charlie"}})});
+    viewer.resize(1000, 700);
+    viewer.show();
+    ASSERT_TRUE(ProcessUntil([&] { return !viewer.busy(); }));
+    viewer.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+    auto* thumbnails = Part<QListView>(viewer, "Thumbnails");
+    thumbnails->setFocus();
+    const std::pair<Qt::Key, int> pages[] = {
+        {Qt::Key_Down, 1}, {Qt::Key_End, 2}, {Qt::Key_Up, 1}, {Qt::Key_Home, 0}};
+    for (const auto& [key, page] : pages) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_TRUE(ProcessUntil([&] { return viewer.currentPage() == page; })) << page;
+        EXPECT_EQ(thumbnails->currentIndex().row(), page);
+        EXPECT_EQ(QApplication::focusWidget(), thumbnails);
+    }
+}
+
 /// Whether a pixel is drawn text (black, or black under the find mark's tint).
 bool IsInk(QRgb pixel) {
     return qRed(pixel) + qGreen(pixel) + qBlue(pixel) < 330;

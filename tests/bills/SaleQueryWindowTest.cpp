@@ -14,6 +14,7 @@
 #include "tests/support/FailureListReader.h"
 #include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/TreeKeys.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
@@ -179,6 +180,41 @@ TEST_F(SaleQueryWindowTest, ListsPagesSearchesAndShowsLines) {
     waitFor(w, &BillQueryWindow::masterLoaded, [&] { w.SpBtAllClick(); });
     EXPECT_EQ(keys(w), (QList<qint64>{1}));
     EXPECT_FALSE(w.findChild<QPushButton*>("SpBtAll")->isEnabled());
+}
+
+// The date tree loads by the keys as by a click: End, Home and the arrows choose a node and list
+// its bills from the first page, the keys staying in the tree for the next node; Enter on the node
+// chosen drops the search, as a click on it does. After a click the list takes the keys.
+TEST_F(SaleQueryWindowTest, TheDateTreeLoadsByTheKeys) {
+    TFrm_SS_SaleQuery1 w(nullptr, 0);
+    showLoaded(w);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* tree = w.findChild<QTreeWidget*>("TreeView1");
+    tree->setFocus();
+    ASSERT_EQ(tree->currentItem()->text(0), QStringLiteral("今日"));
+    test::WalkTreeByKeys(*tree, w, &BillQueryWindow::masterLoaded,
+                         [&] { return status(w).value(0); },
+                         {{Qt::Key_End, "已作废", "总记录：1"},
+                          {Qt::Key_Home, "全部", "总记录：4"},
+                          {Qt::Key_Down, "今日", "总记录：3"}});
+    w.findChild<QComboBox*>("ComboBox1")->setCurrentIndex(1);
+    w.findChild<QLineEdit*>("Edit1")->setText(QStringLiteral("S-4"));
+    waitFor(w, &BillQueryWindow::masterLoaded, [&] { w.SpeedButton3Click(); });
+    ASSERT_EQ(keys(w), (QList<qint64>{4}));
+    tree->setFocus();
+    waitFor(w, &BillQueryWindow::masterLoaded,
+            [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
+    EXPECT_EQ(status(w).value(0), QStringLiteral("总记录：3"));
+    EXPECT_EQ(QApplication::focusWidget(), tree);
+
+    QTreeWidgetItem* everything = tree->topLevelItem(0);
+    waitFor(w, &BillQueryWindow::masterLoaded, [&] {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          tree->visualItemRect(everything).center());
+    });
+    EXPECT_EQ(status(w).value(0), QStringLiteral("总记录：4"));
+    EXPECT_EQ(QApplication::focusWidget(), w.masterGrid()->view());
 }
 
 // Void on ticked bills: the void one fails into the failure list with its row number, the other
