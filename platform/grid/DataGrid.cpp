@@ -386,6 +386,7 @@ void DataGrid::sortByColumn(int column, Qt::SortOrder order) {
 
 void DataGrid::setEditable(bool on) {
     model_->setEditable(on);
+    view_->setTabKeyNavigation(on);
 }
 
 void DataGrid::setImmediatePost(bool on) {

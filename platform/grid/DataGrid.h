@@ -100,6 +100,8 @@ public:
     /// sorting the rows shown (empty: the grid sorts them): for a list shown a page at a time,
     /// which the window reads again in that order.
     void setSortRequestHandler(std::function<void(int column, Qt::SortOrder order)> handler);
+    /// Cells take typed values; Tab then walks them (GridTableView::leaveByTab), where a grid
+    /// that edits nothing is one Tab stop.
     void setEditable(bool on);
     /// Each changed cell is posted at once.
     void setImmediatePost(bool on);

@@ -4,6 +4,7 @@
 #include "app/NumberFormats.h"
 #include "app/SessionState.h"
 #include "app/Worker.h"
+#include "bills/BillQueryHooks.h"
 #include "bills/BillsWindows.h"
 #include "bills/SS_SaleQuery1.h"
 #include "platform/db/Database.h"
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableView>
@@ -215,6 +217,60 @@ TEST_F(SaleQueryWindowTest, TheDateTreeLoadsByTheKeys) {
     });
     EXPECT_EQ(status(w).value(0), QStringLiteral("总记录：4"));
     EXPECT_EQ(QApplication::focusWidget(), w.masterGrid()->view());
+}
+
+// Ctrl+Tab in a query's list goes to the next tab, and Ctrl+Shift+Tab back: the keys are in the
+// list again, where F5 reads it again.
+TEST_F(SaleQueryWindowTest, BackOnAQueryByCtrlTabTheKeysAreInItsList) {
+    main_ = test::StartMainWindow();
+    TFrm_Main& main = *main_;
+    main.RunCommand(QStringLiteral("B_Y_YSCX"));
+    auto* receivable = qobject_cast<BillQueryWindow*>(main.mdiArea->currentSubWindow()->widget());
+    ASSERT_TRUE(test::ProcessUntil([&] { return !keys(*receivable).isEmpty(); }));
+    main.RunCommand(QStringLiteral("B_Y_YFCX"));
+    auto* payable = qobject_cast<BillQueryWindow*>(main.mdiArea->currentSubWindow()->widget());
+    ASSERT_TRUE(test::ProcessUntil([&] { return !keys(*payable).isEmpty(); }));
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(main.ActivateChild(QStringLiteral("应收查询")));
+    receivable->masterGrid()->setFocus();
+    ASSERT_TRUE(test::ProcessUntil(
+        [&] { return QApplication::focusWidget() == receivable->masterGrid()->view(); }));
+    const auto ctrlTab = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Control, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control);
+    };
+    ctrlTab(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(test::ProcessUntil([&] { return main.ActiveTabCaption() == "应付查询"; }));
+    ctrlTab(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(test::ProcessUntil([&] { return main.ActiveTabCaption() == "应收查询"; }));
+    EXPECT_TRUE(test::ProcessUntil(
+        [&] { return QApplication::focusWidget() == receivable->masterGrid()->view(); }));
+    waitFor(*receivable, &BillQueryWindow::masterLoaded,
+            [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5); });
+}
+
+// The flat buttons of the search strip show that they have the keys.
+TEST_F(SaleQueryWindowTest, TheFlatButtonWithTheKeysIsMarked) {
+    // 打印 is in use once printing fills its entry.
+    SetBillPrintHook([](QWidget*, const BillPrintRequest&) { return BillPrintResult{}; });
+    const auto unhook = qScopeGuard([] { SetBillPrintHook(nullptr); });
+    TFrm_SS_SaleQuery1 w(nullptr, 0);
+    showLoaded(w);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    for (const char* name : {"SpeedButton3", "SpBtDelete", "SpeedButton19", "SpBtClose"}) {
+        SCOPED_TRACE(name);
+        auto* button = w.findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isFlat());
+        w.masterGrid()->setFocus();
+        const QImage unmarked = button->grab().toImage();
+        button->setFocus();
+        ASSERT_TRUE(button->hasFocus());
+        EXPECT_NE(button->grab().toImage(), unmarked);
+    }
 }
 
 // Void on ticked bills: the void one fails into the failure list with its row number, the other
