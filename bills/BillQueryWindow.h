@@ -131,7 +131,7 @@ private:
     };
     ActedRow actedRow(qint64 line = 0) const;
     /// Ends a command on the list, whichever row it acted on: the first bill of `acted` still
-    /// listed is the current row (the ticks left as they are) with its lines, which load when
+    /// listed is the current row (ticking nothing) with its lines, which load when
     /// others are shown or with `readLines`, and the keys go to the bill list, or to the acted
     /// line once the lines are in.
     void showActedRow(const ActedRow& acted, bool readLines);
