@@ -117,7 +117,8 @@ TEST_F(SaleQueryDemo, DISABLED_QueryAndFailureList) {
 }
 
 // The query after 作废 on a middle row, for a look under ../shared/tools/shot: the bill voided is
-// the current row with its lines, the keys in the list. ARAP_SHOW_SECONDS keeps it on screen.
+// the current row with its lines, the keys in the list; and the flat 查询 marked while it has the
+// keys. ARAP_SHOW_SECONDS keeps the window on screen.
 //   shot out.png 12 -- env ARAP_SHOW_SECONDS=8 bills_tests --gtest_also_run_disabled_tests
 //        --gtest_filter=SaleQueryDemo.DISABLED_AfterAVoidOnAMiddleRow
 TEST_F(SaleQueryDemo, DISABLED_AfterAVoidOnAMiddleRow) {
@@ -150,6 +151,12 @@ TEST_F(SaleQueryDemo, DISABLED_AfterAVoidOnAMiddleRow) {
     WaitForWorkers();
     QApplication::processEvents();
     main_->grab().save(QueryShotFolder() + QStringLiteral("/after_void_middle_row.png"));
+    // The flat 查询 with the keys shows its mark.
+    query->findChild<QWidget*>(QStringLiteral("SpeedButton3"))->setFocus();
+    QApplication::processEvents();
+    query->grab(QRect(0, 0, query->width(), 60))
+        .save(QueryShotFolder() + QStringLiteral("/flat_button_with_the_keys.png"));
+    query->masterGrid()->setFocus();
     QEventLoop loop;
     QTimer::singleShot(qEnvironmentVariableIntValue("ARAP_SHOW_SECONDS") * 1000, &loop,
                        &QEventLoop::quit);
