@@ -187,8 +187,9 @@ private:
         QWidget* receiver = firstReceiver(watched);
         if (!receiver)
             return false;
-        const auto preview = KeyPreviews().constFind(receiver->window());
-        return preview != KeyPreviews().constEnd() && (*preview)(key);
+        // A copy: the handler may open or close windows with key preview of their own.
+        const auto preview = KeyPreviews().value(receiver->window());
+        return preview && preview(key);
     }
 
     /// Ctrl+Tab and Ctrl+Shift+Tab in a window with pages (a tab widget of two pages or more that
