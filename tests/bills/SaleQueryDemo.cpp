@@ -73,16 +73,20 @@ protected:
         WaitForWorkers();
         ProgramFolderTest::TearDown();
     }
+    /// The main window at 1280 × 760 with the receivable query open in it.
+    TFrm_SS_SaleQuery1* openQuery() {
+        main_ = test::StartMainWindow();
+        main_->resize(1280, 760);
+        main_->RunCommand(QStringLiteral("B_Y_YSCX"));
+        return qobject_cast<TFrm_SS_SaleQuery1*>(main_->mdiArea->currentSubWindow()->widget());
+    }
     std::unique_ptr<TFrm_Main> main_;
 };
 
 } // namespace
 
 TEST_F(SaleQueryDemo, DISABLED_QueryAndFailureList) {
-    main_ = test::StartMainWindow();
-    main_->resize(1280, 760);
-    main_->RunCommand(QStringLiteral("B_Y_YSCX"));
-    auto* query = qobject_cast<TFrm_SS_SaleQuery1*>(main_->mdiArea->currentSubWindow()->widget());
+    auto* query = openQuery();
     ASSERT_NE(query, nullptr);
     WaitForWorkers();
     test::ProcessUntil([&] { return query->masterGrid()->isEnabled(); }, 2000);
@@ -122,10 +126,7 @@ TEST_F(SaleQueryDemo, DISABLED_QueryAndFailureList) {
 //   shot out.png 12 -- env ARAP_SHOW_SECONDS=8 bills_tests --gtest_also_run_disabled_tests
 //        --gtest_filter=SaleQueryDemo.DISABLED_AfterAVoidOnAMiddleRow
 TEST_F(SaleQueryDemo, DISABLED_AfterAVoidOnAMiddleRow) {
-    main_ = test::StartMainWindow();
-    main_->resize(1280, 760);
-    main_->RunCommand(QStringLiteral("B_Y_YSCX"));
-    auto* query = qobject_cast<TFrm_SS_SaleQuery1*>(main_->mdiArea->currentSubWindow()->widget());
+    auto* query = openQuery();
     ASSERT_NE(query, nullptr);
     auto* tree = query->findChild<QTreeWidget*>("TreeView1");
     // The start-up's wait box (the reminders at login) holds the keys while it shows.
