@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/KeyboardFocus.h"
 #include "attachments/AttachmentFiles.h"
 #include "attachments/Clt_PicFile2.h"
 #include "attachments/Clt_PicFilePDF.h"
@@ -48,6 +49,18 @@ AttachmentViewer::AttachmentViewer(QWidget* owner, ViewerRequest request, Viewer
             *buttons[i] = addToolButton(layout_.pagingCaptions.value(i), names[i],
                                         [this, move = moves[i]] { page(move); });
         toolBar->addSeparator();
+        // Key preview: the arrows page whichever control has the keys, modifiers or not, while
+        // the matching button may. A key that paged goes no further, where it would also move
+        // the focus off a button or a slider's handle.
+        SetKeyPreview(*this, [this](const QKeyEvent& key) {
+            QToolButton* button = key.key() == Qt::Key_Left    ? priorButton
+                                  : key.key() == Qt::Key_Right ? nextButton
+                                                               : nullptr;
+            if (!button || !button->isEnabled())
+                return false;
+            button->click();
+            return true;
+        });
     }
 
     middle = new QHBoxLayout;
@@ -113,12 +126,7 @@ void AttachmentViewer::FirstShow() {
 }
 
 void AttachmentViewer::keyPressEvent(QKeyEvent* event) {
-    // Arrow keys page while the matching button may.
-    if (listMode() && priorButton && event->key() == Qt::Key_Left && priorButton->isEnabled())
-        priorButton->click();
-    else if (listMode() && nextButton && event->key() == Qt::Key_Right && nextButton->isEnabled())
-        nextButton->click();
-    else if (event->key() == Qt::Key_Escape && !layout_.escCloses)
+    if (event->key() == Qt::Key_Escape && !layout_.escCloses)
         event->accept();
     else
         AttachmentDialog::keyPressEvent(event);

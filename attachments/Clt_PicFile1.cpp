@@ -4,6 +4,7 @@
 #include "app/Rights.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/ItemChoice.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
 #include "attachments/AttachmentFiles.h"
@@ -92,8 +93,8 @@ TFrm_Clt_PicFile1::TFrm_Clt_PicFile1(QWidget* owner, const AttachmentLink& link,
             [this](const QPoint& at) { galleryMenu->popup(gallery->mapToGlobal(at)); });
     connect(gallery, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem*) { dxGalleryControl1DblClick(); });
-    connect(gallery, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        currentPanel->setText(QStringLiteral("当前：") + QString::number(gallery->row(item) + 1));
+    OnItemChosen(*gallery, [this](const QModelIndex& item) {
+        currentPanel->setText(QStringLiteral("当前：") + QString::number(item.row() + 1));
     });
 
     auto* status = new QWidget(this);

@@ -1,4 +1,5 @@
 #include "attachments/Clt_PicFilePDF.h"
+#include "app/ui/ItemChoice.h"
 #include "app/ui/KeyboardFocus.h"
 
 #include "attachments/AttachmentFiles.h"
@@ -235,8 +236,8 @@ TFrm_Clt_PicFilePDF::TFrm_Clt_PicFilePDF(QWidget* owner, ViewerRequest request)
     thumbnails->setModel(pdfDocument->pageModel());
     thumbnails->setItemDelegate(new PdfThumbnailDelegate(pdfDocument, thumbnails));
     thumbnails->setUniformItemSizes(true);
-    connect(thumbnails, &QListView::clicked, this, [this](const QModelIndex& index) {
-        pdfView->pageNavigator()->jump(index.row(), QPointF(), pdfView->zoomFactor());
+    OnItemChosen(*thumbnails, [this](const QModelIndex& page) {
+        pdfView->pageNavigator()->jump(page.row(), QPointF(), pdfView->zoomFactor());
     });
     navigation = new QTabWidget(this);
     navigation->setObjectName(QStringLiteral("NavigationPane"));

@@ -145,6 +145,7 @@ void BillQueryWindow::StartBillOperation(int operation, const QString& right, Ri
     if (rows.isEmpty())
         return;
     MasterLoaded = false;
+    const ActedRow acted = actedRow();
     using FreshRows = QVector<std::pair<qint64, std::shared_ptr<MemTable>>>;
     RunOnWorker(
         this,
@@ -178,7 +179,7 @@ void BillQueryWindow::StartBillOperation(int operation, const QString& right, Ri
             }
             return std::make_pair(result.failures, fresh);
         },
-        [this](const std::pair<QString, FreshRows>& result) {
+        [this, acted](const std::pair<QString, FreshRows>& result) {
             for (const auto& [key, row] : result.second)
                 for (int r = FDM_Master1.rowCount() - 1; r >= 0; --r) {
                     if (FDM_Master1.integer(r, profile_.masterKey) != key)
@@ -192,11 +193,8 @@ void BillQueryWindow::StartBillOperation(int operation, const QString& right, Ri
                 }
             FDM_Master1.acceptChanges();
             billGrid->refresh();
-            if (FDM_Master1.rowCount() == 0) {
-                FDM_Detail1.close();
-                lineGrid->refresh();
-            }
             MasterLoaded = true;
+            showActedRow(acted, false);
             if (!result.first.isEmpty())
                 ShowFailedRecords(this, result.first);
             Q_EMIT operationDone();
@@ -288,7 +286,7 @@ void BillQueryWindow::adjustLine(const LineAdjustOpener& hook) {
             return;
         }
         if (opener(this, request) != 0)
-            StartRowRefresh();
+            StartRowRefresh(request.detailId);
     });
 }
 
@@ -365,6 +363,7 @@ void BillQueryWindow::printTicked(BillPrintRequest request) {
     // No bill, no run: an empty combined report would put out an earlier run's pages.
     if (!seam || bills.isEmpty())
         return;
+    const ActedRow acted = actedRow();
     request.styleFlag = profile_.printFlag;
     request.combined = Session().printfixed;
     request.pageNo = PageNo;
@@ -398,6 +397,7 @@ void BillQueryWindow::printTicked(BillPrintRequest request) {
             break;
         }
     }
+    showActedRow(acted, false);
 }
 
 // --- Export and grid layouts -----------------------------------------------------------------

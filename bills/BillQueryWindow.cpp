@@ -5,6 +5,7 @@
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/GridStyles.h"
+#include "app/ui/ItemChoice.h"
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/LinkLabel.h"
 #include "bills/BillFrameRegistry.h"
@@ -136,7 +137,7 @@ void BillQueryWindow::buildControls() {
     }
     dateColumns[1]->setChecked(true);
     dateLayout->addLayout(radios);
-    connect(dateTree, &QTreeWidget::itemClicked, this, &BillQueryWindow::TreeView1Click);
+    OnItemChosen(*dateTree, [this](const QModelIndex&) { TreeView1Click(); });
 
     // Right: the search strip, the bill list, the lines and the paging bar.
     auto* main = new QWidget(splitter);
@@ -412,7 +413,7 @@ void BillQueryWindow::StartMasterLoad() {
                     // One line load for the first row, whether or not the focus moves.
                     {
                         const QSignalBlocker quiet(billGrid);
-                        billGrid->focusFirstRow(true);
+                        FocusFirstRowAfterLoad(*billGrid, true);
                     }
                     cxGDBTV_MSelectionChanged();
                 }
@@ -479,6 +480,10 @@ void BillQueryWindow::StartDetailLoad() {
                 }
                 lineGrid->endUpdate();
                 detailLoads_.finished();
+                if (const qint64 line = std::exchange(actedLine_, 0))
+                    for (int r = 0; r < FDM_Detail1.rowCount(); ++r)
+                        if (FDM_Detail1.integer(r, profile_.detailKey) == line)
+                            lineGrid->setCurrentRow(r, false);
                 Q_EMIT detailLoaded();
             },
             WorkerFailureCode,
@@ -495,12 +500,50 @@ void BillQueryWindow::StartDetailLoad() {
     });
 }
 
-void BillQueryWindow::StartRowRefresh() {
+BillQueryWindow::ActedRow BillQueryWindow::actedRow(qint64 line) const {
+    ActedRow acted{{}, line};
+    const GridModel* view = billGrid->model();
+    const int current = std::max(0, view->viewRowOf(billGrid->currentRow()));
+    const auto add = [&](int v) {
+        if (view->rowKind(v) == GridModel::RowKind::Data)
+            acted.bills << FDM_Master1.integer(view->tableRow(v), profile_.masterKey);
+    };
+    for (int v = current; v < view->rowCount(); ++v)
+        add(v);
+    for (int v = std::min(current, view->rowCount()) - 1; v >= 0; --v)
+        add(v);
+    return acted;
+}
+
+void BillQueryWindow::showActedRow(const ActedRow& acted, bool readLines) {
+    const auto listed = [this](qint64 key) {
+        for (int r = 0; r < FDM_Master1.rowCount(); ++r)
+            if (FDM_Master1.integer(r, profile_.masterKey) == key)
+                return r;
+        return -1;
+    };
+    for (qint64 key : acted.bills) {
+        const int row = listed(key);
+        if (row < 0)
+            continue;
+        // One line load below, whether or not the row changes.
+        const QSignalBlocker quiet(billGrid);
+        billGrid->setCurrentRow(row, false);
+        break;
+    }
+    if (readLines || currentBillId() != DetailSaleId || DetailSaleId < 1) {
+        actedLine_ = acted.line;
+        cxGDBTV_MSelectionChanged();
+    }
+    (acted.line ? lineGrid : billGrid)->setFocus();
+}
+
+void BillQueryWindow::StartRowRefresh(qint64 line) {
     const int row = billGrid->currentRow();
     const int id = currentBillId();
     if (id < 1)
         return;
-    masterLoads_.request([this, row, id] {
+    masterLoads_.request([this, row, id, acted = actedRow(line)] {
         RunOnWorker(
             this,
             [this](bool on) {
@@ -514,7 +557,7 @@ void BillQueryWindow::StartRowRefresh() {
                 const bool found = ReloadCurrentRow(p, id, *fresh);
                 return std::make_pair(fresh, found);
             },
-            [this, row, id](const std::pair<std::shared_ptr<MemTable>, bool>& result) {
+            [this, row, id, acted](const std::pair<std::shared_ptr<MemTable>, bool>& result) {
                 if (row >= FDM_Master1.rowCount() ||
                     FDM_Master1.integer(row, profile_.masterKey) != id)
                     return;
@@ -525,11 +568,7 @@ void BillQueryWindow::StartRowRefresh() {
                     FDM_Master1.deleteRow(row);
                 FDM_Master1.acceptChanges();
                 billGrid->refresh();
-                // The refresh resets the grid's current row; without it the lines would be
-                // read for no bill and the line grid left empty.
-                if (FDM_Master1.rowCount() > 0)
-                    billGrid->setCurrentRow(std::min(row, FDM_Master1.rowCount() - 1));
-                cxGDBTV_MSelectionChanged();
+                showActedRow(acted, true);
             });
     });
 }

@@ -48,7 +48,8 @@ public:
     void SpBtAllClick();
     /// "刷新": the same page with the same filters again.
     void Refresh1Click();
-    /// A date node was clicked: the search is reset and the first page loads.
+    /// A date node was chosen (a click, or the keys): the search is reset and the first page
+    /// loads.
     void TreeView1Click();
     /// A date column was chosen: the search is reset and the first page loads.
     void RadioButtonClick();
@@ -88,8 +89,9 @@ public:
     /// "表格列配置" of the bill list and of the lines.
     void N5Click();
     void MenuItem1Click();
-    /// Re-reads the focused bill and its lines.
-    void StartRowRefresh();
+    /// Re-reads the focused bill and its lines; with `line` (a line's key) that line is current
+    /// among them again and has the keys.
+    void StartRowRefresh(qint64 line = 0);
 
 Q_SIGNALS:
     /// A load of the bill list has ended (its rows and paging shown).
@@ -121,6 +123,19 @@ private:
     void StartBillOperation(int operation, const QString& right, RightOperation word,
                             const QString& question);
     void applyPageState(const PageState& state);
+    /// Where a command on the list found the keys: the focused bill first, then the bills below
+    /// it and those above it, nearest first, so that the bill after a deleted one takes its
+    /// place; and the line a line's command acted on (0: none).
+    struct ActedRow {
+        QVector<qint64> bills;
+        qint64 line = 0;
+    };
+    ActedRow actedRow(qint64 line = 0) const;
+    /// Ends a command on the list, whichever row it acted on: the first bill of `acted` still
+    /// listed is the current row (ticking nothing) with its lines, which load when
+    /// others are shown or with `readLines`, and the keys go to the bill list, or to the acted
+    /// line once the lines are in.
+    void showActedRow(const ActedRow& acted, bool readLines);
     int currentBillId() const;
     /// The table rows of the ticked bills, bottom-most first.
     QVector<int> tickedTableRows() const;
@@ -158,6 +173,8 @@ private:
     QString DetailFieldList_;
     bool MasterLoaded = false;
     qint64 DetailSaleId = 0;
+    /// The line that is current again, with the keys, once the lines loading now are in.
+    qint64 actedLine_ = 0;
     bool started_ = false;
     LatestLoadQueue masterLoads_;
     LatestLoadQueue detailLoads_;

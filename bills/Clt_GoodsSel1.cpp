@@ -5,6 +5,7 @@
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/ItemChoice.h"
 #include "app/ui/MessageBoxes.h"
 #include "data/GridColumnBuilder.h"
 #include "masterdata/CategoryTree.h"
@@ -99,7 +100,7 @@ QWidget* TFrm_Clt_GoodsSel1::buildTreePane() {
     const CategoryTreePane pane = BuildCategoryTreePane(this, [this] { MenuItem13Click(); });
     categoryTree = pane.tree;
     treeBusy = pane.busy;
-    connect(categoryTree, &QTreeWidget::itemClicked, this, &TFrm_Clt_GoodsSel1::TreeView1Click);
+    OnItemChosen(*categoryTree, [this](const QModelIndex&) { TreeView1Click(); });
     return pane.pages;
 }
 

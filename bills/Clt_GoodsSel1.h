@@ -36,7 +36,7 @@ public:
     void SpBtNextClick();
     void SpBtLastClick();
     void SpBtAllClick();
-    /// A click on a category node: the first page of it without the search.
+    /// A category node chosen (a click, or the keys): the first page of it without the search.
     void TreeView1Click();
     /// "刷新" of the tree.
     void MenuItem13Click();

@@ -5,6 +5,7 @@
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/GridStyles.h"
+#include "app/ui/ItemChoice.h"
 #include "app/ui/MessageBoxes.h"
 #include "data/GridLayoutStore.h"
 #include "masterdata/Clt_ShowBillInfo.h"
@@ -100,7 +101,7 @@ void PickerWindow::LoadRows(std::function<RowRead()> prepare,
                 pickGrid->sortByColumn(-1);
                 pickGrid->endUpdate();
                 HoldWaitBox(this, false, QString());
-                pickGrid->focusFirstRow(false);
+                FocusFirstRowAfterLoad(*pickGrid, false);
                 loads_.finished();
                 Q_EMIT listLoaded();
             },

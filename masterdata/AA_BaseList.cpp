@@ -3,6 +3,7 @@
 #include "app/Rights.h"
 #include "app/SessionState.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/ItemChoice.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
 #include "masterdata/AA_ChargeaccountEdit1.h"
@@ -54,7 +55,7 @@ TFrm_AA_BaseList::TFrm_AA_BaseList(QWidget* owner)
     balanceCommand->setVisible(false);
     balanceSeparator->setVisible(false);
     connect(balanceCommand, &QAction::triggered, this, &TFrm_AA_BaseList::N2Click);
-    connect(kindTree, &QTreeWidget::itemClicked, this, [this] { TreeView1Click(); });
+    OnItemChosen(*kindTree, [this](const QModelIndex&) { TreeView1Click(); });
 }
 
 void TFrm_AA_BaseList::showEvent(QShowEvent* event) {

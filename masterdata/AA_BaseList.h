@@ -23,7 +23,7 @@ public:
     /// The chosen dictionary.
     const DictionaryKindRow& kind() const { return *kind_; }
 
-    /// Shows the dictionary of the tree's selected node.
+    /// Shows the dictionary of the tree's selected node, chosen by a click or the keys.
     void TreeView1Click();
     /// "修改账户初始余额": the opening balance of the current settlement account.
     void N2Click();

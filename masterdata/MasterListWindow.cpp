@@ -5,6 +5,7 @@
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/GridStyles.h"
+#include "app/ui/ItemChoice.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
 #include "data/GridColumnBuilder.h"
@@ -116,7 +117,7 @@ QWidget* MasterListWindow::buildTreePane() {
     treeBusy = treePane.busy;
     treeMenu = treePane.menu;
     pages->setTabText(0, kind_.treeCaption);
-    connect(categoryTree, &QTreeWidget::itemClicked, this, [this] { FilterChanged(); });
+    OnItemChosen(*categoryTree, [this](const QModelIndex&) { FilterChanged(); });
     layout->addWidget(pages, 1);
     if (kind_.treeTable.isEmpty())
         pages->hide();
@@ -353,7 +354,7 @@ void MasterListWindow::LoadList() {
             rowGrid->endUpdate();
             HoldWaitBox(this, false, QString());
             if (focusAfterLoad_)
-                rowGrid->focusFirstRow(false);
+                FocusFirstRowAfterLoad(*rowGrid, false);
             focusAfterLoad_ = false;
             Q_EMIT listLoaded();
         },

@@ -62,7 +62,8 @@ public:
     void SpeedButton3Click();
     /// The field selector changed: "显示全部" lists everything at once.
     void ComboBox1Change();
-    /// A state radio or a category node: the first page without the search.
+    /// A state radio or a category node chosen (a click, or the keys): the first page without
+    /// the search.
     void FilterChanged();
     void SpBtAddClick();
     void SpBtEditClick();

@@ -5,6 +5,7 @@
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/GridStyles.h"
+#include "app/ui/ItemChoice.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
 #include "masterdata/Clt_ShowBillInfo.h"
@@ -64,8 +65,7 @@ TFrm_PR_PrintCfgList::TFrm_PR_PrintCfgList(QWidget* owner)
     kindTree->setStyleSheet(QStringLiteral("QTreeView::item { padding: 4px 2px; }"));
     for (int kind = 0; kind < StyleKindCount; ++kind)
         kindTree->addTopLevelItem(new QTreeWidgetItem({StyleKindName(kind)}));
-    connect(kindTree, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { TreeView1Click(kindTree->indexOfTopLevelItem(item)); });
+    OnItemChosen(*kindTree, [this](const QModelIndex& item) { TreeView1Click(item.row()); });
 
     styleGrid = new DataGrid(this);
     styleGrid->setTable(&FDM_Master1);
@@ -179,7 +179,7 @@ void TFrm_PR_PrintCfgList::LoadPrintStyleList() {
             // A sorting chosen by a header click does not outlive the load.
             styleGrid->sortByColumn(-1);
             styleGrid->refresh();
-            styleGrid->focusFirstRow(false);
+            FocusFirstRowAfterLoad(*styleGrid, false);
             Q_EMIT listLoaded();
         });
 }

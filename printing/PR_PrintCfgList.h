@@ -30,7 +30,8 @@ public:
 
     /// Reloads the list of `StyleKind` on a worker.
     void LoadPrintStyleList();
-    /// A click on a kind node: that kind's list, also for the node already selected.
+    /// A kind node chosen (a click, or the keys): that kind's list, also for the node already
+    /// selected.
     void TreeView1Click(int kind);
     /// 编辑样式: the style's template in the designer.
     void BitBtn1Click();

@@ -149,6 +149,14 @@ TFrm_Main::TFrm_Main(QWidget* parent) : QMainWindow(parent) {
     connect(closeChild, &QAction::triggered, this, &TFrm_Main::cxPageControl1CanClose);
 
     connect(cxPageControl1, &QTabBar::currentChanged, this, &TFrm_Main::cxPageControl1Change);
+    // A click on the tab already current changes no tab; its window, minimised, comes back.
+    connect(cxPageControl1, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index < 0 || index != cxPageControl1->currentIndex())
+            return;
+        if (QMdiSubWindow* window = ChildWindow(cxPageControl1->tabText(index));
+            window && (window->isMinimized() || window != mdiArea->activeSubWindow()))
+            showChild(window);
+    });
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
         if (!window)
             return;
@@ -156,6 +164,7 @@ TFrm_Main::TFrm_Main(QWidget* parent) : QMainWindow(parent) {
         followingWindow_ = true;
         SyncMainWindowTab(window->windowTitle(), true);
         followingWindow_ = false;
+        giveBackKeys(window);
     });
 
     buildStatusBar();
@@ -394,6 +403,13 @@ QMdiSubWindow* TFrm_Main::AddChildWindow(QWidget* window) {
     // Its window menu's Close keys are the main window's (see the constructor).
     for (QAction* action : frame->actions())
         action->setShortcuts({});
+    // Its close is watched, so that the tab used before it comes back (eventFilter).
+    frame->installEventFilter(this);
+    connect(frame, &QMdiSubWindow::windowStateChanged, this,
+            [this, frame](Qt::WindowStates before, Qt::WindowStates now) {
+                if ((now & Qt::WindowMinimized) && !(before & Qt::WindowMinimized))
+                    leaveMinimised(frame);
+            });
     FitIntoWindowArea(*frame);
     frame->showMaximized();
     // The caption is the window's identity while it is open (a window may caption itself when
@@ -412,6 +428,48 @@ QMdiSubWindow* TFrm_Main::AddChildWindow(QWidget* window) {
     mdiArea->setActiveSubWindow(frame);
     SyncChildTabs();
     return frame;
+}
+
+bool TFrm_Main::eventFilter(QObject* watched, QEvent* event) {
+    // The area activates the window created next to a closed active one; the tab used before it
+    // comes back instead, in the order of use, for the close only (Ctrl+Tab keeps the tabs'
+    // order).
+    if (event->type() == QEvent::Close && qobject_cast<QMdiSubWindow*>(watched)) {
+        mdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+        QMetaObject::invokeMethod(
+            this, [this] { mdiArea->setActivationOrder(QMdiArea::CreationOrder); },
+            Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFrm_Main::giveBackKeys(QMdiSubWindow* window) {
+    // The widget the window kept the keys in as it was left. The area then gives the keys to
+    // its frame's next child where the frame last took them by Tab; they go back after that.
+    const QPointer<QWidget> kept = window->widget() ? window->widget()->focusWidget() : nullptr;
+    if (!kept)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, frame = QPointer<QMdiSubWindow>(window), kept] {
+            if (frame && kept && frame == mdiArea->activeSubWindow() && !frame->isMinimized() &&
+                kept->isVisible() && kept->isEnabled() && frame->isAncestorOf(kept))
+                kept->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
+}
+
+void TFrm_Main::leaveMinimised(QMdiSubWindow* window) {
+    if (window != mdiArea->activeSubWindow())
+        return;
+    // The window used before it, that is still shown, takes over with its tab; a minimised
+    // window comes back through its tab.
+    const QList<QMdiSubWindow*> used = mdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = used.rbegin(); it != used.rend(); ++it)
+        if (*it != window && !(*it)->isMinimized() && !(*it)->isHidden()) {
+            mdiArea->setActiveSubWindow(*it);
+            return;
+        }
 }
 
 void TFrm_Main::cxPageControl1Change(int index) {

@@ -117,6 +117,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
@@ -132,6 +133,11 @@ private:
     void cxPageControl1Change(int index);
     void updateTabCloseButton();
     void showChild(QMdiSubWindow* window);
+    /// The keys go back, in a window the area has just activated, to the widget that had them
+    /// when it was left.
+    void giveBackKeys(QMdiSubWindow* window);
+    /// A window minimised while active gives way to the shown window used before it.
+    void leaveMinimised(QMdiSubWindow* window);
     void runTabCommand(const MainCommand& command);
     void runRunnerCommand(const MainCommand& command);
     void runOwnCommand(const MainCommand& command);

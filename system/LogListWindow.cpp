@@ -6,6 +6,7 @@
 #include "app/ui/DialogSetup.h"
 #include "app/ui/GridExport.h"
 #include "app/ui/GridStyles.h"
+#include "app/ui/ItemChoice.h"
 #include "app/ui/MessageBoxes.h"
 #include "masterdata/Clt_ShowBillInfo.h"
 #include "masterdata/ListPagingBar.h"
@@ -106,7 +107,7 @@ QWidget* LogListWindow::buildDateTree() {
         (new QTreeWidgetItem(root, {texts[i]}))->setData(0, Qt::UserRole, i);
     dateTree->expandAll();
     dateTree->setCurrentItem(root->child(0));
-    connect(dateTree, &QTreeWidget::itemClicked, this, [this] { TreeView1Click(); });
+    OnItemChosen(*dateTree, [this](const QModelIndex&) { TreeView1Click(); });
     pages->addTab(dateTree, QStringLiteral("日期"));
     return pages;
 }
@@ -221,7 +222,7 @@ void LogListWindow::holdBehindWaitBox(bool on) {
         return;
     loaded_ = false;
     if (FDM_Master1.rowCount() > 0)
-        rowGrid->focusFirstRow(true);
+        FocusFirstRowAfterLoad(*rowGrid, true);
     Q_EMIT listLoaded();
 }
 

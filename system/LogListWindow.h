@@ -31,7 +31,7 @@ public:
 
     /// Loads the list in its current state.
     void LoadList();
-    /// A click in the date tree: the node's first page.
+    /// A date node chosen (a click, or the keys): the node's first page.
     void TreeView1Click();
     void SpBtFirstClick();
     void SpBtPriorClick();

@@ -1,4 +1,5 @@
 #include "app/ui/Application.h"
+#include "app/ui/FocusMarks.h"
 #include "app/ui/KeyboardFocus.h"
 #include "platform/sys/ProgramFont.h"
 
@@ -19,6 +20,7 @@ void SetUpApplication(QApplication& app) {
     else
         delete translator;
     InstallProgramKeys(app);
+    InstallFocusMarks(app);
 }
 
 } // namespace arap

@@ -2,6 +2,7 @@
 #include <functional>
 
 class QApplication;
+class QKeyEvent;
 class QString;
 class QWidget;
 
@@ -36,9 +37,14 @@ void ShowRefusalAt(QWidget* window, const QString& refusal, QWidget* box);
 /// the order they are tried, head app/ui/ProgramKeys.cpp):
 /// - A window under a wait box takes no keys.
 /// - The ribbon's keys (a lone Alt, and the route F10 starts) go to the ribbon.
+/// - A window with key preview (SetKeyPreview) sees each key press in it before the control with
+///   the keys does.
 /// - Tab past a grid's last cell, Shift+Tab before its first and Ctrl+Tab from any cell (the
 ///   grid or its open cell editor) leave the grid for the window's next or previous box, ahead
-///   of a window area's Ctrl+Tab, which outside grids goes through its windows.
+///   of a window's pages and a window area's Ctrl+Tab.
+/// - Elsewhere Ctrl+Tab and Ctrl+Shift+Tab in a window with pages (a tab widget of two pages or
+///   more) turn to its next and previous page, whose first control takes the keys; in the main
+///   window they go through its windows (its window area), which a modal window's keys never do.
 /// - Enter (Return or the keypad's Enter) on a push or tool button that has the focus presses it,
 ///   as Space does, in every window and dialog. The button and whatever watches it come first (a
 ///   dialog's button presses itself, an Enter chain that goes on from it moves on); only an Enter
@@ -56,6 +62,11 @@ void ShowRefusalAt(QWidget* window, const QString& refusal, QWidget* box);
 ///   box that steps its value (number, date, time) changes nothing there and scrolls the window
 ///   or list under it; the wheel gives such a box no focus.
 void InstallProgramKeys(QApplication& app);
+
+/// Gives `window` key preview: each key press in it (a pop-up is a window of its own) reaches
+/// `preview` before the control that has the keys, whichever it is; `preview` returns true for a
+/// key it took, which then goes no further, false to let it go on.
+void SetKeyPreview(QWidget& window, std::function<bool(const QKeyEvent&)> preview);
 
 /// Makes Esc close `window` by running `close`, but only an Esc that nothing inside the window
 /// took: a pop-up list (a window of its own, so its keys never reach `window`) closes itself, a

@@ -7,9 +7,14 @@
 //   number box with the keys holds  command does not run                     (refusedByTypedNumber)
 //   a number out of its range
 //   the ribbon                      lone Alt, F10's route: arrows, Enter, Esc (Ribbon::routeEvent)
+//   a key in a window with key      the window's own handler sees it before the control with the
+//   preview                         keys, and may take it               (SetKeyPreview, previewKey)
 //   Tab, Shift+Tab, Ctrl+Tab        leave a grid from its last, first or any cell
-//                                   (GridTableView::leaveByTab), ahead of the window area's
-//                                   Ctrl+Tab and of a cell editor's own Tab
+//                                   (GridTableView::leaveByTab), ahead of the window's pages, the
+//                                   window area's Ctrl+Tab and a cell editor's own Tab
+//   Ctrl+Tab, Ctrl+Shift+Tab in a   the next or previous page of the window, its first control
+//   window with pages (not the      taking the keys                                (turnPage)
+//   main window)
 //   Enter on a push or tool button  presses it, once the button and its Enter chain left it
 //   Shift+F10                       opens the context menu of the widget with the keys, as the
 //                                   Menu key does                            (openContextMenu)
@@ -20,7 +25,8 @@
 //   typing in a read-only box       a beep, as a number box gives for a key it refuses, so the
 //                                   key is not lost unnoticed (a pick box's typing is its own)
 //                                                                             (beepInReadOnlyBox)
-//   a window area (QMdiArea)        its own filter, Ctrl+Tab through its windows, comes last
+//   a window area (QMdiArea)        its own filter, Ctrl+Tab through its windows, comes last,
+//                                   and sees only keys typed in its own window
 //
 // As boxes are readied for the screen, a box of several lines lets Tab move the focus on, and a
 // text box beeps for a key it refuses (one past its length, one its validator refuses).
@@ -41,6 +47,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QList>
@@ -48,6 +55,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QToolButton>
@@ -55,6 +64,12 @@
 namespace arap {
 
 namespace {
+
+/// The windows with key preview and their handlers.
+QHash<const QWidget*, std::function<bool(const QKeyEvent&)>>& KeyPreviews() {
+    static QHash<const QWidget*, std::function<bool(const QKeyEvent&)>> previews;
+    return previews;
+}
 
 class ProgramKeyRouter : public QObject {
 public:
@@ -75,7 +90,8 @@ protected:
                 return true;
         if (event->type() == QEvent::KeyPress) {
             const auto& key = *static_cast<QKeyEvent*>(event);
-            if (leaveGridByTab(watched, key) || pressFocusedButton(watched, key) ||
+            if (previewKey(watched, key) || leaveGridByTab(watched, key) ||
+                turnPage(watched, key) || pressFocusedButton(watched, key) ||
                 openContextMenu(watched, key) || pressBoxButton(watched, key))
                 return true;
             beepInReadOnlyBox(watched, key);
@@ -85,9 +101,15 @@ protected:
             event->ignore();
             return true;
         }
+        const bool isKey = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+        auto* widget = qobject_cast<QWidget*>(watched);
         for (const QPointer<QMdiArea>& area : areas_) {
+            // A key typed in another window (a modal one over the area's) is not the area's to
+            // take through its windows.
+            if (!area || (isKey && (!widget || widget->window() != area->window())))
+                continue;
             // Called through QObject, where the filter is public.
-            if (QObject* filter = area.data(); filter && filter->eventFilter(watched, event))
+            if (static_cast<QObject*>(area.data())->eventFilter(watched, event))
                 return true;
         }
         return false;
@@ -149,6 +171,74 @@ private:
     /// among them) and spin boxes (numbers, dates, times).
     static bool leavesWheelToWindow(QObject* object) {
         return qobject_cast<QComboBox*>(object) || qobject_cast<QAbstractSpinBox*>(object);
+    }
+
+    /// The widget a key press is first delivered to: the one with the keys, or the window when
+    /// nothing in it has them. Null on the way up to its parents.
+    static QWidget* firstReceiver(QObject* watched) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        return widget && (widget == focus || (!focus && widget->isWindow())) ? widget : nullptr;
+    }
+
+    /// A key press on its way to the control with the keys goes to its window's key preview
+    /// first, which takes it or lets it go on.
+    static bool previewKey(QObject* watched, const QKeyEvent& key) {
+        QWidget* receiver = firstReceiver(watched);
+        if (!receiver)
+            return false;
+        // A copy: the handler may open or close windows with key preview of their own.
+        const auto preview = KeyPreviews().value(receiver->window());
+        return preview && preview(key);
+    }
+
+    /// Ctrl+Tab and Ctrl+Shift+Tab in a window with pages (a tab widget of two pages or more that
+    /// can be shown) turn to its next and previous page, round the ends, and give the keys to the
+    /// page's first control: the pages of the tab widget the keys are in, else the window's only
+    /// such tab widget. The main window leaves the keys to its window area, which goes through
+    /// its windows.
+    static bool turnPage(QObject* watched, const QKeyEvent& key) {
+        if ((key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab) ||
+            !(key.modifiers() & Qt::ControlModifier))
+            return false;
+        QWidget* receiver = firstReceiver(watched);
+        if (!receiver || receiver->window()->findChild<QMdiArea*>())
+            return false;
+        const auto turnable = [](const QTabWidget* tabs) {
+            int pages = 0;
+            for (int i = 0; i < tabs->count(); ++i)
+                pages += tabs->isTabVisible(i) && tabs->isTabEnabled(i) ? 1 : 0;
+            return tabs->isVisible() && pages > 1;
+        };
+        QTabWidget* pages = nullptr;
+        for (QWidget* w = receiver; w && !pages; w = w->isWindow() ? nullptr : w->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(w); tabs && turnable(tabs))
+                pages = tabs;
+        if (!pages) {
+            for (QTabWidget* tabs : receiver->window()->findChildren<QTabWidget*>()) {
+                if (!turnable(tabs) || tabs->window() != receiver->window())
+                    continue;
+                if (pages)
+                    return false; // several: which one is not the key's to guess
+                pages = tabs;
+            }
+        }
+        if (!pages)
+            return false;
+        const bool forward = key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier);
+        int page = pages->currentIndex();
+        do
+            page = (page + (forward ? 1 : pages->count() - 1)) % pages->count();
+        while (!pages->isTabVisible(page) || !pages->isTabEnabled(page));
+        pages->setCurrentIndex(page);
+        QWidget* shown = pages->currentWidget();
+        QWidget* first = shown;
+        do
+            first = first->nextInFocusChain();
+        while (first != shown && !(shown->isAncestorOf(first) && first->isVisible() &&
+                                   first->isEnabled() && (first->focusPolicy() & Qt::TabFocus)));
+        (first != shown ? first : pages->tabBar())->setFocus(Qt::TabFocusReason);
+        return true;
     }
 
     /// Tab keys typed in a grid or its open cell editor that take the keyboard out of the grid.
@@ -227,6 +317,11 @@ private:
 
 void InstallProgramKeys(QApplication& app) {
     app.installEventFilter(new ProgramKeyRouter(&app));
+}
+
+void SetKeyPreview(QWidget& window, std::function<bool(const QKeyEvent&)> preview) {
+    KeyPreviews().insert(&window, std::move(preview));
+    QObject::connect(&window, &QObject::destroyed, [w = &window] { KeyPreviews().remove(w); });
 }
 
 } // namespace arap

@@ -387,6 +387,7 @@ void DataGrid::sortByColumn(int column, Qt::SortOrder order) {
 
 void DataGrid::setEditable(bool on) {
     model_->setEditable(on);
+    view_->setTabKeyNavigation(on);
 }
 
 void DataGrid::setImmediatePost(bool on) {
@@ -416,35 +417,31 @@ int DataGrid::currentRow() const {
     return current.isValid() ? model_->tableRow(current.row()) : -1;
 }
 
-void DataGrid::setCurrentRow(int tableRow) {
+void DataGrid::setCurrentRow(int tableRow, bool select) {
     const int v = model_->viewRowOf(tableRow);
     if (v < 0)
         return;
-    model_->selectOnly(tableRow);
+    if (select)
+        model_->selectOnly(tableRow);
     view_->setAnchorRow(v);
     const int column = std::max(0, view_->currentIndex().column());
+    // The view selects nothing itself (the grid keeps the selection), so this moves the focus only.
     view_->setCurrentIndex(model_->index(v, column));
     view_->scrollTo(model_->index(v, column));
 }
 
-void DataGrid::focusFirstRow(bool select) {
+void DataGrid::focusFirstRow(bool select, bool takeKeys) {
     if (model_->rowCount() == 0)
         return;
-    view_->setFocus();
+    if (takeKeys)
+        view_->setFocus();
     int v = 0;
     while (v < model_->rowCount() && model_->rowKind(v) != GridModel::RowKind::Data)
         ++v;
     if (v >= model_->rowCount())
         return;
     view_->scrollToTop();
-    if (select) {
-        setCurrentRow(model_->tableRow(v));
-        return;
-    }
-    const int column = std::max(0, view_->currentIndex().column());
-    view_->setAnchorRow(v);
-    view_->selectionModel()->setCurrentIndex(model_->index(v, column),
-                                             QItemSelectionModel::NoUpdate);
+    setCurrentRow(model_->tableRow(v), select);
 }
 
 QVector<int> DataGrid::selectedRows() const {

@@ -112,6 +112,8 @@ public:
     /// sorting the rows shown (empty: the grid sorts them): for a list shown a page at a time,
     /// which the window reads again in that order.
     void setSortRequestHandler(std::function<void(int column, Qt::SortOrder order)> handler);
+    /// Cells take typed values; Tab then walks them (GridTableView::leaveByTab), where a grid
+    /// that edits nothing is one Tab stop.
     void setEditable(bool on);
     /// Each changed cell is posted at once.
     void setImmediatePost(bool on);
@@ -129,11 +131,13 @@ public:
 
     // Rows and selection (rows are table rows).
     int currentRow() const;
-    /// Moves the focus to a row and makes it the only selected row.
-    void setCurrentRow(int tableRow);
+    /// Moves the focus to a row, and with `select` makes it the only selected row; without, the
+    /// selection (the ticks) stays as it is.
+    void setCurrentRow(int tableRow, bool select = true);
     /// Focuses the grid on its first row at the top, when there is one: the only selected row
-    /// with `select`, else with the selection (the ticks) left as they are.
-    void focusFirstRow(bool select = true);
+    /// with `select`, else with the selection (the ticks) left as they are. Without `takeKeys`
+    /// the row is current but the keys stay where they are.
+    void focusFirstRow(bool select = true, bool takeKeys = true);
     QVector<int> selectedRows() const;
     int selectedRowCount() const;
     bool isRowSelected(int tableRow) const;

@@ -106,7 +106,8 @@ GridTableView::GridTableView(DataGrid* grid) : QTableView(grid), grid_(grid) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
-    setTabKeyNavigation(true);
+    // Tab walks the cells of a grid that edits them (DataGrid::setEditable); a list is one stop.
+    setTabKeyNavigation(false);
     setWordWrap(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
@@ -283,7 +284,7 @@ void GridTableView::keyPressEvent(QKeyEvent* event) {
 }
 
 bool GridTableView::leaveByTab(QWidget* focused, const QKeyEvent& key) {
-    if (key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab)
+    if ((key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab) || !tabKeyNavigation())
         return false;
     const bool forward = key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier);
     if (!(key.modifiers() & Qt::ControlModifier) && !tabLeavesGrid(forward))

@@ -50,12 +50,14 @@ public:
     QSize minimumSizeHint() const override;
     /// Scrolls a row into view, measuring first the rows that grow to their text around it.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
-    /// Tab walks the cells but is no trap: Tab past the last cell (Shift+Tab before the first)
-    /// goes on to the window's next (previous) box, and Ctrl+Tab (Ctrl+Shift+Tab) leaves from any
-    /// cell, the value typed into an open cell editor kept. `focused` is the view or a widget of
-    /// its open cell editor; true when `key` left the grid, false for a key the grid walks its
-    /// cells with (or no Tab at all). The program's key router calls it, ahead of a window
-    /// area's Ctrl+Tab and the cell editor's own Tab.
+    /// In a grid that edits its cells Tab walks them but is no trap: Tab past the last cell
+    /// (Shift+Tab before the first) goes on to the window's next (previous) box, and Ctrl+Tab
+    /// (Ctrl+Shift+Tab) leaves from any cell, the value typed into an open cell editor kept.
+    /// `focused` is the view or a widget of its open cell editor; true when `key` left the grid,
+    /// false for a key the grid walks its cells with (or no Tab at all). A grid that edits
+    /// nothing is one stop that Tab leaves as any box, and leaves Ctrl+Tab to the window (its
+    /// pages, the main window's tabs): false. The program's key router calls it, ahead of a
+    /// window's pages, a window area's Ctrl+Tab and the cell editor's own Tab.
     bool leaveByTab(QWidget* focused, const QKeyEvent& key);
     /// Whether Tab (`forward`) or Shift+Tab from the current cell leaves the grid: the cell is
     /// the last (first) one, from which the move would wrap round to the other end.

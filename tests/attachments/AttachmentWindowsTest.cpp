@@ -4,6 +4,7 @@
 #include "app/SessionState.h"
 #include "attachments/AttachmentDialogs.h"
 #include "attachments/AttachmentFiles.h"
+#include "attachments/AttachmentViewer.h"
 #include "attachments/AttachmentsWindows.h"
 #include "attachments/Clt_PicFile1.h"
 #include "attachments/Clt_PicFile2.h"
@@ -413,6 +414,44 @@ TEST_F(AttachmentWindowsTest, PdfViewerZoomsFindsAndShowsThumbnails) {
     EXPECT_EQ(Part<QLineEdit>(viewer, "FindText")->text(), QString());
 }
 
+// The gallery's position and the PDF viewer's page follow the keys as they follow a click: the
+// arrows (and End) in the gallery show the item's position, in the thumbnails go to the page.
+TEST_F(AttachmentWindowsTest, GalleryAndThumbnailsFollowTheKeys) {
+    storeAttachments(receivable15,
+                     {sourcePicture("a.png"), sourceFile("b.pdf"), sourceFile("c.txt")});
+    auto gallery = openGallery(receivable15);
+    gallery->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(gallery.get()));
+    auto* items = Part<QListWidget>(*gallery, "dxGalleryControl1");
+    items->setFocus();
+    items->setCurrentRow(0);
+    const std::pair<Qt::Key, const char*> steps[] = {
+        {Qt::Key_Right, "当前：2"}, {Qt::Key_End, "当前：3"}, {Qt::Key_Left, "当前：2"}};
+    for (const auto& [key, position] : steps) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(status(*gallery, "StatusPanel1"), QString::fromUtf8(position));
+    }
+    gallery.reset();
+
+    TFrm_Clt_PicFilePDF viewer(
+        nullptr, {.filePath = pdfFile("pages.pdf", {{"Alpha"}, {"Bravo"}, {"Charlie"}})});
+    viewer.resize(1000, 700);
+    viewer.show();
+    ASSERT_TRUE(ProcessUntil([&] { return !viewer.busy(); }));
+    viewer.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+    auto* thumbnails = Part<QListView>(viewer, "Thumbnails");
+    thumbnails->setFocus();
+    const std::pair<Qt::Key, int> pages[] = {
+        {Qt::Key_Down, 1}, {Qt::Key_End, 2}, {Qt::Key_Up, 1}, {Qt::Key_Home, 0}};
+    for (const auto& [key, page] : pages) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_TRUE(ProcessUntil([&] { return viewer.currentPage() == page; })) << page;
+        EXPECT_EQ(thumbnails->currentIndex().row(), page);
+        EXPECT_EQ(QApplication::focusWidget(), thumbnails);
+    }
+}
+
 /// Whether a pixel is drawn text (black, or black under the find mark's tint).
 bool IsInk(QRgb pixel) {
     return qRed(pixel) + qGreen(pixel) + qBlue(pixel) < 330;
@@ -536,6 +575,63 @@ QByteArray silentWave(int ms) {
     put32(dataBytes);
     wave.append(QByteArray(int(dataBytes), '\0'));
     return wave;
+}
+
+// Key preview: the picture viewer and the player page by → and ← whichever of their controls has
+// the keys (a tool button, the information panel, the picture, the player's buttons and bars),
+// from a middle item to the next and back.
+TEST_F(AttachmentWindowsTest, ViewersPageByTheArrowsWhicheverControlHasTheKeys) {
+    const MemTable pictures =
+        storeAttachments(receivable15, {sourcePicture("a.png", 60), sourcePicture("b.png", 70),
+                                        sourcePicture("c.png", 80)});
+    const MemTable media = storeAttachments(
+        {.referBillType = 3, .referMasterId = 16, .referDetailId = 16},
+        {sourceFile("a.wav", silentWave(300)), sourceFile("b.wav", silentWave(300)),
+         sourceFile("c.wav", silentWave(300))});
+    const auto pictureViewer = [&] {
+        return std::unique_ptr<AttachmentViewer>(new TFrm_Clt_PicFile2(
+            nullptr, {.rows = pictures, .picFileId = pictures.integer(1, "picfileid")}));
+    };
+    const auto player = [&] {
+        return std::unique_ptr<AttachmentViewer>(
+            new TFrm_Clt_PicFileVideo(nullptr, {.rows = media,
+                                                .picFileId = media.integer(1, "picfileid"),
+                                                .fileName = media.text(1, "filename")}));
+    };
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<AttachmentViewer>()> open;
+        const char* position;
+    } viewers[] = {{"原始图片", pictureViewer, "当前张："}, {"在线播放", player, "当前条："}};
+    for (const auto& v : viewers) {
+        SCOPED_TRACE(v.what);
+        std::unique_ptr<AttachmentViewer> viewer = v.open();
+        viewer->show();
+        viewer->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(viewer.get()));
+        ASSERT_TRUE(ProcessUntil([&] { return !viewer->busy(); }));
+        const QString middle = QString::fromUtf8(v.position) + '2';
+        ASSERT_EQ(status(*viewer, "StatusPanel1"), middle);
+        QList<QWidget*> controls;
+        for (QWidget* w : viewer->findChildren<QWidget*>())
+            if (w->window() == viewer.get() && w->isVisible() && w->isEnabled() &&
+                w->focusPolicy() != Qt::NoFocus && !w->focusProxy())
+                controls << w;
+        ASSERT_GE(controls.size(), 5);
+        for (QWidget* control : controls) {
+            SCOPED_TRACE(control->objectName().isEmpty() ? control->metaObject()->className()
+                                                         : qPrintable(control->objectName()));
+            control->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), control);
+            const std::pair<Qt::Key, char> steps[] = {{Qt::Key_Right, '3'}, {Qt::Key_Left, '2'}};
+            for (const auto& [key, reached] : steps) {
+                QTest::keyClick(QApplication::focusWidget(), key);
+                ASSERT_TRUE(ProcessUntil([&] { return !viewer->busy(); }));
+                EXPECT_EQ(status(*viewer, "StatusPanel1"),
+                          QString::fromUtf8(v.position) + QLatin1Char(reached));
+            }
+        }
+    }
 }
 
 // The player's controls: the position bar spans the file, the volume bar sets the volume, 播放

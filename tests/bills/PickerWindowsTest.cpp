@@ -12,14 +12,17 @@
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StoredOperator.h"
+#include "tests/support/TreeKeys.h"
 #include "tests/support/UiDriver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -72,6 +75,12 @@ protected:
         QSignalSpy spy(window, signal);
         go();
         EXPECT_TRUE(test::ProcessUntil([&] { return spy.count() > 0; }));
+    }
+    /// Shows the product picker and waits for its first page and its tree.
+    static void showWithTree(TFrm_Clt_GoodsSel1& picker) {
+        QSignalSpy tree(&picker, &TFrm_Clt_GoodsSel1::treeLoaded);
+        waitFor(&picker, &TFrm_Clt_GoodsSel1::listLoaded, [&] { picker.show(); });
+        ASSERT_TRUE(test::ProcessUntil([&] { return tree.count() > 0; }));
     }
     template <class W> static QVariantList column(const W& window, const char* field) {
         QVariantList out;
@@ -187,9 +196,7 @@ TEST_F(PickerWindowsTest, ProductPickerPagesTreeAndHandOver) {
     stockProducts(31);
     test::TestProductLines lines;
     TestGoodsSel picker(nullptr, 1, &lines);
-    QSignalSpy tree(&picker, &TFrm_Clt_GoodsSel1::treeLoaded);
-    waitFor(&picker, &TFrm_Clt_GoodsSel1::listLoaded, [&] { picker.show(); });
-    ASSERT_TRUE(test::ProcessUntil([&] { return tree.count() > 0; }));
+    showWithTree(picker);
     auto* treeView = test::Part<QTreeWidget>(picker, "TreeView1");
     QStringList top;
     for (int i = 0; i < treeView->topLevelItemCount(); ++i)
@@ -215,6 +222,24 @@ TEST_F(PickerWindowsTest, ProductPickerPagesTreeAndHandOver) {
     EXPECT_FALSE(picker.isVisible());
 }
 
+// The product picker's categories are chosen by the keys as by a click, the keys staying in the
+// tree for the next one.
+TEST_F(PickerWindowsTest, TheKeysChooseAProductCategory) {
+    stockProducts(31);
+    test::TestProductLines lines;
+    TestGoodsSel picker(nullptr, 1, &lines);
+    showWithTree(picker);
+    picker.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
+    auto* treeView = test::Part<QTreeWidget>(picker, "TreeView1");
+    treeView->setFocus();
+    test::WalkTreeByKeys(*treeView, picker, &TFrm_Clt_GoodsSel1::listLoaded,
+                         [&] { return picker.statusTexts().value(0); },
+                         {{Qt::Key_Down, "五金", "总记录：16"},
+                          {Qt::Key_Down, "孤儿", "总记录：0"},
+                          {Qt::Key_Home, "全部", "总记录：31"}});
+}
+
 // 新增 opens the product record with the selected category; 修改 edits the current product and
 // hides "保存新增".
 TEST_F(PickerWindowsTest, ProductPickerOpensTheProductRecord) {
@@ -226,9 +251,7 @@ TEST_F(PickerWindowsTest, ProductPickerOpensTheProductRecord) {
     });
     test::TestProductLines lines;
     TestGoodsSel picker(nullptr, 0, &lines);
-    QSignalSpy tree(&picker, &TFrm_Clt_GoodsSel1::treeLoaded);
-    waitFor(&picker, &TFrm_Clt_GoodsSel1::listLoaded, [&] { picker.show(); });
-    ASSERT_TRUE(test::ProcessUntil([&] { return tree.count() > 0; }));
+    showWithTree(picker);
     test::Part<QTreeWidget>(picker, "TreeView1")->setCurrentItem(picker.categoryItem(2));
     picker.ToolButton7Click();
     picker.ToolButton8Click();

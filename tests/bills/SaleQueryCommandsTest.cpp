@@ -6,25 +6,33 @@
 #include "app/Worker.h"
 #include "app/ui/GridExport.h"
 #include "bills/BillQueryHooks.h"
+#include "bills/BillsWindows.h"
 #include "bills/SS_SaleQuery1.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "tests/bills/SaleQueryBills.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/ErrorLogText.h"
+#include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStringDecoder>
+#include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace arap {
 
@@ -431,6 +439,121 @@ TEST_F(SaleQueryCommandsTest, PrintsTickedBillsInOrderOneByOneOrCombined) {
     w->N11Click();
     const QString refusal = RightRefusalText(QStringLiteral("应收查询"), RightOperation::Print);
     EXPECT_EQ(boxes.texts, (QStringList{refusal, refusal}));
+}
+
+// Whichever row a command acted on, the list ends with that bill current (the one after it for a
+// deleted bill), its lines shown and the keys in the list, so that the arrows go on from there; a
+// line's command leaves its line current among the lines, with the keys. Bill 2 lies in the
+// middle of the list (4, 3, 2, 1), line 21 in the middle of its lines, in the window as the main
+// window shows it.
+TEST_F(SaleQueryCommandsTest, EveryCommandLeavesItsRowCurrentWithItsLinesAndTheKeys) {
+    db::Connection(PoolDataDef)
+        .execute("insert into ss_saledetail (saledetailid,saleid,name,qty,price,amt) values "
+                 "(21,2,'弹簧',1,10,10),(22,2,'销钉',1,10,10),(10,1,'铆钉',1,10,10)");
+    test::SignInForMainWindow();
+    RegisterBillsWindows();
+    SetWriteOffHook([](QWidget*, const WriteOffRequest&) { return 1; });
+    SetAbnormalQtyHook([](QWidget*, const LineAdjustRequest&) { return 1; });
+    SetLossQtyHook([](QWidget*, const LineAdjustRequest&) { return 1; });
+    SetBillPrintHook([](QWidget*, const BillPrintRequest& r) {
+        BillPrintResult result;
+        for (const BillCommandTarget& bill : r.bills)
+            result.printed << bill.billId;
+        return result;
+    });
+    auto main = test::StartMainWindow();
+    main->RunCommand(QStringLiteral("B_Y_YSCX"));
+    auto* w = qobject_cast<BillQueryWindow*>(main->mdiArea->currentSubWindow()->widget());
+    ASSERT_NE(w, nullptr);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    DataGrid* bills = w->masterGrid();
+    DataGrid* lines = w->detailGrid();
+    const auto currentBill = [&] {
+        const int row = bills->currentRow();
+        return row < 0 ? qint64(0) : w->masterRows().integer(row, "saleid");
+    };
+    const auto currentLine = [&] {
+        const int row = lines->currentRow();
+        return row < 0 ? qint64(0) : w->detailRows().integer(row, "saledetailid");
+    };
+    // The lines of `bill`, all of them and none other.
+    const auto showsLinesOf = [&](qint64 bill, int count) {
+        for (int r = 0; r < w->detailRows().rowCount(); ++r)
+            if (w->detailRows().integer(r, "saleid") != bill)
+                return false;
+        return w->detailRows().rowCount() == count;
+    };
+    ASSERT_TRUE(test::ProcessUntil([&] { return w->masterRows().rowCount() == 4; }));
+
+    test::MessageBoxAnswerer yes(test::MessageBoxAnswerer::Yes);
+    // The end of a command: its rows changed, or its bill and lines read again; printing ends
+    // as it returns.
+    using Ended = void (BillQueryWindow::*)();
+    const Ended changed = &BillQueryWindow::operationDone, reread = &BillQueryWindow::detailLoaded;
+    const struct {
+        const char* what;
+        void (BillQueryWindow::*command)();
+        Ended ended;    ///< null: when the command returns
+        qint64 line;    ///< the line acted on; 0: the bill
+        qint64 current; ///< the bill (or line) current after it
+        int lineCount;  ///< its bill's lines
+        Qt::Key key;
+        qint64 reached; ///< the bill (or line) that key goes on to
+    } cases[] = {
+        {"销账", &BillQueryWindow::N13Click, reread, 0, 2, 3, Qt::Key_Down, 1},
+        {"作废", &BillQueryWindow::N1Click, changed, 0, 2, 3, Qt::Key_Down, 1},
+        {"反作废", &BillQueryWindow::N2Click, changed, 0, 2, 3, Qt::Key_Up, 3},
+        {"打印", &BillQueryWindow::SpeedButton19Click, nullptr, 0, 2, 3, Qt::Key_Down, 1},
+        {"导出打印图片", &BillQueryWindow::N11Click, nullptr, 0, 2, 3, Qt::Key_Up, 3},
+        {"核销异常数量", &BillQueryWindow::N15Click, reread, 21, 21, 3, Qt::Key_Down, 22},
+        {"调整损耗数量", &BillQueryWindow::N16Click, reread, 21, 21, 3, Qt::Key_Up, 20},
+        {"删除", &BillQueryWindow::SpBtDeleteClick, changed, 0, 1, 1, Qt::Key_Up, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bills->setCurrentRow(rowOf(*w, 2));
+        ASSERT_TRUE(test::ProcessUntil([&] { return !lines->isHeld() && showsLinesOf(2, 3); }));
+        // A menu just closed may leave the window inactive offscreen, where a desktop would not.
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        DataGrid* keys = c.line ? lines : bills;
+        if (c.line)
+            for (int r = 0; r < w->detailRows().rowCount(); ++r)
+                if (w->detailRows().integer(r, "saledetailid") == c.line)
+                    lines->setCurrentRow(r);
+        keys->setFocus();
+        ASSERT_TRUE(test::ProcessUntil([&] { return keys->view()->hasFocus(); }));
+        std::optional<QSignalSpy> ended;
+        if (c.ended)
+            ended.emplace(w, c.ended);
+        if (c.command == &BillQueryWindow::SpeedButton19Click) {
+            // 打印 offers the side's styles in a menu under the button; one is chosen.
+            (w->*c.command)();
+            auto* styles = w->findChild<QMenu*>("PM_Print");
+            ASSERT_TRUE(test::ProcessUntil([&] { return styles->isVisible(); }));
+            styles->actions().value(0)->trigger();
+            styles->close();
+            ASSERT_TRUE(test::ProcessUntil([&] { return !styles->isVisible(); }));
+            main->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        } else {
+            (w->*c.command)();
+        }
+        EXPECT_TRUE(test::ProcessUntil([&] {
+            return (!ended || ended->count() > 0) && !lines->isHeld() && !bills->isHeld() &&
+                   currentBill() == (c.line ? 2 : c.current) &&
+                   showsLinesOf(c.line ? 2 : c.current, c.lineCount) &&
+                   (!c.line || currentLine() == c.line) &&
+                   QApplication::focusWidget() == keys->view();
+        })) << "bill "
+            << currentBill() << ", line " << currentLine() << ", keys in "
+            << (QApplication::focusWidget()
+                    ? qPrintable(QApplication::focusWidget()->parentWidget()->objectName())
+                    : "nothing");
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_EQ(c.line ? currentLine() : currentBill(), c.reached);
+    }
 }
 
 // Void, un-void, delete and export need the side's rights, each refused with its own word and

@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/SessionState.h"
 #include "app/Worker.h"
+#include "app/ui/WaitBox.h"
 #include "bills/BillsWindows.h"
 #include "bills/SS_SaleQuery1.h"
 #include "masterdata/Clt_ShowBillInfo.h"
@@ -14,11 +15,16 @@
 #include "tests/support/UiDriver.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QDir>
-#include <QScrollBar>
+#include <QEventLoop>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace arap;
@@ -67,16 +73,20 @@ protected:
         WaitForWorkers();
         ProgramFolderTest::TearDown();
     }
+    /// The main window at 1280 × 760 with the receivable query open in it.
+    TFrm_SS_SaleQuery1* openQuery() {
+        main_ = test::StartMainWindow();
+        main_->resize(1280, 760);
+        main_->RunCommand(QStringLiteral("B_Y_YSCX"));
+        return qobject_cast<TFrm_SS_SaleQuery1*>(main_->mdiArea->currentSubWindow()->widget());
+    }
     std::unique_ptr<TFrm_Main> main_;
 };
 
 } // namespace
 
 TEST_F(SaleQueryDemo, DISABLED_QueryAndFailureList) {
-    main_ = test::StartMainWindow();
-    main_->resize(1280, 760);
-    main_->RunCommand(QStringLiteral("B_Y_YSCX"));
-    auto* query = qobject_cast<TFrm_SS_SaleQuery1*>(main_->mdiArea->currentSubWindow()->widget());
+    auto* query = openQuery();
     ASSERT_NE(query, nullptr);
     WaitForWorkers();
     test::ProcessUntil([&] { return query->masterGrid()->isEnabled(); }, 2000);
@@ -108,4 +118,48 @@ TEST_F(SaleQueryDemo, DISABLED_QueryAndFailureList) {
     query->N1Click();
     ASSERT_TRUE(test::ProcessUntil([&] { return shot; }));
     WaitForWorkers();
+}
+
+// The query after 作废 on a middle row, for a look under ../shared/tools/shot: the bill voided is
+// the current row with its lines, the keys in the list; and the flat 查询 marked while it has the
+// keys. ARAP_SHOW_SECONDS keeps the window on screen.
+//   shot out.png 12 -- env ARAP_SHOW_SECONDS=8 bills_tests --gtest_also_run_disabled_tests
+//        --gtest_filter=SaleQueryDemo.DISABLED_AfterAVoidOnAMiddleRow
+TEST_F(SaleQueryDemo, DISABLED_AfterAVoidOnAMiddleRow) {
+    auto* query = openQuery();
+    ASSERT_NE(query, nullptr);
+    auto* tree = query->findChild<QTreeWidget*>("TreeView1");
+    // The start-up's wait box (the reminders at login) holds the keys while it shows.
+    QKeyEvent probe(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+    ASSERT_TRUE(test::ProcessUntil([&] { return !WaitBoxHoldsKey(tree, &probe); }));
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Home);
+    ASSERT_TRUE(test::ProcessUntil([&] { return query->masterRows().rowCount() == 5; }));
+    // Bill 2 (丁五金, 部分收款), the fourth row of five.
+    int middle = -1;
+    for (int r = 0; r < query->masterRows().rowCount(); ++r)
+        if (query->masterRows().integer(r, "saleid") == 2)
+            middle = r;
+    ASSERT_GE(middle, 0);
+    query->masterGrid()->setCurrentRow(middle);
+    query->masterGrid()->setFocus();
+    test::MessageBoxAnswerer yes(test::MessageBoxAnswerer::Yes);
+    QSignalSpy done(query, &BillQueryWindow::operationDone);
+    query->N1Click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return done.count() > 0; }));
+    WaitForWorkers();
+    QApplication::processEvents();
+    main_->grab().save(QueryShotFolder() + QStringLiteral("/after_void_middle_row.png"));
+    // The flat 查询 with the keys shows its mark.
+    query->findChild<QWidget*>(QStringLiteral("SpeedButton3"))->setFocus();
+    QApplication::processEvents();
+    query->grab(QRect(0, 0, query->width(), 60))
+        .save(QueryShotFolder() + QStringLiteral("/flat_button_with_the_keys.png"));
+    query->masterGrid()->setFocus();
+    QEventLoop loop;
+    QTimer::singleShot(qEnvironmentVariableIntValue("ARAP_SHOW_SECONDS") * 1000, &loop,
+                       &QEventLoop::quit);
+    loop.exec();
 }

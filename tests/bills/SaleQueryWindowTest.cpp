@@ -4,6 +4,7 @@
 #include "app/NumberFormats.h"
 #include "app/SessionState.h"
 #include "app/Worker.h"
+#include "bills/BillQueryHooks.h"
 #include "bills/BillsWindows.h"
 #include "bills/SS_SaleQuery1.h"
 #include "platform/db/Database.h"
@@ -14,6 +15,7 @@
 #include "tests/support/FailureListReader.h"
 #include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/TreeKeys.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
@@ -25,6 +27,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableView>
@@ -179,6 +182,95 @@ TEST_F(SaleQueryWindowTest, ListsPagesSearchesAndShowsLines) {
     waitFor(w, &BillQueryWindow::masterLoaded, [&] { w.SpBtAllClick(); });
     EXPECT_EQ(keys(w), (QList<qint64>{1}));
     EXPECT_FALSE(w.findChild<QPushButton*>("SpBtAll")->isEnabled());
+}
+
+// The date tree loads by the keys as by a click: End, Home and the arrows choose a node and list
+// its bills from the first page, the keys staying in the tree for the next node; Enter on the node
+// chosen drops the search, as a click on it does. After a click the list takes the keys.
+TEST_F(SaleQueryWindowTest, TheDateTreeLoadsByTheKeys) {
+    TFrm_SS_SaleQuery1 w(nullptr, 0);
+    showLoaded(w);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* tree = w.findChild<QTreeWidget*>("TreeView1");
+    tree->setFocus();
+    ASSERT_EQ(tree->currentItem()->text(0), QStringLiteral("今日"));
+    test::WalkTreeByKeys(*tree, w, &BillQueryWindow::masterLoaded,
+                         [&] { return status(w).value(0); },
+                         {{Qt::Key_End, "已作废", "总记录：1"},
+                          {Qt::Key_Home, "全部", "总记录：4"},
+                          {Qt::Key_Down, "今日", "总记录：3"}});
+    w.findChild<QComboBox*>("ComboBox1")->setCurrentIndex(1);
+    w.findChild<QLineEdit*>("Edit1")->setText(QStringLiteral("S-4"));
+    waitFor(w, &BillQueryWindow::masterLoaded, [&] { w.SpeedButton3Click(); });
+    ASSERT_EQ(keys(w), (QList<qint64>{4}));
+    tree->setFocus();
+    waitFor(w, &BillQueryWindow::masterLoaded,
+            [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
+    EXPECT_EQ(status(w).value(0), QStringLiteral("总记录：3"));
+    EXPECT_EQ(QApplication::focusWidget(), tree);
+
+    QTreeWidgetItem* everything = tree->topLevelItem(0);
+    waitFor(w, &BillQueryWindow::masterLoaded, [&] {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          tree->visualItemRect(everything).center());
+    });
+    EXPECT_EQ(status(w).value(0), QStringLiteral("总记录：4"));
+    EXPECT_EQ(QApplication::focusWidget(), w.masterGrid()->view());
+}
+
+// Ctrl+Tab in a query's list goes to the next tab, and Ctrl+Shift+Tab back: the keys are in the
+// list again, where F5 reads it again.
+TEST_F(SaleQueryWindowTest, BackOnAQueryByCtrlTabTheKeysAreInItsList) {
+    main_ = test::StartMainWindow();
+    TFrm_Main& main = *main_;
+    main.RunCommand(QStringLiteral("B_Y_YSCX"));
+    auto* receivable = qobject_cast<BillQueryWindow*>(main.mdiArea->currentSubWindow()->widget());
+    ASSERT_TRUE(test::ProcessUntil([&] { return !keys(*receivable).isEmpty(); }));
+    main.RunCommand(QStringLiteral("B_Y_YFCX"));
+    auto* payable = qobject_cast<BillQueryWindow*>(main.mdiArea->currentSubWindow()->widget());
+    ASSERT_TRUE(test::ProcessUntil([&] { return !keys(*payable).isEmpty(); }));
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(main.ActivateChild(QStringLiteral("应收查询")));
+    receivable->masterGrid()->setFocus();
+    ASSERT_TRUE(test::ProcessUntil(
+        [&] { return QApplication::focusWidget() == receivable->masterGrid()->view(); }));
+    const auto ctrlTab = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_Control, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control);
+    };
+    ctrlTab(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(test::ProcessUntil([&] { return main.ActiveTabCaption() == "应付查询"; }));
+    ctrlTab(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(test::ProcessUntil([&] { return main.ActiveTabCaption() == "应收查询"; }));
+    EXPECT_TRUE(test::ProcessUntil(
+        [&] { return QApplication::focusWidget() == receivable->masterGrid()->view(); }));
+    waitFor(*receivable, &BillQueryWindow::masterLoaded,
+            [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5); });
+}
+
+// The flat buttons of the search strip show that they have the keys.
+TEST_F(SaleQueryWindowTest, TheFlatButtonWithTheKeysIsMarked) {
+    // 打印 is in use once printing fills its entry.
+    SetBillPrintHook([](QWidget*, const BillPrintRequest&) { return BillPrintResult{}; });
+    const auto unhook = qScopeGuard([] { SetBillPrintHook(nullptr); });
+    TFrm_SS_SaleQuery1 w(nullptr, 0);
+    showLoaded(w);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    for (const char* name : {"SpeedButton3", "SpBtDelete", "SpeedButton19", "SpBtClose"}) {
+        SCOPED_TRACE(name);
+        auto* button = w.findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isFlat());
+        w.masterGrid()->setFocus();
+        const QImage unmarked = button->grab().toImage();
+        button->setFocus();
+        ASSERT_TRUE(button->hasFocus());
+        EXPECT_NE(button->grab().toImage(), unmarked);
+    }
 }
 
 // Void on ticked bills: the void one fails into the failure list with its row number, the other

@@ -310,6 +310,40 @@ TEST_F(DictionaryWindowTest, ListShowsEachDictionary) {
     EXPECT_TRUE(names(w).isEmpty());
 }
 
+// The dictionaries are chosen by the keys as by a click: each arrow, Home and End shows its
+// dictionary and leaves the keys in the list of kinds for the next one; 结算账户 brings its
+// 修改账户初始余额.
+TEST_F(DictionaryWindowTest, TheKeysChooseEachDictionary) {
+    TFrm_AA_BaseList w;
+    showLoaded(w);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* kinds = test::Part<QTreeWidget>(w, "TreeView1");
+    auto* balance = test::Part<QMenu>(w, "AutoResfreshPop1")->findChild<QAction*>("N2");
+    kinds->setFocus();
+    const struct {
+        Qt::Key key;
+        const char* kind;
+        QStringList names;
+    } steps[] = {
+        {Qt::Key_Down, "业务项目", {}},
+        {Qt::Key_Down, "结算方式", {"pos", "转账", "现金"}},
+        {Qt::Key_Down, "结算账户", {"零用", "基本户"}},
+        {Qt::Key_End, "销账原因", {}},
+        {Qt::Key_Home, "计量单位", {"箱", "Kg", "千克", "kg"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.kind);
+        QSignalSpy loaded(w.list(), &MasterListWindow::listLoaded);
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+        EXPECT_EQ(w.kind().KindCaption, QString::fromUtf8(step.kind));
+        EXPECT_EQ(names(w), step.names);
+        EXPECT_EQ(balance->isVisible(), w.kind().KindCaption == QStringLiteral("结算账户"));
+        EXPECT_EQ(QApplication::focusWidget(), kinds);
+    }
+}
+
 // 删除 deletes each ticked entry in a transaction of its own: a deleted entry leaves the list,
 // one that could not be deleted stays and is listed with its row number.
 TEST_F(DictionaryWindowTest, DeleteRemovesEntriesAndListsFailures) {

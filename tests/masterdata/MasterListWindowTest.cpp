@@ -11,8 +11,10 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/StoredOperator.h"
+#include "tests/support/TreeKeys.h"
 #include "tests/support/UiDriver.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -22,6 +24,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVariant>
@@ -235,6 +238,30 @@ TEST_F(MasterListWindowTest, BatchFlagUpdatePatchesTickedRows) {
                           "and updateop='张三'")
                   .toInt(),
               2);
+}
+
+// The category tree narrows the list by the keys as by a click, and keeps the keys for the next
+// node: the arrows and Home choose a node, Enter on the node chosen drops the search.
+TEST_F(MasterListWindowTest, TheKeysChooseACategory) {
+    TestList& list = open();
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    auto* tree = test::Part<QTreeWidget>(&list, "TreeView1");
+    tree->setFocus();
+    ASSERT_EQ(tree->currentItem(), list.categoryItem(-1));
+    test::WalkTreeByKeys(*tree, list, &MasterListWindow::listLoaded,
+                         [&] { return list.statusTexts().value(0); },
+                         {{Qt::Key_Down, "批发", "总记录：27"},
+                          {Qt::Key_Down, "零售", "总记录：13"},
+                          {Qt::Key_Home, "全部", "总记录：40"},
+                          {Qt::Key_Down, "批发", "总记录：27"}});
+    test::Part<QLineEdit>(&list, "Edit1")->setText("单位0");
+    waitFor(&MasterListWindow::listLoaded, [&] { list.SpeedButton3Click(); });
+    ASSERT_EQ(list.statusTexts().value(0), QStringLiteral("总记录：6"));
+    tree->setFocus();
+    waitFor(&MasterListWindow::listLoaded,
+            [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter); });
+    EXPECT_EQ(list.statusTexts().value(0), QStringLiteral("总记录：27"));
 }
 
 // 新增 under a tree node hands the record window the node's category; 修改 the focused row;

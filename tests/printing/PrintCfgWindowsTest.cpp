@@ -12,10 +12,14 @@
 #include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace arap {
@@ -97,6 +101,29 @@ private:
 void saveAndWait(TFrm_PR_PrintCfgEdit1& editor) {
     editor.BitBtn2Click();
     test::ProcessUntil([&] { return !editor.busy(); });
+}
+
+// The style kinds are chosen by the keys as by a click: each arrow, End and Home lists its kind's
+// styles and leaves the keys in the kinds for the next one.
+TEST_F(PrintCfgWindowsTest, TheKeysChooseAStyleKind) {
+    for (int kind = 0; kind < 4; ++kind)
+        addStyle(kind + 1, QStringLiteral("样式%1").arg(kind), kind, 1, QString());
+    auto list = openList();
+    list->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
+    auto* kinds = list->findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
+    ASSERT_NE(kinds, nullptr);
+    kinds->setFocus();
+    const std::pair<Qt::Key, int> steps[] = {
+        {Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_End, 3}, {Qt::Key_Home, 0}};
+    for (const auto& [key, kind] : steps) {
+        SCOPED_TRACE(kind);
+        QSignalSpy loaded(list.get(), &TFrm_PR_PrintCfgList::listLoaded);
+        QTest::keyClick(QApplication::focusWidget(), key);
+        ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0 && !list->busy(); }));
+        EXPECT_EQ(listed(*list), QStringList{QStringLiteral("样式%1").arg(kind)});
+        EXPECT_EQ(QApplication::focusWidget(), kinds);
+    }
 }
 
 TEST_F(PrintCfgWindowsTest, TheRibbonCommandOpensTheWindowOnlyWithItsRight) {

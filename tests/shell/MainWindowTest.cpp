@@ -501,19 +501,32 @@ private:
     bool asks_;
 };
 
+/// A command's stand-in window: its caption, and whether it asks before it closes.
+struct TypingTab {
+    const char* button;
+    const char* caption;
+    bool asks = false;
+};
+
+/// Opens a TypingWindow for each command, in order, and makes the main window the active one.
+void OpenTypingWindows(TFrm_Main& main, std::initializer_list<TypingTab> tabs) {
+    for (const TypingTab& tab : tabs) {
+        const QString caption = QString::fromUtf8(tab.caption);
+        RegisterTabWindow(QString::fromLatin1(tab.button), [caption, asks = tab.asks](QWidget*) {
+            return new TypingWindow(caption, asks);
+        });
+        main.RunCommand(QString::fromLatin1(tab.button));
+    }
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+}
+
 // Ctrl+F4 closes the active window as its tab's close button does, typed in any box of it: a
 // window that asks first asks (No keeps it), the navigation window stays as it is, and no child
 // window holds a close key of its own beside the main window's.
 TEST_F(MainWindowTest, CtrlF4ClosesTheActiveWindowAsItsCloseButtonDoes) {
     TFrm_Main& main = Start();
-    RegisterTabWindow(QStringLiteral("B_Y_YSCX"),
-                      [](QWidget*) { return new TypingWindow(QStringLiteral("应收查询"), false); });
-    RegisterTabWindow(QStringLiteral("B_B_StaffList"),
-                      [](QWidget*) { return new TypingWindow(QStringLiteral("员工目录"), true); });
-    main.RunCommand(QStringLiteral("B_Y_YSCX"));
-    main.RunCommand(QStringLiteral("B_B_StaffList"));
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    OpenTypingWindows(main, {{"B_Y_YSCX", "应收查询"}, {"B_B_StaffList", "员工目录", true}});
     for (QMdiSubWindow* child : main.ChildWindows())
         for (QAction* action : child->actions())
             EXPECT_TRUE(action->shortcuts().isEmpty()) << action->text().toStdString();
@@ -545,6 +558,76 @@ TEST_F(MainWindowTest, CtrlF4ClosesTheActiveWindowAsItsCloseButtonDoes) {
     ASSERT_EQ(main.ChildWindows().size(), 1);
     EXPECT_FALSE(main.ChildWindows().front()->isMinimized());
     EXPECT_EQ(main.TabCaptions(), QStringList{NavigationCaption});
+}
+
+// A tab closed by Ctrl+F4 or by its close button gives way to the tab used before it, whatever
+// the order the tabs were opened in, and the keys are back in the box they were in there.
+TEST_F(MainWindowTest, AClosedTabGivesWayToTheTabUsedBeforeWithItsKeys) {
+    TFrm_Main& main = Start();
+    const auto box = [&](const QString& caption) {
+        return main.ChildWindow(caption)->widget()->findChild<QLineEdit*>(QStringLiteral("Box"));
+    };
+    const std::function<void()> closes[] = {
+        [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier); },
+        [&] {
+            const int tab = main.cxPageControl1->currentIndex();
+            auto* close =
+                qobject_cast<QToolButton*>(main.cxPageControl1->tabButton(tab, QTabBar::RightSide));
+            ASSERT_NE(close, nullptr);
+            close->click();
+        }};
+    for (const auto& close : closes) {
+        OpenTypingWindows(main, {{"B_Y_YSCX", "应收查询"},
+                                 {"B_B_StaffList", "员工目录"},
+                                 {"B_B_GoodsList", "产品目录"}});
+        // 应收查询 is used, with the keys in its box, before 产品目录, the last opened.
+        ASSERT_TRUE(main.ActivateChild(QStringLiteral("应收查询")));
+        box(QStringLiteral("应收查询"))->setFocus();
+        ASSERT_TRUE(main.ActivateChild(QStringLiteral("产品目录")));
+        box(QStringLiteral("产品目录"))->setFocus();
+        close();
+        FlushDeletes();
+        EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("应收查询"));
+        EXPECT_EQ(main.mdiArea->activeSubWindow(), main.ChildWindow(QStringLiteral("应收查询")));
+        EXPECT_TRUE(test::ProcessUntil(
+            [&] { return QApplication::focusWidget() == box(QStringLiteral("应收查询")); }));
+        for (const char* caption : {"应收查询", "员工目录"})
+            main.ChildWindow(QString::fromUtf8(caption))->close();
+        FlushDeletes();
+    }
+}
+
+// A window minimised from its title bar gives way to the shown window used before it, whose tab
+// becomes current; a click on the minimised window's tab brings it back, also when its tab stayed
+// current because no other window was shown.
+TEST_F(MainWindowTest, AMinimisedWindowComesBackByItsTab) {
+    TFrm_Main& main = Start();
+    OpenTypingWindows(main, {{"B_Y_YSCX", "应收查询"}, {"B_B_StaffList", "员工目录"}});
+    const auto clickTab = [&](const QString& caption) {
+        const int tab = int(main.TabCaptions().indexOf(caption));
+        ASSERT_GE(tab, 0);
+        QTest::mouseClick(main.cxPageControl1, Qt::LeftButton, Qt::NoModifier,
+                          main.cxPageControl1->tabRect(tab).center());
+    };
+    QMdiSubWindow* staff = main.ChildWindow(QStringLiteral("员工目录"));
+    staff->showMinimized();
+    EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("应收查询"));
+    EXPECT_EQ(main.mdiArea->activeSubWindow(), main.ChildWindow(QStringLiteral("应收查询")));
+    clickTab(QStringLiteral("员工目录"));
+    EXPECT_FALSE(staff->isMinimized());
+    EXPECT_TRUE(staff->isMaximized());
+    EXPECT_EQ(main.mdiArea->activeSubWindow(), staff);
+    EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("员工目录"));
+
+    // With every other window minimised the minimised window's tab stays current.
+    for (const char* caption : {"导航窗口", "应收查询"})
+        main.ChildWindow(QString::fromUtf8(caption))->showMinimized();
+    staff->showMinimized();
+    ASSERT_EQ(main.ActiveTabCaption(), QStringLiteral("员工目录"));
+    clickTab(QStringLiteral("员工目录"));
+    EXPECT_FALSE(staff->isMinimized());
+    EXPECT_EQ(main.mdiArea->activeSubWindow(), staff);
+    EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("员工目录"));
 }
 
 TEST_F(MainWindowTest, ChangeOfOperatorNeedsTheOtherWindowsClosed) {

@@ -1,6 +1,7 @@
 // Test entry: a Qt application on the offscreen platform with the program's shared keys, and
 // per-run private folders for the user's configuration and run-time files so that no test touches
 // the real home folder.
+#include "app/ui/FocusMarks.h"
 #include "app/ui/KeyboardFocus.h"
 #include "platform/secret/SecretStore.h"
 #include "platform/sys/NetworkFileSystem.h"
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the locale %s is missing\n", locale.constData());
         return 1;
     }
-    // The windows under test answer keys as in the program.
+    // The windows under test answer keys, and mark the control with them, as in the program.
     arap::InstallProgramKeys(app);
+    arap::InstallFocusMarks(app);
     return RUN_ALL_TESTS();
 }

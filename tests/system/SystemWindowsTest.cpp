@@ -14,13 +14,16 @@
 #include "tests/support/CommandBesideAnotherProgram.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StoredOperator.h"
+#include "tests/support/TreeKeys.h"
 #include "tests/support/UiDriver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -163,6 +166,30 @@ TEST_F(SystemWindowsTest, SystemLogSearchesWithinTheDateAndTheTreeDropsTheSearch
     settle(window);
     EXPECT_EQ(shownKeys(window), QList<qint64>({4, 3, 2, 1}));
     EXPECT_EQ(test::Part<QLineEdit>(window, "Edit1")->text(), "YS001");
+}
+
+// The date tree chooses by the keys as by a click, and keeps them for the next node.
+TEST_F(SystemWindowsTest, TheSystemLogsDateTreeChoosesByTheKeys) {
+    TFrm_Clt_SysLog window(nullptr);
+    window.resize(1100, 600);
+    {
+        QSignalSpy first(&window, &LogListWindow::listLoaded);
+        window.show();
+        ASSERT_TRUE(test::ProcessUntil([&] { return first.count() > 0; }));
+    }
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTreeWidget* tree = test::Part<QTreeWidget>(window, "TreeView1");
+    tree->setFocus();
+    const auto shown = [&] {
+        settle(window);
+        QStringList keys;
+        for (qint64 key : shownKeys(window))
+            keys << QString::number(key);
+        return keys.join(',');
+    };
+    test::WalkTreeByKeys(*tree, window, &LogListWindow::listLoaded, shown,
+                         {{Qt::Key_Up, "全部", "4,3,2,1"}, {Qt::Key_Down, "今日", "3,2,1"}});
 }
 
 TEST_F(SystemWindowsTest, SystemLogDeleteKeepsTheGridWhereItWas) {

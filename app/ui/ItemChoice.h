@@ -1,0 +1,25 @@
+#pragma once
+#include <functional>
+
+class QAbstractItemView;
+class QModelIndex;
+
+namespace arap {
+
+class DataGrid;
+
+/// Runs `chosen` whenever the operator chooses an item of `view`, a tree or list whose choice
+/// loads something, by the mouse or by the keys alike: a click on an item (the current one too,
+/// which loads it again); a key that leaves another item current and selected (the arrows, Home,
+/// End, the page keys, a typed letter; Space on an item Ctrl and the arrows moved to); Enter on
+/// the current item. A key that only moves the focus (Ctrl with an arrow where several items may
+/// be selected) chooses nothing, nor does an item that code makes current. `chosen` gets the
+/// item chosen, which the view also has as its current item.
+void OnItemChosen(QAbstractItemView& view, std::function<void(const QModelIndex& item)> chosen);
+
+/// Ends a list's load on its first row (DataGrid::focusFirstRow with `select`), which takes the
+/// keys, unless the operator walks a tree or list of its window with the keys (an item chosen by
+/// them, OnItemChosen): that keeps them, so that the next key chooses on.
+void FocusFirstRowAfterLoad(DataGrid& grid, bool select);
+
+} // namespace arap
