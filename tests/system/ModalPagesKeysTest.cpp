@@ -31,8 +31,15 @@ TEST_F(ModalPagesKeysTest, CtrlTabTurnsTheStaffRecordsPagesNotTheMainWindowsTabs
         auto* record = dynamic_cast<TFrm_AA_StaffEdit1*>(QApplication::activeModalWidget());
         if (!record || record->busy())
             return false;
+        // The keys reach the record only once it is the active window, which a busy machine
+        // makes it some time after it is shown.
+        if (QApplication::activeWindow() != record)
+            return false;
         auto* pages = test::Part<QTabWidget>(record, "PageControl1");
-        test::Part<QWidget>(record, "Edit1")->setFocus();
+        QWidget* name = test::Part<QWidget>(record, "Edit1");
+        name->setFocus();
+        if (QApplication::focusWidget() != name)
+            return false;
         const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
             {Qt::Key_Tab, Qt::ControlModifier},
             {Qt::Key_Tab, Qt::ControlModifier},
