@@ -29,26 +29,6 @@ QString captionName(const QString& caption) {
     return caption.left(caption.size() - 1);
 }
 
-/// Removes every line: added lines simply go, stored ones stay in the change log as deleted.
-/// Lines that were all added are dropped at once, since a delete row by row costs a pass over
-/// the table each.
-void removeAllLines(MemTable& lines) {
-    // Deleted stored lines are hidden but still part of the change log.
-    bool stored = lines.allRows().size() != lines.rowCount();
-    for (int r = 0; r < lines.rowCount() && !stored; ++r)
-        stored = lines.rowState(r) != MemTable::RowState::Inserted;
-    if (stored) {
-        while (lines.rowCount() > 0)
-            lines.deleteRow(lines.rowCount() - 1);
-        return;
-    }
-    const QVector<MemTable::Field> fields = lines.fields();
-    const QString order = lines.indexFieldNames();
-    lines.close();
-    lines.setFields(fields);
-    lines.setIndexFieldNames(order);
-}
-
 /// The header columns in the master table's order: text columns and the two dates.
 struct HeaderColumn {
     const char* name;
@@ -182,8 +162,7 @@ void ruleOnLine(double amount, double bound, const OffsetLineSettings& settings,
 }
 
 /// A column of a line as a number; 0 for a column the lines lack.
-template <class Values>
-double lineNumber(const Values& value, int field) {
+template <class Values> double lineNumber(const Values& value, int field) {
     return field >= 0 ? BillNumberValue(value(field)) : 0.0;
 }
 
@@ -324,9 +303,9 @@ std::optional<SaveRequest> BuildChargeSavePackage(const ChargeSaveInput& in) {
     // new one is not stored, a stored one goes. Nothing is judged at fewer decimals than the
     // amounts have: a rest of 0.0003 is what closes a bill of 1.0003 paid 1.
     MemTable lines = in.lines;
-    for (int r = lines.rowCount() - 1; r >= 0; --r)
-        if (CompareAmounts(BillLineNumber(lines, r, AmountField), 0, in.amounts.pointAmt) == 0)
-            lines.deleteRow(r);
+    lines.deleteRowsWhere([&](int r) {
+        return CompareAmounts(BillLineNumber(lines, r, AmountField), 0, in.amounts.pointAmt) == 0;
+    });
     if (columns.isEmpty() && !lines.hasChanges())
         return std::nullopt;
     const SaveUpdateFlag flag = insert              ? SaveUpdateFlag::Insert
@@ -440,7 +419,8 @@ bool RebuildOffsetLines(MemTable& lines, qint64 companyId, int billType, bool by
     // Only a taxed bill is invoiced.
     if (settings.pickKindBase == 2)
         condition.text += QStringLiteral(" and a.btax=1");
-    removeAllLines(lines);
+    // Added lines simply go, stored ones stay in the change log as deleted.
+    lines.deleteRowsWhere([](int) { return true; });
     bool any = false;
     // The lines are built straight from the rows read, taking the columns `offsetLineOf` names
     // and no other: a partner may have tens of thousands of open bills, and a list of the bills
@@ -461,8 +441,9 @@ bool RebuildOffsetLines(MemTable& lines, qint64 companyId, int billType, bool by
         for (const auto& [lineColumn, billColumn] : picker.offsetLineColumns()) {
             const int line = lines.fieldIndex(lineColumn);
             if (line >= 0)
-                taken.push_back(
-                    {line, billColumn.isEmpty() ? -2 : billColumns.value(billColumn.toLower(), -1)});
+                taken.push_back({line, billColumn.isEmpty()
+                                           ? -2
+                                           : billColumns.value(billColumn.toLower(), -1)});
         }
         OffsetLineFields fields = offsetLineFieldsOf(lines, settings);
         const QVariant zero(0);
@@ -470,7 +451,9 @@ bool RebuildOffsetLines(MemTable& lines, qint64 companyId, int billType, bool by
             any = true;
             QVector<QVariant> values(lines.fieldCount());
             for (const Taken& t : taken)
-                values[t.line] = t.bill >= 0 ? bills.value(t.bill) : t.bill == -2 ? zero : QVariant();
+                values[t.line] = t.bill >= 0    ? bills.value(t.bill)
+                                 : t.bill == -2 ? zero
+                                                : QVariant();
             // The line rule of a new line, on its values before they become a row.
             const auto value = [&](int field) -> const QVariant& { return values.at(field); };
             ruleOnLine(lineNumber(value, fields.amount), lineNumber(value, fields.bound), settings,
