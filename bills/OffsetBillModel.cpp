@@ -162,7 +162,8 @@ void ruleOnLine(double amount, double bound, const OffsetLineSettings& settings,
 }
 
 /// A column of a line as a number; 0 for a column the lines lack.
-template <class Values> double lineNumber(const Values& value, int field) {
+template <class Values>
+double lineNumber(const Values& value, int field) {
     return field >= 0 ? BillNumberValue(value(field)) : 0.0;
 }
 
@@ -441,9 +442,8 @@ bool RebuildOffsetLines(MemTable& lines, qint64 companyId, int billType, bool by
         for (const auto& [lineColumn, billColumn] : picker.offsetLineColumns()) {
             const int line = lines.fieldIndex(lineColumn);
             if (line >= 0)
-                taken.push_back({line, billColumn.isEmpty()
-                                           ? -2
-                                           : billColumns.value(billColumn.toLower(), -1)});
+                taken.push_back(
+                    {line, billColumn.isEmpty() ? -2 : billColumns.value(billColumn.toLower(), -1)});
         }
         OffsetLineFields fields = offsetLineFieldsOf(lines, settings);
         const QVariant zero(0);
@@ -451,9 +451,7 @@ bool RebuildOffsetLines(MemTable& lines, qint64 companyId, int billType, bool by
             any = true;
             QVector<QVariant> values(lines.fieldCount());
             for (const Taken& t : taken)
-                values[t.line] = t.bill >= 0    ? bills.value(t.bill)
-                                 : t.bill == -2 ? zero
-                                                : QVariant();
+                values[t.line] = t.bill >= 0 ? bills.value(t.bill) : t.bill == -2 ? zero : QVariant();
             // The line rule of a new line, on its values before they become a row.
             const auto value = [&](int field) -> const QVariant& { return values.at(field); };
             ruleOnLine(lineNumber(value, fields.amount), lineNumber(value, fields.bound), settings,

@@ -71,6 +71,10 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     // The codes by head and length in place of the code serial indexes, so that the codes of a
     // day that shares its head with other days' lie in one range.
     {15, "129_code_serials_by_length.sql"},
+    // The serials numbering read, kept against the writes of the numbered tables, and the
+    // partners' open sums, kept against the writes of their bills.
+    {16, "150_code_writes.sql"},
+    {16, "165_partner_bill_writes.sql"},
 };
 
 /// Columns added to tables after the tables were made, by the version that adds them (besides
