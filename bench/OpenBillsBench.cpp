@@ -513,7 +513,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     bool passed = true;
-    return receiptSaveGoals(false) ? 0 : 1;
     for (const bool dayTwo : {false, true}) {
         if (dayTwo)
             ExitLikeTheProgram(dm);
