@@ -5,12 +5,24 @@
 #include "platform/sys/Clock.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 namespace arap {
 
 KeptSerial::KeptSerial(db::Connection& connection, NumberedTable table, QString reading)
     : connection_(connection), table_(std::move(table)), reading_(std::move(reading)) {}
+
+bool KeptSerial::keyIsColumn() {
+    // The name comes from the file: it goes into statements only as a column the table has.
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plainName.match(counts_->keyColumn).hasMatch() ||
+        !connection_.hasColumn(table_.table, counts_->keyColumn)) {
+        counts_.reset();
+        return false;
+    }
+    return true;
+}
 
 QString KeptSerial::key() const {
     return '"' + counts_->keyColumn + '"';
@@ -42,6 +54,8 @@ std::optional<qint64> KeptSerial::upToDate(const SerialOf& serialOf) {
                       st->value(8).toLongLong()};
     usedOn_ = st->value(9).toString();
     st.reset();
+    if (!keyIsColumn())
+        return std::nullopt;
     // A changed code, kind or key, or a row added below the highest key, may have moved any
     // serial; so may counts that went back.
     if (then.rewrites != counts_->rewrites || then.topkey > counts_->topkey ||
@@ -86,7 +100,7 @@ bool KeptSerial::writable() const {
 }
 
 void KeptSerial::keep(qint64 serial, const QByteArray& carrier) {
-    if (!writable() || !counts_)
+    if (!writable() || !counts_ || !keyIsColumn())
         return;
     std::optional<qint64> holder;
     if (serial > 0) {

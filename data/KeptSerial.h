@@ -58,6 +58,9 @@ private:
     };
     /// Whether the connection is in a write transaction, the only place a serial is kept.
     bool writable() const;
+    /// Whether the key column the counts name is one of the table's; the counts are dropped
+    /// when it is not.
+    bool keyIsColumn();
     /// The key column, as the counts name it, quoted.
     QString key() const;
     void store(qint64 serial, const std::optional<qint64>& holder, const Counts& counts);
