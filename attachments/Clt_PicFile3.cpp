@@ -334,9 +334,9 @@ void TFrm_Clt_PicFile3::SpBtClearAllClick() {
         return;
     if (!AskQuestion(this, QStringLiteral("是否确定清空数据？")))
         return;
-    for (int row = FDM_Master1.rowCount() - 1; row >= 0; --row)
-        if (FDM_Master1.integer(row, QStringLiteral("upstatus")) != RowStored)
-            FDM_Master1.deleteRow(row);
+    const int status = FDM_Master1.fieldIndex(QStringLiteral("upstatus"));
+    FDM_Master1.deleteRowsWhere(
+        [&](int row) { return FDM_Master1.value(row, status).toLongLong() != RowStored; });
     grid->refresh();
 }
 

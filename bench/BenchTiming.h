@@ -111,18 +111,27 @@ struct TurnTimes {
 };
 
 /// Runs `ours` and `raw` in turns, `repeats` times each, so that what else the machine does
-/// meanwhile weighs on both alike; answers the least and the median time of each.
-inline TurnTimes timeInTurns(int repeats, const std::function<void()>& ours,
-                             const std::function<void()>& raw) {
+/// meanwhile weighs on both alike; answers the least and the median time of each. Each answers
+/// the ms of its own timed part, so that what it sets up before and puts back after stays out of
+/// the figures.
+inline TurnTimes timeMeasuredInTurns(int repeats, const std::function<double()>& ours,
+                                     const std::function<double()>& raw) {
     std::vector<double> oursTimes, rawTimes;
     for (int r = 0; r < repeats; ++r) {
-        oursTimes.push_back(timeMs(1, ours));
-        rawTimes.push_back(timeMs(1, raw));
+        oursTimes.push_back(ours());
+        rawTimes.push_back(raw());
     }
     std::sort(oursTimes.begin(), oursTimes.end());
     std::sort(rawTimes.begin(), rawTimes.end());
     return {oursTimes.front(), oursTimes[oursTimes.size() / 2], rawTimes.front(),
             rawTimes[rawTimes.size() / 2]};
+}
+
+/// As timeMeasuredInTurns, each piece of work timed whole.
+inline TurnTimes timeInTurns(int repeats, const std::function<void()>& ours,
+                             const std::function<void()>& raw) {
+    return timeMeasuredInTurns(
+        repeats, [&] { return timeMs(1, ours); }, [&] { return timeMs(1, raw); });
 }
 
 /// Prints the least times of a goal's turns and its goal line, of the median times.

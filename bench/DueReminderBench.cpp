@@ -2,10 +2,10 @@
 // and values run straight through sqlite3 (with the program's SQL functions), and printed as
 // times and ratios (goal: at most 1.5); then the start-up over the same folder: the factory
 // administrator logs in with the reminders on (and, for scale, off), each in a run of its own
-// (the program started again with "--startup"), and the time from the login's success until the
-// main window answers a posted event with the reminder list in, and the peak memory then. The
-// start-up goals are measured on the folder as filled, and again after a session that ended as
-// the program ends (day two).
+// (the program started again with "--startup"), and the time from the click on 登录 until the
+// reminder list's rows are painted (with the reminders off: until the main window answers a
+// posted event), and the peak memory then. The start-up goals are measured on the folder as
+// filled, and again after a session that ended as the program ends (day two).
 //
 // Usage: DueReminderBench [bills=1000000] [partners=10000]
 #include "app/Globals.h"
@@ -38,6 +38,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -116,33 +117,58 @@ bool startupSettled(TFrm_Main* main, bool reminders) {
     return false;
 }
 
+/// Notes the first paint of the reminder list's rows: a paint of its grid while the grid shows
+/// rows.
+class ReminderRowsPainted : public QObject {
+public:
+    bool painted = false;
+    double ms = 0;
+    QElapsedTimer* since = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (painted || event->type() != QEvent::Paint)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        auto* list = widget ? dynamic_cast<TFrm_XT_WarnList*>(widget->window()) : nullptr;
+        auto* grid = list ? list->findChild<DataGrid*>(QStringLiteral("cxGrid1")) : nullptr;
+        if (grid && widget == grid->view()->viewport() && grid->view()->model()->rowCount() > 0) {
+            painted = true;
+            ms = since->nsecsElapsed() / 1e6;
+        }
+        return false;
+    }
+};
+
 /// One start-up of the program over `folder` as the factory administrator (run in a process of
-/// its own, offscreen): prints "STARTUP <ms> <MB>", the time from the login's success until the
-/// main window answered a posted event after the start-up came to rest, and the peak memory
-/// then. Then it stops at once, or with `exitAsProgram` ends its message loop and closes as the
-/// program does.
+/// its own, offscreen): prints "STARTUP <ms> <MB> <main ms>", the time from the click on 登录
+/// until the reminder list's rows were painted (with the reminders off: until the main window
+/// answered a posted event after the start-up came to rest), the peak memory then, and the time
+/// from the click until the main window was shown. Then it stops at once, or with
+/// `exitAsProgram` ends its message loop and closes as the program does.
 int runStartupChild(int argc, char** argv, const QString& folder, bool reminders,
                     bool exitAsProgram) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless told otherwise (a virtual display shows what a desktop's painting costs).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetUpApplication(app);
     Clock::setFixed(QDateTime(Today, QTime(10, 0)));
     std::unique_ptr<TFrm_Main> main;
-    QElapsedTimer sinceLogin;
+    QElapsedTimer sinceClick;
+    double mainShownMs = 0;
+    ReminderRowsPainted rowsPainted;
+    rowsPainted.since = &sinceClick;
+    app.installEventFilter(&rowsPainted);
     StartupSteps steps;
     steps.showMessage = [](const QString& text) {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
     };
     RegisterAllWindows();
     InstallStartupWindows(steps);
-    const auto login = steps.login;
-    steps.login = [login, &sinceLogin] {
-        login();
-        sinceLogin.start();
-    };
     // The operator's clicks: the administrator's name and 登录, then past the company prompt.
     QTimer operatorClicks;
-    QObject::connect(&operatorClicks, &QTimer::timeout, [] {
+    QObject::connect(&operatorClicks, &QTimer::timeout, [&sinceClick] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (!w->isVisible())
                 continue;
@@ -150,6 +176,7 @@ int runStartupChild(int argc, char** argv, const QString& folder, bool reminders
                 auto* name = login->findChild<PopupEdit*>(QStringLiteral("Box_LoginUser"));
                 if (name && name->text().isEmpty()) {
                     name->setText(QStringLiteral("管理员"));
+                    sinceClick.start();
                     login->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
                 }
             } else if (auto* prompt = dynamic_cast<TFrm_Clt_UserInfo*>(w);
@@ -159,20 +186,25 @@ int runStartupChild(int argc, char** argv, const QString& folder, bool reminders
         }
     });
     operatorClicks.start(5);
-    steps.createMainWindow = [&main] {
+    steps.createMainWindow = [&main, &mainShownMs, &sinceClick] {
         main = std::make_unique<TFrm_Main>();
         main->showMaximized();
+        mainShownMs = sinceClick.nsecsElapsed() / 1e6;
     };
     // Once the start-up has settled, an event is posted to the main window; its answer ends the
     // run.
     struct Answer : QObject {
-        QElapsedTimer* sinceLogin = nullptr;
+        QElapsedTimer* sinceClick = nullptr;
+        const ReminderRowsPainted* rows = nullptr;
+        const double* mainShownMs = nullptr;
         bool exitAsProgram = false;
         bool answered = false;
         bool eventFilter(QObject*, QEvent* event) override {
             if (event->type() != QEvent::User)
                 return false;
-            std::printf("STARTUP %.1f %.1f\n", sinceLogin->nsecsElapsed() / 1e6, peakResidentMb());
+            std::printf("STARTUP %.1f %.1f %.1f\n",
+                        rows->painted ? rows->ms : sinceClick->nsecsElapsed() / 1e6,
+                        peakResidentMb(), *mainShownMs);
             std::fflush(stdout);
             if (!exitAsProgram)
                 std::_Exit(0);
@@ -183,11 +215,13 @@ int runStartupChild(int argc, char** argv, const QString& folder, bool reminders
             return true;
         }
     } answer;
-    answer.sinceLogin = &sinceLogin;
+    answer.sinceClick = &sinceClick;
+    answer.rows = &rowsPainted;
+    answer.mainShownMs = &mainShownMs;
     answer.exitAsProgram = exitAsProgram;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!startupSettled(main.get(), reminders))
+        if (!startupSettled(main.get(), reminders) || (reminders && !rowsPainted.painted))
             return;
         watch.stop();
         main->installEventFilter(&answer);
@@ -210,11 +244,16 @@ int runStartupChild(int argc, char** argv, const QString& folder, bool reminders
     return 1;
 }
 
+/// A start-up's figures: its time, the peak memory and when the main window was shown.
+struct Startup {
+    double ms = 0;
+    double mb = 0;
+    double mainShownMs = 0;
+};
+
 /// Runs the start-up over `folder` in a process of its own, the reminders on or off, ending at
-/// once or as the program ends; returns its time in ms and its peak memory in MB (0, 0 when it
-/// failed).
-std::pair<double, double> measureStartup(const QString& folder, bool reminders,
-                                         bool exitAsProgram = false) {
+/// once or as the program ends; returns its figures (all 0 when it failed).
+Startup measureStartup(const QString& folder, bool reminders, bool exitAsProgram = false) {
     IniFile(folder + QStringLiteral("/config.ini"))
         .writeInteger(QStringLiteral("Other"), QStringLiteral("warntype"), reminders ? 1 : 0);
     QProcess child;
@@ -236,9 +275,10 @@ std::pair<double, double> measureStartup(const QString& folder, bool reminders,
     for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
         if (line.startsWith("STARTUP ")) {
             const QList<QByteArray> parts = line.split(' ');
-            return {parts.value(1).toDouble(), parts.value(2).toDouble()};
+            return {parts.value(1).toDouble(), parts.value(2).toDouble(),
+                    parts.value(3).toDouble()};
         }
-    return {0, 0};
+    return {};
 }
 
 } // namespace
@@ -281,18 +321,22 @@ int main(int argc, char** argv) {
     for (const bool dayTwo : {false, true}) {
         if (dayTwo) {
             // A session that ends as the program ends, leaving the folder for the next day.
-            const auto [dayMs, dayMb] = measureStartup(dir.path(), true, true);
-            std::printf("a session ended as the program ends: %.1f ms, %.1f MB\n", dayMs, dayMb);
-            settled = settled && dayMs > 0;
+            const Startup day = measureStartup(dir.path(), true, true);
+            std::printf("a session ended as the program ends: %.1f ms, %.1f MB\n", day.ms, day.mb);
+            settled = settled && day.ms > 0;
         }
-        const auto [onMs, onMb] = measureStartup(dir.path(), true);
-        const auto [offMs, offMb] = measureStartup(dir.path(), false);
+        const Startup on = measureStartup(dir.path(), true);
+        const Startup off = measureStartup(dir.path(), false);
+        std::printf("  the main window shown %.1f ms after the click on 登录 (reminders off: "
+                    "%.1f ms)\n",
+                    on.mainShownMs, off.mainShownMs);
         ReportGoal(
-            GoalInPass("login until the main window answers, reminders on", dayTwo).constData(),
-            onMs, offMs, "reminders off", GoalKind::Absolute, 1000);
-        ReportGoal(GoalInPass("peak memory after login, reminders on", dayTwo).constData(), onMb,
-                   offMb, "reminders off", GoalKind::Absolute, 300, "MB");
-        settled = settled && onMs > 0 && offMs > 0;
+            GoalInPass("登录 clicked until the reminder rows are painted", dayTwo).constData(),
+            on.ms, off.ms, "reminders off, until the main window answers", GoalKind::Absolute,
+            1000);
+        ReportGoal(GoalInPass("peak memory after login, reminders on", dayTwo).constData(), on.mb,
+                   off.mb, "reminders off", GoalKind::Absolute, 300, "MB");
+        settled = settled && on.ms > 0 && off.ms > 0;
     }
     // A run that never settled is a failure of the benchmark, not a figure.
     return settled ? 0 : 1;

@@ -1,47 +1,62 @@
 // A receipt's work with a partner's open bills: the lines built when a partner is picked, at a
-// partner with a long history of settled bills against one with a short history, and
-// "自动分配" over many open bills in the receipt window, with the window answering meanwhile.
+// partner with a long history of settled bills against one with a short history, "自动分配" over
+// many open bills in the receipt window, with the window answering meanwhile, and the save of a
+// receipt whose zero lines are dropped.
 //
 // Usage: OpenBillsBench goals      the goals: the pick at a partner with 200,000 settled and 100
-//                                  open bills against one with 1,000 settled and 100 open, and
-//                                  the pick at 50,000 open bills against its statement raw; the
-//                                  window's longest pause during 自动分配 at 50,000 open bills,
-//                                  until the allocated lines are on screen, and its work against
-//                                  a raw loop over the same values
+//                                  open bills against one with 1,000 settled and 100 open; the
+//                                  pick at 50,000 open bills against its statement raw, built
+//                                  alone and in the receipt window by keys, from Enter until
+//                                  the lines are painted; the window's longest pause during
+//                                  自动分配 at 50,000 open bills, until the allocated lines are
+//                                  on screen, and its work against a raw loop over the same
+//                                  values; the save in the window of a receipt of 0.0001 after
+//                                  自动分配 over 10,000 open bills against one that keeps every
+//                                  line, and over 20,000 against over 10,000
 //        OpenBillsBench allocate   自动分配 at 10,000 and at 50,000 open bills, timed
 #include "app/Globals.h"
 #include "app/PagedSelect.h"
 #include "app/SessionState.h"
 #include "app/Worker.h"
+#include "app/ui/MessageBoxes.h"
 #include "app/ui/WaitBox.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchGoal.h"
 #include "bench/BenchTiming.h"
+#include "bills/BillOperation.h"
 #include "bills/OffsetBillModel.h"
 #include "bills/SS_SaleInfo2.h"
 #include "bills/SS_SelBill1Model.h"
 #include "data/AmountText.h"
 #include "data/Clt_DM2.h"
+#include "masterdata/AA_TwoQuery.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/popup/PopupEdit.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTableView>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 using namespace arap;
 using namespace arap::bench;
 
 namespace {
 
-constexpr int LongPartner = 1;   // 200,000 settled and 100 open bills
-constexpr int ShortPartner = 2;  // 1,000 settled and 100 open
-constexpr int ManyOpen = 3;      // 50,000 open bills
-constexpr int SomeOpen = 4;      // 10,000 open bills
+constexpr int LongPartner = 1;      // 200,000 settled and 100 open bills
+constexpr int ShortPartner = 2;     // 1,000 settled and 100 open
+constexpr int ManyOpen = 3;         // 50,000 open bills
+constexpr int SomeOpen = 4;         // 10,000 open bills
+constexpr int TinyReceipts = 5;     // 10,000 open bills, receipts of 0.0001 saved there
+constexpr int FullReceipts = 6;     // 10,000 open bills, receipts of their whole sum
+constexpr int ManyTinyReceipts = 7; // 20,000 open bills, receipts of 0.0001
 
 /// Stores `settled` settled and then `open` open receivable bills of `partner` from key `first`
 /// on, straight through sqlite3; answers the next free key.
@@ -59,13 +74,22 @@ int storeBills(sqlite3* raw, int first, int partner, int settled, int open) {
 QString fill(const QString& file) {
     sqlite3* raw = OpenRaw(file);
     runRaw(raw, "begin immediate");
-    for (int p : {LongPartner, ShortPartner, ManyOpen, SomeOpen})
-        runRaw(raw, "insert into aa_company(companyid,name,khflag) values(?1,'单位'||?1,1)", {p});
+    for (int p : {LongPartner, ShortPartner, ManyOpen, SomeOpen, TinyReceipts, FullReceipts,
+                  ManyTinyReceipts})
+        runRaw(raw,
+               "insert into aa_company(companyid,name,namecode,khflag) values(?1,'单位'||?1,"
+               "'WL'||?1,1)",
+               {p});
+    // The account the receipts are saved to.
+    runRaw(raw, "insert into aa_chargeaccount(chargeaccountid,name) values(1,'基本户')");
     int key = 1;
     key = storeBills(raw, key, LongPartner, 200000, 100);
     key = storeBills(raw, key, ShortPartner, 1000, 100);
     key = storeBills(raw, key, ManyOpen, 0, 50000);
     key = storeBills(raw, key, SomeOpen, 0, 10000);
+    key = storeBills(raw, key, TinyReceipts, 0, 10000);
+    key = storeBills(raw, key, FullReceipts, 0, 10000);
+    key = storeBills(raw, key, ManyTinyReceipts, 0, 20000);
     runRaw(raw,
            "insert into xt_tablekey(tablename,maxkey) values('ss_sale',?1) on "
            "conflict(tablename) do update set maxkey=max(maxkey,?1)",
@@ -73,7 +97,7 @@ QString fill(const QString& file) {
     runRaw(raw, "commit");
     sqlite3_close(raw);
     return QStringLiteral("partners of 200,000 settled and 100 open, 1,000 settled and 100 "
-                          "open, 50,000 open and 10,000 open bills");
+                          "open, 50,000 open, three of 10,000 open and one of 20,000 open bills");
 }
 
 /// The goal: the lines a partner pick builds cost at a partner of a long settled history about
@@ -253,9 +277,209 @@ bool allocationWorkGoal(bool dayTwo) {
         });
     std::printf("  自动分配's work over %d lines: total %.2f (raw loop %.2f)\n", lines.rowCount(),
                 ours, raw);
-    return ReportGoalInTurns(
-        GoalInPass("自动分配's work over 50,000 lines", dayTwo).constData(), t,
-        "a raw loop over the same values", GoalKind::Ratio, 3);
+    return ReportGoalInTurns(GoalInPass("自动分配's work over 50,000 lines", dayTwo).constData(), t,
+                             "a raw loop over the same values", GoalKind::Ratio, 3);
+}
+
+/// A key pressed and let go where the keyboard sends it: to the open pop-up's focused control,
+/// else to the one that has the focus.
+void typeKey(int key, const QString& text = QString()) {
+    QWidget* target = QApplication::focusWidget();
+    if (QWidget* popup = QApplication::activePopupWidget())
+        target = popup->focusWidget() ? popup->focusWidget() : popup;
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &event);
+    }
+}
+
+/// Handles events until `done` holds.
+void processUntil(const std::function<bool()>& done) {
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+/// Whether a grid's rows have been painted since its model last reset: what the operator sees
+/// once new lines are in place.
+class PaintedAfterReset : public QObject {
+public:
+    explicit PaintedAfterReset(QTableView* grid) {
+        grid->viewport()->installEventFilter(this);
+        connect(grid->model(), &QAbstractItemModel::modelReset, this, [this] {
+            reset_ = true;
+            painted_ = false;
+        });
+    }
+    /// Forgets the resets and paints so far.
+    void arm() { reset_ = painted_ = false; }
+    bool painted() const { return painted_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && reset_)
+            painted_ = true;
+        return false;
+    }
+
+private:
+    bool reset_ = false;
+    bool painted_ = false;
+};
+
+/// A new receipt shown at the size the main window gives a bill window, its header and lines
+/// loaded, amounts of `pointAmt` decimals.
+std::unique_ptr<TFrm_SS_SaleInfo2> openReceipt(int pointAmt) {
+    EditSession().point_amt = pointAmt;
+    auto frame = std::make_unique<TFrm_SS_SaleInfo2>(0, 0);
+    frame->resize(1100, 700);
+    bool header = false, loaded = false;
+    QObject::connect(frame.get(), &BillFrame::headerLoaded, [&] { header = true; });
+    QObject::connect(frame.get(), &BillFrame::linesLoaded, [&] { loaded = true; });
+    frame->ApplyBillType();
+    frame->StartCaptionLoad();
+    frame->show();
+    frame->activateWindow();
+    processUntil([&] {
+        return header && loaded && !frame->isBusy() && QApplication::activeWindow() == frame.get();
+    });
+    return frame;
+}
+
+QTableView* linesGridOf(BillFrame& frame) {
+    return frame.findChild<DataGrid*>(QStringLiteral("cxGrid2"))->view();
+}
+
+/// The partner picked in `frame` as the operator picks one: its code typed into the partner box
+/// opens the partner list on it; once the list shows the partner, Enter picks it. Answers the ms
+/// from that Enter until the partner's `lines` lines are painted.
+double pickByKeysMs(BillFrame& frame, int partner, int lines) {
+    auto* box = frame.findChild<QWidget*>(QStringLiteral("Box_Company"));
+    box->setFocus();
+    processUntil([&] { return QApplication::focusWidget() == box; });
+    const QString code = QStringLiteral("WL%1").arg(partner);
+    for (const QChar c : code)
+        typeKey(c.isDigit() ? Qt::Key_0 + c.digitValue()
+                            : Qt::Key_A + (c.toUpper().unicode() - 'A'),
+                QString(c));
+    auto* list = frame.findChild<TFrm_AA_TwoQuery*>(QStringLiteral("Frm_AA_TwoQuery1"));
+    processUntil([&] {
+        return list->FDM_Pop.rowCount() == 1 &&
+               list->FDM_Pop.integer(0, QStringLiteral("companyid")) == partner;
+    });
+    PaintedAfterReset painted(linesGridOf(frame));
+    QElapsedTimer timer;
+    timer.start();
+    typeKey(Qt::Key_Return, QStringLiteral("\r"));
+    processUntil([&] {
+        return frame.FDM_Detail1.rowCount() == lines && !frame.isBusy() && painted.painted();
+    });
+    const double ms = timer.nsecsElapsed() / 1e6;
+    processUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
+    return ms;
+}
+
+/// The goal: in a new receipt, the partner with 50,000 open bills picked by keys, from the Enter
+/// that picks it until its lines are painted, costs at most 1.5 times the pick's statement run
+/// raw; in turns.
+bool pickInWindowGoal(bool dayTwo, sqlite3* raw) {
+    const SqlCondition condition = SS_SelBill1Model(ManyOpen, 0, 0).queryCondition();
+    const QString statement =
+        BuildPagedStatements(0, QStringLiteral("ss_sale a"), QStringLiteral("*"),
+                             QStringLiteral("saleid asc"), condition.text)
+            .page;
+    const TurnTimes t = timeMeasuredInTurns(
+        5, [&] { return pickByKeysMs(*openReceipt(2), ManyOpen, 50000); },
+        [&] { return timeMs(1, [&] { runRaw(raw, statement, condition.params); }); });
+    return ReportGoalInTurns(GoalInPass("receipt window's partner pick by keys at 50,000 open "
+                                        "bills, Enter until the lines are painted",
+                                        dayTwo)
+                                 .constData(),
+                             t, "its statement raw", GoalKind::Ratio, 1.5);
+}
+
+/// A receipt of `amount` at `partner` after 自动分配 over its open bills (0: every line takes
+/// its open amount), saved in the window: answers the ms from the click on 保存, its question
+/// answered at once, until the new receipt's empty lines are painted. The saved receipt is
+/// deleted afterwards, untimed, which gives its bills their amounts back.
+double receiptSaveMs(int partner, int openBills, double amount, int* savedLines = nullptr) {
+    auto frame = openReceipt(4);
+    pickByKeysMs(*frame, partner, openBills);
+    frame->findChild<QDoubleSpinBox*>(QStringLiteral("Edit4"))->setValue(amount);
+    frame->findChild<QPushButton*>(QStringLiteral("SpeedButton1"))->click();
+    processUntil([&] { return !frame->isBusy(); });
+    frame->findChild<PopupEdit*>(QStringLiteral("Box_JSZH"))->setText(QStringLiteral("基本户"));
+    QString failure;
+    const MessageHandler before = SetMessageHandler([&](const MessageRequest& request) {
+        if (request.kind != MessageKind::Question)
+            failure = request.text;
+        return MessageAnswer::Yes;
+    });
+    bool saved = false, loaded = false;
+    QObject::connect(frame.get(), &BillFrame::saveFinished, [&](const QString& message) {
+        saved = true;
+        if (!message.isEmpty())
+            failure = message;
+    });
+    QObject::connect(frame.get(), &BillFrame::linesLoaded, [&] { loaded = saved; });
+    PaintedAfterReset painted(linesGridOf(*frame));
+    QElapsedTimer timer;
+    timer.start();
+    frame->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+    processUntil([&] {
+        return !failure.isEmpty() || (saved && loaded && !frame->isBusy() &&
+                                      frame->FDM_Detail1.rowCount() == 0 && painted.painted());
+    });
+    const double ms = timer.nsecsElapsed() / 1e6;
+    SetMessageHandler(before);
+    if (!failure.isEmpty()) {
+        std::fprintf(stderr, "the receipt was not saved: %s\n", qPrintable(failure));
+        std::exit(1);
+    }
+    processUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
+    db::Connection c(PoolDataDef);
+    const qint64 receipt =
+        c.scalar(QStringLiteral("select max(chargeid) from ss_charge")).toLongLong();
+    if (savedLines)
+        *savedLines =
+            c.scalar(QStringLiteral("select count(*) from ss_chargedetail where chargeid=?"),
+                     {receipt})
+                .toInt();
+    if (const QString refused = ApplyBillOperation(BillKind::Charge, BillOperationCode::Delete,
+                                                   int(receipt), QStringLiteral("管理员"));
+        !refused.isEmpty()) {
+        std::fprintf(stderr, "the receipt could not be deleted: %s\n", qPrintable(refused));
+        std::exit(1);
+    }
+    return ms;
+}
+
+/// The goals of a receipt's save that drops the lines 自动分配 left at 0: a receipt of 0.0001
+/// over 10,000 open bills (one line kept) costs at most 1.5 times one of their whole sum (every
+/// line kept), and over 20,000 open bills at most 2.2 times over 10,000; in turns.
+bool receiptSaveGoals(bool dayTwo) {
+    int tinyLines = 0, fullLines = 0, manyTinyLines = 0;
+    const TurnTimes dropped = timeMeasuredInTurns(
+        5, [&] { return receiptSaveMs(TinyReceipts, 10000, 0.0001, &tinyLines); },
+        [&] { return receiptSaveMs(FullReceipts, 10000, 0, &fullLines); });
+    std::printf("  lines saved: %d of a receipt of 0.0001, %d of one of the whole sum\n", tinyLines,
+                fullLines);
+    bool passed = ReportGoalInTurns(
+        GoalInPass("receipt of 0.0001 after 自动分配 over 10,000 open bills, saved until the "
+                   "new receipt is painted",
+                   dayTwo)
+            .constData(),
+        dropped, "one keeping every line", GoalKind::Ratio, 1.5);
+    const TurnTimes doubled = timeMeasuredInTurns(
+        5, [&] { return receiptSaveMs(ManyTinyReceipts, 20000, 0.0001, &manyTinyLines); },
+        [&] { return receiptSaveMs(TinyReceipts, 10000, 0.0001); });
+    std::printf("  lines saved: %d of a receipt of 0.0001 over 20,000 open bills\n", manyTinyLines);
+    passed = ReportGoalInTurns(GoalInPass("receipt of 0.0001 after 自动分配 over 20,000 open "
+                                          "bills, saved until the new receipt is painted",
+                                          dayTwo)
+                                   .constData(),
+                               doubled, "over 10,000", GoalKind::Ratio, 2.2) &&
+             passed;
+    return passed;
 }
 
 } // namespace
@@ -278,6 +502,10 @@ int main(int argc, char** argv) {
     if (asFilled.isEmpty())
         return 1;
     TClt_DM1 dm;
+    // The factory administrator saves the receipts, as stored.
+    EditSession().OperatorId = 1;
+    EditSession().OperatorName = QStringLiteral("管理员");
+    EditSession().OperatorRole = QStringLiteral("管理员权限");
     if (allocate) {
         allocationWorkGoal(false);
         printAllocation("10,000 open bills", allocateInWindow(SomeOpen));
@@ -294,8 +522,14 @@ int main(int argc, char** argv) {
             passed = manyOpenPickGoal(dayTwo, raw) && passed;
             sqlite3_close(raw);
         }
+        {
+            sqlite3* raw = OpenRaw(dayTwo ? asFilled : file);
+            passed = pickInWindowGoal(dayTwo, raw) && passed;
+            sqlite3_close(raw);
+        }
         passed = allocationGoal(dayTwo) && passed;
         passed = allocationWorkGoal(dayTwo) && passed;
+        passed = receiptSaveGoals(dayTwo) && passed;
     }
     return passed ? 0 : 1;
 }

@@ -20,16 +20,20 @@
 // hold `stored` bills (2,000 per partner) and four on folders that hold 20,000 bills of the one
 // partner every save is of, each followed by the program's exit and a day-two run; it prints
 // the goal line of the worst run of each. Last, a save at a partner with 200,000 settled bills
-// and 100 open is held against a save at one with 1,000 settled and 100 open, in one file.
+// and 100 open is held against a save at one with 1,000 settled and 100 open, in one file, and a
+// save at a partner with 50,000 open bills against one at a partner with 1,000, each right after
+// another connection saved bills of the same partner and of another.
 #include "BenchFolder.h"
 #include "BenchGoal.h"
 #include "BenchTiming.h"
 #include "app/Globals.h"
+#include "app/KeyAllocator.h"
 #include "app/SessionState.h"
 #include "data/Balances.h"
 #include "data/BillNumbering.h"
 #include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
+#include "data/NewBillTotals.h"
 #include "data/SaveRequest.h"
 #include "platform/db/AmountSum.h"
 #include "platform/db/Database.h"
@@ -702,6 +706,76 @@ bool historyGoal(TClt_DM1& dm, int bills) {
            reportWorstRun(bench::GoalInPass(what, true), runs[1], anchor);
 }
 
+// The goal of a save after another program's: partners of many and of some open bills.
+constexpr int kManyOpen = 50000;
+constexpr int kSomeOpen = 1000;
+
+/// A bill's save at a partner with `kManyOpen` open bills (partner 1) against one at a partner
+/// with `kSomeOpen` (partner 2), in one file, in turns, each right after another connection
+/// saved a bill of the same partner and one of a third, as another program beside this one
+/// does: forty turns, the program's exit, forty more.
+bool afterAnotherProgramGoal(TClt_DM1& dm) {
+    QTemporaryDir dir;
+    benchPartners = 3;
+    const QString file = partnerFolder(dir);
+    if (file.isEmpty())
+        return false;
+    const int stored = kManyOpen + kSomeOpen;
+    {
+        auto c = db::Connection::openFile(file);
+        db::Transaction tx(*c);
+        c->execute("with recursive n(i) as (select 1 union all select i+1 from n where i<?1) "
+                   "insert into ss_sale(saleid,billcode,billdate,billtype,billstate,companyid,"
+                   "company_name,o_t_amt,t_amt,j_w_amt) select i,printf('YS%08d',i),"
+                   "'2026-12-16',0,0,IIF(i<=?2,1,2),IIF(i<=?2,'单位1','单位2'),200.0,200.0,"
+                   "100.0+i%50 from n",
+                   {stored, kManyOpen});
+        c->execute("insert into xt_tablekey(tablename,maxkey) values('ss_sale',?1) on "
+                   "conflict(tablename) do update set maxkey=?1",
+                   {stored});
+        RecalcAllPartnerTotals(*c);
+        tx.commit();
+    }
+    std::printf("partner 1: %d open bills, partner 2: %d\n", kManyOpen, kSomeOpen);
+    db::ConnectionDefs::add(PoolDataDef, file);
+    int next = stored;
+    // Another program's save of a new bill of `partner`, on a connection of its own.
+    const auto otherProgramSaves = [&](int partner) {
+        auto other = db::Connection::openFile(file);
+        db::Transaction tx(*other);
+        const int key = GetNextKey(*other, "ss_sale");
+        other->execute("insert into ss_sale(saleid,billcode,billdate,billtype,billstate,"
+                       "companyid,company_name,o_t_amt,t_amt,j_w_amt) values(?1,'OT'||?1,"
+                       "'2026-12-16',0,0,?2,'单位'||?2,10.0,10.0,10.0)",
+                       {key, partner});
+        AddNewBillToPartnerTotals(*other, key);
+        tx.commit();
+    };
+    const auto saveAfterOther = [&](int partner) {
+        otherProgramSaves(partner);
+        otherProgramSaves(3);
+        savedPartner = partner;
+        return engineSaves(++next, 1, kGoalLines);
+    };
+    bool passed = true;
+    for (const bool dayTwo : {false, true}) {
+        if (dayTwo)
+            bench::ExitLikeTheProgram(dm);
+        const bench::TurnTimes t = bench::timeMeasuredInTurns(
+            40, [&] { return saveAfterOther(1); }, [&] { return saveAfterOther(2); });
+        passed = bench::ReportGoalInTurns(
+                     bench::GoalInPass("save of a 20-line bill at a partner with 50,000 open "
+                                       "bills, after another program saved",
+                                       dayTwo)
+                         .constData(),
+                     t, "at a partner with 1,000 open", bench::GoalKind::Ratio, 2) &&
+                 passed;
+    }
+    savedPartner = 0;
+    bench::ExitLikeTheProgram(dm);
+    return passed;
+}
+
 /// The goals: `bills` saves per run, each run on two fresh folders, then on two folders that
 /// already hold `stored` bills (2,000 per partner), then on two that hold 20,000 bills of one
 /// partner, the runs there following one another; each run is followed by the program's exit
@@ -743,7 +817,8 @@ int goals(int bills, int stored) {
     if (!storedGoal(dm, "save of a 20-line bill, 20,000 bills of its partner", bills,
                     kBigCustomerBills))
         return 1;
-    return historyGoal(dm, bills) ? 0 : 1;
+    const bool history = historyGoal(dm, bills);
+    return afterAnotherProgramGoal(dm) && history ? 0 : 1;
 }
 
 } // namespace

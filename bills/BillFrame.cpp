@@ -720,8 +720,7 @@ void BillFrame::deleteLines(bool all) {
     if (detailGrid->isEditing())
         detailGrid->cancel();
     if (all) {
-        while (FDM_Detail1.rowCount() > 0)
-            FDM_Detail1.deleteRow(0);
+        FDM_Detail1.deleteRowsWhere([](int) { return true; });
     } else {
         FDM_Detail1.deleteRow(std::max(0, detailGrid->currentRow()));
     }

@@ -17,6 +17,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 
+#include <QHash>
 #include <QMenu>
 #include <QMetaObject>
 #include <QPushButton>
@@ -180,17 +181,22 @@ void BillQueryWindow::StartBillOperation(int operation, const QString& right, Ri
             return std::make_pair(result.failures, fresh);
         },
         [this, acted](const std::pair<QString, FreshRows>& result) {
+            QHash<qint64, const MemTable*> fresh;
             for (const auto& [key, row] : result.second)
-                for (int r = FDM_Master1.rowCount() - 1; r >= 0; --r) {
-                    if (FDM_Master1.integer(r, profile_.masterKey) != key)
-                        continue;
-                    if (row) {
-                        copyReloadedRow(*row, FDM_Master1, r);
-                    } else {
-                        billGrid->setRowSelected(r, false);
-                        FDM_Master1.deleteRow(r);
-                    }
+                fresh.insert(key, row.get());
+            // One pass over the list: each row's key looked up, the deleted bills' rows
+            // dropped together.
+            FDM_Master1.deleteRowsWhere([&](int r) {
+                const auto found = fresh.constFind(FDM_Master1.integer(r, profile_.masterKey));
+                if (found == fresh.constEnd())
+                    return false;
+                if (*found) {
+                    copyReloadedRow(**found, FDM_Master1, r);
+                    return false;
                 }
+                billGrid->setRowSelected(r, false);
+                return true;
+            });
             FDM_Master1.acceptChanges();
             billGrid->refresh();
             MasterLoaded = true;

@@ -30,26 +30,6 @@ QString captionName(const QString& caption) {
     return caption.left(caption.size() - 1);
 }
 
-/// Removes every line: added lines simply go, stored ones stay in the change log as deleted.
-/// Lines that were all added are dropped at once, since a delete row by row costs a pass over
-/// the table each.
-void removeAllLines(MemTable& lines) {
-    // Deleted stored lines are hidden but still part of the change log.
-    bool stored = lines.allRows().size() != lines.rowCount();
-    for (int r = 0; r < lines.rowCount() && !stored; ++r)
-        stored = lines.rowState(r) != MemTable::RowState::Inserted;
-    if (stored) {
-        while (lines.rowCount() > 0)
-            lines.deleteRow(lines.rowCount() - 1);
-        return;
-    }
-    const QVector<MemTable::Field> fields = lines.fields();
-    const QString order = lines.indexFieldNames();
-    lines.close();
-    lines.setFields(fields);
-    lines.setIndexFieldNames(order);
-}
-
 /// The header columns in the master table's order: text columns and the two dates.
 struct HeaderColumn {
     const char* name;
@@ -336,10 +316,10 @@ std::optional<SaveRequest> BuildChargeSavePackage(const ChargeSaveInput& in) {
     // amounts have, whatever the window shows: a rest of 0.0003 is what closes a bill of 1.0003
     // paid 1.
     MemTable lines = in.lines;
-    for (int r = lines.rowCount() - 1; r >= 0; --r)
-        if (CompareStoredAmounts(BillLineNumber(lines, r, AmountField), 0, in.amounts.pointAmt) ==
-            0)
-            lines.deleteRow(r);
+    lines.deleteRowsWhere([&](int r) {
+        return CompareStoredAmounts(BillLineNumber(lines, r, AmountField), 0,
+                                    in.amounts.pointAmt) == 0;
+    });
     if (columns.isEmpty() && !lines.hasChanges())
         return std::nullopt;
     const SaveUpdateFlag flag = insert              ? SaveUpdateFlag::Insert
@@ -453,7 +433,8 @@ bool RebuildOffsetLines(MemTable& lines, qint64 companyId, int billType, bool by
     // Only a taxed bill is invoiced.
     if (settings.pickKindBase == 2)
         condition.text += QStringLiteral(" and a.btax=1");
-    removeAllLines(lines);
+    // Added lines simply go, stored ones stay in the change log as deleted.
+    lines.deleteRowsWhere([](int) { return true; });
     bool any = false;
     // The lines are built straight from the rows read, taking the columns `offsetLineOf` names
     // and no other: a partner may have tens of thousands of open bills, and a list of the bills

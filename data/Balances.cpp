@@ -1,5 +1,6 @@
 #include "data/Balances.h"
 
+#include "data/LaterTables.h"
 #include "platform/db/AmountSum.h"
 #include "platform/db/Database.h"
 
@@ -303,6 +304,7 @@ PartnerOpenSums RecalcPartnerTotals(db::Connection& connection, qint64 companyId
     const PartnerOpenSums sums{st.value(0).toByteArray().toStdString(),
                                st.value(1).toByteArray().toStdString()};
     WritePartnerTotals(connection, companyId, sums);
+    KeepPartnerSums(connection, companyId, sums);
     return sums;
 }
 
@@ -313,6 +315,20 @@ void WritePartnerTotals(db::Connection& connection, qint64 companyId, const Part
         QStringLiteral("update aa_company set t_s_amt=?,t_f_amt=?,t_balance=? where companyid=?"),
         {db::AmountTextValue(sums.receivable), db::AmountTextValue(sums.payable),
          db::AmountTextDifference(sums.receivable, sums.payable), companyId});
+}
+
+void KeepPartnerSums(db::Connection& connection, qint64 companyId, const PartnerOpenSums& sums) {
+    std::optional<db::Statement> keep = PrepareOverLaterTables(
+        connection,
+        QStringLiteral("insert into xt_partnersums(partner,summedat,receivable,payable) "
+                       "values(?1,0,?2,?3) on conflict(partner) do update set summedat=writes,"
+                       "receivable=excluded.receivable,payable=excluded.payable"));
+    if (!keep)
+        return;
+    keep->bind(1, companyId);
+    keep->bind(2, QString::fromStdString(sums.receivable));
+    keep->bind(3, QString::fromStdString(sums.payable));
+    keep->run();
 }
 
 void RecalcPartnerTotalsOfBills(db::Connection& connection, const QList<qint64>& saleIds) {

@@ -66,13 +66,20 @@ struct PartnerOpenSums {
 /// when nothing is open, every decimal the bills hold kept however large the totals grow. A
 /// partner key without a row changes nothing. Every write that
 /// changes a bill's open amount, state, side or partner calls it, inside its transaction, for
-/// the partner the bill left as well as the one it has. Answers the sums it wrote. Throws
-/// db::DbError.
+/// the partner the bill left as well as the one it has. Answers the sums it wrote, which it
+/// keeps (`KeepPartnerSums`). Throws db::DbError.
 PartnerOpenSums RecalcPartnerTotals(db::Connection& connection, qint64 companyId);
 
 /// Writes a partner's open totals from its exact open sums: `t_s_amt` and `t_f_amt` the
 /// doubles nearest them, `t_balance` the one less the other taken exactly. Throws db::DbError.
 void WritePartnerTotals(db::Connection& connection, qint64 companyId, const PartnerOpenSums& sums);
+
+/// Keeps a partner's open sums as just summed (or added to) inside the caller's transaction,
+/// against the writes of its bills so far (xt_partnersums, factory/datacfg/
+/// 165_partner_bill_writes.sql), for the next save of a new bill of the partner
+/// (data/NewBillTotals.h). Nothing on a file made before the sums were kept. Throws
+/// db::DbError.
+void KeepPartnerSums(db::Connection& connection, qint64 companyId, const PartnerOpenSums& sums);
 
 /// The statement `RecalcPartnerTotals` sums a partner's open bills with (?1 the partner's key):
 /// one row, the exact sum of the open amounts of its receivable bills in force and that of its

@@ -1,6 +1,7 @@
 #include "data/BillNumbering.h"
 
 #include "app/Globals.h"
+#include "data/KeptSerial.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
 
@@ -349,6 +350,18 @@ private:
     std::optional<int> billType_;
 };
 
+/// The highest serial found so far and a code that carries it (empty while it is 0).
+struct BestSerial {
+    qint64 serial = 0;
+    QByteArray code;
+    void offer(qint64 candidate, const QByteArray& carrier) {
+        if (candidate > serial) {
+            serial = candidate;
+            code = carrier;
+        }
+    }
+};
+
 /// The count of digits of the number after `best`: a run of fewer digits is no serial above it.
 qint64 digitsAbove(qint64 best) {
     qint64 digits = 1;
@@ -366,7 +379,7 @@ qint64 digitsAbove(qint64 best) {
 /// prefix that ends in the date's digits these are a day's codes. A code without a serial
 /// (nothing after the prefix, more than 18 digits) stands for every code that shares with it the
 /// digits that decide where the serial is read.
-QByteArray readBlock(const StoredCode& code, const SerialReading& reading, qint64& best) {
+QByteArray readBlock(const StoredCode& code, const SerialReading& reading, BestSerial& best) {
     const auto* text = reinterpret_cast<const unsigned char*>(code.text.constData());
     const auto* end = text + code.text.size();
     const unsigned char* run = serialRun(text, end, reading.plen, reading.width,
@@ -384,7 +397,7 @@ QByteArray readBlock(const StoredCode& code, const SerialReading& reading, qint6
     const std::optional<qint64> serial = serialValue(run, end);
     if (!serial)
         return code.lowestSharing(shared);
-    best = std::max(best, *serial);
+    best.offer(*serial, code.text);
     return code.lowestSharing(std::min<qsizetype>(end - run, shared));
 }
 
@@ -404,8 +417,8 @@ struct HeadRange {
 /// length and letter case; a head shared by the codes of many days (a prefix that ends in a
 /// digit) one entry a day. Codes read by their last width characters that hold more digits than
 /// that cost one entry for each run of the digits before those.
-qint64 highestSerialByHeads(SerialIndex& index, const HeadRange& range,
-                            const SerialReading& reading, qint64 best) {
+BestSerial highestSerialByHeads(SerialIndex& index, const HeadRange& range,
+                                const SerialReading& reading, BestSerial best) {
     QVariant from = range.from;
     for (bool withFrom = range.withFrom;; withFrom = false) {
         const std::optional<SerialIndex::NextHead> next =
@@ -416,10 +429,11 @@ qint64 highestSerialByHeads(SerialIndex& index, const HeadRange& range,
         // A code's serial is a run of its closing digits, so codes with fewer digits than the
         // number above the best serial found are passed over.
         const qint64 headChars = next->lowest.length - next->lowest.digits;
-        for (std::optional<StoredCode> entry = index.top(from, headChars + digitsAbove(best));
+        for (std::optional<StoredCode> entry =
+                 index.top(from, headChars + digitsAbove(best.serial));
              entry;) {
             const QByteArray lowest = readBlock(*entry, reading, best);
-            const qint64 least = headChars + digitsAbove(best);
+            const qint64 least = headChars + digitsAbove(best.serial);
             // The lowest entry of the head is the last one of its shortest length.
             if (entry->length < least ||
                 (entry->length == next->lowest.length && lowest <= next->lowest.text))
@@ -434,8 +448,8 @@ qint64 highestSerialByHeads(SerialIndex& index, const HeadRange& range,
 /// with the codes of other days, and its digits are the prefix's followed by the serial's. Among
 /// the codes of that head, one length and one letter case, those of the prefix lie in one range
 /// of the index; one search below its top, and one below the letter case, finds its highest.
-qint64 highestDigitSerialOfPrefix(SerialIndex& index, const QString& prefix, qint64 plen,
-                                  qint64 width) {
+BestSerial highestDigitSerialOfPrefix(SerialIndex& index, const QString& prefix, qint64 plen,
+                                      qint64 width) {
     qsizetype digits = 0;
     while (digits < prefix.size() && prefix.at(prefix.size() - 1 - digits) >= QLatin1Char('0') &&
            prefix.at(prefix.size() - 1 - digits) <= QLatin1Char('9'))
@@ -443,23 +457,107 @@ qint64 highestDigitSerialOfPrefix(SerialIndex& index, const QString& prefix, qin
     const QVariant head = prefix.left(prefix.size() - digits);
     const QByteArray front = prefix.right(digits).toUtf8();
     // Only codes with more digits after the prefix than the best serial found has are read.
-    qint64 best = 0;
-    for (std::optional<StoredCode> entry = index.top(head, plen + digitsAbove(best)); entry;) {
+    BestSerial best;
+    for (std::optional<StoredCode> entry = index.top(head, plen + digitsAbove(best.serial));
+         entry;) {
         const QByteArray written = entry->head();
         const QByteArray entryFront = entry->text.mid(written.size(), digits);
         QByteArray bound = written;
         if (entryFront == front) {
             const auto* text = reinterpret_cast<const unsigned char*>(entry->text.constData());
             const auto* end = text + entry->text.size();
-            best = std::max(
-                best, serialValue(serialRun(text, end, plen, width, nullptr), end).value_or(0));
+            best.offer(serialValue(serialRun(text, end, plen, width, nullptr), end).value_or(0),
+                       entry->text);
         } else if (entryFront > front) {
             // Above the prefix's range: its top is the highest entry below the range's end.
             bound = written + front + ':';
         }
-        entry = index.next(head, *entry, bound, plen + digitsAbove(best));
+        entry = index.next(head, *entry, bound, plen + digitsAbove(best.serial));
     }
     return best;
+}
+
+/// Whether the first `plen` characters of the UTF-8 code [code, end) are `prefix` (UTF-8) as
+/// NOCASE compares texts: ASCII letters in either case, every other character as it is.
+bool beginsWithNocase(const unsigned char* code, const unsigned char* end, qint64 plen,
+                      const QByteArray& prefix) {
+    const unsigned char* front = skipChars(code, end, plen);
+    return front - code == prefix.size() &&
+           sqlite3_strnicmp(reinterpret_cast<const char*>(code), prefix.constData(),
+                            int(prefix.size())) == 0;
+}
+
+/// How the serials of a rule are read from its codes: with `notype` a code counts only when it
+/// begins with the prefix and is read after it; without, every code counts, read after the
+/// prefix when it has the prefix's layout, else from its last width characters. `name` tells
+/// two readings apart for the serials numbering keeps.
+struct RuleReading {
+    bool perPrefix = false;
+    QByteArray prefix;
+    qint64 plen = 0;
+    int width = 0;
+    SerialReading layout;
+    QString name;
+
+    /// The serial `code` carries under the reading, as code_serial reads it over the rule's
+    /// codes; none when it carries none.
+    std::optional<qint64> serialOf(const QByteArray& code) const {
+        const auto* text = reinterpret_cast<const unsigned char*>(code.constData());
+        const auto* end = text + code.size();
+        if (perPrefix)
+            return beginsWithNocase(text, end, plen, prefix)
+                       ? serialValue(serialRun(text, end, plen, width, nullptr), end)
+                       : std::nullopt;
+        return serialValue(serialRun(text, end, layout.plen, layout.width,
+                                     layout.shape.isNull() ? nullptr : layout.shape.constData()),
+                           end);
+    }
+};
+
+RuleReading readingOf(const NumberingRule& rule, const NumberedTable& table, const Prefix& prefix,
+                      int width) {
+    RuleReading r;
+    const QString& text = prefix.text();
+    r.plen = text.toUcs4().size();
+    r.width = width;
+    r.perPrefix = rule.noType && !text.isEmpty();
+    if (r.perPrefix) {
+        r.prefix = text.toUtf8();
+        r.layout = SerialReading{r.plen, width, QByteArray(), {}};
+    } else {
+        r.layout = SerialReading{r.plen, width,
+                                 text.isEmpty() ? QByteArray() : (prefix.shape() + '*').toUtf8(),
+                                 prefix.fixedDigits()};
+    }
+    r.name = QStringLiteral("%1.%2 kind %3 width %4 %5 %6")
+                 .arg(table.table, table.codeColumn,
+                      table.billType ? QString::number(*table.billType) : QStringLiteral("any"))
+                 .arg(width)
+                 .arg(r.perPrefix ? QStringLiteral("after the prefix") : QStringLiteral("layout"))
+                 .arg(r.perPrefix ? text : QString::fromUtf8(r.layout.shape));
+    return r;
+}
+
+/// The highest serial of the codes read as `reading` takes them, read from the code serial
+/// index in steps that do not grow with the count of a day's codes.
+BestSerial highestSerialOfCodes(SerialIndex& index, const RuleReading& reading,
+                                const QString& prefix) {
+    if (reading.perPrefix) {
+        // The codes that begin with the prefix: those whose head is the prefix or begins with it
+        // (typed codes), every code read after the prefix; and where the prefix ends in a digit,
+        // those whose head is the prefix without its closing digits.
+        const QChar last = prefix.back();
+        const BestSerial bare =
+            last >= QLatin1Char('0') && last <= QLatin1Char('9')
+                ? highestDigitSerialOfPrefix(index, prefix, reading.plen, reading.width)
+                : BestSerial{};
+        return highestSerialByHeads(index, HeadRange{prefix, true, prefix}, reading.layout, bare);
+    }
+    // Without `notype` the serial runs on over every code of the table, and without a prefix
+    // every code is a serial: every head of the table is read. Codes of today's prefix layout
+    // are read after the prefix, any other by its last width characters.
+    return highestSerialByHeads(index, HeadRange{QStringLiteral(""), true, QStringLiteral("")},
+                                reading.layout, BestSerial{});
 }
 
 /// The highest serial stored under the rule, 0 when there is none. For a code that begins with
@@ -467,43 +565,31 @@ qint64 highestDigitSerialOfPrefix(SerialIndex& index, const QString& prefix, qin
 /// read from everything after the prefix, so a serial wider than the rule's width counts in
 /// full; any other code is read from its last `width` characters, as codes made under an
 /// earlier layout of the rule. The result is the plain maximum of code_serial over the rule's
-/// codes, read in steps that do not grow with the count of a day's codes.
+/// codes: the one kept from the last code's reading brought up to the rows added since, else
+/// read from the codes in steps that do not grow with the count of a day's codes, and kept.
 qint64 highestSerial(db::Connection& connection, const NumberingRule& rule, int ruleId,
                      const Prefix& prefix, int width) {
     const QString column = rule.tableName.left(3) == QStringLiteral("aa_")
                                ? QStringLiteral("tablecode")
                                : QStringLiteral("billcode");
-    if (rule.tableName.isEmpty() || !connection.hasTable(rule.tableName) ||
-        !connection.hasColumn(rule.tableName, column))
+    // A table that is not there has no columns: one read of the schema tells both.
+    if (rule.tableName.isEmpty() || !connection.hasColumn(rule.tableName, column))
         throw std::runtime_error(QStringLiteral("编号规则%1的表无编号列：%2")
                                      .arg(ruleId)
                                      .arg(rule.tableName)
                                      .toStdString());
     ensureCodeSerialFunction(connection);
 
-    SerialIndex index(connection, rule.tableName, column, ruleBillType(ruleId));
-    const QString& text = prefix.text();
-    const qint64 plen = text.toUcs4().size();
-    if (rule.noType && !text.isEmpty()) {
-        // The codes that begin with the prefix: those whose head is the prefix or begins with it
-        // (typed codes), every code read after the prefix; and where the prefix ends in a digit,
-        // those whose head is the prefix without its closing digits.
-        const QChar last = text.back();
-        const qint64 bare = last >= QLatin1Char('0') && last <= QLatin1Char('9')
-                                ? highestDigitSerialOfPrefix(index, text, plen, width)
-                                : 0;
-        return highestSerialByHeads(index, HeadRange{text, true, text},
-                                    SerialReading{plen, width, QByteArray(), {}}, bare);
-    }
-    // Without `notype` the serial runs on over every code of the table, and without a prefix
-    // every code is a serial: every head of the table is read. Codes of today's prefix layout
-    // are read after the prefix, any other by its last width characters.
-    return highestSerialByHeads(
-        index, HeadRange{QStringLiteral(""), true, QStringLiteral("")},
-        SerialReading{plen, width,
-                      text.isEmpty() ? QByteArray() : (prefix.shape() + '*').toUtf8(),
-                      prefix.fixedDigits()},
-        0);
+    const NumberedTable table{rule.tableName, column, ruleBillType(ruleId)};
+    const RuleReading reading = readingOf(rule, table, prefix, width);
+    KeptSerial kept(connection, table, reading.name);
+    if (const std::optional<qint64> serial =
+            kept.upToDate([&reading](const QByteArray& code) { return reading.serialOf(code); }))
+        return *serial;
+    SerialIndex index(connection, rule.tableName, column, table.billType);
+    const BestSerial best = highestSerialOfCodes(index, reading, prefix.text());
+    kept.keep(best.serial, best.code);
+    return best.serial;
 }
 
 } // namespace

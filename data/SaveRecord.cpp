@@ -316,10 +316,8 @@ SaveResult SaveRecord(const SaveRequest& request, const SaveRecordOptions& optio
         try {
             db::Transaction transaction(connection);
             // A new receivable or payable bill adds itself to its partner's totals.
-            std::optional<NewBillTotals> newBillTotals;
-            if (run.modalflag == 1 && run.billflag == BalanceKind::Sale &&
-                request.updateflag == SaveUpdateFlag::Insert)
-                newBillTotals.emplace(connection);
+            const bool newBill = run.modalflag == 1 && run.billflag == BalanceKind::Sale &&
+                                 request.updateflag == SaveUpdateFlag::Insert;
             // A bill moved to another partner leaves that partner's totals too.
             const std::optional<qint64> formerPartner = savedBillPartner(run, request);
             writeMaster(run, request, options);
@@ -328,8 +326,8 @@ SaveResult SaveRecord(const SaveRequest& request, const SaveRecordOptions& optio
             save::RefuseMissingCitations(run);
             save::SaveAttachmentRows(run, files);
             save::WriteOperationLog(run, options.OperatorName);
-            if (newBillTotals && run.reversedBills.isEmpty()) {
-                newBillTotals->addNewBill(run.masterKey);
+            if (newBill && run.reversedBills.isEmpty()) {
+                AddNewBillToPartnerTotals(connection, run.masterKey);
             } else if (recomputes) {
                 RecalcBillBalance(connection, {run.billflag, run.masterKey});
                 if (formerPartner && *formerPartner != savedBillPartner(run, request))
@@ -349,8 +347,6 @@ SaveResult SaveRecord(const SaveRequest& request, const SaveRecordOptions& optio
             if (run.masterWritten || recomputes ||
                 run.deleteTotal + run.insertTotal + run.editTotal > 0) {
                 transaction.commit();
-                if (newBillTotals)
-                    newBillTotals->committed();
                 result.m_pkid = run.masterKey;
             }
         } catch (const std::exception& e) {

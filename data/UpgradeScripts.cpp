@@ -74,6 +74,10 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     // When each noted backup folder was made, so that one made again under its name with the
     // old one's inode is another folder.
     {16, "197_backup_folder_birth.sql", "xt_bakfolder.birthtime"},
+    // The serials numbering read, kept against the writes of the numbered tables, and the
+    // partners' open sums, kept against the writes of their bills.
+    {17, "150_code_writes.sql"},
+    {17, "165_partner_bill_writes.sql"},
 };
 
 /// Columns added to tables after the tables were made, by the version that adds them (besides

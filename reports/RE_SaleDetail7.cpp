@@ -12,6 +12,7 @@
 #include "platform/grid/GridModel.h"
 #include "reports/RE_SaleDetail7Model.h"
 
+#include <QSet>
 #include <QToolButton>
 #include <algorithm>
 #include <memory>
@@ -61,12 +62,10 @@ void TFrm_RE_SaleDetail7::SpBtDeleteClick() {
             // hold's end shows what remains.
             MemTable& table = masterRows();
             grid()->clearSelection();
-            for (qint64 key : result.doneKeys)
-                for (int r = 0; r < table.rowCount(); ++r)
-                    if (table.integer(r, QStringLiteral("badactid")) == key) {
-                        table.deleteRow(r);
-                        break;
-                    }
+            const QSet<qint64> done(result.doneKeys.cbegin(), result.doneKeys.cend());
+            const int key = table.fieldIndex(QStringLiteral("badactid"));
+            table.deleteRowsWhere(
+                [&](int r) { return done.contains(table.value(r, key).toLongLong()); });
             *failures = result.failures;
         },
         HandOver::UnderHold);

@@ -33,11 +33,13 @@ QString quoted(const QString& name) {
 }
 
 bool isRefreshSkipped(const QString& table) {
-    // xt_billcount is keyed by the side it counts, xt_bakfolder by the folder it names, not by
-    // the key allocator.
-    return table == QLatin1String("xt_tablekey") || table == QLatin1String("xt_gridcfg") ||
-           table == QLatin1String("aa_stafflvcfg") || table == QLatin1String("xt_billcount") ||
-           table == QLatin1String("xt_bakfolder");
+    // xt_billcount is keyed by the side it counts, xt_bakfolder by the folder it names, the
+    // write counts and kept serials of numbering by the table and the reading, the partners'
+    // kept sums by the partner, not by the key allocator.
+    static const QStringList skipped = {"xt_tablekey",   "xt_gridcfg",    "aa_stafflvcfg",
+                                        "xt_billcount",  "xt_bakfolder",  "xt_codewrites",
+                                        "xt_codeserial", "xt_partnersums"};
+    return skipped.contains(table);
 }
 
 /// The table's key column: its name without the two-letter prefix and "_", then "id".

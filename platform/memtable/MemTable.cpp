@@ -182,6 +182,27 @@ void MemTable::deleteRow(int row) {
     rebuildVisible();
 }
 
+void MemTable::deleteMarkedRows(const QVector<bool>& marked) {
+    QVector<bool> dropped(rows_.size());
+    for (int r = 0; r < visible_.size(); ++r)
+        dropped[visible_[r]] = marked[r];
+    QVector<Row> kept;
+    kept.reserve(rows_.size());
+    for (int i = 0; i < rows_.size(); ++i) {
+        Row& r = rows_[i];
+        if (dropped[i]) {
+            if (r.state == RowState::Inserted)
+                continue;
+            if (r.state == RowState::Unchanged)
+                r.original = r.values;
+            r.state = RowState::Deleted;
+        }
+        kept.push_back(std::move(r));
+    }
+    rows_ = std::move(kept);
+    rebuildVisible();
+}
+
 MemTable::RowState MemTable::rowState(int row) const {
     if (row < 0 || row >= visible_.size())
         return RowState::Unchanged;

@@ -77,6 +77,19 @@ public:
     int appendLoadedRow(const QVector<QVariant>& values);
     /// Removes a row: an inserted row disappears, any other is kept as deleted for the change set.
     void deleteRow(int row);
+    /// Removes, as deleteRow would one by one, every row for which `drop(row)` is true, in one
+    /// pass of the table: rows are numbered as before the call, and `drop` sees the table as it
+    /// was. Answers the count removed. A rule that drops thousands of rows row by row would
+    /// pass over the table once for each.
+    template <class Drop> int deleteRowsWhere(Drop&& drop) {
+        QVector<bool> marked(visible_.size());
+        int count = 0;
+        for (int r = 0; r < visible_.size(); ++r)
+            count += (marked[r] = bool(drop(r)));
+        if (count > 0)
+            deleteMarkedRows(marked);
+        return count;
+    }
     RowState rowState(int row) const;
     QVariant originalValue(int row, const QString& field) const;
 
@@ -100,6 +113,8 @@ public:
     void takeFrom(MemTable&& other);
 
 private:
+    /// Removes the visible rows whose flag is set (one flag a visible row).
+    void deleteMarkedRows(const QVector<bool>& marked);
     void rebuildIndex();
     void rebuildVisible();
     QVector<Field> fields_;

@@ -297,8 +297,10 @@ TEST_F(RestoreTest, UnfitDataFilesChangeNothing) {
     changed(path("noamounts.bak"),
             {"drop index idx_ss_sale_side_company_sums",
              "drop index idx_ss_sale_state_company_sums", "drop index idx_ss_sale_open_amounts",
-             // The row-version trigger compares the columns' values.
-             "drop trigger ss_sale_rowver_on_change", "alter table ss_sale drop column j_w_amt", "alter table ss_sale drop column t_amt"});
+             // The row-version trigger and the partners' write count compare the columns'
+             // values.
+             "drop trigger ss_sale_rowver_on_change", "drop trigger ss_sale_partnersums_update",
+             "alter table ss_sale drop column j_w_amt", "alter table ss_sale drop column t_amt"});
     changed(path("trigger.bak"), {"create trigger wipe after insert on ss_sale begin "
                                   "delete from aa_company; end"});
     changed(path("view.bak"), {"create view aa_company_all as select * from aa_company"});

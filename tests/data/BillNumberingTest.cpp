@@ -7,7 +7,9 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <random>
+#include <sqlite3.h>
 #include <thread>
 
 using namespace arap;
@@ -429,6 +431,7 @@ TEST_F(BillNumberingTest, CodesStoredInTheirTransactionAreNeverIssuedTwice) {
 // changes, codes the operator typed and a removed bill, each code stored in turn as a save
 // stores it.
 TEST_F(BillNumberingTest, CodesFollowTheStoredOnesAcrossDaysRulesAndTypedCodes) {
+    const auto payableOfTheLayout = [this](db::Connection&) { store({{1, "YS-20240301-0990"}}); };
     struct Step {
         const char* what;
         QDate day;
@@ -769,6 +772,131 @@ TEST_F(BillNumberingTest, TheNextSerialIsThePlainMaximumOverRandomCodes) {
                       std::max<qint64>(highest.toLongLong(), 0) + 1)
                 << code.toStdString();
         }
+    }
+}
+
+// A save's code takes the highest serial its rule's last code kept and reads only the bills added
+// since, whatever writes the table (this program, another one, a tool without the program's
+// functions): the codes are read again, and the code is still the plain maximum's next, only
+// where a write may have moved the highest serial otherwise (a changed code, kind or key, a row
+// added below the highest key, the row that carried the highest deleted). What a save that rolls
+// back kept goes with it; a code proposed outside a save keeps nothing.
+TEST_F(BillNumberingTest, AKeptSerialFollowsEveryWriteOfTheTable) {
+    Rule running;
+    running.notype = false;
+    Rule daily;
+    Rule payable = running;
+    payable.mark = "YF";
+    setRule(4, running);
+    setDay({2024, 3, 5});
+    // A month of days, each with its own serials and two codes typed in layouts of their own.
+    for (int day = 1; day <= 28; ++day)
+        for (int i = 0; i < 3; ++i)
+            store({{0, QString("YS-202402%1-%2")
+                           .arg(day, 2, 10, QChar('0'))
+                           .arg(day * 3 + i, 4, 10, QChar('0'))},
+                   {0, QString("YS-202402%1-A%2").arg(day, 2, 10, QChar('0')).arg(i)},
+                   {0, QString("XS-%1-%2").arg(day).arg(i)}});
+    const QString file = folder() + "/" + DataFileName();
+    const auto outsideTool = [file](const QString& sql) {
+        return [file, sql](db::Connection&) {
+            sqlite3* bare = db::OpenBareHandle(file);
+            char* error = nullptr;
+            const int rc = sqlite3_exec(bare, sql.toUtf8().constData(), nullptr, nullptr, &error);
+            EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+            sqlite3_free(error);
+            sqlite3_close_v2(bare);
+        };
+    };
+    const auto statement = [](const QString& sql) {
+        return [sql](db::Connection& c) { c.execute(sql); };
+    };
+    const auto nothing = [](db::Connection&) {};
+    const auto rolledBack = [this](db::Connection& c) {
+        db::Transaction tx(c);
+        store({{0, next(4)}});
+    };
+    const auto proposed = [this](db::Connection& c) {
+        store({{0, "YS-20240305-0800"}});
+        EXPECT_EQ(MakeBillCode(c, 4, false, QString()), "YS-20240305-0801");
+    };
+    const auto payableOfTheLayout = [this](db::Connection&) { store({{1, "YS-20240301-0990"}}); };
+    struct Step {
+        const char* what;
+        std::function<void(db::Connection&)> write;
+        bool codesRead;
+        Rule rule = Rule{};
+        int ruleId = 4;
+        QDate day = QDate(2024, 3, 5);
+    } steps[] = {
+        {"the first code reads the codes", nothing, true, running},
+        {"the next reads the bill added since", nothing, false, running},
+        {"another program stores a higher serial",
+         outsideTool("insert into ss_sale(saleid,billcode,billtype) select maxkey+1,"
+                     "'YS-20240301-0500',0 from xt_tablekey where tablename='ss_sale';"
+                     "update xt_tablekey set maxkey=maxkey+1 where tablename='ss_sale'"),
+         false, running},
+        {"a bill that does not carry the highest deleted",
+         statement("delete from ss_sale where billcode='YS-20240201-0003'"), false, running},
+        // The highest serial the last code saw is carried by the bill its save stored before it.
+        {"the bill that carries the highest deleted, and the one after it",
+         outsideTool("delete from ss_sale where saleid in (select saleid from ss_sale order by "
+                     "saleid desc limit 2)"),
+         true, running},
+        {"a payable bill of the receivables' layout", payableOfTheLayout, false, running},
+        {"a code changed",
+         statement("update ss_sale set billcode='YS-20240210-0700' where "
+                   "billcode='YS-20240210-0030'"),
+         true, running},
+        {"a bill's kind changed",
+         statement("update ss_sale set billtype=1 where billcode='YS-20240210-0700'"), true,
+         running},
+        {"a bill stored below the highest key",
+         outsideTool(
+             "insert into ss_sale(saleid,billcode,billtype) values(-3,'YS-20240101-0650',0)"),
+         true, running},
+        {"what a save that rolled back kept", rolledBack, false, running},
+        {"a code proposed outside a save", proposed, false, running},
+        {"a bill's other values changed", statement("update ss_sale set t_amt=5,j_w_amt=5"), false,
+         running},
+        {"a new day", nothing, false, running, 4, QDate(2024, 3, 6)},
+        {"a rule whose serial starts each day", nothing, true, daily, 4, QDate(2024, 3, 6)},
+        {"its next code", nothing, false, daily, 4, QDate(2024, 3, 6)},
+        {"another day of it", nothing, true, daily, 4, QDate(2024, 3, 7)},
+        {"the payable bills' rule", nothing, true, payable, 5, QDate(2024, 3, 7)},
+        {"the receivables' running serial again", nothing, false, running, 4, QDate(2024, 3, 7)},
+    };
+    next(4); // makes code_serial known on the connection; a proposal keeps nothing
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.write(*conn);
+        setRule(s.ruleId, s.rule);
+        setDay(s.day);
+        const QString prefix = s.ruleId == 4 ? "YS-" : "YF-";
+        const QString today = prefix + s.day.toString("yyyyMMdd") + "-";
+        const QVariant highest =
+            s.rule.notype
+                ? conn->scalar("select max(code_serial(billcode,12,4,null)) from ss_sale where "
+                               "substr(billcode,1,12)=? collate nocase and billtype=?",
+                               {today, s.ruleId - 4})
+                : conn->scalar("select max(code_serial(billcode,12,4,?)) from ss_sale where "
+                               "billtype=?",
+                               {prefix + QString("[0-9]").repeated(8) + "-*", s.ruleId - 4});
+        db::Transaction tx(*conn);
+        QStringList statements;
+        QString code;
+        {
+            test::StatementTrace trace(*conn);
+            code = next(s.ruleId);
+            statements = trace.statements;
+        }
+        EXPECT_EQ(code, today + QString("%1").arg(highest.toLongLong() + 1, 4, 10, QChar('0')));
+        const bool codesRead =
+            std::any_of(statements.begin(), statements.end(),
+                        [](const QString& sql) { return sql.contains("rtrim("); });
+        EXPECT_EQ(codesRead, s.codesRead) << statements.join('\n').toStdString();
+        store({{s.ruleId - 4, code}});
+        tx.commit();
     }
 }
 

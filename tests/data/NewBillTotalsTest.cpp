@@ -1,9 +1,12 @@
+#include "data/NewBillTotals.h"
 #include "data/Balances.h"
 #include "data/SaveRecord.h"
 #include "platform/db/AmountSum.h"
 #include "tests/data/SaveEngineFixture.h"
+#include "tests/support/QueryPlan.h"
 
 #include <functional>
+#include <sqlite3.h>
 
 using namespace arap;
 using namespace arap::test;
@@ -119,6 +122,87 @@ TEST_F(NewBillTotalsTest, TotalsAreTheExactSumsAfterEverySave) {
         options.finalCheck = s.finalCheck;
         EXPECT_EQ(SaveRecord(s.bill, options).saved(), s.saved);
         EXPECT_EQ(storedTotals(), expectedTotals());
+    }
+}
+
+// A new bill's save adds the bill to its partner's kept sums, reading none of the partner's open
+// bills, after whatever this program or another one wrote of other partners or through the
+// program's own writers of the partner's bills; it sums them afresh only after a write of them
+// that kept no sums (a tool that writes the bill table alone), and the totals are the exact sums
+// either way.
+TEST_F(NewBillTotalsTest, ANewBillReadsItsPartnersOpenBillsOnlyAfterAWriteThatKeptNoSums) {
+    const QString file = folder() + "/" + DataFileName();
+    const auto otherProgram = [file](int partner, double amount) {
+        return [file, partner, amount] {
+            auto other = db::Connection::openFile(file);
+            db::Transaction tx(*other);
+            // The other program's keys lie above those of the bills saved here.
+            const qint64 bill =
+                other->scalar("select ifnull(max(saleid),2999)+1 from ss_sale where saleid>=3000")
+                    .toLongLong();
+            other->execute("insert into ss_sale(saleid,billtype,billstate,companyid,t_amt,"
+                           "j_w_amt) values(?,0,0,?,?,?)",
+                           {bill, partner, amount, amount});
+            AddNewBillToPartnerTotals(*other, bill);
+            tx.commit();
+        };
+    };
+    const auto tool = [file](const char* sql) {
+        return [file, sql] {
+            sqlite3* bare = db::OpenBareHandle(file);
+            EXPECT_EQ(sqlite3_exec(bare, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close_v2(bare);
+        };
+    };
+    const auto refused = [this] {
+        auto c = open();
+        db::Transaction tx(*c);
+        c->execute("update ss_sale set j_w_amt=9 where saleid=901");
+        RecalcPartnerTotals(*c, 1);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> before;
+        bool readsOpenBills;
+    } cases[] = {
+        {"the first bill after the sums were kept", {}, false},
+        {"the next", {}, false},
+        {"after another program's bill of another partner", otherProgram(2, 5.5), false},
+        {"after another program's bill of the partner", otherProgram(1, 0.25), false},
+        {"after another program summed the partner afresh",
+         [this] { RecalcPartnerTotals(*open(), 1); }, false},
+        {"after a write that was rolled back", refused, false},
+        {"after a tool changed an open amount of the partner",
+         tool("update ss_sale set j_w_amt=0.15 where saleid=901"), true},
+        {"the bill after it", {}, false},
+        {"after a tool added a bill of the partner",
+         tool("insert into ss_sale(saleid,billtype,billstate,companyid,t_amt,j_w_amt) "
+              "values(990,1,0,1,0.3,0.3)"),
+         true},
+        {"after a tool's write of another partner's bill",
+         tool("update ss_sale set j_w_amt=1 where companyid=2"), false},
+    };
+    qint64 bill = 2000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.before)
+            c.before();
+        auto connection = open();
+        QStringList statements;
+        {
+            test::StatementTrace trace(*connection);
+            db::Transaction tx(*connection);
+            connection->execute("insert into ss_sale(saleid,billtype,billstate,companyid,t_amt,"
+                                "j_w_amt) values(?,0,0,1,0.1,0.1)",
+                                {++bill});
+            AddNewBillToPartnerTotals(*connection, bill);
+            tx.commit();
+            statements = trace.statements;
+        }
+        EXPECT_EQ(statements.contains(PartnerOpenSumsSql()), c.readsOpenBills)
+            << statements.join('\n').toStdString();
+        // The saved bill's partner; a tool that writes bills alone leaves the other's behind.
+        EXPECT_EQ(storedTotals().mid(0, 3), expectedTotals().mid(0, 3));
     }
 }
 

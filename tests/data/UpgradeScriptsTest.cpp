@@ -542,3 +542,50 @@ TEST_F(UpgradeScriptsTest, AFileBeforeTheBackupFoldersBirthTimesGetsTheColumnAnd
                   .toString(),
               "/srv/备份/月底 2049 131075 -|/srv/旧 - - -");
 }
+
+// A file of version 16 has no write counts: its upgrade makes them, the table's highest key
+// counted from the bills it holds, so numbering goes on from its codes, keeps what it read and
+// reads only what is added after; and it sums every partner's open bills once and keeps the
+// sums against its bills' writes.
+TEST_F(UpgradeScriptsTest, AVersionSixteenFileGetsTheWriteCountsOfNumberingAndOfPartners) {
+    {
+        db::Connection c(PoolDataDef);
+        db::Statement made = c.prepare(
+            "select type,name from sqlite_master where type in ('table','trigger') and (name "
+            "like 'xt_code%' or name like 'xt_partnersums' or name like '%_codewrites_%' or "
+            "name like '%_partnersums_%') order by type='table'");
+        QStringList drops;
+        while (made.step())
+            drops << "drop " + made.value(0).toString() + " " + made.value(1).toString();
+        made.reset();
+        ASSERT_EQ(drops.size(), 3 + 3 * 7 + 3);
+        for (const QString& drop : drops)
+            c.execute(drop);
+        c.execute("insert into aa_company(companyid,name) values(7,'单位7')");
+        c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,j_w_amt) "
+                  "values(40,'YS-20261216-0041',0,0,7,0.1),(41,'YS-20261215-0007',0,0,7,0.2)");
+    }
+    setStoredVersion("16");
+    ApplyUpgradeScripts();
+    EXPECT_EQ(storedVersion(), QString::number(DataVersion));
+    db::Connection c(PoolDataDef);
+    EXPECT_EQ(c.scalar("select topkey||' '||rewrites||' '||removals from xt_codewrites where "
+                       "tablename='ss_sale'")
+                  .toString(),
+              "41 0 0");
+    EXPECT_EQ(c.scalar("select writes||' '||summedat||' '||receivable from xt_partnersums "
+                       "where partner=7")
+                  .toString(),
+              "0 0 0.3");
+    {
+        db::Transaction tx(c);
+        EXPECT_EQ(MakeBillCode(c, 4, false, QString()), "YS-20261216-0042");
+        c.execute("insert into ss_sale(saleid,billcode,billtype) values(42,'YS-20261216-0042',0)");
+        tx.commit();
+    }
+    EXPECT_EQ(c.scalar("select serial||' '||holder||' '||topkey from xt_codeserial").toString(),
+              "41 40 41");
+    db::Transaction tx(c);
+    EXPECT_EQ(MakeBillCode(c, 4, false, QString()), "YS-20261216-0043");
+    EXPECT_TRUE(test::ErrorLogLines().isEmpty());
+}

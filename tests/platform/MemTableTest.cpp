@@ -2,6 +2,7 @@
 #include "platform/db/Database.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace arap;
@@ -81,3 +82,68 @@ TEST(MemTable, InsertedRowsKeepTheirScreenPlaceInTheChangeLog) {
 }
 
 } // namespace arap
+
+namespace {
+
+/// Loaded rows (one edited, one deleted already), rows inserted among them and rows added.
+MemTable memTableOfMixedStates() {
+    MemTable t;
+    t.setFields({{"id", MemTable::FieldType::Integer}, {"name", MemTable::FieldType::Text}});
+    for (int i = 1; i <= 6; ++i)
+        t.appendLoadedRow({i, QString("loaded%1").arg(i)});
+    t.setValue(1, "name", "edited2");
+    t.deleteRow(3);
+    t.insertRow(2, {20, "inserted"});
+    t.appendRow({30, "added"});
+    t.setValue(t.rowCount() - 1, "name", "added, edited");
+    return t;
+}
+
+/// What a table shows and what its change log says, one line a row.
+QStringList memTableState(const MemTable& t) {
+    QStringList out;
+    for (int r = 0; r < t.rowCount(); ++r)
+        out << "shown " + t.text(r, "name");
+    for (const MemTable::Row* row : t.changeLog())
+        out << QString("logged %1 %2 was %3")
+                   .arg(int(row->state))
+                   .arg(row->values.value(1).toString(), row->originalAt(1).toString());
+    return out;
+}
+
+} // namespace
+
+TEST(MemTable, RowsDroppedByARuleGoAsTheyWouldOneByOne) {
+    const struct Case {
+        const char* name;
+        std::function<bool(const MemTable&, int)> drop;
+    } cases[] = {
+        {"none", [](const MemTable&, int) { return false; }},
+        {"every row", [](const MemTable&, int) { return true; }},
+        {"every other row", [](const MemTable&, int r) { return r % 2 == 1; }},
+        {"the added rows",
+         [](const MemTable& t, int r) { return t.rowState(r) == MemTable::RowState::Inserted; }},
+        {"the loaded rows, an edited one among them",
+         [](const MemTable& t, int r) { return t.rowState(r) != MemTable::RowState::Inserted; }},
+        {"the rows after the deleted one",
+         [](const MemTable& t, int r) { return t.integer(r, "id") > 4; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemTable oneByOne = memTableOfMixedStates();
+        const MemTable before = oneByOne;
+        int expected = 0;
+        for (int r = oneByOne.rowCount() - 1; r >= 0; --r)
+            if (c.drop(before, r)) {
+                oneByOne.deleteRow(r);
+                ++expected;
+            }
+        MemTable atOnce = memTableOfMixedStates();
+        // The rule reads the rows by their places before the call.
+        EXPECT_EQ(atOnce.deleteRowsWhere([&](int r) { return c.drop(atOnce, r); }), expected);
+        EXPECT_EQ(memTableState(atOnce), memTableState(oneByOne));
+        atOnce.acceptChanges();
+        oneByOne.acceptChanges();
+        EXPECT_EQ(memTableState(atOnce), memTableState(oneByOne));
+    }
+}

@@ -21,7 +21,7 @@ QString ReadTestErrorLog() {
     return ErrorLogText(DefaultTestMoment().date());
 }
 
-QString EveryRowText(db::Connection& connection) {
+QString EveryRowText(db::Connection& connection, const QStringList& leftOut) {
     QStringList tables;
     {
         // Not the full-text indexes: the virtual table shows its table's rows, and the layout
@@ -34,6 +34,8 @@ QString EveryRowText(db::Connection& connection) {
     }
     QString text;
     for (const QString& table : tables) {
+        if (leftOut.contains(table))
+            continue;
         db::Statement rows = connection.prepare(QStringLiteral("select * from \"") + table +
                                                 QStringLiteral("\" order by rowid"));
         text += table + QStringLiteral(":\n");

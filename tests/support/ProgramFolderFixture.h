@@ -32,8 +32,9 @@ protected:
 QString ReadTestErrorLog();
 
 /// Every row of every table of the file on `connection` as text (the full-text indexes follow
-/// their tables): two equal texts mean nothing was written.
-QString EveryRowText(db::Connection& connection);
+/// their tables), but those of the tables `leftOut` names: two equal texts mean nothing was
+/// written there.
+QString EveryRowText(db::Connection& connection, const QStringList& leftOut = {});
 
 /// The data file `dataFile` and its log, byte for byte (no log reads as an empty one): two equal
 /// texts mean nothing was written to the file, whatever a program kept open.

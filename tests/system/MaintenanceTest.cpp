@@ -64,9 +64,9 @@ protected:
         c.execute(sql);
     }
     /// Every row of every table, as text, to compare a file before and after a failed run.
-    static QString dump() {
+    static QString dump(const QStringList& leftOut = {}) {
         db::Connection c(PoolDataDef);
-        return test::EveryRowText(c);
+        return test::EveryRowText(c, leftOut);
     }
 };
 
@@ -130,14 +130,17 @@ TEST_F(MaintenanceTest, RepairKeepsRowsAndSchemasAndLeavesNoCopies) {
     // The partner's bills, open as its totals say.
     exec("update ss_sale set companyid=12,billstate=0,billtype=0,j_w_amt=100 where saleid=21");
     exec("update ss_sale set companyid=12,billstate=0,billtype=1,j_w_amt=40 where saleid=22");
-    const QString before = dump();
+    // The repair writes every row back, which the write counts of numbering and of the
+    // partners' sums count as writes.
+    const QStringList counts = {"xt_codewrites", "xt_codeserial", "xt_partnersums"};
+    const QString before = dump(counts);
     const QString schema = value("select group_concat(sql,';') from (select sql from "
                                  "sqlite_schema order by name)")
                                .toString();
     // Totals left stale by whatever wrote them are summed afresh from the bills.
     exec("update aa_company set t_s_amt=7,t_f_amt=0.1,t_balance=6.9 where companyid=12");
     EXPECT_EQ(RunMaintenance(RepairTables, Administrator()), "修复成功！");
-    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(dump(counts), before);
     // The bills written back reached the bill-number index through its triggers.
     {
         db::Connection c(PoolDataDef);
@@ -350,8 +353,9 @@ TEST_F(MaintenanceTest, EveryColumnNamedAfterAKeyIsAKnownCitation) {
     db::Connection c(PoolDataDef);
     QStringList tables;
     {
-        db::Statement list = c.prepare(QStringLiteral(
-            "select name from sqlite_schema where type='table' and name like '__\\_%' escape '\\'"));
+        db::Statement list =
+            c.prepare(QStringLiteral("select name from sqlite_schema where type='table' and name "
+                                     "like '__\\_%' escape '\\'"));
         while (list.step())
             tables << list.value(0).toString();
     }
