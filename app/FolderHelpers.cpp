@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/sys/FileBytes.h"
 #include "platform/sys/HeldFolder.h"
 #include "platform/sys/OwnerOnlyScratch.h"
 #include "platform/sys/Paths.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -87,11 +89,11 @@ QString RunWorkFolder(const QString& workFolder) {
     return folder->path();
 }
 
-bool CopyReplacing(const QString& source, const QString& target) {
+bool CopyReplacing(const QString& source, const QString& target, QString* readFailure) {
     if (!QFileInfo(source).isFile() || target.isEmpty())
         return false;
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!OpenForReading(in, readFailure))
         return false;
     try {
         // Placed by one rename only once whole, so a failed copy never costs the operator the
@@ -101,8 +103,11 @@ bool CopyReplacing(const QString& source, const QString& target) {
         for (;;) {
             const QByteArray block = in.read(1 << 20);
             if (block.isEmpty()) {
-                if (!in.atEnd())
+                if (!in.atEnd()) {
+                    if (readFailure)
+                        *readFailure = FileReadFailureReason(EIO, true);
                     return false;
+                }
                 break;
             }
             copy.write(block);

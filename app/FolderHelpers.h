@@ -32,8 +32,9 @@ QString RunWorkFolder(const QString& workFolder);
 /// Copies `source` to `target`, replacing a file there only once the copy is complete (the
 /// copy is written beside it first, a paths::OwnerOnlyScratch). The new file is owner-only from
 /// its first byte whatever the umask or the source's mode. False when anything failed; `target`
-/// is then as it was.
-bool CopyReplacing(const QString& source, const QString& target);
+/// is then as it was. When `source` could not be read, `readFailure` (when given) says why
+/// (FileReadFailureReason of platform/sys/FileBytes.h).
+bool CopyReplacing(const QString& source, const QString& target, QString* readFailure = nullptr);
 
 /// Runs one statement that returns no rows on the caller's connection; errors propagate.
 void ExecSqlText(db::Connection& connection, const QString& sql, const QVariantList& params = {});

@@ -4,11 +4,14 @@
 #include "app/FolderHelpers.h"
 #include "app/Globals.h"
 #include "data/AttachmentStore.h"
+#include "platform/sys/FileBytes.h"
 #include "platform/sys/Paths.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+
+#include <cerrno>
 
 namespace arap {
 
@@ -123,7 +126,11 @@ QImage ReadPicture(const QString& path, QString* failure) {
     };
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return fail(QStringLiteral("文件不存在"));
-    QImageReader reader(path);
+    QFile file(path);
+    QString unreadable;
+    if (!OpenForReading(file, &unreadable))
+        return fail(unreadable);
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     const QSize declared = reader.size();
     // The header is checked first: a small file may claim a picture of gigabytes.
@@ -131,7 +138,9 @@ QImage ReadPicture(const QString& path, QString* failure) {
         return fail(QStringLiteral("图片过大"));
     QImage image = reader.read();
     if (image.isNull())
-        return fail(reader.errorString());
+        return fail(reader.error() == QImageReader::DeviceError
+                        ? FileReadFailureReason(EIO, true)
+                        : QStringLiteral("图片已损坏或不是图片"));
     if (qint64(image.width()) * image.height() > MaxPicturePixels)
         return fail(QStringLiteral("图片过大"));
     return image;
@@ -139,10 +148,13 @@ QImage ReadPicture(const QString& path, QString* failure) {
 
 QString ExportFileCopy(const QString& source, const QString& target, const QString& logCode) {
     QString why;
+    QString unreadable;
     if (source.isEmpty() || !QFileInfo(source).isFile())
         why = QStringLiteral("导出的文件不存在：") + source;
-    else if (!CopyReplacing(source, target))
-        why = QStringLiteral("文件无法复制到：") + target;
+    else if (!CopyReplacing(source, target, &unreadable))
+        why = unreadable.isEmpty()
+                  ? QStringLiteral("文件无法复制到：") + target
+                  : QStringLiteral("导出的文件无法读取：") + source + " (" + unreadable + ')';
     if (why.isEmpty())
         return QString();
     WriteErrorLog(logCode, why);

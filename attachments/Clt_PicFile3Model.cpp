@@ -57,9 +57,11 @@ QString storeFile(const QString& source, QString name, bool picture, StoredFiles
         return name;
     const QString target = folder + '/' + name;
     files.add(target);
-    if (!paths::copyToNewOwnerOnlyFile(source, target))
-        throw std::runtime_error(
-            QStringLiteral("附件文件无法复制：%1 → %2").arg(source, target).toStdString());
+    QString unreadable;
+    if (!paths::copyToNewOwnerOnlyFile(source, target, &unreadable))
+        throw std::runtime_error((QStringLiteral("附件文件无法复制：%1 → %2").arg(source, target) +
+                                  (unreadable.isEmpty() ? QString() : " (" + unreadable + ')'))
+                                     .toStdString());
     if (picture)
         files.add(MakeImageVariants(folder, name));
     return name;

@@ -12,6 +12,7 @@
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/FileBytes.h"
 #include "platform/sys/FileLock.h"
 #include "platform/sys/HeldFolder.h"
 #include "platform/sys/OwnerOnlyScratch.h"
@@ -275,16 +276,15 @@ zip_int64_t scratchSink(void* state, void* data, zip_uint64_t length, zip_source
 
 /// The CRC-32 of a file's bytes, as ZIP stores it.
 quint32 crcOfFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        failRun(file.errorString() + " (" + path + ")");
-    uLong crc = crc32(0, nullptr, 0);
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (qint64 n; (n = file.read(buffer.data(), buffer.size())) > 0;)
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.constData()), uInt(n));
-    if (file.error() != QFileDevice::NoError)
-        failRun(file.errorString() + " (" + path + ")");
-    return quint32(crc);
+    try {
+        FileReader file(path);
+        uLong crc = crc32(0, nullptr, 0);
+        for (QByteArray block; !(block = file.read(1 << 20)).isEmpty();)
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(block.constData()), uInt(block.size()));
+        return quint32(crc);
+    } catch (const FileReadError& e) {
+        failRun(QString::fromUtf8(e.what()) + " (" + path + ")");
+    }
 }
 
 /// Packs every regular file below `folder` into a new archive written into `fd`; returns what

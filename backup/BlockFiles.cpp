@@ -1,5 +1,6 @@
 #include "backup/BlockFiles.h"
 
+#include "platform/sys/FileBytes.h"
 #include "platform/sys/Paths.h"
 
 #include <QCryptographicHash>
@@ -35,26 +36,27 @@ BlockFiles::BlockFiles(const QString& folder, const QString& sourcePath, qint64 
 
 void BlockFiles::cut(const QString& folder, const QString& sourcePath, qint64 blockSize,
                      bool withMd5) {
-    QFile source(sourcePath);
-    if (!source.open(QIODevice::ReadOnly))
-        failFile(source);
-    sourceSize_ = source.size();
-    QByteArray buffer;
-    for (qint64 offset = 0; offset < sourceSize_; offset += buffer.size()) {
-        buffer = source.read(std::min(blockSize, sourceSize_ - offset));
-        if (buffer.isEmpty())
-            break;
-        QFile block(folder + "/T_BlockList" + QString::number(paths_.size()));
-        paths_ << block.fileName();
-        if (!paths::openOwnerOnly(block, QIODevice::WriteOnly | QIODevice::Truncate) ||
-            block.write(buffer) != buffer.size() || !block.flush())
-            failFile(block);
-        if (withMd5)
-            md5s_ << QString::fromLatin1(
-                QCryptographicHash::hash(buffer, QCryptographicHash::Md5).toHex());
+    try {
+        FileReader source(sourcePath);
+        sourceSize_ = source.size();
+        QByteArray buffer;
+        for (qint64 offset = 0; offset < sourceSize_; offset += buffer.size()) {
+            buffer = source.read(std::min(blockSize, sourceSize_ - offset));
+            if (buffer.isEmpty())
+                break;
+            QFile block(folder + "/T_BlockList" + QString::number(paths_.size()));
+            paths_ << block.fileName();
+            if (!paths::openOwnerOnly(block, QIODevice::WriteOnly | QIODevice::Truncate) ||
+                block.write(buffer) != buffer.size() || !block.flush())
+                failFile(block);
+            if (withMd5)
+                md5s_ << QString::fromLatin1(
+                    QCryptographicHash::hash(buffer, QCryptographicHash::Md5).toHex());
+        }
+    } catch (const FileReadError& e) {
+        throw std::runtime_error(
+            QStringLiteral("%1: %2").arg(sourcePath, QString::fromUtf8(e.what())).toStdString());
     }
-    if (source.error() != QFileDevice::NoError)
-        failFile(source);
 }
 
 BlockFiles::~BlockFiles() {

@@ -11,6 +11,7 @@
 #include "platform/db/JournalMode.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/FileBytes.h"
 #include "platform/sys/HeldFolder.h"
 #include "platform/sys/Paths.h"
 
@@ -87,14 +88,18 @@ QString extensionOf(const QString& name) {
 
 /// Whether the file ends with a ZIP end-of-central-directory record.
 bool hasEndOfCentralDirectory(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        failRestore(file.errorString() + " (" + path + ")");
-    const qint64 size = file.size();
-    const qint64 tail = std::min<qint64>(size, 22 + 65535);
-    if (tail < 22 || !file.seek(size - tail))
-        return false;
-    const QByteArray bytes = file.read(tail);
+    QByteArray bytes;
+    try {
+        FileReader file(path);
+        const qint64 size = file.size();
+        const qint64 tail = std::min<qint64>(size, 22 + 65535);
+        if (tail < 22)
+            return false;
+        file.seek(size - tail);
+        bytes = file.read(tail);
+    } catch (const FileReadError& e) {
+        failRestore(QString::fromUtf8(e.what()) + " (" + path + ")");
+    }
     for (qsizetype i = bytes.size() - 22; i >= 0; --i)
         if (bytes[i] == 'P' && bytes[i + 1] == 'K' && bytes[i + 2] == 5 && bytes[i + 3] == 6)
             return true;
@@ -249,10 +254,9 @@ SchemaShape shapeOf(db::Connection& connection) {
                        "type in ('virtual','shadow')"));
     while (indexTables.step())
         shape.indexTables.insert(indexTables.value(0).toString().toLower());
-    for (const QString& made :
-         {QStringLiteral("xt_billcount"), QStringLiteral("xt_bakfolder"),
-          QStringLiteral("xt_codewrites"), QStringLiteral("xt_codeserial"),
-          QStringLiteral("xt_partnersums")})
+    for (const QString& made : {QStringLiteral("xt_billcount"), QStringLiteral("xt_bakfolder"),
+                                QStringLiteral("xt_codewrites"), QStringLiteral("xt_codeserial"),
+                                QStringLiteral("xt_partnersums")})
         if (connection.hasTable(made))
             shape.indexTables.insert(made);
     return shape;
@@ -364,8 +368,10 @@ RestoreVerification VerifyBackupFile(const QString& chosenFile, const QString& p
         if (ext == QStringLiteral(".bak")) {
             const QString name = FileNamePart(chosenFile);
             const QString target = staging + '/' + name;
-            if (!paths::copyToNewOwnerOnlyFile(chosenFile, target))
-                failRestore(QStringLiteral("无法复制备份文件：") + chosenFile);
+            QString unreadable;
+            if (!paths::copyToNewOwnerOnlyFile(chosenFile, target, &unreadable))
+                failRestore(QStringLiteral("无法复制备份文件：") + chosenFile +
+                            (unreadable.isEmpty() ? QString() : " (" + unreadable + ')'));
             result.entries.append({name, kDataKind, 0, target});
         } else {
             stageArchive(chosenFile, staging, limits, result);

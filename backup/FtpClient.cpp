@@ -1,6 +1,7 @@
 #include "backup/FtpClient.h"
 
 #include "backup/TransferCancel.h"
+#include "platform/sys/FileBytes.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -216,16 +217,16 @@ void FtpClient::storeEmpty(const QString& name) {
 }
 
 void FtpClient::appendFile(const QString& name, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error((path + ": " + file.errorString()).toStdString());
-    transfer(QStringLiteral("APPE ") + name, [&](TlsSocket& data) {
-        QByteArray chunk;
-        while (!(chunk = file.read(256 * 1024)).isEmpty())
-            data.write(chunk);
-        if (file.error() != QFileDevice::NoError)
-            throw std::runtime_error((path + ": " + file.errorString()).toStdString());
-    });
+    try {
+        FileReader file(path);
+        transfer(QStringLiteral("APPE ") + name, [&](TlsSocket& data) {
+            QByteArray chunk;
+            while (!(chunk = file.read(256 * 1024)).isEmpty())
+                data.write(chunk);
+        });
+    } catch (const FileReadError& e) {
+        throw std::runtime_error((path + ": " + QString::fromUtf8(e.what())).toStdString());
+    }
 }
 
 void FtpClient::quit() {

@@ -66,12 +66,17 @@ void MailMessage::addFileBase64(const QString& path) {
 bool MailMessage::refill() {
     pending_.clear();
     pendingPos_ = 0;
+    try {
+        return refillPending();
+    } catch (const FileReadError& e) {
+        throw std::runtime_error((filePath_ + ": " + QString::fromUtf8(e.what())).toStdString());
+    }
+}
+
+bool MailMessage::refillPending() {
     while (pending_.isEmpty()) {
         if (file_) {
             const QByteArray chunk = file_->read(kBase64Chunk);
-            if (file_->error() != QFileDevice::NoError)
-                throw std::runtime_error(
-                    (file_->fileName() + ": " + file_->errorString()).toStdString());
             if (!chunk.isEmpty()) {
                 pending_ = base64Lines(chunk);
                 return true;
@@ -86,9 +91,8 @@ bool MailMessage::refill() {
             pending_ = piece.text;
             continue;
         }
-        file_ = std::make_unique<QFile>(piece.path);
-        if (!file_->open(QIODevice::ReadOnly))
-            throw std::runtime_error((piece.path + ": " + file_->errorString()).toStdString());
+        filePath_ = piece.path;
+        file_ = std::make_unique<FileReader>(piece.path);
     }
     return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include "backup/TransferSettings.h"
+#include "platform/sys/FileBytes.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QList>
 
 #include <memory>
@@ -29,10 +29,12 @@ private:
         QString path;
     };
     bool refill();
+    bool refillPending();
 
     QList<Piece> pieces_;
     qsizetype next_ = 0;
-    std::unique_ptr<QFile> file_;
+    std::unique_ptr<FileReader> file_;
+    QString filePath_;
     QByteArray pending_;
     qsizetype pendingPos_ = 0;
 };

@@ -1,7 +1,8 @@
 #include "data/DmHelpers.h"
 
+#include "platform/sys/FileBytes.h"
+
 #include <QCryptographicHash>
-#include <QFile>
 #include <stdexcept>
 
 namespace arap {
@@ -12,14 +13,16 @@ QString EncodeMimeHeader(const QString& text) {
 }
 
 QString Md5OfFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            (QStringLiteral("无法读取文件：") + path + " (" + file.errorString() + ')')
-                .toStdString());
     QCryptographicHash hash(QCryptographicHash::Md5);
-    if (!hash.addData(&file))
-        throw std::runtime_error((QStringLiteral("无法读取文件：") + path).toStdString());
+    try {
+        FileReader file(path);
+        for (QByteArray block; !(block = file.read(1 << 20)).isEmpty();)
+            hash.addData(block);
+    } catch (const FileReadError& e) {
+        throw std::runtime_error(
+            (QStringLiteral("无法读取文件：") + path + " (" + QString::fromUtf8(e.what()) + ')')
+                .toStdString());
+    }
     return QString::fromLatin1(hash.result().toHex());
 }
 

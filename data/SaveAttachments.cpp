@@ -3,6 +3,7 @@
 #include "data/ImageVariants.h"
 #include "data/Refusal.h"
 #include "data/SaveRun.h"
+#include "platform/sys/FileBytes.h"
 #include "platform/sys/Paths.h"
 
 #include <QDir>
@@ -14,13 +15,23 @@ namespace arap::save {
 
 namespace {
 
+/// The failure of a source that cannot be read, with the system's reason when there is one.
+[[noreturn]] void failUnreadable(const QString& source, const QString& reason) {
+    throw std::runtime_error((QStringLiteral("附件文件无法读取：") + source +
+                              (reason.isEmpty() ? QString() : " (" + reason + ')'))
+                                 .toStdString());
+}
+
 /// The size of a source that may be stored: only a plain file is an attachment (a folder or a
 /// device is none), and it must open for reading.
 qint64 readableSourceSize(const QString& path) {
     const QFileInfo info(path);
+    if (!info.isFile())
+        failUnreadable(path, QString());
     QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-        throw std::runtime_error((QStringLiteral("附件文件无法读取：") + path).toStdString());
+    QString reason;
+    if (!OpenForReading(file, &reason))
+        failUnreadable(path, reason);
     return info.size();
 }
 
@@ -31,8 +42,12 @@ bool isSameFile(const QString& a, const QString& b) {
 
 /// Copies `source` into a new owner-only file (never replacing one) and records it as written.
 void copyIntoNewFile(const QString& source, const QString& path, StoredFiles& files) {
-    if (!paths::copyToNewOwnerOnlyFile(source, path))
+    QString unreadable;
+    if (!paths::copyToNewOwnerOnlyFile(source, path, &unreadable)) {
+        if (!unreadable.isEmpty())
+            failUnreadable(source, unreadable);
         throw std::runtime_error((QStringLiteral("附件文件无法写入：") + path).toStdString());
+    }
     files.add(path);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/grid/GridModel.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/sys/FileBytes.h"
 #include "platform/sys/OwnerOnlyScratch.h"
 #include "platform/sys/Paths.h"
 #include "printing/BillPrinting.h"
@@ -17,7 +18,6 @@
 #include "printing/ReportTemplate.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
@@ -61,10 +61,12 @@ QString insertNewStyle(const PrintStyleSave& save, MemTable& FDM_Edit1) {
     const QString target = PrintTemplatePath(save.programFolder, save.PrintFile);
     if (target.isEmpty())
         return saveFailure(QStringLiteral("打印文件名称不是文件名：") + save.PrintFile);
-    QFile source(save.TemplateFile);
-    if (!source.open(QIODevice::ReadOnly))
-        return saveFailure(source.errorString() + QStringLiteral("：") + save.TemplateFile);
-    const QByteArray bytes = source.readAll();
+    QByteArray bytes;
+    try {
+        bytes = ReadFileBytes(save.TemplateFile);
+    } catch (const FileReadError& e) {
+        return saveFailure(QString::fromUtf8(e.what()) + QStringLiteral("：") + save.TemplateFile);
+    }
 
     // The copy waits beside its place until the row is committed: a refused or failed insert
     // leaves Print/ as it was, and a file of that name is replaced only for a stored style.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace arap {
@@ -36,32 +37,79 @@ QString FileReadFailureReason(int errorNumber, bool reading) {
     }
 }
 
-QByteArray ReadFileBytes(const QString& path, qint64 limit) {
+namespace {
+
+int openToRead(const QString& path) {
     int fd;
     do
         fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         throw FileReadError(errno, false);
+    return fd;
+}
+
+} // namespace
+
+FileReader::FileReader(const QString& path) : fd_(openToRead(path)) {}
+
+FileReader::~FileReader() {
+    ::close(fd_);
+}
+
+qint64 FileReader::size() const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        throw FileReadError(errno, true);
+    return qint64(st.st_size);
+}
+
+QByteArray FileReader::read(qint64 limit) {
     QByteArray bytes;
     char chunk[65536];
     while (limit < 0 || bytes.size() < limit) {
         const qint64 wanted =
             limit < 0 ? qint64(sizeof chunk) : std::min<qint64>(sizeof chunk, limit - bytes.size());
-        const ssize_t got = ::read(fd, chunk, size_t(wanted));
+        const ssize_t got = ::read(fd_, chunk, size_t(wanted));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw FileReadError(error, true);
-        }
+        if (got < 0)
+            throw FileReadError(errno, true);
         if (got == 0)
             break;
         bytes.append(chunk, qsizetype(got));
     }
-    ::close(fd);
     return bytes;
+}
+
+void FileReader::seek(qint64 offset) {
+    if (::lseek(fd_, off_t(offset), SEEK_SET) < 0)
+        throw FileReadError(errno, true);
+}
+
+QByteArray ReadFileBytes(const QString& path, qint64 limit) {
+    return FileReader(path).read(limit);
+}
+
+bool OpenForReading(QFile& file, QString* failure) {
+    int error = ENOENT;
+    if (file.fileName().startsWith(QLatin1Char(':'))) {
+        if (file.open(QIODevice::ReadOnly))
+            return true;
+    } else {
+        try {
+            const int fd = openToRead(file.fileName());
+            if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+                return true;
+            ::close(fd);
+            error = EBADF;
+        } catch (const FileReadError& e) {
+            error = e.errorNumber();
+        }
+    }
+    if (failure)
+        *failure = FileReadFailureReason(error, false);
+    return false;
 }
 
 } // namespace arap

@@ -1,10 +1,13 @@
 #pragma once
-// Reading a file whole, with the system's reason when it cannot be read, in the program's words:
-// Qt's file error says only "cannot open" for a refused open, so the reason comes from errno.
+// Reading a file, whole or in pieces, with the system's reason when it cannot be read, in the
+// program's words: Qt's file error says only "cannot open" for a refused open, so the reason
+// comes from errno.
 #include <QByteArray>
 #include <QString>
 
 #include <stdexcept>
+
+class QFile;
 
 namespace arap {
 
@@ -28,8 +31,35 @@ private:
 /// or any other error of a read), else "文件打不开".
 QString FileReadFailureReason(int errorNumber, bool reading);
 
+/// A file open for reading, read in pieces from its start on; closed on leaving. Every failure
+/// throws FileReadError.
+class FileReader {
+public:
+    explicit FileReader(const QString& path);
+    ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    /// Its size as it is now.
+    qint64 size() const;
+    /// The next bytes, `limit` of them (all that are left when `limit` is negative), fewer
+    /// only at the end; empty at the end.
+    QByteArray read(qint64 limit);
+    /// Goes on reading at `offset` from the start.
+    void seek(qint64 offset);
+
+private:
+    int fd_;
+};
+
 /// The file at `path`, its first `limit` bytes when `limit` is not negative. Throws
 /// FileReadError when it cannot be opened or read.
 QByteArray ReadFileBytes(const QString& path, qint64 limit = -1);
+
+/// Opens `file` (its name set: a file, or a resource of the program) for reading, for a reader
+/// that takes a device. False when it cannot be opened, with FileReadFailureReason in `*failure`
+/// when given. A failing read later is the device's own error, said as
+/// FileReadFailureReason(EIO, true).
+bool OpenForReading(QFile& file, QString* failure = nullptr);
 
 } // namespace arap

@@ -1,5 +1,7 @@
 #include "platform/sys/Paths.h"
 
+#include "platform/sys/FileBytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -125,9 +127,9 @@ bool openOwnerOnly(QFile& file, QIODevice::OpenMode mode) {
     return true;
 }
 
-bool copyToNewOwnerOnlyFile(const QString& source, const QString& target) {
+bool copyToNewOwnerOnlyFile(const QString& source, const QString& target, QString* readFailure) {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!OpenForReading(in, readFailure))
         return false;
     QFile out(target);
     if (!openOwnerOnly(out, QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -139,6 +141,8 @@ bool copyToNewOwnerOnlyFile(const QString& source, const QString& target) {
         const qint64 n = in.read(block.data(), block.size());
         if (n <= 0) {
             whole = n == 0;
+            if (!whole && readFailure)
+                *readFailure = FileReadFailureReason(EIO, true);
             break;
         }
         if (out.write(block.constData(), n) != n) {

@@ -51,7 +51,10 @@ bool openOwnerOnly(QFile& file, QIODevice::OpenMode mode);
 /// Copies `source` (a file or a resource) block by block into the new file `target`, which is
 /// owner-only (rw-------) from its creation whatever the umask. Never replaces a file: an
 /// existing `target` fails. False on any failure; a `target` made here is then removed again.
-bool copyToNewOwnerOnlyFile(const QString& source, const QString& target);
+/// When `source` could not be read, `readFailure` (when given) says why (FileReadFailureReason
+/// of platform/sys/FileBytes.h).
+bool copyToNewOwnerOnlyFile(const QString& source, const QString& target,
+                            QString* readFailure = nullptr);
 
 /// Joins a folder and a relative path with one separator.
 QString join(const QString& folder, const QString& relative);

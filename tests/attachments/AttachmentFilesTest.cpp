@@ -8,14 +8,17 @@
 #include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"
 #include "tests/attachments/AttachmentFixture.h"
+#include "tests/support/AsAnotherUser.h"
 #include "tests/support/FileMode.h"
 #include "tests/support/ModeWatch.h"
 #include "tests/support/ProgramFolderFixture.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -240,6 +243,56 @@ TEST_F(AttachmentFolderTest, HostileFilesEndClearly) {
     for (const char* name : {"cut.jpg", "text.png", "missing.png"})
         EXPECT_TRUE(ReadPicture(path(QString::fromLatin1(name))).isNull()) << name;
     EXPECT_FALSE(ReadPicture(path("whole.jpg")).isNull());
+}
+
+// Why a picture shows nothing is said in the program's words, whoever runs it: the reads run as
+// another user (nobody, when the tests run as root), whom the permissions refuse.
+TEST(AttachmentFiles, APictureThatCannotBeReadSaysWhy) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                      QFile::ExeOwner | QFile::ReadOther |
+                                                      QFile::ExeOther));
+    QImage photo(64, 64, QImage::Format_RGB32);
+    photo.fill(Qt::blue);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && photo.save(&buffer, "JPG"));
+    const auto write = [&](const char* name, const QByteArray& bytes, QFile::Permissions mode) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        f.close();
+        EXPECT_TRUE(f.setPermissions(mode));
+    };
+    const QFile::Permissions anyoneReads = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther;
+    write("locked.jpg", jpeg, QFile::WriteOwner);
+    write("cut.jpg", jpeg.left(40), anyoneReads);
+    write("text.png", "this is no picture", anyoneReads);
+    write("whole.jpg", jpeg, anyoneReads);
+    const struct {
+        const char* name;
+        const char* failure;
+    } cases[] = {
+        {"locked.jpg", "没有读取它的权限"},
+        {"cut.jpg", "图片已损坏或不是图片"},
+        {"text.png", "图片已损坏或不是图片"},
+        {"gone.jpg", "文件不存在"},
+        {"whole.jpg", "64x64"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString childFailure;
+        const QString told = test::AsAnotherUser(
+            [&] {
+                QString why;
+                const QImage picture = ReadPicture(dir.filePath(QString::fromLatin1(c.name)), &why);
+                return picture.isNull()
+                           ? why
+                           : QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height());
+            },
+            &childFailure);
+        ASSERT_TRUE(childFailure.isEmpty()) << childFailure.toStdString();
+        EXPECT_EQ(told, QString::fromUtf8(c.failure));
+    }
 }
 
 TEST(AttachmentViewerModel, PagingKeepsItsOwnFilterAndStartsAtTheKey) {
