@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QToolButton>
@@ -51,6 +52,25 @@ protected:
         if (event->button() == Qt::LeftButton && onClick)
             onClick();
         QLabel::mousePressEvent(event);
+    }
+
+    // On a narrow screen a panel may not hold its text: a label would cut it off mid-letter
+    // and a folder or an address would read as another one, so the cut is marked with "…" and
+    // the whole text is its tip.
+    void paintEvent(QPaintEvent* event) override {
+        const QRect room = contentsRect();
+        const QString whole = text();
+        const bool fits = fontMetrics().horizontalAdvance(whole) <= room.width();
+        setToolTip(fits ? QString() : whole);
+        if (fits) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        drawFrame(&painter);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(room, int(alignment()) | Qt::TextSingleLine,
+                         fontMetrics().elidedText(whole, Qt::ElideRight, room.width()));
     }
 };
 

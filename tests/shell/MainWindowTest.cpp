@@ -1015,6 +1015,18 @@ TEST_F(MainWindowTest, AtItsSmallestTheWindowFitsAndEveryRibbonCaptionIsWhole) {
         auto* panel =
             test::Part<QLabel>(&main, QByteArray("Panel" + QByteArray::number(i)).constData());
         EXPECT_GE(panel->contentsRect().height(), panel->fontMetrics().height()) << i;
+        // A text wider than its panel is drawn marked as cut, never cut off unseen, and the
+        // whole text is at hand.
+        test::PaintedTexts drawn;
+        panel->render(&drawn);
+        const auto lines = drawn.linesIn(QRectF(panel->rect()));
+        ASSERT_EQ(lines.size(), 1) << i;
+        SCOPED_TRACE(lines[0].text.toStdString());
+        EXPECT_LE(lines[0].box.right(), panel->contentsRect().right() + 1.5) << i;
+        if (lines[0].text != panel->text()) {
+            EXPECT_TRUE(lines[0].text.endsWith(QChar(0x2026))) << i;
+            EXPECT_EQ(panel->toolTip(), panel->text()) << i;
+        }
     }
 
     Ribbon& ribbon = *main.dxRibbon1;
