@@ -60,7 +60,9 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         const QRect room = contentsRect();
         const QString whole = text();
-        const bool fits = fontMetrics().horizontalAdvance(whole) <= room.width();
+        // Measured to the fraction of a pixel, as the text is drawn.
+        const QFontMetricsF metrics(font());
+        const bool fits = metrics.horizontalAdvance(whole) <= room.width();
         setToolTip(fits ? QString() : whole);
         if (fits) {
             QLabel::paintEvent(event);
@@ -70,7 +72,7 @@ protected:
         drawFrame(&painter);
         painter.setPen(palette().color(foregroundRole()));
         painter.drawText(room, int(alignment()) | Qt::TextSingleLine,
-                         fontMetrics().elidedText(whole, Qt::ElideRight, room.width()));
+                         metrics.elidedText(whole, Qt::ElideRight, room.width()));
     }
 };
 

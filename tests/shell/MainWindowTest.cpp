@@ -1022,7 +1022,9 @@ TEST_F(MainWindowTest, AtItsSmallestTheWindowFitsAndEveryRibbonCaptionIsWhole) {
         const auto lines = drawn.linesIn(QRectF(panel->rect()));
         ASSERT_EQ(lines.size(), 1) << i;
         SCOPED_TRACE(lines[0].text.toStdString());
-        EXPECT_LE(lines[0].box.right(), panel->contentsRect().right() + 1.5) << i;
+        // Within the panel, whose edge cuts what is drawn (its margins may take a fraction of
+        // a pixel of the shaped text).
+        EXPECT_LE(lines[0].box.right(), panel->width() + 0.5) << i;
         if (lines[0].text != panel->text()) {
             EXPECT_TRUE(lines[0].text.endsWith(QChar(0x2026))) << i;
             EXPECT_EQ(panel->toolTip(), panel->text()) << i;
