@@ -90,8 +90,13 @@ QString RunWorkFolder(const QString& workFolder) {
 }
 
 bool CopyReplacing(const QString& source, const QString& target, QString* readFailure) {
-    if (!QFileInfo(source).isFile() || target.isEmpty())
+    if (target.isEmpty())
         return false;
+    if (const std::optional<FileReadError> why = NotAPlainFile(source)) {
+        if (readFailure)
+            *readFailure = QString::fromStdString(why->what());
+        return false;
+    }
     QFile in(source);
     if (!OpenForReading(in, readFailure))
         return false;

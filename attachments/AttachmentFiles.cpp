@@ -124,8 +124,10 @@ QImage ReadPicture(const QString& path, QString* failure) {
             *failure = why;
         return QImage();
     };
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty())
         return fail(QStringLiteral("文件不存在"));
+    if (const std::optional<FileReadError> why = NotAPlainFile(path))
+        return fail(QString::fromStdString(why->what()));
     QFile file(path);
     QString unreadable;
     if (!OpenForReading(file, &unreadable))
@@ -149,7 +151,9 @@ QImage ReadPicture(const QString& path, QString* failure) {
 QString ExportFileCopy(const QString& source, const QString& target, const QString& logCode) {
     QString why;
     QString unreadable;
-    if (source.isEmpty() || !QFileInfo(source).isFile())
+    const std::optional<FileReadError> notAFile =
+        source.isEmpty() ? std::nullopt : NotAPlainFile(source);
+    if (source.isEmpty() || (notAFile && notAFile->missing()))
         why = QStringLiteral("导出的文件不存在：") + source;
     else if (!CopyReplacing(source, target, &unreadable))
         why = unreadable.isEmpty()

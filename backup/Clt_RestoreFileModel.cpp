@@ -478,9 +478,12 @@ RestoreOutcome CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QSt
                                     step(name);
                                     // The file is whole and held alone here: a wrong restore
                                     // can be undone with the copy kept now.
+                                    // Named only once made: a name another program took
+                                    // meanwhile is its file, never removed below.
                                     if (qstrcmp(name, "write") == 0) {
-                                        kept = keptDataFileName(target);
-                                        held.copyTo(kept);
+                                        const QString copy = keptDataFileName(target);
+                                        held.copyTo(copy);
+                                        kept = copy;
                                     }
                                 });
             preparedCopy.clear();

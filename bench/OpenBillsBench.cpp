@@ -34,6 +34,7 @@
 #include "platform/popup/PopupEdit.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -42,6 +43,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -294,9 +296,17 @@ void typeKey(int key, const QString& text = QString()) {
 }
 
 /// Handles events until `done` holds.
+// A step that never comes (a pick that finds no partner, a save that never ends) ends the run
+// as a failure rather than leaving it waiting; no step of a sound run takes minutes.
 void processUntil(const std::function<bool()>& done) {
-    while (!done())
+    const QDeadlineTimer deadline(std::chrono::minutes(5));
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            std::fprintf(stderr, "a step of the window did not come within 5 minutes\n");
+            std::exit(1);
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
 }
 
 /// Whether a grid's rows have been painted since its model last reset: what the operator sees

@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -516,14 +517,13 @@ BillQueryWindow::ActedRow BillQueryWindow::actedRow(qint64 line) const {
 }
 
 void BillQueryWindow::showActedRow(const ActedRow& acted, bool readLines) {
-    const auto listed = [this](qint64 key) {
-        for (int r = 0; r < FDM_Master1.rowCount(); ++r)
-            if (FDM_Master1.integer(r, profile_.masterKey) == key)
-                return r;
-        return -1;
-    };
+    // One pass over the list: after a delete of many ticked bills most acted keys are gone.
+    QHash<qint64, int> listed;
+    listed.reserve(FDM_Master1.rowCount());
+    for (int r = FDM_Master1.rowCount() - 1; r >= 0; --r)
+        listed.insert(FDM_Master1.integer(r, profile_.masterKey), r);
     for (qint64 key : acted.bills) {
-        const int row = listed(key);
+        const int row = listed.value(key, -1);
         if (row < 0)
             continue;
         // One line load below, whether or not the row changes.

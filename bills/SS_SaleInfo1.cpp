@@ -305,9 +305,9 @@ void TFrm_SS_SaleInfo1::UnitPopupInit() {
 }
 
 void TFrm_SS_SaleInfo1::productPicked(const MemTable& list, int row) {
-    if (isLocked() || !FDM_Detail1.isActive())
+    // A refused cell has said so once; the pick waits for it to be put right.
+    if (isLocked() || !FDM_Detail1.isActive() || !postOpenEdit())
         return;
-    postOpenEdit();
     int line = detailGrid->currentRow();
     if (FDM_Detail1.rowCount() == 0 || line < 0) {
         line = FDM_Detail1.rowCount() == 0 ? FDM_Detail1.appendRow() : 0;

@@ -251,8 +251,8 @@ LinePostingResult PostLossQuantity(const LineAdjustEntry& entry, const SessionSt
         const double thisAmt = amount(thisQty * number(rows.line, "newprice"));
         const double thisRate =
             qty != 0 ? RoundRatioToText(thisQty / qty, session).toDouble() : 0.0;
-        // The change is at the amount decimals; the amounts it moves keep the decimals they are
-        // stored with, so that what is judged below is what is written: a bill entered at 4
+        // The change is at the amount decimals; the amounts it moves, the losses with them, keep
+        // the decimals they are stored with, so that what is judged below is what is written: a bill entered at 4
         // decimals and open by 0.01 takes a loss of 0.01 to exactly 0, never to -0.0049.
         const auto moved = [thisAmt](const QVariantMap& row, const char* column) {
             return AmountRemainder(number(row, column), thisAmt);
@@ -265,7 +265,7 @@ LinePostingResult PostLossQuantity(const LineAdjustEntry& entry, const SessionSt
         QVariantList lineValues{
             RoundRatioToText(number(rows.line, "lossrate") + thisRate, session).toDouble(),
             quantity(recorded + thisQty),
-            amount(AmountRemainder(number(rows.line, "lossamt"), -thisAmt)), lineAmt};
+            AmountRemainder(number(rows.line, "lossamt"), -thisAmt), lineAmt};
         appendDigitPlaces(lineSets, lineValues, lineAmt, session);
         lineValues << entry.saleDetailId;
         c.execute(QStringLiteral("update ss_saledetail set ") + lineSets.join(QLatin1Char(',')) +
@@ -282,7 +282,7 @@ LinePostingResult PostLossQuantity(const LineAdjustEntry& entry, const SessionSt
                          QStringLiteral("cnamt=?"), QStringLiteral("l_t_amt=?"),
                          QStringLiteral("l_t_qty=?")};
         QVariantList values{total, open, AmountToCapitals(total),
-                            amount(AmountRemainder(number(rows.bill, "l_t_amt"), -thisAmt)),
+                            AmountRemainder(number(rows.bill, "l_t_amt"), -thisAmt),
                             quantity(number(rows.bill, "l_t_qty") + thisQty)};
         appendDigitPlaces(sets, values, total, session);
         // A bill with tax carries its to-invoice amounts with its total.

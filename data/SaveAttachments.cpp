@@ -26,8 +26,8 @@ namespace {
 /// device is none), and it must open for reading.
 qint64 readableSourceSize(const QString& path) {
     const QFileInfo info(path);
-    if (!info.isFile())
-        failUnreadable(path, QString());
+    if (const std::optional<FileReadError> why = NotAPlainFile(path))
+        failUnreadable(path, QString::fromStdString(why->what()));
     QFile file(path);
     QString reason;
     if (!OpenForReading(file, &reason))

@@ -2,6 +2,7 @@
 
 #include "app/SelectBuilder.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/EnterKeyChain.h"
 #include "masterdata/ChooserLoad.h"
 
 #include <QComboBox>
@@ -61,7 +62,6 @@ TFrm_AA_PatchEdit1::TFrm_AA_PatchEdit1(QWidget* owner) : QDialog(owner) {
     choiceBox->setEditable(false);
     choiceBox->setFixedWidth(210);
     choiceBox->setMaxVisibleItems(20);
-    choiceBox->installEventFilter(this);
     left->addStretch();
     left->addWidget(choiceCaption);
     left->addWidget(choiceBox);
@@ -79,6 +79,8 @@ TFrm_AA_PatchEdit1::TFrm_AA_PatchEdit1(QWidget* owner) : QDialog(owner) {
     right->addStretch();
     layout->addLayout(right);
 
+    // Enter only moves on to 确定; it never confirms by itself.
+    ChainEnterKey({choiceBox, confirmButton});
     connect(confirmButton, &QPushButton::clicked, this, &TFrm_AA_PatchEdit1::BitBtn2Click);
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
     NameParts({{choiceCaption, "Label4"},
@@ -133,18 +135,6 @@ void TFrm_AA_PatchEdit1::BitBtn2Click() {
     ChosenText = choiceBox->currentText();
     Confirmed = 1;
     accept();
-}
-
-bool TFrm_AA_PatchEdit1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == choiceBox && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // Enter only moves on to 确定; it never confirms by itself.
-            confirmButton->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace arap

@@ -4,6 +4,7 @@
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/EnterKeyChain.h"
 #include "app/ui/GridStyles.h"
 #include "app/ui/ItemChoice.h"
 #include "app/ui/MessageBoxes.h"
@@ -169,7 +170,8 @@ QWidget* MasterListWindow::buildSearchBar() {
     connect(searchButton, &QToolButton::clicked, this, &MasterListWindow::SpeedButton3Click);
     connect(searchText, &QLineEdit::returnPressed, this, &MasterListWindow::SpeedButton3Click);
     connect(searchMode, &QComboBox::activated, this, [this] { ComboBox1Change(); });
-    searchMode->installEventFilter(this);
+    // Enter in the field selector moves on to the text box.
+    ChainEnterKey({searchMode, searchText});
 
     addButton = makeButton(bar, QStringLiteral("新增"), "SpBtAdd", QSize(90, 36));
     editButton = makeButton(bar, QStringLiteral("修改"), "SpBtEdit", QSize(90, 36));
@@ -242,18 +244,6 @@ void MasterListWindow::showEvent(QShowEvent* event) {
     if (categoryTree && !kind_.treeTable.isEmpty())
         LoadTree();
     ConfigureGrid();
-}
-
-bool MasterListWindow::eventFilter(QObject* watched, QEvent* event) {
-    // Enter in the field selector moves on to the text box.
-    if (watched == searchMode && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            searchText->setFocus();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void MasterListWindow::keyPressEvent(QKeyEvent* event) {

@@ -84,7 +84,6 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     /// The failed-records list of a delete or batch update.
     virtual void ShowFailureList(const QString& failures);
     /// Asks for a batch command's value; nothing when the operator cancelled.

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -45,6 +46,27 @@ void drawFrame(QPainter& painter, const ReportObject& o) {
         painter.drawLine(r.topRight(), r.bottomRight());
     if (o.frame.contains(u'b'))
         painter.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+/// Whether `text` in the painter's face, wrapped only where a word ends (never inside a figure),
+/// lies whole inside `box`: a note that holds an amount among its words keeps its wrapping.
+bool wrapsWholeInside(const QPainter& painter, const QRectF& box, QString text) {
+    text.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+    text.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(text, painter.font(), painter.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    qreal height = 0;
+    bool whole = true;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.width());
+        whole = whole && line.naturalTextWidth() <= box.width();
+        height += line.height();
+    }
+    layout.endLayout();
+    return whole && height <= box.height();
 }
 
 /// The whole pixels that `r` covers (its edges fall between them on a page with margins in mm).
@@ -87,7 +109,7 @@ void PaintReportPage(QPainter& painter, const PreparedReport& report, const Prep
             painter.setFont(ReportFont(o.fontFamily, int(std::lround(o.fontSize * 96.0 / 72.0)),
                                        o.bold, o.italic));
             const QRectF inside = o.geometry.adjusted(2, 1, -2, -1);
-            if (o.figure)
+            if (o.figure && !(o.wordWrap && wrapsWholeInside(painter, inside, o.text)))
                 // A box cannot be widened as a grid's column can: its figure takes whatever
                 // smaller face holds it, and keeps its lines rather than wrapping inside them.
                 DrawCellText(&painter, wholePixelsWithin(inside), alignment(o) & ~Qt::TextWordWrap,

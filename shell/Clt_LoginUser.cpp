@@ -6,6 +6,7 @@
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DesktopHandOff.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/EnterKeyChain.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/PasswordEdit.h"
 #include "data/LoginCheck.h"
@@ -250,6 +251,7 @@ void TFrm_Clt_LoginUser::buildLayout() {
                        static_cast<QWidget*>(webSiteLink), static_cast<QWidget*>(operatorBox),
                        static_cast<QWidget*>(password)})
         w->installEventFilter(this);
+    ChainEnterKey({operatorBox, password});
 }
 
 void TFrm_Clt_LoginUser::showEvent(QShowEvent* event) {
@@ -424,10 +426,6 @@ bool TFrm_Clt_LoginUser::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (watched == operatorBox && enter) {
-            password->setFocus();
-            return true;
-        }
         if (watched == operatorBox && key == Qt::Key_Down) {
             operatorBox->showPopup();
             return true;

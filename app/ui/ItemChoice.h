@@ -14,7 +14,8 @@ class DataGrid;
 /// End, the page keys, a typed letter; Space on an item Ctrl and the arrows moved to); Enter on
 /// the current item. A key that only moves the focus (Ctrl with an arrow where several items may
 /// be selected) chooses nothing, nor does an item that code makes current. `chosen` gets the
-/// item chosen, which the view also has as its current item.
+/// item chosen, which the view also has as its current item. The view's keys are handled here
+/// before any filter the view had: give the view its other key filters after this.
 void OnItemChosen(QAbstractItemView& view, std::function<void(const QModelIndex& item)> chosen);
 
 /// Ends a list's load on its first row (DataGrid::focusFirstRow with `select`), which takes the

@@ -286,7 +286,13 @@ void HeldDataFile::copyTo(const QString& path) const {
         if (!paths::openOwnerOnly(copy, QIODevice::WriteOnly | QIODevice::NewOnly))
             throw DbError(QStringLiteral("无法创建文件：") + path);
     }
-    connection_.execute(QStringLiteral("vacuum into ?"), {path});
+    // What it made it takes back: a name that was taken is refused above, before anything.
+    try {
+        connection_.execute(QStringLiteral("vacuum into ?"), {path});
+    } catch (...) {
+        QFile::remove(path);
+        throw;
+    }
 }
 
 void ReplaceDataFile(const QString& definition, const QString& verifiedCopy,

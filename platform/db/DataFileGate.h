@@ -88,7 +88,8 @@ private:
 class HeldDataFile {
 public:
     /// Writes a compacted copy of the file as it is now (VACUUM INTO) into `path`, made new and
-    /// owner-only first; throws DbError (also when `path` exists).
+    /// owner-only first; throws DbError (also when `path` exists, which it leaves alone), and a
+    /// copy that failed is not left behind.
     void copyTo(const QString& path) const;
 
 private:

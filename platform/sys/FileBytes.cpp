@@ -1,6 +1,7 @@
 #include "platform/sys/FileBytes.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -89,6 +90,21 @@ void FileReader::seek(qint64 offset) {
 
 QByteArray ReadFileBytes(const QString& path, qint64 limit) {
     return FileReader(path).read(limit);
+}
+
+std::optional<FileReadError> NotAPlainFile(const QString& path) {
+    // The program's own resources are not in the file system.
+    if (path.startsWith(QLatin1Char(':')))
+        return QFileInfo(path).isFile() ? std::nullopt
+                                        : std::optional<FileReadError>(FileReadError(ENOENT, false));
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return FileReadError(errno, false);
+    if (S_ISDIR(st.st_mode))
+        return FileReadError(EISDIR, false);
+    if (!S_ISREG(st.st_mode))
+        return FileReadError(ENODEV, false);
+    return std::nullopt;
 }
 
 bool OpenForReading(QFile& file, QString* failure) {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 class QFile;
@@ -55,6 +56,12 @@ private:
 /// The file at `path`, its first `limit` bytes when `limit` is not negative. Throws
 /// FileReadError when it cannot be opened or read.
 QByteArray ReadFileBytes(const QString& path, qint64 limit = -1);
+
+/// Why `path` cannot be read as a plain file, or nothing when it can be tried: a name a folder
+/// on its way keeps from being looked at (its reason, not "missing"), no such file, a folder, or
+/// a device or pipe, which a read could wait on for ever. Links are followed; a resource of the
+/// program (":/…") is a plain file when it is there.
+std::optional<FileReadError> NotAPlainFile(const QString& path);
 
 /// Opens `file` (its name set: a file, or a resource of the program) for reading, for a reader
 /// that takes a device. False when it cannot be opened, with FileReadFailureReason in `*failure`

@@ -88,6 +88,26 @@ TEST_F(LineAdjustTest, LossAdjustmentCarriesIntoTheBillAndThePartner) {
     }
 }
 
+// What a line and its bill lose is what their amounts give up, at the decimals both are stored
+// at: under a setting of 2, a loss of 0.01 over a loss of 0.0049 makes 0.0149, as 100.0049 makes
+// 99.9949, so amount and loss still add up to what they did.
+TEST_F(LineAdjustTest, ALossMovesAtTheDecimalsItsAmountsAreStoredAt) {
+    conn->execute("delete from ss_sale");
+    conn->execute("delete from ss_saledetail");
+    bill(10, false);
+    line(100, 10, 40, 3, 0.0049, 0.1);
+    conn->execute("update ss_saledetail set newprice=0.01,amt=100.0049");
+    conn->execute("update ss_sale set t_amt=100.0049,j_y_amt=0,j_w_amt=100.0049,l_t_amt=0.0049");
+    ASSERT_EQ(PostLossQuantity(loss(1), session).message, QString());
+    const auto stored = [&](const char* table, const char* key, int id, const char* col) {
+        return column(table, key, id, col).toDouble();
+    };
+    EXPECT_NEAR(stored("ss_saledetail", "saledetailid", 100, "amt"), 99.9949, 1e-9);
+    EXPECT_NEAR(stored("ss_saledetail", "saledetailid", 100, "lossamt"), 0.0149, 1e-9);
+    EXPECT_NEAR(stored("ss_sale", "saleid", 10, "t_amt"), 99.9949, 1e-9);
+    EXPECT_NEAR(stored("ss_sale", "saleid", 10, "l_t_amt"), 0.0149, 1e-9);
+}
+
 // Each change adds its own rounded rate, so three thirds stay below the whole.
 TEST_F(LineAdjustTest, LossRateIsTheSumOfRoundedChanges) {
     conn->execute("update ss_saledetail set qty=3,lossqty=0,lossamt=0,lossrate=0");

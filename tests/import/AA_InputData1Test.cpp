@@ -169,16 +169,25 @@ TEST_F(WizardTest, OpensAtThreeQuartersOfItsScreensWorkArea) {
         wizard.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
         const QSize area = screen->availableGeometry().size();
-        // The room the screen leaves inside the desktop's frame.
-        const QSize room = area - (owner.frameGeometry().size() - owner.size());
-        const QSize expected = QSize(area.width() / 4 * 3, area.height() / 4 * 3)
-                                   .expandedTo({835, 500})
-                                   .boundedTo(room);
-        EXPECT_EQ(wizard.size(), expected) << screen->name().toStdString();
-        const QSize dragged = (expected - QSize(20, 10)).expandedTo(wizard.minimumSize());
+        // The room the screen leaves inside the desktop's frame, which a desktop may tell only
+        // after the window is shown.
+        const auto expected = [&] {
+            const QSize room = area - (owner.frameGeometry().size() - owner.size());
+            return QSize(area.width() / 4 * 3, area.height() / 4 * 3)
+                .expandedTo({835, 500})
+                .boundedTo(room);
+        };
+        test::ProcessUntil([&] { return wizard.size() == expected(); });
+        EXPECT_EQ(wizard.size(), expected()) << screen->name().toStdString();
+        const QSize dragged = (expected() - QSize(20, 10)).expandedTo(wizard.minimumSize());
         wizard.resize(dragged);
+        ASSERT_TRUE(test::ProcessUntil([&] { return wizard.size() == dragged; }));
         wizard.setWindowState(Qt::WindowMinimized);
+        ASSERT_TRUE(test::ProcessUntil([&] { return wizard.isMinimized(); }));
         wizard.setWindowState(Qt::WindowNoState);
+        // Shown again before it is measured, so that a fit on that show would be seen.
+        ASSERT_TRUE(test::ProcessUntil([&] { return !wizard.isMinimized() && wizard.isVisible(); }));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
         EXPECT_EQ(wizard.size(), dragged) << screen->name().toStdString();
     }
 }

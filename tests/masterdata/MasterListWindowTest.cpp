@@ -363,6 +363,27 @@ TEST_F(MasterListWindowTest, RefreshKeepsThePageAndAllRowsStopPaging) {
     EXPECT_EQ(list.rows().rowCount(), 30);
 }
 
+// Enter in the field selector moves on to the search text without running the search; it
+// leaves the chosen field as it is.
+TEST_F(MasterListWindowTest, EnterInTheFieldSelectorMovesOnToTheSearchText) {
+    TestList& list = open();
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    auto* modes = test::Part<QComboBox>(&list, "ComboBox1");
+    modes->setCurrentIndex(1);
+    modes->setFocus();
+    ASSERT_TRUE(test::ProcessUntil([&] { return QApplication::focusWidget() == modes; }));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        modes->setFocus();
+        ASSERT_TRUE(test::ProcessUntil([&] { return QApplication::focusWidget() == modes; }));
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_TRUE(test::ProcessUntil([&] {
+            return QApplication::focusWidget() == test::Part<QLineEdit>(&list, "Edit1");
+        })) << key;
+        EXPECT_EQ(modes->currentIndex(), 1);
+    }
+}
+
 // 导出数据 writes the ticked rows, or every row when none is ticked.
 TEST_F(MasterListWindowTest, ExportWritesTickedRowsOrAll) {
     TestList& list = open();

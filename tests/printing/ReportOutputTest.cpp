@@ -4,6 +4,7 @@
 #include "printing/ReportEngine.h"
 #include "printing/ReportFonts.h"
 #include "printing/ReportPreviewWindow.h"
+#include "tests/support/PaintedTexts.h"
 #include "tests/support/PdfFontNames.h"
 #include "tests/support/UiDriver.h"
 #include "tests/support/XlsReadBack.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QRawFont>
@@ -282,6 +284,51 @@ test::Table widened(test::Table table, int columns) {
         while (row.size() < columns)
             row << QString();
     return table;
+}
+
+// A memo that holds a figure prints it whole in a smaller face where its own is too wide, but a
+// note with its words wrapped, an amount among them, keeps its face and its wrapping where it
+// fits so; a figure is never wrapped inside itself.
+TEST(ReportOutputTest, AWrappedNoteHoldingAnAmountKeepsItsFaceAndAFigureIsNeverBroken) {
+    const struct {
+        const char* text;
+        QRectF box;
+        int lines;
+    } cases[] = {
+        {"本单共3件，合计1,234.00元，请于月底前付款，谢谢合作。", QRectF(10, 10, 160, 90), 3},
+        {"1,000,000,000.00", QRectF(10, 10, 60, 90), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ReportObject memo;
+        memo.text = QString::fromUtf8(c.text);
+        memo.geometry = c.box;
+        memo.wordWrap = true;
+        memo.figure = true;
+        PreparedReport report;
+        report.pages = {PreparedPage{{memo}}};
+        test::PaintedTexts drawn;
+        {
+            QPainter painter(&drawn);
+            PaintReportPage(painter, report, report.pages.front());
+        }
+        const auto lines = drawn.linesIn(c.box);
+        QString text;
+        for (const auto& line : lines) {
+            EXPECT_LE(line.box.width(), c.box.width()) << line.text.toStdString();
+            text += line.text;
+        }
+        EXPECT_EQ(text, memo.text) << "every character drawn inside the box, in order";
+        EXPECT_GE(lines.size(), c.lines);
+        if (c.lines > 1) {
+            // Its own face: 9 points are 12 pixels.
+            const QFontMetricsF own(ReportFont(memo.fontFamily, 12, false, false));
+            for (const auto& line : lines)
+                EXPECT_GE(line.box.height(), own.height() - 1) << line.text.toStdString();
+        } else {
+            EXPECT_EQ(lines.size(), 1);
+        }
+    }
 }
 
 TEST(ReportOutputTest, EveryFileTypeReadsBack) {
