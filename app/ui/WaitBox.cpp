@@ -284,7 +284,9 @@ bool WaitBoxHoldsKey(QObject* watched, QEvent* event) {
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress &&
         type != QEvent::KeyRelease)
         return false;
-    for (const QPointer<TFrm_WaitLoading1> box : registry()) {
+    // A click below may close a box and so change the registry: walk a copy of it.
+    const QList<QPointer<TFrm_WaitLoading1>> boxes = registry();
+    for (const QPointer<TFrm_WaitLoading1>& box : boxes) {
         if (!box || !box->isVisible() || !box->covers(watched))
             continue;
         // Accepting the override keeps menu and ribbon shortcuts of the covered window quiet.

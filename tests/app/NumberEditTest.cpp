@@ -280,8 +280,9 @@ TEST(NumberEditTest, ANumberOutOfRangeIsRefusedHoweverTheBoxIsLeft) {
         EXPECT_TRUE(test::ProcessUntil([&] { return !boxes.texts.isEmpty(); }));
         EXPECT_EQ(boxes.texts.value(0), QStringLiteral("数值“999999”超出允许的数值范围！"));
         EXPECT_EQ(w.box->value(), 30);
-        if (c.stillShown)
+        if (c.stillShown) {
             EXPECT_EQ(w.box->text(), QStringLiteral("30"));
+        }
         // The save by its key did not run on the number refused; the next one saves 30.
         EXPECT_TRUE(w.saved.isEmpty());
         if (c.stillShown) {

@@ -200,8 +200,9 @@ TEST(WaitBox, EscEndsAWaitThatHasAWayOutAsTheCloseButtonDoes) {
         EXPECT_EQ(cancelled, c.cancels);
         EXPECT_EQ(box->isVisible(), c.cancels == 0);
         EXPECT_EQ(WaitOverlayOf(&owner), box); // still there for the worker's hide call
-        if (c.cancels == 0)
+        if (c.cancels == 0) {
             EXPECT_TRUE(owner.isVisible()) << "the dialog's Esc is held back while it waits";
+        }
         ShowWaitOverlay(&owner, false, QString());
     }
 }

@@ -662,8 +662,9 @@ TEST_F(BackupRunTest, TemporaryArchivesOfStoppedRunsGoWithTheNextRun) {
         writeFile(c.file, c.content);
         QFile f(path(c.file));
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        if (c.old)
+        if (c.old) {
             ASSERT_TRUE(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        }
     }
     // A run that still writes, however long it has been at it, holds its file.
     QFile live(path("月底/held.zip.arap-backup-Held00"));

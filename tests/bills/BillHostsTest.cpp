@@ -350,8 +350,9 @@ TEST_F(BillHostsTest, EnterPressesEveryButtonTabReaches) {
             EXPECT_TRUE(b.framed) << b.button.toStdString();
         }
         EXPECT_TRUE(names.contains(QStringLiteral("BitBtn1"))) << names.join(' ').toStdString();
-        if (QString::fromLatin1(command) == "B_Y_SKKD")
+        if (QString::fromLatin1(command) == "B_Y_SKKD") {
             EXPECT_TRUE(names.contains(QStringLiteral("SpeedButton1")));
+        }
         host->close();
         QApplication::processEvents();
     }

@@ -750,9 +750,10 @@ TEST_F(BillKeyboardTest, ALinesNumberCellRefusesANumberPastWhatABillHolds) {
         EXPECT_EQ(editorOpen(*frame) && grid->view()->currentIndex().row() == 1 &&
                       grid->view()->currentIndex().column() == columnOf(*frame, "qty"),
                   c.keysInTheCell);
-        if (c.keysInTheCell)
+        if (c.keysInTheCell) {
             EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text(),
                       QStringLiteral("1"));
+        }
         grid->post();
         EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(1, "qty"), 1);
         EXPECT_EQ(conn->scalar("select count(*) from ss_sale").toInt(), 0);

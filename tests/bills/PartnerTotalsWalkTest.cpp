@@ -535,17 +535,20 @@ protected:
             EXPECT_EQ(bills.value(2).toDouble(), amountOf(settled.value(bill)));
             EXPECT_EQ(bills.value(3).toDouble(), openAmountOf(amount, settled.value(bill)));
             EXPECT_EQ(bills.value(4).toDouble(), amountOf(invoiced.value(bill)));
-            if (bills.value(7).toInt() == 1)
+            if (bills.value(7).toInt() == 1) {
                 EXPECT_EQ(bills.value(5).toDouble(), openAmountOf(amount, invoiced.value(bill)));
+            }
             EXPECT_EQ(bills.value(6).toDouble(), amountOf(writtenOff.value(bill)));
             // No bill in force settled, invoiced or written off above its amount (a write-off
             // lowers the amount to invoice with the amount to settle, below what is invoiced).
             if (bills.value(8).toInt() == 0) {
-                if (settled.value(bill) != 0 || writtenOff.value(bill) != 0)
+                if (settled.value(bill) != 0 || writtenOff.value(bill) != 0) {
                     EXPECT_GE(bills.value(3).toDouble(), 0);
+                }
                 if (bills.value(7).toInt() == 1 && invoiced.value(bill) != 0 &&
-                    writtenOff.value(bill) == 0)
+                    writtenOff.value(bill) == 0) {
                     EXPECT_GE(bills.value(5).toDouble(), 0);
+                }
             }
         }
     }

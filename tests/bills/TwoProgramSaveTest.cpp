@@ -495,11 +495,13 @@ TEST_P(TwoProgramSaveTest, AStaleWindowSavesNothingOrBothChangesAgree) {
     }
     const QString before = test::EveryRowText(*conn);
     EXPECT_EQ(window(), c.shown);
-    if (!c.shown.isEmpty())
+    if (!c.shown.isEmpty()) {
         EXPECT_EQ(test::EveryRowText(*conn), before) << "a refused save wrote";
+    }
     c.check(*this);
-    if (c.reopenSaves)
+    if (c.reopenSaves) {
         EXPECT_EQ(c.open()(), QString()) << "the window opened after the change";
+    }
 }
 
 const TwoProgramCase Cases[] = {

@@ -431,7 +431,6 @@ TEST_F(BillNumberingTest, CodesStoredInTheirTransactionAreNeverIssuedTwice) {
 // changes, codes the operator typed and a removed bill, each code stored in turn as a save
 // stores it.
 TEST_F(BillNumberingTest, CodesFollowTheStoredOnesAcrossDaysRulesAndTypedCodes) {
-    const auto payableOfTheLayout = [this](db::Connection&) { store({{1, "YS-20240301-0990"}}); };
     struct Step {
         const char* what;
         QDate day;

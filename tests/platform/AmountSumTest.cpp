@@ -220,11 +220,12 @@ TEST(AmountSum, TheDoubleOfASumIsWhatReadingItsExactTextGives) {
             ASSERT_EQ(std::bit_cast<std::uint64_t>(rounded),
                       std::bit_cast<std::uint64_t>(RoundedAmountTextDifference(exact, "0", d)))
                 << text.toStdString() << " to " << d;
-            if (std::fabs(rounded) < 1e11)
+            if (std::fabs(rounded) < 1e11) {
                 ASSERT_EQ(std::bit_cast<std::uint64_t>(rounded),
                           std::bit_cast<std::uint64_t>(
                               readText(QByteArray::number(rounded, 'f', d))))
                     << text.toStdString() << " to " << d;
+            }
         }
     }
 }

@@ -123,8 +123,9 @@ TEST(GifFile, HalfTransparentPixelsAreDrawnAndLessOpaqueOnesAreNot) {
     for (int x = 0; x < picture.width(); ++x) {
         SCOPED_TRACE(cases[x].alpha);
         EXPECT_EQ(qAlpha(back.pixel(x, 1)), cases[x].drawn ? 255 : 0);
-        if (cases[x].drawn)
+        if (cases[x].drawn) {
             EXPECT_EQ(back.pixel(x, 1), qRgb(200, 30, 40));
+        }
     }
 }
 

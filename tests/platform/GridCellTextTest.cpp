@@ -331,8 +331,9 @@ TEST(GridCellText, TheEmptyGridsHintIsWholeAtEveryWidth) {
         const test::ShownText shown = test::TextShownWithin(*grid.view()->viewport());
         EXPECT_EQ(shown.text, hint);
         EXPECT_TRUE(shown.within);
-        if (width == 700)
+        if (width == 700) {
             EXPECT_EQ(shown.lines, 1);
+        }
     }
 }
 

@@ -434,13 +434,16 @@ TEST(GridPrinter, AGridTooWideToReadPrintsItsColumnsAcrossPages) {
                 const auto caption = std::find_if(on.begin(), on.end(),
                                                   [&](const auto* w) { return columnOf(w) == i; });
                 ASSERT_NE(caption, on.end()) << "its caption on its page";
-                if (caption != on.begin())
+                if (caption != on.begin()) {
                     EXPECT_GE(cell->box.left(), (*(caption - 1))->box.right());
-                if (caption + 1 != on.end())
+                }
+                if (caption + 1 != on.end()) {
                     EXPECT_LE(cell->box.right(), (*(caption + 1))->box.left());
-                if (kReceivableQueryColumns[i].amount)
+                }
+                if (kReceivableQueryColumns[i].amount) {
                     EXPECT_GE(cell->box.height(),
                               fullSize * kSmallestPrintedNumberPixels / 12 - 0.05);
+                }
             }
     }
 }

@@ -52,8 +52,9 @@ Command untilSignalled(std::shared_ptr<Window> w, Run run, Signal ended) {
     return [w, run, ended](bool expectRun) {
         QSignalSpy spy(w.get(), ended);
         (w.get()->*run)();
-        if (expectRun)
+        if (expectRun) {
             EXPECT_TRUE(test::ProcessUntil([&] { return spy.count() > 0; }));
+        }
         WaitForWorkers();
     };
 }

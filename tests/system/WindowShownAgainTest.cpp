@@ -144,8 +144,9 @@ TEST_F(WindowShownAgainTest, WhatWasTypedStaysWhenTheWindowIsMinimisedAndRestore
 
         window->setWindowState(Qt::WindowMinimized);
         window->setWindowState(Qt::WindowNoState);
-        if (const auto* worker = dynamic_cast<WorkerDialog*>(window.get()))
+        if (const auto* worker = dynamic_cast<WorkerDialog*>(window.get())) {
             EXPECT_FALSE(worker->busy()) << "shown again, the window read again";
+        }
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         settle(*window);
