@@ -1,9 +1,12 @@
 #include "printing/ReportDesignerWindow.h"
 #include "app/ErrorLog.h"
+#include "app/Rights.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NumberEdit.h"
+#include "app/ui/StoredRight.h"
 #include "printing/BillPrinting.h"
+#include "printing/PR_PrintCfgListModel.h"
 #include "printing/ReportDesignerCanvas.h"
 #include "printing/ReportDesignerModel.h"
 #include "printing/ReportFonts.h"
@@ -597,6 +600,11 @@ void ReportDesignerWindow::showPreview() {
 }
 
 bool ReportDesignerWindow::saveTemplate() {
+    // The designer opens on 编辑样式: its save needs that right as stored now, not as it was
+    // when the designer opened.
+    if (!HasStoredRight(this, PrintStyleEditRight,
+                        RightRefusalText(PrintStyleModule, RightOperation::Edit)))
+        return false;
     try {
         model_->save();
     } catch (const std::exception& e) {

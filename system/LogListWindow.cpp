@@ -8,6 +8,7 @@
 #include "app/ui/GridStyles.h"
 #include "app/ui/ItemChoice.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/StoredRight.h"
 #include "masterdata/Clt_ShowBillInfo.h"
 #include "masterdata/ListPagingBar.h"
 #include "platform/grid/DataGrid.h"
@@ -282,6 +283,10 @@ void LogListWindow::SpBtAllClick() {
 
 void LogListWindow::SpBtDelClick() {
     if (!kind_.deletable || FDM_Master1.rowCount() == 0)
+        return;
+    // The logs are the administrators': the flag as stored now, since another program may
+    // have cleared it (or removed the operator) while this window stayed open.
+    if (!HasStoredRight(this, QString(), AdminOnlyRefusalText()))
         return;
     if (!AskQuestion(this, kind_.deleteQuestion.isEmpty() ? QStringLiteral("是否确定删除？")
                                                           : kind_.deleteQuestion))

@@ -1,8 +1,10 @@
 #include "app/Globals.h"
+#include "app/Rights.h"
 #include "app/SessionState.h"
 #include "platform/db/Database.h"
 #include "printing/BillPrinting.h"
 #include "printing/PrintColumns.h"
+#include "printing/PR_PrintCfgListModel.h"
 #include "printing/PrintingWindows.h"
 #include "printing/ReportDesignerCanvas.h"
 #include "printing/ReportDesignerModel.h"
@@ -17,6 +19,7 @@
 #include "app/ui/NumberEdit.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
+#include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
@@ -44,6 +47,9 @@ class ReportDesignerTest : public test::ProgramFolderTest {
 protected:
     void SetUp() override {
         test::ProgramFolderTest::SetUp();
+        // The designer's save tests the stored right of whoever runs it.
+        EditSession().OperatorRole = QStringLiteral("管理员权限");
+        test::StoreSessionOperator();
         BuildPrintColumnLists();
         db::Connection c(PoolDataDef);
         test::InsertPrintStyle({});
@@ -211,6 +217,45 @@ TEST_F(ReportDesignerTest, ClosingWithChangesAsksFirst) {
         EXPECT_EQ(window.isVisible(), !c.closes) << int(c.answer);
         EXPECT_EQ(readBack() != original, c.written) << int(c.answer);
         EXPECT_EQ(window.saved(), c.written);
+    }
+}
+
+// An administrator in another program may take the right to edit styles away while the designer
+// is open: its save (the button, and the one the closing question offers) tests the right as
+// stored then and, without it, writes nothing and keeps the changes.
+TEST_F(ReportDesignerTest, TheSaveTestsTheRightAsStoredThen) {
+    const QByteArray original = test::ReadTestFile(loaded.templatePath);
+    for (const bool removed : {true, false}) {
+        SCOPED_TRACE(removed ? "right removed" : "right kept");
+        SessionState& s = EditSession();
+        s.OperatorId = 20;
+        s.OperatorName = QStringLiteral("张三");
+        s.OperatorRole = QStringLiteral("其他权限");
+        s.OperatorRights = PrintStyleEditRight;
+        test::StoreSessionOperator();
+        ReportDesignerWindow window(nullptr, loaded);
+        window.show();
+        window.model().select(0, 0);
+        window.model().moveSelected(5, 0);
+        if (removed)
+            db::Connection(PoolDataDef)
+                .execute("delete from xt_authoritydetail where staffid=20 and tablecode=?",
+                         {PrintStyleEditRight});
+        test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+        test::Part<QToolButton>(window, "SaveButton")->click();
+        const QString refusal = RightRefusalText(PrintStyleModule, RightOperation::Edit);
+        EXPECT_EQ(window.saved(), !removed);
+        EXPECT_EQ(window.model().isModified(), removed);
+        EXPECT_EQ(test::ReadTestFile(loaded.templatePath) == original, removed);
+        EXPECT_EQ(boxes.texts, removed ? QStringList{refusal} : QStringList{});
+        if (removed) {
+            // Asked on closing, the save is refused the same way and the window stays open.
+            window.reject();
+            EXPECT_EQ(boxes.texts,
+                      QStringList({refusal, QStringLiteral("报表模板已修改，是否保存？"), refusal}));
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_EQ(test::ReadTestFile(loaded.templatePath), original);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/Rights.h"
 #include "app/SessionState.h"
 #include "app/Worker.h"
+#include "backup/Clt_BakLog.h"
 #include "bills/BillQueryWindow.h"
 #include "bills/SS_SaleInfo1.h"
 #include "bills/SS_SaleQuery1.h"
@@ -18,6 +19,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
 #include "system/Clt_InitData.h"
+#include "system/Clt_SysLog.h"
 #include "tests/bills/BillFrameDriver.h"
 #include "tests/bills/BillSaveConformanceFixture.h"
 #include "tests/masterdata/RecordWindowDriver.h"
@@ -130,6 +132,17 @@ Command initBusinessData() {
                           &TFrm_Clt_InitData::initDataFinished);
 }
 
+/// The middle one of the three rows of the log that `LogWindow` lists, chosen and deleted (删除).
+template <class LogWindow> Command logDelete() {
+    auto w = std::make_shared<LogWindow>(nullptr);
+    QSignalSpy loaded(w.get(), &LogListWindow::listLoaded);
+    w->show();
+    EXPECT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+    EXPECT_EQ(w->rows().rowCount(), 3);
+    w->grid()->setRowSelected(1, true);
+    return untilSignalled(w, &LogListWindow::SpBtDelClick, &LogListWindow::rowsDeleted);
+}
+
 struct StoredRightCase {
     const char* label;
     bool administrator;
@@ -188,6 +201,15 @@ const StoredRightCase kCases[] = {
     {"init data, staff row deleted", true, "", "delete from aa_staff where staffid=?",
      initBusinessData, "select count(*) from ss_sale",
      [] { return OperatorRemovedRefusalText(); }},
+    {"system log delete, administrator flag removed", true, "",
+     "update aa_staff set gly_flag=0 where staffid=?", logDelete<TFrm_Clt_SysLog>,
+     "select count(*) from xt_log", [] { return AdminOnlyRefusalText(); }},
+    {"system log delete, staff row deleted", true, "", "delete from aa_staff where staffid=?",
+     logDelete<TFrm_Clt_SysLog>, "select count(*) from xt_log",
+     [] { return OperatorRemovedRefusalText(); }},
+    {"backup log delete, administrator flag removed", true, "",
+     "update aa_staff set gly_flag=0 where staffid=?", logDelete<TFrm_Clt_BakLog>,
+     "select count(*) from xt_baklog", [] { return AdminOnlyRefusalText(); }},
 };
 
 class StoredRightCommandsTest
@@ -211,6 +233,16 @@ protected:
                   "values(9000,900,'螺丝',2,50,100)");
         c.execute("insert into aa_staff(staffid,tablecode,name,loginflag,useflag) "
                   "values(30,'T30','庚',1,0)");
+        const QString now = test::DefaultTestMoment().toString("yyyy-MM-dd hh:mm:ss");
+        // Keys far above what the key allocator hands the commands' own log rows.
+        for (int i = 9001; i <= 9003; ++i) {
+            c.execute("insert into xt_log(logid,op_name,opdate,opcontent,billcode,billid,logflag) "
+                      "values(?,'张三',?,'新增','YS-800',800,0)",
+                      {i, now});
+            c.execute("insert into xt_baklog(baklogid,accountname,bakdate,bakfile,operator) "
+                      "values(?,'手动备份',?,?,'张三')",
+                      {i, now, path(QStringLiteral("gone%1.zip").arg(i))});
+        }
         const StoredRightCase& k = std::get<0>(GetParam());
         SessionState& s = EditSession();
         s.OperatorId = kOperator;
