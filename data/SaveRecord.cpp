@@ -339,6 +339,8 @@ SaveResult SaveRecord(const SaveRequest& request, const SaveRecordOptions& optio
                 (options.offsetCharges || options.offsetInvoices))
                 AutoOffsetPrepayments(connection, {run.masterKey, options.offsetCharges,
                                                    options.offsetInvoices, options.AmountUnitText});
+            if (options.companionWrites)
+                options.companionWrites(connection);
             if (options.finalCheck)
                 if (const QString refused = options.finalCheck(connection); !refused.isEmpty())
                     throw Refusal(refused);

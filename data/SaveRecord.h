@@ -41,6 +41,10 @@ struct SaveRecordOptions {
     /// (a rule over the whole table that the new rows must keep): a non-empty answer refuses
     /// the save with that text and nothing is kept. Empty: no such test.
     std::function<QString(db::Connection&)> finalCheck;
+    /// The caller's own writes that belong with the saved record (an imported bill gives its
+    /// partner the flag of the bill's side), run on the save's connection after every row is
+    /// written and before `finalCheck`: they are kept with the save or not at all. Empty: none.
+    std::function<void(db::Connection&)> companionWrites;
     /// The names of a bill's header (business item, staff, department) are texts as typed, not
     /// picks from their lists: an import's, which are the sheet's. They are then not checked
     /// against the lists; a window's are (RefuseMissingCitations).

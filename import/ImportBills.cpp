@@ -294,7 +294,7 @@ bool BillImport::closeBill() {
                                            : QStringLiteral("应付金额不能为负数！"));
             return false;
         }
-        const InsertedRecord partner = FindOrCreateCompany(context_, 0, bill_.partner);
+        const ImportedPartner partner = FindOrCreateCompany(context_, 0, bill_.partner);
         if (partner.key == 0) {
             result = partner.msg.isEmpty() ? QStringLiteral("保存失败！") : partner.msg;
         } else {
@@ -307,6 +307,7 @@ bool BillImport::closeBill() {
             const double taxed = bill_.taxed ? amount : 0;
             request.m_content +=
                 QVector<ColumnValue>{{QStringLiteral("companyid"), partner.key},
+                                     {QStringLiteral("company_name"), partner.name},
                                      {QStringLiteral("billsource"), 0},
                                      {QStringLiteral("billtype"), p.side == 1 ? 0 : 1},
                                      {QStringLiteral("t_qty"), t.qty},
@@ -327,7 +328,15 @@ bool BillImport::closeBill() {
                      GetAmountDigit(amount, place, run.session.AmountUnitText)});
             PackDetailChanges(request, &bill_.lines, QStringLiteral("ss_saledetail"),
                               QStringLiteral("saledetailid"), 0);
-            result = SaveRecord(request, context_.saveOptions()).msg;
+            SaveRecordOptions options = context_.saveOptions();
+            // The side's queries, ledgers and ageing list only partners with its flag: a
+            // partner found without it gets it with the bill, so its open amount is seen there.
+            if (partner.lacksSideFlag)
+                options.companionWrites = [key = partner.key,
+                                           receivable = p.side == 1](db::Connection& c) {
+                    GiveSideFlagToPartner(c, key, receivable);
+                };
+            result = SaveRecord(request, options).msg;
         }
     }
     report(result);

@@ -198,23 +198,34 @@ QString FindOrCreateGoods(ImportContext& context, MemTable& lines, const GoodsLi
     return {};
 }
 
-InsertedRecord FindOrCreateCompany(ImportContext& context, int flag, const QString& name) {
+ImportedPartner FindOrCreateCompany(ImportContext& context, int flag, const QString& name) {
     if (flag != 0)
         return {};
-    const QVariant found = firstValue(context.lookups(),
-                                      QStringLiteral("select companyid from aa_company where "
-                                                     "useflag=0 and name=? collate nocase "
-                                                     "order by companyid limit 1"),
-                                      {name});
-    if (found.isValid())
-        return {{}, found.toInt(), {}};
     const bool receivable = context.profile.side == 1;
+    const QString sideFlag = receivable ? QStringLiteral("khflag") : QStringLiteral("csflag");
+    db::Statement found = context.lookups().prepare(
+        QStringLiteral("select companyid,name,coalesce(%1,0)=1 from aa_company where useflag=0 "
+                       "and name=? collate nocase order by companyid limit 1")
+            .arg(sideFlag));
+    found.bindAll({name});
+    if (found.step())
+        return {{}, found.value(0).toInt(), found.value(1).toString(), !found.value(2).toBool()};
     QVector<ColumnValue> values = {{QStringLiteral("name"), name},
                                    {QStringLiteral("namecode"), MakeNameCode(name)}};
     appendStamp(values, context.run);
     values.append({QStringLiteral("khflag"), receivable ? 1 : 0});
     values.append({QStringLiteral("csflag"), receivable ? 0 : 1});
-    return InsertImportedRecord(context, 1, std::move(values), {});
+    const InsertedRecord made = InsertImportedRecord(context, 1, std::move(values), {});
+    return {made.msg, made.key, name, false};
+}
+
+void GiveSideFlagToPartner(db::Connection& connection, qint64 key, bool receivable) {
+    // Only a partner that lacks the flag is written, so the others keep their row version.
+    connection.execute(receivable ? QStringLiteral("update aa_company set khflag=1 where "
+                                                   "companyid=? and coalesce(khflag,0)<>1")
+                                  : QStringLiteral("update aa_company set csflag=1 where "
+                                                   "companyid=? and coalesce(csflag,0)<>1"),
+                       {key});
 }
 
 } // namespace arap

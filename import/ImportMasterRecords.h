@@ -74,8 +74,25 @@ struct GoodsLine {
 /// creation's refusal or failure text, in which case no line is appended.
 QString FindOrCreateGoods(ImportContext& context, MemTable& lines, const GoodsLine& line);
 
-/// The key of the partner in use named `name`, or of one created for the bill; key 0 with the
-/// creation's text when it cannot be created. A `flag` other than 0 answers key 0 at once.
-InsertedRecord FindOrCreateCompany(ImportContext& context, int flag, const QString& name);
+/// The partner a bill is imported for.
+struct ImportedPartner {
+    /// The creation's refusal or failure text when `key` is 0.
+    QString msg;
+    int key = 0;
+    /// Its name as stored, which the bill stores as a typed bill does.
+    QString name;
+    /// A partner found without the flag of the import's side (customer for receivable kinds,
+    /// supplier for payable ones): the bill's save gives it (GiveSideFlagToPartner).
+    bool lacksSideFlag = false;
+};
+
+/// The partner in use named `name`, or one created for the bill with the flag of the import's
+/// side; key 0 with the creation's text when it cannot be created. A `flag` other than 0
+/// answers key 0 at once.
+ImportedPartner FindOrCreateCompany(ImportContext& context, int flag, const QString& name);
+
+/// On the save's connection: gives partner `key` the flag of the import's side (`receivable`:
+/// the customer flag, else the supplier flag) when it lacks it, and changes nothing else of it.
+void GiveSideFlagToPartner(db::Connection& connection, qint64 key, bool receivable);
 
 } // namespace arap

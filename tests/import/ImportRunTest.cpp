@@ -4,10 +4,14 @@
 #include "app/Rights.h"
 #include "app/SessionState.h"
 #include "app/Worker.h"
+#include "bills/BillQueryModel.h"
+#include "bills/BillQueryProfile.h"
 #include "import/AA_InputData1.h"
 #include "import/AA_InputData1Model.h"
 #include "import/WorkbookReader.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"
+#include "reports/PartnerLedgerQueries.h"
 #include "tests/support/FileMode.h"
 #include "tests/support/ModeWatch.h"
 #include "tests/support/StoredOperator.h"
@@ -205,6 +209,59 @@ TEST_F(ImportRunTest, ProductColumnsBecomeLinesOnBothSides) {
             30);
         EXPECT_EQ(scalar("select khflag||'|'||csflag from aa_company").toString(), c.partnerFlags);
         EXPECT_TRUE(scalar("select min(billcode) from ss_sale").toString().startsWith(c.codeStart));
+    }
+}
+
+// A bill imported for a partner that lacks its side's flag (as the partners the partner
+// template imports do) stores the partner's name as a typed bill does, and its save gives the
+// partner the side's flag, so the side's query, ledger and ageing show the bill; nothing else of
+// the partner changes, and a partner that already holds the flag is not written again.
+TEST_F(ImportRunTest, AnImportedBillIsSeenWhereATypedOneIs) {
+    struct SideCase {
+        int kind;
+        const char* amountCaption;
+        int side;
+        const char* flags;
+    };
+    for (const SideCase& c : {SideCase{7, "应付金额", 1, "0|1"}, SideCase{4, "应收金额", 0, "1|0"}}) {
+        SCOPED_TRACE(c.kind);
+        execute("delete from ss_sale; delete from aa_company;");
+        steps = {};
+        runImport(makeRun(1, {"单位编号", "单位名称", "电话(联系电话)"}, {{"D1", "丁商行", "0571"}}));
+        ASSERT_EQ(steps.failures, QStringList());
+        const char* const partnerRow =
+            "select companyid||'|'||name||'|'||tablecode||'|'||ifnull(phone,'')||'|'||"
+            "ifnull(namecode,'')||'|'||useflag from aa_company";
+        const QVariant before = scalar(partnerRow);
+        ASSERT_EQ(scalar("select ifnull(khflag,0)||'|'||ifnull(csflag,0) from aa_company"), "0|0");
+        const int versionBefore = scalar("select rowver from aa_company").toInt();
+
+        steps = {};
+        steps.kind = c.kind;
+        runImport(makeRun(c.kind, {"明细行数", "往来单位", c.amountCaption},
+                          {{"1", "丁商行", "4069.50"}, {"1", "丁商行", "10"}}));
+        EXPECT_EQ(steps.failures, QStringList());
+        EXPECT_EQ(column("select company_name from ss_sale order by saleid"),
+                  texts({"丁商行", "丁商行"}));
+        EXPECT_EQ(scalar("select khflag||'|'||csflag from aa_company"), c.flags);
+        EXPECT_EQ(scalar(partnerRow), before);
+        EXPECT_EQ(scalar("select rowver from aa_company").toInt(), versionBefore + 1)
+            << "the second bill writes the partner no more";
+
+        MemTable page;
+        LoadMasterPage(BillQueryProfileOf(c.side),
+                       {0, 1, 30, BuildMasterCondition({.node = QueryDateNode::All, .side = c.side})},
+                       page);
+        ASSERT_EQ(page.rowCount(), 2);
+        EXPECT_EQ(page.text(0, "company_name"), QStringLiteral("丁商行"));
+        MemTable ledger;
+        ASSERT_FALSE(RunLedgerQuery(c.side, {}, ledger).failed);
+        ASSERT_EQ(ledger.rowCount(), 1);
+        EXPECT_EQ(ledger.text(0, "name"), QStringLiteral("丁商行"));
+        MemTable ageing;
+        ASSERT_FALSE(RunAgeingQuery(c.side, {}, Clock::today(), ageing).failed);
+        ASSERT_EQ(ageing.rowCount(), 1);
+        EXPECT_EQ(ageing.number(0, "by_j_w_amt"), 4079.5);
     }
 }
 
