@@ -8,6 +8,7 @@
 #include "data/LineAdjustPosting.h"
 #include "data/Rounding.h"
 #include "data/SaveRequest.h"
+#include "data/SystemSettings.h"
 #include "platform/db/Database.h"
 
 #include <optional>
@@ -19,6 +20,19 @@ namespace {
 QString amountAboveOpenText(int side) {
     return side == 0 ? QStringLiteral("核销金额不能大于待收金额！")
                      : QStringLiteral("核销金额不能大于待付金额！");
+}
+
+/// The refusal of a write-off that moves nothing: the bill's side's text that it has nothing
+/// left open, where its open amount as stored is 0 (something settled it meanwhile), else that
+/// the amount must not be 0.
+QString zeroWriteOffText(db::Connection& connection, qint64 saleId, int side, int decimals) {
+    const double open =
+        connection.scalar(QStringLiteral("select j_w_amt from ss_sale where saleid=?"), {saleId})
+            .toDouble();
+    if (CompareStoredAmounts(open, 0, decimals) != 0)
+        return QStringLiteral("销账金额不能为0！");
+    return side == 0 ? QStringLiteral("该应收单已完成收款无需销账！")
+                     : QStringLiteral("该应付单已完成付款无需销账！");
 }
 
 } // namespace
@@ -81,12 +95,18 @@ SaveResult BuildWriteOffSavePackage(const WriteOffEntry& entry, const SessionSta
     SaveRecordOptions options = SaveRecordOptions::ForSession(session);
     // The open amount was read before the window opened: after the bill is recomputed, it must
     // still be in force and not overdrawn, or something settled or voided it meanwhile.
-    options.finalCheck = [saleId = entry.SaleId, side = entry.BillType](db::Connection& c) {
-        const std::optional<UncoveredBill> bill =
-            FirstUncoveredBill(c, OpenAmountColumn::Settlement, {saleId});
-        if (!bill)
-            return QString();
-        return bill->fault == CoverFault::Overdrawn ? amountAboveOpenText(side) : LineGoneText();
+    // A write-off of 0 at the decimals it is stored at moves nothing and is never stored, nor
+    // numbered: the bill closed meanwhile, by a receipt or an allocation of another window.
+    options.finalCheck = [saleId = entry.SaleId, side = entry.BillType,
+                          amount = WriteOffAmount(entry, session.point_amt)](db::Connection& c) {
+        if (const std::optional<UncoveredBill> bill =
+                FirstUncoveredBill(c, OpenAmountColumn::Settlement, {saleId}))
+            return bill->fault == CoverFault::Overdrawn ? amountAboveOpenText(side)
+                                                        : LineGoneText();
+        if (const int decimals = StoredAmountDecimals(c);
+            CompareStoredAmounts(amount, 0, decimals) == 0)
+            return zeroWriteOffText(c, saleId, side, decimals);
+        return QString();
     };
     try {
         return SaveRecord(WriteOffSaveRequest(entry, session), options);

@@ -59,7 +59,10 @@ SaveRequest WriteOffSaveRequest(const WriteOffEntry& entry, const SessionState& 
 /// rule 10, logged "【新增】单据", the bill and its partner recomputed). Inside the transaction
 /// the bill must still be in force and its open amount must still cover the amount
 /// (`FirstUncoveredBill`), else the save is refused ("单据状态已改变或已删除！", the side's
-/// amount text). An operator who is no
+/// amount text); an amount (`WriteOffAmount`) that is 0 at the decimals it is stored at is
+/// refused there too, nothing stored and no number spent: with "该应收单已完成收款无需销账！"
+/// ("该应付单已完成付款无需销账！") where the bill has nothing left open, else with
+/// "销账金额不能为0！". An operator who is no
 /// administrator is refused before anything is read. Worker; never throws.
 SaveResult BuildWriteOffSavePackage(const WriteOffEntry& entry, const SessionState& session);
 

@@ -3,6 +3,8 @@
 #include "app/KeyAllocator.h"
 #include "data/AmountText.h"
 #include "data/Balances.h"
+#include "data/CitedBills.h"
+#include "data/Refusal.h"
 #include "data/Rounding.h"
 #include "data/SystemSettings.h"
 #include "platform/db/AmountSum.h"
@@ -10,6 +12,7 @@
 
 #include <QList>
 #include <QString>
+#include <string>
 
 namespace arap {
 
@@ -23,6 +26,9 @@ struct PrepaymentTables {
     QString lineKey;  // chargedetailid / invoicedetailid
     int balanceKind;  // the RecalcBillBalance kind of the owner
 };
+
+/// The decimals an offset line is stored to.
+constexpr int kStoredDecimals = 4;
 
 const PrepaymentTables& tablesOf(PrepaymentKind kind) {
     static const PrepaymentTables charge{"ss_charge", "chargeid", "ss_chargedetail",
@@ -41,18 +47,24 @@ QString openPrepaymentsWhere() {
 
 struct Candidate {
     qint64 id;
-    double unallocated;
+    std::string unallocated; ///< exact, as `amount_sum_text` writes it
 };
 
+/// The open prepayments with what each leaves unallocated as its rows make it: its amount less
+/// its lines, summed exactly. Its `y_amt` is only the double nearest that, which above about
+/// 5·10^11 holds fewer decimals than the lines, so that taking it could leave the prepayment
+/// below 0 by a ten-thousandth.
 QList<Candidate> openPrepayments(db::Connection& connection, const PrepaymentTables& t,
                                  const QVariant& billType, const QVariant& companyId) {
     QList<Candidate> out;
-    db::Statement st = connection.prepare(QStringLiteral("select %1,y_amt from %2 where %3 "
-                                                         "order by %1")
-                                              .arg(t.ownerKey, t.owner, openPrepaymentsWhere()));
+    db::Statement st = connection.prepare(
+        QStringLiteral("select %1,(select amount_sum_text(v) from (select t_amt v from %2 o where "
+                       "o.%1=p.%1 union all select -d_amt from %3 l where l.%1=p.%1)) from %2 p "
+                       "where %4 order by %1")
+            .arg(t.ownerKey, t.owner, t.lines, openPrepaymentsWhere()));
     st.bindAll({billType, companyId});
     while (st.step())
-        out.append({st.value(0).toLongLong(), AmountAsWritten(st.value(1).toDouble())});
+        out.append({st.value(0).toLongLong(), st.value(1).toString().toStdString()});
     return out;
 }
 
@@ -63,14 +75,18 @@ void offsetPass(db::Connection& connection, PrepaymentKind kind, const AutoOffse
     // The list is read whole before the first posting changes the rows it was chosen from.
     const QList<Candidate> candidates = openPrepayments(connection, t, billType, companyId);
     double remainder = openAmount;
-    // At the decimals the amounts are stored at, never at fewer: a prepayment of 99.9951 is not
-    // taken for one of 100 under a setting of 2, so neither it nor the bill goes below 0.
     for (const Candidate& c : candidates) {
         if (CompareStoredAmounts(remainder, 0, decimals) <= 0)
             break;
-        const double amount = CompareStoredAmounts(c.unallocated, remainder, decimals) >= 0
-                                  ? remainder
-                                  : c.unallocated;
+        // Compared exactly: a prepayment of 99.9951 is not taken for one of 100 under a setting
+        // of 2, nor one of 2,283,275,671,279.3038 for the …279.304 its double is counted as. What
+        // it gives short of the remainder is cut to a double counted no larger than it.
+        const double amount =
+            db::CompareAmountText(c.unallocated, remainder) >= 0
+                ? remainder
+                : db::BoundedAmountText(c.unallocated, kStoredDecimals, db::AmountBound::AtMost);
+        if (CompareStoredAmounts(amount, 0, decimals) <= 0)
+            continue;
         PostAutoOffset(connection, {kind, int(c.id), request.saleId, amount, request.amountUnit});
         RecalcBillBalance(connection, {t.balanceKind, int(c.id)});
         remainder = AmountRemainder(remainder, amount);
@@ -82,7 +98,7 @@ void offsetPass(db::Connection& connection, PrepaymentKind kind, const AutoOffse
 void PostAutoOffset(db::Connection& connection, const AutoOffsetPosting& posting) {
     const PrepaymentTables& t = tablesOf(posting.kind);
     // A remainder of the program's own, stored to 4 decimals.
-    const double amount = db::RoundedAmountSum(&posting.amount, 1, 4);
+    const double amount = db::RoundedAmountSum(&posting.amount, 1, kStoredDecimals);
 
     const int lineId = GetNextKey(connection, t.lines);
     QVariantList values{posting.prepaymentId, posting.saleId, amount, QStringLiteral("自动抵扣"),
@@ -96,8 +112,13 @@ void PostAutoOffset(db::Connection& connection, const AutoOffsetPosting& posting
                        "values(%5)")
             .arg(t.lines, t.ownerKey, AmountDigitColumns.join(','), t.lineKey, placeholders),
         values);
-    // The prepayment's allocated and unallocated amounts follow from its lines, summed exactly.
+    // The prepayment's allocated and unallocated amounts follow from its lines, summed exactly,
+    // and its lines never total more than its amount, as a saved document's are held.
     RecalcOffsetDocumentSums(connection, t.balanceKind, posting.prepaymentId);
+    if (const QString refused =
+            LinesAboveAmountRefusal(connection, t.balanceKind, posting.prepaymentId);
+        !refused.isEmpty())
+        throw Refusal(refused);
 }
 
 void AutoOffsetPrepayments(db::Connection& connection, const AutoOffsetRequest& request) {

@@ -29,7 +29,8 @@ struct AutoOffsetPosting {
 /// rounded to 4 decimals, `d_remark` "自动抵扣", `auto_dk` yes, the digit places
 /// `f1` to `qy1` of the amount and a new key from the key allocator, and sums the prepayment's
 /// allocated `h_amt` and unallocated `y_amt` afresh from its lines (`RecalcOffsetDocumentSums`).
-/// It does not recompute the
+/// Lines that then total more than the prepayment's amount are refused as a saved document's
+/// are (`LinesAboveAmountRefusal`, thrown as a `Refusal`). It does not recompute the
 /// bill: the caller does that with `RecalcBillBalance`.
 /// Runs on the caller's connection inside its transaction; throws on any failure (the update
 /// and the line then go back together with the caller's rollback).
@@ -48,9 +49,10 @@ struct AutoOffsetRequest {
 /// Sets the bill's open amount (`j_w_amt`) against the open prepayments of its partner: the
 /// candidates are the prepayments in force of the bill's own side (`billtype`) and partner with
 /// an unallocated amount above 0, oldest key first. Each takes the smaller of what is left of
-/// the open amount and its unallocated amount, compared at the data file's amount decimals or at
-/// the more decimals they are stored at (`CompareStoredAmounts`: neither goes below 0 by less
-/// than the setting shows), is booked by `PostAutoOffset` and recomputed by
+/// the open amount and its unallocated amount as its rows make it (its amount less its lines,
+/// summed exactly, not the double `y_amt` holds), compared exactly (`db::CompareAmountText`), a
+/// prepayment's amount cut to a double counted no larger (`db::BoundedAmountText`), so that
+/// neither goes below 0 at any size; it is booked by `PostAutoOffset` and recomputed by
 /// `RecalcBillBalance`; the pass ends when the open amount is used up or the candidates run
 /// out. The invoice pass starts again from the bill's whole open amount. A bill whose open
 /// amount is zero or less, or that does not exist, gets nothing.

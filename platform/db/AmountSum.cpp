@@ -400,10 +400,9 @@ std::string WrittenAmountText(double amount) {
     return textOf(readingOf(amount)).toStdString();
 }
 
-double BoundedAmountSum(const double* amounts, int count, int decimals, AmountBound bound) {
-    AmountAccumulator sum;
-    for (int i = 0; i < count; ++i)
-        addAmount(sum, amounts[i]);
+namespace {
+
+double bounded(const AmountAccumulator& sum, int decimals, AmountBound bound) {
     const int sign = signOf(sum);
     const bool atLeast = bound == AmountBound::AtLeast;
     double value = valueOf(cut(sum, decimals, atLeast));
@@ -421,6 +420,26 @@ double BoundedAmountSum(const double* amounts, int count, int decimals, AmountBo
         value = std::nextafter(value, toward);
     }
     return value;
+}
+
+} // namespace
+
+double BoundedAmountSum(const double* amounts, int count, int decimals, AmountBound bound) {
+    AmountAccumulator sum;
+    for (int i = 0; i < count; ++i)
+        addAmount(sum, amounts[i]);
+    return bounded(sum, decimals, bound);
+}
+
+double BoundedAmountText(std::string_view sum, int decimals, AmountBound bound) {
+    return bounded(parse(sum), decimals, bound);
+}
+
+int CompareAmountText(std::string_view sum, double amount) {
+    AmountAccumulator difference = parse(sum);
+    const AmountAccumulator reading = readingOf(amount);
+    add(difference, -reading.whole, -reading.fraction);
+    return signOf(difference);
 }
 
 bool MaySumToAmount(double amount, const double* taken, int count) {

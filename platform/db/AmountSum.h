@@ -77,6 +77,15 @@ enum class AmountBound {
 /// (`AtLeast`), so that lines never total more than the amount they are taken from.
 double BoundedAmountSum(const double* amounts, int count, int decimals, AmountBound bound);
 
+/// `BoundedAmountSum` of an exact sum as `amount_sum_text` writes it (a text of any other form
+/// counts as 0): what may be taken of an amount whose lines are summed exactly, where the double
+/// nearest the sum may be counted past it.
+double BoundedAmountText(std::string_view sum, int decimals, AmountBound bound);
+
+/// -1, 0 or 1 as an exact sum as `amount_sum_text` writes it is below, equal to or above
+/// `amount` as `amount_sum` counts it, compared exactly (a text of any other form counts as 0).
+int CompareAmountText(std::string_view sum, double amount);
+
 /// Whether `amount` less the sum of `taken` can be exactly 0 as the doubles stand: each read as
 /// any decimal (to the decimals `amount_sum` counts it to) whose nearest double it is. Where two
 /// such decimals share one double `amount_sum` counts one of them, so a bill paid by the open

@@ -548,10 +548,10 @@ TEST_F(SaleBillFrameTest, ColumnConfigurationKeepsTheKeyAndTheLinesOnScreen) {
 }
 
 TEST_F(SaleBillFrameTest, SaveRoadRightsOffersAndCancel) {
-    exec("insert into ss_charge (chargeid,billtype,billstate,companyid,y_amt) values "
-         "(1,0,0,7,100),(2,0,0,7,50.5),(3,1,0,7,999)");
-    exec("insert into ss_invoice (invoiceid,billtype,billstate,companyid,y_amt) values "
-         "(1,0,0,7,30)");
+    exec("insert into ss_charge (chargeid,billtype,billstate,companyid,t_amt,y_amt) values "
+         "(1,0,0,7,100,100),(2,0,0,7,50.5,50.5),(3,1,0,7,999,999)");
+    exec("insert into ss_invoice (invoiceid,billtype,billstate,companyid,t_amt,y_amt) values "
+         "(1,0,0,7,30,30)");
     const QString chargeOffer =
         QStringLiteral("该单位存在预收款：150.5，是否自动抵扣本次应收款？\r\n\r\n");
     const QString invoiceOffer =
@@ -603,8 +603,7 @@ TEST_F(SaleBillFrameTest, SaveRoadRightsOffersAndCancel) {
     for (const Case& c : cases) {
         exec("delete from ss_sale");
         exec("delete from ss_chargedetail");
-        exec("update ss_charge set y_amt=case chargeid when 1 then 100 when 2 then 50.5 "
-             "else 999 end, h_amt=0");
+        exec("update ss_charge set y_amt=t_amt,h_amt=0");
         EditSession().OperatorRole = QStringLiteral("其他权限");
         EditSession().OperatorRights = c.rights;
         test::StoreSessionOperator();

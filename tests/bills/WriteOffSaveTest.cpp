@@ -153,6 +153,58 @@ TEST_F(WriteOffSaveTest, RefusesWhatChangedSinceTheWindowOpened) {
     EXPECT_TRUE(test::ErrorLogLines().isEmpty());
 }
 
+// A write-off that would move nothing at the decimals it is stored at is refused inside the
+// save, mostly because the bill closed after the window read it open: nothing is stored and the
+// number is not spent, so the next write-off takes it.
+TEST_F(WriteOffSaveTest, RefusesAWriteOffOfNothing) {
+    const QStringList closed = {
+        "update ss_sale set j_y_amt=j_y_amt+j_w_amt,j_w_amt=0 where saleid in (10,11)"};
+    const struct {
+        const char* what;
+        QStringList changes;
+        qint64 saleId;
+        int side;
+        double amount;
+        const char* expected;
+    } cases[] = {
+        {"closed meanwhile, 0 typed", closed, 10, 0, 0, "该应收单已完成收款无需销账！"},
+        {"closed meanwhile, payable", closed, 11, 1, 0, "该应付单已完成付款无需销账！"},
+        {"closed meanwhile, below a ten-thousandth", closed, 10, 0, 0.00004,
+         "该应收单已完成收款无需销账！"},
+        {"closed by a write-off of another window",
+         {"insert into ss_badact(badactid,billcode,saleid,t_amt) values(90,'XZ-别处',10,60)",
+          "update ss_sale set t_amt=40,x_y_amt=60,j_w_amt=0 where saleid=10"},
+         10,
+         0,
+         0,
+         "该应收单已完成收款无需销账！"},
+        {"still open, 0 typed", {}, 10, 0, 0, "销账金额不能为0！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        conn->execute("delete from ss_badact");
+        conn->execute("delete from ss_sale where saleid=10");
+        bill(10, false);
+        for (const QString& change : c.changes)
+            conn->execute(change);
+        const QString before = rowsText();
+        const SaveResult result =
+            BuildWriteOffSavePackage(entry(c.saleId, c.side, c.amount, 60), session);
+        EXPECT_EQ(result.msg, QString::fromUtf8(c.expected));
+        EXPECT_EQ(result.m_pkid, 0);
+        EXPECT_EQ(rowsText(), before);
+        EXPECT_EQ(conn->scalar("select count(*) from ss_badact where badactid<>90").toInt(), 0);
+    }
+    EXPECT_TRUE(test::ErrorLogLines().isEmpty());
+    // The number the refused saves took went back with them.
+    conn->execute("delete from ss_badact");
+    conn->execute("delete from ss_sale where saleid=10");
+    bill(10, false);
+    const SaveResult saved = BuildWriteOffSavePackage(entry(10, 0, 30, 60), session);
+    ASSERT_TRUE(saved.saved()) << saved.msg.toStdString();
+    EXPECT_TRUE(saved.m_billcode.endsWith("-0001")) << saved.m_billcode.toStdString();
+}
+
 TEST_F(WriteOffSaveTest, FailureInAnyStepLeavesNothing) {
     int n = 0;
     for (const char* event : {"before insert on ss_badact", "before insert on xt_log",

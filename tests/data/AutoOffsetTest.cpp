@@ -1,7 +1,11 @@
 #include "data/AutoOffset.h"
 #include "data/AmountText.h"
+#include "data/Balances.h"
+#include "data/Refusal.h"
+#include "platform/db/AmountSum.h"
 #include "tests/data/LedgerFixture.h"
 
+#include <algorithm>
 #include <functional>
 
 using namespace arap;
@@ -75,6 +79,7 @@ TEST_F(AutoOffsetTest, OpenAmountIsSetAgainstTheOldestPrepaymentsFirst) {
         {"prepayments that do not cover the bill are used up",
          [](AutoOffsetTest& t) {
              t.charge(1, 0, 1, 50, 30);
+             t.chargeLine(901, 1, 12, 30);
              t.charge(2, 0, 1, 25);
          },
          {10, true, false},
@@ -210,6 +215,76 @@ TEST_F(AutoOffsetTest, PrepaymentsAndPartnerTotalsFollowTheOffsets) {
     EXPECT_EQ(
         conn->scalar("select maxkey from xt_tablekey where tablename='ss_chargedetail'").toInt(),
         2);
+}
+
+// A receipt of a large amount with lines of four decimals, then a bill of about what it leaves
+// unallocated: above about 5·10^11 the double of its y_amt holds fewer decimals than its lines
+// (…279.3038 is counted as …279.304), so the offset takes what its rows leave, exactly, and
+// neither the receipt nor the bill goes below 0, whichever of the two is the larger.
+TEST_F(AutoOffsetTest, LargeAmountsWithFourDecimalLinesGoBelow0Nowhere) {
+    const double lines[] = {5740.9049, 13814.8583}; // 19,555.7632 set against other bills
+    const double receipts[] = {1000000835.067,    10000000835.067,   100000000835.067,
+                               1000000000835.067, 2283275690835.067, 10000000000835.07};
+    // What the bill is short of or beyond the unallocated amount the lines leave.
+    const double beyond[] = {0.0012, 0.0002, 0, -0.0008, -0.0012, 25};
+    for (const double receipt : receipts)
+        for (const double excess : beyond) {
+            const double terms[] = {receipt, -lines[0], -lines[1], excess};
+            const double billed = db::ExactAmountSum(terms, 4);
+            SCOPED_TRACE(QString("receipt %1, bill %2")
+                             .arg(QString::fromStdString(db::WrittenAmountText(receipt)),
+                                  QString::fromStdString(db::WrittenAmountText(billed)))
+                             .toStdString());
+            db::Transaction tx(*conn);
+            sale(10, 0, 1, billed);
+            sale(20, 0, 1, 20000);
+            charge(1, 0, 1, receipt);
+            chargeLine(901, 1, 20, lines[0]);
+            chargeLine(902, 1, 20, lines[1]);
+            RecalcOffsetDocumentSums(*conn, BalanceKind::Charge, 1);
+            AutoOffsetPrepayments(*conn, {10, true, false});
+            const QString unallocated = conn->scalar("select amount_sum_text(v) from (select t_amt "
+                                                     "v from ss_charge union all select -d_amt "
+                                                     "from ss_chargedetail)")
+                                            .toString();
+            EXPECT_FALSE(unallocated.startsWith('-')) << qPrintable(unallocated);
+            EXPECT_GE(chargeAmounts(1).y_amt, 0.0);
+            const double open = saleAmounts(10).j_w_amt;
+            EXPECT_GE(open, 0.0);
+            // What is left on either is less than the unit the amounts hold at that size.
+            EXPECT_LT(std::min(open, chargeAmounts(1).y_amt), 0.01);
+            EXPECT_EQ(chargeLines(10).size(), 1);
+        }
+}
+
+// Lines the automatic offset posts are held to the prepayment's amount as a saved document's
+// are: beyond it the posting is refused, on either side and for invoices alike.
+TEST_F(AutoOffsetTest, APostingBeyondThePrepaymentIsRefused) {
+    sale(10, 0, 1, 100);
+    charge(1, 0, 1, 50);
+    charge(2, 1, 1, 50);
+    invoice(1, 0, 1, 50);
+    const struct {
+        PrepaymentKind kind;
+        int prepayment;
+        double amount;
+        const char* refusal;
+    } cases[] = {
+        {PrepaymentKind::Charge, 1, 50.0001, "收款金额不能小于核销金额！"},
+        {PrepaymentKind::Charge, 2, 60, "付款金额不能小于核销金额！"},
+        {PrepaymentKind::Invoice, 1, 50.0001, "发票金额不能小于核销金额！"},
+        {PrepaymentKind::Charge, 1, 50, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        db::Transaction tx(*conn);
+        try {
+            PostAutoOffset(*conn, {c.kind, c.prepayment, 10, c.amount, ""});
+            EXPECT_STREQ(c.refusal, "");
+        } catch (const Refusal& refused) {
+            EXPECT_EQ(refused.text(), QString::fromUtf8(c.refusal));
+        }
+    }
 }
 
 TEST_F(AutoOffsetTest, LinesCarryTheDigitPlacesOfTheirAmount) {

@@ -154,3 +154,37 @@ TEST_F(SaveSettlementTest, AcceptedOffsetSetsTheBillAgainstOpenPrepayments) {
     ASSERT_EQ(logLines("B_10013").size(), 1);
     EXPECT_TRUE(logLines("B_10013").first().contains("抵扣失败"));
 }
+
+// A receipt of 2.3·10^12 whose lines hold four decimals leaves an unallocated amount that its
+// y_amt's double cannot hold: a bill of a little more saved with the offset accepted takes what
+// the receipt's rows leave, and neither goes below 0. A line the offset would post beyond the
+// receipt is refused inside the save, which then stores nothing.
+TEST_F(SaveSettlementTest, TheOffsetOfALargeReceiptTakesNeitherItNorTheBillBelow0) {
+    ASSERT_TRUE(SaveRecord(receivableBill("", 5740.9049)).saved());  // bill 1
+    ASSERT_TRUE(SaveRecord(receivableBill("", 13814.8583)).saved()); // bill 2
+    ASSERT_TRUE(
+        SaveRecord(receiptBill(2283275690835.067, {{1, 5740.9049}, {2, 13814.8583}})).saved());
+    SaveRecordOptions accepted;
+    accepted.offsetCharges = true;
+    const SaveResult r = SaveRecord(receivableBill("", 2283275671279.305), accepted); // bill 3
+    ASSERT_EQ(r.msg, "");
+    EXPECT_EQ(scalar("select amount_sum_text(v) from (select t_amt v from ss_charge union all "
+                     "select -d_amt from ss_chargedetail)")
+                  .toString(),
+              "0.0008");
+    EXPECT_GE(scalar("select y_amt from ss_charge").toDouble(), 0.0);
+    EXPECT_EQ(scalar("select j_w_amt from ss_sale where saleid=3").toDouble(), 0.002);
+    EXPECT_EQ(scalar("select count(*) from ss_sale where j_w_amt<0").toInt(), 0);
+
+    // The receipt shrinks under each line posted to it: the guard refuses the save whole.
+    exec("update ss_charge set t_amt=50,h_amt=0,y_amt=50");
+    exec("delete from ss_chargedetail");
+    exec("create trigger shrinking after insert on ss_chargedetail "
+         "begin update ss_charge set t_amt=1 where chargeid=new.chargeid; end");
+    const QString before = snapshot();
+    const SaveResult refused = SaveRecord(receivableBill("", 30), accepted);
+    EXPECT_EQ(refused.msg, QStringLiteral("收款金额不能小于核销金额！"));
+    EXPECT_EQ(refused.m_pkid, 0);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(logLines("B_10013").isEmpty());
+}

@@ -385,6 +385,43 @@ TEST(AmountSum, BoundedSumsNeverPassTheExactSum) {
     }
 }
 
+// An exact sum that no double holds (a receipt of …835.067 less lines of four decimals) is
+// compared with an amount as the amount is counted, and bounded as a sum of doubles is.
+TEST(AmountSum, ExactSumTextsAreComparedAndBoundedAsWritten) {
+    const double unallocated = 2283275671279.3038; // counted as …279.304
+    ASSERT_EQ(WrittenAmountText(unallocated), "2283275671279.304");
+    const struct {
+        const char* sum;
+        double amount;
+        int compared;
+    } comparisons[] = {
+        {"2283275671279.3038", unallocated, -1},
+        {"2283275671279.304", unallocated, 0},
+        {"2283275671279.3041", unallocated, 1},
+        {"-0.0001", 0, -1},
+        {"0", -0.0, 0},
+        {"0.3", 0.1 + 0.2, 0}, // binary noise beyond what the amount holds
+        {"not a sum", 0.0001, -1},
+    };
+    for (const auto& c : comparisons)
+        EXPECT_EQ(CompareAmountText(c.sum, c.amount), c.compared) << c.sum;
+    const struct {
+        const char* sum;
+        int decimals;
+        AmountBound bound;
+        const char* expected;
+    } bounds[] = {
+        {"2283275671279.3038", 4, AmountBound::AtMost, "2283275671279.303"},
+        {"2283275671279.3038", 4, AmountBound::AtLeast, "2283275671279.304"},
+        {"99.99515", 4, AmountBound::AtMost, "99.9951"},
+        {"-98.99955", 4, AmountBound::AtLeast, "-98.9996"},
+        {"not a sum", 4, AmountBound::AtMost, "0"},
+    };
+    for (const auto& b : bounds)
+        EXPECT_EQ(WrittenAmountText(BoundedAmountText(b.sum, b.decimals, b.bound)), b.expected)
+            << b.sum;
+}
+
 // A bill paid by the open amount it showed is settled as its doubles stand, at every size;
 // a real residue is not.
 TEST(AmountSum, AnAmountPaidByTheOpenAmountItShowedIsSettled) {
