@@ -748,7 +748,7 @@ BackupOutcome RunBackup(const BackupRequest& request, const BackupChannels& chan
                 outcome.failedFiles = CopyFolder(programFolder + QStringLiteral("/Print"),
                                                  staging->path() + QStringLiteral("/Print"));
                 if (!outcome.failedFiles.isEmpty())
-                    failRun(outcome.failedFiles.join('\n'));
+                    failRun(outcome.failedFiles.join(QStringLiteral("；")));
             }
             // Logged as done only when the archive gives back every file it packed. An exit
             // backup's name is unique only to the second, and a manual backup's may be taken
