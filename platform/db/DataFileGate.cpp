@@ -316,6 +316,9 @@ QString CompactionCopyName(const QString& dataFile) {
 }
 
 void RemoveStoppedWorkCopies(const QString& dataFile) {
+    // A folder without its data file is not the program's yet: not even a lock file is made.
+    if (!QFileInfo(dataFile).isFile())
+        return;
     try {
         const DataFolderHold alone(dataFile, DataFolderHold::Kind::Exclusive);
         const QDir folder = QFileInfo(dataFile).absoluteDir();
