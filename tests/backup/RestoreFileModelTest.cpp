@@ -7,6 +7,7 @@
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
+#include "platform/sys/Clock.h"
 #include "platform/sys/FreeSpace.h"
 #include "platform/sys/HeldFolder.h"
 #include "tests/backup/ArchiveTestSupport.h"
@@ -15,11 +16,14 @@
 #include "tests/support/FileMode.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/RowVersions.h"
+#include "tests/support/SecondProgram.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <iostream>
+#include <string>
 #include <thread>
 
 #include <sys/mount.h>
@@ -361,6 +365,51 @@ TEST_F(RestoreTest, ASmallDiskIsRefusedAndAFullOneNamesTheFileThatCouldNotBeWrit
     EXPECT_EQ(QDir(small).entryList({".restore-*", "恢复前_*"}, QDir::Files | QDir::Hidden),
               QStringList());
     db::ConnectionDefs::releaseIdle();
+}
+
+/// The second program of a restore that is killed: restores the backup its arguments name into
+/// the program folder they name, and once the copy of what the data file held is made, before
+/// it takes its name, writes "kept" and waits to be killed.
+int restoreUntilKilled(const QStringList& arguments) {
+    Clock::setFixed(test::DefaultTestMoment());
+    InitProgramGlobals(arguments.value(0));
+    TClt_DM1 dataModule;
+    dataModule.ReleaseConnections();
+    const RestoreVerification v = VerifyBackupFile(arguments.value(1), arguments.value(0));
+    const RestoreOutcome outcome =
+        CopyRestoredFiles(v.entries, arguments.value(0), PoolDataDef, [](const char* step) {
+            if (qstrcmp(step, "kept") != 0)
+                return;
+            std::cout << "kept" << std::endl;
+            std::string line;
+            std::getline(std::cin, line);
+        });
+    std::cout << "restored " << outcome.failure.toStdString() << std::endl;
+    return 0;
+}
+
+const bool restorerRegistered =
+    test::RegisterSecondProgram("restore-until-killed", &restoreUntilKilled);
+
+// A restore killed while it keeps the data file as it was leaves no file under a name that says
+// it holds that data; what it left under its work names goes with the next start, and the data
+// file is the one from before.
+TEST_F(RestoreTest, ARestoreKilledWhileItKeepsTheOldFileLeavesNothingUnderThatName) {
+    dm_->ReleaseConnections();
+    {
+        test::SecondProgram restorer("restore-until-killed", {folder(), path("backup.zip")});
+        ASSERT_EQ(restorer.answer(), "kept");
+        restorer.kill();
+    }
+    EXPECT_EQ(QDir(folder()).entryList({"恢复前_*"}, QDir::Files), QStringList());
+    EXPECT_FALSE(QDir(folder()).entryList({".restore-*"}, QDir::Files | QDir::Hidden).isEmpty())
+        << "the kill left the work copies";
+    dm_.reset();
+    dm_ = std::make_unique<TClt_DM1>();
+    EXPECT_EQ(QDir(folder()).entryList({".restore-*", "恢复前_*"}, QDir::Files | QDir::Hidden),
+              QStringList());
+    EXPECT_EQ(marker(), "after the backup");
+    EXPECT_EQ(integrity(), "ok");
 }
 
 // What a restore or a compaction stopped on the way (the process killed) left beside the data
