@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <dirent.h>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,15 +26,23 @@ QString clean(const QString& folder) {
     f.replace('\\', '/');
     return QDir::cleanPath(f);
 }
-} // namespace
 
-void CopyFolder(const QString& sourceIn, const QString& targetIn) {
-    const QString source = clean(sourceIn);
-    const QString target = clean(targetIn);
-    const QFileInfo sourceInfo(source);
-    if (!sourceInfo.isDir())
+QString unreadableText(const QString& path, const QString& reason) {
+    return QStringLiteral("无法读取文件：") + path + QStringLiteral(" (") + reason + ')';
+}
+
+/// What CopyFolder copies of `source` into `target`, each failure added to `failures`.
+void copyFolderInto(const QString& source, const QString& target, QStringList& failures) {
+    // A folder it may not list would look empty to QDir: what it holds would be left out
+    // without a word.
+    if (DIR* listed = ::opendir(QFile::encodeName(source).constData()))
+        ::closedir(listed);
+    else
+        failures << unreadableText(source, FileReadFailureReason(errno, false));
+    if (!paths::makeOwnerOnlyFolder(target)) {
+        failures << QStringLiteral("无法写入文件：") + target;
         return;
-    paths::makeOwnerOnlyFolder(target);
+    }
     const QFileInfoList entries = QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden |
                                                              QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& e : entries) {
@@ -41,13 +50,28 @@ void CopyFolder(const QString& sourceIn, const QString& targetIn) {
         if (e.isSymLink())
             continue; // a link could lead back into the tree being copied
         if (e.isDir()) {
-            CopyFolder(e.absoluteFilePath(), to);
-        } else {
-            if (QFileInfo::exists(to))
-                QFile::remove(to);
-            paths::copyToNewOwnerOnlyFile(e.absoluteFilePath(), to);
+            copyFolderInto(e.absoluteFilePath(), to, failures);
+            continue;
         }
+        if (QFileInfo::exists(to))
+            QFile::remove(to);
+        QString unreadable;
+        if (paths::copyToNewOwnerOnlyFile(e.absoluteFilePath(), to, &unreadable))
+            continue;
+        failures << (unreadable.isEmpty() ? QStringLiteral("无法写入文件：") + to
+                                          : unreadableText(e.absoluteFilePath(), unreadable));
     }
+}
+
+} // namespace
+
+QStringList CopyFolder(const QString& sourceIn, const QString& targetIn) {
+    const QString source = clean(sourceIn);
+    if (!QFileInfo(source).isDir())
+        return {};
+    QStringList failures;
+    copyFolderInto(source, clean(targetIn), failures);
+    return failures;
 }
 
 void EmptyFolder(const QString& folderIn, const std::function<bool(const QString& name)>& keep) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <functional>
@@ -12,9 +13,12 @@ class Connection;
 
 /// Copies a folder with its files and subfolders into `target` (created when missing),
 /// replacing files of the same name; files only in the target stay. Folders it makes and the
-/// files it writes are owner-only. A missing source does
-/// nothing. Links are not followed. Failures of single entries are skipped.
-void CopyFolder(const QString& source, const QString& target);
+/// files it writes are owner-only. A missing source does nothing. Links are not followed. An
+/// entry that fails is passed over and the walk goes on; returns one text for each:
+/// "无法读取文件：<path> (<reason>)" for a file or folder of the source it could not read, with
+/// the system's reason (FileReadFailureReason of platform/sys/FileBytes.h), or
+/// "无法写入文件：<path>" for a copy it could not write. Empty when everything was copied.
+QStringList CopyFolder(const QString& source, const QString& target);
 
 /// Deletes the contents of a folder, which itself stays. The empty text and a missing folder do
 /// nothing. Hidden subfolders (names starting with ".") and read-only files stay, and so do the

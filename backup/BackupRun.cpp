@@ -744,9 +744,12 @@ BackupOutcome RunBackup(const BackupRequest& request, const BackupChannels& chan
                 QStringLiteral("_data.bak");
             const QString stagedData = staging->path() + '/' + dataEntry;
             SnapshotDataFile(PoolDataDef, stagedData);
-            if (request.settings.B_print0 == 1)
-                CopyFolder(programFolder + QStringLiteral("/Print"),
-                           staging->path() + QStringLiteral("/Print"));
+            if (request.settings.B_print0 == 1) {
+                outcome.failedFiles = CopyFolder(programFolder + QStringLiteral("/Print"),
+                                                 staging->path() + QStringLiteral("/Print"));
+                if (!outcome.failedFiles.isEmpty())
+                    failRun(outcome.failedFiles.join(QStringLiteral("；")));
+            }
             // Logged as done only when the archive gives back every file it packed. An exit
             // backup's name is unique only to the second, and a manual backup's may be taken
             // meanwhile: such a name is left to the archive that holds it.
@@ -792,7 +795,7 @@ BackupOutcome RunBackup(const BackupRequest& request, const BackupChannels& chan
 
 QString BackupResultText(const BackupOutcome& outcome) {
     if (!outcome.logged)
-        return QStringLiteral("备份失败！");
+        return (QStringList{QStringLiteral("备份失败！")} + outcome.failedFiles).join('\n');
     QString text = QStringLiteral("备份成功！");
     if (outcome.freeName)
         text += QStringLiteral("\n所选文件名已被占用，备份文件已保存为：") +

@@ -81,6 +81,9 @@ struct BackupOutcome {
     bool freeName = false;
     /// The last failure text of each channel that failed twice, in the order of the channels.
     QStringList channelFailures;
+    /// Each file the run could not copy into its archive, with why (CopyFolder's texts): the
+    /// run then failed, as an archive without them would restore less than it was taken from.
+    QStringList failedFiles;
 };
 
 /// The staging folder "T_Zip" of the program folder. Each backup run and each restore
@@ -213,12 +216,14 @@ void PurgeExpiredBackups(int retentionDays, const QDate& today, const QStringLis
 /// asked name is taken, unless the operator agreed to replace it), the log row inserted;
 /// the held folder removed; then, only when the row was written, the distribution and the
 /// purge, and for an exit backup [Bak_Cfg] B_lastdate0. Any failure before the row fails the
-/// run (logged "S_10000", no archive left behind).
+/// run (logged "S_10000", no archive left behind), a template file it cannot read or copy too
+/// (each named in `failedFiles`).
 BackupOutcome RunBackup(const BackupRequest& request,
                         const BackupChannels& channels = BackupChannels::Standard());
 
 /// The manual backup's message: "备份成功！" (with the free name the archive took, when it took
-/// one) and each failed channel's text on a line below, or "备份失败！".
+/// one) and each failed channel's text on a line below, or "备份失败！" with each file it could
+/// not copy on a line below.
 QString BackupResultText(const BackupOutcome& outcome);
 
 } // namespace arap

@@ -12,20 +12,21 @@
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/FileBytes.h"
+#include "platform/sys/FreeSpace.h"
 #include "platform/sys/HeldFolder.h"
+#include "platform/sys/OwnerOnlyScratch.h"
 #include "platform/sys/Paths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
-#include <QUuid>
 
 #include <cerrno>
 #include <map>
 #include <optional>
 #include <set>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -77,6 +78,37 @@ QString archiveReason(zip_error_t* error, const QString& entryName = QString()) 
     if (out.error() == QFileDevice::ResourceError || errno == ENOSPC)
         failRestore(kDiskFull + " (" + target + ")");
     failRestore(out.errorString() + " (" + target + ")");
+}
+
+/// Whether the file system of `folder` (or of the nearest folder there is above it, for one not
+/// made yet) has `needed` bytes free with `keepFree` to spare; true when it cannot be asked.
+/// `free` gets what it has free.
+bool roomFor(const QString& folder, qint64 needed, qint64 keepFree, qint64* free = nullptr) {
+    QFileInfo at(folder);
+    while (!at.isDir() && at.absolutePath() != at.absoluteFilePath())
+        at = QFileInfo(at.absolutePath());
+    const std::optional<qint64> bytes = paths::FreeBytes(at.absoluteFilePath());
+    if (free)
+        *free = bytes.value_or(0);
+    return !bytes || needed <= *bytes - keepFree;
+}
+
+/// Where a copy of a backup's file could not be made: the file that could not be written and
+/// why, or, when it was the backup's file that could not be read, that file.
+[[noreturn]] void failCopy(const QString& source, const QString& target, const QString& unreadable,
+                           int writeError) {
+    if (!unreadable.isEmpty())
+        failRestore(QStringLiteral("无法复制备份文件：") + source + " (" + unreadable + ')');
+    failRestore(
+        QStringLiteral("无法写入文件：") + target +
+        (writeError == ENOSPC || writeError == EDQUOT ? " (" + kDiskFull + ')' : QString()));
+}
+
+/// Copies the backup's file `source` into the new file `target`; fails naming the one at fault.
+void copyBackupFile(const QString& source, const QString& target) {
+    QString unreadable;
+    if (!paths::copyToNewOwnerOnlyFile(source, target, &unreadable))
+        failCopy(source, target, unreadable, errno);
 }
 
 QString extensionOf(const QString& name) {
@@ -208,8 +240,7 @@ void stageArchive(const QString& chosenFile, const QString& staging, const Archi
     const qint64 archiveSize = std::max<qint64>(QFileInfo(chosenFile).size(), 1);
     if (total / archiveSize >= limits.maxExpansionRatio)
         failRestore(QStringLiteral("压缩文件解压后的大小异常：%1 字节").arg(total));
-    const QStorageInfo disk(staging);
-    if (disk.isValid() && total > disk.bytesAvailable() - limits.keepFree)
+    if (!roomFor(staging, total, limits.keepFree))
         failRestore(kDiskFull);
     for (const Staged& entry : staged) {
         const QString target = staging + '/' + entry.name;
@@ -315,15 +346,68 @@ void checkSchemaShape(db::Connection& connection) {
                         other.section(':', 0, 0));
 }
 
-/// The data file as it was before a restore: "恢复前_<time>.db" beside it (a number added when
-/// that name is taken).
+/// The name the data file as it was before a restore is kept under: "恢复前_<time>.db" beside
+/// it (paths::PlaceOnAFreeName adds a number when that name is taken).
 QString keptDataFileName(const QString& dataFile) {
-    const QString stem = QFileInfo(dataFile).absolutePath() + QStringLiteral("/恢复前_") +
-                         Clock::now().toString(QStringLiteral("yyyyMMddHHmmss"));
-    QString name = stem + QStringLiteral(".db");
-    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
-        name = stem + '_' + QString::number(n) + QStringLiteral(".db");
-    return name;
+    return QFileInfo(dataFile).absolutePath() + QStringLiteral("/恢复前_") +
+           Clock::now().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".db");
+}
+
+/// Megabytes of `bytes`, rounded up, for the operator.
+qint64 megabytes(qint64 bytes) {
+    return (std::max<qint64>(bytes, 0) + (1 << 20) - 1) >> 20;
+}
+
+/// Refuses a restore, before it writes anything, when a disk cannot take what it writes there:
+/// beside the data file the copy of the backup's data file, the copy of what the data file holds
+/// now, the log its write keeps (the new pages in WAL, the old ones in the rollback journal) and
+/// what the file grows by; in "Print" the templates. Folders of one file system are weighed
+/// together; each refusal names the folder.
+void checkRoomForRestore(const QVector<RestoreEntry>& entries, const RestoreEntry* dataEntry,
+                         const QString& printFolder, const QString& dataFile) {
+    struct Need {
+        QString folder;
+        std::optional<dev_t> device;
+        qint64 bytes;
+    };
+    QVector<Need> needs;
+    auto add = [&needs](const QString& folder, qint64 bytes) {
+        QFileInfo at(folder);
+        while (!at.isDir() && at.absolutePath() != at.absoluteFilePath())
+            at = QFileInfo(at.absolutePath());
+        struct stat st {};
+        std::optional<dev_t> device;
+        if (::stat(QFile::encodeName(at.absoluteFilePath()).constData(), &st) == 0)
+            device = st.st_dev;
+        for (Need& need : needs)
+            if (device && need.device == device) {
+                need.bytes += bytes;
+                return;
+            }
+        needs.append({folder, device, bytes});
+    };
+    if (dataEntry) {
+        const qint64 incoming = QFileInfo(dataEntry->stagedFile).size();
+        const qint64 current =
+            QFileInfo(dataFile).size() + QFileInfo(dataFile + QStringLiteral("-wal")).size();
+        const bool wal = db::JournalModeFor(dataFile) == QLatin1String("wal");
+        add(QFileInfo(dataFile).absolutePath(), incoming + current + (wal ? incoming : current) +
+                                                    std::max<qint64>(incoming - current, 0));
+    }
+    qint64 templates = 0;
+    for (const RestoreEntry& entry : entries)
+        if (entry.ticked && entry.kindFlag == 1)
+            templates += QFileInfo(entry.stagedFile).size();
+    if (templates > 0)
+        add(printFolder, templates);
+    for (const Need& need : needs) {
+        qint64 free = 0;
+        if (!roomFor(need.folder, need.bytes, ArchiveLimits{}.keepFree, &free))
+            failRestore(kDiskFull + QStringLiteral("（%1 需要 %2 MB，可用 %3 MB）")
+                                        .arg(QDir::toNativeSeparators(need.folder))
+                                        .arg(megabytes(need.bytes + ArchiveLimits{}.keepFree))
+                                        .arg(megabytes(free)));
+    }
 }
 
 } // namespace
@@ -368,10 +452,9 @@ RestoreVerification VerifyBackupFile(const QString& chosenFile, const QString& p
         if (ext == QStringLiteral(".bak")) {
             const QString name = FileNamePart(chosenFile);
             const QString target = staging + '/' + name;
-            QString unreadable;
-            if (!paths::copyToNewOwnerOnlyFile(chosenFile, target, &unreadable))
-                failRestore(QStringLiteral("无法复制备份文件：") + chosenFile +
-                            (unreadable.isEmpty() ? QString() : " (" + unreadable + ')'));
+            if (!roomFor(staging, QFileInfo(chosenFile).size(), limits.keepFree))
+                failRestore(kDiskFull);
+            copyBackupFile(chosenFile, target);
             result.entries.append({name, kDataKind, 0, target});
         } else {
             stageArchive(chosenFile, staging, limits, result);
@@ -394,10 +477,17 @@ RestoreVerification VerifyBackupFile(const QString& chosenFile, const QString& p
 
 void CheckRestorableDataFile(const QString& path, const QString& dataFile) {
     std::unique_ptr<db::Connection> connection;
+    // SQLite's texts are not the operator's; a disk that took no more is the copy's fault,
+    // not the backup's.
+    auto fail = [&path](const db::DbError& e) {
+        if ((e.code() & 0xFF) == SQLITE_FULL)
+            failRestore(QStringLiteral("无法写入文件：") + path + " (" + kDiskFull + ')');
+        failRestore(QStringLiteral("不是有效的数据文件：") + db::DbFailureText(e));
+    };
     try {
         connection = db::Connection::openFile(path);
     } catch (const db::DbError& e) {
-        failRestore(QStringLiteral("不是有效的数据文件：") + e.text());
+        fail(e);
     }
     try {
         const QString integrity =
@@ -418,7 +508,7 @@ void CheckRestorableDataFile(const QString& path, const QString& dataFile) {
         // programs on other computers share it); closing the connection leaves no log behind.
         connection->scalar(QStringLiteral("PRAGMA journal_mode=") + db::JournalModeFor(dataFile));
     } catch (const db::DbError& e) {
-        failRestore(QStringLiteral("不是有效的数据文件：") + e.text());
+        fail(e);
     }
 }
 
@@ -429,34 +519,30 @@ RestoreOutcome CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QSt
             probe(name);
     };
     QString preparedCopy;
+    QString keptCopy;
     QString kept;
     bool replaced = false;
     try {
         const QString printFolder = programFolder + QStringLiteral("/Print");
-        if (!paths::makeOwnerOnlyFolder(printFolder))
-            failRestore(QStringLiteral("无法创建目录：") + printFolder);
         const RestoreEntry* dataEntry = nullptr;
         for (const RestoreEntry& entry : entries)
             if (entry.ticked && entry.kindFlag == 0)
                 dataEntry = &entry;
+        const QString target = db::ConnectionDefs::filePath(definition);
         // While another program is logged in on the folder the restore is refused before it
         // writes anything, templates included; the replacement below nests in this hold.
         std::optional<db::DataFolderHold> alone;
         if (dataEntry)
-            alone.emplace(db::ConnectionDefs::filePath(definition),
-                          db::DataFolderHold::Kind::Exclusive);
+            alone.emplace(target, db::DataFolderHold::Kind::Exclusive);
+        checkRoomForRestore(entries, dataEntry, printFolder, target);
+        if (!paths::makeOwnerOnlyFolder(printFolder))
+            failRestore(QStringLiteral("无法创建目录：") + printFolder);
         step("prepare");
         if (dataEntry) {
-            const QString target = db::ConnectionDefs::filePath(definition);
             // Copies left by a restore that never finished (the process ended) go first.
-            const QDir dataFolder = QFileInfo(target).absoluteDir();
-            for (const QString& stale : dataFolder.entryList({QStringLiteral(".restore-*.db")},
-                                                             QDir::Files | QDir::Hidden))
-                QFile::remove(dataFolder.filePath(stale));
-            preparedCopy = QFileInfo(target).absolutePath() + QStringLiteral("/.restore-") +
-                           QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".db");
-            if (!paths::copyToNewOwnerOnlyFile(dataEntry->stagedFile, preparedCopy))
-                failRestore(QStringLiteral("无法复制备份文件：") + dataEntry->stagedFile);
+            db::RemoveStoppedWorkCopies(target);
+            preparedCopy = db::NewWorkCopyName(target);
+            copyBackupFile(dataEntry->stagedFile, preparedCopy);
             CheckRestorableDataFile(preparedCopy, target);
             for (const char* suffix : {"-wal", "-shm"})
                 if (QFileInfo::exists(preparedCopy + QString::fromLatin1(suffix)))
@@ -466,31 +552,37 @@ RestoreOutcome CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QSt
         for (const RestoreEntry& entry : entries) {
             if (!entry.ticked || entry.kindFlag == 0)
                 continue;
-            const QString target = printFolder + '/' + FileNamePart(entry.stagedFile);
-            if (!CopyReplacing(entry.stagedFile, target))
-                failRestore(QStringLiteral("无法复制打印样式：") + target);
+            const QString to = printFolder + '/' + FileNamePart(entry.stagedFile);
+            QString unreadable;
+            if (!CopyReplacing(entry.stagedFile, to, &unreadable))
+                failCopy(entry.stagedFile, to, unreadable, errno);
         }
         if (dataEntry) {
-            const QString target = db::ConnectionDefs::filePath(definition);
             db::ReplaceDataFile(definition, preparedCopy, std::chrono::seconds(30),
                                 [&](const char* name, const db::HeldDataFile& held) {
                                     replaced = qstrcmp(name, "definitions") == 0;
                                     step(name);
                                     // The file is whole and held alone here: a wrong restore
-                                    // can be undone with the copy kept now.
-                                    // Named only once made: a name another program took
-                                    // meanwhile is its file, never removed below.
+                                    // can be undone with the copy kept now. Written under a
+                                    // work name and named only once whole, never over a file
+                                    // another program named meanwhile: a run stopped on the
+                                    // way leaves no file under a name that says it is whole.
                                     if (qstrcmp(name, "write") == 0) {
-                                        const QString copy = keptDataFileName(target);
-                                        held.copyTo(copy);
-                                        kept = copy;
+                                        keptCopy = db::NewWorkCopyName(target);
+                                        held.copyTo(keptCopy);
+                                        step("kept");
+                                        kept = paths::PlaceOnAFreeName(keptCopy,
+                                                                       keptDataFileName(target));
+                                        keptCopy.clear();
                                     }
                                 });
             preparedCopy.clear();
         }
     } catch (const std::exception& e) {
         if (!preparedCopy.isEmpty())
-            QFile::remove(preparedCopy);
+            db::RemoveDatabaseFile(preparedCopy);
+        if (!keptCopy.isEmpty())
+            db::RemoveDatabaseFile(keptCopy);
         // Before the write the data file is still the one it was: nothing needs keeping.
         if (!kept.isEmpty() && !replaced)
             QFile::remove(kept);

@@ -71,7 +71,8 @@ RestoreVerification VerifyBackupFile(const QString& chosenFile, const QString& p
 void CheckRestorableDataFile(const QString& path, const QString& dataFile);
 
 /// Steps of a restore that a test may interrupt ("prepare", "templates", then the data file
-/// replacement's own steps); whatever it throws fails the restore at that point.
+/// replacement's own steps, and within its "write" step "kept", once the copy of what the file
+/// held is made and before it takes its name); whatever it throws fails the restore there.
 using RestoreStepProbe = std::function<void(const char* step)>;
 
 /// What a restore did.
@@ -83,12 +84,19 @@ struct RestoreOutcome {
     QString keptDataFile;
 };
 
-/// Restores the ticked entries: the last ticked data file is copied beside the data file,
-/// checked and made whole (CheckRestorableDataFile), then the ticked templates go into "Print"
-/// (each through a temporary name), then the checked copy's content replaces that of the data
-/// file of `definition` (db::ReplaceDataFile), a copy of what it held kept under a name of its
-/// own, made while the file is held alone. A failure before the replacement leaves the data
-/// file as it was and keeps nothing.
+/// Restores the ticked entries. First, before anything is written, every disk it writes to must
+/// have room for all it writes there (beside the data file the copy of the backup's data file,
+/// the copy of what the data file holds, the log of the write and the file's growth; in "Print"
+/// the templates), or it is refused with "磁盘空间不足！" naming the folder. Then the last ticked
+/// data file is copied beside the data file under a work name (db::NewWorkCopyName), checked
+/// and made whole (CheckRestorableDataFile), the ticked templates go into "Print" (each through
+/// a temporary name), and the checked copy's content replaces that of the data file of
+/// `definition` (db::ReplaceDataFile); a copy of what it held is made while the file is held
+/// alone, under a work name, and named "恢复前_<time>.db" (a free one) only once whole. A
+/// failure names the file that could not be written, or the backup's file when that could not
+/// be read; before the replacement it leaves the data file as it was and keeps nothing, and it
+/// removes the work copies with their logs (what a stopped run left goes with the next restore
+/// or start, db::RemoveStoppedWorkCopies).
 RestoreOutcome CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QString& programFolder,
                                  const QString& definition, const RestoreStepProbe& probe = {});
 

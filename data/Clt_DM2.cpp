@@ -3,6 +3,7 @@
 #include "app/FolderHelpers.h"
 #include "app/Globals.h"
 #include "platform/db/AccessFunctions.h"
+#include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "platform/secret/SecretStore.h"
@@ -41,6 +42,9 @@ TClt_DM1::TClt_DM1() {
     try {
         if (QFileInfo::exists(UpdaterPath))
             QFile::remove(UpdaterPath);
+        // Copies a stopped restore or compaction left beside the data file, unless another
+        // program on the folder may still be writing them.
+        db::RemoveStoppedWorkCopies(ProgramFolder + '/' + DataFileName());
         for (const QString& name : WorkFolders()) {
             const QString folder = ProgramFolder + '/' + name;
             if (!QFileInfo(folder).isDir())

@@ -23,10 +23,19 @@ InitDataResult RunInitData(bool baseData, bool businessData, const LoggedOperato
         return {QString::fromUtf8(e.what()), false};
     }
     QString joined;
-    if (baseData)
-        joined += RunMaintenance(InitBaseData, op);
-    if (businessData)
-        joined += RunMaintenance(InitBusinessData, op);
+    if (baseData) {
+        joined = RunMaintenance(InitBaseData, op);
+        // Refused before anything changed (a process that holds the data file): so is the rest.
+        if (joined == db::DataFilesInUseText())
+            return {joined, false};
+    }
+    if (businessData) {
+        QString business = RunMaintenance(InitBusinessData, op);
+        // Once the base data is emptied, a refusal no longer means that nothing changed.
+        if (baseData && joined.isEmpty() && business == db::DataFilesInUseText())
+            business = MaintenanceFailureText(InitBusinessData, business);
+        joined += business;
+    }
     if (!joined.isEmpty())
         return {joined, false};
     QString text = QStringLiteral("初始化成功！");

@@ -193,7 +193,9 @@ QString successText(int mode) {
     }
 }
 
-QString failureText(int mode, const QString& message) {
+} // namespace
+
+QString MaintenanceFailureText(int mode, const QString& message) {
     switch (mode) {
     case RefreshKeys:
     case RefreshNameCodes:
@@ -209,9 +211,16 @@ QString failureText(int mode, const QString& message) {
     }
 }
 
+namespace {
+
 void runMode(int mode) {
     db::Connection connection(PoolDataDef);
-    db::Transaction transaction(connection);
+    // The modes that rewrite whole tables meet another process's lock on the data file at
+    // their start, as a replacement does: in the rollback journal a reader would otherwise
+    // hold the commit back for the whole busy timeout, after all the work.
+    db::Transaction transaction(connection, mode >= RepairTables
+                                                ? db::Transaction::Begin::Alone
+                                                : db::Transaction::Begin::Immediate);
     // Read once: tables the run itself creates (the repair's copies) are never visited.
     const QStringList tables = userTables(connection);
     if (mode == RefreshKeys)
@@ -250,8 +259,7 @@ void makeCompactedCopy(const db::HeldDataFile& held, const QString& dataFile, co
                        const std::function<void(const char*)>& step) {
     // What a compaction that was stopped left behind goes now, when no other program can be
     // compacting into it.
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(work + QString::fromLatin1(suffix));
+    db::RemoveDatabaseFile(work);
     step("vacuum");
     held.copyTo(work);
     step("integrity");
@@ -292,7 +300,7 @@ QString CompactDataFile(const CompactStepProbe& probe) {
     QString work;
     try {
         const QString dataFile = db::ConnectionDefs::filePath(PoolDataDef);
-        work = QFileInfo(dataFile).absolutePath() + QStringLiteral("/temp.db");
+        work = db::CompactionCopyName(dataFile);
         db::ReplaceDataFile(PoolDataDef, work, std::chrono::seconds(30),
                             [&](const char* name, const db::HeldDataFile& held) {
                                 step(name);
@@ -308,10 +316,10 @@ QString CompactDataFile(const CompactStepProbe& probe) {
     } catch (...) {
         WriteErrorLog(CompactFailureCode, QStringLiteral("unknown failure"));
     }
-    // The old file is still in place (or the checked copy already is): only the copy goes.
-    if (!work.isEmpty() && QFileInfo::exists(work))
-        for (const char* suffix : {"", "-wal", "-shm"})
-            QFile::remove(work + QString::fromLatin1(suffix));
+    // The old file is still in place (or the checked copy already is): only the copy goes,
+    // with whatever log SQLite left beside it.
+    if (!work.isEmpty())
+        db::RemoveDatabaseFile(work);
     return CompactFailedText;
 }
 
@@ -325,17 +333,16 @@ QString RunMaintenance(int mode, const LoggedOperator& op) {
         if (mode == RepairTables)
             alone.emplace(db::ConnectionDefs::filePath(PoolDataDef),
                           db::DataFolderHold::Kind::Exclusive);
-    } catch (const db::DataFilesInUse&) {
-        return db::DataFilesInUseText();
-    } catch (const std::exception& e) {
-        return failureText(mode, QString::fromUtf8(e.what()));
-    }
-    try {
         runMode(mode);
+    } catch (const db::DataFilesInUse&) {
+        // Nothing was done: the operator only has to close the other program.
+        return db::DataFilesInUseText();
+    } catch (const db::DbError& e) {
+        return MaintenanceFailureText(mode, db::DbFailureText(e));
     } catch (const std::exception& e) {
-        return failureText(mode, QString::fromUtf8(e.what()));
+        return MaintenanceFailureText(mode, QString::fromUtf8(e.what()));
     } catch (...) {
-        return failureText(mode, QStringLiteral("未知错误"));
+        return MaintenanceFailureText(mode, QStringLiteral("未知错误"));
     }
     QString result = successText(mode);
     if (mode == RepairTables) {

@@ -4,8 +4,11 @@
 #include "platform/sys/FileLock.h"
 #include "platform/sys/Paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QUuid>
 
 #include <condition_variable>
 #include <map>
@@ -67,10 +70,6 @@ std::unique_ptr<QFile> openLockFile(const QString& dataFile) {
     return file;
 }
 
-/// How long a replacement waits for SQLite's exclusive lock on the data file: a transaction of
-/// another process ends within it, a session that keeps the file open does not.
-constexpr int kWaitForOtherProcessesMs = 3000;
-
 /// Opens the data file and takes SQLite's own exclusive lock on it, kept by exclusive locking
 /// until the connection closes: throws DataFilesInUse while another process holds a lock on it.
 /// The lock is the one proof SQLite gives that no other connection is inside a transaction of
@@ -122,10 +121,12 @@ void writeContentOf(const QString& copy, Connection& held) {
         if (rc == SQLITE_DONE)
             rc = finished;
     }
-    const QString message = QString::fromUtf8(sqlite3_errmsg(held.handle()));
+    const DbError failure(QString::fromUtf8(sqlite3_errmsg(held.handle())), QString(), rc);
     sqlite3_close_v2(source);
+    // The copy was read whole when it was checked: what fails here is the data file's write.
     if (rc != SQLITE_OK && rc != SQLITE_DONE)
-        throw DbError(QStringLiteral("无法写入数据文件：") + message + " (" + copy + ")");
+        throw DbError(QStringLiteral("无法写入数据文件：") + held.filePath() +
+                      QStringLiteral("（") + DbFailureText(failure) + QStringLiteral("）"));
 }
 } // namespace
 
@@ -286,12 +287,49 @@ void HeldDataFile::copyTo(const QString& path) const {
         if (!paths::openOwnerOnly(copy, QIODevice::WriteOnly | QIODevice::NewOnly))
             throw DbError(QStringLiteral("无法创建文件：") + path);
     }
-    // What it made it takes back: a name that was taken is refused above, before anything.
+    // What it made it takes back, its log included: a name that was taken is refused above,
+    // before anything.
     try {
         connection_.execute(QStringLiteral("vacuum into ?"), {path});
+    } catch (const DbError& e) {
+        RemoveDatabaseFile(path);
+        throw DbError(QStringLiteral("无法写入文件：") + path + QStringLiteral("（") +
+                      DbFailureText(e) + QStringLiteral("）"));
     } catch (...) {
-        QFile::remove(path);
+        RemoveDatabaseFile(path);
         throw;
+    }
+}
+
+void RemoveDatabaseFile(const QString& path) {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QString::fromLatin1(suffix));
+}
+
+QString NewWorkCopyName(const QString& dataFile) {
+    return QFileInfo(dataFile).absolutePath() + QStringLiteral("/.restore-") +
+           QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".db");
+}
+
+QString CompactionCopyName(const QString& dataFile) {
+    return QFileInfo(dataFile).absolutePath() + QStringLiteral("/temp.db");
+}
+
+void RemoveStoppedWorkCopies(const QString& dataFile) {
+    // A folder without its data file is not the program's yet: not even a lock file is made.
+    if (!QFileInfo(dataFile).isFile())
+        return;
+    try {
+        const DataFolderHold alone(dataFile, DataFolderHold::Kind::Exclusive);
+        const QDir folder = QFileInfo(dataFile).absoluteDir();
+        static const QRegularExpression stopped(
+            QStringLiteral("^(\\.restore-[^/]+\\.db|temp\\.db)(-journal|-wal|-shm)?$"));
+        for (const QString& name :
+             folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks))
+            if (stopped.match(name).hasMatch())
+                QFile::remove(folder.filePath(name));
+    } catch (...) {
+        // Another program holds the folder, or it takes no lock: its copies may be in use.
     }
 }
 
@@ -324,7 +362,7 @@ void ReplaceDataFile(const QString& definition, const QString& verifiedCopy,
         // file, it also writes the log into the file and removes it.
     }
     // The copy was read whole; one left over would only be removed by the next run.
-    QFile::remove(verifiedCopy);
+    RemoveDatabaseFile(verifiedCopy);
     ConnectionDefs::add(definition, target);
 }
 

@@ -43,14 +43,46 @@ bool fileIdentity(const QString& path, dev_t* dev, ino_t* ino) {
 
 [[noreturn]] void failDb(sqlite3* db, const QString& context) {
     const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
-    throw DbError(message, context);
+    throw DbError(message, context, db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM);
 }
 } // namespace
 
-DbError::DbError(const QString& message, const QString& context)
+DbError::DbError(const QString& message, const QString& context, int code)
     : std::runtime_error(
           (context.isEmpty() ? message : message + " (" + context + ")").toStdString()),
-      message_(message) {}
+      message_(message), code_(code) {}
+
+QString DbFailureText(const DbError& error) {
+    switch (error.code() & 0xFF) {
+    case 0:
+        return error.text();
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DataFilesInUseText();
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘空间不足！");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("数据文件已损坏！");
+    case SQLITE_IOERR:
+        return QStringLiteral("读写数据文件时出错！");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("没有写入数据文件的权限！");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("数据文件打不开！");
+    case SQLITE_NOMEM:
+        return QStringLiteral("内存不足！");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("数据不符合数据表的约束！");
+    case SQLITE_INTERRUPT:
+    case SQLITE_ABORT:
+        return QStringLiteral("数据库操作被中止！");
+    default:
+        return QStringLiteral("数据库出错（错误代码 %1）！").arg(error.code());
+    }
+}
 
 /// The open database handle with its prepared statements, kept in the pool between uses.
 struct Connection::Core {
@@ -205,8 +237,9 @@ sqlite3* OpenBareHandle(const QString& path) {
     const QByteArray file = QFile::encodeName(path);
     if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+        const int code = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
         sqlite3_close_v2(db);
-        throw DbError(message, path);
+        throw DbError(message, path, code);
     }
     return db;
 }
@@ -268,10 +301,11 @@ void Connection::open(const QString& path, Mode mode) {
     const int rc = sqlite3_open_v2(file.constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : "out of memory");
+        const int code = db_ ? sqlite3_extended_errcode(db_) : SQLITE_NOMEM;
         sqlite3_close_v2(db_);
         db_ = nullptr;
         core_.reset();
-        throw DbError(message, path);
+        throw DbError(message, path, code);
     }
     core_->db = db_;
     fileIdentity(path, &core_->dev, &core_->ino);
@@ -338,10 +372,11 @@ int Connection::execute(const QString& sql, const QVariantList& params) {
 void Connection::executeScript(const QString& sql) {
     char* err = nullptr;
     const QByteArray text = translateAccessSql(sql).toUtf8();
-    if (sqlite3_exec(db_, text.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(db_, text.constData(), nullptr, nullptr, &err);
+        rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(err ? err : sqlite3_errmsg(db_));
         sqlite3_free(err);
-        throw DbError(message);
+        throw DbError(message, QString(), sqlite3_extended_errcode(db_));
     }
 }
 
@@ -388,8 +423,20 @@ bool Connection::hasColumn(const QString& table, const QString& column) {
     return false;
 }
 
-Transaction::Transaction(Connection& connection) : connection_(connection) {
-    connection_.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+Transaction::Transaction(Connection& connection, Begin begin) : connection_(connection) {
+    if (begin == Begin::Immediate) {
+        connection_.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+        open_ = true;
+        return;
+    }
+    sqlite3* db = connection_.handle();
+    sqlite3_busy_timeout(db, kWaitForOtherProcessesMs);
+    const int rc = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
+        throw DataFilesInUse();
+    if (rc != SQLITE_OK)
+        failDb(db, QStringLiteral("BEGIN EXCLUSIVE"));
     open_ = true;
 }
 

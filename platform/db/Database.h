@@ -14,13 +14,40 @@ namespace arap::db {
 /// statement or the file, in brackets) where that is known; message() is the text alone.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& message, const QString& context = QString());
+    explicit DbError(const QString& message, const QString& context = QString(), int code = 0);
     QString text() const { return QString::fromUtf8(what()); }
     /// The failure's message text without the statement or file it was about.
     QString message() const { return message_; }
+    /// SQLite's extended result code when SQLite failed; 0 for a failure the program itself
+    /// found, whose message is already the operator's text.
+    int code() const { return code_; }
 
 private:
     QString message_;
+    int code_ = 0;
+};
+
+/// A failure of the database said for the operator: SQLite's own texts are English and name
+/// its internals, so a failure of SQLite is said by its kind ("磁盘空间不足！", "数据文件已损坏！",
+/// DataFilesInUseText() for a file another program holds …); one the program found is its own
+/// text().
+QString DbFailureText(const DbError& error);
+
+/// How long a step that must have the data file to itself waits for the locks of other
+/// processes on it: a transaction of another process ends within it, a session that keeps one
+/// open does not.
+inline constexpr int kWaitForOtherProcessesMs = 3000;
+
+/// The text a step that must have the data file to itself gives when another program has it
+/// open.
+QString DataFilesInUseText();
+
+/// Another program has the data files open, so that a step that must have them to itself is
+/// refused before it changed anything (another instance on the same program folder, or any
+/// process that has the data file itself open): what() is DataFilesInUseText().
+class DataFilesInUse : public DbError {
+public:
+    DataFilesInUse();
 };
 
 /// A data file that programs on several computers may open cannot be used safely there: the
@@ -119,7 +146,18 @@ private:
 /// commit() ran.
 class Transaction {
 public:
-    explicit Transaction(Connection& connection);
+    /// How the transaction begins.
+    enum class Begin {
+        /// BEGIN IMMEDIATE: readers of other processes go on until the commit, which waits for
+        /// them as long as the busy timeout.
+        Immediate,
+        /// BEGIN EXCLUSIVE, waiting at most kWaitForOtherProcessesMs for the locks of other
+        /// processes, else throwing DataFilesInUse: in the rollback journal no other process
+        /// reads the file until the commit, so a transaction that rewrites whole tables is
+        /// refused at its start rather than after its work. In WAL mode readers go on.
+        Alone
+    };
+    explicit Transaction(Connection& connection, Begin begin = Begin::Immediate);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

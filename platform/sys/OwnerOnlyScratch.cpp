@@ -28,7 +28,64 @@ namespace {
 /// Enough names for every run that could ever share one stamp.
 constexpr int kMaxCandidates = 10000;
 
+/// Gives the whole file `from` the name `to` only where no file is: 0, or the error (EEXIST
+/// when the name is taken, whose file stays as it was).
+int placeWithoutReplacing(const QString& fromPath, const QString& toPath) {
+    const QByteArray from = QFile::encodeName(fromPath);
+    const QByteArray to = QFile::encodeName(toPath);
+    // Atomic where the file system can: the name appears with the whole file or not at all.
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+    // A second name for the file, which a taken name refuses.
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return 0;
+    }
+    if (errno == EEXIST)
+        return EEXIST;
+    // A file system without links either: the name is claimed by creating it exclusively; only
+    // then does the file take it, replacing nothing but the empty file made here.
+    const int claim = openOwnerOnlyFd(toPath, O_WRONLY, true);
+    if (claim < 0)
+        return errno;
+    ::close(claim);
+    if (::rename(from.constData(), to.constData()) != 0) {
+        const int error = errno;
+        ::unlink(to.constData());
+        return error;
+    }
+    return 0;
+}
+
+/// PlaceOnAFreeName of a file already on the disk.
+QString placeOnAFreeName(const QString& path, const QString& target) {
+    for (int n = 1; n <= kMaxCandidates; ++n) {
+        const QString name = FreeNameCandidate(target, n);
+        const int error = placeWithoutReplacing(path, name);
+        if (error == 0)
+            return name;
+        if (error != EEXIST)
+            failWith(error, name);
+    }
+    failWith(EEXIST, target);
+}
+
 } // namespace
+
+QString PlaceOnAFreeName(const QString& path, const QString& target) {
+    // On the disk before it is named, as a scratch file is: a name means a whole file.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        failWith(errno, path);
+    const int synced = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (synced != 0)
+        failWith(error, path);
+    return placeOnAFreeName(path, target);
+}
 
 OwnerOnlyScratch::OwnerOnlyScratch(const QString& target, const ScratchKind& kind)
     : target_(target) {
@@ -83,43 +140,14 @@ QString OwnerOnlyScratch::place(Placing placing) {
         return target_;
     }
     if (placing == Placing::IfFree) {
-        const QByteArray to = QFile::encodeName(target_);
-        // Atomic where the file system can: the name appears with the whole file or not at all.
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) ==
-            0) {
-            placed_ = true;
-            return target_;
-        }
-        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-            failWith(errno, target_);
-        // A second name for the file, which a taken name refuses.
-        if (::link(from.constData(), to.constData()) != 0)
-            failWith(errno, target_);
-        ::unlink(from.constData());
+        if (const int error = placeWithoutReplacing(path_, target_); error != 0)
+            failWith(error, target_);
         placed_ = true;
         return target_;
     }
-    for (int n = 1; n <= kMaxCandidates; ++n) {
-        const QString name = FreeNameCandidate(target_, n);
-        const QByteArray to = QFile::encodeName(name);
-        // The name is claimed by creating it exclusively; only then does the finished file
-        // take it, replacing nothing but the empty file made here.
-        const int claim = openOwnerOnlyFd(name, O_WRONLY, true);
-        if (claim < 0) {
-            if (errno == EEXIST)
-                continue;
-            failWith(errno, name);
-        }
-        ::close(claim);
-        if (::rename(from.constData(), to.constData()) != 0) {
-            const int error = errno;
-            ::unlink(to.constData());
-            failWith(error, name);
-        }
-        placed_ = true;
-        return name;
-    }
-    failWith(EEXIST, target_);
+    const QString name = placeOnAFreeName(path_, target_);
+    placed_ = true;
+    return name;
 }
 
 void WriteOwnerOnlyFile(const QString& target, const QByteArray& bytes) {

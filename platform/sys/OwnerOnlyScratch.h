@@ -60,6 +60,11 @@ private:
     bool placed_ = false;
 };
 
+/// Gives the whole file `path` the name `target` as Placing::OnAFreeName does (that name when
+/// it is free, else the first free "<stem>_2.<ext>" …, never replacing a file) and returns the
+/// name it took. Throws std::runtime_error; `path` then stays where it was.
+QString PlaceOnAFreeName(const QString& path, const QString& target);
+
 /// Writes `bytes` as the whole file `target`, the owner's alone from its first byte, replacing
 /// the file of that name only once it is whole (a failure leaves that one as it was). Throws
 /// std::runtime_error.

@@ -137,6 +137,8 @@ bool copyToNewOwnerOnlyFile(const QString& source, const QString& target, QStrin
     // A file of gigabytes never sits in memory.
     QByteArray block(1 << 20, Qt::Uninitialized);
     bool whole = true;
+    // The write's own error is what the caller tells (a full disk), whatever the clean-up does.
+    int writeError = 0;
     for (;;) {
         const qint64 n = in.read(block.data(), block.size());
         if (n <= 0) {
@@ -146,14 +148,20 @@ bool copyToNewOwnerOnlyFile(const QString& source, const QString& target, QStrin
             break;
         }
         if (out.write(block.constData(), n) != n) {
+            writeError = errno;
             whole = false;
             break;
         }
     }
-    whole = out.flush() && whole;
+    if (!out.flush() && whole) {
+        writeError = errno;
+        whole = false;
+    }
     out.close();
     if (!whole)
         QFile::remove(target);
+    if (writeError != 0)
+        errno = writeError;
     return whole;
 }
 

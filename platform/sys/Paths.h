@@ -52,7 +52,7 @@ bool openOwnerOnly(QFile& file, QIODevice::OpenMode mode);
 /// owner-only (rw-------) from its creation whatever the umask. Never replaces a file: an
 /// existing `target` fails. False on any failure; a `target` made here is then removed again.
 /// When `source` could not be read, `readFailure` (when given) says why (FileReadFailureReason
-/// of platform/sys/FileBytes.h).
+/// of platform/sys/FileBytes.h); when the copy could not be written, errno does.
 bool copyToNewOwnerOnlyFile(const QString& source, const QString& target,
                             QString* readFailure = nullptr);
 

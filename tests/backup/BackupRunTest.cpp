@@ -7,9 +7,11 @@
 #include "platform/sys/Paths.h"
 #include "tests/backup/ArchiveTestSupport.h"
 #include "tests/backup/BackupTestSupport.h"
+#include "tests/support/AsAnotherUser.h"
 #include "tests/support/FileMode.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,6 +19,7 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace arap {
@@ -408,6 +411,86 @@ TEST_F(BackupRunTest, AFailedExitBackupNeitherSendsNorPurgesNorStampsItsTime) {
     EXPECT_FALSE(outcome.message.isEmpty());
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(IniFile(path("config.ini")).readString("Bak_Cfg", "B_lastdate0").isEmpty());
+}
+
+/// Gives `folder` and everything below it to the user nobody when the tests run as root, so that
+/// a step run by test::AsAnotherUser works in it as its owner does; any other user owns it
+/// already.
+void GiveToTheOtherUser(const QString& folder) {
+    if (geteuid() != 0)
+        return;
+    ASSERT_EQ(::lchown(QFile::encodeName(folder).constData(), test::kNobody, test::kNobody), 0);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        ASSERT_EQ(::lchown(QFile::encodeName(it.next()).constData(), test::kNobody, test::kNobody),
+                  0);
+}
+
+// A backup that met a template, a picture of the templates or a folder of them that its user may
+// not read fails naming each with the system's reason, and leaves no archive and no row: a
+// restore of it would have lacked them. Run as a user who is not root, whom the modes refuse.
+TEST_F(BackupRunTest, AnUnreadableTemplateFailsTheBackupNamingItAndLeavesNoArchive) {
+    QDir().mkpath(path("chosen"));
+    QDir().mkpath(path("Print/pictures"));
+    QDir().mkpath(path("Print/locked"));
+    writeFile("Print/pictures/logo.png", "PNG");
+    writeFile("Print/locked/c.fr3", "C");
+    const QString refused = QStringLiteral("没有读取它的权限");
+    const struct {
+        const char* what;
+        QStringList unreadable; // made mode 000
+        QStringList told;       // the lines under "备份失败！"
+    } cases[] = {
+        {"a template",
+         {"Print/a.fr3"},
+         {"无法读取文件：" + path("Print/a.fr3") + " (" + refused + ')'}},
+        {"a picture and a template in a subfolder",
+         {"Print/pictures/logo.png", "Print/sub/b.fr3"},
+         {"无法读取文件：" + path("Print/pictures/logo.png") + " (" + refused + ')',
+          "无法读取文件：" + path("Print/sub/b.fr3") + " (" + refused + ')'}},
+        {"a folder of templates",
+         {"Print/locked"},
+         {"无法读取文件：" + path("Print/locked") + " (" + refused + ')'}},
+    };
+    dm_->ReleaseConnections();
+    GiveToTheOtherUser(folder());
+    for (const auto& c : cases) {
+        for (const BackupKind kind : {BackupKind::BackupData, BackupKind::ExitBackup}) {
+            SCOPED_TRACE(std::string(c.what) + (kind == BackupKind::ExitBackup ? ", exit" : ""));
+            for (const QString& file : c.unreadable)
+                ASSERT_TRUE(QFile::setPermissions(path(file), {}));
+            BackupRequest r =
+                request(kind, kind == BackupKind::ExitBackup ? QString() : path("chosen/x.zip"));
+            r.settings.B_print0 = 1;
+            QString failure;
+            const QString told = test::AsAnotherUser(
+                [&] { return BackupResultText(RunBackup(r, noChannels())); }, &failure);
+            ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+            EXPECT_EQ(told, (QStringList{"备份失败！"} + c.told).join('\n'));
+            // Left out: nothing is called a backup, nothing is logged as one.
+            EXPECT_TRUE(QDir(path("chosen")).isEmpty());
+            EXPECT_TRUE(QDir(path("自动备份数据")).isEmpty());
+            EXPECT_EQ(scalar("select count(*) from xt_baklog").toInt(), 0);
+            EXPECT_TRUE(stagingEmpty());
+            EXPECT_TRUE(LogLinesOf("S_10000").join('\n').contains(c.told.first()));
+            for (const QString& file : c.unreadable)
+                ASSERT_TRUE(QFile::setPermissions(path(file), QFile::ReadOwner | QFile::WriteOwner |
+                                                                  QFile::ExeOwner));
+        }
+    }
+    // With every file readable again the same backup is taken whole.
+    BackupRequest r = request(BackupKind::BackupData, path("chosen/x.zip"));
+    r.settings.B_print0 = 1;
+    QString failure;
+    EXPECT_EQ(
+        test::AsAnotherUser([&] { return BackupResultText(RunBackup(r, noChannels())); }, &failure),
+        "备份成功！");
+    QStringList names = test::EntryNames(path("chosen/x.zip"));
+    names.sort();
+    EXPECT_EQ(names,
+              (QStringList{"27.1_管理员_手动备份_20261216093015_data.bak", "Print/a.fr3",
+                           "Print/locked/c.fr3", "Print/pictures/logo.png", "Print/sub/b.fr3"}));
 }
 
 TEST(BackupNames, OperatorNamesCannotLeaveTheFolder) {

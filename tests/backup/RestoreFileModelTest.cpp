@@ -7,6 +7,8 @@
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
+#include "platform/sys/Clock.h"
+#include "platform/sys/FreeSpace.h"
 #include "platform/sys/HeldFolder.h"
 #include "tests/backup/ArchiveTestSupport.h"
 #include "tests/data/SaveEngineFixture.h"
@@ -14,12 +16,17 @@
 #include "tests/support/FileMode.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/RowVersions.h"
+#include "tests/support/SecondProgram.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <iostream>
+#include <string>
 #include <thread>
+
+#include <sys/mount.h>
 
 namespace arap {
 namespace {
@@ -261,6 +268,201 @@ TEST_F(RestoreTest, ArchivesThatWouldUnpackTooMuchAreRefusedBeforeAnythingIsWrit
     EXPECT_EQ(ours.entries.size(), 2);
 }
 
+/// Makes paths::FreeBytes answer `free` for every folder, and asks the disk again on leaving.
+struct FreeBytesSeam {
+    explicit FreeBytesSeam(qint64 free) {
+        paths::SetFreeBytesForTests([free](const QString&) { return std::optional<qint64>(free); });
+    }
+    ~FreeBytesSeam() { paths::SetFreeBytesForTests({}); }
+    FreeBytesSeam(const FreeBytesSeam&) = delete;
+    FreeBytesSeam& operator=(const FreeBytesSeam&) = delete;
+};
+
+// A disk that takes the copy of the backup and the copy of what the data file holds, but not the
+// log the write keeps as well, refuses the restore before anything is written, naming the
+// folder; with room for all it is done. A chosen ".bak" is weighed before it is staged.
+TEST_F(RestoreTest, ADiskWithoutRoomForEveryCopyRefusesTheRestoreBeforeAnythingChanges) {
+    const RestoreVerification v = VerifyBackupFile(path("backup.zip"), folder());
+    ASSERT_EQ(v.message, "");
+    qint64 incoming = 0;
+    for (const RestoreEntry& e : v.entries)
+        if (e.kindFlag == 0)
+            incoming = QFileInfo(e.stagedFile).size();
+    const qint64 current =
+        QFileInfo(path(DataFileName())).size() + QFileInfo(path(DataFileName()) + "-wal").size();
+    const qint64 free = ArchiveLimits{}.keepFree + incoming + current;
+    const QByteArray before = test::DataFileBytes(path(DataFileName()));
+    {
+        const FreeBytesSeam small(free);
+        const RestoreOutcome refused = CopyRestoredFiles(v.entries, folder(), PoolDataDef);
+        EXPECT_TRUE(refused.failure.startsWith("恢复备份文件失败！详细信息：磁盘空间不足！（" +
+                                               QDir::toNativeSeparators(folder()) + " 需要 "))
+            << refused.failure.toStdString();
+        EXPECT_TRUE(refused.failure.endsWith(
+            QStringLiteral("，可用 %1 MB）").arg((free + (1 << 20) - 1) >> 20)))
+            << refused.failure.toStdString();
+        EXPECT_EQ(refused.keptDataFile, "");
+        ASSERT_TRUE(QFile::copy(path(DataFileName()), path("chosen.bak")));
+        const RestoreVerification bak =
+            VerifyBackupFile(path("chosen.bak"), folder(), {.keepFree = free});
+        EXPECT_EQ(bak.message, "验证备份文件失败！详细信息：磁盘空间不足！");
+        EXPECT_TRUE(bak.entries.isEmpty());
+    }
+    EXPECT_EQ(test::DataFileBytes(path(DataFileName())), before);
+    EXPECT_FALSE(QFileInfo::exists(path("Print/sub/a.fr3"))) << "no template is written either";
+    EXPECT_TRUE(
+        QDir(folder()).entryList({"恢复前_*", ".restore-*"}, QDir::Files | QDir::Hidden).isEmpty());
+    {
+        const FreeBytesSeam roomy(free + qint64(4) * (incoming + current));
+        EXPECT_EQ(CopyRestoredFiles(v.entries, folder(), PoolDataDef).failure, "");
+    }
+    EXPECT_EQ(marker(), "in the backup");
+}
+
+// On a disk that is truly too small (a file system of its own, mounted by the test when it may)
+// the restore is refused before it writes; where the disk fills although it was said to have
+// room, the failure names the copy that could not be written, never the backup's file.
+TEST_F(RestoreTest, ASmallDiskIsRefusedAndAFullOneNamesTheFileThatCouldNotBeWritten) {
+    const QString small = path("small");
+    ASSERT_TRUE(QDir().mkpath(small));
+    const qint64 size = QFileInfo(path(DataFileName())).size();
+    // The data file and half a copy of it.
+    const QByteArray options = "size=" + QByteArray::number(size * 3 / 2 + (256 << 10));
+    if (::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, options.constData()) !=
+        0)
+        GTEST_SKIP() << "a file system of the test's own cannot be mounted here";
+    struct Unmount {
+        QString at;
+        ~Unmount() { ::umount2(QFile::encodeName(at).constData(), MNT_DETACH); }
+    } unmount{small};
+    const QString dataFile = small + '/' + DataFileName();
+    {
+        db::Connection source(PoolDataDef);
+        source.execute("vacuum into ?", {dataFile});
+    }
+    db::ConnectionDefs::add("small", dataFile);
+    const RestoreVerification v = VerifyBackupFile(path("backup.zip"), folder());
+    ASSERT_EQ(v.message, "");
+    QVector<RestoreEntry> data;
+    for (const RestoreEntry& e : v.entries)
+        if (e.kindFlag == 0)
+            data << e;
+    const QByteArray before = test::DataFileBytes(dataFile);
+    const QString refused = CopyRestoredFiles(data, folder(), "small").failure;
+    EXPECT_TRUE(refused.startsWith("恢复备份文件失败！详细信息：磁盘空间不足！（" +
+                                   QDir::toNativeSeparators(small) + " 需要 "))
+        << refused.toStdString();
+    {
+        const FreeBytesSeam saidToHaveRoom(qint64(1) << 40);
+        const QString failure = CopyRestoredFiles(data, folder(), "small").failure;
+        EXPECT_TRUE(
+            failure.startsWith("恢复备份文件失败！详细信息：无法写入文件：" + small + "/.restore-"))
+            << failure.toStdString();
+        EXPECT_TRUE(failure.endsWith(".db (磁盘空间不足！)")) << failure.toStdString();
+        EXPECT_FALSE(failure.contains("_data.bak")) << "the backup's file is not at fault";
+    }
+    EXPECT_EQ(test::DataFileBytes(dataFile), before);
+    EXPECT_EQ(QDir(small).entryList({".restore-*", "恢复前_*"}, QDir::Files | QDir::Hidden),
+              QStringList());
+    db::ConnectionDefs::releaseIdle();
+}
+
+/// The second program of a restore that is killed: restores the backup its arguments name into
+/// the program folder they name, and once the copy of what the data file held is made, before
+/// it takes its name, writes "kept" and waits to be killed.
+int restoreUntilKilled(const QStringList& arguments) {
+    Clock::setFixed(test::DefaultTestMoment());
+    InitProgramGlobals(arguments.value(0));
+    TClt_DM1 dataModule;
+    dataModule.ReleaseConnections();
+    const RestoreVerification v = VerifyBackupFile(arguments.value(1), arguments.value(0));
+    const RestoreOutcome outcome =
+        CopyRestoredFiles(v.entries, arguments.value(0), PoolDataDef, [](const char* step) {
+            if (qstrcmp(step, "kept") != 0)
+                return;
+            std::cout << "kept" << std::endl;
+            std::string line;
+            std::getline(std::cin, line);
+        });
+    std::cout << "restored " << outcome.failure.toStdString() << std::endl;
+    return 0;
+}
+
+const bool restorerRegistered =
+    test::RegisterSecondProgram("restore-until-killed", &restoreUntilKilled);
+
+// A restore killed while it keeps the data file as it was leaves no file under a name that says
+// it holds that data; what it left under its work names goes with the next start, and the data
+// file is the one from before.
+TEST_F(RestoreTest, ARestoreKilledWhileItKeepsTheOldFileLeavesNothingUnderThatName) {
+    dm_->ReleaseConnections();
+    {
+        test::SecondProgram restorer("restore-until-killed", {folder(), path("backup.zip")});
+        ASSERT_EQ(restorer.answer(), "kept");
+        restorer.kill();
+    }
+    EXPECT_EQ(QDir(folder()).entryList({"恢复前_*"}, QDir::Files), QStringList());
+    EXPECT_FALSE(QDir(folder()).entryList({".restore-*"}, QDir::Files | QDir::Hidden).isEmpty())
+        << "the kill left the work copies";
+    dm_.reset();
+    dm_ = std::make_unique<TClt_DM1>();
+    EXPECT_EQ(QDir(folder()).entryList({".restore-*", "恢复前_*"}, QDir::Files | QDir::Hidden),
+              QStringList());
+    EXPECT_EQ(marker(), "after the backup");
+    EXPECT_EQ(integrity(), "ok");
+}
+
+// What a restore or a compaction stopped on the way (the process killed) left beside the data
+// file, its copies half written with their logs, goes with the next start of the program, unless
+// another program on the folder may still be writing them; no file another program named is
+// touched. A restore that fails once its copy of the old file is made leaves none either.
+TEST_F(RestoreTest, WhatAStoppedRestoreLeftGoesWithTheNextStartAndNothingElse) {
+    const QStringList leftByAKill = {".restore-0123456789abcdef0123456789abcdef.db",
+                                     ".restore-0123456789abcdef0123456789abcdef.db-journal",
+                                     ".restore-fedcba9876543210fedcba9876543210.db",
+                                     ".restore-fedcba9876543210fedcba9876543210.db-wal",
+                                     "temp.db",
+                                     "temp.db-journal"};
+    const QStringList others = {"恢复前_20261201080000.db", "恢复前_notes.db-journal",
+                                ".restore-notes.txt", "mytemp.db", "temp.db.txt"};
+    for (const QString& name : leftByAKill + others)
+        writeFile(name, "half written");
+    auto present = [&](const QStringList& names) {
+        QStringList found;
+        for (const QString& name : names)
+            if (QFileInfo::exists(path(name)))
+                found << name;
+        return found;
+    };
+    {
+        test::DataFileHolder other(path(DataFileName()));
+        ASSERT_TRUE(other.ready());
+        dm_.reset();
+        dm_ = std::make_unique<TClt_DM1>();
+        EXPECT_EQ(present(leftByAKill), leftByAKill) << "another program may be writing them";
+        dm_->ReleaseConnections();
+        ASSERT_TRUE(other.finish());
+    }
+    dm_.reset();
+    dm_ = std::make_unique<TClt_DM1>();
+    EXPECT_EQ(present(leftByAKill), QStringList());
+    EXPECT_EQ(present(others), others);
+    dm_->ReleaseConnections();
+
+    const RestoreVerification v = VerifyBackupFile(path("backup.zip"), folder());
+    ASSERT_EQ(v.message, "");
+    const RestoreOutcome failed =
+        CopyRestoredFiles(v.entries, folder(), PoolDataDef, [](const char* step) {
+            if (qstrcmp(step, "kept") == 0)
+                throw std::runtime_error("stopped");
+        });
+    EXPECT_EQ(failed.failure, "恢复备份文件失败！详细信息：stopped");
+    EXPECT_EQ(marker(), "after the backup");
+    EXPECT_EQ(QDir(folder()).entryList({".restore-*.db*", "恢复前_2026121610*"},
+                                       QDir::Files | QDir::Hidden),
+              QStringList());
+}
+
 TEST_F(RestoreTest, UnfitDataFilesChangeNothing) {
     auto newer = [&](const QString& file) {
         QFile::copy(path(DataFileName()), file);
@@ -482,9 +684,9 @@ TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed
         }
         // The next save of a bill of the partner sums its totals from all of its bills.
         SaveRequest bill = test::SaleRequest(SaveUpdateFlag::Insert, 0, "YS-NEW");
-        bill.m_content = test::Pairs({"billdate", "billtype", "billstate", "companyid", "t_amt",
-                                      "j_w_amt"},
-                                     {"2026-12-16", 0, 0, 5, 1.25, 1.25});
+        bill.m_content =
+            test::Pairs({"billdate", "billtype", "billstate", "companyid", "t_amt", "j_w_amt"},
+                        {"2026-12-16", 0, 0, 5, 1.25, 1.25});
         const SaveResult saved = SaveRecord(bill, SaveRecordOptions());
         ASSERT_GT(saved.m_pkid, 0) << saved.msg.toStdString();
         db::Connection c(PoolDataDef);

@@ -103,6 +103,42 @@ INSTANTIATE_TEST_SUITE_P(Sessions, OutsideSessionTest,
                                            rollbackInATransaction),
                          caseName);
 
+using OutsideReaderTest = OutsideSessionTest;
+
+// A reader inside its transaction in the rollback journal (the mode of a data file on a share)
+// holds every write back: the repair and the initialisations, which rewrite whole tables, are
+// refused at their start after the wait a compaction gives it, in the program's words, and the
+// file is as it was; the reader goes on and writes afterwards.
+TEST_P(OutsideReaderTest, CommandsThatRewriteTablesAreRefusedAsACompactionIsAndChangeNothing) {
+    int key = 900;
+    for (const test::SwappingCommand& c : swappingCommands()) {
+        if (!c.writesFirst)
+            continue;
+        SCOPED_TRACE(c.what);
+        test::SqliteShell shell(dataFile());
+        ASSERT_TRUE(shell.started()) << "the sqlite3 shell (Debian's sqlite3) is needed";
+        ASSERT_EQ(shell.run(QString::fromLatin1(GetParam().sessionSql)).size(), 1);
+        const QByteArray before = test::DataFileBytes(dataFile());
+
+        EXPECT_EQ(c.run(), db::DataFilesInUseText());
+
+        EXPECT_EQ(test::DataFileBytes(dataFile()), before);
+        const QStringList wrote =
+            shell.run(QString::fromLatin1(GetParam().beforeWrite) +
+                      QStringLiteral("insert into xt_baklog(baklogid,bakfile) values(%1,'shell');"
+                                     "select bakfile from xt_baklog where baklogid=%1;")
+                          .arg(++key));
+        EXPECT_EQ(wrote, QStringList{"shell"});
+        ASSERT_TRUE(shell.quit());
+        EXPECT_EQ(value("pragma integrity_check").toString(), "ok");
+    }
+    // The refusals are the program's own: no error of SQLite's was logged or shown.
+    EXPECT_FALSE(test::ReadTestErrorLog().contains("database is locked"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, OutsideReaderTest, ::testing::Values(rollbackInATransaction),
+                         caseName);
+
 using OutsideSessionWriteTest = OutsideSessionTest;
 
 // A session that holds no lock writes while a compaction or a restore has copied the file and
