@@ -224,7 +224,8 @@ private:
     void updateCorner();
     void paintCorner(QWidget* corner);
     int modelColumnOfExport(int column) const;
-    void onIndicatorPressed(int viewRow, Qt::KeyboardModifiers modifiers, bool onCheckBox);
+    void onIndicatorPressed(int viewRow, Qt::KeyboardModifiers modifiers, Qt::MouseButton button,
+                            bool onCheckBox);
 
     GridModel* model_;
     GridTableView* view_;
