@@ -460,6 +460,10 @@ void DataGrid::setRowSelected(int tableRow, bool selected) {
     model_->setSelected(tableRow, selected);
 }
 
+void DataGrid::setSelectedRows(const QVector<int>& tableRows) {
+    model_->selectOnly(tableRows);
+}
+
 void DataGrid::selectAll() {
     model_->selectAll();
 }

@@ -142,6 +142,8 @@ public:
     int selectedRowCount() const;
     bool isRowSelected(int tableRow) const;
     void setRowSelected(int tableRow, bool selected);
+    /// Makes `tableRows` the only selected rows.
+    void setSelectedRows(const QVector<int>& tableRows);
     void selectAll();
     void clearSelection();
 
