@@ -74,9 +74,9 @@ QVector<GridColumnSpec> masterColumns(const MemTable& layout, const QStringList&
         if (c.editor != GridEditorKind::ImageComboBox)
             continue;
         if (c.field == QLatin1String("billstate"))
-            c.imageItems = {{2, 2, QStringLiteral("已作废")}};
+            CodeToDisplayText(DisplayCodeKind::BillState, c.imageItems);
         else if (c.field == QLatin1String("printqty"))
-            c.imageItems = {{0, 0, QStringLiteral("待打印")}};
+            CodeToDisplayText(DisplayCodeKind::PrintState, c.imageItems);
     }
     for (const QString& field : hidden)
         if (std::none_of(columns.begin(), columns.end(),
