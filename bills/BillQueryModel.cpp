@@ -22,6 +22,26 @@ QStringList columns(std::initializer_list<const char*> names) {
 
 } // namespace
 
+void CodeToDisplayText(int kind, QVector<GridImageComboItem>& items) {
+    // Value, picture and text of each kind's items. The web's two codes read alike.
+    static const QVector<QVector<GridImageComboItem>> kinds = {
+        {{0, 0, QStringLiteral("桌面端")},
+         {1, 1, QStringLiteral("安卓端")},
+         {2, 2, QStringLiteral("网页端")},
+         {3, 3, QStringLiteral("网页端")}},
+        {{0, 0, QStringLiteral("待审核")},
+         {1, 1, QStringLiteral("已审核")},
+         {2, 2, QStringLiteral("已作废")}},
+        {{0, 0, QStringLiteral("待打印")}},
+        {{2, 2, QStringLiteral("已作废")}},
+        {{0, 9, QStringLiteral("收款")}, {1, 8, QStringLiteral("付款")}},
+        {{0, 9, QStringLiteral("收入单")}, {1, 8, QStringLiteral("支出单")}},
+        {{0, 9, QStringLiteral("收款发票")}, {1, 8, QStringLiteral("付款发票")}},
+    };
+    if (kind >= 0 && kind < kinds.size())
+        items += kinds[kind];
+}
+
 const QStringList& QueryDateNodeTexts() {
     static const QStringList texts{QStringLiteral("全部"), QStringLiteral("今日"),
                                    QStringLiteral("昨日"), QStringLiteral("本周"),

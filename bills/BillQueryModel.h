@@ -14,6 +14,22 @@
 
 namespace arap {
 
+/// The code kinds of coded columns whose picture drop-downs `CodeToDisplayText` fills.
+namespace DisplayCodeKind {
+inline constexpr int Terminal = 0;   ///< where a bill was made: desktop, Android, web
+inline constexpr int Audit = 1;      ///< to audit, audited, void
+inline constexpr int PrintState = 2; ///< `printqty`: never printed
+inline constexpr int BillState = 3;  ///< `billstate`: void
+inline constexpr int Charge = 4;     ///< receipt or payment
+inline constexpr int Cash = 5;       ///< income or expense
+inline constexpr int Invoice = 6;    ///< invoice issued or received
+} // namespace DisplayCodeKind
+
+/// Appends the items (value, picture index, text) of code kind `kind` (`DisplayCodeKind`) to a
+/// picture drop-down's `items`, in their order; the items already there stay, and any other
+/// kind appends nothing.
+void CodeToDisplayText(int kind, QVector<GridImageComboItem>& items);
+
 /// The nodes of the query's date tree, by their index in the tree.
 namespace QueryDateNode {
 inline constexpr int All = 0;

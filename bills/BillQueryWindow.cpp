@@ -74,9 +74,9 @@ QVector<GridColumnSpec> masterColumns(const MemTable& layout, const QStringList&
         if (c.editor != GridEditorKind::ImageComboBox)
             continue;
         if (c.field == QLatin1String("billstate"))
-            c.imageItems = {{2, 2, QStringLiteral("已作废")}};
+            CodeToDisplayText(DisplayCodeKind::BillState, c.imageItems);
         else if (c.field == QLatin1String("printqty"))
-            c.imageItems = {{0, 0, QStringLiteral("待打印")}};
+            CodeToDisplayText(DisplayCodeKind::PrintState, c.imageItems);
     }
     for (const QString& field : hidden)
         if (std::none_of(columns.begin(), columns.end(),
@@ -502,8 +502,10 @@ void BillQueryWindow::StartDetailLoad() {
 }
 
 BillQueryWindow::ActedRow BillQueryWindow::actedRow(qint64 line) const {
-    ActedRow acted{{}, line};
+    ActedRow acted{{}, {}, line};
     const GridModel* view = billGrid->model();
+    for (int tableRow : billGrid->selectedRows())
+        acted.ticked << FDM_Master1.integer(tableRow, profile_.masterKey);
     const int current = std::max(0, view->viewRowOf(billGrid->currentRow()));
     const auto add = [&](int v) {
         if (view->rowKind(v) == GridModel::RowKind::Data)
@@ -530,6 +532,17 @@ void BillQueryWindow::showActedRow(const ActedRow& acted, bool readLines) {
         const QSignalBlocker quiet(billGrid);
         billGrid->setCurrentRow(row, false);
         break;
+    }
+    // The grid's hold over the command dropped its ticks, and a delete moved the rows.
+    if (!acted.ticked.isEmpty()) {
+        QVector<int> ticked;
+        for (qint64 key : acted.ticked)
+            if (const int row = listed.value(key, -1); row >= 0)
+                ticked << row;
+        if (ticked.isEmpty() && billGrid->currentRow() >= 0 &&
+            billGrid->currentRow() < FDM_Master1.rowCount())
+            ticked << billGrid->currentRow();
+        billGrid->setSelectedRows(ticked);
     }
     if (readLines || currentBillId() != DetailSaleId || DetailSaleId < 1) {
         actedLine_ = acted.line;

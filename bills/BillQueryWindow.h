@@ -125,16 +125,20 @@ private:
     void applyPageState(const PageState& state);
     /// Where a command on the list found the keys: the focused bill first, then the bills below
     /// it and those above it, nearest first, so that the bill after a deleted one takes its
-    /// place; and the line a line's command acted on (0: none).
+    /// place; the ticked bills, which the command acted on; and the line a line's command acted
+    /// on (0: none).
     struct ActedRow {
         QVector<qint64> bills;
+        QVector<qint64> ticked;
         qint64 line = 0;
     };
     ActedRow actedRow(qint64 line = 0) const;
     /// Ends a command on the list, whichever row it acted on: the first bill of `acted` still
-    /// listed is the current row (ticking nothing) with its lines, which load when
-    /// others are shown or with `readLines`, and the keys go to the bill list, or to the acted
-    /// line once the lines are in.
+    /// listed is the current row with its lines, which load when others are shown or with
+    /// `readLines`, and the keys go to the bill list, or to the acted line once the lines are
+    /// in. The ticked bills still listed stay ticked, so the next command acts on the bills the
+    /// operator chose; when a delete took them all, the current bill is ticked in their stead.
+    /// A command that found nothing ticked ticks nothing.
     void showActedRow(const ActedRow& acted, bool readLines);
     int currentBillId() const;
     /// The table rows of the ticked bills, bottom-most first.

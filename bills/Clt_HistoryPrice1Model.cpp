@@ -1,5 +1,6 @@
 #include "bills/Clt_HistoryPrice1Model.h"
 
+#include "bills/BillQueryModel.h"
 #include "data/GridColumnBuilder.h"
 
 namespace arap {
@@ -38,7 +39,7 @@ QVector<GridColumnSpec> HistoryPriceColumns(const MemTable& layout) {
             continue;
         column.showItemDescription = true;
         if (column.field.compare(QLatin1String("billstate"), Qt::CaseInsensitive) == 0)
-            column.imageItems = {{2, 2, QStringLiteral("已作废")}};
+            CodeToDisplayText(DisplayCodeKind::BillState, column.imageItems);
     }
     return columns;
 }

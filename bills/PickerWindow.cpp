@@ -101,7 +101,7 @@ void PickerWindow::LoadRows(std::function<RowRead()> prepare,
                 pickGrid->sortByColumn(-1);
                 pickGrid->endUpdate();
                 HoldWaitBox(this, false, QString());
-                FocusFirstRowAfterLoad(*pickGrid, false);
+                FocusFirstRowAfterLoad(*pickGrid, ticksFirstRow);
                 loads_.finished();
                 Q_EMIT listLoaded();
             },

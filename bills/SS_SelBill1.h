@@ -20,8 +20,9 @@ struct OpenBillPick {
 };
 
 /// The open-bill picker "选择应收单" / "选择应付单": a partner's open bills, searched by keyword
-/// and date, refreshed (F5), with configurable columns; "选择" hands the ticked bills to the
-/// frame as offset lines, and the picker closes unless "连续选择" is ticked.
+/// and date, refreshed (F5), with configurable columns; every load that brings bills leaves the
+/// first one ticked, current and at the top; "选择" hands the ticked bills to the frame as offset
+/// lines, and the picker closes unless "连续选择" is ticked.
 class TFrm_SS_SelBill1 : public PickerWindow {
     Q_OBJECT
 public:

@@ -116,7 +116,7 @@ void MasterRecordWindow::buildControls() {
         headerLayout->setColumnStretch(c, c % 2 == 0 ? 10 : 15);
     left->addWidget(headerGrid);
 
-    auto* pages = new QTabWidget(this);
+    pages = new QTabWidget(this);
     pageGrid = new QWidget(pages);
     auto* pageLayout = new QGridLayout(pageGrid);
     const int stretches[] = {10, 23, 10, 23, 10, 24};
@@ -136,6 +136,8 @@ void MasterRecordWindow::buildControls() {
         if (!field.hint.isEmpty())
             control->setToolTip(field.hint);
         controls.insert(field.objectName, control);
+        if (panel == headerGrid)
+            lastHeaderBox = control;
         const int rows = field.kind == RecordValueKind::Memo ? 2 : 1;
         grid->addWidget(control, field.cell.row, field.cell.column, rows, field.cell.span);
         if (!field.label.isEmpty()) {
@@ -478,7 +480,32 @@ void MasterRecordWindow::showEvent(QShowEvent* event) {
     WorkerDialog::showEvent(event);
     if (!started_) {
         started_ = true;
+        settleTabChain();
         startLoads();
+    }
+}
+
+void MasterRecordWindow::settleTabChain() {
+    // A strip with nothing to turn (hidden, or one page) is no stop: a hidden one would keep
+    // the keys where nothing shows them, and Tab could not leave it. The page control itself
+    // would hand the keys on to its strip from its own place in the chain, ahead of the
+    // header's boxes: it takes none, and the strip stands for itself.
+    const bool turns = pages->count() > 1 && !pages->tabBar()->isHidden();
+    pages->setFocusProxy(nullptr);
+    pages->setFocusPolicy(Qt::NoFocus);
+    pages->tabBar()->setFocusPolicy(turns ? Qt::TabFocus : Qt::NoFocus);
+    // The strip stands under the header's boxes.
+    if (turns && lastHeaderBox)
+        setTabOrder(lastHeaderBox, pages->tabBar());
+    // What a kind's window added to its pages comes before the buttons.
+    QWidget* last = nullptr;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (pages->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus))
+            last = w;
+    if (last) {
+        setTabOrder(last, saveAndNewButton);
+        setTabOrder(saveAndNewButton, saveAndExitButton);
+        setTabOrder(saveAndExitButton, cancelButton);
     }
 }
 

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QPushButton;
+class QTabWidget;
 class QTreeWidget;
 class QWidget;
 
@@ -81,6 +82,10 @@ private:
     QString captionOf(const QString& objectName) const;
     void chooseCategory();
     void applySaveRights();
+    /// Lays the Tab chain out as the window shows, once the window is complete (a kind's
+    /// window adds pages after this one's construction): the header's boxes, the page strip
+    /// where it has pages to turn, the pages' controls, the buttons last.
+    void settleTabChain();
 
     const RecordKind& kind_;
     RecordOpen open_;
@@ -96,6 +101,10 @@ private:
     QWidget* headerGrid = nullptr;
     /// The page's grid; objectName "GridPanel2"
     QWidget* pageGrid = nullptr;
+    /// objectName "PageControl1"
+    QTabWidget* pages = nullptr;
+    /// The header's last box in the Tab chain; null when the header has none.
+    QWidget* lastHeaderBox = nullptr;
     /// The last change of the record; objectName "LB_UpdateLog"
     QLabel* updateLog = nullptr;
     /// Captions being loaded; objectName "AID_Label"

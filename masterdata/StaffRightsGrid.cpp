@@ -22,6 +22,9 @@ StaffRightsGrid::StaffRightsGrid(StaffRightMarks& marks, QWidget* parent)
     setToolTip(QStringLiteral("单击右键批量处理"));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // One stop, whose cells the arrows walk: Tab through the cells would come round to the
+    // first one and never reach the buttons.
+    setTabKeyNavigation(false);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(20);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -343,16 +343,16 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-void DataGrid::onIndicatorPressed(int viewRow, Qt::KeyboardModifiers modifiers, bool onCheckBox) {
+void DataGrid::onIndicatorPressed(int viewRow, Qt::KeyboardModifiers modifiers,
+                                  Qt::MouseButton button, bool onCheckBox) {
+    if (button != Qt::LeftButton && button != Qt::RightButton)
+        return;
     const int tableRow = model_->tableRow(viewRow);
-    if (onCheckBox) {
+    if (onCheckBox && button == Qt::LeftButton) {
         model_->setSelected(tableRow, !model_->isSelected(tableRow));
         view_->setAnchorRow(viewRow);
-    } else if (modifiers & Qt::ControlModifier) {
-        model_->setSelected(tableRow, !model_->isSelected(tableRow));
     } else {
-        model_->selectOnly(tableRow);
-        view_->setAnchorRow(viewRow);
+        view_->selectByPointer(viewRow, modifiers, button);
     }
     const int column = std::max(0, view_->currentIndex().column());
     view_->setCurrentIndex(model_->index(viewRow, column));
@@ -458,6 +458,10 @@ bool DataGrid::isRowSelected(int tableRow) const {
 
 void DataGrid::setRowSelected(int tableRow, bool selected) {
     model_->setSelected(tableRow, selected);
+}
+
+void DataGrid::setSelectedRows(const QVector<int>& tableRows) {
+    model_->selectOnly(tableRows);
 }
 
 void DataGrid::selectAll() {

@@ -142,6 +142,8 @@ public:
     int selectedRowCount() const;
     bool isRowSelected(int tableRow) const;
     void setRowSelected(int tableRow, bool selected);
+    /// Makes `tableRows` the only selected rows.
+    void setSelectedRows(const QVector<int>& tableRows);
     void selectAll();
     void clearSelection();
 
@@ -224,7 +226,8 @@ private:
     void updateCorner();
     void paintCorner(QWidget* corner);
     int modelColumnOfExport(int column) const;
-    void onIndicatorPressed(int viewRow, Qt::KeyboardModifiers modifiers, bool onCheckBox);
+    void onIndicatorPressed(int viewRow, Qt::KeyboardModifiers modifiers, Qt::MouseButton button,
+                            bool onCheckBox);
 
     GridModel* model_;
     GridTableView* view_;

@@ -238,7 +238,7 @@ void GridRowIndicator::mousePressEvent(QMouseEvent* event) {
     const bool onBox =
         grid_->checkBoxSelection() &&
         checkBoxRect(cell).adjusted(-3, -3, 3, 3).contains(event->position().toPoint());
-    Q_EMIT rowPressed(row, event->modifiers(), onBox);
+    Q_EMIT rowPressed(row, event->modifiers(), event->button(), onBox);
     event->accept();
 }
 

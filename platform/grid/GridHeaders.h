@@ -50,8 +50,10 @@ public:
     static QRect checkBoxRect(const QRect& cell);
 
 Q_SIGNALS:
-    /// A data row's indicator was pressed; `onCheckBox` when the press hit its check box.
-    void rowPressed(int viewRow, Qt::KeyboardModifiers modifiers, bool onCheckBox);
+    /// A data row's indicator was pressed with `button`; `onCheckBox` when the press hit its
+    /// check box.
+    void rowPressed(int viewRow, Qt::KeyboardModifiers modifiers, Qt::MouseButton button,
+                    bool onCheckBox);
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;

@@ -777,7 +777,8 @@ QVariant GridModel::footerValue(int column) const {
     if (!footerValid_) {
         GridFooterSums sums = footerSums();
         if (rowFilter_)
-            sums.values = ComputeSummaries(*table_, sums.summaries, order_.constData(), order_.size());
+            sums.values =
+                ComputeSummaries(*table_, sums.summaries, order_.constData(), order_.size());
         else
             sums.take(*table_);
         storeFooter(sums);
@@ -821,6 +822,13 @@ void GridModel::selectOnly(int tableRow) {
         return;
     selection_.setAll(false);
     selection_.set(tableRow, true);
+    Q_EMIT selectionChanged();
+}
+
+void GridModel::selectOnly(const QVector<int>& tableRows) {
+    selection_.setAll(false);
+    for (int tableRow : tableRows)
+        selection_.set(tableRow, true);
     Q_EMIT selectionChanged();
 }
 

@@ -148,6 +148,8 @@ public:
     bool isSelected(int tableRow) const { return selection_.contains(tableRow); }
     void setSelected(int tableRow, bool selected);
     void selectOnly(int tableRow);
+    /// Makes `tableRows` the selection, with one change signal for them all.
+    void selectOnly(const QVector<int>& tableRows);
     /// Adds the data rows between two view rows (both included).
     void selectViewRange(int fromViewRow, int toViewRow);
     void selectAll();

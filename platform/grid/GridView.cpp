@@ -179,10 +179,13 @@ void GridTableView::paintEvent(QPaintEvent* event) {
                      flags, grid_->noDataText());
 }
 
-void GridTableView::selectByPointer(int viewRow, Qt::KeyboardModifiers modifiers) {
+void GridTableView::selectByPointer(int viewRow, Qt::KeyboardModifiers modifiers,
+                                    Qt::MouseButton button) {
     GridModel* m = grid_->model();
     const int tableRow = m->tableRow(viewRow);
-    if (tableRow < 0)
+    if (tableRow < 0 || (button != Qt::LeftButton && button != Qt::RightButton))
+        return;
+    if (button == Qt::RightButton && m->isSelected(tableRow))
         return;
     if (modifiers & Qt::ControlModifier) {
         m->setSelected(tableRow, !m->isSelected(tableRow));
@@ -198,9 +201,10 @@ void GridTableView::selectByPointer(int viewRow, Qt::KeyboardModifiers modifiers
 
 void GridTableView::mousePressEvent(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid() && event->button() == Qt::LeftButton &&
-        grid_->model()->rowKind(index.row()) == GridModel::RowKind::Data)
-        selectByPointer(index.row(), event->modifiers());
+    if (index.isValid() && grid_->model()->rowKind(index.row()) == GridModel::RowKind::Data)
+        selectByPointer(index.row(), event->modifiers(), event->button());
+    // The table view moves the current row for any button: the row a right press chose above
+    // is the one whose lines show, and a press beside the rows moves nothing.
     QTableView::mousePressEvent(event);
 }
 

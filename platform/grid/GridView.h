@@ -41,6 +41,13 @@ public:
     GridFooter* footer() const { return footer_; }
     /// The row the keyboard and Shift+click extend the selection from.
     void setAnchorRow(int viewRow) { anchor_ = viewRow; }
+    /// A press of `button` on data row `viewRow` (of the cells or the row indicator) chooses
+    /// rows as the desktop does: a left press selects the row alone, Ctrl toggles it, Shift
+    /// selects the rows from the anchor to it. A right press on a selected row keeps the
+    /// selection, so the context menu acts on the rows chosen before; on any other row it
+    /// chooses as a left press does. Other buttons choose nothing. The current row is the
+    /// caller's to move.
+    void selectByPointer(int viewRow, Qt::KeyboardModifiers modifiers, Qt::MouseButton button);
     /// Lays out headers, footer and viewport again (after the footer or indicator changed).
     void refreshGeometry() { updateGeometries(); }
     /// A cell editor is open.
@@ -78,7 +85,6 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    void selectByPointer(int viewRow, Qt::KeyboardModifiers modifiers);
     /// After the keyboard moved the current cell away from view row `before`: the selection
     /// (row highlight and row number) follows the new row, or grows to it with Shift; Ctrl
     /// leaves it as it is.

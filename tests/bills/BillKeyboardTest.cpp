@@ -110,8 +110,7 @@ protected:
     /// In the new offset bill of `host`, its amount with the keys: types `typed` there, Enter to
     /// 往来单位, whose typed code K picks the partner, and waits until the partner's `lines` open
     /// bills are the lines and the amount has the keys again.
-    static void typeAmountAndPickPartner(TFrm_AA_ModalAdd1& host, const QString& typed,
-                                         int lines) {
+    static void typeAmountAndPickPartner(TFrm_AA_ModalAdd1& host, const QString& typed, int lines) {
         BillFrame* frame = host.frame();
         auto* amount = test::Part<QDoubleSpinBox>(*frame, "Edit4");
         auto* partner = test::Part<PopupEdit>(*frame, "Box_Company");
@@ -137,8 +136,8 @@ protected:
             const int line = frame.FDM_Detail1.rowCount() - 1;
             QTest::keyClicks(editCell(frame, line, "tablecode"), QLatin1String(code));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            ASSERT_TRUE(
-                test::ProcessUntil([&] { return !frame.FDM_Detail1.text(line, "name").isEmpty(); }));
+            ASSERT_TRUE(test::ProcessUntil(
+                [&] { return !frame.FDM_Detail1.text(line, "name").isEmpty(); }));
         }
     }
     static bool editorOpen(BillFrame& frame) {
@@ -341,7 +340,7 @@ TEST_F(BillKeyboardTest, TheProductListGivesTheKeysBackToItsCell) {
 }
 
 // Space and Enter tick and untick the current row of the batch product picker and of the
-// open-bill picker.
+// open-bill picker, which opens with that first row ticked already.
 TEST_F(BillKeyboardTest, SpaceAndEnterTickRowsInThePickers) {
     sale(10, 0, 1, 100);
     TFrm_SS_SaleInfo1 saleFrame(0, 0);
@@ -349,18 +348,23 @@ TEST_F(BillKeyboardTest, SpaceAndEnterTickRowsInThePickers) {
     EditSession().handselbill = true;
     TFrm_SS_SaleInfo2 chargeFrame(0, 0);
     showAndLoad(chargeFrame);
-    const std::function<void()> opens[] = {[&] { saleFrame.N11Click(); },
-                                           [&] {
-                                               chargeFrame.PickedPartnerId = 1;
-                                               chargeFrame.PickOpenBills();
-                                           }};
-    for (const auto& open : opens) {
+    const struct {
+        std::function<void()> open;
+        bool tickedAtFirst;
+    } pickers[] = {{[&] { saleFrame.N11Click(); }, false},
+                   {[&] {
+                        chargeFrame.PickedPartnerId = 1;
+                        chargeFrame.PickOpenBills();
+                    },
+                    true}};
+    for (const auto& c : pickers) {
         bool driven = false;
         std::vector<bool> ticks;
         test::UiScript script([&] {
             auto* picker = qobject_cast<PickerWindow*>(QApplication::activeModalWidget());
             if (!picker || picker->grid()->isHeld() || picker->rows().rowCount() == 0)
                 return false;
+            ticks.push_back(picker->grid()->isRowSelected(0));
             // The list has the focus once loaded.
             for (const Qt::Key key :
                  {Qt::Key_Space, Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
@@ -371,9 +375,10 @@ TEST_F(BillKeyboardTest, SpaceAndEnterTickRowsInThePickers) {
             picker->close();
             return true;
         });
-        open();
+        c.open();
         ASSERT_TRUE(driven);
-        EXPECT_EQ(ticks, (std::vector<bool>{true, false, true, false}));
+        const bool t = c.tickedAtFirst;
+        EXPECT_EQ(ticks, (std::vector<bool>{t, !t, t, !t, t}));
     }
 }
 

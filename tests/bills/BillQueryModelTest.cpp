@@ -7,6 +7,7 @@
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace arap;
 
@@ -308,4 +309,33 @@ TEST(BillQueryCells, BillListColoursByFieldAndValue) {
                                {0, "t_amt", "12", none, false, false},
                                {0, "billcode", "YS-1", none, false, false},
                            });
+}
+
+// Every code kind of the coded columns gives its items in order (value, picture, text), after
+// those already there; a kind outside the table gives none.
+TEST(BillQueryCells, CodeToDisplayTextGivesEachKindsItems) {
+    using Item = std::tuple<int, int, QString>;
+    const struct {
+        int kind;
+        QVector<Item> items;
+    } cases[] = {
+        {0, {{0, 0, "桌面端"}, {1, 1, "安卓端"}, {2, 2, "网页端"}, {3, 3, "网页端"}}},
+        {1, {{0, 0, "待审核"}, {1, 1, "已审核"}, {2, 2, "已作废"}}},
+        {2, {{0, 0, "待打印"}}},
+        {3, {{2, 2, "已作废"}}},
+        {4, {{0, 9, "收款"}, {1, 8, "付款"}}},
+        {5, {{0, 9, "收入单"}, {1, 8, "支出单"}}},
+        {6, {{0, 9, "收款发票"}, {1, 8, "付款发票"}}},
+        {7, {}},
+        {-1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QVector<GridImageComboItem> items = {{7, 5, QStringLiteral("已有")}};
+        CodeToDisplayText(c.kind, items);
+        QVector<Item> got;
+        for (const GridImageComboItem& item : items)
+            got.push_back({item.value.toInt(), item.imageIndex, item.description});
+        EXPECT_EQ(got, (QVector<Item>{Item{7, 5, "已有"}} + c.items));
+    }
 }

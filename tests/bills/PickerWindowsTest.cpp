@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -92,7 +93,8 @@ protected:
 
 } // namespace
 
-// The open-bill picker lists the partner's open bills unticked; "选择" with "连续选择" keeps it
+// The open-bill picker lists the partner's open bills with the first one ticked, current and at
+// the top, the keys in the list, so "选择" at once hands that bill over; with "连续选择" it stays
 // open and unticks the bills handed over; nothing ticked asks for a tick; a bill handed over
 // again adds nothing, and without "连续选择" the picker closes.
 TEST_F(PickerWindowsTest, OpenBillPickerHandsOverAndCloses) {
@@ -103,28 +105,35 @@ TEST_F(PickerWindowsTest, OpenBillPickerHandsOverAndCloses) {
     EXPECT_EQ(picker.windowTitle(), "选择应收单");
     EXPECT_EQ(column(picker, "saleid"), (QVariantList{1, 4})) << "bill 2 is owed the other way";
     EXPECT_FALSE(picker.grid()->columns().isEmpty());
-    EXPECT_EQ(picker.grid()->selectedRowCount(), 0);
+    EXPECT_EQ(picker.grid()->selectedRows(), QVector<int>{0});
     EXPECT_EQ(picker.grid()->currentRow(), 0);
+    EXPECT_EQ(picker.grid()->view()->rowAt(0), 0) << "the first row at the top";
+    EXPECT_TRUE(picker.grid()->view()->hasFocus());
     EXPECT_EQ(test::Part<QComboBox>(picker, "ComboBox2")->currentText(), "记账日期");
 
     auto* choose = test::Part<QToolButton>(picker, "ToolButton1");
     auto* continuous = test::Part<QCheckBox>(picker, "CheckBox1");
     continuous->setChecked(true);
-    picker.grid()->setRowSelected(0, true);
-    picker.grid()->setRowSelected(1, true);
-    choose->click();
-    EXPECT_EQ(lines.column("saleid"), (QVariantList{1, 4}));
+    QTest::mouseClick(choose, Qt::LeftButton);
+    EXPECT_EQ(lines.column("saleid"), QVariantList{1});
     EXPECT_EQ(picker.grid()->selectedRowCount(), 0);
     EXPECT_TRUE(picker.isVisible());
 
-    choose->click();
+    QTest::mouseClick(choose, Qt::LeftButton);
     EXPECT_EQ(boxes.texts, QStringList{"请先勾选！"});
     EXPECT_TRUE(picker.isVisible());
 
+    picker.grid()->setRowSelected(0, true);
+    picker.grid()->setRowSelected(1, true);
+    QTest::mouseClick(choose, Qt::LeftButton);
+    // Bill 4 goes in before the current line, as a frame inserts.
+    EXPECT_EQ(lines.column("saleid"), (QVariantList{4, 1}));
+    EXPECT_EQ(picker.grid()->selectedRowCount(), 0);
+
     continuous->setChecked(false);
     picker.grid()->setRowSelected(0, true);
-    choose->click();
-    EXPECT_EQ(lines.column("saleid"), (QVariantList{1, 4}));
+    QTest::mouseClick(choose, Qt::LeftButton);
+    EXPECT_EQ(lines.column("saleid"), (QVariantList{4, 1}));
     EXPECT_FALSE(picker.isVisible());
 }
 
@@ -149,8 +158,13 @@ TEST_F(PickerWindowsTest, OpenBillPickerSearchRefreshAndFailure) {
     waitFor(&picker, &TFrm_SS_SelBill1::listLoaded, [&] { picker.N6Click(); });
     EXPECT_EQ(column(picker, "saleid"), QVariantList{4});
 
+    // Each load ticks its first row alone and makes it current, whatever was ticked before.
     keyword->clear();
     waitFor(&picker, &TFrm_SS_SelBill1::listLoaded, [&] { picker.SpeedButton3Click(); });
+    picker.grid()->setCurrentRow(1);
+    waitFor(&picker, &TFrm_SS_SelBill1::listLoaded, [&] { picker.N6Click(); });
+    EXPECT_EQ(picker.grid()->selectedRows(), QVector<int>{0});
+    EXPECT_EQ(picker.grid()->currentRow(), 0);
     for (int r = 0; r < 2; ++r)
         picker.grid()->setRowSelected(r, true);
     picker.ToolButton1Click();

@@ -10,6 +10,7 @@
 #include "bills/SS_SaleQuery1.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
 #include "tests/bills/SaleQueryBills.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/ErrorLogText.h"
@@ -117,6 +118,58 @@ protected:
     }
     static QAction* item(BillQueryWindow& w, const char* name) {
         return w.findChild<QAction*>(QString::fromLatin1(name));
+    }
+    /// The middle of bill `key`'s first shown cell in the list's viewport.
+    static QPoint rowPoint(BillQueryWindow& w, qint64 key) {
+        QTableView* view = w.masterGrid()->view();
+        int column = 0;
+        while (view->isColumnHidden(column))
+            ++column;
+        const QModelIndex cell = w.masterGrid()->model()->index(
+            w.masterGrid()->model()->viewRowOf(rowOf(w, key)), column);
+        view->scrollTo(cell);
+        return view->visualRect(cell).center();
+    }
+    static void click(BillQueryWindow& w, qint64 key,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::mouseClick(w.masterGrid()->view()->viewport(), Qt::LeftButton, modifiers,
+                          rowPoint(w, key));
+    }
+    /// Right-clicks bill `key` and clicks `item` of the menu that opens; waits for the end of
+    /// the bill operation it starts.
+    static void fromMenuOn(BillQueryWindow& w, qint64 key, const char* item) {
+        auto* menu = w.findChild<QMenu*>("AutoResfreshPop1");
+        test::RightClick(w.masterGrid()->view()->viewport(), rowPoint(w, key));
+        ASSERT_TRUE(test::ProcessUntil([&] { return menu->isVisible(); }));
+        QAction* action = menu->findChild<QAction*>(QString::fromLatin1(item));
+        ASSERT_NE(action, nullptr);
+        QSignalSpy done(&w, &BillQueryWindow::operationDone);
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                          menu->actionGeometry(action).center());
+        ASSERT_TRUE(test::ProcessUntil([&] { return done.count() > 0 && !menu->isVisible(); }));
+    }
+    /// The bills ticked in the list and the current one, as keys.
+    static QVector<qint64> tickedBills(const BillQueryWindow& w) {
+        QVector<qint64> keys;
+        for (int row : w.masterGrid()->selectedRows())
+            keys << w.masterRows().integer(row, "saleid");
+        return keys;
+    }
+    static qint64 currentBill(const BillQueryWindow& w) {
+        const int row = w.masterGrid()->currentRow();
+        return row < 0 ? 0 : w.masterRows().integer(row, "saleid");
+    }
+    static QVariantList states(std::initializer_list<qint64> keys) {
+        QVariantList out;
+        db::Connection c(PoolDataDef);
+        for (qint64 key : keys)
+            if (const QVariant state =
+                    c.scalar("select billstate from ss_sale where saleid=?", {key});
+                state.isValid())
+                out << state.toInt();
+            else
+                out << -1; // gone
+        return out;
     }
 };
 
@@ -554,6 +607,44 @@ TEST_F(SaleQueryCommandsTest, EveryCommandLeavesItsRowCurrentWithItsLinesAndTheK
         QTest::keyClick(QApplication::focusWidget(), c.key);
         EXPECT_EQ(c.line ? currentLine() : currentBill(), c.reached);
     }
+}
+
+// A command acts on the bills the list shows chosen: a right click on a bill not ticked chooses it
+// alone (bill 4 clicked before stays as it was), and the voided bill stays chosen, so 反作废 and
+// then 删除 act on that same middle bill; after the delete the bill below it is current and
+// chosen. A right click on one of two ticked bills keeps both, and 作废 voids the two.
+TEST_F(SaleQueryCommandsTest, TheMenuActsOnTheBillsTheRightClickLeavesChosen) {
+    auto w = open(0);
+    test::MessageBoxAnswerer yes(test::MessageBoxAnswerer::Yes);
+    // Bills 4, 3 (void), 2 and 1, newest first.
+    click(*w, 4);
+    fromMenuOn(*w, 2, "N1");
+    EXPECT_EQ(states({4, 2, 1}), (QVariantList{0, 2, 0}));
+    EXPECT_EQ(tickedBills(*w), QVector<qint64>{2});
+    EXPECT_EQ(currentBill(*w), 2);
+
+    fromMenuOn(*w, 2, "N2");
+    EXPECT_EQ(states({4, 2, 1}), (QVariantList{0, 0, 0}));
+    EXPECT_EQ(tickedBills(*w), QVector<qint64>{2});
+    EXPECT_EQ(currentBill(*w), 2);
+
+    QSignalSpy deleted(w.get(), &BillQueryWindow::operationDone);
+    QTest::mouseClick(test::Part<QPushButton>(*w, "SpBtDelete"), Qt::LeftButton);
+    ASSERT_TRUE(test::ProcessUntil([&] { return deleted.count() > 0; }));
+    EXPECT_EQ(states({4, 2, 1}), (QVariantList{0, -1, 0}));
+    EXPECT_EQ(rowOf(*w, 2), -1);
+    EXPECT_EQ(tickedBills(*w), QVector<qint64>{1});
+    EXPECT_EQ(currentBill(*w), 1);
+    EXPECT_EQ(yes.texts,
+              (QStringList{"是否确定作废单据？", "是否确定反作废单据？", "是否确定删除？"}))
+        << "each asked once and nothing more said";
+
+    click(*w, 4);
+    click(*w, 1, Qt::ControlModifier);
+    fromMenuOn(*w, 4, "N1");
+    EXPECT_EQ(states({4, 3, 1}), (QVariantList{2, 2, 2}));
+    EXPECT_EQ(tickedBills(*w), (QVector<qint64>{4, 1}));
+    EXPECT_EQ(currentBill(*w), 4);
 }
 
 // Void, un-void, delete and export need the side's rights, each refused with its own word and

@@ -9,6 +9,7 @@
 #include "masterdata/Clt_ShowBillInfo.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
 #include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
@@ -21,8 +22,12 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -162,4 +167,65 @@ TEST_F(SaleQueryDemo, DISABLED_AfterAVoidOnAMiddleRow) {
     QTimer::singleShot(qEnvironmentVariableIntValue("ARAP_SHOW_SECONDS") * 1000, &loop,
                        &QEventLoop::quit);
     loop.exec();
+}
+
+// A click on one bill, a right click on another and 作废 from the menu: the right-clicked bill is
+// the one chosen and the one voided. Pictures with the menu open and after the void; for a look
+// under ../shared/tools/shot, ARAP_SHOW_SECONDS keeps the window on screen after each step.
+//   shot out.png 20 -- env ARAP_SHOW_SECONDS=6 bills_tests --gtest_also_run_disabled_tests
+//        --gtest_filter=SaleQueryDemo.DISABLED_RightClickThenVoid
+TEST_F(SaleQueryDemo, DISABLED_RightClickThenVoid) {
+    auto* query = openQuery();
+    ASSERT_NE(query, nullptr);
+    auto* tree = query->findChild<QTreeWidget*>("TreeView1");
+    QKeyEvent probe(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+    ASSERT_TRUE(test::ProcessUntil([&] { return !WaitBoxHoldsKey(tree, &probe); }));
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Home);
+    ASSERT_TRUE(test::ProcessUntil([&] { return query->masterRows().rowCount() == 5; }));
+    DataGrid* bills = query->masterGrid();
+    const auto pointAt = [&](qint64 key) {
+        for (int r = 0; r < query->masterRows().rowCount(); ++r)
+            if (query->masterRows().integer(r, "saleid") == key)
+                return bills->view()
+                    ->visualRect(bills->model()->index(bills->model()->viewRowOf(r), 2))
+                    .center();
+        return QPoint();
+    };
+    const auto showFor = [] {
+        QEventLoop loop;
+        QTimer::singleShot(qEnvironmentVariableIntValue("ARAP_SHOW_SECONDS") * 1000, &loop,
+                           &QEventLoop::quit);
+        loop.exec();
+    };
+    // A click on bill 5 (丙贸易, 已结清), then a right click on bill 2 (丁五金, 部分收款).
+    QTest::mouseClick(bills->view()->viewport(), Qt::LeftButton, Qt::NoModifier, pointAt(5));
+    showFor();
+    test::RightClick(bills->view()->viewport(), pointAt(2));
+    auto* menu = query->findChild<QMenu*>("AutoResfreshPop1");
+    ASSERT_TRUE(test::ProcessUntil([&] { return menu->isVisible(); }));
+    QPixmap withMenu = main_->grab();
+    {
+        QPainter painter(&withMenu);
+        painter.drawPixmap(main_->mapFromGlobal(menu->pos()), menu->grab());
+    }
+    withMenu.save(QueryShotFolder() + QStringLiteral("/right_click_menu.png"));
+    showFor();
+    test::MessageBoxAnswerer yes(test::MessageBoxAnswerer::Yes);
+    QSignalSpy done(query, &BillQueryWindow::operationDone);
+    QAction* voidItem = menu->findChild<QAction*>(QStringLiteral("N1"));
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                      menu->actionGeometry(voidItem).center());
+    ASSERT_TRUE(test::ProcessUntil([&] { return done.count() > 0; }));
+    WaitForWorkers();
+    QApplication::processEvents();
+    EXPECT_EQ(db::Connection(PoolDataDef)
+                  .scalar("select group_concat(saleid) from (select saleid from ss_sale "
+                          "where billstate=2 order by saleid)")
+                  .toString(),
+              QStringLiteral("2,3"));
+    main_->grab().save(QueryShotFolder() + QStringLiteral("/right_click_void_after.png"));
+    showFor();
 }

@@ -274,7 +274,8 @@ TEST_F(SaleQueryWindowTest, TheFlatButtonWithTheKeysIsMarked) {
 }
 
 // Void on ticked bills: the void one fails into the failure list with its row number, the other
-// is read again as void; un-void reads it back in force; delete removes its row.
+// is read again as void, and both stay ticked; un-void reads it back in force, still ticked, so
+// delete, with no tick given again, removes its row and ticks the bill after it.
 TEST_F(SaleQueryWindowTest, VoidAndDeleteTickedBills) {
     TFrm_SS_SaleQuery1 w(nullptr, 0);
     showLoaded(w);
@@ -288,16 +289,19 @@ TEST_F(SaleQueryWindowTest, VoidAndDeleteTickedBills) {
     EXPECT_EQ(failures.text.trimmed(), QStringLiteral("序号2：单据状态已改变或已删除！"));
     EXPECT_EQ(keys(w), (QList<qint64>{4, 3}));
     EXPECT_EQ(w.masterRows().integer(0, "billstate"), 2);
+    EXPECT_EQ(w.masterGrid()->selectedRows(), (QVector<int>{0, 1}));
 
     // Un-void puts the first bill back in force; delete then takes it out of the list.
     w.masterGrid()->clearSelection();
     w.masterGrid()->setRowSelected(0, true);
     waitFor(w, &BillQueryWindow::operationDone, [&] { w.N2Click(); });
     EXPECT_EQ(w.masterRows().integer(0, "billstate"), 0);
-    w.masterGrid()->setRowSelected(0, true);
+    EXPECT_EQ(w.masterGrid()->selectedRows(), QVector<int>{0});
     waitFor(w, &BillQueryWindow::operationDone, [&] { w.SpBtDeleteClick(); });
     EXPECT_EQ(boxes.texts.value(2), QStringLiteral("是否确定删除？"));
     EXPECT_EQ(keys(w), (QList<qint64>{3}));
+    EXPECT_EQ(w.masterGrid()->selectedRows(), QVector<int>{0});
+    EXPECT_EQ(w.masterGrid()->currentRow(), 0);
 }
 
 // After void, un-void and delete, which hold the window behind a wait box, the keys are back in

@@ -6,11 +6,16 @@
 #include "masterdata/AA_StaffEdit1.h"
 #include "masterdata/Clt_DepartmentEdit1.h"
 #include "masterdata/CompanyListKind.h"
+#include "masterdata/CompanyRecordKind.h"
+#include "masterdata/DepartmentRecordKind.h"
 #include "masterdata/DictionaryListKind.h"
+#include "masterdata/DictionaryRecordKind.h"
 #include "masterdata/GoodsListKind.h"
+#include "masterdata/GoodsRecordKind.h"
 #include "masterdata/MasterListWindow.h"
 #include "masterdata/MasterRecordWindow.h"
 #include "masterdata/RecordOpen.h"
+#include "masterdata/StaffRecordKind.h"
 #include "platform/db/Database.h"
 #include "platform/popup/PopupEdit.h"
 #include "tests/masterdata/AdministratorSession.h"
@@ -22,6 +27,8 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -29,6 +36,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 using namespace arap;
 
@@ -230,6 +238,79 @@ TEST_F(RecordPopupKeysTest, TabLeavesTheRemarkBoxAndTypesNothing) {
             EXPECT_NE(QApplication::focusWidget(), nullptr);
         }
         EXPECT_EQ(w->ShownValues().value("remark").toString(), QStringLiteral("abab"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Tab walks every record window round, on each of its pages: from its first box through the
+// boxes, a page strip with pages to turn (under the header's boxes), the page's controls (the
+// staff's rights one stop) and the buttons, and from the last button back to the first box,
+// never into a control that does not show (the hidden strip of a record without page captions).
+// Every kind of record: partners, products, departments, staff and each dictionary's entry.
+TEST_F(RecordPopupKeysTest, TabWalksEveryRecordWindowRoundToItsFirstBox) {
+    struct Window {
+        QString caption;
+        const RecordKind* kind;
+        std::function<std::unique_ptr<MasterRecordWindow>()> open;
+    };
+    std::vector<Window> windows = {
+        {"往来单位资料", &CompanyRecordKind(), newRecordIn<TFrm_AA_CompanyEdit1>()},
+        {"产品资料", &GoodsRecordKind(), newRecordIn<TFrm_AA_GoodsEdit1>()},
+        {"部门资料", &DepartmentRecordKind(), newRecordIn<TFrm_Clt_DepartmentEdit1>()},
+        {"员工资料", &StaffRecordKind(), newRecordIn<TFrm_AA_StaffEdit1>()},
+    };
+    for (const DictionaryKindRow& row : DictionaryKinds())
+        windows.push_back({row.KindCaption, &DictionaryRecordKind(row), [&row] {
+                               return std::make_unique<TFrm_AA_BaseEdit1>(row, RecordOpen{});
+                           }});
+    for (const Window& c : windows) {
+        SCOPED_TRACE(c.caption.toStdString());
+        const std::unique_ptr<MasterRecordWindow> w = c.open();
+        test::ShowLoaded(*w);
+        QApplication::setActiveWindow(w.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        auto* pages = test::Part<QTabWidget>(*w, "PageControl1");
+        for (int page = 0; page < pages->count(); ++page) {
+            SCOPED_TRACE(pages->tabText(page).toStdString());
+            pages->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            // The first box is the kind's first field that takes the keys.
+            QWidget* first = nullptr;
+            for (const RecordField& field : c.kind->fields) {
+                auto* box = test::Part<QWidget>(*w, field.objectName.toUtf8().constData());
+                if (box->isVisible() && box->isEnabled() && (box->focusPolicy() & Qt::TabFocus)) {
+                    first = box;
+                    break;
+                }
+            }
+            ASSERT_NE(first, nullptr);
+            const auto inFirst = [&](const QWidget* focus) {
+                return focus && (focus == first || first->isAncestorOf(focus));
+            };
+            first->setFocus();
+            ASSERT_TRUE(test::ProcessUntil([&] { return inFirst(QApplication::focusWidget()); }));
+            QWidget* previous = nullptr;
+            QStringList hidden;
+            bool round = false;
+            for (int step = 0; step < 200 && !round; ++step) {
+                previous = QApplication::focusWidget();
+                ASSERT_NE(previous, nullptr);
+                QTest::keyClick(previous, Qt::Key_Tab);
+                QWidget* focus = QApplication::focusWidget();
+                ASSERT_NE(focus, nullptr);
+                if (!focus->isVisible())
+                    hidden << QString::fromLatin1(focus->metaObject()->className()) + " " +
+                                  focus->objectName();
+                round = inFirst(focus);
+            }
+            EXPECT_TRUE(round) << "Tab never came back to " << qPrintable(first->objectName());
+            EXPECT_EQ(hidden, QStringList()) << "controls that do not show took the keys";
+            EXPECT_EQ(previous, test::Part<QWidget>(*w, "BitBtn3"))
+                << "came back from " << qPrintable(previous->objectName());
+        }
     }
 }
 

@@ -209,6 +209,67 @@ TEST_F(DataGridTest, RowSelectionByMouseKeyboardAndCheckBoxes) {
     EXPECT_EQ(grid.selectedRowCount(), 0);
 }
 
+// A right press chooses rows as the desktop does, so that a context menu acts on the rows the
+// grid shows chosen: on a row not selected it selects that row alone (Ctrl adds it, Shift the
+// rows from the anchor), on a selected row it keeps the selection, beside the rows it changes
+// nothing; in the cells and in the row indicator alike, and it makes its row current.
+TEST_F(DataGridTest, RightPressChoosesItsRowUnlessItIsSelected) {
+    grid.setCheckBoxSelection(true);
+    auto* indicator = view()->verticalHeader();
+    enum class Where { Cell, Indicator, IndicatorBox, BesideTheRows };
+    const auto pointAt = [&](Where where, int row) {
+        const QRect cell(0, indicator->sectionViewportPosition(row), indicator->width(),
+                         indicator->sectionSize(row));
+        switch (where) {
+        case Where::Cell:
+            return cellRect(row, 1).center();
+        case Where::Indicator:
+            return QPoint(cell.right() - 2, cell.center().y());
+        case Where::IndicatorBox:
+            return GridRowIndicator::checkBoxRect(cell).center();
+        case Where::BesideTheRows:
+            break;
+        }
+        return QPoint(cellRect(0, 1).center().x(), view()->viewport()->height() - 3);
+    };
+    const struct {
+        const char* what;
+        QVector<int> selected; ///< before the press; the last one current
+        Where where;
+        int row;
+        Qt::KeyboardModifiers modifiers;
+        QVector<int> selectedAfter;
+        int currentAfter;
+    } cases[] = {
+        {"an unselected middle row", {1}, Where::Cell, 3, Qt::NoModifier, {3}, 3},
+        {"one of two selected rows", {1, 3}, Where::Cell, 1, Qt::NoModifier, {1, 3}, 1},
+        {"the current selected row", {1, 3}, Where::Cell, 3, Qt::NoModifier, {1, 3}, 3},
+        {"beside the rows", {1}, Where::BesideTheRows, -1, Qt::NoModifier, {1}, 1},
+        {"Ctrl on an unselected row", {1}, Where::Cell, 2, Qt::ControlModifier, {1, 2}, 2},
+        {"Ctrl on a selected row", {1, 3}, Where::Cell, 1, Qt::ControlModifier, {1, 3}, 1},
+        {"Shift on an unselected row", {1}, Where::Cell, 3, Qt::ShiftModifier, {1, 2, 3}, 3},
+        {"an unselected row's number", {1, 3}, Where::Indicator, 4, Qt::NoModifier, {4}, 4},
+        {"a selected row's number", {1, 3}, Where::Indicator, 1, Qt::NoModifier, {1, 3}, 1},
+        {"an unselected row's box", {1, 3}, Where::IndicatorBox, 2, Qt::NoModifier, {2}, 2},
+    };
+    ASSERT_LT(cellRect(4, 1).bottom(), pointAt(Where::BesideTheRows, -1).y());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid.clearSelection();
+        for (int row : c.selected)
+            grid.setRowSelected(row, true);
+        grid.setCurrentRow(c.selected.last(), false); // the anchor too
+        QWidget* target = c.where == Where::Indicator || c.where == Where::IndicatorBox
+                              ? indicator->viewport()
+                              : view()->viewport();
+        const QPoint at = pointAt(c.where, c.row);
+        QTest::mousePress(target, Qt::RightButton, c.modifiers, at);
+        QTest::mouseRelease(target, Qt::RightButton, c.modifiers, at);
+        EXPECT_EQ(grid.selectedRows(), c.selectedAfter);
+        EXPECT_EQ(grid.currentRow(), c.currentAfter);
+    }
+}
+
 // Enter that moves the current cell onto the next row takes the row highlight and the row
 // number with it, as the arrow keys do: from the grid and from an open cell editor.
 TEST_F(DataGridTest, EnterOntoTheNextRowMovesTheSelectionToo) {

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QInputMethodEvent>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QtTest/qtestkeyboard.h>
+#include <QtTest/qtestmouse.h>
 #include <QtTest/qtestspontaneevent.h>
 #include <functional>
 #include <memory>
@@ -87,6 +89,18 @@ inline void TurnWheel(QWidget* widget, int notches) {
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QSpontaneKeyEvent::setSpontaneous(&wheel);
     QApplication::instance()->notify(under, &wheel);
+}
+
+/// A right click at `at` in `widget` (with `modifiers`), as the desktop delivers it: the press
+/// and the release, then the request for a context menu, passed on to the parents while each
+/// leaves it unused (QTest's click sends the buttons alone).
+inline void RightClick(QWidget* widget, QPoint at,
+                       Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::mousePress(widget, Qt::RightButton, modifiers, at);
+    QTest::mouseRelease(widget, Qt::RightButton, modifiers, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at), modifiers);
+    QSpontaneKeyEvent::setSpontaneous(&menu);
+    QApplication::instance()->notify(widget, &menu);
 }
 
 /// Stands in for the message boxes while it lives: records every box the windows ask for
