@@ -204,6 +204,7 @@ void TFrm_XT_WarnList::showEvent(QShowEvent* event) {
 
 void TFrm_XT_WarnList::FormShow() {
     GridName = DueReminderGridName;
+    KeepDraggedColumnWidths(*cxGrid1, GridName);
     containInvoice->setChecked(ReadOtherSwitch(configPath(), QStringLiteral("containinvoice")));
     cxGrid1->setToolTip(QStringLiteral("单击右键更多操作......"));
     cutoffDate->setDate(Clock::today());

@@ -30,6 +30,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <algorithm>
 
@@ -715,5 +716,45 @@ TEST_F(DueRemindersTest, AtFontSize14EveryFigureIsWholeAndTheTotalsRowSumsTheLis
         EXPECT_FALSE(shown.contains(QStringLiteral("###")));
         EXPECT_FALSE(shown.contains(QStringLiteral("…")));
     }
+    dm_->GridDataFontSize = 9;
+}
+
+// A column widened by a drag of its header's edge is as wide at the window's next opening, at a
+// larger grid font too: the operator's layout keeps the width for the default font, which the
+// font widens again as it widens every column.
+TEST_F(DueRemindersTest, AColumnWidenedByTheMouseIsAsWideAtTheNextOpening) {
+    dm_->GridDataFontSize = 14;
+    const auto open = [](WarnListUnderTest& window) {
+        window.show();
+        EXPECT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+        auto* grid = test::Part<DataGrid>(window, "cxGrid1");
+        return std::pair(grid->view()->horizontalHeader(),
+                         grid->model()->columnOfField("by_limitdays"));
+    };
+    int widened = 0;
+    {
+        WarnListUnderTest window(nullptr);
+        const auto [header, column] = open(window);
+        ASSERT_GE(column, 0);
+        const int before = header->sectionSize(column);
+        const QPoint edge(header->sectionViewportPosition(column) + before - 1,
+                          header->height() / 2);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+        QTest::mouseMove(header->viewport(), edge + QPoint(30, 0));
+        QTest::mouseMove(header->viewport(), edge + QPoint(60, 0));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(60, 0));
+        widened = header->sectionSize(column);
+        ASSERT_GE(widened, before + 50);
+        WaitForWorkers();
+    }
+    EXPECT_EQ(db::Connection(PoolDataDef)
+                  .scalar("select m_colwidth from aa_stafflvcfg where staffid=? and gridname=? "
+                          "and s_truecolname='by_limitdays'",
+                          {Session().OperatorId, DueReminderGridName})
+                  .toInt(),
+              std::lround(widened * 9 / 14.0));
+    WarnListUnderTest window(nullptr);
+    const auto [header, column] = open(window);
+    EXPECT_NEAR(header->sectionSize(column), widened, 1);
     dm_->GridDataFontSize = 9;
 }
