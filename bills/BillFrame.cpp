@@ -324,6 +324,7 @@ void BillFrame::ApplyBillType() {
     N8->setText(profile_.clipboardCommand);
     MasterGridName = profile_.masterGridName;
     DetailGridName = profile_.detailGridName;
+    KeepDraggedColumnWidths(*detailGrid, DetailGridName);
     // A kind without a print right (invoices) prints nothing and shows no print choice.
     const bool printable = !profile_.rightPrint.isEmpty();
     for (QWidget* w :

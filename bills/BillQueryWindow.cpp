@@ -191,6 +191,8 @@ void BillQueryWindow::buildControls() {
     lineGrid = makeGrid(linesPage, "cxGrid2");
     lineGrid->setTable(&FDM_Detail1);
     lineGrid->setCellStyleRule(DrawAmountCell);
+    KeepDraggedColumnWidths(*billGrid, profile_.masterGridName);
+    KeepDraggedColumnWidths(*lineGrid, profile_.detailGridName);
     linesLayout->addWidget(lineGrid);
     lineActivity = new QProgressBar(linesPage);
     lineActivity->setObjectName(QStringLiteral("AID_Detail1"));

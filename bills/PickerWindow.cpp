@@ -66,6 +66,7 @@ void PickerWindow::ShowFailureList(const QString& failures) {
 void PickerWindow::LoadLayout(const QString& gridName,
                               std::function<QVector<GridColumnSpec>(const MemTable&)> build,
                               std::function<void()> then) {
+    KeepDraggedColumnWidths(*pickGrid, gridName);
     loads_.request([this, gridName, build = std::move(build), then = std::move(then)] {
         RunOnWorker(
             this,

@@ -1,5 +1,6 @@
 #include "data/FactoryFolder.h"
 
+#include "app/ErrorLog.h"
 #include "app/FolderHelpers.h"
 #include "app/Globals.h"
 #include "data/GridLayoutSource.h"
@@ -13,6 +14,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTextStream>
 
 static void initFactoryResources() {
@@ -124,6 +126,71 @@ void RunFactoryScripts(db::Connection& connection, const QString& fileKind) {
     // Factory grid layouts are kept in their readable source form, one file per grid.
     if (fileKind == QLatin1String("gridcfg"))
         CompileGridLayouts(connection, kRoot + QStringLiteral("/gridcfg/layouts"));
+}
+
+namespace {
+
+/// Every row of each grid of `grid`'s xt_gridcfg, without the row key, in column order.
+QHash<QString, QList<QVariantList>> layoutRows(db::Connection& grid) {
+    QHash<QString, QList<QVariantList>> rows;
+    db::Statement st = grid.prepare(
+        QStringLiteral("select * from xt_gridcfg order by gridname,m_colno,gridcfgid"));
+    while (st.step()) {
+        QVariantList values;
+        QString name;
+        for (int i = 0; i < st.columnCount(); ++i) {
+            const QString column = st.columnName(i);
+            if (column == QLatin1String("gridcfgid"))
+                continue;
+            if (column == QLatin1String("gridname"))
+                name = st.value(i).toString();
+            values << st.value(i);
+        }
+        rows[name] << values;
+    }
+    return rows;
+}
+
+} // namespace
+
+void RefreshFactoryLayouts(db::Connection& grid) {
+    auto fresh = db::Connection::openFile(QStringLiteral(":memory:"), db::Connection::Mode::Create);
+    RunFactoryScripts(*fresh, QStringLiteral("gridcfg"));
+    const QHash<QString, QList<QVariantList>> wanted = layoutRows(*fresh);
+    QStringList columns = fresh->columns(QStringLiteral("xt_gridcfg"));
+    columns.removeAll(QStringLiteral("gridcfgid"));
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    db::Transaction transaction(grid);
+    const QHash<QString, QList<QVariantList>> held = layoutRows(grid);
+    bool changed = false;
+    for (auto layout = wanted.cbegin(); layout != wanted.cend(); ++layout) {
+        const QList<QVariantList> heldRows = held.value(layout.key());
+        bool same = heldRows.size() == layout.value().size();
+        for (qsizetype r = 0; same && r < heldRows.size(); ++r)
+            for (qsizetype c = 0; same && c < heldRows[r].size(); ++c)
+                same = heldRows[r][c].toString() == layout.value()[r].value(c).toString();
+        if (same)
+            continue;
+        grid.execute(QStringLiteral("delete from xt_gridcfg where gridname=?"), {layout.key()});
+        for (const QVariantList& row : layout.value())
+            grid.execute(QStringLiteral("insert into xt_gridcfg (") + columns.join(',') +
+                             QStringLiteral(") values (") + marks.join(',') + ')',
+                         row);
+        changed = true;
+    }
+    if (changed)
+        transaction.commit();
+}
+
+void RefreshFactoryLayouts() {
+    try {
+        db::Connection grid(PoolGridDef);
+        RefreshFactoryLayouts(grid);
+    } catch (const std::exception& e) {
+        WriteErrorLog(QStringLiteral("U_10003"), QString::fromUtf8(e.what()));
+    }
 }
 
 FactoryOutcome CreateFactoryFolder(const QString& folderIn,

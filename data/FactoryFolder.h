@@ -43,6 +43,18 @@ int RunFactoryTool(const QStringList& arguments, QTextStream& out, QTextStream& 
 /// connection, in file-name order.
 void RunFactoryScripts(db::Connection& connection, const QString& fileKind);
 
+/// Brings the factory grid layouts of the grid file on `grid` to those the program carries:
+/// the rows of each grid the program's layout sources name are replaced, in one transaction,
+/// where they differ from the sources' (in any value but the row key), so that a folder made by
+/// an earlier program shows the columns, widths and totals of this one's. Grids the sources do
+/// not name, and the operators' own layouts (in the business data file), are left as they are;
+/// a grid file that holds the program's layouts already is not written. Throws DbError.
+void RefreshFactoryLayouts(db::Connection& grid);
+
+/// RefreshFactoryLayouts on the program folder's grid file, as the program starts; a failure is
+/// logged ("U_10003") and the layouts stay as they were.
+void RefreshFactoryLayouts();
+
 /// Runs one factory script of a data file (`fileKind` "datacfg", `name`
 /// "100_code_indexes.sql") on an open connection. Throws DbError, naming the script, when the
 /// program carries no such script or one of its statements fails.

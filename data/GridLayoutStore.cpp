@@ -112,6 +112,20 @@ QString SaveColumnList(int operatorId, const QString& gridName, const MemTable& 
     }
 }
 
+QString SaveColumnWidth(int operatorId, const QString& gridName, const QString& field, int width) {
+    GridLayoutRows layout = LoadColumnList(operatorId, gridName);
+    if (!layout.rows.isActive())
+        return QStringLiteral("保存失败！");
+    bool found = false;
+    for (int r = 0; r < layout.rows.rowCount(); ++r)
+        if (layout.rows.text(r, QStringLiteral("s_truecolname"))
+                .compare(field, Qt::CaseInsensitive) == 0) {
+            layout.rows.setValue(r, QStringLiteral("m_colwidth"), width);
+            found = true;
+        }
+    return found ? SaveColumnList(operatorId, gridName, layout.rows) : QStringLiteral("保存失败！");
+}
+
 QString RestoreFactoryLayout(int operatorId, const QString& gridName) {
     return DeleteWithReferenceCheck(kOperatorTable, {{QStringLiteral("staffid"), operatorId},
                                                      {QStringLiteral("gridname"), gridName}});

@@ -40,6 +40,12 @@ GridLayoutRows LoadColumnList(int operatorId, const QString& gridName);
 /// is then changed; an empty number counts as a failure). Logs nothing.
 QString SaveColumnList(int operatorId, const QString& gridName, const MemTable& rows);
 
+/// Keeps the width `width` (for the default grid font) the operator dragged the column of
+/// `field` to, for the grid's next opening: in the operator's own rows of the grid, which are
+/// first made from the factory rows (as SaveColumnList stores them) when the operator has none.
+/// Returns the empty text, or "保存失败！" (nothing is then changed). Logs nothing.
+QString SaveColumnWidth(int operatorId, const QString& gridName, const QString& field, int width);
+
 /// Deletes the operator's own rows of the grid, so that the factory layout applies again.
 /// Returns the empty text, or "删除失败！" (logged as "A_10003").
 QString RestoreFactoryLayout(int operatorId, const QString& gridName);

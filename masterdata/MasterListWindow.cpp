@@ -80,6 +80,8 @@ void MasterListWindow::buildParts() {
         rowGrid->setCellStyleRule(kind_.cellStyle);
     if (kind_.gridName.isEmpty())
         rowGrid->setColumns(kind_.fixedColumns);
+    else
+        KeepDraggedColumnWidths(*rowGrid, kind_.gridName);
     connect(rowGrid, &DataGrid::rowDoubleClicked, this, [this](int) { SpBtEditClick(); });
     buildGridMenu();
 

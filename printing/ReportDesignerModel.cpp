@@ -122,7 +122,7 @@ bool ReportDesignerModel::setSelectedGeometry(QRectF geometry) {
     object->geometry = geometry;
     clampIntoBand(*object, band_, keep);
     if (object->geometry != before)
-        modified_ = true;
+        changed();
     return true;
 }
 
@@ -150,7 +150,7 @@ QString ReportDesignerModel::updateSelected(const ReportObject& changed) {
     if (taken == *object)
         return {};
     *object = taken;
-    modified_ = true;
+    this->changed();
     return {};
 }
 
@@ -168,7 +168,7 @@ int ReportDesignerModel::addObject(int band, ReportObjectKind kind, QPointF at) 
     clampIntoBand(object, band, Keep::Size);
     QVector<ReportObject>& objects = report_.bands[band].objects;
     objects.append(object);
-    modified_ = true;
+    changed();
     select(band, int(objects.size()) - 1);
     return object_;
 }
@@ -178,7 +178,7 @@ bool ReportDesignerModel::removeSelected() {
         return false;
     report_.bands[band_].objects.removeAt(object_);
     object_ = -1;
-    modified_ = true;
+    changed();
     return true;
 }
 
@@ -194,7 +194,7 @@ int ReportDesignerModel::addBand(ReportBandKind kind) {
     band.name = ReportBandKindName(kind);
     band.height = 40;
     report_.bands.insert(at, band);
-    modified_ = true;
+    changed();
     select(at);
     return at;
 }
@@ -203,7 +203,7 @@ bool ReportDesignerModel::removeBand(int band) {
     if (band < 0 || band >= report_.bands.size())
         return false;
     report_.bands.removeAt(band);
-    modified_ = true;
+    changed();
     select(-1);
     return true;
 }
@@ -214,19 +214,19 @@ void ReportDesignerModel::setBandHeight(int band, double height) {
     report_.bands[band].height = std::max(0.0, height);
     for (ReportObject& object : report_.bands[band].objects)
         clampIntoBand(object, band, Keep::Size);
-    modified_ = true;
+    changed();
 }
 
 void ReportDesignerModel::setBandVisible(int band, bool visible) {
     if (band < 0 || band >= report_.bands.size() || report_.bands.at(band).visible == visible)
         return;
     report_.bands[band].visible = visible;
-    modified_ = true;
+    changed();
 }
 
 void ReportDesignerModel::setPage(const ReportPageSetup& page) {
     report_.page = page;
-    modified_ = true;
+    changed();
 }
 
 PreparedReport ReportDesignerModel::preview() const {
@@ -240,6 +240,12 @@ PreparedReport ReportDesignerModel::preview() const {
 void ReportDesignerModel::save() {
     SaveReportTemplate(report_, templatePath_);
     modified_ = false;
+}
+
+void ReportDesignerModel::changed() {
+    modified_ = true;
+    if (changeListener_)
+        changeListener_();
 }
 
 } // namespace arap

@@ -4,6 +4,7 @@
 
 #include <QPointF>
 #include <QString>
+#include <functional>
 
 namespace arap {
 
@@ -24,6 +25,10 @@ public:
     const ReportDataSets& data() const { return data_; }
     /// Something changed since the template was opened or last saved.
     bool isModified() const { return modified_; }
+    /// `listener` runs after every change of the template (an object, a band, the page).
+    void setChangeListener(std::function<void()> listener) {
+        changeListener_ = std::move(listener);
+    }
 
     /// Width between the page's side margins.
     double contentWidth() const;
@@ -94,6 +99,10 @@ private:
     int band_ = -1;
     int object_ = -1;
     bool modified_ = false;
+    std::function<void()> changeListener_;
+
+    /// Notes a change of the template and tells the listener.
+    void changed();
 };
 
 /// The text a field of a data set is inserted as: [<frxDBDataset1."单据编号">].

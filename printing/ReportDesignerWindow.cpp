@@ -30,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -169,19 +170,25 @@ ReportDesignerWindow::ReportDesignerWindow(QWidget* parent, const BillPrintOutco
     auto* layout = new QVBoxLayout(this);
     buildCommands(layout);
 
-    canvas_ = new ReportDesignerCanvas(*model_, this);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("DesignerPage"));
-    scroll->setWidget(canvas_);
-    scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // "已保存" holds only while nothing changed since the save.
+    model_->setChangeListener([this] {
+        if (hint_->text() == QStringLiteral("已保存"))
+            hint_->clear();
+    });
 
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(buildFieldTree());
-    splitter->addWidget(scroll);
-    splitter->addWidget(buildPropertyPanel());
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({200, 800, 280});
-    layout->addWidget(splitter, 1);
+    canvas_ = new ReportDesignerCanvas(*model_, this);
+    page_ = new QScrollArea(this);
+    page_->setObjectName(QStringLiteral("DesignerPage"));
+    page_->setWidget(canvas_);
+    page_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    panes_ = new QSplitter(Qt::Horizontal, this);
+    panes_->addWidget(buildFieldTree());
+    panes_->addWidget(page_);
+    panes_->addWidget(buildPropertyPanel());
+    panes_->setStretchFactor(1, 1);
+    panes_->setSizes({200, 800, 280});
+    layout->addWidget(panes_, 1);
 
     connect(canvas_, &ReportDesignerCanvas::selectionChanged, this, [this] {
         // The hint to place an object ends with the placing.
@@ -574,7 +581,49 @@ void ReportDesignerWindow::removeObject() {
 
 void ReportDesignerWindow::layoutChanged() {
     canvas_->relayout();
+    givePageItsWidth();
     showSelection();
+}
+
+void ReportDesignerWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    givePageItsWidth();
+}
+
+void ReportDesignerWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    givePageItsWidth();
+}
+
+void ReportDesignerWindow::givePageItsWidth() {
+    // The panes have their widths once the window is shown.
+    if (!panes_->isVisible())
+        return;
+    const QList<int> sizes = panes_->sizes();
+    if (sizes.size() != 3 || sizes[0] + sizes[2] <= 0)
+        return;
+    const int frame = 2 * page_->frameWidth();
+    int needed = canvas_->width() + frame;
+    if (canvas_->height() + frame > page_->height())
+        needed += page_->verticalScrollBar()->sizeHint().width();
+    if (sizes[1] >= needed)
+        return;
+    const int total = sizes[0] + sizes[1] + sizes[2];
+    const int treeLeast = panes_->widget(0)->minimumSizeHint().width();
+    const int propertiesLeast = panes_->widget(2)->minimumSizeHint().width();
+    // The side panes give way in the proportion they stand in, each down to its least width,
+    // below which the other gives way alone.
+    const int sides = std::max(treeLeast + propertiesLeast, total - needed);
+    int tree = int(qint64(sides) * sizes[0] / (sizes[0] + sizes[2]));
+    int properties = sides - tree;
+    if (properties < propertiesLeast) {
+        properties = propertiesLeast;
+        tree = std::max(treeLeast, sides - properties);
+    } else if (tree < treeLeast) {
+        tree = treeLeast;
+        properties = std::max(propertiesLeast, sides - tree);
+    }
+    panes_->setSizes({tree, std::max(0, total - tree - properties), properties});
 }
 
 void ReportDesignerWindow::showPageSetup() {

@@ -6,6 +6,8 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QScrollArea;
+class QSplitter;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -51,6 +53,10 @@ public:
     /// Closing with unsaved changes asks whether to save them first.
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void buildCommands(QVBoxLayout* layout);
     QWidget* buildFieldTree();
@@ -67,9 +73,16 @@ private:
     void removeObject();
     /// The template's layout changed: canvas and editors follow.
     void layoutChanged();
+    /// Gives the page's view the page's whole width, as far as the field list and the
+    /// properties can give way (down to their least widths), so that every object and its
+    /// corner handle lie within the view across: a handle that only a sideways scroll brings
+    /// into sight cannot be dragged further than the view shows.
+    void givePageItsWidth();
 
     std::unique_ptr<ReportDesignerModel> model_;
     ReportDesignerCanvas* canvas_ = nullptr;
+    QSplitter* panes_ = nullptr;
+    QScrollArea* page_ = nullptr;
     QTreeWidget* fieldTree_ = nullptr;
     QLabel* fieldHelp_ = nullptr;
     QLabel* hint_ = nullptr;

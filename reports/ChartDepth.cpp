@@ -5,6 +5,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QFontMetricsF>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
 #include <QLineSeries>
@@ -216,14 +217,10 @@ void ChartDepth::clearMarks() {
 void ChartDepth::makeMarks() {
     const QString format = QStringLiteral("#,##0.###");
     const auto add = [&](int series, const MarkedPoint& point, const QColor& colour) {
-        const bool large = series < 2;
-        auto* mark = new ChartMarkItem(chart_, series, large);
+        auto* mark = new ChartMarkItem(chart_, series, series < 2);
         mark->setZValue(61);
         mark->setDefaultTextColor(QColor(33, 33, 33));
         mark->setPlainText(FormatFloat(format, point.value));
-        QFont font = chart_->font();
-        font.setPixelSize(large ? MarkPixels : SmallMarkPixels);
-        mark->setFont(font);
         mark->setBoxColour(colour.lighter(160));
         marks_ << mark;
         points_ << point;
@@ -249,6 +246,31 @@ void ChartDepth::makeMarks() {
                 add(i, {chart_->mapToPosition(p, line).x(), p.y(), false}, line->color());
         }
     }
+    // One face for every mark: the largest in which the widest stays within a month's share of
+    // the plot, so that marks of one size sit side by side rather than large over small.
+    const double month = chart_->plotArea().width() / 12;
+    QFont face = chart_->font();
+    for (int pixels = MarkPixels; pixels >= LeastMarkPixels; --pixels) {
+        face.setPixelSize(pixels);
+        const QFontMetricsF metrics(face);
+        double widest = 0;
+        for (const ChartMarkItem* mark : marks_)
+            widest = std::max(widest, metrics.horizontalAdvance(mark->toPlainText()));
+        // The text between the document's margins of one pixel, and the frame.
+        if (widest + 4 <= month)
+            break;
+    }
+    for (ChartMarkItem* mark : marks_)
+        mark->setFont(face);
+}
+
+int ChartDepth::fittingTicks(double plotHeight) const {
+    const QValueAxis* axis = verticalValueAxis(chart_);
+    if (!axis)
+        return ownRange_.ticks;
+    // Qt Charts leaves out a label that would overlap the one before it.
+    const double label = QFontMetricsF(axis->labelsFont()).height() + 1;
+    return std::clamp(1 + int(plotHeight / label), 2, std::max(2, ownRange_.ticks));
 }
 
 std::pair<double, double> ChartDepth::placeMarks(const AxisRange& range, bool leaveOutCrowded) {
@@ -327,14 +349,25 @@ void ChartDepth::refresh() {
     // Marks are placed once the plot has its size, by the values of the value axis.
     if (!plot.isEmpty() && axis)
         makeMarks();
+    const int ticks = fittingTicks(plot.height());
+    if (marks_.isEmpty() && axis && !plot.isEmpty() && axis->tickCount() != ticks) {
+        settingRange_ = true;
+        axis->setTickCount(ticks);
+        settingRange_ = false;
+    }
     if (!marks_.isEmpty()) {
-        // The owner's range in round numbers, widened until the marks fit above and below.
-        const auto rounded = [this](AxisRange range) {
+        // The owner's range in round numbers, widened until the marks fit above and below, with
+        // no more ticks than their labels have room for.
+        const auto rounded = [ticks](AxisRange range) {
             QValueAxis probe;
-            probe.setTickCount(ownRange_.ticks);
-            probe.setRange(range.low, range.high);
-            probe.applyNiceNumbers();
-            return AxisRange{probe.min(), probe.max(), probe.tickCount()};
+            for (int asked = ticks;; --asked) {
+                probe.setTickCount(asked);
+                probe.setRange(range.low, range.high);
+                probe.applyNiceNumbers();
+                if (probe.tickCount() <= ticks || asked <= 2)
+                    break;
+            }
+            return AxisRange{probe.min(), probe.max(), std::min(probe.tickCount(), ticks)};
         };
         AxisRange range = rounded(ownRange_);
         // A plot too low for a few marks on their callouts (a chart not laid out yet) gets no

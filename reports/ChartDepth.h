@@ -39,18 +39,21 @@ private:
 /// wall with depth, each bar with its top and right side, each line drawn as a ribbon) and
 /// the value marks, written across, at the end of callouts of at least `CalloutLength` pixels,
 /// drawn after all series so that no bar hides them. Marks of series 1 and 2 sit on a framed
-/// gradient box in a font of `MarkPixels`, those of series 3 and 4 in `SmallMarkPixels`
-/// without a frame. No mark covers another: one that would is moved further along its callout,
-/// away from its point, series after series and point after point. The value axis keeps the
-/// range its owner set, widened (to round numbers) where the marks need room above or below
-/// the plot; a mark that still finds no room over the plot clear of the chart's other texts (a
-/// chart of a small window) is left out with its callout, so no mark covers the title, an
-/// axis's labels or another mark. Marks and depth follow the plot area, the values and the axes.
+/// gradient box, those of series 3 and 4 on a plain ground without a frame, all of a chart in
+/// one face: `MarkPixels` where the widest mark fits a month's share of the plot, else the
+/// largest smaller face that does, down to `LeastMarkPixels`. No mark covers another: one that
+/// would is moved further along its callout, away from its point, series after series and point
+/// after point. The value axis keeps the range its owner set, widened (to round numbers) where the
+/// marks need room above or below the plot; a mark that still finds no room over the plot clear of
+/// the chart's other texts (a chart of a small window) is left out with its callout, so no mark
+/// covers the title, an axis's labels or another mark. The value axis has no more ticks than its
+/// labels have room for one above the other, so that the chart leaves none of them out. Marks and
+/// depth follow the plot area, the values and the axes.
 class ChartDepth : public QObject {
 public:
     static constexpr int CalloutLength = 20;
     static constexpr int MarkPixels = 20;
-    static constexpr int SmallMarkPixels = 10;
+    static constexpr int LeastMarkPixels = 8;
 
     /// Decorates `chart`, whose series are one bar series or line series (one per series of
     /// marks) and whose axes are in place; the decoration belongs to the chart.
@@ -106,6 +109,8 @@ private:
     void clearMarks();
     /// Makes one mark item (text and font) for every point, series by series.
     void makeMarks();
+    /// The most ticks the value axis can label over a plot `plotHeight` high.
+    int fittingTicks(double plotHeight) const;
     /// Places the marks for the value range `range` of the plot, each after the ones before
     /// it; returns how many pixels the highest mark reaches above the plot (and its depth) and
     /// the lowest below it (0 when they stay inside). With `leaveOutCrowded` a mark that would

@@ -53,6 +53,7 @@ TFrm_RE_SaleDetail10::TFrm_RE_SaleDetail10(QWidget* owner, DetailListMembers mem
 
     cxGrid1 = new DataGrid(this);
     SetUpReportGrid(*cxGrid1, &FDM_Master1);
+    KeepDraggedColumnWidths(*cxGrid1, GridName_);
     cxGrid1->setShowFooter(profile().footer);
     cxGrid1->setNoDataText(NoDataText);
     cxGrid1->setCellStyleRule(

@@ -296,6 +296,7 @@ QToolButton* ReportFrame::addBarCommand(const QString& text, const char* name) {
 void ReportFrame::buildGrid() {
     cxGrid1 = new DataGrid(this);
     SetUpReportGrid(*cxGrid1, &FDM_Master1);
+    KeepDraggedColumnWidths(*cxGrid1, model_.kind().gridName);
     cxGrid1->setShowFooter(true);
     cxGrid1->setCellStyleRule([this](const GridCellContext& cell, GridCellStyle& style) {
         model_.DrawReportCell(cell, style);

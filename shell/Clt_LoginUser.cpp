@@ -9,6 +9,7 @@
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/PasswordEdit.h"
+#include "data/FactoryFolder.h"
 #include "data/LoginCheck.h"
 #include "data/UpgradeScripts.h"
 #include "masterdata/AA_TwoQuery.h"
@@ -288,6 +289,7 @@ void TFrm_Clt_LoginUser::PrepareLoginWorker() {
         this, kUpgradeWaitText, WorkerFailureCode,
         [] {
             ApplyUpgradeScripts();
+            RefreshFactoryLayouts();
             return true;
         },
         [this](bool) { StartRememberedLoginLoad(); });

@@ -133,8 +133,13 @@ TFrm_XT_WarnList::TFrm_XT_WarnList(QWidget* owner)
     cxGrid1->setNoDataText(NoDataText);
     cxGrid1->setCellStyleRule(&DrawDueReminderCell);
     // A page holds part of its groups: their subtotals are those of the whole list.
-    cxGrid1->setGroupSummarySource(
-        [this](const QVariantList& values, int column) { return GroupTotals.value(values, column); });
+    cxGrid1->setGroupSummarySource([this](const QVariantList& values, int column) {
+        return GroupTotals.value(values, column);
+    });
+    // And the 合计 row totals the whole list.
+    cxGrid1->setFooterSummarySource([this](int column) {
+        return GroupTotals.whole(column, cxGrid1->columns().value(column).footer.kind);
+    });
     // The page holds part of the list: a header click sorts the whole list by reading it again.
     cxGrid1->setSortRequestHandler(
         [this](int column, Qt::SortOrder order) { SortByColumn(column, order); });
@@ -199,6 +204,7 @@ void TFrm_XT_WarnList::showEvent(QShowEvent* event) {
 
 void TFrm_XT_WarnList::FormShow() {
     GridName = DueReminderGridName;
+    KeepDraggedColumnWidths(*cxGrid1, GridName);
     containInvoice->setChecked(ReadOtherSwitch(configPath(), QStringLiteral("containinvoice")));
     cxGrid1->setToolTip(QStringLiteral("单击右键更多操作......"));
     cutoffDate->setDate(Clock::today());

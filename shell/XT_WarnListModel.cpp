@@ -141,25 +141,30 @@ DueGroupParts dueGroupParts(db::Connection& connection, const DueReminderFilter&
 // by name, and the bill types' summaries fold from their partners'. Only columns of the view
 // are summed; the bills' own columns straight from their table, any other over the view.
 DueReminderGroupTotals readGroupTotals(const DueReminderFilter& filter,
-                                       const QVector<GridColumnSpec>& columns) {
+                                       const QVector<GridColumnSpec>& columns, bool grouped) {
     db::Connection connection(PoolDataDef);
     const QStringList viewColumns = dueViewColumns(connection);
     QVector<int> summed;
+    QVector<GridSummaryKind> kinds;
     QStringList fields;
     bool ownColumns = true;
     for (int c = 0; c < columns.size(); ++c) {
-        const GridSummarySpec& group = columns[c].group;
+        // A column's group summary when grouped, else its footer's: the list's whole total.
+        const GridSummarySpec& summary =
+            grouped && columns[c].group.enabled ? columns[c].group : columns[c].footer;
         const QString field = columns[c].field.toLower();
-        if (!group.enabled || group.kind == GridSummaryKind::None || !viewColumns.contains(field))
+        if (!summary.enabled || summary.kind == GridSummaryKind::None ||
+            !viewColumns.contains(field))
             continue;
         summed << c;
+        kinds << summary.kind;
         fields << field;
         ownColumns = ownColumns && connection.hasColumn(QStringLiteral("ss_sale"), field);
     }
     QStringList aggregates;
     for (int i = 0; i < summed.size(); ++i) {
         const QString f = (ownColumns ? QStringLiteral("a.") : QString()) + fields[i];
-        switch (columns[summed[i]].group.kind) {
+        switch (kinds[i]) {
         case GridSummaryKind::Min:
             aggregates << QStringLiteral("min(") + f + QStringLiteral("),0");
             break;
@@ -217,8 +222,8 @@ DueReminderGroupTotals readGroupTotals(const DueReminderFilter& filter,
     };
     std::vector<std::future<QList<QVector<QVariant>>>> others;
     for (qsizetype i = 1; i < parts.ranged.size(); ++i)
-        others.push_back(std::async(std::launch::async, readPart,
-                                    std::ref(*partConnections[i - 1]), parts.ranged[i]));
+        others.push_back(std::async(std::launch::async, readPart, std::ref(*partConnections[i - 1]),
+                                    parts.ranged[i]));
     QList<QList<QVector<QVariant>>> read;
     for (const SqlCondition& part : parts.rest)
         read << readPart(connection, part);
@@ -231,8 +236,8 @@ DueReminderGroupTotals readGroupTotals(const DueReminderFilter& filter,
         auto it = folds.find(key);
         if (it == folds.end()) {
             QVector<DueColumnFold> empty;
-            for (int c : summed)
-                empty << DueColumnFold(columns[c].group.kind);
+            for (GridSummaryKind kind : kinds)
+                empty << DueColumnFold(kind);
             it = folds.insert(key, empty);
         }
         return it;
@@ -241,14 +246,19 @@ DueReminderGroupTotals readGroupTotals(const DueReminderFilter& filter,
         for (const QVector<QVariant>& row : part) {
             const QVariant billType = row[0];
             const qint64 groupRows = row[2].toLongLong();
-            for (const QString& key :
-                 {dueGroupKey({billType}), dueGroupKey({billType, row[nameAt]})}) {
+            QStringList keys{dueGroupKey({})};
+            if (grouped)
+                keys << dueGroupKey({billType}) << dueGroupKey({billType, row[nameAt]});
+            for (const QString& key : keys) {
                 auto group = foldsOf(key);
                 for (int i = 0; i < summed.size(); ++i)
                     (*group)[i].add(groupRows, row[3 + 2 * i], row[4 + 2 * i].toLongLong());
             }
         }
     DueReminderGroupTotals totals;
+    totals.kinds.resize(columns.size(), GridSummaryKind::None);
+    for (int i = 0; i < summed.size(); ++i)
+        totals.kinds[summed[i]] = kinds[i];
     for (auto group = folds.cbegin(); group != folds.cend(); ++group) {
         QVector<QVariant>& values = totals.byGroup[group.key()];
         values.resize(columns.size());
@@ -270,14 +280,19 @@ QString dueSortTerm(const QString& field, bool descending) {
     db::Connection connection(PoolDataDef);
     if (connection.hasColumn(QStringLiteral("ss_sale"), name))
         return QStringLiteral("a.") + name + QStringLiteral(" collate ZH") + direction;
-    return dueViewColumns(connection).contains(name) ? name + QStringLiteral(" collate ZH") + direction
-                                                     : QString();
+    return dueViewColumns(connection).contains(name)
+               ? name + QStringLiteral(" collate ZH") + direction
+               : QString();
 }
 } // namespace
 
 QVariant DueReminderGroupTotals::value(const QVariantList& values, int column) const {
     const auto group = byGroup.constFind(dueGroupKey(values));
     return group == byGroup.constEnd() ? QVariant() : group->value(column);
+}
+
+QVariant DueReminderGroupTotals::whole(int column, GridSummaryKind kind) const {
+    return kinds.value(column, GridSummaryKind::None) == kind ? value({}, column) : QVariant();
 }
 
 SqlCondition DueReminderCondition(const DueReminderFilter& filter) {
@@ -322,10 +337,15 @@ void LoadDueReminders(const DueReminderFilter& filter, bool grouped, MemTable& r
 void LoadDueReminderPage(const DueReminderLoad& load, DueReminderPage& page) {
     const SqlCondition c = DueReminderCondition(load.filter);
     // The subtotals read the whole list on a connection of their own while the page is found.
+    // A footer's whole totals are read beside the groups' (a list read without columns reads
+    // neither).
+    const bool footer = std::any_of(load.columns.begin(), load.columns.end(),
+                                    [](const GridColumnSpec& c) { return c.footer.enabled; });
     std::future<DueReminderGroupTotals> groups;
-    if (load.grouped)
-        groups = std::async(std::launch::async,
-                            [&load] { return readGroupTotals(load.filter, load.columns); });
+    if (load.grouped || footer)
+        groups = std::async(std::launch::async, [&load] {
+            return readGroupTotals(load.filter, load.columns, load.grouped);
+        });
     QString sortTerm;
     try {
         if (!load.sortField.isEmpty())
@@ -334,8 +354,8 @@ void LoadDueReminderPage(const DueReminderLoad& load, DueReminderPage& page) {
         WriteErrorLog(QStringLiteral("A_10000"), e.text());
     }
     page.totals = PagedSelect(page.rows, load.fetchMode, SaleView.from, SaleView.fields,
-                              DueReminderOrder(load.grouped, sortTerm), load.pageNo,
-                              load.pageSize, c.text, c.params);
+                              DueReminderOrder(load.grouped, sortTerm), load.pageNo, load.pageSize,
+                              c.text, c.params);
     if (!groups.valid())
         return;
     try {
@@ -349,7 +369,7 @@ void LoadDueReminderPage(const DueReminderLoad& load, DueReminderPage& page) {
 QVector<GridColumnSpec> DueReminderColumns(const MemTable& layout, bool grouped,
                                            const SettingValues* settings) {
     QVector<GridColumnSpec> columns = BuildGridColumns(
-        layout, {.footerSummaries = false, .groupSummaries = grouped, .settings = settings});
+        layout, {.footerSummaries = true, .groupSummaries = grouped, .settings = settings});
     for (GridColumnSpec& c : columns)
         if (c.editor == GridEditorKind::ImageComboBox &&
             c.field.compare(QLatin1String("billtype"), Qt::CaseInsensitive) == 0)

@@ -45,10 +45,16 @@ void LoadDueReminders(const DueReminderFilter& filter, bool grouped, MemTable& r
 
 /// The group summaries of the whole list, by group, whatever part of it a page shows.
 struct DueReminderGroupTotals {
-    /// The group of `values` (bill type, or bill type and partner name) and a column's summary.
+    /// The group of `values` (bill type, or bill type and partner name; none: the whole list)
+    /// and a column's summary.
     QHash<QString, QVector<QVariant>> byGroup;
+    /// The kind each column was summed by (its group summary's when grouped, else its
+    /// footer's); None for a column not summed.
+    QVector<GridSummaryKind> kinds;
     /// The summary of `column` for the group of `values`; null when the list has no such group.
     QVariant value(const QVariantList& values, int column) const;
+    /// The whole list's summary of `column` when it was summed by `kind`, else null.
+    QVariant whole(int column, GridSummaryKind kind) const;
 };
 
 /// One load of the list, taken on the GUI thread.
@@ -75,11 +81,13 @@ struct DueReminderPage {
 };
 
 /// Reads the page (or every row) a load asks for, in the order of DueReminderOrder, and the
-/// group summaries of every bill the filter lists, computed by the database. A failed query is
+/// summaries of every bill the filter lists (by group when grouped, and the whole list's for
+/// the footer), computed by the database. A failed query is
 /// logged ("A_10000") and leaves the rows closed. Worker thread.
 void LoadDueReminderPage(const DueReminderLoad& load, DueReminderPage& page);
 
-/// The grid's columns from its layout rows: group summaries only when `grouped`, "billtype"
+/// The grid's columns from its layout rows: footer summaries, group summaries only when
+/// `grouped`, "billtype"
 /// shown as 应收单/应付单, the first column labelled "小计" (grouped) and "合计" unless it carries
 /// a group summary of its own. Display formats resolve with `settings`, or without them with
 /// the session state's on the GUI thread.

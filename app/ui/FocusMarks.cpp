@@ -1,6 +1,10 @@
 #include "app/ui/FocusMarks.h"
 
+#include "app/ui/GridStyles.h"
+
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOption>
 
@@ -14,6 +18,12 @@ class FocusMarkStyle : public QProxyStyle {
 public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override {
+        if (element == PE_FrameFocusRect && option && (option->state & State_Item) &&
+            qobject_cast<const QAbstractItemView*>(widget)) {
+            // The desktop's mark of a tree's or list's current item is a faint outline that its
+            // selection's ground swallows, so a view with the keys looked like one without.
+            return markItem(*option, painter);
+        }
         if (option && (option->state & State_HasFocus)) {
             if (const auto* frame = qstyleoption_cast<const QStyleOptionFocusRect*>(option)) {
                 const QStyleOptionFocusRect keyed = marked(*frame);
@@ -41,6 +51,23 @@ public:
     }
 
 private:
+    /// The item with the keys framed as a grid frames its current cell, and on a selected
+    /// item's ground inside a line of the selection's text colour, which keeps the frame
+    /// apart from a dark ground.
+    static void markItem(const QStyleOption& option, QPainter* painter) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setBrush(Qt::NoBrush);
+        const QRect frame = option.rect.adjusted(0, 0, -1, -1);
+        painter->setPen(QPen(SharedGridStyles().indicatorSelectedColor, 1));
+        painter->drawRect(frame);
+        if (option.state & State_Selected) {
+            painter->setPen(QPen(option.palette.color(QPalette::HighlightedText), 1));
+            painter->drawRect(frame.adjusted(1, 1, -1, -1));
+        }
+        painter->restore();
+    }
+
     template <class Option> static Option marked(const Option& option) {
         Option copy(option);
         copy.state |= State_KeyboardFocusChange;

@@ -1,10 +1,14 @@
 #include "app/ui/GridStyles.h"
 
+#include "app/ErrorLog.h"
 #include "app/Globals.h"
 #include "app/NumberFormats.h"
+#include "app/SessionState.h"
+#include "app/Worker.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NumberEdit.h"
 #include "data/Clt_DM2.h"
+#include "data/GridLayoutStore.h"
 #include "platform/grid/DataGrid.h"
 
 namespace arap {
@@ -25,6 +29,27 @@ void ApplyGridStyles(DataGrid& grid) {
                             [grid = &grid](const QString& caption, const QString& typed) {
                                 ShowMessage(grid, NumberOutOfRangeText(caption, typed));
                             });
+}
+
+void KeepDraggedColumnWidths(DataGrid& grid, const QString& gridName) {
+    // The layout's name rides on the grid, so a window that names it again adds no second
+    // store of each drag.
+    const char* const layout = "keptColumnWidthsOf";
+    const bool connected = grid.property(layout).isValid();
+    grid.setProperty(layout, gridName);
+    if (connected)
+        return;
+    QObject::connect(&grid, &DataGrid::columnWidthDragged, &grid,
+                     [grid = &grid, layout](const QString& field, int width) {
+                         StartWorker([operatorId = Session().OperatorId,
+                                      gridName = grid->property(layout).toString(), field, width] {
+                             if (const QString failure =
+                                     SaveColumnWidth(operatorId, gridName, field, width);
+                                 !failure.isEmpty())
+                                 WriteErrorLog(QStringLiteral("A_10002"),
+                                               failure + gridName + QLatin1Char(' ') + field);
+                         });
+                     });
 }
 
 } // namespace arap

@@ -11,7 +11,8 @@
 //   preview                         keys, and may take it               (SetKeyPreview, previewKey)
 //   Tab, Shift+Tab, Ctrl+Tab        leave a grid from its last, first or any cell
 //                                   (GridTableView::leaveByTab), ahead of the window's pages, the
-//                                   window area's Ctrl+Tab and a cell editor's own Tab
+//                                   window area's Ctrl+Tab and a cell editor's own Tab; Ctrl+Tab
+//                                   in a grid on a window's page is the pages' (turnPage)
 //   Ctrl+Tab, Ctrl+Shift+Tab in a   the next or previous page of the window, its first control
 //   window with pages (not the      taking the keys                                (turnPage)
 //   main window)
@@ -202,29 +203,12 @@ private:
             !(key.modifiers() & Qt::ControlModifier))
             return false;
         QWidget* receiver = firstReceiver(watched);
-        if (!receiver || receiver->window()->findChild<QMdiArea*>())
-            return false;
-        const auto turnable = [](const QTabWidget* tabs) {
-            int pages = 0;
-            for (int i = 0; i < tabs->count(); ++i)
-                pages += tabs->isTabVisible(i) && tabs->isTabEnabled(i) ? 1 : 0;
-            return tabs->isVisible() && pages > 1;
-        };
-        QTabWidget* pages = nullptr;
-        for (QWidget* w = receiver; w && !pages; w = w->isWindow() ? nullptr : w->parentWidget())
-            if (auto* tabs = qobject_cast<QTabWidget*>(w); tabs && turnable(tabs))
-                pages = tabs;
-        if (!pages) {
-            for (QTabWidget* tabs : receiver->window()->findChildren<QTabWidget*>()) {
-                if (!turnable(tabs) || tabs->window() != receiver->window())
-                    continue;
-                if (pages)
-                    return false; // several: which one is not the key's to guess
-                pages = tabs;
-            }
-        }
+        QTabWidget* pages = receiver ? pagesToTurn(receiver) : nullptr;
         if (!pages)
             return false;
+        // An open cell editor's value is kept, as when Ctrl+Tab leaves a grid without pages.
+        if (GridTableView* grid = gridHolding(receiver))
+            grid->closeCellEditor(receiver);
         const bool forward = key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier);
         int page = pages->currentIndex();
         do
@@ -241,6 +225,46 @@ private:
         return true;
     }
 
+    /// The pages Ctrl+Tab turns for `receiver`, which has the keys: those of the tab widget it
+    /// lies in, else its window's only tab widget; none in the main window, whose window area
+    /// goes through its windows, and none where no tab widget has two pages to show.
+    static QTabWidget* pagesToTurn(QWidget* receiver) {
+        if (receiver->window()->findChild<QMdiArea*>())
+            return nullptr;
+        const auto turnable = [](const QTabWidget* tabs) {
+            int pages = 0;
+            for (int i = 0; i < tabs->count(); ++i)
+                pages += tabs->isTabVisible(i) && tabs->isTabEnabled(i) ? 1 : 0;
+            return tabs->isVisible() && pages > 1;
+        };
+        for (QWidget* w = receiver; w; w = w->isWindow() ? nullptr : w->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(w); tabs && turnable(tabs))
+                return tabs;
+        QTabWidget* pages = nullptr;
+        for (QTabWidget* tabs : receiver->window()->findChildren<QTabWidget*>()) {
+            if (!turnable(tabs) || tabs->window() != receiver->window())
+                continue;
+            if (pages)
+                return nullptr; // several: which one is not the key's to guess
+            pages = tabs;
+        }
+        return pages;
+    }
+
+    /// The grid whose view or open cell editor `focused` is, if any.
+    static GridTableView* gridHolding(QWidget* focused) {
+        for (QWidget* w = focused; w; w = w->isWindow() ? nullptr : w->parentWidget())
+            if (auto* view = qobject_cast<GridTableView*>(w))
+                return view;
+        return nullptr;
+    }
+
+    /// A grid lying on a page of the window that Ctrl+Tab turns.
+    static bool onTurnedPage(GridTableView* grid) {
+        QTabWidget* pages = pagesToTurn(grid);
+        return pages && pages->isAncestorOf(grid);
+    }
+
     /// Tab keys typed in a grid or its open cell editor that take the keyboard out of the grid.
     static bool leaveGridByTab(QObject* watched, const QKeyEvent& key) {
         if (key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab)
@@ -248,10 +272,14 @@ private:
         auto* focused = qobject_cast<QWidget*>(watched);
         if (!focused || focused != QApplication::focusWidget())
             return false;
-        for (QWidget* w = focused; w; w = w->isWindow() ? nullptr : w->parentWidget())
-            if (auto* view = qobject_cast<GridTableView*>(w))
-                return view->leaveByTab(focused, key);
-        return false;
+        GridTableView* view = gridHolding(focused);
+        if (!view)
+            return false;
+        // Ctrl+Tab in a grid on a page turns the pages round, from the last page back to the
+        // first, rather than leaving the grid for the box after the pages.
+        if ((key.modifiers() & Qt::ControlModifier) && onTurnedPage(view))
+            return false;
+        return view->leaveByTab(focused, key);
     }
 
     /// A key press the focused widget left unused passes on to its parents; an Enter arriving

@@ -122,13 +122,28 @@ void DataGrid::applyColumnGeometry() {
     for (const GridColumnSpec& c : cols)
         total += c.visible ? std::max(0, c.width) : 0;
     const int available = view_->viewport()->width();
+    const double scale = styles().widthScale();
     for (int i = 0; i < cols.size(); ++i) {
         view_->setColumnHidden(i, !cols[i].visible);
         int width = std::max(0, cols[i].width);
+        // Columns that share the view's width keep their shares whatever the font.
         if (autoWidth_ && total > 0 && available > 0)
             width = int(qint64(width) * available / total);
+        else
+            width = int(std::lround(width * scale));
         header_->resizeSection(i, width);
     }
+}
+
+void DataGrid::takeDraggedWidth(int column) {
+    if (column < 0 || column >= model_->columnCount())
+        return;
+    const int width =
+        std::max(1, int(std::lround(header_->sectionSize(column) / styles().widthScale())));
+    if (width == model_->column(column).width)
+        return;
+    model_->setColumnWidth(column, width);
+    Q_EMIT columnWidthDragged(model_->column(column).field, width);
 }
 
 void DataGrid::beginUpdate() {
@@ -400,6 +415,10 @@ void DataGrid::setGroupFields(const QStringList& fields) {
 
 void DataGrid::setGroupSummarySource(GridGroupSummarySource source) {
     model_->setGroupSummarySource(std::move(source));
+}
+
+void DataGrid::setFooterSummarySource(GridFooterSummarySource source) {
+    model_->setFooterSummarySource(std::move(source));
 }
 
 void DataGrid::expandAll() {

@@ -40,8 +40,15 @@ public:
     // Data and columns.
     void setTable(MemTable* table);
     MemTable* table() const;
+    /// The columns, each shown as wide as its spec says for grid fonts of the default size
+    /// and wider in proportion to larger ones (GridStyleSet::widthScale), so that a larger
+    /// font shows every text the default one does.
     void setColumns(const QVector<GridColumnSpec>& columns);
     void clearColumns() { setColumns({}); }
+    /// The width the operator gave column `column` by dragging its header's edge, in the units
+    /// of its spec (for the default font size): called by the header as the drag ends. The
+    /// column keeps it, and columnWidthDragged tells the window.
+    void takeDraggedWidth(int column);
     const QVector<GridColumnSpec>& columns() const;
     GridModel* model() const { return model_; }
     QTableView* view() const;
@@ -126,6 +133,9 @@ public:
     /// Group summaries from `source` instead of the rows shown (empty: from the rows): for a
     /// list shown a page at a time, whose groups run on beyond the page.
     void setGroupSummarySource(GridGroupSummarySource source);
+    /// Footer summaries from `source` where it gives a value, else from the rows shown: for a
+    /// list shown a page at a time, whose total is the whole list's.
+    void setFooterSummarySource(GridFooterSummarySource source);
     void expandAll();
     void collapseAll();
 
@@ -211,6 +221,8 @@ Q_SIGNALS:
     void editCanceled(int tableRow);
     /// The button of a pop-up or button-edit cell was pressed.
     void editorButtonClicked(int tableRow, const QString& field);
+    /// The operator dragged the column of `field` to `width`, in the units of its spec.
+    void columnWidthDragged(const QString& field, int width);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <utility>
 
 namespace arap {
 
@@ -155,6 +156,9 @@ void GridColumnHeader::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    sizesAtPress_.clear();
+    for (int i = 0; i < count(); ++i)
+        sizesAtPress_ << sectionSize(i);
     QHeaderView::mousePressEvent(event);
 }
 
@@ -165,6 +169,10 @@ void GridColumnHeader::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     QHeaderView::mouseReleaseEvent(event);
+    const QVector<int> before = std::exchange(sizesAtPress_, {});
+    for (int i = 0; i < before.size() && i < count(); ++i)
+        if (sectionSize(i) != before[i])
+            grid_->takeDraggedWidth(i);
 }
 
 // ---- row indicator -------------------------------------------------------------------------

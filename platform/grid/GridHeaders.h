@@ -36,6 +36,9 @@ private:
                    int sortMark) const;
     DataGrid* grid_;
     bool pressInBand_ = false;
+    /// The sections' sizes as a press on the captions found them: what a drag of an edge
+    /// changed shows at the release.
+    QVector<int> sizesAtPress_;
 };
 
 /// The row indicator: "序号" in its corner, row numbers (within their group when grouped) and

@@ -235,6 +235,12 @@ void GridModel::setGroupSummarySource(GridGroupSummarySource source) {
     }
 }
 
+void GridModel::setFooterSummarySource(GridFooterSummarySource source) {
+    footerSummarySource_ = std::move(source);
+    footerValid_ = false;
+    Q_EMIT footerChanged();
+}
+
 void GridModel::computeGroupSummaries() {
     for (Group& g : groups_) {
         g.summaries.fill(QVariant(), columns_.size());
@@ -800,6 +806,10 @@ void GridModel::storeFooter(const GridFooterSums& sums) const {
     footer_.fill(QVariant(), columns_.size());
     for (qsizetype i = 0; i < sums.columns.size(); ++i)
         footer_[sums.columns[i]] = sums.values.value(i);
+    if (footerSummarySource_)
+        for (int c : std::as_const(sums.columns))
+            if (QVariant whole = footerSummarySource_(c); !whole.isNull())
+                footer_[c] = std::move(whole);
     footerValid_ = true;
 }
 

@@ -38,6 +38,8 @@ public:
     void setColumns(const QVector<GridColumnSpec>& columns);
     const QVector<GridColumnSpec>& columns() const { return columns_; }
     const GridColumnSpec& column(int column) const { return columns_.at(column); }
+    /// Sets the width of one column's spec; the rows and the view are left as they are.
+    void setColumnWidth(int column, int width) { columns_[column].width = width; }
     /// Table field of a column; -1 when the table lacks it.
     int fieldOf(int column) const { return fields_.value(column, -1); }
     /// First column bound to a field (case ignored); -1 when none.
@@ -119,6 +121,8 @@ public:
     int groupTextSpan() const;
     /// Group summaries from `source` instead of the rows (empty: from the rows).
     void setGroupSummarySource(GridGroupSummarySource source);
+    /// Footer summaries from `source` where it gives a value, else from the rows.
+    void setFooterSummarySource(GridFooterSummarySource source);
 
     // Outline for exports and printouts.
     /// A row of the grouped rows with every group expanded: a data row (its position among the
@@ -208,6 +212,7 @@ private:
     bool ordered_ = false; // order_ holds the rows shown (sorted, grouped or filtered)
     GridRowFilter rowFilter_;
     GridGroupSummarySource groupSummarySource_;
+    GridFooterSummarySource footerSummarySource_;
     QVector<Group> groups_;
     QVector<int> topGroups_;
     QVector<ViewRow> flat_;

@@ -1,5 +1,7 @@
 #include "platform/grid/GridStyleSet.h"
+
 #include "platform/sys/ProgramFont.h"
+#include <algorithm>
 
 namespace arap {
 
@@ -54,8 +56,8 @@ GridStyleSet GridStyleSet::defaults(int titleFontSize, int dataFontSize) {
 }
 
 void GridStyleSet::setFontSizes(int titleFontSize, int dataFontSize) {
-    const int data = dataFontSize > 0 ? dataFontSize : 9;
-    const int title = titleFontSize > 0 ? titleFontSize : 9;
+    const int data = dataFontSize > 0 ? dataFontSize : DefaultFontSize;
+    const int title = titleFontSize > 0 ? titleFontSize : DefaultFontSize;
     for (GridStyle* s :
          {&content, &contentEven, &contentOdd, &contentReadOnly, &indicator, &selection, &footer,
           &group, &groupSummary, &background, &footerBand, &contentCard, &borderCard})
@@ -64,6 +66,11 @@ void GridStyleSet::setFontSizes(int titleFontSize, int dataFontSize) {
         s.font.setPointSize(title);
     for (GridStyle* s : {&header, &headerBand, &fixedColumnBand})
         s->font.setPointSize(title);
+}
+
+double GridStyleSet::widthScale() const {
+    const double size = std::max(content.font.pointSizeF(), header.font.pointSizeF());
+    return size > 0 ? size / DefaultFontSize : 1;
 }
 
 } // namespace arap

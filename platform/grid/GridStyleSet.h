@@ -43,8 +43,15 @@ struct GridStyleSet {
     QColor indicatorGroupColor{0, 0, 255};
     QColor gridLineColor{228, 231, 236};
 
+    /// The point size the grids' column widths are given for.
+    static constexpr int DefaultFontSize = 9;
+
     /// The program's look with fonts of the given point sizes.
-    static GridStyleSet defaults(int titleFontSize = 9, int dataFontSize = 9);
+    static GridStyleSet defaults(int titleFontSize = DefaultFontSize,
+                                 int dataFontSize = DefaultFontSize);
+    /// How much wider than given a column shows: the larger of the data and the header point
+    /// size over DefaultFontSize, since a text's width grows with its size.
+    double widthScale() const;
     /// Sets the point size of every data style (all but the header and bands) and of the
     /// header and band styles.
     void setFontSizes(int titleFontSize, int dataFontSize);

@@ -108,4 +108,8 @@ using GridCellStyleRule = std::function<void(const GridCellContext&, GridCellSty
 /// level) and the column.
 using GridGroupSummarySource = std::function<QVariant(const QVariantList& groupValues, int column)>;
 
+/// Where such a grid takes a column's footer summary from: the whole list's, or a null value
+/// for a column the grid sums over the rows it holds.
+using GridFooterSummarySource = std::function<QVariant(int column)>;
+
 } // namespace arap

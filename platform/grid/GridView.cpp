@@ -311,7 +311,7 @@ bool GridTableView::tabLeavesGrid(bool forward) {
     return forward ? place(next) < place(current) : place(current) < place(next);
 }
 
-void GridTableView::leaveGrid(QWidget* focused, bool forward) {
+void GridTableView::closeCellEditor(QWidget* focused) {
     QWidget* editor = focused;
     while (editor && editor != this && editor->parentWidget() != viewport())
         editor = editor->parentWidget();
@@ -319,6 +319,10 @@ void GridTableView::leaveGrid(QWidget* focused, bool forward) {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+void GridTableView::leaveGrid(QWidget* focused, bool forward) {
+    closeCellEditor(focused);
     // The item view's own step would walk the cells again; the widget's goes along the
     // window's focus chain.
     QAbstractScrollArea::focusNextPrevChild(forward);

@@ -72,6 +72,9 @@ public:
     /// Gives the focus to the next (`forward`) or previous box of the window after the grid, from
     /// `focused`: the view, or a widget of an open cell editor, whose value is kept.
     void leaveGrid(QWidget* focused, bool forward);
+    /// Closes the cell editor that `focused` (the view or a widget of an open cell editor)
+    /// belongs to, keeping the value typed into it; nothing for the view itself.
+    void closeCellEditor(QWidget* focused);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

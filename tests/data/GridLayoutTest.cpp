@@ -2,6 +2,7 @@
 #include "app/Globals.h"
 #include "app/SessionState.h"
 #include "app/ui/GridStyles.h"
+#include "data/FactoryFolder.h"
 #include "data/GridColumnBuilder.h"
 #include "data/GridLayoutSource.h"
 #include "data/GridLayoutStore.h"
@@ -339,19 +340,69 @@ TEST_F(GridLayoutTest, FactoryBillNumberColumnsShowAFullCodeAndStateColumnsTheir
 
     db::Connection grid(PoolGridDef);
     const QString codeColumns = "'billcode','by_billcode','by_salecode'";
-    EXPECT_EQ(grid.scalar("select group_concat(gridname||' '||s_truecolname||' '||m_colwidth, '; ') "
-                          "from xt_gridcfg where gridname<>'测试表格' and s_truecolname in (" +
-                              codeColumns + ") and m_colwidth<?",
-                          {codeWidth})
-                  .toString(),
-              QString())
+    EXPECT_EQ(
+        grid.scalar("select group_concat(gridname||' '||s_truecolname||' '||m_colwidth, '; ') "
+                    "from xt_gridcfg where gridname<>'测试表格' and s_truecolname in (" +
+                        codeColumns + ") and m_colwidth<?",
+                    {codeWidth})
+            .toString(),
+        QString())
         << "narrower than " << codeWidth;
-    EXPECT_GT(grid.scalar("select count(*) from xt_gridcfg where s_truecolname in (" + codeColumns +
-                          ")")
-                  .toInt(),
-              20);
+    EXPECT_GT(
+        grid.scalar("select count(*) from xt_gridcfg where s_truecolname in (" + codeColumns + ")")
+            .toInt(),
+        20);
     EXPECT_EQ(grid.scalar("select group_concat(gridname) from xt_gridcfg "
                           "where s_truecolname='billstate' and d_colproperties<>3")
                   .toString(),
               QString());
+}
+
+// A grid file made by an earlier program gets this program's factory layouts as it starts: a
+// grid whose rows differ (the due reminders summing no column, a width changed, a column more)
+// takes the program's rows, a grid the program does not carry and the operators' own layouts
+// stay, and a second start writes nothing.
+TEST_F(GridLayoutTest, AnEarlierFactoryLayoutIsBroughtToTheProgramsAsItStarts) {
+    const QString due = QStringLiteral("应收应付到期提醒");
+    const auto rowsOf = [](const QString& name) {
+        db::Connection grid(PoolGridDef);
+        db::Statement st = grid.prepare(
+            "select s_truecolname||' '||m_colwidth||' '||d_footer||' '||d_totalfooterkind "
+            "from xt_gridcfg where gridname=? order by m_colno");
+        st.bind(1, name);
+        QStringList rows;
+        while (st.step())
+            rows << st.value(0).toString();
+        return rows;
+    };
+    const QStringList programs = rowsOf(due);
+    ASSERT_TRUE(programs.contains("j_w_amt 100 -1 5"));
+    const QStringList partners = rowsOf(QStringLiteral("往来单位目录主项"));
+    ASSERT_FALSE(partners.isEmpty());
+    {
+        db::Connection grid(PoolGridDef);
+        grid.execute("update xt_gridcfg set d_footer=0, d_totalfooterkind=0 where gridname=?",
+                     {due});
+        grid.execute("update xt_gridcfg set m_colwidth=55 where gridname='往来单位目录主项' and "
+                     "m_colno=1");
+        grid.execute("insert into xt_gridcfg(gridcfgid,gridname,m_colno,s_truecolname) "
+                     "values(99999,?,99,'old_column')",
+                     {due});
+    }
+    db::Connection data(PoolDataDef);
+    data.execute("insert into aa_stafflvcfg(staffid,gridname,m_colno,m_showflag,s_truecolname,"
+                 "m_colwidth) values(?,?,1,1,'billcode',333)",
+                 {operatorId, due});
+
+    RefreshFactoryLayouts();
+    EXPECT_EQ(rowsOf(due), programs);
+    EXPECT_EQ(rowsOf(QStringLiteral("往来单位目录主项")), partners);
+    EXPECT_EQ(rowsOf(QStringLiteral("测试表格")).size(), 21);
+    EXPECT_EQ(LoadGridLayout(operatorId, due).rows.text(0, "m_colwidth"), "333");
+    EXPECT_FALSE(errorLog().contains("U_10003"));
+
+    db::Connection grid(PoolGridDef);
+    const int changesBefore = grid.scalar("select total_changes()").toInt();
+    RefreshFactoryLayouts(grid);
+    EXPECT_EQ(grid.scalar("select total_changes()").toInt(), changesBefore);
 }

@@ -1,6 +1,7 @@
 #include "app/Globals.h"
 #include "app/Rights.h"
 #include "app/SessionState.h"
+#include "app/ui/NumberEdit.h"
 #include "platform/db/Database.h"
 #include "printing/BillPrinting.h"
 #include "printing/PrintColumns.h"
@@ -16,7 +17,6 @@
 #include "tests/printing/PrintStyleRows.h"
 #include "tests/support/FileMode.h"
 #include "tests/support/ModeWatch.h"
-#include "app/ui/NumberEdit.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/StoredOperator.h"
@@ -31,6 +31,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -291,9 +293,9 @@ TEST_F(ReportDesignerTest, ObjectsArePlacedByClickAndThePageIsSetUp) {
     const QPointF inBand = QPointF(at) - canvas->bandRect(footer).topLeft();
     const QRectF placed = window.model().selected()->geometry;
     const double bandHeight = window.model().report().bands.at(footer).height;
-    EXPECT_EQ(placed.topLeft(),
-              QPointF(std::round(inBand.x()),
-                      std::max(0.0, std::min(std::round(inBand.y()), bandHeight - placed.height()))));
+    EXPECT_EQ(placed.topLeft(), QPointF(std::round(inBand.x()),
+                                        std::max(0.0, std::min(std::round(inBand.y()),
+                                                               bandHeight - placed.height()))));
     // The tool is used up: the next click selects instead of placing.
     const int objects = int(window.model().report().bands.at(footer).objects.size());
     QTest::mouseClick(canvas, Qt::LeftButton, {}, at + QPoint(200, 0));
@@ -556,8 +558,10 @@ TEST_F(ReportDesignerTest, AFontSizeOutOfRangeIsRefusedAndChangesNothing) {
         const char* typed;
         Qt::Key ending; // Enter, or Tab to the next box
         bool refused;
-    } cases[] = {{"999", Qt::Key_Return, true}, {"0", Qt::Key_Tab, true},
-                 {"201", Qt::Key_Tab, true},    {"16", Qt::Key_Return, false}};
+    } cases[] = {{"999", Qt::Key_Return, true},
+                 {"0", Qt::Key_Tab, true},
+                 {"201", Qt::Key_Tab, true},
+                 {"16", Qt::Key_Return, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         box->setFocus();
@@ -736,6 +740,70 @@ TEST_F(ReportDesignerTest, DISABLED_ShotDemo) {
     const QString shot = qEnvironmentVariable(
         "ARAP_SHOT", test::ShotFolder(QStringLiteral("printing")) + "/report-designer.png");
     EXPECT_TRUE(window.grab().save(shot));
+}
+
+// On a 1366×768 screen the designer opens 1280 wide: its view holds the page's whole width, so
+// each object's corner handle can be brought into sight by the page's own scrolling down alone,
+// and a drag from it resizes the object rather than moving it (合计金额 is as wide as the page).
+TEST_F(ReportDesignerTest, OnA1366By768ScreenEveryHandleLiesInTheView) {
+    ReportDesignerWindow window(nullptr, loaded);
+    window.resize(1280, 738);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    ReportDesignerModel& model = window.model();
+    auto* canvas = test::Part<ReportDesignerCanvas>(window, "DesignerCanvas");
+    auto* page = test::Part<QScrollArea>(window, "DesignerPage");
+    EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0) << "the page is wider than its view";
+    for (int b = 0; b < model.report().bands.size(); ++b)
+        for (int o = 0; o < model.report().bands.at(b).objects.size(); ++o) {
+            SCOPED_TRACE(model.report().bands.at(b).objects.at(o).name.toStdString());
+            const QPoint handle = canvas->objectRect(b, o).bottomRight().toPoint();
+            page->ensureVisible(handle.x(), handle.y(), 8, 8);
+            EXPECT_TRUE(page->viewport()
+                            ->rect()
+                            .adjusted(3, 3, -3, -3)
+                            .contains(canvas->mapTo(page->viewport(), handle)));
+        }
+    const auto [band, object] = find(model.report(), "TotalAmount");
+    ASSERT_GE(band, 0);
+    const QRectF before = model.report().bands.at(band).objects.at(object).geometry;
+    QRectF shown = canvas->objectRect(band, object);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, shown.center().toPoint());
+    ASSERT_EQ(model.selected(), &model.report().bands.at(band).objects.at(object));
+    const QPoint grab = shown.bottomRight().toPoint();
+    page->ensureVisible(grab.x(), grab.y(), 8, 8);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, grab);
+    QTest::mouseMove(canvas, grab + QPoint(-20, 0));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, grab + QPoint(-20, 0));
+    EXPECT_EQ(model.selected()->geometry, before.adjusted(0, 0, -20, 0));
+}
+
+// "已保存" stands while nothing changed since the save: choosing another object keeps it, a
+// move takes it away, the next save brings it back, and so does every later change take it.
+TEST_F(ReportDesignerTest, TheHintSaysSavedOnlyWhileNothingChangedSinceTheSave) {
+    ReportDesignerWindow window(nullptr, loaded);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* canvas = test::Part<ReportDesignerCanvas>(window, "DesignerCanvas");
+    auto* hint = test::Part<QLabel>(window, "DesignerHint");
+    const auto click = [&](const char* name) {
+        const auto [band, object] = find(window.model().report(), QString::fromUtf8(name));
+        QTest::mouseClick(canvas, Qt::LeftButton, {},
+                          canvas->objectRect(band, object).center().toPoint());
+    };
+    click("BillCode");
+    ASSERT_TRUE(window.saveTemplate());
+    EXPECT_EQ(hint->text(), QStringLiteral("已保存"));
+    click("Operator");
+    EXPECT_EQ(hint->text(), QStringLiteral("已保存")) << "a choice changes nothing";
+    QTest::keyClick(canvas, Qt::Key_Right);
+    EXPECT_EQ(hint->text(), QString());
+    ASSERT_TRUE(window.saveTemplate());
+    EXPECT_EQ(hint->text(), QStringLiteral("已保存"));
+    test::Part<QToolButton>(window, "DeleteObjectButton")->click();
+    EXPECT_EQ(hint->text(), QString());
+    EXPECT_TRUE(window.model().isModified());
 }
 
 } // namespace

@@ -85,6 +85,19 @@ protected:
             return nullptr;
         return chart;
     }
+    /// A receivable and a payable bill on the 10th of every month of 2025, each month's
+    /// amounts `perMonth` more than the month before's, the open ones 40 % of that more.
+    static void InsertRisingYear(double perMonth) {
+        db::Connection c(PoolDataDef);
+        for (int m = 1; m <= 12; ++m) {
+            const QString day = QStringLiteral("2025-%1-10").arg(m, 2, 10, QChar('0'));
+            for (int side : {0, 1})
+                c.execute("insert into ss_sale(companyid,billtype,billstate,billdate,actdate,"
+                          "t_amt,j_w_amt) values(1,?,0,?,?,?,?)",
+                          {side, day, day, perMonth * m + 234.5 + 300 * side,
+                           0.4 * perMonth * m + 50 * side});
+        }
+    }
     static void WaitForRuns(TFrm_RE_SaleDetail9& w) {
         ASSERT_TRUE(test::ProcessUntil([&] { return !w.running(); }));
     }
@@ -309,8 +322,9 @@ QColor chartPixel(const QImage& picture, const QChartView* view, const QPointF& 
 
 // Both charts show a three-dimensional view: a left wall and a floor with depth, each bar with
 // its top (and side), each line a ribbon. Every point has a mark, written across, at the end of
-// a callout of at least 20 pixels; the marks of 应收款 and 待收款 sit on a framed gradient box
-// in a 20-pixel font, the other two in 10 pixels without a frame, at every window size.
+// a callout of at least 20 pixels; the marks of 应收款 and 待收款 sit on a framed gradient box,
+// the other two without a frame, all in the one 20-pixel face their short figures fit at every
+// window size.
 TEST_F(MonthlyChartTest, ChartsAreDrawnInDepthWithMarksOnCallouts) {
     for (const QSize window : {QSize(1200, 700), QSize(2600, 900), QSize(900, 600)}) {
         SCOPED_TRACE(window.width());
@@ -331,9 +345,7 @@ TEST_F(MonthlyChartTest, ChartsAreDrawnInDepthWithMarksOnCallouts) {
             for (const ChartMarkItem* mark : depth->marks()) {
                 EXPECT_EQ(mark->gradientBox(), mark->series() < 2);
                 EXPECT_EQ(mark->rotation(), 0);
-                EXPECT_EQ(mark->font().pixelSize(), mark->series() < 2
-                                                        ? ChartDepth::MarkPixels
-                                                        : ChartDepth::SmallMarkPixels);
+                EXPECT_EQ(mark->font().pixelSize(), ChartDepth::MarkPixels);
             }
         }
         // April's 应收款 (100): its mark ends a 20-pixel callout above the bar's top.
@@ -371,6 +383,26 @@ TEST_F(MonthlyChartTest, ChartsAreDrawnInDepthWithMarksOnCallouts) {
         EXPECT_GT(high.lightness(), low.lightness());
         EXPECT_GE(high.lightness(), 245);
     }
+}
+
+/// The figures of the value axis's ticks that no label shows, as the axis would write them.
+QStringList unlabelledTicks(QChart& chart) {
+    const auto* values = qobject_cast<QValueAxis*>(chart.axes(Qt::Vertical).value(0));
+    if (!values || values->tickCount() < 2)
+        return {QStringLiteral("no ticks")};
+    QSet<QString> shown;
+    for (QGraphicsItem* item : chart.scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+            shown << text->toPlainText();
+    QStringList missing;
+    for (int t = 0; t < values->tickCount(); ++t) {
+        const QString figure =
+            QString::asprintf("%.2f", values->min() + t * (values->max() - values->min()) /
+                                                          (values->tickCount() - 1));
+        if (!shown.contains(figure))
+            missing << figure;
+    }
+    return missing;
 }
 
 /// Where a mark's box stands in its chart.
@@ -496,14 +528,7 @@ TEST_F(MonthlyChartTest, NoMarkCoversAnother) {
 // cover one another or the plot's surroundings are left out, each one shown still standing
 // over the plot at the end of its callout.
 TEST_F(MonthlyChartTest, InTheSmallestMainWindowEveryTextIsWholeAndApart) {
-    db::Connection c(PoolDataDef);
-    for (int m = 1; m <= 12; ++m) {
-        const QString day = QStringLiteral("2025-%1-10").arg(m, 2, 10, QChar('0'));
-        for (int side : {0, 1})
-            c.execute("insert into ss_sale(companyid,billtype,billstate,billdate,actdate,t_amt,"
-                      "j_w_amt) values(1,?,0,?,?,?,?)",
-                      {side, day, day, 1000.0 * m + 234.5 + 300 * side, 400.0 * m + 50 * side});
-    }
+    InsertRisingYear(1000);
     withReportsBehindTheRibbon();
     auto main = test::StartMainWindow();
     const QSize smallest = CappedToWorkArea(QSize(835, 500), *main);
@@ -535,12 +560,18 @@ TEST_F(MonthlyChartTest, InTheSmallestMainWindowEveryTextIsWholeAndApart) {
             for (int j = 0; j < i; ++j)
                 EXPECT_FALSE(drawn[i].second.intersects(drawn[j].second))
                     << drawn[i].first.toStdString() << " over " << drawn[j].first.toStdString();
-        // Every month's caption is among them, and so are marks of every series.
+        // Every month's caption is among them, every figure the value axis has a tick for, and
+        // marks of every series, all in one face.
         QStringList shown;
         for (const auto& [text, at] : drawn)
             shown << text;
         for (int m = 1; m <= 12; ++m)
             EXPECT_TRUE(shown.contains(MonthCaption(m))) << m;
+        EXPECT_EQ(unlabelledTicks(*chart), QStringList());
+        QSet<int> faces;
+        for (const ChartMarkItem* mark : depth->marks())
+            faces << mark->font().pixelSize();
+        EXPECT_EQ(faces.size(), 1);
         QSet<int> seriesMarked;
         const QRectF plot = chart->plotArea();
         const QPointF d = depth->depth();
@@ -558,6 +589,35 @@ TEST_F(MonthlyChartTest, InTheSmallestMainWindowEveryTextIsWholeAndApart) {
             EXPECT_GE(callouts[i].length(), ChartDepth::CalloutLength - 0.5);
         }
         EXPECT_EQ(seriesMarked.size(), 4);
+    }
+}
+
+// The value axis writes every figure it has a tick for however low the chart is drawn: the
+// window made lower step by step, down to a plot of a few lines, never leaves a figure out
+// (Qt Charts drops a label that would overlap the one before it), and the marks of each size
+// share one face.
+TEST_F(MonthlyChartTest, TheValueAxisLabelsEveryTickAtEveryHeight) {
+    InsertRisingYear(500);
+    TFrm_RE_SaleDetail9 w;
+    w.resize(800, 500);
+    w.show();
+    WaitForRuns(w);
+    auto* pages = test::Part<QTabWidget>(w, "PageControl2");
+    for (int height = 500; height >= 260; height -= 20) {
+        SCOPED_TRACE(height);
+        w.resize(800, height);
+        for (int tab : {1, 0}) {
+            pages->setCurrentIndex(tab);
+            settleCharts(w);
+        }
+        for (const auto& [chart, depth] :
+             {std::pair{w.barChart(), w.barDepth()}, std::pair{w.lineChart(), w.lineDepth()}}) {
+            EXPECT_EQ(unlabelledTicks(*chart), QStringList());
+            QSet<int> faces;
+            for (const ChartMarkItem* mark : depth->marks())
+                faces << mark->font().pixelSize();
+            EXPECT_EQ(faces.size(), 1);
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include "shell/XT_WarnList.h"
 #include "shell/XT_WarnListModel.h"
 #include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/PaintedTexts.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/StoredOperator.h"
@@ -29,6 +30,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <algorithm>
 
@@ -191,8 +193,9 @@ QStringList dueOutline(const GridModel& model) {
     }
     for (const GridModel::OutlineRow& row : model.expandedOutline()) {
         if (row.kind == GridModel::RowKind::Data)
-            lines << "D " +
-                         model.table()->value(model.tableRowAtDataPosition(row.ref), key).toString();
+            lines
+                << "D " +
+                       model.table()->value(model.tableRowAtDataPosition(row.ref), key).toString();
         else
             lines << (row.kind == GridModel::RowKind::Group ? "G " : "F ") +
                          texts(row.ref, row.kind == GridModel::RowKind::GroupFooter);
@@ -230,10 +233,10 @@ TEST_F(DueRemindersTest, PagesFollowTheWholeListInOrderCountAndGroupSubtotals) {
     MemTable otherKinds = LoadGridLayout(1, DueReminderGridName).rows;
     for (int r = 0; r < otherKinds.rowCount(); ++r) {
         const QString field = otherKinds.text(r, "s_truecolname");
-        const int kind = field == "by_plan"   ? 6  // average
-                         : field == "j_y_amt" ? 2  // maximum
-                         : field == "t_amt"   ? 3  // minimum
-                         : field == "p_w_amt" ? 1  // count
+        const int kind = field == "by_plan"   ? 6 // average
+                         : field == "j_y_amt" ? 2 // maximum
+                         : field == "t_amt"   ? 3 // minimum
+                         : field == "p_w_amt" ? 1 // count
                                               : 0;
         if (kind) {
             otherKinds.setValue(r, "d_groupfooter", -1);
@@ -248,10 +251,14 @@ TEST_F(DueRemindersTest, PagesFollowTheWholeListInOrderCountAndGroupSubtotals) {
         bool descending;
         bool otherSummaries;
     } cases[] = {
-        {true, "", false, false},           {false, "", false, false},
-        {true, "j_w_amt", true, false},     {false, "billcode", false, false},
-        {true, "by_limitdays", false, false}, {false, "by_companyname", true, false},
-        {true, "limitdate", true, false},   {true, "", false, true},
+        {true, "", false, false},
+        {false, "", false, false},
+        {true, "j_w_amt", true, false},
+        {false, "billcode", false, false},
+        {true, "by_limitdays", false, false},
+        {false, "by_companyname", true, false},
+        {true, "limitdate", true, false},
+        {true, "", false, true},
     };
     for (const auto& k : cases) {
         const std::string what = std::string("grouped ") + (k.grouped ? "1 " : "0 ") + k.sortField +
@@ -342,16 +349,16 @@ TEST_F(DueRemindersTest, TheSubtotalsHoldEveryBillWhateverItsSideOrPartnerKey) {
     c.execute("insert into aa_company(companyid,name) values (-5,'负号'),(1000,'千号')");
     // Partner keys -5 to 1000 read in four ranges: from 246, 497 and 748 on.
     const QVariantList sides = {0, 1, QVariant(), 2, 0.5, -1, "x"};
-    const QVariantList partners = {1,   2,   -5,   1000, 245,       246, 497,
+    const QVariantList partners = {1,   2,   -5,   1000, 245,        246,   497,
                                    748, 999, 1001, -100, QVariant(), "abc", 3.5};
     int key = 1000;
     for (const QVariant& side : sides)
         for (const QVariant& partner : partners)
-            c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,actdate,"
-                      "limitdate,t_amt,j_w_amt,p_w_amt) values (?,?,?,0,?,'2026-12-01',"
-                      "'2026-12-15',?,?,0)",
-                      {++key, QString("B-%1").arg(key), side, partner, key % 97 + 0.01,
-                       key % 89 + 0.01});
+            c.execute(
+                "insert into ss_sale(saleid,billcode,billtype,billstate,companyid,actdate,"
+                "limitdate,t_amt,j_w_amt,p_w_amt) values (?,?,?,0,?,'2026-12-01',"
+                "'2026-12-15',?,?,0)",
+                {++key, QString("B-%1").arg(key), side, partner, key % 97 + 0.01, key % 89 + 0.01});
     const DueReminderFilter filter{.cutoff = QDate(2026, 12, 16), .ysahead = 7};
     const QVector<GridColumnSpec> columns =
         DueReminderColumns(LoadGridLayout(1, DueReminderGridName).rows, true);
@@ -365,8 +372,9 @@ TEST_F(DueRemindersTest, TheSubtotalsHoldEveryBillWhateverItsSideOrPartnerKey) {
                         page);
     EXPECT_EQ(page.totals.recordTotal, whole.rowCount());
     GridModel wholeModel, pageModel;
-    pageModel.setGroupSummarySource(
-        [&page](const QVariantList& values, int column) { return page.groups.value(values, column); });
+    pageModel.setGroupSummarySource([&page](const QVariantList& values, int column) {
+        return page.groups.value(values, column);
+    });
     for (auto [model, rows] : {std::pair{&wholeModel, &whole}, std::pair{&pageModel, &page.rows}}) {
         model->setColumns(columns);
         model->setGroupFields(DueReminderGroupFields(true));
@@ -655,4 +663,98 @@ TEST(ShellCommands, TheNewWindowsAreRegisteredUnderTheirButtons) {
     RegisterShellWindows();
     for (const char* button : {"B_T_Wdsz", "B_T_DQTX", "B_M_Update"})
         EXPECT_TRUE(bool(CommandRunnerFor(button))) << button;
+}
+
+// With 表格内容字号 14 and four decimals the list shows every figure the default font shows,
+// whole: each bill's code, dates, due state and amounts, each 小计 and the 合计 row, whose
+// amounts are the whole list's though the page holds part of it. Each column is scrolled into
+// view and what the grid paints is read.
+TEST_F(DueRemindersTest, AtFontSize14EveryFigureIsWholeAndTheTotalsRowSumsTheList) {
+    dm_->GridDataFontSize = 14;
+    EditSession().point_amt = 4;
+    EditSession().PageSize = 3;
+    db::Connection c(PoolDataDef);
+    c.execute("update ss_sale set billcode='YS'||saleid||'-202612160001', "
+              "j_w_amt=case when j_w_amt<>0 then j_w_amt*123456.789+0.1234 else 0 end, "
+              "j_y_amt=98765432.1234, "
+              "t_amt=j_w_amt*123456.789+98765432.2468, p_w_amt=p_w_amt*123456.1234");
+    const double openTotal =
+        c.scalar("select sum(j_w_amt) from ss_sale where saleid in (1,2,4,8,9)").toDouble();
+    WarnListUnderTest window(nullptr);
+    window.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+    window.resize(1400, 800);
+    auto* grid = test::Part<DataGrid>(window, "cxGrid1");
+    ASSERT_EQ(grid->model()->dataRowCount(), 3);
+    const GridModel* model = grid->model();
+    const int open = model->columnOfField("j_w_amt");
+    EXPECT_NEAR(model->footerValue(open).toDouble(), openTotal, 1e-6);
+
+    QTableView* view = grid->view();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const GridColumnSpec& spec = model->column(column);
+        if (!spec.visible || spec.editor == GridEditorKind::ImageComboBox ||
+            spec.editor == GridEditorKind::ProgressBar)
+            continue;
+        SCOPED_TRACE(spec.caption.toStdString());
+        view->scrollTo(model->index(0, column));
+        QCoreApplication::processEvents();
+        test::PaintedTexts painted;
+        grid->render(&painted);
+        QStringList lines;
+        for (const test::PaintedTexts::Line& line : painted.linesIn(QRectF(grid->rect())))
+            lines << line.text;
+        const QString shown = lines.join('\n');
+        QStringList expected{model->footerText(column)};
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->rowKind(row) != GridModel::RowKind::Group)
+                expected << model->data(model->index(row, column)).toString();
+        for (const QString& text : expected)
+            if (!text.isEmpty())
+                EXPECT_TRUE(shown.contains(text)) << text.toStdString() << " in\n"
+                                                  << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("###")));
+        EXPECT_FALSE(shown.contains(QStringLiteral("…")));
+    }
+    dm_->GridDataFontSize = 9;
+}
+
+// A column widened by a drag of its header's edge is as wide at the window's next opening, at a
+// larger grid font too: the operator's layout keeps the width for the default font, which the
+// font widens again as it widens every column.
+TEST_F(DueRemindersTest, AColumnWidenedByTheMouseIsAsWideAtTheNextOpening) {
+    dm_->GridDataFontSize = 14;
+    const auto open = [](WarnListUnderTest& window) {
+        window.show();
+        EXPECT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+        auto* grid = test::Part<DataGrid>(window, "cxGrid1");
+        return std::pair(grid->view()->horizontalHeader(),
+                         grid->model()->columnOfField("by_limitdays"));
+    };
+    int widened = 0;
+    {
+        WarnListUnderTest window(nullptr);
+        const auto [header, column] = open(window);
+        ASSERT_GE(column, 0);
+        const int before = header->sectionSize(column);
+        const QPoint edge(header->sectionViewportPosition(column) + before - 1,
+                          header->height() / 2);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+        QTest::mouseMove(header->viewport(), edge + QPoint(30, 0));
+        QTest::mouseMove(header->viewport(), edge + QPoint(60, 0));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(60, 0));
+        widened = header->sectionSize(column);
+        ASSERT_GE(widened, before + 50);
+        WaitForWorkers();
+    }
+    EXPECT_EQ(db::Connection(PoolDataDef)
+                  .scalar("select m_colwidth from aa_stafflvcfg where staffid=? and gridname=? "
+                          "and s_truecolname='by_limitdays'",
+                          {Session().OperatorId, DueReminderGridName})
+                  .toInt(),
+              std::lround(widened * 9 / 14.0));
+    WarnListUnderTest window(nullptr);
+    const auto [header, column] = open(window);
+    EXPECT_NEAR(header->sectionSize(column), widened, 1);
+    dm_->GridDataFontSize = 9;
 }

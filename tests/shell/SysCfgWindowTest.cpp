@@ -354,3 +354,69 @@ TEST_F(SysCfgWindowTest, SaveAndExitLieWhollyInsideTheWindowAtItsSmallestSize) {
         EXPECT_TRUE(w.rect().contains(QRect(button->mapTo(&w, QPoint(0, 0)), button->size())));
     }
 }
+
+// Ctrl+Tab turns the window's two pages round, from a cell of either page's table or from an open
+// cell editor (what it holds is kept), and Ctrl+Shift+Tab turns them back: never out of
+// the pages to 保存. Each page's table takes the keys as its page comes to the front.
+TEST_F(SysCfgWindowTest, CtrlTabTurnsThePagesRoundFromEitherTable) {
+    TFrm_Clt_SysCfg w(nullptr);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(test::ProcessUntil([&] { return Loaded(w); }));
+    QTableView* settings = w.settingsGrid()->view();
+    const int value = w.settingsGrid()->model()->columnOfField(QStringLiteral("cfgvalues"));
+    // 每页显示记录数, a row among the others, takes any whole number typed.
+    const MemTable& rows = *w.settingsGrid()->table();
+    int pageSize = -1;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (rows.text(r, "cfgkey") == QLatin1String("pagesize"))
+            pageSize = w.settingsGrid()->model()->viewRowOf(r);
+    ASSERT_GT(pageSize, 0);
+    const QModelIndex cell = settings->model()->index(pageSize, value);
+    settings->scrollTo(cell);
+    QTest::mouseClick(settings->viewport(), Qt::LeftButton, {},
+                      settings->visualRect(cell).center());
+    ASSERT_TRUE(settings->hasFocus());
+    const auto inGrid = [](const DataGrid* grid) {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == grid || grid->isAncestorOf(focus));
+    };
+    const struct {
+        const char* what;
+        bool editing;
+        Qt::KeyboardModifiers modifiers;
+        int page;
+    } steps[] = {
+        {"Ctrl+Tab on the first page", false, Qt::ControlModifier, 1},
+        {"Ctrl+Tab on the last page", false, Qt::ControlModifier, 0},
+        {"Ctrl+Shift+Tab on the first page", false, Qt::ControlModifier | Qt::ShiftModifier, 1},
+        {"Ctrl+Tab on the last page again", false, Qt::ControlModifier, 0},
+        {"Ctrl+Tab in a cell editor of the first page", true, Qt::ControlModifier, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        QTableView* view =
+            (w.pages()->currentIndex() == 0 ? w.settingsGrid() : w.rulesGrid())->view();
+        ASSERT_TRUE(view->hasFocus());
+        QString typed;
+        QModelIndex edited;
+        if (step.editing) {
+            edited = view->currentIndex();
+            view->edit(edited);
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr);
+            typed =
+                editor->text() == QLatin1String("45") ? QStringLiteral("46") : QStringLiteral("45");
+            editor->setText(typed);
+        }
+        const bool back = step.modifiers & Qt::ShiftModifier;
+        QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab,
+                        step.modifiers);
+        EXPECT_EQ(w.pages()->currentIndex(), step.page);
+        EXPECT_TRUE(inGrid(step.page == 0 ? w.settingsGrid() : w.rulesGrid()));
+        EXPECT_FALSE(w.saveButton()->hasFocus());
+        if (step.editing)
+            EXPECT_EQ(edited.data().toString(), typed);
+    }
+}
