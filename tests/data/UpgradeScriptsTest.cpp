@@ -594,20 +594,20 @@ TEST_F(UpgradeScriptsTest, AVersionSixteenFileGetsTheWriteCountsOfNumberingAndOf
 
 namespace {
 
-QByteArray FileBytes(const QString& path) {
+QByteArray TemplateBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
 }
 
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
+bool WriteTemplateBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 /// The first factory samples (their digit places stop at 佰万), as the folders made by the
 /// first versions hold them.
-QByteArray EarlierSample(const char* name) {
-    return FileBytes(QStringLiteral(ARAP_TEST_DATA_DIR "/earlier_samples/") + name);
+QByteArray FirstFactorySample(const char* name) {
+    return TemplateBytes(QStringLiteral(ARAP_TEST_DATA_DIR "/earlier_samples/") + name);
 }
 
 } // namespace
@@ -619,8 +619,8 @@ QByteArray EarlierSample(const char* name) {
 // stays as it is; the refresh runs with the upgrade, once.
 TEST_F(UpgradeScriptsTest, AVersionSeventeenFileCountsReplacedBillsAndGetsTheCurrentTemplates) {
     const QString fresh = schemaText();
-    const QByteArray sale = EarlierSample("Sample_Sale.fr3"),
-                     charge = EarlierSample("Sample_Charge.fr3");
+    const QByteArray sale = FirstFactorySample("Sample_Sale.fr3"),
+                     charge = FirstFactorySample("Sample_Charge.fr3");
     ASSERT_FALSE(sale.isEmpty());
     ASSERT_FALSE(charge.isEmpty());
     QByteArray changed = sale;
@@ -645,8 +645,8 @@ TEST_F(UpgradeScriptsTest, AVersionSeventeenFileCountsReplacedBillsAndGetsTheCur
         {"Print/loose.fr3", sale, nullptr, nullptr},
     };
     for (const auto& t : templates)
-        ASSERT_TRUE(WriteBytes(path(t.file), t.before)) << t.file;
-    ASSERT_TRUE(WriteBytes(path("Print/ss_sale_f1.old.fr3"), userCopy));
+        ASSERT_TRUE(WriteTemplateBytes(path(t.file), t.before)) << t.file;
+    ASSERT_TRUE(WriteTemplateBytes(path("Print/ss_sale_f1.old.fr3"), userCopy));
     {
         db::Connection c(PoolDataDef);
         c.execute("drop trigger ss_sale_partnersums_replace");
@@ -678,13 +678,13 @@ TEST_F(UpgradeScriptsTest, AVersionSeventeenFileCountsReplacedBillsAndGetsTheCur
     const auto check = [&] {
         for (const auto& t : templates) {
             SCOPED_TRACE(t.file);
-            EXPECT_EQ(FileBytes(path(t.file)),
-                      t.current ? FileBytes(QStringLiteral(":/factory/files/Print_bak/") + t.current)
+            EXPECT_EQ(TemplateBytes(path(t.file)),
+                      t.current ? TemplateBytes(QStringLiteral(":/factory/files/Print_bak/") + t.current)
                                 : t.before);
             if (t.copy)
-                EXPECT_EQ(FileBytes(path(t.copy)), t.before);
+                EXPECT_EQ(TemplateBytes(path(t.copy)), t.before);
         }
-        EXPECT_EQ(FileBytes(path("Print/ss_sale_f1.old.fr3")), userCopy);
+        EXPECT_EQ(TemplateBytes(path("Print/ss_sale_f1.old.fr3")), userCopy);
         EXPECT_EQ(QDir(path("Print")).entryList(QDir::Files).size(), 4 + 2 + 3);
         EXPECT_EQ(QDir(path("Print_bak")).entryList(QDir::Files).size(), 4 + 2);
     };
