@@ -505,7 +505,7 @@ TEST_F(RestoreTest, ABackupFromBeforeTheBillNumberIndexesIsRestored) {
     };
     QString dropIndexes;
     for (const char* table : {"ss_sale", "ss_charge", "ss_invoice"})
-        dropIndexes += QString("drop trigger %1_code_search_insert;"
+        dropIndexes += QString("drop trigger %1_code_search_add;"
                                "drop trigger %1_code_search_delete;"
                                "drop trigger %1_code_search_update;"
                                "drop table %1_code_search;")

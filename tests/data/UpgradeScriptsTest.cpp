@@ -228,7 +228,7 @@ TEST_F(UpgradeScriptsTest, AVersionFiveFileGetsItsIndexesBeforeTheRowsOfVersionS
         // Version 5 had no bill-number search: its bills must all be found after the upgrade.
         db::Connection c(PoolDataDef);
         for (const char* table : {"ss_sale", "ss_charge", "ss_invoice"})
-            c.executeScript(QString("drop trigger %1_code_search_insert;"
+            c.executeScript(QString("drop trigger %1_code_search_add;"
                                     "drop trigger %1_code_search_delete;"
                                     "drop trigger %1_code_search_update;"
                                     "drop table %1_code_search;")
@@ -334,7 +334,7 @@ TEST_F(UpgradeScriptsTest, AVersionSixFileGetsThePlannerStatisticsAndTheSideCoun
     {
         db::Connection c(PoolDataDef);
         for (const char* table : {"ss_sale", "ss_charge", "ss_invoice"})
-            c.executeScript(QString("drop trigger %1_billcount_insert;"
+            c.executeScript(QString("drop trigger %1_billcount_add;"
                                     "drop trigger %1_billcount_delete;"
                                     "drop trigger %1_billcount_update;")
                                 .arg(table));
@@ -612,9 +612,9 @@ QByteArray FirstFactorySample(const char* name) {
 
 } // namespace
 
-// A file of version 17 gets the trigger that counts the bill a REPLACE removes, and its partners'
-// totals and kept sums summed afresh from their bills, since a REPLACE may have moved a bill away
-// unseen; every stored template that is a first factory sample byte for byte is replaced by the
+// A file of version 17 gets the triggers that count the bill a REPLACE removes, and its partners'
+// totals and kept sums, its side counts and its bill-number index made afresh from their bills,
+// since a REPLACE may have moved a bill away unseen; every stored template that is a first factory sample byte for byte is replaced by the
 // current sample, a copy of it kept beside it under a free name, while a template its user changed
 // stays as it is; the refresh runs with the upgrade, once.
 TEST_F(UpgradeScriptsTest, AVersionSeventeenFileCountsReplacedBillsAndGetsTheCurrentTemplates) {
@@ -648,8 +648,16 @@ TEST_F(UpgradeScriptsTest, AVersionSeventeenFileCountsReplacedBillsAndGetsTheCur
         ASSERT_TRUE(WriteTemplateBytes(path(t.file), t.before)) << t.file;
     ASSERT_TRUE(WriteTemplateBytes(path("Print/ss_sale_f1.old.fr3"), userCopy));
     {
+        // The triggers of version 17: those of the bill counts and indexes that version 18
+        // replaced, none for the bill a REPLACE removes.
         db::Connection c(PoolDataDef);
         c.execute("drop trigger ss_sale_partnersums_replace");
+        for (const char* table : {"ss_sale", "ss_charge", "ss_invoice"})
+            c.executeScript(QString("drop trigger %1_replaced_note; drop trigger %1_billcount_add;"
+                                    "drop trigger %1_code_search_add;")
+                                .arg(table));
+        c.execute("drop table xt_replacedbill");
+        RunFactoryScript(c, "datacfg/retired", "167_bill_insert_triggers.sql");
         c.execute("insert into aa_company(companyid,name) values(7,'单位7'),(8,'单位8')");
         c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,j_w_amt) "
                   "values(40,'YS-1',0,0,7,80),(41,'YS-2',0,0,7,475)");
@@ -657,6 +665,10 @@ TEST_F(UpgradeScriptsTest, AVersionSeventeenFileCountsReplacedBillsAndGetsTheCur
         // What a version-17 file holds after a tool's REPLACE moved bill 40 to partner 8.
         c.execute("insert or replace into ss_sale(saleid,billcode,billtype,billstate,companyid,"
                   "j_w_amt) values(40,'YS-1',0,0,8,80)");
+        ASSERT_EQ(c.scalar("select ss_sale from xt_billcount where billtype=0").toInt(), 3);
+        ASSERT_THROW(c.execute("insert into ss_sale_code_search(ss_sale_code_search,rank) "
+                               "values('integrity-check',1)"),
+                     db::DbError);
     }
     setStoredVersion("17");
     ApplyUpgradeScripts();
@@ -674,6 +686,11 @@ TEST_F(UpgradeScriptsTest, AVersionSeventeenFileCountsReplacedBillsAndGetsTheCur
                            "by partner)")
                       .toString(),
                   "7 1 475|8 1 80");
+        // The side counts and the bill-number index made again from the bills.
+        EXPECT_EQ(c.scalar("select ss_sale from xt_billcount where billtype=0").toInt(), 2);
+        EXPECT_NO_THROW(c.execute("insert into ss_sale_code_search(ss_sale_code_search,rank) "
+                                  "values('integrity-check',1)"));
+        EXPECT_EQ(test::CodeIndexMisses(c, "ss_sale", "saleid"), 0);
     }
     const auto check = [&] {
         for (const auto& t : templates) {
