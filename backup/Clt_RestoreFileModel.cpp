@@ -257,7 +257,7 @@ SchemaShape shapeOf(db::Connection& connection) {
     for (const QString& made :
          {QStringLiteral("xt_billcount"), QStringLiteral("xt_bakfolder"),
           QStringLiteral("xt_codewrites"), QStringLiteral("xt_codeserial"),
-          QStringLiteral("xt_partnersums"), QStringLiteral("xt_replacedbill")})
+          QStringLiteral("xt_partnersums"), QStringLiteral("xt_replacedrow")})
         if (connection.hasTable(made))
             shape.indexTables.insert(made);
     return shape;

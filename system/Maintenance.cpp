@@ -39,7 +39,7 @@ bool isRefreshSkipped(const QString& table) {
     // allocator.
     static const QStringList skipped = {"xt_tablekey",   "xt_gridcfg",     "aa_stafflvcfg",
                                         "xt_billcount",  "xt_bakfolder",   "xt_codewrites",
-                                        "xt_codeserial", "xt_partnersums", "xt_replacedbill"};
+                                        "xt_codeserial", "xt_partnersums", "xt_replacedrow"};
     return skipped.contains(table);
 }
 

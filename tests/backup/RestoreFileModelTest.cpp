@@ -472,7 +472,8 @@ TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed
             EXPECT_TRUE(c.hasColumn("pr_printcfg", RowVersionColumn));
             EXPECT_TRUE(c.hasColumn("xt_bakfolder", "birthtime"));
             EXPECT_EQ(c.scalar("select count(*) from sqlite_master where type='trigger' and "
-                               "name like '%rowver%' and name not like '%on_change'")
+                               "name like '%rowver%' and name not like '%on_change' and name "
+                               "not like '%replace%'")
                           .toInt(),
                       0);
             EXPECT_EQ(c.scalar("select printf('%.1f %.1f %.1f',t_s_amt,t_f_amt,t_balance) from "

@@ -651,13 +651,19 @@ TEST_F(UpgradeScriptsTest, AVersionSeventeenFileCountsReplacedBillsAndGetsTheCur
         // The triggers of version 17: those of the bill counts and indexes that version 18
         // replaced, none for the bill a REPLACE removes.
         db::Connection c(PoolDataDef);
-        c.execute("drop trigger ss_sale_partnersums_replace");
-        for (const char* table : {"ss_sale", "ss_charge", "ss_invoice"})
-            c.executeScript(QString("drop trigger %1_replaced_note; drop trigger %1_billcount_add;"
-                                    "drop trigger %1_code_search_add;")
-                                .arg(table));
-        c.execute("drop table xt_replacedbill");
-        RunFactoryScript(c, "datacfg/retired", "167_bill_insert_triggers.sql");
+        QStringList added;
+        {
+            db::Statement st = c.prepare(
+                "select name from sqlite_master where type='trigger' and (name like "
+                "'%\\_replace%' escape '\\' or name like '%\\_add' escape '\\')");
+            while (st.step())
+                added << st.value(0).toString();
+        }
+        ASSERT_EQ(added.size(), 1 + 2 * 20 + 2 * 3);
+        for (const QString& trigger : added)
+            c.execute("drop trigger " + trigger);
+        c.execute("drop table xt_replacedrow");
+        RunFactoryScript(c, "datacfg/retired", "176_bill_insert_triggers.sql");
         c.execute("insert into aa_company(companyid,name) values(7,'单位7'),(8,'单位8')");
         c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,j_w_amt) "
                   "values(40,'YS-1',0,0,7,80),(41,'YS-2',0,0,7,475)");

@@ -1,7 +1,6 @@
 -- Retired: the insert triggers of the bill counts (140_bill_counts.sql) and of the bill-number
 -- indexes (120_bill_code_search.sql) as data versions 6 to 17 made them; version 18 puts
--- triggers that also take out the bill a REPLACE removes in their place
--- (167_bill_replaces.sql). Never run on a data file; the restore reads it so that a backup made
+-- triggers that also take out the bill a REPLACE removes in their place (176_replaced_rows.sql). Never run on a data file; the restore reads it so that a backup made
 -- before version 18, which carries them, is still taken as the program's own.
 CREATE TRIGGER IF NOT EXISTS ss_sale_billcount_insert AFTER INSERT ON ss_sale
 WHEN typeof(new.billtype) = 'integer' BEGIN
