@@ -227,7 +227,7 @@ struct SchemaShape {
     std::set<QString> others; // "type name: sql" of every trigger and view
     // The full-text index tables and those SQLite keeps for them, the bills' side counts, the
     // folders backups wrote into, the serials numbering kept and the partners' kept sums with
-    // the writes they are kept against, the bill an insert may replace: the data upgrade makes
+    // the writes they are kept against, the row an insert may replace: the data upgrade makes
     // them on a file made before them, so a backup may lack them.
     std::set<QString> indexTables;
 };
