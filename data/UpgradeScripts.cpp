@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "data/Balances.h"
 #include "data/FactoryFolder.h"
+#include "data/FactoryTemplates.h"
 #include "data/RowVersion.h"
 #include "platform/db/Database.h"
 
@@ -14,14 +15,23 @@ namespace arap {
 
 namespace {
 
+/// The stored bill templates that are earlier factory samples, made current, in the program
+/// folder of the running program.
+void refreshFactoryTemplates(db::Connection& data) {
+    RefreshFactoryTemplates(data, ProgramFolder);
+}
+
 /// One of the program's own upgrade steps: a factory script of the business data file
-/// (factory/datacfg) that a file of the version before `version` lacks.
+/// (factory/datacfg) that a file of the version before `version` lacks, or a routine of the
+/// program (`run`, in place of a script) that brings what the folder holds beside the file up
+/// to that version.
 struct ProgramUpgradeStep {
     int version;
     const char* script;
     /// A script that adds columns, which SQLite cannot add "if not exists", names one of them
     /// ("table.column"): a file that has it has run the script and passes it over.
     const char* addedColumn = nullptr;
+    void (*run)(db::Connection&) = nullptr;
 };
 
 /// The program's own upgrade steps, in the order they run. Every script here is written to run
@@ -78,6 +88,17 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     // partners' open sums, kept against the writes of their bills.
     {17, "150_code_writes.sql"},
     {17, "165_partner_bill_writes.sql"},
+    // The bill a REPLACE removes, counted as a write of its partner's bills and taken out of the
+    // side counts and the bill-number indexes; and the templates that are the first factory
+    // samples, whose digit places stopped at 佰万, made current. The counts, the indexes and
+    // the sums the partners kept before may have missed such a write: the counts and indexes
+    // are made again from the bills (their scripts run again, before 176 replaces their insert
+    // triggers), and the upgrade sums every partner afresh.
+    {18, "120_bill_code_search.sql"},
+    {18, "140_bill_counts.sql"},
+    {18, "166_partner_bill_replaces.sql"},
+    {18, "176_replaced_rows.sql"},
+    {18, nullptr, nullptr, &refreshFactoryTemplates},
 };
 
 /// Columns added to tables after the tables were made, by the version that adds them (besides
@@ -103,9 +124,14 @@ bool hasAddedColumn(db::Connection& data, const ProgramUpgradeStep& step) {
 
 /// Runs the program's own steps of one version on the data file.
 void runProgramSteps(db::Connection& data, int version) {
-    for (const ProgramUpgradeStep& step : ProgramUpgradeSteps)
-        if (step.version == version && !hasAddedColumn(data, step))
+    for (const ProgramUpgradeStep& step : ProgramUpgradeSteps) {
+        if (step.version != version || hasAddedColumn(data, step))
+            continue;
+        if (step.run)
+            step.run(data);
+        else
             RunFactoryScript(data, QStringLiteral("datacfg"), QString::fromLatin1(step.script));
+    }
 }
 
 using ScriptRows = QList<QPair<int, QString>>;

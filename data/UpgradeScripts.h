@@ -14,7 +14,9 @@ int DataVersionAddingColumn(const QString& table, const QString& column);
 /// is below DataVersion, two passes run over the versions from the stored one plus 1 up to
 /// DataVersion. The first pass runs, for each version, the program's own steps of that version
 /// first (factory scripts of the data file, listed in UpgradeScripts.cpp and read from the
-/// program's resources, so the factory tool and the upgrade run the same SQL), then the
+/// program's resources, so the factory tool and the upgrade run the same SQL; version 18 also
+/// replaces the stored templates of ProgramFolder that are the first factory samples,
+/// RefreshFactoryTemplates, whose failure fails the first pass), then the
 /// yes-flagged rows of `detaildb` in the upgrade file of that version; the second pass runs the
 /// no-flagged rows. Rows run in ascending recid within a version; empty contents are skipped.
 /// The stored version is read, and both passes and the new version are committed, in one

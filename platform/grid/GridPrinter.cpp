@@ -132,21 +132,59 @@ PrintScale printScale(const DataGrid& grid, const QVector<PrintRow>& rows, doubl
     return {printColumns(grid, rows, kSmallestPrintedNumberPixels)};
 }
 
-/// The grid's columns `from` up to `to` (not included), which print on one page.
+/// The grid's columns `from` up to `to` (not included), which print on one page, after the
+/// columns that name the rows, `namesFrom` up to `namesTo` (none when equal), repeated there.
 struct ColumnSlice {
     int from, to;
+    int namesFrom = 0, namesTo = 0;
 };
 
+/// Whether a column holds texts a row is named by: no number, date, tick, picture or bar.
+bool isTextColumn(const GridModel* m, int column) {
+    switch (m->column(column).editor) {
+    case GridEditorKind::Text:
+    case GridEditorKind::None:
+    case GridEditorKind::ButtonEdit:
+    case GridEditorKind::Popup:
+    case GridEditorKind::ComboBox:
+        return !m->isNumericColumn(column);
+    default:
+        return false;
+    }
+}
+
+/// The printed columns that name the rows (`from` up to `to`, not included, in `columns`): the
+/// grid's frozen columns, else its first text column; none when the grid has neither, or when
+/// they would take more than half of a page `pageWidth` wide, leaving the figures no room.
+ColumnSlice namingColumns(const DataGrid& grid, const QVector<PrintColumn>& columns,
+                          const QVector<double>& x, double pageWidth) {
+    const GridModel* m = grid.model();
+    ColumnSlice names{0, 0};
+    for (int i = 0; i < columns.size() && columns[i].column < grid.fixedColumnCount(); ++i)
+        names.to = i + 1;
+    for (int i = 0; names.to == 0 && i < columns.size(); ++i)
+        if (isTextColumn(m, columns[i].column))
+            names = {i, i + 1};
+    if (x[names.to] - x[names.from] > pageWidth / 2)
+        return {0, 0};
+    return names;
+}
+
 /// The columns in runs that each fill a page `pageWidth` wide (`x` their left edges and the right
-/// edge of the last), in order; a column wider than the page has a page of its own.
-QVector<ColumnSlice> columnSlices(const QVector<double>& x, double pageWidth) {
+/// edge of the last), in order; a column wider than the page has a page of its own. A run after
+/// the columns `names` begins with them again, so that no page shows figures of rows it does not
+/// name.
+QVector<ColumnSlice> columnSlices(const QVector<double>& x, double pageWidth,
+                                  const ColumnSlice& names) {
     QVector<ColumnSlice> slices;
     const int count = int(x.size()) - 1;
     for (int from = 0; from < count;) {
+        const bool repeat = names.to > names.from && from >= names.to;
+        const double room = pageWidth - (repeat ? x[names.to] - x[names.from] : 0);
         int to = from + 1;
-        while (to < count && x[to + 1] - x[from] <= pageWidth)
+        while (to < count && x[to + 1] - x[from] <= room)
             ++to;
-        slices.push_back({from, to});
+        slices.push_back({from, to, repeat ? names.from : 0, repeat ? names.to : 0});
         from = to;
     }
     if (slices.isEmpty())
@@ -194,7 +232,8 @@ void GridPrinter::paint(QPrinter& printer) {
     const double fit = printed.scale;
     p.scale(fit, fit);
     const double pageWidth = width / fit, pageHeight = height / fit;
-    const QVector<ColumnSlice> slices = columnSlices(x, pageWidth);
+    const QVector<ColumnSlice> slices =
+        columnSlices(x, pageWidth, namingColumns(grid_, printed.columns, x, pageWidth));
 
     const QFont body = bodyFont(false), bold = bodyFont(true);
     const int rowHeight = 20;
@@ -218,12 +257,22 @@ void GridPrinter::paint(QPrinter& printer) {
         bool bold = false;
         int height = rowHeight;
     };
-    // The part of a cell on the page of `slice`, from that page's left edge.
+    // The part of a cell on the page of `slice`, from that page's left edge: within the naming
+    // columns repeated there, within the page's own run, or across both, which lie side by side
+    // on the page wherever a cell holds some of each (a cell covers a run of columns).
     const auto within = [&](const PrintCell& c, const ColumnSlice& slice) -> std::optional<QRectF> {
+        const double names = x[slice.namesTo] - x[slice.namesFrom];
+        const int namesFirst = std::max(c.first, slice.namesFrom),
+                  namesLast = std::min(c.last, slice.namesTo);
         const int first = std::max(c.first, slice.from), last = std::min(c.last, slice.to);
-        if (first >= last)
+        const bool inNames = namesFirst < namesLast, inRun = first < last;
+        if (!inNames && !inRun)
             return std::nullopt;
-        return QRectF(x[first] - x[slice.from], 0, x[last] - x[first], 0);
+        const double left =
+            inNames ? x[namesFirst] - x[slice.namesFrom] : names + x[first] - x[slice.from];
+        const double right =
+            inRun ? names + x[last] - x[slice.from] : x[namesLast] - x[slice.namesFrom];
+        return QRectF(left, 0, right - left, 0);
     };
     const auto lay = [&](QVector<PrintCell> cells, bool inBold) {
         PrintedRow row{std::move(cells), inBold};

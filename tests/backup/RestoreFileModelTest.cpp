@@ -609,18 +609,21 @@ TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed
     struct Case {
         const char* what;
         int version;
-        bool partnerTriggers;
-        QString afterStart; // partner 5's totals after the next start
+        const char* retired; // the triggers of its own that a later version retired, if any
+        QString afterStart;  // partner 5's totals after the next start
     } cases[] = {
-        {"version 12, with the row-version triggers that counted every assignment", 12, false,
+        {"version 17, with the insert triggers of the side counts and bill-number indexes", 17,
+         "176_bill_insert_triggers.sql", "10.3 0.2 10.1"},
+        {"version 12, with the row-version triggers that counted every assignment", 12, nullptr,
          "10.3 0.2 10.1"},
-        {"version 10, without the row versions", 10, false, "10.3 0.2 10.1"},
-        {"version 9, without the index of the open bills", 9, false, "10.3 0.2 10.1"},
-        {"version 8 with its partner-total triggers", 8, true, "10.3 0.2 10.1"},
-        {"version 7, without them", 7, false, "10.3 0.2 10.1"},
-        {"the version before the backup folders' birth times", birthTimes - 1, false,
+        {"version 10, without the row versions", 10, nullptr, "10.3 0.2 10.1"},
+        {"version 9, without the index of the open bills", 9, nullptr, "10.3 0.2 10.1"},
+        {"version 8 with its partner-total triggers", 8, "150_partner_totals.sql",
          "10.3 0.2 10.1"},
-        {"the current version with stale totals", DataVersion, false, "99.0 0.0 99.0"},
+        {"version 7, without them", 7, nullptr, "10.3 0.2 10.1"},
+        {"the version before the backup folders' birth times", birthTimes - 1, nullptr,
+         "10.3 0.2 10.1"},
+        {"the current version with stale totals", DataVersion, nullptr, "99.0 0.0 99.0"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -632,8 +635,8 @@ TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed
             auto c = db::Connection::openFile(path("older.bak"));
             c->execute("update xt_accountset set cfgvalues=? where typeflag=1 and cfgkey='dbver'",
                        {QString::number(k.version)});
-            if (k.partnerTriggers)
-                RunFactoryScript(*c, "datacfg/retired", "150_partner_totals.sql");
+            if (k.retired)
+                RunFactoryScript(*c, "datacfg/retired", k.retired);
             if (k.version < 10)
                 c->execute("drop index idx_ss_sale_open_amounts");
             if (k.version < RowVersionDataVersion)
@@ -674,7 +677,8 @@ TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed
             EXPECT_TRUE(c.hasColumn("pr_printcfg", RowVersionColumn));
             EXPECT_TRUE(c.hasColumn("xt_bakfolder", "birthtime"));
             EXPECT_EQ(c.scalar("select count(*) from sqlite_master where type='trigger' and "
-                               "name like '%rowver%' and name not like '%on_change'")
+                               "name like '%rowver%' and name not like '%on_change' and name "
+                               "not like '%replace%'")
                           .toInt(),
                       0);
             EXPECT_EQ(c.scalar("select printf('%.1f %.1f %.1f',t_s_amt,t_f_amt,t_balance) from "
@@ -707,7 +711,7 @@ TEST_F(RestoreTest, ABackupFromBeforeTheBillNumberIndexesIsRestored) {
     };
     QString dropIndexes;
     for (const char* table : {"ss_sale", "ss_charge", "ss_invoice"})
-        dropIndexes += QString("drop trigger %1_code_search_insert;"
+        dropIndexes += QString("drop trigger %1_code_search_add;"
                                "drop trigger %1_code_search_delete;"
                                "drop trigger %1_code_search_update;"
                                "drop table %1_code_search;")

@@ -847,6 +847,12 @@ TEST_F(BillNumberingTest, AKeptSerialFollowsEveryWriteOfTheTable) {
          statement("update ss_sale set billcode='YS-20240210-0700' where "
                    "billcode='YS-20240210-0030'"),
          true, running},
+        // A REPLACE removes the row at its key without the delete trigger: the row it adds there
+        // is below the highest key, so its code counts as a rewrite.
+        {"a tool's REPLACE gives a bill a higher code",
+         outsideTool("replace into ss_sale(saleid,billcode,billtype) select saleid,"
+                     "'YS-20240211-0710',0 from ss_sale where billcode='YS-20240211-0033'"),
+         true, running},
         {"a bill's kind changed",
          statement("update ss_sale set billtype=1 where billcode='YS-20240210-0700'"), true,
          running},

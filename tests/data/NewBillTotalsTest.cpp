@@ -206,4 +206,60 @@ TEST_F(NewBillTotalsTest, ANewBillReadsItsPartnersOpenBillsOnlyAfterAWriteThatKe
     }
 }
 
+// A tool that mends bills with INSERT OR REPLACE (a REPLACE removes the row at the key without
+// its delete trigger) moves a bill to another partner, changes one in place, voids one or brings
+// one over from another partner: the partner's next new bill stores the totals its bills make,
+// not the kept sums that still hold what the REPLACE removed; and so does the next bill of the
+// partner the bill went to. An insert the tool makes at a free key, or an ignored one, costs no
+// more than a fresh sum.
+TEST_F(NewBillTotalsTest, ANewBillAfterAToolsReplaceStoresTheTotalsItsBillsMake) {
+    const QString file = folder() + "/" + DataFileName();
+    const auto tool = [file](const char* sql) {
+        sqlite3* bare = db::OpenBareHandle(file);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(bare, sql, nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close_v2(bare);
+    };
+    const struct {
+        const char* what;
+        const char* sql;
+    } cases[] = {
+        {"a bill moved to the other partner",
+         "insert or replace into ss_sale(saleid,billcode,billtype,billstate,companyid,t_amt,"
+         "j_w_amt) values(901,'H1',0,0,2,0.1,0.1)"},
+        {"a bill's open amount changed in place",
+         "replace into ss_sale(saleid,billcode,billtype,billstate,companyid,t_amt,j_w_amt) "
+         "values(902,'H2',0,0,1,0.2,0.05)"},
+        {"a payable bill voided",
+         "insert or replace into ss_sale(saleid,billcode,billtype,billstate,companyid,t_amt,"
+         "j_w_amt) values(904,'H4',1,-1,1,0.7,0.7)"},
+        {"the bill brought back from the other partner",
+         "insert or replace into ss_sale(saleid,billcode,billtype,billstate,companyid,t_amt,"
+         "j_w_amt) values(901,'H1',1,0,1,0.1,0.1)"},
+        {"an insert the key refuses, ignored",
+         "insert or ignore into ss_sale(saleid,billcode,billtype,billstate,companyid,t_amt,"
+         "j_w_amt) values(903,'H3',0,0,2,5,5)"},
+        {"an upsert of the large bill",
+         "insert into ss_sale(saleid,billcode,billtype,billstate,companyid,t_amt,j_w_amt) "
+         "values(903,'H3',0,0,1,1,1) on conflict(saleid) do update set j_w_amt=0.9"},
+    };
+    const auto newBill = [&](int partner) {
+        SaveRequest bill = newOpenBill(partner, 0, 0.25);
+        EXPECT_TRUE(SaveRecord(bill, {}).saved());
+    };
+    newBill(1);
+    newBill(2);
+    ASSERT_EQ(storedTotals(), expectedTotals());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tool(c.sql);
+        newBill(1);
+        EXPECT_EQ(storedTotals().mid(0, 3), expectedTotals().mid(0, 3));
+        newBill(2);
+        EXPECT_EQ(storedTotals(), expectedTotals());
+    }
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "data/UpgradeScripts.h"
 #include "data/BillNumbering.h"
+#include "data/Balances.h"
 #include "app/Globals.h"
 #include "data/FactoryFolder.h"
 #include "platform/db/Database.h"
@@ -7,6 +8,7 @@
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/RowVersions.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -226,7 +228,7 @@ TEST_F(UpgradeScriptsTest, AVersionFiveFileGetsItsIndexesBeforeTheRowsOfVersionS
         // Version 5 had no bill-number search: its bills must all be found after the upgrade.
         db::Connection c(PoolDataDef);
         for (const char* table : {"ss_sale", "ss_charge", "ss_invoice"})
-            c.executeScript(QString("drop trigger %1_code_search_insert;"
+            c.executeScript(QString("drop trigger %1_code_search_add;"
                                     "drop trigger %1_code_search_delete;"
                                     "drop trigger %1_code_search_update;"
                                     "drop table %1_code_search;")
@@ -332,7 +334,7 @@ TEST_F(UpgradeScriptsTest, AVersionSixFileGetsThePlannerStatisticsAndTheSideCoun
     {
         db::Connection c(PoolDataDef);
         for (const char* table : {"ss_sale", "ss_charge", "ss_invoice"})
-            c.executeScript(QString("drop trigger %1_billcount_insert;"
+            c.executeScript(QString("drop trigger %1_billcount_add;"
                                     "drop trigger %1_billcount_delete;"
                                     "drop trigger %1_billcount_update;")
                                 .arg(table));
@@ -558,7 +560,7 @@ TEST_F(UpgradeScriptsTest, AVersionSixteenFileGetsTheWriteCountsOfNumberingAndOf
         while (made.step())
             drops << "drop " + made.value(0).toString() + " " + made.value(1).toString();
         made.reset();
-        ASSERT_EQ(drops.size(), 3 + 3 * 7 + 3);
+        ASSERT_EQ(drops.size(), 3 + 3 * 7 + 4);
         for (const QString& drop : drops)
             c.execute(drop);
         c.execute("insert into aa_company(companyid,name) values(7,'单位7')");
@@ -588,4 +590,131 @@ TEST_F(UpgradeScriptsTest, AVersionSixteenFileGetsTheWriteCountsOfNumberingAndOf
     db::Transaction tx(c);
     EXPECT_EQ(MakeBillCode(c, 4, false, QString()), "YS-20261216-0043");
     EXPECT_TRUE(test::ErrorLogLines().isEmpty());
+}
+
+namespace {
+
+QByteArray TemplateBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+bool WriteTemplateBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+/// The first factory samples (their digit places stop at 佰万), as the folders made by the
+/// first versions hold them.
+QByteArray FirstFactorySample(const char* name) {
+    return TemplateBytes(QStringLiteral(ARAP_TEST_DATA_DIR "/earlier_samples/") + name);
+}
+
+} // namespace
+
+// A file of version 17 gets the triggers that count the bill a REPLACE removes, and its partners'
+// totals and kept sums, its side counts and its bill-number index made afresh from their bills,
+// since a REPLACE may have moved a bill away unseen; every stored template that is a first factory sample byte for byte is replaced by the
+// current sample, a copy of it kept beside it under a free name, while a template its user changed
+// stays as it is; the refresh runs with the upgrade, once.
+TEST_F(UpgradeScriptsTest, AVersionSeventeenFileCountsReplacedBillsAndGetsTheCurrentTemplates) {
+    const QString fresh = schemaText();
+    const QByteArray sale = FirstFactorySample("Sample_Sale.fr3"),
+                     charge = FirstFactorySample("Sample_Charge.fr3");
+    ASSERT_FALSE(sale.isEmpty());
+    ASSERT_FALSE(charge.isEmpty());
+    QByteArray changed = sale;
+    changed.replace("佰万", "百万");
+    const QByteArray userCopy = "the user's own file";
+    const struct {
+        const char* file;
+        QByteArray before;
+        const char* current;  // the factory sample it becomes; nullptr: it stays as it was
+        const char* copy;     // where the earlier one is kept
+    } templates[] = {
+        {"Print/ss_sale_s1.fr3", sale, "Sample_Sale_S.fr3", "Print/ss_sale_s1.old.fr3"},
+        // A name for the copy that is taken already stays the user's.
+        {"Print/ss_sale_f1.fr3", sale, "Sample_Sale_F.fr3", "Print/ss_sale_f1.old2.fr3"},
+        {"Print/ss_charge_f1.fr3", charge, "Sample_Charge_F.fr3", "Print/ss_charge_f1.old.fr3"},
+        {"Print/ss_charge_s1.fr3", changed, nullptr, nullptr},
+        {"Print_bak/Sample_Sale_S.fr3", sale, "Sample_Sale_S.fr3",
+         "Print_bak/Sample_Sale_S.old.fr3"},
+        {"Print_bak/Sample_Charge_F.fr3", charge, "Sample_Charge_F.fr3",
+         "Print_bak/Sample_Charge_F.old.fr3"},
+        // No style names it: not a template the folder prints with.
+        {"Print/loose.fr3", sale, nullptr, nullptr},
+    };
+    for (const auto& t : templates)
+        ASSERT_TRUE(WriteTemplateBytes(path(t.file), t.before)) << t.file;
+    ASSERT_TRUE(WriteTemplateBytes(path("Print/ss_sale_f1.old.fr3"), userCopy));
+    {
+        // The triggers of version 17: those of the bill counts and indexes that version 18
+        // replaced, none for the bill a REPLACE removes.
+        db::Connection c(PoolDataDef);
+        QStringList added;
+        {
+            db::Statement st = c.prepare(
+                "select name from sqlite_master where type='trigger' and (name like "
+                "'%\\_replace%' escape '\\' or name like '%\\_add' escape '\\')");
+            while (st.step())
+                added << st.value(0).toString();
+        }
+        ASSERT_EQ(added.size(), 1 + 2 * 20 + 2 * 3);
+        for (const QString& trigger : added)
+            c.execute("drop trigger " + trigger);
+        c.execute("drop table xt_replacedrow");
+        RunFactoryScript(c, "datacfg/retired", "176_bill_insert_triggers.sql");
+        c.execute("insert into aa_company(companyid,name) values(7,'单位7'),(8,'单位8')");
+        c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,j_w_amt) "
+                  "values(40,'YS-1',0,0,7,80),(41,'YS-2',0,0,7,475)");
+        RecalcAllPartnerTotals(c);
+        // What a version-17 file holds after a tool's REPLACE moved bill 40 to partner 8.
+        c.execute("insert or replace into ss_sale(saleid,billcode,billtype,billstate,companyid,"
+                  "j_w_amt) values(40,'YS-1',0,0,8,80)");
+        ASSERT_EQ(c.scalar("select ss_sale from xt_billcount where billtype=0").toInt(), 3);
+        ASSERT_THROW(c.execute("insert into ss_sale_code_search(ss_sale_code_search,rank) "
+                               "values('integrity-check',1)"),
+                     db::DbError);
+    }
+    setStoredVersion("17");
+    ApplyUpgradeScripts();
+    EXPECT_TRUE(test::ErrorLogLines().isEmpty()) << test::ErrorLogLines().join('\n').toStdString();
+    EXPECT_EQ(storedVersion(), QString::number(DataVersion));
+    EXPECT_EQ(schemaText(), fresh);
+    {
+        db::Connection c(PoolDataDef);
+        EXPECT_EQ(c.scalar("select group_concat(companyid||' '||t_s_amt||' '||t_balance,'|') from "
+                           "(select * from aa_company where companyid in (7,8) order by companyid)")
+                      .toString(),
+                  "7 475.0 475.0|8 80.0 80.0");
+        EXPECT_EQ(c.scalar("select group_concat(partner||' '||(writes=summedat)||' '||receivable,"
+                           "'|') from (select * from xt_partnersums where partner in (7,8) order "
+                           "by partner)")
+                      .toString(),
+                  "7 1 475|8 1 80");
+        // The side counts and the bill-number index made again from the bills.
+        EXPECT_EQ(c.scalar("select ss_sale from xt_billcount where billtype=0").toInt(), 2);
+        EXPECT_NO_THROW(c.execute("insert into ss_sale_code_search(ss_sale_code_search,rank) "
+                                  "values('integrity-check',1)"));
+        EXPECT_EQ(test::CodeIndexMisses(c, "ss_sale", "saleid"), 0);
+    }
+    const auto check = [&] {
+        for (const auto& t : templates) {
+            SCOPED_TRACE(t.file);
+            EXPECT_EQ(TemplateBytes(path(t.file)),
+                      t.current ? TemplateBytes(QStringLiteral(":/factory/files/Print_bak/") + t.current)
+                                : t.before);
+            if (t.copy)
+                EXPECT_EQ(TemplateBytes(path(t.copy)), t.before);
+        }
+        EXPECT_EQ(TemplateBytes(path("Print/ss_sale_f1.old.fr3")), userCopy);
+        EXPECT_EQ(QDir(path("Print")).entryList(QDir::Files).size(), 4 + 2 + 3);
+        EXPECT_EQ(QDir(path("Print_bak")).entryList(QDir::Files).size(), 4 + 2);
+    };
+    check();
+    // Once done, a second upgrade of the file finds nothing more to replace or keep.
+    setStoredVersion("17");
+    ApplyUpgradeScripts();
+    EXPECT_TRUE(test::ErrorLogLines().isEmpty());
+    check();
 }

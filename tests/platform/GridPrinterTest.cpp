@@ -10,10 +10,12 @@
 #include "tests/support/PdfFontNames.h"
 #include "tests/support/PdfPages.h"
 #include "tests/support/PdfToText.h"
+#include "tests/support/ShotFolder.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QMap>
+#include <QSet>
 #include <QMouseEvent>
 #include <QPdfDocument>
 #include <QProcess>
@@ -21,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <clocale>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace arap;
@@ -322,6 +325,38 @@ QVariant QueryCell(int row, int c, bool amount) {
     return QStringLiteral("R%1C%2").arg(row).arg(c);
 }
 
+/// Fills `grid` over `table` with the first `columns` of the receivable query and `rows` rows
+/// of their cells; `adjust` may change a column's spec before the grid takes it.
+void FillQueryGrid(MemTable& table, DataGrid& grid, int columns, int rows,
+                   const std::function<void(int, GridColumnSpec&)>& adjust = {}) {
+    QVector<MemTable::Field> fields;
+    QVector<GridColumnSpec> specs;
+    for (int i = 0; i < columns; ++i) {
+        const QueryColumn& q = kReceivableQueryColumns[i];
+        const QString field = QStringLiteral("f%1").arg(i);
+        fields.push_back(
+            {field, q.amount ? MemTable::FieldType::Float : MemTable::FieldType::Text});
+        GridColumnSpec spec{
+            .field = field, .caption = QString::fromUtf8(q.caption), .width = q.width};
+        if (q.amount) {
+            spec.editor = GridEditorKind::Currency;
+            spec.displayFormat = QStringLiteral("#,##0.00");
+        }
+        if (adjust)
+            adjust(i, spec);
+        specs.push_back(spec);
+    }
+    table.setFields(fields);
+    for (int r = 0; r < rows; ++r) {
+        QVector<QVariant> values;
+        for (int i = 0; i < columns; ++i)
+            values << QueryCell(r, i, kReceivableQueryColumns[i].amount);
+        table.appendLoadedRow(values);
+    }
+    grid.setColumns(specs);
+    grid.setTable(&table);
+}
+
 /// How high pdftotext finds a figure in the print of a grid that fits its page: a figure at the
 /// grid's own size.
 double FullSizeFigureHeight(QString* failure) {
@@ -343,7 +378,8 @@ double FullSizeFigureHeight(QString* failure) {
 // figure takes, 10 pixels) prints at its own size, its columns across pages in order, each page
 // with the captions of its columns, rather than shrunk to fit one page: the receivable query's
 // 25 columns. A grid a little wider than the page still prints on one page, smaller, as long as
-// its figures stay at that size.
+// its figures stay at that size. Every page after the first of a run of rows begins with the
+// bill numbers, its first text column.
 TEST(GridPrinter, AGridTooWideToReadPrintsItsColumnsAcrossPages) {
     QString failure;
     const double fullSize = FullSizeFigureHeight(&failure);
@@ -361,31 +397,8 @@ TEST(GridPrinter, AGridTooWideToReadPrintsItsColumnsAcrossPages) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         MemTable table;
-        QVector<MemTable::Field> fields;
-        QVector<GridColumnSpec> specs;
-        for (int i = 0; i < c.columns; ++i) {
-            const QueryColumn& q = kReceivableQueryColumns[i];
-            const QString field = QStringLiteral("f%1").arg(i);
-            fields.push_back(
-                {field, q.amount ? MemTable::FieldType::Float : MemTable::FieldType::Text});
-            GridColumnSpec spec{
-                .field = field, .caption = QString::fromUtf8(q.caption), .width = q.width};
-            if (q.amount) {
-                spec.editor = GridEditorKind::Currency;
-                spec.displayFormat = QStringLiteral("#,##0.00");
-            }
-            specs.push_back(spec);
-        }
-        table.setFields(fields);
-        for (int r = 0; r < c.rows; ++r) {
-            QVector<QVariant> values;
-            for (int i = 0; i < c.columns; ++i)
-                values << QueryCell(r, i, kReceivableQueryColumns[i].amount);
-            table.appendLoadedRow(values);
-        }
         DataGrid grid;
-        grid.setColumns(specs);
-        grid.setTable(&table);
+        FillQueryGrid(table, grid, c.columns, c.rows);
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("wide.pdf"));
@@ -415,6 +428,9 @@ TEST(GridPrinter, AGridTooWideToReadPrintsItsColumnsAcrossPages) {
             std::sort(on.begin(), on.end(),
                       [](const auto* a, const auto* b) { return a->box.left() < b->box.left(); });
             for (const test::PdfWord* w : on) {
+                // A page after the first of a run of rows begins with the bill numbers again.
+                if (w == on.first() && columnOf(w) == 0 && expected != 0)
+                    continue;
                 EXPECT_EQ(columnOf(w), expected) << "on page " << page;
                 expected = (columnOf(w) + 1) % c.columns;
             }
@@ -446,6 +462,108 @@ TEST(GridPrinter, AGridTooWideToReadPrintsItsColumnsAcrossPages) {
                 }
             }
     }
+}
+
+// A grid printed across pages names its rows on every page: each page begins with the grid's
+// frozen columns, else with its first text column (dates are none), so that every figure on a
+// page stands beside its row's name, the receivable query's partner column among them.
+TEST(GridPrinter, EveryPageOfColumnsNamesItsRows) {
+    const auto frozen = [](int i, GridColumnSpec& spec) {
+        if (i < 4)
+            spec.band = QStringLiteral("单据");
+    };
+    const auto datesAndNoNumbers = [](int i, GridColumnSpec& spec) {
+        if (i == 1 || i == 2)
+            spec.editor = GridEditorKind::Date;
+        spec.visible = i != 0;
+    };
+    const struct {
+        const char* what;
+        std::function<void(int, GridColumnSpec&)> adjust;
+        QString fixedBand;
+        QVector<int> naming; // the columns every page begins with
+    } cases[] = {
+        {"the frozen columns, the partner's among them", frozen, QStringLiteral("单据"),
+         {0, 1, 2, 3}},
+        {"the first text column, the bill number", {}, QString(), {0}},
+        {"the first text column after the dates, the partner", datesAndNoNumbers, QString(), {3}},
+    };
+    const int rows = 40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemTable table;
+        DataGrid grid;
+        FillQueryGrid(table, grid, 25, rows, c.adjust);
+        if (!c.fixedBand.isEmpty())
+            grid.setFixedBand(c.fixedBand);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("named.pdf"));
+        GridPrinter printer(grid, QStringLiteral("应收查询"));
+        ASSERT_TRUE(printer.printToPdf(path)) << printer.failure().toStdString();
+        QString failure;
+        const QVector<test::PdfWord> words = test::PdfWords(path, &failure);
+        ASSERT_FALSE(words.isEmpty()) << failure.toStdString();
+        ASSERT_GT(printer.pageCount(), 2);
+        QMap<int, QSet<QString>> on; // page: its words
+        for (const test::PdfWord& w : words)
+            on[w.page] << w.text;
+        for (int page = 1; page <= printer.pageCount(); ++page) {
+            SCOPED_TRACE(page);
+            // The naming captions lead every page but the first of a run of rows, which begins
+            // with the first column the grid prints and holds them in their places.
+            QVector<const test::PdfWord*> captions;
+            for (const test::PdfWord& w : words)
+                if (w.page == page)
+                    for (int i = 0; i < 25; ++i)
+                        if (w.text == QString::fromUtf8(kReceivableQueryColumns[i].caption))
+                            captions << &w;
+            std::sort(captions.begin(), captions.end(),
+                      [](const auto* a, const auto* b) { return a->box.left() < b->box.left(); });
+            ASSERT_GE(captions.size(), c.naming.size());
+            const int firstPrinted = grid.view()->isColumnHidden(0) ? 1 : 0;
+            const bool runStart =
+                captions.first()->text ==
+                QString::fromUtf8(kReceivableQueryColumns[firstPrinted].caption);
+            for (int n = 0; n < c.naming.size(); ++n) {
+                const QString caption =
+                    QString::fromUtf8(kReceivableQueryColumns[c.naming[n]].caption);
+                EXPECT_TRUE(std::any_of(captions.begin(), captions.end(),
+                                        [&](const auto* w) { return w->text == caption; }));
+                if (!runStart)
+                    EXPECT_EQ(captions[n]->text, caption);
+            }
+            // No figure or text of a row on the page without the row's name beside it.
+            int named = 0;
+            for (int r = 0; r < rows; ++r)
+                for (int i = 0; i < 25; ++i) {
+                    if (c.naming.contains(i) || grid.view()->isColumnHidden(i))
+                        continue;
+                    if (!on[page].contains(grid.model()->displayText(r, i)))
+                        continue;
+                    ++named;
+                    for (const int n : c.naming)
+                        EXPECT_TRUE(on[page].contains(grid.model()->displayText(r, n)))
+                            << "row " << r << " column " << i;
+                }
+            EXPECT_GT(named, 0);
+        }
+    }
+}
+
+/// Prints the receivable query's 25 columns over 40 rows, the bill's number, dates and partner
+/// frozen under one band, for looking at them: run with --gtest_also_run_disabled_tests; the PDF
+/// is written to the shot folder "grid_print" (across-pages.pdf).
+TEST(GridPrinter, DISABLED_AcrossPagesDemo) {
+    MemTable table;
+    DataGrid grid;
+    FillQueryGrid(table, grid, 25, 40, [](int i, GridColumnSpec& spec) {
+        if (i < 4)
+            spec.band = QStringLiteral("单据");
+    });
+    grid.setFixedBand(QStringLiteral("单据"));
+    GridPrinter printer(grid, QStringLiteral("应收查询"));
+    EXPECT_TRUE(printer.printToPdf(test::ShotFolder(QStringLiteral("grid_print")) +
+                                   "/across-pages.pdf"));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "printing/BillPrinting.h"
 #include "app/Globals.h"
 #include "app/KeyAllocator.h"
+#include "data/UpgradeScripts.h"
 #include "platform/db/Database.h"
 #include "printing/PrintColumns.h"
 #include "printing/ReportExpression.h"
@@ -256,6 +257,38 @@ TEST_F(BillPrintingTest, FactoryTemplatesPrintEveryFigureWholeInItsBoxInEveryLoc
         }
         ++style;
     }
+}
+
+// A folder made with the first factory samples, whose digit places stop at 佰万, prints a bill of
+// 1,000,000,000.00 with every digit once its upgrade replaced the default style's template: the
+// places, read from left to right, are the whole total, and every figure prints whole inside its
+// box. The print is kept in the shot folder (bill-of-a-billion.pdf) to be looked at.
+TEST_F(BillPrintingTest, AFolderUpgradedFromTheFirstSamplesPrintsEveryDigitOfABillion) {
+    {
+        QFile first(QStringLiteral(ARAP_TEST_DATA_DIR "/../data/earlier_samples/Sample_Sale.fr3"));
+        ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+        ASSERT_NO_FATAL_FAILURE(test::WriteTestFile(path("Print/ss_sale_s1.fr3"), first.readAll()));
+    }
+    db::Connection c(PoolDataDef);
+    c.execute("insert into ss_sale(saleid,billcode,billtype,companyid,t_amt) "
+              "values(40,'YS040',0,5,1000000000)");
+    c.execute("insert into ss_saledetail(saledetailid,saleid,tablecode,name,qty,price,amt) "
+              "values(400,40,'P1','产品',1,1000000000,1000000000)");
+    const auto places = [&] {
+        const BillPrintOutcome out = run({.billKey = 40, .printcfgid = 1});
+        EXPECT_TRUE(out.refusal.isEmpty()) << out.refusal.toStdString();
+        QString digits = memoTexts(out.prepared, "PlaceTop").value(0);
+        for (int place = 0; place <= 8; ++place)
+            digits += memoTexts(out.prepared, QStringLiteral("Place%1").arg(place)).value(0);
+        return std::pair{digits, out.prepared};
+    };
+    EXPECT_NE(places().first, QStringLiteral("100000000000")) << "the first sample loses digits";
+    c.execute("update xt_accountset set cfgvalues='17' where typeflag=1 and cfgkey='dbver'");
+    ApplyUpgradeScripts();
+    const auto [digits, prepared] = places();
+    EXPECT_EQ(digits, QStringLiteral("100000000000"));
+    test::ExpectFiguresWholeInTheirBoxes(
+        prepared, test::ShotFolder(QStringLiteral("printing")) + "/bill-of-a-billion.pdf");
 }
 
 TEST_F(BillPrintingTest, FactoryDefaultStylesPrintTheirKindOfBill) {

@@ -34,13 +34,14 @@ inline void StripBackupFolderBirthTimes(db::Connection& connection) {
 
 /// A data file as data versions 11 and 12 made it: the row-version triggers that counted every
 /// assignment (factory/datacfg/retired/170_row_versions.sql) in place of those that count
-/// changes, and neither the print styles' version nor the backup folders' identity and birth times.
+/// changes and those that raise a replaced row's version, and neither the print styles' version nor the backup folders' identity and birth times.
 inline void MakeDataVersionTwelve(db::Connection& connection) {
     QStringList triggers;
     {
         db::Statement st =
-            connection.prepare("select name from sqlite_master where type='trigger' and name like "
-                               "'%\\_rowver\\_on\\_change' escape '\\'");
+            connection.prepare("select name from sqlite_master where type='trigger' and (name "
+                               "like '%\\_rowver\\_on\\_change' escape '\\' or name like "
+                               "'%\\_rowver\\_%replace%' escape '\\')");
         while (st.step())
             triggers << st.value(0).toString();
     }

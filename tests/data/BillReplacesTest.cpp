@@ -1,0 +1,117 @@
+// A tool that writes the tables with INSERT OR REPLACE (the row a REPLACE removes fires no delete
+// trigger), INSERT OR IGNORE or an upsert leaves every count the tables' triggers keep as the rows
+// make it (the bills of each side, the bill-number index) and every row version above those a
+// window may have read.
+#include "app/Globals.h"
+#include "platform/db/Database.h"
+#include "tests/support/ProgramFolderFixture.h"
+
+#include <sqlite3.h>
+
+using namespace arap;
+
+namespace {
+
+class BillReplacesTest : public test::ProgramFolderTest {
+protected:
+    /// Runs `sql` as a tool without the program's functions does, on a handle of its own.
+    void tool(const QString& sql) {
+        sqlite3* bare = db::OpenBareHandle(path(DataFileName()));
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(bare, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close_v2(bare);
+    }
+};
+
+TEST_F(BillReplacesTest, AToolsReplaceKeepsTheSideCountsAndTheBillNumberIndex) {
+    const struct {
+        const char* table;
+        const char* key;
+    } tables[] = {{"ss_sale", "saleid"}, {"ss_charge", "chargeid"}, {"ss_invoice", "invoiceid"}};
+    const struct {
+        const char* what;
+        const char* sql; // %1 the table, %2 its key
+    } writes[] = {
+        {"bills of both sides", "insert into %1(%2,billcode,billtype) values(10,'BILL-10',0),"
+                                "(11,'BILL-11',0),(12,'BILL-12',1)"},
+        {"a REPLACE moving a bill to the other side under another number",
+         "insert or replace into %1(%2,billcode,billtype) values(10,'MOVED-10',1)"},
+        {"a REPLACE keeping side and number", "replace into %1(%2,billcode,billtype) "
+                                              "values(12,'BILL-12',1)"},
+        {"a REPLACE at a free key", "replace into %1(%2,billcode,billtype) values(13,'NEW-13',0)"},
+        {"an insert the key ignores",
+         "insert or ignore into %1(%2,billcode,billtype) values(11,'IGNORED-11',1)"},
+        {"an upsert that renumbers the bill it meets",
+         "insert into %1(%2,billcode,billtype) values(11,'UPSERT-11',1) "
+         "on conflict(%2) do update set billcode='RENUMBERED-11'"},
+        {"an insert taking the next key", "insert into %1(billcode,billtype) values('NEXT-KEY',1)"},
+        {"a REPLACE of that bill without a side",
+         "insert or replace into %1(%2,billcode) select max(%2),'NO-SIDE' from %1"},
+        {"a REPLACE of several bills in one statement",
+         "replace into %1(%2,billcode,billtype) values(10,'AGAIN-10',0),(13,'AGAIN-13',1)"},
+    };
+    db::Connection c(PoolDataDef);
+    for (const auto& t : tables) {
+        for (const auto& w : writes) {
+            SCOPED_TRACE(std::string(t.table) + ": " + w.what);
+            tool(QString::fromUtf8(w.sql).arg(t.table, t.key));
+            for (const int side : {0, 1})
+                EXPECT_EQ(
+                    c.scalar(QString("select %1 from xt_billcount where billtype=?").arg(t.table),
+                             {side})
+                        .toInt(),
+                    c.scalar(QString("select count(1) from %1 where billtype=?").arg(t.table),
+                             {side})
+                        .toInt())
+                    << "side " << side;
+            EXPECT_EQ(test::CodeIndexMisses(c, t.table, t.key), 0);
+            c.execute(QString("insert into %1_code_search(%1_code_search,rank) "
+                              "values('integrity-check',1)")
+                          .arg(t.table));
+        }
+        EXPECT_EQ(c.scalar(QString("select group_concat(billcode,' ') from (select billcode from "
+                                   "%1 order by %2)")
+                               .arg(t.table, t.key))
+                      .toString(),
+                  "AGAIN-10 RENUMBERED-11 BILL-12 AGAIN-13 NO-SIDE");
+    }
+}
+
+// A REPLACE gives the row it writes a version above the one it removed, whatever version the
+// tool wrote (the old row's, copied with it, or none), so a window that read the old row is
+// refused its save; an insert that removes nothing leaves the version as it is.
+TEST_F(BillReplacesTest, AToolsReplaceRaisesTheRowVersion) {
+    const struct {
+        const char* table;
+        const char* key;
+        const char* column; // a column of the record, NOT NULL or not
+    } tables[] = {{"ss_sale", "saleid", "billcode"},
+                  {"aa_company", "companyid", "name"},
+                  {"aa_unit", "unitid", "name"},
+                  {"pr_printcfg", "printcfgid", "stylename"}};
+    const struct {
+        const char* what;
+        const char* sql; // %1 the table, %2 its key, %3 the column
+        int version;
+    } writes[] = {
+        {"a row of version 5", "insert into %1(%2,%3,rowver) values(900,'一',5)", 5},
+        {"a REPLACE copying the version", "replace into %1(%2,%3,rowver) values(900,'二',5)", 6},
+        {"a REPLACE naming none", "insert or replace into %1(%2,%3) values(900,'三')", 7},
+        {"a REPLACE of a higher version", "replace into %1(%2,%3,rowver) values(900,'四',20)", 21},
+        {"an insert the key ignores", "insert or ignore into %1(%2,%3) values(900,'五')", 21},
+        {"a REPLACE at a free key", "replace into %1(%2,%3,rowver) values(901,'六',3)", 21},
+    };
+    db::Connection c(PoolDataDef);
+    for (const auto& t : tables)
+        for (const auto& w : writes) {
+            SCOPED_TRACE(std::string(t.table) + ": " + w.what);
+            tool(QString::fromUtf8(w.sql).arg(t.table, t.key, t.column));
+            EXPECT_EQ(
+                c.scalar(QString("select rowver from %1 where %2=900").arg(t.table, t.key)).toInt(),
+                w.version);
+        }
+}
+
+} // namespace
