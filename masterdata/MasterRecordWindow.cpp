@@ -570,8 +570,8 @@ void MasterRecordWindow::ValidateRecord(int saveMode) {
     const RecordInputCheck check = model_.ValidateRecord(
         values, saveMode, [this](const QString& name) { return captionOf(name); });
     if (!check.passed()) {
-        ShowMessage(this, check.message);
-        FocusForTyping(controls.value(check.focus));
+        ShowRefusalAt(this, check.message, controls.value(check.focus),
+                      check.keysStay ? RefusedBoxKeys::Stay : RefusedBoxKeys::Take);
         return;
     }
     model_.SaveMode = saveMode;

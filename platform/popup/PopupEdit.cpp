@@ -1,11 +1,11 @@
 #include "platform/popup/PopupEdit.h"
 
+#include "platform/popup/PopupPlacement.h"
+
 #include <QAction>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QStyle>
 
-#include <algorithm>
 
 namespace arap {
 
@@ -27,10 +27,16 @@ QWidget* keysTakerOf(QWidget* panel) {
 
 } // namespace
 
-void ShowPopupPanel(QWidget* panel, const QPoint& at) {
+void ShowPopupPanel(QWidget* panel, const QRect& box) {
     if (panel->windowType() != Qt::Popup)
         panel->setWindowFlags(Qt::Popup);
-    panel->move(at);
+    PlacePopup(*panel, box);
+    ShowPopupPanelAgain(panel);
+}
+
+void ShowPopupPanelAgain(QWidget* panel) {
+    if (panel->windowType() != Qt::Popup)
+        panel->setWindowFlags(Qt::Popup);
     panel->show();
     panel->raise();
     panel->activateWindow();
@@ -74,24 +80,15 @@ void PopupEdit::showPopup() {
     Q_EMIT initPopup();
     if (!panel_)
         return;
-    const QSize size = panel_->size();
-    QPoint at = mapToGlobal(QPoint(0, height()));
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        const int above = mapToGlobal(QPoint(0, 0)).y() - size.height();
-        if (at.y() + size.height() > area.bottom() && above >= area.top())
-            at.setY(above);
-        at.setX(std::max(area.left(), std::min(at.x(), area.right() - size.width())));
-    }
     open_ = true;
-    ShowPopupPanel(panel_, at);
+    ShowPopupPanel(panel_, GlobalRect(*this));
 }
 
 void PopupEdit::reopenPopup() {
     if (!panel_ || !isEnabled() || isPopupVisible())
         return;
     open_ = true;
-    ShowPopupPanel(panel_, panel_->pos());
+    ShowPopupPanelAgain(panel_);
 }
 
 void PopupEdit::showPopupTyping(const QString& text) {
