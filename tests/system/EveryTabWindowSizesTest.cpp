@@ -1,5 +1,6 @@
 // Every window the ribbon opens as a tab, in the smallest main window and at 1024x600: it takes
-// the window area and more only where its layout needs more, so the area scrolls only then; each
+// the window area's width and more height only where its layout needs more, so the area scrolls
+// only then, and only down; each
 // of its buttons comes into sight, by the keyboard where it takes the focus, and so do its totals
 // rows and a line of each grid.
 #include "app/ui/DialogSetup.h"
@@ -47,7 +48,9 @@ TEST_F(EveryTabWindowSizesTest, EveryButtonComesIntoSightAndOnlyWhatDoesNotFitSc
             EXPECT_EQ(tab->pos(), QPoint(0, 0)) << where;
             const QSize needed = window->minimumSizeHint() + (tab->size() - window->size());
             const QSize area = main_->mdiArea->viewport()->size();
-            EXPECT_LE(tab->width(), std::max(area.width(), needed.width())) << where;
+            // No wider than the area, so its title bar's buttons and its own are in sight;
+            // only a height its layout cannot give up scrolls.
+            EXPECT_LE(tab->width(), area.width()) << where;
             EXPECT_LE(tab->height(), std::max(area.height(), needed.height())) << where;
             const QStringList out = test::ControlsOutOfSight(*window);
             EXPECT_TRUE(out.isEmpty())
