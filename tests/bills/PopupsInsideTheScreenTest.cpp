@@ -15,6 +15,7 @@
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/masterdata/RecordWindowDriver.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
@@ -178,6 +179,37 @@ TEST_F(PopupsInsideTheScreenTest, ACategoryTreeAndACalendarLieInsideTheScreen) {
         host.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
     }
+}
+
+
+// A picture of the whole screen with the product list opened from a bill line in the middle of
+// it, into test::ShotFolder("popups"). On a display of 835 x 500 with a window manager:
+// xvfb-run -s "-screen 0 835x500x24" tests/support/with-window-manager bills_tests
+//   --gtest_also_run_disabled_tests --gtest_filter='PopupsInsideTheScreen*Demo'
+TEST_F(PopupsInsideTheScreenTest, DISABLED_Demo) {
+    auto frame = std::make_unique<TFrm_SS_SaleInfo1>(0, 0);
+    frame->resize(smallScreen()->availableGeometry().size() - QSize(40, 60));
+    frame->move(smallScreen()->availableGeometry().topLeft());
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    test::LoadBillFrame(*frame);
+    for (int line = 0; line < 3; ++line)
+        frame->SpBtAddClick();
+    auto* grid = test::Part<DataGrid>(*frame, "cxGrid2");
+    QTableView* view = grid->view();
+    for (int c = 0; c < grid->columns().size(); ++c)
+        if (grid->columns()[c].field.compare(QLatin1String("tablecode"), Qt::CaseInsensitive) == 0)
+            view->setCurrentIndex(view->model()->index(1, c));
+    view->setFocus();
+    view->edit(view->currentIndex());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    auto* list = test::Part<TFrm_AA_TwoQuery>(*frame, "Frm_AA_TwoQuery1");
+    ASSERT_TRUE(test::ProcessUntil([&] { return !list->isLoadPending(); }));
+    for (int round = 0; round < 20; ++round)
+        QApplication::processEvents();
+    smallScreen()->grabWindow(0).save(test::ShotFolder(QStringLiteral("popups")) +
+                                      QStringLiteral("/product-list-from-a-line.png"));
 }
 
 } // namespace

@@ -393,6 +393,10 @@ TEST_F(CompanyEditWindowTest, TheFlagRefusalBringsTheFlagsIntoSightAndLeavesTheK
     EXPECT_TRUE(wholeInSight("CB_KH"));
     EXPECT_EQ(QApplication::focusWidget(), name);
     EXPECT_EQ(scalar("select count(*) from aa_company").toInt(), 1);
+    if (qEnvironmentVariableIsSet("ARAP_SHOT_FOLDER")) {
+        w.grab().save(test::ShotFolder(QStringLiteral("popups")) +
+                      QStringLiteral("/partner-after-the-flag-refusal.png"));
+    }
 }
 
 } // namespace
