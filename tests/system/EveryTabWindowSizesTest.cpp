@@ -5,10 +5,14 @@
 // rows and a line of each grid.
 #include "app/ui/DialogSetup.h"
 #include "tests/support/ControlsInSight.h"
+#include "masterdata/RecordOpen.h"
+#include "shell/MainCommands.h"
 #include "tests/support/ShotFolder.h"
+#include "tests/support/WindowSweep.h"
 #include "tests/system/EveryTabWindow.h"
 
 #include <QGuiApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
@@ -108,6 +112,91 @@ TEST_F(EveryTabWindowSizesTest, EveryWindowOpenedInTheActiveMainWindowShowsItsTo
             main_->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
         }
+    }
+}
+
+// Every window the ribbon opens, as a tab or over the main window, in the smallest main window:
+// its frame inside the screen with its top in sight, no caption cut, a Tab chain that turns round
+// inside it, every pop-up of it inside the screen, and what was typed kept over a minimise and
+// restore. The windows come from the ribbon's own command table; a failure names the window.
+TEST_F(EveryTabWindowSizesTest, EveryWindowOfTheRibbonKeepsToTheSmallScreen) {
+    test::MessageBoxAnswerer boxes;
+    main_ = test::StartMainWindow();
+    const QSize size = CappedToWorkArea(QSize(835, 500), *main_);
+    main_->resize(size);
+    ASSERT_TRUE(test::ProcessUntil([&] { return main_->size() == size; }));
+    const auto expectWhole = [](QWidget& window, const QString& name) {
+        const std::string where = name.toStdString();
+        const QStringList popups = test::PopupsOutsideTheScreen(window);
+        EXPECT_TRUE(popups.isEmpty()) << where << ": pop-ups " << popups.join(", ").toStdString();
+        const QStringList cut = test::CaptionsCut(window);
+        EXPECT_TRUE(cut.isEmpty()) << where << ": captions cut " << cut.join(", ").toStdString();
+        const QString tab = test::TabChainBroken(window);
+        EXPECT_TRUE(tab.isEmpty()) << where << ": " << tab.toStdString();
+    };
+    for (const QString& command : tabCommands()) {
+        QMdiSubWindow* tab = openTab(command);
+        ASSERT_NE(tab, nullptr) << command.toStdString();
+        const QString name = tab->windowTitle();
+        EXPECT_TRUE(test::ScreenAreaOf(*main_).contains(main_->frameGeometry()));
+        EXPECT_TRUE(main_->mdiArea->viewport()->rect().contains(
+            QRect(tab->mapTo(main_->mdiArea->viewport(), QPoint(0, 0)), tab->size())) ||
+                    tab->width() <= main_->mdiArea->viewport()->width())
+            << name.toStdString();
+        expectWhole(*tab->widget(), name);
+        const QString lost = test::TypedValueLost(
+            *tab->widget(), [&] { tab->showMinimized(); }, [&] { main_->RunCommand(command); });
+        EXPECT_TRUE(lost.isEmpty()) << name.toStdString() << ": " << lost.toStdString();
+        closeTab(tab);
+    }
+    // The windows the ribbon's commands open over the main window, each checked while it is
+    // the modal window and closed then.
+    QStringList modalsChecked;
+    const auto checkModal = [&](const QString& caption, const std::function<void()>& open) {
+        test::UiScript script([&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == main_.get() || !modal->isVisible())
+                return false;
+            modalsChecked << caption;
+            const QString name =
+                caption + QStringLiteral(" (") + modal->windowTitle() + QStringLiteral(")");
+            const QRect area = test::ScreenAreaOf(*modal);
+            EXPECT_TRUE(area.contains(modal->frameGeometry())) << name.toStdString();
+            expectWhole(*modal, name);
+            const QString lost = test::TypedValueLost(
+                *modal, [&] { modal->showMinimized(); }, [&] { modal->showNormal(); });
+            EXPECT_TRUE(lost.isEmpty()) << name.toStdString() << ": " << lost.toStdString();
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+            return true;
+        });
+        open();
+        WaitForWorkers();
+        // A window that opens as a tab after all is closed with its tab.
+        if (QMdiSubWindow* tab = main_->mdiArea->currentSubWindow();
+            tab && tab->windowTitle() != QStringLiteral("导航窗口"))
+            closeTab(tab);
+        main_->activateWindow();
+        return QTest::qWaitForWindowActive(main_.get());
+    };
+    for (const MainCommand& command : MainCommandTable())
+        if (command.kind == CommandKind::Run && CommandRunnerFor(command.button))
+            ASSERT_TRUE(checkModal(command.caption, [&] { main_->RunCommand(command.button); }))
+                << command.caption.toStdString();
+    // Most of them open a window (some only run, or refuse at once).
+    EXPECT_GE(modalsChecked.size(), 10) << modalsChecked.join(", ").toStdString();
+    // The record windows that the lists' and pick lists' 新增 and 修改 open, each for a new
+    // record.
+    QStringList kinds = RecordWindowKinds();
+    kinds.sort();
+    ASSERT_GE(kinds.size(), 5);
+    for (const QString& kind : kinds) {
+        const qsizetype before = modalsChecked.size();
+        ASSERT_TRUE(checkModal(kind, [&] { RecordWindowFor(kind)(main_.get(), RecordOpen{}); }))
+            << kind.toStdString();
+        EXPECT_EQ(modalsChecked.size(), before + 1) << kind.toStdString() << " opened nothing";
     }
 }
 
