@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QStyle>
 
-
 namespace arap {
 
 namespace {
