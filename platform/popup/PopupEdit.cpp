@@ -36,9 +36,11 @@ void ShowPopupPanel(QWidget* panel, const QRect& box) {
 void ShowPopupPanelAgain(QWidget* panel) {
     if (panel->windowType() != Qt::Popup)
         panel->setWindowFlags(Qt::Popup);
+    // Shown as a pop-up, which takes the keys while it is open without being activated: an
+    // activated pop-up takes the desktop's focus with it as it closes, and the window it served
+    // would be left without the keys.
     panel->show();
     panel->raise();
-    panel->activateWindow();
     keysTakerOf(panel)->setFocus(Qt::PopupFocusReason);
 }
 

@@ -27,11 +27,13 @@ namespace arap::test {
 /// closed pop-up, where a desktop hands it back.
 inline void ActivateAgain(QWidget& window) {
     QWidget* top = window.window();
-    if (QApplication::activeWindow() == top)
-        return;
-    top->activateWindow();
-    if (!QTest::qWaitForWindowActive(top, 2000))
-        QApplication::setActiveWindow(top);
+    // A desktop may hand the activation to the window a modal one just closed over after the
+    // new one has it: asked again until it stays.
+    for (int ask = 0; ask < 5 && QApplication::activeWindow() != top; ++ask) {
+        top->activateWindow();
+        QTest::qWaitForWindowActive(top, 1000);
+        QApplication::processEvents();
+    }
 }
 
 /// The available area of the screen that shows the middle of `widget`.
@@ -151,7 +153,11 @@ inline QString TabChainBroken(QWidget& window) {
         QApplication::processEvents();
         start = QApplication::focusWidget();
         if (!start || !window.isAncestorOf(start))
-            return QStringLiteral("no control takes the keys");
+            return QStringLiteral("no control takes the keys (%1 active, %2 focused)")
+                .arg(QApplication::activeWindow()
+                         ? QString::fromLatin1(QApplication::activeWindow()->metaObject()->className())
+                         : QStringLiteral("none"),
+                     start ? start->objectName() : QStringLiteral("nothing"));
     }
     const auto inside = [&](const QWidget* w) {
         return w && (w == start || start->isAncestorOf(w) || w->isAncestorOf(start));

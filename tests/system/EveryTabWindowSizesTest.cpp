@@ -115,42 +115,60 @@ TEST_F(EveryTabWindowSizesTest, EveryWindowOpenedInTheActiveMainWindowShowsItsTo
     }
 }
 
-// Every window the ribbon opens, as a tab or over the main window, in the smallest main window:
-// its frame inside the screen with its top in sight, no caption cut, a Tab chain that turns round
-// inside it, every pop-up of it inside the screen, and what was typed kept over a minimise and
-// restore. The windows come from the ribbon's own command table; a failure names the window.
-TEST_F(EveryTabWindowSizesTest, EveryWindowOfTheRibbonKeepsToTheSmallScreen) {
+/// The main window started and at its smallest (835 x 500 with its frame, less on a smaller
+/// screen); null when it did not get there.
+std::unique_ptr<TFrm_Main> StartSmallestMainWindow() {
+    std::unique_ptr<TFrm_Main> main = test::StartMainWindow();
+    const QSize size = CappedToWorkArea(QSize(835, 500), *main);
+    main->resize(size);
+    if (!test::ProcessUntil([&] { return main->size() == size; }))
+        return nullptr;
+    return main;
+}
+
+/// Expects `window`, named `name` in a failure, whole on its screen: every pop-up of it inside
+/// the screen, no caption cut, Tab round inside it.
+void ExpectWholeOnTheScreen(QWidget& window, const QString& name) {
+    const std::string where = name.toStdString();
+    const QStringList popups = test::PopupsOutsideTheScreen(window);
+    EXPECT_TRUE(popups.isEmpty()) << where << ": pop-ups " << popups.join(", ").toStdString();
+    const QStringList cut = test::CaptionsCut(window);
+    EXPECT_TRUE(cut.isEmpty()) << where << ": captions cut " << cut.join(", ").toStdString();
+    const QString tab = test::TabChainBroken(window);
+    EXPECT_TRUE(tab.isEmpty()) << where << ": " << tab.toStdString();
+}
+
+// Every window the ribbon opens as a tab, in the smallest main window: the main window's frame
+// inside the screen, the tab no wider than the area, every pop-up of it inside the screen, no
+// caption cut, Tab round inside it, and what was typed kept over a minimise and restore. The
+// windows come from the ribbon's own command table; a failure names the window.
+TEST_F(EveryTabWindowSizesTest, EveryTabOfTheRibbonKeepsToTheSmallScreen) {
     test::MessageBoxAnswerer boxes;
-    main_ = test::StartMainWindow();
-    const QSize size = CappedToWorkArea(QSize(835, 500), *main_);
-    main_->resize(size);
-    ASSERT_TRUE(test::ProcessUntil([&] { return main_->size() == size; }));
-    const auto expectWhole = [](QWidget& window, const QString& name) {
-        const std::string where = name.toStdString();
-        const QStringList popups = test::PopupsOutsideTheScreen(window);
-        EXPECT_TRUE(popups.isEmpty()) << where << ": pop-ups " << popups.join(", ").toStdString();
-        const QStringList cut = test::CaptionsCut(window);
-        EXPECT_TRUE(cut.isEmpty()) << where << ": captions cut " << cut.join(", ").toStdString();
-        const QString tab = test::TabChainBroken(window);
-        EXPECT_TRUE(tab.isEmpty()) << where << ": " << tab.toStdString();
-    };
+    main_ = StartSmallestMainWindow();
+    ASSERT_TRUE(main_);
     for (const QString& command : tabCommands()) {
         QMdiSubWindow* tab = openTab(command);
         ASSERT_NE(tab, nullptr) << command.toStdString();
         const QString name = tab->windowTitle();
         EXPECT_TRUE(test::ScreenAreaOf(*main_).contains(main_->frameGeometry()));
-        EXPECT_TRUE(main_->mdiArea->viewport()->rect().contains(
-            QRect(tab->mapTo(main_->mdiArea->viewport(), QPoint(0, 0)), tab->size())) ||
-                    tab->width() <= main_->mdiArea->viewport()->width())
-            << name.toStdString();
-        expectWhole(*tab->widget(), name);
+        EXPECT_LE(tab->width(), main_->mdiArea->viewport()->width()) << name.toStdString();
+        EXPECT_GE(tab->y(), 0) << name.toStdString();
+        ExpectWholeOnTheScreen(*tab->widget(), name);
         const QString lost = test::TypedValueLost(
             *tab->widget(), [&] { tab->showMinimized(); }, [&] { main_->RunCommand(command); });
         EXPECT_TRUE(lost.isEmpty()) << name.toStdString() << ": " << lost.toStdString();
         closeTab(tab);
     }
-    // The windows the ribbon's commands open over the main window, each checked while it is
-    // the modal window and closed then.
+}
+
+// Every window the ribbon's commands open over the smallest main window, and every record
+// window, which the lists' and pick lists' 新增 and 修改 open: its frame inside the screen, and
+// the rest as for the tabs. Each is checked while it is the modal window and closed then; the
+// windows come from the ribbon's command table and the record windows' registry.
+TEST_F(EveryTabWindowSizesTest, EveryWindowOverTheMainWindowKeepsToTheSmallScreen) {
+    test::MessageBoxAnswerer boxes;
+    main_ = StartSmallestMainWindow();
+    ASSERT_TRUE(main_);
     QStringList modalsChecked;
     const auto checkModal = [&](const QString& caption, const std::function<void()>& open) {
         test::UiScript script([&] {
@@ -160,9 +178,9 @@ TEST_F(EveryTabWindowSizesTest, EveryWindowOfTheRibbonKeepsToTheSmallScreen) {
             modalsChecked << caption;
             const QString name =
                 caption + QStringLiteral(" (") + modal->windowTitle() + QStringLiteral(")");
-            const QRect area = test::ScreenAreaOf(*modal);
-            EXPECT_TRUE(area.contains(modal->frameGeometry())) << name.toStdString();
-            expectWhole(*modal, name);
+            EXPECT_TRUE(test::ScreenAreaOf(*modal).contains(modal->frameGeometry()))
+                << name.toStdString();
+            ExpectWholeOnTheScreen(*modal, name);
             const QString lost = test::TypedValueLost(
                 *modal, [&] { modal->showMinimized(); }, [&] { modal->showNormal(); });
             EXPECT_TRUE(lost.isEmpty()) << name.toStdString() << ": " << lost.toStdString();
@@ -187,8 +205,6 @@ TEST_F(EveryTabWindowSizesTest, EveryWindowOfTheRibbonKeepsToTheSmallScreen) {
                 << command.caption.toStdString();
     // Most of them open a window (some only run, or refuse at once).
     EXPECT_GE(modalsChecked.size(), 10) << modalsChecked.join(", ").toStdString();
-    // The record windows that the lists' and pick lists' 新增 and 修改 open, each for a new
-    // record.
     QStringList kinds = RecordWindowKinds();
     kinds.sort();
     ASSERT_GE(kinds.size(), 5);
