@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 
 namespace arap {
 
@@ -16,6 +17,11 @@ public:
     T find(const QString& name) const {
         QMutexLocker lock(&mutex_);
         return values_.value(name);
+    }
+    /// Every name registered, in no order.
+    QStringList names() const {
+        QMutexLocker lock(&mutex_);
+        return values_.keys();
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
+#include "app/ui/DesignedWidth.h"
 #include "app/ui/GridStyles.h"
 #include "app/ui/ItemChoice.h"
 #include "app/ui/KeyboardFocus.h"
@@ -209,8 +210,7 @@ void BillQueryWindow::buildControls() {
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
     for (QLabel*& label : statusTexts) {
-        label = new QLabel(bar);
-        label->setMinimumWidth(105);
+        label = new DesignedWidth<QLabel>(105, bar);
         bar->addWidget(label);
     }
     const char* const pageNames[] = {"SpBtFirst", "SpBtPrior", "SpBtNext", "SpBtLast", "SpBtAll"};

@@ -216,12 +216,13 @@ void TFrm_SS_SaleInfo1::wirePickers() {
 }
 
 void TFrm_SS_SaleInfo1::showLinePopup(QWidget* panel, int line, const QString& field) {
-    // Under the current cell, as a pick box shows its list under itself.
+    // For the current cell, as a pick box shows its list for itself.
     const QTableView* view = detailGrid->view();
-    const QRect cell = view->visualRect(view->currentIndex());
+    QRect cell = view->visualRect(view->currentIndex()).intersected(view->viewport()->rect());
+    if (cell.isEmpty())
+        cell = QRect(QPoint(), QSize(view->viewport()->width(), 1));
     lineListCell_ = LineCell{line, field};
-    ShowPopupPanel(panel,
-                   view->viewport()->mapToGlobal(cell.isValid() ? cell.bottomLeft() : QPoint()));
+    ShowPopupPanel(panel, cell.translated(view->viewport()->mapToGlobal(QPoint(0, 0))));
 }
 
 void TFrm_SS_SaleInfo1::leaveLineCell(const QString& field) {

@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
+#include "app/ui/DesignedWidth.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/GridStyles.h"
@@ -47,10 +48,11 @@ constexpr int kIdRole = CategoryIdRole;
 constexpr int kLevelRole = CategoryLevelRole;
 
 QToolButton* makeButton(QWidget* parent, const QString& text, const char* name, QSize size) {
-    auto* button = new QToolButton(parent);
+    // As wide as designed where the window has the room, as its caption needs where it has not.
+    auto* button = new DesignedWidth<QToolButton>(size.width(), parent);
     button->setText(text);
     button->setObjectName(QString::fromLatin1(name));
-    button->setFixedSize(size);
+    button->setFixedHeight(size.height());
     return button;
 }
 } // namespace

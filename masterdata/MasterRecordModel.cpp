@@ -131,8 +131,10 @@ MasterRecordModel::ValidateRecord(const RecordValues& values, int saveMode,
         bool any = false;
         for (const QString& flag : kind_.oneOfFlags)
             any = any || values.value(flag).toBool();
-        if (!any)
-            return {kind_.oneOfFlagsText, QString()};
+        if (!any) {
+            const RecordField* first = kind_.fieldOfColumn(kind_.oneOfFlags.first());
+            return {kind_.oneOfFlagsText, first ? first->objectName : QString(), true};
+        }
     }
     return {};
 }

@@ -33,7 +33,10 @@ struct RecordSaveOutcome {
 /// the focus stays).
 struct RecordInputCheck {
     QString message;
+    /// The object name of the box the refusal names.
     QString focus;
+    /// The keys stay where they were; the box is only brought into sight.
+    bool keysStay = false;
     bool passed() const { return message.isEmpty(); }
 };
 

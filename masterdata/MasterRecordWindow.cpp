@@ -124,8 +124,12 @@ void MasterRecordWindow::buildControls() {
         pageLayout->setColumnStretch(c, stretches[c]);
     pages->addTab(pageGrid, kind_.pageCaption);
     // A small record without a page caption shows its fields without a tab.
-    if (kind_.pageCaption.isEmpty())
+    // Without its tab it takes no keys either: Tab would stop at its hidden tab, the last box
+    // keeping the keys instead of handing them round to the first.
+    if (kind_.pageCaption.isEmpty()) {
         pages->tabBar()->hide();
+        pages->setFocusPolicy(Qt::NoFocus);
+    }
     left->addWidget(pages, 1);
 
     for (const RecordField& field : kind_.fields) {
@@ -597,8 +601,8 @@ void MasterRecordWindow::ValidateRecord(int saveMode) {
     const RecordInputCheck check = model_.ValidateRecord(
         values, saveMode, [this](const QString& name) { return captionOf(name); });
     if (!check.passed()) {
-        ShowMessage(this, check.message);
-        FocusForTyping(controls.value(check.focus));
+        ShowRefusalAt(this, check.message, controls.value(check.focus),
+                      check.keysStay ? RefusedBoxKeys::Stay : RefusedBoxKeys::Take);
         return;
     }
     model_.SaveMode = saveMode;

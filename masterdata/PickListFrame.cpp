@@ -419,7 +419,7 @@ void PickListFrame::reopenList() {
     if (GridMode == 0 && TargetEdit)
         TargetEdit->reopenPopup();
     else
-        ShowPopupPanel(PopupPanel, PopupPanel->pos());
+        ShowPopupPanelAgain(PopupPanel);
 }
 
 void PickListFrame::appendSavedRecord(const MemTable& saved) {

@@ -22,6 +22,10 @@ RecordWindowOpener RecordWindowFor(const QString& kind) {
     return openers().find(kind);
 }
 
+QStringList RecordWindowKinds() {
+    return openers().names();
+}
+
 void OpenRecordFromGrid(QWidget* owner, const QString& kind, DataGrid& grid, MemTable& rows,
                         const QString& keyColumn, bool add, const QVariantMap& presets,
                         bool hideSaveAndNew) {

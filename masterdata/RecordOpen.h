@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <functional>
 
@@ -40,6 +41,9 @@ using RecordWindowOpener = std::function<int(QWidget* owner, const RecordOpen& o
 void RegisterRecordWindow(const QString& kind, RecordWindowOpener opener);
 /// The registered opener of a kind; empty when the kind has none.
 RecordWindowOpener RecordWindowFor(const QString& kind);
+/// The kinds that have a record window, in no order: the windows the lists' and pick lists'
+/// 新增 and 修改 open.
+QStringList RecordWindowKinds();
 
 /// Opens the record window of `kind` from a list's grid over `rows`: a new record starting with
 /// `presets`, or (`add` false) the record of the grid's current row, whose key is in `keyColumn`

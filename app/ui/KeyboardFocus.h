@@ -26,11 +26,26 @@ enum class TypedNumber {
 /// with pages) brings its page to the front first. Nothing for null.
 void FocusForTyping(QWidget* box, TypedNumber number = TypedNumber::Replaces);
 
-/// Shows `refusal` over `window` through the message seam, then gives `box`, the box the refusal
-/// names, the focus for typing (FocusForTyping), so the keys go where the operator mends the
-/// entry, its page brought to the front; a disabled, hidden or null box leaves the focus where it
-/// was.
-void ShowRefusalAt(QWidget* window, const QString& refusal, QWidget* box);
+/// Scrolls each scroll area that holds `box` (a dialog's scroller, the main window's area, a
+/// panel that scrolls; not a list's own rows) so that the box comes whole into sight, or as much
+/// of it as the area shows, its start first. Nothing for null.
+void ScrollIntoView(QWidget* box);
+
+/// Where the keys go after a refusal that names a box.
+enum class RefusedBoxKeys {
+    /// To the box, for typing (FocusForTyping).
+    Take,
+    /// They stay where they were: the refusal only shows the box (a pair of flags of which one
+    /// must be ticked).
+    Stay,
+};
+
+/// Shows `refusal` over `window` through the message seam with `box`, the box the refusal names,
+/// in sight (its page brought to the front, its window scrolled to it: ScrollIntoView), then
+/// gives the box the focus for typing unless `keys` says they stay, so the operator sees what to
+/// mend and the keys go there; a disabled, hidden or null box is neither shown nor focused.
+void ShowRefusalAt(QWidget* window, const QString& refusal, QWidget* box,
+                   RefusedBoxKeys keys = RefusedBoxKeys::Take);
 
 /// The keys every window of the program shares, given their meaning in one place, the key router
 /// installed once on the application (the program's start and the tests' do it; its rules, in

@@ -1,5 +1,7 @@
 #include "app/ui/PasswordEdit.h"
 
+#include "platform/popup/PopupPlacement.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,8 +27,8 @@ public:
         box->window()->installEventFilter(this);
         // The key router beeps for the refused key.
         connect(box, &QLineEdit::inputRejected, this, [this] {
-            move(box_->mapToGlobal(QPoint(0, box_->height())));
             adjustSize();
+            PlacePopup(*this, GlobalRect(*box_));
             show();
         });
         connect(box, &QLineEdit::textChanged, this, [this](const QString& text) {

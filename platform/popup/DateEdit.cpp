@@ -1,5 +1,7 @@
 #include "platform/popup/DateEdit.h"
 
+#include "platform/popup/PopupPlacement.h"
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>
@@ -61,7 +63,12 @@ void DateEdit::keyPressEvent(QKeyEvent* event) {
 
 void DateEdit::mousePressEvent(QMouseEvent* event) {
     QDateEdit::mousePressEvent(event);
-    if (calendarTakesOnlyChosenDays_ || !isCalendarShown())
+    if (!isCalendarShown())
+        return;
+    // Qt places its calendar under the box or moved up over it, uncut: it is placed as every
+    // pop-up of the program is.
+    PlacePopup(*calendarWidget()->window(), GlobalRect(*this));
+    if (calendarTakesOnlyChosenDays_)
         return;
     // The calendar's window sets the box to every day its selection passes over. That window is
     // Qt's own class, whose signal no function pointer can name; its day taken (Enter, a click)

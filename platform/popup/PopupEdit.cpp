@@ -1,11 +1,10 @@
 #include "platform/popup/PopupEdit.h"
 
+#include "platform/popup/PopupPlacement.h"
+
 #include <QAction>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QStyle>
-
-#include <algorithm>
 
 namespace arap {
 
@@ -27,13 +26,21 @@ QWidget* keysTakerOf(QWidget* panel) {
 
 } // namespace
 
-void ShowPopupPanel(QWidget* panel, const QPoint& at) {
+void ShowPopupPanel(QWidget* panel, const QRect& box) {
     if (panel->windowType() != Qt::Popup)
         panel->setWindowFlags(Qt::Popup);
-    panel->move(at);
+    PlacePopup(*panel, box);
+    ShowPopupPanelAgain(panel);
+}
+
+void ShowPopupPanelAgain(QWidget* panel) {
+    if (panel->windowType() != Qt::Popup)
+        panel->setWindowFlags(Qt::Popup);
+    // Shown as a pop-up, which takes the keys while it is open without being activated: an
+    // activated pop-up takes the desktop's focus with it as it closes, and the window it served
+    // would be left without the keys.
     panel->show();
     panel->raise();
-    panel->activateWindow();
     keysTakerOf(panel)->setFocus(Qt::PopupFocusReason);
 }
 
@@ -74,24 +81,15 @@ void PopupEdit::showPopup() {
     Q_EMIT initPopup();
     if (!panel_)
         return;
-    const QSize size = panel_->size();
-    QPoint at = mapToGlobal(QPoint(0, height()));
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        const int above = mapToGlobal(QPoint(0, 0)).y() - size.height();
-        if (at.y() + size.height() > area.bottom() && above >= area.top())
-            at.setY(above);
-        at.setX(std::max(area.left(), std::min(at.x(), area.right() - size.width())));
-    }
     open_ = true;
-    ShowPopupPanel(panel_, at);
+    ShowPopupPanel(panel_, GlobalRect(*this));
 }
 
 void PopupEdit::reopenPopup() {
     if (!panel_ || !isEnabled() || isPopupVisible())
         return;
     open_ = true;
-    ShowPopupPanel(panel_, panel_->pos());
+    ShowPopupPanelAgain(panel_);
 }
 
 void PopupEdit::showPopupTyping(const QString& text) {

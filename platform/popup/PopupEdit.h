@@ -4,10 +4,14 @@
 
 namespace arap {
 
-/// Shows `panel` as a drop-down at the global point `at`, in front, with the keys in the control
-/// of it that takes them (its focus proxy, else its first control that takes keys: a category
-/// tree); a panel that is not a pop-up window yet becomes one (owned by its parent still).
-void ShowPopupPanel(QWidget* panel, const QPoint& at);
+/// Shows `panel` as the drop-down of the box `box` (global: a pick box's, a grid cell's), placed
+/// for it inside the screen (PlacePopup), in front, with the keys in the control of it that
+/// takes them (its focus proxy, else its first control that takes keys: a category tree); a
+/// panel that is not a pop-up window yet becomes one (owned by its parent still).
+void ShowPopupPanel(QWidget* panel, const QRect& box);
+/// Shows `panel` again where and as it was last shown, with the keys as ShowPopupPanel gives
+/// them: for a drop-down that a window opened from it took off the screen.
+void ShowPopupPanelAgain(QWidget* panel);
 
 /// A box that shows a chosen record's name and keeps the record's key in its tag, with a
 /// drop-down that shows a panel of the window (a pick list). One panel may serve several boxes
@@ -31,7 +35,7 @@ public:
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
-    /// Emits initPopup() and shows the panel under the box (above it when there is no room).
+    /// Emits initPopup() and shows the panel for the box, inside the screen (PlacePopup).
     void showPopup();
     /// Opens the drop-down and types `text` into the panel's search box (the end of its focus
     /// proxies, when that is a line edit), so typing on the box starts a search.

@@ -180,7 +180,7 @@ TEST_F(SaleBillFrameTest, AddNewInAPickListKeepsTheListOpenAndPicksNothing) {
          [&] {
              frame->GoodsCodePopupInit();
              ShowPopupPanel(test::Part<QWidget>(frame, "PL_TwoQuery"),
-                            frame->mapToGlobal(QPoint()));
+                            QRect(frame->mapToGlobal(QPoint()), QSize(100, 20)));
          },
          test::Part<QWidget>(frame, "PL_TwoQuery"), twoQuery,
          record({{"goodsid", 3}, {"name", "垫片"}, {"tablecode", "P003"}}), nullptr},

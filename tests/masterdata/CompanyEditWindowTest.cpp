@@ -2,6 +2,7 @@
 #include "app/NameCode.h"
 #include "app/SelectBuilder.h"
 #include "app/SessionState.h"
+#include "app/ui/MessageBoxes.h"
 #include "masterdata/AA_ChargeaccountEdit1.h"
 #include "masterdata/AA_CompanyEdit1.h"
 #include "masterdata/AA_GoodsEdit1.h"
@@ -17,12 +18,17 @@
 #include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -330,6 +336,67 @@ TEST_F(CompanyEditWindowTest, DISABLED_RecordWithRenamedCaptionsDemo) {
     test::ShowLoaded(w);
     const QString folder = test::ShotFolder(QStringLiteral("partners"));
     EXPECT_TRUE(w.grab().save(folder + "/company_record.png"));
+}
+
+} // namespace
+
+namespace {
+
+// On a small screen (835 x 500, or 640 x 400 here) the partner's flags lie below what its window
+// shows: a save refused for want of a flag scrolls them into sight while the refusal is read,
+// and the keys stay in the box they were in.
+TEST_F(CompanyEditWindowTest, TheFlagRefusalBringsTheFlagsIntoSightAndLeavesTheKeys) {
+    test::MessageBoxAnswerer boxes;
+    QScreen* small = nullptr;
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->availableGeometry().height() >= 400 &&
+            (!small || s->availableGeometry().height() < small->availableGeometry().height()))
+            small = s;
+    ASSERT_NE(small, nullptr);
+    QWidget owner;
+    owner.setGeometry(QRect(small->availableGeometry().topLeft(), QSize(300, 200)));
+    owner.show();
+    TFrm_AA_CompanyEdit1 w(RecordOpen{}, &owner);
+    test::ShowLoaded(w);
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* scroller = w.findChild<QScrollArea*>(QStringLiteral("DialogScroller"));
+    ASSERT_NE(scroller, nullptr) << "the window fits the screen";
+    // The window's own, not a pick list's search box of that name.
+    QLineEdit* name = nullptr;
+    for (QLineEdit* edit : w.findChildren<QLineEdit*>(QStringLiteral("Edit1")))
+        if (edit->window() == &w)
+            name = edit;
+    ASSERT_NE(name, nullptr);
+    name->setText(QStringLiteral("丙"));
+    name->setFocus();
+    for (const char* flag : {"CB_KH", "CB_CS"})
+        test::Part<QCheckBox>(w, flag)->setChecked(false);
+    scroller->verticalScrollBar()->setValue(0);
+    scroller->horizontalScrollBar()->setValue(0);
+    QWidget* viewport = scroller->viewport();
+    const auto wholeInSight = [&](const char* part) {
+        auto* box = test::Part<QWidget>(w, part);
+        return viewport->rect().contains(QRect(box->mapTo(viewport, QPoint(0, 0)), box->size()));
+    };
+    ASSERT_FALSE(wholeInSight("CB_KH")) << "the flags show without scrolling";
+    // Read while the refusal shows.
+    bool shownWithTheRefusal = false;
+    SetMessageHandler([&](const MessageRequest& request) {
+        boxes.texts << request.text;
+        shownWithTheRefusal = wholeInSight("CB_KH") && wholeInSight("CB_CS");
+        return MessageAnswer::Ok;
+    });
+    test::Part<QPushButton>(w, "BitBtn1")->click();
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("客户标志和厂商标志必选其一！")});
+    EXPECT_TRUE(shownWithTheRefusal);
+    EXPECT_TRUE(wholeInSight("CB_KH"));
+    EXPECT_EQ(QApplication::focusWidget(), name);
+    EXPECT_EQ(scalar("select count(*) from aa_company").toInt(), 1);
+    if (qEnvironmentVariableIsSet("ARAP_SHOT_FOLDER")) {
+        w.grab().save(test::ShotFolder(QStringLiteral("popups")) +
+                      QStringLiteral("/partner-after-the-flag-refusal.png"));
+    }
 }
 
 } // namespace

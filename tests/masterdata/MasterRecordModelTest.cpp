@@ -136,7 +136,7 @@ TEST_F(MasterRecordModelTest, InputCheckNamesTheFirstFailingField) {
         {"empty code when updating", [](RecordValues& v) { v["tablecode"] = ""; }, 2, "单位编号：",
          "单位编号不能为空，请重新输入！", "Edit3"},
         {"neither flag", [](RecordValues& v) { v["khflag"] = false; }, 2, "",
-         "客户标志和厂商标志必选其一！", ""},
+         "客户标志和厂商标志必选其一！", "CB_KH"},
     };
     MasterRecordModel m = opened();
     for (const Case& c : cases) {
@@ -147,6 +147,8 @@ TEST_F(MasterRecordModelTest, InputCheckNamesTheFirstFailingField) {
             m.ValidateRecord(v, c.saveMode, [&](const QString&) { return c.caption; });
         EXPECT_EQ(check.message, c.message);
         EXPECT_EQ(check.focus, c.focus);
+        // Only the flags leave the keys where they were.
+        EXPECT_EQ(check.keysStay, c.focus == QLatin1String("CB_KH"));
     }
 }
 

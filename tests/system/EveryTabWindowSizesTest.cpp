@@ -1,13 +1,18 @@
 // Every window the ribbon opens as a tab, in the smallest main window and at 1024x600: it takes
-// the window area and more only where its layout needs more, so the area scrolls only then; each
+// the window area's width and more height only where its layout needs more, so the area scrolls
+// only then, and only down; each
 // of its buttons comes into sight, by the keyboard where it takes the focus, and so do its totals
 // rows and a line of each grid.
 #include "app/ui/DialogSetup.h"
 #include "tests/support/ControlsInSight.h"
+#include "masterdata/RecordOpen.h"
+#include "shell/MainCommands.h"
 #include "tests/support/ShotFolder.h"
+#include "tests/support/WindowSweep.h"
 #include "tests/system/EveryTabWindow.h"
 
 #include <QGuiApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
@@ -47,7 +52,9 @@ TEST_F(EveryTabWindowSizesTest, EveryButtonComesIntoSightAndOnlyWhatDoesNotFitSc
             EXPECT_EQ(tab->pos(), QPoint(0, 0)) << where;
             const QSize needed = window->minimumSizeHint() + (tab->size() - window->size());
             const QSize area = main_->mdiArea->viewport()->size();
-            EXPECT_LE(tab->width(), std::max(area.width(), needed.width())) << where;
+            // No wider than the area, so its title bar's buttons and its own are in sight;
+            // only a height its layout cannot give up scrolls.
+            EXPECT_LE(tab->width(), area.width()) << where;
             EXPECT_LE(tab->height(), std::max(area.height(), needed.height())) << where;
             const QStringList out = test::ControlsOutOfSight(*window);
             EXPECT_TRUE(out.isEmpty())
@@ -105,6 +112,107 @@ TEST_F(EveryTabWindowSizesTest, EveryWindowOpenedInTheActiveMainWindowShowsItsTo
             main_->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
         }
+    }
+}
+
+/// The main window started and at its smallest (835 x 500 with its frame, less on a smaller
+/// screen); null when it did not get there.
+std::unique_ptr<TFrm_Main> StartSmallestMainWindow() {
+    std::unique_ptr<TFrm_Main> main = test::StartMainWindow();
+    const QSize size = CappedToWorkArea(QSize(835, 500), *main);
+    main->resize(size);
+    if (!test::ProcessUntil([&] { return main->size() == size; }))
+        return nullptr;
+    return main;
+}
+
+/// Expects `window`, named `name` in a failure, whole on its screen: every pop-up of it inside
+/// the screen, no caption cut, Tab round inside it.
+void ExpectWholeOnTheScreen(QWidget& window, const QString& name) {
+    const std::string where = name.toStdString();
+    const QStringList popups = test::PopupsOutsideTheScreen(window);
+    EXPECT_TRUE(popups.isEmpty()) << where << ": pop-ups " << popups.join(", ").toStdString();
+    const QStringList cut = test::CaptionsCut(window);
+    EXPECT_TRUE(cut.isEmpty()) << where << ": captions cut " << cut.join(", ").toStdString();
+    const QString tab = test::TabChainBroken(window);
+    EXPECT_TRUE(tab.isEmpty()) << where << ": " << tab.toStdString();
+}
+
+// Every window the ribbon opens as a tab, in the smallest main window: the main window's frame
+// inside the screen, the tab no wider than the area, every pop-up of it inside the screen, no
+// caption cut, Tab round inside it, and what was typed kept over a minimise and restore. The
+// windows come from the ribbon's own command table; a failure names the window.
+TEST_F(EveryTabWindowSizesTest, EveryTabOfTheRibbonKeepsToTheSmallScreen) {
+    test::MessageBoxAnswerer boxes;
+    main_ = StartSmallestMainWindow();
+    ASSERT_TRUE(main_);
+    for (const QString& command : tabCommands()) {
+        QMdiSubWindow* tab = openTab(command);
+        ASSERT_NE(tab, nullptr) << command.toStdString();
+        const QString name = tab->windowTitle();
+        EXPECT_TRUE(test::ScreenAreaOf(*main_).contains(main_->frameGeometry()));
+        EXPECT_LE(tab->width(), main_->mdiArea->viewport()->width()) << name.toStdString();
+        EXPECT_GE(tab->y(), 0) << name.toStdString();
+        ExpectWholeOnTheScreen(*tab->widget(), name);
+        const QString lost = test::TypedValueLost(
+            *tab->widget(), [&] { tab->showMinimized(); }, [&] { main_->RunCommand(command); });
+        EXPECT_TRUE(lost.isEmpty()) << name.toStdString() << ": " << lost.toStdString();
+        closeTab(tab);
+    }
+}
+
+// Every window the ribbon's commands open over the smallest main window, and every record
+// window, which the lists' and pick lists' 新增 and 修改 open: its frame inside the screen, and
+// the rest as for the tabs. Each is checked while it is the modal window and closed then; the
+// windows come from the ribbon's command table and the record windows' registry.
+TEST_F(EveryTabWindowSizesTest, EveryWindowOverTheMainWindowKeepsToTheSmallScreen) {
+    test::MessageBoxAnswerer boxes;
+    main_ = StartSmallestMainWindow();
+    ASSERT_TRUE(main_);
+    QStringList modalsChecked;
+    const auto checkModal = [&](const QString& caption, const std::function<void()>& open) {
+        test::UiScript script([&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == main_.get() || !modal->isVisible())
+                return false;
+            modalsChecked << caption;
+            const QString name =
+                caption + QStringLiteral(" (") + modal->windowTitle() + QStringLiteral(")");
+            EXPECT_TRUE(test::ScreenAreaOf(*modal).contains(modal->frameGeometry()))
+                << name.toStdString();
+            ExpectWholeOnTheScreen(*modal, name);
+            const QString lost = test::TypedValueLost(
+                *modal, [&] { modal->showMinimized(); }, [&] { modal->showNormal(); });
+            EXPECT_TRUE(lost.isEmpty()) << name.toStdString() << ": " << lost.toStdString();
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+            return true;
+        });
+        open();
+        WaitForWorkers();
+        // A window that opens as a tab after all is closed with its tab.
+        if (QMdiSubWindow* tab = main_->mdiArea->currentSubWindow();
+            tab && tab->windowTitle() != QStringLiteral("导航窗口"))
+            closeTab(tab);
+        main_->activateWindow();
+        return QTest::qWaitForWindowActive(main_.get());
+    };
+    for (const MainCommand& command : MainCommandTable())
+        if (command.kind == CommandKind::Run && CommandRunnerFor(command.button))
+            ASSERT_TRUE(checkModal(command.caption, [&] { main_->RunCommand(command.button); }))
+                << command.caption.toStdString();
+    // Most of them open a window (some only run, or refuse at once).
+    EXPECT_GE(modalsChecked.size(), 10) << modalsChecked.join(", ").toStdString();
+    QStringList kinds = RecordWindowKinds();
+    kinds.sort();
+    ASSERT_GE(kinds.size(), 5);
+    for (const QString& kind : kinds) {
+        const qsizetype before = modalsChecked.size();
+        ASSERT_TRUE(checkModal(kind, [&] { RecordWindowFor(kind)(main_.get(), RecordOpen{}); }))
+            << kind.toStdString();
+        EXPECT_EQ(modalsChecked.size(), before + 1) << kind.toStdString() << " opened nothing";
     }
 }
 

@@ -1,0 +1,70 @@
+#include "platform/popup/PopupPlacement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVariant>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace arap {
+
+namespace {
+
+/// The height the owner gave a pop-up, and the one PlacePopup gave it last (dynamic properties
+/// of the pop-up, so that a cut height is not taken for the owner's next time).
+constexpr char kOwnersHeight[] = "arapPopupOwnersHeight";
+constexpr char kPlacedHeight[] = "arapPopupPlacedHeight";
+
+} // namespace
+
+QRect PopupGeometry(const QRect& box, const QSize& wanted, int leastHeight, const QRect& area) {
+    const int width = std::clamp(wanted.width(), 1, std::max(1, area.width()));
+    int height = std::max(wanted.height(), 1);
+    const int below = area.bottom() - box.bottom();
+    const int above = box.top() - area.top();
+    int top;
+    if (height <= below) {
+        top = box.bottom() + 1;
+    } else if (height <= above) {
+        top = box.top() - height;
+    } else {
+        height = std::max(std::max(below, above), leastHeight);
+        top = below >= above ? box.bottom() + 1 : box.top() - height;
+    }
+    height = std::min(height, std::max(1, area.height()));
+    top = std::clamp(top, area.top(), area.bottom() + 1 - height);
+    const int left = std::clamp(box.left(), area.left(), area.right() + 1 - width);
+    return {left, top, width, height};
+}
+
+QRect GlobalRect(const QWidget& widget) {
+    return {widget.mapToGlobal(QPoint(0, 0)), widget.size()};
+}
+
+void PlacePopup(QWidget& popup, const QRect& box) {
+    // The screen that shows most of the box: a box cut by the screen's edge still has it.
+    const QScreen* screen = popup.screen();
+    qint64 shown = 0;
+    for (const QScreen* s : QGuiApplication::screens()) {
+        const QRect part = s->geometry().intersected(box);
+        if (!part.isEmpty() && qint64(part.width()) * part.height() > shown) {
+            shown = qint64(part.width()) * part.height();
+            screen = s;
+        }
+    }
+    if (!screen)
+        return;
+    bool known = false;
+    const int placed = popup.property(kPlacedHeight).toInt(&known);
+    const int owners = known && placed == popup.height() ? popup.property(kOwnersHeight).toInt()
+                                                          : popup.height();
+    const int least = std::max(popup.minimumSizeHint().height(), popup.minimumHeight());
+    const QRect at =
+        PopupGeometry(box, QSize(popup.width(), owners), least, screen->availableGeometry());
+    popup.setProperty(kOwnersHeight, owners);
+    popup.setProperty(kPlacedHeight, at.height());
+    popup.setGeometry(at);
+}
+
+} // namespace arap

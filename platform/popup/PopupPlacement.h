@@ -1,0 +1,26 @@
+#pragma once
+#include <QRect>
+
+class QWidget;
+
+namespace arap {
+
+/// Where a pop-up of the size `wanted` opens for the box it serves, `box` (global), inside the
+/// screen's available `area`: below the box when it fits there, above it when it fits there,
+/// else on the side with more room, as high as that room (its list scrolls, its fixed parts
+/// stay), never below `leastHeight`; as wide as wanted up to the area's width, from the box's
+/// left edge, moved left where it would pass the area's right edge. Whatever is given, the
+/// answer lies inside `area`.
+QRect PopupGeometry(const QRect& box, const QSize& wanted, int leastHeight, const QRect& area);
+
+/// Places the pop-up window `popup` (a pick list's panel, a calendar, a hint) for the box it
+/// serves, `box` (global), inside the available area of the screen that shows most of the box
+/// (PopupGeometry). Every pop-up of the program is placed here. The height it wants is the one
+/// its owner gave it: a height this routine cut for a small room is given back at the next
+/// placement, unless the owner set another meanwhile. GUI thread.
+void PlacePopup(QWidget& popup, const QRect& box);
+
+/// The global rectangle of `widget`, the box a pop-up serves.
+QRect GlobalRect(const QWidget& widget);
+
+} // namespace arap

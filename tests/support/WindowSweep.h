@@ -1,0 +1,217 @@
+#pragma once
+// What a sweep over the program's windows checks in each one, on a small screen: every pop-up
+// of it inside the screen, no caption cut, a Tab chain that turns round inside it, a typed value
+// kept over a minimise and restore. Each answers what failed, named, or nothing.
+#include "platform/popup/DateEdit.h"
+#include "platform/popup/PopupEdit.h"
+#include "tests/support/UiDriver.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStringList>
+#include <QTest>
+
+#include <functional>
+
+namespace arap::test {
+
+/// Makes the window of `window` active again: the offscreen platform leaves the activation on a
+/// closed pop-up, where a desktop hands it back.
+inline void ActivateAgain(QWidget& window) {
+    QWidget* top = window.window();
+    // A desktop may hand the activation to the window a modal one just closed over after the
+    // new one has it: asked again until it stays.
+    for (int ask = 0; ask < 5 && QApplication::activeWindow() != top; ++ask) {
+        top->activateWindow();
+        QTest::qWaitForWindowActive(top, 1000);
+        QApplication::processEvents();
+    }
+}
+
+/// The available area of the screen that shows the middle of `widget`.
+inline QRect ScreenAreaOf(const QWidget& widget) {
+    const QPoint middle = widget.mapToGlobal(widget.rect().center());
+    const QScreen* screen = QGuiApplication::screenAt(middle);
+    return (screen ? screen : widget.screen())->availableGeometry();
+}
+
+/// Whether `widget` is a part of `window` the operator sees: shown, in no list's cells and in
+/// no pop-up of the window (a pick list's own search box and buttons).
+inline bool ShownPartOf(const QWidget& window, const QWidget* widget) {
+    if (!widget->isVisible() || widget->window() != window.window())
+        return false;
+    for (const QWidget* up = widget->parentWidget(); up && up != &window; up = up->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(up))
+            return false;
+    return true;
+}
+
+/// Opens each pick box, date box and drop-down list of `window` that can be used and answers
+/// those whose pop-up does not lie inside the screen's available area, with where it lay.
+inline QStringList PopupsOutsideTheScreen(QWidget& window) {
+    QStringList out;
+    const auto check = [&](const QWidget& box, const QWidget* popup) {
+        if (!popup || !popup->isVisible()) {
+            out << QStringLiteral("%1 (opened nothing)").arg(box.objectName());
+            return;
+        }
+        const QRect at = popup->geometry();
+        if (!ScreenAreaOf(box).contains(at))
+            out << QStringLiteral("%1 (%2,%3 %4x%5)")
+                       .arg(box.objectName())
+                       .arg(at.x())
+                       .arg(at.y())
+                       .arg(at.width())
+                       .arg(at.height());
+    };
+    for (PopupEdit* box : window.findChildren<PopupEdit*>()) {
+        if (!ShownPartOf(window, box) || !box->isEnabled() || !box->popupControl())
+            continue;
+        box->showPopup();
+        check(*box, box->popupControl());
+        box->closePopup();
+        QApplication::processEvents();
+    }
+    for (DateEdit* box : window.findChildren<DateEdit*>()) {
+        if (!ShownPartOf(window, box) || !box->isEnabled() || box->isReadOnly())
+            continue;
+        box->showCalendar();
+        const QWidget* calendar = box->calendarWidget()->window();
+        check(*box, calendar);
+        box->calendarWidget()->window()->hide();
+        QApplication::processEvents();
+    }
+    for (QComboBox* box : window.findChildren<QComboBox*>()) {
+        if (!ShownPartOf(window, box) || !box->isEnabled() || box->count() == 0)
+            continue;
+        box->showPopup();
+        check(*box, box->view()->window());
+        box->hidePopup();
+        QApplication::processEvents();
+    }
+    return out;
+}
+
+/// The labels and buttons of `window` whose one-line caption is wider than the room they give
+/// it, so that part of it is cut off.
+inline QStringList CaptionsCut(QWidget& window) {
+    QStringList out;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!ShownPartOf(window, w))
+            continue;
+        QString text;
+        int room = 0;
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (label->wordWrap() || label->textFormat() == Qt::RichText ||
+                Qt::mightBeRichText(label->text()))
+                continue;
+            text = label->text();
+            room = label->contentsRect().width() - 2 * label->margin() -
+                   std::max(0, label->indent());
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            text = button->text();
+            text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+            room = button->width() - (button->icon().isNull() ? 0 : button->iconSize().width());
+        } else {
+            continue;
+        }
+        if (text.isEmpty() || text.contains('\n'))
+            continue;
+        const int needed = QFontMetrics(w->font()).horizontalAdvance(text);
+        if (needed > room)
+            out << QStringLiteral("“%1” (%2 of %3)").arg(text).arg(room).arg(needed);
+    }
+    return out;
+}
+
+/// Presses Tab from the control of `window` with the keys (its first one that takes Tab when
+/// none has them) until the keys are back there: answers where they left the window or that
+/// they never came back.
+inline QString TabChainBroken(QWidget& window) {
+    ActivateAgain(window);
+
+    QWidget* start = QApplication::focusWidget();
+    if (!start || !window.isAncestorOf(start)) {
+        start = nullptr;
+        for (QWidget* w = window.nextInFocusChain(); w && w != &window; w = w->nextInFocusChain())
+            if (window.isAncestorOf(w) && ShownPartOf(window, w) && w->isEnabled() &&
+                (w->focusPolicy() & Qt::TabFocus)) {
+                start = w;
+                break;
+            }
+        if (!start)
+            return {};
+        start->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        start = QApplication::focusWidget();
+        if (!start || !window.isAncestorOf(start))
+            return QStringLiteral("no control takes the keys (%1 active, %2 focused)")
+                .arg(QApplication::activeWindow()
+                         ? QString::fromLatin1(QApplication::activeWindow()->metaObject()->className())
+                         : QStringLiteral("none"),
+                     start ? start->objectName() : QStringLiteral("nothing"));
+    }
+    const auto inside = [&](const QWidget* w) {
+        return w && (w == start || start->isAncestorOf(w) || w->isAncestorOf(start));
+    };
+    for (int press = 0; press < 400; ++press) {
+        QWidget* keys = QApplication::focusWidget();
+        if (!keys)
+            return QStringLiteral("the keys went nowhere after %1 Tab").arg(press);
+        QTest::keyClick(keys, Qt::Key_Tab);
+        QApplication::processEvents();
+        QWidget* now = QApplication::focusWidget();
+        if (now && !window.isAncestorOf(now) && now != &window)
+            return QStringLiteral("Tab left the window for %1 (%2) of %3, from %4")
+                .arg(now->objectName(), QString::fromLatin1(now->metaObject()->className()),
+                     now->window()->objectName(), keys->objectName());
+        if (inside(now))
+            return {};
+    }
+    return QStringLiteral("Tab never came back to %1").arg(start->objectName());
+}
+
+/// The first box of `window` the operator can type a line into.
+inline QLineEdit* FirstTypingBox(QWidget& window) {
+    for (QLineEdit* box : window.findChildren<QLineEdit*>())
+        if (ShownPartOf(window, box) && box->isEnabled() && !box->isReadOnly() &&
+            !qobject_cast<QAbstractSpinBox*>(box->parentWidget()) &&
+            !qobject_cast<QComboBox*>(box->parentWidget()))
+            return box;
+    return nullptr;
+}
+
+/// Types into the first box of `window` that takes a line, minimises the window with
+/// `minimise` and brings it back with `restore`: answers what the box shows when it lost what
+/// was typed.
+inline QString TypedValueLost(QWidget& window, const std::function<void()>& minimise,
+                              const std::function<void()>& restore) {
+    QLineEdit* box = FirstTypingBox(window);
+    if (!box)
+        return {};
+    ActivateAgain(window);
+    box->setFocus(Qt::OtherFocusReason);
+    box->end(false);
+    QTest::keyClicks(box, QStringLiteral("Xy"));
+    const QString typed = box->text();
+    minimise();
+    QApplication::processEvents();
+    restore();
+    ProcessUntil([&] { return box->isVisible(); });
+    QApplication::processEvents();
+    if (box->text() != typed)
+        return QStringLiteral("%1 shows “%2” for “%3”").arg(box->objectName(), box->text(), typed);
+    return {};
+}
+
+} // namespace arap::test
