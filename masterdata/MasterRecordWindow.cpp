@@ -124,12 +124,8 @@ void MasterRecordWindow::buildControls() {
         pageLayout->setColumnStretch(c, stretches[c]);
     pages->addTab(pageGrid, kind_.pageCaption);
     // A small record without a page caption shows its fields without a tab.
-    // Without its tab it takes no keys either: Tab would stop at its hidden tab, the last box
-    // keeping the keys instead of handing them round to the first.
-    if (kind_.pageCaption.isEmpty()) {
+    if (kind_.pageCaption.isEmpty())
         pages->tabBar()->hide();
-        pages->setFocusPolicy(Qt::NoFocus);
-    }
     left->addWidget(pages, 1);
 
     for (const RecordField& field : kind_.fields) {
