@@ -70,8 +70,9 @@ protected:
         EXPECT_TRUE(area.contains(at)) << at.y() << "+" << at.height();
         EXPECT_FALSE(at.intersects(box)) << at.y() << "+" << at.height();
         const int roomier = std::max(area.bottom() - box.bottom(), box.top() - area.top());
-        if (ownersHeight > roomier)
+        if (ownersHeight > roomier) {
             EXPECT_EQ(at.height(), roomier);
+        }
         for (const char* name : buttons) {
             SCOPED_TRACE(name);
             auto* button = popup.findChild<QToolButton*>(QLatin1String(name));

@@ -704,8 +704,9 @@ TEST_F(UpgradeScriptsTest, AVersionSeventeenFileCountsReplacedBillsAndGetsTheCur
             EXPECT_EQ(TemplateBytes(path(t.file)),
                       t.current ? TemplateBytes(QStringLiteral(":/factory/files/Print_bak/") + t.current)
                                 : t.before);
-            if (t.copy)
+            if (t.copy) {
                 EXPECT_EQ(TemplateBytes(path(t.copy)), t.before);
+            }
         }
         EXPECT_EQ(TemplateBytes(path("Print/ss_sale_f1.old.fr3")), userCopy);
         EXPECT_EQ(QDir(path("Print")).entryList(QDir::Files).size(), 4 + 2 + 3);

@@ -529,8 +529,9 @@ TEST(GridPrinter, EveryPageOfColumnsNamesItsRows) {
                     QString::fromUtf8(kReceivableQueryColumns[c.naming[n]].caption);
                 EXPECT_TRUE(std::any_of(captions.begin(), captions.end(),
                                         [&](const auto* w) { return w->text == caption; }));
-                if (!runStart)
+                if (!runStart) {
                     EXPECT_EQ(captions[n]->text, caption);
+                }
             }
             // No figure or text of a row on the page without the row's name beside it.
             int named = 0;

@@ -56,8 +56,9 @@ TEST(PopupPlacement, ACutHeightIsGivenBackAndTheOwnersNewOneKept) {
     // In the middle of a screen under 640 pixels high it fits neither below nor above.
     PlacePopup(popup, middle);
     EXPECT_TRUE(area.contains(popup.geometry()));
-    if (cut)
+    if (cut) {
         EXPECT_LT(popup.height(), 320);
+    }
     PlacePopup(popup, QRect(middle.left(), area.top() + 10, 100, 20));
     EXPECT_EQ(popup.height(), 320);
     popup.resize(300, 200);

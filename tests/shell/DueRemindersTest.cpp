@@ -710,9 +710,10 @@ TEST_F(DueRemindersTest, AtFontSize14EveryFigureIsWholeAndTheTotalsRowSumsTheLis
             if (model->rowKind(row) != GridModel::RowKind::Group)
                 expected << model->data(model->index(row, column)).toString();
         for (const QString& text : expected)
-            if (!text.isEmpty())
+            if (!text.isEmpty()) {
                 EXPECT_TRUE(shown.contains(text)) << text.toStdString() << " in\n"
                                                   << shown.toStdString();
+            }
         EXPECT_FALSE(shown.contains(QStringLiteral("###")));
         EXPECT_FALSE(shown.contains(QStringLiteral("…")));
     }

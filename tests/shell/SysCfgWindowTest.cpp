@@ -416,7 +416,8 @@ TEST_F(SysCfgWindowTest, CtrlTabTurnsThePagesRoundFromEitherTable) {
         EXPECT_EQ(w.pages()->currentIndex(), step.page);
         EXPECT_TRUE(inGrid(step.page == 0 ? w.settingsGrid() : w.rulesGrid()));
         EXPECT_FALSE(w.saveButton()->hasFocus());
-        if (step.editing)
+        if (step.editing) {
             EXPECT_EQ(edited.data().toString(), typed);
+        }
     }
 }

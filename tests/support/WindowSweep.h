@@ -33,7 +33,8 @@ inline void ActivateAgain(QWidget& window) {
     // new one has it: asked again until it stays.
     for (int ask = 0; ask < 5 && QApplication::activeWindow() != top; ++ask) {
         top->activateWindow();
-        QTest::qWaitForWindowActive(top, 1000);
+        // Whether it took is what the loop asks next.
+        static_cast<void>(QTest::qWaitForWindowActive(top, 1000));
         QApplication::processEvents();
     }
 }

@@ -200,9 +200,10 @@ TEST_F(EveryTabWindowSizesTest, EveryWindowOverTheMainWindowKeepsToTheSmallScree
         return QTest::qWaitForWindowActive(main_.get());
     };
     for (const MainCommand& command : MainCommandTable())
-        if (command.kind == CommandKind::Run && CommandRunnerFor(command.button))
+        if (command.kind == CommandKind::Run && CommandRunnerFor(command.button)) {
             ASSERT_TRUE(checkModal(command.caption, [&] { main_->RunCommand(command.button); }))
                 << command.caption.toStdString();
+        }
     // Most of them open a window (some only run, or refuse at once).
     EXPECT_GE(modalsChecked.size(), 10) << modalsChecked.join(", ").toStdString();
     QStringList kinds = RecordWindowKinds();
