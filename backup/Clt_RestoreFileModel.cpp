@@ -227,8 +227,8 @@ struct SchemaShape {
     std::set<QString> others; // "type name: sql" of every trigger and view
     // The full-text index tables and those SQLite keeps for them, the bills' side counts, the
     // folders backups wrote into, the serials numbering kept and the partners' kept sums with
-    // the writes they are kept against: the data upgrade makes them on a file made before them,
-    // so a backup may lack them.
+    // the writes they are kept against and what those writes changed: the data upgrade makes
+    // them on a file made before them, so a backup may lack them.
     std::set<QString> indexTables;
 };
 
@@ -254,9 +254,10 @@ SchemaShape shapeOf(db::Connection& connection) {
                        "type in ('virtual','shadow')"));
     while (indexTables.step())
         shape.indexTables.insert(indexTables.value(0).toString().toLower());
-    for (const QString& made : {QStringLiteral("xt_billcount"), QStringLiteral("xt_bakfolder"),
-                                QStringLiteral("xt_codewrites"), QStringLiteral("xt_codeserial"),
-                                QStringLiteral("xt_partnersums")})
+    for (const QString& made :
+         {QStringLiteral("xt_billcount"), QStringLiteral("xt_bakfolder"),
+          QStringLiteral("xt_codewrites"), QStringLiteral("xt_codeserial"),
+          QStringLiteral("xt_partnersums"), QStringLiteral("xt_partnersumchanges")})
         if (connection.hasTable(made))
             shape.indexTables.insert(made);
     return shape;

@@ -382,6 +382,12 @@ void KeepPartnerSums(db::Connection& connection, qint64 companyId, const Partner
     keep->bind(2, QString::fromStdString(sums.receivable));
     keep->bind(3, QString::fromStdString(sums.payable));
     keep->run();
+    // What the bills' writes did to the sums until now is in them.
+    if (std::optional<db::Statement> changes = PrepareOverLaterTables(
+            connection, QStringLiteral("delete from xt_partnersumchanges where partner=?"))) {
+        changes->bind(1, companyId);
+        changes->run();
+    }
 }
 
 void RecalcPartnerTotalsOfBills(db::Connection& connection, const QList<qint64>& saleIds) {

@@ -78,6 +78,9 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     // partners' open sums, kept against the writes of their bills.
     {17, "150_code_writes.sql"},
     {17, "165_partner_bill_writes.sql"},
+    // What every write of a bill did to its partner's kept sums, so that a new bill's save adds
+    // that instead of summing the partner's open bills after another program's writes.
+    {20, "166_partner_sum_changes.sql"},
 };
 
 /// Columns added to tables after the tables were made, by the version that adds them (besides
