@@ -197,6 +197,17 @@ QList<qint64> resumSettled(db::Connection& connection, const SettlingDocument& d
         resummed.push_back({bill, db::AmountTextValue(settled), open});
     }
     sums.reset();
+    // The partners' open sums follow from the new open amounts: the callers sum them afresh
+    // (RecalcPartnerTotals), so what these writes change of the kept sums need not be kept.
+    if (d.open == QLatin1String("j_w_amt"))
+        if (std::optional<db::Statement> letGo = PrepareOverLaterTables(
+                connection, QStringLiteral("update xt_partnersums set summedat=null where "
+                                           "partner=? and summedat is not null")))
+            for (const qint64 partner : std::as_const(partners)) {
+                letGo->reset();
+                letGo->bind(1, partner);
+                letGo->run();
+            }
     writeResummed(connection, d, resummed);
     return partners;
 }

@@ -160,6 +160,19 @@ TEST_F(NewBillTotalsTest, ANewBillReadsNoneOfItsPartnersOpenBillsOnceItsSumsAreK
         c->execute("update ss_sale set j_w_amt=9 where saleid=901");
         RecalcPartnerTotals(*c, 1);
     };
+    // This program's receipt settling two of the partner's bills, which sums the partner
+    // afresh and keeps the sums again.
+    const auto receipt = [] {
+        SaveRequest r = ChargeRequest(SaveUpdateFlag::Insert, 0, QString());
+        r.m_content = Pairs({"billdate", "billtype", "billstate", "companyid", "t_amt"},
+                            {"2026-12-16", 0, 0, 1, 0.15});
+        DetailBlock lines{"ss_chargedetail", "chargedetailid", {}, {}, {}};
+        lines.insertdata.push_back({Pairs({"saleid", "d_amt"}, {901, 0.05})});
+        lines.insertdata.push_back({Pairs({"saleid", "d_amt"}, {991, 0.0001})});
+        r.detailBlocks.push_back(lines);
+        const SaveResult saved = SaveRecord(r, SaveRecordOptions());
+        EXPECT_TRUE(saved.saved()) << saved.msg.toStdString();
+    };
     const struct {
         const char* what;
         std::function<void()> before;
@@ -198,6 +211,7 @@ TEST_F(NewBillTotalsTest, ANewBillReadsNoneOfItsPartnersOpenBillsOnceItsSumsAreK
               "values(991,0,0,1,0.0001,0.0001); update ss_sale set j_w_amt=0.35 where "
               "saleid=901; commit"),
          false},
+        {"after this program's receipt settled bills of the partner", receipt, false},
     };
     qint64 bill = 2000;
     for (const auto& c : cases) {
