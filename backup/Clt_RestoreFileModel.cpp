@@ -258,7 +258,8 @@ struct SchemaShape {
     std::set<QString> others; // "type name: sql" of every trigger and view
     // The full-text index tables and those SQLite keeps for them, the bills' side counts, the
     // folders backups wrote into, the serials numbering kept and the partners' kept sums with
-    // the writes they are kept against, the row an insert may replace: the data upgrade makes
+    // the writes they are kept against and what those writes changed, the row an insert may
+    // replace: the data upgrade makes
     // them on a file made before them, so a backup may lack them.
     std::set<QString> indexTables;
 };
@@ -288,7 +289,8 @@ SchemaShape shapeOf(db::Connection& connection) {
     for (const QString& made :
          {QStringLiteral("xt_billcount"), QStringLiteral("xt_bakfolder"),
           QStringLiteral("xt_codewrites"), QStringLiteral("xt_codeserial"),
-          QStringLiteral("xt_partnersums"), QStringLiteral("xt_replacedrow")})
+          QStringLiteral("xt_partnersums"), QStringLiteral("xt_partnersumchanges"),
+          QStringLiteral("xt_replacedrow")})
         if (connection.hasTable(made))
             shape.indexTables.insert(made);
     return shape;

@@ -110,21 +110,40 @@ struct TurnTimes {
     double rawMin = 0, rawMedian = 0;
 };
 
-/// Runs `ours` and `raw` in turns, `repeats` times each, so that what else the machine does
-/// meanwhile weighs on both alike; answers the least and the median time of each. Each answers
-/// the ms of its own timed part, so that what it sets up before and puts back after stays out of
-/// the figures.
+/// The least and the median time of one piece of work run in turns, in ms.
+struct LeastAndMedian {
+    double min = 0, median = 0;
+};
+
+/// Runs every piece of `works` in turns, `repeats` times each, so that what else the machine
+/// does meanwhile weighs on all alike; answers the least and the median time of each, in the
+/// order given. Each answers the ms of its own timed part, so that what it sets up before and
+/// puts back after stays out of the figures.
+inline std::vector<LeastAndMedian>
+timeEachInTurns(int repeats, const std::vector<std::function<double()>>& works) {
+    std::vector<std::vector<double>> times(works.size());
+    for (int r = 0; r < repeats; ++r)
+        for (size_t w = 0; w < works.size(); ++w)
+            times[w].push_back(works[w]());
+    std::vector<LeastAndMedian> out;
+    for (std::vector<double>& t : times) {
+        std::sort(t.begin(), t.end());
+        out.push_back({t.front(), t[t.size() / 2]});
+    }
+    return out;
+}
+
+/// The times of `ours` (the first of two works timed in turns) against `raw` (the second).
+inline TurnTimes turnTimesOf(const LeastAndMedian& ours, const LeastAndMedian& raw) {
+    return {ours.min, ours.median, raw.min, raw.median};
+}
+
+/// Runs `ours` and `raw` in turns, `repeats` times each (timeEachInTurns); answers the least and
+/// the median time of each.
 inline TurnTimes timeMeasuredInTurns(int repeats, const std::function<double()>& ours,
                                      const std::function<double()>& raw) {
-    std::vector<double> oursTimes, rawTimes;
-    for (int r = 0; r < repeats; ++r) {
-        oursTimes.push_back(ours());
-        rawTimes.push_back(raw());
-    }
-    std::sort(oursTimes.begin(), oursTimes.end());
-    std::sort(rawTimes.begin(), rawTimes.end());
-    return {oursTimes.front(), oursTimes[oursTimes.size() / 2], rawTimes.front(),
-            rawTimes[rawTimes.size() / 2]};
+    const std::vector<LeastAndMedian> t = timeEachInTurns(repeats, {ours, raw});
+    return turnTimesOf(t[0], t[1]);
 }
 
 /// As timeMeasuredInTurns, each piece of work timed whole.

@@ -5,6 +5,8 @@
 // Usage: SaveEngineBench [bills=10000] [lines=20] [hold]
 //        SaveEngineBench callers [saves=200]
 //        SaveEngineBench goals [bills=2000] [stored=200000]
+//        SaveEngineBench receipts
+//        SaveEngineBench kept
 //
 // With "hold" one idle connection stays open during the engine run, so that closing each
 // save's own connection is not the last close (which checkpoints the write-ahead log).
@@ -22,13 +24,23 @@
 // the goal line of the worst run of each. Last, a save at a partner with 200,000 settled bills
 // and 100 open is held against a save at one with 1,000 settled and 100 open, in one file, and a
 // save at a partner with 50,000 open bills against one at a partner with 1,000, each right after
-// another connection saved bills of the same partner and of another.
+// another program wrote bills of the same partner and of another (a new bill, an open amount
+// changed, a bill deleted, straight through sqlite3), so that its partner's kept sums are stale.
+//
+// "receipts" saves a receipt that settles the whole sum of 50,000 open bills, and one of
+// 10,000, as the receipt window sends it after 自动分配, and compares each with the very
+// statements the engine ran, recorded and run straight through sqlite3 as "callers" does, in
+// turns, on the file as filled and after the program's exit. "kept" runs the goal of a save
+// after another program's writes alone.
 #include "BenchFolder.h"
 #include "BenchGoal.h"
 #include "BenchTiming.h"
 #include "app/Globals.h"
 #include "app/KeyAllocator.h"
 #include "app/SessionState.h"
+#include "bills/BillKindProfile.h"
+#include "bills/BillOperation.h"
+#include "bills/OffsetBillModel.h"
 #include "data/Balances.h"
 #include "data/BillNumbering.h"
 #include "data/Clt_DM2.h"
@@ -122,6 +134,16 @@ bool makeFolder(const QString& folder) {
     if (!outcome.ok)
         std::fprintf(stderr, "%s\n", qPrintable(outcome.message));
     return outcome.ok;
+}
+
+/// The program's folder made in `base` and its globals set, the factory administrator the
+/// operator; false when the folder could not be made.
+bool startProgramIn(const QTemporaryDir& base) {
+    if (!makeFolder(base.path()))
+        return false;
+    InitProgramGlobals(base.path());
+    EditSession().OperatorName = QStringLiteral("管理员");
+    return true;
 }
 
 void bindValue(sqlite3_stmt* st, int index, const QVariant& v) {
@@ -632,8 +654,7 @@ bool storedGoal(TClt_DM1& dm, const QByteArray& what, int bills, int stored) {
     bench::ExitLikeTheProgram(dm);
     std::printf("%d bills of %d lines per run, after %d stored bills over %d partners\n", bills,
                 kGoalLines, stored, benchPartners);
-    return reportWorstRun(what, runs[0]) &&
-           reportWorstRun(bench::GoalInPass(what, true), runs[1]);
+    return reportWorstRun(what, runs[0]) && reportWorstRun(bench::GoalInPass(what, true), runs[1]);
 }
 
 // The long-history goal: a partner of many settled bills against one of a few, both with the
@@ -706,14 +727,218 @@ bool historyGoal(TClt_DM1& dm, int bills) {
            reportWorstRun(bench::GoalInPass(what, true), runs[1], anchor);
 }
 
+// --- a receipt of tens of thousands of lines against its own statements --------------------
+
+// The partners of the receipt goals and their open bills, each bill settled whole by a receipt.
+constexpr int kManyLinesPartner = 1;
+constexpr int kManyLines = 50000;
+constexpr int kSomeLinesPartner = 2;
+constexpr int kSomeLines = 10000;
+constexpr int kReceiptTurns = 5;
+
+/// Stores `bills` open receivable bills of `partner` from key `first` on: amounts of 200 with
+/// 100 to 149 open.
+void storeOpenBills(db::Connection& c, int first, int bills, int partner) {
+    c.execute("with recursive n(i) as (select ?1 union all select i+1 from n where i<?1+?2-1) "
+              "insert into ss_sale(saleid,billcode,billdate,billtype,billstate,companyid,"
+              "company_name,o_t_amt,t_amt,j_w_amt) select i,printf('YS%08d',i),'2026-12-16',0,0,"
+              "?3,'单位'||?3,200.0,200.0,100.0+i%50 from n",
+              {first, bills, partner});
+    c.execute("insert into xt_tablekey(tablename,maxkey) values('ss_sale',?1) on "
+              "conflict(tablename) do update set maxkey=max(maxkey,?1)",
+              {first + bills - 1});
+}
+
+/// The receipt a window saves at `partner` after 自动分配 of the whole sum: one line per open
+/// bill, each taking the bill's open amount, the receipt's amount their sum; read from the file
+/// `PoolDataDef` names.
+ChargeSaveInput wholeSumReceipt(int partner) {
+    const OffsetLineSettings settings{QStringLiteral("by_j_w_amt"), Session().AmountUnitText, 0, 2};
+    ChargeSaveInput in;
+    // The receipt window's kind (SS_SaleInfo2 of the receivable side).
+    in.profile = &BillKindProfileOf(2);
+    in.lines = ReadOffsetLines(0);
+    RebuildOffsetLines(in.lines, partner, 0, false, settings);
+    in.header.billdate = in.header.actdate = Clock::today();
+    in.header.company_name = "单位" + QString::number(partner);
+    in.header.companyid = partner;
+    in.header.jszh_name = QStringLiteral("基本户");
+    in.header.amount = AllocateOffsets(in.lines, 0, settings).value_or(0);
+    in.amounts = ValidateChargeBill(in.header, in.lines, false, settings.pointAmt);
+    in.operatorName = Session().OperatorName;
+    in.amountUnit = Session().AmountUnitText;
+    return in;
+}
+
+/// Three folders of one fill go through the same saves of a receipt: the engine is timed on the
+/// first, its statements are recorded on the second and run straight through sqlite3 on the
+/// third; after each save its receipt is deleted in all three by the program, which gives the
+/// bills their open amounts back.
+class ReceiptFolders {
+public:
+    ReceiptFolders() : dataDef_(PoolDataDef) {}
+
+    /// Makes the three folders of partners with `kManyLines` and `kSomeLines` open bills; false
+    /// when one could not be made.
+    bool make() {
+        benchPartners = 2;
+        for (QTemporaryDir* dir : {&timed_, &recorded_, &direct_}) {
+            const QString file = partnerFolder(*dir);
+            if (file.isEmpty())
+                return false;
+            auto c = db::Connection::openFile(file);
+            db::Transaction tx(*c);
+            c->execute("insert into aa_chargeaccount(chargeaccountid,name) values(1,'基本户')");
+            storeOpenBills(*c, 1, kManyLines, kManyLinesPartner);
+            storeOpenBills(*c, kManyLines + 1, kSomeLines, kSomeLinesPartner);
+            RecalcAllPartnerTotals(*c);
+            tx.commit();
+        }
+        use(timed_);
+        many_ = wholeSumReceipt(kManyLinesPartner);
+        some_ = wholeSumReceipt(kSomeLinesPartner);
+        openReplay();
+        return true;
+    }
+
+    /// The engine's save of the receipt of `lines` lines on the first folder, in ms; -1 after
+    /// a failure.
+    double engine(int lines) {
+        use(timed_);
+        QElapsedTimer timer;
+        timer.start();
+        if (!save(lines))
+            return -1;
+        const double ms = timer.nsecsElapsed() / 1e6;
+        return deleteReceipt() ? ms : -1;
+    }
+
+    /// The same save recorded on the second folder and its statements run on the third, in ms
+    /// of the statements alone; -1 after a failure or when the two folders then differ.
+    double statements(int lines) {
+        use(recorded_);
+        std::vector<RanStatement> ran;
+        recording = &ran;
+        const bool saved = save(lines);
+        recording = nullptr;
+        if (!saved || !deleteReceipt())
+            return -1;
+        QElapsedTimer timer;
+        timer.start();
+        DirectRun runner(replay_->handle());
+        for (const RanStatement& statement : ran)
+            if (!runner.run(statement))
+                return -1;
+        const double ms = timer.nsecsElapsed() / 1e6;
+        use(direct_);
+        if (!deleteReceipt())
+            return -1;
+        if (stateOf(*replay_) != stateOf(*db::Connection::openFile(fileOf(recorded_)))) {
+            std::fprintf(stderr, "the statements run directly left other rows than the engine\n");
+            return -1;
+        }
+        return ms;
+    }
+
+    /// The program's exit on every folder, the replaying connection's too.
+    void exitLikeTheProgram(TClt_DM1& dm) {
+        replay_.reset();
+        bench::ExitLikeTheProgram(dm);
+        openReplay();
+    }
+
+private:
+    static QString fileOf(const QTemporaryDir& dir) { return dir.path() + '/' + DataFileName(); }
+    void use(const QTemporaryDir& dir) { db::ConnectionDefs::add(dataDef_, fileOf(dir)); }
+    void openReplay() {
+        replay_ = db::Connection::openFile(fileOf(direct_));
+        // Makes the numbering's SQL function known on the connection; it reserves nothing.
+        MakeBillCode(*replay_, 6, false, QString());
+    }
+
+    bool save(int lines) {
+        const SaveResult r = SaveChargeBill(lines == kManyLines ? many_ : some_,
+                                            SaveRecordOptions::ForSession(Session()));
+        if (!r.saved())
+            std::fprintf(stderr, "receipt of %d lines: %s\n", lines, qPrintable(r.msg));
+        return r.saved();
+    }
+
+    bool deleteReceipt() {
+        const int receipt =
+            db::Connection(dataDef_).scalar("select max(chargeid) from ss_charge").toInt();
+        const QString refused = ApplyBillOperation(BillKind::Charge, BillOperationCode::Delete,
+                                                   receipt, Session().OperatorName);
+        if (!refused.isEmpty())
+            std::fprintf(stderr, "the receipt could not be deleted: %s\n", qPrintable(refused));
+        return refused.isEmpty();
+    }
+
+    const QString dataDef_;
+    QTemporaryDir timed_, recorded_, direct_;
+    ChargeSaveInput many_, some_;
+    std::unique_ptr<db::Connection> replay_;
+};
+
+/// The goals of a receipt that settles tens of thousands of bills, the whole sum after
+/// 自动分配: its save of 50,000 lines and of 10,000 at most 1.5 times the very statements it ran
+/// run straight through sqlite3, and 50,000 lines at most 5.5 times 10,000; in turns, on the
+/// file as filled and after the program's exit.
+int receiptGoals() {
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(installTrace));
+    QTemporaryDir base;
+    if (!startProgramIn(base))
+        return 1;
+    TClt_DM1 dm;
+    ReceiptFolders folders;
+    if (!folders.make())
+        return 1;
+    bool passed = true;
+    for (const bool dayTwo : {false, true}) {
+        if (dayTwo)
+            folders.exitLikeTheProgram(dm);
+        bool failed = false;
+        const auto checked = [&](double ms) {
+            failed = failed || ms < 0;
+            return ms;
+        };
+        const std::vector<bench::LeastAndMedian> t = bench::timeEachInTurns(
+            kReceiptTurns, {[&] { return checked(folders.engine(kManyLines)); },
+                            [&] { return checked(folders.statements(kManyLines)); },
+                            [&] { return checked(folders.engine(kSomeLines)); },
+                            [&] { return checked(folders.statements(kSomeLines)); }});
+        if (failed)
+            return 1;
+        const std::pair<const char*, size_t> sizes[] = {{"50,000", 0}, {"10,000", 2}};
+        for (const auto& [lines, at] : sizes)
+            passed = bench::ReportGoalInTurns(
+                         bench::GoalInPass(QByteArray("save of a receipt of ") + lines +
+                                               " lines, the whole sum after 自动分配",
+                                           dayTwo)
+                             .constData(),
+                         bench::turnTimesOf(t[at], t[at + 1]), "its statements raw",
+                         bench::GoalKind::Ratio, 1.5) &&
+                     passed;
+        passed =
+            bench::ReportGoalInTurns(
+                bench::GoalInPass("save of a receipt of 50,000 lines against one of 10,000", dayTwo)
+                    .constData(),
+                bench::turnTimesOf(t[0], t[2]), "of 10,000 lines", bench::GoalKind::Ratio, 5.5) &&
+            passed;
+    }
+    folders.exitLikeTheProgram(dm);
+    return passed ? 0 : 1;
+}
+
 // The goal of a save after another program's: partners of many and of some open bills.
 constexpr int kManyOpen = 50000;
 constexpr int kSomeOpen = 1000;
 
 /// A bill's save at a partner with `kManyOpen` open bills (partner 1) against one at a partner
-/// with `kSomeOpen` (partner 2), in one file, in turns, each right after another connection
-/// saved a bill of the same partner and one of a third, as another program beside this one
-/// does: forty turns, the program's exit, forty more.
+/// with `kSomeOpen` (partner 2), in one file, in turns, each right after another program wrote
+/// bills of the same partner and of a third straight through sqlite3, so that the save finds
+/// its partner's kept sums stale and sums them afresh: forty turns, the program's exit, forty
+/// more.
 bool afterAnotherProgramGoal(TClt_DM1& dm) {
     QTemporaryDir dir;
     benchPartners = 3;
@@ -724,36 +949,53 @@ bool afterAnotherProgramGoal(TClt_DM1& dm) {
     {
         auto c = db::Connection::openFile(file);
         db::Transaction tx(*c);
-        c->execute("with recursive n(i) as (select 1 union all select i+1 from n where i<?1) "
-                   "insert into ss_sale(saleid,billcode,billdate,billtype,billstate,companyid,"
-                   "company_name,o_t_amt,t_amt,j_w_amt) select i,printf('YS%08d',i),"
-                   "'2026-12-16',0,0,IIF(i<=?2,1,2),IIF(i<=?2,'单位1','单位2'),200.0,200.0,"
-                   "100.0+i%50 from n",
-                   {stored, kManyOpen});
-        c->execute("insert into xt_tablekey(tablename,maxkey) values('ss_sale',?1) on "
-                   "conflict(tablename) do update set maxkey=?1",
-                   {stored});
+        storeOpenBills(*c, 1, kManyOpen, 1);
+        storeOpenBills(*c, kManyOpen + 1, kSomeOpen, 2);
         RecalcAllPartnerTotals(*c);
         tx.commit();
     }
     std::printf("partner 1: %d open bills, partner 2: %d\n", kManyOpen, kSomeOpen);
     db::ConnectionDefs::add(PoolDataDef, file);
     int next = stored;
-    // Another program's save of a new bill of `partner`, on a connection of its own.
-    const auto otherProgramSaves = [&](int partner) {
-        auto other = db::Connection::openFile(file);
-        db::Transaction tx(*other);
-        const int key = GetNextKey(*other, "ss_sale");
-        other->execute("insert into ss_sale(saleid,billcode,billdate,billtype,billstate,"
-                       "companyid,company_name,o_t_amt,t_amt,j_w_amt) values(?1,'OT'||?1,"
-                       "'2026-12-16',0,0,?2,'单位'||?2,10.0,10.0,10.0)",
-                       {key, partner});
-        AddNewBillToPartnerTotals(*other, key);
-        tx.commit();
+    // Another program's writes of `partner`'s bills on a connection of its own, as any other
+    // writer of the file makes them, none through this program's keeping of the sums: a new
+    // bill, the open amount of a stored one changed and its own bill of the turn before deleted.
+    QHash<int, int> otherBill;
+    int otherTurn = 0;
+    const auto otherProgramWrites = [&](int partner) {
+        sqlite3* other = bench::OpenRaw(file);
+        bench::runRaw(other, "begin immediate");
+        QStringList key;
+        bench::runRaw(other,
+                      "update xt_tablekey set maxkey=maxkey+1 where tablename='ss_sale' "
+                      "returning maxkey",
+                      {}, &key);
+        bench::runRaw(other,
+                      "insert into ss_sale(saleid,billcode,billdate,billtype,billstate,companyid,"
+                      "company_name,o_t_amt,t_amt,j_w_amt) values(?1,'OT'||?1,'2026-12-16',0,0,"
+                      "?2,'单位'||?2,10.0,10.0,10.0)",
+                      {key.value(0).toInt(), partner});
+        bench::runRaw(other,
+                      "update ss_sale set j_w_amt=?2 where saleid=(select min(saleid) from "
+                      "ss_sale where companyid=?1)",
+                      {partner, QString::number(100.25 + ++otherTurn % 2)});
+        if (otherBill.contains(partner))
+            bench::runRaw(other, "delete from ss_sale where saleid=?", {otherBill[partner]});
+        otherBill[partner] = key.value(0).toInt();
+        bench::runRaw(other, "commit");
+        sqlite3_close(other);
     };
+    // The save of a bill of `partner` after another program's writes: its partner's kept sums
+    // are stale, so the save sums them afresh.
+    int staleSaves = 0;
     const auto saveAfterOther = [&](int partner) {
-        otherProgramSaves(partner);
-        otherProgramSaves(3);
+        otherProgramWrites(partner);
+        otherProgramWrites(3);
+        staleSaves += db::Connection::openFile(file)
+                          ->scalar("select count(*) from xt_partnersums where partner=? and "
+                                   "writes is not summedat",
+                                   {partner})
+                          .toInt();
         savedPartner = partner;
         return engineSaves(++next, 1, kGoalLines);
     };
@@ -765,15 +1007,27 @@ bool afterAnotherProgramGoal(TClt_DM1& dm) {
             40, [&] { return saveAfterOther(1); }, [&] { return saveAfterOther(2); });
         passed = bench::ReportGoalInTurns(
                      bench::GoalInPass("save of a 20-line bill at a partner with 50,000 open "
-                                       "bills, after another program saved",
+                                       "bills, after another program wrote",
                                        dayTwo)
                          .constData(),
                      t, "at a partner with 1,000 open", bench::GoalKind::Ratio, 2) &&
                  passed;
+        std::printf("  the kept sums were stale at %d of %d saves\n", staleSaves, 80);
+        passed = staleSaves == 80 && passed;
+        staleSaves = 0;
     }
     savedPartner = 0;
     bench::ExitLikeTheProgram(dm);
     return passed;
+}
+
+/// The goal of a save after another program's writes alone.
+int keptSumsGoal() {
+    QTemporaryDir base;
+    if (!startProgramIn(base))
+        return 1;
+    TClt_DM1 dm;
+    return afterAnotherProgramGoal(dm) ? 0 : 1;
 }
 
 /// The goals: `bills` saves per run, each run on two fresh folders, then on two folders that
@@ -782,10 +1036,8 @@ bool afterAnotherProgramGoal(TClt_DM1& dm) {
 /// and a day-two run of `bills` more saves.
 int goals(int bills, int stored) {
     QTemporaryDir base;
-    if (!makeFolder(base.path()))
+    if (!startProgramIn(base))
         return 1;
-    InitProgramGlobals(base.path());
-    EditSession().OperatorName = QStringLiteral("管理员");
     TClt_DM1 dm;
     const QString dataDef = PoolDataDef;
 
@@ -827,6 +1079,10 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "goals")
         return goals(argc > 2 ? std::atoi(argv[2]) : 2000, argc > 3 ? std::atoi(argv[3]) : 200000);
+    if (argc > 1 && QByteArray(argv[1]) == "receipts")
+        return receiptGoals();
+    if (argc > 1 && QByteArray(argv[1]) == "kept")
+        return keptSumsGoal();
     if (argc > 1 && QByteArray(argv[1]) == "callers")
         return compareCallers(argc > 2 ? std::atoi(argv[2]) : 200);
     const int bills = argc > 1 ? std::atoi(argv[1]) : 10000;

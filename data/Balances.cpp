@@ -113,38 +113,103 @@ bool settledByTheDoubles(db::Connection& connection, const SettlingDocument& d, 
     return db::MaySumToAmount(amount, lines.data(), int(lines.size()));
 }
 
+/// A bill's settled (or invoiced) sum and open amount as summed afresh, to be written.
+struct ResummedBill {
+    qint64 saleId = 0;
+    double settled = 0;
+    QVariant open;
+};
+
+/// Writes the bills' settled (or invoiced) sums and open amounts in one statement, staged in a
+/// table of the connection's own: a statement per bill of a table with triggers journals every
+/// page it touches once per bill, which made a receipt of 50,000 lines spend most of its save
+/// there. A bill whose two amounts stay as stored is not written (its version stays); a written
+/// one raises its version in the same write, so the table's trigger never writes it again.
+void writeResummed(db::Connection& connection, const SettlingDocument& d,
+                   const std::vector<ResummedBill>& bills) {
+    if (bills.empty())
+        return;
+    // Without affinity, so each value reaches the bill as bound, as a bound update would.
+    connection.execute(QStringLiteral("create temp table if not exists xt_resummedbills(saleid "
+                                      "integer primary key,settled,open)"));
+    connection.execute(QStringLiteral("delete from temp.xt_resummedbills"));
+    {
+        db::Statement stage = connection.prepare(QStringLiteral(
+            "insert or replace into temp.xt_resummedbills(saleid,settled,open) values(?,?,?)"));
+        for (const ResummedBill& bill : bills) {
+            stage.reset();
+            stage.bindAll({bill.saleId, bill.settled, bill.open});
+            stage.run();
+        }
+    }
+    const bool versioned = connection.columns(QStringLiteral("ss_sale"))
+                               .contains(QStringLiteral("rowver"), Qt::CaseInsensitive);
+    const QString resummed = QStringLiteral(
+        "(select settled,open from temp.xt_resummedbills r where r.saleid=ss_sale.saleid)");
+    connection.execute(
+        QStringLiteral("update ss_sale set (%1,%2)=%3%4 where saleid in (select saleid from "
+                       "temp.xt_resummedbills) and (%1,%2) is not %3")
+            .arg(d.settled, d.open, resummed,
+                 versioned ? QStringLiteral(",rowver=rowver+1") : QString()));
+    connection.execute(QStringLiteral("delete from temp.xt_resummedbills"));
+}
+
 /// Each bill's settled (or invoiced) sum afresh, exactly, over the lines of the documents in
 /// force but those of the document `leavingDocument` and the line `leavingLine` (which are
-/// about to be deleted; -1 for none), and its open amount from that sum and its amount.
-void resumSettled(db::Connection& connection, const SettlingDocument& d, const QList<qint64>& bills,
-                  int leavingDocument, int leavingLine) {
+/// about to be deleted; -1 for none), and its open amount from that sum and its amount; each
+/// bill is summed once and all are written together (writeResummed). Answers the partners of
+/// the bills, each once, in the order first met, read with the sums.
+QList<qint64> resumSettled(db::Connection& connection, const SettlingDocument& d,
+                           const QList<qint64>& bills, int leavingDocument, int leavingLine) {
+    QList<qint64> partners;
     if (bills.isEmpty())
-        return;
+        return partners;
     db::Statement sums = connection.prepare(
-        QStringLiteral("select (select amount_sum_text(t_amt) from ss_sale where saleid=?1),"
-                       "(select amount_sum_text(a.d_amt) from %1 a join %2 b on b.%3=a.%3 where "
-                       "b.billstate=0 and a.saleid=?1 and a.%3<>?2 and a.%4<>?3),(select "
-                       "ifnull(t_amt,0) from ss_sale where saleid=?1)")
+        QStringLiteral("select amount_sum_text(t_amt),(select amount_sum_text(a.d_amt) from %1 a "
+                       "join %2 b on b.%3=a.%3 where b.billstate=0 and a.saleid=?1 and "
+                       "a.%3<>?2 and a.%4<>?3),ifnull(t_amt,0),companyid from ss_sale where "
+                       "saleid=?1")
             .arg(d.lines, d.owner, d.ownerKey, d.lineKey));
-    db::Statement update = connection.prepare(
-        QStringLiteral("update ss_sale set %1=?,%2=? where saleid=?").arg(d.settled, d.open));
+    std::vector<ResummedBill> resummed;
+    resummed.reserve(size_t(bills.size()));
+    QSet<qint64> met;
     for (const qint64 bill : bills) {
         sums.reset();
         sums.bindAll({bill, leavingDocument, leavingLine});
+        // One row whatever is stored: the bill is gone when it has no amount to read.
         if (!sums.step() || sums.value(2).isNull())
-            continue; // the bill is gone
+            continue;
         const std::string amount = textOf(sums.value(0));
         const std::string settled = textOf(sums.value(1));
         // Nothing settled: the whole amount is open as the bill stores it, as a new bill's is.
         QVariant open = settled == "0" ? sums.value(2) : QVariant(openAmount(amount, settled));
+        if (!sums.value(3).isNull()) {
+            const qint64 partner = sums.value(3).toLongLong();
+            if (!met.contains(partner)) {
+                met.insert(partner);
+                partners.append(partner);
+            }
+        }
         if (open.toDouble() != 0 && std::fabs(open.toDouble()) < ResidueBound &&
             settledByTheDoubles(connection, d, bill, sums.value(2).toDouble(), leavingDocument,
                                 leavingLine))
             open = 0.0;
-        update.reset();
-        update.bindAll({db::AmountTextValue(settled), open, bill});
-        update.run();
+        resummed.push_back({bill, db::AmountTextValue(settled), open});
     }
+    sums.reset();
+    // The partners' open sums follow from the new open amounts: the callers sum them afresh
+    // (RecalcPartnerTotals), so what these writes change of the kept sums need not be kept.
+    if (d.open == QLatin1String("j_w_amt"))
+        if (std::optional<db::Statement> letGo = PrepareOverLaterTables(
+                connection, QStringLiteral("update xt_partnersums set summedat=null where "
+                                           "partner=? and summedat is not null")))
+            for (const qint64 partner : std::as_const(partners)) {
+                letGo->reset();
+                letGo->bind(1, partner);
+                letGo->run();
+            }
+    writeResummed(connection, d, resummed);
+    return partners;
 }
 
 /// The written-off bill's amounts from its write-offs but `leavingWriteOff` (-1 for none):
@@ -259,7 +324,6 @@ void RecalcBillBalance(db::Connection& connection, const BalanceTarget& target) 
         break;
     case BalanceKind::Charge: {
         const QList<qint64> bills = billsOfDocument(connection, chargeDocument(), target.key);
-        resumSettled(connection, chargeDocument(), bills, -1, -1);
         // The receipt's partner also when it cites nothing; the cited bills' partners too, so
         // that none is left behind where a receipt cites bills of a partner it no longer has.
         QSet<qint64> partners;
@@ -267,7 +331,7 @@ void RecalcBillBalance(db::Connection& connection, const BalanceTarget& target) 
                 connection, QStringLiteral("select companyid from ss_charge where chargeid=?"),
                 target.key))
             partners.insert(*partner);
-        for (const qint64 partner : partnersOfBills(connection, bills))
+        for (const qint64 partner : resumSettled(connection, chargeDocument(), bills, -1, -1))
             partners.insert(partner);
         for (const qint64 partner : std::as_const(partners))
             RecalcPartnerTotals(connection, partner);
@@ -329,6 +393,12 @@ void KeepPartnerSums(db::Connection& connection, qint64 companyId, const Partner
     keep->bind(2, QString::fromStdString(sums.receivable));
     keep->bind(3, QString::fromStdString(sums.payable));
     keep->run();
+    // What the bills' writes did to the sums until now is in them.
+    if (std::optional<db::Statement> changes = PrepareOverLaterTables(
+            connection, QStringLiteral("delete from xt_partnersumchanges where partner=?"))) {
+        changes->bind(1, companyId);
+        changes->run();
+    }
 }
 
 void RecalcPartnerTotalsOfBills(db::Connection& connection, const QList<qint64>& saleIds) {

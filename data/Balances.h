@@ -77,8 +77,9 @@ void WritePartnerTotals(db::Connection& connection, qint64 companyId, const Part
 /// Keeps a partner's open sums as just summed (or added to) inside the caller's transaction,
 /// against the writes of its bills so far (xt_partnersums, factory/datacfg/
 /// 165_partner_bill_writes.sql), for the next save of a new bill of the partner
-/// (data/NewBillTotals.h). Nothing on a file made before the sums were kept. Throws
-/// db::DbError.
+/// (data/NewBillTotals.h), and empties what those writes changed of them (xt_partnersumchanges,
+/// 166_partner_sum_changes.sql), which they now hold. Nothing on a file made before the sums
+/// were kept. Throws db::DbError.
 void KeepPartnerSums(db::Connection& connection, qint64 companyId, const PartnerOpenSums& sums);
 
 /// The statement `RecalcPartnerTotals` sums a partner's open bills with (?1 the partner's key):

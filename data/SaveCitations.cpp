@@ -86,7 +86,8 @@ bool citesNothing(const QVariant& value) {
 void NoteCitations(SaveRun& run, const QString& table, const ColumnValues& values, bool inUse) {
     for (int rule = 0; rule < int(citedRecordRules().size()); ++rule) {
         const CitedRecordRule& r = citedRecordRules()[size_t(rule)];
-        if (table.compare(QLatin1String(r.table), Qt::CaseInsensitive) != 0 ||
+        const QLatin1String citing(r.table);
+        if (table.size() != citing.size() || table.compare(citing, Qt::CaseInsensitive) != 0 ||
             (r.pickedName && run.namesAsTyped))
             continue;
         const int at = columnIndex(values, r.column);

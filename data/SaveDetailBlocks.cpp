@@ -121,19 +121,22 @@ void WriteDetailChanges(SaveRun& run) {
                 sets << run.names.column(table, column) + QStringLiteral("=?");
             if (guard.versioned)
                 sets << run.versionRaise(table);
-            if (run.execute(QStringLiteral("update ") + quotedTable + QStringLiteral(" set ") +
-                                sets.join(',') + QStringLiteral(" where ") + c.text,
-                            values.values() + c.params) == 0)
+            // An offset line's write answers the bill it cites, so the line is not read again.
+            const QString update = QStringLiteral("update ") + quotedTable +
+                                   QStringLiteral(" set ") + sets.join(',') +
+                                   QStringLiteral(" where ") + c.text;
+            const QVariantList params = values.values() + c.params;
+            const QVariantList cited =
+                lineKey.isEmpty()
+                    ? QVariantList()
+                    : run.column(update + QStringLiteral(" returning saleid"), params);
+            if ((lineKey.isEmpty() ? run.execute(update, params) : int(cited.size())) == 0)
                 refuseStaleRow(run, table, block, row.key, row.rowver);
             // The stored line cited these already: only that they are still stored counts.
             NoteCitations(run, table, values, false);
-            if (lineKey.isEmpty())
-                continue;
-            for (const QVariant& bill :
-                 run.column(QStringLiteral("select saleid from ") + quotedTable +
-                                QStringLiteral(" where saleid is not null and ") + c.text,
-                            c.params))
-                run.citedBills.append(bill.toLongLong());
+            for (const QVariant& bill : cited)
+                if (!bill.isNull())
+                    run.citedBills.append(bill.toLongLong());
         }
         run.deleteTotal += block.deldata.size();
         run.insertTotal += block.insertdata.size();

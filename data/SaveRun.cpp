@@ -83,8 +83,11 @@ bool SchemaNames::hasColumn(const QString& table, const QString& name) {
 }
 
 int ColumnValues::indexOf(const QString& column) const {
+    // Asked for every column of every line of a save of tens of thousands: names of other
+    // lengths are passed over before they are compared.
     for (int i = 0; i < columns_.size(); ++i)
-        if (columns_[i].compare(column, Qt::CaseInsensitive) == 0)
+        if (columns_[i].size() == column.size() &&
+            columns_[i].compare(column, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }

@@ -99,6 +99,9 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     {18, "166_partner_bill_replaces.sql"},
     {18, "176_replaced_rows.sql"},
     {18, nullptr, nullptr, &refreshFactoryTemplates},
+    // What every write of a bill did to its partner's kept sums, so that a new bill's save adds
+    // that instead of summing the partner's open bills after another program's writes.
+    {20, "166_partner_sum_changes.sql"},
 };
 
 /// Columns added to tables after the tables were made, by the version that adds them (besides

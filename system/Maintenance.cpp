@@ -36,10 +36,11 @@ bool isRefreshSkipped(const QString& table) {
     // xt_billcount is keyed by the side it counts, xt_bakfolder by the folder it names, the
     // write counts and kept serials of numbering by the table and the reading, the partners'
     // kept sums by the partner, the row an insert may replace by its table, not by the key
-    // allocator.
-    static const QStringList skipped = {"xt_tablekey",   "xt_gridcfg",     "aa_stafflvcfg",
-                                        "xt_billcount",  "xt_bakfolder",   "xt_codewrites",
-                                        "xt_codeserial", "xt_partnersums", "xt_replacedrow"};
+    // allocator; the changes of those sums, which the bill table's triggers write, have no key.
+    static const QStringList skipped = {
+        "xt_tablekey",   "xt_gridcfg",     "aa_stafflvcfg",        "xt_billcount",
+        "xt_bakfolder",  "xt_codewrites",  "xt_codeserial",        "xt_partnersums",
+        "xt_replacedrow", "xt_partnersumchanges"};
     return skipped.contains(table);
 }
 

@@ -499,9 +499,12 @@ TEST_F(RestoreTest, UnfitDataFilesChangeNothing) {
     changed(path("noamounts.bak"),
             {"drop index idx_ss_sale_side_company_sums",
              "drop index idx_ss_sale_state_company_sums", "drop index idx_ss_sale_open_amounts",
-             // The row-version trigger and the partners' write count compare the columns'
-             // values.
+             // The row-version trigger, the partners' write count and the changes of their
+             // sums read the columns' values.
              "drop trigger ss_sale_rowver_on_change", "drop trigger ss_sale_partnersums_update",
+             "drop trigger ss_sale_partnersumchanges_insert",
+             "drop trigger ss_sale_partnersumchanges_delete",
+             "drop trigger ss_sale_partnersumchanges_update",
              "alter table ss_sale drop column j_w_amt", "alter table ss_sale drop column t_amt"});
     changed(path("trigger.bak"), {"create trigger wipe after insert on ss_sale begin "
                                   "delete from aa_company; end"});

@@ -125,12 +125,12 @@ TEST_F(NewBillTotalsTest, TotalsAreTheExactSumsAfterEverySave) {
     }
 }
 
-// A new bill's save adds the bill to its partner's kept sums, reading none of the partner's open
-// bills, after whatever this program or another one wrote of other partners or through the
-// program's own writers of the partner's bills; it sums them afresh only after a write of them
-// that kept no sums (a tool that writes the bill table alone), and the totals are the exact sums
-// either way.
-TEST_F(NewBillTotalsTest, ANewBillReadsItsPartnersOpenBillsOnlyAfterAWriteThatKeptNoSums) {
+// A new bill's save adds to its partner's kept sums what was written of the partner's bills
+// since they were kept, reading none of the partner's open bills, whoever wrote: this program,
+// another one or a tool that writes the bill table alone, by an insert, an open amount changed, a
+// delete, a void, a move to another partner or side, one that was rolled back. The totals are
+// the exact sums every time.
+TEST_F(NewBillTotalsTest, ANewBillReadsNoneOfItsPartnersOpenBillsOnceItsSumsAreKept) {
     const QString file = folder() + "/" + DataFileName();
     const auto otherProgram = [file](int partner, double amount) {
         return [file, partner, amount] {
@@ -160,6 +160,19 @@ TEST_F(NewBillTotalsTest, ANewBillReadsItsPartnersOpenBillsOnlyAfterAWriteThatKe
         c->execute("update ss_sale set j_w_amt=9 where saleid=901");
         RecalcPartnerTotals(*c, 1);
     };
+    // This program's receipt settling two of the partner's bills, which sums the partner
+    // afresh and keeps the sums again.
+    const auto receipt = [] {
+        SaveRequest r = ChargeRequest(SaveUpdateFlag::Insert, 0, QString());
+        r.m_content = Pairs({"billdate", "billtype", "billstate", "companyid", "t_amt"},
+                            {"2026-12-16", 0, 0, 1, 0.15});
+        DetailBlock lines{"ss_chargedetail", "chargedetailid", {}, {}, {}};
+        lines.insertdata.push_back({Pairs({"saleid", "d_amt"}, {901, 0.05})});
+        lines.insertdata.push_back({Pairs({"saleid", "d_amt"}, {991, 0.0001})});
+        r.detailBlocks.push_back(lines);
+        const SaveResult saved = SaveRecord(r, SaveRecordOptions());
+        EXPECT_TRUE(saved.saved()) << saved.msg.toStdString();
+    };
     const struct {
         const char* what;
         std::function<void()> before;
@@ -173,14 +186,32 @@ TEST_F(NewBillTotalsTest, ANewBillReadsItsPartnersOpenBillsOnlyAfterAWriteThatKe
          [this] { RecalcPartnerTotals(*open(), 1); }, false},
         {"after a write that was rolled back", refused, false},
         {"after a tool changed an open amount of the partner",
-         tool("update ss_sale set j_w_amt=0.15 where saleid=901"), true},
+         tool("update ss_sale set j_w_amt=0.15 where saleid=901"), false},
         {"the bill after it", {}, false},
         {"after a tool added a bill of the partner",
          tool("insert into ss_sale(saleid,billtype,billstate,companyid,t_amt,j_w_amt) "
               "values(990,1,0,1,0.3,0.3)"),
-         true},
+         false},
         {"after a tool's write of another partner's bill",
          tool("update ss_sale set j_w_amt=1 where companyid=2"), false},
+        {"after a tool deleted a bill of the partner", tool("delete from ss_sale where saleid=902"),
+         false},
+        {"after a tool voided one and opened one by a large amount",
+         tool("update ss_sale set billstate=-1 where saleid=990; update ss_sale set "
+              "j_w_amt=-123456789012.3456 where saleid=904"),
+         false},
+        {"after a tool moved a bill to the other partner and one back to the other side",
+         tool("update ss_sale set companyid=2 where saleid=903; update ss_sale set billtype=0 "
+              "where saleid=904"),
+         false},
+        {"after a tool's write that was rolled back",
+         tool("begin; update ss_sale set j_w_amt=7 where saleid=901; rollback"), false},
+        {"after a tool's transaction of two writes",
+         tool("begin; insert into ss_sale(saleid,billtype,billstate,companyid,t_amt,j_w_amt) "
+              "values(991,0,0,1,0.0001,0.0001); update ss_sale set j_w_amt=0.35 where "
+              "saleid=901; commit"),
+         false},
+        {"after this program's receipt settled bills of the partner", receipt, false},
     };
     qint64 bill = 2000;
     for (const auto& c : cases) {
@@ -203,6 +234,9 @@ TEST_F(NewBillTotalsTest, ANewBillReadsItsPartnersOpenBillsOnlyAfterAWriteThatKe
             << statements.join('\n').toStdString();
         // The saved bill's partner; a tool that writes bills alone leaves the other's behind.
         EXPECT_EQ(storedTotals().mid(0, 3), expectedTotals().mid(0, 3));
+        EXPECT_EQ(
+            connection->scalar("select count(*) from xt_partnersumchanges where partner=1").toInt(),
+            0);
     }
 }
 

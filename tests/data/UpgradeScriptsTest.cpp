@@ -1,6 +1,8 @@
 #include "data/UpgradeScripts.h"
+#include "data/Balances.h"
 #include "data/BillNumbering.h"
 #include "data/Balances.h"
+#include "data/NewBillTotals.h"
 #include "app/Globals.h"
 #include "data/FactoryFolder.h"
 #include "platform/db/Database.h"
@@ -555,12 +557,15 @@ TEST_F(UpgradeScriptsTest, AVersionSixteenFileGetsTheWriteCountsOfNumberingAndOf
         db::Statement made = c.prepare(
             "select type,name from sqlite_master where type in ('table','trigger') and (name "
             "like 'xt_code%' or name like 'xt_partnersums' or name like '%_codewrites_%' or "
-            "name like '%_partnersums_%') order by type='table'");
+            "name like '%_partnersums_%' or name like '%partnersumchanges%') order by "
+            "type='table'");
         QStringList drops;
         while (made.step())
             drops << "drop " + made.value(0).toString() + " " + made.value(1).toString();
         made.reset();
-        ASSERT_EQ(drops.size(), 3 + 3 * 7 + 4);
+        // The count of the bill a REPLACE removes (version 18) and the changes of the partners'
+        // sums (version 20) too, which read the kept sums.
+        ASSERT_EQ(drops.size(), 3 + 3 * 7 + 4 + 1 + 3);
         for (const QString& drop : drops)
             c.execute(drop);
         c.execute("insert into aa_company(companyid,name) values(7,'单位7')");
@@ -718,4 +723,46 @@ TEST_F(UpgradeScriptsTest, AVersionSeventeenFileCountsReplacedBillsAndGetsTheCur
     ApplyUpgradeScripts();
     EXPECT_TRUE(test::ErrorLogLines().isEmpty());
     check();
+}
+
+// A file of version 17 keeps its partners' sums against the count of their bills' writes
+// alone: its upgrade makes the changes of the sums and sums every partner afresh, also one
+// another writer left stale, so that the next bill's save adds to the sums what was written
+// after.
+TEST_F(UpgradeScriptsTest, AVersionSeventeenFileGetsTheChangesOfThePartnersSums) {
+    {
+        db::Connection c(PoolDataDef);
+        for (const char* drop :
+             {"drop trigger ss_sale_partnersumchanges_insert",
+              "drop trigger ss_sale_partnersumchanges_delete",
+              "drop trigger ss_sale_partnersumchanges_update", "drop table xt_partnersumchanges"})
+            c.execute(drop);
+        c.execute("insert into aa_company(companyid,name) values(7,'单位7'),(8,'单位8')");
+        c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,j_w_amt) "
+                  "values(40,'A1',0,0,7,0.1),(41,'A2',0,0,8,0.2)");
+        RecalcAllPartnerTotals(c);
+        c.execute("update ss_sale set j_w_amt=0.5 where saleid=41");
+    }
+    setStoredVersion("17");
+    ApplyUpgradeScripts();
+    EXPECT_EQ(storedVersion(), QString::number(DataVersion));
+    db::Connection c(PoolDataDef);
+    EXPECT_EQ(c.scalar("select group_concat(partner||' '||ifnull(receivable,'-'),',') from "
+                       "(select * from xt_partnersums where partner in (7,8) order by partner)")
+                  .toString(),
+              "7 0.1,8 0.5");
+    {
+        db::Transaction tx(c);
+        c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,j_w_amt) "
+                  "values(42,'A3',0,0,7,0.25),(43,'A4',0,0,8,0.25)");
+        AddNewBillToPartnerTotals(c, 42);
+        AddNewBillToPartnerTotals(c, 43);
+        tx.commit();
+    }
+    EXPECT_EQ(c.scalar("select group_concat(t_s_amt,',') from (select t_s_amt from aa_company "
+                       "where companyid in (7,8) order by companyid)")
+                  .toString(),
+              "0.35,0.75");
+    EXPECT_EQ(c.scalar("select count(*) from xt_partnersumchanges").toInt(), 0);
+    EXPECT_TRUE(test::ErrorLogLines().isEmpty());
 }

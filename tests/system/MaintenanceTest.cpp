@@ -131,8 +131,10 @@ TEST_F(MaintenanceTest, RepairKeepsRowsAndSchemasAndLeavesNoCopies) {
     exec("update ss_sale set companyid=12,billstate=0,billtype=0,j_w_amt=100 where saleid=21");
     exec("update ss_sale set companyid=12,billstate=0,billtype=1,j_w_amt=40 where saleid=22");
     // The repair writes every row back, which the write counts of numbering and of the
-    // partners' sums count as writes.
-    const QStringList counts = {"xt_codewrites", "xt_codeserial", "xt_partnersums"};
+    // partners' sums count as writes, and sums the partners afresh, which empties the changes of
+    // their sums.
+    const QStringList counts = {"xt_codewrites", "xt_codeserial", "xt_partnersums",
+                                "xt_partnersumchanges"};
     const QString before = dump(counts);
     const QString schema = value("select group_concat(sql,';') from (select sql from "
                                  "sqlite_schema order by name)")
