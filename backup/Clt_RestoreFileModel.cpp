@@ -254,9 +254,11 @@ SchemaShape shapeOf(db::Connection& connection) {
                        "type in ('virtual','shadow')"));
     while (indexTables.step())
         shape.indexTables.insert(indexTables.value(0).toString().toLower());
-    for (const QString& made : {QStringLiteral("xt_billcount"), QStringLiteral("xt_bakfolder"),
-                                QStringLiteral("xt_codewrites"), QStringLiteral("xt_codeserial"),
-                                QStringLiteral("xt_partnersums")})
+    for (const QString& made :
+         {QStringLiteral("xt_billcount"), QStringLiteral("xt_bakfolder"),
+          QStringLiteral("xt_codewrites"), QStringLiteral("xt_codeserial"),
+          QStringLiteral("xt_codeblockreads"), QStringLiteral("xt_codeblocks"),
+          QStringLiteral("xt_codewritten"), QStringLiteral("xt_partnersums")})
         if (connection.hasTable(made))
             shape.indexTables.insert(made);
     return shape;

@@ -78,6 +78,9 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     // partners' open sums, kept against the writes of their bills.
     {17, "150_code_writes.sql"},
     {17, "165_partner_bill_writes.sql"},
+    // The blocks of codes numbering read and the codes every writer changed, so that a code
+    // after another program's change reads only the blocks it touched.
+    {19, "151_code_blocks.sql"},
 };
 
 /// Columns added to tables after the tables were made, by the version that adds them (besides

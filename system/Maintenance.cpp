@@ -34,11 +34,12 @@ QString quoted(const QString& name) {
 
 bool isRefreshSkipped(const QString& table) {
     // xt_billcount is keyed by the side it counts, xt_bakfolder by the folder it names, the
-    // write counts and kept serials of numbering by the table and the reading, the partners'
-    // kept sums by the partner, not by the key allocator.
-    static const QStringList skipped = {"xt_tablekey",   "xt_gridcfg",    "aa_stafflvcfg",
-                                        "xt_billcount",  "xt_bakfolder",  "xt_codewrites",
-                                        "xt_codeserial", "xt_partnersums"};
+    // write counts, kept serials, kept blocks and written codes of numbering by the table and
+    // the reading, the partners' kept sums by the partner, not by the key allocator.
+    static const QStringList skipped = {"xt_tablekey",    "xt_gridcfg",        "aa_stafflvcfg",
+                                        "xt_billcount",   "xt_bakfolder",      "xt_codewrites",
+                                        "xt_codeserial",  "xt_codeblockreads", "xt_codeblocks",
+                                        "xt_codewritten", "xt_partnersums"};
     return skipped.contains(table);
 }
 

@@ -12,7 +12,7 @@ TEST(VersionLine, NamesVersionBuildDataVersionSeriesAndThisSystem) {
     const QTemporaryDir folder;
     InitProgramGlobals(folder.path());
     const QString line = VersionLine();
-    EXPECT_TRUE(line.startsWith("V27.1(Build2026103001)[A17-S1]")) << line.toStdString();
+    EXPECT_TRUE(line.startsWith("V27.1(Build2026103001)[A19-S1]")) << line.toStdString();
     EXPECT_TRUE(line.endsWith(' ' + QSysInfo::currentCpuArchitecture())) << line.toStdString();
     EXPECT_FALSE(line.contains("Windows"));
     EXPECT_TRUE(QRegularExpression("\\]\\p{Lu}\\w* \\S+$").match(line).hasMatch())

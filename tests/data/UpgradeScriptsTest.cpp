@@ -553,12 +553,15 @@ TEST_F(UpgradeScriptsTest, AVersionSixteenFileGetsTheWriteCountsOfNumberingAndOf
         db::Statement made = c.prepare(
             "select type,name from sqlite_master where type in ('table','trigger') and (name "
             "like 'xt_code%' or name like 'xt_partnersums' or name like '%_codewrites_%' or "
-            "name like '%_partnersums_%') order by type='table'");
+            "name like '%_codewritten_%' or name like '%_partnersums_%') order by type='table'");
         QStringList drops;
         while (made.step())
             drops << "drop " + made.value(0).toString() + " " + made.value(1).toString();
         made.reset();
-        ASSERT_EQ(drops.size(), 3 + 3 * 7 + 3);
+        // The tables of numbering's counts, kept serials, kept blocks and written codes and the
+        // partners' sums; the counting and the logging triggers of each numbered table; the
+        // partners' sums' triggers.
+        ASSERT_EQ(drops.size(), 6 + 3 * 7 + 3 * 7 + 3);
         for (const QString& drop : drops)
             c.execute(drop);
         c.execute("insert into aa_company(companyid,name) values(7,'单位7')");

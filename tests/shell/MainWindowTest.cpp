@@ -1095,7 +1095,7 @@ TEST_F(MainWindowTest, AboutShowsTheVersionLineAndClosesOnEsc) {
     EXPECT_TRUE(driver.finished());
     EXPECT_TRUE(closedByEsc);
     EXPECT_EQ(version, VersionLine());
-    EXPECT_TRUE(version.startsWith(QStringLiteral("V27.1(Build2026103001)[A17-S1]")));
+    EXPECT_TRUE(version.startsWith(QStringLiteral("V27.1(Build2026103001)[A19-S1]")));
     EXPECT_FALSE(version.contains(' ' + QStringLiteral("(")));
     EXPECT_EQ(copyright, CopyrightText);
     EXPECT_EQ(site, OfficialSiteAddress);
