@@ -890,6 +890,14 @@ TEST_F(BillNumberingTest, AKeptSerialFollowsEveryWriteOfTheTable) {
          outsideTool(
              "insert into ss_sale(saleid,billcode,billtype) values(-3,'YS-20240101-0650',0)"),
          Blocks, running},
+        {"the next code after it", nothing, None, running},
+        // The last two codes' bills carry the highest serials, the one before the last kept by
+        // the code after it.
+        {"bills stored over the two that carry the highest",
+         outsideTool("insert or replace into ss_sale(saleid,billcode,billtype) select "
+                     "saleid,'YS-20240101-000'||(saleid%10),0 from ss_sale order by saleid desc "
+                     "limit 2"),
+         Blocks, running},
         {"a code typed in a layout of its own changed",
          outsideTool("update ss_sale set billcode='YS-20240203-A7' where "
                      "billcode='YS-20240203-A1'"),
