@@ -289,8 +289,9 @@ SchemaShape shapeOf(db::Connection& connection) {
     for (const QString& made :
          {QStringLiteral("xt_billcount"), QStringLiteral("xt_bakfolder"),
           QStringLiteral("xt_codewrites"), QStringLiteral("xt_codeserial"),
-          QStringLiteral("xt_partnersums"), QStringLiteral("xt_partnersumchanges"),
-          QStringLiteral("xt_replacedrow")})
+          QStringLiteral("xt_codeblockreads"), QStringLiteral("xt_codeblocks"),
+          QStringLiteral("xt_codewritten"), QStringLiteral("xt_partnersums"),
+          QStringLiteral("xt_partnersumchanges"), QStringLiteral("xt_replacedrow")})
         if (connection.hasTable(made))
             shape.indexTables.insert(made);
     return shape;

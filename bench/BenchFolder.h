@@ -138,8 +138,10 @@ inline QString MakeFilledFolder(const QTemporaryDir& dir,
     return file;
 }
 
-/// A copy of the data file as filled (beside it, removed with its folder): a day-two pass runs
-/// its anchors, the same statements raw, on it, so a plan the program's exit changed shows.
+/// A copy of the data file as filled (beside it, removed with its folder), for a goal that bounds
+/// the file after some outside step against the file before it (the ledgers after an outside
+/// ANALYZE and a start of the program). A day-two pass runs its anchors on the file as the
+/// program's exit left it, not on this.
 inline QString KeepAsFilled(const QString& file) {
     CheckpointFile(file);
     const QString copy = file + QStringLiteral(".as-filled");
@@ -149,9 +151,20 @@ inline QString KeepAsFilled(const QString& file) {
     return copy;
 }
 
+/// Replaces the data file `copy` by a copy of `file` as it stands, its write-ahead log folded in:
+/// an anchor that writes a file of its own (the same saves run raw) runs on day two on the file
+/// as the program's exit left it. False when it could not be copied.
+inline bool CopyDataFileOver(const QString& file, const QString& copy) {
+    CheckpointFile(file);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(copy + suffix);
+    return QFile::copy(file, copy);
+}
+
 /// What the program's exit does to its data file: the data module releases its connections,
 /// each pooled connection closing as it does then. A benchmark's goals run on the file as
-/// filled, then again on the file as this leaves it after the first pass (the day-two pass).
+/// filled, then again on the file as this leaves it after the first pass (the day-two pass),
+/// their anchors, the same statements raw, on that file too.
 inline void ExitLikeTheProgram(TClt_DM1& dm) {
     dm.ReleaseConnections();
 }

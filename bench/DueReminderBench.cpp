@@ -2,7 +2,8 @@
 // and values run straight through sqlite3 (with the program's SQL functions), and printed as
 // times and ratios (goal: at most 1.5); then the start-up over the same folder: the factory
 // administrator logs in with the reminders on (and, for scale, off), each in a run of its own
-// (the program started again with "--startup"), and the time from the click on 登录 until the
+// (the program started again with "--startup") on a desktop display of its own (1600×1000 with a
+// window manager, bench/BenchDisplay.h), and the time from the click on 登录 until the
 // reminder list's rows are painted (with the reminders off: until the main window answers a
 // posted event), and the peak memory then. The start-up goals are measured on the folder as
 // filled, and again after a session that ended as the program ends (day two).
@@ -13,6 +14,7 @@
 #include "app/SessionState.h"
 #include "app/Worker.h"
 #include "app/ui/Application.h"
+#include "bench/BenchDisplay.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchGoal.h"
 #include "bench/BenchTiming.h"
@@ -141,16 +143,13 @@ protected:
 };
 
 /// One start-up of the program over `folder` as the factory administrator (run in a process of
-/// its own, offscreen): prints "STARTUP <ms> <MB> <main ms>", the time from the click on 登录
+/// its own, on the display its parent started it on): prints "STARTUP <ms> <MB> <main ms>", the time from the click on 登录
 /// until the reminder list's rows were painted (with the reminders off: until the main window
 /// answered a posted event after the start-up came to rest), the peak memory then, and the time
 /// from the click until the main window was shown. Then it stops at once, or with
 /// `exitAsProgram` ends its message loop and closes as the program does.
 int runStartupChild(int argc, char** argv, const QString& folder, bool reminders,
                     bool exitAsProgram) {
-    // Offscreen unless told otherwise (a virtual display shows what a desktop's painting costs).
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     SetUpApplication(app);
     Clock::setFixed(QDateTime(Today, QTime(10, 0)));
@@ -251,8 +250,9 @@ struct Startup {
     double mainShownMs = 0;
 };
 
-/// Runs the start-up over `folder` in a process of its own, the reminders on or off, ending at
-/// once or as the program ends; returns its figures (all 0 when it failed).
+/// Runs the start-up over `folder` in a process of its own on a desktop display of its own, as
+/// the operator logs in, the reminders on or off, ending at once or as the program ends; returns
+/// its figures (all 0 when it failed).
 Startup measureStartup(const QString& folder, bool reminders, bool exitAsProgram = false) {
     IniFile(folder + QStringLiteral("/config.ini"))
         .writeInteger(QStringLiteral("Other"), QStringLiteral("warntype"), reminders ? 1 : 0);
@@ -267,10 +267,10 @@ Startup measureStartup(const QString& folder, bool reminders, bool exitAsProgram
     }
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--startup"), folder,
-                 reminders ? QStringLiteral("1") : QStringLiteral("0"),
-                 exitAsProgram ? QStringLiteral("exit") : QStringLiteral("stop")});
+    StartOnDesktopDisplay(child, QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("--startup"), folder,
+                           reminders ? QStringLiteral("1") : QStringLiteral("0"),
+                           exitAsProgram ? QStringLiteral("exit") : QStringLiteral("stop")});
     child.waitForFinished(-1);
     for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
         if (line.startsWith("STARTUP ")) {

@@ -214,9 +214,6 @@ int main(int argc, char** argv) {
     });
     if (file.isEmpty())
         return 1;
-    const QString asFilled = KeepAsFilled(file);
-    if (asFilled.isEmpty())
-        return 1;
     TClt_DM1 dm;
 
     sqlite3* raw = OpenRaw(file);
@@ -305,12 +302,12 @@ int main(int argc, char** argv) {
     printListSpeedPlan(raw, BuildSelectText("ss_sale a", open.text, "saleid asc", "*"));
 
     // The goals, on the file as filled and, after the program's exit, on the file as that left
-    // it (their anchors then on the file as filled).
+    // it, their anchors on the same file.
     const QDate runDay = QDate::fromString(kToday, Qt::ISODate);
     listGoals(raw, runDay, false);
     sqlite3_close(raw);
     ExitLikeTheProgram(dm);
-    raw = OpenRaw(asFilled);
+    raw = OpenRaw(file);
     listGoals(raw, runDay, true);
     sqlite3_close(raw);
     return 0;

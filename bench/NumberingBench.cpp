@@ -1,13 +1,16 @@
 // A new code under a rule whose serial runs on over the table (当日日期连续流水 off), made inside
 // its save's transaction and stored as the save stores it, beside the codes of many days against
-// beside the codes of few.
+// beside the codes of few; and the first such code after another program changed a code.
 //
 // Usage: NumberingBench goals   a new code beside a year of days with 30 codes of layouts of
 //                               their own typed every day against beside 32 such days; beside
-//                               five years of days without typed codes against beside 32; each
-//                               under the factory rule (a separator after the date) and under
-//                               one whose serial follows the date's digits, on the file as
-//                               filled and after the program's exit (day two)
+//                               five years of days without typed codes against beside 32; the
+//                               first code after another program changed the code of the bill
+//                               that carries the highest serial, beside five years of days with
+//                               30 typed layouts a day against beside 32 such days; each under
+//                               the factory rule (a separator after the date) and under one
+//                               whose serial follows the date's digits, on the file as filled
+//                               and after the program's exit (day two)
 #include "app/Globals.h"
 #include "app/KeyAllocator.h"
 #include "bench/BenchFolder.h"
@@ -47,10 +50,12 @@ constexpr int PerDay = 20;
 constexpr int TypedLayouts = 30;
 
 const StoredDays Kinds[] = {
-    {4, 0, "ss_sale", "YS", 365, TypedLayouts}, // a year, typed layouts
-    {5, 1, "ss_sale", "YF", 32, TypedLayouts},  // 32 days, typed layouts
-    {6, 0, "ss_charge", "SK", 5 * 365, 0},      // five years, none typed
-    {7, 1, "ss_charge", "FK", 32, 0},           // 32 days, none typed
+    {4, 0, "ss_sale", "YS", 365, TypedLayouts},        // a year, typed layouts
+    {5, 1, "ss_sale", "YF", 32, TypedLayouts},         // 32 days, typed layouts
+    {6, 0, "ss_charge", "SK", 5 * 365, 0},             // five years, none typed
+    {7, 1, "ss_charge", "FK", 32, 0},                  // 32 days, none typed
+    {8, 0, "ss_invoice", "KP", 5 * 365, TypedLayouts}, // five years, typed layouts
+    {9, 1, "ss_invoice", "SP", 32, TypedLayouts},      // 32 days, typed layouts
 };
 
 /// Stores every kind's codes, the rule's own after `separator` (that of the rules numbered).
@@ -102,6 +107,38 @@ double newCodeMs(const StoredDays& kind) {
     return ms;
 }
 
+/// Another program changes the code of `kind`'s newest bill, which carries the highest serial
+/// once a code was made, through a connection of its own without the program's functions, as
+/// any writer may: to a code typed in a layout of its own, which carries no serial.
+void anotherProgramChangesACode(const QString& file, const StoredDays& kind) {
+    sqlite3* other = OpenRaw(file);
+    const QString table = QString::fromLatin1(kind.table);
+    const QString key = table.mid(3) + QStringLiteral("id");
+    runRaw(other,
+           QStringLiteral("update %1 set billcode=billcode||'-'||%2||'X' where %2=(select "
+                          "max(%2) from %1 where billtype=?)")
+               .arg(table, key),
+           {kind.billType});
+    sqlite3_close(other);
+}
+
+/// The goal: the first code of `many`'s rule after another program changed one of its codes
+/// costs at most 1.5 times the same at `few`'s, in turns.
+bool afterAnotherProgramGoal(const QByteArray& what, const QString& file, const StoredDays& many,
+                             const StoredDays& few) {
+    const TurnTimes t = timeMeasuredInTurns(
+        40,
+        [&] {
+            anotherProgramChangesACode(file, many);
+            return newCodeMs(many);
+        },
+        [&] {
+            anotherProgramChangesACode(file, few);
+            return newCodeMs(few);
+        });
+    return ReportGoalInTurns(what.constData(), t, "32 days", GoalKind::Ratio, 1.5);
+}
+
 /// The goal: a new code of `many`'s rule costs at most 1.5 times one of `few`'s, in turns.
 bool daysGoal(const QByteArray& what, const StoredDays& many, const StoredDays& few,
               const char* fewName) {
@@ -119,10 +156,10 @@ bool goalsAfter(const QString& separator, const char* layoutName) {
             auto c = db::Connection::openFile(path);
             storeDays(*c, separator);
             c->execute(QStringLiteral("update xt_billconfig set notype=0,separator=? where "
-                                      "billconfigid between 4 and 7"),
+                                      "billconfigid between 4 and 9"),
                        {separator});
-            return QStringLiteral("codes of a year and of 32 days with %1 typed layouts a day, "
-                                  "of five years and of 32 days without, %2")
+            return QStringLiteral("codes of a year, of five years and of 32 days with %1 typed "
+                                  "layouts a day, of five years and of 32 days without, %2")
                 .arg(TypedLayouts)
                 .arg(QString::fromLatin1(layoutName));
         },
@@ -150,6 +187,15 @@ bool goalsAfter(const QString& separator, const char* layoutName) {
                                          after,
                                      dayTwo),
                           Kinds[2], Kinds[3], "32 days") &&
+                 passed;
+        // The first code after another program's change reads only the blocks of the codes
+        // it changed, however many days and layouts lie behind them.
+        passed = afterAnotherProgramGoal(GoalInPass("the first code after another program "
+                                                    "changed a code, serial running on, 30 "
+                                                    "typed layouts a day: five years of days" +
+                                                        after,
+                                                    dayTwo),
+                                         file, Kinds[4], Kinds[5]) &&
                  passed;
     }
     ExitLikeTheProgram(dm);

@@ -7,19 +7,23 @@
 //                                  open bills against one with 1,000 settled and 100 open; the
 //                                  pick at 50,000 open bills against its statement raw, built
 //                                  alone and in the receipt window by keys, from Enter until
-//                                  the lines are painted; the window's longest pause during
+//                                  the lines are painted, offscreen and again on a desktop
+//                                  display (bench/BenchDisplay.h); the window's longest pause during
 //                                  自动分配 at 50,000 open bills, until the allocated lines are
 //                                  on screen, and its work against a raw loop over the same
 //                                  values; the save in the window of a receipt of 0.0001 after
 //                                  自动分配 over 10,000 open bills against one that keeps every
 //                                  line, and over 20,000 against over 10,000
 //        OpenBillsBench allocate   自动分配 at 10,000 and at 50,000 open bills, timed
+//        OpenBillsBench pick       the pick in the receipt window alone, offscreen and on the
+//                                  desktop display
 #include "app/Globals.h"
 #include "app/PagedSelect.h"
 #include "app/SessionState.h"
 #include "app/Worker.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/WaitBox.h"
+#include "bench/BenchDisplay.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchGoal.h"
 #include "bench/BenchTiming.h"
@@ -44,6 +48,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -336,9 +341,17 @@ private:
     bool painted_ = false;
 };
 
-/// A new receipt shown at the size the main window gives a bill window, its header and lines
-/// loaded, amounts of `pointAmt` decimals.
-std::unique_ptr<TFrm_SS_SaleInfo2> openReceipt(int pointAmt) {
+/// The factory administrator saves the receipts, as stored.
+void actAsAdministrator() {
+    EditSession().OperatorId = 1;
+    EditSession().OperatorName = QStringLiteral("管理员");
+    EditSession().OperatorRole = QStringLiteral("管理员权限");
+}
+
+/// A new receipt shown at the size the main window gives a bill window (`onDesktop`: filling
+/// the desktop display, as in a main window there), its header and lines loaded, amounts of
+/// `pointAmt` decimals.
+std::unique_ptr<TFrm_SS_SaleInfo2> openReceipt(int pointAmt, bool onDesktop = false) {
     EditSession().point_amt = pointAmt;
     auto frame = std::make_unique<TFrm_SS_SaleInfo2>(0, 0);
     frame->resize(1100, 700);
@@ -347,7 +360,10 @@ std::unique_ptr<TFrm_SS_SaleInfo2> openReceipt(int pointAmt) {
     QObject::connect(frame.get(), &BillFrame::linesLoaded, [&] { loaded = true; });
     frame->ApplyBillType();
     frame->StartCaptionLoad();
-    frame->show();
+    if (onDesktop)
+        frame->showMaximized();
+    else
+        frame->show();
     frame->activateWindow();
     processUntil([&] {
         return header && loaded && !frame->isBusy() && QApplication::activeWindow() == frame.get();
@@ -390,21 +406,50 @@ double pickByKeysMs(BillFrame& frame, int partner, int lines) {
 
 /// The goal: in a new receipt, the partner with 50,000 open bills picked by keys, from the Enter
 /// that picks it until its lines are painted, costs at most 1.5 times the pick's statement run
-/// raw; in turns.
-bool pickInWindowGoal(bool dayTwo, sqlite3* raw) {
+/// raw; in turns; on the desktop display (`onDesktop`) with the window at the desktop's size.
+bool pickInWindowGoal(bool dayTwo, sqlite3* raw, bool onDesktop = false) {
     const SqlCondition condition = SS_SelBill1Model(ManyOpen, 0, 0).queryCondition();
     const QString statement =
         BuildPagedStatements(0, QStringLiteral("ss_sale a"), QStringLiteral("*"),
                              QStringLiteral("saleid asc"), condition.text)
             .page;
     const TurnTimes t = timeMeasuredInTurns(
-        5, [&] { return pickByKeysMs(*openReceipt(2), ManyOpen, 50000); },
+        5, [&] { return pickByKeysMs(*openReceipt(2, onDesktop), ManyOpen, 50000); },
         [&] { return timeMs(1, [&] { runRaw(raw, statement, condition.params); }); });
+    const QByteArray where =
+        onDesktop ? QStringLiteral(", on a desktop display of %1×%2 with a window manager")
+                        .arg(DesktopWidth)
+                        .arg(DesktopHeight)
+                        .toUtf8()
+                  : QByteArray(", offscreen");
     return ReportGoalInTurns(GoalInPass("receipt window's partner pick by keys at 50,000 open "
-                                        "bills, Enter until the lines are painted",
+                                        "bills, Enter until the lines are painted" +
+                                            where,
                                         dayTwo)
                                  .constData(),
                              t, "its statement raw", GoalKind::Ratio, 1.5);
+}
+
+/// The pick goal on a desktop display of its own, in a run of this benchmark there over the
+/// same folder (`pickOnDesktop`), as another program on it.
+bool pickOnDesktopGoal(const QTemporaryDir& dir, bool dayTwo) {
+    return RunOnDesktopDisplay({QStringLiteral("--pick-on-desktop"), dir.path(),
+                                dayTwo ? QStringLiteral("day-two") : QStringLiteral("day-one")}) ==
+           0;
+}
+
+/// The run on the desktop display: the pick goal over the folder `folder` filled by the run
+/// that started it.
+[[noreturn]] void pickOnDesktop(const QString& folder, bool dayTwo) {
+    InitProgramGlobals(folder);
+    TClt_DM1 dm;
+    actAsAdministrator();
+    sqlite3* raw = OpenRaw(folder + '/' + DataFileName());
+    const bool passed = pickInWindowGoal(dayTwo, raw, true);
+    sqlite3_close(raw);
+    // Stops at once: the file stays as the benchmark's own program leaves it for its next goals.
+    std::fflush(stdout);
+    std::_Exit(passed ? 0 : 1);
 }
 
 /// A receipt of `amount` at `partner` after 自动分配 over its open bills (0: every line takes
@@ -495,27 +540,33 @@ bool receiptSaveGoals(bool dayTwo) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const bool desktopRun = argc > 3 && std::strcmp(argv[1], "--pick-on-desktop") == 0;
+    // Offscreen, but for the run on a desktop display.
+    if (!desktopRun && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (desktopRun)
+        pickOnDesktop(QString::fromLocal8Bit(argv[2]), std::strcmp(argv[3], "day-two") == 0);
     const bool goals = argc > 1 && std::strcmp(argv[1], "goals") == 0;
     const bool allocate = argc > 1 && std::strcmp(argv[1], "allocate") == 0;
-    if (!goals && !allocate) {
-        std::fprintf(stderr, "usage: OpenBillsBench goals|allocate\n");
+    const bool pick = argc > 1 && std::strcmp(argv[1], "pick") == 0;
+    if (!goals && !allocate && !pick) {
+        std::fprintf(stderr, "usage: OpenBillsBench goals|allocate|pick\n");
         return 2;
     }
     QTemporaryDir dir;
     const QString file = MakeFilledFolder(dir, fill);
     if (file.isEmpty())
         return 1;
-    const QString asFilled = KeepAsFilled(file);
-    if (asFilled.isEmpty())
-        return 1;
     TClt_DM1 dm;
-    // The factory administrator saves the receipts, as stored.
-    EditSession().OperatorId = 1;
-    EditSession().OperatorName = QStringLiteral("管理员");
-    EditSession().OperatorRole = QStringLiteral("管理员权限");
+    actAsAdministrator();
+    if (pick) {
+        sqlite3* raw = OpenRaw(file);
+        bool passed = pickInWindowGoal(false, raw);
+        sqlite3_close(raw);
+        passed = pickOnDesktopGoal(dir, false) && passed;
+        return passed ? 0 : 1;
+    }
     if (allocate) {
         allocationWorkGoal(false);
         printAllocation("10,000 open bills", allocateInWindow(SomeOpen));
@@ -527,16 +578,18 @@ int main(int argc, char** argv) {
         if (dayTwo)
             ExitLikeTheProgram(dm);
         passed = pickGoal(dayTwo) && passed;
+        // The anchors run on the file as the program left it.
         {
-            sqlite3* raw = OpenRaw(dayTwo ? asFilled : file);
+            sqlite3* raw = OpenRaw(file);
             passed = manyOpenPickGoal(dayTwo, raw) && passed;
             sqlite3_close(raw);
         }
         {
-            sqlite3* raw = OpenRaw(dayTwo ? asFilled : file);
+            sqlite3* raw = OpenRaw(file);
             passed = pickInWindowGoal(dayTwo, raw) && passed;
             sqlite3_close(raw);
         }
+        passed = pickOnDesktopGoal(dir, dayTwo) && passed;
         passed = allocationGoal(dayTwo) && passed;
         passed = allocationWorkGoal(dayTwo) && passed;
         passed = receiptSaveGoals(dayTwo) && passed;

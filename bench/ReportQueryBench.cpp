@@ -198,7 +198,9 @@ int main(int argc, char** argv) {
     reportPass(raw, false);
     sqlite3_close(raw);
     ExitLikeTheProgram(dm);
-    raw = OpenRaw(asFilled);
+    // The day-two anchors run on the file as the exit left it; the ledgers' goals after an
+    // outside ANALYZE bound it against the file as filled on purpose.
+    raw = OpenRaw(file);
     reportPass(raw, true);
     sqlite3_close(raw);
     analyzedPass(dm, file, asFilled);

@@ -645,8 +645,12 @@ bool storedGoal(TClt_DM1& dm, const QByteArray& what, int bills, int stored) {
     db::ConnectionDefs::add(PoolDataDef, engineFile);
     std::vector<GoalRun> runs[2];
     for (const bool dayTwo : {false, true}) {
-        if (dayTwo)
+        // The raw saves of day two run on the file as the program's exit left it.
+        if (dayTwo) {
             bench::ExitLikeTheProgram(dm);
+            if (!bench::CopyDataFileOver(engineFile, directFile))
+                return false;
+        }
         for (int run = 0; run < kGoalRuns; ++run)
             runs[dayTwo].push_back(
                 goalRun(directFile, stored + 1 + (run + dayTwo * kGoalRuns) * bills, bills));
@@ -1051,6 +1055,9 @@ int goals(int bills, int stored) {
         db::ConnectionDefs::add(dataDef, engineFile);
         fresh.push_back(goalRun(directFile, 1, bills));
         bench::ExitLikeTheProgram(dm);
+        // The raw saves of day two run on the file as the program's exit left it.
+        if (!bench::CopyDataFileOver(engineFile, directFile))
+            return 1;
         freshDayTwo.push_back(goalRun(directFile, bills + 1, bills));
         bench::ExitLikeTheProgram(dm);
     }

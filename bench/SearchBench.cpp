@@ -91,9 +91,6 @@ int main(int argc, char** argv) {
     });
     if (file.isEmpty())
         return 1;
-    const QString asFilled = KeepAsFilled(file);
-    if (asFilled.isEmpty())
-        return 1;
     TClt_DM1 dm;
     const int repeats = 5;
     const BillQueryProfile& sale = BillQueryProfileOf(0);
@@ -210,6 +207,6 @@ int main(int argc, char** argv) {
     };
     pass(OpenRaw(file), false);
     ExitLikeTheProgram(dm);
-    pass(OpenRaw(asFilled), true);
+    pass(OpenRaw(file), true);
     return passed ? 0 : 1;
 }

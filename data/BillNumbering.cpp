@@ -234,8 +234,9 @@ struct StoredCode {
     qint64 length = 0;
     qsizetype digits = 0;
 
-    static StoredCode of(const QVariant& code) {
-        StoredCode c{code.toString().toUtf8(), 0, 0};
+    static StoredCode of(const QVariant& code) { return of(code.toString().toUtf8()); }
+    static StoredCode of(const QByteArray& code) {
+        StoredCode c{code, 0, 0};
         for (const char byte : std::as_const(c.text))
             c.length += (byte & 0xC0) != 0x80;
         while (c.digits < c.text.size() &&
@@ -326,6 +327,26 @@ public:
         return next;
     }
 
+    /// The top code of the block of `stem` and `chars` characters (serialBlockOf): the highest
+    /// of the codes of that length that are the stem followed by digits; none when there is none.
+    std::optional<StoredCode> blockTop(const QByteArray& stem, qint64 chars) {
+        const StoredCode front = StoredCode::of(stem);
+        const qsizetype count = chars - front.length;
+        if (count <= 0)
+            return std::nullopt;
+        db::Statement st = prepare(
+            QStringLiteral("select %3 from %4 where %5%1=:head collate nocase and %2=:length and "
+                           "%3>=:low and %3<=:high order by %3 desc limit 1")
+                .arg(head(), length(), column_, quotedTable(), scope()));
+        st.bind(QStringLiteral(":head"), QString::fromUtf8(front.head()));
+        st.bind(QStringLiteral(":length"), chars);
+        st.bind(QStringLiteral(":low"), QString::fromUtf8(stem + QByteArray(count, '0')));
+        st.bind(QStringLiteral(":high"), QString::fromUtf8(stem + QByteArray(count, '9')));
+        if (!st.step() || st.value(0).isNull())
+            return std::nullopt;
+        return StoredCode::of(st.value(0));
+    }
+
 private:
     QString head() const { return QStringLiteral("rtrim(%1,'0123456789')").arg(column_); }
     QString length() const { return QStringLiteral("length(%1)").arg(column_); }
@@ -370,16 +391,20 @@ qint64 digitsAbove(qint64 best) {
     return digits;
 }
 
-/// Reads into `best` the serial of `code`, the highest entry of its head and length not read
-/// yet, and answers the lowest code that it stands for, which the next step seeks below. The
-/// codes from that one up to `code` share the head as written, the length and the digits at the
-/// places where the layout fixes one (a mark's, never the date's), so they all match the layout
-/// or none does, and their serials are read from the same places; they also share every digit
-/// before the serial, so their serials grow with the codes and `code`'s is the highest. Under a
-/// prefix that ends in the date's digits these are a day's codes. A code without a serial
-/// (nothing after the prefix, more than 18 digits) stands for every code that shares with it the
-/// digits that decide where the serial is read.
-QByteArray readBlock(const StoredCode& code, const SerialReading& reading, BestSerial& best) {
+/// The block of `code` under `reading`: how many of its closing digits its block's codes do not
+/// share, and the serial it carries. The codes that share the rest with it share the head as
+/// written, the length and the digits at the places where the layout fixes one (a mark's, never
+/// the date's), so they all match the layout or none does, and their serials are read from the
+/// same places; they also share every digit before the serial, so their serials grow with the
+/// codes and the highest of them carries the block's highest. Under a prefix that ends in the
+/// date's digits these are a day's codes. A code without a serial (nothing after the prefix,
+/// more than 18 digits) stands for every code that shares with it the digits that decide where
+/// the serial is read.
+struct CodeInBlock {
+    qsizetype unshared = 0;
+    std::optional<qint64> serial;
+};
+CodeInBlock blockOfCode(const StoredCode& code, const SerialReading& reading) {
     const auto* text = reinterpret_cast<const unsigned char*>(code.text.constData());
     const auto* end = text + code.text.size();
     const unsigned char* run = serialRun(text, end, reading.plen, reading.width,
@@ -395,10 +420,30 @@ QByteArray readBlock(const StoredCode& code, const SerialReading& reading, BestS
                 fixedFront = at - headChars + 1;
     const qsizetype shared = code.digits - fixedFront;
     const std::optional<qint64> serial = serialValue(run, end);
-    if (!serial)
-        return code.lowestSharing(shared);
-    best.offer(*serial, code.text);
-    return code.lowestSharing(std::min<qsizetype>(end - run, shared));
+    return CodeInBlock{serial ? std::min<qsizetype>(end - run, shared) : shared, serial};
+}
+
+/// The block of `code` as numbering keeps it (KeptSerial), none when the code has no serial.
+std::optional<SerialBlock> serialBlockOf(const StoredCode& code, const SerialReading& reading) {
+    const CodeInBlock in = blockOfCode(code, reading);
+    if (!in.serial)
+        return std::nullopt;
+    return SerialBlock{code.text.left(code.text.size() - in.unshared), code.length, *in.serial,
+                       code.text};
+}
+
+/// Reads into `best` the serial of `code`, the highest entry of its head and length not read
+/// yet, and answers the lowest code of its block (blockOfCode), which the next step seeks below.
+/// The block is noted in `walked` when given.
+QByteArray readBlock(const StoredCode& code, const SerialReading& reading, BestSerial& best,
+                     WalkedBlocks* walked) {
+    const CodeInBlock in = blockOfCode(code, reading);
+    if (in.serial) {
+        best.offer(*in.serial, code.text);
+        if (walked)
+            walked->blocks.push_back(*serialBlockOf(code, reading));
+    }
+    return code.lowestSharing(in.unshared);
 }
 
 /// Where a walk over the heads of a serial index starts and how far it goes: the heads from
@@ -416,15 +461,24 @@ struct HeadRange {
 /// serials (as numbering makes them after a separator) costs its head's seek and one entry a
 /// length and letter case; a head shared by the codes of many days (a prefix that ends in a
 /// digit) one entry a day. Codes read by their last width characters that hold more digits than
-/// that cost one entry for each run of the digits before those.
+/// that cost one entry for each run of the digits before those. With `walked` each block read
+/// is noted there, with the floor of the serials of the codes passed over.
 BestSerial highestSerialByHeads(SerialIndex& index, const HeadRange& range,
-                                const SerialReading& reading, BestSerial best) {
+                                const SerialReading& reading, BestSerial best,
+                                WalkedBlocks* walked = nullptr) {
     QVariant from = range.from;
     for (bool withFrom = range.withFrom;; withFrom = false) {
         const std::optional<SerialIndex::NextHead> next =
             index.nextHead(from, withFrom, range.within);
-        if (!next || !next->within)
+        if (!next || !next->within) {
+            if (walked) {
+                // Every code passed over has fewer digits than the number above the best serial.
+                walked->floor = 0;
+                for (qint64 d = digitsAbove(best.serial); d > 1; --d)
+                    walked->floor = walked->floor * 10 + 9;
+            }
             return best;
+        }
         from = next->head;
         // A code's serial is a run of its closing digits, so codes with fewer digits than the
         // number above the best serial found are passed over.
@@ -432,7 +486,7 @@ BestSerial highestSerialByHeads(SerialIndex& index, const HeadRange& range,
         for (std::optional<StoredCode> entry =
                  index.top(from, headChars + digitsAbove(best.serial));
              entry;) {
-            const QByteArray lowest = readBlock(*entry, reading, best);
+            const QByteArray lowest = readBlock(*entry, reading, best, walked);
             const qint64 least = headChars + digitsAbove(best.serial);
             // The lowest entry of the head is the last one of its shortest length.
             if (entry->length < least ||
@@ -539,9 +593,10 @@ RuleReading readingOf(const NumberingRule& rule, const NumberedTable& table, con
 }
 
 /// The highest serial of the codes read as `reading` takes them, read from the code serial
-/// index in steps that do not grow with the count of a day's codes.
+/// index in steps that do not grow with the count of a day's codes; the blocks read noted in
+/// `walked` for a reading without `notype`.
 BestSerial highestSerialOfCodes(SerialIndex& index, const RuleReading& reading,
-                                const QString& prefix) {
+                                const QString& prefix, WalkedBlocks* walked) {
     if (reading.perPrefix) {
         // The codes that begin with the prefix: those whose head is the prefix or begins with it
         // (typed codes), every code read after the prefix; and where the prefix ends in a digit,
@@ -557,7 +612,7 @@ BestSerial highestSerialOfCodes(SerialIndex& index, const RuleReading& reading,
     // every code is a serial: every head of the table is read. Codes of today's prefix layout
     // are read after the prefix, any other by its last width characters.
     return highestSerialByHeads(index, HeadRange{QStringLiteral(""), true, QStringLiteral("")},
-                                reading.layout, BestSerial{});
+                                reading.layout, BestSerial{}, walked);
 }
 
 /// The highest serial stored under the rule, 0 when there is none. For a code that begins with
@@ -567,6 +622,8 @@ BestSerial highestSerialOfCodes(SerialIndex& index, const RuleReading& reading,
 /// earlier layout of the rule. The result is the plain maximum of code_serial over the rule's
 /// codes: the one kept from the last code's reading brought up to the rows added since, else
 /// read from the codes in steps that do not grow with the count of a day's codes, and kept.
+/// Without `notype` every day's codes count, so the reading is kept block by block: after
+/// another program's change only the blocks of the codes it changed are read again.
 qint64 highestSerial(db::Connection& connection, const NumberingRule& rule, int ruleId,
                      const Prefix& prefix, int width) {
     const QString column = rule.tableName.left(3) == QStringLiteral("aa_")
@@ -582,13 +639,25 @@ qint64 highestSerial(db::Connection& connection, const NumberingRule& rule, int 
 
     const NumberedTable table{rule.tableName, column, ruleBillType(ruleId)};
     const RuleReading reading = readingOf(rule, table, prefix, width);
-    KeptSerial kept(connection, table, reading.name);
+    SerialIndex index(connection, rule.tableName, column, table.billType);
+    const SerialBlocks blocks{
+        [&reading](const QByteArray& code) {
+            return serialBlockOf(StoredCode::of(code), reading.layout);
+        },
+        [&index, &reading](const QByteArray& stem, qint64 length) -> std::optional<SerialBlock> {
+            const std::optional<StoredCode> top = index.blockTop(stem, length);
+            if (!top)
+                return std::nullopt;
+            return serialBlockOf(*top, reading.layout);
+        }};
+    KeptSerial kept(connection, table, reading.name, reading.perPrefix ? nullptr : &blocks);
     if (const std::optional<qint64> serial =
             kept.upToDate([&reading](const QByteArray& code) { return reading.serialOf(code); }))
         return *serial;
-    SerialIndex index(connection, rule.tableName, column, table.billType);
-    const BestSerial best = highestSerialOfCodes(index, reading, prefix.text());
-    kept.keep(best.serial, best.code);
+    WalkedBlocks walked;
+    const BestSerial best = highestSerialOfCodes(index, reading, prefix.text(),
+                                                 reading.perPrefix ? nullptr : &walked);
+    kept.keep(best.serial, best.code, reading.perPrefix ? nullptr : &walked);
     return best.serial;
 }
 

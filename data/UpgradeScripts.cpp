@@ -99,6 +99,9 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     {18, "166_partner_bill_replaces.sql"},
     {18, "176_replaced_rows.sql"},
     {18, nullptr, nullptr, &refreshFactoryTemplates},
+    // The blocks of codes numbering read and the codes every writer changed, so that a code
+    // after another program's change reads only the blocks it touched.
+    {19, "151_code_blocks.sql"},
     // What every write of a bill did to its partner's kept sums, so that a new bill's save adds
     // that instead of summing the partner's open bills after another program's writes.
     {20, "166_partner_sum_changes.sql"},

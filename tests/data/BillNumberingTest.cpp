@@ -604,7 +604,8 @@ TEST_F(BillNumberingTest, TheDaysHighestSerialIsReadFromTheSerialIndex) {
 // For every rule shape the numbering window allows, the next serial follows the plain maximum
 // of code_serial over the rule's rows, whatever codes are stored: marks, separators and dates of
 // this and other layouts and days, letter case, typed tails, digit runs of 1 to 25 digits, the
-// other bill kind.
+// other bill kind; and whatever is written after the last code: every other round changes,
+// deletes and re-kinds some of the codes stored and stores some below the highest key.
 TEST_F(BillNumberingTest, TheNextSerialIsThePlainMaximumOverRandomCodes) {
     conn->execute("insert into aa_department(departmentid,name,billmark,useflag) "
                   "values(1,'销售部','XS',0)");
@@ -736,20 +737,50 @@ TEST_F(BillNumberingTest, TheNextSerialIsThePlainMaximumOverRandomCodes) {
             return run;
         };
         const int width = int(c.rule.startno.size());
+        const auto newCode = [&] {
+            return plain ? pick(fronts) + digits()
+                         : pick(fronts) + pick(typed) + digits() + pick(ends);
+        };
+        int below = 0;
         for (int round = 0; round < 60; ++round) {
             SCOPED_TRACE(round);
             db::Transaction tx(*conn);
-            conn->execute("delete from ss_sale");
-            const int count = std::uniform_int_distribution<int>(0, 40)(random);
             longest = std::array{3, 5, 8, 25}[std::uniform_int_distribution<int>(0, 3)(random)];
             plain = std::uniform_int_distribution<int>(0, 1)(random) == 0;
-            QList<StoredCode> stored;
-            for (int i = 0; i < count; ++i) {
-                const QString code = plain ? pick(fronts) + digits()
-                                           : pick(fronts) + pick(typed) + digits() + pick(ends);
-                stored.push_back({std::uniform_int_distribution<int>(0, 2)(random) == 0, code});
+            if (round % 2 == 1) {
+                const auto someRow = [&] {
+                    const int rows = conn->scalar("select count(*) from ss_sale").toInt();
+                    return conn->scalar(
+                        "select saleid from ss_sale order by saleid limit 1 offset ?",
+                        {std::uniform_int_distribution<int>(0, std::max(rows - 1, 0))(random)});
+                };
+                for (int w = std::uniform_int_distribution<int>(1, 6)(random); w > 0; --w) {
+                    switch (std::uniform_int_distribution<int>(0, 3)(random)) {
+                    case 0:
+                        conn->execute("update ss_sale set billcode=? where saleid=?",
+                                      {newCode(), someRow()});
+                        break;
+                    case 1:
+                        conn->execute("delete from ss_sale where saleid=?", {someRow()});
+                        break;
+                    case 2:
+                        conn->execute("update ss_sale set billtype=1-billtype where saleid=?",
+                                      {someRow()});
+                        break;
+                    default:
+                        conn->execute("insert into ss_sale(saleid,billcode,billtype) values(?,?,0)",
+                                      {--below, newCode()});
+                    }
+                }
+            } else {
+                conn->execute("delete from ss_sale");
+                const int count = std::uniform_int_distribution<int>(0, 40)(random);
+                QList<StoredCode> stored;
+                for (int i = 0; i < count; ++i)
+                    stored.push_back(
+                        {std::uniform_int_distribution<int>(0, 2)(random) == 0, newCode()});
+                store(stored);
             }
-            store(stored);
             if (round % 7 == 0)
                 conn->execute("insert into ss_sale(saleid,billtype) values(?,0)",
                               {GetNextKey(*conn, "ss_sale")});
@@ -776,10 +807,13 @@ TEST_F(BillNumberingTest, TheNextSerialIsThePlainMaximumOverRandomCodes) {
 
 // A save's code takes the highest serial its rule's last code kept and reads only the bills added
 // since, whatever writes the table (this program, another one, a tool without the program's
-// functions): the codes are read again, and the code is still the plain maximum's next, only
-// where a write may have moved the highest serial otherwise (a changed code, kind or key, a row
-// added below the highest key, the row that carried the highest deleted). What a save that rolls
-// back kept goes with it; a code proposed outside a save keeps nothing.
+// functions), and the code is still the plain maximum's next. A serial that runs on over the
+// table is kept block by block: after a changed code, kind or key, a row added below the highest
+// key or a delete, only the blocks of the codes written are read again; the codes are walked
+// again only where no kept block can stand for them (every block above the codes the walk passed
+// over gone, a write the log of written codes lacks). A rule whose serial starts each day walks
+// its day's codes again after such a write. What a save that rolls back kept goes with it; a
+// code proposed outside a save keeps nothing.
 TEST_F(BillNumberingTest, AKeptSerialFollowsEveryWriteOfTheTable) {
     Rule running;
     running.notype = false;
@@ -820,56 +854,83 @@ TEST_F(BillNumberingTest, AKeptSerialFollowsEveryWriteOfTheTable) {
         EXPECT_EQ(MakeBillCode(c, 4, false, QString()), "YS-20240305-0801");
     };
     const auto payableOfTheLayout = [this](db::Connection&) { store({{1, "YS-20240301-0990"}}); };
+    enum Reads { None, Blocks, Walk };
     struct Step {
         const char* what;
         std::function<void(db::Connection&)> write;
-        bool codesRead;
+        Reads reads;
         Rule rule = Rule{};
         int ruleId = 4;
         QDate day = QDate(2024, 3, 5);
     } steps[] = {
-        {"the first code reads the codes", nothing, true, running},
-        {"the next reads the bill added since", nothing, false, running},
+        {"the first code reads the codes", nothing, Walk, running},
+        {"the next reads the bill added since", nothing, None, running},
         {"another program stores a higher serial",
          outsideTool("insert into ss_sale(saleid,billcode,billtype) select maxkey+1,"
                      "'YS-20240301-0500',0 from xt_tablekey where tablename='ss_sale';"
                      "update xt_tablekey set maxkey=maxkey+1 where tablename='ss_sale'"),
-         false, running},
+         None, running},
         {"a bill that does not carry the highest deleted",
-         statement("delete from ss_sale where billcode='YS-20240201-0003'"), false, running},
+         statement("delete from ss_sale where billcode='YS-20240201-0003'"), Blocks, running},
         // The highest serial the last code saw is carried by the bill its save stored before it.
         {"the bill that carries the highest deleted, and the one after it",
          outsideTool("delete from ss_sale where saleid in (select saleid from ss_sale order by "
                      "saleid desc limit 2)"),
-         true, running},
-        {"a payable bill of the receivables' layout", payableOfTheLayout, false, running},
+         Blocks, running},
+        {"a payable bill of the receivables' layout", payableOfTheLayout, None, running},
         {"a code changed",
          statement("update ss_sale set billcode='YS-20240210-0700' where "
                    "billcode='YS-20240210-0030'"),
-         true, running},
+         Blocks, running},
         // A REPLACE removes the row at its key without the delete trigger: the row it adds there
         // is below the highest key, so its code counts as a rewrite.
         {"a tool's REPLACE gives a bill a higher code",
          outsideTool("replace into ss_sale(saleid,billcode,billtype) select saleid,"
-                     "'YS-20240211-0710',0 from ss_sale where billcode='YS-20240211-0033'"),
-         true, running},
+                     "'YS-20240212-0710',0 from ss_sale where billcode='YS-20240212-0037'"),
+         Blocks, running},
         {"a bill's kind changed",
-         statement("update ss_sale set billtype=1 where billcode='YS-20240210-0700'"), true,
+         statement("update ss_sale set billtype=1 where billcode='YS-20240210-0700'"), Blocks,
          running},
         {"a bill stored below the highest key",
          outsideTool(
              "insert into ss_sale(saleid,billcode,billtype) values(-3,'YS-20240101-0650',0)"),
-         true, running},
-        {"what a save that rolled back kept", rolledBack, false, running},
-        {"a code proposed outside a save", proposed, false, running},
-        {"a bill's other values changed", statement("update ss_sale set t_amt=5,j_w_amt=5"), false,
+         Blocks, running},
+        {"the next code after it", nothing, None, running},
+        // The last two codes' bills carry the highest serials, the one before the last kept by
+        // the code after it.
+        {"bills stored over the two that carry the highest",
+         outsideTool("insert or replace into ss_sale(saleid,billcode,billtype) select "
+                     "saleid,'YS-20240101-000'||(saleid%10),0 from ss_sale order by saleid desc "
+                     "limit 2"),
+         Blocks, running},
+        {"a code typed in a layout of its own changed",
+         outsideTool("update ss_sale set billcode='YS-20240203-A7' where "
+                     "billcode='YS-20240203-A1'"),
+         Blocks, running},
+        {"what a save that rolled back kept", rolledBack, None, running},
+        {"a code proposed outside a save", proposed, None, running},
+        {"a bill's other values changed", statement("update ss_sale set t_amt=5,j_w_amt=5"), None,
          running},
-        {"a new day", nothing, false, running, 4, QDate(2024, 3, 6)},
-        {"a rule whose serial starts each day", nothing, true, daily, 4, QDate(2024, 3, 6)},
-        {"its next code", nothing, false, daily, 4, QDate(2024, 3, 6)},
-        {"another day of it", nothing, true, daily, 4, QDate(2024, 3, 7)},
-        {"the payable bills' rule", nothing, true, payable, 5, QDate(2024, 3, 7)},
-        {"the receivables' running serial again", nothing, false, running, 4, QDate(2024, 3, 7)},
+        {"a change whose written code another tool took away",
+         outsideTool("update ss_sale set billcode='YS-20240211-0031' where "
+                     "billcode='YS-20240211-0033';delete from xt_codewritten"),
+         Walk, running},
+        // Serials of three digits: the walk passed over the codes of fewer digits than 100 has.
+        {"every bill above the codes passed over deleted",
+         statement("delete from ss_sale where billtype=0 and billcode glob 'YS-*-0[1-9][0-9][0-9]'"),
+         Walk, running},
+        {"a new day", nothing, None, running, 4, QDate(2024, 3, 6)},
+        {"a rule whose serial starts each day", nothing, Walk, daily, 4, QDate(2024, 3, 6)},
+        {"its next code", nothing, None, daily, 4, QDate(2024, 3, 6)},
+        {"a code of its day changed",
+         statement("update ss_sale set billcode='YS-20240306-0050' where saleid=(select "
+                   "max(saleid) from ss_sale)"),
+         Walk, daily, 4, QDate(2024, 3, 6)},
+        {"another day of it", nothing, Walk, daily, 4, QDate(2024, 3, 7)},
+        {"the payable bills' rule", nothing, Walk, payable, 5, QDate(2024, 3, 7)},
+        // The code changed under the daily rule is read again for the running serial too.
+        {"the receivables' running serial again", nothing, Blocks, running, 4, QDate(2024, 3, 7)},
+        {"its next code", nothing, None, running, 4, QDate(2024, 3, 7)},
     };
     next(4); // makes code_serial known on the connection; a proposal keeps nothing
     for (const Step& s : steps) {
@@ -896,10 +957,14 @@ TEST_F(BillNumberingTest, AKeptSerialFollowsEveryWriteOfTheTable) {
             statements = trace.statements;
         }
         EXPECT_EQ(code, today + QString("%1").arg(highest.toLongLong() + 1, 4, 10, QChar('0')));
-        const bool codesRead =
-            std::any_of(statements.begin(), statements.end(),
-                        [](const QString& sql) { return sql.contains("rtrim("); });
-        EXPECT_EQ(codesRead, s.codesRead) << statements.join('\n').toStdString();
+        // A walk seeks heads; a block is read again by its range of codes.
+        const auto readsAny = [&statements](const char* term) {
+            return std::any_of(statements.begin(), statements.end(), [term](const QString& sql) {
+                return sql.contains("rtrim(") && sql.contains(term);
+            });
+        };
+        const Reads reads = readsAny(":within") ? Walk : readsAny(":low") ? Blocks : None;
+        EXPECT_EQ(reads, s.reads) << statements.join('\n').toStdString();
         store({{s.ruleId - 4, code}});
         tx.commit();
     }

@@ -557,15 +557,17 @@ TEST_F(UpgradeScriptsTest, AVersionSixteenFileGetsTheWriteCountsOfNumberingAndOf
         db::Statement made = c.prepare(
             "select type,name from sqlite_master where type in ('table','trigger') and (name "
             "like 'xt_code%' or name like 'xt_partnersums' or name like '%_codewrites_%' or "
-            "name like '%_partnersums_%' or name like '%partnersumchanges%') order by "
-            "type='table'");
+            "name like '%_codewritten_%' or name like '%_partnersums_%' or name like "
+            "'%partnersumchanges%') order by type='table'");
         QStringList drops;
         while (made.step())
             drops << "drop " + made.value(0).toString() + " " + made.value(1).toString();
         made.reset();
-        // The count of the bill a REPLACE removes (version 18) and the changes of the partners'
-        // sums (version 20) too, which read the kept sums.
-        ASSERT_EQ(drops.size(), 3 + 3 * 7 + 4 + 1 + 3);
+        // The tables of numbering's counts, kept serials, kept blocks and written codes, the
+        // partners' sums and their changes; the counting and the logging triggers of each
+        // numbered table; the partners' sums' triggers, the one for the bill a REPLACE removes
+        // among them, and those of the changes of the sums.
+        ASSERT_EQ(drops.size(), 6 + 1 + 3 * 7 + 3 * 7 + 4 + 3);
         for (const QString& drop : drops)
             c.execute(drop);
         c.execute("insert into aa_company(companyid,name) values(7,'单位7')");
