@@ -4,6 +4,7 @@
 // kept over a minimise and restore. Each answers what failed, named, or nothing.
 #include "platform/popup/DateEdit.h"
 #include "platform/popup/PopupEdit.h"
+#include "app/Worker.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAbstractButton>
@@ -11,15 +12,20 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDialog>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStringList>
+#include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 
@@ -120,6 +126,10 @@ inline QStringList CaptionsCut(QWidget& window) {
             room = label->contentsRect().width() - 2 * label->margin() -
                    std::max(0, label->indent());
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            // A tool button that shows only its icon keeps its text for the tip.
+            if (auto* tool = qobject_cast<QToolButton*>(button);
+                tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
+                continue;
             text = button->text();
             text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
             room = button->width() - (button->icon().isNull() ? 0 : button->iconSize().width());
@@ -213,6 +223,91 @@ inline QString TypedValueLost(QWidget& window, const std::function<void()>& mini
     if (box->text() != typed)
         return QStringLiteral("%1 shows “%2” for “%3”").arg(box->objectName(), box->text(), typed);
     return {};
+}
+
+/// A command the operator gives a window by the mouse: one of its push buttons or an item of one
+/// of its menus (a list's row commands), named by its caption.
+struct WindowCommand {
+    QString name;
+    QPointer<QObject> control; ///< the QAbstractButton or the QAction
+};
+
+/// The commands of `window` that can be given now, in the window's own order, so that the same
+/// window opened again answers them at the same places: its shown and enabled buttons that are
+/// no toggle and no part of a box or a page strip, and the shown and enabled items of its menus
+/// as they are when the menu opens.
+inline QList<WindowCommand> CommandsOf(QWidget& window) {
+    const auto plain = [](QString text) {
+        return text.remove(QRegularExpression(QStringLiteral("&(?!&)"))).simplified();
+    };
+    const auto partOfABox = [&](const QWidget* w) {
+        for (const QWidget* up = w->parentWidget(); up && up != &window; up = up->parentWidget())
+            if (qobject_cast<const PopupEdit*>(up) || qobject_cast<const QAbstractSpinBox*>(up) ||
+                qobject_cast<const QComboBox*>(up) || qobject_cast<const QTabBar*>(up))
+                return true;
+        return false;
+    };
+    QList<WindowCommand> out;
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!ShownPartOf(window, button) || !button->isEnabled() || button->isCheckable() ||
+            partOfABox(button))
+            continue;
+        const QString name = plain(button->text());
+        out << WindowCommand{name.isEmpty() ? button->objectName() : name, button};
+    }
+    for (QMenu* menu : window.findChildren<QMenu*>()) {
+        // What the menu shows depends on the row it is opened on.
+        Q_EMIT menu->aboutToShow();
+        for (QAction* item : menu->actions())
+            if (!item->isSeparator() && item->isVisible() && item->isEnabled() && !item->menu())
+                out << WindowCommand{plain(item->text()), item};
+    }
+    return out;
+}
+
+/// Closes the modal window `modal` as its 取消 or Esc does.
+inline void CloseModal(QWidget& modal) {
+    if (auto* dialog = qobject_cast<QDialog*>(&modal))
+        dialog->reject();
+    else
+        modal.close();
+}
+
+/// Gives `command` by the mouse and hands each modal window it opens over the one modal now (if
+/// any) to `check` while it is the modal one, closing it then, also when the command opens one
+/// after another; answers how many it opened. Message boxes are the test's answerer's.
+inline int CheckWhatOpens(const WindowCommand& command,
+                          const std::function<void(QWidget& opened)>& check) {
+    const QPointer<QWidget> under = QApplication::activeModalWidget();
+    const bool overAModal = under;
+    int opened = 0;
+    bool busy = false;
+    QList<QPointer<QWidget>> seen;
+    UiScript script([&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (busy || !modal || modal == under || !modal->isVisible())
+            return false;
+        busy = true;
+        if (!seen.contains(modal)) {
+            seen << modal;
+            ++opened;
+            check(*modal);
+        }
+        CloseModal(*modal);
+        busy = false;
+        return false;
+    });
+    if (auto* button = qobject_cast<QAbstractButton*>(command.control.data()))
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    else if (auto* item = qobject_cast<QAction*>(command.control.data()))
+        item->trigger();
+    WaitForWorkers();
+    // Done when what it opened is closed, or when it closed the window it was given in.
+    ProcessUntil([&] {
+        return !busy && (QApplication::activeModalWidget() == under ||
+                         (overAModal && (!under || !under->isVisible())));
+    });
+    return opened;
 }
 
 } // namespace arap::test
