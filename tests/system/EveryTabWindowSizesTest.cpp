@@ -6,6 +6,7 @@
 #include "app/ui/DialogSetup.h"
 #include "tests/support/ControlsInSight.h"
 #include "masterdata/RecordOpen.h"
+#include "platform/db/Database.h"
 #include "shell/MainCommands.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/WindowSweep.h"
@@ -43,6 +44,40 @@ void ExpectWholeOnTheScreen(QWidget& window, const QString& name) {
     EXPECT_TRUE(cut.isEmpty()) << where << ": captions cut " << cut.join(", ").toStdString();
     const QString tab = test::TabChainBroken(window);
     EXPECT_TRUE(tab.isEmpty()) << where << ": " << tab.toStdString();
+}
+
+/// Stores a partner of both sides, a product and, on each side, a bill of one line settled in
+/// part by a receipt or payment and invoiced in part, all dated today: the queries then list a
+/// row for each of their row commands to act on.
+void StoreABillOfEachSide() {
+    const QString today = test::DefaultTestMoment().date().toString("yyyy-MM-dd");
+    db::Connection c(PoolDataDef);
+    c.execute("insert into aa_company(companyid,tablecode,name,khflag,csflag) "
+              "values(900,'K900','甲商行',1,1)");
+    c.execute("insert into aa_goods(goodsid,tablecode,name) values(100,'P100','螺丝')");
+    for (int side = 0; side < 2; ++side) {
+        const int bill = 900 + side;
+        c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,company_name,"
+                  "billdate,actdate,o_t_amt,t_amt,j_y_amt,j_w_amt,p_t_amt,p_y_amt,p_w_amt,x_y_amt) "
+                  "values(?,?,?,0,900,'甲商行',?,?,100,100,40,60,100,40,60,0)",
+                  {bill, QStringLiteral("YS-%1").arg(bill), side, today, today});
+        c.execute("insert into ss_saledetail(saledetailid,saleid,goodsid,tablecode,name,qty,price,"
+                  "amt) values(?,?,100,'P100','螺丝',2,50,100)",
+                  {9000 + side, bill});
+        for (const char* table : {"charge", "invoice"}) {
+            const QString t = QString::fromLatin1(table);
+            c.execute(QStringLiteral("insert into ss_%1(%1id,billcode,billtype,billstate,companyid,"
+                                     "company_name,billdate,actdate,t_amt) "
+                                     "values(?,?,?,0,900,'甲商行',?,?,40)")
+                          .arg(t),
+                      {bill, QStringLiteral("%1-%2").arg(t.left(2).toUpper()).arg(bill), side,
+                       today, today});
+            c.execute(QStringLiteral("insert into ss_%1detail(%1detailid,%1id,saleid,d_amt) "
+                                     "values(?,?,?,40)")
+                          .arg(t),
+                      {9000 + side, bill, bill});
+        }
+    }
 }
 
 /// Expects the modal window `modal`, named `name` in a failure, to keep to the screen: its frame
@@ -90,17 +125,25 @@ protected:
     /// window one opens, modal or as a tab; stops where a command closed `window` and answers
     /// the place of the command after it.
     qsizetype checkWhatTheCommandsOpen(QWidget& window, const QString& name, qsizetype next) {
+        // A dialog of Qt's own (a file dialog that a command opens straight away) is no window of
+        // the program's: what its buttons open is Qt's.
+        if (QString::fromLatin1(window.metaObject()->className()).startsWith(QLatin1Char('Q')))
+            return -1;
         const QPointer<QWidget> alive = &window;
         const QList<test::WindowCommand> commands = test::CommandsOf(window);
         for (; next < commands.size() && alive && alive->isVisible(); ++next) {
             const test::WindowCommand& command = commands.at(next);
             if (!command.control)
                 continue;
-            const QString openedBy = name + QStringLiteral(" › ") + command.name;
             const QList<QMdiSubWindow*> tabs = main_->mdiArea->subWindowList();
-            opened_ += test::CheckWhatOpens(command, [&](QWidget& modal) {
-                ExpectModalKeepsToTheScreen(modal, WindowName(openedBy, modal));
-            });
+            opened_ += test::CheckWhatOpens(
+                command,
+                [&](QWidget& modal, const QString& by) {
+                    const QString opened = WindowName(name + QStringLiteral(" › ") + by, modal);
+                    ExpectModalKeepsToTheScreen(modal, opened);
+                },
+                commands);
+            const QString openedBy = name + QStringLiteral(" › ") + command.name;
             checkNewTabs(tabs, openedBy);
         }
         return next < commands.size() ? next : -1;
@@ -289,6 +332,7 @@ TEST_F(EveryTabWindowSizesTest, EveryWindowOverTheMainWindowKeepsToTheSmallScree
 // The commands are the windows' own, as they show them; message boxes are answered 否.
 TEST_F(EveryTabWindowSizesTest, EveryWindowTheirCommandsOpenKeepsToTheSmallScreen) {
     test::MessageBoxAnswerer boxes;
+    StoreABillOfEachSide();
     main_ = StartSmallestMainWindow();
     ASSERT_TRUE(main_);
     for (const QString& command : tabCommands()) {
