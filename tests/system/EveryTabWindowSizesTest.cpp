@@ -83,6 +83,10 @@ void StoreABillOfEachSide() {
 /// Expects the modal window `modal`, named `name` in a failure, to keep to the screen: its frame
 /// inside the screen, whole on it, and what was typed kept over a minimise and restore.
 void ExpectModalKeepsToTheScreen(QWidget& modal, const QString& name) {
+    // A desktop frames and places a window a while after it shows, and gives it the keys then.
+    test::ActivateAgain(modal);
+    test::ProcessUntil(
+        [&] { return test::ScreenAreaOf(modal).contains(modal.frameGeometry()); }, 5000);
     EXPECT_TRUE(test::ScreenAreaOf(modal).contains(modal.frameGeometry()))
         << name.toStdString() << " lies at " << modal.frameGeometry().x() << ","
         << modal.frameGeometry().y();
