@@ -2,8 +2,10 @@
 // What a sweep over the program's windows checks in each one, on a small screen: every pop-up
 // of it inside the screen, no caption cut, a Tab chain that turns round inside it, a typed value
 // kept over a minimise and restore. Each answers what failed, named, or nothing.
+#include "platform/grid/DataGrid.h"
 #include "platform/popup/DateEdit.h"
 #include "platform/popup/PopupEdit.h"
+#include "app/Worker.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAbstractButton>
@@ -11,16 +13,24 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDialog>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStringList>
+#include <QTabBar>
+#include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 
 namespace arap::test {
@@ -120,6 +130,10 @@ inline QStringList CaptionsCut(QWidget& window) {
             room = label->contentsRect().width() - 2 * label->margin() -
                    std::max(0, label->indent());
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            // A tool button that shows only its icon keeps its text for the tip.
+            if (auto* tool = qobject_cast<QToolButton*>(button);
+                tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
+                continue;
             text = button->text();
             text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
             room = button->width() - (button->icon().isNull() ? 0 : button->iconSize().width());
@@ -136,13 +150,15 @@ inline QStringList CaptionsCut(QWidget& window) {
 }
 
 /// Presses Tab from the control of `window` with the keys (its first one that takes Tab when
-/// none has them) until the keys are back there: answers where they left the window or that
-/// they never came back.
+/// none has them) until the keys are back there or come round to a control a second time:
+/// answers where they left the window or that they never came round.
 inline QString TabChainBroken(QWidget& window) {
     ActivateAgain(window);
 
     QWidget* start = QApplication::focusWidget();
-    if (!start || !window.isAncestorOf(start)) {
+    // Keys held by a control out of the Tab chain (a page that took them when it was shown)
+    // are as none: the chain is asked from its first control.
+    if (!start || !window.isAncestorOf(start) || !(start->focusPolicy() & Qt::TabFocus)) {
         start = nullptr;
         for (QWidget* w = window.nextInFocusChain(); w && w != &window; w = w->nextInFocusChain())
             if (window.isAncestorOf(w) && ShownPartOf(window, w) && w->isEnabled() &&
@@ -162,24 +178,56 @@ inline QString TabChainBroken(QWidget& window) {
                          : QStringLiteral("none"),
                      start ? start->objectName() : QStringLiteral("nothing"));
     }
+    // A control made for the keys only (a grid's cell editor) goes when they leave it: they
+    // come back to what held it.
+    QList<QPointer<QWidget>> anchors;
+    for (QWidget* up = start; up && up != &window; up = up->parentWidget())
+        anchors << up;
+    const QString startName = start->objectName() + QStringLiteral(" (") +
+                              QString::fromLatin1(start->metaObject()->className()) +
+                              QStringLiteral(" in ") +
+                              (start->parentWidget() ? start->parentWidget()->objectName()
+                                                     : QString()) +
+                              QStringLiteral(")");
+    QStringList trail;
+    QPointer<QWidget> anchor;
     const auto inside = [&](const QWidget* w) {
-        return w && (w == start || start->isAncestorOf(w) || w->isAncestorOf(start));
+        anchor = nullptr;
+        for (const QPointer<QWidget>& up : anchors)
+            if (up) {
+                anchor = up;
+                break;
+            }
+        return w && anchor && (w == anchor || anchor->isAncestorOf(w) || w->isAncestorOf(anchor));
     };
-    for (int press = 0; press < 400; ++press) {
-        QWidget* keys = QApplication::focusWidget();
+    // A control the keys come to twice came round, also when the one they started on (a grid's
+    // cell editor) is out of the chain; a grid takes a Tab for each of its cells first.
+    QList<const QWidget*> passed;
+    for (int press = 0; press < 2000; ++press) {
+        const QPointer<QWidget> keys = QApplication::focusWidget();
         if (!keys)
             return QStringLiteral("the keys went nowhere after %1 Tab").arg(press);
+        const QString from = keys->objectName();
         QTest::keyClick(keys, Qt::Key_Tab);
         QApplication::processEvents();
         QWidget* now = QApplication::focusWidget();
         if (now && !window.isAncestorOf(now) && now != &window)
             return QStringLiteral("Tab left the window for %1 (%2) of %3, from %4")
                 .arg(now->objectName(), QString::fromLatin1(now->metaObject()->className()),
-                     now->window()->objectName(), keys->objectName());
+                     now->window()->objectName(), from);
         if (inside(now))
             return {};
+        if (now && !qobject_cast<QAbstractItemView*>(now)) {
+            if (passed.contains(now))
+                return {};
+            passed << now;
+        }
+        if (press < 12 && now)
+            trail << now->objectName() + QLatin1Char(':') +
+                         QString::fromLatin1(now->metaObject()->className());
     }
-    return QStringLiteral("Tab never came back to %1").arg(start->objectName());
+    return QStringLiteral("Tab never came back to %1; it went %2 …")
+        .arg(startName, trail.join(QStringLiteral(", ")));
 }
 
 /// The first box of `window` the operator can type a line into.
@@ -213,6 +261,133 @@ inline QString TypedValueLost(QWidget& window, const std::function<void()>& mini
     if (box->text() != typed)
         return QStringLiteral("%1 shows “%2” for “%3”").arg(box->objectName(), box->text(), typed);
     return {};
+}
+
+/// A command the operator gives a window by the mouse: one of its push buttons or an item of one
+/// of its menus (a list's row commands), named by its caption.
+struct WindowCommand {
+    QString name;
+    QPointer<QObject> control; ///< the QAbstractButton or the QAction
+    /// The grid whose row a menu item acts on: the operator opens its menu on a row.
+    QPointer<DataGrid> rowOf = {};
+};
+
+/// The commands of `window` that can be given now, in the window's own order, so that the same
+/// window opened again answers them at the same places: its shown and enabled buttons that are
+/// no toggle and no part of a box or a page strip, and the shown and enabled items of its menus
+/// as they are when the menu opens.
+inline QList<WindowCommand> CommandsOf(QWidget& window) {
+    const auto plain = [](QString text) {
+        return text.remove(QRegularExpression(QStringLiteral("&(?!&)"))).simplified();
+    };
+    const auto partOfABox = [&](const QWidget* w) {
+        for (const QWidget* up = w->parentWidget(); up && up != &window; up = up->parentWidget())
+            if (qobject_cast<const PopupEdit*>(up) || qobject_cast<const QAbstractSpinBox*>(up) ||
+                qobject_cast<const QComboBox*>(up) || qobject_cast<const QTabBar*>(up))
+                return true;
+        return false;
+    };
+    QList<WindowCommand> out;
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!ShownPartOf(window, button) || !button->isEnabled() || button->isCheckable() ||
+            partOfABox(button))
+            continue;
+        const QString name = plain(button->text());
+        out << WindowCommand{name.isEmpty() ? button->objectName() : name, button};
+    }
+    for (QMenu* menu : window.findChildren<QMenu*>()) {
+        // What the menu shows depends on the row it is opened on.
+        Q_EMIT menu->aboutToShow();
+        auto* grid = qobject_cast<DataGrid*>(menu->parentWidget());
+        for (QAction* item : menu->actions())
+            if (!item->isSeparator() && item->isVisible() && item->isEnabled() && !item->menu())
+                out << WindowCommand{plain(item->text()), item, grid};
+    }
+    return out;
+}
+
+/// Closes the modal window `modal` as its 取消 or Esc does.
+inline void CloseModal(QWidget& modal) {
+    if (auto* dialog = qobject_cast<QDialog*>(&modal))
+        dialog->reject();
+    else
+        modal.close();
+}
+
+/// Gives `command` by the mouse and hands each modal window it opens over the one modal now (if
+/// any) to `check`, with the command's name, while it is the modal one, closing it then, also when the command opens one
+/// after another; answers how many it opened. A button that pops up a menu of choices (the print
+/// styles) has each of them given so, but those in `given`. Message boxes are the test's
+/// answerer's.
+inline int CheckWhatOpens(const WindowCommand& command,
+                          const std::function<void(QWidget& opened, const QString& by)>& check,
+                          const QList<WindowCommand>& given = {}) {
+    // One window is checked at a time: a check's own turns of the event loop hand no other
+    // window to a check.
+    static bool checking = false;
+    const QPointer<QWidget> under = QApplication::activeModalWidget();
+    const bool overAModal = under;
+    int opened = 0;
+    QList<WindowCommand> choices;
+    {
+        QList<QPointer<QWidget>> seen;
+        UiScript script([&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (checking || !modal || modal == under || !modal->isVisible())
+                return false;
+            checking = true;
+            if (!seen.contains(modal)) {
+                seen << modal;
+                ++opened;
+                check(*modal, command.name);
+            }
+            if (modal->isVisible())
+                CloseModal(*modal);
+            checking = false;
+            return false;
+        });
+        if (command.rowOf) {
+            // On its first row, as a click there makes it the current one.
+            QTableView* view = command.rowOf->view();
+            const QHeaderView* header = view->horizontalHeader();
+            const QModelIndex first =
+                view->indexAt(QPoint(header->sectionSize(header->logicalIndexAt(0)) / 2, 1));
+            if (first.isValid())
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                                  view->visualRect(first).center());
+            WaitForWorkers();
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(command.control.data()))
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        else if (auto* item = qobject_cast<QAction*>(command.control.data()))
+            item->trigger();
+        WaitForWorkers();
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            const auto listed = [&](const QAction* item) {
+                return std::any_of(given.begin(), given.end(),
+                                   [&](const WindowCommand& g) { return g.control == item; });
+            };
+            for (QAction* item : menu->actions())
+                if (!item->isSeparator() && item->isVisible() && item->isEnabled() &&
+                    !item->menu() && !listed(item))
+                    choices << WindowCommand{command.name + QStringLiteral(" › ") +
+                                                 item->text().remove(QLatin1Char('&')),
+                                             item};
+            menu->close();
+        }
+        // Done when what it opened is closed, or when it closed the window it was given in.
+        ProcessUntil([&] {
+            // A list or menu it left open is closed, as a click elsewhere does.
+            if (QWidget* popup = QApplication::activePopupWidget(); popup && !checking)
+                popup->close();
+            return !checking && !QApplication::activePopupWidget() &&
+                   (QApplication::activeModalWidget() == under ||
+                    (overAModal && (!under || !under->isVisible())));
+        });
+    }
+    for (const WindowCommand& choice : choices)
+        opened += CheckWhatOpens(choice, check);
+    return opened;
 }
 
 } // namespace arap::test

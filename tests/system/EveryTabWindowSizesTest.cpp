@@ -6,6 +6,7 @@
 #include "app/ui/DialogSetup.h"
 #include "tests/support/ControlsInSight.h"
 #include "masterdata/RecordOpen.h"
+#include "platform/db/Database.h"
 #include "shell/MainCommands.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/WindowSweep.h"
@@ -22,7 +23,174 @@
 namespace arap {
 namespace {
 
-using EveryTabWindowSizesTest = test::EveryTabWindowTest;
+/// The main window started and at its smallest (835 x 500 with its frame, less on a smaller
+/// screen); null when it did not get there.
+std::unique_ptr<TFrm_Main> StartSmallestMainWindow() {
+    std::unique_ptr<TFrm_Main> main = test::StartMainWindow();
+    const QSize size = CappedToWorkArea(QSize(835, 500), *main);
+    main->resize(size);
+    if (!test::ProcessUntil([&] { return main->size() == size; }))
+        return nullptr;
+    return main;
+}
+
+/// Expects `window`, named `name` in a failure, whole on its screen: every pop-up of it inside
+/// the screen, no caption cut, Tab round inside it.
+void ExpectWholeOnTheScreen(QWidget& window, const QString& name) {
+    const std::string where = name.toStdString();
+    const QStringList popups = test::PopupsOutsideTheScreen(window);
+    EXPECT_TRUE(popups.isEmpty()) << where << ": pop-ups " << popups.join(", ").toStdString();
+    const QStringList cut = test::CaptionsCut(window);
+    EXPECT_TRUE(cut.isEmpty()) << where << ": captions cut " << cut.join(", ").toStdString();
+    const QString tab = test::TabChainBroken(window);
+    EXPECT_TRUE(tab.isEmpty()) << where << ": " << tab.toStdString();
+}
+
+/// Stores a partner of both sides, a product and, on each side, a bill of one line settled in
+/// part by a receipt or payment and invoiced in part, all dated today: the queries then list a
+/// row for each of their row commands to act on.
+void StoreABillOfEachSide() {
+    const QString today = test::DefaultTestMoment().date().toString("yyyy-MM-dd");
+    db::Connection c(PoolDataDef);
+    c.execute("insert into aa_company(companyid,tablecode,name,khflag,csflag) "
+              "values(900,'K900','甲商行',1,1)");
+    c.execute("insert into aa_goods(goodsid,tablecode,name) values(100,'P100','螺丝')");
+    for (int side = 0; side < 2; ++side) {
+        const int bill = 900 + side;
+        c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,company_name,"
+                  "billdate,actdate,o_t_amt,t_amt,j_y_amt,j_w_amt,p_t_amt,p_y_amt,p_w_amt,x_y_amt) "
+                  "values(?,?,?,0,900,'甲商行',?,?,100,100,40,60,100,40,60,0)",
+                  {bill, QStringLiteral("YS-%1").arg(bill), side, today, today});
+        c.execute("insert into ss_saledetail(saledetailid,saleid,goodsid,tablecode,name,qty,price,"
+                  "amt) values(?,?,100,'P100','螺丝',2,50,100)",
+                  {9000 + side, bill});
+        for (const char* table : {"charge", "invoice"}) {
+            const QString t = QString::fromLatin1(table);
+            c.execute(QStringLiteral("insert into ss_%1(%1id,billcode,billtype,billstate,companyid,"
+                                     "company_name,billdate,actdate,t_amt) "
+                                     "values(?,?,?,0,900,'甲商行',?,?,40)")
+                          .arg(t),
+                      {bill, QStringLiteral("%1-%2").arg(t.left(2).toUpper()).arg(bill), side,
+                       today, today});
+            c.execute(QStringLiteral("insert into ss_%1detail(%1detailid,%1id,saleid,d_amt) "
+                                     "values(?,?,?,40)")
+                          .arg(t),
+                      {9000 + side, bill, bill});
+        }
+    }
+}
+
+/// Expects the modal window `modal`, named `name` in a failure, to keep to the screen: its frame
+/// inside the screen, whole on it, and what was typed kept over a minimise and restore.
+void ExpectModalKeepsToTheScreen(QWidget& modal, const QString& name) {
+    // A desktop frames and places a window a while after it shows, and gives it the keys then.
+    test::ActivateAgain(modal);
+    test::ProcessUntil(
+        [&] { return test::ScreenAreaOf(modal).contains(modal.frameGeometry()); }, 5000);
+    EXPECT_TRUE(test::ScreenAreaOf(modal).contains(modal.frameGeometry()))
+        << name.toStdString() << " lies at " << modal.frameGeometry().x() << ","
+        << modal.frameGeometry().y();
+    ExpectWholeOnTheScreen(modal, name);
+    const QString lost = test::TypedValueLost(
+        modal, [&] { modal.showMinimized(); }, [&] { modal.showNormal(); });
+    EXPECT_TRUE(lost.isEmpty()) << name.toStdString() << ": " << lost.toStdString();
+}
+
+/// The name of a window in a failure: what opened it and its own caption.
+QString WindowName(const QString& openedBy, const QWidget& window) {
+    return openedBy + QStringLiteral(" (") + window.windowTitle() + QStringLiteral(")");
+}
+
+class EveryTabWindowSizesTest : public test::EveryTabWindowTest {
+protected:
+
+    /// Makes the main window the active one again, as it is when a window over it closes.
+    bool activateMain() {
+        main_->activateWindow();
+        return QTest::qWaitForWindowActive(main_.get());
+    }
+
+    /// Closes every tab that is not in `before` once it is checked as a window the operator
+    /// works in the main window, named after `openedBy`.
+    void checkNewTabs(const QList<QMdiSubWindow*>& before, const QString& openedBy) {
+        for (QMdiSubWindow* tab : main_->mdiArea->subWindowList()) {
+            if (before.contains(tab))
+                continue;
+            WaitForWorkers();
+            const QString name = WindowName(openedBy, *tab);
+            EXPECT_LE(tab->width(), main_->mdiArea->viewport()->width()) << name.toStdString();
+            EXPECT_GE(tab->y(), 0) << name.toStdString();
+            ExpectWholeOnTheScreen(*tab->widget(), name);
+            closeTab(tab);
+        }
+    }
+
+    /// Gives the commands of `window`, named `name`, from the one at `next` on, and checks each
+    /// window one opens, modal or as a tab; stops where a command closed `window` and answers
+    /// the place of the command after it.
+    qsizetype checkWhatTheCommandsOpen(QWidget& window, const QString& name, qsizetype next) {
+        // A dialog of Qt's own (a file dialog that a command opens straight away) is no window of
+        // the program's: what its buttons open is Qt's.
+        if (QString::fromLatin1(window.metaObject()->className()).startsWith(QLatin1Char('Q')))
+            return -1;
+        const QPointer<QWidget> alive = &window;
+        const QList<test::WindowCommand> commands = test::CommandsOf(window);
+        for (; next < commands.size() && alive && alive->isVisible(); ++next) {
+            const test::WindowCommand& command = commands.at(next);
+            if (!command.control)
+                continue;
+            const QList<QMdiSubWindow*> tabs = main_->mdiArea->subWindowList();
+            opened_ += test::CheckWhatOpens(
+                command,
+                [&](QWidget& modal, const QString& by) {
+                    const QString opened = WindowName(name + QStringLiteral(" › ") + by, modal);
+                    ExpectModalKeepsToTheScreen(modal, opened);
+                },
+                commands);
+            const QString openedBy = name + QStringLiteral(" › ") + command.name;
+            checkNewTabs(tabs, openedBy);
+        }
+        return next < commands.size() ? next : -1;
+    }
+
+    /// Opens the modal window of `open`, named `name`, checks it while it is the modal one
+    /// (what it opens too, when `commands`) and closes it; answers whether one opened.
+    bool checkModal(const QString& name, const std::function<void()>& open, bool commands) {
+        bool opened = false;
+        qsizetype next = 0;
+        // A command that closes the window has it opened again for the commands after it.
+        while (next >= 0) {
+            bool busy = false;
+            test::UiScript script([&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (busy || !modal || modal == main_.get() || !modal->isVisible())
+                    return false;
+                busy = true;
+                if (!opened)
+                    ExpectModalKeepsToTheScreen(*modal, WindowName(name, *modal));
+                opened = true;
+                next = commands ? checkWhatTheCommandsOpen(*modal, WindowName(name, *modal), next)
+                                : -1;
+                if (modal->isVisible())
+                    test::CloseModal(*modal);
+                busy = false;
+                return true;
+            });
+            const QList<QMdiSubWindow*> tabs = main_->mdiArea->subWindowList();
+            open();
+            WaitForWorkers();
+            if (!script.finished())
+                next = -1;
+            // A window that opens as a tab after all is closed with its tab.
+            checkNewTabs(tabs, name);
+            EXPECT_TRUE(activateMain()) << name.toStdString();
+        }
+        return opened;
+    }
+
+    int opened_ = 0;
+};
+
 
 TEST_F(EveryTabWindowSizesTest, EveryButtonComesIntoSightAndOnlyWhatDoesNotFitScrolls) {
     test::MessageBoxAnswerer boxes;
@@ -115,29 +283,6 @@ TEST_F(EveryTabWindowSizesTest, EveryWindowOpenedInTheActiveMainWindowShowsItsTo
     }
 }
 
-/// The main window started and at its smallest (835 x 500 with its frame, less on a smaller
-/// screen); null when it did not get there.
-std::unique_ptr<TFrm_Main> StartSmallestMainWindow() {
-    std::unique_ptr<TFrm_Main> main = test::StartMainWindow();
-    const QSize size = CappedToWorkArea(QSize(835, 500), *main);
-    main->resize(size);
-    if (!test::ProcessUntil([&] { return main->size() == size; }))
-        return nullptr;
-    return main;
-}
-
-/// Expects `window`, named `name` in a failure, whole on its screen: every pop-up of it inside
-/// the screen, no caption cut, Tab round inside it.
-void ExpectWholeOnTheScreen(QWidget& window, const QString& name) {
-    const std::string where = name.toStdString();
-    const QStringList popups = test::PopupsOutsideTheScreen(window);
-    EXPECT_TRUE(popups.isEmpty()) << where << ": pop-ups " << popups.join(", ").toStdString();
-    const QStringList cut = test::CaptionsCut(window);
-    EXPECT_TRUE(cut.isEmpty()) << where << ": captions cut " << cut.join(", ").toStdString();
-    const QString tab = test::TabChainBroken(window);
-    EXPECT_TRUE(tab.isEmpty()) << where << ": " << tab.toStdString();
-}
-
 // Every window the ribbon opens as a tab, in the smallest main window: the main window's frame
 // inside the screen, the tab no wider than the area, every pop-up of it inside the screen, no
 // caption cut, Tab round inside it, and what was typed kept over a minimise and restore. The
@@ -170,51 +315,51 @@ TEST_F(EveryTabWindowSizesTest, EveryWindowOverTheMainWindowKeepsToTheSmallScree
     main_ = StartSmallestMainWindow();
     ASSERT_TRUE(main_);
     QStringList modalsChecked;
-    const auto checkModal = [&](const QString& caption, const std::function<void()>& open) {
-        test::UiScript script([&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modal == main_.get() || !modal->isVisible())
-                return false;
-            modalsChecked << caption;
-            const QString name =
-                caption + QStringLiteral(" (") + modal->windowTitle() + QStringLiteral(")");
-            EXPECT_TRUE(test::ScreenAreaOf(*modal).contains(modal->frameGeometry()))
-                << name.toStdString();
-            ExpectWholeOnTheScreen(*modal, name);
-            const QString lost = test::TypedValueLost(
-                *modal, [&] { modal->showMinimized(); }, [&] { modal->showNormal(); });
-            EXPECT_TRUE(lost.isEmpty()) << name.toStdString() << ": " << lost.toStdString();
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-            else
-                modal->close();
-            return true;
-        });
-        open();
-        WaitForWorkers();
-        // A window that opens as a tab after all is closed with its tab.
-        if (QMdiSubWindow* tab = main_->mdiArea->currentSubWindow();
-            tab && tab->windowTitle() != QStringLiteral("导航窗口"))
-            closeTab(tab);
-        main_->activateWindow();
-        return QTest::qWaitForWindowActive(main_.get());
-    };
     for (const MainCommand& command : MainCommandTable())
-        if (command.kind == CommandKind::Run && CommandRunnerFor(command.button)) {
-            ASSERT_TRUE(checkModal(command.caption, [&] { main_->RunCommand(command.button); }))
-                << command.caption.toStdString();
-        }
+        if (command.kind == CommandKind::Run && CommandRunnerFor(command.button) &&
+            checkModal(command.caption, [&] { main_->RunCommand(command.button); }, false))
+            modalsChecked << command.caption;
     // Most of them open a window (some only run, or refuse at once).
     EXPECT_GE(modalsChecked.size(), 10) << modalsChecked.join(", ").toStdString();
     QStringList kinds = RecordWindowKinds();
     kinds.sort();
     ASSERT_GE(kinds.size(), 5);
-    for (const QString& kind : kinds) {
-        const qsizetype before = modalsChecked.size();
-        ASSERT_TRUE(checkModal(kind, [&] { RecordWindowFor(kind)(main_.get(), RecordOpen{}); }))
-            << kind.toStdString();
-        EXPECT_EQ(modalsChecked.size(), before + 1) << kind.toStdString() << " opened nothing";
+    for (const QString& kind : kinds)
+        EXPECT_TRUE(checkModal(
+            kind, [&] { RecordWindowFor(kind)(main_.get(), RecordOpen{}); }, false))
+            << kind.toStdString() << " opened nothing";
+}
+
+// Every window the buttons and menu items (a list's row commands) of the windows above open: of
+// the ribbon's tabs, of the windows its commands open over the main window and of the record
+// windows, each checked as those are, named after the window and the command that opened it.
+// The commands are the windows' own, as they show them; message boxes are answered 否.
+TEST_F(EveryTabWindowSizesTest, EveryWindowTheirCommandsOpenKeepsToTheSmallScreen) {
+    test::MessageBoxAnswerer boxes;
+    StoreABillOfEachSide();
+    main_ = StartSmallestMainWindow();
+    ASSERT_TRUE(main_);
+    for (const QString& command : tabCommands()) {
+        // A command that closes the tab has it opened again for the commands after it.
+        for (qsizetype next = 0; next >= 0;) {
+            QPointer<QMdiSubWindow> tab = openTab(command);
+            ASSERT_NE(tab, nullptr) << command.toStdString();
+            next = checkWhatTheCommandsOpen(*tab->widget(), tab->windowTitle(), next);
+            if (tab)
+                closeTab(tab);
+            ASSERT_TRUE(activateMain()) << command.toStdString();
+        }
     }
+    const int overTheTabs = opened_;
+    EXPECT_GE(overTheTabs, 20);
+    for (const MainCommand& command : MainCommandTable())
+        if (command.kind == CommandKind::Run && CommandRunnerFor(command.button))
+            checkModal(command.caption, [&] { main_->RunCommand(command.button); }, true);
+    QStringList kinds = RecordWindowKinds();
+    kinds.sort();
+    for (const QString& kind : kinds)
+        checkModal(kind, [&] { RecordWindowFor(kind)(main_.get(), RecordOpen{}); }, true);
+    EXPECT_GT(opened_, overTheTabs);
 }
 
 // Pictures of every tab window in the main window at both sizes, as it opens and scrolled to its
