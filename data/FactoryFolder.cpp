@@ -157,31 +157,42 @@ void RefreshFactoryLayouts(db::Connection& grid) {
     auto fresh = db::Connection::openFile(QStringLiteral(":memory:"), db::Connection::Mode::Create);
     RunFactoryScripts(*fresh, QStringLiteral("gridcfg"));
     const QHash<QString, QList<QVariantList>> wanted = layoutRows(*fresh);
+    // The grids whose rows in `grid` are not the program's own.
+    const auto differing = [&wanted, &grid] {
+        const QHash<QString, QList<QVariantList>> held = layoutRows(grid);
+        QStringList names;
+        for (auto layout = wanted.cbegin(); layout != wanted.cend(); ++layout) {
+            const QList<QVariantList> heldRows = held.value(layout.key());
+            bool same = heldRows.size() == layout.value().size();
+            for (qsizetype r = 0; same && r < heldRows.size(); ++r)
+                for (qsizetype c = 0; same && c < heldRows[r].size(); ++c)
+                    same = heldRows[r][c].toString() == layout.value()[r].value(c).toString();
+            if (!same)
+                names << layout.key();
+        }
+        return names;
+    };
+    // Read first: a start whose grid file is current takes no write lock on a shared folder.
+    if (differing().isEmpty())
+        return;
     QStringList columns = fresh->columns(QStringLiteral("xt_gridcfg"));
     columns.removeAll(QStringLiteral("gridcfgid"));
     QStringList marks;
     for (qsizetype i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
     db::Transaction transaction(grid);
-    const QHash<QString, QList<QVariantList>> held = layoutRows(grid);
-    bool changed = false;
-    for (auto layout = wanted.cbegin(); layout != wanted.cend(); ++layout) {
-        const QList<QVariantList> heldRows = held.value(layout.key());
-        bool same = heldRows.size() == layout.value().size();
-        for (qsizetype r = 0; same && r < heldRows.size(); ++r)
-            for (qsizetype c = 0; same && c < heldRows[r].size(); ++c)
-                same = heldRows[r][c].toString() == layout.value()[r].value(c).toString();
-        if (same)
-            continue;
-        grid.execute(QStringLiteral("delete from xt_gridcfg where gridname=?"), {layout.key()});
-        for (const QVariantList& row : layout.value())
+    // Another program starting meanwhile may have brought them already.
+    const QStringList names = differing();
+    if (names.isEmpty())
+        return;
+    for (const QString& name : names) {
+        grid.execute(QStringLiteral("delete from xt_gridcfg where gridname=?"), {name});
+        for (const QVariantList& row : wanted.value(name))
             grid.execute(QStringLiteral("insert into xt_gridcfg (") + columns.join(',') +
                              QStringLiteral(") values (") + marks.join(',') + ')',
                          row);
-        changed = true;
     }
-    if (changed)
-        transaction.commit();
+    transaction.commit();
 }
 
 void RefreshFactoryLayouts() {

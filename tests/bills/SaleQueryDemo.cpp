@@ -85,6 +85,25 @@ protected:
         main_->RunCommand(QStringLiteral("B_Y_YSCX"));
         return qobject_cast<TFrm_SS_SaleQuery1*>(main_->mdiArea->currentSubWindow()->widget());
     }
+    /// Lists every bill of `query` from its date tree by the keys, once the start-up's wait box
+    /// (the reminders at login) no longer holds them.
+    void listEveryBill(TFrm_SS_SaleQuery1& query) {
+        auto* tree = query.findChild<QTreeWidget*>("TreeView1");
+        QKeyEvent probe(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+        ASSERT_TRUE(test::ProcessUntil([&] { return !WaitBoxHoldsKey(tree, &probe); }));
+        main_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_Home);
+        ASSERT_TRUE(test::ProcessUntil([&] { return query.masterRows().rowCount() == 5; }));
+    }
+    /// Keeps the window on screen for ARAP_SHOW_SECONDS, for a look under ../shared/tools/shot.
+    static void showFor() {
+        QEventLoop loop;
+        QTimer::singleShot(qEnvironmentVariableIntValue("ARAP_SHOW_SECONDS") * 1000, &loop,
+                           &QEventLoop::quit);
+        loop.exec();
+    }
     std::unique_ptr<TFrm_Main> main_;
 };
 
@@ -133,15 +152,9 @@ TEST_F(SaleQueryDemo, DISABLED_QueryAndFailureList) {
 TEST_F(SaleQueryDemo, DISABLED_AfterAVoidOnAMiddleRow) {
     auto* query = openQuery();
     ASSERT_NE(query, nullptr);
-    auto* tree = query->findChild<QTreeWidget*>("TreeView1");
-    // The start-up's wait box (the reminders at login) holds the keys while it shows.
-    QKeyEvent probe(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
-    ASSERT_TRUE(test::ProcessUntil([&] { return !WaitBoxHoldsKey(tree, &probe); }));
-    main_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
-    tree->setFocus();
-    QTest::keyClick(tree, Qt::Key_Home);
-    ASSERT_TRUE(test::ProcessUntil([&] { return query->masterRows().rowCount() == 5; }));
+    listEveryBill(*query);
+    if (HasFatalFailure())
+        return;
     // Bill 2 (丁五金, 部分收款), the fourth row of five.
     int middle = -1;
     for (int r = 0; r < query->masterRows().rowCount(); ++r)
@@ -163,10 +176,7 @@ TEST_F(SaleQueryDemo, DISABLED_AfterAVoidOnAMiddleRow) {
     query->grab(QRect(0, 0, query->width(), 60))
         .save(QueryShotFolder() + QStringLiteral("/flat_button_with_the_keys.png"));
     query->masterGrid()->setFocus();
-    QEventLoop loop;
-    QTimer::singleShot(qEnvironmentVariableIntValue("ARAP_SHOW_SECONDS") * 1000, &loop,
-                       &QEventLoop::quit);
-    loop.exec();
+    showFor();
 }
 
 // A click on one bill, a right click on another and 作废 from the menu: the right-clicked bill is
@@ -177,14 +187,9 @@ TEST_F(SaleQueryDemo, DISABLED_AfterAVoidOnAMiddleRow) {
 TEST_F(SaleQueryDemo, DISABLED_RightClickThenVoid) {
     auto* query = openQuery();
     ASSERT_NE(query, nullptr);
-    auto* tree = query->findChild<QTreeWidget*>("TreeView1");
-    QKeyEvent probe(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
-    ASSERT_TRUE(test::ProcessUntil([&] { return !WaitBoxHoldsKey(tree, &probe); }));
-    main_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
-    tree->setFocus();
-    QTest::keyClick(tree, Qt::Key_Home);
-    ASSERT_TRUE(test::ProcessUntil([&] { return query->masterRows().rowCount() == 5; }));
+    listEveryBill(*query);
+    if (HasFatalFailure())
+        return;
     DataGrid* bills = query->masterGrid();
     const auto pointAt = [&](qint64 key) {
         for (int r = 0; r < query->masterRows().rowCount(); ++r)
@@ -193,12 +198,6 @@ TEST_F(SaleQueryDemo, DISABLED_RightClickThenVoid) {
                     ->visualRect(bills->model()->index(bills->model()->viewRowOf(r), 2))
                     .center();
         return QPoint();
-    };
-    const auto showFor = [] {
-        QEventLoop loop;
-        QTimer::singleShot(qEnvironmentVariableIntValue("ARAP_SHOW_SECONDS") * 1000, &loop,
-                           &QEventLoop::quit);
-        loop.exec();
     };
     // A click on bill 5 (丙贸易, 已结清), then a right click on bill 2 (丁五金, 部分收款).
     QTest::mouseClick(bills->view()->viewport(), Qt::LeftButton, Qt::NoModifier, pointAt(5));
