@@ -14,6 +14,7 @@
 #include "platform/db/AmountSum.h"
 #include "platform/db/Database.h"
 
+#include <stdexcept>
 #include <vector>
 
 #include <cmath>
@@ -202,11 +203,23 @@ void CalcSaleLine(MemTable& lines, int row, const LineDecimals& d) {
         lines.setValue(row, AmountDigitColumns[p], GetAmountDigit(amt, p, d.amountUnit));
 }
 
-double SumLineNumbers(const MemTable& lines, const QString& field) {
+std::vector<double> LineNumbers(const MemTable& lines, const QString& field) {
     std::vector<double> numbers;
+    if (lines.rowCount() == 0)
+        return numbers;
+    // The field is found once: over tens of thousands of lines a look-up by name each would
+    // cost more than the sum.
+    const int f = lines.fieldIndex(field);
+    if (f < 0)
+        throw std::out_of_range(("no field " + field).toStdString());
     numbers.reserve(std::size_t(lines.rowCount()));
     for (int r = 0; r < lines.rowCount(); ++r)
-        numbers.push_back(BillLineNumber(lines, r, field));
+        numbers.push_back(BillNumberValue(lines.value(r, f)));
+    return numbers;
+}
+
+double SumLineNumbers(const MemTable& lines, const QString& field) {
+    const std::vector<double> numbers = LineNumbers(lines, field);
     return db::ExactAmountSum(numbers.data(), int(numbers.size()));
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 // The headless part of the bill frame: line calculation, header amount, the save check and its
 // totals, the save request, the clipboard text, numbering and the reads of a bill. Everything
@@ -97,6 +98,9 @@ double BillLineNumber(const MemTable& lines, int row, const QString& field);
 /// The number a stored value of a line stands for, as BillLineNumber reads it.
 double BillNumberValue(const QVariant& value);
 
+/// One number of every line, in order, as BillLineNumber reads it; throws for an unknown field
+/// when there are lines.
+std::vector<double> LineNumbers(const MemTable& lines, const QString& field);
 /// The exact sum (`db::ExactAmountSum`) of one number over every line, as `amount_sum` would
 /// sum it stored; an empty value counts as 0.
 double SumLineNumbers(const MemTable& lines, const QString& field);

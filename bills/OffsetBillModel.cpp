@@ -205,10 +205,7 @@ namespace {
 /// decimal, as the rounding takes it) that covers the lines exactly: an amount taken from
 /// them never leaves a negative prepayment. Below 0 that is the total cut toward zero.
 double amountCoveringLines(const MemTable& lines, int pointAmt) {
-    std::vector<double> amounts;
-    amounts.reserve(std::size_t(lines.rowCount()));
-    for (int r = 0; r < lines.rowCount(); ++r)
-        amounts.push_back(BillLineNumber(lines, r, AmountField));
+    const std::vector<double> amounts = LineNumbers(lines, AmountField);
     const int count = int(amounts.size());
     const double total = db::ExactAmountSum(amounts.data(), count);
     int decimals = 15;
@@ -463,12 +460,18 @@ bool RebuildOffsetLines(MemTable& lines, qint64 companyId, int billType, bool by
         while (bills.step()) {
             any = true;
             QVector<QVariant> values(lines.fieldCount());
-            for (const Taken& t : taken)
-                values[t.line] = t.bill >= 0 ? bills.value(t.bill) : t.bill == -2 ? zero : QVariant();
+            // Each value is moved into its place: a copy and its release would cost as much
+            // again as the value over every line.
+            for (const Taken& t : taken) {
+                if (t.bill >= 0)
+                    values[t.line] = bills.value(t.bill);
+                else if (t.bill == -2)
+                    values[t.line] = zero;
+            }
             // The line rule of a new line, on its values before they become a row.
             const auto value = [&](int field) -> const QVariant& { return values.at(field); };
             ruleOnLine(lineNumber(value, fields.amount), lineNumber(value, fields.bound), settings,
-                       fields, [&](int field, const QVariant& v) { values[field] = v; });
+                       fields, [&](int field, QVariant v) { values[field] = std::move(v); });
             lines.appendRow(std::move(values));
         }
     });

@@ -186,18 +186,26 @@ void MemTable::deleteMarkedRows(const QVector<bool>& marked) {
     QVector<bool> dropped(rows_.size());
     for (int r = 0; r < visible_.size(); ++r)
         dropped[visible_[r]] = marked[r];
+    // Rows this table shares with a copy of it (a worker's copy of a window's lines) are read,
+    // not written: writing one would first copy every row, those dropped included. Rows of its
+    // own are moved.
+    const bool own = rows_.isDetached();
     QVector<Row> kept;
     kept.reserve(rows_.size());
     for (int i = 0; i < rows_.size(); ++i) {
-        Row& r = rows_[i];
+        const Row& shared = std::as_const(rows_)[i];
+        if (dropped[i] && shared.state == RowState::Inserted)
+            continue;
+        if (own)
+            kept.push_back(std::move(rows_[i]));
+        else
+            kept.push_back(shared);
+        Row& r = kept.back();
         if (dropped[i]) {
-            if (r.state == RowState::Inserted)
-                continue;
             if (r.state == RowState::Unchanged)
                 r.original = r.values;
             r.state = RowState::Deleted;
         }
-        kept.push_back(std::move(r));
     }
     rows_ = std::move(kept);
     rebuildVisible();

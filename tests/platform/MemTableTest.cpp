@@ -145,5 +145,13 @@ TEST(MemTable, RowsDroppedByARuleGoAsTheyWouldOneByOne) {
         atOnce.acceptChanges();
         oneByOne.acceptChanges();
         EXPECT_EQ(memTableState(atOnce), memTableState(oneByOne));
+        // On a copy whose rows another table shares, as a worker's copy of a window's lines,
+        // the other keeps its rows as they were.
+        const MemTable kept = memTableOfMixedStates();
+        MemTable copy = kept;
+        EXPECT_EQ(copy.deleteRowsWhere([&](int r) { return c.drop(copy, r); }), expected);
+        copy.acceptChanges();
+        EXPECT_EQ(memTableState(copy), memTableState(oneByOne));
+        EXPECT_EQ(memTableState(kept), memTableState(before));
     }
 }
