@@ -27,6 +27,7 @@
 #include "bench/BenchFolder.h"
 #include "bench/BenchGoal.h"
 #include "bench/BenchTiming.h"
+#include "bench/ReceiptWindow.h"
 #include "bills/BillOperation.h"
 #include "bills/OffsetBillModel.h"
 #include "bills/SS_SaleInfo2.h"
@@ -288,122 +289,6 @@ bool allocationWorkGoal(bool dayTwo) {
                              "a raw loop over the same values", GoalKind::Ratio, 3);
 }
 
-/// A key pressed and let go where the keyboard sends it: to the open pop-up's focused control,
-/// else to the one that has the focus.
-void typeKey(int key, const QString& text = QString()) {
-    QWidget* target = QApplication::focusWidget();
-    if (QWidget* popup = QApplication::activePopupWidget())
-        target = popup->focusWidget() ? popup->focusWidget() : popup;
-    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent event(type, key, Qt::NoModifier, text);
-        QApplication::sendEvent(target, &event);
-    }
-}
-
-/// Handles events until `done` holds.
-// A step that never comes (a pick that finds no partner, a save that never ends) ends the run
-// as a failure rather than leaving it waiting; no step of a sound run takes minutes.
-void processUntil(const std::function<bool()>& done) {
-    const QDeadlineTimer deadline(std::chrono::minutes(5));
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            std::fprintf(stderr, "a step of the window did not come within 5 minutes\n");
-            std::exit(1);
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-}
-
-/// Whether a grid's rows have been painted since its model last reset: what the operator sees
-/// once new lines are in place.
-class PaintedAfterReset : public QObject {
-public:
-    explicit PaintedAfterReset(QTableView* grid) {
-        grid->viewport()->installEventFilter(this);
-        connect(grid->model(), &QAbstractItemModel::modelReset, this, [this] {
-            reset_ = true;
-            painted_ = false;
-        });
-    }
-    /// Forgets the resets and paints so far.
-    void arm() { reset_ = painted_ = false; }
-    bool painted() const { return painted_; }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint && reset_)
-            painted_ = true;
-        return false;
-    }
-
-private:
-    bool reset_ = false;
-    bool painted_ = false;
-};
-
-/// The factory administrator saves the receipts, as stored.
-void actAsAdministrator() {
-    EditSession().OperatorId = 1;
-    EditSession().OperatorName = QStringLiteral("管理员");
-    EditSession().OperatorRole = QStringLiteral("管理员权限");
-}
-
-/// A new receipt shown at the size the main window gives a bill window (`onDesktop`: filling
-/// the desktop display, as in a main window there), its header and lines loaded, amounts of
-/// `pointAmt` decimals.
-std::unique_ptr<TFrm_SS_SaleInfo2> openReceipt(int pointAmt, bool onDesktop = false) {
-    EditSession().point_amt = pointAmt;
-    auto frame = std::make_unique<TFrm_SS_SaleInfo2>(0, 0);
-    frame->resize(1100, 700);
-    bool header = false, loaded = false;
-    QObject::connect(frame.get(), &BillFrame::headerLoaded, [&] { header = true; });
-    QObject::connect(frame.get(), &BillFrame::linesLoaded, [&] { loaded = true; });
-    frame->ApplyBillType();
-    frame->StartCaptionLoad();
-    if (onDesktop)
-        frame->showMaximized();
-    else
-        frame->show();
-    frame->activateWindow();
-    processUntil([&] {
-        return header && loaded && !frame->isBusy() && QApplication::activeWindow() == frame.get();
-    });
-    return frame;
-}
-
-QTableView* linesGridOf(BillFrame& frame) {
-    return frame.findChild<DataGrid*>(QStringLiteral("cxGrid2"))->view();
-}
-
-/// The partner picked in `frame` as the operator picks one: its code typed into the partner box
-/// opens the partner list on it; once the list shows the partner, Enter picks it. Answers the ms
-/// from that Enter until the partner's `lines` lines are painted.
-double pickByKeysMs(BillFrame& frame, int partner, int lines) {
-    auto* box = frame.findChild<QWidget*>(QStringLiteral("Box_Company"));
-    box->setFocus();
-    processUntil([&] { return QApplication::focusWidget() == box; });
-    const QString code = QStringLiteral("WL%1").arg(partner);
-    for (const QChar c : code)
-        typeKey(c.isDigit() ? Qt::Key_0 + c.digitValue()
-                            : Qt::Key_A + (c.toUpper().unicode() - 'A'),
-                QString(c));
-    auto* list = frame.findChild<TFrm_AA_TwoQuery*>(QStringLiteral("Frm_AA_TwoQuery1"));
-    processUntil([&] {
-        return list->FDM_Pop.rowCount() == 1 &&
-               list->FDM_Pop.integer(0, QStringLiteral("companyid")) == partner;
-    });
-    PaintedAfterReset painted(linesGridOf(frame));
-    QElapsedTimer timer;
-    timer.start();
-    typeKey(Qt::Key_Return, QStringLiteral("\r"));
-    processUntil([&] {
-        return frame.FDM_Detail1.rowCount() == lines && !frame.isBusy() && painted.painted();
-    });
-    const double ms = timer.nsecsElapsed() / 1e6;
-    processUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
-    return ms;
-}
-
 /// The goal: in a new receipt, the partner with 50,000 open bills picked by keys, from the Enter
 /// that picks it until its lines are painted, costs at most 1.5 times the pick's statement run
 /// raw; in turns; on the desktop display (`onDesktop`) with the window at the desktop's size.
@@ -450,62 +335,6 @@ bool pickOnDesktopGoal(const QTemporaryDir& dir, bool dayTwo) {
     // Stops at once: the file stays as the benchmark's own program leaves it for its next goals.
     std::fflush(stdout);
     std::_Exit(passed ? 0 : 1);
-}
-
-/// A receipt of `amount` at `partner` after 自动分配 over its open bills (0: every line takes
-/// its open amount), saved in the window: answers the ms from the click on 保存, its question
-/// answered at once, until the new receipt's empty lines are painted. The saved receipt is
-/// deleted afterwards, untimed, which gives its bills their amounts back.
-double receiptSaveMs(int partner, int openBills, double amount, int* savedLines = nullptr) {
-    auto frame = openReceipt(4);
-    pickByKeysMs(*frame, partner, openBills);
-    frame->findChild<QDoubleSpinBox*>(QStringLiteral("Edit4"))->setValue(amount);
-    frame->findChild<QPushButton*>(QStringLiteral("SpeedButton1"))->click();
-    processUntil([&] { return !frame->isBusy(); });
-    frame->findChild<PopupEdit*>(QStringLiteral("Box_JSZH"))->setText(QStringLiteral("基本户"));
-    QString failure;
-    const MessageHandler before = SetMessageHandler([&](const MessageRequest& request) {
-        if (request.kind != MessageKind::Question)
-            failure = request.text;
-        return MessageAnswer::Yes;
-    });
-    bool saved = false, loaded = false;
-    QObject::connect(frame.get(), &BillFrame::saveFinished, [&](const QString& message) {
-        saved = true;
-        if (!message.isEmpty())
-            failure = message;
-    });
-    QObject::connect(frame.get(), &BillFrame::linesLoaded, [&] { loaded = saved; });
-    PaintedAfterReset painted(linesGridOf(*frame));
-    QElapsedTimer timer;
-    timer.start();
-    frame->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
-    processUntil([&] {
-        return !failure.isEmpty() || (saved && loaded && !frame->isBusy() &&
-                                      frame->FDM_Detail1.rowCount() == 0 && painted.painted());
-    });
-    const double ms = timer.nsecsElapsed() / 1e6;
-    SetMessageHandler(before);
-    if (!failure.isEmpty()) {
-        std::fprintf(stderr, "the receipt was not saved: %s\n", qPrintable(failure));
-        std::exit(1);
-    }
-    processUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
-    db::Connection c(PoolDataDef);
-    const qint64 receipt =
-        c.scalar(QStringLiteral("select max(chargeid) from ss_charge")).toLongLong();
-    if (savedLines)
-        *savedLines =
-            c.scalar(QStringLiteral("select count(*) from ss_chargedetail where chargeid=?"),
-                     {receipt})
-                .toInt();
-    if (const QString refused = ApplyBillOperation(BillKind::Charge, BillOperationCode::Delete,
-                                                   int(receipt), QStringLiteral("管理员"));
-        !refused.isEmpty()) {
-        std::fprintf(stderr, "the receipt could not be deleted: %s\n", qPrintable(refused));
-        std::exit(1);
-    }
-    return ms;
 }
 
 /// The goals of a receipt's save that drops the lines 自动分配 left at 0: a receipt of 0.0001

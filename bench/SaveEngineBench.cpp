@@ -28,13 +28,15 @@
 // changed, a bill deleted, straight through sqlite3), so that its partner's kept sums are stale.
 //
 // "receipts" saves a receipt that settles the whole sum of 50,000 open bills, and one of
-// 10,000, as the receipt window sends it after 自动分配, and compares each with the very
-// statements the engine ran, recorded and run straight through sqlite3 as "callers" does, in
-// turns, on the file as filled and after the program's exit. "kept" runs the goal of a save
+// 10,000, in the receipt window (offscreen) after 自动分配, timed from the click on 保存 until
+// the new receipt is painted, and compares each with the very statements the engine ran for
+// that receipt, recorded and run straight through sqlite3 as "callers" does, in turns, on the
+// file as filled and after the program's exit. "kept" runs the goal of a save
 // after another program's writes alone.
 #include "BenchFolder.h"
 #include "BenchGoal.h"
 #include "BenchTiming.h"
+#include "ReceiptWindow.h"
 #include "app/Globals.h"
 #include "app/KeyAllocator.h"
 #include "app/SessionState.h"
@@ -51,7 +53,7 @@
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -122,7 +124,8 @@ constexpr int kBenchProducts = 200;
 /// Adds the partners the bills are spread over and the products their lines name.
 void addPartners(db::Connection& c) {
     for (int p = 1; p <= benchPartners; ++p)
-        c.execute("insert into aa_company(companyid,name) values(?,?)",
+        // The code is what the receipt window's partner box is typed with.
+        c.execute("insert into aa_company(companyid,name,namecode,khflag) values(?1,?2,'WL'||?1,1)",
                   {p, "单位" + QString::number(p)});
     for (int g = 1; g <= kBenchProducts; ++g)
         c.execute("insert into aa_goods(goodsid,name) values(?,?)",
@@ -805,16 +808,19 @@ public:
         return true;
     }
 
-    /// The engine's save of the receipt of `lines` lines on the first folder, in ms; -1 after
-    /// a failure.
-    double engine(int lines) {
+    /// The receipt of `lines` lines saved in the receipt window on the first folder, its partner
+    /// picked by the keys and 自动分配 run first: the ms from the click on 保存 until the new
+    /// receipt is painted (the saved one is then deleted).
+    double window(int lines) {
         use(timed_);
-        QElapsedTimer timer;
-        timer.start();
-        if (!save(lines))
+        int saved = 0;
+        const double ms = bench::receiptSaveMs(
+            lines == kManyLines ? kManyLinesPartner : kSomeLinesPartner, lines, 0, &saved, 2);
+        if (saved != lines) {
+            std::fprintf(stderr, "the window saved %d lines of %d\n", saved, lines);
             return -1;
-        const double ms = timer.nsecsElapsed() / 1e6;
-        return deleteReceipt() ? ms : -1;
+        }
+        return ms;
     }
 
     /// The same save recorded on the second folder and its statements run on the third, in ms
@@ -893,6 +899,7 @@ int receiptGoals() {
     QTemporaryDir base;
     if (!startProgramIn(base))
         return 1;
+    bench::actAsAdministrator();
     TClt_DM1 dm;
     ReceiptFolders folders;
     if (!folders.make())
@@ -907,9 +914,9 @@ int receiptGoals() {
             return ms;
         };
         const std::vector<bench::LeastAndMedian> t = bench::timeEachInTurns(
-            kReceiptTurns, {[&] { return checked(folders.engine(kManyLines)); },
+            kReceiptTurns, {[&] { return checked(folders.window(kManyLines)); },
                             [&] { return checked(folders.statements(kManyLines)); },
-                            [&] { return checked(folders.engine(kSomeLines)); },
+                            [&] { return checked(folders.window(kSomeLines)); },
                             [&] { return checked(folders.statements(kSomeLines)); }});
         if (failed)
             return 1;
@@ -917,7 +924,8 @@ int receiptGoals() {
         for (const auto& [lines, at] : sizes)
             passed = bench::ReportGoalInTurns(
                          bench::GoalInPass(QByteArray("save of a receipt of ") + lines +
-                                               " lines, the whole sum after 自动分配",
+                                               " lines, the whole sum after 自动分配, in the "
+                                               "window until the new receipt is painted",
                                            dayTwo)
                              .constData(),
                          bench::turnTimesOf(t[at], t[at + 1]), "its statements raw",
@@ -1083,7 +1091,10 @@ int goals(int bills, int stored) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The receipt goals save in the receipt window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "goals")
         return goals(argc > 2 ? std::atoi(argv[2]) : 2000, argc > 3 ? std::atoi(argv[3]) : 200000);
     if (argc > 1 && QByteArray(argv[1]) == "receipts")
