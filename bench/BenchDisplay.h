@@ -1,5 +1,6 @@
 #pragma once
 // The displays a benchmark's window goals are timed on.
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStringList>
@@ -31,6 +32,15 @@ inline void StartOnDesktopDisplay(QProcess& process, const QString& program,
                     QStringLiteral("-screen 0 %1x%2x24").arg(DesktopWidth).arg(DesktopHeight),
                     QStringLiteral(ARAP_SOURCE_DIR "/tests/support/with-window-manager"), program} +
             arguments);
+}
+
+/// How a goal's name says the display it was timed on: offscreen, or the desktop display.
+inline QByteArray DisplayOfGoal(bool onDesktop) {
+    return onDesktop ? QStringLiteral(", on a desktop display of %1×%2 with a window manager")
+                           .arg(DesktopWidth)
+                           .arg(DesktopHeight)
+                           .toUtf8()
+                     : QByteArray(", offscreen");
 }
 
 /// Runs this benchmark again with `arguments` on a desktop display of its own

@@ -301,15 +301,9 @@ bool pickInWindowGoal(bool dayTwo, sqlite3* raw, bool onDesktop = false) {
     const TurnTimes t = timeMeasuredInTurns(
         5, [&] { return pickByKeysMs(*openReceipt(2, onDesktop), ManyOpen, 50000); },
         [&] { return timeMs(1, [&] { runRaw(raw, statement, condition.params); }); });
-    const QByteArray where =
-        onDesktop ? QStringLiteral(", on a desktop display of %1×%2 with a window manager")
-                        .arg(DesktopWidth)
-                        .arg(DesktopHeight)
-                        .toUtf8()
-                  : QByteArray(", offscreen");
     return ReportGoalInTurns(GoalInPass("receipt window's partner pick by keys at 50,000 open "
                                         "bills, Enter until the lines are painted" +
-                                            where,
+                                            DisplayOfGoal(onDesktop),
                                         dayTwo)
                                  .constData(),
                              t, "its statement raw", GoalKind::Ratio, 1.5);

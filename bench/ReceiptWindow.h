@@ -147,10 +147,10 @@ inline double pickByKeysMs(BillFrame& frame, int partner, int lines) {
 /// its open amount), saved in the window: answers the ms from the click on 保存, its question
 /// answered at once, until the new receipt's empty lines are painted. The saved receipt is
 /// deleted afterwards, untimed, which gives its bills their amounts back. Amounts have
-/// `pointAmt` decimals.
+/// `pointAmt` decimals; the window fills the desktop display when `onDesktop`.
 inline double receiptSaveMs(int partner, int openBills, double amount, int* savedLines = nullptr,
-                            int pointAmt = 4) {
-    auto frame = openReceipt(pointAmt);
+                            int pointAmt = 4, bool onDesktop = false) {
+    auto frame = openReceipt(pointAmt, onDesktop);
     pickByKeysMs(*frame, partner, openBills);
     frame->findChild<QDoubleSpinBox*>(QStringLiteral("Edit4"))->setValue(amount);
     frame->findChild<QPushButton*>(QStringLiteral("SpeedButton1"))->click();

@@ -28,11 +28,13 @@
 // changed, a bill deleted, straight through sqlite3), so that its partner's kept sums are stale.
 //
 // "receipts" saves a receipt that settles the whole sum of 50,000 open bills, and one of
-// 10,000, in the receipt window (offscreen) after 自动分配, timed from the click on 保存 until
-// the new receipt is painted, and compares each with the very statements the engine ran for
+// 10,000, in the receipt window after 自动分配, timed from the click on 保存 until the new
+// receipt is painted (offscreen, then again in a run of its own on a desktop display,
+// bench/BenchDisplay.h, the window filling it), and compares each with the very statements the engine ran for
 // that receipt, recorded and run straight through sqlite3 as "callers" does, in turns, on the
 // file as filled and after the program's exit. "kept" runs the goal of a save
 // after another program's writes alone.
+#include "BenchDisplay.h"
 #include "BenchFolder.h"
 #include "BenchGoal.h"
 #include "BenchTiming.h"
@@ -810,12 +812,14 @@ public:
 
     /// The receipt of `lines` lines saved in the receipt window on the first folder, its partner
     /// picked by the keys and 自动分配 run first: the ms from the click on 保存 until the new
-    /// receipt is painted (the saved one is then deleted).
-    double window(int lines) {
+    /// receipt is painted (the saved one is then deleted); the window fills the desktop display
+    /// when `onDesktop`.
+    double window(int lines, bool onDesktop) {
         use(timed_);
         int saved = 0;
-        const double ms = bench::receiptSaveMs(
-            lines == kManyLines ? kManyLinesPartner : kSomeLinesPartner, lines, 0, &saved, 2);
+        const double ms =
+            bench::receiptSaveMs(lines == kManyLines ? kManyLinesPartner : kSomeLinesPartner,
+                                 lines, 0, &saved, 2, onDesktop);
         if (saved != lines) {
             std::fprintf(stderr, "the window saved %d lines of %d\n", saved, lines);
             return -1;
@@ -893,8 +897,9 @@ private:
 /// The goals of a receipt that settles tens of thousands of bills, the whole sum after
 /// 自动分配: its save of 50,000 lines and of 10,000 at most 1.5 times the very statements it ran
 /// run straight through sqlite3, and 50,000 lines at most 5.5 times 10,000; in turns, on the
-/// file as filled and after the program's exit.
-int receiptGoals() {
+/// file as filled and after the program's exit; the window offscreen, or filling the desktop
+/// display (`onDesktop`).
+int receiptGoals(bool onDesktop) {
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(installTrace));
     QTemporaryDir base;
     if (!startProgramIn(base))
@@ -914,9 +919,9 @@ int receiptGoals() {
             return ms;
         };
         const std::vector<bench::LeastAndMedian> t = bench::timeEachInTurns(
-            kReceiptTurns, {[&] { return checked(folders.window(kManyLines)); },
+            kReceiptTurns, {[&] { return checked(folders.window(kManyLines, onDesktop)); },
                             [&] { return checked(folders.statements(kManyLines)); },
-                            [&] { return checked(folders.window(kSomeLines)); },
+                            [&] { return checked(folders.window(kSomeLines, onDesktop)); },
                             [&] { return checked(folders.statements(kSomeLines)); }});
         if (failed)
             return 1;
@@ -925,7 +930,8 @@ int receiptGoals() {
             passed = bench::ReportGoalInTurns(
                          bench::GoalInPass(QByteArray("save of a receipt of ") + lines +
                                                " lines, the whole sum after 自动分配, in the "
-                                               "window until the new receipt is painted",
+                                               "window until the new receipt is painted" +
+                                               bench::DisplayOfGoal(onDesktop),
                                            dayTwo)
                              .constData(),
                          bench::turnTimesOf(t[at], t[at + 1]), "its statements raw",
@@ -933,7 +939,9 @@ int receiptGoals() {
                      passed;
         passed =
             bench::ReportGoalInTurns(
-                bench::GoalInPass("save of a receipt of 50,000 lines against one of 10,000", dayTwo)
+                bench::GoalInPass("save of a receipt of 50,000 lines against one of 10,000" +
+                                      bench::DisplayOfGoal(onDesktop),
+                                  dayTwo)
                     .constData(),
                 bench::turnTimesOf(t[0], t[2]), "of 10,000 lines", bench::GoalKind::Ratio, 5.5) &&
             passed;
@@ -1097,8 +1105,15 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "goals")
         return goals(argc > 2 ? std::atoi(argv[2]) : 2000, argc > 3 ? std::atoi(argv[3]) : 200000);
-    if (argc > 1 && QByteArray(argv[1]) == "receipts")
-        return receiptGoals();
+    if (argc > 1 && QByteArray(argv[1]) == "receipts") {
+        const bool offscreen = receiptGoals(false) == 0;
+        return bench::RunOnDesktopDisplay({QStringLiteral("--receipts-on-desktop")}) == 0 &&
+                       offscreen
+                   ? 0
+                   : 1;
+    }
+    if (argc > 1 && QByteArray(argv[1]) == "--receipts-on-desktop")
+        return receiptGoals(true);
     if (argc > 1 && QByteArray(argv[1]) == "kept")
         return keptSumsGoal();
     if (argc > 1 && QByteArray(argv[1]) == "callers")
