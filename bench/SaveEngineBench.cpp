@@ -30,8 +30,11 @@
 // "receipts" saves a receipt that settles the whole sum of 50,000 open bills, and one of
 // 10,000, as the receipt window sends it after 自动分配, and compares each with the very
 // statements the engine ran, recorded and run straight through sqlite3 as "callers" does, in
-// turns, on the file as filled and after the program's exit. "kept" runs the goal of a save
-// after another program's writes alone.
+// turns, on the file as filled and after the program's exit. The write-ahead log's checkpoints
+// run after the commits that ask for them, on a thread of their own, for the engine's save and
+// for the statements raw alike (they run on a connection of the program's); each turn ends once
+// they are done (db::WaitForCheckpoints), so that no turn times the checkpoint of the one
+// before. "kept" runs the goal of a save after another program's writes alone.
 #include "BenchFolder.h"
 #include "BenchGoal.h"
 #include "BenchTiming.h"
@@ -49,6 +52,7 @@
 #include "data/SaveRequest.h"
 #include "platform/db/AmountSum.h"
 #include "platform/db/Database.h"
+#include "platform/db/WalCheckpoints.h"
 #include "platform/sys/Clock.h"
 
 #include <QCoreApplication>
@@ -814,7 +818,9 @@ public:
         if (!save(lines))
             return -1;
         const double ms = timer.nsecsElapsed() / 1e6;
-        return deleteReceipt() ? ms : -1;
+        const bool deleted = deleteReceipt();
+        db::WaitForCheckpoints();
+        return deleted ? ms : -1;
     }
 
     /// The same save recorded on the second folder and its statements run on the third, in ms
@@ -835,7 +841,9 @@ public:
                 return -1;
         const double ms = timer.nsecsElapsed() / 1e6;
         use(direct_);
-        if (!deleteReceipt())
+        const bool deleted = deleteReceipt();
+        db::WaitForCheckpoints();
+        if (!deleted)
             return -1;
         if (stateOf(*replay_) != stateOf(*db::Connection::openFile(fileOf(recorded_)))) {
             std::fprintf(stderr, "the statements run directly left other rows than the engine\n");
