@@ -30,10 +30,13 @@
 // "receipts" saves a receipt that settles the whole sum of 50,000 open bills, and one of
 // 10,000, in the receipt window after 自动分配, timed from the click on 保存 until the new
 // receipt is painted (offscreen, then again in a run of its own on a desktop display,
-// bench/BenchDisplay.h, the window filling it), and compares each with the very statements the engine ran for
-// that receipt, recorded and run straight through sqlite3 as "callers" does, in turns, on the
-// file as filled and after the program's exit. "kept" runs the goal of a save
-// after another program's writes alone.
+// bench/BenchDisplay.h, the window filling it), and compares each with the very statements the
+// engine ran for that receipt, recorded and run straight through sqlite3 as "callers" does, in
+// turns, on the file as filled and after the program's exit. The write-ahead log's checkpoints
+// run after the commits that ask for them, on a thread of their own, for the window's save and
+// for the statements raw alike (they run on a connection of the program's); each turn ends once
+// they are done (db::WaitForCheckpoints), so that no turn times the checkpoint of the one
+// before. "kept" runs the goal of a save after another program's writes alone.
 #include "BenchDisplay.h"
 #include "BenchFolder.h"
 #include "BenchGoal.h"
@@ -53,6 +56,7 @@
 #include "data/SaveRequest.h"
 #include "platform/db/AmountSum.h"
 #include "platform/db/Database.h"
+#include "platform/db/WalCheckpoints.h"
 #include "platform/sys/Clock.h"
 
 #include <QApplication>
@@ -824,6 +828,8 @@ public:
             std::fprintf(stderr, "the window saved %d lines of %d\n", saved, lines);
             return -1;
         }
+        // The receipt is deleted by then (receiptSaveMs).
+        db::WaitForCheckpoints();
         return ms;
     }
 
@@ -845,7 +851,9 @@ public:
                 return -1;
         const double ms = timer.nsecsElapsed() / 1e6;
         use(direct_);
-        if (!deleteReceipt())
+        const bool deleted = deleteReceipt();
+        db::WaitForCheckpoints();
+        if (!deleted)
             return -1;
         if (stateOf(*replay_) != stateOf(*db::Connection::openFile(fileOf(recorded_)))) {
             std::fprintf(stderr, "the statements run directly left other rows than the engine\n");

@@ -24,7 +24,8 @@ public:
     void InitConnectionPool();
     /// Closes the idle connection and every idle pooled connection, so that the data file's
     /// write-ahead log is checkpointed into it (before the file is copied, compacted or
-    /// replaced, and at exit). Nothing is measured as they close (no PRAGMA optimize): the
+    /// replaced, and at exit; a checkpoint the checkpoint thread runs on it ends first,
+    /// WalCheckpoints.h). Nothing is measured as they close (no PRAGMA optimize): the
     /// planner statistics stay the program's, which every start puts back where a measure
     /// replaced them (ApplyUpgradeScripts).
     void ReleaseConnections();

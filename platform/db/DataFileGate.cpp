@@ -34,9 +34,11 @@ struct FolderHold {
     int holds = 0;
     int exclusive = 0;
 };
+// Never destroyed: the checkpoint thread (WalCheckpoints) may hold a folder until it is
+// stopped, late in the process's exit.
 std::map<QString, FolderHold>& folderHolds() {
-    static std::map<QString, FolderHold> holds;
-    return holds;
+    static auto* holds = new std::map<QString, FolderHold>;
+    return *holds;
 }
 
 QString lockFileOf(const QString& dataFile) {
@@ -136,26 +138,40 @@ QString DataFilesInUseText() {
 
 DataFilesInUse::DataFilesInUse() : DbError(DataFilesInUseText()) {}
 
-void DataFolderLock::holdShared(const QString& dataFile) {
+namespace {
+bool holdFolderShared(const QString& dataFile, bool wait) {
     const QString folder = QFileInfo(dataFile).absolutePath();
     {
         std::lock_guard lock(folderMutex);
         auto it = folderHolds().find(folder);
         if (it != folderHolds().end()) {
             ++it->second.holds;
-            return;
+            return true;
         }
     }
     // Waited for outside the mutex: a replacement in another process takes a while, and
     // connections to other folders need not wait for it.
     std::unique_ptr<QFile> file = openLockFile(dataFile);
-    if (file && !setFileLock(*file, paths::LockKind::Shared, true, dataFile))
+    if (file && !setFileLock(*file, paths::LockKind::Shared, wait, dataFile)) {
+        if (!wait)
+            return false;
         file.reset();
+    }
     std::lock_guard lock(folderMutex);
     FolderHold& hold = folderHolds()[folder];
     if (!hold.file)
         hold.file = std::move(file);
     ++hold.holds;
+    return true;
+}
+} // namespace
+
+void DataFolderLock::holdShared(const QString& dataFile) {
+    holdFolderShared(dataFile, true);
+}
+
+bool DataFolderLock::tryHoldShared(const QString& dataFile) {
+    return holdFolderShared(dataFile, false);
 }
 
 void DataFolderLock::releaseShared(const QString& dataFile) {
@@ -238,12 +254,27 @@ DataFolderHold::~DataFolderHold() {
         DataFolderLock::releaseShared(dataFile_);
 }
 
-void DataFileGate::enterShared() {
+namespace {
+bool enterGateShared(bool wait) {
     std::unique_lock lock(gateMutex);
-    if (threadHolds == 0)
-        gateChanged.wait(lock, [] { return !exclusiveHeld && !exclusiveWaiting; });
+    const auto open = [] { return !exclusiveHeld && !exclusiveWaiting; };
+    if (threadHolds == 0 && !open()) {
+        if (!wait)
+            return false;
+        gateChanged.wait(lock, open);
+    }
     ++sharedHolds;
     ++threadHolds;
+    return true;
+}
+} // namespace
+
+void DataFileGate::enterShared() {
+    enterGateShared(true);
+}
+
+bool DataFileGate::tryEnterShared() {
+    return enterGateShared(false);
 }
 
 void DataFileGate::leaveShared() {

@@ -17,6 +17,9 @@ class DataFileGate {
 public:
     /// Holds the gate shared for the calling thread (waits while a replacement holds it).
     static void enterShared();
+    /// As enterShared, without waiting: false, holding nothing, while a replacement holds the
+    /// gate or waits for it (a step that can be done later, such as a checkpoint).
+    static bool tryEnterShared();
     static void leaveShared();
     /// Holds the gate exclusively: waits until no connection is open; false after `timeout`.
     /// The caller must hold no shared hold itself.
@@ -39,6 +42,9 @@ public:
     /// system takes no locks (a share that does not pass them on) is refused: throws
     /// NotSafeToShare with paths::LocksNotWorkingText.
     static void holdShared(const QString& dataFile);
+    /// As holdShared, without waiting: false, holding nothing, while another process holds the
+    /// folder exclusively.
+    static bool tryHoldShared(const QString& dataFile);
     /// Gives back one shared hold; the last hold of the process releases the lock.
     static void releaseShared(const QString& dataFile);
     /// Holds the folder of `dataFile` exclusively, without waiting: throws DataFilesInUse when

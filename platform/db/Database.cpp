@@ -5,12 +5,14 @@
 #include "platform/db/AccessFunctions.h"
 #include "platform/db/AmountSum.h"
 #include "platform/db/JournalMode.h"
+#include "platform/db/WalCheckpoints.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <sqlite3.h>
@@ -101,6 +103,8 @@ struct Connection::Core {
     bool closed = false;
     /// Holds the folder's lock between programs (DataFolderLock) while open.
     bool folderHeld = false;
+    /// In WAL mode: its commits ask for checkpoints (WalCheckpoints) instead of running them.
+    bool walHooked = false;
     std::shared_ptr<void> kept;
 
     sqlite3_stmt* take(const QString& sql) {
@@ -138,7 +142,10 @@ struct Connection::Core {
             // No PRAGMA optimize here: the bill tables' planner statistics are the factory's
             // (factory/datacfg/130_planner_statistics.sql), and statistics measured at an exit
             // turned the plans chosen for them into slower ones on the next day.
-            sqlite3_close_v2(db);
+            if (walHooked)
+                CloseBesideCheckpoints(path, [this] { sqlite3_close_v2(db); });
+            else
+                sqlite3_close_v2(db);
             db = nullptr;
             closed = true;
         }
@@ -176,6 +183,20 @@ std::unique_ptr<Connection::Core> takeIdle(const QString& path) {
         return nullptr;
     }
     return core;
+}
+
+/// The WAL hook of the program's connections, in place of SQLite's automatic checkpoint, which
+/// ran inside the commit that filled the log past its threshold; called once the commit is done
+/// and its write lock given back.
+int askForCheckpoint(void* core, sqlite3* db, const char* schema, int pages) {
+    if (pages < kCheckpointPages)
+        return SQLITE_OK;
+    const auto* c = static_cast<const Connection::Core*>(core);
+    if (std::strcmp(schema, "main") == 0)
+        RequestCheckpoint(c->path, c->folderHeld);
+    else
+        RequestCheckpoint(QString::fromUtf8(sqlite3_db_filename(db, schema)), false);
+    return SQLITE_OK;
 }
 
 void putIdle(std::unique_ptr<Connection::Core> core) {
@@ -323,10 +344,15 @@ void Connection::open(const QString& path, Mode mode) {
             scalar(QStringLiteral("PRAGMA journal_mode=") + JournalModeFor(path));
         // WAL is safe with the fewer syncs of NORMAL; the rollback journal needs FULL to survive
         // a power failure whole.
-        executeScript(scalar(QStringLiteral("PRAGMA journal_mode")).toString() ==
-                              QLatin1String("wal")
-                          ? QStringLiteral("PRAGMA synchronous=NORMAL")
+        const bool wal =
+            scalar(QStringLiteral("PRAGMA journal_mode")).toString() == QLatin1String("wal");
+        executeScript(wal ? QStringLiteral("PRAGMA synchronous=NORMAL")
                           : QStringLiteral("PRAGMA synchronous=FULL"));
+        // The rollback journal (a file on a share) has no log to write back.
+        if (wal) {
+            sqlite3_wal_hook(db_, askForCheckpoint, core_.get());
+            core_->walHooked = true;
+        }
     } catch (...) {
         core_->close();
         core_.reset();

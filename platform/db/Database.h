@@ -89,7 +89,8 @@ sqlite3* OpenBareHandle(const QString& path);
 /// writes nothing to the file (the factory tool makes the data files in the journal mode they
 /// keep, JournalModeFor), so a damaged or foreign file stays as it was, except that a file in
 /// WAL mode on a network share goes into the rollback journal first (LeaveWalOnNetworkShare).
-/// A new file (Mode::Create) gets JournalModeFor's journal.
+/// A new file (Mode::Create) gets JournalModeFor's journal. In WAL mode its commits leave the
+/// log's checkpoint to the checkpoint thread (WalCheckpoints.h) instead of running it.
 class Connection {
 public:
     enum class Mode { ReadWrite, Create };
