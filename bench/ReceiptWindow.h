@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QThreadPool>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -42,14 +43,20 @@ inline void typeKey(int key, const QString& text = QString()) {
 /// Handles events until `done` holds.
 // A step that never comes (a pick that finds no partner, a save that never ends) ends the run
 // as a failure rather than leaving it waiting; no step of a sound run takes minutes.
+// Between events the window's thread sleeps, as the program's own event loop does, rather than
+// spinning beside the worker it waits for; the tick wakes it for what no event of its own
+// announces (a pool thread's end).
 inline void processUntil(const std::function<bool()>& done) {
     const QDeadlineTimer deadline(std::chrono::minutes(5));
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.start(1);
     while (!done()) {
         if (deadline.hasExpired()) {
             std::fprintf(stderr, "a step of the window did not come within 5 minutes\n");
             std::exit(1);
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }
 
