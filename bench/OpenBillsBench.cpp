@@ -8,9 +8,9 @@
 //                                  pick at 50,000 open bills against its statement raw, built
 //                                  alone and in the receipt window by keys, from Enter until
 //                                  the lines are painted, offscreen and again on a desktop
-//                                  display (bench/BenchDisplay.h); the window's longest pause during
-//                                  自动分配 at 50,000 open bills, until the allocated lines are
-//                                  on screen, and its work against a raw loop over the same
+//                                  display (bench/BenchDisplay.h); the window's longest pause
+//                                  during 自动分配 at 50,000 open bills, until the allocated lines
+//                                  are on screen, and its work against a raw loop over the same
 //                                  values; the save in the window of a receipt of 0.0001 after
 //                                  自动分配 over 10,000 open bills against one that keeps every
 //                                  line, and over 20,000 against over 10,000
@@ -120,8 +120,8 @@ bool pickGoal(bool dayTwo) {
             built = lines.rowCount();
         },
         [&] { RebuildOffsetLines(lines, ShortPartner, 0, false, {}); });
-    std::printf("  %d lines at the partner of 200,000 settled, %d at the partner of 1,000\n",
-                built, lines.rowCount());
+    std::printf("  %d lines at the partner of 200,000 settled, %d at the partner of 1,000\n", built,
+                lines.rowCount());
     return ReportGoalInTurns(
         GoalInPass("receipt's partner pick at 200,000 settled and 100 open bills", dayTwo)
             .constData(),
@@ -131,8 +131,7 @@ bool pickGoal(bool dayTwo) {
 /// The goal: the lines a partner pick builds at a partner with 50,000 open bills cost at most
 /// 1.5 times reading those bills with the pick's own statement run raw; in turns.
 bool manyOpenPickGoal(bool dayTwo, sqlite3* raw) {
-    const OffsetLineSettings settings{QStringLiteral("by_j_w_amt"), Session().AmountUnitText, 0,
-                                      2};
+    const OffsetLineSettings settings{QStringLiteral("by_j_w_amt"), Session().AmountUnitText, 0, 2};
     const SqlCondition condition = SS_SelBill1Model(ManyOpen, 0, 0).queryCondition();
     const QString statement =
         BuildPagedStatements(0, QStringLiteral("ss_sale a"), QStringLiteral("*"),
@@ -149,7 +148,7 @@ bool manyOpenPickGoal(bool dayTwo, sqlite3* raw) {
 }
 
 struct Allocation {
-    double ms = 0;          // from the click until the allocated lines are on screen
+    double ms = 0;           // from the click until the allocated lines are on screen
     double longestPause = 0; // the longest the window's thread answered nothing meanwhile
     bool waitBoxShown = false;
     int lines = 0;
@@ -252,8 +251,7 @@ bool allocationGoal(bool dayTwo) {
 /// times a raw loop over the same values: each line's bound read, the amount it takes in plain
 /// doubles, and the line's amount and its digit places (one text of the amount) written.
 bool allocationWorkGoal(bool dayTwo) {
-    const OffsetLineSettings settings{QStringLiteral("by_j_w_amt"), Session().AmountUnitText, 0,
-                                      2};
+    const OffsetLineSettings settings{QStringLiteral("by_j_w_amt"), Session().AmountUnitText, 0, 2};
     MemTable lines = ReadOffsetLines(0);
     RebuildOffsetLines(lines, ManyOpen, 0, false, settings);
     const int boundField = lines.fieldIndex(settings.boundColumn);

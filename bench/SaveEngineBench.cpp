@@ -822,8 +822,8 @@ public:
         use(timed_);
         int saved = 0;
         const double ms =
-            bench::receiptSaveMs(lines == kManyLines ? kManyLinesPartner : kSomeLinesPartner,
-                                 lines, 0, &saved, 2, onDesktop);
+            bench::receiptSaveMs(lines == kManyLines ? kManyLinesPartner : kSomeLinesPartner, lines,
+                                 0, &saved, 2, onDesktop);
         if (saved != lines) {
             std::fprintf(stderr, "the window saved %d lines of %d\n", saved, lines);
             return -1;

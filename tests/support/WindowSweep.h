@@ -2,10 +2,10 @@
 // What a sweep over the program's windows checks in each one, on a small screen: every pop-up
 // of it inside the screen, no caption cut, a Tab chain that turns round inside it, a typed value
 // kept over a minimise and restore. Each answers what failed, named, or nothing.
+#include "app/Worker.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/DateEdit.h"
 #include "platform/popup/PopupEdit.h"
-#include "app/Worker.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAbstractButton>
@@ -13,8 +13,8 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QDialog>
 #include <QComboBox>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -127,8 +127,8 @@ inline QStringList CaptionsCut(QWidget& window) {
                 Qt::mightBeRichText(label->text()))
                 continue;
             text = label->text();
-            room = label->contentsRect().width() - 2 * label->margin() -
-                   std::max(0, label->indent());
+            room =
+                label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             // A tool button that shows only its icon keeps its text for the tip.
             if (auto* tool = qobject_cast<QToolButton*>(button);
@@ -174,7 +174,8 @@ inline QString TabChainBroken(QWidget& window) {
         if (!start || !window.isAncestorOf(start))
             return QStringLiteral("no control takes the keys (%1 active, %2 focused)")
                 .arg(QApplication::activeWindow()
-                         ? QString::fromLatin1(QApplication::activeWindow()->metaObject()->className())
+                         ? QString::fromLatin1(
+                               QApplication::activeWindow()->metaObject()->className())
                          : QStringLiteral("none"),
                      start ? start->objectName() : QStringLiteral("nothing"));
     }
@@ -183,12 +184,11 @@ inline QString TabChainBroken(QWidget& window) {
     QList<QPointer<QWidget>> anchors;
     for (QWidget* up = start; up && up != &window; up = up->parentWidget())
         anchors << up;
-    const QString startName = start->objectName() + QStringLiteral(" (") +
-                              QString::fromLatin1(start->metaObject()->className()) +
-                              QStringLiteral(" in ") +
-                              (start->parentWidget() ? start->parentWidget()->objectName()
-                                                     : QString()) +
-                              QStringLiteral(")");
+    const QString startName =
+        start->objectName() + QStringLiteral(" (") +
+        QString::fromLatin1(start->metaObject()->className()) + QStringLiteral(" in ") +
+        (start->parentWidget() ? start->parentWidget()->objectName() : QString()) +
+        QStringLiteral(")");
     QStringList trail;
     QPointer<QWidget> anchor;
     const auto inside = [&](const QWidget* w) {
@@ -315,10 +315,10 @@ inline void CloseModal(QWidget& modal) {
 }
 
 /// Gives `command` by the mouse and hands each modal window it opens over the one modal now (if
-/// any) to `check`, with the command's name, while it is the modal one, closing it then, also when the command opens one
-/// after another; answers how many it opened. A button that pops up a menu of choices (the print
-/// styles) has each of them given so, but those in `given`. Message boxes are the test's
-/// answerer's.
+/// any) to `check`, with the command's name, while it is the modal one, closing it then, also when
+/// the command opens one after another; answers how many it opened. A button that pops up a menu of
+/// choices (the print styles) has each of them given so, but those in `given`. Message boxes are
+/// the test's answerer's.
 inline int CheckWhatOpens(const WindowCommand& command,
                           const std::function<void(QWidget& opened, const QString& by)>& check,
                           const QList<WindowCommand>& given = {}) {

@@ -4,16 +4,16 @@
 // of its buttons comes into sight, by the keyboard where it takes the focus, and so do its totals
 // rows and a line of each grid.
 #include "app/ui/DialogSetup.h"
-#include "tests/support/ControlsInSight.h"
 #include "masterdata/RecordOpen.h"
 #include "platform/db/Database.h"
 #include "shell/MainCommands.h"
+#include "tests/support/ControlsInSight.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/WindowSweep.h"
 #include "tests/system/EveryTabWindow.h"
 
-#include <QGuiApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
@@ -85,8 +85,8 @@ void StoreABillOfEachSide() {
 void ExpectModalKeepsToTheScreen(QWidget& modal, const QString& name) {
     // A desktop frames and places a window a while after it shows, and gives it the keys then.
     test::ActivateAgain(modal);
-    test::ProcessUntil(
-        [&] { return test::ScreenAreaOf(modal).contains(modal.frameGeometry()); }, 5000);
+    test::ProcessUntil([&] { return test::ScreenAreaOf(modal).contains(modal.frameGeometry()); },
+                       5000);
     EXPECT_TRUE(test::ScreenAreaOf(modal).contains(modal.frameGeometry()))
         << name.toStdString() << " lies at " << modal.frameGeometry().x() << ","
         << modal.frameGeometry().y();
@@ -103,7 +103,6 @@ QString WindowName(const QString& openedBy, const QWidget& window) {
 
 class EveryTabWindowSizesTest : public test::EveryTabWindowTest {
 protected:
-
     /// Makes the main window the active one again, as it is when a window over it closes.
     bool activateMain() {
         main_->activateWindow();
@@ -190,7 +189,6 @@ protected:
 
     int opened_ = 0;
 };
-
 
 TEST_F(EveryTabWindowSizesTest, EveryButtonComesIntoSightAndOnlyWhatDoesNotFitScrolls) {
     test::MessageBoxAnswerer boxes;
@@ -317,7 +315,8 @@ TEST_F(EveryTabWindowSizesTest, EveryWindowOverTheMainWindowKeepsToTheSmallScree
     QStringList modalsChecked;
     for (const MainCommand& command : MainCommandTable())
         if (command.kind == CommandKind::Run && CommandRunnerFor(command.button) &&
-            checkModal(command.caption, [&] { main_->RunCommand(command.button); }, false))
+            checkModal(
+                command.caption, [&] { main_->RunCommand(command.button); }, false))
             modalsChecked << command.caption;
     // Most of them open a window (some only run, or refuse at once).
     EXPECT_GE(modalsChecked.size(), 10) << modalsChecked.join(", ").toStdString();
@@ -354,11 +353,13 @@ TEST_F(EveryTabWindowSizesTest, EveryWindowTheirCommandsOpenKeepsToTheSmallScree
     EXPECT_GE(overTheTabs, 20);
     for (const MainCommand& command : MainCommandTable())
         if (command.kind == CommandKind::Run && CommandRunnerFor(command.button))
-            checkModal(command.caption, [&] { main_->RunCommand(command.button); }, true);
+            checkModal(
+                command.caption, [&] { main_->RunCommand(command.button); }, true);
     QStringList kinds = RecordWindowKinds();
     kinds.sort();
     for (const QString& kind : kinds)
-        checkModal(kind, [&] { RecordWindowFor(kind)(main_.get(), RecordOpen{}); }, true);
+        checkModal(
+            kind, [&] { RecordWindowFor(kind)(main_.get(), RecordOpen{}); }, true);
     EXPECT_GT(opened_, overTheTabs);
 }
 
