@@ -122,7 +122,7 @@ TFrm_Clt_PicFile3::TFrm_Clt_PicFile3(QWidget* owner, EditorRequest request)
     grid->setCellAutoHeight(true);
     grid->setSortingEnabled(false);
     grid->setEditable(true);
-    grid->setImmediatePost(true);
+    grid->setImmediatePost(GridImmediatePost::EveryCell);
     grid->setEnterMovesToNextCell(true);
     outer->addWidget(grid, 1);
 
@@ -288,8 +288,8 @@ void TFrm_Clt_PicFile3::SpBtPasteClick() {
             if (picture.isNull())
                 return rows;
             // This run's own folder: another program's start leaves it while the bill is open.
-            const QString file = RunWorkFolder(QStringLiteral("T_Paste")) + '/' +
-                                 MakeFileStamp() + QStringLiteral(".jpg");
+            const QString file = RunWorkFolder(QStringLiteral("T_Paste")) + '/' + MakeFileStamp() +
+                                 QStringLiteral(".jpg");
             if (SavePictureOwnerOnly(picture, file, "JPG"))
                 rows << FileRowValues(shape, file, kind, uid);
             return rows;

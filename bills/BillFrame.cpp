@@ -31,6 +31,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,8 +150,12 @@ void BillFrame::buildBase() {
     detailGrid->setShowFooter(true);
     detailGrid->setIndicatorCaption(QStringLiteral("序号"));
     detailGrid->setCellStyleRule(&DrawAmountCell);
+    // A committed quantity, price, discount or amount runs the line formula at once, so the
+    // line and the header show what a save stores; texts wait in the line's edit, which Esc
+    // cancels.
+    detailGrid->setImmediatePost(GridImmediatePost::NumberCells);
     page->addWidget(detailGrid, 1);
-    connect(detailGrid, &DataGrid::rowPosted, this, &BillFrame::PostLine);
+    connect(detailGrid, &DataGrid::rowPosted, this, &BillFrame::lineRowPosted);
 
     auto* lineBar = new QHBoxLayout;
     addLineButton = toolButton(this, "SpBtAdd", QStringLiteral("添加(&A)"));
@@ -463,30 +468,40 @@ void BillFrame::StartDetailGridLoad(bool columnsOnly) {
         HandOver::UnderHold);
 }
 
-void BillFrame::PostLine(int row) {
+QString BillFrame::applyLinePost(int row) {
     if (row < 0 || row >= FDM_Detail1.rowCount())
-        return;
+        return {};
     lineRule(row);
     detailGrid->refreshRow(row);
     // The line stays as typed for the operator to mend; the header keeps the last total it
     // could hold, and the save refuses the bill until the lines fit.
     const QString refusal = LineTotalsRefusal(FDM_Detail1);
     postRefused_ = !refusal.isEmpty();
-    if (postRefused_) {
+    if (!postRefused_)
+        SumLineAmounts();
+    return refusal;
+}
+
+void BillFrame::PostLine(int row) {
+    if (const QString refusal = applyLinePost(row); !refusal.isEmpty())
         ShowRefusalAt(this, refusal, detailGrid);
-        return;
-    }
-    SumLineAmounts();
+}
+
+void BillFrame::lineRowPosted(int row) {
+    if (const QString refusal = applyLinePost(row); !refusal.isEmpty())
+        QMetaObject::invokeMethod(
+            this, [this, refusal] { ShowRefusalAt(this, refusal, detailGrid); },
+            Qt::QueuedConnection);
 }
 
 bool BillFrame::postOpenEdit() {
+    // The grid's post, the committed cell's own included, runs lineRowPosted, which notes a
+    // refusal and says it.
+    postRefused_ = false;
     if (!detailGrid->commitOpenEditor())
         return false;
-    if (!detailGrid->isEditing())
-        return true;
-    // The grid's post runs PostLine, which says its refusal itself.
-    postRefused_ = false;
-    detailGrid->post();
+    if (detailGrid->isEditing())
+        detailGrid->post();
     return !postRefused_;
 }
 
@@ -586,7 +601,7 @@ std::optional<SaveWork> BillFrame::prepareSave(SaveRecordOptions options) {
     input.billId = BillId;
     const BillCheck check = checkBill(input);
     if (!check.passed()) {
-        showRefusal(check.refusal, check.box);
+        showRefusal(check.refusal, check.box, check.line);
         return std::nullopt;
     }
     if (!askOffers(input, options))
@@ -597,7 +612,12 @@ std::optional<SaveWork> BillFrame::prepareSave(SaveRecordOptions options) {
     return SaveWork([input = std::move(input), options] { return SaveSaleBill(input, options); });
 }
 
-void BillFrame::showRefusal(const QString& refusal, RefusedBox box) {
+void BillFrame::showRefusal(const QString& refusal, RefusedBox box, int line) {
+    if (line >= 0 && line < FDM_Detail1.rowCount()) {
+        showLineStart(line);
+        ShowRefusalAt(this, refusal, detailGrid);
+        return;
+    }
     // Every kind names these boxes alike.
     const std::pair<RefusedBox, const char*> names[] = {{RefusedBox::TaxChoice, "RadioButton1"},
                                                         {RefusedBox::Partner, "Box_Company"},
@@ -696,13 +716,28 @@ void BillFrame::insertLine(bool beforeCurrent) {
     openLineEditor(row);
 }
 
-void BillFrame::openLineEditor(int row) {
+void BillFrame::showLineStart(int row) {
     detailGrid->setCurrentRow(row);
+    QTableView* view = detailGrid->view();
+    const QHeaderView* header = view->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v) {
+        const int column = header->logicalIndex(v);
+        if (header->isSectionHidden(column))
+            continue;
+        const QModelIndex first = view->currentIndex().siblingAtColumn(column);
+        view->setCurrentIndex(first);
+        view->scrollTo(first);
+        return;
+    }
+}
+
+void BillFrame::openLineEditor(int row) {
+    showLineStart(row);
     if (detailGrid->columns().isEmpty())
         return;
     detailGrid->setFocus();
     QTableView* view = detailGrid->view();
-    view->edit(view->currentIndex().siblingAtColumn(0));
+    view->edit(view->currentIndex());
 }
 
 void BillFrame::SpBtAddClick() {

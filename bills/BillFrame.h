@@ -208,8 +208,9 @@ protected:
         Q_UNUSED(input);
         return {};
     }
-    /// Shows a save refusal, then gives the focus to the header box it names.
-    void showRefusal(const QString& refusal, RefusedBox box);
+    /// Shows a save refusal, then gives the focus to the header box it names, or with a `line`
+    /// (table row) makes that line current and in view, the keys in its first cell.
+    void showRefusal(const QString& refusal, RefusedBox box, int line = -1);
     /// The offers of the save answered into `options`; false when the operator cancelled. Read
     /// only by the default prepareSave.
     virtual bool askOffers(const SaleSaveInput& input, SaveRecordOptions& options) {
@@ -302,7 +303,16 @@ private:
     void fillPrintStyles();
     void runSave(SaveWork work);
     void finishSave(const SaveResult& result);
+    /// Line `row` current, its first cell the current one and in view.
+    void showLineStart(int row);
     void openLineEditor(int row);
+    /// A line the grid posted (a committed number cell, the row left, a post asked for): as
+    /// PostLine, its refusal said once the key or click at hand is done, since the cell editor
+    /// that committed it may still be on its way out.
+    void lineRowPosted(int row);
+    /// PostLine without showing its refusal: the line rule, then the header amount unless the
+    /// lines' totals are refused; returns that refusal (empty: none).
+    QString applyLinePost(int row);
     void deleteLines(bool all);
     void insertLine(bool beforeCurrent);
 

@@ -253,6 +253,7 @@ BillCheck ValidateSaleBill(const BillHeader& header, const MemTable& lines, bool
     for (int r = 0; r < lines.rowCount(); ++r) {
         if (lines.value(r, QStringLiteral("goodsid")).toString().isEmpty()) {
             check.refusal = QStringLiteral("产品明细：第(%1)行为空，请删除！").arg(r + 1);
+            check.line = r;
             return check;
         }
     }

@@ -85,10 +85,13 @@ struct BillTotals {
 /// the operator mends it next (none: the refusal names no box of the header).
 enum class RefusedBox { None, TaxChoice, Partner, Account, Amount };
 
-/// The outcome of ValidateSaleBill: the first refusal text and the box it names, or the totals.
+/// The outcome of ValidateSaleBill: the first refusal text and the box or line it names, or the
+/// totals.
 struct BillCheck {
     QString refusal;
     RefusedBox box = RefusedBox::None;
+    /// The line (table row) the refusal names, which then becomes the current one; -1: none.
+    int line = -1;
     BillTotals totals;
     bool passed() const { return refusal.isEmpty(); }
 };

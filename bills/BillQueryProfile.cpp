@@ -58,6 +58,7 @@ BillQueryProfile makeSaleProfile(int side) {
     p.printFlag = p.side;
     p.printing = true;
     p.saleCommands = true;
+    p.lineCheckBoxes = true;
     p.galleryItemName = QStringLiteral("N17");
     p.exportItemName = QStringLiteral("N18");
     p.unpaidWriteOffText = payable

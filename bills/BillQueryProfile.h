@@ -63,6 +63,9 @@ struct BillQueryProfile {
     bool printing = false;     ///< "打印" and "导出打印图片" exist
     /// 销账, 复制单据 and the product lines' adjustments exist (receivable and payable bills).
     bool saleCommands = false;
+    /// The lines show a check box on each row (no tick-all, which is the bill list's alone);
+    /// without, they show none.
+    bool lineCheckBoxes = false;
     QString galleryItemName;     ///< objectName of "图文管理"
     QString exportItemName;      ///< objectName of "导出数据"
     QString unpaidWriteOffText;  ///< refusal of "销账" for a bill with nothing settled

@@ -190,6 +190,7 @@ void BillQueryWindow::buildControls() {
     auto* linesLayout = new QVBoxLayout(linesPage);
     linesLayout->setContentsMargins(0, 0, 0, 0);
     lineGrid = makeGrid(linesPage, "cxGrid2");
+    lineGrid->setCheckBoxSelection(profile_.lineCheckBoxes, false);
     lineGrid->setTable(&FDM_Detail1);
     lineGrid->setCellStyleRule(DrawAmountCell);
     KeepDraggedColumnWidths(*billGrid, profile_.masterGridName);

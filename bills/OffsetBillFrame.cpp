@@ -46,6 +46,10 @@ OffsetBillFrame::OffsetBillFrame(const BillKindProfile& profile,
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(a);
     }
+    // Every committed cell posts its line, so the line rule, the footer and the amount follow
+    // at once; the lines keep the order the partner's bills and the allocation give them.
+    detailGrid->setImmediatePost(GridImmediatePost::EveryCell);
+    detailGrid->setSortingEnabled(false);
     detailGrid->view()->installEventFilter(this);
     detailGrid->view()->viewport()->installEventFilter(this);
     buildSharedBoxes();

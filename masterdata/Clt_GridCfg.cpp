@@ -49,7 +49,7 @@ TFrm_Clt_GridCfg::TFrm_Clt_GridCfg(QWidget* owner) : WorkerDialog(owner) {
     });
     columnGrid->setTable(&FDM_Master1);
     columnGrid->setEditable(true);
-    columnGrid->setImmediatePost(true);
+    columnGrid->setImmediatePost(GridImmediatePost::EveryCell);
     columnGrid->setEnterMovesToNextCell(true);
     columnGrid->setSortingEnabled(false);
     columnGrid->setColumnAutoWidth(true);

@@ -14,6 +14,7 @@ ListKind StaffListKind() {
     k.order = QStringLiteral("staffid asc");
     k.gridName = QStringLiteral("员工目录主项");
     k.fieldsFromLayout = true;
+    k.footer = false;
     k.stateColumn = QStringLiteral("a.useflag");
     k.stateCaptions = {QStringLiteral("全部"), QStringLiteral("在职"), QStringLiteral("离职")};
     k.treeTable = QStringLiteral("aa_department");

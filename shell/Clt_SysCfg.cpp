@@ -69,7 +69,7 @@ void SetUpGrid(DataGrid* grid, MemTable* table) {
     ApplyGridStyles(*grid);
     grid->setTable(table);
     grid->setEditable(true);
-    grid->setImmediatePost(true);
+    grid->setImmediatePost(GridImmediatePost::EveryCell);
     grid->setEnterMovesToNextCell(true);
     grid->setColumnAutoWidth(true);
     grid->setIndicatorVisible(true);

@@ -248,8 +248,9 @@ void DataGrid::setIndicatorCaption(const QString& caption) {
         corner_->update();
 }
 
-void DataGrid::setCheckBoxSelection(bool on) {
+void DataGrid::setCheckBoxSelection(bool on, bool tickAll) {
     checkBoxes_ = on;
+    tickAll_ = tickAll;
     view_->refreshGeometry();
     indicator_->viewport()->update();
     updateCorner();
@@ -312,7 +313,7 @@ void DataGrid::paintCorner(QWidget* corner) {
     painter.drawLine(r.bottomLeft(), r.bottomRight());
     painter.drawLine(r.topRight(), r.bottomRight());
     QRect textRect = r.adjusted(3, 0, -1, 0);
-    if (checkBoxes_) {
+    if (checkBoxes_ && tickAll_) {
         QStyleOptionButton box;
         box.rect = GridRowIndicator::checkBoxRect(r);
         const int selected = model_->selectedCount(), rows = model_->dataRowCount();
@@ -346,7 +347,8 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonDblClick:
         return true;
     case QEvent::MouseButtonRelease:
-        if (checkBoxes_ && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (checkBoxes_ && tickAll_ &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             if (model_->dataRowCount() > 0 && model_->selectedCount() == model_->dataRowCount())
                 model_->clearSelection();
             else
@@ -405,8 +407,8 @@ void DataGrid::setEditable(bool on) {
     view_->setTabKeyNavigation(on);
 }
 
-void DataGrid::setImmediatePost(bool on) {
-    model_->setImmediatePost(on);
+void DataGrid::setImmediatePost(GridImmediatePost post) {
+    model_->setImmediatePost(post);
 }
 
 void DataGrid::setGroupFields(const QStringList& fields) {

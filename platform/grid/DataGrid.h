@@ -79,8 +79,8 @@ public:
     void setIndicatorWidth(int width);
     int indicatorWidth() const;
     void setIndicatorCaption(const QString& caption);
-    /// Check boxes on the rows and a tick-all box in the indicator's corner.
-    void setCheckBoxSelection(bool on);
+    /// Check boxes on the rows and, with `tickAll`, a tick-all box in the indicator's corner.
+    void setCheckBoxSelection(bool on, bool tickAll = true);
     bool checkBoxSelection() const { return checkBoxes_; }
     /// The columns share the grid's width in proportion to their widths.
     void setColumnAutoWidth(bool on);
@@ -122,8 +122,9 @@ public:
     /// Cells take typed values; Tab then walks them (GridTableView::leaveByTab), where a grid
     /// that edits nothing is one Tab stop.
     void setEditable(bool on);
-    /// Each changed cell is posted at once.
-    void setImmediatePost(bool on);
+    /// Which committed cells post their row at once (rowPosted); the others wait until the row
+    /// is left or posted.
+    void setImmediatePost(GridImmediatePost post);
     /// Enter moves to the next cell (and on to the next row) instead of activating the row.
     void setEnterMovesToNextCell(bool on) { enterMovesNext_ = on; }
     bool enterMovesToNextCell() const { return enterMovesNext_; }
@@ -253,6 +254,7 @@ private:
     QString indicatorCaption_;
     int indicatorWidth_ = 35;
     bool checkBoxes_ = false;
+    bool tickAll_ = true;
     bool autoWidth_ = false;
     bool showFooter_ = false;
     bool sorting_ = true;

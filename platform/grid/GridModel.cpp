@@ -611,7 +611,8 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         emitRowChanged(tr);
         Q_EMIT valueEdited(tr, index.column());
     }
-    if (immediatePost_)
+    if (immediatePost_ == GridImmediatePost::EveryCell ||
+        (immediatePost_ == GridImmediatePost::NumberCells && isNumericColumn(index.column())))
         post();
     return true;
 }

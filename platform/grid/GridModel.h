@@ -93,8 +93,8 @@ public:
     // Editing.
     void setEditable(bool editable) { editable_ = editable; }
     bool isEditable() const { return editable_; }
-    /// Each changed cell is posted at once.
-    void setImmediatePost(bool on) { immediatePost_ = on; }
+    /// Which committed cells post their row at once.
+    void setImmediatePost(GridImmediatePost post) { immediatePost_ = post; }
     bool isEditing() const { return editingRow_ >= 0; }
     int editingRow() const { return editingRow_; }
     /// Writes the edit buffer into the table and signals rowPosted.
@@ -225,7 +225,7 @@ private:
     GridRowSelection selection_;
 
     bool editable_ = false;
-    bool immediatePost_ = false;
+    GridImmediatePost immediatePost_ = GridImmediatePost::Off;
     int editingRow_ = -1;
     bool inserting_ = false;
     QHash<int, QVariant> pending_; // field -> value

@@ -32,6 +32,11 @@ enum class GridEditorKind {
 
 enum class GridSummaryKind { None, Count, Max, Min, Sum, Average };
 
+/// When a cell's committed edit reaches the table, posting its row: only when the row is left or
+/// the window posts it (Off), at once for every cell, or at once for the cells of number columns
+/// (what a line's formula reads), the other cells waiting in the row's edit, which Esc cancels.
+enum class GridImmediatePost { Off, EveryCell, NumberCells };
+
 /// Where a group summary shows: in the group row itself or in the group's footer row.
 enum class GridSummaryPosition { Footer, Group };
 

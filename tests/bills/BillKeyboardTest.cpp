@@ -1,11 +1,13 @@
 // The bill frames driven from the keyboard: an amount typed where the frame put the focus (after
 // its load and after a partner pick), the product cell's list by key and a typed product code,
 // Space in the pickers, Esc in a cell and in a list, typing into a header pick box and the
-// header's tab order; a loss adjustment that a later save of its bill keeps; and a line typed
-// over a bill of four decimals in a window of two.
+// header's tab order; a loss adjustment that a later save of its bill keeps; a line typed over a
+// bill of four decimals in a window of two; the totals that follow a committed cell of the lines
+// at once, offset lines that keep their order, and an empty line's refusal showing that line.
 #include "app/SessionState.h"
 #include "app/ui/KeyboardFocus.h"
 #include "bills/AA_ModalAdd1.h"
+#include "bills/AA_ModalEdit1.h"
 #include "bills/BillKindProfile.h"
 #include "bills/BillsWindows.h"
 #include "bills/Clt_GoodsSel1.h"
@@ -19,6 +21,7 @@
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/MasterRecordWindow.h"
 #include "masterdata/PickListFrame.h"
+#include "platform/grid/GridModel.h"
 #include "tests/bills/BillFrameDriver.h"
 #include "tests/data/LedgerFixture.h"
 #include "tests/masterdata/AdministratorSession.h"
@@ -32,9 +35,11 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -146,6 +151,40 @@ protected:
             if (w->isVisible())
                 return true;
         return false;
+    }
+    /// Picks the partner of `host`'s bill from its list and gives the host the activation back, as
+    /// a desktop does once the list has closed.
+    static void pickPartner(TFrm_AA_ModalAdd1& host) {
+        test::PickPartnerRow(*host.frame(), 0);
+        host.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    }
+    /// Clicks the cell of `field` in line `row` of `frame`'s lines, scrolled into view first.
+    static void clickCell(BillFrame& frame, int row, const char* field) {
+        QTableView* view = test::Part<DataGrid>(frame, "cxGrid2")->view();
+        const QModelIndex cell = view->model()->index(row, columnOf(frame, field));
+        view->scrollTo(cell);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->visualRect(cell).center());
+    }
+    /// Types `text` key by key into whatever has the keys, as the keyboard does: the first
+    /// character typed on a cell opens its editor, which takes the rest.
+    static void typeKeys(const QString& text) {
+        for (const QChar c : text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    }
+    static QTableView* linesView(BillFrame& frame) {
+        return test::Part<DataGrid>(frame, "cxGrid2")->view();
+    }
+    /// The text the line grid's footer (合计) shows under `field`.
+    static QString footerOf(BillFrame& frame, const char* field) {
+        return test::Part<DataGrid>(frame, "cxGrid2")->model()->footerText(columnOf(frame, field));
+    }
+    /// The column after `field` in the lines' order on screen.
+    static int columnAfter(BillFrame& frame, const char* field) {
+        const QHeaderView* header =
+            test::Part<DataGrid>(frame, "cxGrid2")->view()->horizontalHeader();
+        return header->logicalIndex(header->visualIndex(columnOf(frame, field)) + 1);
     }
 };
 
@@ -1027,6 +1066,165 @@ TEST_F(BillKeyboardTest, ALineTypedOverAFourDecimalBillClosesItAndTheAmountCover
         EXPECT_EQ(conn->scalar(QString("select y_amt from ") + profile.masterTable).toDouble(),
                   0.0051);
     }
+}
+
+// On a receipt, a payment and an invoice with a partner's three open bills as lines, two clicks
+// on the header of 单据编号 leave the lines in the order they came in; 50 typed into the middle
+// line's 核销金额 and Enter show 50.00 in 合计 and in the amount box at once, the line still the
+// current one and the keys in its next cell.
+TEST_F(BillKeyboardTest, AnOffsetAmountCommittedMovesTheFooterAndTheAmountAtOnce) {
+    for (int id : {10, 11, 12})
+        sale(id, 0, 1, 100 - (id - 10) * 10, true);
+    for (int id : {20, 21, 22})
+        sale(id, 1, 1, 100 - (id - 20) * 10);
+    const struct {
+        int billKind;
+        QStringList codes;
+    } cases[] = {{2, {"YS10", "YS11", "YS12"}},
+                 {3, {"YS20", "YS21", "YS22"}},
+                 {4, {"YS10", "YS11", "YS12"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(BillKindProfileOf(c.billKind).title.toStdString());
+        QWidget owner;
+        QPointer<TFrm_AA_ModalAdd1> host = showNewBillHost(owner, c.billKind);
+        ASSERT_NE(host, nullptr);
+        BillFrame* frame = host->frame();
+        pickPartner(*host);
+        ASSERT_EQ(frame->FDM_Detail1.rowCount(), 3);
+        auto* grid = test::Part<DataGrid>(*frame, "cxGrid2");
+        QTableView* view = grid->view();
+        const int code = columnOf(*frame, "by_billcode");
+        const auto shownCodes = [&] {
+            QStringList codes;
+            for (int r = 0; r < view->model()->rowCount(); ++r)
+                codes << view->model()->index(r, code).data().toString();
+            return codes;
+        };
+        ASSERT_EQ(shownCodes(), c.codes);
+        QHeaderView* header = view->horizontalHeader();
+        const QPoint caption(header->sectionViewportPosition(code) + header->sectionSize(code) / 2,
+                             header->height() - 4);
+        for (int click = 0; click < 2; ++click) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, caption);
+            EXPECT_EQ(shownCodes(), c.codes) << "after click " << click + 1;
+        }
+
+        auto* amount = test::Part<QDoubleSpinBox>(*frame, "Edit4");
+        clickCell(*frame, 1, "d_amt");
+        typeKeys(QStringLiteral("50"));
+        ASSERT_TRUE(editorOpen(*frame));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(footerOf(*frame, "d_amt"), QStringLiteral("50.00"));
+        EXPECT_EQ(amount->text(), QStringLiteral("50.00"));
+        EXPECT_DOUBLE_EQ(frame->FDM_Detail1.number(1, "d_amt"), 50);
+        EXPECT_EQ(view->currentIndex().row(), 1);
+        EXPECT_EQ(view->currentIndex().column(), columnAfter(*frame, "d_amt"));
+        EXPECT_TRUE(view->hasFocus() || view->isAncestorOf(QApplication::focusWidget()));
+        host->close();
+    }
+}
+
+// On 应付开单, quantity 4 and price 165.5 typed into the middle one of three product lines show
+// 662.00 in its 金额, and the 合计 and 应付金额 that follow it, while the keys are still on that
+// line; 保存 stores what was shown. In 修改单据 the price typed down to 156.5 shows 626.00 at
+// once, and 保存 stores that.
+TEST_F(BillKeyboardTest, AProductLineShowsTheAmountItSavesBeforeItIsLeft) {
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    EditSession().yfdfpfs = 1;
+    // What the shown line and the two beside it (a 螺丝 at 80, a 垫片 at 4) add up to.
+    const auto expectShown = [](BillFrame& frame, const char* amt, const char* total) {
+        auto* grid = test::Part<DataGrid>(frame, "cxGrid2");
+        QTableView* view = grid->view();
+        EXPECT_EQ(view->model()->index(1, columnOf(frame, "amt")).data().toString(),
+                  QString::fromUtf8(amt));
+        EXPECT_EQ(footerOf(frame, "amt"), QString::fromUtf8(total));
+        EXPECT_EQ(test::Part<QDoubleSpinBox>(frame, "Edit4")->text(), QString::fromUtf8(total));
+        EXPECT_EQ(view->currentIndex().row(), 1) << "the line is not left";
+    };
+    QWidget owner;
+    QPointer<TFrm_AA_ModalAdd1> host = showNewBillHost(owner, 1);
+    ASSERT_NE(host, nullptr);
+    BillFrame* frame = host->frame();
+    pickPartner(*host);
+    addLinesByCode(*frame, {"P001", "P002", "Q003"});
+    clickCell(*frame, 1, "qty");
+    typeKeys(QStringLiteral("4"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    typeKeys(QStringLiteral("165.5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    expectShown(*frame, "662.00", "746.00");
+    EXPECT_EQ(linesView(*frame)->currentIndex().column(), columnAfter(*frame, "price"));
+
+    QTest::mouseClick(test::Part<QPushButton>(*frame, "BitBtn1"), Qt::LeftButton);
+    ASSERT_TRUE(test::ProcessUntil(
+        [&] { return conn->scalar("select count(*) from ss_sale").toInt() == 1; }));
+    test::WaitUntilIdle(*frame);
+    const int billId = conn->scalar("select saleid from ss_sale").toInt();
+    EXPECT_DOUBLE_EQ(conn->scalar("select t_amt from ss_sale").toDouble(), 746);
+    EXPECT_DOUBLE_EQ(conn->scalar("select amt from ss_saledetail where goodsid=2").toDouble(), 662);
+    host->close();
+
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto* edit = qobject_cast<TFrm_AA_ModalEdit1*>(QApplication::activeModalWidget());
+        ASSERT_NE(edit, nullptr);
+        const auto close = qScopeGuard([&] {
+            if (edit->isVisible())
+                edit->close();
+        });
+        BillFrame* stored = edit->frame();
+        ASSERT_TRUE(test::ProcessUntil(
+            [&] { return !stored->isBusy() && stored->FDM_Detail1.rowCount() == 3; }));
+        clickCell(*stored, 1, "price");
+        typeKeys(QStringLiteral("156.5"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        expectShown(*stored, "626.00", "710.00");
+        QTest::mouseClick(test::Part<QPushButton>(*stored, "BitBtn1"), Qt::LeftButton);
+        driven = test::ProcessUntil([&] { return !edit->isVisible(); });
+    });
+    EXPECT_EQ(OpenExistingBill(&owner, 1, billId, 0), 1);
+    EXPECT_TRUE(driven);
+    EXPECT_DOUBLE_EQ(conn->scalar("select t_amt from ss_sale").toDouble(), 710);
+    EXPECT_DOUBLE_EQ(conn->scalar("select amt from ss_saledetail where goodsid=2").toDouble(), 626);
+}
+
+// A save refused for an empty line ("产品明细：第(1)行为空，请删除！"), with the lines scrolled
+// down to the last of many, makes that line the current one and brings it into view, the keys in
+// its first cell, ready for 删除.
+TEST_F(BillKeyboardTest, AnEmptyLinesRefusalShowsThatLineWithTheKeysInIt) {
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    EditSession().ysdfpfs = 1;
+    QWidget owner;
+    QPointer<TFrm_AA_ModalAdd1> host = showNewBillHost(owner, 0);
+    ASSERT_NE(host, nullptr);
+    BillFrame* frame = host->frame();
+    pickPartner(*host);
+    auto* addButton = test::Part<QToolButton>(*frame, "SpBtAdd");
+    QTest::mouseClick(addButton, Qt::LeftButton);
+    QTableView* lines = linesView(*frame);
+    // Enough lines with products after the empty first one that it scrolls out of view.
+    while (lines->rowViewportPosition(0) >= 0) {
+        QTest::mouseClick(addButton, Qt::LeftButton);
+        const int line = frame->FDM_Detail1.rowCount() - 1;
+        ASSERT_LT(line, 60);
+        typeKeys(QStringLiteral("P001"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(
+            test::ProcessUntil([&] { return !frame->FDM_Detail1.text(line, "name").isEmpty(); }));
+    }
+    ASSERT_TRUE(frame->FDM_Detail1.text(0, "name").isEmpty());
+
+    QTest::mouseClick(test::Part<QPushButton>(*frame, "BitBtn1"), Qt::LeftButton);
+    ASSERT_TRUE(test::ProcessUntil([&] { return !boxes.texts.isEmpty(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("产品明细：第(1)行为空，请删除！")});
+    EXPECT_EQ(test::Part<DataGrid>(*frame, "cxGrid2")->currentRow(), 0);
+    EXPECT_EQ(lines->currentIndex().column(), lines->horizontalHeader()->logicalIndex(0));
+    const QRect shown = lines->visualRect(lines->currentIndex());
+    EXPECT_TRUE(lines->viewport()->rect().contains(shown)) << "the line is in view";
+    EXPECT_EQ(QApplication::focusWidget(), lines);
+    EXPECT_EQ(conn->scalar("select count(*) from ss_sale").toInt(), 0);
+    host->close();
 }
 
 } // namespace

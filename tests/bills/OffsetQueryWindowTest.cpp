@@ -17,6 +17,7 @@
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/FailureListReader.h"
+#include "tests/support/GridCheckBoxes.h"
 #include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StoredOperator.h"
@@ -208,6 +209,32 @@ TEST_F(OffsetQueryWindowTest, ListsTodaysBillsWithOffsetLinesAndSearchesByOffset
         w->ComboBox1Change();
         ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 1; }));
         EXPECT_EQ(keys(*w), (QList<qint64>{3, 1}));
+    }
+}
+
+// The bill list ticks bills by their check boxes and ticks every bill from its corner; the offset
+// lines show no check box: a click where one would be makes its line the one chosen, and the
+// corner ticks nothing.
+TEST_F(OffsetQueryWindowTest, TheLinesShowNoCheckBoxes) {
+    for (const Window& kind : Windows) {
+        SCOPED_TRACE(kind.button);
+        auto w = make(kind);
+        showLoaded(*w);
+        DataGrid& list = *w->masterGrid();
+        DataGrid& lines = *w->detailGrid();
+        EXPECT_TRUE(list.checkBoxSelection());
+        EXPECT_FALSE(lines.checkBoxSelection());
+        if (kind.side != 0)
+            continue;
+        focus(*w, 1);
+        ASSERT_EQ(w->detailRows().rowCount(), 2);
+        test::ClickRowCheckBox(lines, 0);
+        test::ClickRowCheckBox(lines, 1);
+        EXPECT_EQ(lines.selectedRows(), QVector<int>{1});
+        test::ClickIndicatorCorner(lines);
+        EXPECT_EQ(lines.selectedRows(), QVector<int>{1});
+        test::ClickIndicatorCorner(list);
+        EXPECT_EQ(list.selectedRowCount(), w->masterRows().rowCount());
     }
 }
 

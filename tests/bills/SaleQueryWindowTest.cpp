@@ -13,6 +13,7 @@
 #include "tests/bills/SaleQueryBills.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/FailureListReader.h"
+#include "tests/support/GridCheckBoxes.h"
 #include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/TreeKeys.h"
@@ -182,6 +183,26 @@ TEST_F(SaleQueryWindowTest, ListsPagesSearchesAndShowsLines) {
     waitFor(w, &BillQueryWindow::masterLoaded, [&] { w.SpBtAllClick(); });
     EXPECT_EQ(keys(w), (QList<qint64>{1}));
     EXPECT_FALSE(w.findChild<QPushButton*>("SpBtAll")->isEnabled());
+}
+
+// The bill list and the product lines both tick their rows by the rows' check boxes; only the
+// bill list ticks every row from its corner, whose box the lines do not show.
+TEST_F(SaleQueryWindowTest, OnlyTheBillListTicksEveryRowFromItsCorner) {
+    TFrm_SS_SaleQuery1 w(nullptr, 0);
+    showLoaded(w);
+    ASSERT_EQ(w.detailRows().rowCount(), 2);
+    DataGrid& lines = *w.detailGrid();
+    lines.clearSelection();
+    test::ClickRowCheckBox(lines, 0);
+    test::ClickRowCheckBox(lines, 1);
+    EXPECT_EQ(lines.selectedRows(), (QVector<int>{0, 1}));
+    test::ClickRowCheckBox(lines, 0);
+    EXPECT_EQ(lines.selectedRows(), QVector<int>{1});
+    test::ClickIndicatorCorner(lines);
+    EXPECT_EQ(lines.selectedRows(), QVector<int>{1});
+    DataGrid& list = *w.masterGrid();
+    test::ClickIndicatorCorner(list);
+    EXPECT_EQ(list.selectedRowCount(), w.masterRows().rowCount());
 }
 
 // The date tree loads by the keys as by a click: End, Home and the arrows choose a node and list

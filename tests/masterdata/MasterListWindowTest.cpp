@@ -4,7 +4,11 @@
 #include "app/SessionState.h"
 #include "app/Worker.h"
 #include "masterdata/CompanyListKind.h"
+#include "masterdata/DepartmentListKind.h"
+#include "masterdata/DictionaryListKind.h"
+#include "masterdata/GoodsListKind.h"
 #include "masterdata/RecordOpen.h"
+#include "masterdata/StaffListKind.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "tests/masterdata/RecordWindowDriver.h"
@@ -112,6 +116,29 @@ protected:
 };
 
 } // namespace
+
+// Every directory ticks its rows by check boxes; only the partner list shows the sums band under
+// its rows: the product, staff, department and dictionary lists have none.
+TEST_F(MasterListWindowTest, EachDirectoryShowsTheSumsBandOfItsKindOnly) {
+    const struct {
+        const char* name;
+        ListKind kind;
+        bool tree;
+        bool footer;
+    } cases[] = {{"partners", CompanyListKind(), true, true},
+                 {"products", GoodsListKind(), true, false},
+                 {"staff", StaffListKind(), true, false},
+                 {"departments", DepartmentListKind(), false, false},
+                 {"dictionary", DictionaryListKind(DictionaryKinds().first()), false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MasterListWindow list(c.kind);
+        test::ShowListLoaded(list, c.tree);
+        EXPECT_EQ(list.grid()->footerShown(), c.footer);
+        EXPECT_TRUE(list.grid()->checkBoxSelection());
+        WaitForWorkers();
+    }
+}
 
 // The first page of partners in use, focused on its first row without ticking it; the panels
 // and the paging buttons; the next page; the tree under "全部".

@@ -161,8 +161,8 @@ TEST_F(GridModelTest, FootersAndSubtotalsSumTheirAmountsExactly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
         MemTable amounts;
-        amounts.setFields({{"ywy_name", MemTable::FieldType::Text},
-                           {"t_amt", MemTable::FieldType::Float}});
+        amounts.setFields(
+            {{"ywy_name", MemTable::FieldType::Text}, {"t_amt", MemTable::FieldType::Float}});
         for (int r = 0; r < c.rows; ++r)
             amounts.appendLoadedRow({"王强", QString(c.amount).toDouble()});
         table = amounts;
@@ -243,6 +243,44 @@ TEST_F(GridModelTest, EditsStayInTheBufferUntilPosted) {
     EXPECT_FALSE(model.flags(model.index(0, 1)).testFlag(Qt::ItemIsEditable));
 }
 
+// Which committed cells post their row at once: none, every one, or those of number columns
+// (a currency column, a text column over a number field), a text cell waiting in the row's edit
+// for the row's cancel until a number cell or the row's post takes it along.
+TEST_F(GridModelTest, ImmediatePostPostsTheCellsItNames) {
+    model.setEditable(true);
+    const struct {
+        GridImmediatePost post;
+        bool text, currency, numberField;
+    } cases[] = {{GridImmediatePost::Off, false, false, false},
+                 {GridImmediatePost::EveryCell, true, true, true},
+                 {GridImmediatePost::NumberCells, false, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.post));
+        model.setImmediatePost(c.post);
+        const std::pair<int, bool> cells[] = {{0, c.text}, {1, c.currency}, {2, c.numberField}};
+        for (const auto& [column, posts] : cells) {
+            QSignalSpy posted(&model, &GridModel::rowPosted);
+            ASSERT_TRUE(model.setData(model.index(3, column), column == 0 ? "赵六" : "7"));
+            EXPECT_EQ(posted.count(), posts ? 1 : 0) << column;
+            EXPECT_EQ(model.isEditing(), !posts) << column;
+            EXPECT_EQ(table.text(3, model.column(column).field) ==
+                          (column == 0 ? QStringLiteral("赵六") : QStringLiteral("7")),
+                      posts)
+                << column;
+            model.cancel();
+            table.setValue(3, "ywy_name", QStringLiteral("张伟"));
+            table.setValue(3, "t_amt", QVariant());
+            table.setValue(3, "saleid", 4);
+        }
+    }
+    // A number cell posts the text typed before it in its row.
+    ASSERT_TRUE(model.setData(model.index(1, 0), "赵六"));
+    ASSERT_TRUE(model.setData(model.index(1, 1), "12.5"));
+    EXPECT_FALSE(model.isEditing());
+    EXPECT_EQ(table.text(1, "ywy_name"), "赵六");
+    EXPECT_EQ(model.footerText(1), "162.75");
+}
+
 TEST_F(GridModelTest, AppendedRowIsRemovedAgainByCancel) {
     model.setEditable(true);
     const int row = model.appendRow();
@@ -274,7 +312,7 @@ TEST_F(GridModelTest, CheckBoxAndImageComboColumns) {
     EXPECT_TRUE(model.data(model.index(2, 1), Qt::EditRole).toBool());
     EXPECT_FALSE(model.data(model.index(0, 1), Qt::EditRole).toBool());
     model.setEditable(true);
-    model.setImmediatePost(true);
+    model.setImmediatePost(GridImmediatePost::EveryCell);
     ASSERT_TRUE(model.setData(model.index(0, 1), true));
     EXPECT_EQ(table.integer(0, "billstate"), -1); // yes/no columns store -1
     flag.checkedValue = 1;
