@@ -39,9 +39,9 @@ bool isRefreshSkipped(const QString& table) {
     // table, not by the key allocator; the changes of those sums, which the bill table's
     // triggers write, have no key.
     static const QStringList skipped = {
-        "xt_tablekey",       "xt_gridcfg",     "aa_stafflvcfg",  "xt_billcount",
-        "xt_bakfolder",      "xt_codewrites",  "xt_codeserial",  "xt_codeblockreads",
-        "xt_codeblocks",     "xt_codewritten", "xt_partnersums", "xt_replacedrow",
+        "xt_tablekey",         "xt_gridcfg",     "aa_stafflvcfg",  "xt_billcount",
+        "xt_bakfolder",        "xt_codewrites",  "xt_codeserial",  "xt_codeblockreads",
+        "xt_codeblocks",       "xt_codewritten", "xt_partnersums", "xt_replacedrow",
         "xt_partnersumchanges"};
     return skipped.contains(table);
 }
@@ -219,12 +219,11 @@ namespace {
 
 void runMode(int mode) {
     db::Connection connection(PoolDataDef);
-    // The modes that rewrite whole tables meet another process's lock on the data file at
-    // their start, as a replacement does: in the rollback journal a reader would otherwise
-    // hold the commit back for the whole busy timeout, after all the work.
-    db::Transaction transaction(connection, mode >= RepairTables
-                                                ? db::Transaction::Begin::Alone
-                                                : db::Transaction::Begin::Immediate);
+    // Every mode rewrites a table or more and meets another process's lock on the data file at
+    // its start, as a replacement does: a writer would otherwise keep it waiting for the whole
+    // busy timeout, and in the rollback journal a reader would hold the commit back as long,
+    // after all the work.
+    db::Transaction transaction(connection, db::Transaction::Begin::Alone);
     // Read once: tables the run itself creates (the repair's copies) are never visited.
     const QStringList tables = userTables(connection);
     if (mode == RefreshKeys)

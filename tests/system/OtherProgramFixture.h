@@ -79,7 +79,6 @@ protected:
         };
     }
 
-private:
     static LoggedOperator administrator() {
         LoggedOperator admin;
         admin.OperatorName = QStringLiteral("admin");

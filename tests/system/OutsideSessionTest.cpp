@@ -139,6 +139,34 @@ TEST_P(OutsideReaderTest, CommandsThatRewriteTablesAreRefusedAsACompactionIsAndC
 INSTANTIATE_TEST_SUITE_P(Sessions, OutsideReaderTest, ::testing::Values(rollbackInATransaction),
                          caseName);
 
+using OutsideWriterTest = OutsideSessionTest;
+
+// A session inside a write of its own holds the write lock: the refreshes (of the keys, of the
+// name codes) are refused at their start after the wait a compaction gives it, in the program's
+// words, rather than after the busy timeout with "刷新失败！"; once the session has committed
+// they are done.
+TEST_P(OutsideWriterTest, TheRefreshesAreRefusedInTheProgramsWordsThenDoneOnceItCommitted) {
+    for (const MaintenanceMode mode : {RefreshKeys, RefreshNameCodes}) {
+        SCOPED_TRACE(mode);
+        test::SqliteShell shell(dataFile());
+        ASSERT_TRUE(shell.started()) << "the sqlite3 shell (Debian's sqlite3) is needed";
+        ASSERT_EQ(shell.run(QString::fromLatin1(GetParam().sessionSql)), QStringList());
+
+        EXPECT_EQ(RunMaintenance(mode, administrator()), db::DataFilesInUseText());
+
+        ASSERT_EQ(shell.run(QString::fromLatin1(GetParam().beforeWrite)), QStringList());
+        EXPECT_EQ(RunMaintenance(mode, administrator()), RefreshOkText);
+        ASSERT_TRUE(shell.quit());
+    }
+    EXPECT_FALSE(test::ReadTestErrorLog().contains("database is locked"));
+}
+
+const SessionCase walWriting{"WalWriting", "wal", "begin immediate;", "commit;", true};
+const SessionCase rollbackWriting{"RollbackWriting", "delete", "begin immediate;", "commit;", true};
+
+INSTANTIATE_TEST_SUITE_P(Sessions, OutsideWriterTest,
+                         ::testing::Values(walWriting, rollbackWriting), caseName);
+
 using OutsideSessionWriteTest = OutsideSessionTest;
 
 // A session that holds no lock writes while a compaction or a restore has copied the file and
