@@ -3,6 +3,7 @@
 #include "app/FolderHelpers.h"
 #include "app/Globals.h"
 #include "backup/BackupRun.h"
+#include "data/DbFailureText.h"
 #include "data/FactoryFolder.h"
 #include "data/RowVersion.h"
 #include "data/UpgradeScripts.h"
@@ -470,8 +471,7 @@ RestoreVerification VerifyBackupFile(const QString& chosenFile, const QString& p
         }
     } catch (const std::exception& e) {
         result.entries.clear();
-        result.message =
-            QStringLiteral("验证备份文件失败！详细信息：") + QString::fromUtf8(e.what());
+        result.message = QStringLiteral("验证备份文件失败！详细信息：") + FailureText(e);
     }
     // Nothing to restore keeps nothing staged.
     if (result.entries.isEmpty())
@@ -486,7 +486,7 @@ void CheckRestorableDataFile(const QString& path, const QString& dataFile) {
     auto fail = [&path](const db::DbError& e) {
         if ((e.code() & 0xFF) == SQLITE_FULL)
             failRestore(QStringLiteral("无法写入文件：") + path + " (" + kDiskFull + ')');
-        failRestore(QStringLiteral("不是有效的数据文件：") + db::DbFailureText(e));
+        failRestore(QStringLiteral("不是有效的数据文件：") + DbFailureText(e));
     };
     try {
         connection = db::Connection::openFile(path);
@@ -590,7 +590,7 @@ RestoreOutcome CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QSt
         // Before the write the data file is still the one it was: nothing needs keeping.
         if (!kept.isEmpty() && !replaced)
             QFile::remove(kept);
-        return {QStringLiteral("恢复备份文件失败！详细信息：") + QString::fromUtf8(e.what()),
+        return {QStringLiteral("恢复备份文件失败！详细信息：") + FailureText(e),
                 replaced ? kept : QString()};
     }
     return {QString(), kept};

@@ -8,6 +8,7 @@
 #include "app/SessionState.h"
 #include "data/AttachmentStore.h"
 #include "data/Balances.h"
+#include "data/DbFailureText.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/db/JournalMode.h"
@@ -313,7 +314,7 @@ QString CompactDataFile(const CompactStepProbe& probe) {
         return CompactOkText;
     } catch (const db::DataFilesInUse&) {
         // Nothing was done: the operator only has to close the other program.
-        return db::DataFilesInUseText();
+        return DataFilesInUseText();
     } catch (const std::exception& e) {
         WriteErrorLog(CompactFailureCode, QString::fromUtf8(e.what()));
     } catch (...) {
@@ -339,9 +340,9 @@ QString RunMaintenance(int mode, const LoggedOperator& op) {
         runMode(mode);
     } catch (const db::DataFilesInUse&) {
         // Nothing was done: the operator only has to close the other program.
-        return db::DataFilesInUseText();
+        return DataFilesInUseText();
     } catch (const db::DbError& e) {
-        return MaintenanceFailureText(mode, db::DbFailureText(e));
+        return MaintenanceFailureText(mode, DbFailureText(e));
     } catch (const std::exception& e) {
         return MaintenanceFailureText(mode, QString::fromUtf8(e.what()));
     } catch (...) {

@@ -75,7 +75,7 @@ QString MaintenanceFailureText(int mode, const QString& message);
 /// process still holds a lock on the file after the wait a compaction gives it (a write of its
 /// own, or in the rollback journal a read), it changes nothing and returns only
 /// "其他程序正在使用数据文件，请先退出其他程序！". A failure of the database is said in the
-/// program's words (db::DbFailureText), never in SQLite's.
+/// program's words (DbFailureText), never in SQLite's.
 /// Otherwise, after its commit, it removes the attachment files that no record names and that are
 /// untouched for an hour (by the clock), and compacts the file; a compaction that fails adds its
 /// text under the success text. Any thread that holds no connection of the data file; nothing is

@@ -127,16 +127,11 @@ void writeContentOf(const QString& copy, Connection& held) {
     sqlite3_close_v2(source);
     // The copy was read whole when it was checked: what fails here is the data file's write.
     if (rc != SQLITE_OK && rc != SQLITE_DONE)
-        throw DbError(QStringLiteral("无法写入数据文件：") + held.filePath() +
-                      QStringLiteral("（") + DbFailureText(failure) + QStringLiteral("）"));
+        throw DbError(DbError::Kind::DataFileNotWritten, held.filePath(), &failure);
 }
 } // namespace
 
-QString DataFilesInUseText() {
-    return QStringLiteral("其他程序正在使用数据文件，请先退出其他程序！");
-}
-
-DataFilesInUse::DataFilesInUse() : DbError(DataFilesInUseText()) {}
+DataFilesInUse::DataFilesInUse() : DbError(Kind::DataFilesInUse, QString()) {}
 
 namespace {
 bool holdFolderShared(const QString& dataFile, bool wait) {
@@ -189,7 +184,7 @@ void DataFolderLock::holdExclusive(const QString& dataFile) {
     if (it == folderHolds().end()) {
         std::unique_ptr<QFile> file = openLockFile(dataFile);
         if (!file)
-            throw DbError(QStringLiteral("无法创建锁文件：") + lockFileOf(dataFile));
+            throw DbError(DbError::Kind::LockFileNotMade, lockFileOf(dataFile));
         if (!setFileLock(*file, paths::LockKind::Exclusive, false, dataFile))
             throw DataFilesInUse();
         FolderHold& hold = folderHolds()[folder];
@@ -199,7 +194,7 @@ void DataFolderLock::holdExclusive(const QString& dataFile) {
     }
     FolderHold& hold = it->second;
     if (!hold.file)
-        throw DbError(QStringLiteral("无法创建锁文件：") + lockFileOf(dataFile));
+        throw DbError(DbError::Kind::LockFileNotMade, lockFileOf(dataFile));
     // The process's own shared lock turns exclusive; another program's shared lock forbids it.
     if (hold.exclusive == 0 &&
         !setFileLock(*hold.file, paths::LockKind::Exclusive, false, dataFile))
@@ -316,7 +311,7 @@ void HeldDataFile::copyTo(const QString& path) const {
     {
         QFile copy(path);
         if (!paths::openOwnerOnly(copy, QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw DbError(QStringLiteral("无法创建文件：") + path);
+            throw DbError(DbError::Kind::FileNotMade, path);
     }
     // What it made it takes back, its log included: a name that was taken is refused above,
     // before anything.
@@ -324,8 +319,7 @@ void HeldDataFile::copyTo(const QString& path) const {
         connection_.execute(QStringLiteral("vacuum into ?"), {path});
     } catch (const DbError& e) {
         RemoveDatabaseFile(path);
-        throw DbError(QStringLiteral("无法写入文件：") + path + QStringLiteral("（") +
-                      DbFailureText(e) + QStringLiteral("）"));
+        throw DbError(DbError::Kind::FileNotWritten, path, &e);
     } catch (...) {
         RemoveDatabaseFile(path);
         throw;
@@ -368,7 +362,7 @@ void ReplaceDataFile(const QString& definition, const QString& verifiedCopy,
                      std::chrono::milliseconds waitForConnections, const ReplaceStepProbe& probe) {
     const QString target = ConnectionDefs::filePath(definition);
     if (!DataFileGate::enterExclusive(waitForConnections))
-        throw DbError(QStringLiteral("数据文件正在使用，请稍后再试！"));
+        throw DbError(DbError::Kind::ConnectionsStayOpen, target);
     struct Release {
         ~Release() { DataFileGate::leaveExclusive(); }
     } release;

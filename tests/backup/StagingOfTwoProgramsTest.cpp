@@ -5,6 +5,7 @@
 #include "backup/BackupRun.h"
 #include "backup/Clt_RestoreFileModel.h"
 #include "data/Clt_DM2.h"
+#include "data/DbFailureText.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
@@ -381,7 +382,7 @@ TEST_F(StagingOfTwoProgramsTest, StartUpAndRestoreLeaveALiveBackupsStagingAlone)
         ASSERT_EQ(v.entries.size(), 1);
         EXPECT_FALSE(v.entries.first().stagedFile.startsWith(heldFolder + '/'));
         EXPECT_EQ(CopyRestoredFiles(v.entries, folder(), PoolDataDef).failure,
-                  QStringLiteral("恢复备份文件失败！详细信息：") + db::DataFilesInUseText());
+                  QStringLiteral("恢复备份文件失败！详细信息：") + DataFilesInUseText());
         EXPECT_TRUE(stagedUntouched());
     }
     EXPECT_EQ(stagingEntries(), live);

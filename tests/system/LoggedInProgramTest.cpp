@@ -58,7 +58,7 @@ TEST_F(LoggedInProgramTest, ALoggedInProgramHoldsOffEveryReplacementUntilItExits
         test::SecondProgram second("stay-logged-in", {folder()});
         ASSERT_EQ(second.answer(), QStringLiteral("ready"));
         first.send("compact");
-        EXPECT_EQ(first.answer(), QStringLiteral("answer ") + db::DataFilesInUseText());
+        EXPECT_EQ(first.answer(), QStringLiteral("answer ") + DataFilesInUseText());
         ASSERT_TRUE(second.finish());
     }
     // The first program has run a tool command and holds no connection: it is still logged in.

@@ -4,6 +4,7 @@
 // session writes afterwards is in the file the program reads.
 #include "app/Globals.h"
 #include "backup/Clt_RestoreFileModel.h"
+#include "data/DbFailureText.h"
 #include "platform/db/Database.h"
 #include "platform/db/JournalMode.h"
 #include "system/Maintenance.h"
@@ -120,7 +121,7 @@ TEST_P(OutsideReaderTest, CommandsThatRewriteTablesAreRefusedAsACompactionIsAndC
         ASSERT_EQ(shell.run(QString::fromLatin1(GetParam().sessionSql)).size(), 1);
         const QByteArray before = test::DataFileBytes(dataFile());
 
-        EXPECT_EQ(c.run(), db::DataFilesInUseText());
+        EXPECT_EQ(c.run(), DataFilesInUseText());
 
         EXPECT_EQ(test::DataFileBytes(dataFile()), before);
         const QStringList wrote =
@@ -152,7 +153,7 @@ TEST_P(OutsideWriterTest, TheRefreshesAreRefusedInTheProgramsWordsThenDoneOnceIt
         ASSERT_TRUE(shell.started()) << "the sqlite3 shell (Debian's sqlite3) is needed";
         ASSERT_EQ(shell.run(QString::fromLatin1(GetParam().sessionSql)), QStringList());
 
-        EXPECT_EQ(RunMaintenance(mode, administrator()), db::DataFilesInUseText());
+        EXPECT_EQ(RunMaintenance(mode, administrator()), DataFilesInUseText());
 
         ASSERT_EQ(shell.run(QString::fromLatin1(GetParam().beforeWrite)), QStringList());
         EXPECT_EQ(RunMaintenance(mode, administrator()), RefreshOkText);
