@@ -7,6 +7,7 @@
 #include "data/FactoryFolder.h"
 #include "data/RowVersion.h"
 #include "data/UpgradeScripts.h"
+#include "data/WorkCopies.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/db/JournalMode.h"
@@ -544,8 +545,8 @@ RestoreOutcome CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QSt
         step("prepare");
         if (dataEntry) {
             // Copies left by a restore that never finished (the process ended) go first.
-            db::RemoveStoppedWorkCopies(target);
-            preparedCopy = db::NewWorkCopyName(target);
+            RemoveStoppedWorkCopies(target);
+            preparedCopy = NewWorkCopyName(target);
             copyBackupFile(dataEntry->stagedFile, preparedCopy);
             CheckRestorableDataFile(preparedCopy, target);
             for (const char* suffix : {"-wal", "-shm"})
@@ -572,7 +573,7 @@ RestoreOutcome CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QSt
                                     // another program named meanwhile: a run stopped on the
                                     // way leaves no file under a name that says it is whole.
                                     if (qstrcmp(name, "write") == 0) {
-                                        keptCopy = db::NewWorkCopyName(target);
+                                        keptCopy = NewWorkCopyName(target);
                                         held.copyTo(keptCopy);
                                         step("kept");
                                         kept = paths::PlaceOnAFreeName(keptCopy,

@@ -9,6 +9,7 @@
 #include "data/AttachmentStore.h"
 #include "data/Balances.h"
 #include "data/DbFailureText.h"
+#include "data/WorkCopies.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/db/JournalMode.h"
@@ -304,7 +305,7 @@ QString CompactDataFile(const CompactStepProbe& probe) {
     QString work;
     try {
         const QString dataFile = db::ConnectionDefs::filePath(PoolDataDef);
-        work = db::CompactionCopyName(dataFile);
+        work = CompactionCopyName(dataFile);
         db::ReplaceDataFile(PoolDataDef, work, std::chrono::seconds(30),
                             [&](const char* name, const db::HeldDataFile& held) {
                                 step(name);

@@ -4,11 +4,8 @@
 #include "platform/sys/FileLock.h"
 #include "platform/sys/Paths.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QUuid>
 
 #include <condition_variable>
 #include <map>
@@ -329,33 +326,6 @@ void HeldDataFile::copyTo(const QString& path) const {
 void RemoveDatabaseFile(const QString& path) {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         QFile::remove(path + QString::fromLatin1(suffix));
-}
-
-QString NewWorkCopyName(const QString& dataFile) {
-    return QFileInfo(dataFile).absolutePath() + QStringLiteral("/.restore-") +
-           QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".db");
-}
-
-QString CompactionCopyName(const QString& dataFile) {
-    return QFileInfo(dataFile).absolutePath() + QStringLiteral("/temp.db");
-}
-
-void RemoveStoppedWorkCopies(const QString& dataFile) {
-    // A folder without its data file is not the program's yet: not even a lock file is made.
-    if (!QFileInfo(dataFile).isFile())
-        return;
-    try {
-        const DataFolderHold alone(dataFile, DataFolderHold::Kind::Exclusive);
-        const QDir folder = QFileInfo(dataFile).absoluteDir();
-        static const QRegularExpression stopped(
-            QStringLiteral("^(\\.restore-[^/]+\\.db|temp\\.db)(-journal|-wal|-shm)?$"));
-        for (const QString& name :
-             folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks))
-            if (stopped.match(name).hasMatch())
-                QFile::remove(folder.filePath(name));
-    } catch (...) {
-        // Another program holds the folder, or it takes no lock: its copies may be in use.
-    }
 }
 
 void ReplaceDataFile(const QString& definition, const QString& verifiedCopy,
