@@ -1,10 +1,10 @@
 #include "backup/Clt_RestoreFileModel.h"
 
-#include "app/FolderHelpers.h"
-#include "app/Globals.h"
 #include "backup/BackupRun.h"
 #include "data/DbFailureText.h"
 #include "data/FactoryFolder.h"
+#include "data/FolderHelpers.h"
+#include "data/Globals.h"
 #include "data/RowVersion.h"
 #include "data/UpgradeScripts.h"
 #include "data/WorkCopies.h"

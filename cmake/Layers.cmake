@@ -42,7 +42,7 @@ function(arap_area area)
   set(ui_links ${A_LINKS} arap_app_ui)
   if(core_sources)
     arap_library(arap_${area}_core LAYER core SOURCES ${core_sources}
-      LINKS arap_data ${A_CORE_LINKS})
+      LINKS arap_app ${A_CORE_LINKS})
     list(PREPEND ui_links arap_${area}_core)
   endif()
   arap_library(arap_${area} LAYER ui SOURCES ${sources} LINKS ${ui_links})

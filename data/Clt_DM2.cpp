@@ -1,7 +1,7 @@
 #include "data/Clt_DM2.h"
 
-#include "app/FolderHelpers.h"
-#include "app/Globals.h"
+#include "data/FolderHelpers.h"
+#include "data/Globals.h"
 #include "data/WorkCopies.h"
 #include "platform/db/AccessFunctions.h"
 #include "platform/db/DataFileGate.h"

@@ -1,9 +1,9 @@
 #include "data/FactoryFolder.h"
 
-#include "app/ErrorLog.h"
-#include "app/FolderHelpers.h"
-#include "app/Globals.h"
 #include "data/DbFailureText.h"
+#include "data/ErrorLog.h"
+#include "data/FolderHelpers.h"
+#include "data/Globals.h"
 #include "data/GridLayoutSource.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"

@@ -1,7 +1,7 @@
 #include "system/Clt_InitDataModel.h"
 
-#include "app/Globals.h"
 #include "data/DbFailureText.h"
+#include "data/Globals.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "system/Maintenance.h"

@@ -1,10 +1,10 @@
 #include "tools/Startup.h"
 
-#include "app/Globals.h"
-#include "app/SelectBuilder.h"
-#include "app/SessionState.h"
 #include "data/Clt_DM2.h"
 #include "data/DbFailureText.h"
+#include "data/Globals.h"
+#include "data/SelectBuilder.h"
+#include "data/SessionState.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/db/JournalMode.h"

@@ -1,9 +1,9 @@
 #include "app/ui/WindowRegistry.h"
 
-#include "app/Globals.h"
 #include "app/NamedRegistry.h"
 #include "app/ui/MessageBoxes.h"
 #include "data/DbFailureText.h"
+#include "data/Globals.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 

@@ -1,6 +1,6 @@
 #include "backup/BackupRun.h"
-#include "app/Globals.h"
 #include "backup/Clt_RestoreFileModel.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Clock.h"

@@ -3,12 +3,12 @@
 // is put into the rollback journal by the first program that sees the share, and every program
 // keeps to that, the one on the file server itself included; a share whose locks do not work is
 // refused. The tests of two programs on one folder run again on a share (@network-share).
-#include "app/Globals.h"
 #include "backup/BackupRun.h"
 #include "backup/Clt_RestoreFileModel.h"
 #include "data/Clt_DM2.h"
 #include "data/DbFailureText.h"
 #include "data/FactoryFolder.h"
+#include "data/Globals.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/db/JournalMode.h"

@@ -1,11 +1,11 @@
 // Two programs on one program folder stage backups and restores in the same "T_Zip": each run
 // keeps its files in a held folder of its own, which neither the other program's runs nor its
 // start-up take away, and a backup is logged as done only when its archive gives its data back.
-#include "app/Globals.h"
 #include "backup/BackupRun.h"
 #include "backup/Clt_RestoreFileModel.h"
 #include "data/Clt_DM2.h"
 #include "data/DbFailureText.h"
+#include "data/Globals.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"

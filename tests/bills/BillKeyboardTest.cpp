@@ -3,7 +3,6 @@
 // Space in the pickers, Esc in a cell and in a list, typing into a header pick box and the
 // header's tab order; a loss adjustment that a later save of its bill keeps; and a line typed
 // over a bill of four decimals in a window of two.
-#include "app/SessionState.h"
 #include "app/ui/KeyboardFocus.h"
 #include "bills/AA_ModalAdd1.h"
 #include "bills/BillKindProfile.h"
@@ -16,6 +15,7 @@
 #include "bills/SS_SaleInfo4.h"
 #include "bills/SS_SelBill1.h"
 #include "data/LineAdjustPosting.h"
+#include "data/SessionState.h"
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/MasterRecordWindow.h"
 #include "masterdata/PickListFrame.h"

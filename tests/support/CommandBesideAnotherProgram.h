@@ -1,9 +1,9 @@
 #pragma once
 // A command that another program on the folder would make the operator choose in vain: it
 // must refuse before its window opens.
-#include "app/Globals.h"
 #include "app/ui/WindowRegistry.h"
 #include "data/DbFailureText.h"
+#include "data/Globals.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "tests/support/DataFileHolder.h"

@@ -3,11 +3,11 @@
 // of them into the compacted file.
 #include "system/Maintenance.h"
 
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "bills/BillFrameModel.h"
 #include "data/Clt_DM2.h"
 #include "data/DbFailureText.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/db/JournalMode.h"

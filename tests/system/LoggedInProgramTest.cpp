@@ -1,7 +1,7 @@
 // A program logged in on a program folder keeps its data file from being swapped under it for
 // as long as it runs, also while it has no connection open (after a tool command of its own,
 // or waiting at the idle lock).
-#include "app/SessionState.h"
+#include "data/SessionState.h"
 #include "platform/ini/IniFile.h"
 #include "system/MaintenanceRunner.h"
 #include "tests/support/SecondProgram.h"

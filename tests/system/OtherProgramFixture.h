@@ -1,8 +1,8 @@
 #pragma once
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "backup/Clt_RestoreFileModel.h"
 #include "data/DbFailureText.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "system/Clt_InitDataModel.h"

@@ -2,9 +2,9 @@
 // between statements) while a command replaces or compacts the file. The command is refused
 // while SQLite's lock shows the session, or is done into the same file; either way what the
 // session writes afterwards is in the file the program reads.
-#include "app/Globals.h"
 #include "backup/Clt_RestoreFileModel.h"
 #include "data/DbFailureText.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/db/JournalMode.h"
 #include "system/Maintenance.h"

@@ -1,6 +1,6 @@
-#include "app/FolderHelpers.h"
+#include "data/FolderHelpers.h"
 
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/FileBytes.h"

@@ -1,4 +1,4 @@
-#include "app/FolderHelpers.h"
+#include "data/FolderHelpers.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
 #include "tests/support/FileMode.h"
