@@ -44,17 +44,7 @@ function(arap_library name)
   endif()
 endfunction()
 
-# Whether the folder `folder` ("data/", "app/ui/") lies in one of `allowed` ("app/" …).
-function(arap_folder_allowed folder allowed out)
-  set(ok FALSE)
-  foreach(a ${allowed})
-    string(FIND "${folder}" "${a}" at)
-    if(at EQUAL 0)
-      set(ok TRUE)
-    endif()
-  endforeach()
-  set(${out} ${ok} PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/FolderAllowed.cmake)
 
 # arap_area(AREA [CORE files...] [CORE_LINKS libs...] [LINKS libs...]): an area folder of the
 # layout. The files named under CORE (relative to the folder) form arap_<area>_core; every other
@@ -174,6 +164,7 @@ function(arap_check_layers)
         "-DALLOWED=${allowed}" "-DSOURCES=${sources}" -DSTAMP=${stamp}
         -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayer.cmake
       DEPENDS ${sources} ${ui_list} ${CMAKE_SOURCE_DIR}/cmake/CheckLayer.cmake
+        ${CMAKE_SOURCE_DIR}/cmake/FolderAllowed.cmake
       COMMENT "Checking the headers ${t} includes"
       VERBATIM)
     add_custom_target(${t}_layer_check DEPENDS ${stamp})
