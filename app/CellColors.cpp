@@ -1,6 +1,6 @@
 #include "app/CellColors.h"
 
-#include "app/Globals.h"
+#include "data/Globals.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #include "app/StatusTexts.h"
 
-#include "app/Globals.h"
 #include "app/LunarCalendar.h"
-#include "app/SessionState.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 
 namespace arap {
 

@@ -1,6 +1,6 @@
 #include "app/VersionLine.h"
 
-#include "app/Globals.h"
+#include "data/Globals.h"
 
 #include <QSysInfo>
 

@@ -1,11 +1,11 @@
 #include "attachments/AttachmentDialog.h"
 
-#include "app/Globals.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
 #include "attachments/AttachmentDialogs.h"
 #include "attachments/AttachmentFiles.h"
+#include "data/Globals.h"
 
 #include <QToolButton>
 

@@ -1,9 +1,9 @@
 #include "attachments/AttachmentFiles.h"
 
-#include "app/ErrorLog.h"
-#include "app/FolderHelpers.h"
-#include "app/Globals.h"
 #include "data/AttachmentStore.h"
+#include "data/ErrorLog.h"
+#include "data/FolderHelpers.h"
+#include "data/Globals.h"
 #include "platform/sys/FileBytes.h"
 #include "platform/sys/Paths.h"
 

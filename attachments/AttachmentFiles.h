@@ -63,7 +63,7 @@ inline constexpr qint64 MaxPicturePixels = 30'000'000;
 QImage ReadPicture(const QString& path, QString* failure = nullptr);
 
 /// The export of an attachment file: copies `source` to `target` (CopyReplacing of
-/// app/FolderHelpers.h). Returns the
+/// data/FolderHelpers.h). Returns the
 /// empty text, or "导出失败！" when the source is missing or the copy failed, which is logged
 /// under `logCode`. Any thread.
 QString ExportFileCopy(const QString& source, const QString& target, const QString& logCode);

@@ -1,6 +1,5 @@
 #include "attachments/AttachmentViewer.h"
 
-#include "app/Globals.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/KeyboardFocus.h"
@@ -8,6 +7,7 @@
 #include "attachments/Clt_PicFile2.h"
 #include "attachments/Clt_PicFilePDF.h"
 #include "attachments/Clt_PicFileVideo.h"
+#include "data/Globals.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "attachments/AttachmentViewerModel.h"
 
-#include "app/FolderHelpers.h"
-#include "app/Globals.h"
 #include "attachments/AttachmentFiles.h"
+#include "data/FolderHelpers.h"
+#include "data/Globals.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/OwnerOnlyScratch.h"
 #include "platform/sys/Paths.h"

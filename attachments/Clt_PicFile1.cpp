@@ -1,7 +1,5 @@
 #include "attachments/Clt_PicFile1.h"
 
-#include "app/Globals.h"
-#include "app/Rights.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/ItemChoice.h"
@@ -10,6 +8,8 @@
 #include "attachments/AttachmentFiles.h"
 #include "attachments/AttachmentViewer.h"
 #include "attachments/Clt_PicFile3.h"
+#include "data/Globals.h"
+#include "data/Rights.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "attachments/Clt_PicFile1Model.h"
 
-#include "app/RightsCatalogue.h"
 #include "attachments/AttachmentFiles.h"
 #include "data/DeleteWithReferenceCheck.h"
+#include "data/RightsCatalogue.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,5 @@
 #include "attachments/Clt_PicFile3.h"
 
-#include "app/FolderHelpers.h"
-#include "app/Globals.h"
-#include "app/Rights.h"
-#include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/GridStyles.h"
@@ -16,6 +12,10 @@
 #include "attachments/Clt_PicFile3Model.h"
 #include "attachments/Clt_PicFile5.h"
 #include "data/AttachmentStore.h"
+#include "data/FolderHelpers.h"
+#include "data/Globals.h"
+#include "data/Rights.h"
+#include "data/SessionState.h"
 #include "platform/grid/DataGrid.h"
 
 #include <QApplication>

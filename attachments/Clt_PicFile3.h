@@ -1,7 +1,7 @@
 #pragma once
-#include "app/SelectBuilder.h"
 #include "attachments/AttachmentDialog.h"
 #include "attachments/Clt_PicFile1Model.h"
+#include "data/SelectBuilder.h"
 #include "platform/memtable/MemTable.h"
 
 #include <QString>

@@ -1,10 +1,10 @@
 #include "attachments/Clt_PicFile3Model.h"
 
-#include "app/DuplicateCheckedInsert.h"
-#include "app/ErrorLog.h"
 #include "attachments/AttachmentFiles.h"
 #include "data/AttachmentStore.h"
 #include "data/CheckedUpdate.h"
+#include "data/DuplicateCheckedInsert.h"
+#include "data/ErrorLog.h"
 #include "data/ImageVariants.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"

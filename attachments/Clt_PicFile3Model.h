@@ -1,6 +1,6 @@
 #pragma once
-#include "app/SelectBuilder.h"
 #include "attachments/Clt_PicFile1Model.h"
+#include "data/SelectBuilder.h"
 #include "platform/grid/GridTypes.h"
 #include "platform/memtable/MemTable.h"
 

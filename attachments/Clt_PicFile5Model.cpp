@@ -1,9 +1,9 @@
 #include "attachments/Clt_PicFile5Model.h"
 
-#include "app/FolderHelpers.h"
-#include "app/Globals.h"
 #include "attachments/AttachmentFiles.h"
 #include "data/AttachmentStore.h"
+#include "data/FolderHelpers.h"
+#include "data/Globals.h"
 #include "platform/ini/IniFile.h"
 
 #include <QFile>

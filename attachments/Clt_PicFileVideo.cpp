@@ -1,8 +1,8 @@
 #include "attachments/Clt_PicFileVideo.h"
 
-#include "app/Globals.h"
 #include "app/ui/MessageBoxes.h"
 #include "attachments/AttachmentFiles.h"
+#include "data/Globals.h"
 
 #include <QAudioOutput>
 #include <QFileInfo>

@@ -1,8 +1,5 @@
 #include "backup/Clt_BakCfg.h"
 
-#include "app/Globals.h"
-#include "app/Rights.h"
-#include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DesktopHandOff.h"
 #include "app/ui/DialogSetup.h"
@@ -17,6 +14,9 @@
 #include "backup/NetdiskToken.h"
 #include "backup/TransferCancel.h"
 #include "data/Clt_DM2.h"
+#include "data/Globals.h"
+#include "data/Rights.h"
+#include "data/SessionState.h"
 #include "platform/sys/Clock.h"
 
 #include <QAction>

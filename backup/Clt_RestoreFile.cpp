@@ -1,12 +1,12 @@
 #include "backup/Clt_RestoreFile.h"
 
-#include "app/Globals.h"
-#include "app/Rights.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
 #include "data/Clt_DM2.h"
+#include "data/Globals.h"
+#include "data/Rights.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>

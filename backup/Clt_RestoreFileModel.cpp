@@ -1,11 +1,13 @@
 #include "backup/Clt_RestoreFileModel.h"
 
-#include "app/FolderHelpers.h"
-#include "app/Globals.h"
 #include "backup/BackupRun.h"
+#include "data/DbFailureText.h"
 #include "data/FactoryFolder.h"
+#include "data/FolderHelpers.h"
+#include "data/Globals.h"
 #include "data/RowVersion.h"
 #include "data/UpgradeScripts.h"
+#include "data/WorkCopies.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/db/JournalMode.h"
@@ -470,8 +472,7 @@ RestoreVerification VerifyBackupFile(const QString& chosenFile, const QString& p
         }
     } catch (const std::exception& e) {
         result.entries.clear();
-        result.message =
-            QStringLiteral("验证备份文件失败！详细信息：") + QString::fromUtf8(e.what());
+        result.message = QStringLiteral("验证备份文件失败！详细信息：") + FailureText(e);
     }
     // Nothing to restore keeps nothing staged.
     if (result.entries.isEmpty())
@@ -486,7 +487,7 @@ void CheckRestorableDataFile(const QString& path, const QString& dataFile) {
     auto fail = [&path](const db::DbError& e) {
         if ((e.code() & 0xFF) == SQLITE_FULL)
             failRestore(QStringLiteral("无法写入文件：") + path + " (" + kDiskFull + ')');
-        failRestore(QStringLiteral("不是有效的数据文件：") + db::DbFailureText(e));
+        failRestore(QStringLiteral("不是有效的数据文件：") + DbFailureText(e));
     };
     try {
         connection = db::Connection::openFile(path);
@@ -544,8 +545,8 @@ RestoreOutcome CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QSt
         step("prepare");
         if (dataEntry) {
             // Copies left by a restore that never finished (the process ended) go first.
-            db::RemoveStoppedWorkCopies(target);
-            preparedCopy = db::NewWorkCopyName(target);
+            RemoveStoppedWorkCopies(target);
+            preparedCopy = NewWorkCopyName(target);
             copyBackupFile(dataEntry->stagedFile, preparedCopy);
             CheckRestorableDataFile(preparedCopy, target);
             for (const char* suffix : {"-wal", "-shm"})
@@ -572,7 +573,7 @@ RestoreOutcome CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QSt
                                     // another program named meanwhile: a run stopped on the
                                     // way leaves no file under a name that says it is whole.
                                     if (qstrcmp(name, "write") == 0) {
-                                        keptCopy = db::NewWorkCopyName(target);
+                                        keptCopy = NewWorkCopyName(target);
                                         held.copyTo(keptCopy);
                                         step("kept");
                                         kept = paths::PlaceOnAFreeName(keptCopy,
@@ -590,7 +591,7 @@ RestoreOutcome CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QSt
         // Before the write the data file is still the one it was: nothing needs keeping.
         if (!kept.isEmpty() && !replaced)
             QFile::remove(kept);
-        return {QStringLiteral("恢复备份文件失败！详细信息：") + QString::fromUtf8(e.what()),
+        return {QStringLiteral("恢复备份文件失败！详细信息：") + FailureText(e),
                 replaced ? kept : QString()};
     }
     return {QString(), kept};

@@ -88,7 +88,7 @@ struct RestoreOutcome {
 /// have room for all it writes there (beside the data file the copy of the backup's data file,
 /// the copy of what the data file holds, the log of the write and the file's growth; in "Print"
 /// the templates), or it is refused with "磁盘空间不足！" naming the folder. Then the last ticked
-/// data file is copied beside the data file under a work name (db::NewWorkCopyName), checked
+/// data file is copied beside the data file under a work name (NewWorkCopyName), checked
 /// and made whole (CheckRestorableDataFile), the ticked templates go into "Print" (each through
 /// a temporary name), and the checked copy's content replaces that of the data file of
 /// `definition` (db::ReplaceDataFile); a copy of what it held is made while the file is held
@@ -96,7 +96,7 @@ struct RestoreOutcome {
 /// failure names the file that could not be written, or the backup's file when that could not
 /// be read; before the replacement it leaves the data file as it was and keeps nothing, and it
 /// removes the work copies with their logs (what a stopped run left goes with the next restore
-/// or start, db::RemoveStoppedWorkCopies).
+/// or start, RemoveStoppedWorkCopies).
 RestoreOutcome CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QString& programFolder,
                                  const QString& definition, const RestoreStepProbe& probe = {});
 

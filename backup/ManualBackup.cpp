@@ -1,12 +1,12 @@
 #include "backup/ManualBackup.h"
 
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/WaitBox.h"
 #include "backup/TransferCancel.h"
 #include "data/Clt_DM2.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "platform/sys/Clock.h"
 
 #include <QFileDialog>

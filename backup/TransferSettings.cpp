@@ -1,8 +1,8 @@
 #include "backup/TransferSettings.h"
 
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
 #include "data/Clt_DM2.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/OwnerOnlyScratch.h"

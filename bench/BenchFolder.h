@@ -1,8 +1,8 @@
 #pragma once
 // A factory program folder for a benchmark, its globals set and its business data file filled.
-#include "app/Globals.h"
 #include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #pragma once
 // What the benchmarks share: the data file opened raw, a statement run straight through sqlite3,
 // a median time, and the report line with its ratio.
-#include "app/Globals.h"
-#include "app/PageByKey.h"
-#include "app/PagedSelect.h"
 #include "bench/BenchGoal.h"
+#include "data/Globals.h"
+#include "data/PageByKey.h"
+#include "data/PagedSelect.h"
 #include "platform/db/AccessFunctions.h"
 #include "platform/db/AmountSum.h"
 #include "platform/db/Database.h"

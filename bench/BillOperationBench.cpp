@@ -3,10 +3,10 @@
 // the same data, and prints the time of each and their ratio.
 //
 // Usage: BillOperationBench [receipts=2000] [lines=5]
-#include "app/Globals.h"
 #include "bills/BillOperation.h"
 #include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>

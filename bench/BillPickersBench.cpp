@@ -3,12 +3,12 @@
 // with the same statements run straight through sqlite3, and printed as times and ratios.
 //
 // Usage: BillPickersBench [records=100000]  (that many products and that many open bills)
-#include "app/Globals.h"
 #include "bench/BenchTiming.h"
 #include "bills/Clt_GoodsSel1Model.h"
 #include "bills/SS_SelBill1Model.h"
 #include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
 

@@ -4,10 +4,10 @@
 // combined report of many small bills. Prints the medians and their ratios.
 //
 // Usage: BillPrintBench [lines=1000] [repeats=15] [bills=500]
-#include "app/Globals.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchTiming.h"
 #include "data/Clt_DM2.h"
+#include "data/Globals.h"
 #include "platform/db/AccessFunctions.h"
 #include "platform/db/Database.h"
 #include "printing/BillPrinting.h"

@@ -5,12 +5,12 @@
 // "全部", a fuzzy search, the offset-bill search and the offset lines of one bill.
 //
 // Usage: BillQueryBench [bills=1000000]   (that many bills, receipts and invoices each)
-#include "app/Globals.h"
-#include "app/PagedSelect.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchTiming.h"
 #include "bills/BillQueryModel.h"
 #include "data/Clt_DM2.h"
+#include "data/Globals.h"
+#include "data/PagedSelect.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
 

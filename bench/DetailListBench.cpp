@@ -3,10 +3,10 @@
 // statement and values run straight through sqlite3, and printed as times and ratios.
 //
 // Usage: DetailListBench [bills=1000000] [partnerBills=100000]
-#include "app/Globals.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchTiming.h"
 #include "data/Clt_DM2.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/Clock.h"

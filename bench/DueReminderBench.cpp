@@ -9,16 +9,16 @@
 // filled, and again after a session that ended as the program ends (day two).
 //
 // Usage: DueReminderBench [bills=1000000] [partners=10000]
-#include "app/Globals.h"
-#include "app/SelectBuilder.h"
-#include "app/SessionState.h"
-#include "app/Worker.h"
 #include "app/ui/Application.h"
 #include "bench/BenchDisplay.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchGoal.h"
 #include "bench/BenchTiming.h"
 #include "data/Clt_DM2.h"
+#include "data/Globals.h"
+#include "data/SelectBuilder.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ini/IniFile.h"

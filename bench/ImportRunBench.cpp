@@ -17,11 +17,11 @@
 //                                      after the date's digits), a rule without a prefix
 //        ImportRunBench numbering [N…]  the cost a bill of imports of N (500, 8,000, 16,000)
 //                                      bills without codes of one day
-#include "app/Globals.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchGoal.h"
 #include "bench/BenchTiming.h"
 #include "data/Clt_DM2.h"
+#include "data/Globals.h"
 #include "import/ImportKindProfile.h"
 #include "import/ImportRun.h"
 #include "import/WorkbookReader.h"

@@ -6,10 +6,6 @@
 // program's exit (day two).
 //
 // Usage: ListSpeedBench [bills=1000000] [partners=2000]
-#include "app/Globals.h"
-#include "app/PageByKey.h"
-#include "app/PagedSelect.h"
-#include "app/SelectBuilder.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchGoal.h"
 #include "bench/BenchTiming.h"
@@ -18,6 +14,10 @@
 #include "bills/SS_SelBill1Model.h"
 #include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
+#include "data/Globals.h"
+#include "data/PageByKey.h"
+#include "data/PagedSelect.h"
+#include "data/SelectBuilder.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
 #include "reports/RE_SaleDetail10Model.h"

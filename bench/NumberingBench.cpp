@@ -11,13 +11,13 @@
 //                               the factory rule (a separator after the date) and under one
 //                               whose serial follows the date's digits, on the file as filled
 //                               and after the program's exit (day two)
-#include "app/Globals.h"
-#include "app/KeyAllocator.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchGoal.h"
 #include "bench/BenchTiming.h"
 #include "data/BillNumbering.h"
 #include "data/Clt_DM2.h"
+#include "data/Globals.h"
+#include "data/KeyAllocator.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
 

@@ -3,13 +3,13 @@
 // their ratio.
 //
 // Usage: OffsetLinesBench [bills=10000]  (that many open bills of the partner)
-#include "app/Globals.h"
-#include "app/SelectBuilder.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchTiming.h"
 #include "bills/OffsetBillModel.h"
 #include "bills/SS_SelBill1Model.h"
 #include "data/Clt_DM2.h"
+#include "data/Globals.h"
+#include "data/SelectBuilder.h"
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>

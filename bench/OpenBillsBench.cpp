@@ -17,10 +17,6 @@
 //        OpenBillsBench allocate   自动分配 at 10,000 and at 50,000 open bills, timed
 //        OpenBillsBench pick       the pick in the receipt window alone, offscreen and on the
 //                                  desktop display
-#include "app/Globals.h"
-#include "app/PagedSelect.h"
-#include "app/SessionState.h"
-#include "app/Worker.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/WaitBox.h"
 #include "bench/BenchDisplay.h"
@@ -34,6 +30,10 @@
 #include "bills/SS_SelBill1Model.h"
 #include "data/AmountText.h"
 #include "data/Clt_DM2.h"
+#include "data/Globals.h"
+#include "data/PagedSelect.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"

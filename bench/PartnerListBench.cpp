@@ -3,10 +3,10 @@
 // sqlite3, and printed as times and ratios.
 //
 // Usage: PartnerListBench [records=100000]  (that many partners and that many products)
-#include "app/Globals.h"
 #include "bench/BenchTiming.h"
 #include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
+#include "data/Globals.h"
 #include "masterdata/CompanyListKind.h"
 #include "masterdata/GoodsListKind.h"
 #include "masterdata/MasterListModel.h"

@@ -2,11 +2,11 @@
 // The receipt window as its operator works it, for the goals timed in it: opened at the size a
 // main window gives it, a partner picked by the keys, 自动分配 and 保存 clicked, each step
 // waited for until the window shows its outcome.
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "app/ui/MessageBoxes.h"
 #include "bills/BillOperation.h"
 #include "bills/SS_SaleInfo2.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"

@@ -7,12 +7,12 @@
 // filled.
 //
 // Usage: ReportQueryBench [bills=1000000] [partners=10000]
-#include "app/Globals.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchGoal.h"
 #include "bench/BenchTiming.h"
 #include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
+#include "data/Globals.h"
 #include "data/UpgradeScripts.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"

@@ -4,12 +4,12 @@
 // transaction per bill) and prints both medians and their ratio.
 //
 // Usage: sale_bill_bench [lines=500] [repeats=15]
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "bench/BenchTiming.h"
 #include "bills/BillFrameModel.h"
 #include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>

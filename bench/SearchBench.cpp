@@ -9,15 +9,15 @@
 // of the plans that read the same rows, run raw.
 //
 // Usage: SearchBench [bills=1000000] [partners=2000]
-#include "app/Globals.h"
-#include "app/PagedSelect.h"
-#include "app/SelectBuilder.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchGoal.h"
 #include "bench/BenchTiming.h"
 #include "bills/BillQueryModel.h"
 #include "bills/BillQueryProfile.h"
 #include "data/Clt_DM2.h"
+#include "data/Globals.h"
+#include "data/PagedSelect.h"
+#include "data/SelectBuilder.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
 

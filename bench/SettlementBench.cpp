@@ -1,10 +1,10 @@
 // Bill numbering and balance recomputation against a partner with 100,000 bills, each measured
 // beside the bare aggregate statements it stands for, run straight through sqlite3 on the same
 // connection. Prints the ratio of each routine to its bare statements at the end.
-#include "app/Globals.h"
 #include "data/Balances.h"
 #include "data/BillNumbering.h"
 #include "data/FactoryFolder.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
 

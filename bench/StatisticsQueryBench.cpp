@@ -3,10 +3,10 @@
 // through sqlite3 (with the program's SQL functions registered), printed as times and ratios.
 //
 // Usage: StatisticsQueryBench [bills=1000000]
-#include "app/Globals.h"
 #include "bench/BenchFolder.h"
 #include "bench/ReportBench.h"
 #include "data/Clt_DM2.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/Clock.h"

@@ -3,11 +3,11 @@
 // and printed as times and ratios (goal: at most 1.5).
 //
 // Usage: SystemLogBench [rows=1000000]
-#include "app/Globals.h"
-#include "app/PagedSelect.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchTiming.h"
 #include "data/Clt_DM2.h"
+#include "data/Globals.h"
+#include "data/PagedSelect.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
 #include "system/LogListModel.h"

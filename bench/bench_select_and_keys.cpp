@@ -1,11 +1,11 @@
 // Select builder page fetch and key allocator throughput, each as a ratio to the same
 // statements run directly through the sqlite3 C API.
 //   build-bench/bench/bench_select_and_keys [rows]
-#include "app/Globals.h"
-#include "app/KeyAllocator.h"
-#include "app/SelectBuilder.h"
 #include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
+#include "data/Globals.h"
+#include "data/KeyAllocator.h"
+#include "data/SelectBuilder.h"
 #include "platform/db/AccessFunctions.h"
 #include "platform/db/Database.h"
 

@@ -1,9 +1,9 @@
 #include "bills/AA_ModalAdd1.h"
 
-#include "app/SessionState.h"
 #include "app/ui/KeyboardFocus.h"
 #include "bills/BillFrame.h"
 #include "bills/BillFrameRegistry.h"
+#include "data/SessionState.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,10 +1,10 @@
 #include "bills/BillOperation.h"
 
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
 #include "bills/BillOperationReversal.h"
 #include "data/Balances.h"
 #include "data/CitedBills.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
 #include "data/LineAdjustPosting.h"
 #include "data/OperationLog.h"
 #include "data/Refusal.h"

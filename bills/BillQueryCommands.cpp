@@ -1,8 +1,5 @@
 // The commands of the bill query windows: the operations on the ticked bills, the commands that
 // hand the focused bill or line to another window, printing and export.
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/GridExport.h"
 #include "app/ui/MessageBoxes.h"
@@ -12,6 +9,9 @@
 #include "bills/BillFrameRegistry.h"
 #include "bills/BillOperation.h"
 #include "bills/BillQueryWindow.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "masterdata/Clt_GridCfg.h"
 #include "masterdata/Clt_ShowBillInfo.h"
 #include "platform/grid/DataGrid.h"

@@ -1,8 +1,8 @@
 #include "bills/BillQueryModel.h"
 
 #include "app/CellColors.h"
-#include "app/Globals.h"
-#include "app/PagedSelect.h"
+#include "data/Globals.h"
+#include "data/PagedSelect.h"
 #include "platform/db/Database.h"
 
 namespace arap {

@@ -1,8 +1,8 @@
 #include "bills/BillQueryProfile.h"
 
-#include "app/Globals.h"
 #include "bills/BillOperation.h"
 #include "bills/BillQueryModel.h"
+#include "data/Globals.h"
 
 namespace arap {
 

@@ -1,10 +1,10 @@
 #pragma once
-#include "app/Rights.h"
-#include "app/SelectBuilder.h"
 #include "bills/BillQueryHooks.h"
 #include "bills/BillQueryModel.h"
 #include "bills/BillQueryProfile.h"
 #include "bills/LatestLoadQueue.h"
+#include "data/Rights.h"
+#include "data/SelectBuilder.h"
 #include "platform/memtable/MemTable.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "bills/PickHandOver.h"
 
-#include "app/ErrorLog.h"
+#include "data/ErrorLog.h"
 #include "masterdata/MasterListModel.h"
 #include "platform/memtable/MemTable.h"
 

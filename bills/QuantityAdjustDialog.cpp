@@ -1,9 +1,5 @@
 #include "bills/QuantityAdjustDialog.h"
 
-#include "app/Globals.h"
-#include "app/NumberFormats.h"
-#include "app/Rights.h"
-#include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
@@ -11,7 +7,11 @@
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NumberEdit.h"
 #include "app/ui/StoredRight.h"
+#include "data/Globals.h"
+#include "data/NumberFormats.h"
 #include "data/NumberTexts.h"
+#include "data/Rights.h"
+#include "data/SessionState.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/memtable/MemTable.h"
 

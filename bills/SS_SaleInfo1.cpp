@@ -1,7 +1,5 @@
 #include "bills/SS_SaleInfo1.h"
 
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/MessageBoxes.h"
@@ -10,6 +8,8 @@
 #include "bills/Clt_GoodsSel1.h"
 #include "bills/Clt_HistoryPrice1.h"
 #include "data/AutoOffset.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "masterdata/AA_OneQuery.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "platform/db/Database.h"

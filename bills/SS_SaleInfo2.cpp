@@ -1,11 +1,11 @@
 #include "bills/SS_SaleInfo2.h"
 
-#include "app/SessionState.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NumberEdit.h"
+#include "data/SessionState.h"
 #include "masterdata/AA_CompanySel1.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "platform/popup/PopupEdit.h"

@@ -1,8 +1,8 @@
 #include "bills/SS_SaleInfo3.h"
 
-#include "app/SessionState.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/NumberEdit.h"
+#include "data/SessionState.h"
 #include "platform/popup/PopupEdit.h"
 
 #include <QComboBox>

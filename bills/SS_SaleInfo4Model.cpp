@@ -1,13 +1,13 @@
 #include "bills/SS_SaleInfo4Model.h"
 
-#include "app/Rights.h"
-#include "app/SessionState.h"
 #include "data/AmountText.h"
 #include "data/Balances.h"
 #include "data/CitedBills.h"
 #include "data/LineAdjustPosting.h"
+#include "data/Rights.h"
 #include "data/Rounding.h"
 #include "data/SaveRequest.h"
+#include "data/SessionState.h"
 #include "data/SystemSettings.h"
 #include "platform/db/Database.h"
 

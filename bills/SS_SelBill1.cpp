@@ -1,7 +1,7 @@
 #include "bills/SS_SelBill1.h"
 
-#include "app/Globals.h"
 #include "app/ui/DialogSetup.h"
+#include "data/Globals.h"
 #include "data/GridColumnBuilder.h"
 #include "masterdata/Clt_GridCfg.h"
 #include "platform/grid/DataGrid.h"

@@ -1,7 +1,7 @@
 #pragma once
-#include "app/SelectBuilder.h"
 #include "bills/BillLineTarget.h"
 #include "bills/PickHandOver.h"
+#include "data/SelectBuilder.h"
 #include "platform/grid/GridTypes.h"
 #include "platform/memtable/MemTable.h"
 

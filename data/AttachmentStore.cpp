@@ -1,6 +1,6 @@
 #include "data/AttachmentStore.h"
 
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
 

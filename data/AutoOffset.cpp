@@ -1,9 +1,9 @@
 #include "data/AutoOffset.h"
 
-#include "app/KeyAllocator.h"
 #include "data/AmountText.h"
 #include "data/Balances.h"
 #include "data/CitedBills.h"
+#include "data/KeyAllocator.h"
 #include "data/Refusal.h"
 #include "data/Rounding.h"
 #include "data/SystemSettings.h"

@@ -1,6 +1,6 @@
 #include "data/BillNumbering.h"
 
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "data/KeptSerial.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"

@@ -1,9 +1,9 @@
 #include "data/CategoryNodes.h"
 
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
-#include "app/KeyAllocator.h"
 #include "data/CheckedUpdate.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
+#include "data/KeyAllocator.h"
 #include "data/Refusal.h"
 #include "platform/db/Database.h"
 

@@ -1,8 +1,8 @@
 #include "data/ChangePacking.h"
 
-#include "app/Globals.h"
-#include "app/SessionState.h"
+#include "data/Globals.h"
 #include "data/RowVersion.h"
+#include "data/SessionState.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/Clock.h"
 

@@ -1,7 +1,7 @@
 #include "data/CheckedUpdate.h"
 
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
 #include "data/RowVersion.h"
 #include "platform/db/Database.h"
 

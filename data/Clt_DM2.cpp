@@ -1,7 +1,8 @@
 #include "data/Clt_DM2.h"
 
-#include "app/FolderHelpers.h"
-#include "app/Globals.h"
+#include "data/FolderHelpers.h"
+#include "data/Globals.h"
+#include "data/WorkCopies.h"
 #include "platform/db/AccessFunctions.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
@@ -44,7 +45,7 @@ TClt_DM1::TClt_DM1() {
             QFile::remove(UpdaterPath);
         // Copies a stopped restore or compaction left beside the data file, unless another
         // program on the folder may still be writing them.
-        db::RemoveStoppedWorkCopies(ProgramFolder + '/' + DataFileName());
+        RemoveStoppedWorkCopies(ProgramFolder + '/' + DataFileName());
         for (const QString& name : WorkFolders()) {
             const QString folder = ProgramFolder + '/' + name;
             if (!QFileInfo(folder).isDir())

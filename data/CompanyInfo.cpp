@@ -1,9 +1,9 @@
 #include "data/CompanyInfo.h"
 
-#include "app/DuplicateCheckedInsert.h"
-#include "app/Globals.h"
-#include "app/SelectBuilder.h"
 #include "data/CheckedUpdate.h"
+#include "data/DuplicateCheckedInsert.h"
+#include "data/Globals.h"
+#include "data/SelectBuilder.h"
 
 namespace arap {
 

@@ -1,7 +1,7 @@
 #include "data/DeleteWithReferenceCheck.h"
 
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 
 namespace arap {

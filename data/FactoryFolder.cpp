@@ -1,8 +1,9 @@
 #include "data/FactoryFolder.h"
 
-#include "app/ErrorLog.h"
-#include "app/FolderHelpers.h"
-#include "app/Globals.h"
+#include "data/DbFailureText.h"
+#include "data/ErrorLog.h"
+#include "data/FolderHelpers.h"
+#include "data/Globals.h"
 #include "data/GridLayoutSource.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
@@ -247,7 +248,7 @@ FactoryOutcome CreateFactoryFolder(const QString& folderIn,
     } catch (const db::NotSafeToShare& e) {
         if (made)
             QDir(folder).removeRecursively();
-        return {false, e.text()};
+        return {false, DbFailureText(e)};
     }
     // The assets first (a rerun keeps the ones there), then the missing data files under their
     // temporary names, and only when all of them are complete are they put in place: a run
@@ -273,7 +274,7 @@ FactoryOutcome CreateFactoryFolder(const QString& folderIn,
     } catch (const std::exception& e) {
         for (const QString& f : files)
             removeTemporaryFiles(f);
-        return {false, QStringLiteral("创建出厂数据失败：") + QString::fromUtf8(e.what())};
+        return {false, QStringLiteral("创建出厂数据失败：") + FailureText(e)};
     }
     return {true, QStringLiteral("已创建程序文件夹：") + folder};
 }

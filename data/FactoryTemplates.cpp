@@ -1,6 +1,6 @@
 #include "data/FactoryTemplates.h"
 
-#include "app/FolderHelpers.h"
+#include "data/FolderHelpers.h"
 #include "platform/db/Database.h"
 #include "platform/sys/FileBytes.h"
 #include "platform/sys/Paths.h"

@@ -1,6 +1,6 @@
 #include "data/GridColumnBuilder.h"
 
-#include "app/NumberFormats.h"
+#include "data/NumberFormats.h"
 #include "platform/memtable/MemTable.h"
 
 namespace arap {

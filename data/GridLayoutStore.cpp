@@ -1,8 +1,8 @@
 #include "data/GridLayoutStore.h"
 
-#include "app/Globals.h"
-#include "app/SelectBuilder.h"
 #include "data/DeleteWithReferenceCheck.h"
+#include "data/Globals.h"
+#include "data/SelectBuilder.h"
 #include "platform/db/Database.h"
 
 namespace arap {

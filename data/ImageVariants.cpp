@@ -1,6 +1,6 @@
 #include "data/ImageVariants.h"
 
-#include "app/ErrorLog.h"
+#include "data/ErrorLog.h"
 #include "platform/export/GifFile.h"
 #include "platform/sys/OwnerOnlyScratch.h"
 #include "platform/sys/Paths.h"

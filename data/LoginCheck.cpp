@@ -1,12 +1,12 @@
 #include "data/LoginCheck.h"
 
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
-#include "app/PasswordHash.h"
-#include "app/Rights.h"
-#include "app/SelectBuilder.h"
-#include "app/SessionState.h"
 #include "data/CheckedUpdate.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
+#include "data/PasswordHash.h"
+#include "data/Rights.h"
+#include "data/SelectBuilder.h"
+#include "data/SessionState.h"
 #include "platform/db/Database.h"
 #include "platform/secret/SecretStore.h"
 

@@ -1,7 +1,7 @@
 #include "data/NumberTexts.h"
 
-#include "app/SessionState.h"
 #include "data/Rounding.h"
+#include "data/SessionState.h"
 
 #include <algorithm>
 #include <cmath>

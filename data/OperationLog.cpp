@@ -1,6 +1,6 @@
 #include "data/OperationLog.h"
 
-#include "app/KeyAllocator.h"
+#include "data/KeyAllocator.h"
 #include "data/RowVersion.h"
 #include "data/SaveRun.h"
 #include "platform/db/Database.h"

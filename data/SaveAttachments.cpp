@@ -1,6 +1,6 @@
-#include "app/KeyAllocator.h"
 #include "data/AttachmentStore.h"
 #include "data/ImageVariants.h"
+#include "data/KeyAllocator.h"
 #include "data/Refusal.h"
 #include "data/SaveRun.h"
 #include "platform/sys/FileBytes.h"

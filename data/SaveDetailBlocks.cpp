@@ -1,6 +1,6 @@
-#include "app/KeyAllocator.h"
 #include "data/Balances.h"
 #include "data/CitedBills.h"
+#include "data/KeyAllocator.h"
 #include "data/OffsetReversal.h"
 #include "data/Refusal.h"
 #include "data/RowVersion.h"

@@ -1,9 +1,9 @@
 #include "data/SavePassword.h"
 
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
-#include "app/PasswordHash.h"
 #include "data/CheckedUpdate.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
+#include "data/PasswordHash.h"
 #include "platform/db/Database.h"
 
 #include <optional>

@@ -1,9 +1,9 @@
 #include "data/SystemSettings.h"
 
-#include "app/Globals.h"
-#include "app/PagedSelect.h"
-#include "app/SessionState.h"
 #include "data/Clt_DM2.h"
+#include "data/Globals.h"
+#include "data/PagedSelect.h"
+#include "data/SessionState.h"
 #include "platform/db/Database.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "data/UpgradeScripts.h"
 
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
 #include "data/Balances.h"
+#include "data/ErrorLog.h"
 #include "data/FactoryFolder.h"
 #include "data/FactoryTemplates.h"
+#include "data/Globals.h"
 #include "data/RowVersion.h"
 #include "platform/db/Database.h"
 

@@ -1,6 +1,6 @@
 #include "import/AA_InputData1Model.h"
 
-#include "app/ErrorLog.h"
+#include "data/ErrorLog.h"
 #include "import/WorkbookReader.h"
 
 #include "platform/sys/OwnerOnlyScratch.h"

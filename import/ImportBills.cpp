@@ -1,9 +1,9 @@
 #include "import/ImportBills.h"
 
 #include "app/ImportDate.h"
-#include "app/NumberFormats.h"
 #include "data/AmountText.h"
 #include "data/ChangePacking.h"
+#include "data/NumberFormats.h"
 #include "data/SaveRequest.h"
 #include "import/ImportKindProfile.h"
 #include "import/ImportMasterRecords.h"

@@ -1,9 +1,9 @@
 #include "import/ImportMasterRecords.h"
 
-#include "app/Globals.h"
 #include "app/NameCode.h"
-#include "app/NumberFormats.h"
 #include "bills/BillFrameModel.h"
+#include "data/Globals.h"
+#include "data/NumberFormats.h"
 #include "data/SaveRequest.h"
 #include "import/ImportKindProfile.h"
 #include "platform/db/Database.h"

@@ -1,7 +1,7 @@
 #include "import/ImportRun.h"
 
-#include "app/ErrorLog.h"
-#include "app/NumberFormats.h"
+#include "data/ErrorLog.h"
+#include "data/NumberFormats.h"
 #include "import/ImportBills.h"
 #include "import/ImportKindProfile.h"
 #include "import/ImportMasterRecords.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/SessionState.h"
+#include "data/SessionState.h"
 #include "import/AA_InputData1Model.h"
 
 #include <QDate>

@@ -1,11 +1,11 @@
 #include "masterdata/AA_BaseList.h"
 
-#include "app/Rights.h"
-#include "app/SessionState.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/ItemChoice.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
+#include "data/Rights.h"
+#include "data/SessionState.h"
 #include "masterdata/AA_ChargeaccountEdit1.h"
 #include "masterdata/MasterListWindow.h"
 #include "platform/grid/DataGrid.h"

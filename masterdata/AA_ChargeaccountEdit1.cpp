@@ -1,9 +1,5 @@
 #include "masterdata/AA_ChargeaccountEdit1.h"
 
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
-#include "app/Rights.h"
-#include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
@@ -11,6 +7,10 @@
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NumberEdit.h"
 #include "app/ui/StoredRight.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
+#include "data/Rights.h"
+#include "data/SessionState.h"
 #include "masterdata/AA_ChargeaccountEdit1Model.h"
 #include "masterdata/MasterRecordModel.h"
 

@@ -1,10 +1,10 @@
 #include "masterdata/AA_ChargeaccountEdit1Model.h"
 
-#include "app/NumberFormats.h"
-#include "app/Rights.h"
-#include "app/SelectBuilder.h"
 #include "data/ChangePacking.h"
 #include "data/CheckedUpdate.h"
+#include "data/NumberFormats.h"
+#include "data/Rights.h"
+#include "data/SelectBuilder.h"
 
 namespace arap {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/SessionState.h"
+#include "data/SessionState.h"
 #include "platform/memtable/MemTable.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "masterdata/AA_CompanySel1.h"
 
-#include "app/SelectBuilder.h"
 #include "app/ui/DialogSetup.h"
+#include "data/SelectBuilder.h"
 #include "masterdata/ChooserLoad.h"
 
 #include <QHBoxLayout>

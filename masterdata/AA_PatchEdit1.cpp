@@ -1,8 +1,8 @@
 #include "masterdata/AA_PatchEdit1.h"
 
-#include "app/SelectBuilder.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
+#include "data/SelectBuilder.h"
 #include "masterdata/ChooserLoad.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "masterdata/AA_StaffEdit1.h"
 
-#include "app/Rights.h"
-#include "app/SelectBuilder.h"
 #include "app/ui/BehindWaitBox.h"
+#include "data/Rights.h"
+#include "data/SelectBuilder.h"
 #include "masterdata/StaffOperations.h"
 #include "masterdata/StaffRecordKind.h"
 #include "masterdata/StaffRightsGrid.h"

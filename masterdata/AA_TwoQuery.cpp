@@ -1,8 +1,8 @@
 #include "masterdata/AA_TwoQuery.h"
 
 #include "app/CellColors.h"
-#include "app/Globals.h"
-#include "app/NumberFormats.h"
+#include "data/Globals.h"
+#include "data/NumberFormats.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
 

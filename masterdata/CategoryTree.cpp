@@ -1,7 +1,7 @@
 #include "masterdata/CategoryTree.h"
 
-#include "app/SelectBuilder.h"
 #include "data/ChangePacking.h"
+#include "data/SelectBuilder.h"
 
 #include <QHash>
 

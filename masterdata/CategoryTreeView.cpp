@@ -1,6 +1,6 @@
 #include "masterdata/CategoryTreeView.h"
 
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "masterdata/CategoryTree.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "masterdata/ChooserLoad.h"
 
-#include "app/Globals.h"
 #include "app/ui/BehindWaitBox.h"
+#include "data/Globals.h"
 
 namespace arap {
 

@@ -1,13 +1,13 @@
 #include "masterdata/Clt_GridCfg.h"
 
-#include "app/Globals.h"
-#include "app/Rights.h"
-#include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/GridStyles.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/WaitBox.h"
+#include "data/Globals.h"
+#include "data/Rights.h"
+#include "data/SessionState.h"
 #include "platform/grid/DataGrid.h"
 
 #include <QApplication>

@@ -1,13 +1,13 @@
 #include "masterdata/Clt_TreeEdit1.h"
 
 #include "app/NameCode.h"
-#include "app/Rights.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
 #include "data/CategoryNodes.h"
+#include "data/Rights.h"
 
 #include <QFrame>
 #include <QGridLayout>

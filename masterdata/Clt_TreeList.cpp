@@ -1,12 +1,12 @@
 #include "masterdata/Clt_TreeList.h"
 
-#include "app/Globals.h"
-#include "app/Rights.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
 #include "data/DeleteWithReferenceCheck.h"
+#include "data/Globals.h"
+#include "data/Rights.h"
 #include "masterdata/CategoryTreeView.h"
 #include "masterdata/Clt_TreeEdit1.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/Rights.h"
+#include "data/Rights.h"
 #include "masterdata/CategoryTree.h"
 #include "masterdata/MasterListModel.h"
 

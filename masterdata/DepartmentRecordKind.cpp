@@ -1,6 +1,6 @@
 #include "masterdata/DepartmentRecordKind.h"
 
-#include "app/Globals.h"
+#include "data/Globals.h"
 
 namespace arap {
 

@@ -1,6 +1,6 @@
 #include "masterdata/DictionaryRecordKind.h"
 
-#include "app/Globals.h"
+#include "data/Globals.h"
 
 #include <memory>
 

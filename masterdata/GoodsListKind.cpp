@@ -1,7 +1,7 @@
 #include "masterdata/GoodsListKind.h"
 
 #include "app/CellColors.h"
-#include "app/Globals.h"
+#include "data/Globals.h"
 
 namespace arap {
 

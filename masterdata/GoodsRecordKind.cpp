@@ -1,8 +1,8 @@
 #include "masterdata/GoodsRecordKind.h"
 
-#include "app/Globals.h"
-#include "app/NumberFormats.h"
-#include "app/SessionState.h"
+#include "data/Globals.h"
+#include "data/NumberFormats.h"
+#include "data/SessionState.h"
 
 namespace arap {
 

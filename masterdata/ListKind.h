@@ -1,6 +1,6 @@
 #pragma once
-#include "app/Rights.h"
-#include "app/SelectBuilder.h"
+#include "data/Rights.h"
+#include "data/SelectBuilder.h"
 #include "platform/grid/GridTypes.h"
 
 #include <QSize>

@@ -1,8 +1,8 @@
 #include "masterdata/MasterListModel.h"
 
-#include "app/SelectBuilder.h"
 #include "data/CheckedUpdate.h"
 #include "data/DeleteWithReferenceCheck.h"
+#include "data/SelectBuilder.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/PagedSelect.h"
+#include "data/PagedSelect.h"
 #include "masterdata/CategoryTree.h"
 #include "masterdata/ListKind.h"
 #include "masterdata/PickListQuery.h"

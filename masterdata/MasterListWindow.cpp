@@ -1,7 +1,5 @@
 #include "masterdata/MasterListWindow.h"
 
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DesignedWidth.h"
 #include "app/ui/DialogSetup.h"
@@ -10,8 +8,10 @@
 #include "app/ui/ItemChoice.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
+#include "data/Globals.h"
 #include "data/GridColumnBuilder.h"
 #include "data/GridLayoutStore.h"
+#include "data/SessionState.h"
 #include "masterdata/AA_PatchEdit1.h"
 #include "masterdata/CategoryTreeView.h"
 #include "masterdata/Clt_GridCfg.h"

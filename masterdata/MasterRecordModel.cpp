@@ -1,10 +1,10 @@
 #include "masterdata/MasterRecordModel.h"
 
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
-#include "app/SelectBuilder.h"
-#include "app/SessionState.h"
 #include "data/ChangePacking.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
+#include "data/SelectBuilder.h"
+#include "data/SessionState.h"
 
 namespace arap {
 

@@ -1,12 +1,12 @@
 #include "masterdata/PickListFrame.h"
 
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
-#include "app/Rights.h"
-#include "app/SessionState.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/GridStyles.h"
 #include "app/ui/MessageBoxes.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
+#include "data/Rights.h"
+#include "data/SessionState.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
 

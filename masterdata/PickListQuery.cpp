@@ -1,7 +1,7 @@
 #include "masterdata/PickListQuery.h"
 
-#include "app/Globals.h"
-#include "app/Rights.h"
+#include "data/Globals.h"
+#include "data/Rights.h"
 #include "masterdata/DictionaryListKind.h"
 
 #include <algorithm>

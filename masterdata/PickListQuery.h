@@ -1,5 +1,5 @@
 #pragma once
-#include "app/PagedSelect.h"
+#include "data/PagedSelect.h"
 #include "platform/memtable/MemTable.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "masterdata/RecordKind.h"
 
-#include "app/SessionState.h"
+#include "data/SessionState.h"
 
 namespace arap {
 

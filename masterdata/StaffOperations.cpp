@@ -1,8 +1,8 @@
 #include "masterdata/StaffOperations.h"
 
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
-#include "app/PasswordHash.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
+#include "data/PasswordHash.h"
 #include "platform/db/Database.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "masterdata/StaffRecordKind.h"
 
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "masterdata/StaffOperations.h"
 #include "masterdata/StaffRightMarks.h"
 

@@ -1,7 +1,7 @@
 #include "masterdata/StaffRightMarks.h"
 
-#include "app/RightsCatalogue.h"
 #include "data/ChangePacking.h"
+#include "data/RightsCatalogue.h"
 
 namespace arap {
 

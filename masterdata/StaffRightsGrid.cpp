@@ -1,6 +1,6 @@
 #include "masterdata/StaffRightsGrid.h"
 
-#include "app/RightsCatalogue.h"
+#include "data/RightsCatalogue.h"
 #include "masterdata/StaffRightMarks.h"
 
 #include <QApplication>

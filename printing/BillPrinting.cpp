@@ -1,5 +1,5 @@
 #include "printing/BillPrinting.h"
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "data/OperationLog.h"
 #include "platform/db/Database.h"
 #include "printing/PrintHeader.h"

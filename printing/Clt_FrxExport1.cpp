@@ -1,11 +1,11 @@
 #include "printing/Clt_FrxExport1.h"
-#include "app/Globals.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/FolderChooser.h"
 #include "app/ui/KeyboardFocus.h"
 #include "bills/BillFrameModel.h"
+#include "data/Globals.h"
 #include "printing/ReportOutput.h"
 
 #include <QAction>

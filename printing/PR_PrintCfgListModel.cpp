@@ -1,9 +1,9 @@
 #include "printing/PR_PrintCfgListModel.h"
 
-#include "app/ErrorLog.h"
-#include "app/FolderHelpers.h"
-#include "app/SelectBuilder.h"
 #include "data/DeleteWithReferenceCheck.h"
+#include "data/ErrorLog.h"
+#include "data/FolderHelpers.h"
+#include "data/SelectBuilder.h"
 #include "masterdata/MasterListModel.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/Paths.h"

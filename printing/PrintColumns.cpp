@@ -1,6 +1,6 @@
 #include "printing/PrintColumns.h"
 
-#include "app/Globals.h"
+#include "data/Globals.h"
 
 namespace arap {
 

@@ -1,5 +1,5 @@
 #include "printing/PrintPictures.h"
-#include "app/ErrorLog.h"
+#include "data/ErrorLog.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/OwnerOnlyScratch.h"

@@ -1,6 +1,6 @@
 #include "reports/PartnerLedgerQueries.h"
 
-#include "app/SelectBuilder.h"
+#include "data/SelectBuilder.h"
 #include "platform/memtable/MemTable.h"
 
 namespace arap {

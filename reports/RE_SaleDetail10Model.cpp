@@ -1,8 +1,8 @@
 #include "reports/RE_SaleDetail10Model.h"
 
 #include "app/CellColors.h"
-#include "app/Globals.h"
-#include "app/SelectBuilder.h"
+#include "data/Globals.h"
+#include "data/SelectBuilder.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
 #include "reports/ReportFrameModel.h"

@@ -1,8 +1,8 @@
 #include "reports/RE_SaleDetail11.h"
 
-#include "app/Rights.h"
 #include "app/ui/MessageBoxes.h"
 #include "bills/AA_ModalEdit1.h"
+#include "data/Rights.h"
 #include "reports/RE_SaleDetail11Model.h"
 
 namespace arap {

@@ -1,7 +1,7 @@
 #include "reports/RE_SaleDetail11Model.h"
 
-#include "app/Globals.h"
-#include "app/SelectBuilder.h"
+#include "data/Globals.h"
+#include "data/SelectBuilder.h"
 #include "platform/memtable/MemTable.h"
 #include "reports/ReportFrameModel.h"
 #include "reports/StatisticsReportKinds.h"

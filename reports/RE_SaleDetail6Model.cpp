@@ -1,6 +1,6 @@
 #include "reports/RE_SaleDetail6Model.h"
 
-#include "app/SelectBuilder.h"
+#include "data/SelectBuilder.h"
 #include "platform/memtable/MemTable.h"
 #include "reports/RE_SaleDetail11Model.h"
 #include "reports/ReportFrameModel.h"

@@ -1,6 +1,6 @@
 #include "reports/RE_SaleDetail7Model.h"
 
-#include "app/SelectBuilder.h"
+#include "data/SelectBuilder.h"
 #include "platform/memtable/MemTable.h"
 #include "reports/ReportFrameModel.h"
 #include "reports/StatisticsReportKinds.h"

@@ -1,7 +1,7 @@
 #include "reports/RE_SaleDetail9Model.h"
 
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 
 namespace arap {

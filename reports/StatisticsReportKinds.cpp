@@ -1,6 +1,6 @@
 #include "reports/StatisticsReportKinds.h"
 
-#include "app/SelectBuilder.h"
+#include "data/SelectBuilder.h"
 #include "platform/memtable/MemTable.h"
 #include "reports/ReportFrameModel.h"
 

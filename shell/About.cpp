@@ -1,9 +1,9 @@
 #include "shell/About.h"
 
-#include "app/Globals.h"
 #include "app/VersionLine.h"
 #include "app/ui/DesktopHandOff.h"
 #include "app/ui/DialogSetup.h"
+#include "data/Globals.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/ProgramFont.h"
 

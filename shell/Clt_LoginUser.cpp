@@ -1,7 +1,5 @@
 #include "shell/Clt_LoginUser.h"
 
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "app/VersionLine.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DesktopHandOff.h"
@@ -10,7 +8,9 @@
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/PasswordEdit.h"
 #include "data/FactoryFolder.h"
+#include "data/Globals.h"
 #include "data/LoginCheck.h"
+#include "data/SessionState.h"
 #include "data/UpgradeScripts.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "platform/grid/DataGrid.h"

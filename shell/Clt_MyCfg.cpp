@@ -1,11 +1,11 @@
 #include "shell/Clt_MyCfg.h"
 
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "shell/Clt_MyCfgModel.h"
 #include "shell/OtherSettings.h"
 

@@ -1,7 +1,5 @@
 #include "shell/Clt_UserChangePWD.h"
 
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
@@ -9,6 +7,8 @@
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/PasswordEdit.h"
 #include "app/ui/WaitBox.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 
 #include <QFrame>
 #include <QGridLayout>

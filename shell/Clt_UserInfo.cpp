@@ -1,14 +1,14 @@
 #include "shell/Clt_UserInfo.h"
 
-#include "app/Globals.h"
-#include "app/Rights.h"
-#include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
 #include "data/CompanyInfo.h"
+#include "data/Globals.h"
+#include "data/Rights.h"
+#include "data/SessionState.h"
 #include "shell/WebAddressText.h"
 
 #include <QGridLayout>

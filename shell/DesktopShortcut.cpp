@@ -1,6 +1,6 @@
 #include "shell/DesktopShortcut.h"
 
-#include "app/Globals.h"
+#include "data/Globals.h"
 
 #include <QDir>
 #include <QFileInfo>

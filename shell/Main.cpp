@@ -1,11 +1,12 @@
 #include "shell/Main.h"
 
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "app/StatusTexts.h"
 #include "app/ui/DesktopHandOff.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
+#include "data/DbFailureText.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "platform/ribbon/ResizeHook.h"
 #include "platform/ribbon/Ribbon.h"
 #include "platform/sys/Clock.h"
@@ -76,7 +77,6 @@ protected:
     }
 };
 
-
 const QColor kTabColours[] = {QColor(0x2e, 0x6d, 0xb4), QColor(0xc0, 0x39, 0x2b),
                               QColor(0x7d, 0x3c, 0x98), QColor(0x56, 0x65, 0x73),
                               QColor(0x1e, 0x84, 0x49), QColor(0xd6, 0x89, 0x10)};
@@ -100,7 +100,7 @@ std::array<int, 5> panelWidths(int total, const std::array<int, 5>& needs) {
     for (int i = 0; i < 5; ++i) {
         if (needs[i] > widths[i])
             result[i] += int(qint64(needs[i] - widths[i]) * moved / missing);
-        else  // rounded up, so that the panels never take more than `total` together
+        else // rounded up, so that the panels never take more than `total` together
             result[i] -= int((qint64(widths[i] - needs[i]) * moved + spare - 1) / spare);
     }
     return result;
@@ -629,7 +629,7 @@ void TFrm_Main::ClickCommand(const QString& button) {
     try {
         RunCommand(button);
     } catch (const std::exception& e) {
-        ShowError(this, ApplicationTitle(), QString::fromUtf8(e.what()));
+        ShowError(this, ApplicationTitle(), FailureText(e));
     }
 }
 

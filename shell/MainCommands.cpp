@@ -1,7 +1,7 @@
 #include "shell/MainCommands.h"
 
-#include "app/Globals.h"
-#include "app/SessionState.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 
 namespace arap {
 

@@ -1,7 +1,7 @@
 #include "shell/NavigationPage.h"
 
-#include "app/Globals.h"
-#include "app/SelectBuilder.h"
+#include "data/Globals.h"
+#include "data/SelectBuilder.h"
 #include "platform/grid/DisplayFormat.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/Clock.h"

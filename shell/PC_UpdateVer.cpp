@@ -1,11 +1,11 @@
 #include "shell/PC_UpdateVer.h"
 
-#include "app/Globals.h"
-#include "app/Worker.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DesktopHandOff.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
+#include "data/Globals.h"
+#include "data/Worker.h"
 #include "shell/PC_UpdateVerModel.h"
 #include "shell/WebAddressText.h"
 

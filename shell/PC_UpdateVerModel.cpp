@@ -1,6 +1,6 @@
 #include "shell/PC_UpdateVerModel.h"
 
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "platform/ini/IniFile.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sys/OwnerOnlyScratch.h"

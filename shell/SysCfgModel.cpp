@@ -1,10 +1,10 @@
 #include "shell/SysCfgModel.h"
 
-#include "app/ErrorLog.h"
-#include "app/SelectBuilder.h"
 #include "data/BillNumbering.h"
 #include "data/ChangePacking.h"
+#include "data/ErrorLog.h"
 #include "data/SaveRecord.h"
+#include "data/SelectBuilder.h"
 #include "data/SystemSettings.h"
 #include "platform/memtable/MemTable.h"
 

@@ -1,6 +1,6 @@
 #include "shell/TimeRefresh.h"
 
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "platform/ini/IniFile.h"
 #include "platform/net/SntpClient.h"
 #include "platform/sys/SystemClockSetter.h"

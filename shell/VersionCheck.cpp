@@ -1,7 +1,7 @@
 #include "shell/VersionCheck.h"
 
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
 #include "platform/net/HttpClient.h"
 
 #include <QJsonDocument>

@@ -1,10 +1,10 @@
 #include "shell/XT_WarnListModel.h"
 
 #include "app/CellColors.h"
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
-#include "app/PagedSelect.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
 #include "data/GridColumnBuilder.h"
+#include "data/PagedSelect.h"
 #include "platform/db/Database.h"
 #include "platform/grid/GridSummary.h"
 #include "platform/memtable/MemTable.h"

@@ -1,11 +1,11 @@
 #include "system/Clt_InitData.h"
 
-#include "app/Rights.h"
-#include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
+#include "data/Rights.h"
+#include "data/SessionState.h"
 #include "system/Clt_InitDataModel.h"
 #include "system/MaintenanceRunner.h"
 

@@ -1,6 +1,7 @@
 #include "system/Clt_InitDataModel.h"
 
-#include "app/Globals.h"
+#include "data/DbFailureText.h"
+#include "data/Globals.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "system/Maintenance.h"
@@ -18,21 +19,21 @@ InitDataResult RunInitData(bool baseData, bool businessData, const LoggedOperato
         alone.emplace(db::ConnectionDefs::filePath(PoolDataDef),
                       db::DataFolderHold::Kind::Exclusive);
     } catch (const db::DataFilesInUse&) {
-        return {db::DataFilesInUseText(), false};
+        return {DataFilesInUseText(), false};
     } catch (const std::exception& e) {
-        return {QString::fromUtf8(e.what()), false};
+        return {FailureText(e), false};
     }
     QString joined;
     if (baseData) {
         joined = RunMaintenance(InitBaseData, op);
         // Refused before anything changed (a process that holds the data file): so is the rest.
-        if (joined == db::DataFilesInUseText())
+        if (joined == DataFilesInUseText())
             return {joined, false};
     }
     if (businessData) {
         QString business = RunMaintenance(InitBusinessData, op);
         // Once the base data is emptied, a refusal no longer means that nothing changed.
-        if (baseData && joined.isEmpty() && business == db::DataFilesInUseText())
+        if (baseData && joined.isEmpty() && business == DataFilesInUseText())
             business = MaintenanceFailureText(InitBusinessData, business);
         joined += business;
     }

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/PagedSelect.h"
-#include "app/SelectBuilder.h"
+#include "data/PagedSelect.h"
+#include "data/SelectBuilder.h"
 #include "masterdata/MasterListModel.h"
 #include "masterdata/PickListQuery.h"
 #include "platform/memtable/MemTable.h"

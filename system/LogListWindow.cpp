@@ -1,7 +1,5 @@
 #include "system/LogListWindow.h"
 
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/GridExport.h"
@@ -9,6 +7,8 @@
 #include "app/ui/ItemChoice.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "masterdata/Clt_ShowBillInfo.h"
 #include "masterdata/ListPagingBar.h"
 #include "platform/grid/DataGrid.h"

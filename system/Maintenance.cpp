@@ -1,13 +1,15 @@
 #include "system/Maintenance.h"
 
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
-#include "app/KeyAllocator.h"
 #include "app/NameCode.h"
-#include "app/Rights.h"
-#include "app/SessionState.h"
 #include "data/AttachmentStore.h"
 #include "data/Balances.h"
+#include "data/DbFailureText.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
+#include "data/KeyAllocator.h"
+#include "data/Rights.h"
+#include "data/SessionState.h"
+#include "data/WorkCopies.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/db/JournalMode.h"
@@ -39,9 +41,9 @@ bool isRefreshSkipped(const QString& table) {
     // table, not by the key allocator; the changes of those sums, which the bill table's
     // triggers write, have no key.
     static const QStringList skipped = {
-        "xt_tablekey",       "xt_gridcfg",     "aa_stafflvcfg",  "xt_billcount",
-        "xt_bakfolder",      "xt_codewrites",  "xt_codeserial",  "xt_codeblockreads",
-        "xt_codeblocks",     "xt_codewritten", "xt_partnersums", "xt_replacedrow",
+        "xt_tablekey",         "xt_gridcfg",     "aa_stafflvcfg",  "xt_billcount",
+        "xt_bakfolder",        "xt_codewrites",  "xt_codeserial",  "xt_codeblockreads",
+        "xt_codeblocks",       "xt_codewritten", "xt_partnersums", "xt_replacedrow",
         "xt_partnersumchanges"};
     return skipped.contains(table);
 }
@@ -219,12 +221,11 @@ namespace {
 
 void runMode(int mode) {
     db::Connection connection(PoolDataDef);
-    // The modes that rewrite whole tables meet another process's lock on the data file at
-    // their start, as a replacement does: in the rollback journal a reader would otherwise
-    // hold the commit back for the whole busy timeout, after all the work.
-    db::Transaction transaction(connection, mode >= RepairTables
-                                                ? db::Transaction::Begin::Alone
-                                                : db::Transaction::Begin::Immediate);
+    // Every mode rewrites a table or more and meets another process's lock on the data file at
+    // its start, as a replacement does: a writer would otherwise keep it waiting for the whole
+    // busy timeout, and in the rollback journal a reader would hold the commit back as long,
+    // after all the work.
+    db::Transaction transaction(connection, db::Transaction::Begin::Alone);
     // Read once: tables the run itself creates (the repair's copies) are never visited.
     const QStringList tables = userTables(connection);
     if (mode == RefreshKeys)
@@ -304,7 +305,7 @@ QString CompactDataFile(const CompactStepProbe& probe) {
     QString work;
     try {
         const QString dataFile = db::ConnectionDefs::filePath(PoolDataDef);
-        work = db::CompactionCopyName(dataFile);
+        work = CompactionCopyName(dataFile);
         db::ReplaceDataFile(PoolDataDef, work, std::chrono::seconds(30),
                             [&](const char* name, const db::HeldDataFile& held) {
                                 step(name);
@@ -314,7 +315,7 @@ QString CompactDataFile(const CompactStepProbe& probe) {
         return CompactOkText;
     } catch (const db::DataFilesInUse&) {
         // Nothing was done: the operator only has to close the other program.
-        return db::DataFilesInUseText();
+        return DataFilesInUseText();
     } catch (const std::exception& e) {
         WriteErrorLog(CompactFailureCode, QString::fromUtf8(e.what()));
     } catch (...) {
@@ -340,9 +341,9 @@ QString RunMaintenance(int mode, const LoggedOperator& op) {
         runMode(mode);
     } catch (const db::DataFilesInUse&) {
         // Nothing was done: the operator only has to close the other program.
-        return db::DataFilesInUseText();
+        return DataFilesInUseText();
     } catch (const db::DbError& e) {
-        return MaintenanceFailureText(mode, db::DbFailureText(e));
+        return MaintenanceFailureText(mode, DbFailureText(e));
     } catch (const std::exception& e) {
         return MaintenanceFailureText(mode, QString::fromUtf8(e.what()));
     } catch (...) {

@@ -1,11 +1,11 @@
 #include "system/SystemWindows.h"
 
-#include "app/Rights.h"
-#include "app/SessionState.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/WindowRegistry.h"
 #include "bills/BillQueryHooks.h"
+#include "data/Rights.h"
+#include "data/SessionState.h"
 #include "system/Clt_InitData.h"
 #include "system/Clt_OpLog.h"
 #include "system/Clt_SysLog.h"

@@ -1,9 +1,10 @@
 #include "tools/Startup.h"
 
-#include "app/Globals.h"
-#include "app/SelectBuilder.h"
-#include "app/SessionState.h"
 #include "data/Clt_DM2.h"
+#include "data/DbFailureText.h"
+#include "data/Globals.h"
+#include "data/SelectBuilder.h"
+#include "data/SessionState.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/db/JournalMode.h"
@@ -66,7 +67,7 @@ int RunStartup(const QString& programFolder, const StartupSteps& steps) {
                 for (const QString& file : walFiles)
                     db::LeaveWalOnNetworkShare(file);
             } catch (const db::DbError& e) {
-                refusal = e.text();
+                refusal = DbFailureText(e);
             }
         };
         if (steps.waitWhile)
@@ -90,7 +91,7 @@ int RunStartup(const QString& programFolder, const StartupSteps& steps) {
     try {
         dataModule = std::make_unique<TClt_DM1>();
     } catch (const std::exception& e) {
-        steps.showMessage(QStringLiteral("系统启动失败！详细信息：") + QString::fromUtf8(e.what()));
+        steps.showMessage(QStringLiteral("系统启动失败！详细信息：") + FailureText(e));
         return 0;
     }
 
@@ -103,7 +104,7 @@ int RunStartup(const QString& programFolder, const StartupSteps& steps) {
                 throw db::DbError(QStringLiteral("不是本程序的数据文件"));
     } catch (const db::NotSafeToShare& e) {
         // A share the program folder lies on that two computers cannot use safely.
-        steps.showMessage(e.text());
+        steps.showMessage(DbFailureText(e));
         return 0;
     } catch (...) {
         steps.showMessage(QStringLiteral("当前操作系统未安装数据库引擎！"));
@@ -133,7 +134,7 @@ int RunStartup(const QString& programFolder, const StartupSteps& steps) {
         if (steps.runMessageLoop)
             steps.runMessageLoop();
     } catch (const std::exception& e) {
-        steps.showMessage(QString::fromUtf8(e.what()));
+        steps.showMessage(FailureText(e));
     }
     return 0;
 }

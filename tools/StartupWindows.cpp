@@ -1,12 +1,12 @@
 #include "tools/StartupWindows.h"
 
-#include "app/Globals.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/WaitBox.h"
 #include "attachments/AttachmentsWindows.h"
 #include "backup/BackupWindows.h"
 #include "bills/AA_ModalEdit1.h"
 #include "bills/BillsWindows.h"
+#include "data/Globals.h"
 #include "import/ImportWindows.h"
 #include "masterdata/MasterDataWindows.h"
 #include "printing/PrintingWindows.h"

@@ -1,7 +1,7 @@
 // arap: the program. This entry wires the windows into the start-up sequence.
-#include "app/Worker.h"
 #include "app/ui/Application.h"
 #include "app/ui/MessageBoxes.h"
+#include "data/Worker.h"
 #include "platform/sys/Paths.h"
 #include "shell/Main.h"
 #include "tools/Startup.h"

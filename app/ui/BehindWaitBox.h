@@ -1,6 +1,6 @@
 #pragma once
-#include "app/ErrorLog.h"
-#include "app/Worker.h"
+#include "data/ErrorLog.h"
+#include "data/Worker.h"
 
 #include <QPointer>
 #include <QString>

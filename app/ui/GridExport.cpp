@@ -1,8 +1,8 @@
 #include "app/ui/GridExport.h"
 
-#include "app/ErrorLog.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
+#include "data/ErrorLog.h"
 #include "platform/grid/GridExportView.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"

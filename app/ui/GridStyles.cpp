@@ -1,14 +1,14 @@
 #include "app/ui/GridStyles.h"
 
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
-#include "app/NumberFormats.h"
-#include "app/SessionState.h"
-#include "app/Worker.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NumberEdit.h"
 #include "data/Clt_DM2.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
 #include "data/GridLayoutStore.h"
+#include "data/NumberFormats.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "platform/grid/DataGrid.h"
 
 namespace arap {

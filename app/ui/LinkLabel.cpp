@@ -1,8 +1,8 @@
 #include "app/ui/LinkLabel.h"
 
-#include "app/Globals.h"
 #include "app/ui/DesktopHandOff.h"
 #include "app/ui/MessageBoxes.h"
+#include "data/Globals.h"
 
 #include <QEvent>
 #include <QLabel>

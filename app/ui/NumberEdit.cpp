@@ -1,7 +1,7 @@
 #include "app/ui/NumberEdit.h"
 
-#include "app/NumberFormats.h"
 #include "app/ui/MessageBoxes.h"
+#include "data/NumberFormats.h"
 #include "platform/grid/DisplayFormat.h"
 
 #include <QApplication>

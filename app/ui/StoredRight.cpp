@@ -1,8 +1,8 @@
 #include "app/ui/StoredRight.h"
 
-#include "app/Rights.h"
 #include "app/ui/MessageBoxes.h"
 #include "data/LoginCheck.h"
+#include "data/Rights.h"
 
 namespace arap {
 

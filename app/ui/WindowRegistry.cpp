@@ -1,8 +1,9 @@
 #include "app/ui/WindowRegistry.h"
 
-#include "app/Globals.h"
 #include "app/NamedRegistry.h"
 #include "app/ui/MessageBoxes.h"
+#include "data/DbFailureText.h"
+#include "data/Globals.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 
@@ -32,7 +33,7 @@ void RegisterCommandRunner(const QString& button, CommandRunner runner) {
 CommandRunner AloneOnTheFolder(CommandRunner runner) {
     return [runner = std::move(runner)](QWidget* owner) {
         if (db::DataFolderLock::heldByAnotherProgram(db::ConnectionDefs::filePath(PoolDataDef))) {
-            ShowMessage(owner, db::DataFilesInUseText());
+            ShowMessage(owner, DataFilesInUseText());
             return 0;
         }
         return runner(owner);

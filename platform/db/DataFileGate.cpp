@@ -4,11 +4,8 @@
 #include "platform/sys/FileLock.h"
 #include "platform/sys/Paths.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QUuid>
 
 #include <condition_variable>
 #include <map>
@@ -127,16 +124,11 @@ void writeContentOf(const QString& copy, Connection& held) {
     sqlite3_close_v2(source);
     // The copy was read whole when it was checked: what fails here is the data file's write.
     if (rc != SQLITE_OK && rc != SQLITE_DONE)
-        throw DbError(QStringLiteral("无法写入数据文件：") + held.filePath() +
-                      QStringLiteral("（") + DbFailureText(failure) + QStringLiteral("）"));
+        throw DbError(DbError::Kind::DataFileNotWritten, held.filePath(), &failure);
 }
 } // namespace
 
-QString DataFilesInUseText() {
-    return QStringLiteral("其他程序正在使用数据文件，请先退出其他程序！");
-}
-
-DataFilesInUse::DataFilesInUse() : DbError(DataFilesInUseText()) {}
+DataFilesInUse::DataFilesInUse() : DbError(Kind::DataFilesInUse, QString()) {}
 
 namespace {
 bool holdFolderShared(const QString& dataFile, bool wait) {
@@ -189,7 +181,7 @@ void DataFolderLock::holdExclusive(const QString& dataFile) {
     if (it == folderHolds().end()) {
         std::unique_ptr<QFile> file = openLockFile(dataFile);
         if (!file)
-            throw DbError(QStringLiteral("无法创建锁文件：") + lockFileOf(dataFile));
+            throw DbError(DbError::Kind::LockFileNotMade, lockFileOf(dataFile));
         if (!setFileLock(*file, paths::LockKind::Exclusive, false, dataFile))
             throw DataFilesInUse();
         FolderHold& hold = folderHolds()[folder];
@@ -199,7 +191,7 @@ void DataFolderLock::holdExclusive(const QString& dataFile) {
     }
     FolderHold& hold = it->second;
     if (!hold.file)
-        throw DbError(QStringLiteral("无法创建锁文件：") + lockFileOf(dataFile));
+        throw DbError(DbError::Kind::LockFileNotMade, lockFileOf(dataFile));
     // The process's own shared lock turns exclusive; another program's shared lock forbids it.
     if (hold.exclusive == 0 &&
         !setFileLock(*hold.file, paths::LockKind::Exclusive, false, dataFile))
@@ -316,7 +308,7 @@ void HeldDataFile::copyTo(const QString& path) const {
     {
         QFile copy(path);
         if (!paths::openOwnerOnly(copy, QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw DbError(QStringLiteral("无法创建文件：") + path);
+            throw DbError(DbError::Kind::FileNotMade, path);
     }
     // What it made it takes back, its log included: a name that was taken is refused above,
     // before anything.
@@ -324,8 +316,7 @@ void HeldDataFile::copyTo(const QString& path) const {
         connection_.execute(QStringLiteral("vacuum into ?"), {path});
     } catch (const DbError& e) {
         RemoveDatabaseFile(path);
-        throw DbError(QStringLiteral("无法写入文件：") + path + QStringLiteral("（") +
-                      DbFailureText(e) + QStringLiteral("）"));
+        throw DbError(DbError::Kind::FileNotWritten, path, &e);
     } catch (...) {
         RemoveDatabaseFile(path);
         throw;
@@ -337,38 +328,11 @@ void RemoveDatabaseFile(const QString& path) {
         QFile::remove(path + QString::fromLatin1(suffix));
 }
 
-QString NewWorkCopyName(const QString& dataFile) {
-    return QFileInfo(dataFile).absolutePath() + QStringLiteral("/.restore-") +
-           QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".db");
-}
-
-QString CompactionCopyName(const QString& dataFile) {
-    return QFileInfo(dataFile).absolutePath() + QStringLiteral("/temp.db");
-}
-
-void RemoveStoppedWorkCopies(const QString& dataFile) {
-    // A folder without its data file is not the program's yet: not even a lock file is made.
-    if (!QFileInfo(dataFile).isFile())
-        return;
-    try {
-        const DataFolderHold alone(dataFile, DataFolderHold::Kind::Exclusive);
-        const QDir folder = QFileInfo(dataFile).absoluteDir();
-        static const QRegularExpression stopped(
-            QStringLiteral("^(\\.restore-[^/]+\\.db|temp\\.db)(-journal|-wal|-shm)?$"));
-        for (const QString& name :
-             folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks))
-            if (stopped.match(name).hasMatch())
-                QFile::remove(folder.filePath(name));
-    } catch (...) {
-        // Another program holds the folder, or it takes no lock: its copies may be in use.
-    }
-}
-
 void ReplaceDataFile(const QString& definition, const QString& verifiedCopy,
                      std::chrono::milliseconds waitForConnections, const ReplaceStepProbe& probe) {
     const QString target = ConnectionDefs::filePath(definition);
     if (!DataFileGate::enterExclusive(waitForConnections))
-        throw DbError(QStringLiteral("数据文件正在使用，请稍后再试！"));
+        throw DbError(DbError::Kind::ConnectionsStayOpen, target);
     struct Release {
         ~Release() { DataFileGate::leaveExclusive(); }
     } release;

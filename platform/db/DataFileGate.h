@@ -98,23 +98,6 @@ private:
 /// "-shm"); what is not there is passed over.
 void RemoveDatabaseFile(const QString& path);
 
-/// A new name beside the data file `dataFile` for a copy that a replacement's caller makes and
-/// that is not whole yet (the copy to be written in, the copy of what the file held before it
-/// takes its own name): "<folder>/.restore-<random>.db", a name of the program's own. Such
-/// copies are written only while the folder is held alone (DataFolderLock), so one found while
-/// nobody holds the folder was left by a program that was stopped.
-QString NewWorkCopyName(const QString& dataFile);
-
-/// The compaction's copy of `dataFile`: "temp.db" beside it.
-QString CompactionCopyName(const QString& dataFile);
-
-/// Removes beside `dataFile` what stopped replacements and their callers left: the work copies
-/// (NewWorkCopyName) and the compaction's copy, each with its logs; no other file. Done only
-/// while no other program holds the folder (DataFolderLock taken exclusively without waiting,
-/// or already held so by this process), since one may be writing its copies; otherwise nothing
-/// is done. Never raises.
-void RemoveStoppedWorkCopies(const QString& dataFile);
-
 /// Steps of ReplaceDataFile that a test may interrupt and a caller works in: called with the
 /// name of each step before it runs ("hold": the file is held alone; "write": its content is
 /// about to be replaced, the moment to copy what it holds; "definitions": the new content is in)

@@ -54,37 +54,40 @@ DbError::DbError(const QString& message, const QString& context, int code)
           (context.isEmpty() ? message : message + " (" + context + ")").toStdString()),
       message_(message), code_(code) {}
 
-QString DbFailureText(const DbError& error) {
-    switch (error.code() & 0xFF) {
-    case 0:
-        return error.text();
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return DataFilesInUseText();
-    case SQLITE_FULL:
-        return QStringLiteral("磁盘空间不足！");
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return QStringLiteral("数据文件已损坏！");
-    case SQLITE_IOERR:
-        return QStringLiteral("读写数据文件时出错！");
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return QStringLiteral("没有写入数据文件的权限！");
-    case SQLITE_CANTOPEN:
-        return QStringLiteral("数据文件打不开！");
-    case SQLITE_NOMEM:
-        return QStringLiteral("内存不足！");
-    case SQLITE_CONSTRAINT:
-        return QStringLiteral("数据不符合数据表的约束！");
-    case SQLITE_INTERRUPT:
-    case SQLITE_ABORT:
-        return QStringLiteral("数据库操作被中止！");
-    default:
-        return QStringLiteral("数据库出错（错误代码 %1）！").arg(error.code());
+namespace {
+/// The error log's line of a failure of `kind` about `subject`.
+QString kindMessage(DbError::Kind kind, const QString& subject, const DbError* cause) {
+    const QString because = cause ? QStringLiteral(": ") + cause->message() : QString();
+    switch (kind) {
+    case DbError::Kind::DataFilesInUse:
+        return QStringLiteral("another program has the data files open");
+    case DbError::Kind::ConnectionsStayOpen:
+        return QStringLiteral("the connections to the data file stayed open");
+    case DbError::Kind::LockFileNotMade:
+        return QStringLiteral("cannot make the lock file ") + subject;
+    case DbError::Kind::FileNotMade:
+        return QStringLiteral("cannot make the file ") + subject;
+    case DbError::Kind::FileNotWritten:
+        return QStringLiteral("cannot write the file ") + subject + because;
+    case DbError::Kind::DataFileNotWritten:
+        return QStringLiteral("cannot write the data file ") + subject + because;
+    case DbError::Kind::UnknownDefinition:
+        return QStringLiteral("no connection definition ") + subject;
+    case DbError::Kind::WalKeptOnShare:
+        return QStringLiteral("another program keeps the data file in WAL mode on a network "
+                              "share: ") +
+               subject;
+    case DbError::Kind::Other:
+        break;
     }
+    return subject;
 }
+} // namespace
+
+DbError::DbError(Kind kind, const QString& subject, const DbError* cause)
+    : std::runtime_error(kindMessage(kind, subject, cause).toStdString()),
+      message_(kindMessage(kind, subject, cause)), kind_(kind), subject_(subject),
+      causeMessage_(cause ? cause->message() : QString()), causeCode_(cause ? cause->code() : 0) {}
 
 /// The open database handle with its prepared statements, kept in the pool between uses.
 struct Connection::Core {
@@ -249,7 +252,7 @@ QString ConnectionDefs::filePath(const QString& name) {
     std::lock_guard lock(defsMutex);
     auto it = defs().constFind(name);
     if (it == defs().constEnd())
-        throw DbError(QStringLiteral("连接定义不存在：") + name);
+        throw DbError(DbError::Kind::UnknownDefinition, name);
     return it.value();
 }
 

@@ -11,48 +11,78 @@ struct sqlite3_stmt;
 namespace arap::db {
 
 /// A database failure: what() is the database's own text followed by what it was doing (the
-/// statement or the file, in brackets) where that is known; message() is the text alone.
+/// statement or the file, in brackets) where that is known; message() is the text alone. The
+/// texts of this layer are SQLite's or its own, for the error log: what the operator reads is
+/// said from kind(), subject() and code() in the layer above that speaks to the operator
+/// (DbFailureText, data/DbFailureText.h).
 class DbError : public std::runtime_error {
 public:
+    /// What failed, for the failures this layer finds itself.
+    enum class Kind {
+        /// SQLite's failure (code()), or one whose message() its thrower worded for the
+        /// operator (code() 0).
+        Other,
+        /// Another program has the data files open (DataFilesInUse).
+        DataFilesInUse,
+        /// This program's connections to the data file did not close within a replacement's wait.
+        ConnectionsStayOpen,
+        /// The lock file subject() of a data folder could not be made.
+        LockFileNotMade,
+        /// The file subject() could not be made.
+        FileNotMade,
+        /// The file subject() could not be written, for the cause cause().
+        FileNotWritten,
+        /// The data file subject() could not be written, for the cause cause().
+        DataFileNotWritten,
+        /// No connection definition has the name subject().
+        UnknownDefinition,
+        /// Another program keeps the data file subject() on a network share in WAL mode, which
+        /// programs on other computers cannot share (NotSafeToShare).
+        WalKeptOnShare,
+    };
+
     explicit DbError(const QString& message, const QString& context = QString(), int code = 0);
+    /// A failure of `kind` about `subject` (a file, a definition's name); `cause` is the failure
+    /// of SQLite it came from, for the kinds that have one.
+    DbError(Kind kind, const QString& subject, const DbError* cause = nullptr);
     QString text() const { return QString::fromUtf8(what()); }
     /// The failure's message text without the statement or file it was about.
     QString message() const { return message_; }
     /// SQLite's extended result code when SQLite failed; 0 for a failure the program itself
-    /// found, whose message is already the operator's text.
+    /// found.
     int code() const { return code_; }
+    Kind kind() const { return kind_; }
+    /// The file or name a failure of the program's own kinds is about.
+    QString subject() const { return subject_; }
+    /// The failure of SQLite that a FileNotWritten or DataFileNotWritten came from (code and
+    /// message).
+    DbError cause() const { return DbError(causeMessage_, QString(), causeCode_); }
 
 private:
     QString message_;
     int code_ = 0;
+    Kind kind_ = Kind::Other;
+    QString subject_;
+    QString causeMessage_;
+    int causeCode_ = 0;
 };
-
-/// A failure of the database said for the operator: SQLite's own texts are English and name
-/// its internals, so a failure of SQLite is said by its kind ("磁盘空间不足！", "数据文件已损坏！",
-/// DataFilesInUseText() for a file another program holds …); one the program found is its own
-/// text().
-QString DbFailureText(const DbError& error);
 
 /// How long a step that must have the data file to itself waits for the locks of other
 /// processes on it: a transaction of another process ends within it, a session that keeps one
 /// open does not.
 inline constexpr int kWaitForOtherProcessesMs = 3000;
 
-/// The text a step that must have the data file to itself gives when another program has it
-/// open.
-QString DataFilesInUseText();
-
 /// Another program has the data files open, so that a step that must have them to itself is
 /// refused before it changed anything (another instance on the same program folder, or any
-/// process that has the data file itself open): what() is DataFilesInUseText().
+/// process that has the data file itself open): kind() is Kind::DataFilesInUse.
 class DataFilesInUse : public DbError {
 public:
     DataFilesInUse();
 };
 
 /// A data file that programs on several computers may open cannot be used safely there: the
-/// share takes no locks, or another program keeps the file in a mode only its own computer can
-/// share. what() is the operator's text.
+/// share takes no locks (message() is the operator's text), or another program keeps the file
+/// in a mode only its own computer can share (Kind::WalKeptOnShare).
 class NotSafeToShare : public DbError {
 public:
     using DbError::DbError;

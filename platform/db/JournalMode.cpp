@@ -3,7 +3,6 @@
 #include "platform/db/Database.h"
 #include "platform/sys/NetworkFileSystem.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <chrono>
@@ -89,10 +88,7 @@ void LeaveWalOnNetworkShare(const QString& path) {
             return;
         }
         if (std::chrono::steady_clock::now() >= deadline)
-            throw NotSafeToShare(
-                QStringLiteral("另一程序正以只能在本机共用的方式（WAL）打开数据文件，网络共享上"
-                               "的程序不能同时使用它，请先退出该程序：") +
-                QDir::toNativeSeparators(path));
+            throw NotSafeToShare(DbError::Kind::WalKeptOnShare, path);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 }

@@ -132,12 +132,15 @@ PrintScale printScale(const DataGrid& grid, const QVector<PrintRow>& rows, doubl
     return {printColumns(grid, rows, kSmallestPrintedNumberPixels)};
 }
 
-/// The grid's columns `from` up to `to` (not included), which print on one page, after the
-/// columns that name the rows, `namesFrom` up to `namesTo` (none when equal), repeated there.
-struct ColumnSlice {
-    int from, to;
-    int namesFrom = 0, namesTo = 0;
+/// A run of the printed columns, `from` up to `to` (not included).
+struct ColumnRange {
+    int from = 0, to = 0;
+    bool empty() const { return from >= to; }
 };
+
+/// The printed columns of one page, left to right: runs of them side by side, the columns that
+/// name the rows first where the grid has them.
+using PageColumns = QVector<ColumnRange>;
 
 /// Whether a column holds texts a row is named by: no number, date, tick, picture or bar.
 bool isTextColumn(const GridModel* m, int column) {
@@ -153,42 +156,60 @@ bool isTextColumn(const GridModel* m, int column) {
     }
 }
 
-/// The printed columns that name the rows (`from` up to `to`, not included, in `columns`): the
-/// grid's frozen columns, else its first text column; none when the grid has neither, or when
-/// they would take more than half of a page `pageWidth` wide, leaving the figures no room.
-ColumnSlice namingColumns(const DataGrid& grid, const QVector<PrintColumn>& columns,
+/// The printed columns that name the rows (a run of `columns`, `x` their left edges and the
+/// right edge of the last): the grid's frozen columns, else its first text column; none when the
+/// grid has neither, or when they would take more than half of a page `pageWidth` wide, leaving
+/// the figures no room.
+ColumnRange namingColumns(const DataGrid& grid, const QVector<PrintColumn>& columns,
                           const QVector<double>& x, double pageWidth) {
     const GridModel* m = grid.model();
-    ColumnSlice names{0, 0};
+    ColumnRange names;
     for (int i = 0; i < columns.size() && columns[i].column < grid.fixedColumnCount(); ++i)
         names.to = i + 1;
-    for (int i = 0; names.to == 0 && i < columns.size(); ++i)
+    for (int i = 0; names.empty() && i < columns.size(); ++i)
         if (isTextColumn(m, columns[i].column))
             names = {i, i + 1};
     if (x[names.to] - x[names.from] > pageWidth / 2)
-        return {0, 0};
+        return {};
     return names;
 }
 
-/// The columns in runs that each fill a page `pageWidth` wide (`x` their left edges and the right
-/// edge of the last), in order; a column wider than the page has a page of its own. A run after
-/// the columns `names` begins with them again, so that no page shows figures of rows it does not
-/// name.
-QVector<ColumnSlice> columnSlices(const QVector<double>& x, double pageWidth,
-                                  const ColumnSlice& names) {
-    QVector<ColumnSlice> slices;
+/// The pages of columns, in order: every page begins with the columns `names`, wherever they
+/// stand, so that no page shows figures of rows it does not name; the other columns follow in
+/// their order, in runs that each fill the rest of a page `pageWidth` wide (`x` the columns'
+/// left edges and the right edge of the last); a run may reach across the naming columns, and a
+/// column wider than the room has a page of its own.
+QVector<PageColumns> columnSlices(const QVector<double>& x, double pageWidth,
+                                  const ColumnRange& names) {
     const int count = int(x.size()) - 1;
-    for (int from = 0; from < count;) {
-        const bool repeat = names.to > names.from && from >= names.to;
-        const double room = pageWidth - (repeat ? x[names.to] - x[names.from] : 0);
-        int to = from + 1;
-        while (to < count && x[to + 1] - x[from] <= room)
-            ++to;
-        slices.push_back({from, to, repeat ? names.from : 0, repeat ? names.to : 0});
-        from = to;
+    const double room = pageWidth - (x[names.to] - x[names.from]);
+    QVector<int> others;
+    for (int i = 0; i < count; ++i)
+        if (i < names.from || i >= names.to)
+            others << i;
+    const auto widthOf = [&](int i) { return x[i + 1] - x[i]; };
+    QVector<PageColumns> slices;
+    for (int a = 0; a < others.size();) {
+        double width = widthOf(others[a]);
+        int b = a + 1;
+        while (b < others.size() && width + widthOf(others[b]) <= room)
+            width += widthOf(others[b++]);
+        PageColumns page;
+        if (!names.empty())
+            page << names;
+        // The run goes on, as a range of its own, after the naming columns it steps over.
+        for (int k = a; k < b; ++k)
+            if (k == a || others[k] != others[k - 1] + 1)
+                page << ColumnRange{others[k], others[k] + 1};
+            else
+                page.last().to = others[k] + 1;
+        slices << page;
+        a = b;
     }
+    // A grid of naming columns alone prints them; one without columns still prints its title
+    // and footer.
     if (slices.isEmpty())
-        slices.push_back({0, 0}); // a grid without columns still prints its title and footer
+        slices << (names.empty() ? PageColumns{} : PageColumns{names});
     return slices;
 }
 
@@ -200,6 +221,218 @@ void setUpPage(QPrinter& printer, const DataGrid& grid) {
     const double portraitWidth = (210 - 2 * 12.7) / 25.4 * 96;
     printer.setPageOrientation(total > portraitWidth ? QPageLayout::Landscape
                                                      : QPageLayout::Portrait);
+}
+
+/// The height of a printed row of one line.
+constexpr int kPrintedRowHeight = 20;
+
+/// The grid laid out on its pages: what every step of the print reads.
+struct PrintedGrid {
+    const GridModel* m;
+    /// The grid's columns as they print, in order.
+    QVector<int> columns;
+    /// Their left edges on paper and the right edge of the last, in the grid's pixels.
+    QVector<double> x;
+    /// The scale the grid prints at and the smallest face a number takes.
+    double fit = 1;
+    int smallestNumber = kSmallestPrintedNumberPixels;
+    /// The page in the grid's pixels at that scale.
+    double pageWidth = 0, pageHeight = 0;
+    QVector<PageColumns> slices;
+    QFont body, bold;
+};
+
+/// Lays the grid out on pages `width` by `height` (96-per-inch pixels on paper).
+PrintedGrid layOutColumns(const DataGrid& grid, const QVector<PrintRow>& rows, double width,
+                          double height) {
+    PrintedGrid printed{grid.model()};
+    const PrintScale scale = printScale(grid, rows, width);
+    printed.x = {0};
+    for (const PrintColumn& c : scale.columns) {
+        printed.columns << c.column;
+        printed.x << printed.x.last() + c.width;
+    }
+    printed.fit = scale.scale;
+    printed.smallestNumber = scale.smallestNumber;
+    printed.pageWidth = width / printed.fit;
+    printed.pageHeight = height / printed.fit;
+    printed.slices = columnSlices(printed.x, printed.pageWidth,
+                                  namingColumns(grid, scale.columns, printed.x, printed.pageWidth));
+    printed.body = bodyFont(false);
+    printed.bold = bodyFont(true);
+    return printed;
+}
+
+/// A cell spans the printed columns `columns`.
+struct PrintCell {
+    ColumnRange columns;
+    QString text;
+    Qt::Alignment align;
+    CellTextFit fit = CellTextFit::Wrap;
+};
+
+/// A row of cells grows, as in the grid, to the lines of its texts wrapped in their cells,
+/// measured in the face the row prints in; a number keeps one line. On every page of its
+/// columns it is as high as on the highest, so that the pages of one run of rows line up.
+struct PrintedRow {
+    QVector<PrintCell> cells;
+    bool bold = false;
+    int height = kPrintedRowHeight;
+};
+
+/// The parts of `cell` on a page of `page`, each as its left and right edge from the page's left
+/// edge: one for each range of the page the cell reaches, joined where the cell runs on from
+/// one range into the next beside it (a cell covers a run of columns, which a page may show in
+/// pieces: the naming columns, then the columns before and after them).
+QVector<std::pair<double, double>> cellParts(const ColumnRange& cell, const PageColumns& page,
+                                             const QVector<double>& x) {
+    QVector<std::pair<double, double>> parts;
+    double rangeLeft = 0;
+    bool runsOn = false;
+    for (const ColumnRange& range : page) {
+        const int first = std::max(cell.from, range.from), last = std::min(cell.to, range.to);
+        if (first < last) {
+            const double left = rangeLeft + x[first] - x[range.from];
+            const double right = rangeLeft + x[last] - x[range.from];
+            if (runsOn && first == range.from)
+                parts.last().second = right;
+            else
+                parts.push_back({left, right});
+        }
+        runsOn = first < last && last == range.to;
+        rangeLeft += x[range.to] - x[range.from];
+    }
+    return parts;
+}
+
+/// The row of `cells`, as high as its texts need on every page.
+PrintedRow layRow(const PrintedGrid& printed, QVector<PrintCell> cells, bool bold) {
+    PrintedRow row{std::move(cells), bold};
+    const QFont& font = bold ? printed.bold : printed.body;
+    const int margins = kPrintedRowHeight - QFontMetrics(font).height();
+    for (const PrintCell& c : row.cells)
+        for (const PageColumns& page : printed.slices)
+            for (const auto& [left, right] : cellParts(c.columns, page, printed.x)) {
+                const int textWidth = int(right - left) - 2 * kGridCellPadding;
+                if (!c.text.isEmpty() && textWidth > 0)
+                    row.height = std::max(row.height,
+                                          CellTextHeight(c.text, font, textWidth, c.fit) + margins);
+            }
+    return row;
+}
+
+/// The band and caption headers, which head every page; runs of equal band (and sub-band)
+/// names share one cell.
+QVector<PrintedRow> headerRows(const PrintedGrid& printed) {
+    const GridModel* m = printed.m;
+    const QVector<int>& columns = printed.columns;
+    bool bands = false, subBands = false;
+    for (int c : columns) {
+        bands = bands || !m->column(c).band.isEmpty();
+        subBands = subBands || !m->column(c).subBand.isEmpty();
+    }
+    QVector<PrintedRow> header;
+    const auto runs = [&](const std::function<QString(int)>& key) {
+        QVector<PrintCell> cells;
+        for (int i = 0; i < columns.size();) {
+            int j = i + 1;
+            while (j < columns.size() && key(columns[j]) == key(columns[i]))
+                ++j;
+            cells.push_back({{i, j}, key(columns[i]).section('\n', -1), Qt::AlignHCenter});
+            i = j;
+        }
+        header.push_back(layRow(printed, cells, true));
+    };
+    if (bands)
+        runs([&](int c) { return m->column(c).band; });
+    if (subBands)
+        runs([&](int c) { return m->column(c).band + '\n' + m->column(c).subBand; });
+    QVector<PrintCell> captions;
+    for (int i = 0; i < columns.size(); ++i)
+        captions.push_back({{i, i + 1}, m->column(columns[i]).caption, Qt::AlignHCenter});
+    header.push_back(layRow(printed, captions, true));
+    return header;
+}
+
+/// The group rows (one cell across the page), data rows, subtotals and footer as they print.
+QVector<PrintedRow> bodyRows(const PrintedGrid& printed, const QVector<PrintRow>& rows) {
+    const GridModel* m = printed.m;
+    const int count = int(printed.columns.size());
+    QVector<PrintedRow> out;
+    for (const PrintRow& row : rows) {
+        if (row.kind == GridModel::RowKind::Group) {
+            out.push_back(layRow(
+                printed, {{{0, count}, m->groupCellText(row.ref, false, 0), Qt::AlignLeft}}, true));
+            continue;
+        }
+        QVector<PrintCell> cells;
+        for (int i = 0; i < count; ++i) {
+            const bool number = m->isNumericColumn(printed.columns[i]);
+            cells.push_back({{i, i + 1},
+                             cellText(m, row, printed.columns[i]),
+                             number ? Qt::AlignRight : Qt::AlignLeft,
+                             number ? CellTextFit::PrintedNumber : CellTextFit::Wrap});
+        }
+        out.push_back(layRow(printed, cells, row.kind != GridModel::RowKind::Data));
+    }
+    return out;
+}
+
+/// The title as it heads the first page: its face and the height it takes (0 without one).
+struct PrintedTitle {
+    QFont face;
+    double height = 0;
+};
+
+/// The title keeps its size on paper however small the grid is printed, unless it is wider
+/// than the page: then it gets smaller, down to a size still read as a title, and wraps beyond
+/// that.
+PrintedTitle layTitle(const QString& title, const PrintedGrid& printed) {
+    const double fit = printed.fit;
+    PrintedTitle laid{titleFont(qRound(23 / fit))};
+    if (title.isEmpty())
+        return laid;
+    const int smallest = qRound(16 / fit);
+    while (laid.face.pixelSize() > smallest &&
+           QFontMetricsF(laid.face).horizontalAdvance(title) > printed.pageWidth)
+        laid.face.setPixelSize(laid.face.pixelSize() - 1);
+    laid.height =
+        std::max(qRound(40 / fit), WrappedTextHeight(title, laid.face, int(printed.pageWidth)));
+    return laid;
+}
+
+/// The rows in runs that each fill a page (first row, end) below the headers, the first run
+/// also below the title `titleTop` high. A row taller than a whole page is not moved on: it
+/// would not fit the next either.
+QVector<std::pair<int, int>> runsOfRows(const QVector<PrintedRow>& rows, double headerHeight,
+                                        double titleTop, double pageHeight) {
+    QVector<std::pair<int, int>> runs;
+    double y = titleTop + headerHeight;
+    double pageTop = y;
+    int first = 0;
+    for (int r = 0; r < rows.size(); ++r) {
+        if (y + rows[r].height > pageHeight - kPrintedRowHeight && y > pageTop) {
+            runs.push_back({first, r});
+            first = r;
+            y = pageTop = headerHeight;
+        }
+        y += rows[r].height;
+    }
+    runs.push_back({first, int(rows.size())});
+    return runs;
+}
+
+/// Draws the part of `row` on a page of `page` at `top`.
+void drawRow(QPainter& p, const PrintedGrid& printed, const PrintedRow& row,
+             const PageColumns& page, double top) {
+    p.setFont(row.bold ? printed.bold : printed.body);
+    for (const PrintCell& c : row.cells)
+        for (const auto& [left, right] : cellParts(c.columns, page, printed.x)) {
+            const QRectF r(left, top, right - left, row.height);
+            p.drawRect(r);
+            DrawCellText(&p, r.adjusted(kGridCellPadding, 0, -kGridCellPadding, 0).toRect(),
+                         int(c.align | Qt::AlignVCenter), c.text, c.fit, printed.smallestNumber);
+        }
 }
 
 } // namespace
@@ -218,190 +451,46 @@ void GridPrinter::paint(QPrinter& printer) {
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     const double scale = printer.resolution() / 96.0;
     p.scale(scale, scale);
-    const double width = page.width() / scale, height = page.height() / scale;
-
-    const GridModel* m = grid_.model();
     const QVector<PrintRow> rows = printRows(grid_);
-    const PrintScale printed = printScale(grid_, rows, width);
-    QVector<int> columns;
-    QVector<double> x{0};
-    for (const PrintColumn& c : printed.columns) {
-        columns << c.column;
-        x << x.last() + c.width;
-    }
-    const double fit = printed.scale;
-    p.scale(fit, fit);
-    const double pageWidth = width / fit, pageHeight = height / fit;
-    const QVector<ColumnSlice> slices =
-        columnSlices(x, pageWidth, namingColumns(grid_, printed.columns, x, pageWidth));
+    const PrintedGrid printed =
+        layOutColumns(grid_, rows, page.width() / scale, page.height() / scale);
+    p.scale(printed.fit, printed.fit);
 
-    const QFont body = bodyFont(false), bold = bodyFont(true);
-    const int rowHeight = 20;
-    bool bands = false, subBands = false;
-    for (int c : columns) {
-        bands = bands || !m->column(c).band.isEmpty();
-        subBands = subBands || !m->column(c).subBand.isEmpty();
-    }
-    // A cell spans the printed columns `first` up to `last` (not included).
-    struct PrintCell {
-        int first, last;
-        QString text;
-        Qt::Alignment align;
-        CellTextFit fit = CellTextFit::Wrap;
-    };
-    // A row of cells grows, as in the grid, to the lines of its texts wrapped in their cells,
-    // measured in the face the row prints in; a number keeps one line. On every page of its
-    // columns it is as high as on the highest, so that the pages of one run of rows line up.
-    struct PrintedRow {
-        QVector<PrintCell> cells;
-        bool bold = false;
-        int height = rowHeight;
-    };
-    // The part of a cell on the page of `slice`, from that page's left edge: within the naming
-    // columns repeated there, within the page's own run, or across both, which lie side by side
-    // on the page wherever a cell holds some of each (a cell covers a run of columns).
-    const auto within = [&](const PrintCell& c, const ColumnSlice& slice) -> std::optional<QRectF> {
-        const double names = x[slice.namesTo] - x[slice.namesFrom];
-        const int namesFirst = std::max(c.first, slice.namesFrom),
-                  namesLast = std::min(c.last, slice.namesTo);
-        const int first = std::max(c.first, slice.from), last = std::min(c.last, slice.to);
-        const bool inNames = namesFirst < namesLast, inRun = first < last;
-        if (!inNames && !inRun)
-            return std::nullopt;
-        const double left =
-            inNames ? x[namesFirst] - x[slice.namesFrom] : names + x[first] - x[slice.from];
-        const double right =
-            inRun ? names + x[last] - x[slice.from] : x[namesLast] - x[slice.namesFrom];
-        return QRectF(left, 0, right - left, 0);
-    };
-    const auto lay = [&](QVector<PrintCell> cells, bool inBold) {
-        PrintedRow row{std::move(cells), inBold};
-        const QFont& font = inBold ? bold : body;
-        const int margins = rowHeight - QFontMetrics(font).height();
-        for (const PrintCell& c : row.cells)
-            for (const ColumnSlice& slice : slices)
-                if (const auto r = within(c, slice)) {
-                    const int textWidth = int(r->width()) - 2 * kGridCellPadding;
-                    if (!c.text.isEmpty() && textWidth > 0)
-                        row.height = std::max(
-                            row.height, CellTextHeight(c.text, font, textWidth, c.fit) + margins);
-                }
-        return row;
-    };
-    const auto drawRow = [&](const PrintedRow& row, const ColumnSlice& slice, double top) {
-        p.setFont(row.bold ? bold : body);
-        for (const PrintCell& c : row.cells)
-            if (auto r = within(c, slice)) {
-                r->setTop(top);
-                r->setHeight(row.height);
-                p.drawRect(*r);
-                DrawCellText(&p, r->adjusted(kGridCellPadding, 0, -kGridCellPadding, 0).toRect(),
-                             int(c.align | Qt::AlignVCenter), c.text, c.fit,
-                             printed.smallestNumber);
-            }
-    };
-
-    // The band and caption headers, on every page.
-    QVector<PrintedRow> header;
-    // Runs of equal band (and sub-band) names share one cell.
-    const auto runs = [&](const std::function<QString(int)>& key) {
-        QVector<PrintCell> cells;
-        for (int i = 0; i < columns.size();) {
-            int j = i + 1;
-            while (j < columns.size() && key(columns[j]) == key(columns[i]))
-                ++j;
-            cells.push_back({i, j, key(columns[i]).section('\n', -1), Qt::AlignHCenter});
-            i = j;
-        }
-        header.push_back(lay(cells, true));
-    };
-    if (bands)
-        runs([&](int c) { return m->column(c).band; });
-    if (subBands)
-        runs([&](int c) { return m->column(c).band + '\n' + m->column(c).subBand; });
-    QVector<PrintCell> captions;
-    for (int i = 0; i < columns.size(); ++i)
-        captions.push_back({i, i + 1, m->column(columns[i]).caption, Qt::AlignHCenter});
-    header.push_back(lay(captions, true));
+    const QVector<PrintedRow> header = headerRows(printed);
     double headerHeight = 0;
     for (const PrintedRow& row : header)
         headerHeight += row.height;
+    const QVector<PrintedRow> body = bodyRows(printed, rows);
+    const PrintedTitle title = layTitle(title_, printed);
+    const double titleTop = title.height > 0 ? title.height + 4 / printed.fit : 0;
 
-    QVector<PrintedRow> printedRows;
-    for (const PrintRow& row : rows) {
-        if (row.kind == GridModel::RowKind::Group) {
-            printedRows.push_back(
-                lay({{0, int(columns.size()), m->groupCellText(row.ref, false, 0), Qt::AlignLeft}},
-                    true));
-            continue;
-        }
-        QVector<PrintCell> cells;
-        for (int i = 0; i < columns.size(); ++i) {
-            const bool number = m->isNumericColumn(columns[i]);
-            cells.push_back({i, i + 1, cellText(m, row, columns[i]),
-                             number ? Qt::AlignRight : Qt::AlignLeft,
-                             number ? CellTextFit::PrintedNumber : CellTextFit::Wrap});
-        }
-        printedRows.push_back(lay(cells, row.kind != GridModel::RowKind::Data));
-    }
-
-    // The title keeps its size on paper however small the grid is printed, unless it is wider
-    // than the page: then it gets smaller, down to a size still read as a title, and wraps beyond
-    // that. It heads the first page only.
-    QFont titleFace = titleFont(qRound(23 / fit));
-    double titleHeight = 0;
-    if (!title_.isEmpty()) {
-        const int smallest = qRound(16 / fit);
-        while (titleFace.pixelSize() > smallest &&
-               QFontMetricsF(titleFace).horizontalAdvance(title_) > pageWidth)
-            titleFace.setPixelSize(titleFace.pixelSize() - 1);
-        titleHeight =
-            std::max(qRound(40 / fit), WrappedTextHeight(title_, titleFace, int(pageWidth)));
-    }
-
-    // The rows in runs that each fill a page: every run prints on one page per slice of columns,
-    // the slices in order, before the next run. A row taller than a whole page is not moved on:
-    // it would not fit the next either.
-    QVector<std::pair<int, int>> runsOfRows; // first row, end
-    {
-        double y = (titleHeight > 0 ? titleHeight + 4 / fit : 0) + headerHeight;
-        double pageTop = y;
-        int first = 0;
-        for (int r = 0; r < printedRows.size(); ++r) {
-            if (y + printedRows[r].height > pageHeight - rowHeight && y > pageTop) {
-                runsOfRows.push_back({first, r});
-                first = r;
-                y = pageTop = headerHeight;
-            }
-            y += printedRows[r].height;
-        }
-        runsOfRows.push_back({first, int(printedRows.size())});
-    }
-
+    // Every run of rows prints on one page per slice of columns, the slices in order, before the
+    // next run; the title heads the first page only.
     int pageNumber = 0;
-    for (const auto& [first, end] : runsOfRows) {
-        for (const ColumnSlice& slice : slices) {
+    for (const auto& [first, end] : runsOfRows(body, headerHeight, titleTop, printed.pageHeight)) {
+        for (const PageColumns& columns : printed.slices) {
             if (pageNumber++ > 0)
                 printer.newPage();
             double y = 0;
-            if (pageNumber == 1 && titleHeight > 0) {
-                p.setFont(titleFace);
-                DrawWrappedText(&p, QRect(0, 0, int(pageWidth), int(titleHeight)), Qt::AlignCenter,
-                                title_);
-                y = titleHeight + 4 / fit;
+            if (pageNumber == 1 && title.height > 0) {
+                p.setFont(title.face);
+                DrawWrappedText(&p, QRect(0, 0, int(printed.pageWidth), int(title.height)),
+                                Qt::AlignCenter, title_);
+                y = titleTop;
             }
             p.setPen(Qt::black);
             for (const PrintedRow& row : header) {
-                drawRow(row, slice, y);
+                drawRow(p, printed, row, columns, y);
                 y += row.height;
             }
             for (int r = first; r < end; ++r) {
-                drawRow(printedRows[r], slice, y);
-                y += printedRows[r].height;
+                drawRow(p, printed, body[r], columns, y);
+                y += body[r].height;
             }
-            p.setFont(body);
-            p.drawText(QRectF(0, pageHeight - rowHeight, pageWidth, rowHeight), Qt::AlignCenter,
-                       QString::number(pageNumber));
+            p.setFont(printed.body);
+            p.drawText(QRectF(0, printed.pageHeight - kPrintedRowHeight, printed.pageWidth,
+                              kPrintedRowHeight),
+                       Qt::AlignCenter, QString::number(pageNumber));
         }
     }
     p.end();

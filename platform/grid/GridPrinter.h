@@ -19,10 +19,10 @@ class DataGrid;
 /// a whole as long as its numbers still print no smaller than kSmallestPrintedNumberPixels on
 /// paper; a grid wider still prints at its own size with its columns across pages: each run of
 /// rows on one page per run of columns that fills a page, in the columns' order, every page
-/// with the headers of its columns; a page whose run comes after the columns that name the rows
-/// (the grid's frozen columns, else its first text column) begins with those again, unless they
-/// would take more than half the page. A title wider than the page is printed smaller, and wraps
-/// when still too wide.
+/// with the headers of its columns; every page begins with the columns that name the rows (the
+/// grid's frozen columns, else its first text column), wherever they stand in the columns'
+/// order, unless they would take more than half the page: the other columns follow them. A
+/// title wider than the page is printed smaller, and wraps when still too wide.
 class GridPrinter {
 public:
     GridPrinter(const DataGrid& grid, QString title);

@@ -1,5 +1,5 @@
 #include "app/ui/GridExport.h"
-#include "app/ErrorLog.h"
+#include "data/ErrorLog.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/FakeGridExportView.h"
 #include "tests/support/ProgramFolderFixture.h"

@@ -1,7 +1,7 @@
 #include "app/LunarCalendar.h"
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "app/StatusTexts.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 
 #include <QFile>
 #include <QTextStream>

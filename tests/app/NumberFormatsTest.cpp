@@ -1,7 +1,7 @@
-#include "app/NumberFormats.h"
+#include "data/NumberFormats.h"
 #include "app/CellColors.h"
-#include "app/Globals.h"
-#include "app/SessionState.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The bill views' pages and one partner's bills read through the indexes meant for them: the
 // plans SQLite takes for the statements the windows run, and the rows those statements give
 // compared with the plain statements over a random fixture.
-#include "app/Globals.h"
-#include "app/PageByKey.h"
-#include "app/PagedSelect.h"
 #include "bills/BillQueryModel.h"
 #include "bills/BillQueryProfile.h"
 #include "bills/SS_SelBill1Model.h"
+#include "data/Globals.h"
+#include "data/PageByKey.h"
+#include "data/PagedSelect.h"
 #include "data/UpgradeScripts.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"

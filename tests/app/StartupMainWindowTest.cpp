@@ -1,5 +1,5 @@
-#include "app/Globals.h"
-#include "app/Worker.h"
+#include "data/Globals.h"
+#include "data/Worker.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/Clt_UserInfo.h"
 #include "shell/Main.h"

@@ -1,5 +1,5 @@
 #include "app/VersionLine.h"
-#include "app/Globals.h"
+#include "data/Globals.h"
 
 #include <QRegularExpression>
 #include <QSysInfo>

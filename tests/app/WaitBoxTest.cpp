@@ -1,5 +1,5 @@
 #include "app/ui/WaitBox.h"
-#include "app/Globals.h"
+#include "data/Globals.h"
 
 #include <QAction>
 #include <QApplication>

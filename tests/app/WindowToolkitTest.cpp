@@ -1,5 +1,4 @@
 // The window toolkit: the message seam, work behind the wait box, and the dialog set-up.
-#include "app/Globals.h"
 #include "app/ui/Application.h"
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
@@ -7,6 +6,7 @@
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/WaitBox.h"
 #include "app/ui/WorkerDialog.h"
+#include "data/Globals.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/ProgramFont.h"
 #include "tests/support/ControlsInSight.h"

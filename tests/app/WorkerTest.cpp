@@ -1,7 +1,7 @@
-#include "app/Worker.h"
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
+#include "data/Worker.h"
 #include "app/ui/WaitBox.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "tests/support/ErrorLogText.h"
 

@@ -39,9 +39,9 @@ inline QByteArray HugePng() {
 
 } // namespace arap::test
 
-#include "app/Globals.h"
 #include "attachments/Clt_PicFile1Model.h"
 #include "attachments/Clt_PicFile3Model.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "tests/support/ProgramFolderFixture.h"
 

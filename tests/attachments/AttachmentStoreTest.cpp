@@ -1,6 +1,6 @@
 // The gallery's list, items and delete, and the editor's save into aa_picfile and MyFile.
-#include "app/Globals.h"
 #include "attachments/AttachmentFiles.h"
+#include "data/Globals.h"
 #include "tests/attachments/AttachmentFixture.h"
 #include "tests/support/ErrorLogText.h"
 

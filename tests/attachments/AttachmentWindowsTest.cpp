@@ -1,7 +1,5 @@
 // The attachment windows driven offscreen: the gallery behind its opener, the editor in both
 // modes, the viewers and the camera with a fake device.
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "attachments/AttachmentDialogs.h"
 #include "attachments/AttachmentFiles.h"
 #include "attachments/AttachmentViewer.h"
@@ -17,9 +15,11 @@
 #include "bills/BillKindProfile.h"
 #include "bills/BillQueryHooks.h"
 #include "bills/SS_SaleInfo1.h"
-#include "data/ChangePacking.h"
 #include "data/AttachmentStore.h"
+#include "data/ChangePacking.h"
 #include "data/Clt_DM2.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "platform/export/GifFile.h"
 #include "platform/ini/IniFile.h"
 #include "tests/attachments/AttachmentFixture.h"

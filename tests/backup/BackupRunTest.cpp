@@ -1,5 +1,6 @@
 #include "backup/BackupRun.h"
-#include "app/Globals.h"
+#include "backup/Clt_RestoreFileModel.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Clock.h"
@@ -14,6 +15,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <thread>
@@ -491,6 +493,80 @@ TEST_F(BackupRunTest, AnUnreadableTemplateFailsTheBackupNamingItAndLeavesNoArchi
     EXPECT_EQ(names,
               (QStringList{"27.1_管理员_手动备份_20261216093015_data.bak", "Print/a.fr3",
                            "Print/locked/c.fr3", "Print/pictures/logo.png", "Print/sub/b.fr3"}));
+}
+
+// A template in Print that is a link is packed as what it points to, under the link's name, a
+// file or a folder, inside the program folder or outside it, and comes back from the archive
+// into another program folder as a file of its own; a link that leads nowhere, or back into
+// the folder being copied, fails the backup naming it, and nothing is called a backup.
+TEST_F(BackupRunTest, ALinkedTemplateIsPackedAsWhatItPointsToAndALinkToNothingFailsNamingIt) {
+    QDir().mkpath(path("chosen"));
+    QTemporaryDir outside;
+    ASSERT_TRUE(QDir().mkpath(outside.filePath("shared")));
+    const auto writeOutside = [&](const QString& relative, const QByteArray& bytes) {
+        QFile f(outside.filePath(relative));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    writeOutside("linked.fr3", "L");
+    writeOutside("shared/c.fr3", "C");
+    ASSERT_TRUE(QFile::link(outside.filePath("linked.fr3"), path("Print/linked.fr3")));
+    ASSERT_TRUE(QFile::link(path("Print/a.fr3"), path("Print/alias.fr3")));
+    ASSERT_TRUE(QFile::link(outside.filePath("shared"), path("Print/shared")));
+
+    BackupRequest r = request(BackupKind::BackupData, path("chosen/x.zip"));
+    r.settings.B_print0 = 1;
+    ASSERT_EQ(BackupResultText(RunBackup(r, noChannels())), "备份成功！");
+    QStringList names = test::EntryNames(path("chosen/x.zip"));
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"27.1_管理员_手动备份_20261216093015_data.bak", "Print/a.fr3",
+                                  "Print/alias.fr3", "Print/linked.fr3", "Print/shared/c.fr3",
+                                  "Print/sub/b.fr3"}));
+
+    QTemporaryDir second;
+    const RestoreVerification v = VerifyBackupFile(path("chosen/x.zip"), second.path());
+    ASSERT_EQ(v.message, "");
+    QVector<RestoreEntry> templates;
+    for (const RestoreEntry& e : v.entries)
+        if (e.kindFlag == 1)
+            templates << e;
+    ASSERT_EQ(CopyRestoredFiles(templates, second.path(), PoolDataDef).failure, "");
+    for (const auto& [name, content] :
+         {std::pair{"linked.fr3", "L"}, std::pair{"alias.fr3", "A"}, std::pair{"c.fr3", "C"}}) {
+        SCOPED_TRACE(name);
+        const QString restored = second.filePath(QStringLiteral("Print/") + name);
+        EXPECT_FALSE(QFileInfo(restored).isSymLink());
+        QFile f(restored);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray(content));
+    }
+    // What the links point to is only read.
+    EXPECT_TRUE(QFileInfo(path("Print/linked.fr3")).isSymLink());
+    EXPECT_EQ(QDir(outside.filePath("shared")).entryList(QDir::Files), QStringList{"c.fr3"});
+
+    const struct {
+        const char* what;
+        const char* link;
+        QString to;
+        QString reason;
+    } failing[] = {
+        {"a link to a template that is gone", "Print/gone.fr3", outside.filePath("gone.fr3"),
+         QStringLiteral("文件不存在")},
+        {"a link back to the folder it is in", "Print/sub/again", path("Print"),
+         QStringLiteral("链接指向正在复制的文件夹")},
+    };
+    for (const auto& c : failing) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path("chosen/x.zip"));
+        db::Connection(PoolDataDef).execute(QStringLiteral("delete from xt_baklog"));
+        ASSERT_TRUE(QFile::link(c.to, path(c.link)));
+        EXPECT_EQ(BackupResultText(RunBackup(r, noChannels())),
+                  "备份失败！\n无法读取文件：" + path(c.link) + " (" + c.reason + ')');
+        EXPECT_TRUE(QDir(path("chosen")).isEmpty());
+        EXPECT_EQ(scalar("select count(*) from xt_baklog").toInt(), 0);
+        EXPECT_TRUE(stagingEmpty());
+        ASSERT_TRUE(QFile::remove(path(c.link)));
+    }
 }
 
 TEST(BackupNames, OperatorNamesCannotLeaveTheFolder) {

@@ -2,12 +2,12 @@
 //   shot out.png 6 -- build/tests/backup_tests --gtest_also_run_disabled_tests
 //        --gtest_filter=BackupWindowsDemo.DISABLED_BakCfg
 // (DISABLED_BakLog and DISABLED_RestoreFile likewise).
-#include "app/SessionState.h"
-#include "app/Worker.h"
 #include "backup/BackupRun.h"
 #include "backup/Clt_BakCfg.h"
 #include "backup/Clt_BakLog.h"
 #include "backup/Clt_RestoreFile.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 

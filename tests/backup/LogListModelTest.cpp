@@ -1,5 +1,5 @@
 #include "system/LogListModel.h"
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
 #include "tests/support/ProgramFolderFixture.h"

@@ -3,11 +3,12 @@
 // is put into the rollback journal by the first program that sees the share, and every program
 // keeps to that, the one on the file server itself included; a share whose locks do not work is
 // refused. The tests of two programs on one folder run again on a share (@network-share).
-#include "app/Globals.h"
 #include "backup/BackupRun.h"
 #include "backup/Clt_RestoreFileModel.h"
 #include "data/Clt_DM2.h"
+#include "data/DbFailureText.h"
 #include "data/FactoryFolder.h"
+#include "data/Globals.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/db/JournalMode.h"
@@ -163,9 +164,10 @@ TEST_F(NetworkShareTest, AFileAnotherProgramKeepsInWalIsRefusedUntilItCloses) {
         db::Connection c(PoolDataDef);
         ADD_FAILURE() << "opened beside a program that keeps the file in WAL mode";
     } catch (const db::NotSafeToShare& e) {
-        EXPECT_TRUE(e.text().startsWith(QStringLiteral("另一程序正以只能在本机共用的方式")))
-            << e.text().toStdString();
-        EXPECT_TRUE(e.text().contains(DataFileName())) << e.text().toStdString();
+        const QString told = DbFailureText(e);
+        EXPECT_TRUE(told.startsWith(QStringLiteral("另一程序正以只能在本机共用的方式")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(DataFileName())) << told.toStdString();
     }
     EXPECT_EQ(headerMode(dataFile()), "wal") << "left as it was";
     ASSERT_TRUE(server.save(77));

@@ -1,7 +1,8 @@
-#include "app/Globals.h"
 #include "backup/BackupRun.h"
 #include "backup/Clt_RestoreFileModel.h"
+#include "data/DbFailureText.h"
 #include "data/FactoryFolder.h"
+#include "data/Globals.h"
 #include "data/SaveRecord.h"
 #include "data/UpgradeScripts.h"
 #include "platform/db/DataFileGate.h"
@@ -621,8 +622,7 @@ TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed
          "10.3 0.2 10.1"},
         {"version 10, without the row versions", 10, nullptr, "10.3 0.2 10.1"},
         {"version 9, without the index of the open bills", 9, nullptr, "10.3 0.2 10.1"},
-        {"version 8 with its partner-total triggers", 8, "150_partner_totals.sql",
-         "10.3 0.2 10.1"},
+        {"version 8 with its partner-total triggers", 8, "150_partner_totals.sql", "10.3 0.2 10.1"},
         {"version 7, without them", 7, nullptr, "10.3 0.2 10.1"},
         {"the version before the backup folders' birth times", birthTimes - 1, nullptr,
          "10.3 0.2 10.1"},
@@ -838,7 +838,7 @@ TEST_F(RestoreTest, TheReplacementWaitsForOpenConnections) {
             try {
                 db::ReplaceDataFile(PoolDataDef, copy, std::chrono::milliseconds(50));
             } catch (const db::DbError& e) {
-                failure = e.text();
+                failure = DbFailureText(e);
             }
             QFile::remove(copy);
         });

@@ -1,10 +1,11 @@
 // Two programs on one program folder stage backups and restores in the same "T_Zip": each run
 // keeps its files in a held folder of its own, which neither the other program's runs nor its
 // start-up take away, and a backup is logged as done only when its archive gives its data back.
-#include "app/Globals.h"
 #include "backup/BackupRun.h"
 #include "backup/Clt_RestoreFileModel.h"
 #include "data/Clt_DM2.h"
+#include "data/DbFailureText.h"
+#include "data/Globals.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
@@ -381,7 +382,7 @@ TEST_F(StagingOfTwoProgramsTest, StartUpAndRestoreLeaveALiveBackupsStagingAlone)
         ASSERT_EQ(v.entries.size(), 1);
         EXPECT_FALSE(v.entries.first().stagedFile.startsWith(heldFolder + '/'));
         EXPECT_EQ(CopyRestoredFiles(v.entries, folder(), PoolDataDef).failure,
-                  QStringLiteral("恢复备份文件失败！详细信息：") + db::DataFilesInUseText());
+                  QStringLiteral("恢复备份文件失败！详细信息：") + DataFilesInUseText());
         EXPECT_TRUE(stagedUntouched());
     }
     EXPECT_EQ(stagingEntries(), live);

@@ -1,10 +1,10 @@
 // The bill queries' searches answered by the indexes find exactly the bills the plain scan
 // finds, in the same order, while bills and partners are added, changed and deleted.
-#include "app/Globals.h"
-#include "app/PagedSelect.h"
-#include "app/SelectBuilder.h"
 #include "bills/BillQueryModel.h"
 #include "bills/BillQueryProfile.h"
+#include "data/Globals.h"
+#include "data/PagedSelect.h"
+#include "data/SelectBuilder.h"
 #include "platform/db/Database.h"
 #include "tests/support/ProgramFolderFixture.h"
 

@@ -2,7 +2,6 @@
 // the arrow keys leave its amounts, its dates take a day from their calendar (F4, Alt+Down, Enter)
 // and Esc closes only that calendar, Enter on the focused 保存 saves, and Tab leaves the
 // write-off's remark.
-#include "app/SessionState.h"
 #include "bills/AA_ModalAdd1.h"
 #include "bills/BillQueryHooks.h"
 #include "bills/BillsWindows.h"
@@ -10,6 +9,7 @@
 #include "bills/SS_SaleInfo2.h"
 #include "bills/SS_SaleInfo3.h"
 #include "bills/SS_SaleInfo4.h"
+#include "data/SessionState.h"
 #include "platform/popup/DateEdit.h"
 #include "platform/popup/PopupEdit.h"
 #include "platform/sys/Clock.h"

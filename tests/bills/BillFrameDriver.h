@@ -1,7 +1,7 @@
 #pragma once
 // Drives a bill frame in widget tests: its loads, a partner pick and a save, each waited for.
-#include "app/Worker.h"
 #include "bills/BillFrame.h"
+#include "data/Worker.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"

@@ -2,13 +2,13 @@
 // pictures for a look, run on demand:
 //   bills_tests --gtest_also_run_disabled_tests --gtest_filter='BillHostsDemo.*'
 // With ARAP_DEMO_SECONDS set each window stays up that long (for a screen capture).
-#include "app/Globals.h"
-#include "app/SessionState.h"
-#include "app/Worker.h"
 #include "bills/AA_ModalAdd1.h"
 #include "bills/AA_ModalEdit1.h"
 #include "bills/BillFrame.h"
 #include "bills/BillsWindows.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "platform/db/Database.h"
 #include "platform/popup/PopupEdit.h"
 #include "shell/Main.h"

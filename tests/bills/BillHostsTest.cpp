@@ -1,14 +1,14 @@
 // The bill hosts: the new-bill host behind the ribbon's new-bill commands and the copy of a
 // stored bill into it, and the modal host of a stored bill with its saved flag.
-#include "app/Globals.h"
-#include "app/SessionState.h"
-#include "app/Worker.h"
 #include "bills/AA_ModalAdd1.h"
 #include "bills/AA_ModalEdit1.h"
 #include "bills/BillFrame.h"
 #include "bills/BillFrameRegistry.h"
 #include "bills/BillsWindows.h"
 #include "bills/SS_SaleInfo1.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"

@@ -4,7 +4,6 @@
 // header's tab order; a loss adjustment that a later save of its bill keeps; a line typed over a
 // bill of four decimals in a window of two; the totals that follow a committed cell of the lines
 // at once, offset lines that keep their order, and an empty line's refusal showing that line.
-#include "app/SessionState.h"
 #include "app/ui/KeyboardFocus.h"
 #include "bills/AA_ModalAdd1.h"
 #include "bills/AA_ModalEdit1.h"
@@ -18,6 +17,7 @@
 #include "bills/SS_SaleInfo4.h"
 #include "bills/SS_SelBill1.h"
 #include "data/LineAdjustPosting.h"
+#include "data/SessionState.h"
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/MasterRecordWindow.h"
 #include "masterdata/PickListFrame.h"

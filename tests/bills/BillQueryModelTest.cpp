@@ -1,6 +1,6 @@
 #include "bills/BillQueryModel.h"
-#include "app/Globals.h"
-#include "app/PagedSelect.h"
+#include "data/Globals.h"
+#include "data/PagedSelect.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
 #include "tests/bills/CellStyleCases.h"

@@ -2,11 +2,11 @@
 // an import, 初始化基础数据), and then saves: it saves when the bulk write left its record as it
 // was, and is refused when it changed it. A bulk write assigns every row of a table; the row
 // versions count only the values that change (factory/datacfg/172_row_version_changes.sql).
-#include "app/Globals.h"
 #include "app/NameCode.h"
-#include "app/SessionState.h"
 #include "bills/BillFrameModel.h"
 #include "data/CategoryNodes.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "import/ImportKindProfile.h"
 #include "import/ImportRun.h"
 #include "import/WorkbookReader.h"

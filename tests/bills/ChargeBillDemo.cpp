@@ -1,9 +1,9 @@
 // The receipt frame with offset lines and its confirmation box, saved as pictures for a look,
 // run on demand:
 //   bills_tests --gtest_also_run_disabled_tests --gtest_filter='ChargeBillDemo.*'
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "bills/SS_SaleInfo2.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "platform/db/Database.h"
 #include "tests/bills/BillFrameDriver.h"
 #include "tests/masterdata/AdministratorSession.h"

@@ -1,12 +1,12 @@
 // The receipt and payment frame on screen: a partner picked (its open bills as lines, or the
 // open-bill picker when they are chosen by hand), the amount allocated and saved, the amount
 // that follows the lines, and stored bills with their locks, guards and unchanged saves.
-#include "app/Globals.h"
-#include "app/NumberFormats.h"
-#include "app/SessionState.h"
 #include "app/ui/WaitBox.h"
 #include "bills/SS_SaleInfo2.h"
 #include "bills/SS_SelBill1.h"
+#include "data/Globals.h"
+#include "data/NumberFormats.h"
+#include "data/SessionState.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "tests/bills/BillFrameDriver.h"

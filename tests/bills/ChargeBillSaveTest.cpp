@@ -1,9 +1,9 @@
 // Receipts and payments saved through their save request: the partner's open bills as lines,
 // the allocation, new and edited bills and what the engine leaves on the cited bills and the
 // partner.
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "bills/OffsetBillModel.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "platform/db/Database.h"
 #include "tests/bills/OffsetLinesSupport.h"
 #include "tests/data/LedgerFixture.h"

@@ -1,13 +1,13 @@
 // Receipts, payments and invoices settle a bill only as far as the bill still covers them when
 // the save commits: a second window that read the same open amount, a bill deleted meanwhile
 // and a restored document whose share another one took are refused, and nothing is written.
-#include "app/SessionState.h"
 #include "bills/BillOperation.h"
 #include "bills/OffsetBillModel.h"
 #include "bills/SS_SaleInfo4Model.h"
 #include "data/AutoOffset.h"
 #include "data/Balances.h"
 #include "data/Rounding.h"
+#include "data/SessionState.h"
 #include "platform/db/AmountSum.h"
 #include "platform/db/Database.h"
 #include "tests/data/LedgerFixture.h"

@@ -1,9 +1,9 @@
 // The invoice frame with offset lines, and a stored void invoice (locked), saved as pictures for
 // a look, run on demand:
 //   bills_tests --gtest_also_run_disabled_tests --gtest_filter='InvoiceBillDemo.*'
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "bills/SS_SaleInfo3.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "platform/db/Database.h"
 #include "tests/bills/BillFrameDriver.h"
 #include "tests/masterdata/AdministratorSession.h"

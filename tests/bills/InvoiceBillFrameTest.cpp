@@ -2,8 +2,8 @@
 // lines), the amount allocated and saved into a fresh invoice with the next number, a stored
 // void invoice locked, and a save whose request cannot be built ending with its message and no
 // wait box.
-#include "app/SessionState.h"
 #include "bills/SS_SaleInfo3.h"
+#include "data/SessionState.h"
 #include "tests/bills/BillFrameDriver.h"
 #include "tests/data/LedgerFixture.h"
 #include "tests/masterdata/AdministratorSession.h"

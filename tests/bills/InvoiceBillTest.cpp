@@ -2,9 +2,9 @@
 // taxed bills with an uninvoiced amount, the line rule and allocation on that amount, the save
 // check and question, the save request of new, edited and unchanged invoices, what a save leaves
 // on the cited bills and the partner, and the clipboard text.
-#include "app/SessionState.h"
 #include "bills/OffsetBillModel.h"
 #include "data/AmountText.h"
+#include "data/SessionState.h"
 #include "tests/bills/OffsetLinesSupport.h"
 #include "tests/data/LedgerFixture.h"
 

@@ -3,12 +3,12 @@
 // earlier, voids, un-voids, deletes and write-offs) and, after every step, recompute the ledger
 // with exact sums in SQL: settled, invoiced and written-off amounts equal the documents in force,
 // open amounts follow and never fall below zero, partner totals equal their bills.
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "bills/BillFrameModel.h"
 #include "bills/BillOperation.h"
 #include "bills/OffsetBillModel.h"
 #include "bills/SS_SaleInfo4Model.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "platform/db/Database.h"
 #include "tests/bills/LedgerWalk.h"
 #include "tests/support/ProgramFolderFixture.h"

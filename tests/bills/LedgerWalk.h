@@ -1,7 +1,7 @@
 #pragma once
 // What the seeded walks over the ledger share: the administrator they run as and the import
 // run of one bill without lines.
-#include "app/SessionState.h"
+#include "data/SessionState.h"
 #include "import/ImportKindProfile.h"
 #include "import/ImportRun.h"
 #include "import/WorkbookReader.h"

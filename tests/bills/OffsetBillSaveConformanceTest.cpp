@@ -2,8 +2,8 @@
 // the engine (seen through the save seam) and what the engine then leaves on the bill, its lines,
 // the cited bills and the partner, or, with a failure forced at one step, that nothing stays and
 // the same save succeeds afterwards. Both frames share the situations; each has its own states.
-#include "app/SessionState.h"
 #include "bills/OffsetBillModel.h"
+#include "data/SessionState.h"
 #include "tests/bills/BillSaveConformanceFixture.h"
 
 namespace arap {

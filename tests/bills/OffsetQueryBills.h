@@ -1,6 +1,6 @@
 #pragma once
 // Receipts, payments and invoices with offset lines, for the tests of their query windows.
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "tests/support/ProgramFolderFixture.h"
 

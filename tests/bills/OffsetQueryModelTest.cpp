@@ -1,8 +1,8 @@
 // The receipt and payment query and the invoice query without a screen: their profiles, search
 // modes, conditions, loads and the bill list's cell rule.
-#include "app/Globals.h"
-#include "app/PagedSelect.h"
 #include "bills/BillQueryModel.h"
+#include "data/Globals.h"
+#include "data/PagedSelect.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
 #include "tests/bills/CellStyleCases.h"

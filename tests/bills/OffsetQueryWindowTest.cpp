@@ -1,14 +1,14 @@
 // The receipt and payment query and the invoice query on screen: opened from the ribbon, their
 // lists with offset lines, columns, menus, rights and the commands that hand bills over.
-#include "app/Globals.h"
-#include "app/Rights.h"
-#include "app/SessionState.h"
-#include "app/Worker.h"
 #include "bills/BillFrameRegistry.h"
 #include "bills/BillQueryHooks.h"
 #include "bills/BillsWindows.h"
 #include "bills/SS_SaleQuery2.h"
 #include "bills/SS_SaleQuery3.h"
+#include "data/Globals.h"
+#include "data/Rights.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/sys/Clock.h"

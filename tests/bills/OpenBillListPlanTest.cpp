@@ -2,10 +2,10 @@
 // invoices, and the lines a partner pick builds) read the partner's open bills through the index
 // that holds the open ones alone, and list exactly the bills whose open amount is above 0, as
 // the plain condition did: settled bills, credits, amounts of a millionth, none and texts.
-#include "app/SelectBuilder.h"
 #include "bills/OffsetBillModel.h"
 #include "bills/SS_SelBill1Model.h"
 #include "data/AutoOffset.h"
+#include "data/SelectBuilder.h"
 #include "tests/data/LedgerFixture.h"
 #include "tests/support/QueryPlan.h"
 

@@ -1,5 +1,5 @@
-#include "app/Globals.h"
 #include "bills/SS_SelBill1Model.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "tests/bills/TestLineTargets.h"
 #include "tests/support/ProgramFolderFixture.h"

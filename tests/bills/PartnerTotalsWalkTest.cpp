@@ -7,13 +7,13 @@
 // with those of the rows that settle it; a table of the amounts whose decimals a double holds
 // only just, with the partner ledgers beside the partner list; and a table of bills settled
 // exactly by two documents that are then deleted or voided.
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "bills/BillFrameModel.h"
 #include "bills/BillOperation.h"
 #include "bills/SS_SaleInfo4Model.h"
+#include "data/Globals.h"
 #include "data/LineAdjustPosting.h"
 #include "data/SaveRecord.h"
+#include "data/SessionState.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
 #include "reports/PartnerLedgerQueries.h"

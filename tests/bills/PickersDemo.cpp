@@ -1,10 +1,10 @@
 // The open-bill picker, the product picker and the price history, saved as pictures for a look,
 // run on demand:
 //   bills_tests --gtest_also_run_disabled_tests --gtest_filter='PickersDemo.*'
-#include "app/Globals.h"
 #include "bills/Clt_GoodsSel1.h"
 #include "bills/Clt_HistoryPrice1.h"
 #include "bills/SS_SelBill1.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "tests/bills/TestLineTargets.h"

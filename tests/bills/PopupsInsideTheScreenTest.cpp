@@ -2,8 +2,8 @@
 // neither below nor above the box: the pick list of a header box, the product list of a bill
 // line, the category tree of a record and a date box's calendar lie inside the screen, their
 // buttons in view.
-#include "app/SessionState.h"
 #include "bills/SS_SaleInfo1.h"
+#include "data/SessionState.h"
 #include "masterdata/AA_CompanyEdit1.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "masterdata/RecordOpen.h"

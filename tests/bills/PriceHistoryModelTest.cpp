@@ -1,5 +1,5 @@
-#include "app/Globals.h"
 #include "bills/Clt_HistoryPrice1Model.h"
+#include "data/Globals.h"
 #include "data/GridLayoutStore.h"
 #include "platform/db/Database.h"
 #include "tests/support/ProgramFolderFixture.h"

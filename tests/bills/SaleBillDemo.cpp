@@ -1,10 +1,10 @@
 // The receivable bill frame, saved as pictures for a look, run on demand:
 //   bills_tests --gtest_also_run_disabled_tests --gtest_filter='SaleBillDemo.*'
 // With ARAP_DEMO_SECONDS set the window stays up that long (for a screen capture).
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "bills/BillOperation.h"
 #include "bills/SS_SaleInfo1.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "masterdata/AddNewRecord.h"
 #include "platform/db/Database.h"

@@ -1,11 +1,11 @@
 // The receivable and payable bill frame on screen: a new bill picked, totalled and saved, the
 // locks of stored bills and the column configuration that keeps a stored bill's lines.
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "app/ui/NullableDateEdit.h"
 #include "bills/Clt_GoodsSel1.h"
 #include "bills/Clt_HistoryPrice1.h"
 #include "bills/SS_SaleInfo1.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "masterdata/AA_OneQuery.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "masterdata/AddNewRecord.h"

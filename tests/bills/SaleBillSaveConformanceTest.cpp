@@ -1,8 +1,8 @@
 // The receivable and payable bill's save, situation by situation: the request its model hands to
 // the engine (seen through the save seam) and what the engine then leaves behind, or, with a
 // failure forced at one step, that nothing stays and the same save succeeds afterwards.
-#include "app/SessionState.h"
 #include "bills/BillFrameModel.h"
+#include "data/SessionState.h"
 #include "tests/bills/BillSaveConformanceFixture.h"
 
 namespace arap {

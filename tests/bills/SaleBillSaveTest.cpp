@@ -1,11 +1,11 @@
 // The save request of a receivable or payable bill, the engine's writes read back, attachments,
 // the locks of a stored bill and the refusal of a bill number another bill holds.
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "bills/BillFrameModel.h"
 #include "data/AmountText.h"
 #include "data/AttachmentStore.h"
 #include "data/ChangePacking.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "platform/db/Database.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"

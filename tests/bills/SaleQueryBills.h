@@ -1,6 +1,6 @@
 #pragma once
 // The bills the query window tests list.
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "tests/support/ProgramFolderFixture.h"
 

@@ -1,13 +1,13 @@
 // The commands of the receivable and payable query on the focused bill and line, printing
 // through the report engine's entry, and the export of ticked rows.
-#include "app/Globals.h"
-#include "app/Rights.h"
-#include "app/SessionState.h"
-#include "app/Worker.h"
 #include "app/ui/GridExport.h"
 #include "bills/BillQueryHooks.h"
 #include "bills/BillsWindows.h"
 #include "bills/SS_SaleQuery1.h"
+#include "data/Globals.h"
+#include "data/Rights.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"

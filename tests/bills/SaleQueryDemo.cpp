@@ -1,11 +1,11 @@
 // The receivable query and a failure list, saved as pictures for a look, run on demand:
 //   bills_tests --gtest_also_run_disabled_tests --gtest_filter='SaleQueryDemo.*'
-#include "app/Globals.h"
-#include "app/SessionState.h"
-#include "app/Worker.h"
 #include "app/ui/WaitBox.h"
 #include "bills/BillsWindows.h"
 #include "bills/SS_SaleQuery1.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "masterdata/Clt_ShowBillInfo.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"

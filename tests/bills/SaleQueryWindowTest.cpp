@@ -1,12 +1,12 @@
 // The receivable and payable query window: opened from the ribbon, its loads, paging, search,
 // void and delete on ticked bills with the failure list, and the lines of the focused bill.
-#include "app/Globals.h"
-#include "app/NumberFormats.h"
-#include "app/SessionState.h"
-#include "app/Worker.h"
 #include "bills/BillQueryHooks.h"
 #include "bills/BillsWindows.h"
 #include "bills/SS_SaleQuery1.h"
+#include "data/Globals.h"
+#include "data/NumberFormats.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "shell/Main.h"

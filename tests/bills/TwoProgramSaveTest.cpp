@@ -3,14 +3,14 @@
 // through the program's own code, and then the window saves: its save is refused with a text
 // that says what became of the record and writes nothing, or, where both changes are kept,
 // the stored rows agree with each other. A window opened after the change saves as before.
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "bills/BillFrameModel.h"
 #include "bills/BillOperation.h"
 #include "bills/OffsetBillModel.h"
 #include "data/CategoryNodes.h"
 #include "data/ChangePacking.h"
 #include "data/DeleteWithReferenceCheck.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "masterdata/AA_ChargeaccountEdit1Model.h"
 #include "masterdata/CategoryTree.h"
 #include "masterdata/CompanyRecordKind.h"

@@ -1,9 +1,9 @@
 // The write-off window's saves, situation by situation: the request its 保存 sends to the
 // record save engine and what the engine leaves behind (rows, keys, code, log row, amounts,
 // error-log lines, the box the operator sees).
-#include "app/SessionState.h"
-#include "app/Worker.h"
 #include "bills/SS_SaleInfo4.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "tests/data/SaveConformanceTest.h"
 #include "tests/data/SaveEngineFixture.h"
 #include "tests/masterdata/AdministratorSession.h"

@@ -1,8 +1,5 @@
 // The write-off bill and the two quantity windows, opened from the receivable and payable
 // queries.
-#include "app/Globals.h"
-#include "app/SessionState.h"
-#include "app/Worker.h"
 #include "bills/BillOperation.h"
 #include "bills/BillQueryHooks.h"
 #include "bills/BillsWindows.h"
@@ -10,10 +7,13 @@
 #include "bills/SS_SaleInfo5.h"
 #include "bills/SS_SaleInfo6.h"
 #include "bills/SS_SaleQuery1.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "platform/db/Database.h"
-#include "platform/popup/PopupEdit.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/popup/PopupEdit.h"
 #include "tests/bills/SaleQueryBills.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/NumberRefusal.h"

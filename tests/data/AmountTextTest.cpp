@@ -1,5 +1,5 @@
 #include "data/AmountText.h"
-#include "app/Globals.h"
+#include "data/Globals.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "data/BillNumbering.h"
-#include "app/KeyAllocator.h"
+#include "data/KeyAllocator.h"
 #include "platform/sys/Clock.h"
 #include "tests/data/LedgerFixture.h"
 #include "tests/support/QueryPlan.h"

@@ -2,7 +2,7 @@
 // trigger), INSERT OR IGNORE or an upsert leaves every count the tables' triggers keep as the rows
 // make it (the bills of each side, the bill-number index) and every row version above those a
 // window may have read.
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "tests/support/ProgramFolderFixture.h"
 

@@ -1,5 +1,5 @@
 #include "data/CategoryNodes.h"
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "data/NameUse.h"
 #include "platform/db/Database.h"
 #include "tests/support/ProgramFolderFixture.h"

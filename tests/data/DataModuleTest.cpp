@@ -1,6 +1,6 @@
-#include "app/Globals.h"
 #include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "platform/secret/SecretStore.h"

@@ -1,6 +1,6 @@
 #include "data/DeleteWithReferenceCheck.h"
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "tests/support/ProgramFolderFixture.h"
 

@@ -1,5 +1,5 @@
 #include "data/FactoryFolder.h"
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/sys/FileLock.h"
 #include "platform/sys/MountTable.h"

@@ -1,8 +1,8 @@
 // The reduced copies of a stored picture as every attachment save makes them: each copy fits its
 // box with the picture's proportions, none is ever enlarged, and a copy whose fitted side comes
 // to nothing is not made.
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
 #include "data/ImageVariants.h"
 #include "platform/export/GifFile.h"
 #include "platform/sys/Clock.h"

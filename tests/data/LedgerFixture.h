@@ -1,7 +1,7 @@
 #pragma once
 // A factory program folder with an open connection on the business data file and small helpers
 // that store partners, bills, receipts, invoices, offset lines and write-offs row by row.
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "tests/support/ProgramFolderFixture.h"
 

@@ -2,7 +2,7 @@
 // One receivable bill of partner 1 with one product line carrying abnormal and loss quantities,
 // the administrator's settings with two decimals everywhere, and a reader of every row the
 // quantity postings may touch.
-#include "app/SessionState.h"
+#include "data/SessionState.h"
 #include "tests/data/LedgerFixture.h"
 
 #include <QStringList>

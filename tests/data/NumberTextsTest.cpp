@@ -1,7 +1,7 @@
 // Display formats and rounded number texts of the write-off and quantity windows.
-#include "app/NumberFormats.h"
-#include "app/SessionState.h"
 #include "data/NumberTexts.h"
+#include "data/NumberFormats.h"
+#include "data/SessionState.h"
 
 #include <gtest/gtest.h>
 

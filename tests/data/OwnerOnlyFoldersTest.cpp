@@ -1,4 +1,4 @@
-#include "app/ErrorLog.h"
+#include "data/ErrorLog.h"
 #include "data/FactoryFolder.h"
 #include "platform/secret/SecretStore.h"
 #include "platform/sys/Clock.h"

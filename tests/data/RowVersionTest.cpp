@@ -1,7 +1,7 @@
 // The row versions of the records windows edit: which tables keep them, which writes raise
 // them, and a data file of the version before them, which gets them at its next start.
 #include "data/RowVersion.h"
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "data/SaveRequest.h"
 #include "data/UpgradeScripts.h"
 #include "platform/db/Database.h"

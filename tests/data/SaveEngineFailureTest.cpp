@@ -1,5 +1,5 @@
-#include "app/SessionState.h"
 #include "data/AttachmentStore.h"
+#include "data/SessionState.h"
 #include "tests/data/SaveEngineFixture.h"
 
 #include <QFileInfo>

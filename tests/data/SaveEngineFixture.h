@@ -1,7 +1,7 @@
 #pragma once
-#include "app/Globals.h"
-#include "app/SessionState.h"
+#include "data/Globals.h"
 #include "data/SaveRequest.h"
+#include "data/SessionState.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
 #include "tests/support/ProgramFolderFixture.h"

@@ -1,5 +1,5 @@
-#include "app/Globals.h"
 #include "data/ChangePacking.h"
+#include "data/Globals.h"
 #include "platform/memtable/MemTable.h"
 #include "tests/data/SaveEngineFixture.h"
 

@@ -2,8 +2,8 @@
 // saved with the offer accepted while an imported bill of the same partner and a receipt save on
 // other workers. Each save carries its own options, so only that bill is set against the
 // prepaid receipt, whatever the order the three run in.
-#include "app/SessionState.h"
 #include "data/SaveRequest.h"
+#include "data/SessionState.h"
 #include "tests/data/SaveEngineFixture.h"
 
 #include <thread>

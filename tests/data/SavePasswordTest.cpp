@@ -1,10 +1,10 @@
 #include "data/SavePassword.h"
-#include "app/Globals.h"
-#include "app/PasswordHash.h"
+#include "data/Globals.h"
+#include "data/PasswordHash.h"
 #include "platform/db/Database.h"
-#include "tests/support/StaffPassword.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
+#include "tests/support/StaffPassword.h"
 
 using namespace arap;
 

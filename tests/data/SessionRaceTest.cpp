@@ -4,11 +4,11 @@
 // said. What it does report under an uninstrumented Qt comes from QThreadPool's own bookkeeping
 // (its list of idle threads, and the wait conditions of the threads that waitForDone deletes):
 // Qt orders those with its QMutex inside libQt6Core, whose futex hand-over it cannot see.
-#include "app/SessionState.h"
-#include "app/Worker.h"
 #include "data/BillNumbering.h"
 #include "data/LoginCheck.h"
+#include "data/SessionState.h"
 #include "data/SystemSettings.h"
+#include "data/Worker.h"
 #include "tests/data/SaveEngineFixture.h"
 
 #include <mutex>

@@ -1,9 +1,9 @@
 #include "data/SystemSettings.h"
 
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
-#include "app/SessionState.h"
-#include "app/Worker.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "platform/db/Database.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"

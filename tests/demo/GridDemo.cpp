@@ -3,13 +3,13 @@
 //   cell)
 // Builds a factory program folder in a temporary directory first.
 #include "app/CellColors.h"
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "app/ui/GridStyles.h"
 #include "data/Clt_DM2.h"
 #include "data/FactoryFolder.h"
+#include "data/Globals.h"
 #include "data/GridColumnBuilder.h"
 #include "data/GridLayoutStore.h"
+#include "data/SessionState.h"
 #include "masterdata/Clt_GridCfg.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/memtable/MemTable.h"

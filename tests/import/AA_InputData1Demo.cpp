@@ -1,8 +1,8 @@
 // The import wizard's three pages, saved as pictures for a look, run on demand:
 //   import_tests --gtest_also_run_disabled_tests --gtest_filter='AA_InputData1Demo.*'
 #include "WorkbookFixtures.h"
-#include "app/Worker.h"
 #include "data/Clt_DM2.h"
+#include "data/Worker.h"
 #include "import/AA_InputData1.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"

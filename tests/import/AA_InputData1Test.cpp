@@ -1,7 +1,7 @@
 #include "import/AA_InputData1.h"
 #include "WorkbookFixtures.h"
-#include "app/Globals.h"
 #include "app/ui/WindowRegistry.h"
+#include "data/Globals.h"
 #include "import/ImportWindows.h"
 #include "tests/support/DesktopOpenerRecorder.h"
 #include "tests/support/UiDriver.h"

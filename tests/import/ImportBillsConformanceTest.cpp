@@ -2,7 +2,7 @@
 // payable bill sends to the record save engine (a new ss_sale row by rule 4 or 5 with its lines,
 // never offset) and what the engine leaves behind (rows, keys, code, log row, amounts, the
 // partner's open receipt untouched, error-log lines, the result line).
-#include "app/Worker.h"
+#include "data/Worker.h"
 #include "tests/data/SaveConformanceTest.h"
 #include "tests/import/ImportRunFixture.h"
 #include "tests/support/ErrorLogText.h"

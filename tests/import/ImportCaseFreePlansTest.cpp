@@ -1,5 +1,5 @@
 #include "ImportRunFixture.h"
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "tests/support/CaseFreePlans.h"
 
 #include <QSet>

@@ -1,6 +1,6 @@
 #include "ImportRunFixture.h"
 
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "import/ImportKindProfile.h"
 #include "import/WorkbookReader.h"
 #include "platform/db/Database.h"

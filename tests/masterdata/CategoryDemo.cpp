@@ -2,8 +2,8 @@
 // on demand, one at a time:
 //   shot OUT.png -- masterdata_tests --gtest_also_run_disabled_tests
 //        --gtest_filter='CategoryDemo.DISABLED_Editor'
-#include "app/Globals.h"
-#include "app/SessionState.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "masterdata/Clt_DepartmentEdit1.h"
 #include "masterdata/Clt_TreeEdit1.h"
 #include "masterdata/Clt_TreeList.h"

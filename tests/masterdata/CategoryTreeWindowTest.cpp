@@ -1,10 +1,10 @@
 #include "masterdata/Clt_TreeEdit1.h"
 #include "masterdata/Clt_TreeList.h"
 
-#include "app/Globals.h"
-#include "app/SessionState.h"
-#include "app/Worker.h"
 #include "app/ui/WindowRegistry.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "masterdata/CompanyListKind.h"
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/MasterListWindow.h"

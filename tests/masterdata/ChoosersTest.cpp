@@ -1,5 +1,5 @@
-#include "app/Globals.h"
-#include "app/Worker.h"
+#include "data/Globals.h"
+#include "data/Worker.h"
 #include "masterdata/AA_CompanySel1.h"
 #include "masterdata/AA_PatchEdit1.h"
 #include "platform/db/Database.h"

@@ -1,7 +1,7 @@
 #include "masterdata/Clt_DepartmentEdit1.h"
 
-#include "app/Globals.h"
-#include "app/SessionState.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "masterdata/AddNewRecord.h"
 #include "masterdata/MasterDataWindows.h"
 #include "platform/db/Database.h"

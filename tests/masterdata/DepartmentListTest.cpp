@@ -5,9 +5,9 @@
 #include "masterdata/MasterRecordWindow.h"
 #include "masterdata/StaffListKind.h"
 
-#include "app/Globals.h"
-#include "app/SessionState.h"
-#include "app/Worker.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "tests/masterdata/AdministratorSession.h"

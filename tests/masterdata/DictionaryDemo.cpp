@@ -2,8 +2,8 @@
 // for a look (screenshots), run on demand, one at a time:
 //   shot OUT.png -- masterdata_tests --gtest_also_run_disabled_tests
 //        --gtest_filter='DictionaryDemo.DISABLED_AccountsWithMenu'
-#include "app/Globals.h"
-#include "app/SessionState.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "masterdata/AA_BaseEdit1.h"
 #include "masterdata/AA_BaseList.h"
 #include "masterdata/AA_ChargeaccountEdit1.h"

@@ -3,10 +3,10 @@
 #include "masterdata/DictionaryRecordKind.h"
 #include "masterdata/MasterListModel.h"
 
-#include "app/Globals.h"
-#include "app/PagedSelect.h"
-#include "app/SessionState.h"
+#include "data/Globals.h"
 #include "data/NameUse.h"
+#include "data/PagedSelect.h"
+#include "data/SessionState.h"
 #include "platform/db/Database.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/ProgramFolderFixture.h"

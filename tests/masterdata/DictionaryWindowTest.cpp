@@ -2,10 +2,10 @@
 #include "masterdata/AA_BaseList.h"
 #include "masterdata/AA_ChargeaccountEdit1.h"
 
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "app/ui/NumberEdit.h"
 #include "app/ui/WindowRegistry.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "data/SystemSettings.h"
 #include "masterdata/AA_OneQuery.h"
 #include "masterdata/Clt_ShowBillInfo.h"

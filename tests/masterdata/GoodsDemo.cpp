@@ -1,6 +1,6 @@
 // The product list and record, saved as pictures for a look, run on demand:
 //   masterdata_tests --gtest_also_run_disabled_tests --gtest_filter='GoodsDemo.*'
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "masterdata/AA_GoodsEdit1.h"
 #include "masterdata/GoodsListKind.h"
 #include "masterdata/MasterListWindow.h"

@@ -1,4 +1,4 @@
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "masterdata/GoodsListKind.h"
 #include "masterdata/MasterListModel.h"
 #include "platform/db/Database.h"

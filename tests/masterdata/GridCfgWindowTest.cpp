@@ -1,6 +1,6 @@
-#include "app/Globals.h"
-#include "app/SessionState.h"
+#include "data/Globals.h"
 #include "data/GridLayoutSource.h"
+#include "data/SessionState.h"
 #include "masterdata/Clt_GridCfg.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"

@@ -1,6 +1,6 @@
 #include "masterdata/MasterListModel.h"
 
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "masterdata/CategoryTree.h"
 #include "masterdata/CompanyListKind.h"
 #include "platform/db/Database.h"

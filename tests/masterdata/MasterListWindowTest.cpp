@@ -1,8 +1,8 @@
 #include "masterdata/MasterListWindow.h"
 
-#include "app/Globals.h"
-#include "app/SessionState.h"
-#include "app/Worker.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "masterdata/CompanyListKind.h"
 #include "masterdata/DepartmentListKind.h"
 #include "masterdata/DictionaryListKind.h"

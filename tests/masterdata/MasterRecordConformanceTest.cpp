@@ -2,8 +2,8 @@
 // entry): the request each window's save command sends to the record save engine, with its
 // kind, rule and duplicate condition, and what comes of it: the kind's duplicate texts, a record
 // that is never its own duplicate, a record gone meanwhile, and failures that leave nothing.
-#include "app/SessionState.h"
-#include "app/Worker.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "masterdata/CompanyRecordKind.h"
 #include "masterdata/DepartmentRecordKind.h"
 #include "masterdata/DictionaryListKind.h"

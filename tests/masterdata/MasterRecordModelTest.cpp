@@ -1,6 +1,6 @@
 #include "masterdata/MasterRecordModel.h"
-#include "app/Globals.h"
-#include "app/SessionState.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "masterdata/CompanyRecordKind.h"
 #include "masterdata/LabelCaptions.h"
 #include "platform/db/Database.h"

@@ -1,6 +1,6 @@
 // Windows of this area shown on a real display for a look (screenshots), run on demand:
 //   masterdata_tests --gtest_also_run_disabled_tests --gtest_filter='PickListDemo.*'
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "masterdata/AA_CompanySel1.h"
 #include "masterdata/AA_PatchEdit1.h"
 #include "masterdata/AA_TwoQuery.h"

@@ -1,5 +1,5 @@
-#include "app/Globals.h"
-#include "app/SessionState.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "masterdata/AA_BaseEdit1.h"
 #include "masterdata/AA_CompanyEdit1.h"
 #include "masterdata/AA_GoodsEdit1.h"

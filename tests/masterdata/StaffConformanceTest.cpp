@@ -1,8 +1,8 @@
 // The staff record window's saves, situation by situation: the request its 保存退出 sends to the
 // record save engine (kind 201, rule 3, one rights block) and what the engine leaves behind
 // (members, rights, keys, no operation-log row, error-log lines, the box the operator sees).
-#include "app/SessionState.h"
-#include "app/Worker.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "masterdata/AA_StaffEdit1.h"
 #include "masterdata/StaffRightMarks.h"
 #include "tests/data/SaveConformanceTest.h"

@@ -15,10 +15,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMap>
-#include <QSet>
 #include <QMouseEvent>
 #include <QPdfDocument>
 #include <QProcess>
+#include <QSet>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,7 +101,8 @@ TEST(GridPrinter, ANameThatWrapsPrintsWholeInItsRowAndTheTitleStaysOnThePage) {
          QStringLiteral("华东“测试”贸易有限公司上海分公司第二营业部浦东新区分店及其下属各门市部"
                         "和仓库应收应付汇总账(2026-12-01至2026-12-18)")},
         // The title's Kai face joins these four into one emblem unless printed from its copy.
-        {"a title of characters the face would join", QStringLiteral("招財進寶 – ・ 应收应付汇总账")},
+        {"a title of characters the face would join",
+         QStringLiteral("招財進寶 – ・ 应收应付汇总账")},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
@@ -325,14 +326,14 @@ QVariant QueryCell(int row, int c, bool amount) {
     return QStringLiteral("R%1C%2").arg(row).arg(c);
 }
 
-/// Fills `grid` over `table` with the first `columns` of the receivable query and `rows` rows
-/// of their cells; `adjust` may change a column's spec before the grid takes it.
-void FillQueryGrid(MemTable& table, DataGrid& grid, int columns, int rows,
-                   const std::function<void(int, GridColumnSpec&)>& adjust = {}) {
+/// Fills `grid` over `table` with the columns `layout`, in its order, and `rows` rows of their
+/// cells; `adjust` may change a column's spec before the grid takes it.
+void FillGridOf(MemTable& table, DataGrid& grid, const QVector<QueryColumn>& layout, int rows,
+                const std::function<void(int, GridColumnSpec&)>& adjust = {}) {
     QVector<MemTable::Field> fields;
     QVector<GridColumnSpec> specs;
-    for (int i = 0; i < columns; ++i) {
-        const QueryColumn& q = kReceivableQueryColumns[i];
+    for (int i = 0; i < layout.size(); ++i) {
+        const QueryColumn& q = layout[i];
         const QString field = QStringLiteral("f%1").arg(i);
         fields.push_back(
             {field, q.amount ? MemTable::FieldType::Float : MemTable::FieldType::Text});
@@ -349,12 +350,39 @@ void FillQueryGrid(MemTable& table, DataGrid& grid, int columns, int rows,
     table.setFields(fields);
     for (int r = 0; r < rows; ++r) {
         QVector<QVariant> values;
-        for (int i = 0; i < columns; ++i)
-            values << QueryCell(r, i, kReceivableQueryColumns[i].amount);
+        for (int i = 0; i < layout.size(); ++i)
+            values << QueryCell(r, i, layout[i].amount);
         table.appendLoadedRow(values);
     }
     grid.setColumns(specs);
     grid.setTable(&table);
+}
+
+/// The first `columns` of the receivable query.
+QVector<QueryColumn> ReceivableQueryColumns(int columns = 25) {
+    return {std::begin(kReceivableQueryColumns), std::begin(kReceivableQueryColumns) + columns};
+}
+
+/// Fills `grid` over `table` with the first `columns` of the receivable query and `rows` rows
+/// of their cells; `adjust` may change a column's spec before the grid takes it.
+void FillQueryGrid(MemTable& table, DataGrid& grid, int columns, int rows,
+                   const std::function<void(int, GridColumnSpec&)>& adjust = {}) {
+    FillGridOf(table, grid, ReceivableQueryColumns(columns), rows, adjust);
+}
+
+/// A bill list the operator laid out with its amounts first: the bill number (hidden by the
+/// operator), sixteen amounts, then the partner, the date and the remark.
+QVector<QueryColumn> AmountsFirstColumns() {
+    static const char* const amounts[] = {"一月金额",   "二月金额",   "三月金额",   "四月金额",
+                                          "五月金额",   "六月金额",   "七月金额",   "八月金额",
+                                          "九月金额",   "十月金额",   "十一月金额", "十二月金额",
+                                          "一季度金额", "二季度金额", "三季度金额", "四季度金额"};
+    QVector<QueryColumn> layout{{"单据编号", 140, false}};
+    for (const char* caption : amounts)
+        layout.push_back({caption, 100, true});
+    layout << QueryColumn{"往来单位", 180, false} << QueryColumn{"开单日期", 90, false}
+           << QueryColumn{"备注", 180, false};
+    return layout;
 }
 
 /// How high pdftotext finds a figure in the print of a grid that fits its page: a figure at the
@@ -465,8 +493,10 @@ TEST(GridPrinter, AGridTooWideToReadPrintsItsColumnsAcrossPages) {
 }
 
 // A grid printed across pages names its rows on every page: each page begins with the grid's
-// frozen columns, else with its first text column (dates are none), so that every figure on a
-// page stands beside its row's name, the receivable query's partner column among them.
+// frozen columns, else with its first text column (dates are none), wherever the operator put
+// them, so that every figure on a page stands beside its row's name: the receivable query's
+// partner column among them, and a partner column after sixteen amounts, the bill number
+// hidden, which the pages of those amounts begin with too.
 TEST(GridPrinter, EveryPageOfColumnsNamesItsRows) {
     const auto frozen = [](int i, GridColumnSpec& spec) {
         if (i < 4)
@@ -477,23 +507,41 @@ TEST(GridPrinter, EveryPageOfColumnsNamesItsRows) {
             spec.editor = GridEditorKind::Date;
         spec.visible = i != 0;
     };
+    const auto billNumberHidden = [](int i, GridColumnSpec& spec) {
+        if (i == 18)
+            spec.editor = GridEditorKind::Date;
+        spec.visible = i != 0;
+    };
     const struct {
         const char* what;
+        QVector<QueryColumn> layout;
         std::function<void(int, GridColumnSpec&)> adjust;
         QString fixedBand;
         QVector<int> naming; // the columns every page begins with
     } cases[] = {
-        {"the frozen columns, the partner's among them", frozen, QStringLiteral("单据"),
+        {"the frozen columns, the partner's among them",
+         ReceivableQueryColumns(),
+         frozen,
+         QStringLiteral("单据"),
          {0, 1, 2, 3}},
-        {"the first text column, the bill number", {}, QString(), {0}},
-        {"the first text column after the dates, the partner", datesAndNoNumbers, QString(), {3}},
+        {"the first text column, the bill number", ReceivableQueryColumns(), {}, QString(), {0}},
+        {"the first text column after the dates, the partner",
+         ReceivableQueryColumns(),
+         datesAndNoNumbers,
+         QString(),
+         {3}},
+        {"the partner after sixteen amounts",
+         AmountsFirstColumns(),
+         billNumberHidden,
+         QString(),
+         {17}},
     };
     const int rows = 40;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         MemTable table;
         DataGrid grid;
-        FillQueryGrid(table, grid, 25, rows, c.adjust);
+        FillGridOf(table, grid, c.layout, rows, c.adjust);
         if (!c.fixedBand.isEmpty())
             grid.setFixedBand(c.fixedBand);
         QTemporaryDir dir;
@@ -509,34 +557,22 @@ TEST(GridPrinter, EveryPageOfColumnsNamesItsRows) {
             on[w.page] << w.text;
         for (int page = 1; page <= printer.pageCount(); ++page) {
             SCOPED_TRACE(page);
-            // The naming captions lead every page but the first of a run of rows, which begins
-            // with the first column the grid prints and holds them in their places.
+            // The naming captions lead the page, left to right.
             QVector<const test::PdfWord*> captions;
             for (const test::PdfWord& w : words)
                 if (w.page == page)
-                    for (int i = 0; i < 25; ++i)
-                        if (w.text == QString::fromUtf8(kReceivableQueryColumns[i].caption))
+                    for (const QueryColumn& q : c.layout)
+                        if (w.text == QString::fromUtf8(q.caption))
                             captions << &w;
             std::sort(captions.begin(), captions.end(),
                       [](const auto* a, const auto* b) { return a->box.left() < b->box.left(); });
-            ASSERT_GE(captions.size(), c.naming.size());
-            const int firstPrinted = grid.view()->isColumnHidden(0) ? 1 : 0;
-            const bool runStart =
-                captions.first()->text ==
-                QString::fromUtf8(kReceivableQueryColumns[firstPrinted].caption);
-            for (int n = 0; n < c.naming.size(); ++n) {
-                const QString caption =
-                    QString::fromUtf8(kReceivableQueryColumns[c.naming[n]].caption);
-                EXPECT_TRUE(std::any_of(captions.begin(), captions.end(),
-                                        [&](const auto* w) { return w->text == caption; }));
-                if (!runStart) {
-                    EXPECT_EQ(captions[n]->text, caption);
-                }
-            }
+            ASSERT_GT(captions.size(), c.naming.size());
+            for (int n = 0; n < c.naming.size(); ++n)
+                EXPECT_EQ(captions[n]->text, QString::fromUtf8(c.layout[c.naming[n]].caption));
             // No figure or text of a row on the page without the row's name beside it.
             int named = 0;
             for (int r = 0; r < rows; ++r)
-                for (int i = 0; i < 25; ++i) {
+                for (int i = 0; i < c.layout.size(); ++i) {
                     if (c.naming.contains(i) || grid.view()->isColumnHidden(i))
                         continue;
                     if (!on[page].contains(grid.model()->displayText(r, i)))
@@ -552,8 +588,9 @@ TEST(GridPrinter, EveryPageOfColumnsNamesItsRows) {
 }
 
 /// Prints the receivable query's 25 columns over 40 rows, the bill's number, dates and partner
-/// frozen under one band, for looking at them: run with --gtest_also_run_disabled_tests; the PDF
-/// is written to the shot folder "grid_print" (across-pages.pdf).
+/// frozen under one band, and a bill list of sixteen amounts before its partner, the bill number
+/// hidden, for looking at them: run with --gtest_also_run_disabled_tests; the PDFs are written to
+/// the shot folder "grid_print" (across-pages.pdf, amounts-first.pdf).
 TEST(GridPrinter, DISABLED_AcrossPagesDemo) {
     MemTable table;
     DataGrid grid;
@@ -563,8 +600,15 @@ TEST(GridPrinter, DISABLED_AcrossPagesDemo) {
     });
     grid.setFixedBand(QStringLiteral("单据"));
     GridPrinter printer(grid, QStringLiteral("应收查询"));
-    EXPECT_TRUE(printer.printToPdf(test::ShotFolder(QStringLiteral("grid_print")) +
-                                   "/across-pages.pdf"));
+    const QString folder = test::ShotFolder(QStringLiteral("grid_print"));
+    EXPECT_TRUE(printer.printToPdf(folder + "/across-pages.pdf"));
+
+    MemTable amountsTable;
+    DataGrid amountsFirst;
+    FillGridOf(amountsTable, amountsFirst, AmountsFirstColumns(), 40,
+               [](int i, GridColumnSpec& spec) { spec.visible = i != 0; });
+    GridPrinter amountsPrinter(amountsFirst, QStringLiteral("应收查询"));
+    EXPECT_TRUE(amountsPrinter.printToPdf(folder + "/amounts-first.pdf"));
 }
 
 namespace {

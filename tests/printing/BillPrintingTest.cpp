@@ -1,6 +1,6 @@
 #include "printing/BillPrinting.h"
-#include "app/Globals.h"
-#include "app/KeyAllocator.h"
+#include "data/Globals.h"
+#include "data/KeyAllocator.h"
 #include "data/UpgradeScripts.h"
 #include "platform/db/Database.h"
 #include "printing/PrintColumns.h"

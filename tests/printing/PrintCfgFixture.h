@@ -1,6 +1,6 @@
 #pragma once
 // A program folder whose print styles are only the ones a test inserts.
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "tests/printing/PrintStyleRows.h"
 #include "tests/support/ProgramFolderFixture.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The bills the print-image tests export: three receivable bills of one day and the style 900
 // over the factory sample.
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "printing/PrintColumns.h"
 #include "tests/printing/PrintStyleRows.h"

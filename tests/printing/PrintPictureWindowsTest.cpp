@@ -1,12 +1,12 @@
 // The print-image export dialog, and the bill windows reaching the report engine through their
 // seams: a query's 打印 and 导出打印图片, a bill frame's print after save.
-#include "app/SessionState.h"
-#include "app/Worker.h"
 #include "app/ui/WaitBox.h"
 #include "bills/BillFrame.h"
 #include "bills/BillQueryHooks.h"
 #include "bills/SS_SaleInfo1.h"
 #include "bills/SS_SaleQuery1.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "printing/Clt_FrxExport1.h"

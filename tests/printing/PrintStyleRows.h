@@ -1,6 +1,6 @@
 #pragma once
 // Print style rows and template files as the printing tests store them.
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 
 #include <QFile>

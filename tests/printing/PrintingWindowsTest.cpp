@@ -1,6 +1,6 @@
 #include "printing/PrintingWindows.h"
-#include "app/Globals.h"
-#include "app/SessionState.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "platform/db/Database.h"
 #include "printing/BillPrinting.h"
 #include "printing/PrintColumns.h"

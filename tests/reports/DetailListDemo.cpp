@@ -1,7 +1,7 @@
 // The drill-down list and the monthly chart saved as pictures for a look, run on demand:
 //   reports_tests --gtest_also_run_disabled_tests --gtest_filter='DetailListDemo.*'
-#include "app/SessionState.h"
-#include "app/Worker.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "platform/sys/Clock.h"
 #include "reports/RE_SaleDetail10.h"
 #include "reports/RE_SaleDetail9.h"

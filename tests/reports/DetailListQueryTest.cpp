@@ -1,4 +1,4 @@
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/Clock.h"

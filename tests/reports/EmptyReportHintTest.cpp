@@ -1,7 +1,7 @@
 // The hint of a report with nothing to show stands whole where the operator sees it: beside the
 // band of columns the report keeps in view, never under it.
-#include "app/Globals.h"
-#include "app/Worker.h"
+#include "data/Globals.h"
+#include "data/Worker.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "reports/RE_SaleDetail5.h"

@@ -2,8 +2,8 @@
 // ledger's closing columns) at amounts past 10^11 with ten-thousandths, summing past 10^12, whose
 // doubles added one to another drift from the exact sums of the partner list's figures. Each
 // partner's total stays below 5·10^11, where its double holds every ten-thousandth.
-#include "app/Globals.h"
 #include "data/Balances.h"
+#include "data/Globals.h"
 #include "platform/db/AmountSum.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"

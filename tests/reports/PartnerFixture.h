@@ -1,7 +1,7 @@
 #pragma once
 // A seeded random business of partners, bills, receipts and invoices, and the partner reports'
 // figures recomputed bill by bill in C++ from it.
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 
 #include <QDate>

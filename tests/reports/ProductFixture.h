@@ -1,7 +1,7 @@
 #pragma once
 // A seeded random business of products, partners, receivable and payable bills with lines and
 // write-offs, and the product and write-off statistics recomputed line by line in C++ from it.
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "reports/ReportConditions.h"
 

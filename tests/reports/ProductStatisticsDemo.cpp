@@ -1,8 +1,8 @@
 // The product detail, product summary and write-off statistics saved as pictures for a look,
 // run on demand:
 //   reports_tests --gtest_also_run_disabled_tests --gtest_filter='ProductStatisticsDemo.*'
-#include "app/SessionState.h"
-#include "app/Worker.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "masterdata/Clt_ShowBillInfo.h"
 #include "platform/sys/Clock.h"
 #include "reports/RE_SaleDetail11.h"

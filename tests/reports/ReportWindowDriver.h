@@ -1,8 +1,8 @@
 #pragma once
 // Report windows shown by a test of its own, and waits for their runs.
-#include "app/Rights.h"
-#include "app/SessionState.h"
-#include "app/Worker.h"
+#include "data/Rights.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/sys/Clock.h"
 #include "reports/ReportFrame.h"

@@ -1,8 +1,8 @@
 // The partner reports saved as pictures for a look, run on demand:
 //   reports_tests --gtest_also_run_disabled_tests --gtest_filter='ReportsDemo.*'
-#include "app/Globals.h"
-#include "app/SessionState.h"
-#include "app/Worker.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridPrinter.h"

@@ -1,8 +1,8 @@
 // The statistics by settlement account, business item and staff saved as pictures for a look,
 // run on demand:
 //   reports_tests --gtest_also_run_disabled_tests --gtest_filter='StatisticsDemo.*'
-#include "app/SessionState.h"
-#include "app/Worker.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "platform/sys/Clock.h"
 #include "reports/RE_SaleDetail3.h"
 #include "reports/RE_SaleDetail4.h"

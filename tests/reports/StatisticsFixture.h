@@ -2,7 +2,7 @@
 // A seeded random business of settlement accounts, business items, staff and departments with
 // bills, receipts and payments and invoices that name them, and the statistics by name
 // recomputed bill by bill in C++ from it.
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "platform/db/AccessFunctions.h"
 #include "platform/db/Database.h"
 #include "reports/ReportConditions.h"

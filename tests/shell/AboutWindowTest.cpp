@@ -1,4 +1,4 @@
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "platform/ini/IniFile.h"
 #include "shell/About.h"
 #include "tests/support/DesktopOpenerRecorder.h"

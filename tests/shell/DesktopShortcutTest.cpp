@@ -1,5 +1,5 @@
 #include "shell/DesktopShortcut.h"
-#include "app/Globals.h"
+#include "data/Globals.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 // Enter presses every button that Tab reaches in the shell's own windows, once, and the button
 // Tab reached shows the keyboard's focus frame.
-#include "app/Globals.h"
-#include "app/SessionState.h"
-#include "app/Worker.h"
+#include "tests/support/EnterOnButtons.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "shell/Clt_SysCfg.h"
 #include "shell/Clt_UserChangePWD.h"
 #include "shell/Clt_UserInfo.h"
-#include "tests/support/EnterOnButtons.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StaffPassword.h"
 #include "tests/support/UiDriver.h"

@@ -1,5 +1,5 @@
 #include "shell/NavigationPage.h"
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "tests/support/FileMode.h"
 #include "tests/support/ModeWatch.h"

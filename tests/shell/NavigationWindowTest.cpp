@@ -1,6 +1,6 @@
 // The navigation window's page as the operator sees it: its picture links change their look
 // under the mouse, and the page fits the window's height without a scroll bar.
-#include "app/Worker.h"
+#include "data/Worker.h"
 #include "shell/XT_Welcome.h"
 #include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"

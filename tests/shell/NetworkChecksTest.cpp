@@ -1,4 +1,4 @@
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "platform/sys/SystemClockSetter.h"
 #include "shell/TimeRefresh.h"
 #include "shell/VersionCheck.h"

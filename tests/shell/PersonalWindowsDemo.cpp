@@ -2,8 +2,8 @@
 // at them (not run by ctest):
 //   ../shared/tools/shot out.png 8 -- build/tests/shell_tests --gtest_also_run_disabled_tests
 //        --gtest_filter=PersonalWindowsDemo.DISABLED_DueReminders
-#include "app/Globals.h"
-#include "app/SessionState.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "platform/db/Database.h"
 #include "shell/Clt_MyCfg.h"
 #include "shell/PC_UpdateVer.h"

@@ -2,8 +2,8 @@
 // record save engine (no master row, kind 100, block 0 the settings, block 1 the numbering
 // rules) and what the engine leaves behind (rows, log row under flag 100, no recomputation,
 // error-log lines, the box the operator sees).
-#include "app/SessionState.h"
-#include "app/Worker.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "shell/Clt_SysCfg.h"

@@ -1,8 +1,8 @@
 #include "shell/SysCfgModel.h"
 
-#include "app/Globals.h"
-#include "app/SessionState.h"
+#include "data/Globals.h"
 #include "data/SaveRecord.h"
+#include "data/SessionState.h"
 #include "data/SystemSettings.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"

@@ -2,11 +2,11 @@
 // entry shows it for a screenshot:
 //   shot out.png 8 -- build/tests/shell_tests --gtest_also_run_disabled_tests
 //        --gtest_filter=SysCfgWindowTest.DISABLED_Demo
-#include "app/Globals.h"
-#include "app/SessionState.h"
-#include "app/Worker.h"
 #include "app/ui/WaitBox.h"
 #include "data/BillNumbering.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"

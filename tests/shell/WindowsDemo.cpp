@@ -1,9 +1,9 @@
 // Shows the windows of the login area for screenshots, from a factory program folder:
 //   shot out.png 6 -- build/tests/shell_tests --gtest_also_run_disabled_tests
 //        --gtest_filter=LoginWindowsDemo.DISABLED_<name>
-#include "app/Globals.h"
-#include "app/SessionState.h"
-#include "app/Worker.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/Clt_UserChangePWD.h"
 #include "shell/Clt_UserInfo.h"

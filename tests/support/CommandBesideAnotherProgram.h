@@ -1,8 +1,9 @@
 #pragma once
 // A command that another program on the folder would make the operator choose in vain: it
 // must refuse before its window opens.
-#include "app/Globals.h"
 #include "app/ui/WindowRegistry.h"
+#include "data/DbFailureText.h"
+#include "data/Globals.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "tests/support/DataFileHolder.h"
@@ -37,7 +38,7 @@ template <typename Window> void ExpectCommandOpensOnlyAlone(const QString& butto
         DataFileHolder other(db::ConnectionDefs::filePath(PoolDataDef));
         ASSERT_TRUE(other.ready());
         EXPECT_FALSE(opens()) << "opened beside another program";
-        EXPECT_EQ(boxes.texts, QStringList{db::DataFilesInUseText()});
+        EXPECT_EQ(boxes.texts, QStringList{DataFilesInUseText()});
         ASSERT_TRUE(other.finish());
     }
     boxes.texts.clear();

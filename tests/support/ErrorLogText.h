@@ -1,6 +1,6 @@
 #pragma once
 // Reads the error log, for tests that check what was logged.
-#include "app/ErrorLog.h"
+#include "data/ErrorLog.h"
 #include "platform/sys/Clock.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #pragma once
 // For tests that open windows through the main window's commands (they link the shell).
-#include "app/Globals.h"
-#include "app/SessionState.h"
-#include "app/Worker.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "shell/Main.h"
 #include "tests/masterdata/AdministratorSession.h"
 

@@ -1,7 +1,7 @@
 #include "tests/support/ProgramFolderFixture.h"
 
-#include "app/Globals.h"
 #include "data/FactoryFolder.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/Clock.h"

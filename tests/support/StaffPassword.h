@@ -1,6 +1,6 @@
 #pragma once
 // The factory administrator's stored password, read and set directly in the data file.
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 
 #include <QVariant>

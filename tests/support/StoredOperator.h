@@ -2,8 +2,8 @@
 // Commands test the logged-in operator against the stored staff row, as another program may
 // have changed it since the login: a test that sets the operator in the session state directly
 // stores the same operator.
-#include "app/Globals.h"
-#include "app/SessionState.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "platform/db/Database.h"
 #include "tests/support/StaffPassword.h"
 

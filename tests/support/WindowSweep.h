@@ -2,7 +2,7 @@
 // What a sweep over the program's windows checks in each one, on a small screen: every pop-up
 // of it inside the screen, no caption cut, a Tab chain that turns round inside it, a typed value
 // kept over a minimise and restore. Each answers what failed, named, or nothing.
-#include "app/Worker.h"
+#include "data/Worker.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/DateEdit.h"
 #include "platform/popup/PopupEdit.h"

@@ -3,10 +3,11 @@
 // of them into the compacted file.
 #include "system/Maintenance.h"
 
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "bills/BillFrameModel.h"
 #include "data/Clt_DM2.h"
+#include "data/DbFailureText.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "platform/db/JournalMode.h"
@@ -160,7 +161,7 @@ TEST_F(CompactionAfterKillTest, AReaderOfTheLogKeepsTheCompactionBack) {
     other->executeScript("begin");
     ASSERT_EQ(other->scalar("select count(*) from xt_baklog where baklogid=901").toInt(), 1);
 
-    EXPECT_EQ(CompactDataFile(), db::DataFilesInUseText());
+    EXPECT_EQ(CompactDataFile(), DataFilesInUseText());
     EXPECT_GT(QFileInfo(dataFile + "-wal").size(), 0);
     other->executeScript("commit");
     other.reset();

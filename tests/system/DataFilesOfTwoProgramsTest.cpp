@@ -1,6 +1,6 @@
 #include "system/Maintenance.h"
 
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "tests/support/DataFileHolder.h"
 #include "tests/system/OtherProgramFixture.h"

@@ -1,10 +1,10 @@
 #pragma once
 // A main window with every area's windows behind its ribbon, and the ribbon's commands that open
 // a window as a tab of it: the tests that go through all those windows share them.
-#include "app/Globals.h"
-#include "app/SessionState.h"
-#include "app/Worker.h"
 #include "app/ui/WindowRegistry.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "shell/Main.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/support/MainWindowStart.h"

@@ -1,7 +1,7 @@
 // A program logged in on a program folder keeps its data file from being swapped under it for
 // as long as it runs, also while it has no connection open (after a tool command of its own,
 // or waiting at the idle lock).
-#include "app/SessionState.h"
+#include "data/SessionState.h"
 #include "platform/ini/IniFile.h"
 #include "system/MaintenanceRunner.h"
 #include "tests/support/SecondProgram.h"
@@ -58,7 +58,7 @@ TEST_F(LoggedInProgramTest, ALoggedInProgramHoldsOffEveryReplacementUntilItExits
         test::SecondProgram second("stay-logged-in", {folder()});
         ASSERT_EQ(second.answer(), QStringLiteral("ready"));
         first.send("compact");
-        EXPECT_EQ(first.answer(), QStringLiteral("answer ") + db::DataFilesInUseText());
+        EXPECT_EQ(first.answer(), QStringLiteral("answer ") + DataFilesInUseText());
         ASSERT_TRUE(second.finish());
     }
     // The first program has run a tool command and holds no connection: it is still logged in.

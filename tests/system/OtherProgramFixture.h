@@ -1,7 +1,8 @@
 #pragma once
-#include "app/Globals.h"
-#include "app/SessionState.h"
 #include "backup/Clt_RestoreFileModel.h"
+#include "data/DbFailureText.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
 #include "system/Clt_InitDataModel.h"
@@ -54,7 +55,7 @@ protected:
                 return RunInitData(baseData, businessData, administrator()).text;
             };
         };
-        const QString inUse = db::DataFilesInUseText();
+        const QString inUse = DataFilesInUseText();
         const QString restoreFailed = QStringLiteral("恢复备份文件失败！详细信息：");
         const QString initialised = QStringLiteral("初始化成功！");
         const QString thenInUse = QStringLiteral("\r\n") + inUse;
@@ -79,7 +80,6 @@ protected:
         };
     }
 
-private:
     static LoggedOperator administrator() {
         LoggedOperator admin;
         admin.OperatorName = QStringLiteral("admin");

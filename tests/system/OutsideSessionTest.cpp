@@ -2,8 +2,9 @@
 // between statements) while a command replaces or compacts the file. The command is refused
 // while SQLite's lock shows the session, or is done into the same file; either way what the
 // session writes afterwards is in the file the program reads.
-#include "app/Globals.h"
 #include "backup/Clt_RestoreFileModel.h"
+#include "data/DbFailureText.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/db/JournalMode.h"
 #include "system/Maintenance.h"
@@ -120,7 +121,7 @@ TEST_P(OutsideReaderTest, CommandsThatRewriteTablesAreRefusedAsACompactionIsAndC
         ASSERT_EQ(shell.run(QString::fromLatin1(GetParam().sessionSql)).size(), 1);
         const QByteArray before = test::DataFileBytes(dataFile());
 
-        EXPECT_EQ(c.run(), db::DataFilesInUseText());
+        EXPECT_EQ(c.run(), DataFilesInUseText());
 
         EXPECT_EQ(test::DataFileBytes(dataFile()), before);
         const QStringList wrote =
@@ -138,6 +139,34 @@ TEST_P(OutsideReaderTest, CommandsThatRewriteTablesAreRefusedAsACompactionIsAndC
 
 INSTANTIATE_TEST_SUITE_P(Sessions, OutsideReaderTest, ::testing::Values(rollbackInATransaction),
                          caseName);
+
+using OutsideWriterTest = OutsideSessionTest;
+
+// A session inside a write of its own holds the write lock: the refreshes (of the keys, of the
+// name codes) are refused at their start after the wait a compaction gives it, in the program's
+// words, rather than after the busy timeout with "刷新失败！"; once the session has committed
+// they are done.
+TEST_P(OutsideWriterTest, TheRefreshesAreRefusedInTheProgramsWordsThenDoneOnceItCommitted) {
+    for (const MaintenanceMode mode : {RefreshKeys, RefreshNameCodes}) {
+        SCOPED_TRACE(mode);
+        test::SqliteShell shell(dataFile());
+        ASSERT_TRUE(shell.started()) << "the sqlite3 shell (Debian's sqlite3) is needed";
+        ASSERT_EQ(shell.run(QString::fromLatin1(GetParam().sessionSql)), QStringList());
+
+        EXPECT_EQ(RunMaintenance(mode, administrator()), DataFilesInUseText());
+
+        ASSERT_EQ(shell.run(QString::fromLatin1(GetParam().beforeWrite)), QStringList());
+        EXPECT_EQ(RunMaintenance(mode, administrator()), RefreshOkText);
+        ASSERT_TRUE(shell.quit());
+    }
+    EXPECT_FALSE(test::ReadTestErrorLog().contains("database is locked"));
+}
+
+const SessionCase walWriting{"WalWriting", "wal", "begin immediate;", "commit;", true};
+const SessionCase rollbackWriting{"RollbackWriting", "delete", "begin immediate;", "commit;", true};
+
+INSTANTIATE_TEST_SUITE_P(Sessions, OutsideWriterTest,
+                         ::testing::Values(walWriting, rollbackWriting), caseName);
 
 using OutsideSessionWriteTest = OutsideSessionTest;
 

@@ -3,14 +3,14 @@
 // data file, as that program would). The next command of the window that changes data tests
 // the stored row: it is refused with its text and changes nothing. With the right kept, the
 // same command does its work.
-#include "app/Globals.h"
-#include "app/Rights.h"
-#include "app/SessionState.h"
-#include "app/Worker.h"
 #include "backup/Clt_BakLog.h"
 #include "bills/BillQueryWindow.h"
 #include "bills/SS_SaleInfo1.h"
 #include "bills/SS_SaleQuery1.h"
+#include "data/Globals.h"
+#include "data/Rights.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "masterdata/AA_CompanyEdit1.h"
 #include "masterdata/AA_StaffEdit1.h"
 #include "masterdata/CompanyListKind.h"

@@ -1,7 +1,7 @@
 #include "system/Clt_OpLogModel.h"
 #include "system/LogListModel.h"
 
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
 #include "tests/support/ProgramFolderFixture.h"

@@ -1,10 +1,10 @@
 #include "system/SystemWindows.h"
 
-#include "app/Globals.h"
-#include "app/SessionState.h"
-#include "app/Worker.h"
 #include "app/ui/WindowRegistry.h"
 #include "bills/BillQueryHooks.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "system/Clt_InitData.h"

@@ -1,12 +1,12 @@
 // A window fills its boxes once per opening. The desktop shows a window again when the operator
 // brings it back from the task bar: what was typed meanwhile, and the box that has the keys,
 // stay as they were, and nothing is read again.
-#include "app/Globals.h"
-#include "app/SessionState.h"
-#include "app/Worker.h"
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/WorkerDialog.h"
 #include "backup/Clt_BakCfg.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
+#include "data/Worker.h"
 #include "masterdata/Clt_DepartmentEdit1.h"
 #include "masterdata/Clt_ShowBillInfo.h"
 #include "masterdata/Clt_TreeEdit1.h"

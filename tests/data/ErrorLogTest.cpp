@@ -1,5 +1,5 @@
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
 #include "platform/sys/Clock.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "app/KeyAllocator.h"
-#include "app/Globals.h"
+#include "data/KeyAllocator.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "tests/support/ProgramFolderFixture.h"
 

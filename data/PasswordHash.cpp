@@ -1,4 +1,4 @@
-#include "app/PasswordHash.h"
+#include "data/PasswordHash.h"
 
 #include <QByteArray>
 #include <openssl/crypto.h>

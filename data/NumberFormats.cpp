@@ -1,6 +1,6 @@
-#include "app/NumberFormats.h"
+#include "data/NumberFormats.h"
 
-#include "app/SessionState.h"
+#include "data/SessionState.h"
 
 #include <cmath>
 

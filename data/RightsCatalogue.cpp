@@ -1,4 +1,4 @@
-#include "app/RightsCatalogue.h"
+#include "data/RightsCatalogue.h"
 
 namespace arap {
 

@@ -1,6 +1,6 @@
-#include "app/FolderHelpers.h"
+#include "data/FolderHelpers.h"
 
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/FileBytes.h"
@@ -31,8 +31,11 @@ QString unreadableText(const QString& path, const QString& reason) {
     return QStringLiteral("无法读取文件：") + path + QStringLiteral(" (") + reason + ')';
 }
 
-/// What CopyFolder copies of `source` into `target`, each failure added to `failures`.
-void copyFolderInto(const QString& source, const QString& target, QStringList& failures) {
+/// What CopyFolder copies of `source` into `target`, each failure added to `failures`. `walked`
+/// holds the folders being copied, from the top one down to `source` (their real paths), and
+/// `written` the real path of the top target.
+void copyFolderInto(const QString& source, const QString& target, QStringList& failures,
+                    QStringList& walked, const QString& written) {
     // A folder it may not list would look empty to QDir: what it holds would be left out
     // without a word.
     if (DIR* listed = ::opendir(QFile::encodeName(source).constData()))
@@ -43,17 +46,33 @@ void copyFolderInto(const QString& source, const QString& target, QStringList& f
         failures << QStringLiteral("无法写入文件：") + target;
         return;
     }
+    walked << QFileInfo(source).canonicalFilePath();
     const QFileInfoList entries = QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden |
                                                              QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& e : entries) {
         const QString to = target + '/' + e.fileName();
-        if (e.isSymLink())
-            continue; // a link could lead back into the tree being copied
+        // A link of the target is taken away as a link: what it points to is outside the copy.
+        const QFileInfo there(to);
+        if (there.isSymLink())
+            QFile::remove(to);
+        // A link stands for what it points to, copied under the link's name: the program reads
+        // a template through it, so a copy without it would hold less than the folder does.
         if (e.isDir()) {
-            copyFolderInto(e.absoluteFilePath(), to, failures);
+            const QString real = e.canonicalFilePath();
+            if (walked.contains(real) || real == written || real.startsWith(written + '/')) {
+                failures << unreadableText(e.absoluteFilePath(),
+                                           QStringLiteral("链接指向正在复制的文件夹"));
+                continue;
+            }
+            copyFolderInto(e.absoluteFilePath(), to, failures, walked, written);
             continue;
         }
-        if (QFileInfo::exists(to))
+        // What a link names may be missing, or a device a read would wait on for ever.
+        if (const std::optional<FileReadError> why = NotAPlainFile(e.absoluteFilePath())) {
+            failures << unreadableText(e.absoluteFilePath(), QString::fromUtf8(why->what()));
+            continue;
+        }
+        if (there.exists() && !there.isSymLink())
             QFile::remove(to);
         QString unreadable;
         if (paths::copyToNewOwnerOnlyFile(e.absoluteFilePath(), to, &unreadable))
@@ -61,6 +80,7 @@ void copyFolderInto(const QString& source, const QString& target, QStringList& f
         failures << (unreadable.isEmpty() ? QStringLiteral("无法写入文件：") + to
                                           : unreadableText(e.absoluteFilePath(), unreadable));
     }
+    walked.removeLast();
 }
 
 } // namespace
@@ -69,8 +89,12 @@ QStringList CopyFolder(const QString& sourceIn, const QString& targetIn) {
     const QString source = clean(sourceIn);
     if (!QFileInfo(source).isDir())
         return {};
+    const QString target = clean(targetIn);
     QStringList failures;
-    copyFolderInto(source, clean(targetIn), failures);
+    QStringList walked;
+    if (!paths::makeOwnerOnlyFolder(target))
+        return {QStringLiteral("无法写入文件：") + target};
+    copyFolderInto(source, target, failures, walked, QFileInfo(target).canonicalFilePath());
     return failures;
 }
 

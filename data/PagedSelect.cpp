@@ -1,8 +1,8 @@
-#include "app/PagedSelect.h"
+#include "data/PagedSelect.h"
 
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
-#include "app/PageByKey.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
+#include "data/PageByKey.h"
 #include "platform/db/Database.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "app/Rights.h"
-#include "app/Globals.h"
-#include "app/SessionState.h"
+#include "data/Rights.h"
+#include "data/Globals.h"
+#include "data/SessionState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "app/SelectBuilder.h"
+#include "data/SelectBuilder.h"
 
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
 #include "platform/db/Database.h"
 
 #include <QRegularExpression>

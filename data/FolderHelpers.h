@@ -13,10 +13,13 @@ class Connection;
 
 /// Copies a folder with its files and subfolders into `target` (created when missing),
 /// replacing files of the same name; files only in the target stay. Folders it makes and the
-/// files it writes are owner-only. A missing source does nothing. Links are not followed. An
-/// entry that fails is passed over and the walk goes on; returns one text for each:
-/// "无法读取文件：<path> (<reason>)" for a file or folder of the source it could not read, with
-/// the system's reason (FileReadFailureReason of platform/sys/FileBytes.h), or
+/// files it writes are owner-only. A missing source does nothing. A link of the source is copied
+/// as what it points to (a file or a folder, wherever it lies), under the link's name; a link of
+/// the target is replaced, never written through. An entry that fails is passed over and the
+/// walk goes on; returns one text for each: "无法读取文件：<path> (<reason>)" for a file or
+/// folder of the source it could not read, with the system's reason (FileReadFailureReason of
+/// platform/sys/FileBytes.h: a link to nothing is "文件不存在", a device or pipe is not read; a
+/// link to a folder being copied, or into the copy, is "链接指向正在复制的文件夹"), or
 /// "无法写入文件：<path>" for a copy it could not write. Empty when everything was copied.
 QStringList CopyFolder(const QString& source, const QString& target);
 

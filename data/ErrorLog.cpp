@@ -1,6 +1,6 @@
-#include "app/ErrorLog.h"
+#include "data/ErrorLog.h"
 
-#include "app/Globals.h"
+#include "data/Globals.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"
 

@@ -1,4 +1,4 @@
-#include "app/FolderHelpers.h"
+#include "data/FolderHelpers.h"
 #include "platform/db/Database.h"
 #include "platform/memtable/MemTable.h"
 #include "tests/support/FileMode.h"
@@ -43,6 +43,29 @@ TEST(CopyFolder, CopiesTreesAndReplacesFiles) {
     EXPECT_EQ(readFile(dst + "/sub/b.rpt"), QByteArray("b"));
     EXPECT_TRUE(QFileInfo(dst + "/empty").isDir());
     EXPECT_EQ(readFile(dst + "/only-target"), QByteArray("t"));
+}
+
+// A link in the target is replaced by the copy, never written through: what it points to,
+// outside the target, stays as it was.
+TEST(CopyFolder, ALinkInTheTargetIsReplacedAndWhatItPointsToStays) {
+    QTemporaryDir dir;
+    const QString src = dir.path() + "/Print";
+    const QString dst = dir.path() + "/T_Zip/Print";
+    const QString outside = dir.path() + "/outside";
+    writeFile(src + "/a.rpt", "new");
+    writeFile(src + "/sub/b.rpt", "b");
+    writeFile(outside + "/a.rpt", "kept");
+    QDir().mkpath(dst);
+    ASSERT_TRUE(QFile::link(outside + "/a.rpt", dst + "/a.rpt"));
+    ASSERT_TRUE(QFile::link(outside, dst + "/sub"));
+
+    EXPECT_EQ(CopyFolder(src, dst), QStringList());
+    EXPECT_FALSE(QFileInfo(dst + "/a.rpt").isSymLink());
+    EXPECT_FALSE(QFileInfo(dst + "/sub").isSymLink());
+    EXPECT_EQ(readFile(dst + "/a.rpt"), QByteArray("new"));
+    EXPECT_EQ(readFile(dst + "/sub/b.rpt"), QByteArray("b"));
+    EXPECT_EQ(readFile(outside + "/a.rpt"), QByteArray("kept"));
+    EXPECT_EQ(QDir(outside).entryList(QDir::Files), QStringList{"a.rpt"});
 }
 
 // A copy is owner-only whatever the source's mode and the umask: a template readable by everyone

@@ -1,4 +1,4 @@
-#include "app/PageByKey.h"
+#include "data/PageByKey.h"
 
 #include "platform/db/Database.h"
 

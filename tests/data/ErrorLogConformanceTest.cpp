@@ -1,7 +1,7 @@
 // The error log as every catch site writes it: each site's own numbers, one byte-order mark per
 // file whoever writes first, and whole lines when many threads write at once.
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
 #include "platform/sys/Clock.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "app/Worker.h"
+#include "data/Worker.h"
 
-#include "app/ErrorLog.h"
+#include "data/ErrorLog.h"
 
 #include <QCoreApplication>
 #include <QRunnable>

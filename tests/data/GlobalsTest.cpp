@@ -1,4 +1,4 @@
-#include "app/Globals.h"
+#include "data/Globals.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "app/SelectBuilder.h"
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
-#include "app/KeyAllocator.h"
+#include "data/SelectBuilder.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
+#include "data/KeyAllocator.h"
 #include "platform/db/Database.h"
 #include "tests/support/ProgramFolderFixture.h"
 

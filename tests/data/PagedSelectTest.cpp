@@ -1,7 +1,7 @@
-#include "app/PagedSelect.h"
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
-#include "app/PageByKey.h"
+#include "data/PagedSelect.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
+#include "data/PageByKey.h"
 #include "platform/db/Database.h"
 #include "tests/support/ProgramFolderFixture.h"
 

@@ -1,6 +1,6 @@
-#include "app/SessionState.h"
+#include "data/SessionState.h"
 
-#include "app/Worker.h"
+#include "data/Worker.h"
 
 #include <QCoreApplication>
 

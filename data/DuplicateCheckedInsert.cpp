@@ -1,8 +1,8 @@
-#include "app/DuplicateCheckedInsert.h"
+#include "data/DuplicateCheckedInsert.h"
 
-#include "app/ErrorLog.h"
-#include "app/Globals.h"
-#include "app/KeyAllocator.h"
+#include "data/ErrorLog.h"
+#include "data/Globals.h"
+#include "data/KeyAllocator.h"
 #include "platform/db/Database.h"
 
 namespace arap {

@@ -1,6 +1,6 @@
-#include "app/Globals.h"
+#include "data/Globals.h"
 
-#include "app/SessionState.h"
+#include "data/SessionState.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"
 

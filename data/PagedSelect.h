@@ -1,5 +1,5 @@
 #pragma once
-#include "app/SelectBuilder.h"
+#include "data/SelectBuilder.h"
 #include "platform/memtable/MemTable.h"
 
 #include <QString>

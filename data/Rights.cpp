@@ -1,7 +1,7 @@
-#include "app/Rights.h"
+#include "data/Rights.h"
 
-#include "app/RightsCatalogue.h"
-#include "app/SessionState.h"
+#include "data/RightsCatalogue.h"
+#include "data/SessionState.h"
 
 namespace arap {
 

@@ -1,4 +1,4 @@
-#include "app/KeyAllocator.h"
+#include "data/KeyAllocator.h"
 
 #include "platform/db/Database.h"
 
