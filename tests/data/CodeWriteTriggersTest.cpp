@@ -172,15 +172,27 @@ TEST_F(CodeWriteTriggersTest, AnUpsertThatRenumbersARecordAndAnInsertBelowItAreA
         SCOPED_TRACE(n.table);
         const QString kind = n.kind ? QString(",") + n.kind : QString();
         const QString zero = n.kind ? QString(",0") : QString();
+        // On the bills as a tool's session would write them; on every table alike, beside the
+        // rows a fresh file holds.
         const QString sql =
-            QString("insert into %1(%2,%3%4) values(1001,'YS-20240305-0001'%5),"
-                    "(1002,'YS-20240305-0002'%5);"
-                    "insert into xt_codeblockreads(reading,tablename,floor) values('kept %1',"
-                    "'%1',0);"
-                    "insert into %1(%2,%3%4) values(1001,'YS-20240305-0009'%5) on conflict(%2) "
-                    "do update set %3=excluded.%3;"
-                    "insert or abort into %1(%2,%3%4) values(1000,'YS-20240305-0003'%5);")
-                .arg(n.table, n.key, n.code, kind, zero);
+            QString(n.table) == "ss_sale"
+                ? QString("insert into ss_sale(saleid,billcode,billtype) values"
+                          "(1,'YS-20240305-0001',0),(2,'YS-20240305-0002',0);\n"
+                          "insert into xt_codeblockreads(reading,tablename,floor) "
+                          "values('kept','ss_sale',0);\n"
+                          "insert into ss_sale(saleid,billcode,billtype) "
+                          "values(1,'YS-20240305-0009',0)\n"
+                          "  on conflict(saleid) do update set billcode=excluded.billcode;\n"
+                          "insert or abort into ss_sale(saleid,billcode,billtype) "
+                          "values(0,'YS-20240305-0003',0);")
+                : QString("insert into %1(%2,%3%4) values(1001,'YS-20240305-0001'%5),"
+                          "(1002,'YS-20240305-0002'%5);"
+                          "insert into xt_codeblockreads(reading,tablename,floor) "
+                          "values('kept %1','%1',0);"
+                          "insert into %1(%2,%3%4) values(1001,'YS-20240305-0009'%5) "
+                          "on conflict(%2) do update set %3=excluded.%3;"
+                          "insert or abort into %1(%2,%3%4) values(1000,'YS-20240305-0003'%5);")
+                      .arg(n.table, n.key, n.code, kind, zero);
         EXPECT_EQ(outsideTool(sql), "");
         EXPECT_EQ(conn->scalar("select group_concat(ifnull(oldcode,'-')||'>'||newcode,' ') from "
                                "(select * from xt_codewritten where tablename=? order by "
