@@ -407,9 +407,9 @@ struct CodeInBlock {
 CodeInBlock blockOfCode(const StoredCode& code, const SerialReading& reading) {
     const auto* text = reinterpret_cast<const unsigned char*>(code.text.constData());
     const auto* end = text + code.text.size();
-    const unsigned char* run = serialRun(text, end, reading.plen, reading.width,
-                                         reading.shape.isNull() ? nullptr
-                                                                : reading.shape.constData());
+    const unsigned char* run =
+        serialRun(text, end, reading.plen, reading.width,
+                  reading.shape.isNull() ? nullptr : reading.shape.constData());
     // The digits of the code at the places where the layout fixes one (a code shorter than the
     // prefix never matches it).
     qsizetype fixedFront = 0;
@@ -651,12 +651,12 @@ qint64 highestSerial(db::Connection& connection, const NumberingRule& rule, int 
             return serialBlockOf(*top, reading.layout);
         }};
     KeptSerial kept(connection, table, reading.name, reading.perPrefix ? nullptr : &blocks);
-    if (const std::optional<qint64> serial =
-            kept.upToDate([&reading](const QByteArray& code) { return reading.serialOf(code); }))
+    if (const std::optional<qint64> serial = kept.serialUpToDate(
+            [&reading](const QByteArray& code) { return reading.serialOf(code); }))
         return *serial;
     WalkedBlocks walked;
-    const BestSerial best = highestSerialOfCodes(index, reading, prefix.text(),
-                                                 reading.perPrefix ? nullptr : &walked);
+    const BestSerial best =
+        highestSerialOfCodes(index, reading, prefix.text(), reading.perPrefix ? nullptr : &walked);
     kept.keep(best.serial, best.code, reading.perPrefix ? nullptr : &walked);
     return best.serial;
 }

@@ -31,7 +31,7 @@ QString KeptSerial::key() const {
     return '"' + counts_->keyColumn + '"';
 }
 
-std::optional<qint64> KeptSerial::upToDate(const SerialOf& serialOf) {
+std::optional<qint64> KeptSerial::serialUpToDate(const SerialOf& serialOf) {
     counts_.reset();
     // The table's counts and what was kept under the reading, in one statement.
     std::optional<db::Statement> st = PrepareOverLaterTables(
@@ -64,7 +64,7 @@ std::optional<qint64> KeptSerial::upToDate(const SerialOf& serialOf) {
         then.removals > counts_->removals)
         return std::nullopt;
     if (blocks_) {
-        const std::optional<SerialBlock> best = blocksUpToDate(then);
+        const std::optional<SerialBlock> best = highestBlockUpToDate(then);
         if (!best)
             return std::nullopt;
         if (then.topkey != counts_->topkey || then.rewrites != counts_->rewrites ||
@@ -130,7 +130,7 @@ std::optional<qint64> KeptSerial::keyOf(const QByteArray& carrier) {
     return find.value(0).toLongLong();
 }
 
-std::optional<SerialBlock> KeptSerial::blocksUpToDate(const Counts& then) {
+std::optional<SerialBlock> KeptSerial::highestBlockUpToDate(const Counts& then) {
     db::Statement floorOf =
         connection_.prepare(QStringLiteral("select floor from xt_codeblockreads where reading=?"));
     floorOf.bind(1, reading_);

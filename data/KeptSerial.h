@@ -77,7 +77,7 @@ public:
     /// The kept serial brought up to the rows added since it was kept, or none when it must be
     /// read from the codes again (never kept, no longer standing, or a table whose writes are
     /// not counted). Throws db::DbError.
-    std::optional<qint64> upToDate(const SerialOf& serialOf);
+    std::optional<qint64> serialUpToDate(const SerialOf& serialOf);
 
     /// Keeps `serial` for the next code, carried by a stored row of code `carrier` (empty when
     /// `serial` is 0), with the table's write counts as read now. Written only inside a write
@@ -101,11 +101,11 @@ private:
     /// The key column, as the counts name it, quoted.
     QString key() const;
     void store(qint64 serial, const std::optional<qint64>& holder, const Counts& counts);
-    /// The serial of a reading kept by blocks brought up to the table's writes since `then`
-    /// (the changed codes' blocks read again, the added rows' blocks raised), with a code that
-    /// carries it; none when it must be read from the codes again. Keeps the blocks it changed
-    /// when in a write transaction.
-    std::optional<SerialBlock> blocksUpToDate(const Counts& then);
+    /// The highest block of a reading kept by blocks, brought up to the table's writes since
+    /// `then` (the changed codes' blocks read again, the added rows' blocks raised): its serial
+    /// and a code that carries it; none when the serial must be read from the codes again.
+    /// Keeps the blocks it changed when in a write transaction.
+    std::optional<SerialBlock> highestBlockUpToDate(const Counts& then);
     /// Forgets the codes written up to the table's count `readUpTo` that every other reading
     /// kept by blocks has read too.
     void forgetReadWrites(qint64 readUpTo);
@@ -116,8 +116,8 @@ private:
     NumberedTable table_;
     QString reading_;
     const SerialBlocks* blocks_ = nullptr;
-    /// The table's counts as upToDate read them, for the keep that follows it; none for a table
-    /// whose writes are not counted.
+    /// The table's counts as serialUpToDate read them, for the keep that follows it; none for a
+    /// table whose writes are not counted.
     std::optional<Counts> counts_;
     /// The day the kept serial was last read, as kept.
     QString usedOn_;

@@ -105,6 +105,10 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     // What every write of a bill did to its partner's kept sums, so that a new bill's save adds
     // that instead of summing the partner's open bills after another program's writes.
     {20, "166_partner_sum_changes.sql"},
+    // The triggers that count and log the numbered tables' writes in one step and log only the
+    // rows written, whatever conflict clause or upsert a tool writes with, in place of those
+    // that logged before the write; the blocks kept under those are read afresh.
+    {21, "152_code_write_log.sql"},
 };
 
 /// Columns added to tables after the tables were made, by the version that adds them (besides

@@ -37,20 +37,15 @@ QString quoted(const QString& name) {
 bool isRefreshSkipped(const QString& table) {
     // xt_billcount is keyed by the side it counts, xt_bakfolder by the folder it names, the
     // write counts, kept serials, kept blocks and written codes of numbering by the table and
-    // the reading, the partners' kept sums by the partner, the row an insert may replace by its
-    // table, not by the key allocator; the changes of those sums, which the bill table's
-    // triggers write, have no key.
+    // the reading, the partners' kept sums by the partner, the row an insert may replace and
+    // the code a numbered table's write may replace by their table, not by the key allocator;
+    // the changes of those sums, which the bill table's triggers write, have no key.
     static const QStringList skipped = {
-        "xt_tablekey",         "xt_gridcfg",     "aa_stafflvcfg",  "xt_billcount",
-        "xt_bakfolder",        "xt_codewrites",  "xt_codeserial",  "xt_codeblockreads",
-        "xt_codeblocks",       "xt_codewritten", "xt_partnersums", "xt_replacedrow",
-        "xt_partnersumchanges"};
+        "xt_tablekey",          "xt_gridcfg",     "aa_stafflvcfg",  "xt_billcount",
+        "xt_bakfolder",         "xt_codewrites",  "xt_codeserial",  "xt_codeblockreads",
+        "xt_codeblocks",        "xt_codewritten", "xt_partnersums", "xt_replacedrow",
+        "xt_partnersumchanges", "xt_codereplaced"};
     return skipped.contains(table);
-}
-
-/// The table's key column: its name without the two-letter prefix and "_", then "id".
-QString keyColumnOf(const QString& table) {
-    return table.mid(3) + QStringLiteral("id");
 }
 
 /// The tables of the file in the schema's order; SQLite's own tables (sqlite_sequence,
@@ -92,18 +87,20 @@ qint64 highestCitedKey(db::Connection& connection, const QString& table) {
 void refreshKeys(db::Connection& connection, const QString& table) {
     if (isRefreshSkipped(table) || table.size() < 3 || table[2] != '_')
         return;
-    const QString key = keyColumnOf(table);
+    const QString key = KeyColumnOf(table);
     if (!connection.hasColumn(table, key))
         throw db::DbError(QStringLiteral("表 %1 没有主键列 %2").arg(table, key));
-    GetNextKey(connection, table);
     qint64 highest =
         connection.scalar(QStringLiteral("select max(%1) from %2").arg(quoted(key), quoted(table)))
             .toLongLong();
     // Bills outlive the master data an initialisation of the base data removes: a new partner
     // or product given a key they still cite would take over their amounts and lines.
     highest = std::max(highest, highestCitedKey(connection, table));
-    connection.execute(QStringLiteral("update xt_tablekey set maxkey=? where tablename=?"),
-                       {highest, table});
+    // Set here rather than taken from the allocator, which would note a counter behind the
+    // stored keys as a fault: mending such counters is what the refresh is for.
+    connection.execute(QStringLiteral("insert into xt_tablekey(tablename,maxkey) values(?1,?2) "
+                                      "on conflict(tablename) do update set maxkey=?2"),
+                       {table, highest});
 }
 
 void refreshNameCodes(db::Connection& connection, const QString& table) {
@@ -112,7 +109,7 @@ void refreshNameCodes(db::Connection& connection, const QString& table) {
     const QStringList columns = connection.columns(table);
     if (!columns.contains(QLatin1String("name")) || !columns.contains(QLatin1String("namecode")))
         return;
-    const QString key = keyColumnOf(table);
+    const QString key = KeyColumnOf(table);
     // Every row is read before the first update, so the updates never disturb the reading.
     QVector<QPair<QVariant, QString>> rows;
     {

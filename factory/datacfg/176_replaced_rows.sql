@@ -1,19 +1,20 @@
 -- The row a REPLACE removes, taken out as a delete would take it (data version 18). An `INSERT
 -- OR REPLACE` (or `REPLACE`) at a key that holds a row deletes that row without firing its
 -- delete triggers, unless the writer's connection turned recursive triggers on, which no setting
--- of the file can do for every writer: the side counts (140_bill_counts.sql) kept counting the
--- bill, the bill-number indexes (120_bill_code_search.sql) kept its number beside the new one's
--- under the same key, which leaves them malformed, and the new row could come with the row
--- version a window had read of the old one (170_row_versions.sql), whose save would then write
--- over what the REPLACE wrote. Whether an insert removes a row is known only once it is done
--- (an `INSERT OR IGNORE` or an upsert meeting the row removes nothing), so the row at the key is
--- noted before each insert (xt_replacedrow, one row a table, noted afresh by every insert) and
--- taken out after the insert only where the new row took that key: a bill leaves its side's
--- count and its number's index first, in the triggers that then count and index the new row
--- (the index must lose the old number before it takes the new one; these take the place of the
--- tables' insert triggers, whose text stays in retired/), and the new row's version is raised
--- above the old one's. Built-in functions alone, so that any SQLite tool can still write the
--- tables. Run again on a data file that has them, the script changes nothing.
+-- of the file can do for every writer. Left so, the side counts (140_bill_counts.sql) would go on
+-- counting the removed bill, the bill-number indexes (120_bill_code_search.sql) would keep its
+-- number beside the new one's under the same key, which leaves them malformed, and the new row
+-- could carry the row version a window read of the old one (170_row_versions.sql), so that the
+-- window's save would write over what the REPLACE wrote. Whether an insert removes a row is known
+-- only once it is done (an `INSERT OR IGNORE` or an upsert meeting the row removes nothing), so
+-- the row at the key is noted before each insert (xt_replacedrow, one row a table, noted afresh
+-- by every insert) and taken out after the insert only where the new row took that key: a bill
+-- leaves its side's count and its number's index in the same triggers that then count and index
+-- the new row, since the index must lose the old number before it takes the new one (so the
+-- insert triggers of 120 and 140 are dropped here; retired/ keeps their text for the restore),
+-- and the new row's version is raised above the old one's. Built-in functions alone, so that any
+-- SQLite tool can still write the tables. Run again on a data file that has them, the script
+-- changes nothing.
 CREATE TABLE IF NOT EXISTS xt_replacedrow (
     tablename       TEXT PRIMARY KEY,           -- a table whose rows are counted or versioned
     rowkey          INTEGER NOT NULL,           -- the key of its row at the key being inserted

@@ -604,7 +604,9 @@ TEST_F(RestoreTest, EveryFileARestoreWritesIsOwnerOnly) {
 // made, the row versions that version 11 added are given to every record, the triggers of
 // versions 11 and 12 that raised them on any assignment give way to those that count changes
 // and the print styles get theirs (version 13), the noted backup folders get their birth times'
-// column, and, whatever steps the upgrade ran, the totals summed afresh from the bills in force.
+// column, the triggers that logged the codes written before each write give way to those that
+// count and log in one step (version 21), and, whatever steps the upgrade ran, the totals summed
+// afresh from the bills in force.
 // A backup of the current version whose totals are stale (restored without them being summed) is
 // healed by the next save of a bill of the partner.
 TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed) {
@@ -615,7 +617,10 @@ TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed
         int version;
         const char* retired; // the triggers of its own that a later version retired, if any
         QString afterStart;  // partner 5's totals after the next start
+        void (*shape)(db::Connection&) = nullptr; // what else makes the file its version's
     } cases[] = {
+        {"version 20, with the triggers that logged the codes written before each write", 20,
+         nullptr, "10.3 0.2 10.1", &test::MakeDataVersionTwenty},
         {"version 17, with the insert triggers of the side counts and bill-number indexes", 17,
          "176_bill_insert_triggers.sql", "10.3 0.2 10.1"},
         {"version 12, with the row-version triggers that counted every assignment", 12, nullptr,
@@ -640,6 +645,8 @@ TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed
                        {QString::number(k.version)});
             if (k.retired)
                 RunFactoryScript(*c, "datacfg/retired", k.retired);
+            if (k.shape)
+                k.shape(*c);
             if (k.version < 10)
                 c->execute("drop index idx_ss_sale_open_amounts");
             if (k.version < RowVersionDataVersion)
@@ -679,6 +686,14 @@ TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed
             EXPECT_TRUE(c.hasColumn("xt_log", RowVersionColumn));
             EXPECT_TRUE(c.hasColumn("pr_printcfg", RowVersionColumn));
             EXPECT_TRUE(c.hasColumn("xt_bakfolder", "birthtime"));
+            EXPECT_EQ(c.scalar("select group_concat(name) from sqlite_master where type='trigger' "
+                               "and name like '%codewritten%'")
+                          .toString(),
+                      "");
+            EXPECT_EQ(c.scalar("select count(*) from sqlite_master where type='trigger' and name "
+                               "like '%codewrites%'")
+                          .toInt(),
+                      5 * 7);
             EXPECT_EQ(c.scalar("select count(*) from sqlite_master where type='trigger' and "
                                "name like '%rowver%' and name not like '%on_change' and name "
                                "not like '%replace%'")

@@ -328,13 +328,15 @@ TEST_F(AutoOffsetTest, NegativeAmountsAndQuotesInTheUnitStayValues) {
 TEST_F(AutoOffsetTest, AFailedPostingReachesTheCallerAndRollsBackWhole) {
     sale(10, 0, 1, 100);
     charge(1, 0, 1, 40);
-    // The key counter hands out a key that a line already holds.
     chargeLine(1, 1, 10, 0);
-    conn->execute("insert into xt_tablekey(tablename,maxkey) values('ss_chargedetail',0)");
+    // The data file refuses the offset line the posting writes.
+    conn->execute("create temp trigger refuse_offset_lines before insert on main.ss_chargedetail "
+                  "begin select raise(abort, 'injected'); end");
     {
         db::Transaction tx(*conn);
         EXPECT_THROW(AutoOffsetPrepayments(*conn, {10, true, false}), db::DbError);
     }
+    conn->execute("drop trigger temp.refuse_offset_lines");
     EXPECT_DOUBLE_EQ(chargeAmounts(1).y_amt, 40);
     EXPECT_DOUBLE_EQ(chargeAmounts(1).h_amt, 0);
     EXPECT_EQ(conn->scalar("select count(*) from ss_chargedetail").toInt(), 1);

@@ -2,6 +2,7 @@
 #include "data/KeyAllocator.h"
 #include "platform/sys/Clock.h"
 #include "tests/data/LedgerFixture.h"
+#include "tests/support/OutsideTool.h"
 #include "tests/support/QueryPlan.h"
 
 #include <QSet>
@@ -435,7 +436,7 @@ TEST_F(BillNumberingTest, CodesFollowTheStoredOnesAcrossDaysRulesAndTypedCodes) 
         const char* what;
         QDate day;
         Rule rule;
-        QString typed;  // a code the operator typed, stored instead of the next one
+        QString typed; // a code the operator typed, stored instead of the next one
         QString expected;
         bool removeAfter = false; // the bill is deleted again after it was stored
     };
@@ -459,9 +460,15 @@ TEST_F(BillNumberingTest, CodesFollowTheStoredOnesAcrossDaysRulesAndTypedCodes) 
         {"a new day starts again", d2, daily, {}, "YS-20240306-0001"},
         {"a narrower width", d2, rule([](Rule& r) { r.startno = "01"; }), {}, "YS-20240306-02"},
         {"a new mark", d2, rule([](Rule& r) { r.mark = "XS"; }), {}, "XS-20240306-0001"},
-        {"dates with separators", d2, rule([](Rule& r) { r.dateseparator = true; }), {},
+        {"dates with separators",
+         d2,
+         rule([](Rule& r) { r.dateseparator = true; }),
+         {},
          "YS-2024-03-06-0001"},
-        {"running on over the table", d2, rule([](Rule& r) { r.notype = false; }), {},
+        {"running on over the table",
+         d2,
+         rule([](Rule& r) { r.notype = false; }),
+         {},
          "YS-20240306-0022"},
         {"back to the daily rule", d2, daily, {}, "YS-20240306-0023"},
     };
@@ -503,11 +510,16 @@ TEST_F(BillNumberingTest, TheDaysHighestSerialIsReadFromTheSerialIndex) {
         QList<Codes> codes;
         QString expected;
     } cases[] = {
-        {"a prefix that ends in a separator", Rule{}, {{"YS-20240305-%04d", 2000}},
+        {"a prefix that ends in a separator",
+         Rule{},
+         {{"YS-20240305-%04d", 2000}},
          "YS-20240305-2001"},
-        {"a prefix that ends in the date's digits", joined, {{"YS20240305%04d", 2000}},
+        {"a prefix that ends in the date's digits",
+         joined,
+         {{"YS20240305%04d", 2000}},
          "YS202403052001"},
-        {"digits beyond a serial's reach after the prefix", running,
+        {"digits beyond a serial's reach after the prefix",
+         running,
          {{"YS-20240305-%04d", 2000}, {"YS-20240305-1%018d", 2000}, {"YS-20240304-9%018d", 2000}},
          "YS-20240305-2001"},
         {"codes typed with letters after the prefix",
@@ -561,11 +573,11 @@ TEST_F(BillNumberingTest, TheDaysHighestSerialIsReadFromTheSerialIndex) {
         setRule(4, c.rule);
         int stored = 0;
         for (const Codes& codes : c.codes) {
-            conn->execute("with recursive n(i) as (select 1 union all select i+1 from n where "
-                          "i<?1) insert into ss_sale(saleid,billcode,billtype) select ?2+i,"
-                          "printf(?3,iif(?5>1,1+(i-1)%?5,i),i),?4 from n",
-                          {codes.count, stored, QString(codes.pattern), codes.billType,
-                           codes.days});
+            conn->execute(
+                "with recursive n(i) as (select 1 union all select i+1 from n where "
+                "i<?1) insert into ss_sale(saleid,billcode,billtype) select ?2+i,"
+                "printf(?3,iif(?5>1,1+(i-1)%?5,i),i),?4 from n",
+                {codes.count, stored, QString(codes.pattern), codes.billType, codes.days});
             stored += codes.count;
         }
         QStringList statements;
@@ -621,27 +633,42 @@ TEST_F(BillNumberingTest, TheNextSerialIsThePlainMaximumOverRandomCodes) {
         QString dept, prefix, shape;
     } cases[] = {
         {"a day's serial after a separator", Rule{}, {}, "YS-20240305-", "YS-" + d8 + "-"},
-        {"a day's serial after the date's digits", rule([](Rule& r) { r.separator = ""; }), {},
-         "YS20240305", "YS" + d8},
-        {"a serial running on after a separator", rule([](Rule& r) { r.notype = false; }), {},
-         "YS-20240305-", "YS-" + d8 + "-"},
-        {"a serial running on after the date's digits", rule([](Rule& r) {
+        {"a day's serial after the date's digits",
+         rule([](Rule& r) { r.separator = ""; }),
+         {},
+         "YS20240305",
+         "YS" + d8},
+        {"a serial running on after a separator",
+         rule([](Rule& r) { r.notype = false; }),
+         {},
+         "YS-20240305-",
+         "YS-" + d8 + "-"},
+        {"a serial running on after the date's digits",
+         rule([](Rule& r) {
              r.notype = false;
              r.separator = "";
          }),
-         {}, "YS20240305", "YS" + d8},
-        {"a running serial of two digits", rule([](Rule& r) {
+         {},
+         "YS20240305",
+         "YS" + d8},
+        {"a running serial of two digits",
+         rule([](Rule& r) {
              r.notype = false;
              r.startno = "01";
          }),
-         {}, "YS-20240305-", "YS-" + d8 + "-"},
-        {"a month's serial of eight digits with dotted dates", rule([](Rule& r) {
+         {},
+         "YS-20240305-",
+         "YS-" + d8 + "-"},
+        {"a month's serial of eight digits with dotted dates",
+         rule([](Rule& r) {
              r.codetype = "年月";
              r.separator = ".";
              r.dateseparator = true;
              r.startno = "00000001";
          }),
-         {}, "YS.2024.03.", "YS.[0-9][0-9][0-9][0-9].[0-9][0-9]."},
+         {},
+         "YS.2024.03.",
+         "YS.[0-9][0-9][0-9][0-9].[0-9][0-9]."},
         {"a department's day", rule([](Rule& r) {
              r.departmentlimit = true;
              r.dateseparator = true;
@@ -652,44 +679,62 @@ TEST_F(BillNumberingTest, TheNextSerialIsThePlainMaximumOverRandomCodes) {
              r.notype = false;
          }),
          "销售部", "XSYS-20240305-", "XSYS-" + d8 + "-"},
-        {"a running serial of two digits after the date's digits", rule([](Rule& r) {
+        {"a running serial of two digits after the date's digits",
+         rule([](Rule& r) {
              r.notype = false;
              r.separator = "";
              r.startno = "01";
          }),
-         {}, "YS20240305", "YS" + d8},
+         {},
+         "YS20240305",
+         "YS" + d8},
         // The month's digits open with a zero: other months' codes of the same head have one
         // digit more before the serial, or a serial overflowed by one digit.
-        {"a serial running on after a month-first date's digits", rule([](Rule& r) {
+        {"a serial running on after a month-first date's digits",
+         rule([](Rule& r) {
              r.notype = false;
              r.separator = "";
              r.codetype = "月日年";
          }),
-         {}, "YS03052024", "YS" + d8},
-        {"a day's serial after a month-first date's digits", rule([](Rule& r) {
+         {},
+         "YS03052024",
+         "YS" + d8},
+        {"a day's serial after a month-first date's digits",
+         rule([](Rule& r) {
              r.separator = "";
              r.codetype = "月日年";
          }),
-         {}, "YS03052024", "YS" + d8},
-        {"a serial running on after a month's digits with dotted dates", rule([](Rule& r) {
+         {},
+         "YS03052024",
+         "YS" + d8},
+        {"a serial running on after a month's digits with dotted dates",
+         rule([](Rule& r) {
              r.notype = false;
              r.codetype = "月年";
              r.separator = ".";
              r.dateseparator = true;
          }),
-         {}, "YS.03.2024.", "YS.[0-9][0-9].[0-9][0-9][0-9][0-9]."},
-        {"a serial running on after the date's digits alone", rule([](Rule& r) {
+         {},
+         "YS.03.2024.",
+         "YS.[0-9][0-9].[0-9][0-9][0-9][0-9]."},
+        {"a serial running on after the date's digits alone",
+         rule([](Rule& r) {
              r.mark = "";
              r.separator = "";
              r.notype = false;
          }),
-         {}, "20240305", d8},
-        {"a serial running on after a mark that ends in a digit and the date", rule([](Rule& r) {
+         {},
+         "20240305",
+         d8},
+        {"a serial running on after a mark that ends in a digit and the date",
+         rule([](Rule& r) {
              r.mark = "A1";
              r.separator = "";
              r.notype = false;
          }),
-         {}, "A120240305", "A1" + d8},
+         {},
+         "A120240305",
+         "A1" + d8},
         {"a mark that ends in a digit, no date", markOnly("A1", true), {}, "A1", "A1"},
         {"a mark that ends in a digit, no date, running on", markOnly("A1", false), {}, "A1", "A1"},
         {"no prefix", markOnly("", true), {}, "", ""},
@@ -697,18 +742,50 @@ TEST_F(BillNumberingTest, TheNextSerialIsThePlainMaximumOverRandomCodes) {
     };
     // The fronts of the stored codes: today's prefix of each case in other letter cases, other
     // days and layouts, marks that end in a digit, GLOB characters, other scripts.
-    const QStringList fronts = {
-        "YS-20240305-",      "ys-20240305-",      "Ys-20240305-",   "YS-20240304-",
-        "YS-20240306-",      "YS20240305",        "ys20240305",     "YS2024030",
-        "YS.2024.03.",       "ys.2024.03.",       "YS.2024.02.",    "XS-YS-2024-03-05-",
-        "xs-ys-2024-03-05-", "XSYS-20240305-",    "XSYS-20240301-", "A1",
-        "a1",                "A",                 "A11",            "",
-        "YF-20240305-",      "YS-2024-03-05-",    "YS-*?[-",        "中文-",
-        "YS-20240305-É",     "YS0305",            "YS03052024",     "ys03052024",
-        "YS1205",            "YS01",              "YS12",           "YS.03.2024.",
-        "YS.12.2023.",       "A120240305",        "a120240305",     "A2",
-        "A10",               "20240305",          "2024030",        "YS20240304",
-        "YS20240306",        "ys20240301",        "YS12052023",     "20240304"};
+    const QStringList fronts = {"YS-20240305-",
+                                "ys-20240305-",
+                                "Ys-20240305-",
+                                "YS-20240304-",
+                                "YS-20240306-",
+                                "YS20240305",
+                                "ys20240305",
+                                "YS2024030",
+                                "YS.2024.03.",
+                                "ys.2024.03.",
+                                "YS.2024.02.",
+                                "XS-YS-2024-03-05-",
+                                "xs-ys-2024-03-05-",
+                                "XSYS-20240305-",
+                                "XSYS-20240301-",
+                                "A1",
+                                "a1",
+                                "A",
+                                "A11",
+                                "",
+                                "YF-20240305-",
+                                "YS-2024-03-05-",
+                                "YS-*?[-",
+                                "中文-",
+                                "YS-20240305-É",
+                                "YS0305",
+                                "YS03052024",
+                                "ys03052024",
+                                "YS1205",
+                                "YS01",
+                                "YS12",
+                                "YS.03.2024.",
+                                "YS.12.2023.",
+                                "A120240305",
+                                "a120240305",
+                                "A2",
+                                "A10",
+                                "20240305",
+                                "2024030",
+                                "YS20240304",
+                                "YS20240306",
+                                "ys20240301",
+                                "YS12052023",
+                                "20240304"};
     const QStringList typed = {"", "", "", "A", "a", "B-", "X", "-", ".", "中", "A1B", "É", "[*]"};
     const QStringList ends = {"", "", "", "", "X", "-", "号"};
     for (const auto& c : cases) {
@@ -832,14 +909,7 @@ TEST_F(BillNumberingTest, AKeptSerialFollowsEveryWriteOfTheTable) {
                    {0, QString("XS-%1-%2").arg(day).arg(i)}});
     const QString file = folder() + "/" + DataFileName();
     const auto outsideTool = [file](const QString& sql) {
-        return [file, sql](db::Connection&) {
-            sqlite3* bare = db::OpenBareHandle(file);
-            char* error = nullptr;
-            const int rc = sqlite3_exec(bare, sql.toUtf8().constData(), nullptr, nullptr, &error);
-            EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
-            sqlite3_free(error);
-            sqlite3_close_v2(bare);
-        };
+        return [file, sql](db::Connection&) { EXPECT_EQ(RunAsOutsideTool(file, sql), ""); };
     };
     const auto statement = [](const QString& sql) {
         return [sql](db::Connection& c) { c.execute(sql); };
@@ -917,7 +987,8 @@ TEST_F(BillNumberingTest, AKeptSerialFollowsEveryWriteOfTheTable) {
          Walk, running},
         // Serials of three digits: the walk passed over the codes of fewer digits than 100 has.
         {"every bill above the codes passed over deleted",
-         statement("delete from ss_sale where billtype=0 and billcode glob 'YS-*-0[1-9][0-9][0-9]'"),
+         statement(
+             "delete from ss_sale where billtype=0 and billcode glob 'YS-*-0[1-9][0-9][0-9]'"),
          Walk, running},
         {"a new day", nothing, None, running, 4, QDate(2024, 3, 6)},
         {"a rule whose serial starts each day", nothing, Walk, daily, 4, QDate(2024, 3, 6)},

@@ -4,9 +4,8 @@
 // window may have read.
 #include "data/Globals.h"
 #include "platform/db/Database.h"
+#include "tests/support/OutsideTool.h"
 #include "tests/support/ProgramFolderFixture.h"
-
-#include <sqlite3.h>
 
 using namespace arap;
 
@@ -16,12 +15,7 @@ class BillReplacesTest : public test::ProgramFolderTest {
 protected:
     /// Runs `sql` as a tool without the program's functions does, on a handle of its own.
     void tool(const QString& sql) {
-        sqlite3* bare = db::OpenBareHandle(path(DataFileName()));
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(bare, sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK)
-            << (error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close_v2(bare);
+        EXPECT_EQ(test::RunAsOutsideTool(path(DataFileName()), sql), "");
     }
 };
 

@@ -1,6 +1,7 @@
 #include "data/KeyAllocator.h"
 #include "data/Globals.h"
 #include "platform/db/Database.h"
+#include "tests/support/ErrorLogText.h"
 #include "tests/support/ProgramFolderFixture.h"
 
 #include <QFile>
@@ -61,6 +62,54 @@ TEST_F(KeyAllocatorTest, AFailureThrowsInsteadOfHandingOutAKey) {
     db::Connection c(PoolDataDef);
     c.execute("drop table xt_tablekey");
     EXPECT_THROW(GetNextKey(c, "aa_company"), db::DbError);
+}
+
+// A counter behind the keys its table holds (a tool stored rows without raising it) never hands
+// out a stored key: it moves past the table's highest key, once, and says so in the error log. A
+// counter whose next keys are free stays as it is, gaps below it or keys above them included.
+TEST_F(KeyAllocatorTest, AKeyAlreadyStoredMovesTheCounterPastTheTablesKeys) {
+    const struct {
+        const char* what;
+        const char* table;
+        QList<int> stored;
+        int counter; // -1: no counter yet
+        int count;
+        int first; // the first key handed out
+        int moved; // the error-log lines it wrote
+    } cases[] = {
+        {"a key below the stored ones", "aa_company", {1, 2, 3, 4, 5}, 2, 1, 6, 1},
+        {"the first key of a table a tool filled", "aa_staff", {1, 2}, -1, 1, 3, 1},
+        {"a range over one stored key", "ss_saledetail", {7}, 4, 5, 10, 1},
+        {"a range that ends below a stored key", "ss_chargedetail", {11}, 4, 5, 5, 0},
+        {"a counter past the stored keys, gaps below it", "aa_goods", {1, 3}, 10, 1, 11, 0},
+        {"a name that is no table", "bench_keys", {}, 4, 1, 5, 0},
+    };
+    db::Connection c(PoolDataDef);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QString key = KeyColumnOf(k.table);
+        c.execute("delete from xt_tablekey where tablename=?", {k.table});
+        if (k.counter >= 0)
+            c.execute("insert into xt_tablekey(tablename,maxkey) values(?,?)",
+                      {k.table, k.counter});
+        if (c.hasTable(k.table))
+            c.execute(QString("delete from %1").arg(k.table));
+        for (const int stored : k.stored)
+            c.execute(QString("insert into %1(%2) values(?)").arg(k.table, key), {stored});
+        const int linesBefore = test::ErrorLogLines().size();
+        db::Transaction tx(c);
+        EXPECT_EQ(GetNextKeys(c, k.table, k.count), k.first);
+        EXPECT_EQ(c.scalar("select maxkey from xt_tablekey where tablename=?", {k.table}).toInt(),
+                  k.first + k.count - 1);
+        EXPECT_EQ(GetNextKey(c, k.table), k.first + k.count);
+        const QStringList lines = test::ErrorLogLines().mid(linesBefore);
+        ASSERT_EQ(lines.size(), k.moved);
+        if (k.moved) {
+            EXPECT_TRUE(lines[0].contains("[GetNextKey_10000]") && lines[0].contains(k.table))
+                << lines[0].toStdString();
+        }
+        tx.commit();
+    }
 }
 
 TEST_F(KeyAllocatorTest, ConcurrentAllocatorsNeverShareAKey) {

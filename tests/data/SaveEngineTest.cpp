@@ -2,6 +2,7 @@
 #include "data/Globals.h"
 #include "platform/memtable/MemTable.h"
 #include "tests/data/SaveEngineFixture.h"
+#include "tests/support/OutsideTool.h"
 
 #include <QImage>
 
@@ -13,15 +14,14 @@ namespace {
 /// A new receivable bill of partner 1 with three product lines.
 SaveRequest newBill(const QString& code) {
     SaveRequest r = SaleRequest(SaveUpdateFlag::Insert, 0, code);
-    r.m_content =
-        Pairs({"billdate", "billtype", "companyid", "company_name", "o_t_amt", "t_amt", "j_w_amt",
-               "m_remark"},
-              {"2026-12-16", 0, 1, "甲公司", 35, 35, 35, "首单"});
+    r.m_content = Pairs({"billdate", "billtype", "companyid", "company_name", "o_t_amt", "t_amt",
+                         "j_w_amt", "m_remark"},
+                        {"2026-12-16", 0, 1, "甲公司", 35, 35, 35, "首单"});
     DetailBlock lines{"ss_saledetail", "saledetailid", {}, {}, {}};
     for (int i = 0; i < 3; ++i)
-        lines.insertdata.push_back({Pairs({"goodsid", "name", "qty", "amt"},
-                                          {i + 1, "品" + QString::number(i), i + 1,
-                                           5.0 * (i + 1) + 0.5 * i})});
+        lines.insertdata.push_back(
+            {Pairs({"goodsid", "name", "qty", "amt"},
+                   {i + 1, "品" + QString::number(i), i + 1, 5.0 * (i + 1) + 0.5 * i})});
     r.detailBlocks.push_back(lines);
     return r;
 }
@@ -46,17 +46,16 @@ TEST_F(SaveBillTest, NewBillWithLinesAndAttachmentsGetsKeysLinksFilesAndOneLogRo
     picture.save(photo);
     const QString doc = sourceFile("合同.pdf", "%PDF-1.4 demo");
     auto attachment = [](int flag, const QString& name, const QString& source) {
-        return AttachmentRow{flag, name,
-                             Pairs({"opid", "opdate", "referbilltype", "defaultflag", "username",
-                                    "filename", "remark", "filepath", "showflag"},
-                                   {1, "2026-12-16 10:00:00", 2, -1, "管理员", name, "备注",
-                                    source, flag}),
-                             source};
+        return AttachmentRow{
+            flag, name,
+            Pairs({"opid", "opdate", "referbilltype", "defaultflag", "username", "filename",
+                   "remark", "filepath", "showflag"},
+                  {1, "2026-12-16 10:00:00", 2, -1, "管理员", name, "备注", source, flag}),
+            source};
     };
     SaveRequest p = newBill("YS-001");
     p.picfilecnt = 2;
-    p.picfiledata = {attachment(1, "20261216_p.png", photo),
-                     attachment(0, "20261216_d.pdf", doc)};
+    p.picfiledata = {attachment(1, "20261216_p.png", photo), attachment(0, "20261216_d.pdf", doc)};
 
     const SaveResult r = SaveRecord(p);
     EXPECT_EQ(r.msg, "");
@@ -91,6 +90,36 @@ TEST_F(SaveBillTest, NewBillWithLinesAndAttachmentsGetsKeysLinksFilesAndOneLogRo
             .toString(),
         "管理员|2026-12-16 10:00:00|【新增】单据|YS-001|1|0|1");
     EXPECT_TRUE(logLines("B_10013").isEmpty());
+}
+
+// A tool that stored bills, lines and log rows without raising their counters leaves the counters
+// behind: the next save still goes on, each counter moved once past its table's keys (noted in
+// the error log), and the saves after it take the keys that follow.
+TEST_F(SaveBillTest, ASaveBesideCountersBehindTheStoredKeysGoesOnPastThem) {
+    ASSERT_TRUE(SaveRecord(newBill("YS-001")).saved()); // bill 1, lines 1 to 3, log row 1
+    ASSERT_EQ(RunAsOutsideTool(folder() + "/" + DataFileName(),
+                               "insert into ss_sale(saleid,billcode,billtype) values(2,'YS-T2',0),"
+                               "(3,'YS-T3',0);"
+                               "insert into ss_saledetail(saledetailid,saleid) values(5,2),(9,3);"
+                               "insert into xt_log(logid,opcontent) values(2,'外部')"),
+              "");
+
+    const SaveResult r = SaveRecord(newBill("YS-002"));
+    EXPECT_EQ(r, (SaveResult{"", 4, "YS-002"}));
+    EXPECT_EQ(scalar("select group_concat(saledetailid||':'||saleid,' ') from (select * from "
+                     "ss_saledetail where saleid=4 order by saledetailid)")
+                  .toString(),
+              "10:4 11:4 12:4");
+    EXPECT_EQ(scalar("select billid from xt_log where logid=3").toInt(), 4);
+    EXPECT_EQ(counter("ss_sale"), 4);
+    EXPECT_EQ(counter("ss_saledetail"), 12);
+    EXPECT_EQ(counter("xt_log"), 3);
+    EXPECT_EQ(logLines("GetNextKey_10000").size(), 3);
+    EXPECT_TRUE(logLines("B_10013").isEmpty());
+
+    EXPECT_EQ(SaveRecord(newBill("YS-003")), (SaveResult{"", 5, "YS-003"}));
+    EXPECT_EQ(counter("ss_saledetail"), 15);
+    EXPECT_EQ(logLines("GetNextKey_10000").size(), 3);
 }
 
 TEST_F(SaveBillTest, EditedBillWritesMasterThenDeletesInsertsAndEditsItsOwnLines) {
@@ -225,9 +254,9 @@ protected:
     /// A staff record request: new (`staffid` 0) or an update of `staffid`, with the right
     /// codes to add.
     SaveRequest staff(int staffid, const QString& code, const QStringList& rights = {}) {
-        SaveRequest p = BillRequest(SaveBillKind::Staff, "aa_staff", "staffid", 3,
-                                    staffid ? SaveUpdateFlag::Update : SaveUpdateFlag::Insert,
-                                    staffid, code);
+        SaveRequest p =
+            BillRequest(SaveBillKind::Staff, "aa_staff", "staffid", 3,
+                        staffid ? SaveUpdateFlag::Update : SaveUpdateFlag::Insert, staffid, code);
         if (staffid)
             p.m_content = {{"name", "张三"}, {"tablecode", code}};
         else

@@ -442,10 +442,10 @@ TEST_F(UpgradeScriptsTest, TheNextStartPutsBackThePlannerStatisticsAnOutsideTool
 // numbers its bills as before.
 TEST_F(UpgradeScriptsTest, AVersionElevenFileGetsTheOpenInvoicingAndCodeSerialIndexes) {
     const QStringList indexes =
-        scriptIndexes({"126_open_bills.sql", "128_code_serials.sql",
-                       "129_code_serials_by_kind.sql", "129_code_serials_by_length.sql"});
-    const QStringList replaced = scriptIndexes(
-        {"129_code_serials_by_kind.sql", "129_code_serials_by_length.sql"}, "DROP");
+        scriptIndexes({"126_open_bills.sql", "128_code_serials.sql", "129_code_serials_by_kind.sql",
+                       "129_code_serials_by_length.sql"});
+    const QStringList replaced =
+        scriptIndexes({"129_code_serials_by_kind.sql", "129_code_serials_by_length.sql"}, "DROP");
     ASSERT_EQ(indexes.size(), 20);
     ASSERT_EQ(replaced.size(), 10);
     {
@@ -478,8 +478,7 @@ TEST_F(UpgradeScriptsTest, AVersionElevenFileGetsTheOpenInvoicingAndCodeSerialIn
 // its own codes.
 TEST_F(UpgradeScriptsTest, AVersionThirteenOrFourteenFileGetsTheCodeIndexesByHeadAndLength) {
     const QStringList byLength = scriptIndexes({"129_code_serials_by_length.sql"});
-    const QStringList old =
-        scriptIndexes({"128_code_serials.sql", "129_code_serials_by_kind.sql"});
+    const QStringList old = scriptIndexes({"128_code_serials.sql", "129_code_serials_by_kind.sql"});
     ASSERT_EQ(byLength.size(), 7);
     ASSERT_EQ(old.size(), 10);
     const struct {
@@ -562,11 +561,12 @@ TEST_F(UpgradeScriptsTest, AVersionSixteenFileGetsTheWriteCountsOfNumberingAndOf
         while (made.step())
             drops << "drop " + made.value(0).toString() + " " + made.value(1).toString();
         made.reset();
-        // The tables of numbering's counts, kept serials, kept blocks and written codes, the
-        // partners' sums and their changes; the counting and the logging triggers of each
-        // numbered table; the partners' sums' triggers, the one for the bill a REPLACE removes
-        // among them, and those of the changes of the sums.
-        ASSERT_EQ(drops.size(), 6 + 1 + 3 * 7 + 3 * 7 + 4 + 3);
+        // The tables of numbering's counts, kept serials, kept blocks, written codes and the
+        // code a write may replace, the partners' sums and their changes; the triggers that
+        // count and log the writes of each numbered table and note what they replace; the
+        // partners' sums' triggers, the one for the bill a REPLACE removes among them, and those
+        // of the changes of the sums.
+        ASSERT_EQ(drops.size(), 7 + 1 + 5 * 7 + 4 + 3);
         for (const QString& drop : drops)
             c.execute(drop);
         c.execute("insert into aa_company(companyid,name) values(7,'单位7')");
@@ -598,6 +598,53 @@ TEST_F(UpgradeScriptsTest, AVersionSixteenFileGetsTheWriteCountsOfNumberingAndOf
     EXPECT_TRUE(test::ErrorLogLines().isEmpty());
 }
 
+// A file of version 20 logs the codes written before each write: a tool's upsert that renumbers a
+// bill fails on the log, and an upsert that changes only an amount leaves an entry that hides the
+// next code written below the highest key, so that the blocks numbering keeps miss it. Its
+// upgrade puts the triggers that count and log in one step in their place, and numbering reads
+// the codes afresh: the next code follows the plain maximum again.
+TEST_F(UpgradeScriptsTest, AVersionTwentyFileGetsTheTriggersThatLogOnlyTheCodesWritten) {
+    const QString fresh = schemaText();
+    {
+        db::Connection c(PoolDataDef);
+        test::MakeDataVersionTwenty(c);
+        // A serial that runs on over the table, kept block by block.
+        c.execute("update xt_billconfig set notype=0 where billconfigid=4");
+        c.execute("insert into ss_sale(saleid,billcode,billtype) values(1,'YS-20261201-0001',0),"
+                  "(2,'YS-20261202-0002',0),(3,'YS-20261203-0003',0)");
+        {
+            db::Transaction tx(c);
+            c.execute("insert into ss_sale(saleid,billcode,billtype) values(4,?,0)",
+                      {MakeBillCode(c, 4, false, QString())});
+            tx.commit();
+        }
+        ASSERT_EQ(c.scalar("select count(*) from xt_codeblockreads").toInt(), 1);
+        c.execute("insert into ss_sale(saleid,billcode,billtype) values(2,'YS-20261202-0900',0) "
+                  "on conflict(saleid) do update set t_amt=5");
+        c.execute("insert or ignore into ss_sale(saleid,billcode,billtype) "
+                  "values(-1,'YS-20261201-5000',0)");
+        db::Transaction tx(c);
+        c.execute("insert into ss_sale(saleid,billcode,billtype) values(5,?,0)",
+                  {MakeBillCode(c, 4, false, QString())});
+        tx.commit();
+    }
+    setStoredVersion("20");
+    ApplyUpgradeScripts();
+    EXPECT_TRUE(test::ErrorLogLines().isEmpty()) << test::ErrorLogLines().join('\n').toStdString();
+    EXPECT_EQ(storedVersion(), QString::number(DataVersion));
+    EXPECT_EQ(schemaText(), fresh);
+    db::Connection c(PoolDataDef);
+    {
+        db::Transaction tx(c);
+        EXPECT_EQ(MakeBillCode(c, 4, false, QString()), "YS-20261216-5001");
+    }
+    EXPECT_NO_THROW(c.execute("insert into ss_sale(saleid,billcode,billtype) values(2,"
+                              "'YS-20261202-6000',0) on conflict(saleid) do update set "
+                              "billcode=excluded.billcode"));
+    db::Transaction tx(c);
+    EXPECT_EQ(MakeBillCode(c, 4, false, QString()), "YS-20261216-6001");
+}
+
 namespace {
 
 QByteArray TemplateBytes(const QString& path) {
@@ -620,9 +667,9 @@ QByteArray FirstFactorySample(const char* name) {
 
 // A file of version 17 gets the triggers that count the bill a REPLACE removes, and its partners'
 // totals and kept sums, its side counts and its bill-number index made afresh from their bills,
-// since a REPLACE may have moved a bill away unseen; every stored template that is a first factory sample byte for byte is replaced by the
-// current sample, a copy of it kept beside it under a free name, while a template its user changed
-// stays as it is; the refresh runs with the upgrade, once.
+// since a REPLACE may have moved a bill away unseen; every stored template that is a first factory
+// sample byte for byte is replaced by the current sample, a copy of it kept beside it under a free
+// name, while a template its user changed stays as it is; the refresh runs with the upgrade, once.
 TEST_F(UpgradeScriptsTest, AVersionSeventeenFileCountsReplacedBillsAndGetsTheCurrentTemplates) {
     const QString fresh = schemaText();
     const QByteArray sale = FirstFactorySample("Sample_Sale.fr3"),
@@ -635,8 +682,8 @@ TEST_F(UpgradeScriptsTest, AVersionSeventeenFileCountsReplacedBillsAndGetsTheCur
     const struct {
         const char* file;
         QByteArray before;
-        const char* current;  // the factory sample it becomes; nullptr: it stays as it was
-        const char* copy;     // where the earlier one is kept
+        const char* current; // the factory sample it becomes; nullptr: it stays as it was
+        const char* copy;    // where the earlier one is kept
     } templates[] = {
         {"Print/ss_sale_s1.fr3", sale, "Sample_Sale_S.fr3", "Print/ss_sale_s1.old.fr3"},
         // A name for the copy that is taken already stays the user's.
@@ -659,9 +706,9 @@ TEST_F(UpgradeScriptsTest, AVersionSeventeenFileCountsReplacedBillsAndGetsTheCur
         db::Connection c(PoolDataDef);
         QStringList added;
         {
-            db::Statement st = c.prepare(
-                "select name from sqlite_master where type='trigger' and (name like "
-                "'%\\_replace%' escape '\\' or name like '%\\_add' escape '\\')");
+            db::Statement st =
+                c.prepare("select name from sqlite_master where type='trigger' and (name like "
+                          "'%\\_replace%' escape '\\' or name like '%\\_add' escape '\\')");
             while (st.step())
                 added << st.value(0).toString();
         }
@@ -708,8 +755,9 @@ TEST_F(UpgradeScriptsTest, AVersionSeventeenFileCountsReplacedBillsAndGetsTheCur
         for (const auto& t : templates) {
             SCOPED_TRACE(t.file);
             EXPECT_EQ(TemplateBytes(path(t.file)),
-                      t.current ? TemplateBytes(QStringLiteral(":/factory/files/Print_bak/") + t.current)
-                                : t.before);
+                      t.current
+                          ? TemplateBytes(QStringLiteral(":/factory/files/Print_bak/") + t.current)
+                          : t.before);
             if (t.copy) {
                 EXPECT_EQ(TemplateBytes(path(t.copy)), t.before);
             }

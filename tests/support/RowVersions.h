@@ -1,6 +1,7 @@
 #pragma once
 // Data files as earlier data versions made them: before the row versions (without the version
-// columns of the records and of the operation log, and without their triggers), and after them.
+// columns of the records and of the operation log, and without their triggers), and after them;
+// before the numbered tables' writes were counted and logged in one step.
 #include "data/FactoryFolder.h"
 #include "data/RowVersion.h"
 #include "platform/db/Database.h"
@@ -34,7 +35,8 @@ inline void StripBackupFolderBirthTimes(db::Connection& connection) {
 
 /// A data file as data versions 11 and 12 made it: the row-version triggers that counted every
 /// assignment (factory/datacfg/retired/170_row_versions.sql) in place of those that count
-/// changes and those that raise a replaced row's version, and neither the print styles' version nor the backup folders' identity and birth times.
+/// changes and those that raise a replaced row's version, and neither the print styles' version nor
+/// the backup folders' identity and birth times.
 inline void MakeDataVersionTwelve(db::Connection& connection) {
     QStringList triggers;
     {
@@ -52,6 +54,24 @@ inline void MakeDataVersionTwelve(db::Connection& connection) {
     connection.execute("alter table xt_bakfolder drop column inode");
     StripBackupFolderBirthTimes(connection);
     RunFactoryScript(connection, "datacfg/retired", "170_row_versions.sql");
+}
+
+/// A data file as data versions 19 and 20 made it: the triggers that counted the numbered tables'
+/// writes and logged their codes before each write (factory/datacfg/retired/
+/// 151_code_write_triggers.sql) in place of those that count and log in one step, and no note
+/// of the code a write replaces.
+inline void MakeDataVersionTwenty(db::Connection& connection) {
+    QStringList triggers;
+    {
+        db::Statement st = connection.prepare("select name from sqlite_master where type='trigger' "
+                                              "and name like '%\\_codewrites\\_%' escape '\\'");
+        while (st.step())
+            triggers << st.value(0).toString();
+    }
+    for (const QString& trigger : triggers)
+        connection.execute("drop trigger " + trigger);
+    connection.execute("drop table xt_codereplaced");
+    RunFactoryScript(connection, "datacfg/retired", "151_code_write_triggers.sql");
 }
 
 } // namespace arap::test
