@@ -133,6 +133,46 @@ TEST_F(SaveSettlementTest, TheFirstBillTheLinesCiteThatNoLongerCoversThemIsNamed
     }
 }
 
+// An edit of one line of a receipt over many bills sums every bill it cites afresh; a bill whose
+// amounts that leaves as they were keeps its row version, so that a window open on it still
+// saves, and the one whose line changed has its version raised once.
+TEST_F(SaveSettlementTest, ABillAReceiptLeavesAsItWasKeepsItsRowVersion) {
+    constexpr int kBills = 40;
+    QList<QPair<int, double>> lines;
+    for (int bill = 1; bill <= kBills; ++bill) {
+        ASSERT_TRUE(SaveRecord(receivableBill("", 35)).saved());
+        lines.append({bill, 10});
+    }
+    ASSERT_TRUE(SaveRecord(receiptBill(1000, lines)).saved());
+    const auto versions = [this] {
+        return scalar("select group_concat(saleid||':'||rowver,' ') from (select saleid,rowver "
+                      "from ss_sale order by saleid)")
+            .toString();
+    };
+    const QString before = versions();
+    const int edited = 7;
+    const qint64 editedVersion =
+        scalar("select rowver from ss_sale where saleid=?", {edited}).toLongLong();
+    SaveRequest p = ChargeRequest(SaveUpdateFlag::Update, 1, "SK-20261216-0001");
+    p.m_content = {{"m_remark", "改一行"}};
+    p.detailBlocks.push_back(
+        {"ss_chargedetail",
+         "chargedetailid",
+         {},
+         {{Pairs({"d_amt"}, {20.0}),
+           scalar("select chargedetailid from ss_chargedetail where saleid=?", {edited})
+               .toLongLong()}},
+         {}});
+    ASSERT_EQ(SaveRecord(p).msg, "");
+    EXPECT_EQ(settled(edited), "20.0|15.0");
+    EXPECT_EQ(settled(edited + 1), "10.0|25.0");
+    QString expected = before;
+    expected.replace(QString(" %1:%2 ").arg(edited).arg(editedVersion),
+                     QString(" %1:%2 ").arg(edited).arg(editedVersion + 1));
+    EXPECT_NE(expected, before);
+    EXPECT_EQ(versions(), expected);
+}
+
 TEST_F(SaveSettlementTest, DeletedOffsetLineGivesItsAmountBackToTheBill) {
     ASSERT_TRUE(SaveRecord(receivableBill("", 35)).saved());     // bill 1
     ASSERT_TRUE(SaveRecord(receivableBill("", 40)).saved());     // bill 2
