@@ -63,11 +63,19 @@ bool logExists(const QString& file) {
     return ::access(QFile::encodeName(file + QStringLiteral("-wal")).constData(), F_OK) == 0;
 }
 
-/// Notes what a checkpoint of `file` that answered `rc`, `logged` and `written` left: a log
-/// written whole is started afresh by the next write. Under the state's mutex.
-void noteCheckpointed(Checkpoints& c, const QString& file, int rc, int logged, int written) {
-    if (rc == SQLITE_OK && logged >= 0 && logged == written)
-        c.logPages[file] = 0;
+/// Notes what a checkpoint of `file` that answered `rc`, `logged` (the log's pages when it
+/// began) and `written` left, under the state's mutex: a log written whole, with no commit of
+/// the process past it since, is started afresh by the next write. Answers whether it was.
+bool noteCheckpointed(Checkpoints& c, const QString& file, int rc, int logged, int written) {
+    if (rc != SQLITE_OK || logged < 0 || logged != written)
+        return false;
+    const auto pages = c.logPages.find(file);
+    if (pages != c.logPages.end()) {
+        if (pages->second > logged)
+            return false;
+        pages->second = 0;
+    }
+    return true;
 }
 
 /// Whether a checkpoint of the thread ran, or has to wait while a replacement holds the gate.
@@ -220,8 +228,7 @@ void CheckpointAfterCommit(sqlite3* connection, const char* schema, const QStrin
     {
         std::lock_guard lock(c.mutex);
         c.checkpointedByCommits.erase(file);
-        noteCheckpointed(c, file, rc, logged, written);
-        if (c.logPages[file] == 0)
+        if (noteCheckpointed(c, file, rc, logged, written))
             c.pending.erase(file);
     }
     c.changed.notify_all();
