@@ -78,9 +78,10 @@ void offsetPass(db::Connection& connection, PrepaymentKind kind, const AutoOffse
     for (const Candidate& c : candidates) {
         if (CompareStoredAmounts(remainder, 0, decimals) <= 0)
             break;
-        // Compared exactly: a prepayment of 99.9951 is not taken for one of 100 under a setting
-        // of 2, nor one of 2,283,275,671,279.3038 for the …279.304 its double is counted as. What
-        // it gives short of the remainder is cut to a double counted no larger than it.
+        // Compared exactly, as decimal texts: at the amount decimals a prepayment just short of
+        // the remainder would count as covering it, and a large one's double holds fewer
+        // decimals than its rows. What it gives short of the remainder is cut to a double
+        // counted no larger than it, so that the prepayment is never left below 0.
         const double amount =
             db::CompareAmountText(c.unallocated, remainder) >= 0
                 ? remainder

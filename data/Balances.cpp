@@ -121,10 +121,11 @@ struct ResummedBill {
 };
 
 /// Writes the bills' settled (or invoiced) sums and open amounts in one statement, staged in a
-/// table of the connection's own: a statement per bill of a table with triggers journals every
-/// page it touches once per bill, which made a receipt of 50,000 lines spend most of its save
-/// there. A bill whose two amounts stay as stored is not written (its version stays); a written
-/// one raises its version in the same write, so the table's trigger never writes it again.
+/// table of the connection's own: every statement on a table with triggers journals each page it
+/// touches, so a statement per bill would journal the same pages once per bill. A bill whose two
+/// amounts stay as stored is not written, so that its version stays and a window open on it
+/// still saves; a written one raises its version in the same write, so the table's trigger never
+/// writes it again.
 void writeResummed(db::Connection& connection, const SettlingDocument& d,
                    const std::vector<ResummedBill>& bills) {
     if (bills.empty())

@@ -14,28 +14,38 @@ std::optional<UncoveredBill> FirstUncoveredBill(db::Connection& connection, Open
     if (saleIds.isEmpty())
         return std::nullopt;
     const int decimals = StoredAmountDecimals(connection);
+    // One statement over every cited bill, however many: it answers, in the order cited, the
+    // bills that may fail (gone, not 0 in state, of another partner or side, an open amount
+    // below 0 or not a number), and each is judged below as the amounts are compared anywhere.
+    QByteArray cited = "[";
+    for (const qint64 saleId : saleIds)
+        cited += QByteArray::number(saleId) + ',';
+    cited.back() = ']';
     db::Statement st = connection.prepare(
-        column == OpenAmountColumn::Settlement
-            ? QStringLiteral("select billcode,billtype,billstate,j_w_amt,companyid from ss_sale "
-                             "where saleid=?")
-            : QStringLiteral("select billcode,billtype,billstate,p_w_amt,companyid from ss_sale "
-                             "where saleid=?"));
-    for (const qint64 saleId : saleIds) {
-        st.reset();
-        st.bind(1, saleId);
-        if (!st.step())
+        QStringLiteral("select c.value,s.saleid,s.billcode,s.billtype,s.billstate,s.%1,s.companyid "
+                       "from json_each(?1) c left join ss_sale s on s.saleid=c.value where "
+                       "s.saleid is null or s.billstate is not 0 or (?2 and (s.companyid is not "
+                       "?3 or s.billtype is not ?4)) or s.%1<0 or typeof(s.%1) in ('text','blob') "
+                       "order by c.key")
+            .arg(column == OpenAmountColumn::Settlement ? QStringLiteral("j_w_amt")
+                                                        : QStringLiteral("p_w_amt")));
+    st.bindAll({QString::fromLatin1(cited), document.has_value(),
+                document ? document->companyId : 0, document ? document->billType : 0});
+    while (st.step()) {
+        const qint64 saleId = st.value(0).toLongLong();
+        if (st.value(1).isNull())
             return UncoveredBill{saleId, QString(), 0, CoverFault::Gone};
-        UncoveredBill bill{saleId, st.value(0).toString(), st.value(1).toInt(), CoverFault::Void};
-        if (st.value(2).toInt() != 0)
+        UncoveredBill bill{saleId, st.value(2).toString(), st.value(3).toInt(), CoverFault::Void};
+        if (st.value(4).toInt() != 0)
             return bill;
-        if (document && (st.value(4).isNull() || st.value(4).toLongLong() != document->companyId ||
+        if (document && (st.value(6).isNull() || st.value(6).toLongLong() != document->companyId ||
                          bill.billtype != document->billType)) {
             bill.fault = CoverFault::Elsewhere;
             return bill;
         }
         // At the decimals the open amount is stored at: a bill entered at 4 decimals is
         // overdrawn by 0.0049 under a setting of 2 as well.
-        if (CompareStoredAmounts(st.value(3).toDouble(), 0, decimals) < 0) {
+        if (CompareStoredAmounts(st.value(5).toDouble(), 0, decimals) < 0) {
             bill.fault = CoverFault::Overdrawn;
             return bill;
         }

@@ -46,8 +46,9 @@ struct UncoveredBill {
 /// `document`'s partner and side (when given), or whose open amount (`column`) is below 0
 /// compared at the amount decimals of the data file's settings (`StoredAmountDecimals`) or at
 /// the more decimals the open amount is stored at (`CompareStoredAmounts`);
-/// nothing when every one covers what cites it. Runs on the caller's connection inside its
-/// transaction; throws db::DbError on a database failure.
+/// nothing when every one covers what cites it. Reads them in one statement, however many
+/// they are, on the caller's connection inside its transaction; throws db::DbError on a
+/// database failure.
 std::optional<UncoveredBill>
 FirstUncoveredBill(db::Connection& connection, OpenAmountColumn column,
                    const QList<qint64>& saleIds,

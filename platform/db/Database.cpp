@@ -106,7 +106,7 @@ struct Connection::Core {
     bool closed = false;
     /// Holds the folder's lock between programs (DataFolderLock) while open.
     bool folderHeld = false;
-    /// In WAL mode: its commits ask for checkpoints (WalCheckpoints) instead of running them.
+    /// In WAL mode: its commits leave their checkpoints to WalCheckpoints (CheckpointAfterCommit).
     bool walHooked = false;
     std::shared_ptr<void> kept;
 
@@ -191,14 +191,15 @@ std::unique_ptr<Connection::Core> takeIdle(const QString& path) {
 /// The WAL hook of the program's connections, in place of SQLite's automatic checkpoint, which
 /// ran inside the commit that filled the log past its threshold; called once the commit is done
 /// and its write lock given back.
-int askForCheckpoint(void* core, sqlite3* db, const char* schema, int pages) {
+int checkpointAfterCommit(void* core, sqlite3* db, const char* schema, int pages) {
     if (pages < kCheckpointPages)
         return SQLITE_OK;
     const auto* c = static_cast<const Connection::Core*>(core);
     if (std::strcmp(schema, "main") == 0)
-        RequestCheckpoint(c->path, c->folderHeld);
+        CheckpointAfterCommit(db, schema, c->path, c->folderHeld, pages);
     else
-        RequestCheckpoint(QString::fromUtf8(sqlite3_db_filename(db, schema)), false);
+        CheckpointAfterCommit(db, schema, QString::fromUtf8(sqlite3_db_filename(db, schema)), false,
+                              pages);
     return SQLITE_OK;
 }
 
@@ -353,7 +354,7 @@ void Connection::open(const QString& path, Mode mode) {
                           : QStringLiteral("PRAGMA synchronous=FULL"));
         // The rollback journal (a file on a share) has no log to write back.
         if (wal) {
-            sqlite3_wal_hook(db_, askForCheckpoint, core_.get());
+            sqlite3_wal_hook(db_, checkpointAfterCommit, core_.get());
             core_->walHooked = true;
         }
     } catch (...) {

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sqlite3.h>
 #include <thread>
 
@@ -30,39 +31,62 @@ struct Checkpoints {
     std::condition_variable changed;
     /// Files asked for, each with whether it is a connection definition's file.
     std::map<QString, bool> pending;
-    /// The file whose checkpoint runs now; empty when none does.
+    /// The file whose checkpoint the thread runs now; empty when none does.
     QString running;
-    /// Files a connection of which is closing now, with the number of such closes.
+    /// Files a commit checkpoints itself now, one commit of a file at a time.
+    std::set<QString> checkpointedByCommits;
+    /// Files a connection of which is closing or waits to close, with the number of such
+    /// closes: the thread starts no checkpoint of them meanwhile.
     std::map<QString, int> closing;
+    /// The pages in each file's log after the process's last commit past kCheckpointPages; 0
+    /// once a checkpoint has written the whole log, which the next write then starts afresh.
+    std::map<QString, int> logPages;
+    CheckpointProbe probe;
     bool stopping = false;
     std::thread thread;
 };
 
-Checkpoints* shared = nullptr;
+Checkpoints* processCheckpoints = nullptr;
 
 Checkpoints& checkpoints() {
     static const bool made = [] {
-        shared = new Checkpoints;
+        processCheckpoints = new Checkpoints;
         // The parent's state may be locked by its thread, which the child does not have.
-        pthread_atfork(nullptr, nullptr, [] { shared = new Checkpoints; });
+        pthread_atfork(nullptr, nullptr, [] { processCheckpoints = new Checkpoints; });
         return true;
     }();
     (void)made;
-    return *shared;
+    return *processCheckpoints;
 }
 
 bool logExists(const QString& file) {
     return ::access(QFile::encodeName(file + QStringLiteral("-wal")).constData(), F_OK) == 0;
 }
 
-enum class Outcome { Done, Later };
+/// Notes what a checkpoint of `file` that answered `rc`, `logged` (the log's pages when it
+/// began) and `written` left, under the state's mutex: a log written whole, with no commit of
+/// the process past it since, is started afresh by the next write. Answers whether it was.
+bool noteCheckpointed(Checkpoints& c, const QString& file, int rc, int logged, int written) {
+    if (rc != SQLITE_OK || logged < 0 || logged != written)
+        return false;
+    const auto pages = c.logPages.find(file);
+    if (pages != c.logPages.end()) {
+        if (pages->second > logged)
+            return false;
+        pages->second = 0;
+    }
+    return true;
+}
+
+/// Whether a checkpoint of the thread ran, or has to wait while a replacement holds the gate.
+enum class Outcome { Done, GateHeldByReplacement };
 
 /// One PASSIVE checkpoint of `file` on a connection of its own, closed again at once.
-Outcome checkpointOnce(const QString& file, bool definitionFile) {
+Outcome checkpointOnce(Checkpoints& c, const QString& file, bool definitionFile) {
     if (!logExists(file))
         return Outcome::Done;
     if (!DataFileGate::tryEnterShared())
-        return Outcome::Later;
+        return Outcome::GateHeldByReplacement;
     struct LeaveGate {
         ~LeaveGate() { DataFileGate::leaveShared(); }
     } leaveGate;
@@ -76,6 +100,11 @@ Outcome checkpointOnce(const QString& file, bool definitionFile) {
         if (!folderHeld)
             return Outcome::Done;
     }
+    CheckpointProbe probe;
+    {
+        std::lock_guard lock(c.mutex);
+        probe = c.probe;
+    }
     try {
         // Read and write, never create: the file and its logs keep the mode they were made with,
         // SQLite making a missing log with the file's own.
@@ -84,8 +113,16 @@ Outcome checkpointOnce(const QString& file, bool definitionFile) {
         // that copies less than the whole log (BUSY) is asked for again by the next commit past
         // the threshold.
         if (sqlite3_exec(handle, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) ==
-            SQLITE_OK)
-            sqlite3_wal_checkpoint_v2(handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            SQLITE_OK) {
+            int logged = -1;
+            int written = -1;
+            const int rc = sqlite3_wal_checkpoint_v2(handle, nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                                     &logged, &written);
+            std::lock_guard lock(c.mutex);
+            noteCheckpointed(c, file, rc, logged, written);
+        }
+        if (probe)
+            probe(CheckpointStep::Written, file);
         sqlite3_close_v2(handle);
     } catch (const DbError&) {
         // The file went away meanwhile, or is no database now: nothing to write back.
@@ -95,13 +132,18 @@ Outcome checkpointOnce(const QString& file, bool definitionFile) {
     return Outcome::Done;
 }
 
+/// Runs the checkpoints asked for, one at a time, until the process's exit; then those still
+/// asked for, but for the files a replacement holds, a close closes or a commit checkpoints.
 void runCheckpoints(Checkpoints& c) {
     std::unique_lock lock(c.mutex);
-    while (!c.stopping) {
+    for (;;) {
         auto next = c.pending.begin();
-        while (next != c.pending.end() && c.closing.count(next->first))
+        while (next != c.pending.end() &&
+               (c.closing.count(next->first) || c.checkpointedByCommits.count(next->first)))
             ++next;
         if (next == c.pending.end()) {
+            if (c.stopping)
+                return;
             if (c.pending.empty())
                 c.changed.wait(lock);
             else
@@ -113,26 +155,25 @@ void runCheckpoints(Checkpoints& c) {
         c.pending.erase(next);
         c.running = file;
         lock.unlock();
-        const Outcome outcome = checkpointOnce(file, definitionFile);
+        const Outcome outcome = checkpointOnce(c, file, definitionFile);
         lock.lock();
         c.running.clear();
         c.changed.notify_all();
-        if (outcome == Outcome::Later) {
+        // At the exit the replacement is left to write the log into its file.
+        if (outcome == Outcome::GateHeldByReplacement && !c.stopping) {
             c.pending.emplace(file, definitionFile);
             c.changed.wait_for(lock, kRetryAfter, [&] { return c.stopping; });
         }
     }
 }
 
-/// Stops the thread at the process's exit: a checkpoint that runs ends first, those asked for
-/// are left to the last connection's close.
+/// Stops the thread at the process's exit, once it has run the checkpoints asked for.
 struct StopAtExit {
     ~StopAtExit() {
         Checkpoints& c = checkpoints();
         {
             std::lock_guard lock(c.mutex);
             c.stopping = true;
-            c.pending.clear();
         }
         c.changed.notify_all();
         if (c.thread.joinable())
@@ -140,20 +181,55 @@ struct StopAtExit {
     }
 };
 
+/// Asks the thread for a checkpoint of `file`, under the state's mutex; false once the process
+/// exits.
+bool askThread(Checkpoints& c, const QString& file, bool definitionFile) {
+    if (c.stopping)
+        return false;
+    bool& asked = c.pending[file];
+    asked = asked || definitionFile;
+    if (!c.thread.joinable()) {
+        static StopAtExit stop;
+        c.thread = std::thread(runCheckpoints, std::ref(c));
+    }
+    return true;
+}
+
 } // namespace
 
-void RequestCheckpoint(const QString& file, bool definitionFile) {
+void CheckpointAfterCommit(sqlite3* connection, const char* schema, const QString& file,
+                           bool definitionFile, int pages) {
+    if (pages < kCheckpointPages)
+        return;
     Checkpoints& c = checkpoints();
     {
-        std::lock_guard lock(c.mutex);
-        if (c.stopping)
+        std::unique_lock lock(c.mutex);
+        int& last = c.logPages[file];
+        // A log shorter than the last commit left it was started afresh since.
+        const int found = last <= pages ? last : 0;
+        last = pages;
+        if (found < kLogPageLimit) {
+            const bool asked = askThread(c, file, definitionFile);
+            lock.unlock();
+            if (asked)
+                c.changed.notify_all();
             return;
-        bool& asked = c.pending[file];
-        asked = asked || definitionFile;
-        if (!c.thread.joinable()) {
-            static StopAtExit stop;
-            c.thread = std::thread(runCheckpoints, std::ref(c));
         }
+        // The thread's checkpoint would keep this one from the log (BUSY), and this one is what
+        // lets the next write start it afresh.
+        c.changed.wait(lock,
+                       [&] { return c.running != file && !c.checkpointedByCommits.count(file); });
+        c.checkpointedByCommits.insert(file);
+    }
+    int logged = -1;
+    int written = -1;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(connection, schema, SQLITE_CHECKPOINT_PASSIVE, &logged, &written);
+    {
+        std::lock_guard lock(c.mutex);
+        c.checkpointedByCommits.erase(file);
+        if (noteCheckpointed(c, file, rc, logged, written))
+            c.pending.erase(file);
     }
     c.changed.notify_all();
 }
@@ -162,8 +238,12 @@ void CloseBesideCheckpoints(const QString& file, const std::function<void()>& cl
     Checkpoints& c = checkpoints();
     {
         std::unique_lock lock(c.mutex);
-        c.changed.wait(lock, [&] { return c.running != file; });
         ++c.closing[file];
+        if (c.running == file) {
+            if (c.probe)
+                c.probe(CheckpointStep::CloseWaits, file);
+            c.changed.wait(lock, [&] { return c.running != file; });
+        }
     }
     struct Closed {
         Checkpoints& c;
@@ -185,7 +265,16 @@ void CloseBesideCheckpoints(const QString& file, const std::function<void()>& cl
 void WaitForCheckpoints() {
     Checkpoints& c = checkpoints();
     std::unique_lock lock(c.mutex);
-    c.changed.wait(lock, [&] { return c.stopping || (c.pending.empty() && c.running.isEmpty()); });
+    c.changed.wait(lock, [&] {
+        return c.stopping ||
+               (c.pending.empty() && c.running.isEmpty() && c.checkpointedByCommits.empty());
+    });
+}
+
+void SetCheckpointProbeForTests(CheckpointProbe probe) {
+    Checkpoints& c = checkpoints();
+    std::lock_guard lock(c.mutex);
+    c.probe = std::move(probe);
 }
 
 } // namespace arap::db

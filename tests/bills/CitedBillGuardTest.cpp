@@ -247,6 +247,83 @@ TEST_F(CitedBillGuardTest, UnvoidWhoseShareAnotherDocumentTookIsRefused) {
     }
 }
 
+// A document whose lines cite several bills that went wrong meanwhile (overdrawn by another
+// document, voided, moved to another partner, both of the last two) is refused naming the first
+// of them its lines cite, whatever the others' faults; a bill both void and moved is named void.
+// Nothing is written.
+TEST_F(CitedBillGuardTest, OfSeveralBillsGoneWrongTheFirstItsLinesCiteIsNamed) {
+    enum Fault { Overdrawn, Void, Moved, VoidAndMoved };
+    const struct {
+        const char* what;
+        Fault faults[3]; ///< of the bills the second, third and fourth lines cite
+    } cases[] = {
+        {"overdrawn before void and moved", {Overdrawn, Void, Moved}},
+        {"void before moved and overdrawn", {Void, Moved, Overdrawn}},
+        {"moved before overdrawn and void", {Moved, Overdrawn, Void}},
+        {"void and moved before overdrawn and moved", {VoidAndMoved, Overdrawn, Moved}},
+    };
+    partner(9);
+    for (const auto& c : cases)
+        for (const GuardedKind& k : GuardedKinds) {
+            SCOPED_TRACE(QString("%1, %2").arg(k.what, c.what).toStdString());
+            for (const char* table :
+                 {"ss_sale", "ss_charge", "ss_chargedetail", "ss_invoice", "ss_invoicedetail"})
+                conn->execute(QString("delete from %1").arg(table));
+            const int side = BillKindProfileOf(k.profileKind).billType;
+            const int bills[] = {k.saleId, k.saleId + 100, k.saleId + 200, k.saleId + 300};
+            for (const int bill : bills)
+                sale(bill, side, k.partner, 100, true);
+            const ChargeSaveInput in = document(k, [&](MemTable& lines) {
+                for (int row = 0; row < lines.rowCount(); ++row) {
+                    lines.setValue(row, "d_amt", 50.0);
+                    ApplyOffsetLineRule(lines, row, lineSettings(k));
+                }
+                return 50.0 * lines.rowCount();
+            });
+            ASSERT_EQ(in.lines.rowCount(), 4);
+            for (int row = 0; row < 4; ++row)
+                ASSERT_EQ(in.lines.integer(row, "saleid"), bills[row]);
+            // Meanwhile another program takes 60 of one bill, voids one and moves one.
+            for (int at = 0; at < 3; ++at) {
+                const int bill = bills[at + 1];
+                switch (c.faults[at]) {
+                case Overdrawn:
+                    if (invoices(k)) {
+                        invoice(900 + at, side, k.partner, 60, 60);
+                        invoiceLine(900 + at, 900 + at, bill, 60);
+                    } else {
+                        charge(900 + at, side, k.partner, 60, 60);
+                        chargeLine(900 + at, 900 + at, bill, 60);
+                    }
+                    break;
+                case VoidAndMoved:
+                    conn->execute("update ss_sale set companyid=9 where saleid=?", {bill});
+                    [[fallthrough]];
+                case Void:
+                    conn->execute("update ss_sale set billstate=2 where saleid=?", {bill});
+                    break;
+                case Moved:
+                    conn->execute("update ss_sale set companyid=9 where saleid=?", {bill});
+                    break;
+                }
+            }
+            const int named = bills[1];
+            const QString shown[] = {
+                QStringLiteral("单据【YS%1】的待%2金额已改变，请重新选择！")
+                    .arg(named)
+                    .arg(side == 0 ? QStringLiteral("收") : QStringLiteral("付")),
+                QStringLiteral("单据【YS%1】已作废，请重新选择！").arg(named),
+                QStringLiteral("单据状态已改变或已删除！"),
+                QStringLiteral("单据【YS%1】已作废，请重新选择！").arg(named),
+            };
+            const QString before = ledger();
+            const SaveResult refused = save(in);
+            EXPECT_EQ(refused.msg, shown[c.faults[0]]);
+            EXPECT_EQ(refused.m_pkid, 0);
+            EXPECT_EQ(ledger(), before);
+        }
+}
+
 /// Bills entered at four amount decimals and then paid in windows of two: the setting is 2 in
 /// the data file and in every window.
 class TwoDecimalWindowTest : public CitedBillGuardTest {

@@ -92,6 +92,87 @@ TEST_F(SaveSettlementTest, BillCitedByAReceiptIsRefusedAndNothingIsWritten) {
     EXPECT_TRUE(SaveRecord(receivableBill("", 5)).saved());
 }
 
+// The receipt's lines are judged in the order they cite their bills, not by the bills' keys or
+// their faults: the first cited that no longer covers its line is named. A bill two lines cite
+// takes both: within its open amount it closes, beyond it is refused.
+TEST_F(SaveSettlementTest, TheFirstBillTheLinesCiteThatNoLongerCoversThemIsNamed) {
+    const struct {
+        const char* what;
+        QList<QPair<int, double>> lines;
+        QString shown; ///< empty: saved
+    } cases[] = {
+        {"overdrawn bill of the highest key cited first",
+         {{3, 50}, {2, 10}, {1, 10}},
+         "单据【YS-20261216-0003】的待收金额已改变，请重新选择！"},
+        {"void bill of the lowest key cited first",
+         {{1, 10}, {2, 10}, {3, 50}},
+         "单据【YS-20261216-0001】已作废，请重新选择！"},
+        {"bill cited twice beyond its open amount",
+         {{2, 20}, {2, 20}},
+         "单据【YS-20261216-0002】的待收金额已改变，请重新选择！"},
+        {"bill cited twice to its open amount", {{2, 20}, {2, 15}}, ""},
+    };
+    for (int bill = 1; bill <= 3; ++bill)
+        ASSERT_EQ(SaveRecord(receivableBill("", 35)).m_pkid, bill);
+    exec("update ss_sale set billstate=2 where saleid=1");
+    // Each refused receipt writes nothing, so the next case meets the same bills.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        double amount = 0;
+        for (const auto& line : c.lines)
+            amount += line.second;
+        const QString before = snapshot();
+        const SaveResult r = SaveRecord(receiptBill(amount, c.lines));
+        EXPECT_EQ(r.msg, c.shown);
+        if (c.shown.isEmpty()) {
+            EXPECT_EQ(settled(2), "35.0|0.0");
+        } else {
+            EXPECT_EQ(r.m_pkid, 0);
+            EXPECT_EQ(snapshot(), before);
+        }
+    }
+}
+
+// An edit of one line of a receipt over many bills sums every bill it cites afresh; a bill whose
+// amounts that leaves as they were keeps its row version, so that a window open on it still
+// saves, and the one whose line changed has its version raised once.
+TEST_F(SaveSettlementTest, ABillAReceiptLeavesAsItWasKeepsItsRowVersion) {
+    constexpr int kBills = 40;
+    QList<QPair<int, double>> lines;
+    for (int bill = 1; bill <= kBills; ++bill) {
+        ASSERT_TRUE(SaveRecord(receivableBill("", 35)).saved());
+        lines.append({bill, 10});
+    }
+    ASSERT_TRUE(SaveRecord(receiptBill(1000, lines)).saved());
+    const auto versions = [this] {
+        return scalar("select group_concat(saleid||':'||rowver,' ') from (select saleid,rowver "
+                      "from ss_sale order by saleid)")
+            .toString();
+    };
+    const QString before = versions();
+    const int edited = 7;
+    const qint64 editedVersion =
+        scalar("select rowver from ss_sale where saleid=?", {edited}).toLongLong();
+    SaveRequest p = ChargeRequest(SaveUpdateFlag::Update, 1, "SK-20261216-0001");
+    p.m_content = {{"m_remark", "改一行"}};
+    p.detailBlocks.push_back(
+        {"ss_chargedetail",
+         "chargedetailid",
+         {},
+         {{Pairs({"d_amt"}, {20.0}),
+           scalar("select chargedetailid from ss_chargedetail where saleid=?", {edited})
+               .toLongLong()}},
+         {}});
+    ASSERT_EQ(SaveRecord(p).msg, "");
+    EXPECT_EQ(settled(edited), "20.0|15.0");
+    EXPECT_EQ(settled(edited + 1), "10.0|25.0");
+    QString expected = before;
+    expected.replace(QString(" %1:%2 ").arg(edited).arg(editedVersion),
+                     QString(" %1:%2 ").arg(edited).arg(editedVersion + 1));
+    EXPECT_NE(expected, before);
+    EXPECT_EQ(versions(), expected);
+}
+
 TEST_F(SaveSettlementTest, DeletedOffsetLineGivesItsAmountBackToTheBill) {
     ASSERT_TRUE(SaveRecord(receivableBill("", 35)).saved());     // bill 1
     ASSERT_TRUE(SaveRecord(receivableBill("", 40)).saved());     // bill 2

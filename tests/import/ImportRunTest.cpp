@@ -9,6 +9,8 @@
 #include "import/AA_InputData1.h"
 #include "import/AA_InputData1Model.h"
 #include "import/WorkbookReader.h"
+#include "platform/db/Database.h"
+#include "platform/db/WalCheckpoints.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"
 #include "reports/PartnerLedgerQueries.h"
@@ -17,6 +19,7 @@
 #include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
+#include <QFileInfo>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -115,6 +118,27 @@ TEST_F(ImportRunTest, PartnerRowsTakeTheUpperCaseSettingAndTheirFallbacks) {
               QVariantList({"ABC商贸|" + MakeNameCode("ABC商贸") + "|DW0001|30|1.0|0571",
                             QStringLiteral("乙|") + MakeNameCode("乙") + "|D9|15|0.9|"}));
     EXPECT_EQ(test::ReadTestErrorLog(), "");
+}
+
+// A workbook of 40,000 partners is 40,000 commits of the worker's, one after the other: the
+// write-ahead log beside the data file stays within the limit of its checkpoints and the pages
+// of one commit.
+TEST_F(ImportRunTest, ALargePartnerImportKeepsTheLogWithinItsLimit) {
+    constexpr int kRows = 40000;
+    QVector<QStringList> rows;
+    rows.reserve(kRows);
+    for (int row = 1; row <= kRows; ++row)
+        rows.append(
+            {QString("D%1").arg(row, 6, 10, QChar('0')), QString("单位%1").arg(row), "0571"});
+    const ImportOutcome outcome =
+        runImport(makeRun(1, {"单位编号", "单位名称", "电话(联系电话)"}, rows));
+    EXPECT_EQ(outcome.imported, kRows);
+    EXPECT_EQ(steps.failures, QStringList());
+    const QString data = db::ConnectionDefs::filePath(PoolDataDef);
+    const qint64 pageSize = scalar("pragma page_size").toLongLong();
+    // One partner's commit writes some dozen pages.
+    EXPECT_LE(QFileInfo(data + "-wal").size(), 32 + (db::kLogPageLimit + 100) * (pageSize + 24));
+    EXPECT_EQ(scalar("select count(*) from aa_company").toInt(), kRows);
 }
 
 const QStringList LineHeader = {"明细行数", "单据编号", "开单日期", "应收金额", "含税",

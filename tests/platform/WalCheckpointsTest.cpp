@@ -1,6 +1,7 @@
 #include "platform/db/WalCheckpoints.h"
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
+#include "tests/support/SecondProgram.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 using namespace arap::db;
 
@@ -36,6 +42,42 @@ LogState logStateOf(const QString& file) {
 
 /// Pages one commit writes: past the threshold, so that each asks for a checkpoint.
 constexpr int kPagesPerCommit = kCheckpointPages + 100;
+
+/// The largest `-wal` of a log of `frames` pages of `pageSize` bytes: its header and each
+/// frame's.
+qint64 logBytes(qint64 frames, qint64 pageSize) {
+    return 32 + frames * (pageSize + 24);
+}
+
+/// A second program that commits about kPagesPerCommit pages into the data file it is given
+/// while no checkpoint may run (the gate held as a replacement holds it), prints "committed",
+/// and once it reads "quit" lets go of the gate and exits at once without closing its
+/// connections, as a program does that ends without letting go of its pooled ones.
+int commitAndExit(const QStringList& arguments) {
+    const QString path = arguments.value(0);
+    ConnectionDefs::add("W", path);
+    { Connection("W").scalar("select count(*) from big"); } // stays open in the pool
+    if (!DataFileGate::enterExclusive(std::chrono::minutes(1)))
+        return 3;
+    auto writer = Connection::openFile(path);
+    {
+        Transaction tx(*writer);
+        const int pageSize = writer->scalar("pragma page_size").toInt();
+        writer->execute("insert into big values(randomblob(?))", {kPagesPerCommit * pageSize});
+        tx.commit();
+    }
+    (void)writer.release();
+    std::printf("committed\n");
+    std::fflush(stdout);
+    char line[16];
+    if (!std::fgets(line, sizeof line, stdin))
+        return 4;
+    DataFileGate::leaveExclusive();
+    std::exit(0);
+}
+
+const bool exitingWriterRegistered =
+    arap::test::RegisterSecondProgram("wal-commit-and-exit", &commitAndExit);
 
 class WalCheckpointsTest : public ::testing::Test {
 protected:
@@ -135,4 +177,95 @@ TEST_F(WalCheckpointsTest, AReplacementGoesAheadOfPendingCheckpoints) {
     const LogState otherAfter = logStateOf(other);
     EXPECT_GE(otherAfter.frames, quint32(kCheckpointPages));
     EXPECT_EQ(otherAfter.written, otherAfter.frames);
+}
+
+// Commits that follow each other without a pause, on a connection of the pool each and on one
+// kept for all of them: the checkpoints the thread runs after them never catch the log up
+// before the next one writes, so the commit that finds it past its limit writes it into the
+// file itself and the next one starts it afresh. The log never holds much more than the limit.
+TEST_F(WalCheckpointsTest, CommitsBackToBackKeepTheLogWithinItsLimit) {
+    const struct {
+        const char* what;
+        bool oneConnection;
+    } cases[] = {{"a pooled connection each", false}, {"one connection for all", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            Connection setUp("W");
+            setUp.executeScript("drop table if exists small; create table small(n integer)");
+        }
+        std::unique_ptr<Connection> kept;
+        if (c.oneConnection)
+            kept = std::make_unique<Connection>("W");
+        for (int commit = 0; commit < 6000; ++commit) {
+            if (kept) {
+                kept->execute("insert into small values(?)", {commit});
+            } else {
+                Connection("W").execute("insert into small values(?)", {commit});
+            }
+        }
+        const qint64 pageSize = Connection("W").scalar("pragma page_size").toLongLong();
+        // One of these commits writes a few pages.
+        EXPECT_LE(QFileInfo(path + "-wal").size(), logBytes(kLogPageLimit + 20, pageSize));
+        EXPECT_EQ(Connection("W").scalar("select count(*) from small").toInt(), 6000);
+        kept.reset();
+        WaitForCheckpoints();
+    }
+}
+
+// A connection's close waits for the thread's checkpoint of its file, so that the last one
+// still writes the log into the file and removes it: a checkpoint's connection left open beside
+// it would keep the log.
+TEST_F(WalCheckpointsTest, TheLastCloseWaitsForARunningCheckpointAndRemovesTheLog) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool written = false;
+    bool closeWaits = false;
+    bool closed = false;
+    SetCheckpointProbeForTests([&](CheckpointStep step, const QString& file) {
+        if (file != path)
+            return;
+        std::unique_lock lock(mutex);
+        if (step == CheckpointStep::CloseWaits) {
+            closeWaits = true;
+        } else {
+            written = true;
+            changed.notify_all();
+            // Held until the close waits for it, or has closed without waiting.
+            changed.wait_for(lock, std::chrono::minutes(1), [&] { return closeWaits || closed; });
+        }
+        changed.notify_all();
+    });
+    auto writer = Connection::openFile(path);
+    commitPages(*writer);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::minutes(1), [&] { return written; }))
+            << "the thread ran no checkpoint";
+    }
+    bool logLeftByTheClose = true;
+    std::thread closer([&] {
+        writer.reset();
+        logLeftByTheClose = QFile::exists(path + "-wal");
+        std::lock_guard lock(mutex);
+        closed = true;
+        changed.notify_all();
+    });
+    closer.join();
+    SetCheckpointProbeForTests({});
+    EXPECT_TRUE(closeWaits) << "the close did not wait for the running checkpoint";
+    EXPECT_FALSE(logLeftByTheClose);
+    EXPECT_FALSE(QFile::exists(path + "-wal"));
+}
+
+// A program that exits right after a commit that asked for a checkpoint, its connections still
+// open, leaves its log written into the file: the thread runs what was asked for before it
+// stops.
+TEST_F(WalCheckpointsTest, CheckpointsAskedForJustBeforeTheExitAreRun) {
+    arap::test::SecondProgram program("wal-commit-and-exit", {path});
+    EXPECT_EQ(program.answer(), QString("committed"));
+    ASSERT_TRUE(program.finish());
+    const LogState state = logStateOf(path);
+    EXPECT_GE(state.frames, quint32(kCheckpointPages));
+    EXPECT_EQ(state.written, state.frames);
 }
