@@ -524,8 +524,6 @@ TEST_F(BillEntryKeysTest, DISABLED_TypedBillDateDemo) {
     test::TypeText(QStringLiteral("2027/3/5"));
     const QString folder = test::ShotFolder(QStringLiteral("bill_entry_keys"));
     EXPECT_TRUE(host->grab().save(folder + QStringLiteral("/typed_bill_date.png")));
-    test::ClickDatePart(*billDate, 2);
-    test::TypeText(QStringLiteral("27"));
     type(Qt::Key_Tab);
     EXPECT_TRUE(host->grab().save(folder + QStringLiteral("/typed_bill_date_taken.png")));
     host->close();
