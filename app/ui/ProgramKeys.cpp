@@ -6,6 +6,8 @@
 //   a command's key while a number  the box takes what was typed as on leaving it; a number out
 //   or date box has the keys        of range, or digits that make no date, are refused there and
 //                                   the command does not run                 (refusedByTypedValue)
+//   a press beside the date box     the box takes what was typed, as on leaving it, before the
+//   with the keys                   press reaches what it presses          (takeTypedDateBeside)
 //   the ribbon                      lone Alt, F10's route: arrows, Enter, Esc (Ribbon::routeEvent)
 //   a key in a window with key      the window's own handler sees it before the control with the
 //   preview                         keys, and may take it               (SetKeyPreview, previewKey)
@@ -87,6 +89,8 @@ protected:
             return true;
         if (event->type() == QEvent::Shortcut && refusedByTypedValue())
             return true;
+        if (event->type() == QEvent::MouseButtonPress)
+            takeTypedDateBeside(watched);
         for (const QPointer<Ribbon>& ribbon : ribbons_)
             if (ribbon && ribbon->routeEvent(watched, event))
                 return true;
@@ -158,6 +162,16 @@ private:
         if (auto* date = qobject_cast<DateEdit*>(focus))
             return !date->takeTyped();
         return false;
+    }
+
+    /// A press beside the date box with the keys (a button that takes no focus, the ribbon, a
+    /// list) ends its typing as leaving the box does, so that what the press starts reads the
+    /// date the box then shows.
+    static void takeTypedDateBeside(QObject* watched) {
+        auto* box = qobject_cast<DateEdit*>(QApplication::focusWidget());
+        auto* pressed = qobject_cast<QWidget*>(watched);
+        if (box && pressed && pressed != box && !box->isAncestorOf(pressed))
+            box->takeTyped();
     }
 
     /// A key that would type, or delete, in a read-only text box with the keys beeps; the key

@@ -24,8 +24,9 @@ namespace arap {
 /// typing ends, and holds the date they make from each key on, else the date held before the
 /// typing: digits that make no date in the box's range (an impossible day, a date not finished)
 /// never stand for another date, and when the typing ends (Enter, any other key than a typing
-/// one, a click, leaving the box however it is left, takeTyped) the box shows the date held
-/// before it again and beeps. A key past what a date takes (a ninth digit, a separator out of
+/// one, a click, leaving the box however it is left, takeTyped: a command's key and a press
+/// beside the box, by the program's key router) the box shows the date held before it again and
+/// beeps. A key past what a date takes (a ninth digit, a separator out of
 /// place, a letter) beeps and types nothing; Backspace takes back the last character typed. An
 /// empty box (a special-value text standing for its least date) has no part: what is typed there
 /// is a whole date.

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
@@ -406,6 +407,18 @@ TEST(DateEditTest, TheDateTypedHoldsHoweverTheBoxIsLeft) {
         {"Enter", [](DateWindow& w) { w.type(Qt::Key_Return); }, true},
         {"a click on another box",
          [](DateWindow& w) { QTest::mouseClick(w.after, Qt::LeftButton); }, false},
+        {"a click on a button that leaves the keys in the box",
+         [](DateWindow& w) {
+             QToolButton button(&w);
+             button.setFocusPolicy(Qt::NoFocus);
+             button.show();
+             QDate read;
+             QObject::connect(&button, &QToolButton::clicked, [&] { read = w.box->date(); });
+             QTest::mouseClick(&button, Qt::LeftButton);
+             EXPECT_TRUE(w.box->hasFocus());
+             EXPECT_EQ(read.toString(Qt::ISODate), w.box->text()) << "what the button read";
+         },
+         true},
         {"a menu",
          [](DateWindow& w) {
              QMenu menu(&w);
