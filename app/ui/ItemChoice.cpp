@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <utility>
 
@@ -18,29 +19,50 @@ const char* const ChosenByKeys = "arapItemChosenByKeys";
 /// Watches one view for its operator's choices. A click says itself; what a key chose shows
 /// only once the view has handled it, so the watcher hands the key to the view itself and looks
 /// at the current item after it. An item that code makes current passes no key and is no choice.
+///
+/// The view marks the item under a right press as it does under a left one, and the menu the
+/// right button asks for comes with the press on X, before any release: the item is chosen on
+/// that press, so that what the view marks and what its window shows (and what the menu and the
+/// window's commands act on) are one item.
 class ItemChoice : public QObject {
 public:
     ItemChoice(QAbstractItemView& view, std::function<void(const QModelIndex&)> chosen)
         : QObject(&view), view_(view), chosen_(std::move(chosen)) {
         connect(&view, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-            if (!index.isValid())
-                return;
-            view_.setProperty(ChosenByKeys, false);
-            chosen_(index);
+            if (index.isValid())
+                choose(index, false);
+        });
+        connect(&view, &QAbstractItemView::pressed, this, [this](const QModelIndex& index) {
+            if (rightPress_ && index.isValid() && index == view_.currentIndex())
+                choose(index, false);
         });
         view.installEventFilter(this);
+        view.viewport()->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == view_.viewport()) {
+            if (event->type() != QEvent::MouseButtonPress &&
+                event->type() != QEvent::MouseButtonDblClick)
+                return false;
+            const auto* press = static_cast<QMouseEvent*>(event);
+            // A view of one choice would take its mark off the item chosen for a press beside
+            // the items, while the window still shows that item.
+            if (view_.selectionMode() == QAbstractItemView::SingleSelection &&
+                !view_.indexAt(press->position().toPoint()).isValid())
+                return true;
+            // Seen before the view handles the press, which says only which item it was on.
+            rightPress_ = press->button() == Qt::RightButton;
+            return false;
+        }
         if (watched != &view_ || event->type() != QEvent::KeyPress)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             if (!view_.currentIndex().isValid())
                 return false;
-            view_.setProperty(ChosenByKeys, true);
-            chosen_(view_.currentIndex());
+            choose(view_.currentIndex(), true);
             return true;
         }
         const QModelIndex before = view_.currentIndex();
@@ -49,20 +71,25 @@ protected:
         // the application hands an ignored key on whatever its receiver's filters answered.
         static_cast<QObject&>(view_).event(event);
         const QModelIndex after = view_.currentIndex();
-        if (isChosen(after) && (after != before || !wasChosen)) {
-            view_.setProperty(ChosenByKeys, true);
-            chosen_(after);
-        }
+        if (isChosen(after) && (after != before || !wasChosen))
+            choose(after, true);
         return true;
     }
 
 private:
+    void choose(const QModelIndex& index, bool byKeys) {
+        view_.setProperty(ChosenByKeys, byKeys);
+        chosen_(index);
+    }
+
     bool isChosen(const QModelIndex& index) const {
         return index.isValid() && view_.selectionModel()->isSelected(index);
     }
 
     QAbstractItemView& view_;
     std::function<void(const QModelIndex&)> chosen_;
+    /// The press the view handles now is the right button's.
+    bool rightPress_ = false;
 };
 
 } // namespace

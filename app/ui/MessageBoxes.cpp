@@ -36,6 +36,8 @@ MessageAnswer showStandardBox(const MessageRequest& request) {
         break;
     }
     QMessageBox box(icon, request.caption, request.text, buttons, request.parent);
+    // A message may name a file, a folder or an address the operator needs elsewhere.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     // Named here rather than by Qt's translation, which a desktop without the Chinese Qt
     // catalogue would show in English.
     const struct {

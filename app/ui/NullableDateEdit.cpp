@@ -35,15 +35,13 @@ bool NullableDateEdit::isEmptyDate() const {
 }
 
 void NullableDateEdit::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) &&
+    // Backspace while typing takes back a character typed, as in every date box.
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && !isTyping() &&
         (isEmptyDate() || lineEdit()->selectedText() == lineEdit()->text())) {
         clearDate();
         event->accept();
         return;
     }
-    // A digit typed into the empty box starts from today rather than from the empty state.
-    if (isEmptyDate() && !event->text().isEmpty() && event->text().at(0).isDigit())
-        setDate(Clock::today());
     DateEdit::keyPressEvent(event);
 }
 

@@ -7,8 +7,8 @@ namespace arap {
 
 /// A date box that can also hold "no date", shown empty. Setting a date through setDate (a
 /// partner's credit days, a loaded due date) leaves the empty state; Delete or Backspace on the
-/// whole text, or clearDate(), returns to it. Typing and the calendar work as in every date box
-/// once a date is held; the calendar of an empty box opens on today.
+/// whole text, or clearDate(), returns to it. A whole date typed into the empty box holds it, as in
+/// every date box, and the calendar of an empty box opens on today.
 class NullableDateEdit : public DateEdit {
     Q_OBJECT
 public:

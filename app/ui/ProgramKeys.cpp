@@ -3,9 +3,11 @@
 // is plain to see:
 //
 //   a window under a wait box       keys held back, shortcuts kept quiet      (WaitBoxHoldsKey)
-//   a command's key while the       the number is refused as on leaving the box, and the
-//   number box with the keys holds  command does not run                     (refusedByTypedNumber)
-//   a number out of its range
+//   a command's key while a number  the box takes what was typed as on leaving it; a number out
+//   or date box has the keys        of range, or digits that make no date, are refused there and
+//                                   the command does not run                 (refusedByTypedValue)
+//   a press beside the date box     the box takes what was typed, as on leaving it, before the
+//   with the keys                   press reaches what it presses          (takeTypedDateBeside)
 //   the ribbon                      lone Alt, F10's route: arrows, Enter, Esc (Ribbon::routeEvent)
 //   a key in a window with key      the window's own handler sees it before the control with the
 //   preview                         keys, and may take it               (SetKeyPreview, previewKey)
@@ -40,6 +42,7 @@
 #include "app/ui/NumberEdit.h"
 #include "app/ui/WaitBox.h"
 #include "platform/grid/GridView.h"
+#include "platform/popup/DateEdit.h"
 #include "platform/popup/PopupEdit.h"
 #include "platform/ribbon/Ribbon.h"
 
@@ -84,8 +87,10 @@ protected:
         }
         if (WaitBoxHoldsKey(watched, event))
             return true;
-        if (event->type() == QEvent::Shortcut && refusedByTypedNumber())
+        if (event->type() == QEvent::Shortcut && refusedByTypedValue())
             return true;
+        if (event->type() == QEvent::MouseButtonPress)
+            takeTypedDateBeside(watched);
         for (const QPointer<Ribbon>& ribbon : ribbons_)
             if (ribbon && ribbon->routeEvent(watched, event))
                 return true;
@@ -144,14 +149,29 @@ private:
     }
 
     /// A command's key (a button's mnemonic, an action's shortcut) leaves the focus where it is:
-    /// the number box that has it ends its typing as on leaving, so that no command runs while
-    /// the box shows a number it will not take. True when the box refused its number.
-    static bool refusedByTypedNumber() {
+    /// the number or date box that has it ends its typing as on leaving, so that no command runs
+    /// while the box shows a number or date it will not take. True when the box refused its
+    /// number, or its typing made no date and the box holds the date from before it again.
+    static bool refusedByTypedValue() {
         QWidget* focus = QApplication::focusWidget();
-        auto* box = qobject_cast<NumberEdit*>(focus);
-        if (!box && qobject_cast<QLineEdit*>(focus))
-            box = qobject_cast<NumberEdit*>(focus->parentWidget());
-        return box && !box->takeTyped();
+        if (focus && qobject_cast<QLineEdit*>(focus) &&
+            qobject_cast<QAbstractSpinBox*>(focus->parentWidget()))
+            focus = focus->parentWidget();
+        if (auto* number = qobject_cast<NumberEdit*>(focus))
+            return !number->takeTyped();
+        if (auto* date = qobject_cast<DateEdit*>(focus))
+            return !date->takeTyped();
+        return false;
+    }
+
+    /// A press beside the date box with the keys (a button that takes no focus, the ribbon, a
+    /// list) ends its typing as leaving the box does, so that what the press starts reads the
+    /// date the box then shows.
+    static void takeTypedDateBeside(QObject* watched) {
+        auto* box = qobject_cast<DateEdit*>(QApplication::focusWidget());
+        auto* pressed = qobject_cast<QWidget*>(watched);
+        if (box && pressed && pressed != box && !box->isAncestorOf(pressed))
+            box->takeTyped();
     }
 
     /// A key that would type, or delete, in a read-only text box with the keys beeps; the key

@@ -400,6 +400,10 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     if (refusesTypedNumber(editor, index))
         return;
     if (auto* e = qobject_cast<QDateEdit*>(editor)) {
+        // The edit may end with the keys still in the box (Tab, Enter, the grid's own commit): what
+        // was typed is its date, or the date it held before when the typing made none.
+        if (auto* typed = qobject_cast<DateEdit*>(editor))
+            typed->takeTyped();
         model->setData(index, e->date());
     } else if (auto* e = qobject_cast<QComboBox*>(editor)) {
         model->setData(index, e->isEditable() ? QVariant(e->currentText()) : e->currentData());

@@ -109,5 +109,38 @@ TEST_F(ItemChoiceTest, AClickChoosesAndUnusedKeysGoOn) {
     EXPECT_EQ(w.chosen, (QList<int>{1, 1, 2}));
 }
 
+// A right press on an item chooses it, as a click does, before the menu the right button asks
+// for: the view's mark and the window's choice stay one item (the current one too, which loads
+// again). A press beside the items, of either button, chooses nothing and leaves the mark where
+// it was.
+TEST_F(ItemChoiceTest, ARightPressChoosesTheItemItMarks) {
+    ChoiceWindow w;
+    w.resize(200, 400);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QList<int> chosenWhenAsked;
+    w.tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(w.tree, &QWidget::customContextMenuRequested, &w,
+                     [&] { chosenWhenAsked = w.chosen; });
+    const auto at = [&](int row) {
+        return w.tree->visualItemRect(w.tree->topLevelItem(row)).center();
+    };
+    QTest::mouseClick(w.tree->viewport(), Qt::LeftButton, Qt::NoModifier, at(1));
+    test::RightClick(w.tree->viewport(), at(4));
+    EXPECT_EQ(w.chosen, (QList<int>{1, 4}));
+    EXPECT_EQ(chosenWhenAsked, (QList<int>{1, 4})) << "chosen before the menu comes";
+    EXPECT_EQ(w.tree->currentIndex().row(), 4);
+    EXPECT_TRUE(w.tree->topLevelItem(4)->isSelected());
+    test::RightClick(w.tree->viewport(), at(4));
+    EXPECT_EQ(w.chosen, (QList<int>{1, 4, 4}));
+
+    const QPoint beside = at(8) + QPoint(0, 60);
+    ASSERT_FALSE(w.tree->indexAt(beside).isValid());
+    test::RightClick(w.tree->viewport(), beside);
+    QTest::mouseClick(w.tree->viewport(), Qt::LeftButton, Qt::NoModifier, beside);
+    EXPECT_EQ(w.chosen, (QList<int>{1, 4, 4}));
+    EXPECT_EQ(w.tree->currentIndex().row(), 4);
+    EXPECT_EQ(w.tree->selectedItems(), QList<QTreeWidgetItem*>{w.tree->topLevelItem(4)});
+}
+
 } // namespace
 } // namespace arap

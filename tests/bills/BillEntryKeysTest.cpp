@@ -16,6 +16,7 @@
 #include "tests/bills/BillFrameDriver.h"
 #include "tests/data/LedgerFixture.h"
 #include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/DateTyping.h"
 #include "tests/support/NumberRefusal.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
@@ -46,7 +47,7 @@ protected:
         EditSession().handselbill = false;
         EditSession().amtminus = false;
         conn->execute("insert into aa_company(companyid,name,tablecode,khflag,csflag) "
-                      "values(1,'甲商行','K001',1,0)");
+                      "values(1,'甲商行','K001',1,0),(2,'乙工厂','G002',0,1)");
     }
     void TearDown() override {
         WaitForWorkers();
@@ -78,6 +79,21 @@ protected:
                       "billdate='2026-01-05', actdate='2026-01-05'");
     }
     QVariant stored(const QString& sql) { return conn->scalar(sql); }
+    /// A new bill of kind `billKind` (0 应收开单, 1 应付开单) as the ribbon opens it, with its bill
+    /// date open to typing.
+    static QPointer<TFrm_AA_ModalAdd1> showNewBill(QWidget& owner, int billKind) {
+        EditSession().editbilldate = true;
+        return test::ShowNewBillHost(owner, billKind);
+    }
+    /// Fills what a new bill of partner `partner` needs besides its date: the partner, 200 as its
+    /// amount and its tax choice.
+    static void fillNewBill(BillFrame& frame, int partner, const QString& name) {
+        auto* box = test::Part<PopupEdit>(frame, "Box_Company");
+        box->setText(name);
+        box->setTag(partner);
+        test::Part<QDoubleSpinBox>(frame, "Edit4")->setValue(200);
+        test::Part<QRadioButton>(frame, "RadioButton1")->setChecked(true);
+    }
     /// Types `key` where the keyboard is, as the operator does.
     static void type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
@@ -292,8 +308,9 @@ TEST_F(BillEntryKeysTest, EnterOnTheFocusedSaveButtonSaves) {
 }
 
 // Enter walks the header of a stored bill, whose 往来单位 is disabled, in its kind's order: from
-// 开单人 and from the amount it passes over 往来单位 to the box after it (发票日期, 收款日期, 业务项目)
-// and goes on to 保存, or to 退出 where 保存 is disabled (a bill opened for viewing only).
+// 开单人 and from the amount it passes over 往来单位 to the box after it (发票日期, 收款日期,
+// 业务项目) and goes on to 保存, or to 退出 where 保存 is disabled (a bill opened for viewing
+// only).
 TEST_F(BillEntryKeysTest, EnterWalksAStoredBillPastItsDisabledPartner) {
     storeSaleBill();
     storeReceipt();
@@ -412,6 +429,105 @@ TEST_F(BillEntryKeysTest, TabLeavesTheWriteOffRemark) {
     ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
     EXPECT_EQ(window.ResultFlag, 1) << boxes.texts.join("|").toStdString();
     EXPECT_EQ(stored("select m_remark from ss_badact").toString(), QStringLiteral("lost"));
+}
+
+// 开单日期 of 应收开单 and 应付开单 takes a date as typed, whichever way the keys came in (a click
+// on its year, month or day, Tab, Shift+Tab): a whole date in each of its forms, the digits of the
+// part selected; an impossible date or one not finished leaves the date the box held.
+TEST_F(BillEntryKeysTest, TheBillDateTakesADateAsTyped) {
+    for (const int kind : {0, 1}) {
+        SCOPED_TRACE(kind == 0 ? "应收开单" : "应付开单");
+        QWidget owner;
+        QPointer<TFrm_AA_ModalAdd1> host = showNewBill(owner, kind);
+        ASSERT_NE(host, nullptr);
+        auto* billDate = test::Part<DateEdit>(*host->frame(), "DateTimePicker1");
+        ASSERT_TRUE(billDate->isEnabled());
+        ASSERT_EQ(billDate->date(), Clock::today());
+        test::CheckTypedDates(*billDate, Clock::today());
+        host->close();
+    }
+}
+
+// The bill saved stores the date typed into 开单日期, the date the box shows when 保存 runs:
+// after a click on 保存, and after Alt+S with the keys still in the box. Alt+S after digits that
+// make no date saves nothing: the box shows the date it held again, for the operator to see.
+TEST_F(BillEntryKeysTest, ASaveStoresTheBillDateTyped) {
+    const struct {
+        const char* name;
+        int kind;
+        test::DateEntry entry;
+        const char* typed;
+        bool byClick;
+        const char* stored;
+    } cases[] = {
+        {"应收开单, Shift+Tab, 保存 clicked", 0, test::DateEntry::ShiftTab, "20270305", true,
+         "2027-03-05"},
+        {"应付开单, a click on the day, Alt+S", 1, test::DateEntry::ClickDay, "2027/3/5", false,
+         "2027-03-05"},
+        {"应付开单, Tab, the day's digits, Alt+S", 1, test::DateEntry::Tab, "2027-03-05", false,
+         "2027-03-05"},
+        {"应收开单, a click on the day, the day's digits, Alt+S", 0, test::DateEntry::ClickDay,
+         "27", false, "2026-12-27"},
+        {"应付开单, Shift+Tab, no date, Alt+S", 1, test::DateEntry::ShiftTab, "2027030", false,
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn->execute("delete from ss_sale");
+        test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+        QWidget owner;
+        QPointer<TFrm_AA_ModalAdd1> host = showNewBill(owner, c.kind);
+        ASSERT_NE(host, nullptr);
+        BillFrame* frame = host->frame();
+        fillNewBill(*frame, c.kind == 0 ? 1 : 2,
+                    c.kind == 0 ? QStringLiteral("甲商行") : QStringLiteral("乙工厂"));
+        auto* billDate = test::Part<DateEdit>(*frame, "DateTimePicker1");
+        ASSERT_EQ(billDate->date(), QDate(2026, 12, 16));
+        bool saved = false;
+        QObject::connect(frame, &BillFrame::saveFinished, frame, [&] { saved = true; });
+        test::EnterDateBox(*billDate, c.entry);
+        test::TypeText(QString::fromLatin1(c.typed));
+        if (c.byClick)
+            QTest::mouseClick(test::Part<QPushButton>(*frame, "BitBtn1"), Qt::LeftButton);
+        else
+            type(Qt::Key_S, Qt::AltModifier);
+        if (c.stored) {
+            ASSERT_TRUE(test::ProcessUntil([&] { return saved; }))
+                << boxes.texts.join("|").toStdString();
+            WaitForWorkers();
+            EXPECT_EQ(stored("select billdate from ss_sale").toString().left(10),
+                      QString::fromLatin1(c.stored));
+        } else {
+            QApplication::processEvents();
+            WaitForWorkers();
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(stored("select count(*) from ss_sale").toInt(), 0);
+            EXPECT_TRUE(billDate->hasFocus());
+            EXPECT_EQ(billDate->text(), QStringLiteral("2026-12-16"));
+        }
+        host->close();
+    }
+}
+
+// A picture of 应付开单 with a date typed into 开单日期 (as typed, before Tab) and after Tab, for
+// looking at.
+TEST_F(BillEntryKeysTest, DISABLED_TypedBillDateDemo) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    QWidget owner;
+    QPointer<TFrm_AA_ModalAdd1> host = showNewBill(owner, 1);
+    ASSERT_NE(host, nullptr);
+    BillFrame* frame = host->frame();
+    fillNewBill(*frame, 2, QStringLiteral("乙工厂"));
+    auto* billDate = test::Part<DateEdit>(*frame, "DateTimePicker1");
+    test::EnterDateBox(*billDate, test::DateEntry::ShiftTab);
+    test::TypeText(QStringLiteral("2027/3/5"));
+    const QString folder = test::ShotFolder(QStringLiteral("bill_entry_keys"));
+    EXPECT_TRUE(host->grab().save(folder + QStringLiteral("/typed_bill_date.png")));
+    type(Qt::Key_Tab);
+    EXPECT_TRUE(host->grab().save(folder + QStringLiteral("/typed_bill_date_taken.png")));
+    host->close();
+    QLocale::setDefault(before);
 }
 
 // A picture of the receivable bill with the calendar of 记账日期 open, for looking at; in the

@@ -1,6 +1,8 @@
 #pragma once
 // Drives a bill frame in widget tests: its loads, a partner pick and a save, each waited for.
+#include "bills/AA_ModalAdd1.h"
 #include "bills/BillFrame.h"
+#include "bills/BillsWindows.h"
 #include "data/Worker.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "platform/grid/DataGrid.h"
@@ -8,7 +10,9 @@
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace arap::test {
@@ -24,6 +28,26 @@ inline void LoadBillFrame(BillFrame& frame) {
     EXPECT_TRUE(ProcessUntil([&] { return header && lines && !frame.isBusy(); }));
     QObject::disconnect(a);
     QObject::disconnect(b);
+}
+
+/// A new bill of kind `billKind` (0 应收 to 5 收票) in the host the ribbon opens it in, over
+/// `owner` at the size the main window gives it, on screen, active and loaded, the keys where the
+/// load leaves them; null when it did not come so far.
+inline QPointer<TFrm_AA_ModalAdd1> ShowNewBillHost(QWidget& owner, int billKind) {
+    RegisterBillsWindows();
+    QPointer<TFrm_AA_ModalAdd1> host = new TFrm_AA_ModalAdd1(&owner, billKind);
+    host->setAttribute(Qt::WA_DeleteOnClose);
+    owner.resize(1100, 700);
+    owner.show();
+    host->show();
+    host->activateWindow();
+    BillFrame* frame = host->frame();
+    if (!QTest::qWaitForWindowActive(host) || !frame ||
+        !ProcessUntil([&] { return !frame->isBusy(); }))
+        return nullptr;
+    // The keys go where the load leaves them once it has ended.
+    QApplication::processEvents();
+    return host;
 }
 
 /// Waits until the work `frame` runs behind its wait box has ended.

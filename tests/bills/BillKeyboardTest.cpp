@@ -71,19 +71,7 @@ protected:
     /// A new bill's host of `billKind` shown active in `owner` with its loads ended and the focus
     /// it hands on once loaded; null when it did not get there.
     static QPointer<TFrm_AA_ModalAdd1> showNewBillHost(QWidget& owner, int billKind) {
-        RegisterBillsWindows();
-        QPointer<TFrm_AA_ModalAdd1> host = new TFrm_AA_ModalAdd1(&owner, billKind);
-        host->setAttribute(Qt::WA_DeleteOnClose);
-        owner.resize(1100, 700);
-        owner.show();
-        host->show();
-        host->activateWindow();
-        BillFrame* frame = host->frame();
-        if (!QTest::qWaitForWindowActive(host) || !frame ||
-            !test::ProcessUntil([&] { return !frame->isBusy(); }))
-            return nullptr;
-        QApplication::processEvents();
-        return host;
+        return test::ShowNewBillHost(owner, billKind);
     }
     /// `frame` on screen, active, then loaded as a host loads it.
     static void showAndLoad(BillFrame& frame) {

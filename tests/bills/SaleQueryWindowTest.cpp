@@ -240,6 +240,40 @@ TEST_F(SaleQueryWindowTest, TheDateTreeLoadsByTheKeys) {
     EXPECT_EQ(QApplication::focusWidget(), w.masterGrid()->view());
 }
 
+// A right press on a node of the date tree lists its bills, as a click does: the node marked is
+// the one listed, and 查询 then reads the bills of that node.
+TEST_F(SaleQueryWindowTest, ARightPressOnADateNodeListsIt) {
+    TFrm_SS_SaleQuery1 w(nullptr, 0);
+    showLoaded(w);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* tree = w.findChild<QTreeWidget*>("TreeView1");
+    ASSERT_EQ(tree->currentItem()->text(0), QStringLiteral("今日"));
+    ASSERT_EQ(status(w).value(0), QStringLiteral("总记录：3"));
+    QTreeWidgetItem* everything = tree->topLevelItem(0);
+    const struct {
+        const char* node;
+        const char* total;
+    } presses[] = {{"今年", "总记录：3"}, {"昨日", "总记录：0"}, {"已作废", "总记录：1"}};
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.node);
+        QTreeWidgetItem* node = nullptr;
+        for (int i = 0; i < everything->childCount(); ++i)
+            if (everything->child(i)->text(0) == QString::fromUtf8(press.node))
+                node = everything->child(i);
+        ASSERT_NE(node, nullptr);
+        ASSERT_TRUE(test::RightClickNode(*tree, node, w, &BillQueryWindow::masterLoaded));
+        EXPECT_EQ(tree->currentItem(), node);
+        EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>{node});
+        EXPECT_EQ(status(w).value(0), QString::fromUtf8(press.total));
+    }
+    EXPECT_EQ(keys(w), (QList<qint64>{3}));
+    waitFor(w, &BillQueryWindow::masterLoaded,
+            [&] { QTest::mouseClick(w.findChild<QPushButton*>("SpeedButton3"), Qt::LeftButton); });
+    EXPECT_EQ(keys(w), (QList<qint64>{3}));
+    EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("已作废"));
+}
+
 // Ctrl+Tab in a query's list goes to the next tab, and Ctrl+Shift+Tab back: the keys are in the
 // list again, where F5 reads it again.
 TEST_F(SaleQueryWindowTest, BackOnAQueryByCtrlTabTheKeysAreInItsList) {

@@ -8,15 +8,20 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace arap {
@@ -186,7 +191,8 @@ TEST_F(WizardTest, OpensAtThreeQuartersOfItsScreensWorkArea) {
         ASSERT_TRUE(test::ProcessUntil([&] { return wizard.isMinimized(); }));
         wizard.setWindowState(Qt::WindowNoState);
         // Shown again before it is measured, so that a fit on that show would be seen.
-        ASSERT_TRUE(test::ProcessUntil([&] { return !wizard.isMinimized() && wizard.isVisible(); }));
+        ASSERT_TRUE(
+            test::ProcessUntil([&] { return !wizard.isMinimized() && wizard.isVisible(); }));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
         EXPECT_EQ(wizard.size(), dragged) << screen->name().toStdString();
     }
@@ -235,6 +241,55 @@ TEST(WizardLinkTest, TheOfficialSiteLinkHandsTheAddressToTheDesktop) {
     QTest::mouseClick(link, Qt::LeftButton);
     EXPECT_EQ(opener.targets(1), QStringList{OfficialSiteAddress});
     OfficialSiteAddress = before;
+}
+
+// 查看导入模板 on a computer without a program to open the template: the message names the
+// template's full path, which the box lets the operator select and copy, and Qt says nothing about
+// a launcher on the terminal.
+TEST(WizardTemplateTest, WithoutAProgramToOpenItTheTemplateIsNamedByItsFullPath) {
+    QTemporaryDir folder;
+    const QString programFolderBefore = ProgramFolder;
+    ProgramFolder = folder.path();
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Template")));
+    const QString path = folder.filePath(QStringLiteral("Template/产品资料导入模板.xls"));
+    QFile(path).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::exists(path));
+    QTemporaryDir emptyBin;
+    const QByteArray searchPath = qgetenv("PATH");
+    qputenv("PATH", emptyBin.path().toLocal8Bit());
+    TFrm_AA_InputData1 wizard(nullptr, 0);
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+
+    // The standard box, as the operator sees it.
+    const MessageHandler answerer = SetMessageHandler({});
+    QString shown;
+    bool selectable = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        selectable = box->textInteractionFlags() & Qt::TextSelectableByMouse;
+        box->button(QMessageBox::Ok)->click();
+    });
+    static QStringList said;
+    said.clear();
+    const QtMessageHandler before = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { said << text; });
+    QTest::mouseClick(test::Part<QToolButton>(wizard, "Label5"), Qt::LeftButton);
+    qInstallMessageHandler(before);
+    SetMessageHandler(answerer);
+    qputenv("PATH", searchPath);
+    ProgramFolder = programFolderBefore;
+
+    EXPECT_EQ(shown, QStringLiteral("无法打开导入模板：系统中没有可以打开它的程序！\n位置：") +
+                         QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    EXPECT_TRUE(selectable);
+    for (const QString& text : said)
+        EXPECT_FALSE(text.contains(QStringLiteral("launcher")) ||
+                     text.contains(QStringLiteral("openUrl")) ||
+                     text.contains(QStringLiteral("导入模板")))
+            << text.toStdString();
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "tests/support/FailureListReader.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StoredOperator.h"
+#include "tests/support/TreeKeys.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAction>
@@ -342,6 +343,48 @@ TEST_F(DictionaryWindowTest, TheKeysChooseEachDictionary) {
         EXPECT_EQ(balance->isVisible(), w.kind().KindCaption == QStringLiteral("结算账户"));
         EXPECT_EQ(QApplication::focusWidget(), kinds);
     }
+}
+
+// A right press on a dictionary in the list of kinds shows that dictionary, as a click does:
+// the kind marked is the kind listed, and 新增 and 修改 open its entries, not those of the
+// dictionary shown before.
+TEST_F(DictionaryWindowTest, ARightPressOnAKindShowsIt) {
+    TFrm_AA_BaseList w;
+    showLoaded(w);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QList<std::pair<QString, RecordOpen>> opened;
+    for (const char* kind : {"结算方式", "结算账户"})
+        RegisterRecordWindow(QString::fromUtf8(kind),
+                             [&opened, kind](QWidget*, const RecordOpen& o) {
+                                 opened.push_back({QString::fromUtf8(kind), o});
+                                 return 0;
+                             });
+    auto* kinds = test::Part<QTreeWidget>(w, "TreeView1");
+    const auto node = [&](const char* caption) {
+        return kinds->findItems(QString::fromUtf8(caption), Qt::MatchExactly).value(0);
+    };
+    QSignalSpy loaded(w.list(), &MasterListWindow::listLoaded);
+    QTest::mouseClick(kinds->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      kinds->visualItemRect(node("结算账户")).center());
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+    ASSERT_EQ(names(w), (QStringList{"零用", "基本户"}));
+
+    ASSERT_TRUE(
+        test::RightClickNode(*kinds, node("结算方式"), *w.list(), &MasterListWindow::listLoaded));
+    EXPECT_EQ(kinds->currentItem(), node("结算方式"));
+    EXPECT_EQ(kinds->selectedItems(), QList<QTreeWidgetItem*>{node("结算方式")});
+    EXPECT_EQ(w.kind().KindCaption, QStringLiteral("结算方式"));
+    EXPECT_EQ(names(w), (QStringList{"pos", "转账", "现金"}));
+    w.list()->grid()->setCurrentRow(1);
+    test::Part<QToolButton>(w, "SpBtAdd")->click();
+    test::Part<QToolButton>(w, "SpBtEdit")->click();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].first, QStringLiteral("结算方式"));
+    EXPECT_EQ(opened[0].second.mode, RecordOpen::Mode::Add);
+    EXPECT_EQ(opened[1].first, QStringLiteral("结算方式"));
+    EXPECT_EQ(opened[1].second.key, 2) << "转账";
+    RegisterMasterDataWindows();
 }
 
 // 删除 deletes each ticked entry in a transaction of its own: a deleted entry leaves the list,

@@ -319,6 +319,43 @@ TEST_F(MasterListWindowTest, AddUnderANodePresetsTheCategory) {
     EXPECT_TRUE(opened.last().presets.isEmpty());
 }
 
+// A right press on a category node loads it as a click does, before the tree's menu: the tree
+// marks the category the list shows, and 新增 files under it, 修改 opens a partner of it.
+TEST_F(MasterListWindowTest, ARightPressOnACategoryLoadsIt) {
+    TestList& list = open();
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    QList<RecordOpen> opened;
+    RegisterRecordWindow(QStringLiteral("往来单位资料"), [&](QWidget*, const RecordOpen& o) {
+        opened << o;
+        return 0;
+    });
+    auto* tree = test::Part<QTreeWidget>(&list, "TreeView1");
+    tree->expandAll();
+    QSignalSpy loaded(&list, &MasterListWindow::listLoaded);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tree->visualItemRect(list.categoryItem(3)).center());
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() > 0; }));
+    ASSERT_EQ(list.statusTexts().value(0), QStringLiteral("总记录：13"));
+
+    ASSERT_TRUE(
+        test::RightClickNode(*tree, list.categoryItem(2), list, &MasterListWindow::listLoaded));
+    EXPECT_EQ(tree->currentItem(), list.categoryItem(2));
+    EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>{list.categoryItem(2)});
+    EXPECT_EQ(list.statusTexts().value(0), QStringLiteral("总记录：14"));
+    ASSERT_GT(list.rows().rowCount(), 0);
+    for (int r = 0; r < list.rows().rowCount(); ++r)
+        EXPECT_EQ(list.rows().integer(r, "companyid") % 3, 1) << "a partner of 华东";
+    list.grid()->setCurrentRow(1);
+    test::Part<QToolButton>(&list, "SpBtAdd")->click();
+    test::Part<QToolButton>(&list, "SpBtEdit")->click();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0].presets.value("companytypeid").toInt(), 2);
+    EXPECT_EQ(opened[0].presets.value("by_companytype").toString(), "华东");
+    EXPECT_EQ(opened[1].mode, RecordOpen::Mode::Edit);
+    EXPECT_EQ(opened[1].key, list.rows().integer(1, "companyid"));
+}
+
 // Records saved through 新增 ("保存并新增" saves several in one visit) count in "总记录"; a
 // visit that saves nothing leaves it.
 TEST_F(MasterListWindowTest, AddedRecordsCountInTheTotal) {

@@ -2,17 +2,20 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/memtable/MemTable.h"
+#include "tests/support/DateTyping.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
@@ -89,6 +92,17 @@ GridColumnSpec DateColumn() {
             .caption = QStringLiteral("开单日期"),
             .width = 120,
             .editor = GridEditorKind::Date};
+}
+
+/// `grid` editing the rows of `table` in `columns`, on screen and active.
+bool ShowEditableGrid(DataGrid& grid, MemTable& table, const QVector<GridColumnSpec>& columns) {
+    grid.setColumns(columns);
+    grid.setTable(&table);
+    grid.setEditable(true);
+    grid.resize(400, 300);
+    grid.show();
+    grid.activateWindow();
+    return QTest::qWaitForWindowActive(&grid);
 }
 
 /// Clicks the day `day` of the month the open calendar of `box` shows.
@@ -276,13 +290,7 @@ TEST(DateEditTest, ADateCellTakesItsDayFromTheCalendar) {
     table.setFields({{"billdate", MemTable::FieldType::Text}});
     table.appendLoadedRow({QStringLiteral("2026-12-18")});
     DataGrid grid;
-    grid.setColumns({DateColumn()});
-    grid.setTable(&table);
-    grid.setEditable(true);
-    grid.resize(300, 200);
-    grid.show();
-    grid.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    ASSERT_TRUE(ShowEditableGrid(grid, table, {DateColumn()}));
     QTableView* view = grid.view();
     const QModelIndex cell = grid.model()->index(0, 0);
     view->setCurrentIndex(cell);
@@ -375,5 +383,158 @@ TEST(DateEditTest, ADateCellIsOneTabStop) {
         EXPECT_EQ(view->currentIndex().column(), c.currentColumn);
         EXPECT_EQ(table.text(0, "billdate").left(10), QStringLiteral("2026-12-18"));
         grid->post();
+    }
+}
+
+// A date is taken as typed, whichever way the keys came in (a click on any part, Tab, Shift+Tab):
+// a whole date in any of its forms replaces the date, a part's digits change that part, and what
+// makes no date leaves the date as it was.
+TEST(DateEditTest, ATypedDateIsTakenAsTyped) {
+    DateWindow w;
+    test::CheckTypedDates(*w.box, ShownDay);
+    EXPECT_TRUE(w.keysReached.isEmpty());
+}
+
+// However the box is left (Enter, a click on another box, a menu, another window), the date typed
+// is the date it holds and shows; digits that make no date leave the date before, shown again.
+// While the typing goes on the box holds the date the keys so far make, else the one before.
+TEST(DateEditTest, TheDateTypedHoldsHoweverTheBoxIsLeft) {
+    const struct {
+        const char* name;
+        std::function<void(DateWindow&)> leave;
+        bool keysStay;
+    } leavings[] = {
+        {"Enter", [](DateWindow& w) { w.type(Qt::Key_Return); }, true},
+        {"a click on another box",
+         [](DateWindow& w) { QTest::mouseClick(w.after, Qt::LeftButton); }, false},
+        {"a click on a button that leaves the keys in the box",
+         [](DateWindow& w) {
+             QToolButton button(&w);
+             button.setFocusPolicy(Qt::NoFocus);
+             button.show();
+             QDate read;
+             QObject::connect(&button, &QToolButton::clicked, [&] { read = w.box->date(); });
+             QTest::mouseClick(&button, Qt::LeftButton);
+             EXPECT_TRUE(w.box->hasFocus());
+             EXPECT_EQ(read.toString(Qt::ISODate), w.box->text()) << "what the button read";
+         },
+         true},
+        {"a menu",
+         [](DateWindow& w) {
+             QMenu menu(&w);
+             menu.addAction(QStringLiteral("复制"));
+             menu.popup(w.box->mapToGlobal(QPoint(0, w.box->height())));
+             ASSERT_TRUE(test::ProcessUntil([&] { return menu.isVisible(); }));
+             // The menu has the keys: the box shows what it holds before the menu closes.
+             EXPECT_EQ(w.box->text().size(), 10);
+             menu.close();
+         },
+         false},
+        {"another window",
+         [](DateWindow& w) {
+             QWidget other;
+             other.show();
+             other.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+             EXPECT_FALSE(w.box->hasFocus());
+         },
+         false},
+    };
+    const QDate typed(2027, 3, 5);
+    for (const auto& leaving : leavings)
+        for (const bool makesDate : {true, false}) {
+            SCOPED_TRACE(std::string(leaving.name) + (makesDate ? ", a date" : ", no date"));
+            DateWindow w;
+            test::EnterDateBox(*w.box, test::DateEntry::ShiftTab);
+            test::TypeText(QStringLiteral("2027030"));
+            EXPECT_EQ(w.box->date(), ShownDay) << "no date yet";
+            EXPECT_EQ(w.box->text(), QStringLiteral("2027030"));
+            w.type(makesDate ? Qt::Key_5 : Qt::Key_0);
+            EXPECT_EQ(w.box->date(), makesDate ? typed : ShownDay);
+            leaving.leave(w);
+            const QDate held = makesDate ? typed : ShownDay;
+            EXPECT_EQ(w.box->date(), held);
+            EXPECT_EQ(w.box->text(), held.toString(QStringLiteral("yyyy-MM-dd")));
+            if (leaving.keysStay) {
+                EXPECT_TRUE(w.box->hasFocus());
+            }
+        }
+}
+
+// A key past what a date takes types nothing (a ninth digit, a separator out of place or unlike
+// the first, a letter); Backspace takes back the last character typed, and all of them the date
+// as it was.
+TEST(DateEditTest, KeysPastADateTypeNothingAndBackspaceTakesBack) {
+    DateWindow w;
+    test::EnterDateBox(*w.box, test::DateEntry::Tab);
+    test::TypeText(QStringLiteral("2027030512x"));
+    EXPECT_EQ(w.box->text(), QStringLiteral("20270305"));
+    EXPECT_EQ(w.box->date(), QDate(2027, 3, 5));
+    w.type(Qt::Key_Backspace);
+    EXPECT_EQ(w.box->date(), ShownDay);
+    test::TypeText(QStringLiteral("7"));
+    EXPECT_EQ(w.box->date(), QDate(2027, 3, 7));
+    for (int i = 0; i < 8; ++i)
+        w.type(Qt::Key_Backspace);
+    EXPECT_EQ(w.box->date(), ShownDay);
+    EXPECT_EQ(w.box->text(), QStringLiteral("2026-12-18"));
+    EXPECT_EQ(w.box->findChild<QLineEdit*>()->selectedText(), QStringLiteral("2026"));
+
+    test::TypeText(QStringLiteral("2027/3-/5/"));
+    EXPECT_EQ(w.box->text(), QStringLiteral("2027/3/5"));
+    EXPECT_EQ(w.box->date(), QDate(2027, 3, 5));
+    w.box->setDate(ShownDay);
+    test::EnterDateBox(*w.box, test::DateEntry::ClickMonth);
+    test::TypeText(QStringLiteral("-3-"));
+    EXPECT_EQ(w.box->text(), QStringLiteral("2026-3-18"));
+    EXPECT_EQ(w.box->date(), QDate(2026, 3, 18));
+    EXPECT_TRUE(w.keysReached.isEmpty());
+}
+
+// A date cell takes a typed date as the window's boxes do: opened by a double click on a middle
+// row, a whole date typed replaces the cell's date, a click on the day and two digits change the
+// day, and what makes no date leaves the cell as it was, however the edit ends (Enter, Tab).
+TEST(DateEditTest, ADateCellTakesATypedDate) {
+    MemTable table;
+    table.setFields({{"code", MemTable::FieldType::Text}, {"billdate", MemTable::FieldType::Text}});
+    for (const char* code : {"A1", "A2", "A3"})
+        table.appendLoadedRow({QString::fromLatin1(code), QStringLiteral("2026-12-18")});
+    DataGrid grid;
+    ASSERT_TRUE(ShowEditableGrid(
+        grid, table,
+        {{.field = QStringLiteral("code"), .caption = QStringLiteral("编号")}, DateColumn()}));
+    QTableView* view = grid.view();
+    const struct {
+        const char* name;
+        bool clickDay;
+        const char* typed;
+        Qt::Key end;
+        const char* stored;
+    } cases[] = {
+        {"a whole date, Enter", false, "20270305", Qt::Key_Return, "2027-03-05"},
+        {"a whole date, Tab", false, "2027/3/5", Qt::Key_Tab, "2027-03-05"},
+        {"the day's digits", true, "27", Qt::Key_Return, "2026-12-27"},
+        {"no date", false, "20270231", Qt::Key_Return, "2026-12-18"},
+        {"a date not finished", true, "202703", Qt::Key_Tab, "2026-12-18"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        table.setValue(1, "billdate", QStringLiteral("2026-12-18"));
+        const QModelIndex cell = grid.model()->index(1, 1);
+        const QPoint at = view->visualRect(cell).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        auto* box = qobject_cast<DateEdit*>(QApplication::focusWidget());
+        ASSERT_NE(box, nullptr);
+        if (c.clickDay)
+            test::ClickDatePart(*box, 2);
+        test::TypeText(QString::fromLatin1(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), c.end);
+        grid.post();
+        EXPECT_EQ(table.text(1, "billdate").left(10), QString::fromLatin1(c.stored));
+        EXPECT_EQ(table.text(0, "billdate").left(10), QStringLiteral("2026-12-18"));
+        EXPECT_EQ(table.text(2, "billdate").left(10), QStringLiteral("2026-12-18"));
+        if (QApplication::focusWidget() != view)
+            view->setFocus();
     }
 }

@@ -14,6 +14,7 @@
 #include "shell/XT_WarnList.h"
 #include "shell/XT_WarnListModel.h"
 #include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/DateTyping.h"
 #include "tests/support/PaintedTexts.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
@@ -532,6 +533,32 @@ TEST_F(DueRemindersTest, DISABLED_WindowDemo) {
     const QString name = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
     window.grab().save(test::ShotFolder(QStringLiteral("due_reminders")) +
                        QStringLiteral("/window-x%1.png").arg(name));
+}
+
+// 截止日期 takes a date as typed, whichever way the keys came in (a click on a part, Tab,
+// Shift+Tab); an impossible date or one not finished leaves the date it held. 统计, clicked with
+// the keys still in the box, lists the bills due by the date typed.
+TEST_F(DueRemindersTest, TheCutOffDateTakesADateAsTyped) {
+    WarnListUnderTest window(nullptr);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+    auto* cutoff = test::Part<DateEdit>(window, "DateTimePicker1");
+    const QDate today(2026, 12, 16);
+    ASSERT_EQ(cutoff->date(), today);
+    test::CheckTypedDates(*cutoff, today);
+
+    auto* grid = test::Part<DataGrid>(window, "cxGrid1");
+    cutoff->setDate(today);
+    test::ClickDatePart(*cutoff, 2);
+    test::TypeText(QStringLiteral("01"));
+    ASSERT_TRUE(cutoff->hasFocus());
+    QTest::mouseClick(test::Part<QToolButton>(window, "SpeedButton3"), Qt::LeftButton);
+    ASSERT_TRUE(test::ProcessUntil([&] { return !window.busy(); }));
+    EXPECT_EQ(cutoff->date(), QDate(2026, 12, 1));
+    ASSERT_EQ(grid->table()->rowCount(), 1);
+    EXPECT_EQ(grid->table()->integer(0, "saleid"), 4);
 }
 
 TEST_F(DueRemindersTest, TheWindowPagesForwardAndBackAndAFilterStartsAtTheFirstPage) {

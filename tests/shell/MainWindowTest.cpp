@@ -58,6 +58,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
@@ -186,7 +187,10 @@ TEST_F(MainWindowTest, TheStatusBarShowsEveryPanelWholeAt1024PixelsWide) {
                 if (panel->width() - m.left() - m.right() <
                         panel->fontMetrics().horizontalAdvance(panel->text()) ||
                     panel->x() <= right || panel->geometry().right() >= row->width())
-                    wrong += QStringLiteral("%1 %2 at %3 ").arg(panel->text()).arg(panel->width()).arg(panel->x());
+                    wrong += QStringLiteral("%1 %2 at %3 ")
+                                 .arg(panel->text())
+                                 .arg(panel->width())
+                                 .arg(panel->x());
                 right = panel->geometry().right();
             }
             return wrong;
@@ -1222,20 +1226,24 @@ TEST_F(MainWindowTest, HandOffsToTheDesktopSaySoWhenNoProgramTakesThem) {
     qputenv("PATH", bin.path().toLocal8Bit());
     struct Case {
         const char* button;
-        const char* text;
+        QString text;
     };
+    // Each names where its target is, to be opened by hand.
     const Case openers[] = {
-        {"B_T_Azml", "无法打开安装目录：系统中没有可以打开它的程序！"},
-        {"B_T_Cwrz", "无法打开错误日志：系统中没有可以打开它的程序！"},
-        {"B_M_URL", "无法打开官方网站：系统中没有可以打开它的程序！"},
+        {"B_T_Azml", QStringLiteral("无法打开安装目录：系统中没有可以打开它的程序！\n位置：") +
+                         QDir::toNativeSeparators(ProgramFolder)},
+        {"B_T_Cwrz", QStringLiteral("无法打开错误日志：系统中没有可以打开它的程序！\n位置：") +
+                         QDir::toNativeSeparators(ProgramFolder + QStringLiteral("/ErrorLog"))},
+        {"B_M_URL", QStringLiteral("无法打开官方网站：系统中没有可以打开它的程序！\n网址：") +
+                        QUrl::fromUserInput(OfficialSiteAddress).toString(QUrl::FullyEncoded)},
     };
-    const Case calculator{"B_T_Jsq", "无法打开计算器：系统中没有安装计算器程序！"};
+    const Case calculator{"B_T_Jsq", QStringLiteral("无法打开计算器：系统中没有安装计算器程序！")};
 
     // Nothing on the search path: no opener, no calculator.
     for (const Case& c : {openers[0], openers[1], openers[2], calculator}) {
         test::MessageBoxAnswerer boxes;
         main.RunCommand(QString::fromLatin1(c.button));
-        EXPECT_EQ(boxes.texts, QStringList{QString::fromUtf8(c.text)}) << c.button;
+        EXPECT_EQ(boxes.texts, QStringList{c.text}) << c.button;
         EXPECT_EQ(boxes.captions, QStringList{"提示"}) << c.button;
         EXPECT_EQ(boxes.parents.value(0), &main) << c.button;
     }
@@ -1250,7 +1258,7 @@ TEST_F(MainWindowTest, HandOffsToTheDesktopSaySoWhenNoProgramTakesThem) {
         test::MessageBoxAnswerer boxes;
         main.RunCommand(QString::fromLatin1(c.button));
         EXPECT_TRUE(test::ProcessUntil([&] { return !boxes.texts.isEmpty(); })) << c.button;
-        EXPECT_EQ(boxes.texts, QStringList{QString::fromUtf8(c.text)}) << c.button;
+        EXPECT_EQ(boxes.texts, QStringList{c.text}) << c.button;
     }
     qputenv("PATH", searchPath);
 }

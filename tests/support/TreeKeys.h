@@ -1,8 +1,10 @@
 #pragma once
-// Walks a window's tree with the keys, as the operator chooses nodes without the mouse.
+// Walks a window's tree with the keys, as the operator chooses nodes without the mouse, and
+// presses its nodes with the right button.
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
@@ -33,6 +35,18 @@ void WalkTreeByKeys(QTreeWidget& tree, W& window, void (S::*loaded)(), R reads,
         EXPECT_EQ(reads(), QString::fromUtf8(step.reads));
         EXPECT_EQ(QApplication::focusWidget(), &tree);
     }
+}
+
+/// A right click on the node `node` of `tree` (as the desktop gives it: the buttons, then the
+/// menu request), waiting for the load the window starts (`loaded` of `window`); a menu the
+/// tree shows for it is closed again. False when no load came.
+template <class W, class S>
+bool RightClickNode(QTreeWidget& tree, QTreeWidgetItem* node, W& window, void (S::*loaded)()) {
+    QSignalSpy spy(&window, loaded);
+    RightClick(tree.viewport(), tree.visualItemRect(node).center());
+    if (QWidget* menu = QApplication::activePopupWidget())
+        menu->close();
+    return ProcessUntil([&] { return spy.count() > 0; });
 }
 
 } // namespace arap::test
