@@ -12,8 +12,9 @@ namespace arap {
 
 namespace {
 
-/// Watches the area's size, the window's layout and the keyboard focus: sets the window's least
-/// size anew, and scrolls the area to the box that takes the keys.
+/// Watches the area's size, the window's layout, the keyboard focus and the windows the area turns
+/// to: sets the window's least size anew, scrolls the area to the box that takes the keys, and
+/// shows the window from its start when the area turns to it.
 class WindowAreaFit : public QObject {
 public:
     WindowAreaFit(QMdiSubWindow& frame, QWidget& window, QMdiArea& area)
@@ -37,6 +38,17 @@ public:
                         showFocused(focused);
                 },
                 Qt::QueuedConnection);
+        });
+        // The main window's own deactivation leaves the area without an active window, and its
+        // activation gives the same window back: only a window the area turns to from another one
+        // is shown anew.
+        connect(&area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* now) {
+            if (!now)
+                return;
+            const bool shownAnew = now == frame_ && !active_;
+            active_ = now == frame_;
+            if (shownAnew)
+                showFromItsStart();
         });
         fit();
     }
@@ -80,6 +92,14 @@ private:
             settling_ = true;
             QMetaObject::invokeMethod(this, &WindowAreaFit::settle, Qt::QueuedConnection);
         }
+    }
+
+    /// The window shown anew starts at its top left corner, whatever the area was scrolled to for
+    /// the window shown before it, and whole where it fits.
+    void showFromItsStart() {
+        area_->horizontalScrollBar()->setValue(0);
+        area_->verticalScrollBar()->setValue(0);
+        fit();
     }
 
     void settle() {
@@ -128,6 +148,8 @@ private:
     /// The frame's size when maximised, as the last fit found it.
     QSize room_;
     bool settling_ = false;
+    /// Whether this window was the one the area turned to last.
+    bool active_ = false;
     /// Focus changes in the application so far.
     quint64 focusMoves_ = 0;
 };
