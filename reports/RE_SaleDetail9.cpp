@@ -142,7 +142,8 @@ TFrm_RE_SaleDetail9::TFrm_RE_SaleDetail9(QWidget* owner)
 
 QWidget* TFrm_RE_SaleDetail9::buildPanel() {
     auto* panel = new QWidget(this);
-    QGridLayout* grid = AddConditionsPage(panel);
+    const ConditionsPage conditions = AddConditionsPage(*this, panel);
+    QGridLayout* grid = conditions.rows;
     QWidget* page = grid->parentWidget();
 
     auto* yearOn = new QCheckBox(page);
@@ -184,10 +185,7 @@ QWidget* TFrm_RE_SaleDetail9::buildPanel() {
     connect(dateTypes, &QButtonGroup::idClicked, this, [this] { RadioGroup1Click(); });
     grid->addWidget(types, 2, 0, 1, 3);
 
-    auto* run = ReportCommandButton(page, QStringLiteral("统计"), "SpeedButton3");
-    connect(run, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
-    grid->addWidget(run, 3, 2);
-    grid->setRowStretch(4, 1);
+    connect(AddRunButton(conditions), &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
     NameParts({{yearOn, "CheckBox1"},
                {yearLabel, "Label1"},
                {yearBox, "ComboBox1"},

@@ -12,11 +12,13 @@
 #include "tests/support/WindowSweep.h"
 #include "tests/system/EveryTabWindow.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 
 #include <algorithm>
 
@@ -277,6 +279,108 @@ TEST_F(EveryTabWindowSizesTest, EveryWindowOpenedInTheActiveMainWindowShowsItsTo
             closeTab(tab);
             main_->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+        }
+    }
+}
+
+/// The part of `widget`, in its own coordinates, that the widgets around it show, up to
+/// `outermost`.
+QRect ShownOf(const QWidget& widget, const QWidget& outermost) {
+    QRect shown = widget.rect();
+    for (const QWidget* up = widget.parentWidget(); up; up = up->parentWidget()) {
+        shown &= QRect(widget.mapFrom(up, QPoint(0, 0)), up->size());
+        if (up == &outermost)
+            break;
+    }
+    return shown;
+}
+
+/// What of `tab`'s title (its title bar in the area, a bill's "LB_BillTitle") and of its buttons
+/// named `buttons` the area does not show whole as it stands.
+QStringList TitleAndButtonsOutOfSight(const QMdiSubWindow& tab, const QStringList& buttons) {
+    QStringList out;
+    const QWidget* viewport = tab.parentWidget();
+    const QRect titleBar(tab.mapTo(viewport, QPoint(0, 0)),
+                         QSize(tab.width(), tab.contentsMargins().top()));
+    if (!viewport->rect().contains(titleBar))
+        out << QStringLiteral("title bar at %1").arg(titleBar.top());
+    const auto whole = [](const QWidget* w) {
+        return w->isVisible() && QRegion(w->rect()).subtracted(w->visibleRegion()).isEmpty();
+    };
+    if (const auto* title = tab.findChild<QLabel*>(QStringLiteral("LB_BillTitle"));
+        title && !whole(title))
+        out << title->text();
+    for (const QString& name : buttons) {
+        // A pop-up's button of the same name (a pick list's 退出) is not the window's.
+        const QList<QAbstractButton*> named = tab.findChildren<QAbstractButton*>(name);
+        if (std::none_of(named.begin(), named.end(), whole))
+            out << name;
+    }
+    return out;
+}
+
+// Every bill entry window and every report window, as the main window at its smallest (and at
+// 1024 x 600) shows it: its title and its buttons in sight together as it opens, and still while
+// Tab walks its boxes and lines, whose part scrolls to the box with the keys.
+TEST_F(EveryTabWindowSizesTest, EveryBillAndReportWindowKeepsItsTitleAndButtonsInSightTogether) {
+    const QStringList bill{"BitBtn4", "BitBtn1", "BitBtn3"};
+    const QStringList report{"SpeedButton3", "SpeedButton2", "SpBtClose"};
+    const struct {
+        const char* command;
+        QStringList buttons;
+    } windows[] = {
+        {"B_Y_YSKD", bill},      {"B_Y_YFKD", bill},
+        {"B_Y_SKKD", bill},      {"B_Y_FKKD", bill},
+        {"B_Y_KPDJ", bill},      {"B_Y_SPDJ", bill},
+        {"B_T_YSYFHZZ", report}, {"B_T_YSYFYDT", {"SpeedButton3", "SpBtClose"}},
+        {"B_T_YSZZ", report},    {"B_T_YSZLB", report},
+        {"B_T_YFZZ", report},    {"B_T_YFZLB", report},
+        {"B_T_YWXMTJ", report},  {"B_T_JSZHTJ", report},
+        {"B_T_YGTJ", report},    {"B_T_CPHZTJ", report},
+        {"B_T_CPMXTJ", report},  {"B_T_XZTJ", report},
+    };
+    test::MessageBoxAnswerer boxes;
+    main_ = test::StartMainWindow();
+    for (const QSize asked : {QSize(835, 500), QSize(1024, 600)}) {
+        const QSize size = CappedToWorkArea(asked, *main_);
+        main_->resize(size);
+        ASSERT_TRUE(test::ProcessUntil([&] { return main_->size() == size; }));
+        for (const auto& window : windows) {
+            QMdiSubWindow* tab = openTab(QString::fromLatin1(window.command));
+            ASSERT_NE(tab, nullptr) << window.command;
+            const std::string where = QStringLiteral("%1x%2 %3")
+                                          .arg(size.width())
+                                          .arg(size.height())
+                                          .arg(tab->windowTitle())
+                                          .toStdString();
+            EXPECT_EQ(TitleAndButtonsOutOfSight(*tab, window.buttons), QStringList()) << where;
+            // Tab round the window, from the box with the keys to the first of the buttons.
+            QSet<QWidget*> visited;
+            for (int step = 0; step < 60; ++step) {
+                QWidget* keys = QApplication::focusWidget();
+                ASSERT_NE(keys, nullptr) << where;
+                if (!tab->isAncestorOf(keys) || visited.contains(keys) ||
+                    window.buttons.contains(keys->objectName()))
+                    break;
+                visited << keys;
+                QTest::keyClick(keys, Qt::Key_Tab);
+                QWidget* next = QApplication::focusWidget();
+                if (!next || !tab->isAncestorOf(next))
+                    break;
+                // The part that scrolls brings it into sight: a box whole, a grid in part.
+                const bool shown = test::ProcessUntil(
+                    [&] {
+                        const QRect seen = ShownOf(*next, *main_->mdiArea->viewport());
+                        return qobject_cast<QAbstractScrollArea*>(next) ? !seen.isEmpty()
+                                                                        : seen == next->rect();
+                    },
+                    5000);
+                EXPECT_TRUE(shown) << where << ": " << test::ControlName(next).toStdString();
+                EXPECT_EQ(TitleAndButtonsOutOfSight(*tab, window.buttons), QStringList())
+                    << where << " with the keys in " << test::ControlName(next).toStdString();
+            }
+            EXPECT_EQ(main_->mdiArea->verticalScrollBar()->value(), 0) << where;
+            closeTab(tab);
         }
     }
 }
