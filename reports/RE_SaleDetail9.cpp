@@ -4,6 +4,7 @@
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/ScrollingPart.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "platform/popup/PopupEdit.h"
 #include "platform/sys/Clock.h"
@@ -245,17 +246,24 @@ QWidget* TFrm_RE_SaleDetail9::buildCharts() {
                 series->attachAxis(axis);
     depth3_ = new ChartDepth(Chart3);
     depth4_ = new ChartDepth(Chart4);
-    const auto view = [this](QChart* chart, const char* name) {
-        auto* v = new QChartView(chart, pages);
+    // Where the window is too low for a chart's marks, the chart keeps the height they need
+    // (ChartDepth) and scrolls in its page, under the window's title and its 退出.
+    const auto view = [this](QChart* chart, const char* page, const char* name) {
+        auto* sheet = new ScrollingPart(*this, pages);
+        sheet->setObjectName(QLatin1String(page));
+        auto* column = new QVBoxLayout(sheet->contents());
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* v = new QChartView(chart, sheet->contents());
+        column->addWidget(v);
         v->setObjectName(QLatin1String(name));
         v->setRenderHint(QPainter::Antialiasing);
         v->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(v, &QWidget::customContextMenuRequested, this,
                 [this, v](const QPoint& at) { chartMenu->popup(v->mapToGlobal(at)); });
-        return v;
+        return sheet;
     };
-    pages->addTab(view(Chart3, "TabSheet2"), QStringLiteral("柱形图"));
-    pages->addTab(view(Chart4, "TabSheet3"), QStringLiteral("曲线图"));
+    pages->addTab(view(Chart3, "TabSheet2", "Chart3"), QStringLiteral("柱形图"));
+    pages->addTab(view(Chart4, "TabSheet3", "Chart4"), QStringLiteral("曲线图"));
     layout->addWidget(pages, 1);
     return right;
 }
