@@ -140,6 +140,12 @@ QValueAxis* verticalValueAxis(QChart* chart) {
 /// The space left between two marks, one moved past the other.
 constexpr double MarkGap = 1;
 
+/// How many times its own span the value axis may grow to make room for the marks: in the plot
+/// the window gives the chart, and in one the chart asks more height for, where the bars keep
+/// half of the plot rather than shrink to a line.
+constexpr double MostWidening = 8;
+constexpr double GrownWidening = 2;
+
 } // namespace
 
 ChartDepth::ChartDepth(QChart* chart) : QObject(chart), chart_(chart) {
@@ -329,7 +335,7 @@ std::pair<double, double> ChartDepth::placeMarks(const AxisRange& range, const Q
 }
 
 ChartDepth::AxisRange ChartDepth::rangeFor(const QRectF& plot, const QList<QRectF>& texts,
-                                           bool* fits) {
+                                           double widest, bool* fits) {
     const int ticks = fittingTicks(plot.height());
     // The owner's range in round numbers, widened until the marks fit above and below, with no
     // more ticks than their labels have room for.
@@ -345,7 +351,7 @@ ChartDepth::AxisRange ChartDepth::rangeFor(const QRectF& plot, const QList<QRect
         return AxisRange{probe.min(), probe.max(), std::min(probe.tickCount(), ticks)};
     };
     AxisRange range = rounded(ownRange_);
-    const double mostSpan = 8 * std::max(ownRange_.high - ownRange_.low, 1e-9);
+    const double mostSpan = widest * std::max(ownRange_.high - ownRange_.low, 1e-9);
     *fits = false;
     for (int attempt = 0; attempt < 12; ++attempt) {
         const auto [above, below] = placeMarks(range, plot, texts);
@@ -386,7 +392,7 @@ void ChartDepth::keepTheHeightTheMarksNeed(const QRectF& plot, const QList<QRect
             if (text.top() >= plot.bottom() - 0.5)
                 text.translate(0, height - plot.height());
         bool fits = false;
-        rangeFor(taller, moved, &fits);
+        rangeFor(taller, moved, GrownWidening, &fits);
         return fits;
     };
     const double most = 40.0 * (CalloutLength + MarkPixels) * 4;
@@ -436,7 +442,7 @@ void ChartDepth::refresh() {
     if (!marks_.isEmpty()) {
         const QList<QRectF> texts = chartTexts();
         bool fits = false;
-        const AxisRange range = rangeFor(plot, texts, &fits);
+        const AxisRange range = rangeFor(plot, texts, MostWidening, &fits);
         // Where the window is too low for every mark, the chart keeps the height they need and
         // its page scrolls.
         keepTheHeightTheMarksNeed(plot, texts, fits);

@@ -47,11 +47,12 @@ private:
 /// after point. The value axis keeps the range its owner set, widened (to round numbers) where the
 /// marks need room above or below the plot (up to eight times as wide). Where even that leaves a
 /// mark no room over the plot clear of the chart's other texts (a low window, long amounts), the
-/// chart's view asks for the least height at which every mark has it, so that the page around the
-/// view scrolls instead; a mark that finds no room all the same is left out with its callout, so
-/// no mark covers the title, an axis's labels or another mark. The value axis has no more ticks
-/// than its labels have room for one above the other, so that the chart leaves none of them out.
-/// Marks and depth follow the plot area, the values and the axes.
+/// chart's view asks for the least height at which every mark has it with the bars keeping half
+/// of the plot, so that the page around the view scrolls instead; a mark that finds no room all the
+/// same is left out with its callout, so no mark covers the title, an axis's labels or another
+/// mark. The value axis has no more ticks than its labels have room for one above the other, so
+/// that the chart leaves none of them out. Marks and depth follow the plot area, the values and the
+/// axes.
 class ChartDepth : public QObject {
 public:
     static constexpr int CalloutLength = 20;
@@ -124,11 +125,12 @@ private:
     std::pair<double, double> placeMarks(const AxisRange& range, const QRectF& plot,
                                          const QList<QRectF>& texts, bool leaveOutCrowded = false);
     /// The value range for the marks over `plot`: the owner's range in round numbers, widened
-    /// (up to eight times) until every mark stands over the plot; `fits` says whether they do.
-    AxisRange rangeFor(const QRectF& plot, const QList<QRectF>& texts, bool* fits);
+    /// (up to `widest` times its span) until every mark stands over the plot; `fits` says
+    /// whether they do.
+    AxisRange rangeFor(const QRectF& plot, const QList<QRectF>& texts, double widest, bool* fits);
     /// Keeps the chart's view at least as high as every mark needs over a plot as wide as `plot`
-    /// (`fit` says whether they fit it as it is), and no higher than its own least height where
-    /// they need less.
+    /// with the bars keeping half of it (`fit` says whether they fit it as it is), and no higher
+    /// than its own least height where they need less.
     void keepTheHeightTheMarksNeed(const QRectF& plot, const QList<QRectF>& texts, bool fit);
 };
 

@@ -13,12 +13,14 @@
 #include "tests/system/EveryTabWindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
+#include <QTest>
 
 #include <algorithm>
 
@@ -510,6 +512,55 @@ TEST_F(EveryTabWindowSizesTest, DISABLED_Demo) {
             closeTab(tab);
         }
     }
+}
+
+// Pictures of the whole screen as the operator sees it on a desktop of 835 x 500, into
+// test::ShotFolder("small-screen"): 应收开单 as it opens and with the keys down in its lines, its
+// title and buttons in sight; 导航窗口 once that bill is closed; 应收应付月度图 over a rising year.
+// Run on a private display with a window manager, as the @desktop tests are:
+//   xvfb-run -a -s "-screen 0 835x500x24" tests/support/with-window-manager
+//   build/tests/system_tests
+//     --gtest_also_run_disabled_tests --gtest_filter='EveryTabWindowSizes*SmallScreenDemo'
+TEST_F(EveryTabWindowSizesTest, DISABLED_SmallScreenDemo) {
+    test::MessageBoxAnswerer boxes;
+    StoreABillOfEachSide();
+    {
+        db::Connection c(PoolDataDef);
+        const int year = test::DefaultTestMoment().date().year();
+        for (int m = 1; m <= 12; ++m) {
+            const QString day = QStringLiteral("%1-%2-10").arg(year).arg(m, 2, 10, QChar('0'));
+            for (int side : {0, 1})
+                c.execute("insert into ss_sale(companyid,billtype,billstate,billdate,actdate,"
+                          "t_amt,j_w_amt) values(900,?,0,?,?,?,?)",
+                          {side, day, day, 1000.0 * m + 234.5 + 300 * side, 400.0 * m + 50 * side});
+        }
+    }
+    main_ = StartSmallestMainWindow();
+    ASSERT_TRUE(main_);
+    main_->move(0, 0);
+    const QString folder = test::ShotFolder(QStringLiteral("small-screen"));
+    const auto shoot = [&](const QString& name) {
+        for (int round = 0; round < 20; ++round)
+            QApplication::processEvents();
+        main_->screen()->grabWindow(0).save(folder + '/' + name + QStringLiteral(".png"));
+    };
+    QMdiSubWindow* bill = openTab(QStringLiteral("B_Y_YSKD"));
+    ASSERT_NE(bill, nullptr);
+    shoot(QStringLiteral("1-bill-as-it-opens"));
+    // Tab on to the lines: the header scrolls away under the title, the buttons stay.
+    for (int step = 0; step < 40; ++step) {
+        QWidget* keys = QApplication::focusWidget();
+        if (!keys || qobject_cast<QAbstractItemView*>(keys))
+            break;
+        QTest::keyClick(keys, Qt::Key_Tab);
+    }
+    shoot(QStringLiteral("2-bill-with-the-keys-in-its-lines"));
+    closeTab(bill);
+    shoot(QStringLiteral("3-navigation-after-the-bill-closed"));
+    QMdiSubWindow* chart = openTab(QStringLiteral("B_T_YSYFYDT"));
+    ASSERT_NE(chart, nullptr);
+    test::ProcessUntil([] { return false; }, 2000);
+    shoot(QStringLiteral("4-monthly-chart"));
 }
 
 } // namespace
