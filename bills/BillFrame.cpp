@@ -7,6 +7,7 @@
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NumberEdit.h"
+#include "app/ui/ScrollingPart.h"
 #include "app/ui/StoredRight.h"
 #include "data/ChangePacking.h"
 #include "data/Globals.h"
@@ -121,16 +122,25 @@ void BillFrame::buildBase() {
     billTitle->setFont(titleFont);
     page->addWidget(billTitle);
 
-    GridPanel1 = new QWidget(this);
+    // Where the window is lower than the bill needs, its header and lines scroll between the
+    // title and the buttons, which stay in sight.
+    auto* body = new ScrollingPart(*this, this);
+    body->setObjectName(QStringLiteral("BillBody"));
+    page->addWidget(body, 1);
+    QWidget* lines = body->contents();
+    auto* column = new QVBoxLayout(lines);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    GridPanel1 = new QWidget(lines);
     GridPanel1->setObjectName(QStringLiteral("GridPanel1"));
     headerGrid = new QGridLayout(GridPanel1);
     headerGrid->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(GridPanel1);
+    column->addWidget(GridPanel1);
 
     auto* hints = new QHBoxLayout;
-    linesCaption = new QLabel(profile_.linesCaption, this);
+    linesCaption = new QLabel(profile_.linesCaption, lines);
     linesCaption->setObjectName(QStringLiteral("LB_FixedMsg"));
-    configHint = new QLabel(QStringLiteral("提示：表格中的产品字段可以自定义配置"), this);
+    configHint = new QLabel(QStringLiteral("提示：表格中的产品字段可以自定义配置"), lines);
     configHint->setObjectName(QStringLiteral("LB_Hint"));
     configHint->setToolTip(QStringLiteral("点我进行配置"));
     for (QLabel* l : {linesCaption, configHint}) {
@@ -139,9 +149,9 @@ void BillFrame::buildBase() {
         hints->addWidget(l);
     }
     hints->addStretch();
-    page->addLayout(hints);
+    column->addLayout(hints);
 
-    detailGrid = new DataGrid(this);
+    detailGrid = new DataGrid(lines);
     detailGrid->setObjectName(QStringLiteral("cxGrid2"));
     ApplyGridStyles(*detailGrid);
     detailGrid->setTable(&FDM_Detail1);
@@ -154,7 +164,7 @@ void BillFrame::buildBase() {
     // line and the header show what a save stores; texts wait in the line's edit, which Esc
     // cancels.
     detailGrid->setImmediatePost(GridImmediatePost::NumberCells);
-    page->addWidget(detailGrid, 1);
+    column->addWidget(detailGrid, 1);
     connect(detailGrid, &DataGrid::rowPosted, this, &BillFrame::lineRowPosted);
 
     auto* lineBar = new QHBoxLayout;

@@ -37,6 +37,8 @@ void TFrm_SS_SaleInfo2::buildHeader() {
     bankName = named<QLineEdit>("Box_Bankname");
     bankName->setPlaceholderText(QStringLiteral("*点击按钮可选择对方账户"));
     bankName->setToolTip(bankName->placeholderText());
+    // The account chooser fills it with a name.
+    ShowsItsStartWhenLeft(*bankName);
     QAction* chooseAccount = bankName->addAction(
         style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     chooseAccount->setObjectName(QStringLiteral("Box_BanknameButton"));
@@ -57,7 +59,8 @@ void TFrm_SS_SaleInfo2::buildHeader() {
 
 void TFrm_SS_SaleInfo2::Box_BanknamePropertiesButtonClick() {
     if (partner->text().isEmpty()) {
-        ShowRefusalAt(this, captionOf("Label1") + QStringLiteral("不能为空，请重新选择！"), partner);
+        ShowRefusalAt(this, captionOf("Label1") + QStringLiteral("不能为空，请重新选择！"),
+                      partner);
         return;
     }
     // The chooser goes with the frame should the frame close while it runs.

@@ -8,12 +8,14 @@
 #include <QFontMetricsF>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPolygonF>
 #include <QTextDocument>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 namespace arap {
 
@@ -137,6 +139,12 @@ QValueAxis* verticalValueAxis(QChart* chart) {
 
 /// The space left between two marks, one moved past the other.
 constexpr double MarkGap = 1;
+
+/// How many times its own span the value axis may grow to make room for the marks: in the plot
+/// the window gives the chart, and in one the chart asks more height for, where the bars keep
+/// half of the plot rather than shrink to a line.
+constexpr double MostWidening = 8;
+constexpr double GrownWidening = 2;
 
 } // namespace
 
@@ -273,8 +281,8 @@ int ChartDepth::fittingTicks(double plotHeight) const {
     return std::clamp(1 + int(plotHeight / label), 2, std::max(2, ownRange_.ticks));
 }
 
-std::pair<double, double> ChartDepth::placeMarks(const AxisRange& range, bool leaveOutCrowded) {
-    const QRectF plot = chart_->plotArea();
+std::pair<double, double> ChartDepth::placeMarks(const AxisRange& range, const QRectF& plot,
+                                                 const QList<QRectF>& texts, bool leaveOutCrowded) {
     const QPointF d = depth();
     const double span = range.high > range.low ? range.high - range.low : 1;
     const auto yOf = [&](double value) {
@@ -286,7 +294,7 @@ std::pair<double, double> ChartDepth::placeMarks(const AxisRange& range, bool le
     const QRectF room(QPointF(left, top), QPointF(right, bottom));
     double above = 0, below = 0;
     // Marks stand clear of the chart's own texts (the title above the depth) as of each other.
-    QList<QRectF> placed = chartTexts();
+    QList<QRectF> placed = texts;
     anchors_.clear();
     for (int i = 0; i < marks_.size(); ++i) {
         const MarkedPoint& point = points_[i];
@@ -326,6 +334,82 @@ std::pair<double, double> ChartDepth::placeMarks(const AxisRange& range, bool le
     return {above, below};
 }
 
+ChartDepth::AxisRange ChartDepth::rangeFor(const QRectF& plot, const QList<QRectF>& texts,
+                                           double widest, bool* fits) {
+    const int ticks = fittingTicks(plot.height());
+    // The owner's range in round numbers, widened until the marks fit above and below, with no
+    // more ticks than their labels have room for.
+    const auto rounded = [ticks](AxisRange range) {
+        QValueAxis probe;
+        for (int asked = ticks;; --asked) {
+            probe.setTickCount(asked);
+            probe.setRange(range.low, range.high);
+            probe.applyNiceNumbers();
+            if (probe.tickCount() <= ticks || asked <= 2)
+                break;
+        }
+        return AxisRange{probe.min(), probe.max(), std::min(probe.tickCount(), ticks)};
+    };
+    AxisRange range = rounded(ownRange_);
+    const double mostSpan = widest * std::max(ownRange_.high - ownRange_.low, 1e-9);
+    *fits = false;
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        const auto [above, below] = placeMarks(range, plot, texts);
+        if (above < 0.5 && below < 0.5) {
+            *fits = true;
+            break;
+        }
+        if (range.high - range.low > mostSpan)
+            break;
+        // The marks keep their distance from their points: the span grows by the share of the
+        // plot they lack, and a little more.
+        const double span = range.high - range.low;
+        const double share = std::min(1.0, (above + below) / plot.height());
+        if (above >= 0.5)
+            range.high += span * share * 1.1;
+        if (below >= 0.5)
+            range.low -= span * share * 1.1;
+        range = rounded(range);
+    }
+    return range;
+}
+
+void ChartDepth::keepTheHeightTheMarksNeed(const QRectF& plot, const QList<QRectF>& texts,
+                                           bool fit) {
+    QGraphicsView* view = chart_->scene() ? chart_->scene()->views().value(0) : nullptr;
+    if (!view || !view->isVisible())
+        return;
+    if (!ownMinimum_)
+        ownMinimum_ = view->minimumHeight();
+    // Only a chart held higher than its own least height may need less now (a wider window).
+    if (fit && view->minimumHeight() <= *ownMinimum_)
+        return;
+    // The same plot as high as `height`, the texts under it moved down with its bottom.
+    const auto fitsAt = [&](double height) {
+        const QRectF taller(plot.topLeft(), QSizeF(plot.width(), height));
+        QList<QRectF> moved = texts;
+        for (QRectF& text : moved)
+            if (text.top() >= plot.bottom() - 0.5)
+                text.translate(0, height - plot.height());
+        bool fits = false;
+        rangeFor(taller, moved, GrownWidening, &fits);
+        return fits;
+    };
+    const double most = 40.0 * (CalloutLength + MarkPixels) * 4;
+    double low = 0, high = std::max(plot.height(), 1.0);
+    while (!fitsAt(high) && high < most)
+        low = high, high *= 1.5;
+    // The least height that fits, to half a pixel.
+    while (high - low > 0.5) {
+        const double middle = (low + high) / 2;
+        (fitsAt(middle) ? high : low) = middle;
+    }
+    const int needed =
+        std::max(*ownMinimum_, int(std::ceil(view->height() - plot.height() + high)));
+    if (view->minimumHeight() != needed)
+        view->setMinimumHeight(needed);
+}
+
 QList<QRectF> ChartDepth::chartTexts() const {
     QList<QRectF> texts;
     if (!chart_->scene())
@@ -356,45 +440,19 @@ void ChartDepth::refresh() {
         settingRange_ = false;
     }
     if (!marks_.isEmpty()) {
-        // The owner's range in round numbers, widened until the marks fit above and below, with
-        // no more ticks than their labels have room for.
-        const auto rounded = [ticks](AxisRange range) {
-            QValueAxis probe;
-            for (int asked = ticks;; --asked) {
-                probe.setTickCount(asked);
-                probe.setRange(range.low, range.high);
-                probe.applyNiceNumbers();
-                if (probe.tickCount() <= ticks || asked <= 2)
-                    break;
-            }
-            return AxisRange{probe.min(), probe.max(), std::min(probe.tickCount(), ticks)};
-        };
-        AxisRange range = rounded(ownRange_);
-        // A plot too low for a few marks on their callouts (a chart not laid out yet) gets no
-        // room: the values would shrink to nothing.
-        const bool roomy = plot.height() >= 4 * (CalloutLength + MarkPixels);
-        const double mostSpan = 8 * std::max(ownRange_.high - ownRange_.low, 1e-9);
-        for (int attempt = 0; roomy && attempt < 12; ++attempt) {
-            const auto [above, below] = placeMarks(range);
-            if ((above < 0.5 && below < 0.5) || range.high - range.low > mostSpan)
-                break;
-            // The marks keep their distance from their points: the span grows by the share of
-            // the plot they lack, and a little more.
-            const double span = range.high - range.low;
-            const double share = std::min(1.0, (above + below) / plot.height());
-            if (above >= 0.5)
-                range.high += span * share * 1.1;
-            if (below >= 0.5)
-                range.low -= span * share * 1.1;
-            range = rounded(range);
-        }
+        const QList<QRectF> texts = chartTexts();
+        bool fits = false;
+        const AxisRange range = rangeFor(plot, texts, MostWidening, &fits);
+        // Where the window is too low for every mark, the chart keeps the height they need and
+        // its page scrolls.
+        keepTheHeightTheMarksNeed(plot, texts, fits);
         if (AxisRange{axis->min(), axis->max(), axis->tickCount()} != range) {
             settingRange_ = true;
             axis->setRange(range.low, range.high);
             axis->setTickCount(range.ticks);
             settingRange_ = false;
         }
-        placeMarks(range, true);
+        placeMarks(range, plot, texts, true);
     }
     for (int i = 0; i < marks_.size(); ++i) {
         const QRectF box = marks_[i]->mapRectToParent(marks_[i]->boundingRect());

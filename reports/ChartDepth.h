@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <optional>
 #include <utility>
 
 class QChart;
@@ -44,11 +45,14 @@ private:
 /// largest smaller face that does, down to `LeastMarkPixels`. No mark covers another: one that
 /// would is moved further along its callout, away from its point, series after series and point
 /// after point. The value axis keeps the range its owner set, widened (to round numbers) where the
-/// marks need room above or below the plot; a mark that still finds no room over the plot clear of
-/// the chart's other texts (a chart of a small window) is left out with its callout, so no mark
-/// covers the title, an axis's labels or another mark. The value axis has no more ticks than its
-/// labels have room for one above the other, so that the chart leaves none of them out. Marks and
-/// depth follow the plot area, the values and the axes.
+/// marks need room above or below the plot (up to eight times as wide). Where even that leaves a
+/// mark no room over the plot clear of the chart's other texts (a low window, long amounts), the
+/// chart's view asks for the least height at which every mark has it with the bars keeping half
+/// of the plot, so that the page around the view scrolls instead; a mark that finds no room all the
+/// same is left out with its callout, so no mark covers the title, an axis's labels or another
+/// mark. The value axis has no more ticks than its labels have room for one above the other, so
+/// that the chart leaves none of them out. Marks and depth follow the plot area, the values and the
+/// axes.
 class ChartDepth : public QObject {
 public:
     static constexpr int CalloutLength = 20;
@@ -97,6 +101,8 @@ private:
     QList<QGraphicsLineItem*> callouts_;
     /// The range the axis's owner set last; the marks' room is added to it.
     AxisRange ownRange_;
+    /// The least height of the chart's view before the marks asked for more.
+    std::optional<int> ownMinimum_;
     bool placing_ = false;
     bool settingRange_ = false;
     bool refreshQueued_ = false;
@@ -111,11 +117,21 @@ private:
     void makeMarks();
     /// The most ticks the value axis can label over a plot `plotHeight` high.
     int fittingTicks(double plotHeight) const;
-    /// Places the marks for the value range `range` of the plot, each after the ones before
-    /// it; returns how many pixels the highest mark reaches above the plot (and its depth) and
-    /// the lowest below it (0 when they stay inside). With `leaveOutCrowded` a mark that would
-    /// reach beyond is hidden instead, and the marks after it are placed as if it were not.
-    std::pair<double, double> placeMarks(const AxisRange& range, bool leaveOutCrowded = false);
+    /// Places the marks for the value range `range` over `plot` (chart coordinates), each after
+    /// the ones before it and clear of `texts`; returns how many pixels the highest mark reaches
+    /// above the plot (and its depth) and the lowest below it (0 when they stay inside). With
+    /// `leaveOutCrowded` a mark that would reach beyond is hidden instead, and the marks after it
+    /// are placed as if it were not.
+    std::pair<double, double> placeMarks(const AxisRange& range, const QRectF& plot,
+                                         const QList<QRectF>& texts, bool leaveOutCrowded = false);
+    /// The value range for the marks over `plot`: the owner's range in round numbers, widened
+    /// (up to `widest` times its span) until every mark stands over the plot; `fits` says
+    /// whether they do.
+    AxisRange rangeFor(const QRectF& plot, const QList<QRectF>& texts, double widest, bool* fits);
+    /// Keeps the chart's view at least as high as every mark needs over a plot as wide as `plot`
+    /// with the bars keeping half of it (`fit` says whether they fit it as it is), and no higher
+    /// than its own least height where they need less.
+    void keepTheHeightTheMarksNeed(const QRectF& plot, const QList<QRectF>& texts, bool fit);
 };
 
 } // namespace arap

@@ -3,6 +3,7 @@
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/ScrollingPart.h"
 #include "data/Globals.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "platform/popup/PopupEdit.h"
@@ -142,7 +143,8 @@ TFrm_RE_SaleDetail9::TFrm_RE_SaleDetail9(QWidget* owner)
 
 QWidget* TFrm_RE_SaleDetail9::buildPanel() {
     auto* panel = new QWidget(this);
-    QGridLayout* grid = AddConditionsPage(panel);
+    const ConditionsPage conditions = AddConditionsPage(*this, panel);
+    QGridLayout* grid = conditions.rows;
     QWidget* page = grid->parentWidget();
 
     auto* yearOn = new QCheckBox(page);
@@ -184,10 +186,7 @@ QWidget* TFrm_RE_SaleDetail9::buildPanel() {
     connect(dateTypes, &QButtonGroup::idClicked, this, [this] { RadioGroup1Click(); });
     grid->addWidget(types, 2, 0, 1, 3);
 
-    auto* run = ReportCommandButton(page, QStringLiteral("统计"), "SpeedButton3");
-    connect(run, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
-    grid->addWidget(run, 3, 2);
-    grid->setRowStretch(4, 1);
+    connect(AddRunButton(conditions), &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
     NameParts({{yearOn, "CheckBox1"},
                {yearLabel, "Label1"},
                {yearBox, "ComboBox1"},
@@ -247,17 +246,24 @@ QWidget* TFrm_RE_SaleDetail9::buildCharts() {
                 series->attachAxis(axis);
     depth3_ = new ChartDepth(Chart3);
     depth4_ = new ChartDepth(Chart4);
-    const auto view = [this](QChart* chart, const char* name) {
-        auto* v = new QChartView(chart, pages);
+    // Where the window is too low for a chart's marks, the chart keeps the height they need
+    // (ChartDepth) and scrolls in its page, under the window's title and its 退出.
+    const auto view = [this](QChart* chart, const char* page, const char* name) {
+        auto* sheet = new ScrollingPart(*this, pages);
+        sheet->setObjectName(QLatin1String(page));
+        auto* column = new QVBoxLayout(sheet->contents());
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* v = new QChartView(chart, sheet->contents());
+        column->addWidget(v);
         v->setObjectName(QLatin1String(name));
         v->setRenderHint(QPainter::Antialiasing);
         v->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(v, &QWidget::customContextMenuRequested, this,
                 [this, v](const QPoint& at) { chartMenu->popup(v->mapToGlobal(at)); });
-        return v;
+        return sheet;
     };
-    pages->addTab(view(Chart3, "TabSheet2"), QStringLiteral("柱形图"));
-    pages->addTab(view(Chart4, "TabSheet3"), QStringLiteral("曲线图"));
+    pages->addTab(view(Chart3, "TabSheet2", "Chart3"), QStringLiteral("柱形图"));
+    pages->addTab(view(Chart4, "TabSheet3", "Chart4"), QStringLiteral("曲线图"));
     layout->addWidget(pages, 1);
     return right;
 }

@@ -97,7 +97,8 @@ ReportFrame::ReportFrame(ReportKind kind, QWidget* owner)
 
 void ReportFrame::buildPanel(QWidget* panel) {
     const ReportKind& k = model_.kind();
-    QGridLayout* grid = AddConditionsPage(panel);
+    const ConditionsPage conditions = AddConditionsPage(*this, panel);
+    QGridLayout* grid = conditions.rows;
     QWidget* page = grid->parentWidget();
     int row = 0;
     if (k.dateRange) {
@@ -173,10 +174,7 @@ void ReportFrame::buildPanel(QWidget* panel) {
                         row++, 0, 1, 3);
         connect(groupTypes, &QButtonGroup::idClicked, this, [this] { CheckBox23Click(); });
     }
-    auto* run = ReportCommandButton(page, QStringLiteral("统计"), "SpeedButton3");
-    connect(run, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
-    grid->addWidget(run, row++, 2);
-    grid->setRowStretch(row, 1);
+    connect(AddRunButton(conditions), &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
     if (k.rowFilter) {
         businessOnly = new QCheckBox(k.rowFilterCaption, panel);
         businessOnly->setObjectName(QStringLiteral("CB_Filter"));

@@ -2,11 +2,13 @@
 
 #include "app/ui/GridStyles.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/ScrollingPart.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -57,21 +59,76 @@ void SetUpReportGrid(DataGrid& grid, MemTable* rows) {
     grid.setToolTip(QStringLiteral("单击右键更多操作......"));
 }
 
-QGridLayout* AddConditionsPage(QWidget* panel) {
+namespace {
+
+/// Keeps the run row's indent at the left edge of the rows' third column, wherever their layout
+/// puts it.
+class RunUnderThirdColumn : public QObject {
+public:
+    RunUnderThirdColumn(QGridLayout& rows, QHBoxLayout& runRow, QSpacerItem& indent)
+        : QObject(rows.parentWidget()), rows_(rows), runRow_(runRow), indent_(indent) {
+        rows.parentWidget()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            const int left = rows_.cellRect(0, 2).left();
+            if (left >= 0 && left != indent_.sizeHint().width()) {
+                indent_.changeSize(left, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+                runRow_.invalidate();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QGridLayout& rows_;
+    QHBoxLayout& runRow_;
+    QSpacerItem& indent_;
+};
+
+} // namespace
+
+ConditionsPage AddConditionsPage(QWidget& window, QWidget* panel) {
     panel->setObjectName(QStringLiteral("Panel5"));
     panel->setFixedWidth(220);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(4, 4, 4, 4);
     auto* page = new QGroupBox(QStringLiteral("统计条件"), panel);
     page->setObjectName(QStringLiteral("TabSheet1"));
-    auto* grid = new QGridLayout(page);
-    grid->setContentsMargins(4, 6, 4, 6);
-    grid->setHorizontalSpacing(2);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 4);
-    grid->setColumnStretch(2, 5);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(4, 6, 4, 6);
+    column->setSpacing(6);
+    auto* rows = new ScrollingPart(window, page);
+    rows->setObjectName(QStringLiteral("ConditionRows"));
+    // As high as the rows, and lower only where the window is.
+    rows->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    column->addWidget(rows);
+    ConditionsPage made;
+    made.rows = new QGridLayout(rows->contents());
+    made.rows->setContentsMargins(0, 0, 0, 0);
+    made.rows->setHorizontalSpacing(2);
+    made.rows->setColumnStretch(0, 1);
+    made.rows->setColumnStretch(1, 4);
+    made.rows->setColumnStretch(2, 5);
+    made.runRow = new QHBoxLayout;
+    made.runRow->setSpacing(0);
+    auto* indent = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    made.runRow->addSpacerItem(indent);
+    new RunUnderThirdColumn(*made.rows, *made.runRow, *indent);
+    column->addLayout(made.runRow);
+    column->addStretch(1);
     layout->addWidget(page, 1);
-    return grid;
+    return made;
+}
+
+QToolButton* AddRunButton(const ConditionsPage& page) {
+    auto* run =
+        ReportCommandButton(page.runRow->parentWidget(), QStringLiteral("统计"), "SpeedButton3");
+    page.runRow->addWidget(run);
+    page.runRow->addStretch(1);
+    return run;
 }
 
 void SetUpPartnerPick(PopupEdit* box, QWidget* panel, TFrm_AA_TwoQuery* list,

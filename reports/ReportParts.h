@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QGridLayout;
+class QHBoxLayout;
 class QToolButton;
 class QWidget;
 
@@ -33,10 +34,23 @@ ReportBar BuildReportBar(QWidget* window, const char* groupBoxName, QWidget* mid
 /// 35 pixels wide, rows as high as their text, the hint of its pop-up menu.
 void SetUpReportGrid(DataGrid& grid, MemTable* rows);
 
-/// The filter page "统计条件" of a report window's left panel (220 pixels wide, the window's
-/// "Panel5"): a titled box holding a grid of three columns (10 %, 40 % and 50 %), placed in
-/// the panel's column layout. Returns the grid; its parent widget is the page.
-QGridLayout* AddConditionsPage(QWidget* panel);
+/// The filter page "统计条件" of a report window's left panel.
+struct ConditionsPage {
+    /// The conditions' rows: a grid of three columns (10 %, 40 % and 50 %), whose parent widget
+    /// holds their widgets. They scroll where the window is lower than they need.
+    QGridLayout* rows = nullptr;
+    /// The row under them for "统计", which stays in sight while they scroll.
+    QHBoxLayout* runRow = nullptr;
+};
+
+/// The filter page of `window`'s left panel (220 pixels wide, the window's "Panel5"): a titled
+/// box holding the rows and under them the row for "统计" (AddRunButton), placed in the panel's
+/// column layout.
+ConditionsPage AddConditionsPage(QWidget& window, QWidget* panel);
+
+/// "统计" ("SpeedButton3") in the page's run row, under the rows' third column, right under the
+/// rows when there is room. Made after the rows' widgets, so that Tab reaches it after them.
+QToolButton* AddRunButton(const ConditionsPage& page);
 
 /// The partner box of a filter panel: before each pop-up the pick list is set up for
 /// `aa_company` under `filter` (empty: every partner), filling only the box; the Down arrow in

@@ -1,7 +1,7 @@
 #include "shell/WindowAreaFit.h"
 
-#include <QAbstractScrollArea>
-#include <QApplication>
+#include "app/ui/KeysInSight.h"
+
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -12,8 +12,9 @@ namespace arap {
 
 namespace {
 
-/// Watches the area's size, the window's layout and the keyboard focus: sets the window's least
-/// size anew, and scrolls the area to the box that takes the keys.
+/// Watches the area's size, the window's layout and the windows the area turns to: sets the
+/// window's least size anew, and shows the window from its start when the area turns to it. The
+/// area follows the keys inside the window.
 class WindowAreaFit : public QObject {
 public:
     WindowAreaFit(QMdiSubWindow& frame, QWidget& window, QMdiArea& area)
@@ -21,22 +22,21 @@ public:
           asked_(window.minimumSize()) {
         area.viewport()->installEventFilter(this);
         window.installEventFilter(this);
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-            ++focusMoves_;
-            // Only a move inside the window: one that enters it (its tab brought to the front)
-            // finds the window where it was left.
-            if (!old || !now || !window_ || !window_->isAncestorOf(old))
+        FollowKeysInside(
+            area, window,
+            [frame = QPointer<QMdiSubWindow>(&frame), area = QPointer<QMdiArea>(&area)] {
+                return frame && area && area->activeSubWindow() == frame;
+            });
+        // The main window's own deactivation leaves the area without an active window, and its
+        // activation gives the same window back: only a window the area turns to from another one
+        // is shown anew.
+        connect(&area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* now) {
+            if (!now)
                 return;
-            // Once the window's layout has placed the box, and only while the keys stayed there
-            // since: keys that left the box and came back (lent to a wait box as the window
-            // loads) only passed through it.
-            QMetaObject::invokeMethod(
-                this,
-                [this, focused = QPointer<QWidget>(now), move = focusMoves_] {
-                    if (move == focusMoves_)
-                        showFocused(focused);
-                },
-                Qt::QueuedConnection);
+            const bool shownAnew = now == frame_ && !active_;
+            active_ = now == frame_;
+            if (shownAnew)
+                showFromItsStart();
         });
         fit();
     }
@@ -82,6 +82,14 @@ private:
         }
     }
 
+    /// The window shown anew starts at its top left corner, whatever the area was scrolled to for
+    /// the window shown before it, and whole where it fits.
+    void showFromItsStart() {
+        area_->horizontalScrollBar()->setValue(0);
+        area_->verticalScrollBar()->setValue(0);
+        fit();
+    }
+
     void settle() {
         settling_ = false;
         if (!frame_ || !frame_->isMaximized())
@@ -91,36 +99,6 @@ private:
             frame_->resize(size);
     }
 
-    /// Scrolls the area so that `focused`, when it is in this window and still has the keys,
-    /// shows: a box or a button whole, a list or a grid when less than half of it shows (its own
-    /// scrolling shows its rows). Where it is larger than the area, the area moves that way only
-    /// when none of it shows, to its start.
-    void showFocused(QWidget* focused) {
-        // A box that had the keys only on the way to another (a window placing its first focus)
-        // moves nothing.
-        if (!focused || focused != QApplication::focusWidget() || !window_ || !area_ ||
-            !window_->isAncestorOf(focused) || area_->activeSubWindow() != frame_)
-            return;
-        QWidget* viewport = area_->viewport();
-        const QRect at(focused->mapTo(viewport, QPoint(0, 0)), focused->size());
-        const QRect shown = at.intersected(viewport->rect());
-        if (qobject_cast<QAbstractScrollArea*>(focused) &&
-            2 * qint64(shown.width()) * shown.height() >= qint64(at.width()) * at.height())
-            return;
-        auto follow = [](QScrollBar* bar, int low, int high, int room) {
-            if (high - low + 1 > room) {
-                if (high < 0 || low >= room)
-                    bar->setValue(bar->value() + low);
-            } else if (high >= room) {
-                bar->setValue(bar->value() + high - room + 1);
-            } else if (low < 0) {
-                bar->setValue(bar->value() + low);
-            }
-        };
-        follow(area_->verticalScrollBar(), at.top(), at.bottom(), viewport->height());
-        follow(area_->horizontalScrollBar(), at.left(), at.right(), viewport->width());
-    }
-
     QPointer<QMdiSubWindow> frame_;
     QPointer<QWidget> window_;
     QPointer<QMdiArea> area_;
@@ -128,8 +106,8 @@ private:
     /// The frame's size when maximised, as the last fit found it.
     QSize room_;
     bool settling_ = false;
-    /// Focus changes in the application so far.
-    quint64 focusMoves_ = 0;
+    /// Whether this window was the one the area turned to last.
+    bool active_ = false;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/popup/PopupPlacement.h"
 
 #include <QAction>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QStyle>
 
@@ -44,7 +45,47 @@ void ShowPopupPanelAgain(QWidget* panel) {
     keysTakerOf(panel)->setFocus(Qt::PopupFocusReason);
 }
 
+namespace {
+
+/// A long name whose end shows reads as another one ("装饰材料与五金紧固件"): a box the keys
+/// have left shows its text from the beginning.
+class StartWhenLeft : public QObject {
+public:
+    explicit StartWhenLeft(QLineEdit& box) : QObject(&box), box_(box) {
+        box.installEventFilter(this);
+        connect(&box, &QLineEdit::textChanged, this, [this] {
+            if (!keysIn())
+                box_.setCursorPosition(0);
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A pop-up or another window taking the keys for a while leaves them the box's still.
+        if (watched == &box_ && event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+                !keysIn())
+                box_.setCursorPosition(0);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    /// Whether the box is where its window keeps the keys.
+    bool keysIn() const { return box_.window()->focusWidget() == &box_; }
+
+    QLineEdit& box_;
+};
+
+} // namespace
+
+void ShowsItsStartWhenLeft(QLineEdit& box) {
+    new StartWhenLeft(box);
+}
+
 PopupEdit::PopupEdit(QWidget* parent) : QLineEdit(parent) {
+    ShowsItsStartWhenLeft(*this);
     // The text is the chosen record's name: it changes only through a pick.
     setReadOnly(true);
     setCursor(Qt::PointingHandCursor);

@@ -13,6 +13,12 @@ void ShowPopupPanel(QWidget* panel, const QRect& box);
 /// them: for a drop-down that a window opened from it took off the screen.
 void ShowPopupPanelAgain(QWidget* panel);
 
+/// Has `box` show its text from its beginning whenever the keys are not in it: as they leave it
+/// for another control, and when its text is set while they are elsewhere (a name chosen through
+/// a window of its own, a stored record shown). While it has them its caret stays where it was
+/// put (after a pick, behind the name). Every PopupEdit does so.
+void ShowsItsStartWhenLeft(QLineEdit& box);
+
 /// A box that shows a chosen record's name and keeps the record's key in its tag, with a
 /// drop-down that shows a panel of the window (a pick list). One panel may serve several boxes
 /// of its window: it becomes a pop-up window of its own, still owned by its parent, and each

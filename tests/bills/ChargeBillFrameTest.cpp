@@ -12,6 +12,7 @@
 #include "tests/bills/BillFrameDriver.h"
 #include "tests/data/LedgerFixture.h"
 #include "tests/masterdata/AdministratorSession.h"
+#include "tests/support/PaintedTexts.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
@@ -397,6 +398,33 @@ TEST_F(ChargeBillFrameTest, StoredReceiptsLocksGuardsAndUnchangedSave) {
     boxes.texts.clear();
     fresh->Box_BanknamePropertiesButtonClick();
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("往来单位不能为空，请重新选择！")});
+}
+
+// Names longer than their boxes read from their beginning once the keys have left them: the
+// picked partner's, once the keys go on from its box, and its bank's, which the pick writes while
+// the keys are in the partner's list.
+TEST_F(ChargeBillFrameTest, PickedNamesReadFromTheirBeginningOnceTheKeysLeave) {
+    conn->execute("update aa_company set name='华东建筑装饰材料与五金紧固件批发商行',"
+                  "bank_name='中国工商银行股份有限公司上海市分行营业部' where companyid=1");
+    auto frame = open(0, 0);
+    QApplication::setActiveWindow(frame.get());
+    auto* partner = test::Part<PopupEdit>(frame, "Box_Company");
+    auto* bank = test::Part<QLineEdit>(frame, "Box_Bankname");
+    test::PickPartnerRow(*frame, 0);
+    ASSERT_EQ(bank->text(), QStringLiteral("中国工商银行股份有限公司上海市分行营业部"));
+    // The pick hands the keys on, in the window again.
+    QApplication::setActiveWindow(frame.get());
+    ASSERT_TRUE(test::ProcessUntil([&] {
+        QWidget* keys = QApplication::focusWidget();
+        return keys && frame->isAncestorOf(keys) && keys != partner && keys != bank;
+    })) << "the keys gone on from the partner";
+    for (QLineEdit* box : {static_cast<QLineEdit*>(partner), bank}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        const QRectF text = test::WhereTheTextIs(*box);
+        ASSERT_GT(text.width(), box->width()) << "the name fits its box";
+        EXPECT_GE(text.left(), 0);
+        EXPECT_LT(text.left(), box->width() / 4);
+    }
 }
 
 // A receipt of 100.004 settling 100.004, more decimals than the settings show, saves unchanged

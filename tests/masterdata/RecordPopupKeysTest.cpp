@@ -20,12 +20,14 @@
 #include "platform/popup/PopupEdit.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/masterdata/RecordWindowDriver.h"
+#include "tests/support/PaintedTexts.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -118,47 +120,78 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+/// Expects `box` to show its text from its beginning, a text longer than the room its arrow
+/// leaves it.
+void ExpectItsBeginningShown(QLineEdit& box) {
+    const QRectF text = test::WhereTheTextIs(box);
+    const auto* arrow = box.findChild<QToolButton*>();
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_GT(text.width(), arrow->x()) << "the text fits its box";
+    EXPECT_GE(text.left(), 0);
+    EXPECT_LT(text.left(), box.width() / 4);
+}
+
 // The category of a product or a partner is chosen by keys alone: Down opens the tree, Down
-// walks it to a category in the middle, Enter takes it and moves on to the next box.
+// walks it to a category in the middle, Enter takes it and moves on to the next box. Its name,
+// longer than the box, reads from its beginning ("建筑…", not "…五金紧固件") once the keys have
+// moved on, as it does where the list's category gives it to a new record.
 TEST_F(RecordPopupKeysTest, TheCategoryIsChosenByKeys) {
     const struct {
         const char* window;
         const char* table;
-        std::function<std::unique_ptr<MasterRecordWindow>()> open;
+        std::function<std::unique_ptr<MasterRecordWindow>(const RecordOpen&)> open;
         const char* next;
+        QString name; ///< longer than the window's box
     } cases[] = {
-        {"goods", "aa_goodstype", newRecordIn<TFrm_AA_GoodsEdit1>(), "Box_Unit"},
-        {"company", "aa_companytype", newRecordIn<TFrm_AA_CompanyEdit1>(), "Edit5"},
+        {"goods", "aa_goodstype",
+         [](const RecordOpen& o) { return std::make_unique<TFrm_AA_GoodsEdit1>(o); }, "Box_Unit",
+         QStringLiteral("建筑装饰材料与五金紧固件")},
+        {"company", "aa_companytype",
+         [](const RecordOpen& o) { return std::make_unique<TFrm_AA_CompanyEdit1>(o); }, "Edit5",
+         QStringLiteral("建筑装饰材料与五金紧固件批发零售商")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window);
+        const QString table = QString::fromLatin1(c.table);
+        const QString key = table.mid(3) + QStringLiteral("id");
         db::Connection(PoolDataDef)
             .execute(QStringLiteral("insert into %1 (%2,name,namecode,tablecode,parentid,"
                                     "levelcode) values (11,'一类','YL','01',-1,'01'),"
-                                    "(12,'二类','EL','02',-1,'02'),(13,'三类','SL','03',-1,'03')")
-                         .arg(QString::fromLatin1(c.table),
-                              QString::fromLatin1(c.table).mid(3) + QStringLiteral("id")));
-        const std::unique_ptr<MasterRecordWindow> w = c.open();
-        test::ShowLoaded(*w);
-        QApplication::setActiveWindow(w.get());
-        auto* tree = test::Part<QTreeWidget>(*w, "TreeView1");
-        ASSERT_TRUE(test::ProcessUntil([&] {
-            return tree->topLevelItemCount() > 0 && tree->topLevelItem(0)->childCount() == 3;
-        }));
-        auto* box = test::Part<PopupEdit>(*w, "Box_Goodstype");
-        box->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-        ASSERT_TRUE(box->isPopupVisible());
-        for (int step = 0;
-             step < 5 && (!tree->currentItem() || tree->currentItem()->text(0) != "二类"); ++step)
+                                    "(12,?,'EL','02',-1,'02'),(13,'三类','SL','03',-1,'03')")
+                         .arg(table, key),
+                     {c.name});
+        {
+            const std::unique_ptr<MasterRecordWindow> w = c.open(RecordOpen{});
+            test::ShowLoaded(*w);
+            QApplication::setActiveWindow(w.get());
+            auto* tree = test::Part<QTreeWidget>(*w, "TreeView1");
+            ASSERT_TRUE(test::ProcessUntil([&] {
+                return tree->topLevelItemCount() > 0 && tree->topLevelItem(0)->childCount() == 3;
+            }));
+            auto* box = test::Part<PopupEdit>(*w, "Box_Goodstype");
+            box->setFocus();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-        ASSERT_NE(tree->currentItem(), nullptr);
-        ASSERT_EQ(tree->currentItem()->text(0), QStringLiteral("二类"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        EXPECT_FALSE(box->isPopupVisible());
-        EXPECT_EQ(box->text(), QStringLiteral("二类"));
-        EXPECT_EQ(box->tag(), 12);
-        EXPECT_EQ(QApplication::focusWidget(), test::Part<QWidget>(*w, c.next));
+            ASSERT_TRUE(box->isPopupVisible());
+            for (int step = 0;
+                 step < 5 && (!tree->currentItem() || tree->currentItem()->text(0) != c.name);
+                 ++step)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            ASSERT_NE(tree->currentItem(), nullptr);
+            ASSERT_EQ(tree->currentItem()->text(0), c.name);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_FALSE(box->isPopupVisible());
+            EXPECT_EQ(box->text(), c.name);
+            EXPECT_EQ(box->tag(), 12);
+            EXPECT_EQ(QApplication::focusWidget(), test::Part<QWidget>(*w, c.next));
+            ExpectItsBeginningShown(*box);
+        }
+        RecordOpen open;
+        open.presets = {{key, 12}, {QStringLiteral("by_") + table.mid(3), c.name}};
+        const std::unique_ptr<MasterRecordWindow> w = c.open(open);
+        test::ShowLoaded(*w);
+        auto* box = test::Part<PopupEdit>(*w, "Box_Goodstype");
+        ASSERT_EQ(box->text(), c.name);
+        ExpectItsBeginningShown(*box);
     }
 }
 

@@ -25,8 +25,11 @@
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QLineSeries>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTabWidget>
 #include <QValueAxis>
@@ -359,7 +362,7 @@ TEST_F(MonthlyChartTest, ChartsAreDrawnInDepthWithMarksOnCallouts) {
         EXPECT_NEAR(box.bottom(), top.y() + d.y() - ChartDepth::CalloutLength, 1.5);
         EXPECT_NEAR(box.center().x(), top.x() + d.x() / 2, 1.5);
 
-        auto* barView = test::Part<QChartView>(w, "TabSheet2");
+        auto* barView = test::Part<QChartView>(w, "Chart3");
         const QImage picture = barView->grab().toImage();
         const QRectF plot = bars->plotArea();
         // The left wall, and the top of April's bar reaching back.
@@ -374,7 +377,7 @@ TEST_F(MonthlyChartTest, ChartsAreDrawnInDepthWithMarksOnCallouts) {
         // A 应收款 mark over the lines: white at the top of its box, coloured at the bottom.
         pages->setCurrentIndex(1);
         QCoreApplication::processEvents();
-        auto* lineView = test::Part<QChartView>(w, "TabSheet3");
+        auto* lineView = test::Part<QChartView>(w, "Chart4");
         const QImage lines = lineView->grab().toImage();
         const ChartMarkItem* mark = w.lineDepth()->marks().at(3);
         const QRectF markBox = w.lineChart()->mapRectFromScene(mark->sceneBoundingRect());
@@ -522,73 +525,121 @@ TEST_F(MonthlyChartTest, NoMarkCoversAnother) {
     }
 }
 
-// A year of data in the chart as the main window lays it out at its smallest (835 x 500 with its
+// A rising year in the chart as the main window lays it out at its smallest (835 x 500 with its
 // frame, 800 x 500 on a screen at 200 %): on both charts every text drawn (title, axis labels,
-// month captions, legend, value marks) is whole and apart from every other; marks that would
-// cover one another or the plot's surroundings are left out, each one shown still standing
-// over the plot at the end of its callout.
+// month captions, legend, value marks) is whole and apart from every other, and every point has
+// its mark over the plot at the end of its callout, the tallest bars' too (December's); a chart
+// too low for them keeps the height they need and scrolls in its page.
 TEST_F(MonthlyChartTest, InTheSmallestMainWindowEveryTextIsWholeAndApart) {
-    InsertRisingYear(1000);
+    const struct {
+        const char* what;
+        double perMonth;
+        QString december; ///< the payable amount of December, the tallest bar
+    } years[] = {{"ordinary", 1000, QStringLiteral("12,534.5")},
+                 {"to 1.2 trillion", 1e11, QStringLiteral("1,200,000,000,534.5")}};
     withReportsBehindTheRibbon();
-    auto main = test::StartMainWindow();
-    const QSize smallest = CappedToWorkArea(QSize(835, 500), *main);
-    main->resize(smallest);
-    ASSERT_TRUE(test::ProcessUntil([&] { return main->size() == smallest; }));
-    TFrm_RE_SaleDetail9* w = openChart(*main);
-    ASSERT_NE(w, nullptr);
-    ASSERT_GE(Bars(*w)[0][11], 12234.5);
-    auto* pages = test::Part<QTabWidget>(*w, "PageControl2");
-    const std::pair<QChart*, const ChartDepth*> charts[] = {{w->barChart(), w->barDepth()},
-                                                            {w->lineChart(), w->lineDepth()}};
-    for (int tab : {0, 1}) {
-        const auto& [chart, depth] = charts[tab];
-        SCOPED_TRACE(tab == 0 ? "bars" : "lines");
-        pages->setCurrentIndex(tab);
-        settleCharts(*w);
-        QList<std::pair<QString, QRectF>> drawn;
-        for (QGraphicsItem* item : chart->scene()->items()) {
-            auto* text = dynamic_cast<QGraphicsTextItem*>(item);
-            if (!text || !text->isVisible() || text->toPlainText().isEmpty())
-                continue;
-            const QString shown = text->toPlainText();
-            EXPECT_FALSE(shown.contains(QStringLiteral("…")) ||
-                         shown.contains(QStringLiteral("...")))
-                << shown.toStdString();
-            drawn.append({shown, text->sceneBoundingRect()});
+    for (const auto& year : years) {
+        SCOPED_TRACE(year.what);
+        db::Connection(PoolDataDef).execute("delete from ss_sale");
+        InsertRisingYear(year.perMonth);
+        auto main = test::StartMainWindow();
+        const QSize smallest = CappedToWorkArea(QSize(835, 500), *main);
+        main->resize(smallest);
+        ASSERT_TRUE(test::ProcessUntil([&] { return main->size() == smallest; }));
+        TFrm_RE_SaleDetail9* w = openChart(*main);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(Bars(*w)[2][11], 12 * year.perMonth + 534.5);
+        auto* pages = test::Part<QTabWidget>(*w, "PageControl2");
+        const std::pair<QChart*, const ChartDepth*> charts[] = {{w->barChart(), w->barDepth()},
+                                                                {w->lineChart(), w->lineDepth()}};
+        for (int tab : {0, 1}) {
+            const auto& [chart, depth] = charts[tab];
+            SCOPED_TRACE(tab == 0 ? "bars" : "lines");
+            pages->setCurrentIndex(tab);
+            settleCharts(*w);
+            QList<std::pair<QString, QRectF>> drawn;
+            for (QGraphicsItem* item : chart->scene()->items()) {
+                auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+                if (!text || !text->isVisible() || text->toPlainText().isEmpty())
+                    continue;
+                const QString shown = text->toPlainText();
+                EXPECT_FALSE(shown.contains(QStringLiteral("…")) ||
+                             shown.contains(QStringLiteral("...")))
+                    << shown.toStdString();
+                drawn.append({shown, text->sceneBoundingRect()});
+            }
+            for (int i = 0; i < drawn.size(); ++i)
+                for (int j = 0; j < i; ++j)
+                    EXPECT_FALSE(drawn[i].second.intersects(drawn[j].second))
+                        << drawn[i].first.toStdString() << " over " << drawn[j].first.toStdString();
+            // Every month's caption is among them, every figure the value axis has a tick for,
+            // and every point's mark, all in one face.
+            QStringList shown;
+            for (const auto& [text, at] : drawn)
+                shown << text;
+            for (int m = 1; m <= 12; ++m)
+                EXPECT_TRUE(shown.contains(MonthCaption(m))) << m;
+            EXPECT_EQ(unlabelledTicks(*chart), QStringList());
+            EXPECT_TRUE(shown.contains(year.december));
+            QSet<int> faces;
+            for (const ChartMarkItem* mark : depth->marks())
+                faces << mark->font().pixelSize();
+            EXPECT_EQ(faces.size(), 1);
+            const QRectF plot = chart->plotArea();
+            const QPointF d = depth->depth();
+            const QRectF room(QPointF(plot.left(), plot.top() + d.y()),
+                              QPointF(plot.right() + d.x(), plot.bottom()));
+            const QList<QLineF> callouts = depth->callouts();
+            ASSERT_EQ(depth->marks().size(), 48);
+            ASSERT_EQ(callouts.size(), 48);
+            for (int i = 0; i < depth->marks().size(); ++i) {
+                const ChartMarkItem* mark = depth->marks()[i];
+                EXPECT_TRUE(mark->isVisible()) << mark->toPlainText().toStdString();
+                EXPECT_TRUE(room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(markBox(mark)))
+                    << mark->toPlainText().toStdString();
+                EXPECT_GE(callouts[i].length(), ChartDepth::CalloutLength - 0.5);
+            }
         }
-        for (int i = 0; i < drawn.size(); ++i)
-            for (int j = 0; j < i; ++j)
-                EXPECT_FALSE(drawn[i].second.intersects(drawn[j].second))
-                    << drawn[i].first.toStdString() << " over " << drawn[j].first.toStdString();
-        // Every month's caption is among them, every figure the value axis has a tick for, and
-        // marks of every series, all in one face.
-        QStringList shown;
-        for (const auto& [text, at] : drawn)
-            shown << text;
-        for (int m = 1; m <= 12; ++m)
-            EXPECT_TRUE(shown.contains(MonthCaption(m))) << m;
-        EXPECT_EQ(unlabelledTicks(*chart), QStringList());
-        QSet<int> faces;
-        for (const ChartMarkItem* mark : depth->marks())
-            faces << mark->font().pixelSize();
-        EXPECT_EQ(faces.size(), 1);
-        QSet<int> seriesMarked;
-        const QRectF plot = chart->plotArea();
-        const QPointF d = depth->depth();
-        const QRectF room(QPointF(plot.left(), plot.top() + d.y()),
-                          QPointF(plot.right() + d.x(), plot.bottom()));
-        const QList<QLineF> callouts = depth->callouts();
-        ASSERT_EQ(callouts.size(), depth->marks().size());
-        for (int i = 0; i < depth->marks().size(); ++i) {
-            const ChartMarkItem* mark = depth->marks()[i];
-            if (!mark->isVisible())
-                continue;
-            seriesMarked << mark->series();
-            EXPECT_TRUE(room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(markBox(mark)))
-                << mark->toPlainText().toStdString();
-            EXPECT_GE(callouts[i].length(), ChartDepth::CalloutLength - 0.5);
+        // The window keeps its title and its 统计 and 退出 in sight: only the chart's page
+        // scrolls.
+        EXPECT_EQ(main->mdiArea->verticalScrollBar()->maximum(), 0);
+        main.reset();
+        WaitForWorkers();
+    }
+}
+
+// A window too low for every mark of a year rising to 1.2 trillion: each chart keeps the height
+// its marks need and scrolls in its page; given room again, it takes its page's height and
+// scrolls no more, and made low again it scrolls again, every mark shown throughout.
+TEST_F(MonthlyChartTest, TooLowForEveryMarkTheChartKeepsTheirHeightAndScrollsInItsPage) {
+    InsertRisingYear(1e11);
+    TFrm_RE_SaleDetail9 w;
+    w.show();
+    WaitForRuns(w);
+    auto* pages = test::Part<QTabWidget>(w, "PageControl2");
+    const std::pair<const ChartDepth*, const char*> charts[] = {{w.barDepth(), "TabSheet2"},
+                                                                {w.lineDepth(), "TabSheet3"}};
+    for (const auto& [size, scrolls] :
+         {std::pair{QSize(800, 330), true}, {QSize(1600, 900), false}, {QSize(800, 330), true}}) {
+        SCOPED_TRACE(size.height());
+        w.resize(size);
+        for (int tab : {1, 0}) {
+            pages->setCurrentIndex(tab);
+            settleCharts(w);
         }
-        EXPECT_EQ(seriesMarked.size(), 4);
+        for (int tab : {0, 1}) {
+            const auto& [depth, page] = charts[tab];
+            SCOPED_TRACE(page);
+            pages->setCurrentIndex(tab);
+            settleCharts(w);
+            EXPECT_EQ(test::Part<QScrollArea>(w, page)->verticalScrollBar()->maximum() > 0,
+                      scrolls);
+            QStringList hidden;
+            for (const ChartMarkItem* mark : depth->marks())
+                if (!mark->isVisible())
+                    hidden << mark->toPlainText();
+            EXPECT_EQ(hidden, QStringList());
+        }
     }
 }
 

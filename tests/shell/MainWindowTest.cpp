@@ -50,6 +50,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -59,6 +60,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
@@ -632,6 +634,85 @@ TEST_F(MainWindowTest, AMinimisedWindowComesBackByItsTab) {
     EXPECT_FALSE(staff->isMinimized());
     EXPECT_EQ(main.mdiArea->activeSubWindow(), staff);
     EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("员工目录"));
+}
+
+/// A working window taller than the smallest main window's area: its layout needs 900 pixels
+/// above its 保存 button.
+QWidget* MakeTallWindow(const QString& caption) {
+    auto* window = new QWidget;
+    window->setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(window);
+    auto* body = new QWidget(window);
+    body->setMinimumHeight(900);
+    layout->addWidget(body);
+    layout->addWidget(new QPushButton(QStringLiteral("保存"), window));
+    return window;
+}
+
+// In the smallest main window a window shown in the area (after the one scrolled down to its
+// buttons was closed, or chosen by its tab) starts at its top left corner: the area scrolled
+// back, the window's title bar in sight at the area's top, and no scroll bar where it fits.
+TEST_F(MainWindowTest, AWindowShownInTheAreaStartsAtItsTopWhereverTheOneBeforeWasScrolled) {
+    enum class Way { CloseTheScrolledOne, ChooseItsTab };
+    for (const Way way : {Way::CloseTheScrolledOne, Way::ChooseItsTab}) {
+        SCOPED_TRACE(way == Way::CloseTheScrolledOne ? "closed" : "chosen by its tab");
+        TFrm_Main& main = Start();
+        const QSize smallest = CappedToWorkArea(TFrm_Main::SmallestOuterSize, main);
+        main.resize(smallest);
+        ASSERT_TRUE(test::ProcessUntil([&] { return main.size() == smallest; }));
+        RegisterTabWindow(QStringLiteral("B_Y_YSKD"),
+                          [](QWidget*) { return MakeTallWindow(QStringLiteral("应收开单")); });
+        main.RunCommand(QStringLiteral("B_Y_YSKD"));
+        QMdiSubWindow* bill = main.ChildWindow(QStringLiteral("应收开单"));
+        ASSERT_NE(bill, nullptr);
+        QScrollBar* down = main.mdiArea->verticalScrollBar();
+        QScrollBar* across = main.mdiArea->horizontalScrollBar();
+        // Scrolled down to its 保存 by the wheel, as the operator does.
+        auto* save = bill->widget()->findChild<QPushButton*>();
+        ASSERT_TRUE(test::ProcessUntil([&] {
+            test::TurnWheel(bill->widget(), -3);
+            return save->visibleRegion().boundingRect().size() == save->size();
+        })) << "保存 brought into sight";
+        ASSERT_GT(down->value(), 0);
+
+        const auto tabOf = [&](const QString& caption) {
+            return int(main.TabCaptions().indexOf(caption));
+        };
+        if (way == Way::CloseTheScrolledOne) {
+            auto* close = qobject_cast<QToolButton*>(main.cxPageControl1->tabButton(
+                tabOf(QStringLiteral("应收开单")), QTabBar::RightSide));
+            ASSERT_NE(close, nullptr);
+            QTest::mouseClick(close, Qt::LeftButton);
+            FlushDeletes();
+        } else {
+            QTest::mouseClick(main.cxPageControl1, Qt::LeftButton, Qt::NoModifier,
+                              main.cxPageControl1->tabRect(tabOf(NavigationCaption)).center());
+        }
+        QMdiSubWindow* navigation = main.ChildWindow(NavigationCaption);
+        ASSERT_EQ(main.mdiArea->activeSubWindow(), navigation);
+        const auto startsAtItsTop = [&](QMdiSubWindow* window) {
+            return test::ProcessUntil([&] {
+                return down->value() == 0 && across->value() == 0 &&
+                       window->geometry() == main.mdiArea->viewport()->rect();
+            });
+        };
+        EXPECT_TRUE(startsAtItsTop(navigation))
+            << "导航窗口 at " << navigation->y() << ", " << navigation->width() << " wide in "
+            << main.mdiArea->viewport()->width() << ", scrolled " << down->value();
+        EXPECT_FALSE(across->isVisible());
+        EXPECT_FALSE(down->isVisible());
+        if (way == Way::ChooseItsTab) {
+            // Chosen again, the tall window starts at its top as well.
+            QTest::mouseClick(
+                main.cxPageControl1, Qt::LeftButton, Qt::NoModifier,
+                main.cxPageControl1->tabRect(tabOf(QStringLiteral("应收开单"))).center());
+            ASSERT_EQ(main.mdiArea->activeSubWindow(), bill);
+            EXPECT_TRUE(test::ProcessUntil([&] { return down->value() == 0 && bill->y() == 0; }))
+                << "应收开单 at " << bill->y() << ", scrolled " << down->value();
+        }
+        main_.reset();
+        WaitForWorkers();
+    }
 }
 
 TEST_F(MainWindowTest, ChangeOfOperatorNeedsTheOtherWindowsClosed) {

@@ -2,6 +2,7 @@
 // A paint device that keeps what is written on it as texts and places instead of pixels, so
 // that a test reads what a widget or a delegate shows, line by line, without reading pixels.
 #include <QFont>
+#include <QLineEdit>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -136,6 +137,18 @@ inline ShownText TextShownWithin(QWidget& widget, double left = 0) {
                        line.box.right() <= widget.width() + 0.5;
     }
     return shown;
+}
+
+/// Where `box` writes its text, in its own coordinates: where it shows the end of a text longer
+/// than itself, the text begins left of 0.
+inline QRectF WhereTheTextIs(QLineEdit& box) {
+    PaintedTexts painted;
+    box.render(&painted);
+    QRectF at;
+    for (const PaintedTexts::Piece& piece : painted.pieces())
+        if (!piece.text.isEmpty() && box.text().contains(piece.text))
+            at = at.united(piece.box);
+    return at;
 }
 
 } // namespace arap::test

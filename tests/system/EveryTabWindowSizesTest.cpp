@@ -12,11 +12,15 @@
 #include "tests/support/WindowSweep.h"
 #include "tests/system/EveryTabWindow.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
+#include <QTest>
 
 #include <algorithm>
 
@@ -281,6 +285,108 @@ TEST_F(EveryTabWindowSizesTest, EveryWindowOpenedInTheActiveMainWindowShowsItsTo
     }
 }
 
+/// The part of `widget`, in its own coordinates, that the widgets around it show, up to
+/// `outermost`.
+QRect ShownOf(const QWidget& widget, const QWidget& outermost) {
+    QRect shown = widget.rect();
+    for (const QWidget* up = widget.parentWidget(); up; up = up->parentWidget()) {
+        shown &= QRect(widget.mapFrom(up, QPoint(0, 0)), up->size());
+        if (up == &outermost)
+            break;
+    }
+    return shown;
+}
+
+/// What of `tab`'s title (its title bar in the area, a bill's "LB_BillTitle") and of its buttons
+/// named `buttons` the area does not show whole as it stands.
+QStringList TitleAndButtonsOutOfSight(const QMdiSubWindow& tab, const QStringList& buttons) {
+    QStringList out;
+    const QWidget* viewport = tab.parentWidget();
+    const QRect titleBar(tab.mapTo(viewport, QPoint(0, 0)),
+                         QSize(tab.width(), tab.contentsMargins().top()));
+    if (!viewport->rect().contains(titleBar))
+        out << QStringLiteral("title bar at %1").arg(titleBar.top());
+    const auto whole = [](const QWidget* w) {
+        return w->isVisible() && QRegion(w->rect()).subtracted(w->visibleRegion()).isEmpty();
+    };
+    if (const auto* title = tab.findChild<QLabel*>(QStringLiteral("LB_BillTitle"));
+        title && !whole(title))
+        out << title->text();
+    for (const QString& name : buttons) {
+        // A pop-up's button of the same name (a pick list's 退出) is not the window's.
+        const QList<QAbstractButton*> named = tab.findChildren<QAbstractButton*>(name);
+        if (std::none_of(named.begin(), named.end(), whole))
+            out << name;
+    }
+    return out;
+}
+
+// Every bill entry window and every report window, as the main window at its smallest (and at
+// 1024 x 600) shows it: its title and its buttons in sight together as it opens, and still while
+// Tab walks its boxes and lines, whose part scrolls to the box with the keys.
+TEST_F(EveryTabWindowSizesTest, EveryBillAndReportWindowKeepsItsTitleAndButtonsInSightTogether) {
+    const QStringList bill{"BitBtn4", "BitBtn1", "BitBtn3"};
+    const QStringList report{"SpeedButton3", "SpeedButton2", "SpBtClose"};
+    const struct {
+        const char* command;
+        QStringList buttons;
+    } windows[] = {
+        {"B_Y_YSKD", bill},      {"B_Y_YFKD", bill},
+        {"B_Y_SKKD", bill},      {"B_Y_FKKD", bill},
+        {"B_Y_KPDJ", bill},      {"B_Y_SPDJ", bill},
+        {"B_T_YSYFHZZ", report}, {"B_T_YSYFYDT", {"SpeedButton3", "SpBtClose"}},
+        {"B_T_YSZZ", report},    {"B_T_YSZLB", report},
+        {"B_T_YFZZ", report},    {"B_T_YFZLB", report},
+        {"B_T_YWXMTJ", report},  {"B_T_JSZHTJ", report},
+        {"B_T_YGTJ", report},    {"B_T_CPHZTJ", report},
+        {"B_T_CPMXTJ", report},  {"B_T_XZTJ", report},
+    };
+    test::MessageBoxAnswerer boxes;
+    main_ = test::StartMainWindow();
+    for (const QSize asked : {QSize(835, 500), QSize(1024, 600)}) {
+        const QSize size = CappedToWorkArea(asked, *main_);
+        main_->resize(size);
+        ASSERT_TRUE(test::ProcessUntil([&] { return main_->size() == size; }));
+        for (const auto& window : windows) {
+            QMdiSubWindow* tab = openTab(QString::fromLatin1(window.command));
+            ASSERT_NE(tab, nullptr) << window.command;
+            const std::string where = QStringLiteral("%1x%2 %3")
+                                          .arg(size.width())
+                                          .arg(size.height())
+                                          .arg(tab->windowTitle())
+                                          .toStdString();
+            EXPECT_EQ(TitleAndButtonsOutOfSight(*tab, window.buttons), QStringList()) << where;
+            // Tab round the window, from the box with the keys to the first of the buttons.
+            QSet<QWidget*> visited;
+            for (int step = 0; step < 60; ++step) {
+                QWidget* keys = QApplication::focusWidget();
+                ASSERT_NE(keys, nullptr) << where;
+                if (!tab->isAncestorOf(keys) || visited.contains(keys) ||
+                    window.buttons.contains(keys->objectName()))
+                    break;
+                visited << keys;
+                QTest::keyClick(keys, Qt::Key_Tab);
+                QWidget* next = QApplication::focusWidget();
+                if (!next || !tab->isAncestorOf(next))
+                    break;
+                // The part that scrolls brings it into sight: a box whole, a grid in part.
+                const bool shown = test::ProcessUntil(
+                    [&] {
+                        const QRect seen = ShownOf(*next, *main_->mdiArea->viewport());
+                        return qobject_cast<QAbstractScrollArea*>(next) ? !seen.isEmpty()
+                                                                        : seen == next->rect();
+                    },
+                    5000);
+                EXPECT_TRUE(shown) << where << ": " << test::ControlName(next).toStdString();
+                EXPECT_EQ(TitleAndButtonsOutOfSight(*tab, window.buttons), QStringList())
+                    << where << " with the keys in " << test::ControlName(next).toStdString();
+            }
+            EXPECT_EQ(main_->mdiArea->verticalScrollBar()->value(), 0) << where;
+            closeTab(tab);
+        }
+    }
+}
+
 // Every window the ribbon opens as a tab, in the smallest main window: the main window's frame
 // inside the screen, the tab no wider than the area, every pop-up of it inside the screen, no
 // caption cut, Tab round inside it, and what was typed kept over a minimise and restore. The
@@ -406,6 +512,55 @@ TEST_F(EveryTabWindowSizesTest, DISABLED_Demo) {
             closeTab(tab);
         }
     }
+}
+
+// Pictures of the whole screen as the operator sees it on a desktop of 835 x 500, into
+// test::ShotFolder("small-screen"): 应收开单 as it opens and with the keys down in its lines, its
+// title and buttons in sight; 导航窗口 once that bill is closed; 应收应付月度图 over a rising year.
+// Run on a private display with a window manager, as the @desktop tests are:
+//   xvfb-run -a -s "-screen 0 835x500x24" tests/support/with-window-manager
+//   build/tests/system_tests
+//     --gtest_also_run_disabled_tests --gtest_filter='EveryTabWindowSizes*SmallScreenDemo'
+TEST_F(EveryTabWindowSizesTest, DISABLED_SmallScreenDemo) {
+    test::MessageBoxAnswerer boxes;
+    StoreABillOfEachSide();
+    {
+        db::Connection c(PoolDataDef);
+        const int year = test::DefaultTestMoment().date().year();
+        for (int m = 1; m <= 12; ++m) {
+            const QString day = QStringLiteral("%1-%2-10").arg(year).arg(m, 2, 10, QChar('0'));
+            for (int side : {0, 1})
+                c.execute("insert into ss_sale(companyid,billtype,billstate,billdate,actdate,"
+                          "t_amt,j_w_amt) values(900,?,0,?,?,?,?)",
+                          {side, day, day, 1000.0 * m + 234.5 + 300 * side, 400.0 * m + 50 * side});
+        }
+    }
+    main_ = StartSmallestMainWindow();
+    ASSERT_TRUE(main_);
+    main_->move(0, 0);
+    const QString folder = test::ShotFolder(QStringLiteral("small-screen"));
+    const auto shoot = [&](const QString& name) {
+        for (int round = 0; round < 20; ++round)
+            QApplication::processEvents();
+        main_->screen()->grabWindow(0).save(folder + '/' + name + QStringLiteral(".png"));
+    };
+    QMdiSubWindow* bill = openTab(QStringLiteral("B_Y_YSKD"));
+    ASSERT_NE(bill, nullptr);
+    shoot(QStringLiteral("1-bill-as-it-opens"));
+    // Tab on to the lines: the header scrolls away under the title, the buttons stay.
+    for (int step = 0; step < 40; ++step) {
+        QWidget* keys = QApplication::focusWidget();
+        if (!keys || qobject_cast<QAbstractItemView*>(keys))
+            break;
+        QTest::keyClick(keys, Qt::Key_Tab);
+    }
+    shoot(QStringLiteral("2-bill-with-the-keys-in-its-lines"));
+    closeTab(bill);
+    shoot(QStringLiteral("3-navigation-after-the-bill-closed"));
+    QMdiSubWindow* chart = openTab(QStringLiteral("B_T_YSYFYDT"));
+    ASSERT_NE(chart, nullptr);
+    test::ProcessUntil([] { return false; }, 2000);
+    shoot(QStringLiteral("4-monthly-chart"));
 }
 
 } // namespace

@@ -1,0 +1,114 @@
+#include "app/ui/KeysInSight.h"
+
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QPointer>
+#include <QScrollBar>
+
+namespace arap {
+
+namespace {
+
+/// Moves `bar` so that the stretch from `low` to `high` of what its area shows (in its
+/// viewport's pixels, `room` of them shown) comes into sight.
+void follow(QScrollBar* bar, int low, int high, int room) {
+    if (high - low + 1 > room) {
+        if (high < 0 || low >= room)
+            bar->setValue(bar->value() + low);
+    } else if (high >= room) {
+        bar->setValue(bar->value() + high - room + 1);
+    } else if (low < 0) {
+        bar->setValue(bar->value() + low);
+    }
+}
+
+class KeysFollower : public QObject {
+public:
+    KeysFollower(QAbstractScrollArea& area, QWidget& window, std::function<bool()> applies)
+        : QObject(&window), area_(&area), window_(&window), applies_(std::move(applies)) {
+        connect(qApp, &QApplication::focusChanged, this, [this] {
+            ++moves_;
+            if (!window_)
+                return;
+            // Where the keys are now: a frame that takes them passes them on to a box of its
+            // window while the change that gave them to it is still being told.
+            QWidget* now = QApplication::focusWidget();
+            // Only a move inside the window: one that enters it finds the window where it was
+            // left. The window's own frames (its host, the area's frame) pass the keys on to a
+            // box of it on their way: through them the keys stay inside.
+            const bool wasInside = inside_;
+            if (!now ||
+                (now != window_ && !window_->isAncestorOf(now) && !now->isAncestorOf(window_)))
+                inside_ = false;
+            else if (window_->isAncestorOf(now))
+                inside_ = true;
+            if (!wasInside || !inside_ || !window_->isAncestorOf(now))
+                return;
+            // Once the window's layout has placed the box, and only while the keys stayed there
+            // since.
+            QMetaObject::invokeMethod(
+                this,
+                [this, focused = QPointer<QWidget>(now), move = moves_] {
+                    if (move == moves_)
+                        show(focused);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
+private:
+    void show(QWidget* focused) {
+        if (!focused || focused != QApplication::focusWidget() || !area_ || !window_ ||
+            !window_->isAncestorOf(focused) || !area_->viewport()->isAncestorOf(focused) ||
+            (applies_ && !applies_()))
+            return;
+        BringKeysIntoSight(*focused, *area_);
+    }
+
+    QPointer<QAbstractScrollArea> area_;
+    QPointer<QWidget> window_;
+    std::function<bool()> applies_;
+    /// Focus changes in the application so far.
+    quint64 moves_ = 0;
+    /// Whether the keys are in the window, or on their way through its frames from a box of it.
+    bool inside_ = false;
+};
+
+} // namespace
+
+void BringKeysIntoSight(QWidget& focused, QAbstractScrollArea& outermost) {
+    // The viewports passed on the way out: an outer area brings into sight only what the inner
+    // ones show of the widget.
+    QList<QWidget*> inner;
+    for (QWidget* up = focused.parentWidget(); up && !up->isWindow(); up = up->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(up);
+        if (!area || qobject_cast<QAbstractItemView*>(area) ||
+            !area->viewport()->isAncestorOf(&focused)) {
+            if (up == &outermost)
+                break;
+            continue;
+        }
+        QWidget* viewport = area->viewport();
+        QRect at(focused.mapTo(viewport, QPoint(0, 0)), focused.size());
+        for (const QWidget* passed : inner)
+            at &= QRect(passed->mapTo(viewport, QPoint(0, 0)), passed->size());
+        inner << viewport;
+        const QRect shown = at.intersected(viewport->rect());
+        const bool half =
+            qobject_cast<QAbstractScrollArea*>(&focused) &&
+            2 * qint64(shown.width()) * shown.height() >= qint64(at.width()) * at.height();
+        if (!at.isEmpty() && !half) {
+            follow(area->verticalScrollBar(), at.top(), at.bottom(), viewport->height());
+            follow(area->horizontalScrollBar(), at.left(), at.right(), viewport->width());
+        }
+        if (up == &outermost)
+            break;
+    }
+}
+
+void FollowKeysInside(QAbstractScrollArea& area, QWidget& window, std::function<bool()> applies) {
+    new KeysFollower(area, window, std::move(applies));
+}
+
+} // namespace arap

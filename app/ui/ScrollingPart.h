@@ -1,0 +1,30 @@
+#pragma once
+#include <QScrollArea>
+
+namespace arap {
+
+/// The part of a window that scrolls where the window is lower than the part's layout needs,
+/// while the window's parts around it stay in sight: a bill's title above it and its buttons
+/// below, a report's command button under its conditions. Its widgets are children of
+/// `contents()`, whose layout they are placed in; where there is room they take all of it (a
+/// grid among them grows). It asks for the width its contents need with a scroll bar beside them,
+/// so that it never scrolls across, and for no more height than a scroll bar's; it takes no
+/// focus of its own and follows the keys inside `window` as the window area does (only a box the
+/// keys stay in moves it: FollowKeysInside).
+class ScrollingPart : public QScrollArea {
+public:
+    ScrollingPart(QWidget& window, QWidget* parent);
+
+    QWidget* contents() const { return widget(); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    /// Tab moves the keys as everywhere; the keys' follower, not Qt's margins, brings the box
+    /// that takes them into sight.
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace arap
