@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
@@ -39,16 +38,8 @@ protected:
         test::SignInAdministrator();
     }
 
-    /// The smallest screen of at least 400 pixels high: the small panel (640 x 400), or at
-    /// scale 2 the desktop (800 x 500).
-    static QScreen* smallScreen() {
-        QScreen* chosen = nullptr;
-        for (QScreen* s : QGuiApplication::screens())
-            if (s->availableGeometry().height() >= 400 &&
-                (!chosen || s->availableGeometry().height() < chosen->availableGeometry().height()))
-                chosen = s;
-        return chosen;
-    }
+    /// The small panel (640 x 400), or at scale 2 the desktop (800 x 500).
+    static QScreen* smallScreen() { return test::SmallScreen(); }
 
     /// Moves `window` so that the part of it at `at` (its own coordinates) is in the middle of
     /// the small screen, as a box of a window on that screen may be (give or take the pixels
@@ -56,9 +47,8 @@ protected:
     static void putInTheMiddle(QWidget& window, QPoint at) {
         const QPoint middle = smallScreen()->availableGeometry().center();
         window.move(window.pos() + middle - window.mapToGlobal(at));
-        ASSERT_TRUE(test::ProcessUntil([&] {
-            return (window.mapToGlobal(at) - middle).manhattanLength() <= 8;
-        }));
+        ASSERT_TRUE(test::ProcessUntil(
+            [&] { return (window.mapToGlobal(at) - middle).manhattanLength() <= 8; }));
     }
 
     /// `popup` opened for `box` (global): inside the screen, clear of the box, each of
@@ -123,8 +113,8 @@ TEST_F(PopupsInsideTheScreenTest, APickListAndTheProductListOfALineKeepTheirButt
     const QRect cellRect = view->visualRect(cell);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
     ASSERT_TRUE(panel->isVisible());
-    expectInside(*panel, cellRect.translated(view->viewport()->mapToGlobal(QPoint(0, 0))),
-                 buttons, ownersHeight);
+    expectInside(*panel, cellRect.translated(view->viewport()->mapToGlobal(QPoint(0, 0))), buttons,
+                 ownersHeight);
     // Opened again further up, where it fits below, it has its whole height back.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     frame->activateWindow();
@@ -181,7 +171,6 @@ TEST_F(PopupsInsideTheScreenTest, ACategoryTreeAndACalendarLieInsideTheScreen) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
     }
 }
-
 
 // A picture of the whole screen with the product list opened from a bill line in the middle of
 // it, into test::ShotFolder("popups"). On a display of 835 x 500 with a window manager:
