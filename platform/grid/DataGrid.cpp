@@ -57,6 +57,13 @@ DataGrid::DataGrid(QWidget* parent)
             sortByColumn(column, order);
     });
     connect(indicator_, &GridRowIndicator::rowPressed, this, &DataGrid::onIndicatorPressed);
+    // A caption wraps to the width of its column: the header grows with the lines it needs.
+    connect(header_, &QHeaderView::sectionResized, this, [this] {
+        if (headerFitQueued_)
+            return;
+        headerFitQueued_ = true;
+        QMetaObject::invokeMethod(this, &DataGrid::fitHeaderHeight, Qt::QueuedConnection);
+    });
     connect(model_, &GridModel::rowsRebuilt, this, [this] {
         applySpans();
         view_->viewport()->update();
@@ -107,8 +114,6 @@ void DataGrid::setColumns(const QVector<GridColumnSpec>& columns) {
     applyColumnGeometry();
     view_->updateGeometry();
     header_->updateGeometry();
-    // The header's height follows its band rows.
-    header_->setFixedHeight(header_->sizeHint().height());
     view_->refreshGeometry();
 }
 
@@ -133,6 +138,14 @@ void DataGrid::applyColumnGeometry() {
             width = int(std::lround(width * scale));
         header_->resizeSection(i, width);
     }
+    fitHeaderHeight();
+}
+
+void DataGrid::fitHeaderHeight() {
+    headerFitQueued_ = false;
+    const int height = header_->neededHeight();
+    if (header_->minimumHeight() != height || header_->maximumHeight() != height)
+        header_->setFixedHeight(height);
 }
 
 void DataGrid::takeDraggedWidth(int column) {
@@ -199,7 +212,7 @@ void DataGrid::applyStyles() {
     view_->setFont(st.content.font);
     indicator_->setDefaultSectionSize(rowHeight());
     indicator_->setMinimumSectionSize(rowHeight());
-    header_->setFixedHeight(header_->sizeHint().height());
+    fitHeaderHeight();
     view_->setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; background: %2; }")
                              .arg(st.gridLineColor.name(), st.background.backgroundColor.name()));
     if (rowHeights_)
@@ -389,6 +402,8 @@ void DataGrid::sortByColumn(int column, Qt::SortOrder order) {
     QScrollBar* across = view_->horizontalScrollBar();
     const int scrolledAcross = across->value();
     model_->sort(column, order);
+    // The sort mark takes room from its caption.
+    fitHeaderHeight();
     header_->viewport()->update();
     const int v = current >= 0 ? model_->viewRowOf(current) : -1;
     if (v < 0)

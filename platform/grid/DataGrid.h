@@ -232,6 +232,8 @@ private:
     /// The cell editor open in the grid and holding the focus; null when none.
     QWidget* openEditor() const;
     void applyColumnGeometry();
+    /// Gives the column header the height its band rows and wrapped captions need.
+    void fitHeaderHeight();
     /// Counts the leading columns of the fixed band again (after the columns changed).
     void updateFixedColumns();
     void applySpans();
@@ -256,6 +258,8 @@ private:
     bool autoWidth_ = false;
     bool showFooter_ = false;
     bool sorting_ = true;
+    /// A fit of the header's height waits for the sections resized together to settle.
+    bool headerFitQueued_ = false;
     std::function<void(int, Qt::SortOrder)> sortRequestHandler_;
     bool enterMovesNext_ = false;
     GridCellStyleRule cellRule_;
