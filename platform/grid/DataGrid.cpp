@@ -1,5 +1,7 @@
 #include "platform/grid/DataGrid.h"
 
+#include "platform/grid/CellText.h"
+#include "platform/grid/ColumnShares.h"
 #include "platform/grid/DisplayFormat.h"
 #include "platform/grid/GridDelegate.h"
 #include "platform/grid/GridHeaders.h"
@@ -68,6 +70,17 @@ DataGrid::DataGrid(QWidget* parent)
         applySpans();
         view_->viewport()->update();
     });
+    // Columns that share the width by their texts follow the rows.
+    const auto rowsChanged = [this] {
+        cellWidths_.clear();
+        if (autoWidth_ && widthShare_ == WidthShare::Contents)
+            applyColumnGeometry();
+    };
+    connect(model_, &QAbstractItemModel::modelReset, this, rowsChanged);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, rowsChanged);
+    connect(model_, &QAbstractItemModel::dataChanged, this, rowsChanged);
     connect(model_, &GridModel::footerChanged, this, [this] {
         if (auto* footer = static_cast<GridTableView*>(view_)->footer())
             footer->update();
@@ -111,6 +124,7 @@ MemTable* DataGrid::table() const {
 
 void DataGrid::setColumns(const QVector<GridColumnSpec>& columns) {
     model_->setColumns(columns);
+    cellWidths_.clear();
     applyColumnGeometry();
     view_->updateGeometry();
     header_->updateGeometry();
@@ -128,17 +142,53 @@ void DataGrid::applyColumnGeometry() {
         total += c.visible ? std::max(0, c.width) : 0;
     const int available = view_->viewport()->width();
     const double scale = styles().widthScale();
+    const bool byContents = autoWidth_ && widthShare_ == WidthShare::Contents && available > 0;
+    const QVector<int> shares =
+        byContents ? ShareWidthsByNeeds(cellWidthsNeeded(), available) : QVector<int>();
+    int shown = 0;
     for (int i = 0; i < cols.size(); ++i) {
         view_->setColumnHidden(i, !cols[i].visible);
         int width = std::max(0, cols[i].width);
         // Columns that share the view's width keep their shares whatever the font.
-        if (autoWidth_ && total > 0 && available > 0)
+        if (byContents)
+            width = cols[i].visible ? shares.value(shown++) : width;
+        else if (autoWidth_ && total > 0 && available > 0)
             width = int(qint64(width) * available / total);
         else
             width = int(std::lround(width * scale));
         header_->resizeSection(i, width);
     }
     fitHeaderHeight();
+}
+
+QVector<int> DataGrid::cellWidthsNeeded() {
+    const QVector<GridColumnSpec>& cols = model_->columns();
+    if (!cellWidths_.isEmpty())
+        return cellWidths_;
+    // A row is painted in the regular face, or bold while it is selected.
+    const QFontMetrics regular(styles().content.font);
+    const QFontMetrics selected(styles().selection.font);
+    const int margins = 2 * kGridCellPadding + (view_->showGrid() ? 1 : 0);
+    // An empty column keeps room for a character.
+    const int least = regular.height() + margins;
+    for (int c = 0; c < cols.size(); ++c) {
+        if (!cols[c].visible)
+            continue;
+        int need = least;
+        if (cols[c].editor != GridEditorKind::CheckBox) {
+            for (int v = 0; v < model_->rowCount(); ++v) {
+                if (model_->rowKind(v) != GridModel::RowKind::Data)
+                    continue;
+                const QString text = model_->displayText(model_->tableRow(v), c);
+                if (!text.isEmpty())
+                    need = std::max(need, std::max(regular.horizontalAdvance(text),
+                                                   selected.horizontalAdvance(text)) +
+                                              margins);
+            }
+        }
+        cellWidths_ << need;
+    }
+    return cellWidths_;
 }
 
 void DataGrid::fitHeaderHeight() {
@@ -217,12 +267,19 @@ void DataGrid::applyStyles() {
                              .arg(st.gridLineColor.name(), st.background.backgroundColor.name()));
     if (rowHeights_)
         rowHeights_->forgetAll();
+    cellWidths_.clear();
+    if (autoWidth_ && widthShare_ == WidthShare::Contents)
+        applyColumnGeometry();
     view_->viewport()->update();
     header_->viewport()->update();
 }
 
 int DataGrid::rowHeight() const {
-    return QFontMetrics(styles().content.font).height() + 8;
+    return RowHeightOf(styles().content.font);
+}
+
+int DataGrid::RowHeightOf(const QFont& content) {
+    return QFontMetrics(content).height() + 8;
 }
 
 void DataGrid::setNoDataText(const QString& text) {
@@ -268,8 +325,10 @@ void DataGrid::setCheckBoxSelection(bool on) {
     updateCorner();
 }
 
-void DataGrid::setColumnAutoWidth(bool on) {
+void DataGrid::setColumnAutoWidth(bool on, WidthShare share) {
     autoWidth_ = on;
+    widthShare_ = share;
+    cellWidths_.clear();
     view_->horizontalScrollBar()->setEnabled(!on);
     view_->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     applyColumnGeometry();
