@@ -729,21 +729,28 @@ TEST_F(ReportDesignerTest, TheFontBoxOffersThePrintTableFamilies) {
     EXPECT_EQ(family(), "Courier New");
 }
 
+// The designer at the size it takes on the screen it opens on (1280 x 820 on the test platform's
+// desktop). With ARAP_DEMO_HOLD=SECONDS it stays that long after the picture, for a picture of
+// the whole screen, as on a display of 835 x 500 with a window manager:
+//   xvfb-run -s "-screen 0 835x500x24" tests/support/with-window-manager printing_tests
+//     --gtest_also_run_disabled_tests --gtest_filter='ReportDesignerTest.*ShotDemo'
 TEST_F(ReportDesignerTest, DISABLED_ShotDemo) {
     ReportDesignerWindow window(nullptr, loaded);
-    window.resize(1280, 820);
     window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const auto [band, object] = find(window.model().report(), "BillCode");
     auto* canvas = test::Part<ReportDesignerCanvas>(window, "DesignerCanvas");
     const QPoint grab = canvas->objectRect(band, object).center().toPoint();
     QTest::mouseClick(canvas, Qt::LeftButton, {}, grab);
     auto* fields = test::Part<QTreeWidget>(window, "FieldTree");
     fields->setCurrentItem(
-        fields->findItems("AmtToCN", Qt::MatchContains | Qt::MatchRecursive).value(0));
+        fields->findItems(QStringLiteral("单据编号"), Qt::MatchExactly | Qt::MatchRecursive)
+            .value(0));
     test::ProcessUntil([] { return false; }, 200);
     const QString shot = qEnvironmentVariable(
         "ARAP_SHOT", test::ShotFolder(QStringLiteral("printing")) + "/report-designer.png");
     EXPECT_TRUE(window.grab().save(shot));
+    test::ProcessUntil([] { return false; }, qEnvironmentVariableIntValue("ARAP_DEMO_HOLD") * 1000);
 }
 
 // On a 1366×768 screen the designer opens 1280 wide: its view holds the page's whole width, so
