@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace arap {
 
 namespace {
@@ -90,13 +92,15 @@ PickListFrame::PickListFrame(QWidget* owner) : QWidget(owner) {
     top->addWidget(panel3);
     panel4->addWidget(panel1);
 
-    // The list: no headers, columns sharing the width, rows as high as their text, whole rows.
+    // The list: no headers, columns sharing the width by what their texts need (a long name
+    // keeps its line, an empty column gives up its room), rows as high as their text, whole
+    // rows.
     rowGrid = new DataGrid(panel4Frame);
     rowGrid->setTable(&FDM_Pop);
     ApplyGridStyles(*rowGrid);
     rowGrid->setToolTip(QStringLiteral("双击选择数据......"));
     rowGrid->view()->horizontalHeader()->hide();
-    rowGrid->setColumnAutoWidth(true);
+    rowGrid->setColumnAutoWidth(true, DataGrid::WidthShare::Contents);
     rowGrid->setSortingEnabled(false);
     rowGrid->setIndicatorVisible(false);
     rowGrid->setCellAutoHeight(true);
@@ -188,6 +192,7 @@ PickListFrame::PickListFrame(QWidget* owner) : QWidget(owner) {
 PickListFrame::~PickListFrame() = default;
 
 void PickListFrame::PlaceOnPanel(QWidget* panel) {
+    designedHeight_ = panel->height();
     setParent(panel);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -215,10 +220,20 @@ void PickListFrame::beginSetup(const PickSetup& setup) {
 
 void PickListFrame::finishSetup(int panelWidth) {
     if (PopupPanel) {
-        int width = panelWidth;
+        // Sizes are given for the default grid font: a larger one widens the list as it widens
+        // the texts, and makes it as much higher as the rows it shows grow (the placement cuts
+        // both to the screen).
+        int width = int(std::lround(panelWidth * rowGrid->styles().widthScale()));
         if (GridMode == 0 && TargetEdit && TargetEdit->width() >= width)
             width = TargetEdit->width();
-        PopupPanel->resize(width, PopupPanel->height());
+        int height = PopupPanel->height();
+        if (designedHeight_ > 0) {
+            const int fixed = minimumSizeHint().height() - rowGrid->minimumSizeHint().height();
+            const double rows = double(std::max(0, designedHeight_ - fixed)) /
+                                DataGrid::RowHeightOf(GridStyleSet::defaults().content.font);
+            height = fixed + int(std::lround(rows * rowGrid->rowHeight()));
+        }
+        PopupPanel->resize(width, std::max(height, designedHeight_));
     }
     Paging.first();
     StartPickLoad();

@@ -60,8 +60,9 @@ class PickListFrame : public QWidget {
 public:
     ~PickListFrame() override;
 
-    /// Puts the frame on a host's panel (its PL_TwoQuery or PL_OneQuery), filling it; the panel
-    /// keeps its height, the set-ups give it its width.
+    /// Puts the frame on a host's panel (its PL_TwoQuery or PL_OneQuery), filling it. The
+    /// panel's height is the one it has now, for grid fonts of the default size; the set-ups give
+    /// it its width and, at a larger font, the height that shows as many rows.
     void PlaceOnPanel(QWidget* panel);
     /// The grid of the rows, for a host that numbers them.
     DataGrid* grid() const { return rowGrid; }
@@ -144,8 +145,9 @@ protected:
 
     /// The first steps of a set-up: empties search box and list, takes the configuration.
     void beginSetup(const PickSetup& setup);
-    /// The last steps: the panel's width (at least the box's in edit mode), the first page,
-    /// and the names the add-new command reads.
+    /// The last steps: the panel's size (`panelWidth` at least the box's in edit mode, both
+    /// grown with a grid font larger than the default), the first page, and the names the
+    /// add-new command reads.
     void finishSetup(int panelWidth);
     /// The current row of the list, -1 when it is empty.
     int pickedRow() const;
@@ -173,6 +175,8 @@ private:
     void showPaging();
 
     bool loadQueued_ = false;
+    /// The height the host gave its panel, for grid fonts of the default size.
+    int designedHeight_ = 0;
 };
 
 } // namespace arap

@@ -21,8 +21,10 @@
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +37,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace arap {
 
@@ -42,6 +45,29 @@ namespace {
 
 const QString DesignerSaveFailureCode = QStringLiteral("ReportDesigner_10001");
 const QString PreviewFailureCode = QStringLiteral("ReportDesigner_10002");
+
+/// The property panel's own scroller: as high as the window leaves it, as wide as the panel
+/// with its scroll bar, so that nothing in it is squeezed. A wheel over the panel scrolls the
+/// panel and goes no further, also at its ends: on a small screen the dialog scrolls as a whole,
+/// and the wheel would take the commands above the panes out of sight.
+class PropertyScroller : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize minimumSizeHint() const override {
+        QSize least = QScrollArea::minimumSizeHint();
+        if (const QWidget* panel = widget())
+            least.setWidth(panel->minimumSizeHint().width() +
+                           verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
+        return least;
+    }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        QScrollArea::wheelEvent(event);
+        event->accept();
+    }
+};
 
 /// Tree items that insert into the text carry their token under this role.
 constexpr int TokenRole = Qt::UserRole + 1;
@@ -263,6 +289,10 @@ QWidget* ReportDesignerWindow::buildFieldTree() {
     fieldTree_ = new QTreeWidget(holder);
     fieldTree_->setObjectName(QStringLiteral("FieldTree"));
     fieldTree_->setHeaderLabel(QStringLiteral("打印字段与函数（双击插入）"));
+    // A declaration longer than the tree is as wide scrolls into sight rather than ending in
+    // "…"; the help under the tree shows it whole as well.
+    fieldTree_->header()->setStretchLastSection(false);
+    fieldTree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     const auto branch = [this](const QString& text) {
         auto* item = new QTreeWidgetItem(fieldTree_, {text});
         item->setExpanded(true);
@@ -346,20 +376,21 @@ QWidget* ReportDesignerWindow::buildPropertyPanel() {
     verticalAlign_->addItem(QStringLiteral("居中"), QStringLiteral("middle"));
     verticalAlign_->addItem(QStringLiteral("底端"), QStringLiteral("bottom"));
     wordWrap_ = new QCheckBox(QStringLiteral("自动换行"), objectGroup_);
-    auto* frame = new QHBoxLayout;
+    auto* frame = new QGridLayout;
     const char* sideNames[] = {"左", "上", "右", "下"};
     for (int i = 0; i < 4; ++i) {
         frameSides_[i] = new QCheckBox(QString::fromUtf8(sideNames[i]), objectGroup_);
-        frame->addWidget(frameSides_[i]);
+        frame->addWidget(frameSides_[i], i / 2, i % 2);
     }
     displayFormat_ = new QLineEdit(objectGroup_);
     displayFormat_->setPlaceholderText(QStringLiteral("如 #,##0.00"));
     objectVisible_ = new QCheckBox(QStringLiteral("可见"), objectGroup_);
     pictureButton_ = new QPushButton(QStringLiteral("选择图片…"), objectGroup_);
-    auto* style = new QHBoxLayout;
-    style->addWidget(bold_);
-    style->addWidget(italic_);
-    style->addWidget(wordWrap_);
+    // Two to a row, so that the panel keeps narrow enough to leave the page its width.
+    auto* style = new QGridLayout;
+    style->addWidget(bold_, 0, 0);
+    style->addWidget(italic_, 0, 1);
+    style->addWidget(wordWrap_, 1, 0, 1, 2);
     form->addRow(QStringLiteral("名称："), objectName_);
     form->addRow(QStringLiteral("文本："), objectText_);
     form->addRow(QStringLiteral("字体："), fontFamily_);
@@ -423,7 +454,14 @@ QWidget* ReportDesignerWindow::buildPropertyPanel() {
     connect(bandHeight_, &QDoubleSpinBox::valueChanged, this,
             &ReportDesignerWindow::applyBandProperties);
     connect(bandVisible_, &QCheckBox::toggled, this, &ReportDesignerWindow::applyBandProperties);
-    return panel;
+    auto* scroller = new PropertyScroller(this);
+    scroller->setObjectName(QStringLiteral("PropertyScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->viewport()->setBackgroundRole(QPalette::Window);
+    scroller->setWidget(panel);
+    return scroller;
 }
 
 void ReportDesignerWindow::showSelection() {
@@ -595,6 +633,27 @@ void ReportDesignerWindow::resizeEvent(QResizeEvent* event) {
     givePageItsWidth();
 }
 
+int ReportDesignerWindow::fieldTreeWidth(int panesWidth) const {
+    // The data sets, their fields and the function kinds; a declaration below its kind scrolls
+    // into sight and is shown whole in the help under the tree.
+    const QAbstractItemModel* items = fieldTree_->model();
+    int names = fieldTree_->header()->sectionSizeHint(0);
+    const int step = fieldTree_->indentation();
+    const int root = fieldTree_->rootIsDecorated() ? step : 0;
+    for (int top = 0; top < items->rowCount(); ++top) {
+        const QModelIndex branch = items->index(top, 0);
+        names = std::max(names, root + fieldTree_->sizeHintForIndex(branch).width());
+        for (int row = 0; row < items->rowCount(branch); ++row)
+            names = std::max(
+                names,
+                root + step + fieldTree_->sizeHintForIndex(items->index(row, 0, branch)).width());
+    }
+    const int wanted =
+        names + 2 * fieldTree_->frameWidth() + fieldTree_->verticalScrollBar()->sizeHint().width();
+    const int least = panes_->widget(0)->minimumSizeHint().width();
+    return std::max(least, std::min(wanted, panesWidth / 4));
+}
+
 void ReportDesignerWindow::givePageItsWidth() {
     // The panes have their widths once the window is shown.
     if (!panes_->isVisible())
@@ -606,13 +665,14 @@ void ReportDesignerWindow::givePageItsWidth() {
     int needed = canvas_->width() + frame;
     if (canvas_->height() + frame > page_->height())
         needed += page_->verticalScrollBar()->sizeHint().width();
-    if (sizes[1] >= needed)
-        return;
     const int total = sizes[0] + sizes[1] + sizes[2];
-    const int treeLeast = panes_->widget(0)->minimumSizeHint().width();
+    const int treeLeast = fieldTreeWidth(total);
+    if (sizes[1] >= needed && sizes[0] >= treeLeast)
+        return;
     const int propertiesLeast = panes_->widget(2)->minimumSizeHint().width();
     // The side panes give way in the proportion they stand in, each down to its least width,
-    // below which the other gives way alone.
+    // below which the other gives way alone; where that leaves the page less than its width,
+    // its view scrolls.
     const int sides = std::max(treeLeast + propertiesLeast, total - needed);
     int tree = int(qint64(sides) * sizes[0] / (sizes[0] + sizes[2]));
     int properties = sides - tree;

@@ -73,11 +73,15 @@ private:
     void removeObject();
     /// The template's layout changed: canvas and editors follow.
     void layoutChanged();
-    /// Gives the page's view the page's whole width, as far as the field list and the
-    /// properties can give way (down to their least widths), so that every object and its
-    /// corner handle lie within the view across: a handle that only a sideways scroll brings
-    /// into sight cannot be dragged further than the view shows.
+    /// Gives the field tree the width its names need (up to a quarter of the panes) and the
+    /// page's view the page's whole width, as far as the properties can give way (down to
+    /// their least width), so that every object and its corner handle lie within the view
+    /// across: a handle that only a sideways scroll brings into sight cannot be dragged further
+    /// than the view shows. What the window cannot give, the page's view scrolls.
     void givePageItsWidth();
+    /// The width in which the field tree shows its caption and every name whole, of panes
+    /// `panesWidth` wide.
+    int fieldTreeWidth(int panesWidth) const;
 
     std::unique_ptr<ReportDesignerModel> model_;
     ReportDesignerCanvas* canvas_ = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/grid/DataGrid.h"
 
+#include "platform/grid/CellText.h"
+#include "platform/grid/ColumnShares.h"
 #include "platform/grid/DisplayFormat.h"
 #include "platform/grid/GridDelegate.h"
 #include "platform/grid/GridHeaders.h"
@@ -57,10 +59,28 @@ DataGrid::DataGrid(QWidget* parent)
             sortByColumn(column, order);
     });
     connect(indicator_, &GridRowIndicator::rowPressed, this, &DataGrid::onIndicatorPressed);
+    // A caption wraps to the width of its column: the header grows with the lines it needs.
+    connect(header_, &QHeaderView::sectionResized, this, [this] {
+        if (headerFitQueued_)
+            return;
+        headerFitQueued_ = true;
+        QMetaObject::invokeMethod(this, &DataGrid::fitHeaderHeight, Qt::QueuedConnection);
+    });
     connect(model_, &GridModel::rowsRebuilt, this, [this] {
         applySpans();
         view_->viewport()->update();
     });
+    // Columns that share the width by their texts follow the rows.
+    const auto rowsChanged = [this] {
+        cellWidths_.clear();
+        if (autoWidth_ && widthShare_ == WidthShare::Contents)
+            applyColumnGeometry();
+    };
+    connect(model_, &QAbstractItemModel::modelReset, this, rowsChanged);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, rowsChanged);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, rowsChanged);
+    connect(model_, &QAbstractItemModel::dataChanged, this, rowsChanged);
     connect(model_, &GridModel::footerChanged, this, [this] {
         if (auto* footer = static_cast<GridTableView*>(view_)->footer())
             footer->update();
@@ -104,11 +124,10 @@ MemTable* DataGrid::table() const {
 
 void DataGrid::setColumns(const QVector<GridColumnSpec>& columns) {
     model_->setColumns(columns);
+    cellWidths_.clear();
     applyColumnGeometry();
     view_->updateGeometry();
     header_->updateGeometry();
-    // The header's height follows its band rows.
-    header_->setFixedHeight(header_->sizeHint().height());
     view_->refreshGeometry();
 }
 
@@ -123,16 +142,60 @@ void DataGrid::applyColumnGeometry() {
         total += c.visible ? std::max(0, c.width) : 0;
     const int available = view_->viewport()->width();
     const double scale = styles().widthScale();
+    const bool byContents = autoWidth_ && widthShare_ == WidthShare::Contents && available > 0;
+    const QVector<int> shares =
+        byContents ? ShareWidthsByNeeds(cellWidthsNeeded(), available) : QVector<int>();
+    int shown = 0;
     for (int i = 0; i < cols.size(); ++i) {
         view_->setColumnHidden(i, !cols[i].visible);
         int width = std::max(0, cols[i].width);
         // Columns that share the view's width keep their shares whatever the font.
-        if (autoWidth_ && total > 0 && available > 0)
+        if (byContents)
+            width = cols[i].visible ? shares.value(shown++) : width;
+        else if (autoWidth_ && total > 0 && available > 0)
             width = int(qint64(width) * available / total);
         else
             width = int(std::lround(width * scale));
         header_->resizeSection(i, width);
     }
+    fitHeaderHeight();
+}
+
+QVector<int> DataGrid::cellWidthsNeeded() {
+    const QVector<GridColumnSpec>& cols = model_->columns();
+    if (!cellWidths_.isEmpty())
+        return cellWidths_;
+    // A row is painted in the regular face, or bold while it is selected.
+    const QFontMetrics regular(styles().content.font);
+    const QFontMetrics selected(styles().selection.font);
+    const int margins = 2 * kGridCellPadding + (view_->showGrid() ? 1 : 0);
+    // An empty column keeps room for a character.
+    const int least = regular.height() + margins;
+    for (int c = 0; c < cols.size(); ++c) {
+        if (!cols[c].visible)
+            continue;
+        int need = least;
+        if (cols[c].editor != GridEditorKind::CheckBox) {
+            for (int v = 0; v < model_->rowCount(); ++v) {
+                if (model_->rowKind(v) != GridModel::RowKind::Data)
+                    continue;
+                const QString text = model_->displayText(model_->tableRow(v), c);
+                if (!text.isEmpty())
+                    need = std::max(need, std::max(regular.horizontalAdvance(text),
+                                                   selected.horizontalAdvance(text)) +
+                                              margins);
+            }
+        }
+        cellWidths_ << need;
+    }
+    return cellWidths_;
+}
+
+void DataGrid::fitHeaderHeight() {
+    headerFitQueued_ = false;
+    const int height = header_->neededHeight();
+    if (header_->minimumHeight() != height || header_->maximumHeight() != height)
+        header_->setFixedHeight(height);
 }
 
 void DataGrid::takeDraggedWidth(int column) {
@@ -199,17 +262,24 @@ void DataGrid::applyStyles() {
     view_->setFont(st.content.font);
     indicator_->setDefaultSectionSize(rowHeight());
     indicator_->setMinimumSectionSize(rowHeight());
-    header_->setFixedHeight(header_->sizeHint().height());
+    fitHeaderHeight();
     view_->setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; background: %2; }")
                              .arg(st.gridLineColor.name(), st.background.backgroundColor.name()));
     if (rowHeights_)
         rowHeights_->forgetAll();
+    cellWidths_.clear();
+    if (autoWidth_ && widthShare_ == WidthShare::Contents)
+        applyColumnGeometry();
     view_->viewport()->update();
     header_->viewport()->update();
 }
 
 int DataGrid::rowHeight() const {
-    return QFontMetrics(styles().content.font).height() + 8;
+    return RowHeightOf(styles().content.font);
+}
+
+int DataGrid::RowHeightOf(const QFont& content) {
+    return QFontMetrics(content).height() + 8;
 }
 
 void DataGrid::setNoDataText(const QString& text) {
@@ -256,8 +326,10 @@ void DataGrid::setCheckBoxSelection(bool on, bool tickAll) {
     updateCorner();
 }
 
-void DataGrid::setColumnAutoWidth(bool on) {
+void DataGrid::setColumnAutoWidth(bool on, WidthShare share) {
     autoWidth_ = on;
+    widthShare_ = share;
+    cellWidths_.clear();
     view_->horizontalScrollBar()->setEnabled(!on);
     view_->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     applyColumnGeometry();
@@ -391,6 +463,8 @@ void DataGrid::sortByColumn(int column, Qt::SortOrder order) {
     QScrollBar* across = view_->horizontalScrollBar();
     const int scrolledAcross = across->value();
     model_->sort(column, order);
+    // The sort mark takes room from its caption.
+    fitHeaderHeight();
     header_->viewport()->update();
     const int v = current >= 0 ? model_->viewRowOf(current) : -1;
     if (v < 0)

@@ -73,6 +73,8 @@ public:
     /// Re-reads row heights and fonts after the style set changed.
     void applyStyles();
     int rowHeight() const;
+    /// The height of a row of one line in the data face `content`.
+    static int RowHeightOf(const QFont& content);
     void setNoDataText(const QString& text);
     QString noDataText() const { return noDataText_; }
     void setIndicatorVisible(bool visible);
@@ -82,8 +84,17 @@ public:
     /// Check boxes on the rows and, with `tickAll`, a tick-all box in the indicator's corner.
     void setCheckBoxSelection(bool on, bool tickAll = true);
     bool checkBoxSelection() const { return checkBoxes_; }
-    /// The columns share the grid's width in proportion to their widths.
-    void setColumnAutoWidth(bool on);
+    /// How columns that share the grid's width share it.
+    enum class WidthShare {
+        /// In proportion to the widths their specs give.
+        Given,
+        /// By what their cells' texts need in the rows the grid holds (ShareWidthsByNeeds), in
+        /// the faces the rows are painted in, so that a larger font widens the columns of long
+        /// texts and not the empty ones.
+        Contents,
+    };
+    /// The columns share the grid's width, as `share` says, and it never scrolls across.
+    void setColumnAutoWidth(bool on, WidthShare share = WidthShare::Given);
     /// Rows grow in height to fit the text of their cells, which wraps instead of ending in
     /// "…" (numbers keep one line). Rows are measured as they come into view, so a long list
     /// stays as quick to show.
@@ -233,6 +244,11 @@ private:
     /// The cell editor open in the grid and holding the focus; null when none.
     QWidget* openEditor() const;
     void applyColumnGeometry();
+    /// The width each shown column's cells need (WidthShare::Contents), measured once for the
+    /// rows, columns and faces the grid has.
+    QVector<int> cellWidthsNeeded();
+    /// Gives the column header the height its band rows and wrapped captions need.
+    void fitHeaderHeight();
     /// Counts the leading columns of the fixed band again (after the columns changed).
     void updateFixedColumns();
     void applySpans();
@@ -256,8 +272,13 @@ private:
     bool checkBoxes_ = false;
     bool tickAll_ = true;
     bool autoWidth_ = false;
+    WidthShare widthShare_ = WidthShare::Given;
+    /// What cellWidthsNeeded measured, until the rows, the columns or the faces change.
+    QVector<int> cellWidths_;
     bool showFooter_ = false;
     bool sorting_ = true;
+    /// A fit of the header's height waits for the sections resized together to settle.
+    bool headerFitQueued_ = false;
     std::function<void(int, Qt::SortOrder)> sortRequestHandler_;
     bool enterMovesNext_ = false;
     GridCellStyleRule cellRule_;

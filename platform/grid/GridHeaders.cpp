@@ -7,9 +7,21 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <cmath>
 #include <utility>
 
 namespace arap {
+
+namespace {
+
+/// Room above and below a header row's text, and beside a cell's text.
+constexpr int kRowPadding = 10;
+constexpr int kTextMargin = 3;
+/// Room the sort mark takes at the right of its caption.
+constexpr int kSortMarkWidth = 12;
+constexpr int kTextFlags = Qt::AlignCenter | Qt::TextWordWrap;
+
+} // namespace
 
 // ---- column header -------------------------------------------------------------------------
 
@@ -38,12 +50,35 @@ int GridColumnHeader::levels() const {
 }
 
 int GridColumnHeader::rowHeight() const {
-    return QFontMetrics(grid_->styles().header.font).height() + 10;
+    return QFontMetrics(grid_->styles().header.font).height() + kRowPadding;
+}
+
+int GridColumnHeader::neededHeight() const {
+    int height = rowHeight() * levels();
+    const GridModel* m = gridModel();
+    if (!m)
+        return height;
+    const QFontMetrics metrics(grid_->styles().header.font);
+    for (int c = 0; c < count() && c < m->columns().size(); ++c) {
+        const QString& caption = m->column(c).caption;
+        const int room =
+            sectionSize(c) - 2 * kTextMargin - (m->sortColumn() == c ? kSortMarkWidth : 0);
+        if (isSectionHidden(c) || caption.isEmpty() || room <= 0)
+            continue;
+        // Lines as the caption wraps, each as high as the one of a header row.
+        const int wrapped =
+            metrics.boundingRect(QRect(0, 0, room, 1 << 20), kTextFlags, caption).height();
+        const int lines = std::max(
+            1, int(std::lround(double(wrapped + metrics.leading()) / metrics.lineSpacing())));
+        const int text = lines * metrics.height() + (lines - 1) * metrics.leading();
+        height = std::max(height, captionTop(c) + text + kRowPadding);
+    }
+    return height;
 }
 
 QSize GridColumnHeader::sizeHint() const {
     QSize s = QHeaderView::sizeHint();
-    s.setHeight(rowHeight() * levels());
+    s.setHeight(neededHeight());
     return s;
 }
 
@@ -92,7 +127,7 @@ void GridColumnHeader::paintCell(QPainter* painter, const QRect& rect, const QSt
     painter->drawLine(rect.topRight(), rect.bottomRight());
     painter->setPen(style.textColor);
     painter->setFont(style.font);
-    QRect textRect = rect.adjusted(3, 0, -3, 0);
+    QRect textRect = rect.adjusted(kTextMargin, 0, -kTextMargin, 0);
     // A band wider than the view keeps its caption over the part in sight, which starts right
     // of the columns held fixed at the left.
     if (bandLevel >= 0) {
@@ -105,8 +140,8 @@ void GridColumnHeader::paintCell(QPainter* painter, const QRect& rect, const QSt
             QRect(seenLeft, rect.top(), viewport()->width() - seenLeft, rect.height()));
     }
     if (sortMark != 0)
-        textRect.adjust(0, 0, -12, 0);
-    painter->drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, text);
+        textRect.adjust(0, 0, -kSortMarkWidth, 0);
+    painter->drawText(textRect, kTextFlags, text);
     if (sortMark != 0) {
         const int cx = rect.right() - 9, cy = rect.center().y();
         QPolygon arrow;

@@ -18,6 +18,9 @@ public:
     int levels() const;
     /// Height of one header row.
     int rowHeight() const;
+    /// The height that holds the band rows and every caption whole, wrapped to the width its
+    /// column shows it in (beside the sort mark on the sorted column); one row at least.
+    int neededHeight() const;
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;

@@ -3,17 +3,22 @@
 // line, the category tree of a record and a date box's calendar lie inside the screen, their
 // buttons in view.
 #include "bills/SS_SaleInfo1.h"
+#include "data/Clt_DM2.h"
+#include "data/Globals.h"
 #include "data/SessionState.h"
 #include "masterdata/AA_CompanyEdit1.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "masterdata/RecordOpen.h"
+#include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
 #include "platform/popup/DateEdit.h"
 #include "platform/popup/PopupEdit.h"
 #include "platform/popup/PopupPlacement.h"
 #include "tests/bills/BillFrameDriver.h"
 #include "tests/masterdata/AdministratorSession.h"
 #include "tests/masterdata/RecordWindowDriver.h"
+#include "tests/support/PaintedTexts.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
@@ -21,12 +26,14 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QGuiApplication>
+#include <QMap>
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace arap {
@@ -39,16 +46,8 @@ protected:
         test::SignInAdministrator();
     }
 
-    /// The smallest screen of at least 400 pixels high: the small panel (640 x 400), or at
-    /// scale 2 the desktop (800 x 500).
-    static QScreen* smallScreen() {
-        QScreen* chosen = nullptr;
-        for (QScreen* s : QGuiApplication::screens())
-            if (s->availableGeometry().height() >= 400 &&
-                (!chosen || s->availableGeometry().height() < chosen->availableGeometry().height()))
-                chosen = s;
-        return chosen;
-    }
+    /// The small panel (640 x 400), or at scale 2 the desktop (800 x 500).
+    static QScreen* smallScreen() { return test::SmallScreen(); }
 
     /// Moves `window` so that the part of it at `at` (its own coordinates) is in the middle of
     /// the small screen, as a box of a window on that screen may be (give or take the pixels
@@ -56,9 +55,19 @@ protected:
     static void putInTheMiddle(QWidget& window, QPoint at) {
         const QPoint middle = smallScreen()->availableGeometry().center();
         window.move(window.pos() + middle - window.mapToGlobal(at));
-        ASSERT_TRUE(test::ProcessUntil([&] {
-            return (window.mapToGlobal(at) - middle).manhattanLength() <= 8;
-        }));
+        ASSERT_TRUE(test::ProcessUntil(
+            [&] { return (window.mapToGlobal(at) - middle).manhattanLength() <= 8; }));
+    }
+
+    /// A new receivable bill at the size the main window gives it, active and loaded.
+    static std::unique_ptr<TFrm_SS_SaleInfo1> openReceivableBill() {
+        auto frame = std::make_unique<TFrm_SS_SaleInfo1>(0, 0);
+        frame->resize(1100, 700);
+        frame->show();
+        frame->activateWindow();
+        static_cast<void>(QTest::qWaitForWindowActive(frame.get()));
+        test::LoadBillFrame(*frame);
+        return frame;
     }
 
     /// `popup` opened for `box` (global): inside the screen, clear of the box, each of
@@ -85,12 +94,8 @@ protected:
 };
 
 TEST_F(PopupsInsideTheScreenTest, APickListAndTheProductListOfALineKeepTheirButtonsInView) {
-    auto frame = std::make_unique<TFrm_SS_SaleInfo1>(0, 0);
-    frame->resize(1100, 700);
-    frame->show();
-    frame->activateWindow();
+    const auto frame = openReceivableBill();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
-    test::LoadBillFrame(*frame);
     auto* panel = test::Part<QWidget>(*frame, "PL_TwoQuery");
     const int ownersHeight = panel->height();
     ASSERT_GT(ownersHeight, smallScreen()->availableGeometry().height() / 2);
@@ -123,8 +128,8 @@ TEST_F(PopupsInsideTheScreenTest, APickListAndTheProductListOfALineKeepTheirButt
     const QRect cellRect = view->visualRect(cell);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
     ASSERT_TRUE(panel->isVisible());
-    expectInside(*panel, cellRect.translated(view->viewport()->mapToGlobal(QPoint(0, 0))),
-                 buttons, ownersHeight);
+    expectInside(*panel, cellRect.translated(view->viewport()->mapToGlobal(QPoint(0, 0))), buttons,
+                 ownersHeight);
     // Opened again further up, where it fits below, it has its whole height back.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     frame->activateWindow();
@@ -182,6 +187,154 @@ TEST_F(PopupsInsideTheScreenTest, ACategoryTreeAndACalendarLieInsideTheScreen) {
     }
 }
 
+// The pick lists of a bill at a grid font of 16 points: the product list of a line (F4), the
+// partner, salesman and department lists of the header. Each gives its names the width they
+// need, so that every name shown reads on one line, and shows as many rows as at the default
+// font where the screen has the room (the desktop), and three at least where the box has the
+// room of the middle of a screen 500 high above it (an 835 x 500 screen, or at scale 2 the
+// desktop); its buttons stay in view.
+TEST_F(PopupsInsideTheScreenTest, AtALargeGridFontThePickListsShowTheirRowsAndWholeNames) {
+    {
+        db::Connection c(PoolDataDef);
+        for (int i = 1; i <= 40; ++i) {
+            c.execute("insert into aa_goods(goodsid,name,tablecode,unit_name,sprice) "
+                      "values(?,?,?,'个',?)",
+                      {100 + i, QStringLiteral("不锈钢六角头螺栓镀锌%1号").arg(i),
+                       QStringLiteral("P%1").arg(1000 + i), 12.5 * i});
+            c.execute("insert into aa_company(companyid,tablecode,name,khflag,csflag) "
+                      "values(?,?,?,1,1)",
+                      {100 + i, QStringLiteral("K%1").arg(1000 + i),
+                       QStringLiteral("建筑装饰材料与五金紧固件有限公司%1").arg(i)});
+            c.execute(
+                "insert into aa_staff(staffid,tablecode,name,ywy_flag,useflag) "
+                "values(?,?,?,1,0)",
+                {100 + i, QStringLiteral("Y%1").arg(1000 + i), QStringLiteral("欧阳%1").arg(i)});
+            c.execute("insert into aa_department(departmentid,name) values(?,?)",
+                      {100 + i, QStringLiteral("华东区域第%1销售部").arg(i)});
+        }
+    }
+    struct Shown {
+        int rows = 0;
+        QStringList cut;
+    };
+    // The rows wholly in the list's view, and the names among them not read on one line.
+    const auto shownOf = [](QWidget& panel) {
+        Shown shown;
+        auto* list = panel.findChild<DataGrid*>(QStringLiteral("cxGrid1"));
+        if (!list || !test::ProcessUntil([&] { return list->model()->rowCount() > 0; }))
+            return shown;
+        QApplication::processEvents();
+        QTableView* view = list->view();
+        const int name = list->model()->columnOfField(QStringLiteral("name"));
+        test::PaintedTexts painted;
+        view->viewport()->render(&painted);
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QRect cell = view->visualRect(list->model()->index(row, name));
+            if (cell.top() < 0 || cell.bottom() >= view->viewport()->height())
+                continue;
+            ++shown.rows;
+            const QString text = list->model()->data(list->model()->index(row, name)).toString();
+            const auto lines = painted.linesIn(QRectF(cell));
+            if (lines.size() != 1 || lines.first().text != text ||
+                lines.first().box.right() > cell.right() + 1)
+                shown.cut << text;
+        }
+        return shown;
+    };
+    // Moves `frame` so that the box `at` answers (global) has its top at `y` (give or take the
+    // pixels a layout settling after the move shifts it by).
+    const auto boxTopAt = [](QWidget& frame, const std::function<QRect()>& at, int y) {
+        frame.move(frame.pos() + QPoint(0, y - at().top()));
+        EXPECT_TRUE(test::ProcessUntil([&] { return std::abs(at().top() - y) <= 8; }))
+            << "the box lies at " << at().top() << " for " << y;
+    };
+    const QRect small = smallScreen()->availableGeometry();
+    const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* what;
+        const char* box; ///< null: the product cell of a line
+        const char* panel;
+    } lists[] = {{"the product list of a line", nullptr, "PL_TwoQuery"},
+                 {"the partner list", "Box_Company", "PL_TwoQuery"},
+                 {"the salesman list", "Box_YWY", "PL_TwoQuery"},
+                 {"the department list", "Box_Department", "PL_OneQuery"}};
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.what);
+        QMap<int, Shown> atDesktop;
+        for (const int font : {9, 16}) {
+            SCOPED_TRACE(font);
+            dm_->GridDataFontSize = font;
+            const auto frame = openReceivableBill();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+            auto* panel = test::Part<QWidget>(*frame, l.panel);
+            // Opens the list with the box's top at `y` (global), answers its box.
+            const auto open = [&](int y) {
+                if (l.box) {
+                    auto* box = test::Part<PopupEdit>(*frame, l.box);
+                    boxTopAt(
+                        *frame, [&] { return GlobalRect(*box); }, y);
+                    box->showPopup();
+                    return GlobalRect(*box);
+                }
+                auto* grid = test::Part<DataGrid>(*frame, "cxGrid2");
+                QTableView* view = grid->view();
+                if (grid->currentRow() < 0)
+                    frame->SpBtAddClick();
+                const QModelIndex cell = view->currentIndex().siblingAtColumn(
+                    grid->model()->columnOfField(QStringLiteral("tablecode")));
+                view->setCurrentIndex(cell);
+                const auto at = [&] {
+                    return view->visualRect(cell).translated(
+                        view->viewport()->mapToGlobal(QPoint(0, 0)));
+                };
+                boxTopAt(*frame, at, y);
+                view->setFocus();
+                view->edit(cell);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+                return at();
+            };
+            const auto close = [&] {
+                auto* exit = panel->findChild<QToolButton*>(QStringLiteral("SpBtClose"));
+                ASSERT_NE(exit, nullptr);
+                QTest::mouseClick(exit, Qt::LeftButton, {}, exit->rect().center());
+                ASSERT_TRUE(test::ProcessUntil([&] { return !panel->isVisible(); }));
+                frame->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+            };
+            if (desktop != small) {
+                open(desktop.top() + 200);
+                ASSERT_TRUE(panel->isVisible());
+                atDesktop[font] = shownOf(*panel);
+                EXPECT_TRUE(atDesktop[font].cut.isEmpty())
+                    << "on the desktop " << atDesktop[font].cut.join(", ").toStdString();
+                close();
+            }
+            // As wide as the small screen, so that each box lies on it.
+            frame->resize(small.width(), frame->height());
+            frame->move(small.topLeft());
+            ASSERT_TRUE(test::ProcessUntil([&] { return frame->screen() == smallScreen(); }));
+            open(small.top() + 250);
+            ASSERT_TRUE(panel->isVisible());
+            const Shown shown = shownOf(*panel);
+            EXPECT_GE(shown.rows, 3);
+            EXPECT_TRUE(shown.cut.isEmpty()) << shown.cut.join(", ").toStdString();
+            // Its commands on the screen, inside the list.
+            for (const char* name : {"SpBtAdd", "SpBtClose"}) {
+                auto* button = panel->findChild<QToolButton*>(QLatin1String(name));
+                ASSERT_NE(button, nullptr);
+                EXPECT_TRUE(panel->rect().contains(
+                    QRect(button->mapTo(panel, QPoint(0, 0)), button->size())))
+                    << name;
+                EXPECT_TRUE(small.contains(GlobalRect(*button))) << name;
+            }
+            close();
+        }
+        if (desktop != small) {
+            EXPECT_GE(atDesktop[16].rows, atDesktop[9].rows);
+        }
+    }
+    dm_->GridDataFontSize = 9;
+}
 
 // A picture of the whole screen with the product list opened from a bill line in the middle of
 // it, into test::ShotFolder("popups"). On a display of 835 x 500 with a window manager:

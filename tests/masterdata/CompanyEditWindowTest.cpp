@@ -22,7 +22,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -76,7 +75,8 @@ protected:
 // A number past a record's box's range is refused under the box's caption, never as a "数值":
 // the partner's terms and discount, the product's prices and an account's opening balance.
 TEST_F(CompanyEditWindowTest, ATooLargeNumberIsRefusedUnderTheBoxsCaption) {
-    exec("insert into aa_chargeaccount(chargeaccountid,name,useflag,qc_amt) values(1,'基本户',0,5)");
+    exec(
+        "insert into aa_chargeaccount(chargeaccountid,name,useflag,qc_amt) values(1,'基本户',0,5)");
     TFrm_AA_CompanyEdit1 partner(editing());
     test::ShowLoaded(partner);
     RecordOpen newProduct;
@@ -93,7 +93,7 @@ TEST_F(CompanyEditWindowTest, ATooLargeNumberIsRefusedUnderTheBoxsCaption) {
     } cases[] = {
         {&partner, "Edit23", "应收账期"}, {&partner, "Edit24", "应付账期"},
         {&partner, "Edit25", "销售折扣"}, {&product, "Edit10", "进价"},
-        {&product, "Edit5", "售价"},     {&account, "Edit2", "初始余额"},
+        {&product, "Edit5", "售价"},      {&account, "Edit2", "初始余额"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);
@@ -347,11 +347,7 @@ namespace {
 // and the keys stay in the box they were in.
 TEST_F(CompanyEditWindowTest, TheFlagRefusalBringsTheFlagsIntoSightAndLeavesTheKeys) {
     test::MessageBoxAnswerer boxes;
-    QScreen* small = nullptr;
-    for (QScreen* s : QGuiApplication::screens())
-        if (s->availableGeometry().height() >= 400 &&
-            (!small || s->availableGeometry().height() < small->availableGeometry().height()))
-            small = s;
+    QScreen* small = test::SmallScreen();
     ASSERT_NE(small, nullptr);
     QWidget owner;
     owner.setGeometry(QRect(small->availableGeometry().topLeft(), QSize(300, 200)));

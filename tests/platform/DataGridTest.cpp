@@ -4,6 +4,8 @@
 #include "platform/grid/GridStyleSet.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/ProgramFont.h"
+#include "tests/support/HeaderCaptions.h"
+#include "tests/support/UiDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -110,6 +112,66 @@ TEST_F(DataGridTest, ColumnsCaptionsWidthsAndBands) {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(header->sectionViewportPosition(0) + 10, header->height() - 5));
     EXPECT_EQ(grid.model()->sortColumn(), 1);
+}
+
+// A caption wraps to the width its column shows it in, and the header grows to hold every line of
+// it: as the columns come, as a drag of a header's edge narrows a column, beside the sort mark,
+// under bands; it is one row high again once every caption fits on one line.
+TEST_F(DataGridTest, TheHeaderGrowsToShowEveryWrappedCaptionWhole) {
+    QHeaderView* header = view()->horizontalHeader();
+    const int oneRow = static_cast<GridColumnHeader*>(header)->rowHeight();
+    ASSERT_EQ(header->height(), oneRow);
+    const auto settled = [&] {
+        // The header follows its sections once they have settled.
+        return test::ProcessUntil([&] { return header->height() == header->sizeHint().height(); });
+    };
+    const auto cut = [&] { return test::CaptionsCutIn(*header).join(", ").toStdString(); };
+    QVector<GridColumnSpec> columns = grid.columns();
+    columns[0].caption = "当日日期连续流水";
+    columns[1].caption = "日期包含分隔符";
+    columns[2].caption = "按部门生成编号";
+    grid.setColumns(columns);
+    ASSERT_TRUE(settled());
+    EXPECT_GT(header->height(), oneRow) << "the captions of the narrow columns wrap";
+    EXPECT_EQ(cut(), "");
+
+    const int before = header->height();
+    const int edge = header->sectionViewportPosition(0) + header->sectionSize(0) - 1;
+    const int y = header->height() / 2;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+    QTest::mouseMove(header->viewport(), QPoint(edge - 40, y));
+    QTest::mouseMove(header->viewport(), QPoint(edge - 80, y));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge - 80, y));
+    ASSERT_LT(header->sectionSize(0), 45);
+    ASSERT_TRUE(settled());
+    EXPECT_GT(header->height(), before) << "the narrowed column's caption takes more lines";
+    EXPECT_EQ(cut(), "");
+
+    const int unsorted = header->height();
+    grid.sortByColumn(0, Qt::AscendingOrder);
+    ASSERT_TRUE(settled());
+    EXPECT_GT(header->height(), unsorted) << "the sort mark takes room from the caption";
+    EXPECT_EQ(cut(), "");
+
+    columns[1].band = "期初";
+    columns[1].subBand = "应收";
+    columns[2].band = "期初";
+    for (GridColumnSpec& c : columns)
+        c.width = 40;
+    grid.setColumns(columns);
+    ASSERT_TRUE(settled());
+    EXPECT_GT(header->height(), 3 * oneRow);
+    EXPECT_EQ(cut(), "");
+
+    for (GridColumnSpec& c : columns) {
+        c.width = 200;
+        c.band.clear();
+        c.subBand.clear();
+    }
+    grid.setColumns(columns);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(header->height(), oneRow);
+    EXPECT_EQ(cut(), "");
 }
 
 // A click on a header at the right of a grid wider than its window sorts by that column and

@@ -1,3 +1,4 @@
+#include "app/ui/DialogSetup.h"
 #include "app/ui/NumberEdit.h"
 #include "data/Globals.h"
 #include "data/Rights.h"
@@ -17,6 +18,7 @@
 #include "tests/printing/PrintStyleRows.h"
 #include "tests/support/FileMode.h"
 #include "tests/support/ModeWatch.h"
+#include "tests/support/PaintedTexts.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/StoredOperator.h"
@@ -28,6 +30,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -253,8 +256,9 @@ TEST_F(ReportDesignerTest, TheSaveTestsTheRightAsStoredThen) {
         if (removed) {
             // Asked on closing, the save is refused the same way and the window stays open.
             window.reject();
-            EXPECT_EQ(boxes.texts,
-                      QStringList({refusal, QStringLiteral("报表模板已修改，是否保存？"), refusal}));
+            EXPECT_EQ(
+                boxes.texts,
+                QStringList({refusal, QStringLiteral("报表模板已修改，是否保存？"), refusal}));
             EXPECT_TRUE(window.isVisible());
             EXPECT_EQ(test::ReadTestFile(loaded.templatePath), original);
         }
@@ -725,21 +729,28 @@ TEST_F(ReportDesignerTest, TheFontBoxOffersThePrintTableFamilies) {
     EXPECT_EQ(family(), "Courier New");
 }
 
+// The designer at the size it takes on the screen it opens on (1280 x 820 on the test platform's
+// desktop). With ARAP_DEMO_HOLD=SECONDS it stays that long after the picture, for a picture of
+// the whole screen, as on a display of 835 x 500 with a window manager:
+//   xvfb-run -s "-screen 0 835x500x24" tests/support/with-window-manager printing_tests
+//     --gtest_also_run_disabled_tests --gtest_filter='ReportDesignerTest.*ShotDemo'
 TEST_F(ReportDesignerTest, DISABLED_ShotDemo) {
     ReportDesignerWindow window(nullptr, loaded);
-    window.resize(1280, 820);
     window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const auto [band, object] = find(window.model().report(), "BillCode");
     auto* canvas = test::Part<ReportDesignerCanvas>(window, "DesignerCanvas");
     const QPoint grab = canvas->objectRect(band, object).center().toPoint();
     QTest::mouseClick(canvas, Qt::LeftButton, {}, grab);
     auto* fields = test::Part<QTreeWidget>(window, "FieldTree");
     fields->setCurrentItem(
-        fields->findItems("AmtToCN", Qt::MatchContains | Qt::MatchRecursive).value(0));
+        fields->findItems(QStringLiteral("单据编号"), Qt::MatchExactly | Qt::MatchRecursive)
+            .value(0));
     test::ProcessUntil([] { return false; }, 200);
     const QString shot = qEnvironmentVariable(
         "ARAP_SHOT", test::ShotFolder(QStringLiteral("printing")) + "/report-designer.png");
     EXPECT_TRUE(window.grab().save(shot));
+    test::ProcessUntil([] { return false; }, qEnvironmentVariableIntValue("ARAP_DEMO_HOLD") * 1000);
 }
 
 // On a 1366×768 screen the designer opens 1280 wide: its view holds the page's whole width, so
@@ -804,6 +815,129 @@ TEST_F(ReportDesignerTest, TheHintSaysSavedOnlyWhileNothingChangedSinceTheSave) 
     test::Part<QToolButton>(window, "DeleteObjectButton")->click();
     EXPECT_EQ(hint->text(), QString());
     EXPECT_TRUE(window.model().isModified());
+}
+
+// The field tree is how a field gets onto the page: in the room a small screen leaves (835 x 500,
+// 1024 x 600, less at scale 2) it shows its caption and every name of the data sets, their
+// fields and the function kinds whole, on one line inside its view, and the page's view, which
+// keeps the most of the width, scrolls for what it cannot show. The properties are not squeezed.
+TEST_F(ReportDesignerTest, TheFieldTreeShowsEveryNameWholeAtEverySize) {
+    for (const QSize asked : {QSize(835, 500), QSize(1024, 600), QSize(1280, 738)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(asked.width()).arg(asked.height()).toStdString());
+        ReportDesignerWindow window(nullptr, loaded);
+        // As the window's set-up leaves it on a screen of that size.
+        const QSize room = CappedToWorkArea(asked, window);
+        window.setMinimumSize(window.minimumSize().boundedTo(room));
+        window.resize(room);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        auto* fields = test::Part<QTreeWidget>(window, "FieldTree");
+        QWidget* view = fields->viewport();
+        const auto shownWhole = [&](const QString& text, const test::PaintedTexts& painted,
+                                    const QRectF& row, double right) {
+            const QVector<test::PaintedTexts::Line> lines =
+                painted.linesIn(QRectF(-4000, row.top(), 8000, row.height()));
+            return lines.size() == 1 && lines.first().text == text &&
+                   lines.first().box.left() >= -0.5 && lines.first().box.right() <= right + 0.5;
+        };
+        test::PaintedTexts caption;
+        fields->header()->render(&caption);
+        EXPECT_TRUE(shownWhole(fields->headerItem()->text(0), caption,
+                               QRectF(fields->header()->rect()), view->width()));
+        int names = 0;
+        for (int top = 0; top < fields->topLevelItemCount(); ++top) {
+            QTreeWidgetItem* branch = fields->topLevelItem(top);
+            QList<QTreeWidgetItem*> items{branch};
+            for (int row = 0; row < branch->childCount(); ++row)
+                items << branch->child(row);
+            for (QTreeWidgetItem* item : items) {
+                fields->scrollToItem(item);
+                test::PaintedTexts painted;
+                view->render(&painted);
+                EXPECT_TRUE(
+                    shownWhole(item->text(0), painted, fields->visualItemRect(item), view->width()))
+                    << item->text(0).toStdString() << " in a view " << view->width() << " wide";
+                ++names;
+            }
+        }
+        EXPECT_GE(names, 40);
+        auto* page = test::Part<QScrollArea>(window, "DesignerPage");
+        EXPECT_GT(page->width(), fields->width()) << "the page keeps the most of the width";
+        if (page->widget()->width() > page->viewport()->width()) {
+            EXPECT_GT(page->horizontalScrollBar()->maximum(), 0);
+        }
+        auto* properties = test::Part<QScrollArea>(window, "PropertyScroller");
+        EXPECT_GE(properties->widget()->width(), properties->widget()->minimumSizeHint().width());
+    }
+}
+
+// On a small screen the designer's dialog may scroll as a whole: a wheel turned over its
+// properties, over a drop-down and over the text box among them, scrolls the properties (down
+// to their end and past it) and never the dialog, so the commands above stay where they were.
+TEST_F(ReportDesignerTest, OnASmallScreenTheWheelOverThePropertiesLeavesTheCommandsInView) {
+    QScreen* small = test::SmallScreen();
+    ASSERT_NE(small, nullptr);
+    QWidget owner;
+    owner.setGeometry(QRect(small->availableGeometry().topLeft(), QSize(300, 200)));
+    owner.show();
+    ReportDesignerWindow window(&owner, loaded);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window.screen(), small);
+    auto* canvas = test::Part<ReportDesignerCanvas>(window, "DesignerCanvas");
+    const auto [band, object] = find(window.model().report(), "BillCode");
+    QTest::mouseClick(canvas, Qt::LeftButton, {},
+                      canvas->objectRect(band, object).center().toPoint());
+    ASSERT_TRUE(test::Part<QComboBox>(window, "FontFamily")->isEnabled());
+    auto* dialog = window.findChild<QScrollArea*>(QStringLiteral("DialogScroller"));
+    const QPoint dialogAt = dialog ? QPoint(dialog->horizontalScrollBar()->value(),
+                                            dialog->verticalScrollBar()->value())
+                                   : QPoint();
+    QStringList commands;
+    for (QToolButton* button : window.findChildren<QToolButton*>())
+        if (button->visibleRegion().boundingRect().size() == button->size())
+            commands << button->objectName();
+    ASSERT_TRUE(commands.contains("SaveButton") && commands.contains("PreviewButton"))
+        << commands.join(", ").toStdString();
+    auto* properties = test::Part<QScrollArea>(window, "PropertyScroller");
+    QScrollBar* down = properties->verticalScrollBar();
+    for (QWidget* under :
+         {static_cast<QWidget*>(properties), test::Part<QWidget>(window, "FontFamily"),
+          test::Part<QWidget>(window, "ObjectText"), static_cast<QWidget*>(properties)}) {
+        SCOPED_TRACE(under->objectName().toStdString());
+        const int before = down->value();
+        test::TurnWheel(under, -3);
+        QCoreApplication::processEvents();
+        if (before < down->maximum()) {
+            EXPECT_GT(down->value(), before) << "the properties did not scroll";
+        }
+        if (dialog) {
+            EXPECT_EQ(dialog->horizontalScrollBar()->value(), dialogAt.x());
+            EXPECT_EQ(dialog->verticalScrollBar()->value(), dialogAt.y());
+        }
+        for (const QString& name : commands) {
+            auto* button = test::Part<QToolButton>(window, name.toLatin1().constData());
+            EXPECT_EQ(button->visibleRegion().boundingRect().size(), button->size())
+                << name.toStdString() << " went out of sight";
+        }
+    }
+    // Past the end of the properties, also where the dialog scrolls up and down (on a screen
+    // shorter still than this one).
+    if (dialog) {
+        window.setMinimumSize(0, 0);
+        window.resize(window.width(), window.height() / 3);
+        ASSERT_TRUE(test::ProcessUntil([&] { return dialog->verticalScrollBar()->maximum() > 0; }));
+        dialog->verticalScrollBar()->setValue(0);
+    }
+    for (int turn = 0; turn < 10; ++turn)
+        test::TurnWheel(properties, -5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(down->value(), down->maximum());
+    if (dialog) {
+        EXPECT_EQ(dialog->verticalScrollBar()->value(), 0);
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "shell/Main.h"
 #include "shell/ShellWindows.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/HeaderCaptions.h"
 #include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StoredOperator.h"
@@ -21,6 +22,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -352,6 +354,29 @@ TEST_F(SysCfgWindowTest, SaveAndExitLieWhollyInsideTheWindowAtItsSmallestSize) {
                 << button->text().toStdString() << " cut by "
                 << part->parentWidget()->metaObject()->className();
         EXPECT_TRUE(w.rect().contains(QRect(button->mapTo(&w, QPoint(0, 0)), button->size())));
+    }
+}
+
+// On 编号设置 the columns share the window's width: in the window a small screen gives (three
+// quarters of 835 x 500 or of 1024 x 600, or of the screen at scale 2) the captions that wrap
+// (日期包含分隔符, 当日日期连续流水, 按部门生成编号) show every line in the header.
+TEST_F(SysCfgWindowTest, OnASmallScreenTheNumberingCaptionsAreWhole) {
+    TFrm_Clt_SysCfg w(nullptr);
+    w.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return Loaded(w); }));
+    w.pages()->setCurrentIndex(1);
+    QHeaderView* header = w.rulesGrid()->view()->horizontalHeader();
+    for (const QSize screen : {QSize(835, 500), QSize(1024, 600)}) {
+        const QSize size = (screen * 3 / 4).boundedTo(w.screen()->availableGeometry().size());
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        const QSize given = size.expandedTo(w.minimumSize());
+        w.resize(given);
+        ASSERT_TRUE(test::ProcessUntil([&] {
+            return w.size() == given && header->height() == header->sizeHint().height();
+        })) << "the window took "
+            << w.width() << "x" << w.height() << ", its header " << header->height() << " of "
+            << header->sizeHint().height();
+        EXPECT_EQ(test::CaptionsCutIn(*header).join(", ").toStdString(), "");
     }
 }
 

@@ -7,8 +7,10 @@
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QtTest/qtestkeyboard.h>
@@ -74,6 +76,18 @@ template <typename T> T* VisibleWindow() {
         if (auto* t = dynamic_cast<T*>(w); t && t->isVisible())
             return t;
     return nullptr;
+}
+
+/// The smallest screen of at least 400 pixels high, where a window has the least room: the test
+/// platform's small panel (640 x 400), at scale 2 its desktop (800 x 500), on the desktop
+/// variant's display its only screen (835 x 500).
+inline QScreen* SmallScreen() {
+    QScreen* chosen = nullptr;
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->availableGeometry().height() >= 400 &&
+            (!chosen || s->availableGeometry().height() < chosen->availableGeometry().height()))
+            chosen = s;
+    return chosen;
 }
 
 /// Turns the mouse wheel by `notches` (positive away from the user) with the pointer over the

@@ -6,6 +6,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/DateEdit.h"
 #include "platform/popup/PopupEdit.h"
+#include "tests/support/HeaderCaptions.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAbstractButton>
@@ -26,9 +27,11 @@
 #include <QScreen>
 #include <QStringList>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <algorithm>
 #include <functional>
@@ -145,6 +148,48 @@ inline QStringList CaptionsCut(QWidget& window) {
         const int needed = QFontMetrics(w->font()).horizontalAdvance(text);
         if (needed > room)
             out << QStringLiteral("“%1” (%2 of %3)").arg(text).arg(room).arg(needed);
+    }
+    return out;
+}
+
+/// The column captions that the grids and lists of `window` (on every page of its page controls)
+/// do not show whole, named by the grid.
+inline QStringList GridCaptionsCut(QWidget& window) {
+    QStringList out;
+    const auto check = [&] {
+        for (QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) {
+            QHeaderView* header = nullptr;
+            if (auto* table = qobject_cast<QTableView*>(view))
+                header = table->horizontalHeader();
+            else if (auto* tree = qobject_cast<QTreeView*>(view))
+                header = tree->header();
+            if (!header || !ShownPartOf(window, view) || !header->isVisible())
+                continue;
+            QString name = view->objectName();
+            if (auto* grid = qobject_cast<DataGrid*>(view->parentWidget()))
+                name = grid->objectName();
+            for (const QString& cut : CaptionsCutIn(*header)) {
+                const QString named = name + QStringLiteral(": ") + cut;
+                if (!out.contains(named))
+                    out << named;
+            }
+        }
+    };
+    check();
+    for (QTabWidget* pages : window.findChildren<QTabWidget*>()) {
+        if (!ShownPartOf(window, pages))
+            continue;
+        const int current = pages->currentIndex();
+        for (int page = 0; page < pages->count(); ++page) {
+            if (page == current || !pages->isTabEnabled(page) || !pages->isTabVisible(page))
+                continue;
+            pages->setCurrentIndex(page);
+            QApplication::processEvents();
+            WaitForWorkers();
+            check();
+        }
+        pages->setCurrentIndex(current);
+        QApplication::processEvents();
     }
     return out;
 }
