@@ -109,6 +109,16 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     // rows written, whatever conflict clause or upsert a tool writes with, in place of those
     // that logged before the write; the blocks kept under those are read afresh.
     {21, "152_code_write_log.sql"},
+    // The row a key's move onto another row removes, taken out of the side counts and the
+    // bill-number indexes, let go of by its partner's kept sums and versioned below the moved
+    // row, and a removed row taken out once beside a writer that turned recursive triggers on.
+    // The counts and indexes may have missed such a write before: they are made again from the
+    // bills (their scripts run again, before 178 puts their insert and change triggers in),
+    // and the upgrade sums every partner afresh.
+    {22, "120_bill_code_search.sql"},
+    {22, "140_bill_counts.sql"},
+    {22, "177_replaced_rows_taken_out.sql", "xt_replacedrow.takenout"},
+    {22, "178_moved_keys.sql"},
 };
 
 /// Columns added to tables after the tables were made, by the version that adds them (besides
@@ -118,10 +128,9 @@ const struct {
     const char* table;
     const char* column;
 } LaterColumns[] = {
-    {13, "pr_printcfg", "rowver"},
-    {13, "xt_bakfolder", "device"},
-    {13, "xt_bakfolder", "inode"},
-    {16, "xt_bakfolder", "birthtime"},
+    {13, "pr_printcfg", "rowver"},      {13, "xt_bakfolder", "device"},
+    {13, "xt_bakfolder", "inode"},      {16, "xt_bakfolder", "birthtime"},
+    {22, "xt_replacedrow", "takenout"},
 };
 
 /// Whether `data` already has the column a step adds.

@@ -1,18 +1,15 @@
 -- The number of bills of each side (billtype) of each bill table, kept by the tables' triggers,
 -- so that a page of a whole side reads its count instead of counting half a million bills for
 -- every page. A bill whose side is not a whole number belongs to no side a list asks for and is
--- not counted. Run again on a data file that has them, the script counts every table afresh.
+-- not counted. The trigger that counts an inserted bill, after taking out one that a REPLACE
+-- removed, is in 178_moved_keys.sql, beside the one that takes out a bill a key's move removed.
+-- Run again on a data file that has them, the script counts every table afresh.
 CREATE TABLE IF NOT EXISTS xt_billcount (
     billtype        INTEGER PRIMARY KEY,        -- the side
     ss_sale         INTEGER NOT NULL DEFAULT 0, -- receivable/payable bills of the side
     ss_charge       INTEGER NOT NULL DEFAULT 0, -- receipts/payments of the side
     ss_invoice      INTEGER NOT NULL DEFAULT 0  -- invoices of the side
 );
-CREATE TRIGGER IF NOT EXISTS ss_sale_billcount_insert AFTER INSERT ON ss_sale
-WHEN typeof(new.billtype) = 'integer' BEGIN
-    INSERT INTO xt_billcount(billtype, ss_sale) VALUES (new.billtype, 1)
-    ON CONFLICT(billtype) DO UPDATE SET ss_sale = ss_sale + 1;
-END;
 CREATE TRIGGER IF NOT EXISTS ss_sale_billcount_delete AFTER DELETE ON ss_sale
 WHEN typeof(old.billtype) = 'integer' BEGIN
     UPDATE xt_billcount SET ss_sale = ss_sale - 1 WHERE billtype = old.billtype;
@@ -25,11 +22,6 @@ WHEN new.billtype IS NOT old.billtype BEGIN
     WHERE typeof(new.billtype) = 'integer'
     ON CONFLICT(billtype) DO UPDATE SET ss_sale = ss_sale + 1;
 END;
-CREATE TRIGGER IF NOT EXISTS ss_charge_billcount_insert AFTER INSERT ON ss_charge
-WHEN typeof(new.billtype) = 'integer' BEGIN
-    INSERT INTO xt_billcount(billtype, ss_charge) VALUES (new.billtype, 1)
-    ON CONFLICT(billtype) DO UPDATE SET ss_charge = ss_charge + 1;
-END;
 CREATE TRIGGER IF NOT EXISTS ss_charge_billcount_delete AFTER DELETE ON ss_charge
 WHEN typeof(old.billtype) = 'integer' BEGIN
     UPDATE xt_billcount SET ss_charge = ss_charge - 1 WHERE billtype = old.billtype;
@@ -41,11 +33,6 @@ WHEN new.billtype IS NOT old.billtype BEGIN
     INSERT INTO xt_billcount(billtype, ss_charge) SELECT new.billtype, 1
     WHERE typeof(new.billtype) = 'integer'
     ON CONFLICT(billtype) DO UPDATE SET ss_charge = ss_charge + 1;
-END;
-CREATE TRIGGER IF NOT EXISTS ss_invoice_billcount_insert AFTER INSERT ON ss_invoice
-WHEN typeof(new.billtype) = 'integer' BEGIN
-    INSERT INTO xt_billcount(billtype, ss_invoice) VALUES (new.billtype, 1)
-    ON CONFLICT(billtype) DO UPDATE SET ss_invoice = ss_invoice + 1;
 END;
 CREATE TRIGGER IF NOT EXISTS ss_invoice_billcount_delete AFTER DELETE ON ss_invoice
 WHEN typeof(old.billtype) = 'integer' BEGIN

@@ -2,9 +2,9 @@
 -- the settings and the numbering rules) carries `rowver`, raised by every write that changes
 -- what a window shows of it, so that a save can refuse a record that is no longer what its
 -- window read (data/RowVersion.h). The save engine raises it in its own statements; any other
--- writer raises it through the triggers of 172_row_version_changes.sql. Rows stored before get
--- 0. The operation log keeps the version a logged operation left its bill with, so that a
--- refusal names the operator of the change.
+-- writer raises it through the triggers of 178_moved_keys.sql. Rows stored before get 0. The
+-- operation log keeps the version a logged operation left its bill with, so that a refusal names
+-- the operator of the change.
 -- Run once: by the factory tool after the schema, by the upgrade to data version 11. The
 -- triggers data versions 11 and 12 made here (raising the version on any assignment, changed or
 -- not) are in retired/170_row_versions.sql; version 13 replaces them.

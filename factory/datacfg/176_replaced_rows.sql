@@ -8,13 +8,14 @@
 -- window's save would write over what the REPLACE wrote. Whether an insert removes a row is known
 -- only once it is done (an `INSERT OR IGNORE` or an upsert meeting the row removes nothing), so
 -- the row at the key is noted before each insert (xt_replacedrow, one row a table, noted afresh
--- by every insert) and taken out after the insert only where the new row took that key: a bill
--- leaves its side's count and its number's index in the same triggers that then count and index
--- the new row, since the index must lose the old number before it takes the new one (so the
--- insert triggers of 120 and 140 are dropped here; retired/ keeps their text for the restore),
--- and the new row's version is raised above the old one's. Built-in functions alone, so that any
--- SQLite tool can still write the tables. Run again on a data file that has them, the script
--- changes nothing.
+-- by every insert, and by every move of a key: 178_moved_keys.sql) and taken out after the insert
+-- only where the new row took that key: the new row's version is raised above the old one's
+-- here, and a bill leaves its side's count and its number's index in the triggers that then
+-- count and index the new row (178_moved_keys.sql, since the index must lose the old number
+-- before it takes the new one; the insert triggers of 120 and 140, which counted and indexed the
+-- new row alone, are dropped here, and retired/ keeps their text for the restore). Built-in
+-- functions alone, so that any SQLite tool can still write the tables. Run again on a data file
+-- that has them, the script changes nothing.
 CREATE TABLE IF NOT EXISTS xt_replacedrow (
     tablename       TEXT PRIMARY KEY,           -- a table whose rows are counted or versioned
     rowkey          INTEGER NOT NULL,           -- the key of its row at the key being inserted
@@ -208,20 +209,7 @@ WHEN EXISTS (SELECT 1 FROM xt_replacedrow WHERE tablename = 'ss_sale'
     WHERE saleid = new.saleid;
 END;
 DROP TRIGGER IF EXISTS ss_sale_billcount_insert;
-CREATE TRIGGER IF NOT EXISTS ss_sale_billcount_add AFTER INSERT ON ss_sale BEGIN
-    UPDATE xt_billcount SET ss_sale = ss_sale - 1 WHERE billtype = (SELECT billtype FROM xt_replacedrow
-        WHERE tablename = 'ss_sale' AND rowkey = new.saleid AND typeof(billtype) = 'integer');
-    INSERT INTO xt_billcount(billtype, ss_sale) SELECT new.billtype, 1
-    WHERE typeof(new.billtype) = 'integer'
-    ON CONFLICT(billtype) DO UPDATE SET ss_sale = ss_sale + 1;
-END;
 DROP TRIGGER IF EXISTS ss_sale_code_search_insert;
-CREATE TRIGGER IF NOT EXISTS ss_sale_code_search_add AFTER INSERT ON ss_sale BEGIN
-    INSERT INTO ss_sale_code_search(ss_sale_code_search, rowid, billcode)
-    SELECT 'delete', rowkey, billcode FROM xt_replacedrow
-    WHERE tablename = 'ss_sale' AND rowkey = new.saleid;
-    INSERT INTO ss_sale_code_search(rowid, billcode) VALUES (new.saleid, new.billcode);
-END;
 CREATE TRIGGER IF NOT EXISTS ss_charge_rowver_replace_note BEFORE INSERT ON ss_charge BEGIN
     DELETE FROM xt_replacedrow WHERE tablename = 'ss_charge';
     INSERT INTO xt_replacedrow(tablename, rowkey, version, billtype, billcode)
@@ -236,20 +224,7 @@ WHEN EXISTS (SELECT 1 FROM xt_replacedrow WHERE tablename = 'ss_charge'
     WHERE chargeid = new.chargeid;
 END;
 DROP TRIGGER IF EXISTS ss_charge_billcount_insert;
-CREATE TRIGGER IF NOT EXISTS ss_charge_billcount_add AFTER INSERT ON ss_charge BEGIN
-    UPDATE xt_billcount SET ss_charge = ss_charge - 1 WHERE billtype = (SELECT billtype FROM xt_replacedrow
-        WHERE tablename = 'ss_charge' AND rowkey = new.chargeid AND typeof(billtype) = 'integer');
-    INSERT INTO xt_billcount(billtype, ss_charge) SELECT new.billtype, 1
-    WHERE typeof(new.billtype) = 'integer'
-    ON CONFLICT(billtype) DO UPDATE SET ss_charge = ss_charge + 1;
-END;
 DROP TRIGGER IF EXISTS ss_charge_code_search_insert;
-CREATE TRIGGER IF NOT EXISTS ss_charge_code_search_add AFTER INSERT ON ss_charge BEGIN
-    INSERT INTO ss_charge_code_search(ss_charge_code_search, rowid, billcode)
-    SELECT 'delete', rowkey, billcode FROM xt_replacedrow
-    WHERE tablename = 'ss_charge' AND rowkey = new.chargeid;
-    INSERT INTO ss_charge_code_search(rowid, billcode) VALUES (new.chargeid, new.billcode);
-END;
 CREATE TRIGGER IF NOT EXISTS ss_invoice_rowver_replace_note BEFORE INSERT ON ss_invoice BEGIN
     DELETE FROM xt_replacedrow WHERE tablename = 'ss_invoice';
     INSERT INTO xt_replacedrow(tablename, rowkey, version, billtype, billcode)
@@ -264,20 +239,7 @@ WHEN EXISTS (SELECT 1 FROM xt_replacedrow WHERE tablename = 'ss_invoice'
     WHERE invoiceid = new.invoiceid;
 END;
 DROP TRIGGER IF EXISTS ss_invoice_billcount_insert;
-CREATE TRIGGER IF NOT EXISTS ss_invoice_billcount_add AFTER INSERT ON ss_invoice BEGIN
-    UPDATE xt_billcount SET ss_invoice = ss_invoice - 1 WHERE billtype = (SELECT billtype FROM xt_replacedrow
-        WHERE tablename = 'ss_invoice' AND rowkey = new.invoiceid AND typeof(billtype) = 'integer');
-    INSERT INTO xt_billcount(billtype, ss_invoice) SELECT new.billtype, 1
-    WHERE typeof(new.billtype) = 'integer'
-    ON CONFLICT(billtype) DO UPDATE SET ss_invoice = ss_invoice + 1;
-END;
 DROP TRIGGER IF EXISTS ss_invoice_code_search_insert;
-CREATE TRIGGER IF NOT EXISTS ss_invoice_code_search_add AFTER INSERT ON ss_invoice BEGIN
-    INSERT INTO ss_invoice_code_search(ss_invoice_code_search, rowid, billcode)
-    SELECT 'delete', rowkey, billcode FROM xt_replacedrow
-    WHERE tablename = 'ss_invoice' AND rowkey = new.invoiceid;
-    INSERT INTO ss_invoice_code_search(rowid, billcode) VALUES (new.invoiceid, new.billcode);
-END;
 CREATE TRIGGER IF NOT EXISTS ss_badact_rowver_replace_note BEFORE INSERT ON ss_badact BEGIN
     DELETE FROM xt_replacedrow WHERE tablename = 'ss_badact';
     INSERT INTO xt_replacedrow(tablename, rowkey, version)

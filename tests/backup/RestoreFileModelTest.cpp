@@ -502,7 +502,7 @@ TEST_F(RestoreTest, UnfitDataFilesChangeNothing) {
              "drop index idx_ss_sale_state_company_sums", "drop index idx_ss_sale_open_amounts",
              // The row-version trigger, the partners' write count and the changes of their
              // sums read the columns' values.
-             "drop trigger ss_sale_rowver_on_change", "drop trigger ss_sale_partnersums_update",
+             "drop trigger ss_sale_rowver_on_update", "drop trigger ss_sale_partnersums_update",
              "drop trigger ss_sale_partnersumchanges_insert",
              "drop trigger ss_sale_partnersumchanges_delete",
              "drop trigger ss_sale_partnersumchanges_update",
@@ -605,8 +605,9 @@ TEST_F(RestoreTest, EveryFileARestoreWritesIsOwnerOnly) {
 // versions 11 and 12 that raised them on any assignment give way to those that count changes
 // and the print styles get theirs (version 13), the noted backup folders get their birth times'
 // column, the triggers that logged the codes written before each write give way to those that
-// count and log in one step (version 21), and, whatever steps the upgrade ran, the totals summed
-// afresh from the bills in force.
+// count and log in one step (version 21), those that took out only the row a REPLACE removes give
+// way to those that take out the row a key's move removes too (version 22), and, whatever steps
+// the upgrade ran, the totals summed afresh from the bills in force.
 // A backup of the current version whose totals are stale (restored without them being summed) is
 // healed by the next save of a bill of the partner.
 TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed) {
@@ -619,6 +620,8 @@ TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed
         QString afterStart;  // partner 5's totals after the next start
         void (*shape)(db::Connection&) = nullptr; // what else makes the file its version's
     } cases[] = {
+        {"version 21, with the triggers that missed a key moved onto another row", 21, nullptr,
+         "10.3 0.2 10.1", &test::MakeDataVersionTwentyOne},
         {"version 20, with the triggers that logged the codes written before each write", 20,
          nullptr, "10.3 0.2 10.1", &test::MakeDataVersionTwenty},
         {"version 17, with the insert triggers of the side counts and bill-number indexes", 17,
@@ -695,10 +698,15 @@ TEST_F(RestoreTest, ABackupOfAnEarlierVersionIsRestoredAndItsPartnerTotalsSummed
                           .toInt(),
                       5 * 7);
             EXPECT_EQ(c.scalar("select count(*) from sqlite_master where type='trigger' and "
-                               "name like '%rowver%' and name not like '%on_change' and name "
-                               "not like '%replace%'")
+                               "name like '%rowver%' and name not like '%on_update' and name "
+                               "not like '%move_note' and name not like '%replace%'")
                           .toInt(),
                       0);
+            EXPECT_EQ(c.scalar("select group_concat(name) from sqlite_master where type='trigger' "
+                               "and (name like '%\\_add' escape '\\' or name like "
+                               "'%\\_code\\_search\\_update' escape '\\')")
+                          .toString(),
+                      "");
             EXPECT_EQ(c.scalar("select printf('%.1f %.1f %.1f',t_s_amt,t_f_amt,t_balance) from "
                                "aa_company where companyid=5")
                           .toString(),
@@ -729,9 +737,9 @@ TEST_F(RestoreTest, ABackupFromBeforeTheBillNumberIndexesIsRestored) {
     };
     QString dropIndexes;
     for (const char* table : {"ss_sale", "ss_charge", "ss_invoice"})
-        dropIndexes += QString("drop trigger %1_code_search_add;"
+        dropIndexes += QString("drop trigger %1_code_search_added;"
                                "drop trigger %1_code_search_delete;"
-                               "drop trigger %1_code_search_update;"
+                               "drop trigger %1_code_search_changed;"
                                "drop table %1_code_search;")
                            .arg(table);
     copyChangedBy(path("before.bak"), dropIndexes);

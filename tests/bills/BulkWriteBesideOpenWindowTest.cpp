@@ -1,7 +1,7 @@
 // A record window of each kind is open while a bulk write runs (刷新助记码, 刷新主键值, 修复数据表,
 // an import, 初始化基础数据), and then saves: it saves when the bulk write left its record as it
 // was, and is refused when it changed it. A bulk write assigns every row of a table; the row
-// versions count only the values that change (factory/datacfg/172_row_version_changes.sql).
+// versions count only the values that change (factory/datacfg/178_moved_keys.sql).
 #include "app/NameCode.h"
 #include "bills/BillFrameModel.h"
 #include "data/CategoryNodes.h"

@@ -17,9 +17,9 @@ namespace {
 /// void.
 SaveRequest newOpenBill(int partner, int side, double amount, int state = 0) {
     SaveRequest r = SaleRequest(SaveUpdateFlag::Insert, 0, QString());
-    r.m_content = Pairs({"billdate", "billtype", "billstate", "companyid", "o_t_amt", "t_amt",
-                         "j_w_amt"},
-                        {"2026-12-16", side, state, partner, amount, amount, amount});
+    r.m_content =
+        Pairs({"billdate", "billtype", "billstate", "companyid", "o_t_amt", "t_amt", "j_w_amt"},
+              {"2026-12-16", side, state, partner, amount, amount, amount});
     return r;
 }
 
@@ -57,8 +57,8 @@ protected:
         QList<double> out;
         auto c = open();
         for (const int partner : {1, 2}) {
-            db::Statement st = c->prepare(
-                "select t_s_amt,t_f_amt,t_balance from aa_company where companyid=?");
+            db::Statement st =
+                c->prepare("select t_s_amt,t_f_amt,t_balance from aa_company where companyid=?");
             st.bind(1, partner);
             st.step();
             out << st.value(0).toDouble() << st.value(1).toDouble() << st.value(2).toDouble();
@@ -242,10 +242,11 @@ TEST_F(NewBillTotalsTest, ANewBillReadsNoneOfItsPartnersOpenBillsOnceItsSumsAreK
 
 // A tool that mends bills with INSERT OR REPLACE (a REPLACE removes the row at the key without
 // its delete trigger) moves a bill to another partner, changes one in place, voids one or brings
-// one over from another partner: the partner's next new bill stores the totals its bills make,
-// not the kept sums that still hold what the REPLACE removed; and so does the next bill of the
-// partner the bill went to. An insert the tool makes at a free key, or an ignored one, costs no
-// more than a fresh sum.
+// one over from another partner, or moves a bill's key onto another bill with UPDATE OR REPLACE
+// (which removes that bill so too), with recursive triggers on or off: the partner's next new
+// bill stores the totals its bills make, not the kept sums that still hold what the REPLACE
+// removed; and so does the next bill of the partner the bill went to. An insert the tool makes at
+// a free key, or an ignored one, costs no more than a fresh sum.
 TEST_F(NewBillTotalsTest, ANewBillAfterAToolsReplaceStoresTheTotalsItsBillsMake) {
     const QString file = folder() + "/" + DataFileName();
     const auto tool = [file](const char* sql) {
@@ -278,6 +279,17 @@ TEST_F(NewBillTotalsTest, ANewBillAfterAToolsReplaceStoresTheTotalsItsBillsMake)
         {"an upsert of the large bill",
          "insert into ss_sale(saleid,billcode,billtype,billstate,companyid,t_amt,j_w_amt) "
          "values(903,'H3',0,0,1,1,1) on conflict(saleid) do update set j_w_amt=0.9"},
+        {"a bill's key moved onto a bill of the other partner",
+         "update or replace ss_sale set saleid=(select max(saleid) from ss_sale where "
+         "companyid=2) where saleid=902"},
+        {"a key moved onto another bill of the partner",
+         "update or replace ss_sale set saleid=901 where saleid=903"},
+        {"a REPLACE by a tool that turned recursive triggers on",
+         "pragma recursive_triggers=1; insert or replace into ss_sale(saleid,billcode,billtype,"
+         "billstate,companyid,t_amt,j_w_amt) values(901,'H1',0,0,2,0.3,0.3)"},
+        {"a key moved onto a bill by a tool that turned recursive triggers on",
+         "pragma recursive_triggers=1; update or replace ss_sale set saleid=(select max(saleid) "
+         "from ss_sale where companyid=1) where saleid=901"},
     };
     const auto newBill = [&](int partner) {
         SaveRequest bill = newOpenBill(partner, 0, 0.25);

@@ -174,7 +174,7 @@ TEST_F(RowVersionTest, AFileOfVersionTwelveGetsTheTriggersThatCountChangesAtTheN
         auto c = open();
         fresh = schemaText(*c);
         ASSERT_EQ(c->scalar("select count(*) from sqlite_master where type='trigger' and name "
-                            "like '%rowver%on_change'")
+                            "like '%rowver%on_update'")
                       .toInt(),
                   20);
         test::MakeDataVersionTwelve(*c);

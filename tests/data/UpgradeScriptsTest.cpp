@@ -228,6 +228,7 @@ TEST_F(UpgradeScriptsTest, AVersionFiveFileGetsItsIndexesBeforeTheRowsOfVersionS
     {
         // Version 5 had no bill-number search: its bills must all be found after the upgrade.
         db::Connection c(PoolDataDef);
+        test::MakeDataVersionTwentyOne(c);
         for (const char* table : {"ss_sale", "ss_charge", "ss_invoice"})
             c.executeScript(QString("drop trigger %1_code_search_add;"
                                     "drop trigger %1_code_search_delete;"
@@ -334,6 +335,7 @@ TEST_F(UpgradeScriptsTest, AVersionSixFileGetsThePlannerStatisticsAndTheSideCoun
     const QString factory = statistics();
     {
         db::Connection c(PoolDataDef);
+        test::MakeDataVersionTwentyOne(c);
         for (const char* table : {"ss_sale", "ss_charge", "ss_invoice"})
             c.executeScript(QString("drop trigger %1_billcount_add;"
                                     "drop trigger %1_billcount_delete;"
@@ -552,6 +554,7 @@ TEST_F(UpgradeScriptsTest, AFileBeforeTheBackupFoldersBirthTimesGetsTheColumnAnd
 TEST_F(UpgradeScriptsTest, AVersionSixteenFileGetsTheWriteCountsOfNumberingAndOfPartners) {
     {
         db::Connection c(PoolDataDef);
+        test::MakeDataVersionTwentyOne(c);
         db::Statement made = c.prepare(
             "select type,name from sqlite_master where type in ('table','trigger') and (name "
             "like 'xt_code%' or name like 'xt_partnersums' or name like '%_codewrites_%' or "
@@ -645,6 +648,68 @@ TEST_F(UpgradeScriptsTest, AVersionTwentyFileGetsTheTriggersThatLogOnlyTheCodesW
     EXPECT_EQ(MakeBillCode(c, 4, false, QString()), "YS-20261216-6001");
 }
 
+// A file of version 21 missed the bill a tool's UPDATE OR REPLACE removed by moving another bill's
+// key onto it: the side counts still count it, the bill-number index holds its number beside the
+// moved bill's, and its partner's kept sums still hold its open amount. Its upgrade counts and
+// indexes the bills afresh and sums every partner anew, and puts in the triggers that take such a
+// bill out, so that the next move leaves counts, index and sums as the bills make them.
+TEST_F(UpgradeScriptsTest, AVersionTwentyOneFileCountsTheBillsAKeysMoveRemoved) {
+    const QString fresh = schemaText();
+    const auto sideCount = [](db::Connection& c, int side) {
+        return c.scalar("select ss_sale from xt_billcount where billtype=?", {side}).toInt();
+    };
+    const auto moved = [](db::Connection& c, int from, int onto) {
+        c.execute("update or replace ss_sale set saleid=? where saleid=?", {onto, from});
+    };
+    {
+        db::Connection c(PoolDataDef);
+        test::MakeDataVersionTwentyOne(c);
+        c.execute("insert into aa_company(companyid,name) values(7,'单位7'),(8,'单位8')");
+        c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,j_w_amt) "
+                  "values(40,'YS-1',0,0,7,80),(41,'YF-2',1,0,8,475),(42,'YS-3',0,0,8,5)");
+        RecalcAllPartnerTotals(c);
+        moved(c, 40, 41);
+        ASSERT_EQ(sideCount(c, 1), 1);
+        ASSERT_THROW(c.execute("insert into ss_sale_code_search(ss_sale_code_search,rank) "
+                               "values('integrity-check',1)"),
+                     db::DbError);
+    }
+    setStoredVersion("21");
+    ApplyUpgradeScripts();
+    EXPECT_TRUE(test::ErrorLogLines().isEmpty()) << test::ErrorLogLines().join('\n').toStdString();
+    EXPECT_EQ(storedVersion(), QString::number(DataVersion));
+    EXPECT_EQ(schemaText(), fresh);
+    db::Connection c(PoolDataDef);
+    const auto check = [&](const QString& partners) {
+        EXPECT_EQ(sideCount(c, 0),
+                  c.scalar("select count(1) from ss_sale where billtype=0").toInt());
+        EXPECT_EQ(sideCount(c, 1),
+                  c.scalar("select count(1) from ss_sale where billtype=1").toInt());
+        EXPECT_NO_THROW(c.execute("insert into ss_sale_code_search(ss_sale_code_search,rank) "
+                                  "values('integrity-check',1)"));
+        EXPECT_EQ(test::CodeIndexMisses(c, "ss_sale", "saleid"), 0);
+        EXPECT_EQ(c.scalar("select group_concat(companyid||' '||t_s_amt||' '||t_f_amt,'|') from "
+                           "(select * from aa_company where companyid in (7,8) order by "
+                           "companyid)")
+                      .toString(),
+                  partners);
+    };
+    check("7 80.0 0.0|8 5.0 0.0");
+    // Bill 42 of partner 8 moved onto the bill of partner 7: partner 7's next new bill sums its
+    // bills afresh, and partner 8's adds itself to the sums the upgrade kept, which the move left
+    // as they were.
+    moved(c, 42, 41);
+    for (const int partner : {7, 8}) {
+        db::Transaction tx(c);
+        c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,j_w_amt) "
+                  "values(?,?,0,0,?,1)",
+                  {50 + partner, QString("YS-%1").arg(50 + partner), partner});
+        AddNewBillToPartnerTotals(c, 50 + partner);
+        tx.commit();
+    }
+    check("7 1.0 0.0|8 6.0 0.0");
+}
+
 namespace {
 
 QByteArray TemplateBytes(const QString& path) {
@@ -704,6 +769,7 @@ TEST_F(UpgradeScriptsTest, AVersionSeventeenFileCountsReplacedBillsAndGetsTheCur
         // The triggers of version 17: those of the bill counts and indexes that version 18
         // replaced, none for the bill a REPLACE removes.
         db::Connection c(PoolDataDef);
+        test::MakeDataVersionTwentyOne(c);
         QStringList added;
         {
             db::Statement st =

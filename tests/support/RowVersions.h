@@ -1,12 +1,15 @@
 #pragma once
 // Data files as earlier data versions made them: before the row versions (without the version
 // columns of the records and of the operation log, and without their triggers), and after them;
-// before the numbered tables' writes were counted and logged in one step.
+// before the numbered tables' writes were counted and logged in one step; before the row a key's
+// move removes was taken out.
 #include "data/FactoryFolder.h"
 #include "data/RowVersion.h"
 #include "platform/db/Database.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <iterator>
 
 namespace arap::test {
 
@@ -33,11 +36,38 @@ inline void StripBackupFolderBirthTimes(db::Connection& connection) {
     connection.execute("alter table xt_bakfolder drop column birthtime");
 }
 
+/// A data file as data versions 18 to 21 made it: the triggers that took out only the row a REPLACE
+/// removes, once more where the writer turned recursive triggers on, and raised a row version for
+/// the changes alone (factory/datacfg/retired/178_triggers_before_moves.sql), in place of those
+/// that also take out the row a key's move removes; and no note of a removed row that its delete
+/// triggers took out.
+inline void MakeDataVersionTwentyOne(db::Connection& connection) {
+    static const char* const made[] = {
+        "_rowver_move_note", "_rowver_on_update",  "_replaced_takenout",   "_billcount_added",
+        "_billcount_moved",  "_code_search_added", "_code_search_changed", "_partnersums_move"};
+    QStringList triggers;
+    {
+        db::Statement st =
+            connection.prepare("select name from sqlite_master where type='trigger'");
+        while (st.step()) {
+            const QString name = st.value(0).toString();
+            if (std::any_of(std::begin(made), std::end(made),
+                            [&name](const char* suffix) { return name.endsWith(suffix); }))
+                triggers << name;
+        }
+    }
+    for (const QString& trigger : triggers)
+        connection.execute("drop trigger " + trigger);
+    connection.execute("alter table xt_replacedrow drop column takenout");
+    RunFactoryScript(connection, "datacfg/retired", "178_triggers_before_moves.sql");
+}
+
 /// A data file as data versions 11 and 12 made it: the row-version triggers that counted every
 /// assignment (factory/datacfg/retired/170_row_versions.sql) in place of those that count
 /// changes and those that raise a replaced row's version, and neither the print styles' version nor
 /// the backup folders' identity and birth times.
 inline void MakeDataVersionTwelve(db::Connection& connection) {
+    MakeDataVersionTwentyOne(connection);
     QStringList triggers;
     {
         db::Statement st =
@@ -61,6 +91,7 @@ inline void MakeDataVersionTwelve(db::Connection& connection) {
 /// 151_code_write_triggers.sql) in place of those that count and log in one step, and no note
 /// of the code a write replaces.
 inline void MakeDataVersionTwenty(db::Connection& connection) {
+    MakeDataVersionTwentyOne(connection);
     QStringList triggers;
     {
         db::Statement st = connection.prepare("select name from sqlite_master where type='trigger' "
