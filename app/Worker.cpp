@@ -3,6 +3,7 @@
 #include "app/ErrorLog.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
@@ -11,6 +12,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace arap {
 
@@ -20,6 +22,8 @@ std::mutex stateMutex;
 QObject* dispatcher = nullptr; // lives on the GUI thread; steps are posted to it
 QThreadPool* workerPool = nullptr;
 bool shuttingDown = false;
+// WaitForWorkers' bound in tests (GUI thread only).
+WorkerWaitLimit waitLimit;
 
 // At the end of the application: pending steps are dropped (deleting the dispatcher deletes
 // its posted events, which wakes their workers) and the workers are let finish, so no worker
@@ -171,6 +175,10 @@ bool RunOnMainThread(const std::function<void()>& step) {
     return detail::RunGuardedStep([] { return true; }, step);
 }
 
+WorkerWaitLimit SetWorkerWaitLimitForTests(WorkerWaitLimit limit) {
+    return std::exchange(waitLimit, std::move(limit));
+}
+
 void WaitForWorkers() {
     QThreadPool* pool = nullptr;
     {
@@ -179,8 +187,16 @@ void WaitForWorkers() {
     }
     if (!pool)
         return;
-    while (!pool->waitForDone(10))
+    const QDeadlineTimer deadline = waitLimit.limitMs > 0 ? QDeadlineTimer(waitLimit.limitMs)
+                                                          : QDeadlineTimer(QDeadlineTimer::Forever);
+    while (!pool->waitForDone(10)) {
+        if (deadline.hasExpired()) {
+            if (waitLimit.expired)
+                waitLimit.expired(pool->activeThreadCount());
+            return;
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

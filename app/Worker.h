@@ -69,4 +69,15 @@ bool RunOnMainThread(const std::function<void()>& step);
 /// workers waiting on main-thread steps finish. For shutting down and for tests.
 void WaitForWorkers();
 
+/// How long WaitForWorkers waits in tests, and what it does when a worker outlasts that.
+struct WorkerWaitLimit {
+    int limitMs = 0; ///< 0: as long as it takes
+    std::function<void(int running)> expired;
+};
+
+/// Tests: WaitForWorkers gives up after `limit.limitMs` and calls `limit.expired` with the number
+/// of workers still running, instead of waiting on for a worker that never ends. Answers the
+/// limit it replaces. GUI thread.
+WorkerWaitLimit SetWorkerWaitLimitForTests(WorkerWaitLimit limit);
+
 } // namespace arap

@@ -1,6 +1,7 @@
 // Test entry: a Qt application on the offscreen platform with the program's shared keys, and
 // per-run private folders for the user's configuration and run-time files so that no test touches
 // the real home folder.
+#include "app/Worker.h"
 #include "app/ui/FocusMarks.h"
 #include "app/ui/KeyboardFocus.h"
 #include "platform/secret/SecretStore.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,6 +34,14 @@ void useTestScreens(const QString& folder) {
     ]})");
     config.close();
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.fileName()).toLocal8Bit());
+}
+
+/// A worker that never ends fails its test, named, rather than holding it until ctest ends it
+/// unnamed; the test cannot go on safely beside it, so the run ends there.
+void failWithWorkersRunning(int running) {
+    ADD_FAILURE() << "WaitForWorkers: " << running << " worker(s) still running after a minute";
+    std::fflush(stdout);
+    std::_Exit(1);
 }
 
 } // namespace
@@ -55,7 +65,10 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", (home.path() + "/run").toLocal8Bit());
+    // Owner-only, as the desktop's is: Qt takes no other for its run-time files.
     QDir().mkpath(home.path() + "/run");
+    QFile::setPermissions(home.path() + "/run",
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     arap::SecretStore::setKeyFilePathForTests(home.path() + "/config/arap/secret.key");
     // --locale=NAME runs the tests under that locale, as the desktop's language sets it; the
     // build makes the ones the system may lack.
@@ -82,5 +95,6 @@ int main(int argc, char** argv) {
     // The windows under test answer keys, and mark the control with them, as in the program.
     arap::InstallProgramKeys(app);
     arap::InstallFocusMarks(app);
+    arap::SetWorkerWaitLimitForTests({60000, failWithWorkersRunning});
     return RUN_ALL_TESTS();
 }
