@@ -4,6 +4,7 @@
 #include "app/Worker.h"
 #include "app/ui/FocusMarks.h"
 #include "app/ui/KeyboardFocus.h"
+#include "app/ui/MessageBoxes.h"
 #include "platform/secret/SecretStore.h"
 #include "platform/sys/NetworkFileSystem.h"
 #include "tests/support/SecondProgram.h"
@@ -42,6 +43,19 @@ void failWithWorkersRunning(int running) {
     ADD_FAILURE() << "WaitForWorkers: " << running << " worker(s) still running after a minute";
     std::fflush(stdout);
     std::_Exit(1);
+}
+
+/// A box that no test answers would wait for a click that never comes: it fails its test,
+/// named, and is answered as a cautious operator would (否, 取消).
+arap::MessageAnswer failUnansweredBox(const arap::MessageRequest& request) {
+    ADD_FAILURE() << "a message box that the test does not answer: "
+                  << request.caption.toStdString() << ": " << request.text.toStdString();
+    if (request.kind == arap::MessageKind::Question)
+        return request.form == arap::QuestionForm::OkCancel ? arap::MessageAnswer::Cancel
+                                                            : arap::MessageAnswer::No;
+    if (request.kind == arap::MessageKind::QuestionWithCancel)
+        return arap::MessageAnswer::Cancel;
+    return arap::MessageAnswer::Ok;
 }
 
 } // namespace
@@ -96,5 +110,6 @@ int main(int argc, char** argv) {
     arap::InstallProgramKeys(app);
     arap::InstallFocusMarks(app);
     arap::SetWorkerWaitLimitForTests({60000, failWithWorkersRunning});
+    arap::SetMessageHandler(failUnansweredBox);
     return RUN_ALL_TESTS();
 }
