@@ -21,6 +21,7 @@ namespace {
 std::mutex stateMutex;
 QObject* dispatcher = nullptr; // lives on the GUI thread; steps are posted to it
 QThreadPool* workerPool = nullptr;
+QThreadPool* largeTablesLane = nullptr;
 bool shuttingDown = false;
 // WaitForWorkers' bound in tests (GUI thread only).
 WorkerWaitLimit waitLimit;
@@ -30,15 +31,19 @@ WorkerWaitLimit waitLimit;
 // waits for a GUI thread that no longer runs events.
 void shutDownWorkers() {
     QThreadPool* pool = nullptr;
+    QThreadPool* lane = nullptr;
     {
         std::lock_guard lock(stateMutex);
         shuttingDown = true;
         delete dispatcher;
         dispatcher = nullptr;
         pool = workerPool;
+        lane = largeTablesLane;
     }
     if (pool)
         pool->waitForDone();
+    if (lane)
+        lane->waitForDone();
 }
 
 // Call with stateMutex held.
@@ -51,7 +56,7 @@ QObject* dispatcherLocked() {
     return dispatcher;
 }
 
-QThreadPool* poolLocked() {
+QThreadPool* poolLocked(WorkerLane lane) {
     if (!workerPool) {
         workerPool = new QThreadPool;
         // Workers wait on the GUI thread and on the database; a small pool could stall a list
@@ -59,7 +64,19 @@ QThreadPool* poolLocked() {
         workerPool->setMaxThreadCount(256);
         dispatcherLocked();
     }
-    return workerPool;
+    if (lane == WorkerLane::Any)
+        return workerPool;
+    if (!largeTablesLane) {
+        largeTablesLane = new QThreadPool;
+        largeTablesLane->setMaxThreadCount(1);
+        largeTablesLane->setExpiryTimeout(-1);
+    }
+    return largeTablesLane;
+}
+
+/// The workers still running, of every lane.
+int runningWorkers(QThreadPool* pool, QThreadPool* lane) {
+    return (pool ? pool->activeThreadCount() : 0) + (lane ? lane->activeThreadCount() : 0);
 }
 
 /// One hand-over of a step: the worker sleeps on `done` until the step has run or has been
@@ -109,11 +126,11 @@ bool IsMainThread() {
     return app && QThread::currentThread() == app->thread();
 }
 
-void StartWorker(std::function<void()> body) {
+void StartWorker(std::function<void()> body, WorkerLane lane) {
     QThreadPool* pool = nullptr;
     {
         std::lock_guard lock(stateMutex);
-        pool = poolLocked();
+        pool = poolLocked(lane);
     }
     pool->start(QRunnable::create([body = std::move(body)] {
         try {
@@ -181,18 +198,25 @@ WorkerWaitLimit SetWorkerWaitLimitForTests(WorkerWaitLimit limit) {
 
 void WaitForWorkers() {
     QThreadPool* pool = nullptr;
+    QThreadPool* lane = nullptr;
     {
         std::lock_guard lock(stateMutex);
         pool = workerPool;
+        lane = largeTablesLane;
     }
     if (!pool)
         return;
     const QDeadlineTimer deadline = waitLimit.limitMs > 0 ? QDeadlineTimer(waitLimit.limitMs)
                                                           : QDeadlineTimer(QDeadlineTimer::Forever);
-    while (!pool->waitForDone(10)) {
+    // A worker of one lane may start one of the other before it ends.
+    const auto done = [&] {
+        return pool->waitForDone(10) && (!lane || lane->waitForDone(0)) &&
+               runningWorkers(pool, lane) == 0;
+    };
+    while (!done()) {
         if (deadline.hasExpired()) {
             if (waitLimit.expired)
-                waitLimit.expired(pool->activeThreadCount());
+                waitLimit.expired(runningWorkers(pool, lane));
             return;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -776,6 +776,8 @@ int runGoals() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The run on the desktop display fills no folder: its memory is set up here.
+    SetUpProcessMemory();
     const bool desktopRun = argc > 3 && std::strcmp(argv[1], "--window-on-desktop") == 0;
     // The wizard's goal runs offscreen, but for its run on a desktop display.
     if (!desktopRun && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

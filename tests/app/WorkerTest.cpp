@@ -10,12 +10,14 @@
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QSemaphore>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
+#include <mutex>
 
 using namespace arap;
 
@@ -193,4 +195,30 @@ TEST(Worker, WaitForWorkersGivesUpAtItsBoundNamingHowManyStillRun) {
     release.set_value();
     WaitForWorkers();
     EXPECT_EQ(running, 1);
+}
+
+// The workers of large tables run on one thread of their own, one after another, so that the
+// memory one table freed serves the next, and WaitForWorkers waits for them with the others.
+TEST(Worker, LargeTableWorkersRunOnOneThreadAndAreWaitedFor) {
+    std::mutex mutex;
+    QSet<QThread*> threads;
+    std::atomic<int> finished{0};
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    for (int n = 0; n < 4; ++n)
+        StartWorker(
+            [&, released] {
+                released.wait();
+                {
+                    std::lock_guard lock(mutex);
+                    threads.insert(QThread::currentThread());
+                }
+                ++finished;
+            },
+            WorkerLane::LargeTables);
+    StartWorker([&] { release.set_value(); });
+    WaitForWorkers();
+    EXPECT_EQ(finished, 4);
+    EXPECT_EQ(threads.size(), 1);
+    EXPECT_FALSE(threads.contains(QThread::currentThread()));
 }

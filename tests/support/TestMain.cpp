@@ -7,6 +7,7 @@
 #include "app/ui/MessageBoxes.h"
 #include "platform/secret/SecretStore.h"
 #include "platform/sys/NetworkFileSystem.h"
+#include "platform/sys/ProcessMemory.h"
 #include "tests/support/SecondProgram.h"
 
 #include <QApplication>
@@ -61,6 +62,8 @@ arap::MessageAnswer failUnansweredBox(const arap::MessageRequest& request) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The memory as the program sets up its own.
+    arap::SetUpProcessMemory();
     // --network-share runs the tests, and the second programs they start, with every folder
     // taken for a network share, as on a program folder that several computers use.
     for (int i = 1; i < argc; ++i)
