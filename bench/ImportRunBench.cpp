@@ -34,6 +34,7 @@
 #include "import/ImportKindProfile.h"
 #include "import/ImportRun.h"
 #include "import/WorkbookReader.h"
+#include "platform/db/WalCheckpoints.h"
 #include "platform/export/GridSheet.h"
 #include "platform/sys/Clock.h"
 
@@ -62,6 +63,13 @@ struct QuietSteps : ImportRunSteps {
     }
     void ShowInfoBox(const QString&) override {}
 };
+
+/// The data file opened raw to write between imports, once the checkpoints they asked for have
+/// run: the raw connection waits for no lock.
+sqlite3* openRawBetweenImports(const QString& file) {
+    db::WaitForCheckpoints();
+    return bench::OpenRaw(file);
+}
 
 GridSheetCell textCell(const QString& text) {
     return {GridSheetCell::Kind::Text, text, 0};
@@ -179,7 +187,7 @@ constexpr int GoalStoredProducts = 150000;
 /// letters A to Z (so that a code of any letter has stored codes on both sides of it), and
 /// moves the key counter past them.
 void storeSpreadProducts(const QString& file, int count) {
-    sqlite3* raw = bench::OpenRaw(file);
+    sqlite3* raw = openRawBetweenImports(file);
     bench::runRaw(raw, "begin immediate");
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(raw,
@@ -210,7 +218,7 @@ void storeSpreadProducts(const QString& file, int count) {
 /// Removes the products an import added (keys above `storedKeys`), so the next import meets
 /// the same stored table.
 void removeImportedProducts(const QString& file, int storedKeys) {
-    sqlite3* raw = bench::OpenRaw(file);
+    sqlite3* raw = openRawBetweenImports(file);
     bench::runRaw(raw, "delete from aa_goods where goodsid>?", {storedKeys});
     bench::runRaw(raw, "pragma wal_checkpoint(truncate)");
     sqlite3_close(raw);
@@ -300,7 +308,7 @@ void writeBillsWithoutLines(const QString& path, const QString& partner, int bil
 /// The long-standing partner with its settled and open receivable bills, and a new partner
 /// without any, stored straight through sqlite3.
 QString storePartnerHistory(const QString& file, const PartnerGoal& goal) {
-    sqlite3* raw = bench::OpenRaw(file);
+    sqlite3* raw = openRawBetweenImports(file);
     bench::runRaw(raw, "begin immediate");
     bench::runRaw(raw, "insert into aa_company(companyid,name,khflag) values(1,?,1),(2,?,1)",
                   {GoalLongPartner, GoalNewPartner});
@@ -325,7 +333,7 @@ QString storePartnerHistory(const QString& file, const PartnerGoal& goal) {
 /// Removes the bills an import added (keys above the stored ones), so the next import meets the
 /// same bills.
 void removeImportedBills(const QString& file, const PartnerGoal& goal) {
-    sqlite3* raw = bench::OpenRaw(file);
+    sqlite3* raw = openRawBetweenImports(file);
     bench::runRaw(raw, "delete from ss_sale where saleid>?", {goal.stored()});
     bench::runRaw(raw, "pragma wal_checkpoint(truncate)");
     sqlite3_close(raw);
@@ -410,7 +418,7 @@ void writeUncodedBills(const QString& path, int bills) {
 
 /// The numbering goal's partners, without bills.
 QString storeNumberingPartners(const QString& file) {
-    sqlite3* raw = bench::OpenRaw(file);
+    sqlite3* raw = openRawBetweenImports(file);
     bench::runRaw(raw,
                   "with recursive n(i) as (select 0 union all select i+1 from n where i<?1-1) "
                   "insert into aa_company(companyid,name,khflag) select i+1,'单位'||i,1 from n",
@@ -426,7 +434,7 @@ QString storeNumberingPartners(const QString& file) {
 double uncodedImportMs(const QString& path, int bills, const QString& file) {
     const double ms = goalImportMs(qPrintable(QString("%1 bills without codes").arg(bills)), path,
                                    kBillsWithoutLinesKind, bills);
-    sqlite3* raw = bench::OpenRaw(file);
+    sqlite3* raw = openRawBetweenImports(file);
     bench::runRaw(raw, "delete from ss_sale");
     bench::runRaw(raw, "pragma wal_checkpoint(truncate)");
     sqlite3_close(raw);
@@ -459,7 +467,7 @@ bool runNumberingGoals(const QByteArray& goalName, const QString& separator) {
     NumberingFolder folder;
     if (!prepareNumbering(folder, {1000, 16000}))
         return false;
-    sqlite3* raw = bench::OpenRaw(folder.file);
+    sqlite3* raw = openRawBetweenImports(folder.file);
     bench::runRaw(raw, "update xt_billconfig set separator=? where billconfigid=4", {separator});
     sqlite3_close(raw);
     TClt_DM1 dm;
@@ -492,7 +500,7 @@ struct StoredCodes {
 /// Stores `codes` straight through sqlite3, keyed past the key counter, which moves past them.
 void storeCodes(const QString& file, const QList<StoredCodes>& codes) {
     const QString today = Clock::today().toString("yyyyMMdd");
-    sqlite3* raw = bench::OpenRaw(file);
+    sqlite3* raw = openRawBetweenImports(file);
     bench::runRaw(raw, "begin immediate");
     bench::runRaw(raw, "insert into xt_tablekey(tablename,maxkey) values('ss_sale',0) on "
                        "conflict(tablename) do nothing");
@@ -530,7 +538,7 @@ bool runStoredCodeGoal(const StoredCodeGoal& goal) {
     NumberingFolder folder;
     if (!prepareNumbering(folder, {kBills}))
         return false;
-    sqlite3* raw = bench::OpenRaw(folder.file);
+    sqlite3* raw = openRawBetweenImports(folder.file);
     bench::runRaw(raw, goal.rule);
     sqlite3_close(raw);
     TClt_DM1 dm;
@@ -623,7 +631,7 @@ void writePartners(const QString& path, int rows) {
 
 /// Removes every partner, so that each import meets the empty partner table.
 void removePartners(const QString& file) {
-    sqlite3* raw = bench::OpenRaw(file);
+    sqlite3* raw = openRawBetweenImports(file);
     bench::runRaw(raw, "delete from aa_company");
     bench::runRaw(raw, "pragma wal_checkpoint(truncate)");
     sqlite3_close(raw);
