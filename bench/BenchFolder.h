@@ -4,6 +4,7 @@
 #include "data/FactoryFolder.h"
 #include "data/Globals.h"
 #include "platform/db/Database.h"
+#include "platform/sys/ProcessMemory.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -99,12 +100,15 @@ inline QString FillWithoutSearchTriggers(const QString& file,
 
 /// Builds a factory program folder in `dir`, points the globals at it, fills its business data
 /// file with `fill` (timed and reported) and returns that file's path; empty when the factory
-/// tool failed. With $ARAP_BENCH_CACHE set, a file filled by an earlier run of the same
-/// benchmark is copied in instead, so `fill` may change nothing but the data file. A
-/// benchmark that fills more than one folder names each fill (`fillName`).
+/// tool failed. The process's memory is set up as the program sets up its own
+/// (SetUpProcessMemory), before the goals start their workers. With $ARAP_BENCH_CACHE set, a file
+/// filled by an earlier run of the same benchmark is copied in instead, so `fill` may change
+/// nothing but the data file. A benchmark that fills more than one folder names each fill
+/// (`fillName`).
 inline QString MakeFilledFolder(const QTemporaryDir& dir,
                                 const std::function<QString(const QString& file)>& fill,
                                 const QString& fillName = QString()) {
+    SetUpProcessMemory();
     if (!CreateFactoryFolder(dir.path()).ok)
         return QString();
     InitProgramGlobals(dir.path());

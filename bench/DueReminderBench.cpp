@@ -143,13 +143,14 @@ protected:
 };
 
 /// One start-up of the program over `folder` as the factory administrator (run in a process of
-/// its own, on the display its parent started it on): prints "STARTUP <ms> <MB> <main ms>", the time from the click on 登录
-/// until the reminder list's rows were painted (with the reminders off: until the main window
-/// answered a posted event after the start-up came to rest), the peak memory then, and the time
-/// from the click until the main window was shown. Then it stops at once, or with
-/// `exitAsProgram` ends its message loop and closes as the program does.
+/// its own, on the display its parent started it on): prints "STARTUP <ms> <MB> <main ms>", the
+/// time from the click on 登录 until the reminder list's rows were painted (with the reminders off:
+/// until the main window answered a posted event after the start-up came to rest), the peak memory
+/// then, and the time from the click until the main window was shown. Then it stops at once, or
+/// with `exitAsProgram` ends its message loop and closes as the program does.
 int runStartupChild(int argc, char** argv, const QString& folder, bool reminders,
                     bool exitAsProgram) {
+    SetUpProcessMemory();
     QApplication app(argc, argv);
     SetUpApplication(app);
     Clock::setFixed(QDateTime(Today, QTime(10, 0)));

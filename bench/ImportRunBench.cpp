@@ -14,21 +14,33 @@
 //                                      without codes beside many stored codes against the
 //                                      same beside few: 16,000 typed codes of today's prefix,
 //                                      a rule without a daily serial (after a separator and
-//                                      after the date's digits), a rule without a prefix
+//                                      after the date's digits), a rule without a prefix;
+//                                      40,000 partners imported through the wizard, from its
+//                                      下一步 until its lines are painted, against the
+//                                      import's worker alone, offscreen and on a desktop
+//                                      display (bench/BenchDisplay.h)
 //        ImportRunBench numbering [N…]  the cost a bill of imports of N (500, 8,000, 16,000)
 //                                      bills without codes of one day
+//        ImportRunBench window          the wizard's goal alone
+#include "bench/BenchDisplay.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchGoal.h"
 #include "bench/BenchTiming.h"
+#include "bench/WindowSteps.h"
 #include "data/Clt_DM2.h"
 #include "data/Globals.h"
+#include "data/SessionState.h"
+#include "import/AA_InputData1.h"
 #include "import/ImportKindProfile.h"
 #include "import/ImportRun.h"
 #include "import/WorkbookReader.h"
+#include "platform/db/WalCheckpoints.h"
 #include "platform/export/GridSheet.h"
 #include "platform/sys/Clock.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -51,6 +63,13 @@ struct QuietSteps : ImportRunSteps {
     }
     void ShowInfoBox(const QString&) override {}
 };
+
+/// The data file opened raw to write between imports, once the checkpoints they asked for have
+/// run: the raw connection waits for no lock.
+sqlite3* openRawBetweenImports(const QString& file) {
+    db::WaitForCheckpoints();
+    return bench::OpenRaw(file);
+}
 
 GridSheetCell textCell(const QString& text) {
     return {GridSheetCell::Kind::Text, text, 0};
@@ -168,7 +187,7 @@ constexpr int GoalStoredProducts = 150000;
 /// letters A to Z (so that a code of any letter has stored codes on both sides of it), and
 /// moves the key counter past them.
 void storeSpreadProducts(const QString& file, int count) {
-    sqlite3* raw = bench::OpenRaw(file);
+    sqlite3* raw = openRawBetweenImports(file);
     bench::runRaw(raw, "begin immediate");
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(raw,
@@ -199,7 +218,7 @@ void storeSpreadProducts(const QString& file, int count) {
 /// Removes the products an import added (keys above `storedKeys`), so the next import meets
 /// the same stored table.
 void removeImportedProducts(const QString& file, int storedKeys) {
-    sqlite3* raw = bench::OpenRaw(file);
+    sqlite3* raw = openRawBetweenImports(file);
     bench::runRaw(raw, "delete from aa_goods where goodsid>?", {storedKeys});
     bench::runRaw(raw, "pragma wal_checkpoint(truncate)");
     sqlite3_close(raw);
@@ -289,7 +308,7 @@ void writeBillsWithoutLines(const QString& path, const QString& partner, int bil
 /// The long-standing partner with its settled and open receivable bills, and a new partner
 /// without any, stored straight through sqlite3.
 QString storePartnerHistory(const QString& file, const PartnerGoal& goal) {
-    sqlite3* raw = bench::OpenRaw(file);
+    sqlite3* raw = openRawBetweenImports(file);
     bench::runRaw(raw, "begin immediate");
     bench::runRaw(raw, "insert into aa_company(companyid,name,khflag) values(1,?,1),(2,?,1)",
                   {GoalLongPartner, GoalNewPartner});
@@ -314,7 +333,7 @@ QString storePartnerHistory(const QString& file, const PartnerGoal& goal) {
 /// Removes the bills an import added (keys above the stored ones), so the next import meets the
 /// same bills.
 void removeImportedBills(const QString& file, const PartnerGoal& goal) {
-    sqlite3* raw = bench::OpenRaw(file);
+    sqlite3* raw = openRawBetweenImports(file);
     bench::runRaw(raw, "delete from ss_sale where saleid>?", {goal.stored()});
     bench::runRaw(raw, "pragma wal_checkpoint(truncate)");
     sqlite3_close(raw);
@@ -323,8 +342,7 @@ void removeImportedBills(const QString& file, const PartnerGoal& goal) {
 /// A ratio goal of imports: `figure` and its anchor each timed three times in turns (each
 /// leaving the data file as it found it), their medians compared, at most 1.5 times; again
 /// after the program's exit (day two).
-bool importsInTurnsGoal(const QByteArray& name, TClt_DM1& dm,
-                        const std::function<double()>& figure,
+bool importsInTurnsGoal(const QByteArray& name, TClt_DM1& dm, const std::function<double()>& figure,
                         const std::function<double()>& anchor, const char* anchorName) {
     constexpr int kTurns = 3;
     bool passed = true;
@@ -338,9 +356,8 @@ bool importsInTurnsGoal(const QByteArray& name, TClt_DM1& dm,
         }
         std::sort(figures.begin(), figures.end());
         std::sort(anchors.begin(), anchors.end());
-        passed = bench::ReportGoal(bench::GoalInPass(name, dayTwo).constData(),
-                                   figures[kTurns / 2], anchors[kTurns / 2], anchorName,
-                                   bench::GoalKind::Ratio, 1.5) &&
+        passed = bench::ReportGoal(bench::GoalInPass(name, dayTwo).constData(), figures[kTurns / 2],
+                                   anchors[kTurns / 2], anchorName, bench::GoalKind::Ratio, 1.5) &&
                  passed;
     }
     return passed;
@@ -376,8 +393,8 @@ bool runBillGoals(const PartnerGoal& goal) {
             return ms;
         },
         [&] {
-            const double ms = goalImportMs(intoNewText.constData(), newBook,
-                                           kBillsWithoutLinesKind, goal.imported);
+            const double ms = goalImportMs(intoNewText.constData(), newBook, kBillsWithoutLinesKind,
+                                           goal.imported);
             removeImportedBills(file, goal);
             return ms;
         },
@@ -401,13 +418,12 @@ void writeUncodedBills(const QString& path, int bills) {
 
 /// The numbering goal's partners, without bills.
 QString storeNumberingPartners(const QString& file) {
-    sqlite3* raw = bench::OpenRaw(file);
+    sqlite3* raw = openRawBetweenImports(file);
     bench::runRaw(raw,
                   "with recursive n(i) as (select 0 union all select i+1 from n where i<?1-1) "
                   "insert into aa_company(companyid,name,khflag) select i+1,'单位'||i,1 from n",
                   {NumberingPartners});
-    bench::runRaw(raw,
-                  "update xt_tablekey set maxkey=max(maxkey,?1) where tablename='aa_company'",
+    bench::runRaw(raw, "update xt_tablekey set maxkey=max(maxkey,?1) where tablename='aa_company'",
                   {NumberingPartners});
     sqlite3_close(raw);
     return QString("%1 partners without bills").arg(NumberingPartners);
@@ -418,7 +434,7 @@ QString storeNumberingPartners(const QString& file) {
 double uncodedImportMs(const QString& path, int bills, const QString& file) {
     const double ms = goalImportMs(qPrintable(QString("%1 bills without codes").arg(bills)), path,
                                    kBillsWithoutLinesKind, bills);
-    sqlite3* raw = bench::OpenRaw(file);
+    sqlite3* raw = openRawBetweenImports(file);
     bench::runRaw(raw, "delete from ss_sale");
     bench::runRaw(raw, "pragma wal_checkpoint(truncate)");
     sqlite3_close(raw);
@@ -451,7 +467,7 @@ bool runNumberingGoals(const QByteArray& goalName, const QString& separator) {
     NumberingFolder folder;
     if (!prepareNumbering(folder, {1000, 16000}))
         return false;
-    sqlite3* raw = bench::OpenRaw(folder.file);
+    sqlite3* raw = openRawBetweenImports(folder.file);
     bench::runRaw(raw, "update xt_billconfig set separator=? where billconfigid=4", {separator});
     sqlite3_close(raw);
     TClt_DM1 dm;
@@ -464,10 +480,10 @@ bool runNumberingGoals(const QByteArray& goalName, const QString& separator) {
             small.push_back(uncodedImportMs(folder.book(1000), 1000, folder.file));
         std::sort(small.begin(), small.end());
         const double large = uncodedImportMs(folder.book(16000), 16000, folder.file);
-        passed = bench::ReportGoal(bench::GoalInPass(goalName, dayTwo).constData(),
-                                   large, 16 * small[1], "16 × an import of 1,000",
-                                   bench::GoalKind::Ratio, 1.5) &&
-                 passed;
+        passed =
+            bench::ReportGoal(bench::GoalInPass(goalName, dayTwo).constData(), large, 16 * small[1],
+                              "16 × an import of 1,000", bench::GoalKind::Ratio, 1.5) &&
+            passed;
     }
     return passed;
 }
@@ -484,7 +500,7 @@ struct StoredCodes {
 /// Stores `codes` straight through sqlite3, keyed past the key counter, which moves past them.
 void storeCodes(const QString& file, const QList<StoredCodes>& codes) {
     const QString today = Clock::today().toString("yyyyMMdd");
-    sqlite3* raw = bench::OpenRaw(file);
+    sqlite3* raw = openRawBetweenImports(file);
     bench::runRaw(raw, "begin immediate");
     bench::runRaw(raw, "insert into xt_tablekey(tablename,maxkey) values('ss_sale',0) on "
                        "conflict(tablename) do nothing");
@@ -522,7 +538,7 @@ bool runStoredCodeGoal(const StoredCodeGoal& goal) {
     NumberingFolder folder;
     if (!prepareNumbering(folder, {kBills}))
         return false;
-    sqlite3* raw = bench::OpenRaw(folder.file);
+    sqlite3* raw = openRawBetweenImports(folder.file);
     bench::runRaw(raw, goal.rule);
     sqlite3_close(raw);
     TClt_DM1 dm;
@@ -596,26 +612,191 @@ int runNumberingFigures(const QList<int>& sizes) {
     return 0;
 }
 
+constexpr int WindowImportRows = 40000;
+
+/// `rows` partners with codes, names, telephones, contacts and addresses, as a list taken over
+/// from another program.
+void writePartners(const QString& path, int rows) {
+    GridSheet sheet;
+    sheet.captions = {"单位编号", "单位名称", "联系电话", "联系人", "地址"};
+    sheet.numberFormats = QStringList(5);
+    for (int r = 1; r <= rows; ++r)
+        sheet.rows.push_back({textCell(QString("K%1").arg(r, 6, 10, QChar('0'))),
+                              textCell(QString("往来单位%1商贸有限公司").arg(r)),
+                              textCell(QString("0571-8%1").arg(r, 7, 10, QChar('0'))),
+                              textCell(QString("联系人%1").arg(r % 500)),
+                              textCell(QString("某市某区某路%1号").arg(r % 900 + 1))});
+    WriteXlsxFile(sheet, path);
+}
+
+/// Removes every partner, so that each import meets the empty partner table.
+void removePartners(const QString& file) {
+    sqlite3* raw = openRawBetweenImports(file);
+    bench::runRaw(raw, "delete from aa_company");
+    bench::runRaw(raw, "pragma wal_checkpoint(truncate)");
+    sqlite3_close(raw);
+}
+
+/// Counts the paints of a list after it holds `lines` lines.
+class PaintedWithLines : public QObject {
+public:
+    PaintedWithLines(QListWidget* list, int lines) : list_(list), lines_(lines) {
+        list->viewport()->installEventFilter(this);
+    }
+    bool painted() const { return painted_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && list_->count() == lines_)
+            painted_ = true;
+        return false;
+    }
+
+private:
+    QListWidget* list_;
+    int lines_;
+    bool painted_ = false;
+};
+
+/// The import of `workbook`'s `rows` partners as the operator runs it: the wizard for partners
+/// opened, the workbook chosen, 下一步 to the mapping it proposes and 下一步 again. Answers the
+/// ms from that click until the success list, holding every row's line, has painted; the run
+/// the wizard started goes to `run` for the worker's own figure.
+double wizardImportMs(const QString& workbook, int rows, ImportRun* run) {
+    TFrm_AA_InputData1 wizard(nullptr, 1);
+    wizard.show();
+    wizard.activateWindow();
+    bench::processUntil([&] { return QApplication::activeWindow() == &wizard; });
+    wizard.chooseWorkbook(workbook);
+    wizard.BitBtn2Click();
+    *run = MakeImportRun(wizard.model(), SessionSnapshot(), Clock::today());
+    auto* successes = wizard.findChild<QListWidget*>(QStringLiteral("ListView3"));
+    auto* failures = wizard.findChild<QListWidget*>(QStringLiteral("ListView2"));
+    PaintedWithLines painted(successes, rows);
+    QElapsedTimer timer;
+    timer.start();
+    wizard.BitBtn2Click();
+    bench::processUntil([&] { return !wizard.busy() && painted.painted(); });
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (failures->count() > 0) {
+        std::fprintf(stderr, "the wizard refused %d rows, first: %s\n", int(failures->count()),
+                     qPrintable(failures->item(0)->text()));
+        std::exit(1);
+    }
+    return ms;
+}
+
+/// The goal: 40,000 partners imported through the wizard, from the 下一步 that starts the run
+/// until its lines are painted, cost at most twice the run's worker alone on the same sheet (the
+/// steps the wizard would take left out); in turns, each meeting the empty partner table; on the
+/// desktop display (`onDesktop`) with the wizard at the size it opens at there.
+bool wizardImportGoal(const QString& file, const QString& workbook, bool dayTwo, bool onDesktop) {
+    ImportRun run;
+    const bench::TurnTimes t = bench::timeMeasuredInTurns(
+        3,
+        [&] {
+            const double ms = wizardImportMs(workbook, WindowImportRows, &run);
+            removePartners(file);
+            return ms;
+        },
+        [&] {
+            QuietSteps steps;
+            QElapsedTimer timer;
+            timer.start();
+            const ImportOutcome outcome = ImportExcelRows(run, steps);
+            const double ms = timer.nsecsElapsed() / 1e6;
+            if (outcome.imported != WindowImportRows) {
+                std::fprintf(stderr, "the worker saved %d rows, first refusal: %s\n",
+                             outcome.imported, qPrintable(steps.firstFailure));
+                std::exit(1);
+            }
+            removePartners(file);
+            return ms;
+        });
+    return bench::ReportGoalInTurns(
+        bench::GoalInPass("import of 40,000 partners through the wizard, 下一步 until its lines "
+                          "are painted" +
+                              bench::DisplayOfGoal(onDesktop),
+                          dayTwo)
+            .constData(),
+        t, "the import's worker alone", bench::GoalKind::Ratio, 2);
+}
+
+/// The workbook of the wizard's goal, beside the folder.
+QString windowWorkbook(const QString& folder) {
+    return folder + QStringLiteral("/partners.xlsx");
+}
+
+/// The wizard's goal, offscreen and on a desktop display of its own (a run of this benchmark
+/// there over the same folder, as another program on it), on the file as filled and again
+/// after the program's exit.
+bool runWindowGoals() {
+    QTemporaryDir dir;
+    const QString file = bench::MakeFilledFolder(
+        dir, [&](const QString&) { return QString("an empty partner table"); },
+        QStringLiteral("empty partner table"));
+    if (file.isEmpty())
+        return false;
+    writePartners(windowWorkbook(dir.path()), WindowImportRows);
+    TClt_DM1 dm;
+    bench::actAsAdministrator();
+    bool passed = true;
+    for (const bool dayTwo : {false, true}) {
+        if (dayTwo)
+            bench::ExitLikeTheProgram(dm);
+        passed = wizardImportGoal(file, windowWorkbook(dir.path()), dayTwo, false) && passed;
+        passed = bench::RunOnDesktopDisplay(
+                     {QStringLiteral("--window-on-desktop"), dir.path(),
+                      dayTwo ? QStringLiteral("day-two") : QStringLiteral("day-one")}) == 0 &&
+                 passed;
+    }
+    return passed;
+}
+
+/// The run on the desktop display: the wizard's goal over the folder `folder` filled by the run
+/// that started it.
+[[noreturn]] void windowOnDesktop(const QString& folder, bool dayTwo) {
+    InitProgramGlobals(folder);
+    TClt_DM1 dm;
+    bench::actAsAdministrator();
+    const bool passed =
+        wizardImportGoal(folder + '/' + DataFileName(), windowWorkbook(folder), dayTwo, true);
+    // Stops at once: the file stays as the benchmark's own program leaves it for its next goals.
+    std::fflush(stdout);
+    std::_Exit(passed ? 0 : 1);
+}
+
 /// Every goal of the imports.
 int runGoals() {
     const bool products = runProductGoals();
     const bool bills = runBillGoals(
         {"import 2,000 bills into a partner with 200,000 settled and 100 open", 200000, 100, 2000});
-    const bool open = runBillGoals(
-        {"import 500 bills into a partner with 50,000 open", 0, 50000, 500});
+    const bool open =
+        runBillGoals({"import 500 bills into a partner with 50,000 open", 0, 50000, 500});
     const bool numbering = runNumberingGoals("import 16,000 bills without codes of one day", "-");
     const bool joined = runNumberingGoals(
         "import 16,000 bills without codes of one day, a prefix ending in a digit", "");
     const bool stored = runStoredCodeGoals();
-    return products && bills && open && numbering && joined && stored ? 0 : 1;
+    const bool window = runWindowGoals();
+    return products && bills && open && numbering && joined && stored && window ? 0 : 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The run on the desktop display fills no folder: its memory is set up here.
+    SetUpProcessMemory();
+    const bool desktopRun = argc > 3 && std::strcmp(argv[1], "--window-on-desktop") == 0;
+    // The wizard's goal runs offscreen, but for its run on a desktop display.
+    if (!desktopRun && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (desktopRun)
+        windowOnDesktop(QString::fromLocal8Bit(argv[2]), std::strcmp(argv[3], "day-two") == 0);
     if (argc > 1 && std::strcmp(argv[1], "goals") == 0)
         return runGoals();
+    if (argc > 1 && std::strcmp(argv[1], "window") == 0)
+        return runWindowGoals() ? 0 : 1;
     if (argc > 1 && std::strcmp(argv[1], "numbering") == 0) {
         QList<int> sizes;
         for (int a = 2; a < argc; ++a)

@@ -361,6 +361,8 @@ bool receiptSaveGoals(bool dayTwo) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The run on the desktop display fills no folder: its memory is set up here.
+    SetUpProcessMemory();
     const bool desktopRun = argc > 3 && std::strcmp(argv[1], "--pick-on-desktop") == 0;
     // Offscreen, but for the run on a desktop display.
     if (!desktopRun && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -3,6 +3,7 @@
 // main window gives it, a partner picked by the keys, 自动分配 and 保存 clicked, each step
 // waited for until the window shows its outcome.
 #include "app/ui/MessageBoxes.h"
+#include "bench/WindowSteps.h"
 #include "bills/BillOperation.h"
 #include "bills/SS_SaleInfo2.h"
 #include "data/Globals.h"
@@ -27,38 +28,6 @@
 #include <memory>
 
 namespace arap::bench {
-
-/// A key pressed and let go where the keyboard sends it: to the open pop-up's focused control,
-/// else to the one that has the focus.
-inline void typeKey(int key, const QString& text = QString()) {
-    QWidget* target = QApplication::focusWidget();
-    if (QWidget* popup = QApplication::activePopupWidget())
-        target = popup->focusWidget() ? popup->focusWidget() : popup;
-    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent event(type, key, Qt::NoModifier, text);
-        QApplication::sendEvent(target, &event);
-    }
-}
-
-/// Handles events until `done` holds.
-// A step that never comes (a pick that finds no partner, a save that never ends) ends the run
-// as a failure rather than leaving it waiting; no step of a sound run takes minutes.
-// Between events the window's thread sleeps, as the program's own event loop does, rather than
-// spinning beside the worker it waits for; the tick wakes it for what no event of its own
-// announces (a pool thread's end).
-inline void processUntil(const std::function<bool()>& done) {
-    const QDeadlineTimer deadline(std::chrono::minutes(5));
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.start(1);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            std::fprintf(stderr, "a step of the window did not come within 5 minutes\n");
-            std::exit(1);
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-}
 
 /// Whether a grid's rows have been painted since its model last reset: what the operator sees
 /// once new lines are in place.
@@ -86,13 +55,6 @@ private:
     bool reset_ = false;
     bool painted_ = false;
 };
-
-/// The factory administrator saves the receipts, as stored.
-inline void actAsAdministrator() {
-    EditSession().OperatorId = 1;
-    EditSession().OperatorName = QStringLiteral("管理员");
-    EditSession().OperatorRole = QStringLiteral("管理员权限");
-}
 
 /// A new receipt shown at the size the main window gives a bill window (`onDesktop`: filling
 /// the desktop display, as in a main window there), its header and lines loaded, amounts of

@@ -313,9 +313,9 @@ void OffsetBillFrame::SpeedButton1Click() {
         /// The lines would set an amount no amount box holds: they are not taken.
         bool pastTheBox = false;
     };
-    // The allocation walks every line: on a worker, over a copy of the lines that replaces them
-    // once done, behind the wait box. Their exact total and the grid's footer sums are taken
-    // there too: over tens of thousands of lines they would hold the window.
+    // The allocation walks every line: on the worker of large tables, over a copy of the lines
+    // that replaces them once done, behind the wait box. Their exact total and the grid's footer
+    // sums are taken there too: over tens of thousands of lines they would hold the window.
     RunOnWorker(
         this,
         [this](bool on) {
@@ -358,7 +358,7 @@ void OffsetBillFrame::SpeedButton1Click() {
             if (a.amount)
                 setHeaderAmount(*a.amount);
         },
-        HandOver::UnderHold);
+        HandOver::UnderHold, WorkerLane::LargeTables);
 }
 
 void OffsetBillFrame::SpBtAddClick() {
@@ -411,10 +411,10 @@ void OffsetBillFrame::rebuildLines(int partnerId) {
         double total = 0;
         GridFooterSums footer;
     };
-    // The partner's open bills are read and turned into lines on a worker, over a copy of the
-    // lines that replaces them once done, behind the wait box; the amount that follows them too
-    // (SumLineAmounts), since their exact total would hold the window; the grid's footer sums
-    // likewise.
+    // The partner's open bills are read and turned into lines on the worker of large tables,
+    // over a copy of the lines that replaces them once done, behind the wait box; the amount
+    // that follows them too (SumLineAmounts), since their exact total would hold the window; the
+    // grid's footer sums likewise.
     RunOnWorker(
         this, [this](bool on) { hold(on, WaitLoadText); }, QStringLiteral("A_10000"),
         [lines = FDM_Detail1, partnerId, billType = BillType, byHand, settings = lineSettings(),
@@ -459,14 +459,17 @@ void OffsetBillFrame::rebuildLines(int partnerId) {
             QMetaObject::invokeMethod(
                 amount, [this] { FocusForTyping(amount, TypedNumber::Follows); },
                 Qt::QueuedConnection);
-        });
+        },
+        HandOver::AfterHold, WorkerLane::LargeTables);
 }
 
 void OffsetBillFrame::takeLines(MemTable& lines) {
-    // The rows the new lines replace are freed on a worker: tens of thousands of them take the
-    // window's thread longer to free than a pause the operator should see.
+    // The rows the new lines replace are freed on the worker that built them: tens of thousands
+    // of them take the window's thread longer to free than a pause the operator should see, and
+    // there their memory serves the next table.
     std::swap(FDM_Detail1, lines);
-    StartWorker([replaced = std::move(lines)]() mutable { replaced = MemTable(); });
+    StartWorker([replaced = std::move(lines)]() mutable { replaced = MemTable(); },
+                WorkerLane::LargeTables);
     lines = MemTable();
 }
 

@@ -3,6 +3,7 @@
 #include "data/ErrorLog.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
@@ -11,6 +12,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace arap {
 
@@ -19,22 +21,29 @@ namespace {
 std::mutex stateMutex;
 QObject* dispatcher = nullptr; // lives on the GUI thread; steps are posted to it
 QThreadPool* workerPool = nullptr;
+QThreadPool* largeTablesLane = nullptr;
 bool shuttingDown = false;
+// WaitForWorkers' bound in tests (GUI thread only).
+WorkerWaitLimit waitLimit;
 
 // At the end of the application: pending steps are dropped (deleting the dispatcher deletes
 // its posted events, which wakes their workers) and the workers are let finish, so no worker
 // waits for a GUI thread that no longer runs events.
 void shutDownWorkers() {
     QThreadPool* pool = nullptr;
+    QThreadPool* lane = nullptr;
     {
         std::lock_guard lock(stateMutex);
         shuttingDown = true;
         delete dispatcher;
         dispatcher = nullptr;
         pool = workerPool;
+        lane = largeTablesLane;
     }
     if (pool)
         pool->waitForDone();
+    if (lane)
+        lane->waitForDone();
 }
 
 // Call with stateMutex held.
@@ -47,7 +56,7 @@ QObject* dispatcherLocked() {
     return dispatcher;
 }
 
-QThreadPool* poolLocked() {
+QThreadPool* poolLocked(WorkerLane lane) {
     if (!workerPool) {
         workerPool = new QThreadPool;
         // Workers wait on the GUI thread and on the database; a small pool could stall a list
@@ -55,7 +64,19 @@ QThreadPool* poolLocked() {
         workerPool->setMaxThreadCount(256);
         dispatcherLocked();
     }
-    return workerPool;
+    if (lane == WorkerLane::Any)
+        return workerPool;
+    if (!largeTablesLane) {
+        largeTablesLane = new QThreadPool;
+        largeTablesLane->setMaxThreadCount(1);
+        largeTablesLane->setExpiryTimeout(-1);
+    }
+    return largeTablesLane;
+}
+
+/// The workers still running, of every lane.
+int runningWorkers(QThreadPool* pool, QThreadPool* lane) {
+    return (pool ? pool->activeThreadCount() : 0) + (lane ? lane->activeThreadCount() : 0);
 }
 
 /// One hand-over of a step: the worker sleeps on `done` until the step has run or has been
@@ -105,11 +126,11 @@ bool IsMainThread() {
     return app && QThread::currentThread() == app->thread();
 }
 
-void StartWorker(std::function<void()> body) {
+void StartWorker(std::function<void()> body, WorkerLane lane) {
     QThreadPool* pool = nullptr;
     {
         std::lock_guard lock(stateMutex);
-        pool = poolLocked();
+        pool = poolLocked(lane);
     }
     pool->start(QRunnable::create([body = std::move(body)] {
         try {
@@ -171,16 +192,35 @@ bool RunOnMainThread(const std::function<void()>& step) {
     return detail::RunGuardedStep([] { return true; }, step);
 }
 
+WorkerWaitLimit SetWorkerWaitLimitForTests(WorkerWaitLimit limit) {
+    return std::exchange(waitLimit, std::move(limit));
+}
+
 void WaitForWorkers() {
     QThreadPool* pool = nullptr;
+    QThreadPool* lane = nullptr;
     {
         std::lock_guard lock(stateMutex);
         pool = workerPool;
+        lane = largeTablesLane;
     }
     if (!pool)
         return;
-    while (!pool->waitForDone(10))
+    const QDeadlineTimer deadline = waitLimit.limitMs > 0 ? QDeadlineTimer(waitLimit.limitMs)
+                                                          : QDeadlineTimer(QDeadlineTimer::Forever);
+    // A worker of one lane may start one of the other before it ends.
+    const auto done = [&] {
+        return pool->waitForDone(10) && (!lane || lane->waitForDone(0)) &&
+               runningWorkers(pool, lane) == 0;
+    };
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            if (waitLimit.expired)
+                waitLimit.expired(runningWorkers(pool, lane));
+            return;
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

@@ -38,9 +38,21 @@
 //   is logged with the code "worker_10000" and ends the worker.
 namespace arap {
 
-/// Runs `body` once on a worker thread and returns at once. Workers are neither kept, cancelled
-/// nor joined by their callers; any number may run at a time. Callable from any thread.
-void StartWorker(std::function<void()> body);
+/// Where a worker runs.
+enum class WorkerLane {
+    /// A thread of the pool; any number run at a time.
+    Any,
+    /// The one thread that builds and frees the windows' large tables (a partner's open bills
+    /// as offset lines, their allocation), one piece of work after another. It stays, so the
+    /// memory the last table used, which the process keeps (SetUpProcessMemory), serves the
+    /// next: a thread of the pool may meet memory of its own each time and fault its pages in
+    /// anew, one at a time.
+    LargeTables,
+};
+
+/// Runs `body` once on a worker thread of `lane` and returns at once. Workers are neither kept,
+/// cancelled nor joined by their callers. Callable from any thread.
+void StartWorker(std::function<void()> body, WorkerLane lane = WorkerLane::Any);
 
 /// True on the GUI thread (the thread of the application object).
 bool IsMainThread();
@@ -68,5 +80,16 @@ bool RunOnMainThread(const std::function<void()>& step);
 /// GUI thread only: keeps the GUI thread's events flowing until every worker has ended, so that
 /// workers waiting on main-thread steps finish. For shutting down and for tests.
 void WaitForWorkers();
+
+/// How long WaitForWorkers waits in tests, and what it does when a worker outlasts that.
+struct WorkerWaitLimit {
+    int limitMs = 0; ///< 0: as long as it takes
+    std::function<void(int running)> expired;
+};
+
+/// Tests: WaitForWorkers gives up after `limit.limitMs` and calls `limit.expired` with the number
+/// of workers still running, instead of waiting on for a worker that never ends. Answers the
+/// limit it replaces. GUI thread.
+WorkerWaitLimit SetWorkerWaitLimitForTests(WorkerWaitLimit limit);
 
 } // namespace arap

@@ -16,6 +16,7 @@
 #include "platform/sys/Clock.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -33,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <utility>
+#include <vector>
 
 namespace arap {
 namespace {
@@ -47,23 +49,67 @@ QLabel* boldLabel(const QString& text, const QString& colour = {}) {
     return label;
 }
 
-/// The steps of a run taken to the wizard on the GUI thread; the worker waits for each. The
-/// wizard cannot close while its run lasts, so the steps always find it.
+/// The steps of a run taken to the wizard on the GUI thread, in the order of the run and a
+/// paint's worth at a time: a row's result line and its step of the bar wait on the worker
+/// until the last hand-over is kHandOverMs old, so that neither thread waits for the other on
+/// every row. What the worker must see taken before it goes on (the bar's start and end, the
+/// information box) takes everything before it along. The wizard cannot close while its run
+/// lasts, so the steps always find it.
 class WizardSteps : public ImportRunSteps {
 public:
-    explicit WizardSteps(QPointer<TFrm_AA_InputData1> wizard) : wizard_(std::move(wizard)) {}
+    explicit WizardSteps(QPointer<TFrm_AA_InputData1> wizard) : wizard_(std::move(wizard)) {
+        sinceHandOver_.start();
+    }
     void UpdateImportProgress(int step, int rows) override {
-        RunOnMainThread(wizard_, [&] { wizard_->UpdateImportProgress(step, rows); });
+        waiting_.push_back({.progressStep = step, .rows = rows});
+        if (step == 1)
+            handOverWhenDue();
+        else
+            handOver();
     }
     void AddImportResult(bool failed, int number, const QString& reason) override {
-        RunOnMainThread(wizard_, [&] { wizard_->AddImportResult(failed, number, reason); });
+        waiting_.push_back({.failed = failed, .number = number, .reason = reason});
+        handOverWhenDue();
     }
     void ShowInfoBox(const QString& text) override {
+        handOver();
         RunOnMainThread(wizard_, [&] { ShowMessage(wizard_, text); });
     }
 
 private:
+    /// A step waiting for the hand-over: a step of the bar, or a result line.
+    struct Waiting {
+        int progressStep = -1; ///< -1 for a result line
+        int rows = 0;
+        bool failed = false;
+        int number = 0;
+        QString reason;
+    };
+    /// About a paint of the bar: often enough for it to move evenly.
+    static constexpr int kHandOverMs = 40;
+
+    void handOverWhenDue() {
+        if (sinceHandOver_.elapsed() >= kHandOverMs)
+            handOver();
+    }
+    void handOver() {
+        if (waiting_.empty())
+            return;
+        std::vector<Waiting> steps = std::exchange(waiting_, {});
+        RunOnMainThread(wizard_, [&] {
+            for (const Waiting& w : steps) {
+                if (w.progressStep >= 0)
+                    wizard_->UpdateImportProgress(w.progressStep, w.rows);
+                else
+                    wizard_->AddImportResult(w.failed, w.number, w.reason);
+            }
+        });
+        sinceHandOver_.restart();
+    }
+
     QPointer<TFrm_AA_InputData1> wizard_;
+    std::vector<Waiting> waiting_;
+    QElapsedTimer sinceHandOver_;
 };
 
 QWidget* twoListsPage(const QString& left, const QString& right, QWidget* leftList,
@@ -280,7 +326,14 @@ void TFrm_AA_InputData1::StartWorker() {
 }
 
 void TFrm_AA_InputData1::holdBehindWaitBox(bool on) {
-    // The lists take their lines without painting each one; they paint once the run ends.
+    // The lists take their lines without painting them and paint them all once the run ends.
+    // Kept aside until then, they go into the lists at once: a list lays out every line it
+    // holds again after each addition, which line by line grew with the square of the lines.
+    holding_ = on;
+    if (!on) {
+        successLines->addItems(std::exchange(heldSuccesses_, {}));
+        failureLines->addItems(std::exchange(heldFailures_, {}));
+    }
     successLines->setUpdatesEnabled(!on);
     failureLines->setUpdatesEnabled(!on);
 }
@@ -300,7 +353,10 @@ void TFrm_AA_InputData1::UpdateImportProgress(int step, int rows) {
 
 void TFrm_AA_InputData1::AddImportResult(bool failed, int number, const QString& reason) {
     const QString line = ImportKindProfileOf(model_.InputFlag()).resultLine(failed, number, reason);
-    (failed ? failureLines : successLines)->addItem(line);
+    if (holding_)
+        (failed ? heldFailures_ : heldSuccesses_).append(line);
+    else
+        (failed ? failureLines : successLines)->addItem(line);
 }
 
 void TFrm_AA_InputData1::BitBtn1Click() {

@@ -32,7 +32,8 @@ public:
     /// The progress bar: 0 shows it with the range 0 to `rows`, 1 moves it one step, 2 sets it
     /// back to 0 and hides it.
     void UpdateImportProgress(int step, int rows);
-    /// Adds one line to the success or the failure list in the words of the import kind.
+    /// Adds one line to the success or the failure list in the words of the import kind (while
+    /// the run holds the lists, once it ends).
     void AddImportResult(bool failed, int number, const QString& reason);
 
 protected:
@@ -64,6 +65,10 @@ private:
     QPushButton* nextButton = nullptr;
     QPushButton* exitButton = nullptr;
     bool shown_ = false;
+    /// While the run holds the lists: the lines they take once it ends.
+    bool holding_ = false;
+    QStringList heldSuccesses_;
+    QStringList heldFailures_;
 };
 
 } // namespace arap

@@ -26,8 +26,9 @@ struct ImportRun {
 ImportRun MakeImportRun(const AA_InputData1Model& model, const SessionState& session,
                         const QDate& today);
 
-/// The steps of a run that reach the wizard. Each returns once the wizard has taken it, so
-/// lines appear in the order of the run.
+/// The steps of a run that reach the wizard, which takes them in the order of the run: a few at
+/// a time while the bar moves, and everything before the bar's start, its end and the
+/// information box before the worker goes on.
 class ImportRunSteps {
 public:
     virtual ~ImportRunSteps() = default;

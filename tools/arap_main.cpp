@@ -3,6 +3,7 @@
 #include "app/ui/MessageBoxes.h"
 #include "data/Worker.h"
 #include "platform/sys/Paths.h"
+#include "platform/sys/ProcessMemory.h"
 #include "shell/Main.h"
 #include "tools/Startup.h"
 #include "tools/StartupWindows.h"
@@ -12,6 +13,7 @@
 #include <memory>
 
 int main(int argc, char** argv) {
+    arap::SetUpProcessMemory();
     QApplication app(argc, argv);
     arap::SetUpApplication(app);
     std::unique_ptr<arap::TFrm_Main> mainWindow;

@@ -45,18 +45,19 @@ void CountWork(QWidget* window, bool begin);
 void LogWorkFailure(const QString& code, const std::exception* failure);
 } // namespace detail
 
-/// Runs `work` (returning a result) on a worker for `window` with `hold(true)` called now and
-/// `hold(false)` in the closing main-thread step, and `onDone(result)` in that step after or
-/// before the hold's end as `handOver` says. Steps for a window that has closed are skipped.
+/// Runs `work` (returning a result) on a worker of `lane` for `window` with `hold(true)` called
+/// now and `hold(false)` in the closing main-thread step, and `onDone(result)` in that step after
+/// or before the hold's end as `handOver` says. Steps for a window that has closed are skipped.
 /// GUI thread; returns at once.
 template <class Work, class Done>
 void RunOnWorker(QWidget* window, std::function<void(bool)> hold, const QString& failureCode,
-                 Work work, Done onDone, HandOver handOver = HandOver::AfterHold) {
+                 Work work, Done onDone, HandOver handOver = HandOver::AfterHold,
+                 WorkerLane lane = WorkerLane::Any) {
     using Result = std::decay_t<std::invoke_result_t<Work&>>;
     detail::CountWork(window, true);
     if (hold)
         hold(true);
-    StartWorker([self = QPointer<QWidget>(window), hold = std::move(hold), failureCode,
+    auto body = [self = QPointer<QWidget>(window), hold = std::move(hold), failureCode,
                  work = std::move(work), onDone = std::move(onDone), handOver]() mutable {
         std::optional<Result> result;
         try {
@@ -75,7 +76,8 @@ void RunOnWorker(QWidget* window, std::function<void(bool)> hold, const QString&
             if (result && handOver == HandOver::AfterHold)
                 onDone(std::move(*result));
         });
-    });
+    };
+    StartWorker(std::move(body), lane);
 }
 
 /// RunOnWorker with the wait box of `window` showing `waitText` as the hold.

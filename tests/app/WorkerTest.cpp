@@ -4,24 +4,24 @@
 #include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "tests/support/ErrorLogText.h"
+#include "tests/support/UiDriver.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QSemaphore>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <mutex>
 
 using namespace arap;
 
 namespace {
-
-// Keeps the GUI thread's events flowing until `done` holds (workers wait on it for steps).
-template <typename Pred> void processUntil(Pred done) {
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 struct WorkerOutcome {
     std::atomic<bool> finished{false};
@@ -108,7 +108,8 @@ TEST(Worker, WindowClosedMidRunSkipsLaterStepsAndDoesNoHarm) {
         out.finished = true;
     });
 
-    processUntil([&] { return firstStepDone.load(); });
+    ASSERT_TRUE(test::ProcessUntil([&] { return firstStepDone.load(); }))
+        << "the worker's first step";
     EXPECT_EQ(window->windowTitle(), QString("loading"));
     EXPECT_NE(WaitOverlayOf(window), nullptr);
     delete window;
@@ -130,8 +131,11 @@ TEST(Worker, StepQueuedForAWindowThatDiesIsDropped) {
         aboutToHandOver = true;
         result = RunOnMainThread(guard, [&] { guard->setText("late"); }) ? 1 : 0;
     });
-    while (!aboutToHandOver) // no events processed: the step cannot run before the delete
+    // No events processed: the step cannot run before the delete.
+    const QDeadlineTimer bound(std::chrono::minutes(1));
+    while (!aboutToHandOver && !bound.hasExpired())
         QThread::yieldCurrentThread();
+    ASSERT_TRUE(aboutToHandOver) << "the worker did not start within a minute";
     delete window;
     WaitForWorkers();
     EXPECT_EQ(result, 0);
@@ -176,4 +180,45 @@ TEST(Worker, FailureEscapingTheBodyIsLoggedAndEndsOnlyThatWorker) {
     const QString log = test::ErrorLogText(QDate::currentDate());
     EXPECT_TRUE(log.contains("[worker_10000] [0_-1_0] 连接中断\r\n")) << log.toStdString();
     ProgramFolder = saved;
+}
+
+// A worker that never ends fails the test that waits for it, which names the workers still
+// running, instead of holding it until ctest ends it unnamed.
+TEST(Worker, WaitForWorkersGivesUpAtItsBoundNamingHowManyStillRun) {
+    std::promise<void> release;
+    StartWorker([released = release.get_future().share()] { released.wait(); });
+    int running = -1;
+    const WorkerWaitLimit before =
+        SetWorkerWaitLimitForTests({100, [&](int count) { running = count; }});
+    WaitForWorkers();
+    SetWorkerWaitLimitForTests(before);
+    release.set_value();
+    WaitForWorkers();
+    EXPECT_EQ(running, 1);
+}
+
+// The workers of large tables run on one thread of their own, one after another, so that the
+// memory one table freed serves the next, and WaitForWorkers waits for them with the others.
+TEST(Worker, LargeTableWorkersRunOnOneThreadAndAreWaitedFor) {
+    std::mutex mutex;
+    QSet<QThread*> threads;
+    std::atomic<int> finished{0};
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    for (int n = 0; n < 4; ++n)
+        StartWorker(
+            [&, released] {
+                released.wait();
+                {
+                    std::lock_guard lock(mutex);
+                    threads.insert(QThread::currentThread());
+                }
+                ++finished;
+            },
+            WorkerLane::LargeTables);
+    StartWorker([&] { release.set_value(); });
+    WaitForWorkers();
+    EXPECT_EQ(finished, 4);
+    EXPECT_EQ(threads.size(), 1);
+    EXPECT_FALSE(threads.contains(QThread::currentThread()));
 }

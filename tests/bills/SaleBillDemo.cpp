@@ -119,6 +119,8 @@ TEST_F(SaleBillDemo, DISABLED_SaveRefusedAfterAnotherOperatorVoidedTheBill) {
     frame.show();
     ASSERT_EQ(ApplyBillOperation(BillKind::Sale, BillOperationCode::Void, 51, QStringLiteral("乙")),
               QString());
+    // The standard box, for its picture.
+    const MessageHandler before = SetMessageHandler({});
     bool shot = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -132,6 +134,7 @@ TEST_F(SaleBillDemo, DISABLED_SaveRefusedAfterAnotherOperatorVoidedTheBill) {
     poll.start(50);
     frame.BitBtn1Click();
     EXPECT_TRUE(test::ProcessUntil([&] { return shot; }));
+    SetMessageHandler(before);
 }
 
 TEST_F(SaleBillDemo, DISABLED_LockedStoredBill) {

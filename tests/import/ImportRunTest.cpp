@@ -19,6 +19,7 @@
 #include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
 
+#include <QComboBox>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QProgressBar>
@@ -247,11 +248,13 @@ TEST_F(ImportRunTest, AnImportedBillIsSeenWhereATypedOneIs) {
         int side;
         const char* flags;
     };
-    for (const SideCase& c : {SideCase{7, "应付金额", 1, "0|1"}, SideCase{4, "应收金额", 0, "1|0"}}) {
+    for (const SideCase& c :
+         {SideCase{7, "应付金额", 1, "0|1"}, SideCase{4, "应收金额", 0, "1|0"}}) {
         SCOPED_TRACE(c.kind);
         execute("delete from ss_sale; delete from aa_company;");
         steps = {};
-        runImport(makeRun(1, {"单位编号", "单位名称", "电话(联系电话)"}, {{"D1", "丁商行", "0571"}}));
+        runImport(
+            makeRun(1, {"单位编号", "单位名称", "电话(联系电话)"}, {{"D1", "丁商行", "0571"}}));
         ASSERT_EQ(steps.failures, QStringList());
         const char* const partnerRow =
             "select companyid||'|'||name||'|'||tablecode||'|'||ifnull(phone,'')||'|'||"
@@ -273,9 +276,9 @@ TEST_F(ImportRunTest, AnImportedBillIsSeenWhereATypedOneIs) {
             << "the second bill writes the partner no more";
 
         MemTable page;
-        LoadMasterPage(BillQueryProfileOf(c.side),
-                       {0, 1, 30, BuildMasterCondition({.node = QueryDateNode::All, .side = c.side})},
-                       page);
+        LoadMasterPage(
+            BillQueryProfileOf(c.side),
+            {0, 1, 30, BuildMasterCondition({.node = QueryDateNode::All, .side = c.side})}, page);
         ASSERT_EQ(page.rowCount(), 2);
         EXPECT_EQ(page.text(0, "company_name"), QStringLiteral("丁商行"));
         MemTable ledger;
@@ -562,6 +565,62 @@ TEST_F(WizardRunTest, NextRunsTheImportAndHoldsTheWizardUntilItEnds) {
     EXPECT_FALSE(wizard.isVisible());
 }
 
+// A run that stops at a bill with a negative amount: when its box comes, the bar has moved over
+// every row before it, and once the run ends the lists hold those rows' lines in their order.
+TEST_F(WizardRunTest, TheStoppingBoxComesAfterEveryRowBeforeIt) {
+    EditSession().amtminus = false;
+    const QList<QStringList> rows = {
+        {"1", "丁", "5"}, {"1", "丁", "6"}, {"1", "丙", "7"}, {"1", "丁", "-3"}, {"1", "丁", "8"}};
+    QByteArray data = "<row r=\"1\">";
+    const QStringList captions = {"明细行数", "往来单位", "应付金额"};
+    for (int c = 0; c < captions.size(); ++c)
+        data += QStringLiteral("<c r=\"%1%2\" t=\"inlineStr\"><is><t>%3</t></is></c>")
+                    .arg(QChar('A' + c))
+                    .arg(1)
+                    .arg(captions[c])
+                    .toUtf8();
+    data += "</row>";
+    for (int r = 0; r < rows.size(); ++r) {
+        data += QStringLiteral("<row r=\"%1\">").arg(r + 2).toUtf8();
+        for (int c = 0; c < rows[r].size(); ++c)
+            data += QStringLiteral("<c r=\"%1%2\" t=\"inlineStr\"><is><t>%3</t></is></c>")
+                        .arg(QChar('A' + c))
+                        .arg(r + 2)
+                        .arg(rows[r][c])
+                        .toUtf8();
+        data += "</row>";
+    }
+    const QString file = path("bills.xlsx");
+    test::WriteZip(file, test::XlsxMembers(data));
+
+    TFrm_AA_InputData1 wizard(nullptr, 3);
+    auto* kinds = test::Part<QComboBox>(wizard, "Box_InputFlag");
+    kinds->setCurrentIndex(kinds->findData(7));
+    wizard.show();
+    wizard.chooseWorkbook(file);
+    wizard.BitBtn2Click();
+    QStringList boxes;
+    int barAtTheBox = -1;
+    const MessageHandler before = SetMessageHandler([&](const MessageRequest& request) {
+        boxes << request.text;
+        barAtTheBox = test::Part<QProgressBar>(wizard, "ProgressBar1")->value();
+        return MessageAnswer::Ok;
+    });
+    wizard.BitBtn2Click();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !wizard.busy(); })) << "the run's end";
+    SetMessageHandler(before);
+    EXPECT_EQ(boxes, QStringList{"应付金额不能为负数！"});
+    EXPECT_EQ(barAtTheBox, 3);
+    QStringList successes;
+    auto* list = test::Part<QListWidget>(wizard, "ListView3");
+    for (int row = 0; row < list->count(); ++row)
+        successes << list->item(row)->text();
+    EXPECT_EQ(successes, QStringList({"导入成功！第(1)笔应付单！", "导入成功！第(2)笔应付单！",
+                                      "导入成功！第(3)笔应付单！"}));
+    EXPECT_EQ(test::Part<QListWidget>(wizard, "ListView2")->count(), 0);
+    EXPECT_FALSE(test::Part<QProgressBar>(wizard, "ProgressBar1")->isVisible());
+}
+
 // The wizard was opened with the right to import; another program takes it away (or the
 // operator's staff row) before Next on the mapping: the import is refused with its text, the
 // wizard stays on the mapping, and nothing is written.
@@ -573,8 +632,7 @@ TEST_F(WizardRunTest, ARightTakenAwayMeanwhileRefusesTheRun) {
     } cases[] = {
         {"right removed", "delete from xt_authoritydetail where staffid=?",
          RightRefusalText(QStringLiteral("导入产品"), RightOperation::Add)},
-        {"staff row deleted", "delete from aa_staff where staffid=?",
-         OperatorRemovedRefusalText()},
+        {"staff row deleted", "delete from aa_staff where staffid=?", OperatorRemovedRefusalText()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -3,12 +3,17 @@
 // its permissions say, so a test of a refused read runs its step in a forked child that first
 // drops to the unprivileged user nobody.
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <exception>
 #include <functional>
 #include <grp.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,15 +58,34 @@ inline QString AsAnotherUser(const std::function<QString()>& step, QString* fail
     close(channel[1]);
     QByteArray text;
     char chunk[4096];
-    for (ssize_t got; (got = read(channel[0], chunk, sizeof chunk)) != 0;) {
-        if (got > 0)
-            text.append(chunk, qsizetype(got));
-        else if (errno != EINTR)
+    // A child forked from a program with threads may find a lock held by a thread it did not
+    // inherit and wait for ever: it gets a minute (a guard against a hang, not a speed check).
+    const QDeadlineTimer deadline(std::chrono::minutes(1));
+    bool ended = false;
+    while (!deadline.hasExpired()) {
+        pollfd ready{channel[0], POLLIN, 0};
+        const int polled = poll(&ready, 1, int(std::min<qint64>(deadline.remainingTime(), 1000)));
+        if (polled < 0 && errno != EINTR)
             break;
+        if (polled <= 0)
+            continue;
+        const ssize_t got = read(channel[0], chunk, sizeof chunk);
+        if (got > 0) {
+            text.append(chunk, qsizetype(got));
+        } else if (got == 0 || errno != EINTR) {
+            ended = true;
+            break;
+        }
     }
     close(channel[0]);
+    if (!ended)
+        kill(child, SIGKILL);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!ended) {
+        *failure = QStringLiteral("the child as another user did not end within a minute");
+        return {};
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         *failure = QStringLiteral("the child as another user ended with %1").arg(status);

@@ -28,7 +28,7 @@ template <typename Window> void ExpectCommandOpensOnlyAlone(const QString& butto
             if (!w)
                 return false;
             opened = true;
-            w->reject();
+            CloseModal(*w);
             return true;
         });
         CommandRunnerFor(button)(&owner);

@@ -3,8 +3,11 @@
 // the real home folder.
 #include "app/ui/FocusMarks.h"
 #include "app/ui/KeyboardFocus.h"
+#include "app/ui/MessageBoxes.h"
+#include "data/Worker.h"
 #include "platform/secret/SecretStore.h"
 #include "platform/sys/NetworkFileSystem.h"
+#include "platform/sys/ProcessMemory.h"
 #include "tests/support/SecondProgram.h"
 
 #include <QApplication>
@@ -13,6 +16,7 @@
 #include <QTemporaryDir>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,9 +38,32 @@ void useTestScreens(const QString& folder) {
     qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.fileName()).toLocal8Bit());
 }
 
+/// A worker that never ends fails its test, named, rather than holding it until ctest ends it
+/// unnamed; the test cannot go on safely beside it, so the run ends there.
+void failWithWorkersRunning(int running) {
+    ADD_FAILURE() << "WaitForWorkers: " << running << " worker(s) still running after a minute";
+    std::fflush(stdout);
+    std::_Exit(1);
+}
+
+/// A box that no test answers would wait for a click that never comes: it fails its test,
+/// named, and is answered as a cautious operator would (否, 取消).
+arap::MessageAnswer failUnansweredBox(const arap::MessageRequest& request) {
+    ADD_FAILURE() << "a message box that the test does not answer: "
+                  << request.caption.toStdString() << ": " << request.text.toStdString();
+    if (request.kind == arap::MessageKind::Question)
+        return request.form == arap::QuestionForm::OkCancel ? arap::MessageAnswer::Cancel
+                                                            : arap::MessageAnswer::No;
+    if (request.kind == arap::MessageKind::QuestionWithCancel)
+        return arap::MessageAnswer::Cancel;
+    return arap::MessageAnswer::Ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // The memory as the program sets up its own.
+    arap::SetUpProcessMemory();
     // --network-share runs the tests, and the second programs they start, with every folder
     // taken for a network share, as on a program folder that several computers use.
     for (int i = 1; i < argc; ++i)
@@ -55,7 +82,10 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", (home.path() + "/run").toLocal8Bit());
+    // Owner-only, as the desktop's is: Qt takes no other for its run-time files.
     QDir().mkpath(home.path() + "/run");
+    QFile::setPermissions(home.path() + "/run",
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     arap::SecretStore::setKeyFilePathForTests(home.path() + "/config/arap/secret.key");
     // --locale=NAME runs the tests under that locale, as the desktop's language sets it; the
     // build makes the ones the system may lack.
@@ -82,5 +112,7 @@ int main(int argc, char** argv) {
     // The windows under test answer keys, and mark the control with them, as in the program.
     arap::InstallProgramKeys(app);
     arap::InstallFocusMarks(app);
+    arap::SetWorkerWaitLimitForTests({60000, failWithWorkersRunning});
+    arap::SetMessageHandler(failUnansweredBox);
     return RUN_ALL_TESTS();
 }

@@ -1,10 +1,12 @@
 #pragma once
 // Helpers for widget tests that drive modal windows and message boxes.
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/WorkerDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -17,6 +19,7 @@
 #include <QtTest/qtestmouse.h>
 #include <QtTest/qtestspontaneevent.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -158,24 +161,94 @@ private:
     MessageHandler previous_;
 };
 
+/// How a window is named in a failure: its class and its caption.
+inline std::string WindowNameOf(const QWidget* window) {
+    if (!window)
+        return "no window";
+    return std::string(window->metaObject()->className()) + " (" +
+           window->windowTitle().toStdString() + ")";
+}
+
 /// Runs `step` on every turn of the event loop (every 10 ms) until it returns true, also while
-/// a modal window runs its own loop.
+/// a modal window runs its own loop. While it lives, a modal window opened after it that stays
+/// the active modal one for `modalLimitMs` of the turns between steps (a minute: a guard against
+/// a hang, not a speed check) fails the test, named, and is hidden, which ends its loop: a modal
+/// window nothing closes would otherwise hold the test until ctest ends it unnamed.
 class UiScript {
 public:
-    explicit UiScript(std::function<bool()> step) : step_(std::move(step)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (!finished_ && step_())
-                finished_ = true;
-        });
+    explicit UiScript(std::function<bool()> step, int modalLimitMs = 60000)
+        : step_(std::move(step)), limitMs_(modalLimitMs),
+          before_(QApplication::activeModalWidget()) {
+        clock_.start();
+        QObject::connect(&timer_, &QTimer::timeout, [this] { turn(); });
         timer_.start(10);
     }
     bool finished() const { return finished_; }
 
 private:
+    void turn() {
+        watch();
+        if (!finished_ && step_())
+            finished_ = true;
+        // What the step itself took is no part of a window's stay.
+        lastTurnEnd_ = clock_.elapsed();
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != watched_) {
+            watched_ = modal;
+            stayedMs_ = 0;
+        }
+    }
+
+    void watch() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == before_ || modal != watched_) {
+            watched_ = modal;
+            stayedMs_ = 0;
+            return;
+        }
+        stayedMs_ += clock_.elapsed() - lastTurnEnd_;
+        if (stayedMs_ <= limitMs_)
+            return;
+        ADD_FAILURE() << "the modal window " << WindowNameOf(modal) << " stayed open for "
+                      << limitMs_ << " ms with nothing closing it";
+        modal->hide();
+        watched_ = nullptr;
+        stayedMs_ = 0;
+    }
+
     std::function<bool()> step_;
+    const int limitMs_;
+    const QPointer<QWidget> before_;
+    QPointer<QWidget> watched_;
+    QElapsedTimer clock_;
+    qint64 lastTurnEnd_ = 0;
+    qint64 stayedMs_ = 0;
     bool finished_ = false;
     QTimer timer_;
 };
+
+/// Closes the modal window `modal` as its 取消 or Esc does, once the work it runs has ended: a
+/// window busy with a worker (a list loading its rows) refuses to close, and on a busy machine
+/// its load may still run when the check of it is done. Each wait is bounded; a window that
+/// stays open fails the test, named, and is hidden, which ends its modal loop.
+inline void CloseModal(QWidget& modal) {
+    const QPointer<QWidget> window = &modal;
+    const std::string name = WindowNameOf(&modal);
+    if (auto* worker = dynamic_cast<WorkerDialog*>(&modal)) {
+        EXPECT_TRUE(ProcessUntil([&] { return !window || !worker->busy(); }))
+            << name << " was still busy with its work after a minute";
+    }
+    if (!window)
+        return;
+    if (auto* dialog = qobject_cast<QDialog*>(window.data()))
+        dialog->reject();
+    else
+        window->close();
+    if (!ProcessUntil([&] { return !window || !window->isVisible(); })) {
+        ADD_FAILURE() << name << " did not close within a minute";
+        window->hide();
+    }
+}
 
 /// Closes the next file dialog that becomes the active modal window unchosen, as its 取消 or Esc
 /// does; `cancelled` says whether one was, `openedAt` the folder it showed.

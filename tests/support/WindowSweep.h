@@ -301,7 +301,8 @@ inline QString TypedValueLost(QWidget& window, const std::function<void()>& mini
     minimise();
     QApplication::processEvents();
     restore();
-    ProcessUntil([&] { return box->isVisible(); });
+    if (!ProcessUntil([&] { return box->isVisible(); }))
+        return QStringLiteral("%1 was not shown again within a minute").arg(box->objectName());
     QApplication::processEvents();
     if (box->text() != typed)
         return QStringLiteral("%1 shows “%2” for “%3”").arg(box->objectName(), box->text(), typed);
@@ -349,14 +350,6 @@ inline QList<WindowCommand> CommandsOf(QWidget& window) {
                 out << WindowCommand{plain(item->text()), item, grid};
     }
     return out;
-}
-
-/// Closes the modal window `modal` as its 取消 or Esc does.
-inline void CloseModal(QWidget& modal) {
-    if (auto* dialog = qobject_cast<QDialog*>(&modal))
-        dialog->reject();
-    else
-        modal.close();
 }
 
 /// Gives `command` by the mouse and hands each modal window it opens over the one modal now (if
@@ -421,7 +414,7 @@ inline int CheckWhatOpens(const WindowCommand& command,
             menu->close();
         }
         // Done when what it opened is closed, or when it closed the window it was given in.
-        ProcessUntil([&] {
+        const bool closed = ProcessUntil([&] {
             // A list or menu it left open is closed, as a click elsewhere does.
             if (QWidget* popup = QApplication::activePopupWidget(); popup && !checking)
                 popup->close();
@@ -429,6 +422,9 @@ inline int CheckWhatOpens(const WindowCommand& command,
                    (QApplication::activeModalWidget() == under ||
                     (overAModal && (!under || !under->isVisible())));
         });
+        EXPECT_TRUE(closed) << command.name.toStdString() << ": what it opened, "
+                            << WindowNameOf(QApplication::activeModalWidget())
+                            << ", was still open after a minute";
     }
     for (const WindowCommand& choice : choices)
         opened += CheckWhatOpens(choice, check);
