@@ -5,6 +5,7 @@
 #include "backup/NetdiskUpload.h"
 #include "backup/TransferCancel.h"
 #include "data/Clt_DM2.h"
+#include "data/DbFailureText.h"
 #include "data/DuplicateCheckedInsert.h"
 #include "data/ErrorLog.h"
 #include "data/FolderHelpers.h"
@@ -776,8 +777,8 @@ BackupOutcome RunBackup(const BackupRequest& request, const BackupChannels& chan
             // An archive without its row is kept, as the operator may still restore it.
             placed.keep = true;
         } catch (const std::exception& e) {
-            outcome.message = QString::fromUtf8(e.what());
-            WriteErrorLog(QStringLiteral("S_10000"), outcome.message, -1, -1);
+            outcome.message = FailureText(e);
+            WriteErrorLog(QStringLiteral("S_10000"), QString::fromUtf8(e.what()), -1, -1);
         }
     }
     if (!outcome.logged)

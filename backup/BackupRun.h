@@ -73,7 +73,8 @@ struct BackupRequest {
 struct BackupOutcome {
     /// The archive is written and its row is in the backup log.
     bool logged = false;
-    /// Empty when logged; else the insert's refusal or the failure's message.
+    /// Empty when logged; else the insert's refusal or the failure in the operator's words
+    /// (FailureText).
     QString message;
     QString archivePath;
     /// The name asked for was taken by another file when the archive was done: `archivePath`

@@ -9,6 +9,7 @@
 #include "bills/BillFrameRegistry.h"
 #include "bills/BillOperation.h"
 #include "bills/BillQueryWindow.h"
+#include "data/DbFailureText.h"
 #include "data/ErrorLog.h"
 #include "data/Globals.h"
 #include "data/SessionState.h"
@@ -79,9 +80,8 @@ void BillQueryWindow::runGuarded(const std::function<void()>& command) {
     try {
         command();
     } catch (const std::exception& e) {
-        const QString message = QString::fromUtf8(e.what());
-        WriteErrorLog(failureCode(profile_, CatchSite::Command), message);
-        ShowMessage(this, failureText(message));
+        WriteErrorLog(failureCode(profile_, CatchSite::Command), QString::fromUtf8(e.what()));
+        ShowMessage(this, failureText(FailureText(e)));
     }
 }
 
@@ -99,8 +99,8 @@ void BillQueryWindow::withFreshBill(qint64 id, std::function<void(const FreshBil
             try {
                 read.bill = ReadFreshBill(p, id);
             } catch (const std::exception& e) {
-                read.failure = QString::fromUtf8(e.what());
-                WriteErrorLog(failureCode(p, CatchSite::Command), read.failure);
+                read.failure = FailureText(e);
+                WriteErrorLog(failureCode(p, CatchSite::Command), QString::fromUtf8(e.what()));
             }
             return read;
         },
@@ -174,9 +174,8 @@ void BillQueryWindow::StartBillOperation(int operation, const QString& right, Ri
                     fresh.push_back({key, row});
                 }
             } catch (const std::exception& e) {
-                const QString message = QString::fromUtf8(e.what());
-                WriteErrorLog(failureCode(p, CatchSite::Operation), message);
-                result.failures += BrokenWalkLine(FailureLead, message);
+                WriteErrorLog(failureCode(p, CatchSite::Operation), QString::fromUtf8(e.what()));
+                result.failures += BrokenWalkLine(FailureLead, FailureText(e));
             }
             return std::make_pair(result.failures, fresh);
         },
@@ -387,7 +386,7 @@ void BillQueryWindow::printTicked(BillPrintRequest request) {
         try {
             result = seam(this, request);
         } catch (const std::exception& e) {
-            result.failure = failureText(QString::fromUtf8(e.what()));
+            result.failure = failureText(FailureText(e));
         }
         // The counts follow what the engine committed, bill by bill.
         const int printQty = FDM_Master1.fieldIndex(QStringLiteral("printqty"));

@@ -1,5 +1,6 @@
 #include "import/ImportRun.h"
 
+#include "data/DbFailureText.h"
 #include "data/ErrorLog.h"
 #include "data/NumberFormats.h"
 #include "import/ImportBills.h"
@@ -112,7 +113,7 @@ ImportOutcome ImportExcelRows(const ImportRun& run, ImportRunSteps& steps) {
                 bills->finish();
         }
     } catch (const std::exception& e) {
-        listFailure(QStringLiteral("导入中断：") + QString::fromUtf8(e.what()));
+        listFailure(QStringLiteral("导入中断：") + FailureText(e));
     } catch (...) {
         listFailure(QStringLiteral("导入中断：未知错误"));
     }

@@ -1,6 +1,7 @@
 #include "masterdata/MasterListModel.h"
 
 #include "data/CheckedUpdate.h"
+#include "data/DbFailureText.h"
 #include "data/DeleteWithReferenceCheck.h"
 #include "data/SelectBuilder.h"
 
@@ -33,7 +34,7 @@ RowWalkResult WalkTickedRows(QVector<TickedRow> rows, const std::function<QStrin
                 result.failures += FailedRowLine(linePrefix, rows[i].row, reason);
         }
     } catch (const std::exception& e) {
-        result.failures += BrokenWalkLine(breakOffLead, QString::fromUtf8(e.what()));
+        result.failures += BrokenWalkLine(breakOffLead, FailureText(e));
     }
     return result;
 }

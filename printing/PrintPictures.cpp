@@ -1,4 +1,5 @@
 #include "printing/PrintPictures.h"
+#include "data/DbFailureText.h"
 #include "data/ErrorLog.h"
 #include "platform/db/Database.h"
 #include "platform/sys/Clock.h"
@@ -84,7 +85,7 @@ void exportCombined(db::Connection& connection, const PictureExportRequest& requ
         result.printed = outcome.printed;
         result.files << WritePictureFile(outcome, request, 1, FixedPictureStem(Clock::now()));
     } catch (const std::exception& e) {
-        result.failure = PrintFailureLead + QString::fromUtf8(e.what());
+        result.failure = PrintFailureLead + FailureText(e);
     }
 }
 
@@ -115,10 +116,9 @@ void exportEach(db::Connection& connection, const PictureExportRequest& request,
             result.files << WritePictureFile(outcome, request, bill.rowNo,
                                              BillPictureStem(outcome.data.set(0)));
         } catch (const std::exception& e) {
-            const QString reason = QString::fromUtf8(e.what());
             WriteErrorLog(QString::fromLatin1(PictureExportFailureCode),
-                          QStringLiteral("%1：%2").arg(billCode, reason));
-            result.failed.append({bill.rowNo, billCode, reason});
+                          QStringLiteral("%1：%2").arg(billCode, QString::fromUtf8(e.what())));
+            result.failed.append({bill.rowNo, billCode, FailureText(e)});
         }
     }
 }

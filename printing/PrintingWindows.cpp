@@ -5,6 +5,7 @@
 #include "app/ui/WindowRegistry.h"
 #include "bills/BillFrame.h"
 #include "bills/BillQueryHooks.h"
+#include "data/DbFailureText.h"
 #include "data/ErrorLog.h"
 #include "data/Globals.h"
 #include "data/SessionState.h"
@@ -49,6 +50,8 @@ struct PrintAttempt {
     BillPrintOutcome outcome;
     QString refusal;
     QString failure;
+    /// The failure's own text, for the error log.
+    QString logged;
 };
 
 /// Prepares and commits a print on a connection of the calling thread; never throws.
@@ -58,7 +61,8 @@ PrintAttempt preparedAttempt(const std::function<BillPrintOutcome(db::Connection
         db::Connection connection(PoolDataDef);
         attempt.outcome = prepare(connection);
     } catch (const std::exception& e) {
-        attempt.failure = PrintFailureLead + QString::fromUtf8(e.what());
+        attempt.failure = PrintFailureLead + FailureText(e);
+        attempt.logged = QString::fromUtf8(e.what());
         return attempt;
     }
     attempt.refusal = attempt.outcome.refusal;
@@ -85,6 +89,7 @@ void outputAttempt(QWidget* owner, PrintAttempt& attempt, bool preview) {
         }
     } catch (const std::exception& e) {
         attempt.failure = PrintFailureLead + QString::fromUtf8(e.what());
+        attempt.logged = QString::fromUtf8(e.what());
     }
 }
 
@@ -152,8 +157,8 @@ BillPrintResult printQueryBills(QWidget* owner, const BillPrintRequest& request)
         job.printcfgid = request.printStyleId;
         // One report of many bills takes a while: it is prepared on a worker behind the wait box
         // with the list held, and shown or printed here.
-        std::optional<PrintAttempt> attempt = waitForRun<PrintAttempt>(
-            owner, [&](std::function<void(PrintAttempt)> done) {
+        std::optional<PrintAttempt> attempt =
+            waitForRun<PrintAttempt>(owner, [&](std::function<void(PrintAttempt)> done) {
                 RunOnWorker(
                     owner, listHold(owner, CombinedPrintWaitText), PrintBillFailureCode,
                     [job, session] {
@@ -204,9 +209,8 @@ BillPrintResult exportQueryBills(QWidget* owner, const BillPrintRequest& request
     const QPointer<QWidget> alive(owner);
     const std::optional<PictureExportResult> done = waitForRun<PictureExportResult>(
         owner, [&](std::function<void(PictureExportResult)> finished) {
-            ExportPrintPictures(owner, run, [finished](const PictureExportResult& result) {
-                finished(result);
-            });
+            ExportPrintPictures(
+                owner, run, [finished](const PictureExportResult& result) { finished(result); });
         });
     if (!done)
         return {};
@@ -237,7 +241,7 @@ bool PrintBill(QWidget* owner, const BillPrintJob& job) {
         return false;
     }
     if (!attempt.failure.isEmpty()) {
-        WriteErrorLog(PrintBillFailureCode, attempt.failure.mid(PrintFailureLead.size()));
+        WriteErrorLog(PrintBillFailureCode, attempt.logged);
         ShowMessage(owner, attempt.failure);
         return attempt.outcome.counted;
     }
@@ -256,7 +260,7 @@ void ExportPrintPictures(QWidget* owner, const PictureExportRequest& request,
                 return RunPictureExport(connection, request, session);
             } catch (const std::exception& e) {
                 PictureExportResult result;
-                result.failure = QStringLiteral("导出失败！\n") + QString::fromUtf8(e.what());
+                result.failure = QStringLiteral("导出失败！\n") + FailureText(e);
                 return result;
             }
         },

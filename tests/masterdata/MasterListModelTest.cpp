@@ -7,6 +7,7 @@
 #include "tests/support/CellStyleCheck.h"
 #include "tests/support/ProgramFolderFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -178,8 +179,10 @@ TEST_F(MasterListModelTest, PageStatesFollowThePagingButtonsRules) {
 }
 
 // The walk goes from the bottom row up, one line per refusal, and stops at a failure that
-// escapes a row, with the break-off line last.
+// escapes a row, with the break-off line last: a failure of the database layer in the program's
+// words.
 TEST(MasterListWalkTest, FailureLinesBottomRowFirst) {
+    const std::function<void()> disconnected = [] { throw std::runtime_error("连接断开"); };
     struct Case {
         const char* prefix;
         const char* lead;
@@ -188,6 +191,7 @@ TEST(MasterListWalkTest, FailureLinesBottomRowFirst) {
         qint64 throwsAt;
         QVector<qint64> done;
         const char* failures;
+        std::function<void()> escape;
     } cases[] = {
         {"序号", "操作失败：", {{1, 11}, {4, 14}, {2, 12}}, {}, 0, {14, 12, 11}, ""},
         {"序号",
@@ -210,7 +214,16 @@ TEST(MasterListWalkTest, FailureLinesBottomRowFirst) {
          {12},
          11,
          {},
-         "序号3：被引用\r\n操作失败：连接断开！\r\n"},
+         "序号3：被引用\r\n操作失败：连接断开！\r\n",
+         disconnected},
+        {"序号",
+         "更新失败：",
+         {{0, 10}, {1, 11}},
+         {},
+         10,
+         {11},
+         "更新失败：连接定义不存在：no-such-definition！\r\n",
+         [] { db::Connection("no-such-definition"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failures);
@@ -218,7 +231,7 @@ TEST(MasterListWalkTest, FailureLinesBottomRowFirst) {
             c.rows,
             [&](qint64 key) -> QString {
                 if (key == c.throwsAt)
-                    throw std::runtime_error("连接断开");
+                    c.escape();
                 return c.refused.contains(key) ? QStringLiteral("被引用") : QString();
             },
             QString::fromUtf8(c.prefix), QString::fromUtf8(c.lead));
