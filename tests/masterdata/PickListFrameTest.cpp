@@ -486,7 +486,10 @@ TEST_F(PickListFrameTest, AProposedNameIsContinuedByTheNextKey) {
         QString continued;
         test::UiScript script([&] {
             auto* record = dynamic_cast<MasterRecordWindow*>(QApplication::activeModalWidget());
-            if (!record || record->busy() || !QApplication::focusWidget())
+            // The keys reach the record only once it is the active window and holds them: on a
+            // busy desktop its activation comes after its show.
+            if (!record || record->busy() || !record->isActiveWindow() ||
+                !record->isAncestorOf(QApplication::focusWidget()))
                 return false;
             test::TypeText(QStringLiteral("2"));
             continued = test::Part<QLineEdit>(*record, "Edit1")->text();
