@@ -248,10 +248,27 @@ inline QString TabChainBroken(QWidget& window) {
     // A control the keys come to twice came round, also when the one they started on (a grid's
     // cell editor) is out of the chain; a grid takes a Tab for each of its cells first.
     QList<const QWidget*> passed;
+    QPointer<QWidget> last = start;
+    int handedBack = 0;
     for (int press = 0; press < 2000; ++press) {
+        // A busy desktop may take the activation away between two presses (a focus change of a
+        // window it framed late): the keys are handed back to where the last press left them.
+        // Keys gone while the window stays active are the window's own fault.
+        if (!QApplication::focusWidget() && !window.isActiveWindow() && last && handedBack++ < 5) {
+            ActivateAgain(window);
+            last->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+        }
         const QPointer<QWidget> keys = QApplication::focusWidget();
         if (!keys)
-            return QStringLiteral("the keys went nowhere after %1 Tab").arg(press);
+            return QStringLiteral("the keys went nowhere after %1 Tab from %2 (%3 active)")
+                .arg(press)
+                .arg(last ? last->objectName() : QStringLiteral("a control gone"),
+                     QApplication::activeWindow()
+                         ? QString::fromLatin1(
+                               QApplication::activeWindow()->metaObject()->className())
+                         : QStringLiteral("none"));
+        last = keys;
         const QString from = keys->objectName();
         QTest::keyClick(keys, Qt::Key_Tab);
         QApplication::processEvents();
