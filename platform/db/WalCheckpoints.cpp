@@ -109,6 +109,11 @@ Outcome checkpointOnce(Checkpoints& c, const QString& file, bool definitionFile)
         // Read and write, never create: the file and its logs keep the mode they were made with,
         // SQLite making a missing log with the file's own.
         sqlite3* handle = OpenBareHandle(file);
+        // A connection's close reaches for the file's lock to write the log in when it is the
+        // last, and for that moment a tool that waits for no lock (a sqlite3 session) cannot
+        // even open the file. This one leaves that to the program's last close, which waits for
+        // it (CloseBesideCheckpoints) and removes the log.
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         // A connection takes the file for one in WAL mode only once it has read it. A checkpoint
         // that copies less than the whole log (BUSY) is asked for again by the next commit past
         // the threshold.

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -211,6 +212,58 @@ TEST_F(WalCheckpointsTest, CommitsBackToBackKeepTheLogWithinItsLimit) {
         kept.reset();
         WaitForCheckpoints();
     }
+}
+
+// A tool that waits for no lock (a sqlite3 session without a timeout) writes beside the
+// program while the thread checkpoints after its commits: the thread's connection closes
+// without reaching for the file's lock, which would refuse the tool's writes meanwhile.
+TEST_F(WalCheckpointsTest, AToolThatWaitsForNoLockWritesBesideTheCheckpoints) {
+    {
+        Connection setUp("W");
+        setUp.executeScript("create table tool(n integer)");
+    }
+    std::mutex mutex;
+    int written = 0;
+    SetCheckpointProbeForTests([&](CheckpointStep step, const QString& file) {
+        if (file != path || step != CheckpointStep::Written)
+            return;
+        std::lock_guard lock(mutex);
+        ++written;
+    });
+    Connection kept("W");
+    int refused = 0;
+    int writes = 0;
+    QString refusal;
+    const auto toolWrites = [&] {
+        sqlite3* tool = OpenBareHandle(path);
+        char* error = nullptr;
+        if (sqlite3_exec(tool, "insert into tool values(1)", nullptr, nullptr, &error) !=
+            SQLITE_OK) {
+            ++refused;
+            refusal = QString::fromUtf8(error ? error : "");
+        }
+        ++writes;
+        sqlite3_free(error);
+        sqlite3_close_v2(tool);
+    };
+    for (int round = 0; round < 100; ++round) {
+        commitPages(kept);
+        // The tool opens the file and writes while the thread checkpoints and closes its
+        // connection.
+        const auto checkpointed = [&] {
+            std::lock_guard lock(mutex);
+            return written > round;
+        };
+        for (int write = 0; write < 1000 && !checkpointed(); ++write)
+            toolWrites();
+        for (int write = 0; write < 5; ++write)
+            toolWrites();
+    }
+    SetCheckpointProbeForTests({});
+    WaitForCheckpoints();
+    EXPECT_GE(written, 25) << "checkpoints beside the tool";
+    EXPECT_EQ(refused, 0) << refusal.toStdString();
+    EXPECT_EQ(kept.scalar("select count(*) from tool").toInt(), writes - refused);
 }
 
 // A connection's close waits for the thread's checkpoint of its file, so that the last one
