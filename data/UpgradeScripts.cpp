@@ -92,10 +92,8 @@ const ProgramUpgradeStep ProgramUpgradeSteps[] = {
     // side counts and the bill-number indexes; and the templates that are the first factory
     // samples, whose digit places stopped at 佰万, made current. The counts, the indexes and
     // the sums the partners kept before may have missed such a write: the counts and indexes
-    // are made again from the bills (their scripts run again, before 176 replaces their insert
-    // triggers), and the upgrade sums every partner afresh.
-    {18, "120_bill_code_search.sql"},
-    {18, "140_bill_counts.sql"},
+    // are made again from the bills by version 22's steps, which no step between writes, and
+    // the upgrade sums every partner afresh.
     {18, "166_partner_bill_replaces.sql"},
     {18, "176_replaced_rows.sql"},
     {18, nullptr, nullptr, &refreshFactoryTemplates},

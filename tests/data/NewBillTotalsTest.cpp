@@ -3,10 +3,10 @@
 #include "data/SaveRecord.h"
 #include "platform/db/AmountSum.h"
 #include "tests/data/SaveEngineFixture.h"
+#include "tests/support/OutsideTool.h"
 #include "tests/support/QueryPlan.h"
 
 #include <functional>
-#include <sqlite3.h>
 
 using namespace arap;
 using namespace arap::test;
@@ -148,11 +148,7 @@ TEST_F(NewBillTotalsTest, ANewBillReadsNoneOfItsPartnersOpenBillsOnceItsSumsAreK
         };
     };
     const auto tool = [file](const char* sql) {
-        return [file, sql] {
-            sqlite3* bare = db::OpenBareHandle(file);
-            EXPECT_EQ(sqlite3_exec(bare, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-            sqlite3_close_v2(bare);
-        };
+        return [file, sql] { EXPECT_EQ(test::RunAsOutsideTool(file, sql), QString()); };
     };
     const auto refused = [this] {
         auto c = open();
@@ -250,12 +246,7 @@ TEST_F(NewBillTotalsTest, ANewBillReadsNoneOfItsPartnersOpenBillsOnceItsSumsAreK
 TEST_F(NewBillTotalsTest, ANewBillAfterAToolsReplaceStoresTheTotalsItsBillsMake) {
     const QString file = folder() + "/" + DataFileName();
     const auto tool = [file](const char* sql) {
-        sqlite3* bare = db::OpenBareHandle(file);
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(bare, sql, nullptr, nullptr, &error), SQLITE_OK)
-            << (error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close_v2(bare);
+        EXPECT_EQ(test::RunAsOutsideTool(file, sql), QString());
     };
     const struct {
         const char* what;
