@@ -18,8 +18,6 @@ InitDataResult RunInitData(bool baseData, bool businessData, const LoggedOperato
     try {
         alone.emplace(db::ConnectionDefs::filePath(PoolDataDef),
                       db::DataFolderHold::Kind::Exclusive);
-    } catch (const db::DataFilesInUse&) {
-        return {DataFilesInUseText(), false};
     } catch (const std::exception& e) {
         return {FailureText(e), false};
     }
