@@ -114,6 +114,7 @@ Outcome checkpointOnce(Checkpoints& c, const QString& file, bool definitionFile)
         // even open the file. This one leaves that to the program's last close, which waits for
         // it (CloseBesideCheckpoints) and removes the log.
         sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        LimitLogFile(handle);
         // A connection takes the file for one in WAL mode only once it has read it. A checkpoint
         // that copies less than the whole log (BUSY) is asked for again by the next commit past
         // the threshold.
@@ -201,6 +202,20 @@ bool askThread(Checkpoints& c, const QString& file, bool definitionFile) {
 }
 
 } // namespace
+
+void LimitLogFile(sqlite3* handle) {
+    sqlite3_stmt* statement = nullptr;
+    int pageSize = 0;
+    if (sqlite3_prepare_v2(handle, "PRAGMA page_size", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        pageSize = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    if (pageSize <= 0)
+        return;
+    const QByteArray limit =
+        "PRAGMA journal_size_limit=" + QByteArray::number(qint64(kLogPageLimit) * pageSize);
+    sqlite3_exec(handle, limit.constData(), nullptr, nullptr, nullptr);
+}
 
 void CheckpointAfterCommit(sqlite3* connection, const char* schema, const QString& file,
                            bool definitionFile, int pages) {
