@@ -2,6 +2,7 @@
 
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
+#include "platform/sys/ForkSafeState.h"
 
 #include <QFile>
 
@@ -13,7 +14,6 @@
 #include <sqlite3.h>
 #include <thread>
 
-#include <pthread.h>
 #include <unistd.h>
 
 namespace arap::db {
@@ -23,9 +23,9 @@ namespace {
 /// How long the thread waits before it tries again a checkpoint the gate held back.
 constexpr auto kRetryAfter = std::chrono::milliseconds(20);
 
-/// What the checkpoint thread shares with the connections. Never destroyed: connections may
-/// close during the process's exit, after the thread was stopped. A child forked from the
-/// process gets a state of its own, without the thread, which it starts when it asks.
+/// What the checkpoint thread shares with the connections (ForkSafeState: connections may close
+/// during the process's exit, after the thread was stopped; a forked child starts the thread
+/// when it asks).
 struct Checkpoints {
     std::mutex mutex;
     std::condition_variable changed;
@@ -46,17 +46,8 @@ struct Checkpoints {
     std::thread thread;
 };
 
-Checkpoints* processCheckpoints = nullptr;
-
 Checkpoints& checkpoints() {
-    static const bool made = [] {
-        processCheckpoints = new Checkpoints;
-        // The parent's state may be locked by its thread, which the child does not have.
-        pthread_atfork(nullptr, nullptr, [] { processCheckpoints = new Checkpoints; });
-        return true;
-    }();
-    (void)made;
-    return *processCheckpoints;
+    return ForkSafeState<Checkpoints>();
 }
 
 bool logExists(const QString& file) {
