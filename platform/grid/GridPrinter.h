@@ -20,8 +20,9 @@ class DataGrid;
 /// paper; a grid wider still prints at its own size with its columns across pages: each run of
 /// rows on one page per run of columns that fills a page, in the columns' order, every page
 /// with the headers of its columns; every page begins with the columns that name the rows (the
-/// grid's frozen columns, else its first text column), wherever they stand in the columns'
-/// order, unless they would take more than half the page: the other columns follow them. A
+/// grid's frozen columns, and its first text column as well where none of them holds text, or
+/// alone without them), wherever they stand in the columns' order, unless they would take more
+/// than half the page: the other columns follow them. A
 /// title wider than the page is printed smaller, and wraps when still too wide.
 class GridPrinter {
 public:
