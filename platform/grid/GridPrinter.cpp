@@ -8,7 +8,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTableView>
 
@@ -234,16 +233,6 @@ QVector<PageColumns> columnSlices(const QVector<double>& x, double pageWidth,
     return slices;
 }
 
-/// Sets up A4 with its margins, across when the grid is wider than the page is high.
-void setUpPage(QPrinter& printer, const DataGrid& grid) {
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
-    const int total = totalWidth(printColumns(grid, printRows(grid), kSmallestPrintedNumberPixels));
-    const double portraitWidth = (210 - 2 * 12.7) / 25.4 * 96;
-    printer.setPageOrientation(total > portraitWidth ? QPageLayout::Landscape
-                                                     : QPageLayout::Portrait);
-}
-
 /// The height of a printed row of one line.
 constexpr int kPrintedRowHeight = 20;
 
@@ -462,6 +451,7 @@ GridPrinter::GridPrinter(const DataGrid& grid, QString title)
     : grid_(grid), title_(std::move(title)) {}
 
 void GridPrinter::paint(QPrinter& printer) {
+    failure_.clear();
     QPainter p;
     if (!p.begin(&printer)) {
         failure_ = QStringLiteral("打印机无法开始打印");
@@ -519,25 +509,22 @@ void GridPrinter::paint(QPrinter& printer) {
 }
 
 bool GridPrinter::printToPdf(const QString& path) {
-    failure_.clear();
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    setUpPage(printer, grid_);
+    setUpPage(printer);
     paint(printer);
     return failure_.isEmpty();
 }
 
-bool GridPrinter::preview(QWidget* parent) {
-    failure_.clear();
-    QPrinter printer(QPrinter::HighResolution);
-    setUpPage(printer, grid_);
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("打印预览"));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [this](QPrinter* target) { paint(*target); });
-    dialog.exec();
-    return failure_.isEmpty();
+void GridPrinter::setUpPage(QPrinter& printer) const {
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
+    const int total =
+        totalWidth(printColumns(grid_, printRows(grid_), kSmallestPrintedNumberPixels));
+    const double portraitWidth = (210 - 2 * 12.7) / 25.4 * 96;
+    printer.setPageOrientation(total > portraitWidth ? QPageLayout::Landscape
+                                                     : QPageLayout::Portrait);
 }
 
 } // namespace arap
