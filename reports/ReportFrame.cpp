@@ -2,6 +2,7 @@
 
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/GridPrintPreview.h"
 #include "app/ui/GridStyles.h"
 #include "app/ui/MessageBoxes.h"
 #include "data/ErrorLog.h"
@@ -452,7 +453,7 @@ void ReportFrame::N17Click() {
 }
 
 bool ReportFrame::showPrintPreview(GridPrinter& printer) {
-    return printer.preview(this);
+    return ShowGridPrintPreview(this, printer);
 }
 
 void ReportFrame::SpBtCloseClick() {
