@@ -287,12 +287,10 @@ TEST_F(WorkbookReaderTest, XlsFormulasReadAsTheirResults) {
 }
 
 /// The workbooks `tests/import/workbooks/*-sheetjs*.xls`: the program's own import templates
-/// filled in by SheetJS 0.18.5 as a script fills them from a table, every column in every row
-/// and "" where the table has nothing, remade by a script of these lines:
-///   const header = XLSX.utils.sheet_to_json(template.Sheets.Sheet1, {header: 1})[0];
-///   const objects = rows.map(r => Object.fromEntries(header.map((h, i) => [h, r[i] ?? ''])));
-///   XLSX.utils.book_append_sheet(book, XLSX.utils.json_to_sheet(objects, {header}), 'Sheet1');
-///   XLSX.writeFile(book, name, {bookType: 'biff8'});  // "-sst": {…, bookSST: true}
+/// filled in by SheetJS 0.18.5 as a script fills them from a table: the template's header row
+/// read, the rows made a sheet by `XLSX.utils.json_to_sheet` with every header column in every
+/// row ("" where the table has nothing), written by `XLSX.writeFile` with
+/// `{bookType: 'biff8'}`, and for "-sst" with `bookSST: true` as well.
 QString sheetJsWorkbook(const char* name) {
     return QStringLiteral(ARAP_TEST_DATA_DIR "/workbooks/") + QString::fromUtf8(name);
 }
