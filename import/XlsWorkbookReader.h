@@ -26,8 +26,8 @@ void WriteXlsCompoundFile(const QString& path, const QByteArray& workbook,
 /// boolean and error cells (which it gives as numbers) read "TRUE"/"FALSE" and "#DIV/0!" …, and
 /// a formula reads as its cached result (a number or date as the cell's format shows it, a
 /// text, a boolean, an error, the empty text), as in an .xlsx. A compound
-/// file libfreexl refuses while libgsf reads it is read from a copy holding its workbook stream
-/// alone.
+/// file libfreexl refuses, or opens without a handle, while libgsf reads it is read from a copy
+/// holding its workbook stream alone, in the records libfreexl reads.
 class XlsWorkbookReader : public WorkbookReader {
 public:
     /// Opens the workbook and lists its sheets; throws WorkbookError when it cannot.

@@ -2,6 +2,7 @@
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NumberEdit.h"
+#include "app/ui/ScrollingPart.h"
 #include "app/ui/StoredRight.h"
 #include "data/ErrorLog.h"
 #include "data/Rights.h"
@@ -55,11 +56,7 @@ public:
     using QScrollArea::QScrollArea;
 
     QSize minimumSizeHint() const override {
-        QSize least = QScrollArea::minimumSizeHint();
-        if (const QWidget* panel = widget())
-            least.setWidth(panel->minimumSizeHint().width() +
-                           verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
-        return least;
+        return {ScrollingWidth(*this), QScrollArea::minimumSizeHint().height()};
     }
 
 protected:

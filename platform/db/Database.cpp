@@ -527,6 +527,10 @@ Statement::Statement(Statement&& other) noexcept
     other.stmt_ = nullptr;
 }
 
+QString quotedIdentifier(const QString& name) {
+    return '"' + QString(name).replace('"', QStringLiteral("\"\"")) + '"';
+}
+
 QVariant toStorage(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Bool:

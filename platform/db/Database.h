@@ -243,4 +243,8 @@ QString translateAccessSql(const QString& sql);
 /// A value as SQLite stores it: bools become -1/0, dates ISO text.
 QVariant toStorage(const QVariant& value);
 
+/// `name` as an SQL identifier, whatever it holds: in double quotes, each double quote in it
+/// doubled. For names the program's own code or the schema gives; values are always bound.
+QString quotedIdentifier(const QString& name);
+
 } // namespace arap::db
