@@ -3,6 +3,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridRowHeights.h"
+#include "platform/sys/LiveDataFiles.h"
 #include "platform/sys/PdfTextFont.h"
 #include "platform/sys/ProgramFont.h"
 
@@ -441,6 +442,13 @@ GridPrinter::GridPrinter(const DataGrid& grid, QString title)
     : grid_(grid), title_(std::move(title)) {}
 
 void GridPrinter::paint(QPrinter& printer) {
+    // A file chosen to print into (a PDF, or the print dialog's file) is written in place.
+    if (const QString refusal = paths::LiveDataFileRefusal(printer.outputFileName());
+        !refusal.isEmpty()) {
+        failure_ = refusal_ = refusal;
+        pages_ = 0;
+        return;
+    }
     QPainter p;
     if (!p.begin(&printer)) {
         failure_ = QStringLiteral("打印机无法开始打印");
@@ -499,6 +507,7 @@ void GridPrinter::paint(QPrinter& printer) {
 
 bool GridPrinter::printToPdf(const QString& path) {
     failure_.clear();
+    refusal_.clear();
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
@@ -509,6 +518,7 @@ bool GridPrinter::printToPdf(const QString& path) {
 
 bool GridPrinter::preview(QWidget* parent) {
     failure_.clear();
+    refusal_.clear();
     QPrinter printer(QPrinter::HighResolution);
     setUpPage(printer, grid_);
     QPrintPreviewDialog dialog(&printer, parent);

@@ -32,10 +32,14 @@ public:
     /// Writes the pages into a PDF file. False on failure.
     bool printToPdf(const QString& path);
     /// Paints every page on a printer whose page the caller set up (the preview's page set-up
-    /// repaints through it).
+    /// repaints through it). A printer that prints into a live data file of the process
+    /// (platform/sys/LiveDataFiles.h) paints nothing: the failure is its refusal().
     void paint(QPrinter& printer);
     /// What went wrong in the last print.
     QString failure() const { return failure_; }
+    /// The refusal of the last print's file, a live data file (LiveDataFileText); empty when
+    /// there was none.
+    QString refusal() const { return refusal_; }
     /// Pages of the last paint.
     int pageCount() const { return pages_; }
 
@@ -43,6 +47,7 @@ private:
     const DataGrid& grid_;
     QString title_;
     QString failure_;
+    QString refusal_;
     int pages_ = 0;
 };
 
