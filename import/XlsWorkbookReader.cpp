@@ -267,6 +267,7 @@ QHash<QString, QHash<QPair<int, int>, QString>> typedCellsByName(const QByteArra
 } // namespace
 
 QByteArray ReadXlsWorkbookStream(const QString& path, qint64 maxBytes) {
+    RefuseLiveWorkbook(path);
     initGsfOnce();
     GError* error = nullptr;
     GsfReference input(gsf_input_stdio_new(QFile::encodeName(path).constData(), &error));
@@ -318,6 +319,7 @@ void WriteXlsCompoundFile(const QString& path, const QByteArray& workbook,
 
 XlsWorkbookReader::XlsWorkbookReader(const QString& path, const WorkbookLimits& limits)
     : limits_(limits) {
+    // Read first, so that libfreexl opens no file the stream's reader refused.
     QByteArray stream = ReadXlsWorkbookStream(path, limits.maxEntryBytes);
     typedCells_ = typedCellsByName(stream);
     const void* handle = nullptr;

@@ -1,6 +1,7 @@
 #include "printing/ReportPreviewWindow.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
+#include "platform/sys/LiveDataFiles.h"
 #include "printing/ReportOutput.h"
 
 #include <QFileDialog>
@@ -18,6 +19,8 @@
 namespace arap {
 
 void PrintPreparedReport(QPrinter& printer, const PreparedReport& report) {
+    // The print dialog's file is written in place.
+    paths::RefuseLiveDataFile(printer.outputFileName());
     printer.setFullPage(true);
     printer.setPageSize(
         QPageSize(QSizeF(report.page.widthMm, report.page.heightMm), QPageSize::Millimeter));
