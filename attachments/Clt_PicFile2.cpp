@@ -3,6 +3,7 @@
 #include "app/ui/MessageBoxes.h"
 #include "attachments/AttachmentDialogs.h"
 #include "attachments/AttachmentFiles.h"
+#include "platform/sys/LiveDataFiles.h"
 
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -167,7 +168,10 @@ void TFrm_Clt_PicFile2::ToolButton5Click() {
     const QByteArray format = ExtensionOf(target).isEmpty()
                                   ? currentText(QStringLiteral("filetype")).mid(1).toLatin1()
                                   : QByteArray();
-    if (!picture_.save(target, format.isEmpty() ? nullptr : format.constData()))
+    // The picture is written into the file itself.
+    if (const QString refusal = paths::LiveDataFileRefusal(target); !refusal.isEmpty())
+        ShowMessage(this, QStringLiteral("导出失败！\n") + refusal);
+    else if (!picture_.save(target, format.isEmpty() ? nullptr : format.constData()))
         ShowMessage(this, QStringLiteral("导出失败！"));
 }
 

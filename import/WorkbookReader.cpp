@@ -3,6 +3,7 @@
 #include "import/XlsWorkbookReader.h"
 #include "import/XlsxWorkbookReader.h"
 #include "platform/sys/FileBytes.h"
+#include "platform/sys/LiveDataFiles.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -17,7 +18,13 @@ QString WorkbookFailureText(const QString& reason) {
     return QStringLiteral("您要导入的文件错误，请重新选择！详细信息：") + reason;
 }
 
+void RefuseLiveWorkbook(const QString& path) {
+    if (const QString refusal = paths::LiveDataFileRefusal(path); !refusal.isEmpty())
+        throw WorkbookError(refusal);
+}
+
 std::unique_ptr<WorkbookReader> OpenWorkbook(const QString& path, const WorkbookLimits& limits) {
+    RefuseLiveWorkbook(path);
     QByteArray head;
     try {
         head = ReadFileBytes(path, 8);

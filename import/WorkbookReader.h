@@ -32,6 +32,10 @@ private:
 /// The text shown when a workbook is refused: the fixed lead-in and the reason.
 QString WorkbookFailureText(const QString& reason);
 
+/// Throws WorkbookError with LiveDataFileText when `path` is a live data file of the process
+/// (platform/sys/LiveDataFiles.h), which no reader opens.
+void RefuseLiveWorkbook(const QString& path);
+
 /// A workbook opened for import. Sheets come in workbook order; a sheet is read as a table of
 /// texts whose field names come from its first row.
 class WorkbookReader {

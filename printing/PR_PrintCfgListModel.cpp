@@ -6,6 +6,7 @@
 #include "data/SelectBuilder.h"
 #include "masterdata/MasterListModel.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/sys/LiveDataFiles.h"
 #include "platform/sys/Paths.h"
 #include "printing/BillPrinting.h"
 
@@ -105,6 +106,8 @@ QString CopyFileReplacing(const QString& source, const QString& target) {
 
 QString ExportPrintStyle(const QString& programFolder, const QString& printFile,
                          const QString& target) {
+    if (const QString refusal = paths::LiveDataFileRefusal(target); !refusal.isEmpty())
+        return QStringLiteral("导出失败！\n") + refusal;
     const QString source = PrintTemplatePath(programFolder, printFile);
     const QString failure = source.isEmpty()
                                 ? QStringLiteral("打印文件名称不是文件名：") + printFile
@@ -122,6 +125,8 @@ QString RestorePrintStyle(const QString& programFolder, int kind, const QString&
     if (sample.isEmpty() || !QFileInfo(sample).isFile())
         return MissingStyleText();
     const QString target = PrintTemplatePath(programFolder, printFile);
+    if (const QString refusal = paths::LiveDataFileRefusal(target); !refusal.isEmpty())
+        return QStringLiteral("恢复失败！\n") + refusal;
     QString failure;
     if (target.isEmpty())
         failure = QStringLiteral("打印文件名称不是文件名：") + printFile;

@@ -6,6 +6,7 @@
 #include "app/ui/StoredRight.h"
 #include "data/ErrorLog.h"
 #include "data/Rights.h"
+#include "platform/sys/LiveDataFiles.h"
 #include "printing/BillPrinting.h"
 #include "printing/PR_PrintCfgListModel.h"
 #include "printing/ReportDesignerCanvas.h"
@@ -566,6 +567,10 @@ void ReportDesignerWindow::choosePicture() {
         QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff)"));
     if (file.isEmpty() || !model_->selected())
         return;
+    if (const QString refusal = paths::LiveDataFileRefusal(file); !refusal.isEmpty()) {
+        ShowMessage(this, QStringLiteral("无法读取图片文件！\n") + refusal);
+        return;
+    }
     QImage image;
     if (!image.load(file)) {
         ShowMessage(this, QStringLiteral("无法读取图片文件！"));

@@ -2,6 +2,7 @@
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/PreviewTools.h"
+#include "platform/sys/LiveDataFiles.h"
 #include "printing/ReportOutput.h"
 
 #include <QFileDialog>
@@ -17,6 +18,8 @@
 namespace arap {
 
 void PrintPreparedReport(QPrinter& printer, const PreparedReport& report) {
+    // The print dialog's file is written in place.
+    paths::RefuseLiveDataFile(printer.outputFileName());
     printer.setFullPage(true);
     printer.setPageSize(
         QPageSize(QSizeF(report.page.widthMm, report.page.heightMm), QPageSize::Millimeter));

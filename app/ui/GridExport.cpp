@@ -5,6 +5,7 @@
 #include "data/ErrorLog.h"
 #include "platform/grid/GridExportView.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/LiveDataFiles.h"
 #include "platform/sys/Paths.h"
 
 #include <QApplication>
@@ -128,6 +129,8 @@ void ExportGridToFile(QWidget* grid, const QWidget* captionSource, const GridExp
         const std::optional<ChosenExportFile> chosen = dialogs.chooseFile(grid, proposed);
         if (chosen && !chosen->path.trimmed().isEmpty()) {
             const QString target = ExportTargetPath(*chosen);
+            // Refused before the overwrite question, which would offer to replace it.
+            paths::RefuseLiveDataFile(target);
             if (!QFileInfo::exists(target) || dialogs.confirmOverwrite(grid, target)) {
                 QApplication::setOverrideCursor(Qt::WaitCursor);
                 busy = true;
@@ -135,6 +138,8 @@ void ExportGridToFile(QWidget* grid, const QWidget* captionSource, const GridExp
                 message = QStringLiteral("导出成功！已保存到本机电脑上：") + target;
             }
         }
+    } catch (const paths::LiveDataFileRefused& refused) {
+        message = QStringLiteral("导出失败！\n") + refused.text();
     } catch (const std::exception& e) {
         WriteErrorLog(failureCode, QString::fromUtf8(e.what()), 0, 0);
         message = QStringLiteral("导出失败！");

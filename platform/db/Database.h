@@ -109,6 +109,12 @@ public:
 
 class Statement;
 
+/// Notes the file `handle` has open as a live data file of the process (paths::LiveDataFile,
+/// platform/sys/LiveDataFiles.h) until the handle has closed, whoever closes it: every handle
+/// the program opens on a file is noted so, the routines that open files by a path refusing
+/// those files. Never throws.
+void NoteLiveDataFile(sqlite3* handle);
+
 /// A bare SQLite handle on the existing file `path`, read and write, without the program's
 /// set-up (no functions, busy timeout, pool or gate), for the steps that must see the file as
 /// SQLite alone does. Throws DbError; the caller closes it with sqlite3_close_v2.

@@ -3,6 +3,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridRowHeights.h"
+#include "platform/sys/LiveDataFiles.h"
 #include "platform/sys/PdfTextFont.h"
 #include "platform/sys/ProgramFont.h"
 
@@ -452,6 +453,14 @@ GridPrinter::GridPrinter(const DataGrid& grid, QString title)
 
 void GridPrinter::paint(QPrinter& printer) {
     failure_.clear();
+    refusal_.clear();
+    // A file chosen to print into (a PDF, or the print dialog's file) is written in place.
+    if (const QString refusal = paths::LiveDataFileRefusal(printer.outputFileName());
+        !refusal.isEmpty()) {
+        failure_ = refusal_ = refusal;
+        pages_ = 0;
+        return;
+    }
     QPainter p;
     if (!p.begin(&printer)) {
         failure_ = QStringLiteral("打印机无法开始打印");

@@ -33,10 +33,15 @@ public:
     /// than the page is high.
     void setUpPage(QPrinter& printer) const;
     /// Paints every page on a printer whose page the caller set up (setUpPage, then what the
-    /// operator chose: a preview lays its pages out again through it).
+    /// operator chose: a preview lays its pages out again through it). A printer that prints
+    /// into a live data file of the process (platform/sys/LiveDataFiles.h) paints nothing: the
+    /// failure is its refusal().
     void paint(QPrinter& printer);
     /// What went wrong in the last print (the last paint).
     QString failure() const { return failure_; }
+    /// The refusal of the last print's file, a live data file (LiveDataFileText); empty when
+    /// there was none.
+    QString refusal() const { return refusal_; }
     /// Pages of the last paint.
     int pageCount() const { return pages_; }
 
@@ -44,6 +49,7 @@ private:
     const DataGrid& grid_;
     QString title_;
     QString failure_;
+    QString refusal_;
     int pages_ = 0;
 };
 

@@ -23,6 +23,7 @@
 #include "platform/export/GifFile.h"
 #include "platform/ini/IniFile.h"
 #include "tests/attachments/AttachmentFixture.h"
+#include "tests/support/LocksHeld.h"
 #include "tests/support/SecondProgram.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/StoredOperator.h"
@@ -299,6 +300,60 @@ TEST_F(AttachmentWindowsTest, ExportCopiesTheFirstCheckedOrSaysItFailed) {
     gallery->N10Click();
     ASSERT_TRUE(ProcessUntil([&] { return !gallery->busy(); }));
     EXPECT_EQ(answers.texts.last(), QStringLiteral("导出失败！"));
+}
+
+// The data file the program has open is never an attachment's file nor an export's target: the
+// gallery's export names it under "导出失败！", the editor's 确定 names it and leaves its row
+// unstored, and nothing of either opens the file outside SQLite, so it keeps its rows and the
+// program its locks (a sqlite3 session that ends afterwards leaves the log in place, and the
+// program's next save is seen by every other process).
+TEST_F(AttachmentWindowsTest, TheOpenDataFileIsNeitherExportedOntoNorStored) {
+    const QString dataFile = db::ConnectionDefs::filePath(PoolDataDef);
+    storeAttachments(receivable15, {sourceFile("a.txt", "AAA")});
+    db::Connection program(PoolDataDef);
+    const QString rows = test::EveryRowText(program);
+    const QString refusal = QStringLiteral("不能使用程序正在使用的数据文件：") + dataFile;
+    auto gallery = openGallery(receivable15);
+    CurrentAttachmentDialogs().saveFile = [&](QWidget*, const QString&, const QString&) {
+        return dataFile;
+    };
+    check(*gallery, {0});
+    MessageBoxAnswerer answers(MessageBoxAnswerer::Yes);
+    gallery->N10Click();
+    ASSERT_TRUE(ProcessUntil([&] { return !gallery->busy(); }));
+    EXPECT_EQ(answers.texts, (QStringList{QStringLiteral("是否确定下载图文？"),
+                                          QStringLiteral("导出失败！\n") + refusal}));
+    EXPECT_EQ(test::EveryRowText(program), rows);
+    EXPECT_EQ(test::LostLocks(program), "");
+
+    QVector<qint64> states;
+    int round = 0;
+    test::UiScript store([&] {
+        auto* editor = test::VisibleWindow<TFrm_Clt_PicFile3>();
+        if (!editor || editor->busy())
+            return false;
+        if (round == 0) {
+            ++round;
+            editor->AddFiles({dataFile});
+            return false;
+        }
+        if (round == 1 && editor->list().rowCount() == 1) {
+            ++round;
+            editor->ConfirmAttachments();
+            return false;
+        }
+        if (round == 2) {
+            states << editor->list().integer(0, "upstatus");
+            editor->close();
+            return true;
+        }
+        return false;
+    });
+    gallery->ToolButton1Click();
+    EXPECT_EQ(states, QVector<qint64>{RowNotStored});
+    EXPECT_EQ(answers.texts.last(), refusal);
+    EXPECT_EQ(test::EveryRowText(program), rows);
+    EXPECT_EQ(test::LostLocks(program), "");
 }
 
 TEST_F(AttachmentWindowsTest, DoubleClickOpensTheViewerOfTheType) {

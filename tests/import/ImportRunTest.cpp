@@ -9,12 +9,15 @@
 #include "import/AA_InputData1.h"
 #include "import/AA_InputData1Model.h"
 #include "import/WorkbookReader.h"
+#include "import/XlsWorkbookReader.h"
+#include "import/XlsxWorkbookReader.h"
 #include "platform/db/Database.h"
 #include "platform/db/WalCheckpoints.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Paths.h"
 #include "reports/PartnerLedgerQueries.h"
 #include "tests/support/FileMode.h"
+#include "tests/support/LocksHeld.h"
 #include "tests/support/ModeWatch.h"
 #include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
@@ -613,6 +616,46 @@ TEST_F(WizardRunTest, NextRunsTheImportAndHoldsTheWizardUntilItEnds) {
               QStringList({"导入失败！行(2)产品编号重复！", "导入失败！行(3)产品编号重复！"}));
     wizard.close();
     EXPECT_FALSE(wizard.isVisible());
+}
+
+// The data file the program has open, picked as the workbook by its own name, a link to it or a
+// second name of it, or its log behind a workbook's name, is refused naming it, by the wizard and
+// by either reader: no reader opens it outside SQLite, so it keeps its rows and the program its
+// locks (a sqlite3 session that ends afterwards leaves the log in place, and the program's next
+// save is seen by every other process).
+TEST_F(WizardRunTest, TheOpenDataFileAsTheWorkbookIsRefusedNamingIt) {
+    const QString dataFile = db::ConnectionDefs::filePath(PoolDataDef);
+    ASSERT_TRUE(QFile::link(dataFile, path("账本.xlsx")));
+    ASSERT_EQ(::link(QFile::encodeName(dataFile).constData(),
+                     QFile::encodeName(path("账本.xls")).constData()),
+              0);
+    ASSERT_TRUE(QFile::link(dataFile + "-wal", path("log.xlsx")));
+    db::Connection program(PoolDataDef);
+    const QString rows = test::EveryRowText(program);
+    test::MessageBoxAnswerer answers;
+    TFrm_AA_InputData1 wizard(nullptr, 0);
+    wizard.show();
+    for (const QString& workbook :
+         {dataFile, path("账本.xlsx"), path("账本.xls"), path("log.xlsx")}) {
+        SCOPED_TRACE(workbook.toStdString());
+        const QString refusal = "不能使用程序正在使用的数据文件：" + workbook;
+        wizard.chooseWorkbook(workbook);
+        EXPECT_EQ(answers.texts.last(), "您要导入的文件错误，请重新选择！详细信息：" + refusal);
+        EXPECT_TRUE(test::Part<QComboBox>(wizard, "Box_Sheet")->currentText().isEmpty());
+        for (const auto& open : std::initializer_list<std::function<void()>>{
+                 [&] { XlsxWorkbookReader(workbook, {}); },
+                 [&] { XlsWorkbookReader(workbook, {}); }}) {
+            try {
+                open();
+                ADD_FAILURE() << "opened";
+            } catch (const WorkbookError& error) {
+                EXPECT_EQ(error.reason(), refusal);
+            }
+        }
+        EXPECT_EQ(test::EveryRowText(program), rows);
+        EXPECT_EQ(test::LostLocks(program), "");
+    }
+    wizard.close();
 }
 
 // A run that stops at a bill with a negative amount: when its box comes, the bar has moved over
