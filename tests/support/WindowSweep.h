@@ -6,6 +6,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/DateEdit.h"
 #include "platform/popup/PopupEdit.h"
+#include "tests/support/CodeCells.h"
 #include "tests/support/HeaderCaptions.h"
 #include "tests/support/UiDriver.h"
 
@@ -153,9 +154,17 @@ inline QStringList CaptionsCut(QWidget& window) {
 }
 
 /// The column captions that the grids and lists of `window` (on every page of its page controls)
-/// do not show whole, named by the grid.
-inline QStringList GridCaptionsCut(QWidget& window) {
+/// do not show whole, and the codes their code columns do not show whole on one line, named by
+/// the grid.
+inline QStringList GridTextsCut(QWidget& window) {
     QStringList out;
+    const auto note = [&](const QString& grid, const QStringList& cut) {
+        for (const QString& each : cut) {
+            const QString named = grid + QStringLiteral(": ") + each;
+            if (!out.contains(named))
+                out << named;
+        }
+    };
     const auto check = [&] {
         for (QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) {
             QHeaderView* header = nullptr;
@@ -163,16 +172,14 @@ inline QStringList GridCaptionsCut(QWidget& window) {
                 header = table->horizontalHeader();
             else if (auto* tree = qobject_cast<QTreeView*>(view))
                 header = tree->header();
-            if (!header || !ShownPartOf(window, view) || !header->isVisible())
+            if (!ShownPartOf(window, view))
                 continue;
-            QString name = view->objectName();
-            if (auto* grid = qobject_cast<DataGrid*>(view->parentWidget()))
-                name = grid->objectName();
-            for (const QString& cut : CaptionsCutIn(*header)) {
-                const QString named = name + QStringLiteral(": ") + cut;
-                if (!out.contains(named))
-                    out << named;
-            }
+            auto* grid = qobject_cast<DataGrid*>(view->parentWidget());
+            const QString name = grid ? grid->objectName() : view->objectName();
+            if (header && header->isVisible())
+                note(name, CaptionsCutIn(*header));
+            if (grid)
+                note(name, CodesCutIn(*grid));
         }
     };
     check();
