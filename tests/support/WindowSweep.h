@@ -8,6 +8,7 @@
 #include "platform/popup/PopupEdit.h"
 #include "tests/support/CodeCells.h"
 #include "tests/support/HeaderCaptions.h"
+#include "tests/support/PaintedTexts.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAbstractButton>
@@ -118,7 +119,8 @@ inline QStringList PopupsOutsideTheScreen(QWidget& window) {
 }
 
 /// The labels and buttons of `window` whose one-line caption is wider than the room they give
-/// it, so that part of it is cut off.
+/// it, so that part of it is cut off, and the empty boxes that do not paint their fixed hint
+/// (placeholder) whole on one line inside them.
 inline QStringList CaptionsCut(QWidget& window) {
     QStringList out;
     for (QWidget* w : window.findChildren<QWidget*>()) {
@@ -126,6 +128,16 @@ inline QStringList CaptionsCut(QWidget& window) {
             continue;
         QString text;
         int room = 0;
+        if (auto* box = qobject_cast<QLineEdit*>(w)) {
+            if (box->placeholderText().isEmpty() || !box->text().isEmpty())
+                continue;
+            const ShownText shown = TextShownWithin(*box);
+            if (shown.text != box->placeholderText() || shown.lines != 1 || !shown.within)
+                out << QStringLiteral("%1 hint “%2” (drawn “%3” in %4)")
+                           .arg(box->objectName(), box->placeholderText(), shown.text)
+                           .arg(box->width());
+            continue;
+        }
         if (auto* label = qobject_cast<QLabel*>(w)) {
             if (label->wordWrap() || label->textFormat() == Qt::RichText ||
                 Qt::mightBeRichText(label->text()))

@@ -39,8 +39,8 @@ std::unique_ptr<TFrm_Main> StartSmallestMainWindow() {
 }
 
 /// Expects `window`, named `name` in a failure, whole on its screen: every pop-up of it inside
-/// the screen, no caption cut (of a label, a button or a grid's column), no code of a grid's code
-/// column cut, Tab round inside it.
+/// the screen, no caption cut (of a label, a button or a grid's column), no box's fixed hint and
+/// no code of a grid's code column cut, Tab round inside it.
 void ExpectWholeOnTheScreen(QWidget& window, const QString& name) {
     const std::string where = name.toStdString();
     const QStringList popups = test::PopupsOutsideTheScreen(window);
