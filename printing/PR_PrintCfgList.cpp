@@ -73,7 +73,7 @@ TFrm_PR_PrintCfgList::TFrm_PR_PrintCfgList(QWidget* owner)
     styleGrid->setCheckBoxSelection(true);
     styleGrid->setIndicatorCaption(QStringLiteral("序号"));
     styleGrid->setIndicatorWidth(35);
-    styleGrid->setColumnAutoWidth(true);
+    styleGrid->setColumnAutoWidth(true, DataGrid::WidthShare::Contents);
     styleGrid->setCellAutoHeight(true);
     styleGrid->setColumns(PrintStyleColumns());
     connect(styleGrid, &DataGrid::rowDoubleClicked, this, [this](int) { BitBtn8Click(); });

@@ -79,7 +79,8 @@ QVector<GridColumnSpec> PrintStyleColumns() {
         {.field = QStringLiteral("PrintFile"),
          .caption = QStringLiteral("打印文件名称"),
          .width = 130,
-         .readOnly = true},
+         .readOnly = true,
+         .noBreak = true},
     };
 }
 

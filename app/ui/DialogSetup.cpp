@@ -222,12 +222,13 @@ void NameParts(std::initializer_list<std::pair<QObject*, const char*>> parts) {
         widget->setObjectName(QLatin1String(name));
 }
 
-void FitToWorkArea(QWidget& window) {
+void FitToWorkArea(QWidget& window, QSize least) {
     const QRect area = workAreaOf(window);
     if (area.isEmpty())
         return;
     const QSize wanted(area.width() / 4 * 3, area.height() / 4 * 3);
-    window.resize(wanted.expandedTo(window.minimumSize()).boundedTo(roomOnScreen(window)));
+    window.resize(
+        wanted.expandedTo(window.minimumSize()).expandedTo(least).boundedTo(roomOnScreen(window)));
     CentreOverWindow(window, window.parentWidget());
 }
 

@@ -81,8 +81,8 @@ QSize WindowSizeForOuter(const QSize& outer, const QWidget& window);
 void CentreOverWindow(QWidget& window, const QWidget* over);
 
 /// On a sizeable window's first show: three quarters of the work area (never below the
-/// window's minimum, never beyond the room the work area gives it), centred over the window's
-/// owner, or over the work area for a window without one.
-void FitToWorkArea(QWidget& window);
+/// window's minimum nor `least`, never beyond the room the work area gives it), centred over the
+/// window's owner, or over the work area for a window without one.
+void FitToWorkArea(QWidget& window, QSize least = {});
 
 } // namespace arap
