@@ -7,10 +7,11 @@
 //   or date box has the keys        of range, or digits that make no date, are refused there and
 //                                   the command does not run                 (refusedByTypedValue)
 //   a press beside the date box     the box takes what was typed, as on leaving it, as the
-//   with the keys                   press comes to its window, before the keys move or anything
-//                                   is pressed; after digits that make no date a press on a
-//                                   command (a push or tool button, the ribbon's) goes no further,
-//                                   as a command's key runs nothing     (takeTypedDateBeside)
+//   with the keys, or on a command  press comes to its window, before the keys move or anything
+//   beside the number box with      is pressed; after digits that make no date, or a number out
+//   the keys                        of range, a press on a command (a push or tool button, the
+//                                   ribbon's) goes no further, as a command's key runs nothing
+//                                                                           (takeTypedBeside)
 //   the ribbon                      lone Alt, F10's route: arrows, Enter, Esc (Ribbon::routeEvent)
 //   a key in a window with key      the window's own handler sees it before the control with the
 //   preview                         keys, and may take it               (SetKeyPreview, previewKey)
@@ -94,7 +95,7 @@ protected:
             return true;
         if (event->type() == QEvent::Shortcut && refusedByTypedValue())
             return true;
-        if (event->type() == QEvent::MouseButtonPress && takeTypedDateBeside(watched, event))
+        if (event->type() == QEvent::MouseButtonPress && takeTypedBeside(watched, event))
             return true;
         for (const QPointer<Ribbon>& ribbon : ribbons_)
             if (ribbon && ribbon->routeEvent(watched, event))
@@ -175,27 +176,35 @@ private:
         return false;
     }
 
-    /// A press beside the date box with the keys (on a button, the ribbon, a list, another box)
-    /// ends its typing as leaving the box does, so that what the press starts reads the date the
-    /// box then shows. It is taken as the press comes to the window, before the window gives the
-    /// keys to what lies under the pointer: by the time the pressed widget sees it, a command
-    /// pressed after digits that make no date would run with the date from before, which the box
-    /// showed only once the press had begun. True when the press goes no further: the box refused
-    /// what was typed and the left button pressed a command, which then runs nothing, as after
-    /// its key, the keys staying in the box.
-    static bool takeTypedDateBeside(QObject* watched, QEvent* event) {
+    /// A press beside the number or date box with the keys ends its typing as leaving the box
+    /// does, so that what the press starts reads the value the box then shows: a date box's on
+    /// any press (a button, the ribbon, a list, another box), a number box's on a command (its
+    /// leaving refuses a number out of range in any case). It is taken as the press comes to the
+    /// window, before the window gives the keys to what lies under the pointer: by the time the
+    /// pressed widget sees it, a command pressed after digits that make no date, or a number out
+    /// of range, would run with the value from before, which the box showed only once the press
+    /// had begun. True when the press goes no further: the box refused what was typed and the
+    /// left button pressed a command, which then runs nothing, as after its key, the keys staying
+    /// in the box.
+    static bool takeTypedBeside(QObject* watched, QEvent* event) {
         auto* window = qobject_cast<QWindow*>(watched);
-        auto* box = qobject_cast<DateEdit*>(spinBoxWithKeys());
+        QAbstractSpinBox* box = spinBoxWithKeys();
+        auto* date = qobject_cast<DateEdit*>(box);
+        auto* number = qobject_cast<NumberEdit*>(box);
         // A pop-up or a widget holding the mouse takes the press wherever it lands.
-        if (!window || !box || QApplication::activePopupWidget() || QWidget::mouseGrabber())
+        if (!window || !(date || number) || QApplication::activePopupWidget() ||
+            QWidget::mouseGrabber())
             return false;
         const auto& press = *static_cast<QMouseEvent*>(event);
         QWidget* pressed = widgetUnderPress(*window, press);
-        if (!pressed || pressed == box || box->isAncestorOf(pressed) || box->takeTyped())
+        if (!pressed || pressed == box || box->isAncestorOf(pressed))
             return false;
         const bool command =
-            qobject_cast<QPushButton*>(pressed) || qobject_cast<QToolButton*>(pressed);
-        return command && pressed->isEnabled() && press.button() == Qt::LeftButton;
+            (qobject_cast<QPushButton*>(pressed) || qobject_cast<QToolButton*>(pressed)) &&
+            pressed->isEnabled() && press.button() == Qt::LeftButton;
+        if (date)
+            return !date->takeTyped() && command;
+        return command && !number->takeTyped();
     }
 
     /// The widget of the program's window `window` that a press there reaches first: the one under
