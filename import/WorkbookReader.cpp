@@ -18,23 +18,19 @@ QString WorkbookFailureText(const QString& reason) {
     return QStringLiteral("您要导入的文件错误，请重新选择！详细信息：") + reason;
 }
 
-void RefuseLiveWorkbook(const QString& path) {
-    if (const QString refusal = paths::LiveDataFileRefusal(path); !refusal.isEmpty())
-        throw WorkbookError(refusal);
-}
-
 std::unique_ptr<WorkbookReader> OpenWorkbook(const QString& path, const WorkbookLimits& limits) {
-    RefuseLiveWorkbook(path);
     QByteArray head;
     try {
         head = ReadFileBytes(path, 8);
     } catch (const FileReadError& e) {
+        if (e.errorNumber() == paths::LiveDataFileError)
+            throw WorkbookError(paths::LiveDataFileText(path));
         throw WorkbookError(QStringLiteral("无法打开文件：%1").arg(QString::fromUtf8(e.what())));
     }
     if (head.startsWith(QByteArrayLiteral("PK\x03\x04")))
-        return std::make_unique<XlsxWorkbookReader>(path, limits);
+        return std::unique_ptr<WorkbookReader>(new XlsxWorkbookReader(path, limits));
     if (head == QByteArray::fromHex("d0cf11e0a1b11ae1"))
-        return std::make_unique<XlsWorkbookReader>(path, limits);
+        return std::unique_ptr<WorkbookReader>(new XlsWorkbookReader(path, limits));
     throw WorkbookError(QStringLiteral("文件不是Excel工作簿"));
 }
 

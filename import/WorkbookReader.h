@@ -32,10 +32,6 @@ private:
 /// The text shown when a workbook is refused: the fixed lead-in and the reason.
 QString WorkbookFailureText(const QString& reason);
 
-/// Throws WorkbookError with LiveDataFileText when `path` is a live data file of the process
-/// (platform/sys/LiveDataFiles.h), which no reader opens.
-void RefuseLiveWorkbook(const QString& path);
-
 /// A workbook opened for import. Sheets come in workbook order; a sheet is read as a table of
 /// texts whose field names come from its first row.
 class WorkbookReader {
@@ -48,7 +44,10 @@ public:
 };
 
 /// Opens a workbook by its content (zip archive: xlsx; compound file: xls), never by its
-/// extension. Throws WorkbookError when the file is neither or is damaged.
+/// extension; the only way to a reader. Throws WorkbookError when the file is neither or is
+/// damaged, and with LiveDataFileText for a live data file of the process
+/// (platform/sys/LiveDataFiles.h): the first bytes are read (ReadFileBytes) before a reader
+/// hands the path to its library, and that reader's refusal covers both.
 std::unique_ptr<WorkbookReader> OpenWorkbook(const QString& path,
                                              const WorkbookLimits& limits = {});
 

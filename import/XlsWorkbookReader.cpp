@@ -363,7 +363,6 @@ QByteArray freexlReadable(QByteArray stream) {
 } // namespace
 
 QByteArray ReadXlsWorkbookStream(const QString& path, qint64 maxBytes) {
-    RefuseLiveWorkbook(path);
     initGsfOnce();
     GError* error = nullptr;
     GsfReference input(gsf_input_stdio_new(QFile::encodeName(path).constData(), &error));
@@ -415,7 +414,6 @@ void WriteXlsCompoundFile(const QString& path, const QByteArray& workbook,
 
 XlsWorkbookReader::XlsWorkbookReader(const QString& path, const WorkbookLimits& limits)
     : limits_(limits) {
-    // Read first, so that libfreexl opens no file the stream's reader refused.
     const QByteArray stream = ReadXlsWorkbookStream(path, limits.maxEntryBytes);
     typedCells_ = typedCellsByName(stream, false);
     const void* handle = nullptr;

@@ -12,7 +12,8 @@ class QTemporaryDir;
 namespace arap {
 
 /// The workbook stream ("Workbook", or "Book" of older writers) of an .xls compound file, read
-/// through libgsf, at most `maxBytes` long. Throws WorkbookError when the file holds none or is
+/// through libgsf, at most `maxBytes` long, of a file OpenWorkbook let through (its reader
+/// refuses a live data file of the process). Throws WorkbookError when the file holds none or is
 /// damaged.
 QByteArray ReadXlsWorkbookStream(const QString& path, qint64 maxBytes);
 
@@ -30,13 +31,15 @@ void WriteXlsCompoundFile(const QString& path, const QByteArray& workbook,
 /// holding its workbook stream alone, in the records libfreexl reads.
 class XlsWorkbookReader : public WorkbookReader {
 public:
-    /// Opens the workbook and lists its sheets; throws WorkbookError when it cannot.
-    XlsWorkbookReader(const QString& path, const WorkbookLimits& limits);
     ~XlsWorkbookReader() override;
     QStringList sheetNames() const override;
     MemTable readSheet(const QString& name) const override;
 
 private:
+    friend std::unique_ptr<WorkbookReader> OpenWorkbook(const QString&, const WorkbookLimits&);
+    /// Opens the workbook and lists its sheets; throws WorkbookError when it cannot.
+    XlsWorkbookReader(const QString& path, const WorkbookLimits& limits);
+
     using CellTexts = QHash<QPair<int, int>, QString>;
 
     WorkbookLimits limits_;

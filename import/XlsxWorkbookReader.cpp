@@ -156,7 +156,6 @@ CellDateKind DateKindOfFormat(int formatId, const QString& formatCode) {
 
 XlsxWorkbookReader::XlsxWorkbookReader(const QString& path, const WorkbookLimits& limits)
     : limits_(limits) {
-    RefuseLiveWorkbook(path);
     int error = 0;
     archive_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!archive_) {

@@ -38,6 +38,15 @@ bool knownKind(int kind) {
     return kind >= 0 && kind < StyleKindCount;
 }
 
+/// The refusal of the first of `files` that is a live data file of the process, else empty:
+/// neither end of a copy may be one, and such a file is refused, not a failure to log.
+QString liveDataFileRefusal(std::initializer_list<QString> files) {
+    for (const QString& file : files)
+        if (QString refusal = paths::LiveDataFileRefusal(file); !refusal.isEmpty())
+            return refusal;
+    return QString();
+}
+
 } // namespace
 
 QString StyleKindName(int kind) {
@@ -100,16 +109,18 @@ QString ExportedFileName(const QString& stylename) {
 }
 
 QString CopyFileReplacing(const QString& source, const QString& target) {
-    return CopyReplacing(source, target)
-               ? QString()
-               : QStringLiteral("无法复制文件：%1 → %2").arg(source, target);
+    QString unreadable;
+    if (CopyReplacing(source, target, &unreadable))
+        return QString();
+    return unreadable.isEmpty() ? QStringLiteral("无法复制文件：%1 → %2").arg(source, target)
+                                : QStringLiteral("无法读取文件：%1 (%2)").arg(source, unreadable);
 }
 
 QString ExportPrintStyle(const QString& programFolder, const QString& printFile,
                          const QString& target) {
-    if (const QString refusal = paths::LiveDataFileRefusal(target); !refusal.isEmpty())
-        return QStringLiteral("导出失败！\n") + refusal;
     const QString source = PrintTemplatePath(programFolder, printFile);
+    if (const QString refusal = liveDataFileRefusal({target, source}); !refusal.isEmpty())
+        return QStringLiteral("导出失败！\n") + refusal;
     const QString failure = source.isEmpty()
                                 ? QStringLiteral("打印文件名称不是文件名：") + printFile
                                 : CopyFileReplacing(source, target);
@@ -126,7 +137,7 @@ QString RestorePrintStyle(const QString& programFolder, int kind, const QString&
     if (sample.isEmpty() || !QFileInfo(sample).isFile())
         return MissingStyleText();
     const QString target = PrintTemplatePath(programFolder, printFile);
-    if (const QString refusal = paths::LiveDataFileRefusal(target); !refusal.isEmpty())
+    if (const QString refusal = liveDataFileRefusal({target, sample}); !refusal.isEmpty())
         return QStringLiteral("恢复失败！\n") + refusal;
     QString failure;
     if (target.isEmpty())

@@ -1,12 +1,13 @@
 #include "printing/ReportDesignerWindow.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/FileDialog.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NumberEdit.h"
 #include "app/ui/ScrollingPart.h"
 #include "app/ui/StoredRight.h"
 #include "data/ErrorLog.h"
 #include "data/Rights.h"
-#include "platform/sys/LiveDataFiles.h"
+#include "platform/sys/FileBytes.h"
 #include "printing/BillPrinting.h"
 #include "printing/PR_PrintCfgListModel.h"
 #include "printing/ReportDesignerCanvas.h"
@@ -19,8 +20,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
+#include <QFile>
 #include <QFontInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -562,17 +564,25 @@ void ReportDesignerWindow::insertIntoText(const QString& token) {
 }
 
 void ReportDesignerWindow::choosePicture() {
-    const QString file = QFileDialog::getOpenFileName(
-        this, QStringLiteral("选择图片"), QString(),
-        QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff)"));
+    const QString file =
+        RunFileDialog(
+            this,
+            {.mode = FileDialogMode::OpenFile,
+             .caption = QStringLiteral("选择图片"),
+             .filters = {QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff)")}})
+            .paths.value(0);
     if (file.isEmpty() || !model_->selected())
         return;
-    if (const QString refusal = paths::LiveDataFileRefusal(file); !refusal.isEmpty()) {
-        ShowMessage(this, QStringLiteral("无法读取图片文件！\n") + refusal);
+    // Read through the file opened here: the reader refuses one of the program's data files.
+    QFile picture(file);
+    QString unreadable;
+    if (!OpenForReading(picture, &unreadable)) {
+        ShowMessage(this, QStringLiteral("无法读取图片文件！\n") + unreadable +
+                              QStringLiteral("：") + QDir::toNativeSeparators(file));
         return;
     }
     QImage image;
-    if (!image.load(file)) {
+    if (!image.load(&picture, nullptr)) {
         ShowMessage(this, QStringLiteral("无法读取图片文件！"));
         return;
     }

@@ -1,11 +1,11 @@
 #include "printing/ReportPreviewWindow.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/FileDialog.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/PreviewTools.h"
 #include "platform/sys/LiveDataFiles.h"
 #include "printing/ReportOutput.h"
 
-#include <QFileDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
@@ -155,11 +155,14 @@ void ReportPreviewWindow::exportPages() {
         if (ReportFileTypeName(i) == u"PDF")
             pdf = i;
     }
-    QString chosen = filters.at(pdf);
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出"), QString(),
-                                                filters.join(QStringLiteral(";;")), &chosen);
-    if (path.isEmpty())
+    const ChosenFiles picked = RunFileDialog(this, {.mode = FileDialogMode::SaveFile,
+                                                    .caption = QStringLiteral("导出"),
+                                                    .filters = filters,
+                                                    .filter = filters.at(pdf)});
+    if (picked.paths.isEmpty())
         return;
+    QString path = picked.paths.constFirst();
+    const QString& chosen = picked.filter;
     // The name's own extension picks the type; without a known one the chosen filter's type is
     // written and its extension added.
     const QString suffix = QLatin1Char('.') + QFileInfo(path).suffix().toLower();

@@ -62,10 +62,18 @@ bool IsLiveDataFile(const QString& path) {
     struct stat st {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
-    std::lock_guard lock(notedMutex);
+    // Looked at outside the lock, which SQLite's close of a connection waits for (the note goes
+    // with the connection): a stat of a file on a share that has gone away may take minutes.
+    std::vector<Noted> files;
+    {
+        std::lock_guard lock(notedMutex);
+        files.reserve(noted().size());
+        for (const auto& [id, file] : noted())
+            files.push_back(file);
+    }
     // The pool keeps several connections to one file.
     std::vector<QByteArray> looked;
-    for (const auto& [id, file] : noted()) {
+    for (const Noted& file : files) {
         // A file's logs lie beside it, on its device.
         if (file.device != st.st_dev)
             continue;

@@ -9,8 +9,6 @@
 #include "import/AA_InputData1.h"
 #include "import/AA_InputData1Model.h"
 #include "import/WorkbookReader.h"
-#include "import/XlsWorkbookReader.h"
-#include "import/XlsxWorkbookReader.h"
 #include "platform/db/Database.h"
 #include "platform/db/WalCheckpoints.h"
 #include "platform/sys/Clock.h"
@@ -620,9 +618,9 @@ TEST_F(WizardRunTest, NextRunsTheImportAndHoldsTheWizardUntilItEnds) {
 
 // The data file the program has open, picked as the workbook by its own name, a link to it or a
 // second name of it, or its log behind a workbook's name, is refused naming it, by the wizard and
-// by either reader: no reader opens it outside SQLite, so it keeps its rows and the program its
-// locks (a sqlite3 session that ends afterwards leaves the log in place, and the program's next
-// save is seen by every other process).
+// by the opening of a workbook, the only way to either reader: no reader opens it outside
+// SQLite, so it keeps its rows and the program its locks (a sqlite3 session that ends afterwards
+// leaves the log in place, and the program's next save is seen by every other process).
 TEST_F(WizardRunTest, TheOpenDataFileAsTheWorkbookIsRefusedNamingIt) {
     const QString dataFile = db::ConnectionDefs::filePath(PoolDataDef);
     ASSERT_TRUE(QFile::link(dataFile, path("账本.xlsx")));
@@ -642,15 +640,11 @@ TEST_F(WizardRunTest, TheOpenDataFileAsTheWorkbookIsRefusedNamingIt) {
         wizard.chooseWorkbook(workbook);
         EXPECT_EQ(answers.texts.last(), "您要导入的文件错误，请重新选择！详细信息：" + refusal);
         EXPECT_TRUE(test::Part<QComboBox>(wizard, "Box_Sheet")->currentText().isEmpty());
-        for (const auto& open : std::initializer_list<std::function<void()>>{
-                 [&] { XlsxWorkbookReader(workbook, {}); },
-                 [&] { XlsWorkbookReader(workbook, {}); }}) {
-            try {
-                open();
-                ADD_FAILURE() << "opened";
-            } catch (const WorkbookError& error) {
-                EXPECT_EQ(error.reason(), refusal);
-            }
+        try {
+            OpenWorkbook(workbook);
+            ADD_FAILURE() << "opened";
+        } catch (const WorkbookError& error) {
+            EXPECT_EQ(error.reason(), refusal);
         }
         EXPECT_EQ(test::EveryRowText(program), rows);
         EXPECT_EQ(test::LostLocks(program), "");
