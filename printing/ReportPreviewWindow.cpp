@@ -47,7 +47,7 @@ bool PrintPreparedReport(QWidget* parent, const PreparedReport& report, const QS
         printer.setPrinterName(printerName);
     if (askFirst) {
         QPrintDialog dialog(&printer, parent);
-        if (RunModal(dialog) != QDialog::Accepted)
+        if (RunPrintDialog(dialog) != QDialog::Accepted)
             return false;
     }
     PrintPreparedReport(printer, report);

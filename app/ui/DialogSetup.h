@@ -55,6 +55,15 @@ void GrowToLayout(QDialog& dialog);
 /// this instead of exec(). GUI thread.
 int RunModal(QDialog& dialog);
 
+/// Runs a dialog that Qt builds for printing (QPrintDialog, QPageSetupDialog) as RunModal does,
+/// fitted to the room its screen gives it: what its layout holds above its button box scrolls
+/// (the keys bringing each box into sight), the buttons stay below in sight, and the dialog
+/// takes the size its contents ask for within that room, on showing and whenever they ask for
+/// more (the print dialog's options shown), inside the screen's work area. A dialog it opens
+/// itself that is built alike (the printer's properties) is fitted the same way. Every opener of
+/// such a dialog uses this instead of RunModal. GUI thread.
+int RunPrintDialog(QDialog& dialog);
+
 /// Gives each widget its Part's name as objectName: the name tests and style rules find it by,
 /// while the member says what the widget holds.
 void NameParts(std::initializer_list<std::pair<QObject*, const char*>> parts);

@@ -37,7 +37,7 @@ GridPrintPreview::GridPrintPreview(QWidget* parent, GridPrinter& grid)
 
 void GridPrintPreview::printPages() {
     QPrintDialog dialog(&printer_, this);
-    if (RunModal(dialog) != QDialog::Accepted)
+    if (RunPrintDialog(dialog) != QDialog::Accepted)
         return;
     pages_->print();
     printFailed_ = !grid_.failure().isEmpty();
@@ -46,7 +46,7 @@ void GridPrintPreview::printPages() {
 
 void GridPrintPreview::setUpPages() {
     QPageSetupDialog dialog(&printer_, this);
-    if (RunModal(dialog) == QDialog::Accepted)
+    if (RunPrintDialog(dialog) == QDialog::Accepted)
         pages_->updatePreview();
 }
 

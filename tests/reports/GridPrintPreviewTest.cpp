@@ -11,6 +11,7 @@
 #include "tests/reports/PartnerFixture.h"
 #include "tests/reports/ReportWindowDriver.h"
 #include "tests/support/ControlsInSight.h"
+#include "tests/support/PrintDialogsInSight.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
 #include "tests/support/WindowSweep.h"
@@ -18,11 +19,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPageSetupDialog>
 #include <QPdfDocument>
+#include <QPixmap>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QRadioButton>
@@ -289,6 +292,74 @@ TEST_F(GridPrintPreviewTest, ThePrintHasThePagesAsSetUpInThePreview) {
     const QSizeF paper = printed.pagePointSize(0);
     EXPECT_LT(paper.width(), paper.height()) << "portrait";
     EXPECT_TRUE(printed.getAllText(0).text().contains(QStringLiteral("某公司应收应付汇总账")));
+}
+
+// 页面设置 and 打印 open Qt's dialogs, as large as the program's face and texts make them, over the
+// preview on a small screen (the test platform's small panel, 800 x 500 at scale 2, and a
+// desktop's 835 x 500 and 1024 x 600 that frame them): each lies inside the screen with its buttons
+// in sight as it opens, every control of it comes into sight and is reached by Tab; so with the
+// print dialog's options shown and in the printer's properties it opens.
+TEST_F(GridPrintPreviewTest, ItsPrintDialogsLieInsideTheScreenWithEveryButtonInSight) {
+    const test::ProgramLook look;
+    WithPreview(true, [&](QDialog& preview) {
+        const struct {
+            const char* caption;
+            const char* opens;
+        } cases[] = {{"页面设置", "QPageSetupDialog"}, {"打印", "QPrintDialog"}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.caption);
+            QAbstractButton* button = ButtonNamed(preview, QString::fromUtf8(c.caption));
+            ASSERT_NE(button, nullptr);
+            const int opened = test::CheckWhatOpens(
+                {QString::fromUtf8(c.caption), button}, [&](QWidget& window, const QString&) {
+                    auto* dialog = qobject_cast<QDialog*>(&window);
+                    ASSERT_TRUE(dialog && dialog->inherits(c.opens)) << test::WindowNameOf(&window);
+                    const QStringList faults =
+                        qobject_cast<QPrintDialog*>(dialog)
+                            ? test::PrintDialogOutOfReach(*dialog)
+                            : test::OutOfReachAs(*dialog, QStringLiteral("as it opens"));
+                    EXPECT_EQ(faults.join(QStringLiteral("\n")).toStdString(), "");
+                });
+            EXPECT_EQ(opened, 1);
+            EXPECT_TRUE(preview.isVisible());
+        }
+    });
+}
+
+/// Saves the screen with each of Qt's print dialogs that the preview opens over it, as
+/// ItsPrintDialogs… works them, for looking at them: run with --gtest_also_run_disabled_tests on
+/// a desktop's display (as the "@desktop" variants run) or at --scale-factor=2; the pictures are
+/// written to the shot folder "grid_preview".
+TEST_F(GridPrintPreviewTest, DISABLED_PrintDialogsDemo) {
+    const test::ProgramLook look;
+    const auto save = [&](QDialog& dialog, const QString& as) {
+        test::LetItSettle(dialog);
+        // Once the screen shows what it paints; the offscreen platform shows no screen: the
+        // dialog alone then.
+        EXPECT_TRUE(test::ShownOnScreen(dialog)) << as.toStdString();
+        QScreen* screen = dialog.screen();
+        const QPixmap shot = QGuiApplication::platformName() == QStringLiteral("offscreen")
+                                 ? dialog.grab()
+                                 : screen->grabWindow(0);
+        shot.save(QStringLiteral("%1/%2 %3 %4x%5@%6x.png")
+                      .arg(folder(), QString::fromLatin1(dialog.metaObject()->className()), as)
+                      .arg(screen->geometry().width())
+                      .arg(screen->geometry().height())
+                      .arg(qRound(dialog.devicePixelRatioF())));
+    };
+    WithPreview(true, [&](QDialog& preview) {
+        for (const char* caption : {"页面设置", "打印"})
+            test::CheckWhatOpens(
+                {QString::fromUtf8(caption), ButtonNamed(preview, QString::fromUtf8(caption))},
+                [&](QWidget& window, const QString&) {
+                    auto* dialog = qobject_cast<QDialog*>(&window);
+                    ASSERT_NE(dialog, nullptr);
+                    if (qobject_cast<QPrintDialog*>(dialog))
+                        EXPECT_EQ(test::WorkPrintDialog(*dialog, save), QStringList());
+                    else
+                        save(*dialog, QStringLiteral("as it opens"));
+                });
+    });
 }
 
 /// Saves the preview at 835 x 500 and at 1024 x 600 (within the screen's room) for looking at
