@@ -1,4 +1,5 @@
 #include "app/ui/DialogSetup.h"
+#include "app/ui/FileDialog.h"
 #include "app/ui/ScrollingPart.h"
 #include "platform/sys/ProgramFont.h"
 
@@ -339,6 +340,7 @@ int RunModal(QDialog& dialog) {
 }
 
 int RunPrintDialog(QDialog& dialog) {
+    TakeOverFileChoosers(dialog);
     // Laid out otherwise (another Qt version), it keeps to the room as the program's own do.
     if (!fitBuiltDialog(dialog))
         new ScreenFit(dialog, false);

@@ -60,8 +60,10 @@ int RunModal(QDialog& dialog);
 /// (the keys bringing each box into sight), the buttons stay below in sight, and the dialog
 /// takes the size its contents ask for within that room, on showing and whenever they ask for
 /// more (the print dialog's options shown), inside the screen's work area. A dialog it opens
-/// itself that is built alike (the printer's properties) is fitted the same way. Every opener of
-/// such a dialog uses this instead of RunModal. GUI thread.
+/// itself that is built alike (the printer's properties) is fitted the same way. Its file name's
+/// completion and browse button are the program's (TakeOverFileChoosers, app/ui/FileDialog.h),
+/// so that no list of it opens a live data file. Every opener of such a dialog uses this instead
+/// of RunModal. GUI thread.
 int RunPrintDialog(QDialog& dialog);
 
 /// Gives each widget its Part's name as objectName: the name tests and style rules find it by,

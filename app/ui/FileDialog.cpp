@@ -7,8 +7,11 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMimeDatabase>
 #include <QRegularExpression>
+#include <QToolButton>
 
 namespace arap {
 
@@ -39,6 +42,14 @@ private:
     }
 };
 
+/// The one provider every list of files of the program asks: a list's model keeps no provider of
+/// its own and may ask it from its gathering thread, which the provider's lookups allow, until
+/// the process ends.
+NameOnlyIcons& typesByName() {
+    static auto* icons = new NameOnlyIcons;
+    return *icons;
+}
+
 /// The extension of the first pattern of a name filter ("Excel2007 文件(*.xlsx)": "xlsx").
 QString filterSuffix(const QString& filter) {
     static const QRegularExpression pattern(QStringLiteral("\\*\\.([^\\s*;)]+)"));
@@ -65,12 +76,10 @@ ChosenFiles RunFileDialog(QWidget* parent, const FileDialogRequest& request) {
     // Qt builds a desktop's dialog along with the file dialog, and points it at its folder,
     // before the dialog's own options are read; only the application's attribute keeps it out.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    // Made before the dialog, so that it outlives the dialog's list, which asks it.
-    NameOnlyIcons icons;
     // Built without a folder: the provider is in place before any file of one is looked at.
     QFileDialog dialog(parent);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setIconProvider(&icons);
+    dialog.setIconProvider(&typesByName());
     if (!request.caption.isEmpty())
         dialog.setWindowTitle(request.caption);
     switch (request.mode) {
@@ -104,6 +113,27 @@ ChosenFiles RunFileDialog(QWidget* parent, const FileDialogRequest& request) {
     if (RunModal(dialog) != QDialog::Accepted)
         return {};
     return {dialog.selectedFiles(), dialog.selectedNameFilter()};
+}
+
+void TakeOverFileChoosers(QDialog& dialog) {
+    for (QFileSystemModel* files : dialog.findChildren<QFileSystemModel*>())
+        files->setIconProvider(&typesByName());
+    // The print dialog's file name, with its browse button.
+    auto* browse = dialog.findChild<QToolButton*>(QStringLiteral("fileBrowser"));
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!browse || !name)
+        return;
+    QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
+    QObject::connect(browse, &QAbstractButton::clicked, name, [name] {
+        const ChosenFiles chosen = RunFileDialog(
+            name->window(),
+            {.mode = FileDialogMode::SaveFile,
+             .caption = QCoreApplication::translate("QPrintDialog", "Print To File ..."),
+             .at = name->text(),
+             .confirmOverwrite = false});
+        if (!chosen.paths.isEmpty())
+            name->setText(QDir::toNativeSeparators(chosen.paths.first()));
+    });
 }
 
 } // namespace arap

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QWidget;
 
 namespace arap {
@@ -56,5 +57,12 @@ struct ChosenFiles {
 /// file's type and icon by its name alone, so that no file is opened while the operator
 /// browses. GUI thread.
 ChosenFiles RunFileDialog(QWidget* parent, const FileDialogRequest& request);
+
+/// Makes the lists of files and the file chooser that Qt builds into a dialog of its own (the
+/// print dialog's completion of its file name, and its browse button "...") the program's: their
+/// lists tell a file's type and icon by its name alone, and the button runs RunFileDialog,
+/// asking nothing about a file that is there, as the print dialog asks itself. GUI thread,
+/// before the dialog is shown.
+void TakeOverFileChoosers(QDialog& dialog);
 
 } // namespace arap

@@ -1,14 +1,18 @@
 #include "app/ui/FileDialog.h"
+#include "app/ui/DialogSetup.h"
 #include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "tests/support/LocksHeld.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
 
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
@@ -84,6 +88,101 @@ TEST_F(FileDialogTest, BrowsingTheProgramFolderOpensNoFileOfIt) {
         EXPECT_TRUE(chosen.paths.isEmpty());
         EXPECT_EQ(test::LostLocks(program), "");
     }
+}
+
+// The print dialog's file name lists the folder typed into it (its completion) and its "..."
+// browses for a file: both keep to types by name as the program's dialogs do, so the program
+// folder typed there, or browsed to, opens no file of it and the program keeps its locks; the
+// file chosen by browsing becomes the print's file.
+TEST_F(FileDialogTest, APrintDialogsFileNameOpensNoFileOfTheProgramFolder) {
+    const QString dataFile = db::ConnectionDefs::filePath(PoolDataDef);
+    ASSERT_TRUE(QFileInfo::exists(dataFile + "-wal"));
+    db::Connection program(PoolDataDef);
+    ASSERT_EQ(test::LostLocks(program), "");
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path("Print/表格.pdf"));
+    QPrintDialog print(&printer);
+    enum class Stage { Typing, Listed, Browsing, Browsed, Done } stage = Stage::Typing;
+    std::unique_ptr<QSignalSpy> loaded;
+    int turns = 0;
+    QString chosen;
+    test::UiScript work([&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* name = print.findChild<QLineEdit*>(QStringLiteral("filename"));
+        switch (stage) {
+        case Stage::Typing: {
+            if (modal != &print || !print.isVisible() || !name || !name->isEnabled())
+                return false;
+            if (!loaded) {
+                auto* files = qobject_cast<QFileSystemModel*>(name->completer()->model());
+                loaded = std::make_unique<QSignalSpy>(files, &QFileSystemModel::directoryLoaded);
+                name->setFocus();
+                name->clear();
+            }
+            // A key a turn, as the operator types, so that the completion lists each folder on
+            // the way.
+            const QString typed = folder() + "/";
+            QTest::keyClicks(name, QString(typed.at(name->text().size())));
+            if (name->text() == typed)
+                stage = Stage::Listed;
+            return false;
+        }
+        case Stage::Listed: {
+            QAbstractItemView* popup = name->completer()->popup();
+            if (!loaded->contains(QVariantList{folder()}) || !popup->isVisible() ||
+                popup->model()->rowCount() == 0)
+                return false;
+            // Every name listed painted, with its icon.
+            popup->grab();
+            if (++turns < 5)
+                return false;
+            popup->hide();
+            turns = 0;
+            // Clicked from the loop, not inside this step: the browse runs a dialog's loop.
+            QTimer::singleShot(0, print.findChild<QToolButton*>(QStringLiteral("fileBrowser")),
+                               &QAbstractButton::click);
+            stage = Stage::Browsing;
+            return false;
+        }
+        case Stage::Browsing: {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog || !dialog->isVisible())
+                return false;
+            test::Part<QToolButton>(dialog, "detailModeButton")->click();
+            dialog->setDirectory(folder());
+            stage = Stage::Browsed;
+            return false;
+        }
+        case Stage::Browsed: {
+            // The folder listed whole, however soon it was read (it may have been before).
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            auto* files = dialog->findChild<QFileSystemModel*>();
+            const QModelIndex shown = files->index(folder());
+            if (files->rowCount(shown) == 0 || files->canFetchMore(shown))
+                return false;
+            dialog->grab();
+            if (++turns < 5)
+                return false;
+            auto* typed = test::Part<QLineEdit>(dialog, "fileNameEdit");
+            typed->setText(QStringLiteral("表格二.pdf"));
+            QTest::keyClick(typed, Qt::Key_Return);
+            stage = Stage::Done;
+            return false;
+        }
+        case Stage::Done:
+            if (modal != &print)
+                return false;
+            chosen = name->text();
+            print.reject();
+            return true;
+        }
+        return false;
+    });
+    RunPrintDialog(print);
+    ASSERT_TRUE(work.finished());
+    EXPECT_EQ(chosen, QDir::toNativeSeparators(path("表格二.pdf")));
+    EXPECT_EQ(test::LostLocks(program), "");
 }
 
 // What the dialog hands back: the file typed in its folder, with the chosen filter's extension
