@@ -1,6 +1,6 @@
 #include "attachments/AttachmentDialogs.h"
 
-#include <QFileDialog>
+#include "app/ui/FileDialog.h"
 
 namespace arap {
 
@@ -9,22 +9,27 @@ AttachmentDialogs& CurrentAttachmentDialogs() {
         .saveFile =
             [](QWidget* parent, const QString& proposedName, const QString& filter) {
                 // No overwrite question: the operator chose the name to be replaced.
-                return QFileDialog::getSaveFileName(parent, QString(), proposedName, filter,
-                                                    nullptr, QFileDialog::DontConfirmOverwrite);
+                return RunFileDialog(parent, {.mode = FileDialogMode::SaveFile,
+                                              .at = proposedName,
+                                              .filters = filter.split(QStringLiteral(";;"),
+                                                                      Qt::SkipEmptyParts),
+                                              .confirmOverwrite = false})
+                    .paths.value(0);
             },
-        .openFiles = [](QWidget* parent) { return QFileDialog::getOpenFileNames(parent); },
+        .openFiles =
+            [](QWidget* parent) {
+                return RunFileDialog(parent, {.mode = FileDialogMode::OpenFiles}).paths;
+            },
         .chooseFolder = [](QWidget* parent) -> std::optional<QString> {
-            QFileDialog dialog(parent, QStringLiteral("请选择文件夹路径"));
-            dialog.setFileMode(QFileDialog::Directory);
-            dialog.setOption(QFileDialog::ShowDirsOnly);
-            if (RunModal(dialog) != QDialog::Accepted)
+            const QStringList chosen =
+                RunFileDialog(parent, {.mode = FileDialogMode::Folder,
+                                       .caption = QStringLiteral("请选择文件夹路径")})
+                    .paths;
+            if (chosen.isEmpty())
                 return std::nullopt;
-            const QStringList chosen = dialog.selectedFiles();
-            return chosen.value(0);
+            return chosen.constFirst();
         }};
     return dialogs;
 }
 
 } // namespace arap
-
-#include "app/ui/DialogSetup.h"

@@ -5,6 +5,7 @@
 #include "data/FolderHelpers.h"
 #include "data/Globals.h"
 #include "platform/sys/FileBytes.h"
+#include "platform/sys/LiveDataFiles.h"
 #include "platform/sys/Paths.h"
 
 #include <QFile>
@@ -149,6 +150,8 @@ QImage ReadPicture(const QString& path, QString* failure) {
 }
 
 QString ExportFileCopy(const QString& source, const QString& target, const QString& logCode) {
+    if (const QString refusal = paths::LiveDataFileRefusal(target); !refusal.isEmpty())
+        return QStringLiteral("导出失败！\n") + refusal;
     QString why;
     QString unreadable;
     const std::optional<FileReadError> notAFile =

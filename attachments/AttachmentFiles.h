@@ -65,7 +65,8 @@ QImage ReadPicture(const QString& path, QString* failure = nullptr);
 /// The export of an attachment file: copies `source` to `target` (CopyReplacing of
 /// data/FolderHelpers.h). Returns the
 /// empty text, or "导出失败！" when the source is missing or the copy failed, which is logged
-/// under `logCode`. Any thread.
+/// under `logCode`; a `target` that is a live data file of the process gets "导出失败！" with
+/// its refusal below (platform/sys/LiveDataFiles.h), unlogged. Any thread.
 QString ExportFileCopy(const QString& source, const QString& target, const QString& logCode);
 
 } // namespace arap

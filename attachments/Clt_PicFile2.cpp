@@ -3,12 +3,16 @@
 #include "app/ui/MessageBoxes.h"
 #include "attachments/AttachmentDialogs.h"
 #include "attachments/AttachmentFiles.h"
+#include "platform/sys/LiveDataFiles.h"
+#include "platform/sys/OwnerOnlyScratch.h"
 
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <stdexcept>
 
 namespace arap {
 
@@ -163,12 +167,30 @@ void TFrm_Clt_PicFile2::ToolButton5Click() {
         CurrentAttachmentDialogs().saveFile(this, currentText(QStringLiteral("username")), {});
     if (target.isEmpty())
         return;
-    // A name without extension is written in the stored picture's own format.
-    const QByteArray format = ExtensionOf(target).isEmpty()
-                                  ? currentText(QStringLiteral("filetype")).mid(1).toLatin1()
-                                  : QByteArray();
-    if (!picture_.save(target, format.isEmpty() ? nullptr : format.constData()))
-        ShowMessage(this, QStringLiteral("导出失败！"));
+    // The format by the name's extension, or for a name without one the stored picture's own:
+    // the picture is written beside the file first, under a name of its own.
+    const QString extension = ExtensionOf(target);
+    const QByteArray format =
+        (extension.isEmpty() ? currentText(QStringLiteral("filetype")) : extension)
+            .mid(1)
+            .toLatin1();
+    QString failure;
+    try {
+        // Refused before anything is written, whatever its name's format; the placing below
+        // never replaces a data file of the program either.
+        paths::RefuseLiveDataFile(target);
+        // The file is replaced only once the picture is whole.
+        paths::OwnerOnlyScratch written(target);
+        if (!picture_.save(written.path(), format.isEmpty() ? nullptr : format.constData()))
+            throw std::runtime_error("the picture could not be written");
+        written.place(paths::Placing::Replacing);
+    } catch (const paths::LiveDataFileRefused& refused) {
+        failure = QStringLiteral("导出失败！\n") + refused.text();
+    } catch (const std::runtime_error&) {
+        failure = QStringLiteral("导出失败！");
+    }
+    if (!failure.isEmpty())
+        ShowMessage(this, failure);
 }
 
 } // namespace arap

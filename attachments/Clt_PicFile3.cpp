@@ -399,6 +399,8 @@ void TFrm_Clt_PicFile3::ConfirmAttachments() {
                 Saved = 1;
             if (!result.gone.isEmpty())
                 ShowMessage(this, MissingAttachmentText(result.gone.join(QStringLiteral("、"))));
+            if (!result.refused.isEmpty())
+                ShowMessage(this, result.refused.join(QLatin1Char('\n')));
         },
         HandOver::UnderHold);
 }

@@ -7,6 +7,7 @@
 #include "data/ErrorLog.h"
 #include "data/ImageVariants.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/LiveDataFiles.h"
 #include "platform/sys/Paths.h"
 
 #include <QDir>
@@ -236,9 +237,14 @@ PicFileSaveResult SavePicFileRows(const MemTable& rows, const PicFileSaveContext
         const qint64 state = rows.integer(r, QStringLiteral("upstatus"));
         const bool due = state == RowNotStored || state == RowFailed;
         const QString source = rows.text(r, QStringLiteral("filepath"));
-        // A source that has gone leaves its row as it was, and is named to the operator.
+        const QString refusal =
+            due && context.editMode == 0 ? paths::LiveDataFileRefusal(source) : QString();
+        // A source that has gone, or one that may not be opened, leaves its row as it was, and
+        // is named to the operator.
         if (due && context.editMode == 0 && !QFileInfo(source).isFile()) {
             result.gone << source;
+        } else if (!refusal.isEmpty()) {
+            result.refused << refusal;
         } else if (due) {
             const QString failure =
                 context.editMode == 1 ? updateRow(rows, r) : insertRow(rows, r, context);

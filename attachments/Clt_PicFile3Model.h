@@ -59,10 +59,14 @@ struct PicFileSaveResult {
     QVector<int> states;
     bool saved = false;
     QStringList gone;
+    /// The refusals of sources that are live data files of the process (LiveDataFileText,
+    /// platform/sys/LiveDataFiles.h).
+    QStringList refused;
 };
 
 /// Stores the rows in state 0 or 2: in add mode, when the source exists (else it is listed in
-/// `gone`), first the file (under
+/// `gone`) and is no live data file of the process (else its refusal is in `refused`), first the
+/// file (under
 /// a fresh name when its stored name is taken) and a picture's copies, then the record through
 /// InsertWithDuplicateCheck; a failed record removes the files it brought. In edit mode the four
 /// editable columns through CheckedUpdate. A failed row gets state 2 and is logged

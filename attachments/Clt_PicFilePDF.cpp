@@ -3,9 +3,11 @@
 #include "app/ui/KeyboardFocus.h"
 
 #include "attachments/AttachmentFiles.h"
+#include "platform/sys/FileBytes.h"
+#include "platform/sys/LiveDataFiles.h"
 
 #include <QAction>
-#include <QFileInfo>
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -82,6 +84,11 @@ public:
 
     void setCurrentPlace(int index) {
         current_ = index;
+        viewport()->update();
+    }
+    /// A text shown in the middle of the page area instead of pages; empty: none.
+    void setNotice(const QString& text) {
+        notice_ = text;
         viewport()->update();
     }
 
@@ -162,8 +169,13 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         QPdfView::paintEvent(event);
-        const QList<QRect> pages = pageRects();
         QPainter painter(viewport());
+        if (!notice_.isEmpty()) {
+            painter.drawText(viewport()->rect().adjusted(20, 20, -20, -20),
+                             Qt::AlignCenter | Qt::TextWordWrap, notice_);
+            return;
+        }
+        const QList<QRect> pages = pageRects();
         const QRect shown = viewport()->rect();
         // Light tints, so the text found stays readable under them.
         for (int page = 0; page < pages.size(); ++page) {
@@ -185,6 +197,7 @@ protected:
 private:
     QPdfSearchModel* search_;
     int current_ = -1;
+    QString notice_;
 };
 
 QToolButton* makeViewerButton(QWidget* parent, const QString& text, const char* name) {
@@ -207,6 +220,7 @@ TFrm_Clt_PicFilePDF::TFrm_Clt_PicFilePDF(QWidget* owner, ViewerRequest request)
         addToolButton(QStringLiteral("刷新"), "ToolButton5", [this] { LoadCurrent(); });
     addExitButton();
     pdfDocument = new QPdfDocument(this);
+    pdfBytes = new QBuffer(this);
     search = new QPdfSearchModel(this);
     search->setDocument(pdfDocument);
     pdfView = new MarkingPdfView(search, this);
@@ -428,20 +442,44 @@ void TFrm_Clt_PicFilePDF::showFindPosition() {
 std::function<QVariant()> TFrm_Clt_PicFilePDF::loadWork() {
     const QString path = listMode() ? StoredAttachmentPath(currentText(QStringLiteral("filename")))
                                     : request().filePath;
+    // The file is read here, by the reader that refuses a data file of the program (the
+    // document would open one by its name, and SQLite's locks go with it), and the document is
+    // made from the bytes on the GUI thread, where it lives. A file that cannot be read leaves
+    // the viewer empty, as a file that is no PDF does; a refused one says why.
     return [path]() -> QVariant {
-        // The document itself is opened on the GUI thread, where it lives.
-        return QFileInfo(path).isFile() ? path : QString();
+        auto unread = [&path](const FileReadError& why) {
+            return why.errorNumber() == paths::LiveDataFileError
+                       ? QVariant(paths::LiveDataFileText(path))
+                       : QVariant(QByteArray());
+        };
+        if (const std::optional<FileReadError> why = NotAPlainFile(path))
+            return unread(*why);
+        try {
+            return ReadFileBytes(path);
+        } catch (const FileReadError& why) {
+            return unread(why);
+        }
     };
 }
 
 void TFrm_Clt_PicFilePDF::clearView() {
+    // The document reads from the bytes until it is closed.
     pdfDocument->close();
+    pdfBytes->close();
+    pdfBytes->setData(QByteArray());
+    static_cast<MarkingPdfView*>(pdfView)->setNotice(QString());
 }
 
 void TFrm_Clt_PicFilePDF::showLoaded(const QVariant& loaded) {
-    const QString path = loaded.toString();
+    if (loaded.typeId() == QMetaType::QString) {
+        static_cast<MarkingPdfView*>(pdfView)->setNotice(loaded.toString());
+        return;
+    }
+    pdfBytes->setData(loaded.toByteArray());
     // A file that is no PDF leaves the viewer empty; nothing to tell beyond that.
-    if (path.isEmpty() || pdfDocument->load(path) != QPdfDocument::Error::None) {
+    if (pdfBytes->size() > 0 && pdfBytes->open(QIODevice::ReadOnly))
+        pdfDocument->load(pdfBytes);
+    if (pdfDocument->status() != QPdfDocument::Status::Ready) {
         pdfDocument->close();
         return;
     }

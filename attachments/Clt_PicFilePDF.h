@@ -3,6 +3,7 @@
 
 #include <optional>
 
+class QBuffer;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -21,8 +22,11 @@ namespace arap {
 /// commands (放大, 缩小, 100%, 适合宽度, 整页) and 查找, which opens the find panel (Ctrl+F too):
 /// Enter or 下一个 goes to the next place of the text, 上一个 to the one before; closing the
 /// panel clears its text. Esc in the find box clears its text, and in an empty box closes the
-/// panel; it never closes the viewer. The places found are tinted on the pages, the one gone to more
-/// strongly and framed; the thumbnail of the page shown is the current one of the pane.
+/// panel; it never closes the viewer. The places found are tinted on the pages, the one gone to
+/// more strongly and framed; the thumbnail of the page shown is the current one of the pane. A file
+/// that cannot be read, or is no PDF, leaves the viewer empty; one of the program's live data
+/// files (a link to it) is never opened, and the page area says so
+/// ("不能使用程序正在使用的数据文件：<path>").
 class TFrm_Clt_PicFilePDF : public AttachmentViewer {
 public:
     TFrm_Clt_PicFilePDF(QWidget* owner, ViewerRequest request);
@@ -64,6 +68,8 @@ private:
     void followPage(int page);
 
     QPdfDocument* pdfDocument = nullptr;
+    /// The file's bytes, which the document reads.
+    QBuffer* pdfBytes = nullptr;
     QPdfView* pdfView = nullptr;
     QPdfSearchModel* search = nullptr;
     QTabWidget* navigation = nullptr;

@@ -16,6 +16,7 @@
 #include "platform/sys/FileBytes.h"
 #include "platform/sys/FileLock.h"
 #include "platform/sys/HeldFolder.h"
+#include "platform/sys/LiveDataFiles.h"
 #include "platform/sys/OwnerOnlyScratch.h"
 #include "platform/sys/Paths.h"
 
@@ -438,7 +439,7 @@ bool IsRefusedBackupTarget(const QString& programFolder, const QString& archiveP
     const QString dataFile = QFileInfo(programFolder + '/' + DataFileName()).absoluteFilePath();
     const QString staging = QFileInfo(StagingFolder(programFolder)).absoluteFilePath();
     return target == dataFile || target.startsWith(dataFile + '-') ||
-           target.startsWith(staging + '/') || target == staging;
+           target.startsWith(staging + '/') || target == staging || paths::IsLiveDataFile(target);
 }
 
 QString BackupStem(const QString& versionText, const QString& operatorName, BackupKind kind,
@@ -488,6 +489,7 @@ void SnapshotDataFile(const QString& definition, const QString& target) {
         sqlite3_close_v2(copy);
         failRun(message + " (" + target + ")");
     }
+    db::NoteLiveDataFile(copy);
     sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source.handle(), "main");
     if (!backup) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(copy));

@@ -97,8 +97,9 @@ QString StagingFolder(const QString& programFolder);
 /// and the characters file systems refuse become "_".
 QString SafeNamePart(const QString& text);
 
-/// Whether `archivePath` may not take a backup: the business data file (or its log files) or a
-/// path inside the staging folder.
+/// Whether `archivePath` may not take a backup: the business data file (or its log files), a
+/// path inside the staging folder, or any live data file of the process by whatever name
+/// (platform/sys/LiveDataFiles.h).
 bool IsRefusedBackupTarget(const QString& programFolder, const QString& archivePath);
 
 /// "version_operator_kind_yyyyMMddHHmmss" (the operator made safe).

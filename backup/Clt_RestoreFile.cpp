@@ -2,6 +2,7 @@
 
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/FileDialog.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
 #include "data/Clt_DM2.h"
@@ -9,7 +10,6 @@
 #include "data/Rights.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -35,8 +35,11 @@ TFrm_Clt_RestoreFile::TFrm_Clt_RestoreFile(QWidget* owner)
                         .border = DialogBorder::Fixed,
                         .fixedSize = QSize(494, 641)});
     chooseFile = [](QWidget* parent, const QString& folder) {
-        return QFileDialog::getOpenFileName(parent, QString(), folder,
-                                            QStringLiteral("备份文件 (*.zip *.ZIP *.bak *.BAK)"));
+        return RunFileDialog(parent,
+                             {.mode = FileDialogMode::OpenFile,
+                              .at = folder,
+                              .filters = {QStringLiteral("备份文件 (*.zip *.ZIP *.bak *.BAK)")}})
+            .paths.value(0);
     };
     restart = [this] { RestartAfterRestore(); };
 

@@ -16,6 +16,7 @@
 #include "platform/sys/FileBytes.h"
 #include "platform/sys/FreeSpace.h"
 #include "platform/sys/HeldFolder.h"
+#include "platform/sys/LiveDataFiles.h"
 #include "platform/sys/OwnerOnlyScratch.h"
 #include "platform/sys/Paths.h"
 
@@ -201,6 +202,8 @@ void extractEntry(zip_t* archive, zip_uint64_t index, const QString& name, qint6
 
 void stageArchive(const QString& chosenFile, const QString& staging, const ArchiveLimits& limits,
                   RestoreVerification& result) {
+    if (const QString refusal = paths::LiveDataFileRefusal(chosenFile); !refusal.isEmpty())
+        failRestore(refusal);
     int error = 0;
     ZipHandle zip;
     zip.archive = zip_open(QFile::encodeName(chosenFile).constData(), ZIP_RDONLY, &error);
@@ -555,13 +558,21 @@ RestoreOutcome CopyRestoredFiles(const QVector<RestoreEntry>& entries, const QSt
                     failRestore(QStringLiteral("数据文件未能完整关闭！"));
         }
         step("templates");
-        for (const RestoreEntry& entry : entries) {
-            if (!entry.ticked || entry.kindFlag == 0)
-                continue;
-            const QString to = printFolder + '/' + FileNamePart(entry.stagedFile);
+        QStringList templates;
+        for (const RestoreEntry& entry : entries)
+            if (entry.ticked && entry.kindFlag != 0)
+                templates << entry.stagedFile;
+        // A template's name that leads to a data file refuses the restore before any is copied.
+        for (const QString& file : std::as_const(templates))
+            if (const QString refusal =
+                    paths::LiveDataFileRefusal(printFolder + '/' + FileNamePart(file));
+                !refusal.isEmpty())
+                failRestore(refusal);
+        for (const QString& file : std::as_const(templates)) {
+            const QString to = printFolder + '/' + FileNamePart(file);
             QString unreadable;
-            if (!CopyReplacing(entry.stagedFile, to, &unreadable))
-                failCopy(entry.stagedFile, to, unreadable, errno);
+            if (!CopyReplacing(file, to, &unreadable))
+                failCopy(file, to, unreadable, errno);
         }
         if (dataEntry) {
             db::ReplaceDataFile(definition, preparedCopy, std::chrono::seconds(30),

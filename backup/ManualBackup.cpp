@@ -1,6 +1,7 @@
 #include "backup/ManualBackup.h"
 
 #include "app/ui/BehindWaitBox.h"
+#include "app/ui/FileDialog.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/WaitBox.h"
 #include "backup/TransferCancel.h"
@@ -9,7 +10,6 @@
 #include "data/SessionState.h"
 #include "platform/sys/Clock.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 
 #include <memory>
@@ -20,9 +20,12 @@ ManualBackupDialogs ManualBackupDialogs::Standard() {
     ManualBackupDialogs d;
     d.chooseFile = [](QWidget* owner, const QString& proposedName) {
         // The overwrite question is ours, asked for the very file the run will write.
-        return QFileDialog::getSaveFileName(owner, QStringLiteral("备份文件"), proposedName,
-                                            QStringLiteral("备份文件 (*.zip *.ZIP)"), nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
+        return RunFileDialog(owner, {.mode = FileDialogMode::SaveFile,
+                                     .caption = QStringLiteral("备份文件"),
+                                     .at = proposedName,
+                                     .filters = {QStringLiteral("备份文件 (*.zip *.ZIP)")},
+                                     .confirmOverwrite = false})
+            .paths.value(0);
     };
     d.inform = [](QWidget* owner, const QString& text) { ShowMessage(owner, text); };
     d.confirmOverwrite = [](QWidget* owner) {

@@ -122,10 +122,15 @@ void OffsetBillFrame::placeSharedHeader(RemarkPlace place) {
          {"Label19", QStringLiteral("业务员："), salesman, 4, 0},
          {"Label18", QStringLiteral("业务部门："), department, 4, 1},
          {"Label13", QStringLiteral("备注："), remark, place.row, place.pair, place.span}});
+    // The amount, in its larger face, reaches under the caption beside it, which its row leaves
+    // free: its width then takes no room from the boxes below it, so that the header keeps
+    // room for every box's hint on a small screen.
+    headerGrid->removeWidget(amount);
+    headerGrid->addWidget(amount, 0, 1, 1, 2);
 }
 
 void OffsetBillFrame::finishHeader() {
-    headerGrid->addWidget(allocateButton, 0, 2, 1, 2, Qt::AlignLeft);
+    headerGrid->addWidget(allocateButton, 0, 3, 1, 2, Qt::AlignLeft);
     allocateButton->setParent(GridPanel1);
     for (int c = 1; c < 8; c += 2)
         headerGrid->setColumnStretch(c, 1);

@@ -1,5 +1,6 @@
 #include "bills/SS_SaleInfo2.h"
 
+#include "app/ui/BoxHint.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/KeyboardFocus.h"
@@ -44,6 +45,7 @@ void TFrm_SS_SaleInfo2::buildHeader() {
     chooseAccount->setObjectName(QStringLiteral("Box_BanknameButton"));
     connect(chooseAccount, &QAction::triggered, this,
             &TFrm_SS_SaleInfo2::Box_BanknamePropertiesButtonClick);
+    KeepsItsHintWhole(*bankName);
     bankNo = named<QLineEdit>("Edit3");
 
     placeSharedHeader({5, 0, 4});

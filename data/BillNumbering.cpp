@@ -350,7 +350,7 @@ public:
 private:
     QString head() const { return QStringLiteral("rtrim(%1,'0123456789')").arg(column_); }
     QString length() const { return QStringLiteral("length(%1)").arg(column_); }
-    QString quotedTable() const { return '"' + table_ + '"'; }
+    QString quotedTable() const { return db::quotedIdentifier(table_); }
     /// The conditions every statement of the index starts with: the index's own (it holds only
     /// the codes that end in a digit, the others having no serial), and the index's first term
     /// under a rule of one bill kind, put before the head's.

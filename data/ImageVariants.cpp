@@ -2,6 +2,7 @@
 
 #include "data/ErrorLog.h"
 #include "platform/export/GifFile.h"
+#include "platform/sys/FileBytes.h"
 #include "platform/sys/OwnerOnlyScratch.h"
 #include "platform/sys/Paths.h"
 
@@ -17,7 +18,10 @@ namespace {
 const char* const kPrefixes[] = {"u_", "l_", "s_", "m_"};
 
 QImage loadPicture(const QString& path) {
-    QImageReader reader(path);
+    QFile file(path);
+    if (!OpenForReading(file))
+        return QImage();
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
     return reader.read();

@@ -28,7 +28,7 @@ bool KeptSerial::keyIsColumn() {
 }
 
 QString KeptSerial::key() const {
-    return '"' + counts_->keyColumn + '"';
+    return db::quotedIdentifier(counts_->keyColumn);
 }
 
 std::optional<qint64> KeptSerial::serialUpToDate(const SerialOf& serialOf) {

@@ -10,10 +10,6 @@ namespace arap {
 
 namespace {
 
-QString quoted(const QString& name) {
-    return '"' + QString(name).replace('"', QStringLiteral("\"\"")) + '"';
-}
-
 /// Whether `column` of `table` is the table's integer key, so that a range of its keys is one
 /// seek; false for a name that is no table of the file.
 bool isIntegerKey(db::Connection& connection, const QString& table, const QString& column) {
@@ -52,8 +48,8 @@ int GetNextKeys(db::Connection& connection, const QString& tableName, int count)
     const QString key = KeyColumnOf(tableName);
     if (!isIntegerKey(connection, tableName, key))
         return int(last - count + 1);
-    const QString table = quoted(tableName);
-    const QString column = quoted(key);
+    const QString table = db::quotedIdentifier(tableName);
+    const QString column = db::quotedIdentifier(key);
     // The counter is behind when a tool stored rows without raising it; every save would fail
     // on the stored key until it moves past the table's keys.
     const QVariant taken = connection.scalar(

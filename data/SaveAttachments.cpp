@@ -4,6 +4,7 @@
 #include "data/Refusal.h"
 #include "data/SaveRun.h"
 #include "platform/sys/FileBytes.h"
+#include "platform/sys/LiveDataFiles.h"
 #include "platform/sys/Paths.h"
 
 #include <QDir>
@@ -72,6 +73,8 @@ void SaveAttachmentRows(SaveRun& run, StoredFiles& files) {
         // never passed over: the bill would be saved without it and nobody told.
         if (!source.isEmpty() && !QFileInfo::exists(source) && !QFileInfo(source).isSymLink())
             throw Refusal(MissingAttachmentText(source));
+        if (const QString refusal = paths::LiveDataFileRefusal(source); !refusal.isEmpty())
+            throw Refusal(refusal);
 
         paths::makeOwnerOnlyFolder(folder);
         QString target = folder + '/' + name;

@@ -6,13 +6,6 @@
 
 namespace arap::save {
 
-namespace {
-QString quoted(const QString& name) {
-    return '"' + QString(name).replace('"', QStringLiteral("\"\"")) + '"';
-}
-
-} // namespace
-
 struct SchemaNames::Looked {
     qint64 schemaVersion = -1;
     QHash<QString, QHash<QString, QString>> columns;
@@ -39,7 +32,7 @@ const QHash<QString, QString>& SchemaNames::columnsOf(const QString& table) {
     if (it == columns.end()) {
         QHash<QString, QString> names;
         for (const QString& c : connection_.columns(table))
-            names.insert(c.toLower(), quoted(c));
+            names.insert(c.toLower(), db::quotedIdentifier(c));
         it = columns.insert(key, names);
     }
     return *it;
@@ -67,7 +60,7 @@ QString SchemaNames::tableName(const QString& name) {
 }
 
 QString SchemaNames::table(const QString& name) {
-    return quoted(tableName(name));
+    return db::quotedIdentifier(tableName(name));
 }
 
 QString SchemaNames::column(const QString& table, const QString& name) {

@@ -209,7 +209,8 @@ void WriteOperationLog(SaveRun& run, const QString& operatorName);
 
 /// Stores the attachment rows of a bill and copies their files into the attachment folder;
 /// every file it creates is recorded in `files` so that a failed save can remove it. A row
-/// whose source file has gone refuses the save with MissingAttachmentText.
+/// whose source file has gone refuses the save with MissingAttachmentText, and one whose source
+/// is a live data file of the process with LiveDataFileText (platform/sys/LiveDataFiles.h).
 void SaveAttachmentRows(SaveRun& run, StoredFiles& files);
 
 } // namespace save

@@ -3,6 +3,7 @@
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DesktopHandOff.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/FileDialog.h"
 #include "app/ui/LinkLabel.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
@@ -17,7 +18,6 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -257,8 +257,11 @@ TFrm_AA_InputData1::TFrm_AA_InputData1(QWidget* owner, int windowKind)
 }
 
 void TFrm_AA_InputData1::SpeedButton1Click() {
-    const QString path = QFileDialog::getOpenFileName(
-        this, {}, workbookPath->text(), QStringLiteral("Excel文件(*.xls,*.xlsx) (*.xls *.xlsx)"));
+    const QString path =
+        RunFileDialog(this, {.mode = FileDialogMode::OpenFile,
+                             .at = workbookPath->text(),
+                             .filters = {QStringLiteral("Excel文件(*.xls,*.xlsx) (*.xls *.xlsx)")}})
+            .paths.value(0);
     if (!path.isEmpty())
         chooseWorkbook(path);
 }

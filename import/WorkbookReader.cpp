@@ -3,6 +3,7 @@
 #include "import/XlsWorkbookReader.h"
 #include "import/XlsxWorkbookReader.h"
 #include "platform/sys/FileBytes.h"
+#include "platform/sys/LiveDataFiles.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -22,12 +23,14 @@ std::unique_ptr<WorkbookReader> OpenWorkbook(const QString& path, const Workbook
     try {
         head = ReadFileBytes(path, 8);
     } catch (const FileReadError& e) {
+        if (e.errorNumber() == paths::LiveDataFileError)
+            throw WorkbookError(paths::LiveDataFileText(path));
         throw WorkbookError(QStringLiteral("无法打开文件：%1").arg(QString::fromUtf8(e.what())));
     }
     if (head.startsWith(QByteArrayLiteral("PK\x03\x04")))
-        return std::make_unique<XlsxWorkbookReader>(path, limits);
+        return std::unique_ptr<WorkbookReader>(new XlsxWorkbookReader(path, limits));
     if (head == QByteArray::fromHex("d0cf11e0a1b11ae1"))
-        return std::make_unique<XlsWorkbookReader>(path, limits);
+        return std::unique_ptr<WorkbookReader>(new XlsWorkbookReader(path, limits));
     throw WorkbookError(QStringLiteral("文件不是Excel工作簿"));
 }
 

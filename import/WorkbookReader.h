@@ -44,7 +44,10 @@ public:
 };
 
 /// Opens a workbook by its content (zip archive: xlsx; compound file: xls), never by its
-/// extension. Throws WorkbookError when the file is neither or is damaged.
+/// extension; the only way to a reader. Throws WorkbookError when the file is neither or is
+/// damaged, and with LiveDataFileText for a live data file of the process
+/// (platform/sys/LiveDataFiles.h): the first bytes are read (ReadFileBytes) before a reader
+/// hands the path to its library, and that reader's refusal covers both.
 std::unique_ptr<WorkbookReader> OpenWorkbook(const QString& path,
                                              const WorkbookLimits& limits = {});
 

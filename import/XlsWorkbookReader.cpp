@@ -26,6 +26,13 @@ void check(int result, const char* step) {
             QStringLiteral("工作簿已损坏（%1，错误%2）").arg(QLatin1String(step)).arg(result));
 }
 
+/// Refuses a workbook libfreexl did not open: by its answer, or as damaged where it answered
+/// that it opened the file and gave no handle.
+[[noreturn]] void refuseOpen(int result) {
+    check(result, "open");
+    throw WorkbookError(QStringLiteral("工作簿已损坏（open）"));
+}
+
 /// Drops one reference of a libgsf object when it goes out of scope.
 struct GsfReference {
     gpointer object = nullptr;
@@ -67,6 +74,10 @@ constexpr quint16 ContinueRecord = 0x003C;
 constexpr quint16 FormatRecord = 0x041E;
 constexpr quint16 XfRecord = 0x00E0;
 constexpr quint16 DateModeRecord = 0x0022;
+constexpr quint16 SharedStringsRecord = 0x00FC;
+constexpr quint16 SharedStringCellRecord = 0x00FD;
+constexpr quint16 LabelRecord = 0x0204;
+constexpr quint16 BlankRecord = 0x0201;
 
 /// The records of a BIFF stream from one offset, read without ever leaving the stream.
 class RecordWalk {
@@ -114,24 +125,76 @@ private:
     quint16 type_ = 0;
 };
 
-/// `count` characters of a BIFF8 string from `offset` of the current record, its option byte
-/// just before them: UTF-16 or compressed (8-bit) characters. A string the record cannot hold
-/// goes on in CONTINUE records, each beginning with an option byte of its own.
-QString biff8Characters(RecordWalk& r, qsizetype offset, qsizetype count) {
-    QString text;
-    bool wide = offset > 0 && (r.byteAt(offset - 1) & 1);
-    for (;;) {
-        const qsizetype room = (r.size() - offset) / (wide ? 2 : 1);
-        const qsizetype take = std::min(count - text.size(), std::max<qsizetype>(room, 0));
-        const QByteArray raw = r.bytes(offset, take * (wide ? 2 : 1));
-        text += wide ? QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData()),
-                                          raw.size() / 2)
-                     : QString::fromLatin1(raw);
-        if (text.size() >= count || r.nextType() != ContinueRecord || !r.step() || r.size() < 1)
-            return text;
-        wide = r.byteAt(0) & 1;
-        offset = 1;
+/// A place in a record whose contents go on in the CONTINUE records after it; reading past the
+/// last of them gives zeros and the empty text.
+class ContinuedRead {
+public:
+    ContinuedRead(RecordWalk& r, qsizetype at) : r_(r), at_(at) {}
+    /// False once the record and its continuations end before this place.
+    bool more() {
+        while (at_ >= r_.size()) {
+            const qsizetype beyond = at_ - r_.size();
+            if (r_.nextType() != ContinueRecord || !r_.step())
+                return false;
+            at_ = beyond;
+        }
+        return true;
     }
+    quint8 u8() { return more() ? r_.byteAt(at_++) : 0; }
+    quint16 u16() { return u8() | quint16(u8()) << 8; }
+    quint32 u32() { return u16() | quint32(u16()) << 16; }
+    void skip(qsizetype count) { at_ += count; }
+    /// `count` characters of a BIFF8 string: UTF-16 (`wide`) or compressed (8-bit). A string the
+    /// record cannot hold goes on in the next CONTINUE record after an option byte of its own.
+    QString characters(qsizetype count, bool wide) {
+        QString text;
+        while (text.size() < count) {
+            if (at_ >= r_.size()) {
+                if (r_.nextType() != ContinueRecord || !r_.step() || r_.size() < 1)
+                    break;
+                wide = r_.byteAt(0) & 1;
+                at_ = 1;
+                continue;
+            }
+            const qsizetype take =
+                std::min(count - text.size(), (r_.size() - at_) / (wide ? 2 : 1));
+            const QByteArray raw = r_.bytes(at_, take * (wide ? 2 : 1));
+            text += wide ? QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData()),
+                                              raw.size() / 2)
+                         : QString::fromLatin1(raw);
+            at_ = take > 0 ? at_ + raw.size() : r_.size();
+        }
+        return text;
+    }
+
+private:
+    RecordWalk& r_;
+    qsizetype at_;
+};
+
+/// `count` characters of a BIFF8 string from `offset` of the current record, its option byte
+/// just before them (ContinuedRead::characters).
+QString biff8Characters(RecordWalk& r, qsizetype offset, qsizetype count) {
+    return ContinuedRead(r, offset).characters(count, offset > 0 && (r.byteAt(offset - 1) & 1));
+}
+
+/// The strings of the shared string table whose SST record `r` stands at, read through its
+/// CONTINUE records; each string's formatting runs and phonetic text are passed over.
+QStringList sharedStringsOf(RecordWalk& r) {
+    QStringList strings;
+    if (r.size() < 8)
+        return strings;
+    const quint32 unique = r.u32At(4);
+    ContinuedRead read(r, 8);
+    for (quint32 i = 0; i < unique && read.more(); ++i) {
+        const quint16 count = read.u16();
+        const quint8 options = read.u8();
+        const quint16 runs = options & 0x08 ? read.u16() : 0;
+        const quint32 phonetic = options & 0x04 ? read.u32() : 0;
+        strings.append(read.characters(count, options & 0x01));
+        read.skip(qsizetype(runs) * 4 + phonetic);
+    }
+    return strings;
 }
 
 /// A sheet's name in its BOUNDSHEET record (BIFF8: counted UTF-16 or compressed characters;
@@ -185,9 +248,11 @@ struct NumberLooks {
 
 /// The cells of one sheet's substream, starting at its BOF record, that libfreexl reads
 /// otherwise or not at all: boolean and error cells, and formulas by their cached results
-/// (numbers as number cells of the formula's format, texts, booleans, errors, the empty text).
+/// (numbers as number cells of the formula's format, texts, booleans, errors, the empty text);
+/// with `sharedStrings`, the cells that take their text from it as well.
 QHash<QPair<int, int>, QString> typedCellsOf(const QByteArray& stream, qsizetype bof, bool biff8,
-                                             const NumberLooks& looks) {
+                                             const NumberLooks& looks,
+                                             const QStringList* sharedStrings) {
     QHash<QPair<int, int>, QString> cells;
     RecordWalk r(stream, bof);
     if (!r.step() || r.type() != BofRecord)
@@ -211,6 +276,8 @@ QHash<QPair<int, int>, QString> typedCellsOf(const QByteArray& stream, qsizetype
         const QPair<int, int> cell{r.u16At(0), r.u16At(2)};
         if (r.type() == BoolErrRecord && r.size() >= 8) {
             cells.insert(cell, boolOrErrorText(r.byteAt(7), r.byteAt(6)));
+        } else if (r.type() == SharedStringCellRecord && sharedStrings && r.size() >= 10) {
+            cells.insert(cell, sharedStrings->value(qsizetype(r.u32At(6))));
         } else if (r.type() == FormulaRecord && r.size() >= 14) {
             awaitingText.reset();
             if (r.u16At(12) != 0xFFFF) {
@@ -236,8 +303,10 @@ QHash<QPair<int, int>, QString> typedCellsOf(const QByteArray& stream, qsizetype
     return cells;
 }
 
-/// The cells of typedCellsOf of every sheet, by the sheet names of the BOUNDSHEET records.
-QHash<QString, QHash<QPair<int, int>, QString>> typedCellsByName(const QByteArray& stream) {
+/// The cells of typedCellsOf of every sheet, by the sheet names of the BOUNDSHEET records; with
+/// `sharedStringCells`, those of the shared strings too.
+QHash<QString, QHash<QPair<int, int>, QString>> typedCellsByName(const QByteArray& stream,
+                                                                 bool sharedStringCells) {
     QHash<QString, QHash<QPair<int, int>, QString>> sheets;
     RecordWalk r(stream, 0);
     if (!r.step() || r.type() != BofRecord || r.size() < 2)
@@ -247,8 +316,11 @@ QHash<QString, QHash<QPair<int, int>, QString>> typedCellsByName(const QByteArra
     NumberLooks looks;
     QHash<int, QString> formatCodes;
     QVector<int> xfFormats;
+    QStringList sharedStrings;
     while (r.step() && r.type() != EofRecord) {
-        if (r.type() == BoundSheetRecord && r.size() >= 6)
+        if (r.type() == SharedStringsRecord && sharedStringCells)
+            sharedStrings = sharedStringsOf(r);
+        else if (r.type() == BoundSheetRecord && r.size() >= 6)
             bounds.append({boundSheetName(r, biff8), qsizetype(r.u32At(0))});
         else if (r.type() == XfRecord && r.size() >= 4)
             xfFormats.append(r.u16At(2));
@@ -260,8 +332,32 @@ QHash<QString, QHash<QPair<int, int>, QString>> typedCellsByName(const QByteArra
     for (const int format : xfFormats)
         looks.xfDateKinds.append(DateKindOfFormat(format, formatCodes.value(format)));
     for (const auto& [name, offset] : bounds)
-        sheets.insert(name, typedCellsOf(stream, offset, biff8, looks));
+        sheets.insert(name, typedCellsOf(stream, offset, biff8, looks,
+                                         sharedStringCells ? &sharedStrings : nullptr));
     return sheets;
+}
+
+/// `stream` as libfreexl reads it, for a copy that only libfreexl reads. It takes a cell of no
+/// characters (a LABEL; a shared string, which valid writers store too) for a crafted file, and
+/// answers that it opened the file while giving no handle. So every empty LABEL, the shared
+/// string table and the cells citing it become BLANK records, which libfreexl passes over
+/// whatever their length: every record keeps its place, and with it every sheet's offset. The
+/// cells citing shared strings are then read from the stream itself (typedCellsByName).
+QByteArray freexlReadable(QByteArray stream) {
+    RecordWalk r(stream, 0);
+    for (qsizetype at = 0; r.step(); at += 4 + r.size()) {
+        const bool passedOver = r.type() == SharedStringsRecord ||
+                                r.type() == SharedStringCellRecord ||
+                                (r.type() == LabelRecord && r.size() >= 8 && r.u16At(6) == 0);
+        if (passedOver) {
+            stream[at] = char(BlankRecord & 0xFF);
+            stream[at + 1] = char(BlankRecord >> 8);
+        }
+    }
+    // Regular sectors: the zeros after the last record are no record to any BIFF reader.
+    if (stream.size() < RegularStreamSize)
+        stream.append(QByteArray(RegularStreamSize - stream.size(), '\0'));
+    return stream;
 }
 
 } // namespace
@@ -318,24 +414,24 @@ void WriteXlsCompoundFile(const QString& path, const QByteArray& workbook,
 
 XlsWorkbookReader::XlsWorkbookReader(const QString& path, const WorkbookLimits& limits)
     : limits_(limits) {
-    QByteArray stream = ReadXlsWorkbookStream(path, limits.maxEntryBytes);
-    typedCells_ = typedCellsByName(stream);
+    const QByteArray stream = ReadXlsWorkbookStream(path, limits.maxEntryBytes);
+    typedCells_ = typedCellsByName(stream, false);
     const void* handle = nullptr;
     const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
-    if (opened != FREEXL_OK) {
-        // libfreexl refuses some valid compound files (a small writer's layout of the mini
-        // stream or of the directory): it reads a copy holding the workbook stream alone, in
-        // regular sectors. The zeros after the last record are no record to any BIFF reader.
+    if (opened != FREEXL_OK || !handle) {
+        // libfreexl refuses some valid workbooks (a small writer's layout of the mini stream or
+        // of the directory, the records of freexlReadable): it reads a copy holding the
+        // workbook stream alone, in regular sectors.
         copyFolder_ = std::make_unique<QTemporaryDir>();
         if (!copyFolder_->isValid())
-            check(opened, "open");
+            refuseOpen(opened);
         const QString copy = copyFolder_->filePath(QStringLiteral("workbook.xls"));
-        if (stream.size() < RegularStreamSize)
-            stream.append(QByteArray(RegularStreamSize - stream.size(), '\0'));
-        WriteXlsCompoundFile(copy, stream);
+        WriteXlsCompoundFile(copy, freexlReadable(stream));
+        typedCells_ = typedCellsByName(stream, true);
         handle = nullptr;
-        if (freexl_open(QFile::encodeName(copy).constData(), &handle) != FREEXL_OK)
-            check(opened, "open");
+        const int copied = freexl_open(QFile::encodeName(copy).constData(), &handle);
+        if (copied != FREEXL_OK || !handle)
+            refuseOpen(opened != FREEXL_OK ? opened : copied);
     }
     handle_ = handle;
     try {

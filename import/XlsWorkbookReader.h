@@ -12,7 +12,8 @@ class QTemporaryDir;
 namespace arap {
 
 /// The workbook stream ("Workbook", or "Book" of older writers) of an .xls compound file, read
-/// through libgsf, at most `maxBytes` long. Throws WorkbookError when the file holds none or is
+/// through libgsf, at most `maxBytes` long, of a file OpenWorkbook let through (its reader
+/// refuses a live data file of the process). Throws WorkbookError when the file holds none or is
 /// damaged.
 QByteArray ReadXlsWorkbookStream(const QString& path, qint64 maxBytes);
 
@@ -26,17 +27,19 @@ void WriteXlsCompoundFile(const QString& path, const QByteArray& workbook,
 /// boolean and error cells (which it gives as numbers) read "TRUE"/"FALSE" and "#DIV/0!" …, and
 /// a formula reads as its cached result (a number or date as the cell's format shows it, a
 /// text, a boolean, an error, the empty text), as in an .xlsx. A compound
-/// file libfreexl refuses while libgsf reads it is read from a copy holding its workbook stream
-/// alone.
+/// file libfreexl refuses, or opens without a handle, while libgsf reads it is read from a copy
+/// holding its workbook stream alone, in the records libfreexl reads.
 class XlsWorkbookReader : public WorkbookReader {
 public:
-    /// Opens the workbook and lists its sheets; throws WorkbookError when it cannot.
-    XlsWorkbookReader(const QString& path, const WorkbookLimits& limits);
     ~XlsWorkbookReader() override;
     QStringList sheetNames() const override;
     MemTable readSheet(const QString& name) const override;
 
 private:
+    friend std::unique_ptr<WorkbookReader> OpenWorkbook(const QString&, const WorkbookLimits&);
+    /// Opens the workbook and lists its sheets; throws WorkbookError when it cannot.
+    XlsWorkbookReader(const QString& path, const WorkbookLimits& limits);
+
     using CellTexts = QHash<QPair<int, int>, QString>;
 
     WorkbookLimits limits_;

@@ -12,13 +12,15 @@ namespace arap {
 /// members that the relationships name are read; document type declarations are refused.
 class XlsxWorkbookReader : public WorkbookReader {
 public:
-    /// Opens the archive and reads the workbook, its shared strings and its styles.
-    XlsxWorkbookReader(const QString& path, const WorkbookLimits& limits);
     ~XlsxWorkbookReader() override;
     QStringList sheetNames() const override;
     MemTable readSheet(const QString& name) const override;
 
 private:
+    friend std::unique_ptr<WorkbookReader> OpenWorkbook(const QString&, const WorkbookLimits&);
+    /// Opens the archive and reads the workbook, its shared strings and its styles.
+    XlsxWorkbookReader(const QString& path, const WorkbookLimits& limits);
+
     QByteArray member(const QString& name) const;
     QHash<QString, QString> relationships(const QString& partName) const;
     void readSharedStrings(const QString& partName);

@@ -6,6 +6,7 @@
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/NullableDateEdit.h"
 #include "app/ui/NumberEdit.h"
 #include "app/ui/StoredRight.h"
 #include "data/Globals.h"
@@ -20,7 +21,6 @@
 #include "masterdata/CategoryTreeView.h"
 #include "masterdata/GoodsRecordKind.h"
 #include "masterdata/LabelCaptions.h"
-#include "platform/popup/DateEdit.h"
 #include "platform/popup/PopupEdit.h"
 #include "platform/sys/Clock.h"
 
@@ -53,28 +53,6 @@ NumberEdit* numberEdit(QWidget* parent, const QString& displayFormat, int typedD
     edit->setNumberFormat(displayFormat, typedDecimals);
     return edit;
 }
-
-/// A date edit that may hold no date: its least date stands for "no date" and shows blank.
-class OptionalDateEdit : public DateEdit {
-public:
-    explicit OptionalDateEdit(QWidget* parent) : DateEdit(parent) {
-        setMinimumDate(NoDate);
-        setSpecialValueText(QStringLiteral(" "));
-        setDate(NoDate);
-    }
-    /// "yyyy-mm-dd", or the empty text without a date.
-    QString dateText() const {
-        return date() == NoDate ? QString() : date().toString(QStringLiteral("yyyy-MM-dd"));
-    }
-    /// Shows the date of a "yyyy-mm-dd" text; an empty or unreadable text shows no date.
-    void setDateText(const QString& text) {
-        const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-        setDate(d.isValid() && d > NoDate ? d : NoDate);
-    }
-
-private:
-    static inline const QDate NoDate{1752, 9, 14};
-};
 
 QString upperLatin(QString text) {
     for (QChar& c : text)
@@ -235,7 +213,7 @@ QWidget* MasterRecordWindow::buildField(const RecordField& field, QWidget* panel
     case RecordValueKind::Flag:
         return new QCheckBox(field.checkText, panel);
     case RecordValueKind::Date:
-        return new OptionalDateEdit(panel);
+        return new NullableDateEdit(panel);
     case RecordValueKind::Choice: {
         auto* box = new QComboBox(panel);
         // Any text is taken: a stored value outside the list shows as it is.
@@ -391,9 +369,16 @@ void MasterRecordWindow::setValue(const RecordField& field, const RecordValues& 
         static_cast<PopupEdit*>(w)->setTag(v.toInt());
         static_cast<PopupEdit*>(w)->setText(values.value(field.nameColumn).toString());
         break;
-    case RecordValueKind::Date:
-        static_cast<OptionalDateEdit*>(w)->setDateText(v.toString());
+    case RecordValueKind::Date: {
+        // An empty or unreadable text, or a date before any the box can hold, shows no date.
+        auto* box = static_cast<NullableDateEdit*>(w);
+        const QDate date = QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+        if (date.isValid())
+            box->setDate(date);
+        else
+            box->clearDate();
         break;
+    }
     case RecordValueKind::Choice:
         static_cast<QComboBox*>(w)->setEditText(v.toString());
         break;
@@ -424,7 +409,10 @@ RecordValues MasterRecordWindow::ShownValues() const {
             values.insert(field.nameColumn, static_cast<PopupEdit*>(w)->text());
             break;
         case RecordValueKind::Date:
-            values.insert(field.column, static_cast<OptionalDateEdit*>(w)->dateText());
+            if (const std::optional<QDate> date = static_cast<NullableDateEdit*>(w)->heldDate())
+                values.insert(field.column, date->toString(QStringLiteral("yyyy-MM-dd")));
+            else
+                values.insert(field.column, QString());
             break;
         case RecordValueKind::Choice:
             values.insert(field.column, static_cast<QComboBox*>(w)->currentText());

@@ -11,6 +11,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/memtable/MemTable.h"
 #include "platform/sys/FileBytes.h"
+#include "platform/sys/LiveDataFiles.h"
 #include "platform/sys/OwnerOnlyScratch.h"
 #include "platform/sys/Paths.h"
 #include "printing/BillPrinting.h"
@@ -61,6 +62,8 @@ QString insertNewStyle(const PrintStyleSave& save, MemTable& FDM_Edit1) {
     const QString target = PrintTemplatePath(save.programFolder, save.PrintFile);
     if (target.isEmpty())
         return saveFailure(QStringLiteral("打印文件名称不是文件名：") + save.PrintFile);
+    if (const QString refusal = paths::LiveDataFileRefusal(target); !refusal.isEmpty())
+        return QStringLiteral("保存失败！\n") + refusal;
     QByteArray bytes;
     try {
         bytes = ReadFileBytes(save.TemplateFile);

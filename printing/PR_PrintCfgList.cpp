@@ -2,6 +2,7 @@
 
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/FileDialog.h"
 #include "app/ui/GridStyles.h"
 #include "app/ui/ItemChoice.h"
 #include "app/ui/MessageBoxes.h"
@@ -17,7 +18,6 @@
 #include "printing/PR_PrintCfgListModel.h"
 #include "printing/PrintingWindows.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -73,7 +73,7 @@ TFrm_PR_PrintCfgList::TFrm_PR_PrintCfgList(QWidget* owner)
     styleGrid->setCheckBoxSelection(true);
     styleGrid->setIndicatorCaption(QStringLiteral("序号"));
     styleGrid->setIndicatorWidth(35);
-    styleGrid->setColumnAutoWidth(true);
+    styleGrid->setColumnAutoWidth(true, DataGrid::WidthShare::Contents);
     styleGrid->setCellAutoHeight(true);
     styleGrid->setColumns(PrintStyleColumns());
     connect(styleGrid, &DataGrid::rowDoubleClicked, this, [this](int) { BitBtn8Click(); });
@@ -260,13 +260,18 @@ void TFrm_PR_PrintCfgList::openEditor(int editFlag, int row, const QString& impo
 }
 
 std::optional<QString> TFrm_PR_PrintCfgList::chooseImportFile() {
-    return chosenPath(QFileDialog::getOpenFileName(this, QString(), QString(), kTemplateFilter));
+    return chosenPath(
+        RunFileDialog(this, {.mode = FileDialogMode::OpenFile, .filters = {kTemplateFilter}})
+            .paths.value(0));
 }
 
 std::optional<QString> TFrm_PR_PrintCfgList::chooseExportFile(const QString& proposedName) {
     // The export replaces a file already there without asking.
-    return chosenPath(QFileDialog::getSaveFileName(this, QString(), proposedName, kTemplateFilter,
-                                                   nullptr, QFileDialog::DontConfirmOverwrite));
+    return chosenPath(RunFileDialog(this, {.mode = FileDialogMode::SaveFile,
+                                           .at = proposedName,
+                                           .filters = {kTemplateFilter},
+                                           .confirmOverwrite = false})
+                          .paths.value(0));
 }
 
 void TFrm_PR_PrintCfgList::ImportPrintStyle() {

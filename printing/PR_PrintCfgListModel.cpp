@@ -6,6 +6,7 @@
 #include "data/SelectBuilder.h"
 #include "masterdata/MasterListModel.h"
 #include "platform/memtable/MemTable.h"
+#include "platform/sys/LiveDataFiles.h"
 #include "platform/sys/Paths.h"
 #include "printing/BillPrinting.h"
 
@@ -35,6 +36,15 @@ constexpr StyleKindFiles kKinds[StyleKindCount] = {
 
 bool knownKind(int kind) {
     return kind >= 0 && kind < StyleKindCount;
+}
+
+/// The refusal of the first of `files` that is a live data file of the process, else empty:
+/// neither end of a copy may be one, and such a file is refused, not a failure to log.
+QString liveDataFileRefusal(std::initializer_list<QString> files) {
+    for (const QString& file : files)
+        if (QString refusal = paths::LiveDataFileRefusal(file); !refusal.isEmpty())
+            return refusal;
+    return QString();
 }
 
 } // namespace
@@ -78,7 +88,8 @@ QVector<GridColumnSpec> PrintStyleColumns() {
         {.field = QStringLiteral("PrintFile"),
          .caption = QStringLiteral("打印文件名称"),
          .width = 130,
-         .readOnly = true},
+         .readOnly = true,
+         .noBreak = true},
     };
 }
 
@@ -98,14 +109,18 @@ QString ExportedFileName(const QString& stylename) {
 }
 
 QString CopyFileReplacing(const QString& source, const QString& target) {
-    return CopyReplacing(source, target)
-               ? QString()
-               : QStringLiteral("无法复制文件：%1 → %2").arg(source, target);
+    QString unreadable;
+    if (CopyReplacing(source, target, &unreadable))
+        return QString();
+    return unreadable.isEmpty() ? QStringLiteral("无法复制文件：%1 → %2").arg(source, target)
+                                : QStringLiteral("无法读取文件：%1 (%2)").arg(source, unreadable);
 }
 
 QString ExportPrintStyle(const QString& programFolder, const QString& printFile,
                          const QString& target) {
     const QString source = PrintTemplatePath(programFolder, printFile);
+    if (const QString refusal = liveDataFileRefusal({target, source}); !refusal.isEmpty())
+        return QStringLiteral("导出失败！\n") + refusal;
     const QString failure = source.isEmpty()
                                 ? QStringLiteral("打印文件名称不是文件名：") + printFile
                                 : CopyFileReplacing(source, target);
@@ -122,6 +137,8 @@ QString RestorePrintStyle(const QString& programFolder, int kind, const QString&
     if (sample.isEmpty() || !QFileInfo(sample).isFile())
         return MissingStyleText();
     const QString target = PrintTemplatePath(programFolder, printFile);
+    if (const QString refusal = liveDataFileRefusal({target, sample}); !refusal.isEmpty())
+        return QStringLiteral("恢复失败！\n") + refusal;
     QString failure;
     if (target.isEmpty())
         failure = QStringLiteral("打印文件名称不是文件名：") + printFile;

@@ -51,18 +51,23 @@ QString ExportedFileName(const QString& stylename);
 
 /// Writes a copy of `source` at `target` whole or not at all: a file already at `target` is
 /// replaced only once the copy is complete, and stays as it was when anything fails. Returns
-/// the empty text, or the reason it failed.
+/// the empty text, or the reason it failed: "无法读取文件：<source> (<reason>)" with the
+/// reader's reason (FileReadFailureReason of platform/sys/FileBytes.h), or
+/// "无法复制文件：<source> → <target>".
 QString CopyFileReplacing(const QString& source, const QString& target);
 
 /// Copies the template `printFile` of `Print/` to `target`: "导出成功！", or "导出失败！" after
-/// a failure, which is logged. Any thread.
+/// a failure, which is logged; a `target` or a template that is a live data file of the process
+/// (a link to it) gets "导出失败！" with its refusal below naming that file
+/// (platform/sys/LiveDataFiles.h), unlogged. Any thread.
 QString ExportPrintStyle(const QString& programFolder, const QString& printFile,
                          const QString& target);
 
 /// Puts the factory sample of `kind` over the template `printFile` of `Print/`:
 /// "请选择您要恢复的样式！" (no file name), "样式文件不存在或丢失！" (no sample; nothing
 /// changed), "恢复成功！", or "恢复失败！" after a failure, which is logged and keeps the old
-/// template. Any thread.
+/// template ("恢复失败！" with the refusal below, unlogged, for a template or a sample that is a
+/// live data file of the process). Any thread.
 QString RestorePrintStyle(const QString& programFolder, int kind, const QString& printFile);
 
 /// Deletes the ticked styles from the bottom row up, each row in its own transaction, then its

@@ -1,10 +1,13 @@
 #include "printing/ReportDesignerWindow.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/FileDialog.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NumberEdit.h"
+#include "app/ui/ScrollingPart.h"
 #include "app/ui/StoredRight.h"
 #include "data/ErrorLog.h"
 #include "data/Rights.h"
+#include "platform/sys/FileBytes.h"
 #include "printing/BillPrinting.h"
 #include "printing/PR_PrintCfgListModel.h"
 #include "printing/ReportDesignerCanvas.h"
@@ -17,8 +20,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
+#include <QFile>
 #include <QFontInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -55,11 +59,7 @@ public:
     using QScrollArea::QScrollArea;
 
     QSize minimumSizeHint() const override {
-        QSize least = QScrollArea::minimumSizeHint();
-        if (const QWidget* panel = widget())
-            least.setWidth(panel->minimumSizeHint().width() +
-                           verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
-        return least;
+        return {ScrollingWidth(*this), QScrollArea::minimumSizeHint().height()};
     }
 
 protected:
@@ -564,13 +564,25 @@ void ReportDesignerWindow::insertIntoText(const QString& token) {
 }
 
 void ReportDesignerWindow::choosePicture() {
-    const QString file = QFileDialog::getOpenFileName(
-        this, QStringLiteral("选择图片"), QString(),
-        QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff)"));
+    const QString file =
+        RunFileDialog(
+            this,
+            {.mode = FileDialogMode::OpenFile,
+             .caption = QStringLiteral("选择图片"),
+             .filters = {QStringLiteral("图片文件 (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff)")}})
+            .paths.value(0);
     if (file.isEmpty() || !model_->selected())
         return;
+    // Read through the file opened here: the reader refuses one of the program's data files.
+    QFile picture(file);
+    QString unreadable;
+    if (!OpenForReading(picture, &unreadable)) {
+        ShowMessage(this, QStringLiteral("无法读取图片文件！\n") + unreadable +
+                              QStringLiteral("：") + QDir::toNativeSeparators(file));
+        return;
+    }
     QImage image;
-    if (!image.load(file)) {
+    if (!image.load(&picture, nullptr)) {
         ShowMessage(this, QStringLiteral("无法读取图片文件！"));
         return;
     }

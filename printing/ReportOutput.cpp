@@ -2,10 +2,13 @@
 #include "platform/export/GifFile.h"
 #include "platform/export/GridSheet.h"
 #include "platform/grid/CellText.h"
+#include "platform/sys/FileBytes.h"
+#include "platform/sys/LiveDataFiles.h"
 #include "printing/ReportEngine.h"
 #include "printing/ReportFonts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QImageWriter>
@@ -80,8 +83,9 @@ QImage picture(const PreparedReport& report, const ReportObject& o) {
     if (!o.text.isEmpty() && !report.pictureFolder.isEmpty()) {
         // Only a bare name inside the template folder is read.
         const QString name = QFileInfo(o.text).fileName();
-        if (name == o.text)
-            image.load(QDir(report.pictureFolder).filePath(name));
+        QFile file(QDir(report.pictureFolder).filePath(name));
+        if (name == o.text && OpenForReading(file))
+            image.load(&file, nullptr);
     }
     if (image.isNull() && !o.pictureData.isEmpty())
         image.loadFromData(o.pictureData);
@@ -149,6 +153,7 @@ void PaintReportPage(QPainter& painter, const PreparedReport& report, const Prep
 }
 
 void ExportReportPdf(const PreparedReport& report, const QString& path) {
+    paths::RefuseLiveDataFile(path);
     QPdfWriter writer(path);
     writer.setTitle(QStringLiteral("导出PDF"));
     writer.setCreator(QStringLiteral("arap"));
@@ -197,6 +202,7 @@ std::runtime_error writeFailure(const QString& path, const QString& reason) {
 
 /// Puts the whole file in place at once, so a failure leaves no partial file.
 void writeWholeFile(const QString& path, const QByteArray& bytes) {
+    paths::RefuseLiveDataFile(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw writeFailure(path, file.errorString());
@@ -273,6 +279,7 @@ void ExportReportImage(const PreparedReport& report, const QString& path, const 
     const QByteArray qtFormat = upper == u"JPG"   ? "jpeg"
                                 : upper == u"TIF" ? "tiff"
                                                   : upper.toLower().toLatin1();
+    paths::RefuseLiveDataFile(path);
     QImageWriter writer(path, qtFormat);
     if (qtFormat == "jpeg")
         writer.setQuality(100);

@@ -13,7 +13,9 @@ struct PreparedReport;
 void PaintReportPage(QPainter& painter, const PreparedReport& report, const PreparedPage& page);
 
 /// Writes the prepared report as a PDF file with its fonts embedded, titled "导出PDF". Throws
-/// std::runtime_error when the file cannot be written.
+/// std::runtime_error when the file cannot be written: paths::LiveDataFileRefused, before
+/// anything is written, for a live data file of the process (platform/sys/LiveDataFiles.h), as
+/// every export of this file does.
 void ExportReportPdf(const PreparedReport& report, const QString& path);
 
 /// The pages at 96 dpi, one below the other, on white.

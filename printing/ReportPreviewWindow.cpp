@@ -1,23 +1,25 @@
 #include "printing/ReportPreviewWindow.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/FileDialog.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/PreviewTools.h"
+#include "platform/sys/LiveDataFiles.h"
 #include "printing/ReportOutput.h"
 
-#include <QFileDialog>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
 namespace arap {
 
 void PrintPreparedReport(QPrinter& printer, const PreparedReport& report) {
+    // The print dialog's file is written in place.
+    paths::RefuseLiveDataFile(printer.outputFileName());
     printer.setFullPage(true);
     printer.setPageSize(
         QPageSize(QSizeF(report.page.widthMm, report.page.heightMm), QPageSize::Millimeter));
@@ -45,7 +47,7 @@ bool PrintPreparedReport(QWidget* parent, const PreparedReport& report, const QS
         printer.setPrinterName(printerName);
     if (askFirst) {
         QPrintDialog dialog(&printer, parent);
-        if (RunModal(dialog) != QDialog::Accepted)
+        if (RunPrintDialog(dialog) != QDialog::Accepted)
             return false;
     }
     PrintPreparedReport(printer, report);
@@ -60,26 +62,11 @@ ReportPreviewWindow::ReportPreviewWindow(QWidget* parent, PreparedReport report,
                         .minimumSize = QSize(640, 480),
                         .size = QSize(1000, 760)});
     auto* layout = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout;
-    const auto button = [&](const QString& name, const QString& text, auto slot) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(name);
-        b->setText(text);
-        connect(b, &QToolButton::clicked, this, slot);
-        bar->addWidget(b);
-        return b;
-    };
-    button(QStringLiteral("PrintButton"), QStringLiteral("打印"), [this] { printPages(); });
-    button(QStringLiteral("ExportButton"), QStringLiteral("导出"), [this] { exportPages(); });
-    button(QStringLiteral("ZoomOutButton"), QStringLiteral("缩小"),
-           [this] { setZoom(zoom_ / 1.25); });
-    button(QStringLiteral("ZoomInButton"), QStringLiteral("放大"),
-           [this] { setZoom(zoom_ * 1.25); });
-    zoomText_ = new QLabel(this);
-    bar->addWidget(zoomText_);
-    bar->addStretch();
-    button(QStringLiteral("CloseButton"), QStringLiteral("关闭"), [this] { reject(); });
-    layout->addLayout(bar);
+    zoomText_ = AddPreviewTools(
+        *this, *layout,
+        {{QStringLiteral("PrintButton"), QStringLiteral("打印"), [this] { printPages(); }},
+         {QStringLiteral("ExportButton"), QStringLiteral("导出"), [this] { exportPages(); }}},
+        {[this] { return zoom_; }, [this](double zoom) { setZoom(zoom); }});
     scroll_ = new QScrollArea(this);
     scroll_->setBackgroundRole(QPalette::Dark);
     scroll_->setAlignment(Qt::AlignHCenter);
@@ -108,7 +95,7 @@ void ReportPreviewWindow::showEvent(QShowEvent* event) {
 }
 
 void ReportPreviewWindow::setZoom(double zoom) {
-    zoom_ = std::clamp(zoom, 0.25, 4.0);
+    zoom_ = PreviewZoomWithin(zoom);
     renderPages();
 }
 
@@ -136,8 +123,7 @@ void ReportPreviewWindow::renderPages() {
         label->setFrameShape(QFrame::Box);
         pagesLayout_->addWidget(label, 0, Qt::AlignHCenter);
     }
-    zoomText_->setText(
-        QStringLiteral("%1%  共%2页").arg(qRound(zoom_ * 100)).arg(report_.pages.size()));
+    ShowPreviewZoom(*zoomText_, zoom_, int(report_.pages.size()));
 }
 
 void ReportPreviewWindow::printPages() {
@@ -169,11 +155,14 @@ void ReportPreviewWindow::exportPages() {
         if (ReportFileTypeName(i) == u"PDF")
             pdf = i;
     }
-    QString chosen = filters.at(pdf);
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出"), QString(),
-                                                filters.join(QStringLiteral(";;")), &chosen);
-    if (path.isEmpty())
+    const ChosenFiles picked = RunFileDialog(this, {.mode = FileDialogMode::SaveFile,
+                                                    .caption = QStringLiteral("导出"),
+                                                    .filters = filters,
+                                                    .filter = filters.at(pdf)});
+    if (picked.paths.isEmpty())
         return;
+    QString path = picked.paths.constFirst();
+    const QString& chosen = picked.filter;
     // The name's own extension picks the type; without a known one the chosen filter's type is
     // written and its extension added.
     const QString suffix = QLatin1Char('.') + QFileInfo(path).suffix().toLower();

@@ -15,7 +15,9 @@ namespace arap {
 /// std::runtime_error when no printer can be opened.
 bool PrintPreparedReport(QWidget* parent, const PreparedReport& report, const QString& printerName,
                          bool askFirst);
-/// Prints the pages on a printer already set up (page size and orientation are set here).
+/// Prints the pages on a printer already set up (page size and orientation are set here). A
+/// printer that prints into a live data file of the process (the print dialog's file) throws
+/// paths::LiveDataFileRefused (platform/sys/LiveDataFiles.h) before anything is written.
 void PrintPreparedReport(QPrinter& printer, const PreparedReport& report);
 
 /// The preview of a prepared report: its pages one below the other, zoom, print and export.

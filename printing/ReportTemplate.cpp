@@ -1,5 +1,6 @@
 #include "printing/ReportTemplate.h"
 #include "platform/sys/FileBytes.h"
+#include "platform/sys/LiveDataFiles.h"
 #include "platform/sys/OwnerOnlyScratch.h"
 
 #include <QDir>
@@ -238,6 +239,8 @@ QByteArray SerializeReportTemplate(const ReportTemplate& report) {
 void SaveReportTemplate(const ReportTemplate& report, const QString& path) {
     try {
         paths::WriteOwnerOnlyFile(path, SerializeReportTemplate(report));
+    } catch (const paths::LiveDataFileRefused&) {
+        throw;
     } catch (const std::runtime_error&) {
         refuse(QStringLiteral("无法保存报表模板%1").arg(path));
     }

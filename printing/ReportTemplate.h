@@ -100,7 +100,8 @@ ReportTemplate LoadReportTemplate(const QString& path);
 QString ReadTemplateFile(const QString& file, const QString& path, const QString& missing,
                          ReportTemplate* report);
 QByteArray SerializeReportTemplate(const ReportTemplate& report);
-/// Writes the template file whole or not at all; throws std::runtime_error.
+/// Writes the template file whole or not at all; throws std::runtime_error
+/// (paths::LiveDataFileRefused for a live data file of the process, which it never replaces).
 void SaveReportTemplate(const ReportTemplate& report, const QString& path);
 
 QString ReportBandKindName(ReportBandKind kind);

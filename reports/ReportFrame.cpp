@@ -2,6 +2,7 @@
 
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/GridPrintPreview.h"
 #include "app/ui/GridStyles.h"
 #include "app/ui/MessageBoxes.h"
 #include "data/ErrorLog.h"
@@ -445,14 +446,18 @@ void ReportFrame::N17Click() {
         return;
     }
     GridPrinter printer(*cxGrid1, model_.PrintTitle(Session().CompanyName));
-    if (!showPrintPreview(printer)) {
-        WriteErrorLog(QStringLiteral("gridtoprint_10000"), printer.failure(), 0, 0);
-        ShowMessage(this, QStringLiteral("打印失败！"));
+    if (showPrintPreview(printer))
+        return;
+    if (const QString refusal = printer.refusal(); !refusal.isEmpty()) {
+        ShowMessage(this, QStringLiteral("打印失败！\n") + refusal);
+        return;
     }
+    WriteErrorLog(QStringLiteral("gridtoprint_10000"), printer.failure(), 0, 0);
+    ShowMessage(this, QStringLiteral("打印失败！"));
 }
 
 bool ReportFrame::showPrintPreview(GridPrinter& printer) {
-    return printer.preview(this);
+    return ShowGridPrintPreview(this, printer);
 }
 
 void ReportFrame::SpBtCloseClick() {

@@ -157,8 +157,12 @@ void TFrm_Clt_SysCfg::buildRulesGrid() {
     SetUpGrid(rulesView, &FDM_Master2);
     const auto list = GridEditorKind::ComboBox;
     rulesView->setColumns({
-        {.field = "billtype", .caption = "单据类型", .width = 100, .readOnly = true},
-        {.field = "billmark", .caption = "单据单号", .width = 100},
+        {.field = "billtype",
+         .caption = "单据类型",
+         .width = 100,
+         .readOnly = true,
+         .noBreak = true},
+        {.field = "billmark", .caption = "单据单号", .width = 100, .noBreak = true},
         {.field = "codetype",
          .caption = "编号方式",
          .width = 120,
@@ -173,11 +177,12 @@ void TFrm_Clt_SysCfg::buildRulesGrid() {
          .caption = "起始编号",
          .width = 140,
          .editor = list,
+         .noBreak = true,
          .comboItems = SerialWidths()},
         YesNoColumn("dateseparator", "日期包含分隔符", 100),
         YesNoColumn("notype", "当日日期连续流水", 120),
         YesNoColumn("departmentlimit", "按部门生成编号", 100),
-        {.field = "example", .caption = "示例", .width = 200, .readOnly = true},
+        {.field = "example", .caption = "示例", .width = 200, .readOnly = true, .noBreak = true},
     });
     rulesView->setCellStyleRule(CellLook(QStringLiteral("billtype"), QStringLiteral("example")));
     connect(rulesView, &DataGrid::rowPosted, this, [this](int row) { FDM_Master2BeforePost(row); });
@@ -200,7 +205,9 @@ void TFrm_Clt_SysCfg::showEvent(QShowEvent* event) {
     if (shown_)
         return;
     shown_ = true;
-    FitToWorkArea(*this);
+    // 1026 x 536 holds the grids at the default grid font; a larger one widens their texts and
+    // heightens their rows, and the window grows with it as far as the screen allows.
+    FitToWorkArea(*this, QSize(1026, 536) * rulesView->styles().widthScale());
     StartSettingsLoad();
     StartNumberRulesLoad();
 }

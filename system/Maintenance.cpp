@@ -30,10 +30,6 @@ namespace {
 const QString CompactFailureCode = QStringLiteral("Clt_Maintenance_10001");
 const QString MaintenanceFailureCode = QStringLiteral("Clt_Maintenance_10002");
 
-QString quoted(const QString& name) {
-    return '"' + QString(name).replace('"', QStringLiteral("\"\"")) + '"';
-}
-
 bool isRefreshSkipped(const QString& table) {
     // xt_billcount is keyed by the side it counts, xt_bakfolder by the folder it names, the
     // write counts, kept serials, kept blocks and written codes of numbering by the table and
@@ -77,7 +73,8 @@ qint64 highestCitedKey(db::Connection& connection, const QString& table) {
             highest = std::max(highest, connection
                                             .scalar(QStringLiteral("select ifnull(max(%1),0) "
                                                                    "from %2")
-                                                        .arg(quoted(name), quoted(from)))
+                                                        .arg(db::quotedIdentifier(name),
+                                                             db::quotedIdentifier(from)))
                                             .toLongLong());
         }
     }
@@ -90,9 +87,10 @@ void refreshKeys(db::Connection& connection, const QString& table) {
     const QString key = KeyColumnOf(table);
     if (!connection.hasColumn(table, key))
         throw db::DbError(QStringLiteral("表 %1 没有主键列 %2").arg(table, key));
-    qint64 highest =
-        connection.scalar(QStringLiteral("select max(%1) from %2").arg(quoted(key), quoted(table)))
-            .toLongLong();
+    qint64 highest = connection
+                         .scalar(QStringLiteral("select max(%1) from %2")
+                                     .arg(db::quotedIdentifier(key), db::quotedIdentifier(table)))
+                         .toLongLong();
     // Bills outlive the master data an initialisation of the base data removes: a new partner
     // or product given a key they still cite would take over their amounts and lines.
     highest = std::max(highest, highestCitedKey(connection, table));
@@ -113,8 +111,9 @@ void refreshNameCodes(db::Connection& connection, const QString& table) {
     // Every row is read before the first update, so the updates never disturb the reading.
     QVector<QPair<QVariant, QString>> rows;
     {
-        db::Statement read = connection.prepare(
-            QStringLiteral("select %1,name from %2").arg(quoted(key), quoted(table)));
+        db::Statement read =
+            connection.prepare(QStringLiteral("select %1,name from %2")
+                                   .arg(db::quotedIdentifier(key), db::quotedIdentifier(table)));
         while (read.step())
             rows.push_back({read.value(0), read.value(1).toString()});
     }
@@ -122,7 +121,7 @@ void refreshNameCodes(db::Connection& connection, const QString& table) {
     // open on it still saves (its row version counts only values that change).
     const QString update =
         QStringLiteral("update %1 set namecode=?1 where %2=?2 and namecode is not ?1")
-            .arg(quoted(table), quoted(key));
+            .arg(db::quotedIdentifier(table), db::quotedIdentifier(key));
     for (const auto& [id, name] : rows)
         connection.execute(update, {MakeNameCode(name), id});
 }
@@ -130,8 +129,8 @@ void refreshNameCodes(db::Connection& connection, const QString& table) {
 void repairTable(db::Connection& connection, const QString& table) {
     if (table.contains(QStringLiteral("粘贴错误")))
         return;
-    const QString copy = quoted(QStringLiteral("tmp_") + table);
-    const QString name = quoted(table);
+    const QString copy = db::quotedIdentifier(QStringLiteral("tmp_") + table);
+    const QString name = db::quotedIdentifier(table);
     // The copy is a plain table; the table itself keeps its own definition, indexes included.
     connection.execute(QStringLiteral("create table %1 as select * from %2").arg(copy, name));
     connection.execute(QStringLiteral("delete from %1").arg(name));
@@ -149,7 +148,7 @@ void initBaseData(db::Connection& connection, const QString& table) {
         return;
     }
     if (table.startsWith(QLatin1String("aa_")))
-        connection.execute(QStringLiteral("delete from %1").arg(quoted(table)));
+        connection.execute(QStringLiteral("delete from %1").arg(db::quotedIdentifier(table)));
 }
 
 /// The columns mode 4 resets, by table: every one to 0 except the dates, to null.
@@ -169,7 +168,7 @@ void initBusinessData(db::Connection& connection, const QString& table) {
     static const QStringList alsoEmptied = {"aa_picfile", "aa_goodschangestock", "sm_sms",
                                             "sm_smstmp", "xt_log"};
     if (!keptPrefixes.contains(table.left(3)) || alsoEmptied.contains(table))
-        connection.execute(QStringLiteral("delete from %1").arg(quoted(table)));
+        connection.execute(QStringLiteral("delete from %1").arg(db::quotedIdentifier(table)));
     const auto resets = businessResets().constFind(table);
     if (resets == businessResets().cend())
         return;
@@ -180,7 +179,8 @@ void initBusinessData(db::Connection& connection, const QString& table) {
         const QString value =
             column == QLatin1String("newchargedate") ? QStringLiteral("null") : QStringLiteral("0");
         connection.execute(
-            QStringLiteral("update %1 set %2=%3").arg(quoted(table), quoted(column), value));
+            QStringLiteral("update %1 set %2=%3")
+                .arg(db::quotedIdentifier(table), db::quotedIdentifier(column), value));
     }
 }
 

@@ -14,13 +14,17 @@ void SetUpApplication(QApplication& app) {
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     QApplication::setFont(ProgramFont(QApplication::font().pointSize()));
     auto* translator = new QTranslator(&app);
-    if (translator->load(QStringLiteral("qtbase_zh_CN"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (LoadQtChineseTexts(*translator))
         QApplication::installTranslator(translator);
     else
         delete translator;
     InstallProgramKeys(app);
     InstallFocusMarks(app);
+}
+
+bool LoadQtChineseTexts(QTranslator& translator) {
+    return translator.load(QStringLiteral("qtbase_zh_CN"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
 } // namespace arap

@@ -1,6 +1,7 @@
 #pragma once
 
 class QApplication;
+class QTranslator;
 
 namespace arap {
 
@@ -10,5 +11,9 @@ namespace arap {
 /// keys every window shares (InstallProgramKeys) and the mark of the control with the keys
 /// (InstallFocusMarks).
 void SetUpApplication(QApplication& app);
+
+/// Loads Qt's own Chinese texts, as SetUpApplication installs them, into `translator`; false
+/// where the system lacks them.
+bool LoadQtChineseTexts(QTranslator& translator);
 
 } // namespace arap

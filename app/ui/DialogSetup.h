@@ -55,6 +55,17 @@ void GrowToLayout(QDialog& dialog);
 /// this instead of exec(). GUI thread.
 int RunModal(QDialog& dialog);
 
+/// Runs a dialog that Qt builds for printing (QPrintDialog, QPageSetupDialog) as RunModal does,
+/// fitted to the room its screen gives it: what its layout holds above its button box scrolls
+/// (the keys bringing each box into sight), the buttons stay below in sight, and the dialog
+/// takes the size its contents ask for within that room, on showing and whenever they ask for
+/// more (the print dialog's options shown), inside the screen's work area. A dialog it opens
+/// itself that is built alike (the printer's properties) is fitted the same way. Its file name's
+/// completion and browse button are the program's (TakeOverFileChoosers, app/ui/FileDialog.h),
+/// so that no list of it opens a live data file. Every opener of such a dialog uses this instead
+/// of RunModal. GUI thread.
+int RunPrintDialog(QDialog& dialog);
+
 /// Gives each widget its Part's name as objectName: the name tests and style rules find it by,
 /// while the member says what the widget holds.
 void NameParts(std::initializer_list<std::pair<QObject*, const char*>> parts);
@@ -81,8 +92,8 @@ QSize WindowSizeForOuter(const QSize& outer, const QWidget& window);
 void CentreOverWindow(QWidget& window, const QWidget* over);
 
 /// On a sizeable window's first show: three quarters of the work area (never below the
-/// window's minimum, never beyond the room the work area gives it), centred over the window's
-/// owner, or over the work area for a window without one.
-void FitToWorkArea(QWidget& window);
+/// window's minimum nor `least`, never beyond the room the work area gives it), centred over the
+/// window's owner, or over the work area for a window without one.
+void FitToWorkArea(QWidget& window, QSize least = {});
 
 } // namespace arap

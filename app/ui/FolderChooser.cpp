@@ -1,7 +1,8 @@
 #include "app/ui/FolderChooser.h"
 
+#include "app/ui/FileDialog.h"
+
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace arap {
@@ -20,7 +21,10 @@ QString FolderToOpenAt(const QString& held) {
 }
 
 QString ChooseFolder(QWidget* parent, const QString& caption, const QString& held) {
-    return QFileDialog::getExistingDirectory(parent, caption, FolderToOpenAt(held));
+    return RunFileDialog(
+               parent,
+               {.mode = FileDialogMode::Folder, .caption = caption, .at = FolderToOpenAt(held)})
+        .paths.value(0);
 }
 
 } // namespace arap

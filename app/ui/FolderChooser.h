@@ -10,8 +10,8 @@ namespace arap {
 /// home folder for an empty box. Never the program's working folder.
 QString FolderToOpenAt(const QString& held);
 
-/// The desktop's folder chooser over `parent` under `caption`, opened at FolderToOpenAt(held);
-/// the folder chosen, empty when none was. GUI thread.
+/// The folder dialog (RunFileDialog, app/ui/FileDialog.h) over `parent` under `caption`, opened
+/// at FolderToOpenAt(held); the folder chosen, empty when none was. GUI thread.
 QString ChooseFolder(QWidget* parent, const QString& caption, const QString& held);
 
 } // namespace arap

@@ -1,15 +1,15 @@
 #include "app/ui/GridExport.h"
 
-#include "app/ui/DialogSetup.h"
+#include "app/ui/FileDialog.h"
 #include "app/ui/MessageBoxes.h"
 #include "data/ErrorLog.h"
 #include "platform/grid/GridExportView.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/LiveDataFiles.h"
 #include "platform/sys/Paths.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -44,31 +44,25 @@ QString tabPageCaption(const QWidget* grid) {
 }
 
 std::optional<ChosenExportFile> chooseFileInDialog(QWidget* parent, const QString& proposed) {
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // The export asks about the file it will really write, which may differ from the typed name.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     QStringList filters;
     for (const FormatEntry& f : Formats)
         filters << QString::fromUtf8(f.filter);
-    dialog.setNameFilters(filters);
-    // A name typed without an extension comes back with the picked type's.
-    dialog.setDefaultSuffix(GridFileExtension(Formats[0].format));
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                     [&dialog, filters](const QString& filter) {
-                         const qsizetype index = filters.indexOf(filter);
-                         if (index >= 0)
-                             dialog.setDefaultSuffix(GridFileExtension(Formats[index].format));
-                     });
-    dialog.setWindowTitle(QStringLiteral("另存为")); // the desktop's own title for this dialog
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    dialog.setDirectory(QFileInfo(documents).isDir() ? documents : QDir::homePath());
-    dialog.selectFile(proposed);
-    if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const ChosenFiles chosen = RunFileDialog(
+        parent,
+        {.mode = FileDialogMode::SaveFile,
+         .caption = QStringLiteral("另存为"), // the desktop's own title for this dialog
+         .at = QDir(QFileInfo(documents).isDir() ? documents : QDir::homePath()).filePath(proposed),
+         .filters = filters,
+         // The export asks about the file it will really write, which may differ from
+         // the typed name.
+         .confirmOverwrite = false,
+         // A name typed without an extension comes back with the picked type's.
+         .suffixFromFilter = true});
+    if (chosen.paths.isEmpty())
         return std::nullopt;
-    const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
-    return ChosenExportFile{dialog.selectedFiles().constFirst(),
-                            Formats[index < 0 ? 0 : index].format};
+    const qsizetype index = filters.indexOf(chosen.filter);
+    return ChosenExportFile{chosen.paths.constFirst(), Formats[index < 0 ? 0 : index].format};
 }
 
 } // namespace
@@ -128,6 +122,8 @@ void ExportGridToFile(QWidget* grid, const QWidget* captionSource, const GridExp
         const std::optional<ChosenExportFile> chosen = dialogs.chooseFile(grid, proposed);
         if (chosen && !chosen->path.trimmed().isEmpty()) {
             const QString target = ExportTargetPath(*chosen);
+            // Refused before the overwrite question, which would offer to replace it.
+            paths::RefuseLiveDataFile(target);
             if (!QFileInfo::exists(target) || dialogs.confirmOverwrite(grid, target)) {
                 QApplication::setOverrideCursor(Qt::WaitCursor);
                 busy = true;
@@ -135,6 +131,8 @@ void ExportGridToFile(QWidget* grid, const QWidget* captionSource, const GridExp
                 message = QStringLiteral("导出成功！已保存到本机电脑上：") + target;
             }
         }
+    } catch (const paths::LiveDataFileRefused& refused) {
+        message = QStringLiteral("导出失败！\n") + refused.text();
     } catch (const std::exception& e) {
         WriteErrorLog(failureCode, QString::fromUtf8(e.what()), 0, 0);
         message = QStringLiteral("导出失败！");

@@ -47,8 +47,10 @@ QString ExportTargetPath(const ChosenExportFile& chosen);
 /// otherwise the save dialog, the overwrite question for the very file to be written, the
 /// file itself (GUI thread, busy cursor) and "导出成功！已保存到本机电脑上：" with the name of
 /// that file (ExportTargetPath: trimmed, with the chosen type's extension). A failure is
-/// logged (under `failureCode`, numbers 0 and 0) and shows "导出失败！". A cancel or a No
-/// writes nothing and shows nothing. `grid` parents the dialogs; `captionSource` may be null.
+/// logged (under `failureCode`, numbers 0 and 0) and shows "导出失败！"; a live data file of
+/// the process as the file (platform/sys/LiveDataFiles.h) is refused before the question and
+/// shows "导出失败！" with its refusal below, unlogged. A cancel or a No writes nothing and
+/// shows nothing. `grid` parents the dialogs; `captionSource` may be null.
 void ExportGridToFile(QWidget* grid, const QWidget* captionSource, const GridExportView& view,
                       const ExportDialogs& dialogs = StandardExportDialogs(),
                       const QString& failureCode = QStringLiteral("gridtofile_10000"));

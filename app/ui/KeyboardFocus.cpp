@@ -1,17 +1,15 @@
 #include "app/ui/KeyboardFocus.h"
 
+#include "app/ui/KeysInSight.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NumberEdit.h"
 
-#include <QAbstractItemView>
-#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QWidget>
@@ -107,39 +105,17 @@ void FocusForTyping(QWidget* box, TypedNumber typed) {
         Qt::QueuedConnection);
 }
 
-void ScrollIntoView(QWidget* box) {
-    if (!box)
-        return;
-    // From the innermost area out, each area moved so that the box, where the areas inside it
-    // put it, comes whole into sight: as far as it can, its start first when it is larger.
-    for (QWidget* w = box->parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
-        auto* area = qobject_cast<QAbstractScrollArea*>(w);
-        if (!area || qobject_cast<QAbstractItemView*>(area) || !area->viewport()->isAncestorOf(box))
-            continue;
-        QWidget* viewport = area->viewport();
-        const QRect at(box->mapTo(viewport, QPoint(0, 0)), box->size());
-        const auto follow = [](QScrollBar* bar, int low, int high, int room) {
-            if (low < 0 || high - low + 1 > room)
-                bar->setValue(bar->value() + low);
-            else if (high >= room)
-                bar->setValue(bar->value() + high - room + 1);
-        };
-        follow(area->verticalScrollBar(), at.top(), at.bottom(), viewport->height());
-        follow(area->horizontalScrollBar(), at.left(), at.right(), viewport->width());
-    }
-}
-
 void ShowRefusalAt(QWidget* window, const QString& refusal, QWidget* box, RefusedBoxKeys keys) {
     // The box shows while the refusal is read; the mending starts there.
     const bool usable = box && box->isEnabled();
     if (usable) {
         showPagesOf(box);
-        ScrollIntoView(box);
+        ScrollIntoView(box, SightRule::Whole);
     }
     ShowMessage(window, refusal);
     if (!usable || !box->isVisible())
         return;
-    ScrollIntoView(box);
+    ScrollIntoView(box, SightRule::Whole);
     if (keys == RefusedBoxKeys::Take)
         FocusForTyping(box);
 }

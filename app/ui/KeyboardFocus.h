@@ -26,11 +26,6 @@ enum class TypedNumber {
 /// with pages) brings its page to the front first. Nothing for null.
 void FocusForTyping(QWidget* box, TypedNumber number = TypedNumber::Replaces);
 
-/// Scrolls each scroll area that holds `box` (a dialog's scroller, the main window's area, a
-/// panel that scrolls; not a list's own rows) so that the box comes whole into sight, or as much
-/// of it as the area shows, its start first. Nothing for null.
-void ScrollIntoView(QWidget* box);
-
 /// Where the keys go after a refusal that names a box.
 enum class RefusedBoxKeys {
     /// To the box, for typing (FocusForTyping).
@@ -41,9 +36,10 @@ enum class RefusedBoxKeys {
 };
 
 /// Shows `refusal` over `window` through the message seam with `box`, the box the refusal names,
-/// in sight (its page brought to the front, its window scrolled to it: ScrollIntoView), then
-/// gives the box the focus for typing unless `keys` says they stay, so the operator sees what to
-/// mend and the keys go there; a disabled, hidden or null box is neither shown nor focused.
+/// in sight (its page brought to the front, its window scrolled to it: ScrollIntoView with
+/// SightRule::Whole), then gives the box the focus for typing unless `keys` says they stay, so
+/// the operator sees what to mend and the keys go there; a disabled, hidden or null box is
+/// neither shown nor focused.
 void ShowRefusalAt(QWidget* window, const QString& refusal, QWidget* box,
                    RefusedBoxKeys keys = RefusedBoxKeys::Take);
 

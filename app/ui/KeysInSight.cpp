@@ -11,10 +11,10 @@ namespace arap {
 namespace {
 
 /// Moves `bar` so that the stretch from `low` to `high` of what its area shows (in its
-/// viewport's pixels, `room` of them shown) comes into sight.
-void follow(QScrollBar* bar, int low, int high, int room) {
+/// viewport's pixels, `room` of them shown) comes into sight as `rule` says.
+void follow(QScrollBar* bar, int low, int high, int room, SightRule rule) {
     if (high - low + 1 > room) {
-        if (high < 0 || low >= room)
+        if (rule == SightRule::Whole || high < 0 || low >= room)
             bar->setValue(bar->value() + low);
     } else if (high >= room) {
         bar->setValue(bar->value() + high - room + 1);
@@ -63,7 +63,7 @@ private:
             !window_->isAncestorOf(focused) || !area_->viewport()->isAncestorOf(focused) ||
             (applies_ && !applies_()))
             return;
-        BringKeysIntoSight(*focused, *area_);
+        ScrollIntoView(focused, SightRule::Keys, area_);
     }
 
     QPointer<QAbstractScrollArea> area_;
@@ -77,32 +77,31 @@ private:
 
 } // namespace
 
-void BringKeysIntoSight(QWidget& focused, QAbstractScrollArea& outermost) {
+void ScrollIntoView(QWidget* box, SightRule rule, const QAbstractScrollArea* outermost) {
+    if (!box)
+        return;
     // The viewports passed on the way out: an outer area brings into sight only what the inner
-    // ones show of the widget.
+    // ones show of the box.
     QList<QWidget*> inner;
-    for (QWidget* up = focused.parentWidget(); up && !up->isWindow(); up = up->parentWidget()) {
+    for (QWidget* up = box->parentWidget(); up && !up->isWindow(); up = up->parentWidget()) {
         auto* area = qobject_cast<QAbstractScrollArea*>(up);
-        if (!area || qobject_cast<QAbstractItemView*>(area) ||
-            !area->viewport()->isAncestorOf(&focused)) {
-            if (up == &outermost)
-                break;
-            continue;
+        if (area && !qobject_cast<QAbstractItemView*>(area) &&
+            area->viewport()->isAncestorOf(box)) {
+            QWidget* viewport = area->viewport();
+            QRect at(box->mapTo(viewport, QPoint(0, 0)), box->size());
+            for (const QWidget* passed : inner)
+                at &= QRect(passed->mapTo(viewport, QPoint(0, 0)), passed->size());
+            inner << viewport;
+            const QRect shown = at.intersected(viewport->rect());
+            const bool halfShownList =
+                rule == SightRule::Keys && qobject_cast<QAbstractScrollArea*>(box) &&
+                2 * qint64(shown.width()) * shown.height() >= qint64(at.width()) * at.height();
+            if (!at.isEmpty() && !halfShownList) {
+                follow(area->verticalScrollBar(), at.top(), at.bottom(), viewport->height(), rule);
+                follow(area->horizontalScrollBar(), at.left(), at.right(), viewport->width(), rule);
+            }
         }
-        QWidget* viewport = area->viewport();
-        QRect at(focused.mapTo(viewport, QPoint(0, 0)), focused.size());
-        for (const QWidget* passed : inner)
-            at &= QRect(passed->mapTo(viewport, QPoint(0, 0)), passed->size());
-        inner << viewport;
-        const QRect shown = at.intersected(viewport->rect());
-        const bool half =
-            qobject_cast<QAbstractScrollArea*>(&focused) &&
-            2 * qint64(shown.width()) * shown.height() >= qint64(at.width()) * at.height();
-        if (!at.isEmpty() && !half) {
-            follow(area->verticalScrollBar(), at.top(), at.bottom(), viewport->height());
-            follow(area->horizontalScrollBar(), at.left(), at.right(), viewport->width());
-        }
-        if (up == &outermost)
+        if (up == outermost)
             break;
     }
 }

@@ -6,8 +6,12 @@
 //   a command's key while a number  the box takes what was typed as on leaving it; a number out
 //   or date box has the keys        of range, or digits that make no date, are refused there and
 //                                   the command does not run                 (refusedByTypedValue)
-//   a press beside the date box     the box takes what was typed, as on leaving it, before the
-//   with the keys                   press reaches what it presses          (takeTypedDateBeside)
+//   a press beside the date box     the box takes what was typed, as on leaving it, as the
+//   with the keys, or on a command  press comes to its window, before the keys move or anything
+//   beside the number box with      is pressed; after digits that make no date, or a number out
+//   the keys                        of range, a press on a command (a push or tool button, the
+//                                   ribbon's) goes no further, as a command's key runs nothing
+//                                                                           (takeTypedBeside)
 //   the ribbon                      lone Alt, F10's route: arrows, Enter, Esc (Ribbon::routeEvent)
 //   a key in a window with key      the window's own handler sees it before the control with the
 //   preview                         keys, and may take it               (SetKeyPreview, previewKey)
@@ -56,6 +60,7 @@
 #include <QLineEdit>
 #include <QList>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -64,6 +69,7 @@
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QWindow>
 
 namespace arap {
 
@@ -89,8 +95,8 @@ protected:
             return true;
         if (event->type() == QEvent::Shortcut && refusedByTypedValue())
             return true;
-        if (event->type() == QEvent::MouseButtonPress)
-            takeTypedDateBeside(watched);
+        if (event->type() == QEvent::MouseButtonPress && takeTypedBeside(watched, event))
+            return true;
         for (const QPointer<Ribbon>& ribbon : ribbons_)
             if (ribbon && ribbon->routeEvent(watched, event))
                 return true;
@@ -148,30 +154,69 @@ private:
         }
     }
 
+    /// The number or date box with the keys, if any: the spin box, whose text box may hold them.
+    static QAbstractSpinBox* spinBoxWithKeys() {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && qobject_cast<QLineEdit*>(focus) &&
+            qobject_cast<QAbstractSpinBox*>(focus->parentWidget()))
+            focus = focus->parentWidget();
+        return qobject_cast<QAbstractSpinBox*>(focus);
+    }
+
     /// A command's key (a button's mnemonic, an action's shortcut) leaves the focus where it is:
     /// the number or date box that has it ends its typing as on leaving, so that no command runs
     /// while the box shows a number or date it will not take. True when the box refused its
     /// number, or its typing made no date and the box holds the date from before it again.
     static bool refusedByTypedValue() {
-        QWidget* focus = QApplication::focusWidget();
-        if (focus && qobject_cast<QLineEdit*>(focus) &&
-            qobject_cast<QAbstractSpinBox*>(focus->parentWidget()))
-            focus = focus->parentWidget();
-        if (auto* number = qobject_cast<NumberEdit*>(focus))
+        QAbstractSpinBox* box = spinBoxWithKeys();
+        if (auto* number = qobject_cast<NumberEdit*>(box))
             return !number->takeTyped();
-        if (auto* date = qobject_cast<DateEdit*>(focus))
+        if (auto* date = qobject_cast<DateEdit*>(box))
             return !date->takeTyped();
         return false;
     }
 
-    /// A press beside the date box with the keys (a button that takes no focus, the ribbon, a
-    /// list) ends its typing as leaving the box does, so that what the press starts reads the
-    /// date the box then shows.
-    static void takeTypedDateBeside(QObject* watched) {
-        auto* box = qobject_cast<DateEdit*>(QApplication::focusWidget());
-        auto* pressed = qobject_cast<QWidget*>(watched);
-        if (box && pressed && pressed != box && !box->isAncestorOf(pressed))
-            box->takeTyped();
+    /// A press beside the number or date box with the keys ends its typing as leaving the box
+    /// does, so that what the press starts reads the value the box then shows: a date box's on
+    /// any press (a button, the ribbon, a list, another box), a number box's on a command (its
+    /// leaving refuses a number out of range in any case). It is taken as the press comes to the
+    /// window, before the window gives the keys to what lies under the pointer: by the time the
+    /// pressed widget sees it, a command pressed after digits that make no date, or a number out
+    /// of range, would run with the value from before, which the box showed only once the press
+    /// had begun. True when the press goes no further: the box refused what was typed and the
+    /// left button pressed a command, which then runs nothing, as after its key, the keys staying
+    /// in the box.
+    static bool takeTypedBeside(QObject* watched, QEvent* event) {
+        auto* window = qobject_cast<QWindow*>(watched);
+        QAbstractSpinBox* box = spinBoxWithKeys();
+        auto* date = qobject_cast<DateEdit*>(box);
+        auto* number = qobject_cast<NumberEdit*>(box);
+        // A pop-up or a widget holding the mouse takes the press wherever it lands.
+        if (!window || !(date || number) || QApplication::activePopupWidget() ||
+            QWidget::mouseGrabber())
+            return false;
+        const auto& press = *static_cast<QMouseEvent*>(event);
+        QWidget* pressed = widgetUnderPress(*window, press);
+        if (!pressed || pressed == box || box->isAncestorOf(pressed))
+            return false;
+        const bool command =
+            (qobject_cast<QPushButton*>(pressed) || qobject_cast<QToolButton*>(pressed)) &&
+            pressed->isEnabled() && press.button() == Qt::LeftButton;
+        if (date)
+            return !date->takeTyped() && command;
+        return command && !number->takeTyped();
+    }
+
+    /// The widget of the program's window `window` that a press there reaches first: the one under
+    /// the pointer, else the window itself. Null for a window that shows no widget.
+    static QWidget* widgetUnderPress(const QWindow& window, const QMouseEvent& press) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() != &window)
+                continue;
+            QWidget* under = top->childAt(press.position().toPoint());
+            return under ? under : top;
+        }
+        return nullptr;
     }
 
     /// A key that would type, or delete, in a read-only text box with the keys beeps; the key

@@ -9,6 +9,11 @@
 
 namespace arap {
 
+int ScrollingWidth(const QScrollArea& area) {
+    const int needed = area.widget() ? std::max(area.widget()->minimumSizeHint().width(), 0) : 0;
+    return needed + area.verticalScrollBar()->sizeHint().width() + 2 * area.frameWidth();
+}
+
 ScrollingPart::ScrollingPart(QWidget& window, QWidget* parent) : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
@@ -24,12 +29,9 @@ ScrollingPart::ScrollingPart(QWidget& window, QWidget* parent) : QScrollArea(par
 }
 
 QSize ScrollingPart::minimumSizeHint() const {
-    const QSize needed = widget()->minimumSizeHint().expandedTo({0, 0});
-    const int frame = 2 * frameWidth();
-    // Room for the bar beside the contents whenever they scroll, so that they keep their width.
-    const int bar = verticalScrollBar()->sizeHint().width();
-    return {needed.width() + bar + frame,
-            std::min(needed.height(), QScrollArea::minimumSizeHint().height()) + frame};
+    const int neededHeight = std::max(widget()->minimumSizeHint().height(), 0);
+    return {ScrollingWidth(*this),
+            std::min(neededHeight, QScrollArea::minimumSizeHint().height()) + 2 * frameWidth()};
 }
 
 QSize ScrollingPart::sizeHint() const {

@@ -6,6 +6,7 @@
 #include "platform/db/AmountSum.h"
 #include "platform/db/JournalMode.h"
 #include "platform/db/WalCheckpoints.h"
+#include "platform/sys/LiveDataFiles.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -257,6 +258,26 @@ QString ConnectionDefs::filePath(const QString& name) {
     return it.value();
 }
 
+namespace {
+void noLiveDataFileFunction(sqlite3_context* context, int, sqlite3_value**) {
+    sqlite3_result_null(context);
+}
+void forgetLiveDataFile(void* noted) {
+    delete static_cast<paths::LiveDataFile*>(noted);
+}
+} // namespace
+
+void NoteLiveDataFile(sqlite3* handle) {
+    const char* name = sqlite3_db_filename(handle, "main");
+    if (!name || !*name)
+        return;
+    // SQLite destroys a connection's functions once it has closed the connection's files, and
+    // destroys one it could not register at once.
+    sqlite3_create_function_v2(handle, "arap_live_data_file", 0, SQLITE_UTF8,
+                               new paths::LiveDataFile(QFile::decodeName(name)),
+                               noLiveDataFileFunction, nullptr, nullptr, forgetLiveDataFile);
+}
+
 sqlite3* OpenBareHandle(const QString& path) {
     sqlite3* db = nullptr;
     const QByteArray file = QFile::encodeName(path);
@@ -266,6 +287,7 @@ sqlite3* OpenBareHandle(const QString& path) {
         sqlite3_close_v2(db);
         throw DbError(message, path, code);
     }
+    NoteLiveDataFile(db);
     return db;
 }
 
@@ -333,6 +355,7 @@ void Connection::open(const QString& path, Mode mode) {
         throw DbError(message, path, code);
     }
     core_->db = db_;
+    NoteLiveDataFile(db_);
     fileIdentity(path, &core_->dev, &core_->ino);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
@@ -526,6 +549,10 @@ Statement::~Statement() {
 Statement::Statement(Statement&& other) noexcept
     : core_(other.core_), stmt_(other.stmt_), sql_(std::move(other.sql_)) {
     other.stmt_ = nullptr;
+}
+
+QString quotedIdentifier(const QString& name) {
+    return '"' + QString(name).replace('"', QStringLiteral("\"\"")) + '"';
 }
 
 QVariant toStorage(const QVariant& value) {

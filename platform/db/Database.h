@@ -109,6 +109,12 @@ public:
 
 class Statement;
 
+/// Notes the file `handle` has open as a live data file of the process (paths::LiveDataFile,
+/// platform/sys/LiveDataFiles.h) until the handle has closed, whoever closes it: every handle
+/// the program opens on a file is noted so, the routines that open files by a path refusing
+/// those files. Never throws.
+void NoteLiveDataFile(sqlite3* handle);
+
 /// A bare SQLite handle on the existing file `path`, read and write, without the program's
 /// set-up (no functions, busy timeout, pool or gate), for the steps that must see the file as
 /// SQLite alone does. Throws DbError; the caller closes it with sqlite3_close_v2.
@@ -242,5 +248,9 @@ QString translateAccessSql(const QString& sql);
 
 /// A value as SQLite stores it: bools become -1/0, dates ISO text.
 QVariant toStorage(const QVariant& value);
+
+/// `name` as an SQL identifier, whatever it holds: in double quotes, each double quote in it
+/// doubled. For names the program's own code or the schema gives; values are always bound.
+QString quotedIdentifier(const QString& name);
 
 } // namespace arap::db

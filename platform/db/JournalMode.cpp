@@ -10,7 +10,6 @@
 #include <sqlite3.h>
 #include <thread>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace arap::db {
@@ -21,14 +20,22 @@ namespace {
 constexpr auto kWaitForWalUsers = std::chrono::seconds(15);
 
 /// The write version of the file's header: 1 for the rollback journal, 2 for WAL; 0 when the
-/// file is missing or no database.
+/// file is missing or no database. Read through SQLite, whose own descriptor does not take the
+/// locks of this process's connections on the file with it when it closes; a descriptor of
+/// ours would.
 int headerJournal(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
+    sqlite3* db = nullptr;
     unsigned char header[20] = {};
-    const bool read = ::pread(fd, header, sizeof header, 0) == sizeof header;
-    ::close(fd);
+    bool read = false;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        NoteLiveDataFile(db);
+        sqlite3_file* file = nullptr;
+        read = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK &&
+               file && file->pMethods &&
+               file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK;
+    }
+    sqlite3_close_v2(db);
     if (!read || std::memcmp(header, "SQLite format 3", 16) != 0)
         return 0;
     return header[18];

@@ -3,6 +3,7 @@
 #include "platform/export/GridSheet.h"
 #include "platform/grid/DisplayFormat.h"
 #include "platform/grid/GridExportView.h"
+#include "platform/sys/LiveDataFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -368,6 +369,7 @@ QString GridFileExtension(GridFileFormat format) {
 }
 
 void WriteGridFile(const GridExportView& view, const QString& path, GridFileFormat format) {
+    paths::RefuseLiveDataFile(path);
     const GridSheet sheet = GridSheet::from(view);
     const QString scratch = scratchPathBeside(path);
     try {

@@ -22,7 +22,9 @@ QString GridFileExtension(GridFileFormat format);
 /// - html: one UTF-8 page with a table of the display texts.
 /// - xml: an Excel 2003 XML spreadsheet (SpreadsheetML) with typed cells, as the workbooks.
 /// The file is written beside its final name and then put in place, so a failure leaves an
-/// existing file as it was and no partial file behind. Throws std::runtime_error with the reason.
+/// existing file as it was and no partial file behind. Throws std::runtime_error with the reason:
+/// paths::LiveDataFileRefused, before anything is written, when `path` is a live data file of the
+/// process (platform/sys/LiveDataFiles.h).
 void WriteGridFile(const GridExportView& view, const QString& path, GridFileFormat format);
 
 } // namespace arap

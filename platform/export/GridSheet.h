@@ -52,7 +52,9 @@ QDateTime FromSpreadsheetSerial(double serial);
 /// longer text is cut there (never in the middle of a surrogate pair).
 QString WorkbookCellText(const QString& text);
 
-/// Writers of the two workbook formats (bytes of a whole file).
+/// Writers of the two workbook formats (bytes of a whole file). WriteXlsxFile writes into
+/// `path` itself and refuses a live data file of the process (paths::LiveDataFileRefused,
+/// platform/sys/LiveDataFiles.h).
 void WriteXlsxFile(const GridSheet& sheet, const QString& path);
 QByteArray MakeXlsFile(const GridSheet& sheet);
 

@@ -1,5 +1,7 @@
 #include "platform/export/GridSheet.h"
 
+#include "platform/sys/LiveDataFiles.h"
+
 #include <QMap>
 #include <QPair>
 #include <algorithm>
@@ -117,6 +119,7 @@ void fillWorkbook(lxw_workbook* book, const GridSheet& sheet) {
 } // namespace
 
 void WriteXlsxFile(const GridSheet& sheet, const QString& path) {
+    paths::RefuseLiveDataFile(path);
     const QByteArray file = path.toUtf8();
     lxw_workbook* book = workbook_new(file.constData());
     if (!book)

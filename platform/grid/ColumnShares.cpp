@@ -44,4 +44,61 @@ QVector<int> ShareWidthsByNeeds(const QVector<int>& needs, int available) {
     return widths;
 }
 
+QVector<int> ShareWidthsInProportion(const QVector<int>& parts, int available) {
+    const qint64 total =
+        std::accumulate(parts.begin(), parts.end(), qint64(0),
+                        [](qint64 sum, int part) { return sum + std::max(0, part); });
+    QVector<int> widths(parts.size());
+    if (total <= 0 || available <= 0)
+        return widths;
+    qint64 given = 0;
+    for (int i = 0; i < parts.size(); ++i) {
+        widths[i] = int(qint64(std::max(0, parts[i])) * available / total);
+        given += widths[i];
+    }
+    // What the rounding left goes to the widest.
+    *std::max_element(widths.begin(), widths.end()) += int(available - given);
+    return widths;
+}
+
+std::optional<QVector<int>> ShareWidthsKeepingLeasts(WidthShareRule share,
+                                                     const QVector<int>& parts,
+                                                     const QVector<int>& leasts, int available) {
+    const qint64 needed = std::accumulate(leasts.begin(), leasts.end(), qint64(0));
+    if (needed > available)
+        return std::nullopt;
+    QVector<int> widths(parts.size());
+    QVector<bool> held(parts.size(), false);
+    int room = available;
+    // Each round holds at least one more column at its least, or ends: the last one sharing
+    // gets all the room left, which holds its least.
+    for (;;) {
+        QVector<int> sharing;
+        QVector<int> shared;
+        for (int i = 0; i < parts.size(); ++i)
+            if (!held[i]) {
+                sharing << i;
+                shared << parts[i];
+            }
+        if (sharing.isEmpty())
+            return widths;
+        const QVector<int> given = share(shared, room);
+        bool heldMore = false;
+        for (int k = 0; k < sharing.size(); ++k) {
+            const int i = sharing[k];
+            if (given[k] < leasts.value(i)) {
+                held[i] = true;
+                widths[i] = leasts[i];
+                room -= leasts[i];
+                heldMore = true;
+            }
+        }
+        if (!heldMore) {
+            for (int k = 0; k < sharing.size(); ++k)
+                widths[sharing[k]] = given[k];
+            return widths;
+        }
+    }
+}
+
 } // namespace arap

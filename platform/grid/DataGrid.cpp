@@ -19,6 +19,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace arap {
 
 DataGrid::DataGrid(QWidget* parent)
@@ -73,7 +76,7 @@ DataGrid::DataGrid(QWidget* parent)
     // Columns that share the width by their texts follow the rows.
     const auto rowsChanged = [this] {
         cellWidths_.clear();
-        if (autoWidth_ && widthShare_ == WidthShare::Contents)
+        if (sizesByTexts())
             applyColumnGeometry();
     };
     connect(model_, &QAbstractItemModel::modelReset, this, rowsChanged);
@@ -135,27 +138,55 @@ const QVector<GridColumnSpec>& DataGrid::columns() const {
     return model_->columns();
 }
 
+bool DataGrid::sizesByTexts() const {
+    if (autoWidth_ && widthShare_ == WidthShare::Contents)
+        return true;
+    const QVector<GridColumnSpec>& cols = model_->columns();
+    return std::any_of(cols.begin(), cols.end(),
+                       [](const GridColumnSpec& c) { return c.visible && c.noBreak; });
+}
+
 void DataGrid::applyColumnGeometry() {
     const QVector<GridColumnSpec>& cols = model_->columns();
-    int total = 0;
-    for (const GridColumnSpec& c : cols)
-        total += c.visible ? std::max(0, c.width) : 0;
     const int available = view_->viewport()->width();
     const double scale = styles().widthScale();
-    const bool byContents = autoWidth_ && widthShare_ == WidthShare::Contents && available > 0;
-    const QVector<int> shares =
-        byContents ? ShareWidthsByNeeds(cellWidthsNeeded(), available) : QVector<int>();
+    const bool measured = sizesByTexts();
+    const QVector<int> needs = measured ? cellWidthsNeeded() : QVector<int>();
+    QVector<int> given, leasts;
+    for (int i = 0; i < cols.size(); ++i) {
+        if (!cols[i].visible)
+            continue;
+        given << std::max(0, cols[i].width);
+        leasts << (cols[i].noBreak ? needs.value(given.size() - 1) : 0);
+    }
+    // Columns that share the view's width keep their shares whatever the font, a code column
+    // never below what its texts need.
+    std::optional<QVector<int>> shares;
+    if (autoWidth_ && available > 0) {
+        const bool byContents = widthShare_ == WidthShare::Contents;
+        shares =
+            ShareWidthsKeepingLeasts(byContents ? &ShareWidthsByNeeds : &ShareWidthsInProportion,
+                                     byContents ? needs : given, leasts, available);
+    }
+    // Where the codes alone pass the view's width, the columns take their own widths and the
+    // view scrolls across, rather than breaking a code.
+    const bool across = !autoWidth_ || (available > 0 && !shares);
+    const Qt::ScrollBarPolicy policy = across ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    if (view_->horizontalScrollBarPolicy() != policy) {
+        view_->horizontalScrollBar()->setEnabled(across);
+        view_->setHorizontalScrollBarPolicy(policy);
+    }
     int shown = 0;
     for (int i = 0; i < cols.size(); ++i) {
         view_->setColumnHidden(i, !cols[i].visible);
         int width = std::max(0, cols[i].width);
-        // Columns that share the view's width keep their shares whatever the font.
-        if (byContents)
-            width = cols[i].visible ? shares.value(shown++) : width;
-        else if (autoWidth_ && total > 0 && available > 0)
-            width = int(qint64(width) * available / total);
-        else
-            width = int(std::lround(width * scale));
+        if (cols[i].visible) {
+            const int at = shown++;
+            if (shares)
+                width = shares->value(at);
+            else
+                width = std::max(leasts.value(at), int(std::lround(width * scale)));
+        }
         header_->resizeSection(i, width);
     }
     fitHeaderHeight();
@@ -165,25 +196,29 @@ QVector<int> DataGrid::cellWidthsNeeded() {
     const QVector<GridColumnSpec>& cols = model_->columns();
     if (!cellWidths_.isEmpty())
         return cellWidths_;
-    // A row is painted in the regular face, or bold while it is selected.
-    const QFontMetrics regular(styles().content.font);
-    const QFontMetrics selected(styles().selection.font);
+    // A row is painted in the regular face, bold where a cell rule says so, or in the
+    // selection's face while it is selected.
+    QFont bold = styles().content.font;
+    bold.setBold(true);
+    const QFontMetricsF faces[] = {QFontMetricsF(styles().content.font), QFontMetricsF(bold),
+                                   QFontMetricsF(styles().selection.font)};
     const int margins = 2 * kGridCellPadding + (view_->showGrid() ? 1 : 0);
     // An empty column keeps room for a character.
-    const int least = regular.height() + margins;
+    const int least = QFontMetrics(styles().content.font).height() + margins;
+    const bool everyColumn = autoWidth_ && widthShare_ == WidthShare::Contents;
     for (int c = 0; c < cols.size(); ++c) {
         if (!cols[c].visible)
             continue;
         int need = least;
-        if (cols[c].editor != GridEditorKind::CheckBox) {
+        if (cols[c].editor != GridEditorKind::CheckBox && (everyColumn || cols[c].noBreak)) {
             for (int v = 0; v < model_->rowCount(); ++v) {
                 if (model_->rowKind(v) != GridModel::RowKind::Data)
                     continue;
                 const QString text = model_->displayText(model_->tableRow(v), c);
-                if (!text.isEmpty())
-                    need = std::max(need, std::max(regular.horizontalAdvance(text),
-                                                   selected.horizontalAdvance(text)) +
-                                              margins);
+                if (text.isEmpty())
+                    continue;
+                for (const QFontMetricsF& face : faces)
+                    need = std::max(need, int(std::ceil(face.horizontalAdvance(text))) + margins);
             }
         }
         cellWidths_ << need;
@@ -268,7 +303,7 @@ void DataGrid::applyStyles() {
     if (rowHeights_)
         rowHeights_->forgetAll();
     cellWidths_.clear();
-    if (autoWidth_ && widthShare_ == WidthShare::Contents)
+    if (sizesByTexts())
         applyColumnGeometry();
     view_->viewport()->update();
     header_->viewport()->update();
@@ -330,8 +365,6 @@ void DataGrid::setColumnAutoWidth(bool on, WidthShare share) {
     autoWidth_ = on;
     widthShare_ = share;
     cellWidths_.clear();
-    view_->horizontalScrollBar()->setEnabled(!on);
-    view_->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     applyColumnGeometry();
 }
 

@@ -42,7 +42,10 @@ public:
     MemTable* table() const;
     /// The columns, each shown as wide as its spec says for grid fonts of the default size
     /// and wider in proportion to larger ones (GridStyleSet::widthScale), so that a larger
-    /// font shows every text the default one does.
+    /// font shows every text the default one does. A code column (`noBreak`) is never narrower
+    /// than the widest of its texts in the rows held, in the faces they are painted in; where
+    /// the code columns alone are wider than the view, the grid scrolls across, also when its
+    /// columns share its width.
     void setColumns(const QVector<GridColumnSpec>& columns);
     void clearColumns() { setColumns({}); }
     /// The width the operator gave column `column` by dragging its header's edge, in the units
@@ -93,7 +96,9 @@ public:
         /// texts and not the empty ones.
         Contents,
     };
-    /// The columns share the grid's width, as `share` says, and it never scrolls across.
+    /// The columns share the grid's width, as `share` says, each code column (`noBreak`) taking
+    /// at least what its texts need and the others sharing the rest; the grid scrolls across
+    /// only where the code columns alone pass its width.
     void setColumnAutoWidth(bool on, WidthShare share = WidthShare::Given);
     /// Rows grow in height to fit the text of their cells, which wraps instead of ending in
     /// "…" (numbers keep one line). Rows are measured as they come into view, so a long list
@@ -244,8 +249,12 @@ private:
     /// The cell editor open in the grid and holding the focus; null when none.
     QWidget* openEditor() const;
     void applyColumnGeometry();
-    /// The width each shown column's cells need (WidthShare::Contents), measured once for the
-    /// rows, columns and faces the grid has.
+    /// Whether column widths follow the texts of the rows: columns that share the width by
+    /// them, or a code column (GridColumnSpec::noBreak), which is never narrower than its texts.
+    bool sizesByTexts() const;
+    /// The width each shown column's cells need on one line, in every face a row is painted in
+    /// (the columns that share the width by their texts, and the code columns; the others keep
+    /// room for a character), measured once for the rows, columns and faces the grid has.
     QVector<int> cellWidthsNeeded();
     /// Gives the column header the height its band rows and wrapped captions need.
     void fitHeaderHeight();

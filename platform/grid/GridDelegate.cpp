@@ -76,6 +76,9 @@ GridStyle DataCellLook(const DataGrid& grid, int viewRow, int column) {
 CellTextFit DataCellTextFit(const DataGrid& grid, int column) {
     if (grid.model()->isNumericColumn(column))
         return CellTextFit::Number;
+    // A code's parts read as other codes: it keeps its one line, which its column is sized for.
+    if (grid.model()->column(column).noBreak)
+        return CellTextFit::Elide;
     return grid.cellAutoHeight() ? CellTextFit::Wrap : CellTextFit::Elide;
 }
 

@@ -3,15 +3,16 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridRowHeights.h"
+#include "platform/sys/LiveDataFiles.h"
 #include "platform/sys/PdfTextFont.h"
 #include "platform/sys/ProgramFont.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTableView>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -156,20 +157,38 @@ bool isTextColumn(const GridModel* m, int column) {
     }
 }
 
-/// The printed columns that name the rows (a run of `columns`, `x` their left edges and the
-/// right edge of the last): the grid's frozen columns, else its first text column; none when the
-/// grid has neither, or when they would take more than half of a page `pageWidth` wide, leaving
-/// the figures no room.
-ColumnRange namingColumns(const DataGrid& grid, const QVector<PrintColumn>& columns,
+/// The width on paper of the printed columns `ranges` (`x` their left edges and the right edge
+/// of the last).
+double widthOf(const PageColumns& ranges, const QVector<double>& x) {
+    double width = 0;
+    for (const ColumnRange& r : ranges)
+        width += x[r.to] - x[r.from];
+    return width;
+}
+
+/// The printed columns that name the rows (runs of `columns`, `x` their left edges and the right
+/// edge of the last): the grid's frozen columns, and its first text column as well where none of
+/// them holds text (frozen figures name no row); its first text column alone without frozen
+/// columns; none when the grid has neither, or when they would take more than half of a page
+/// `pageWidth` wide, leaving the figures no room.
+PageColumns namingColumns(const DataGrid& grid, const QVector<PrintColumn>& columns,
                           const QVector<double>& x, double pageWidth) {
     const GridModel* m = grid.model();
-    ColumnRange names;
-    for (int i = 0; i < columns.size() && columns[i].column < grid.fixedColumnCount(); ++i)
-        names.to = i + 1;
-    for (int i = 0; names.empty() && i < columns.size(); ++i)
-        if (isTextColumn(m, columns[i].column))
-            names = {i, i + 1};
-    if (x[names.to] - x[names.from] > pageWidth / 2)
+    ColumnRange frozen;
+    bool text = false;
+    for (int i = 0; i < columns.size() && columns[i].column < grid.fixedColumnCount(); ++i) {
+        frozen.to = i + 1;
+        text = text || isTextColumn(m, columns[i].column);
+    }
+    PageColumns names;
+    if (!frozen.empty())
+        names << frozen;
+    for (int i = frozen.to; !text && i < columns.size(); ++i)
+        if (isTextColumn(m, columns[i].column)) {
+            names << ColumnRange{i, i + 1};
+            text = true;
+        }
+    if (widthOf(names, x) > pageWidth / 2)
         return {};
     return names;
 }
@@ -180,23 +199,25 @@ ColumnRange namingColumns(const DataGrid& grid, const QVector<PrintColumn>& colu
 /// left edges and the right edge of the last); a run may reach across the naming columns, and a
 /// column wider than the room has a page of its own.
 QVector<PageColumns> columnSlices(const QVector<double>& x, double pageWidth,
-                                  const ColumnRange& names) {
+                                  const PageColumns& names) {
     const int count = int(x.size()) - 1;
-    const double room = pageWidth - (x[names.to] - x[names.from]);
+    const double room = pageWidth - widthOf(names, x);
+    const auto naming = [&](int i) {
+        return std::any_of(names.begin(), names.end(),
+                           [&](const ColumnRange& r) { return i >= r.from && i < r.to; });
+    };
     QVector<int> others;
     for (int i = 0; i < count; ++i)
-        if (i < names.from || i >= names.to)
+        if (!naming(i))
             others << i;
-    const auto widthOf = [&](int i) { return x[i + 1] - x[i]; };
+    const auto widthOfColumn = [&](int i) { return x[i + 1] - x[i]; };
     QVector<PageColumns> slices;
     for (int a = 0; a < others.size();) {
-        double width = widthOf(others[a]);
+        double width = widthOfColumn(others[a]);
         int b = a + 1;
-        while (b < others.size() && width + widthOf(others[b]) <= room)
-            width += widthOf(others[b++]);
-        PageColumns page;
-        if (!names.empty())
-            page << names;
+        while (b < others.size() && width + widthOfColumn(others[b]) <= room)
+            width += widthOfColumn(others[b++]);
+        PageColumns page = names;
         // The run goes on, as a range of its own, after the naming columns it steps over.
         for (int k = a; k < b; ++k)
             if (k == a || others[k] != others[k - 1] + 1)
@@ -209,18 +230,8 @@ QVector<PageColumns> columnSlices(const QVector<double>& x, double pageWidth,
     // A grid of naming columns alone prints them; one without columns still prints its title
     // and footer.
     if (slices.isEmpty())
-        slices << (names.empty() ? PageColumns{} : PageColumns{names});
+        slices << names;
     return slices;
-}
-
-/// Sets up A4 with its margins, across when the grid is wider than the page is high.
-void setUpPage(QPrinter& printer, const DataGrid& grid) {
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
-    const int total = totalWidth(printColumns(grid, printRows(grid), kSmallestPrintedNumberPixels));
-    const double portraitWidth = (210 - 2 * 12.7) / 25.4 * 96;
-    printer.setPageOrientation(total > portraitWidth ? QPageLayout::Landscape
-                                                     : QPageLayout::Portrait);
 }
 
 /// The height of a printed row of one line.
@@ -441,6 +452,15 @@ GridPrinter::GridPrinter(const DataGrid& grid, QString title)
     : grid_(grid), title_(std::move(title)) {}
 
 void GridPrinter::paint(QPrinter& printer) {
+    failure_.clear();
+    refusal_.clear();
+    // A file chosen to print into (a PDF, or the print dialog's file) is written in place.
+    if (const QString refusal = paths::LiveDataFileRefusal(printer.outputFileName());
+        !refusal.isEmpty()) {
+        failure_ = refusal_ = refusal;
+        pages_ = 0;
+        return;
+    }
     QPainter p;
     if (!p.begin(&printer)) {
         failure_ = QStringLiteral("打印机无法开始打印");
@@ -498,25 +518,22 @@ void GridPrinter::paint(QPrinter& printer) {
 }
 
 bool GridPrinter::printToPdf(const QString& path) {
-    failure_.clear();
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    setUpPage(printer, grid_);
+    setUpPage(printer);
     paint(printer);
     return failure_.isEmpty();
 }
 
-bool GridPrinter::preview(QWidget* parent) {
-    failure_.clear();
-    QPrinter printer(QPrinter::HighResolution);
-    setUpPage(printer, grid_);
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("打印预览"));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [this](QPrinter* target) { paint(*target); });
-    dialog.exec();
-    return failure_.isEmpty();
+void GridPrinter::setUpPage(QPrinter& printer) const {
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
+    const int total =
+        totalWidth(printColumns(grid_, printRows(grid_), kSmallestPrintedNumberPixels));
+    const double portraitWidth = (210 - 2 * 12.7) / 25.4 * 96;
+    printer.setPageOrientation(total > portraitWidth ? QPageLayout::Landscape
+                                                     : QPageLayout::Portrait);
 }
 
 } // namespace arap

@@ -2,7 +2,6 @@
 #include <QString>
 
 class QPrinter;
-class QWidget;
 
 namespace arap {
 
@@ -20,22 +19,29 @@ class DataGrid;
 /// paper; a grid wider still prints at its own size with its columns across pages: each run of
 /// rows on one page per run of columns that fills a page, in the columns' order, every page
 /// with the headers of its columns; every page begins with the columns that name the rows (the
-/// grid's frozen columns, else its first text column), wherever they stand in the columns'
-/// order, unless they would take more than half the page: the other columns follow them. A
+/// grid's frozen columns, and its first text column as well where none of them holds text, or
+/// alone without them), wherever they stand in the columns' order, unless they would take more
+/// than half the page: the other columns follow them. A
 /// title wider than the page is printed smaller, and wraps when still too wide.
 class GridPrinter {
 public:
     GridPrinter(const DataGrid& grid, QString title);
 
-    /// The print preview, modal, from which the operator prints. False when printing failed.
-    bool preview(QWidget* parent);
     /// Writes the pages into a PDF file. False on failure.
     bool printToPdf(const QString& path);
-    /// Paints every page on a printer whose page the caller set up (the preview's page set-up
-    /// repaints through it).
+    /// Sets up the page the grid prints on: A4 with margins of 12.7 mm, across for a grid wider
+    /// than the page is high.
+    void setUpPage(QPrinter& printer) const;
+    /// Paints every page on a printer whose page the caller set up (setUpPage, then what the
+    /// operator chose: a preview lays its pages out again through it). A printer that prints
+    /// into a live data file of the process (platform/sys/LiveDataFiles.h) paints nothing: the
+    /// failure is its refusal().
     void paint(QPrinter& printer);
-    /// What went wrong in the last print.
+    /// What went wrong in the last print (the last paint).
     QString failure() const { return failure_; }
+    /// The refusal of the last print's file, a live data file (LiveDataFileText); empty when
+    /// there was none.
+    QString refusal() const { return refusal_; }
     /// Pages of the last paint.
     int pageCount() const { return pages_; }
 
@@ -43,6 +49,7 @@ private:
     const DataGrid& grid_;
     QString title_;
     QString failure_;
+    QString refusal_;
     int pages_ = 0;
 };
 

@@ -65,6 +65,10 @@ struct GridColumnSpec {
     bool visible = true;
     GridEditorKind editor = GridEditorKind::Text;
     bool readOnly = false;
+    /// A code or a file name: its text shows whole on one line, never wrapped nor cut short,
+    /// since a part of a code reads as another code. The column is never narrower than its
+    /// widest text needs (DataGrid::setColumns).
+    bool noBreak = false;
     /// Decimal places of a currency column; -1 when not set.
     int decimals = -1;
     /// Display format of the cell values (currency and calculator columns); empty: none.

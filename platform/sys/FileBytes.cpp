@@ -1,5 +1,7 @@
 #include "platform/sys/FileBytes.h"
 
+#include "platform/sys/LiveDataFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -33,6 +35,8 @@ QString FileReadFailureReason(int errorNumber, bool reading) {
     case EMFILE:
     case ENFILE:
         return QStringLiteral("系统资源不足");
+    case paths::LiveDataFileError:
+        return QStringLiteral("不能使用程序正在使用的数据文件");
     default:
         return reading ? QStringLiteral("读取时出错") : QStringLiteral("文件打不开");
     }
@@ -41,6 +45,8 @@ QString FileReadFailureReason(int errorNumber, bool reading) {
 namespace {
 
 int openToRead(const QString& path) {
+    if (paths::IsLiveDataFile(path))
+        throw FileReadError(paths::LiveDataFileError, false);
     int fd;
     do
         fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -104,6 +110,8 @@ std::optional<FileReadError> NotAPlainFile(const QString& path) {
         return FileReadError(EISDIR, false);
     if (!S_ISREG(st.st_mode))
         return FileReadError(ENODEV, false);
+    if (paths::IsLiveDataFile(path))
+        return FileReadError(paths::LiveDataFileError, false);
     return std::nullopt;
 }
 

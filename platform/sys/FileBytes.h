@@ -28,12 +28,14 @@ private:
 
 /// Why a file could not be read, in Chinese, from the system's error number (`errno`) of the
 /// open, or of a read when `reading`: "没有读取它的权限" (the rights of whoever runs the program,
-/// root's included), "文件不存在", "它是一个文件夹", "系统资源不足", "读取时出错" (a failing disk
-/// or any other error of a read), else "文件打不开".
+/// root's included), "文件不存在", "它是一个文件夹", "系统资源不足",
+/// "不能使用程序正在使用的数据文件" (paths::LiveDataFileError, platform/sys/LiveDataFiles.h),
+/// "读取时出错" (a failing disk or any other error of a read), else "文件打不开".
 QString FileReadFailureReason(int errorNumber, bool reading);
 
 /// A file open for reading, read in pieces from its start on; closed on leaving. Every failure
-/// throws FileReadError.
+/// throws FileReadError. These readers never open a live data file of the process
+/// (paths::IsLiveDataFile): it fails as unreadable, for paths::LiveDataFileError.
 class FileReader {
 public:
     explicit FileReader(const QString& path);
@@ -58,9 +60,9 @@ private:
 QByteArray ReadFileBytes(const QString& path, qint64 limit = -1);
 
 /// Why `path` cannot be read as a plain file, or nothing when it can be tried: a name a folder
-/// on its way keeps from being looked at (its reason, not "missing"), no such file, a folder, or
-/// a device or pipe, which a read could wait on for ever. Links are followed; a resource of the
-/// program (":/…") is a plain file when it is there.
+/// on its way keeps from being looked at (its reason, not "missing"), no such file, a folder, a
+/// device or pipe, which a read could wait on for ever, or a live data file of the process.
+/// Links are followed; a resource of the program (":/…") is a plain file when it is there.
 std::optional<FileReadError> NotAPlainFile(const QString& path);
 
 /// Opens `file` (its name set: a file, or a resource of the program) for reading, for a reader

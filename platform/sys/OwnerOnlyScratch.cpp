@@ -1,5 +1,6 @@
 #include "platform/sys/OwnerOnlyScratch.h"
 
+#include "platform/sys/LiveDataFiles.h"
 #include "platform/sys/Paths.h"
 
 #include <QFile>
@@ -75,6 +76,7 @@ QString placeOnAFreeName(const QString& path, const QString& target) {
 } // namespace
 
 QString PlaceOnAFreeName(const QString& path, const QString& target) {
+    RefuseLiveDataFile(path);
     // On the disk before it is named, as a scratch file is: a name means a whole file.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -126,6 +128,9 @@ void OwnerOnlyScratch::write(const QByteArray& bytes) {
 }
 
 QString OwnerOnlyScratch::place(Placing placing) {
+    // The program's connections would keep a data file replaced under their feet.
+    if (placing == Placing::Replacing)
+        RefuseLiveDataFile(target_);
     if (::fsync(fd_) != 0)
         failWith(errno, path_);
     const int closed = ::close(fd_);

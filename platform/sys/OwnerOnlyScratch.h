@@ -50,7 +50,9 @@ public:
     void write(const QByteArray& bytes);
 
     /// Writes the file through to the disk, closes it and gives it the target's name (or, as
-    /// `placing` says, a free one); returns the name it took. Throws std::runtime_error.
+    /// `placing` says, a free one); returns the name it took. Throws std::runtime_error:
+    /// paths::LiveDataFileRefused for a target that is a live data file of the process
+    /// (platform/sys/LiveDataFiles.h), which is never replaced.
     QString place(Placing placing);
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/sys/Paths.h"
 
 #include "platform/sys/FileBytes.h"
+#include "platform/sys/LiveDataFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,6 +89,10 @@ int openOwnerOnlyFd(const QString& path, int flags, bool newOnly, bool executabl
     if (fd < 0) {
         if (errno != EEXIST || newOnly)
             return -1;
+        if (IsLiveDataFile(path)) {
+            errno = LiveDataFileError;
+            return -1;
+        }
         // Opened as it is, keeping its permissions.
         return ::open(native.constData(), flags);
     }
@@ -113,10 +118,12 @@ bool openOwnerOnly(QFile& file, QIODevice::OpenMode mode) {
     else if ((mode & QIODevice::Truncate) || !(mode & QIODevice::ReadOnly))
         flags |= O_TRUNC;
     int fd = -1;
-    if (mode & QIODevice::ExistingOnly)
-        fd = ::open(QFile::encodeName(file.fileName()).constData(), flags | O_CLOEXEC);
-    else
+    if (!(mode & QIODevice::ExistingOnly))
         fd = openOwnerOnlyFd(file.fileName(), flags, bool(mode & QIODevice::NewOnly));
+    else if (IsLiveDataFile(file.fileName()))
+        errno = LiveDataFileError;
+    else
+        fd = ::open(QFile::encodeName(file.fileName()).constData(), flags | O_CLOEXEC);
     if (fd < 0)
         return false;
     if (!file.open(fd, mode & ~(QIODevice::NewOnly | QIODevice::ExistingOnly | QIODevice::Truncate),

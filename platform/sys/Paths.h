@@ -34,7 +34,9 @@ bool makeOwnerOnlyFolder(const QString& path);
 // empty when new: a log, a lock file, a file SQLite fills), copyToNewOwnerOnlyFile (a copy),
 // OwnerOnlyScratch and WriteOwnerOnlyFile (platform/sys/OwnerOnlyScratch.h: a file written
 // whole, or by a writer handed its path, that takes its name only when finished) and
-// makeOwnerOnlyFolder.
+// makeOwnerOnlyFolder. None of them opens, reads or replaces a live data file of the process
+// (platform/sys/LiveDataFiles.h): one that reports errno gives LiveDataFileError, a reader's
+// reason is FileReadFailureReason of it, and one that throws throws LiveDataFileRefused.
 
 /// Opens `path` with the open(2) `flags` (O_RDONLY, O_WRONLY or O_RDWR, and O_APPEND, O_TRUNC,
 /// O_NOFOLLOW …; the routine adds O_CREAT, O_EXCL and O_CLOEXEC itself): a file it creates is

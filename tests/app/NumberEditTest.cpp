@@ -233,7 +233,8 @@ struct LeftWindow {
 // However the box is left with a number out of its range typed, the number is refused with its
 // message and the box holds the value from before the typing: whatever reads the box meanwhile or
 // afterwards (a window closing, the operator coming back) gets 30, never the prefix that fitted
-// (99999) nor the bound; a save by its key, which leaves the keys in the box, does not run.
+// (99999) nor the bound; a save by its key, which leaves the keys in the box, does not run, nor
+// does a click on the save button, which would otherwise store the value from before.
 TEST(NumberEditTest, ANumberOutOfRangeIsRefusedHoweverTheBoxIsLeft) {
     using Leave = std::function<void(LeftWindow&)>;
     const struct {
@@ -269,6 +270,7 @@ TEST(NumberEditTest, ANumberOutOfRangeIsRefusedHoweverTheBoxIsLeft) {
         {"the window closing", [](LeftWindow& w) { w.window.close(); }, false},
         {"a save by its key",
          [](LeftWindow& w) { QTest::keyClick(w.box, Qt::Key_S, Qt::AltModifier); }, true},
+        {"a click on the save button", [](LeftWindow& w) { test::DesktopClick(w.save); }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.way);
@@ -283,7 +285,7 @@ TEST(NumberEditTest, ANumberOutOfRangeIsRefusedHoweverTheBoxIsLeft) {
         if (c.stillShown) {
             EXPECT_EQ(w.box->text(), QStringLiteral("30"));
         }
-        // The save by its key did not run on the number refused; the next one saves 30.
+        // The save did not run on the number refused; the next one saves 30.
         EXPECT_TRUE(w.saved.isEmpty());
         if (c.stillShown) {
             // The offscreen platform may leave the activation on a closed pop-up.

@@ -23,6 +23,8 @@
 #include "platform/export/GifFile.h"
 #include "platform/ini/IniFile.h"
 #include "tests/attachments/AttachmentFixture.h"
+#include "tests/support/LocksHeld.h"
+#include "tests/support/PaintedTexts.h"
 #include "tests/support/SecondProgram.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/StoredOperator.h"
@@ -301,6 +303,98 @@ TEST_F(AttachmentWindowsTest, ExportCopiesTheFirstCheckedOrSaysItFailed) {
     EXPECT_EQ(answers.texts.last(), QStringLiteral("导出失败！"));
 }
 
+// The data file the program has open is never an attachment's file nor an export's target: the
+// gallery's export names it under "导出失败！", the editor's 确定 names it and leaves its row
+// unstored, and nothing of either opens the file outside SQLite, so it keeps its rows and the
+// program its locks (a sqlite3 session that ends afterwards leaves the log in place, and the
+// program's next save is seen by every other process).
+TEST_F(AttachmentWindowsTest, TheOpenDataFileIsNeitherExportedOntoNorStored) {
+    const QString dataFile = db::ConnectionDefs::filePath(PoolDataDef);
+    storeAttachments(receivable15, {sourceFile("a.txt", "AAA")});
+    db::Connection program(PoolDataDef);
+    const QString rows = test::EveryRowText(program);
+    const QString refusal = QStringLiteral("不能使用程序正在使用的数据文件：") + dataFile;
+    auto gallery = openGallery(receivable15);
+    CurrentAttachmentDialogs().saveFile = [&](QWidget*, const QString&, const QString&) {
+        return dataFile;
+    };
+    check(*gallery, {0});
+    MessageBoxAnswerer answers(MessageBoxAnswerer::Yes);
+    gallery->N10Click();
+    ASSERT_TRUE(ProcessUntil([&] { return !gallery->busy(); }));
+    EXPECT_EQ(answers.texts, (QStringList{QStringLiteral("是否确定下载图文？"),
+                                          QStringLiteral("导出失败！\n") + refusal}));
+    EXPECT_EQ(test::EveryRowText(program), rows);
+    EXPECT_EQ(test::LostLocks(program), "");
+
+    QVector<qint64> states;
+    int round = 0;
+    test::UiScript store([&] {
+        auto* editor = test::VisibleWindow<TFrm_Clt_PicFile3>();
+        if (!editor || editor->busy())
+            return false;
+        if (round == 0) {
+            ++round;
+            editor->AddFiles({dataFile});
+            return false;
+        }
+        if (round == 1 && editor->list().rowCount() == 1) {
+            ++round;
+            editor->ConfirmAttachments();
+            return false;
+        }
+        if (round == 2) {
+            states << editor->list().integer(0, "upstatus");
+            editor->close();
+            return true;
+        }
+        return false;
+    });
+    gallery->ToolButton1Click();
+    EXPECT_EQ(states, QVector<qint64>{RowNotStored});
+    EXPECT_EQ(answers.texts.last(), refusal);
+    EXPECT_EQ(test::EveryRowText(program), rows);
+    EXPECT_EQ(test::LostLocks(program), "");
+}
+
+// The PDF viewer never opens the data file the program has open behind a PDF's name: a link to
+// it picked in the editor and previewed before it is stored (file mode), or in place of an
+// attachment's stored copy (record mode). The page area names it, and the program keeps its
+// locks.
+TEST_F(AttachmentWindowsTest, ThePdfViewerShowsNoOpenDataFileAndSaysSo) {
+    const QString dataFile = db::ConnectionDefs::filePath(PoolDataDef);
+    const MemTable rows = storeAttachments(receivable15, {pdfFile("stored.pdf", {{"附件"}})});
+    const QString stored = StoredAttachmentPath(rows.text(0, "filename"));
+    ASSERT_TRUE(QFile::remove(stored));
+    ASSERT_TRUE(QFile::link(dataFile, stored));
+    const QString picked = path("src/账本.pdf");
+    ASSERT_TRUE(QFile::link(dataFile, picked));
+    db::Connection program(PoolDataDef);
+    ASSERT_EQ(test::LostLocks(program), "");
+    const struct {
+        const char* title;
+        ViewerRequest request;
+        QString named;
+    } cases[] = {
+        {"previewed before it is stored", {.filePath = picked}, picked},
+        {"stored", {.rows = rows, .picFileId = rows.integer(0, "picfileid")}, stored},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        {
+            TFrm_Clt_PicFilePDF viewer(nullptr, c.request);
+            viewer.show();
+            ASSERT_TRUE(ProcessUntil([&] { return !viewer.busy(); }));
+            EXPECT_EQ(viewer.document().pageCount(), 0);
+            EXPECT_EQ(test::TextShownWithin(*viewer.view().viewport()).text,
+                      QStringLiteral("不能使用程序正在使用的数据文件：") + c.named);
+            test::SaveShot(viewer, "pdf-viewer-refusal");
+        }
+        // Closed: nothing of it holds a file any longer.
+        EXPECT_EQ(test::LostLocks(program), "");
+    }
+}
+
 TEST_F(AttachmentWindowsTest, DoubleClickOpensTheViewerOfTheType) {
     storeAttachments(receivable15, {sourcePicture("p.PNG"), sourceFile("r.PDF", "%PDF-1.4 broken"),
                                     sourceFile("v.Mp4", "no video"), sourceFile("w.docx")});
@@ -358,6 +452,63 @@ TEST_F(AttachmentWindowsTest, PictureViewerPagesZoomsAndShowsBadFilesClearly) {
     ASSERT_TRUE(ProcessUntil([&] { return !single.busy(); }));
     EXPECT_TRUE(single.picture().isNull());
     EXPECT_FALSE(Part<QWidget>(single, "RichEdit1")->isVisible());
+}
+
+// 导出 of the picture viewer writes the picture whole under the name chosen, in the format its
+// extension names (the stored picture's own without one), or leaves the file there as it was:
+// a name whose format cannot be written, and the data file the program has open, which it
+// names and never opens.
+TEST_F(AttachmentWindowsTest, PictureExportWritesThePictureWholeOrLeavesTheFile) {
+    const MemTable rows = storeAttachments(receivable15, {sourcePicture("a.png", 200)});
+    const QString dataFile = db::ConnectionDefs::filePath(PoolDataDef);
+    QDir().mkpath(path("out"));
+    QFile old(path("out/old.doc"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the operator's document");
+    old.close();
+    db::Connection program(PoolDataDef);
+    const QString dataRows = test::EveryRowText(program);
+    TFrm_Clt_PicFile2 viewer(nullptr, {.rows = rows, .picFileId = rows.integer(0, "picfileid")});
+    viewer.show();
+    ASSERT_TRUE(ProcessUntil([&] { return !viewer.busy(); }));
+    const struct {
+        const char* title;
+        QString target;
+        QString message;   // empty: none
+        QByteArray starts; // what the target starts with afterwards
+    } cases[] = {
+        {"no extension", path("out/picture"), QString(), QByteArray("\x89PNG")},
+        {"as named", path("out/picture.bmp"), QString(), QByteArray("BM")},
+        {"no writer", path("out/old.doc"), QStringLiteral("导出失败！"),
+         QByteArray("the operator's document")},
+        // Read through SQLite alone, below.
+        {"the data file", dataFile,
+         QStringLiteral("导出失败！\n不能使用程序正在使用的数据文件：") + dataFile, QByteArray()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        CurrentAttachmentDialogs().saveFile = [&](QWidget*, const QString&, const QString&) {
+            return c.target;
+        };
+        MessageBoxAnswerer answers;
+        Part<QToolButton>(viewer, "ToolButton5")->click();
+        EXPECT_EQ(answers.texts, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        if (c.starts.isEmpty())
+            continue;
+        QFile written(c.target);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().startsWith(c.starts));
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(QImage(c.target).size(), QSize(200, 200));
+        }
+    }
+    // Nothing written beside a target stays.
+    EXPECT_EQ(QDir(path("out")).entryList(QDir::Files),
+              (QStringList{"old.doc", "picture", "picture.bmp"}));
+    EXPECT_EQ(QDir(folder()).entryList({QFileInfo(dataFile).fileName() + ".*"}, QDir::Files),
+              QStringList());
+    EXPECT_EQ(test::EveryRowText(program), dataRows);
+    EXPECT_EQ(test::LostLocks(program), "");
 }
 
 TEST_F(AttachmentWindowsTest, PdfViewerLoadsAtFullSizeAndLeavesBadFilesEmpty) {
@@ -657,8 +808,7 @@ TEST_F(AttachmentWindowsTest, PlayerControlsPlayPauseSeekVolumeAndKeepsEsc) {
     auto* playButton = Part<QPushButton>(player, "PlayPause");
     if (media->playbackState() != QMediaPlayer::PlayingState)
         playButton->click();
-    ASSERT_TRUE(
-        ProcessUntil([&] { return media->playbackState() == QMediaPlayer::PlayingState; }));
+    ASSERT_TRUE(ProcessUntil([&] { return media->playbackState() == QMediaPlayer::PlayingState; }));
     EXPECT_EQ(playButton->text(), QStringLiteral("暂停"));
     playButton->click();
     EXPECT_EQ(media->playbackState(), QMediaPlayer::PausedState);
@@ -873,12 +1023,10 @@ TEST_F(AttachmentWindowsTest, PicturesOfAnOpenBillOutliveAnotherProgramsStart) {
     bill.header.amount = 35;
     bill.totals = ValidateSaleBill(bill.header, bill.lines, false).totals;
     PackAttachmentRows(bill.attachments, files, bill.profile->referBillType);
-    const SaveResult saved =
-        SaveSaleBill(bill, SaveRecordOptions::ForSession(SessionSnapshot()));
+    const SaveResult saved = SaveSaleBill(bill, SaveRecordOptions::ForSession(SessionSnapshot()));
     ASSERT_TRUE(saved.saved()) << saved.msg.toStdString();
-    EXPECT_EQ(scalar("select count(*) from aa_picfile where refermasterid=?", {saved.m_pkid})
-                  .toInt(),
-              2);
+    EXPECT_EQ(
+        scalar("select count(*) from aa_picfile where refermasterid=?", {saved.m_pkid}).toInt(), 2);
     for (int r = 0; r < files.rowCount(); ++r) {
         QFile source(files.text(r, "filepath"));
         QFile stored(path("MyFile/") + files.text(r, "filename"));

@@ -10,6 +10,7 @@
 #include "tests/backup/BackupTestSupport.h"
 #include "tests/support/AsAnotherUser.h"
 #include "tests/support/FileMode.h"
+#include "tests/support/LocksHeld.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -567,6 +568,47 @@ TEST_F(BackupRunTest, ALinkedTemplateIsPackedAsWhatItPointsToAndALinkToNothingFa
         EXPECT_TRUE(stagingEmpty());
         ASSERT_TRUE(QFile::remove(path(c.link)));
     }
+}
+
+// A name in Print that leads to the data file the program has open (a link to it, to its log or
+// its index, or a second name of it) fails the backup naming that name: the file is never opened
+// outside SQLite, whose locks on it the program would lose with the first descriptor of it
+// closed, so a sqlite3 session that ends afterwards leaves the log in place and the program's
+// next save is seen. The file keeps what it held, and nothing is called a backup.
+TEST_F(BackupRunTest, ANameForTheOpenDataFileInPrintFailsTheBackupAndTheProgramKeepsItsLocks) {
+    QDir().mkpath(path("chosen"));
+    const QString dataFile = db::ConnectionDefs::filePath(PoolDataDef);
+    db::Connection program(PoolDataDef);
+    const QString rows = test::EveryRowText(program);
+    const struct {
+        const char* what;
+        const char* name;
+        QString to;
+        bool second; // a hard link
+    } cases[] = {
+        {"a link to the data file", "Print/data.fr3", dataFile, false},
+        {"a link to its write-ahead log", "Print/sub/log.fr3", dataFile + "-wal", false},
+        {"a link to its index", "Print/shm.fr3", dataFile + "-shm", false},
+        {"a second name of it", "Print/second.fr3", dataFile, true},
+    };
+    BackupRequest r = request(BackupKind::BackupData, path("chosen/x.zip"));
+    r.settings.B_print0 = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.second ? ::link(QFile::encodeName(c.to).constData(),
+                                      QFile::encodeName(path(c.name)).constData()) == 0
+                             : QFile::link(c.to, path(c.name)));
+        EXPECT_EQ(BackupResultText(RunBackup(r, noChannels())),
+                  "备份失败！\n无法读取文件：" + path(c.name) +
+                      " (不能使用程序正在使用的数据文件)");
+        EXPECT_TRUE(QDir(path("chosen")).isEmpty());
+        EXPECT_EQ(scalar("select count(*) from xt_baklog").toInt(), 0);
+        EXPECT_TRUE(stagingEmpty());
+        EXPECT_EQ(test::LostLocks(program), "");
+        EXPECT_EQ(test::EveryRowText(program), rows);
+        ASSERT_TRUE(QFile::remove(path(c.name)));
+    }
+    EXPECT_EQ(BackupResultText(RunBackup(r, noChannels())), "备份成功！");
 }
 
 TEST(BackupNames, OperatorNamesCannotLeaveTheFolder) {

@@ -13,6 +13,7 @@
 #include "platform/ini/IniFile.h"
 #include "tests/backup/BackupTestSupport.h"
 #include "tests/support/CommandBesideAnotherProgram.h"
+#include "tests/support/LocksHeld.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
@@ -91,8 +92,9 @@ TEST_F(BackupWindowsTest, ManualBackupAsksBeforeReplacingAndRefusesTheDataFile) 
     manualBackup(path("m.zip"), boxes);
     EXPECT_EQ(boxes.texts, QStringList{"文件名已存在，是否覆盖？"});
     EXPECT_EQ(QFileInfo(path("m.zip")).lastModified(), before);
-    // The data file and the staging folder are refused.
-    for (const QString& target : {path(DataFileName()), path("T_Zip/x.zip")}) {
+    // The data file by its name or a link to it, and the staging folder, are refused.
+    ASSERT_TRUE(QFile::link(path(DataFileName()), path("账本.zip")));
+    for (const QString& target : {path(DataFileName()), path("账本.zip"), path("T_Zip/x.zip")}) {
         boxes.texts.clear();
         manualBackup(target, boxes);
         EXPECT_EQ(boxes.texts, QStringList{"不能备份到数据文件或临时目录中，请另选文件名！"})
@@ -109,6 +111,25 @@ TEST_F(BackupWindowsTest, ManualBackupAsksBeforeReplacingAndRefusesTheDataFile) 
     EXPECT_EQ(c.scalar("select bakfile from xt_baklog order by baklogid desc limit 1").toString(),
               path("m.zip"));
     EXPECT_FALSE(QFileInfo::exists(path("m_2.zip")));
+}
+
+// A manual backup that meets a link to the data file in Print fails naming the link, and never
+// says 备份成功: the file is never opened outside SQLite, so it keeps its rows and the program its
+// locks (a sqlite3 session that ends afterwards leaves the log in place, and the program's next
+// save is seen by every other process), and nothing is called a backup.
+TEST_F(BackupWindowsTest, AManualBackupMeetingALinkToTheDataFileInPrintFailsNamingIt) {
+    const QString link = path("Print/账本.fr3");
+    ASSERT_TRUE(QFile::link(path(DataFileName()), link));
+    db::Connection program(PoolDataDef);
+    const QString rows = test::EveryRowText(program);
+    test::MessageBoxAnswerer boxes;
+    const BackupOutcome outcome = manualBackup(path("m.zip"), boxes);
+    EXPECT_FALSE(outcome.logged);
+    EXPECT_EQ(boxes.texts, QStringList{"备份失败！\n无法读取文件：" + link +
+                                       " (不能使用程序正在使用的数据文件)"});
+    EXPECT_FALSE(QFileInfo::exists(path("m.zip")));
+    EXPECT_EQ(test::EveryRowText(program), rows);
+    EXPECT_EQ(test::LostLocks(program), "");
 }
 
 // The sending of a manual backup to servers that took the connection and never answer (their

@@ -15,6 +15,7 @@
 #include "tests/data/SaveEngineFixture.h"
 #include "tests/support/DataFileHolder.h"
 #include "tests/support/FileMode.h"
+#include "tests/support/LocksHeld.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/RowVersions.h"
 #include "tests/support/SecondProgram.h"
@@ -237,6 +238,51 @@ TEST_F(RestoreTest, AFileThatIsNoUsableBackupIsRefusedSayingSo) {
         EXPECT_TRUE(v.entries.isEmpty()) << c.what;
         EXPECT_EQ(v.staging, nullptr) << c.what;
     }
+}
+
+// The data file the program has open, chosen as the backup to restore by a name that leads to it,
+// is refused naming that name before anything is staged, and a template whose place in Print
+// leads to it refuses the restore before any template is copied. Neither opens the file outside
+// SQLite: it keeps its rows and the program its locks (a sqlite3 session that ends afterwards
+// leaves the log in place, and the program's next save is seen by every other process).
+TEST_F(RestoreTest, TheOpenDataFileIsNeitherABackupToRestoreNorATemplatesPlace) {
+    const QString dataFile = db::ConnectionDefs::filePath(PoolDataDef);
+    ASSERT_TRUE(QFile::link(dataFile, path("账本.bak")));
+    ASSERT_EQ(::link(QFile::encodeName(dataFile).constData(),
+                     QFile::encodeName(path("账本.zip")).constData()),
+              0);
+    db::Connection program(PoolDataDef);
+    const QString rows = test::EveryRowText(program);
+    const QString refused = QStringLiteral("不能使用程序正在使用的数据文件");
+    const struct {
+        QString chosen;
+        QString message;
+    } cases[] = {
+        {path("账本.bak"), "验证备份文件失败！详细信息：无法复制备份文件：" + path("账本.bak") +
+                               " (" + refused + ')'},
+        {path("账本.zip"),
+         "验证备份文件失败！详细信息：" + refused + " (" + path("账本.zip") + ')'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        const RestoreVerification v = VerifyBackupFile(c.chosen, folder());
+        EXPECT_EQ(v.message, c.message);
+        EXPECT_TRUE(v.entries.isEmpty());
+        EXPECT_EQ(v.staging, nullptr);
+        EXPECT_EQ(test::EveryRowText(program), rows);
+        EXPECT_EQ(test::LostLocks(program), "");
+    }
+
+    ASSERT_TRUE(QFile::link(dataFile, path("Print/a.fr3")));
+    RestoreVerification v = VerifyBackupFile(path("backup.zip"), folder());
+    ASSERT_EQ(v.message, "");
+    for (RestoreEntry& entry : v.entries)
+        entry.ticked = entry.kindFlag != 0;
+    EXPECT_EQ(CopyRestoredFiles(v.entries, folder(), PoolDataDef).failure,
+              "恢复备份文件失败！详细信息：" + refused + "：" + path("Print/a.fr3"));
+    EXPECT_TRUE(QFileInfo(path("Print/a.fr3")).isSymLink());
+    EXPECT_EQ(test::EveryRowText(program), rows);
+    EXPECT_EQ(test::LostLocks(program), "");
 }
 
 TEST_F(RestoreTest, ArchivesThatWouldUnpackTooMuchAreRefusedBeforeAnythingIsWritten) {

@@ -3,6 +3,7 @@
 // and Esc closes only that calendar, Enter on the focused 保存 saves, and Tab leaves the
 // write-off's remark.
 #include "bills/AA_ModalAdd1.h"
+#include "bills/AA_ModalEdit1.h"
 #include "bills/BillQueryHooks.h"
 #include "bills/BillsWindows.h"
 #include "bills/SS_SaleInfo1.h"
@@ -507,6 +508,85 @@ TEST_F(BillEntryKeysTest, ASaveStoresTheBillDateTyped) {
         }
         host->close();
     }
+}
+
+// A click on 保存, or on 添加 beside the lines, after digits that make no date in 开单日期 runs
+// nothing, as Alt+S does, in 应收开单 and 应付开单, new and in 修改单据: nothing is stored and no
+// line added, the box shows the date it held with the keys still in it, the bill open as it was. A
+// click on 保存 then stores the date shown.
+TEST_F(BillEntryKeysTest, AClickOnACommandAfterDigitsThatMakeNoDateRunsNothing) {
+    const QString billDateOf50 = QStringLiteral("select billdate from ss_sale where saleid=50");
+    // Types an impossible day into 开单日期 of `frame` after a click on its year, clicks `command`
+    // and checks that the click ran nothing: the box holds `held`.
+    const auto clickAfterNoDate = [&](BillFrame& frame, const char* command, const QString& held) {
+        auto* billDate = test::Part<DateEdit>(frame, "DateTimePicker1");
+        EXPECT_EQ(billDate->text(), held);
+        bool saved = false;
+        const auto spy =
+            QObject::connect(&frame, &BillFrame::saveFinished, &frame, [&] { saved = true; });
+        const int lines = frame.FDM_Detail1.rowCount();
+        test::EnterDateBox(*billDate, test::DateEntry::ClickYear);
+        test::TypeText(QStringLiteral("2026-02-30"));
+        test::DesktopClick(test::Part<QAbstractButton>(frame, command));
+        QApplication::processEvents();
+        WaitForWorkers();
+        QObject::disconnect(spy);
+        EXPECT_FALSE(saved);
+        EXPECT_FALSE(frame.isBusy());
+        EXPECT_EQ(frame.FDM_Detail1.rowCount(), lines);
+        EXPECT_TRUE(billDate->hasFocus());
+        EXPECT_EQ(billDate->text(), held);
+        EXPECT_TRUE(frame.window()->isVisible());
+    };
+    for (const int kind : {0, 1})
+        for (const char* command : {"BitBtn1", "SpBtAdd"}) {
+            const bool save = QByteArray(command) == "BitBtn1";
+            SCOPED_TRACE(std::string(kind == 0 ? "应收开单, " : "应付开单, ") + command);
+            conn->execute("delete from ss_sale");
+            test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+            QWidget owner;
+            {
+                SCOPED_TRACE("new");
+                QPointer<TFrm_AA_ModalAdd1> host = showNewBill(owner, kind);
+                ASSERT_NE(host, nullptr);
+                BillFrame* frame = host->frame();
+                fillNewBill(*frame, kind == 0 ? 1 : 2,
+                            kind == 0 ? QStringLiteral("甲商行") : QStringLiteral("乙工厂"));
+                clickAfterNoDate(*frame, command, QStringLiteral("2026-12-16"));
+                EXPECT_EQ(stored("select count(*) from ss_sale").toInt(), 0);
+                if (save) {
+                    test::DesktopClick(test::Part<QPushButton>(*frame, "BitBtn1"));
+                    ASSERT_TRUE(test::ProcessUntil([&] {
+                        return stored("select count(*) from ss_sale").toInt() == 1;
+                    })) << boxes.texts.join("|").toStdString();
+                    test::WaitUntilIdle(*frame);
+                    EXPECT_EQ(stored("select billdate from ss_sale").toString().left(10),
+                              QStringLiteral("2026-12-16"));
+                }
+                host->close();
+            }
+            SCOPED_TRACE("修改单据");
+            conn->execute("delete from ss_sale");
+            conn->execute(
+                QStringLiteral("insert into ss_sale (saleid,billcode,billtype,companyid,"
+                               "company_name,billdate,actdate,t_amt,j_w_amt,btax) "
+                               "values (50,'B-50',%1,%2,'%3','2026-01-02','2026-01-02',"
+                               "25,25,1)")
+                    .arg(kind)
+                    .arg(kind == 0 ? 1 : 2)
+                    .arg(kind == 0 ? QStringLiteral("甲商行") : QStringLiteral("乙工厂")));
+            EditSession().editbilldate = true;
+            const auto clickOnTheStoredBill = [&](TFrm_AA_ModalEdit1& edit, BillFrame& frame) {
+                clickAfterNoDate(frame, command, QStringLiteral("2026-01-02"));
+                EXPECT_EQ(stored(billDateOf50).toString().left(10), QStringLiteral("2026-01-02"));
+                if (save) {
+                    test::DesktopClick(test::Part<QPushButton>(frame, "BitBtn1"));
+                    EXPECT_TRUE(test::ProcessUntil([&] { return !edit.isVisible(); }));
+                }
+            };
+            EXPECT_EQ(test::DriveStoredBill(&owner, kind, 50, clickOnTheStoredBill), save ? 1 : 0);
+            EXPECT_EQ(stored(billDateOf50).toString().left(10), QStringLiteral("2026-01-02"));
+        }
 }
 
 // A picture of 应付开单 with a date typed into 开单日期 (as typed, before Tab) and after Tab, for

@@ -1,6 +1,7 @@
 #pragma once
 // Drives a bill frame in widget tests: its loads, a partner pick and a save, each waited for.
 #include "bills/AA_ModalAdd1.h"
+#include "bills/AA_ModalEdit1.h"
 #include "bills/BillFrame.h"
 #include "bills/BillsWindows.h"
 #include "data/Worker.h"
@@ -12,7 +13,10 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace arap::test {
@@ -48,6 +52,33 @@ inline QPointer<TFrm_AA_ModalAdd1> ShowNewBillHost(QWidget& owner, int billKind)
     // The keys go where the load leaves them once it has ended.
     QApplication::processEvents();
     return host;
+}
+
+/// Opens stored bill `billId` of kind `billKind` editable in its modal host over `owner`, as
+/// 修改单据 does, and runs `drive` with the host and its frame once the host is active and the
+/// frame loaded, the keys where the load leaves them; the host is closed after `drive` unless
+/// it closed itself. Returns the host's saved flag (OpenExistingBill's answer).
+inline int DriveStoredBill(QWidget* owner, int billKind, int billId,
+                           const std::function<void(TFrm_AA_ModalEdit1&, BillFrame&)>& drive) {
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto* host = qobject_cast<TFrm_AA_ModalEdit1*>(QApplication::activeModalWidget());
+        ASSERT_NE(host, nullptr);
+        const auto close = qScopeGuard([&] {
+            if (host->isVisible())
+                host->close();
+        });
+        BillFrame* frame = host->frame();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+        ASSERT_TRUE(ProcessUntil([&] { return !frame->isBusy(); }));
+        QApplication::processEvents();
+        drive(*host, *frame);
+        driven = true;
+    });
+    const int saved = OpenExistingBill(owner, billKind, billId, 0);
+    EXPECT_TRUE(driven) << "the stored bill was not driven";
+    return saved;
 }
 
 /// Waits until the work `frame` runs behind its wait box has ended.

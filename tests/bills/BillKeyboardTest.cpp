@@ -35,10 +35,8 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <functional>
 #include <memory>
@@ -1152,26 +1150,18 @@ TEST_F(BillKeyboardTest, AProductLineShowsTheAmountItSavesBeforeItIsLeft) {
     EXPECT_DOUBLE_EQ(conn->scalar("select amt from ss_saledetail where goodsid=2").toDouble(), 662);
     host->close();
 
-    bool driven = false;
-    QTimer::singleShot(0, [&] {
-        auto* edit = qobject_cast<TFrm_AA_ModalEdit1*>(QApplication::activeModalWidget());
-        ASSERT_NE(edit, nullptr);
-        const auto close = qScopeGuard([&] {
-            if (edit->isVisible())
-                edit->close();
-        });
-        BillFrame* stored = edit->frame();
-        ASSERT_TRUE(test::ProcessUntil(
-            [&] { return !stored->isBusy() && stored->FDM_Detail1.rowCount() == 3; }));
-        clickCell(*stored, 1, "price");
+    bool saved = false;
+    const auto typePriceAndSave = [&](TFrm_AA_ModalEdit1& edit, BillFrame& stored) {
+        ASSERT_TRUE(test::ProcessUntil([&] { return stored.FDM_Detail1.rowCount() == 3; }));
+        clickCell(stored, 1, "price");
         typeKeys(QStringLiteral("156.5"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        expectShown(*stored, "626.00", "710.00");
-        QTest::mouseClick(test::Part<QPushButton>(*stored, "BitBtn1"), Qt::LeftButton);
-        driven = test::ProcessUntil([&] { return !edit->isVisible(); });
-    });
-    EXPECT_EQ(OpenExistingBill(&owner, 1, billId, 0), 1);
-    EXPECT_TRUE(driven);
+        expectShown(stored, "626.00", "710.00");
+        QTest::mouseClick(test::Part<QPushButton>(stored, "BitBtn1"), Qt::LeftButton);
+        saved = test::ProcessUntil([&] { return !edit.isVisible(); });
+    };
+    EXPECT_EQ(test::DriveStoredBill(&owner, 1, billId, typePriceAndSave), 1);
+    EXPECT_TRUE(saved);
     EXPECT_DOUBLE_EQ(conn->scalar("select t_amt from ss_sale").toDouble(), 710);
     EXPECT_DOUBLE_EQ(conn->scalar("select amt from ss_saledetail where goodsid=2").toDouble(), 626);
 }

@@ -4,6 +4,7 @@
 #include "tests/data/LedgerFixture.h"
 #include "tests/support/OutsideTool.h"
 #include "tests/support/QueryPlan.h"
+#include "tests/support/TriggerTemplates.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -106,14 +107,7 @@ std::map<QString, QString> triggersOf(const Numbered& n) {
         .replace("$OLDKIND", n.kind ? "old." + kind : "NULL")
         .replace("$NEWKIND", n.kind ? "new." + kind : "NULL")
         .replace("$KIND", n.kind ? kind : "NULL");
-    std::map<QString, QString> triggers;
-    static const QRegularExpression name("^CREATE TRIGGER IF NOT EXISTS (\\S+)");
-    for (QString trigger : text.split("\nEND;\n", Qt::SkipEmptyParts)) {
-        const QString triggerName = name.match(trigger).captured(1);
-        triggers[triggerName] =
-            trigger.replace("CREATE TRIGGER IF NOT EXISTS ", "CREATE TRIGGER ") + "\nEND";
-    }
-    return triggers;
+    return TriggersOfScript(text);
 }
 
 class CodeWriteTriggersTest : public LedgerTest {

@@ -33,28 +33,7 @@ protected:
 // the columns kept by writers of their own (a partner's open totals, a bill's print count, an
 // operator's password and personal settings) leave it, so a record stays savable beside them.
 TEST_F(RowVersionTest, EveryShownColumnRaisesTheVersionAndTheOthersLeaveIt) {
-    const std::map<QString, QSet<QString>> notCounted{
-        {"aa_company", {"t_s_amt", "t_f_amt", "t_balance"}},
-        {"aa_companytype", {}},
-        {"aa_goods", {}},
-        {"aa_goodstype", {}},
-        {"aa_staff", {"loginpwd", "idlemin", "printpreview", "defaultprint"}},
-        {"aa_department", {}},
-        {"aa_unit", {}},
-        {"aa_chargeitem", {}},
-        {"aa_chargetype", {}},
-        {"aa_chargeaccount", {}},
-        {"aa_invoicetype", {}},
-        {"aa_remark", {}},
-        {"aa_badcause", {}},
-        {"ss_sale", {"printqty"}},
-        {"ss_charge", {"printqty"}},
-        {"ss_invoice", {"printqty"}},
-        {"ss_badact", {}},
-        {"xt_accountset", {}},
-        {"xt_billconfig", {}},
-        {"pr_printcfg", {}},
-    };
+    const std::map<QString, QSet<QString>>& notCounted = test::VersionedTables();
     auto c = open();
     QSet<QString> versioned;
     {

@@ -1,6 +1,7 @@
 #include "data/AttachmentStore.h"
 #include "data/ImageVariants.h"
 #include "tests/data/SaveEngineFixture.h"
+#include "tests/support/LocksHeld.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -59,8 +60,8 @@ protected:
 TEST_F(SaveAttachmentsTest, RowsPresentAreStoredWithConsecutiveKeysAndTheBillsKey) {
     const QString a = sourceFile("a.txt", "A");
     const QString b = sourceFile("b.txt", "B");
-    const SaveResult r = SaveRecord(
-        billWith(0, 3, {attachmentRow(0, "a.txt", a), attachmentRow(0, "b.txt", b)}));
+    const SaveResult r =
+        SaveRecord(billWith(0, 3, {attachmentRow(0, "a.txt", a), attachmentRow(0, "b.txt", b)}));
     ASSERT_EQ(r.msg, "");
     EXPECT_EQ(scalar("select group_concat(picfileid||':'||refermasterid||':'||referdetailid||':'||"
                      "filename,' ') from (select * from aa_picfile order by picfileid)")
@@ -121,6 +122,32 @@ TEST_F(SaveAttachmentsTest, AFileAlreadyStoredIsNeverReplacedOrRemoved) {
     EXPECT_TRUE(QFileInfo::exists(store(stored)));
 }
 
+// A bill's attachment that is the data file the program has open (by its own name, a link to it,
+// its log) refuses the save naming it, as a source that has gone does: it is never copied, whose
+// descriptor would take SQLite's locks on the file with it when closed, nothing is stored, the
+// file picked before it included, and a sqlite3 session that ends afterwards leaves the
+// program's later saves in the file for every other process to see.
+TEST_F(SaveAttachmentsTest, TheOpenDataFileAsAnAttachmentRefusesTheSaveNamingIt) {
+    const QString dataFile = db::ConnectionDefs::filePath(PoolDataDef);
+    const QString text = sourceFile("t.txt", "text");
+    const QString link = folder() + "/src/账本.db";
+    ASSERT_TRUE(QFile::link(dataFile, link));
+    const auto program = open();
+    const QString before = test::EveryRowText(*program);
+    for (const QString& source : {dataFile, link, dataFile + "-wal"}) {
+        SCOPED_TRACE(source.toStdString());
+        const SaveResult r = SaveRecord(
+            billWith(0, 2, {attachmentRow(0, "t.txt", text), attachmentRow(0, "账本.db", source)}));
+        EXPECT_EQ(r.msg, "不能使用程序正在使用的数据文件：" + source);
+        EXPECT_EQ(r.m_pkid, 0);
+        EXPECT_EQ(test::EveryRowText(*program), before);
+        EXPECT_EQ(storedFiles(), QStringList());
+        EXPECT_TRUE(logLines("B_10013").isEmpty());
+        EXPECT_EQ(test::LostLocks(*program), "");
+    }
+    EXPECT_TRUE(SaveRecord(billWith(0, 1, {attachmentRow(0, "t.txt", text)})).saved());
+}
+
 /// Resident-set figures of this process in KiB ("VmRSS:", "VmHWM:" of /proc/self/status).
 static qint64 attachmentTestMemoryKiB(const char* field) {
     QFile status("/proc/self/status");
@@ -151,8 +178,7 @@ TEST_F(SaveAttachmentsTest, ALargeFileIsCopiedThroughASmallBuffer) {
 TEST_F(SaveAttachmentsTest, ANameTooLongForTheFileSystemIsStoredWithAShortExtension) {
     const QString source = sourceFile("long.txt", "long");
     const QString longName = "20261217_120000000_0123456789ABCDEF012." + QString(240, 'x');
-    const SaveResult r =
-        SaveRecord(billWith(0, 1, {attachmentRow(0, longName, source)}));
+    const SaveResult r = SaveRecord(billWith(0, 1, {attachmentRow(0, longName, source)}));
     ASSERT_EQ(r.msg, "");
     const QString stored = scalar("select filename from aa_picfile").toString();
     EXPECT_TRUE(stored.endsWith("." + QString(kStoredExtensionLength - 1, 'x')))

@@ -15,6 +15,7 @@
 #include "platform/sys/Paths.h"
 #include "reports/PartnerLedgerQueries.h"
 #include "tests/support/FileMode.h"
+#include "tests/support/LocksHeld.h"
 #include "tests/support/ModeWatch.h"
 #include "tests/support/StoredOperator.h"
 #include "tests/support/UiDriver.h"
@@ -91,21 +92,71 @@ TEST_F(ImportRunTest, EveryFileAnImportWritesIsTheOwnersAloneFromItsFirstByte) {
         EXPECT_TRUE(watch.appeared().join('\n').contains(written)) << written;
 }
 
-// A product workbook saved by a spreadsheet with formulas: the prices are the results the
-// workbook shows (see WorkbookReaderTest for how the workbook is made).
-TEST_F(ImportRunTest, FormulaPricesOfAnXlsAreImportedAsShown) {
-    const auto reader = OpenWorkbook(QStringLiteral(ARAP_TEST_DATA_DIR "/workbooks/formulas.xls"));
-    const MemTable sheet = reader->readSheet(QStringLiteral("产品"));
+/// The rows of sheet `name` of the test workbook `file` (its first sheet when `name` is empty).
+QPair<QStringList, QVector<QStringList>> workbookRows(const char* file, QString name = {}) {
+    const auto reader =
+        OpenWorkbook(QStringLiteral(ARAP_TEST_DATA_DIR "/workbooks/") + QString::fromUtf8(file));
+    if (name.isEmpty())
+        name = reader->sheetNames().value(0);
+    const MemTable sheet = reader->readSheet(name);
     QVector<QStringList> rows(sheet.rowCount());
     for (int r = 0; r < sheet.rowCount(); ++r)
         for (int c = 0; c < sheet.fieldCount(); ++c)
             rows[r] << sheet.value(r, c).toString();
-    runImport(makeRun(0, sheet.fieldNames(), rows));
+    return {sheet.fieldNames(), rows};
+}
+
+// A product workbook saved by a spreadsheet with formulas: the prices are the results the
+// workbook shows (see WorkbookReaderTest for how the workbook is made).
+TEST_F(ImportRunTest, FormulaPricesOfAnXlsAreImportedAsShown) {
+    const auto [header, rows] = workbookRows("formulas.xls", QStringLiteral("产品"));
+    runImport(makeRun(0, header, rows));
 
     EXPECT_EQ(steps.successes, QStringList({"导入成功！行(2)", "导入成功！行(3)"}));
     EXPECT_EQ(column("select tablecode||'|'||name||'|'||pprice||'|'||sprice from aa_goods "
                      "order by goodsid"),
               texts({"P01|可乐|12.345|14.814", "P02|雪碧|3.0|15.345"}));
+}
+
+// The program's own product and partner templates filled in by SheetJS (0.18.5) as a script
+// fills them from a table, "" where the table has nothing, and saved with
+// `XLSX.writeFile(book, name, {bookType: 'biff8'})`: every row is stored. The empty texts are
+// what libfreexl refuses, in the partners' workbook stream from the file itself and in the
+// products' from the copy it reads of their small stream (see WorkbookReaderTest).
+TEST_F(ImportRunTest, TemplatesFilledBySheetJsImportEveryRow) {
+    const struct {
+        int kind;
+        const char* file;
+        const char* stored;
+        QStringList expected;
+    } cases[] = {
+        {0,
+         "products-sheetjs.xls",
+         "select tablecode||'|'||name||'|'||goodsmodal||'|'||unit_name||'|'||pprice||'|'||"
+         "sprice||'|'||barcode||'|'||remark from aa_goods order by goodsid",
+         {"CP101|橡木餐桌|1.6米|张|820.5|1280.0||", "CP102|实木椅||把|145.0|238.8|6901234567892|",
+          "CP103|胡桃木书柜||个|1630.0|2599.0||样品"}},
+        {1,
+         "partners-sheetjs.xls",
+         "select tablecode||'|'||name||'|'||phone||'|'||linkman||'|'||wxcode||'|'||adr||'|'||"
+         "act_s_days from aa_company order by companyid",
+         {"KH101|杭州木匠家具|0571-88886000|李四|||45", "KH102|宁波森林板材||王五|wx-sl||30",
+          "KH103|绍兴五金配件|0571-88886002|||绍兴市越城区|30", "KH104|嘉兴漆料行||李四|||30",
+          "KH105|湖州竹木制品|0571-88886004|王五|||30", "KH106|金华物流|||||30",
+          "KH107|台州包装|0571-88886006|李四|||30", "KH108|温州玻璃||王五|||30"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto [header, rows] = workbookRows(c.file);
+        runImport(makeRun(c.kind, header, rows));
+        EXPECT_EQ(steps.failures, QStringList());
+        EXPECT_EQ(steps.successes.size(), c.expected.size());
+        QStringList stored;
+        for (const QVariant& row : column(QString::fromUtf8(c.stored)))
+            stored << row.toString();
+        EXPECT_EQ(stored, c.expected);
+        steps = {};
+    }
 }
 
 TEST_F(ImportRunTest, PartnerRowsTakeTheUpperCaseSettingAndTheirFallbacks) {
@@ -563,6 +614,42 @@ TEST_F(WizardRunTest, NextRunsTheImportAndHoldsTheWizardUntilItEnds) {
               QStringList({"导入失败！行(2)产品编号重复！", "导入失败！行(3)产品编号重复！"}));
     wizard.close();
     EXPECT_FALSE(wizard.isVisible());
+}
+
+// The data file the program has open, picked as the workbook by its own name, a link to it or a
+// second name of it, or its log behind a workbook's name, is refused naming it, by the wizard and
+// by the opening of a workbook, the only way to either reader: no reader opens it outside
+// SQLite, so it keeps its rows and the program its locks (a sqlite3 session that ends afterwards
+// leaves the log in place, and the program's next save is seen by every other process).
+TEST_F(WizardRunTest, TheOpenDataFileAsTheWorkbookIsRefusedNamingIt) {
+    const QString dataFile = db::ConnectionDefs::filePath(PoolDataDef);
+    ASSERT_TRUE(QFile::link(dataFile, path("账本.xlsx")));
+    ASSERT_EQ(::link(QFile::encodeName(dataFile).constData(),
+                     QFile::encodeName(path("账本.xls")).constData()),
+              0);
+    ASSERT_TRUE(QFile::link(dataFile + "-wal", path("log.xlsx")));
+    db::Connection program(PoolDataDef);
+    const QString rows = test::EveryRowText(program);
+    test::MessageBoxAnswerer answers;
+    TFrm_AA_InputData1 wizard(nullptr, 0);
+    wizard.show();
+    for (const QString& workbook :
+         {dataFile, path("账本.xlsx"), path("账本.xls"), path("log.xlsx")}) {
+        SCOPED_TRACE(workbook.toStdString());
+        const QString refusal = "不能使用程序正在使用的数据文件：" + workbook;
+        wizard.chooseWorkbook(workbook);
+        EXPECT_EQ(answers.texts.last(), "您要导入的文件错误，请重新选择！详细信息：" + refusal);
+        EXPECT_TRUE(test::Part<QComboBox>(wizard, "Box_Sheet")->currentText().isEmpty());
+        try {
+            OpenWorkbook(workbook);
+            ADD_FAILURE() << "opened";
+        } catch (const WorkbookError& error) {
+            EXPECT_EQ(error.reason(), refusal);
+        }
+        EXPECT_EQ(test::EveryRowText(program), rows);
+        EXPECT_EQ(test::LostLocks(program), "");
+    }
+    wizard.close();
 }
 
 // A run that stops at a bill with a negative amount: when its box comes, the bar has moved over

@@ -286,6 +286,66 @@ TEST_F(WorkbookReaderTest, XlsFormulasReadAsTheirResults) {
     }
 }
 
+/// The workbooks `tests/import/workbooks/*-sheetjs*.xls`: the program's own import templates
+/// filled in by SheetJS 0.18.5 as a script fills them from a table: the template's header row
+/// read, the rows made a sheet by `XLSX.utils.json_to_sheet` with every header column in every
+/// row ("" where the table has nothing), written by `XLSX.writeFile` with
+/// `{bookType: 'biff8'}`, and for "-sst" with `bookSST: true` as well.
+QString sheetJsWorkbook(const char* name) {
+    return QStringLiteral(ARAP_TEST_DATA_DIR "/workbooks/") + QString::fromUtf8(name);
+}
+
+// SheetJS writes a cell of empty text as a LABEL of no characters, or with `bookSST` as a
+// shared string of none; libfreexl takes either for a crafted file and answers that it opened
+// the file while giving no handle. Both read as the rows the template was filled with.
+TEST_F(WorkbookReaderTest, EmptyTextCellsAsSheetJsWritesThemRead) {
+    const QVector<QStringList> expected = {
+        {"CP101", "橡木餐桌", "1.6米", "", "张", "820.5", "1280", "", "", "", "", "", "", "", ""},
+        {"CP102", "实木椅", "", "", "把", "145", "238.8", "6901234567892", "", "", "", "", "", "",
+         ""},
+        {"CP103", "胡桃木书柜", "", "", "个", "1630", "2599", "", "", "", "", "", "", "", "样品"}};
+    for (const char* file : {"products-sheetjs.xls", "products-sheetjs-sst.xls"}) {
+        SCOPED_TRACE(file);
+        const MemTable table = readFirstSheet(sheetJsWorkbook(file));
+        EXPECT_EQ(table.fieldNames().value(0), "*产品编号");
+        ASSERT_EQ(table.fieldCount(), 15);
+        QVector<QStringList> rows(table.rowCount());
+        for (int r = 0; r < table.rowCount(); ++r)
+            for (int c = 0; c < table.fieldCount(); ++c)
+                rows[r] << table.value(r, c).toString();
+        EXPECT_EQ(rows, expected);
+    }
+}
+
+// A workbook that libfreexl opens without a handle from the file and from the copy alike (a
+// number format of no characters, which it takes for a crafted file too) is refused as
+// damaged, not as a workbook whose sheets cannot be counted.
+TEST_F(WorkbookReaderTest, AWorkbookLibfreexlGivesNoHandleForIsRefusedAsDamaged) {
+    GridSheet sheet;
+    sheet.captions = {"单价"};
+    sheet.numberFormats = {"0.00"};
+    sheet.rows.push_back({GridSheetCell{GridSheetCell::Kind::Number, {}, 12.5}});
+    QByteArray stream = MakeXlsFile(sheet);
+    QFile written(path("written.xls"));
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(stream);
+    written.close();
+    stream = ReadXlsWorkbookStream(path("written.xls"), 1 << 20);
+    qsizetype format = 0; // the first FORMAT record
+    const auto u16 = [&](qsizetype at) { return quint8(stream[at]) | quint8(stream[at + 1]) << 8; };
+    while (format + 8 <= stream.size() && u16(format) != 0x041E)
+        format += 4 + u16(format + 2);
+    ASSERT_LE(format + 8, stream.size());
+    stream[format + 6] = stream[format + 7] = '\0'; // its length
+    WriteXlsCompoundFile(path("empty-format.xls"), stream + QByteArray(4096, '\0'));
+    try {
+        readFirstSheet(path("empty-format.xls"));
+        ADD_FAILURE() << "was read";
+    } catch (const WorkbookError& error) {
+        EXPECT_EQ(error.reason(), "工作簿已损坏（open）");
+    }
+}
+
 // A cell whose text is longer than a cell may hold is refused by its name, row and column,
 // whichever way the workbook stores the text; one of the longest length is read.
 TEST_F(WorkbookReaderTest, AnOverlongCellIsRefusedByItsRowAndColumn) {

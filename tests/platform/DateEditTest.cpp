@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace arap;
 
@@ -407,18 +409,6 @@ TEST(DateEditTest, TheDateTypedHoldsHoweverTheBoxIsLeft) {
         {"Enter", [](DateWindow& w) { w.type(Qt::Key_Return); }, true},
         {"a click on another box",
          [](DateWindow& w) { QTest::mouseClick(w.after, Qt::LeftButton); }, false},
-        {"a click on a button that leaves the keys in the box",
-         [](DateWindow& w) {
-             QToolButton button(&w);
-             button.setFocusPolicy(Qt::NoFocus);
-             button.show();
-             QDate read;
-             QObject::connect(&button, &QToolButton::clicked, [&] { read = w.box->date(); });
-             QTest::mouseClick(&button, Qt::LeftButton);
-             EXPECT_TRUE(w.box->hasFocus());
-             EXPECT_EQ(read.toString(Qt::ISODate), w.box->text()) << "what the button read";
-         },
-         true},
         {"a menu",
          [](DateWindow& w) {
              QMenu menu(&w);
@@ -457,6 +447,52 @@ TEST(DateEditTest, TheDateTypedHoldsHoweverTheBoxIsLeft) {
             EXPECT_EQ(w.box->text(), held.toString(QStringLiteral("yyyy-MM-dd")));
             if (leaving.keysStay) {
                 EXPECT_TRUE(w.box->hasFocus());
+            }
+        }
+}
+
+// A click on a command (a button that leaves the keys in the box, one that takes them) ends the
+// typing before the command starts: after a date the command runs and reads the date the box
+// shows; after digits that make no date it runs nothing, as a command's key, and the box shows
+// the date it held, the keys still in it.
+TEST(DateEditTest, AClickOnACommandAfterDigitsThatMakeNoDateRunsNothing) {
+    const struct {
+        const char* name;
+        std::function<QAbstractButton*(QWidget&)> make;
+        bool takesKeys;
+    } commands[] = {
+        {"a tool button that leaves the keys in the box",
+         [](QWidget& w) {
+             auto* button = new QToolButton(&w);
+             button->setFocusPolicy(Qt::NoFocus);
+             return button;
+         },
+         false},
+        {"a push button", [](QWidget& w) { return new QPushButton(QStringLiteral("保存"), &w); },
+         true},
+    };
+    const QDate typed(2027, 3, 5);
+    for (const auto& command : commands)
+        for (const bool makesDate : {true, false}) {
+            SCOPED_TRACE(std::string(command.name) + (makesDate ? ", a date" : ", no date"));
+            DateWindow w;
+            QAbstractButton* button = command.make(w);
+            button->show();
+            std::optional<QString> read;
+            QObject::connect(button, &QAbstractButton::clicked, [&] { read = w.box->text(); });
+            test::EnterDateBox(*w.box, test::DateEntry::ClickYear);
+            test::TypeText(makesDate ? QStringLiteral("2027-03-05") : QStringLiteral("2026-02-30"));
+            test::DesktopClick(button);
+            const QDate held = makesDate ? typed : ShownDay;
+            EXPECT_EQ(w.box->date(), held);
+            EXPECT_EQ(w.box->text(), held.toString(QStringLiteral("yyyy-MM-dd")));
+            if (makesDate) {
+                EXPECT_EQ(read, w.box->text()) << "what the command read";
+                EXPECT_EQ(button->hasFocus(), command.takesKeys);
+            } else {
+                EXPECT_EQ(read, std::nullopt) << "the command ran";
+                EXPECT_TRUE(w.box->hasFocus());
+                EXPECT_FALSE(button->isDown());
             }
         }
 }

@@ -385,6 +385,13 @@ QVector<QueryColumn> AmountsFirstColumns() {
     return layout;
 }
 
+/// Sixteen amounts, then the partner: the operator froze amounts and moved the partner last.
+QVector<QueryColumn> FrozenAmountsColumns() {
+    QVector<QueryColumn> layout = AmountsFirstColumns().mid(1, 16);
+    layout << QueryColumn{"往来单位", 180, false};
+    return layout;
+}
+
 /// How high pdftotext finds a figure in the print of a grid that fits its page: a figure at the
 /// grid's own size.
 double FullSizeFigureHeight(QString* failure) {
@@ -496,7 +503,8 @@ TEST(GridPrinter, AGridTooWideToReadPrintsItsColumnsAcrossPages) {
 // frozen columns, else with its first text column (dates are none), wherever the operator put
 // them, so that every figure on a page stands beside its row's name: the receivable query's
 // partner column among them, and a partner column after sixteen amounts, the bill number
-// hidden, which the pages of those amounts begin with too.
+// hidden, which the pages of those amounts begin with too. Frozen columns of figures alone
+// name no row: the first text column follows them on every page, the partner after them.
 TEST(GridPrinter, EveryPageOfColumnsNamesItsRows) {
     const auto frozen = [](int i, GridColumnSpec& spec) {
         if (i < 4)
@@ -511,6 +519,10 @@ TEST(GridPrinter, EveryPageOfColumnsNamesItsRows) {
         if (i == 18)
             spec.editor = GridEditorKind::Date;
         spec.visible = i != 0;
+    };
+    const auto twoAmountsFrozen = [](int i, GridColumnSpec& spec) {
+        if (i < 2)
+            spec.band = QStringLiteral("金额");
     };
     const struct {
         const char* what;
@@ -535,6 +547,11 @@ TEST(GridPrinter, EveryPageOfColumnsNamesItsRows) {
          billNumberHidden,
          QString(),
          {17}},
+        {"two frozen amounts and the partner last",
+         FrozenAmountsColumns(),
+         twoAmountsFrozen,
+         QStringLiteral("金额"),
+         {0, 1, 16}},
     };
     const int rows = 40;
     for (const auto& c : cases) {
@@ -588,9 +605,10 @@ TEST(GridPrinter, EveryPageOfColumnsNamesItsRows) {
 }
 
 /// Prints the receivable query's 25 columns over 40 rows, the bill's number, dates and partner
-/// frozen under one band, and a bill list of sixteen amounts before its partner, the bill number
-/// hidden, for looking at them: run with --gtest_also_run_disabled_tests; the PDFs are written to
-/// the shot folder "grid_print" (across-pages.pdf, amounts-first.pdf).
+/// frozen under one band, a bill list of sixteen amounts before its partner, the bill number
+/// hidden, and the same amounts, two of them frozen, with the partner last, for looking at them:
+/// run with --gtest_also_run_disabled_tests; the PDFs are written to the shot folder
+/// "grid_print" (across-pages.pdf, amounts-first.pdf, frozen-amounts.pdf).
 TEST(GridPrinter, DISABLED_AcrossPagesDemo) {
     MemTable table;
     DataGrid grid;
@@ -609,6 +627,17 @@ TEST(GridPrinter, DISABLED_AcrossPagesDemo) {
                [](int i, GridColumnSpec& spec) { spec.visible = i != 0; });
     GridPrinter amountsPrinter(amountsFirst, QStringLiteral("应收查询"));
     EXPECT_TRUE(amountsPrinter.printToPdf(folder + "/amounts-first.pdf"));
+
+    MemTable frozenTable;
+    DataGrid frozenAmounts;
+    FillGridOf(frozenTable, frozenAmounts, FrozenAmountsColumns(), 40,
+               [](int i, GridColumnSpec& spec) {
+                   if (i < 2)
+                       spec.band = QStringLiteral("金额");
+               });
+    frozenAmounts.setFixedBand(QStringLiteral("金额"));
+    GridPrinter frozenPrinter(frozenAmounts, QStringLiteral("应收查询"));
+    EXPECT_TRUE(frozenPrinter.printToPdf(folder + "/frozen-amounts.pdf"));
 }
 
 namespace {

@@ -1,11 +1,14 @@
 #include "masterdata/MasterListModel.h"
 #include "platform/memtable/MemTable.h"
 #include "printing/PR_PrintCfgEdit1Model.h"
-#include "printing/ReportTemplate.h"
 #include "printing/PR_PrintCfgListModel.h"
+#include "printing/ReportEngine.h"
+#include "printing/ReportOutput.h"
+#include "printing/ReportTemplate.h"
 #include "tests/printing/PrintCfgFixture.h"
 #include "tests/support/AsAnotherUser.h"
 #include "tests/support/FileMode.h"
+#include "tests/support/LocksHeld.h"
 #include "tests/support/ModeWatch.h"
 
 #include <gtest/gtest.h>
@@ -204,7 +207,8 @@ TEST_F(PrintCfgModelTest, AnImportedTemplateBecomesTheNewStylesFile) {
 
 TEST_F(PrintCfgModelTest, AnEditWritesOnlyTheColumnsThatChanged) {
     addStyle(10, "标准", 1, 2, "ss_sale_f2.fr3");
-    db::Connection(PoolDataDef).execute("update pr_printcfg set remark='原说明' where printcfgid=10");
+    db::Connection(PoolDataDef)
+        .execute("update pr_printcfg set remark='原说明' where printcfgid=10");
     MemTable row = LoadPrintStyleRow(10);
     PrintStyleSave save;
     save.EditFlag = 1;
@@ -237,7 +241,8 @@ TEST_F(PrintCfgModelTest, AnEditWritesOnlyTheColumnsThatChanged) {
 TEST_F(PrintCfgModelTest, TwoEditorsOfOneStyleTheLaterIsRefused) {
     const QString changed =
         QStringLiteral("保存失败！该样式已被其他操作员修改，请关闭后重新打开再修改！");
-    const QString deleted = QStringLiteral("保存失败！该样式已被其他操作员删除，请关闭后重新打开！");
+    const QString deleted =
+        QStringLiteral("保存失败！该样式已被其他操作员删除，请关闭后重新打开！");
     struct Editor {
         QString name = QStringLiteral("标准");
         QString header = QStringLiteral("抬头");
@@ -363,7 +368,58 @@ TEST_F(PrintCfgModelTest, ExportCopiesTheTemplateOverAnExistingFileOrSaysItFaile
     EXPECT_EQ(readFile("发货单.fr3"), "template ss_sale_s1.fr3");
     EXPECT_EQ(ExportPrintStyle(folder(), "missing.fr3", path("发货单.fr3")), "导出失败！");
     EXPECT_EQ(readFile("发货单.fr3"), "template ss_sale_s1.fr3");
-    EXPECT_TRUE(test::ReadTestErrorLog().contains("PR_PrintCfgList_10001"));
+    // The log line says why the template could not be read.
+    EXPECT_TRUE(
+        test::ReadTestErrorLog().contains("[PR_PrintCfgList_10001] [0_-1_0] 无法读取文件：" +
+                                          path("Print/missing.fr3") + " (文件不存在)"));
+}
+
+// The data file the program has open is no file of printing's: a template imported from it, a
+// style exported onto it, a template that is a link to it exported, restored or saved, a sample
+// that is one restored, and a print exported onto it in any of the types, are each refused
+// naming it, before it is opened, and logged as no failure. So it keeps its rows and the program
+// its locks: a sqlite3 session that ends afterwards leaves the log in place, and the program's
+// next save is seen by every other process.
+TEST_F(PrintCfgModelTest, TheOpenDataFileIsNoTemplateNorAnExportsFile) {
+    addStyle(10, "发货单", 0, 1, "ss_sale_s1.fr3");
+    const QString dataFile = db::ConnectionDefs::filePath(PoolDataDef);
+    const QString link = path("Print/linked.fr3");
+    ASSERT_TRUE(QFile::link(dataFile, link));
+    const QString sample = PrintSamplePath(folder(), 1);
+    ASSERT_TRUE(QFile::remove(sample));
+    ASSERT_TRUE(QFile::link(dataFile, sample));
+    db::Connection program(PoolDataDef);
+    const QString rows = test::EveryRowText(program);
+    const QString refusal = QStringLiteral("不能使用程序正在使用的数据文件：");
+    PreparedReport prepared;
+    prepared.pages.resize(1);
+    QVector<std::pair<QString, std::function<QString()>>> cases = {
+        {"模板报表文件“" + dataFile + "”无法读取：不能使用程序正在使用的数据文件",
+         [&] { return CheckStyleTemplate(dataFile); }},
+        {"导出失败！\n" + refusal + dataFile,
+         [&] { return ExportPrintStyle(folder(), "ss_sale_s1.fr3", dataFile); }},
+        {"导出失败！\n" + refusal + link,
+         [&] { return ExportPrintStyle(folder(), "linked.fr3", path("发货单.fr3")); }},
+        {"恢复失败！\n" + refusal + link,
+         [&] { return RestorePrintStyle(folder(), 0, "linked.fr3"); }},
+        {"恢复失败！\n" + refusal + sample,
+         [&] { return RestorePrintStyle(folder(), 1, "ss_sale_f1.fr3"); }},
+        {refusal + link, [&] { return test::ThrownText([&] { SaveReportTemplate({}, link); }); }},
+    };
+    for (int type = 0; type < ReportFileTypeCount; ++type)
+        cases.append({refusal + dataFile, [&, type] {
+                          return test::ThrownText(
+                              [&] { ExportReportFile(prepared, dataFile, type); });
+                      }});
+    for (const auto& [outcome, run] : cases) {
+        SCOPED_TRACE(outcome.toStdString());
+        EXPECT_EQ(run(), outcome);
+        EXPECT_EQ(test::ReadTestErrorLog(), QString());
+        EXPECT_FALSE(QFileInfo::exists(path("发货单.fr3")));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(test::EveryRowText(program), rows);
+        EXPECT_EQ(test::LostLocks(program), "");
+    }
 }
 
 TEST_F(PrintCfgModelTest, DeleteRemovesRowsWithTheirFilesAndListsTheRefusedOne) {

@@ -7,6 +7,7 @@
 #include "printing/ReportDesignerWindow.h"
 #include "printing/ReportPreviewWindow.h"
 #include "tests/printing/PrintCfgFixture.h"
+#include "tests/support/CodeCells.h"
 #include "tests/support/FailureListReader.h"
 #include "tests/support/MainWindowStart.h"
 #include "tests/support/StoredOperator.h"
@@ -417,6 +418,29 @@ TEST_F(PrintCfgWindowsTest, DeleteWithOneRefusedRowRemovesTheOthersAndListsIt) {
 }
 
 // Pictures of the two windows, saved into $ARAP_SHOT_DIR when it is set.
+// 打印文件名称 shows every file name whole on one line in the window a small screen gives the list
+// (835 x 500, 1024 x 600, the screen at scale 2), at the grid fonts 9 and 16: a name broken over
+// two lines ("ss_sale_s1.f" over "r3") reads as another file's.
+TEST_F(PrintCfgWindowsTest, TheFileNamesShowWholeOnOneLineOnASmallScreenAtEveryGridFont) {
+    addStyle(1, "标准应收单", 0, 1, "ss_sale_s1.fr3", -1);
+    addStyle(2, "送货单（二联）", 0, 2, "ss_sale_s12.fr3");
+    for (const int font : {9, 16}) {
+        SCOPED_TRACE(font);
+        dm_->GridDataFontSize = font;
+        auto list = openList();
+        ASSERT_GE(list->rows().rowCount(), 2);
+        for (const QSize screen : {QSize(835, 500), QSize(1024, 600)}) {
+            const QSize size = screen.boundedTo(list->screen()->availableGeometry().size());
+            SCOPED_TRACE(
+                QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+            list->resize(size);
+            ASSERT_TRUE(test::ProcessUntil([&] { return list->size() == size; }));
+            EXPECT_EQ(test::CodesCutIn(*list->grid()).join(", ").toStdString(), "");
+        }
+    }
+    dm_->GridDataFontSize = 9;
+}
+
 TEST_F(PrintCfgWindowsTest, DISABLED_Screens) {
     const QString shots = qEnvironmentVariable("ARAP_SHOT_DIR");
     if (shots.isEmpty())
@@ -424,6 +448,20 @@ TEST_F(PrintCfgWindowsTest, DISABLED_Screens) {
     addStyle(1, "标准应收单", 0, 1, "ss_sale_s1.fr3", -1);
     addStyle(2, "送货单（二联）", 0, 2, "ss_sale_s2.fr3");
     addStyle(3, "月结对账", 0, 3, "ss_sale_s3.fr3");
+    // The list at the default grid font and at 16, in the windows small screens give it.
+    for (const int font : {16, 9}) {
+        dm_->GridDataFontSize = font;
+        auto list = openList();
+        for (const QSize size : {QSize(835, 500), QSize(1024, 600)}) {
+            list->resize(size);
+            test::ProcessUntil([&] { return list->size() == size; });
+            list->grab().save(QStringLiteral("%1/PR_PrintCfgList-font%2-%3x%4.png")
+                                  .arg(shots)
+                                  .arg(font)
+                                  .arg(size.width())
+                                  .arg(size.height()));
+        }
+    }
     auto list = openList();
     list->resize(1000, 600);
     list->grab().save(shots + "/PR_PrintCfgList.png");

@@ -6,6 +6,7 @@
 #include "printing/ReportPreviewWindow.h"
 #include "tests/support/PaintedTexts.h"
 #include "tests/support/PdfFontNames.h"
+#include "tests/support/PrintDialogsInSight.h"
 #include "tests/support/UiDriver.h"
 #include "tests/support/XlsReadBack.h"
 #include "tests/support/XlsxReadBack.h"
@@ -21,8 +22,10 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QPrintDialog>
 #include <QRawFont>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QTemporaryDir>
@@ -413,6 +416,33 @@ TEST(ReportPreviewWindowTest, PagesAreDrawnAtTheScreensDevicePixelRatio) {
                     right = x;
         EXPECT_NEAR(right, titleRight * zoom * ratio, 3 * ratio) << "the frame's right edge";
     }
+}
+
+// The bill preview's 打印 opens Qt's print dialog, as large as the program's face and texts make
+// it, over the preview on a small screen (the test platform's small panel, 800 x 500 at scale 2,
+// and a desktop's 835 x 500 and 1024 x 600 that frame it): inside the screen with its buttons in
+// sight as it opens, every control of it in sight and reached by Tab, also with its options shown
+// and in the printer's properties it opens.
+TEST(ReportPreviewWindowTest, ItsPrintDialogLiesInsideTheScreenWithEveryButtonInSight) {
+    const test::ProgramLook look;
+    QScreen* small = test::SmallScreen();
+    ASSERT_NE(small, nullptr);
+    QWidget owner;
+    owner.setGeometry(QRect(small->availableGeometry().topLeft(), QSize(300, 200)));
+    owner.show();
+    ReportPreviewWindow preview(&owner, twoPages());
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    ASSERT_EQ(preview.screen(), small);
+    const int opened = test::CheckWhatOpens(
+        {QStringLiteral("打印"), test::Part<QToolButton>(preview, "PrintButton")},
+        [](QWidget& window, const QString&) {
+            auto* print = qobject_cast<QPrintDialog*>(&window);
+            ASSERT_NE(print, nullptr) << test::WindowNameOf(&window);
+            EXPECT_EQ(test::PrintDialogOutOfReach(*print).join(QStringLiteral("\n")).toStdString(),
+                      "");
+        });
+    EXPECT_EQ(opened, 1);
 }
 
 TEST(ReportPreviewWindowTest, ExportWritesTheTypeOfTheNameElseOfTheChosenFilter) {

@@ -13,6 +13,7 @@
 #include "tests/reports/PartnerFixture.h"
 #include "tests/reports/StatisticsFixture.h"
 #include "tests/support/ErrorLogText.h"
+#include "tests/support/LocksHeld.h"
 #include "tests/support/PdfFontNames.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/UiDriver.h"
@@ -129,6 +130,44 @@ TEST_F(ReportExportTest, ExportRefusesWithoutItsRightAndLogsFailuresUnderTheWind
         EXPECT_TRUE(lines.last().contains(QLatin1String(c.code)));
         SignIn(QStringLiteral("管理员权限"), QString());
     }
+}
+
+// A report's export or print into a name that leads to the data file the program has open (a
+// link to it, a second name of it) is refused naming that name, before the overwrite question and
+// before anything is written: the file keeps its rows and the program its locks (a sqlite3
+// session that ends afterwards leaves the log in place, and the program's next save is seen by
+// every other process). Neither refusal is logged: it is no failure of the program's.
+TEST_F(ReportExportTest, AnExportOrAPrintIntoTheOpenDataFileIsRefusedNamingIt) {
+    test::PartnerFixture::Random(3, Clock::today()).Store();
+    const QString dataFile = db::ConnectionDefs::filePath(PoolDataDef);
+    ASSERT_TRUE(QFile::link(dataFile, path("账本.xlsx")));
+    ASSERT_EQ(::link(QFile::encodeName(dataFile).constData(),
+                     QFile::encodeName(path("账本.pdf")).constData()),
+              0);
+    AnsweredReportFrame& w = Open(SummaryLedgerKind());
+    ASSERT_GT(w.grid()->exportRowCount(), 0);
+    db::Connection program(PoolDataDef);
+    const QString rows = test::EveryRowText(program);
+    const int logged = test::ErrorLogLines().size();
+    const QString refusal = QStringLiteral("不能使用程序正在使用的数据文件：");
+    {
+        test::MessageBoxAnswerer answer;
+        w.exportPath = path("账本.xlsx");
+        w.SpeedButton2Click();
+        EXPECT_EQ(answer.texts, QStringList{"导出失败！\n" + refusal + w.exportPath});
+        EXPECT_TRUE(QFileInfo(w.exportPath).isSymLink());
+    }
+    EXPECT_EQ(test::EveryRowText(program), rows);
+    EXPECT_EQ(test::LostLocks(program), "");
+    {
+        test::MessageBoxAnswerer answer;
+        w.pdfPath = path("账本.pdf");
+        w.N17Click();
+        EXPECT_EQ(answer.texts, QStringList{"打印失败！\n" + refusal + w.pdfPath});
+    }
+    EXPECT_EQ(test::EveryRowText(program), rows);
+    EXPECT_EQ(test::LostLocks(program), "");
+    EXPECT_EQ(test::ErrorLogLines().size(), logged);
 }
 
 TEST_F(ReportExportTest, XlsxHoldsTheBandsAndEveryGroupExpanded) {
@@ -258,7 +297,8 @@ TEST_F(ReportExportTest, PrintedGridReadsAsPrintedWithTheSameFacesInEveryLocale)
             EXPECT_TRUE(text.contains(printed)) << printed.toStdString() << "\n"
                                                 << text.toStdString();
         EXPECT_EQ(test::PdfFontNames(path("grid.pdf")),
-                  (QStringList{"ARPLUKaiCNPDF-Book", "NotoSansCJKSCPDF-Bold", "NotoSansCJKSCPDF-Regular"}));
+                  (QStringList{"ARPLUKaiCNPDF-Book", "NotoSansCJKSCPDF-Bold",
+                               "NotoSansCJKSCPDF-Regular"}));
     }
 }
 

@@ -5,6 +5,8 @@
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
+#include "platform/popup/DateEdit.h"
+#include "platform/ribbon/Ribbon.h"
 #include "platform/sys/Clock.h"
 #include "reports/RE_SaleDetail1.h"
 #include "reports/ReportsWindows.h"
@@ -12,6 +14,7 @@
 #include "shell/ShellWindows.h"
 #include "tests/reports/PartnerFixture.h"
 #include "tests/reports/ReportWindowDriver.h"
+#include "tests/support/DateTyping.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"
@@ -27,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -143,6 +147,57 @@ TEST_F(ReportWindowTest, RefreshReusesTheConditionsOfTheLastRun) {
     EXPECT_EQ(w.model().conditions().firstDay, QDate(2026, 1, 1));
     EXPECT_EQ(w.model().conditions().dateColumn, "billdate");
     EXPECT_EQ(test::Part<QLabel>(w, "LB_Msg")->text(), QStringLiteral("按开单日期统计"));
+}
+
+// In 应收总账 in the main window, a click on 统计 or on a ribbon command after digits that make no
+// date in its first day runs nothing, as the commands' keys do: no run, no window opened, the box
+// showing the day it held with the keys still in it. A click on 统计 then runs with that day.
+TEST_F(ReportWindowTest, AClickOnACommandAfterDigitsThatMakeNoDateRunsNothing) {
+    TFrm_Main& main = StartMain();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    auto* ribbon = main.findChild<Ribbon*>();
+    ASSERT_NE(ribbon, nullptr);
+    QToolButton* otherLedger = nullptr;
+    for (int tab = 0; tab < ribbon->tabCount() && !otherLedger; ++tab)
+        for (QToolButton* button : ribbon->buttons(tab))
+            if (button->objectName() == QStringLiteral("B_T_YFZZ")) {
+                ribbon->setCurrentTab(tab);
+                otherLedger = button;
+            }
+    ASSERT_NE(otherLedger, nullptr);
+    main.RunCommand(QStringLiteral("B_T_YSZZ"));
+    ReportFrame* ledger = FrameOf(main.ChildWindow(QStringLiteral("应收总账")));
+    ASSERT_NE(ledger, nullptr);
+    WaitForRuns(*ledger);
+    auto* firstDay = test::Part<DateEdit>(*ledger, "DateTimePicker1");
+    auto* run = test::Part<QToolButton>(*ledger, "SpeedButton3");
+    ASSERT_TRUE(firstDay->isVisible() && run->isVisible() && otherLedger->isVisible());
+    const QString held = firstDay->text();
+    ASSERT_EQ(held, QStringLiteral("2026-12-01"));
+    // What a run would take from the conditions, besides the day.
+    test::Part<QRadioButton>(*ledger, "RadioGroup1_0")->setChecked(true);
+    int runs = 0;
+    QObject::connect(ledger, &ReportFrame::runFinished, [&] { ++runs; });
+    for (QToolButton* command : {run, otherLedger}) {
+        SCOPED_TRACE(command->objectName().toStdString());
+        test::EnterDateBox(*firstDay, test::DateEntry::ClickYear);
+        test::TypeText(QStringLiteral("2026-02-30"));
+        test::DesktopClick(command);
+        EXPECT_FALSE(ledger->running());
+        WaitForRuns(*ledger);
+        EXPECT_EQ(runs, 0);
+        EXPECT_EQ(ledger->model().conditions().dateColumn, "actdate");
+        EXPECT_EQ(main.ChildWindow(QStringLiteral("应付总账")), nullptr);
+        EXPECT_EQ(main.ActiveTabCaption(), QStringLiteral("应收总账"));
+        EXPECT_TRUE(firstDay->hasFocus());
+        EXPECT_EQ(firstDay->text(), held);
+    }
+    test::DesktopClick(run);
+    WaitForRuns(*ledger);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(ledger->model().conditions().dateColumn, "billdate");
+    EXPECT_EQ(ledger->model().conditions().firstDay, QDate(2026, 12, 1));
 }
 
 TEST_F(ReportWindowTest, ARunRequestedDuringARunRunsAfterIt) {

@@ -2,6 +2,8 @@
 // entry shows it for a screenshot:
 //   shot out.png 8 -- build/tests/shell_tests --gtest_also_run_disabled_tests
 //        --gtest_filter=SysCfgWindowTest.DISABLED_Demo
+// (SHOW_RULES=1 for 编号设置; ARAP_DEMO_GRID_FONT and ARAP_DEMO_SIZE, below).
+#include "app/ui/DialogSetup.h"
 #include "app/ui/WaitBox.h"
 #include "data/BillNumbering.h"
 #include "data/Globals.h"
@@ -14,6 +16,7 @@
 #include "shell/Main.h"
 #include "shell/ShellWindows.h"
 #include "tests/shell/ShellTestSupport.h"
+#include "tests/support/CodeCells.h"
 #include "tests/support/HeaderCaptions.h"
 #include "tests/support/MainWindowStart.h"
 #include "tests/support/ProgramFolderFixture.h"
@@ -330,9 +333,18 @@ TEST_F(SysCfgWindowTest, TheWheelOverAListCellChangesNoRule) {
 }
 
 TEST_F(SysCfgWindowTest, DISABLED_Demo) {
+    // ARAP_DEMO_GRID_FONT=16 shows the grids at that font; ARAP_DEMO_SIZE=835x500 the window at
+    // that size, at the screen's top left corner.
+    if (const int font = qEnvironmentVariableIntValue("ARAP_DEMO_GRID_FONT"); font > 0)
+        dm_->GridDataFontSize = font;
     TFrm_Clt_SysCfg w(nullptr);
     w.show();
     test::ProcessUntil([&] { return Loaded(w); });
+    if (const QStringList size = qEnvironmentVariable("ARAP_DEMO_SIZE").split('x');
+        size.size() == 2) {
+        w.resize(size[0].toInt(), size[1].toInt());
+        w.move(0, 0);
+    }
     Type(w.settingsGrid(), "cfgkey", "pagesize", "cfgvalues", "50");
     w.settingsGrid()->setCurrentRow(3);
     if (qEnvironmentVariableIsSet("SHOW_RULES"))
@@ -378,6 +390,37 @@ TEST_F(SysCfgWindowTest, OnASmallScreenTheNumberingCaptionsAreWhole) {
             << header->sizeHint().height();
         EXPECT_EQ(test::CaptionsCutIn(*header).join(", ").toStdString(), "");
     }
+}
+
+// At grid font 16 编号设置 shows each code whole on one line (示例 "YS-20260101-0001", 单据单号,
+// 起始编号) and each 单据类型: the window grows with the font where the screen has room, and in the
+// window a small screen gives it (835 x 500, 1024 x 600, the screen at scale 2) the code columns
+// take what their texts need and the others share the rest. A code broken over two lines reads as
+// another.
+TEST_F(SysCfgWindowTest, AtGridFont16TheNumberingCodesShowWholeOnOneLine) {
+    dm_->GridDataFontSize = 16;
+    TFrm_Clt_SysCfg w(nullptr);
+    w.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return Loaded(w); }));
+    w.pages()->setCurrentIndex(1);
+    const QSize room = w.screen()->availableGeometry().size();
+    // 1026 x 536 at the default font 9, or three quarters of the screen where that is more.
+    EXPECT_EQ(w.size(), CappedToWorkArea(QSize(1824, 953).expandedTo(room * 3 / 4), w));
+    DataGrid* grid = w.rulesGrid();
+    QHeaderView* header = grid->view()->horizontalHeader();
+    ASSERT_TRUE(test::ProcessUntil(
+        [&] { return grid->isVisible() && header->height() == header->sizeHint().height(); }));
+    EXPECT_EQ(test::CodesCutIn(*grid).join(", ").toStdString(), "");
+    for (const QSize screen : {QSize(835, 500), QSize(1024, 600)}) {
+        const QSize size = screen.boundedTo(room);
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        w.resize(size);
+        ASSERT_TRUE(test::ProcessUntil(
+            [&] { return w.size() == size && header->height() == header->sizeHint().height(); }));
+        EXPECT_EQ(test::CodesCutIn(*grid).join(", ").toStdString(), "");
+        EXPECT_EQ(test::CaptionsCutIn(*header).join(", ").toStdString(), "");
+    }
+    dm_->GridDataFontSize = 9;
 }
 
 // Ctrl+Tab turns the window's two pages round, from a cell of either page's table or from an open

@@ -7,11 +7,48 @@
 #include "data/RowVersion.h"
 #include "platform/db/Database.h"
 
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <iterator>
+#include <map>
 
 namespace arap::test {
+
+/// The tables that keep row versions, each with the columns kept by writers of their own (a
+/// partner's open totals, a bill's print count, an operator's password and personal settings),
+/// whose writes leave the version; every other column but the version counts.
+inline const std::map<QString, QSet<QString>>& VersionedTables() {
+    static const std::map<QString, QSet<QString>> tables{
+        {"aa_company", {"t_s_amt", "t_f_amt", "t_balance"}},
+        {"aa_companytype", {}},
+        {"aa_goods", {}},
+        {"aa_goodstype", {}},
+        {"aa_staff", {"loginpwd", "idlemin", "printpreview", "defaultprint"}},
+        {"aa_department", {}},
+        {"aa_unit", {}},
+        {"aa_chargeitem", {}},
+        {"aa_chargetype", {}},
+        {"aa_chargeaccount", {}},
+        {"aa_invoicetype", {}},
+        {"aa_remark", {}},
+        {"aa_badcause", {}},
+        {"ss_sale", {"printqty"}},
+        {"ss_charge", {"printqty"}},
+        {"ss_invoice", {"printqty"}},
+        {"ss_badact", {}},
+        {"xt_accountset", {}},
+        {"xt_billconfig", {}},
+        {"pr_printcfg", {}},
+    };
+    return tables;
+}
+
+/// How the names of the triggers end that take out the row a key's move removes
+/// (factory/datacfg/178_moved_keys.sql).
+inline const char* const MovedKeyTriggerSuffixes[] = {
+    "_rowver_move_note", "_rowver_on_update",  "_replaced_takenout",   "_billcount_added",
+    "_billcount_moved",  "_code_search_added", "_code_search_changed", "_partnersums_move"};
 
 inline void StripRowVersions(db::Connection& connection) {
     QStringList triggers;
@@ -42,16 +79,13 @@ inline void StripBackupFolderBirthTimes(db::Connection& connection) {
 /// that also take out the row a key's move removes; and no note of a removed row that its delete
 /// triggers took out.
 inline void MakeDataVersionTwentyOne(db::Connection& connection) {
-    static const char* const made[] = {
-        "_rowver_move_note", "_rowver_on_update",  "_replaced_takenout",   "_billcount_added",
-        "_billcount_moved",  "_code_search_added", "_code_search_changed", "_partnersums_move"};
     QStringList triggers;
     {
         db::Statement st =
             connection.prepare("select name from sqlite_master where type='trigger'");
         while (st.step()) {
             const QString name = st.value(0).toString();
-            if (std::any_of(std::begin(made), std::end(made),
+            if (std::any_of(std::begin(MovedKeyTriggerSuffixes), std::end(MovedKeyTriggerSuffixes),
                             [&name](const char* suffix) { return name.endsWith(suffix); }))
                 triggers << name;
         }

@@ -120,6 +120,17 @@ inline void RightClick(QWidget* widget, QPoint at,
     QApplication::instance()->notify(widget, &menu);
 }
 
+/// A left click at `at` in `widget` (its middle when null), as the desktop delivers it: to its
+/// window, which finds the widget under the pointer, gives it the keys as its focus policy says
+/// and only then hands it the press (QTest's click on a widget hands the widget the press alone).
+inline void DesktopClick(QWidget* widget, QPoint at = QPoint()) {
+    if (at.isNull())
+        at = widget->rect().center();
+    QWidget* window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      widget->mapTo(window, at));
+}
+
 /// Stands in for the message boxes while it lives: records every box the windows ask for
 /// (caption, text, owner window) and answers questions with `answer` at once, without showing
 /// anything. Information boxes need no answer.

@@ -6,7 +6,9 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/DateEdit.h"
 #include "platform/popup/PopupEdit.h"
+#include "tests/support/CodeCells.h"
 #include "tests/support/HeaderCaptions.h"
+#include "tests/support/PaintedTexts.h"
 #include "tests/support/UiDriver.h"
 
 #include <QAbstractButton>
@@ -117,7 +119,8 @@ inline QStringList PopupsOutsideTheScreen(QWidget& window) {
 }
 
 /// The labels and buttons of `window` whose one-line caption is wider than the room they give
-/// it, so that part of it is cut off.
+/// it, so that part of it is cut off, and the empty boxes that do not paint their fixed hint
+/// (placeholder) whole on one line inside them.
 inline QStringList CaptionsCut(QWidget& window) {
     QStringList out;
     for (QWidget* w : window.findChildren<QWidget*>()) {
@@ -125,6 +128,16 @@ inline QStringList CaptionsCut(QWidget& window) {
             continue;
         QString text;
         int room = 0;
+        if (auto* box = qobject_cast<QLineEdit*>(w)) {
+            if (box->placeholderText().isEmpty() || !box->text().isEmpty())
+                continue;
+            const ShownText shown = TextShownWithin(*box);
+            if (shown.text != box->placeholderText() || shown.lines != 1 || !shown.within)
+                out << QStringLiteral("%1 hint “%2” (drawn “%3” in %4)")
+                           .arg(box->objectName(), box->placeholderText(), shown.text)
+                           .arg(box->width());
+            continue;
+        }
         if (auto* label = qobject_cast<QLabel*>(w)) {
             if (label->wordWrap() || label->textFormat() == Qt::RichText ||
                 Qt::mightBeRichText(label->text()))
@@ -153,9 +166,17 @@ inline QStringList CaptionsCut(QWidget& window) {
 }
 
 /// The column captions that the grids and lists of `window` (on every page of its page controls)
-/// do not show whole, named by the grid.
-inline QStringList GridCaptionsCut(QWidget& window) {
+/// do not show whole, and the codes their code columns do not show whole on one line, named by
+/// the grid.
+inline QStringList GridTextsCut(QWidget& window) {
     QStringList out;
+    const auto note = [&](const QString& grid, const QStringList& cut) {
+        for (const QString& each : cut) {
+            const QString named = grid + QStringLiteral(": ") + each;
+            if (!out.contains(named))
+                out << named;
+        }
+    };
     const auto check = [&] {
         for (QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) {
             QHeaderView* header = nullptr;
@@ -163,16 +184,14 @@ inline QStringList GridCaptionsCut(QWidget& window) {
                 header = table->horizontalHeader();
             else if (auto* tree = qobject_cast<QTreeView*>(view))
                 header = tree->header();
-            if (!header || !ShownPartOf(window, view) || !header->isVisible())
+            if (!ShownPartOf(window, view))
                 continue;
-            QString name = view->objectName();
-            if (auto* grid = qobject_cast<DataGrid*>(view->parentWidget()))
-                name = grid->objectName();
-            for (const QString& cut : CaptionsCutIn(*header)) {
-                const QString named = name + QStringLiteral(": ") + cut;
-                if (!out.contains(named))
-                    out << named;
-            }
+            auto* grid = qobject_cast<DataGrid*>(view->parentWidget());
+            const QString name = grid ? grid->objectName() : view->objectName();
+            if (header && header->isVisible())
+                note(name, CaptionsCutIn(*header));
+            if (grid)
+                note(name, CodesCutIn(*grid));
         }
     };
     check();

@@ -39,16 +39,17 @@ std::unique_ptr<TFrm_Main> StartSmallestMainWindow() {
 }
 
 /// Expects `window`, named `name` in a failure, whole on its screen: every pop-up of it inside
-/// the screen, no caption cut (of a label, a button or a grid's column), Tab round inside it.
+/// the screen, no caption cut (of a label, a button or a grid's column), no box's fixed hint and
+/// no code of a grid's code column cut, Tab round inside it.
 void ExpectWholeOnTheScreen(QWidget& window, const QString& name) {
     const std::string where = name.toStdString();
     const QStringList popups = test::PopupsOutsideTheScreen(window);
     EXPECT_TRUE(popups.isEmpty()) << where << ": pop-ups " << popups.join(", ").toStdString();
     const QStringList cut = test::CaptionsCut(window);
     EXPECT_TRUE(cut.isEmpty()) << where << ": captions cut " << cut.join(", ").toStdString();
-    const QStringList columns = test::GridCaptionsCut(window);
+    const QStringList columns = test::GridTextsCut(window);
     EXPECT_TRUE(columns.isEmpty())
-        << where << ": column captions cut " << columns.join(", ").toStdString();
+        << where << ": column captions or codes cut " << columns.join(", ").toStdString();
     const QString tab = test::TabChainBroken(window);
     EXPECT_TRUE(tab.isEmpty()) << where << ": " << tab.toStdString();
 }

@@ -1,0 +1,139 @@
+#include "app/ui/FileDialog.h"
+
+#include "app/ui/DialogSetup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMimeDatabase>
+#include <QRegularExpression>
+#include <QToolButton>
+
+namespace arap {
+
+namespace {
+
+/// Types and icons by the name alone: Qt's provider reads a file whose name matches no
+/// pattern. A folder's and a drive's need no file opened.
+class NameOnlyIcons : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isDir())
+            return QFileIconProvider::icon(Folder);
+        const QMimeType type = byName(info);
+        const QIcon fallback = QFileIconProvider::icon(File);
+        return QIcon::fromTheme(type.iconName(),
+                                QIcon::fromTheme(type.genericIconName(), fallback));
+    }
+    QString type(const QFileInfo& info) const override {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        const QMimeType type = byName(info);
+        return type.comment().isEmpty() ? type.name() : type.comment();
+    }
+
+private:
+    static QMimeType byName(const QFileInfo& info) {
+        return QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    }
+};
+
+/// The one provider every list of files of the program asks: a list's model keeps no provider of
+/// its own and may ask it from its gathering thread, which the provider's lookups allow, until
+/// the process ends.
+NameOnlyIcons& typesByName() {
+    static auto* icons = new NameOnlyIcons;
+    return *icons;
+}
+
+/// The extension of the first pattern of a name filter ("Excel2007 文件(*.xlsx)": "xlsx").
+QString filterSuffix(const QString& filter) {
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([^\\s*;)]+)"));
+    return pattern.match(filter).captured(1);
+}
+
+/// Opens `dialog` where `at` says, as Qt's own dialog functions take the folder they are given.
+void openAt(QFileDialog& dialog, const QString& at) {
+    if (at.isEmpty())
+        return;
+    const QFileInfo place(at);
+    if (place.isDir()) {
+        dialog.setDirectory(place.absoluteFilePath());
+        return;
+    }
+    if (place.absoluteDir().exists())
+        dialog.setDirectory(place.absolutePath());
+    dialog.selectFile(place.fileName());
+}
+
+} // namespace
+
+ChosenFiles RunFileDialog(QWidget* parent, const FileDialogRequest& request) {
+    // Qt builds a desktop's dialog along with the file dialog, and points it at its folder,
+    // before the dialog's own options are read; only the application's attribute keeps it out.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    // Built without a folder: the provider is in place before any file of one is looked at.
+    QFileDialog dialog(parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&typesByName());
+    if (!request.caption.isEmpty())
+        dialog.setWindowTitle(request.caption);
+    switch (request.mode) {
+    case FileDialogMode::OpenFile:
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        break;
+    case FileDialogMode::OpenFiles:
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        break;
+    case FileDialogMode::SaveFile:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+        break;
+    case FileDialogMode::Folder:
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    if (!request.filters.isEmpty()) {
+        dialog.setNameFilters(request.filters);
+        if (!request.filter.isEmpty())
+            dialog.selectNameFilter(request.filter);
+    }
+    if (request.mode == FileDialogMode::SaveFile && request.suffixFromFilter) {
+        dialog.setDefaultSuffix(filterSuffix(dialog.selectedNameFilter()));
+        QObject::connect(
+            &dialog, &QFileDialog::filterSelected, &dialog,
+            [&dialog](const QString& filter) { dialog.setDefaultSuffix(filterSuffix(filter)); });
+    }
+    openAt(dialog, request.at);
+    if (RunModal(dialog) != QDialog::Accepted)
+        return {};
+    return {dialog.selectedFiles(), dialog.selectedNameFilter()};
+}
+
+void TakeOverFileChoosers(QDialog& dialog) {
+    for (QFileSystemModel* files : dialog.findChildren<QFileSystemModel*>())
+        files->setIconProvider(&typesByName());
+    // The print dialog's file name, with its browse button.
+    auto* browse = dialog.findChild<QToolButton*>(QStringLiteral("fileBrowser"));
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!browse || !name)
+        return;
+    QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
+    QObject::connect(browse, &QAbstractButton::clicked, name, [name] {
+        const ChosenFiles chosen = RunFileDialog(
+            name->window(),
+            {.mode = FileDialogMode::SaveFile,
+             .caption = QCoreApplication::translate("QPrintDialog", "Print To File ..."),
+             .at = name->text(),
+             .confirmOverwrite = false});
+        if (!chosen.paths.isEmpty())
+            name->setText(QDir::toNativeSeparators(chosen.paths.first()));
+    });
+}
+
+} // namespace arap

@@ -1,0 +1,110 @@
+// A code column (GridColumnSpec::noBreak) shows each code whole on one line, whatever the font,
+// the grid's width and the way its columns share that width: a code broken over two lines or cut
+// reads as another code. The texts beside it give up the room, and where the codes alone pass the
+// grid's width it scrolls across.
+#include "platform/grid/CellText.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridStyleSet.h"
+#include "platform/memtable/MemTable.h"
+#include "tests/support/CodeCells.h"
+#include "tests/support/UiDriver.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace arap {
+namespace {
+
+/// A shown grid of numbering rules whose rows grow to their text: a kind and an example code
+/// (code columns, the example given far less width than its codes need) and a remark.
+class GridCodeColumnsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        table.setFields({{"billtype", MemTable::FieldType::Text},
+                         {"example", MemTable::FieldType::Text},
+                         {"remark", MemTable::FieldType::Text}});
+        table.appendLoadedRow({QStringLiteral("应收单"), QStringLiteral("YS-20260101-0001"),
+                               QStringLiteral("按年月日连续编号，每日从一开始")});
+        table.appendLoadedRow({QStringLiteral("产品资料"), QStringLiteral("CP0001"), QString()});
+        grid.setStyleSet(&styles);
+        grid.setTable(&table);
+        grid.setCellAutoHeight(true);
+        grid.setColumns(
+            {{.field = "billtype", .caption = "单据类型", .width = 100, .noBreak = true},
+             {.field = "example", .caption = "示例", .width = 60, .noBreak = true},
+             {.field = "remark", .caption = "说明", .width = 300}});
+        grid.resize(500, 300);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    }
+    int width(int column) const { return grid.view()->horizontalHeader()->sectionSize(column); }
+    QString cut() { return test::CodesCutIn(grid).join(", "); }
+
+    GridStyleSet styles = GridStyleSet::defaults();
+    MemTable table;
+    DataGrid grid;
+};
+
+// Whichever way the columns take their widths, at the default font and at 16, every code shows
+// whole on one line and its row keeps one line for it; where the columns share the grid, the
+// others still fill it.
+TEST_F(GridCodeColumnsTest, EveryCodeShowsWholeOnOneLineHoweverTheColumnsAreSized) {
+    const struct {
+        const char* name;
+        bool shared;
+        DataGrid::WidthShare share;
+    } sizings[] = {
+        {"their own widths", false, DataGrid::WidthShare::Given},
+        {"sharing in proportion to their widths", true, DataGrid::WidthShare::Given},
+        {"sharing by their texts", true, DataGrid::WidthShare::Contents},
+    };
+    for (const auto& sizing : sizings) {
+        for (const int font : {9, 16}) {
+            SCOPED_TRACE(::testing::Message() << sizing.name << " at font " << font);
+            styles.setFontSizes(9, font);
+            grid.applyStyles();
+            grid.setColumnAutoWidth(sizing.shared, sizing.share);
+            ASSERT_TRUE(test::ProcessUntil([&] { return cut().isEmpty(); })) << cut().toStdString();
+            EXPECT_EQ(grid.view()->rowHeight(1), grid.rowHeight());
+            if (sizing.shared) {
+                EXPECT_EQ(width(0) + width(1) + width(2), grid.view()->viewport()->width());
+            }
+        }
+    }
+}
+
+// A longer code typed or loaded widens its column at once, taking the room from the remark.
+TEST_F(GridCodeColumnsTest, ALongerCodeWidensItsColumn) {
+    grid.setColumnAutoWidth(true);
+    ASSERT_EQ(cut(), QString());
+    const int before = width(1);
+    table.setValue(1, "example", QStringLiteral("CP-2026-01-01-000001"));
+    grid.refreshRow(1);
+    EXPECT_GT(width(1), before);
+    EXPECT_EQ(cut(), QString());
+}
+
+// A grid too narrow for its codes side by side scrolls across instead of breaking them, and
+// shares its width again once it is wide enough.
+TEST_F(GridCodeColumnsTest, AGridNarrowerThanItsCodesScrollsAcross) {
+    grid.setColumnAutoWidth(true);
+    QScrollBar* across = grid.view()->horizontalScrollBar();
+    const QFontMetrics metrics(styles.content.font);
+    const int code = metrics.horizontalAdvance(QStringLiteral("YS-20260101-0001"));
+    // Room for the longest code, not for it beside the kind.
+    grid.resize(grid.width() - grid.view()->viewport()->width() + code + 2 * kGridCellPadding + 20,
+                300);
+    ASSERT_TRUE(test::ProcessUntil([&] { return across->isVisible() && across->maximum() > 0; }));
+    EXPECT_GE(width(1), code + 2 * kGridCellPadding);
+    EXPECT_EQ(cut(), QString());
+    grid.resize(500, 300);
+    ASSERT_TRUE(test::ProcessUntil([&] { return !across->isVisible(); }));
+    EXPECT_EQ(width(0) + width(1) + width(2), grid.view()->viewport()->width());
+}
+
+} // namespace
+} // namespace arap
