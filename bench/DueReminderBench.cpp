@@ -5,8 +5,21 @@
 // (the program started again with "--startup") on a desktop display of its own (1600×1000 with a
 // window manager, bench/BenchDisplay.h), and the time from the click on 登录 until the
 // reminder list's rows are painted (with the reminders off: until the main window answers a
-// posted event), and the peak memory then. The start-up goals are measured on the folder as
-// filled, and again after a session that ended as the program ends (day two).
+// posted event), and the peak memory then. Then, in a start-up of its own, the operator's 全部
+// in the reminder list, the whole list waited for until it is painted, and 退出: the peak
+// resident memory a row meanwhile, against what the rows' values take of their own, and the
+// resident memory once the window has closed, against where it was before 全部. The goals are
+// measured on the folder as filled, and again after a session that ended as the program ends
+// (day two).
+//
+// The list keeps each value in a QVariant of 32 bytes, whatever it holds (a null, a number, a
+// text, whose characters it keeps in a block of their own): a row of the bill view's 59 columns,
+// most of them null or a number, takes some 2.5 KB beside its 290 or so bytes of values. The
+// bound on the peak a row is those values, 40 bytes a column (the QVariant and the allocator's
+// rounding of the row's array and of each text's block) and 256 bytes a row (the row's
+// bookkeeping in the table, its place in the grid's groups): a copy of the rows, or a structure
+// a cell beside the table, would not pass it. Once the window is closed the memory is within
+// 100 MB of where it began: the list's memory goes back to the system.
 //
 // Usage: DueReminderBench [bills=1000000] [partners=10000]
 #include "app/ui/Application.h"
@@ -14,11 +27,13 @@
 #include "bench/BenchFolder.h"
 #include "bench/BenchGoal.h"
 #include "bench/BenchTiming.h"
+#include "bench/WindowSteps.h"
 #include "data/Clt_DM2.h"
 #include "data/Globals.h"
 #include "data/SelectBuilder.h"
 #include "data/SessionState.h"
 #include "data/Worker.h"
+#include "masterdata/ListPagingBar.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ini/IniFile.h"
@@ -38,11 +53,13 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,15 +107,46 @@ void measure(const char* what, sqlite3* raw, const DueReminderFilter& filter) {
 
 // --- The start-up ---------------------------------------------------------------------------
 
-/// The peak resident memory of this process so far, in MB.
-double peakResidentMb() {
+/// A figure of this process's memory in /proc/self/status (`field`: "VmHWM:" the peak resident
+/// memory so far, "VmRSS:" the resident memory now), in MB.
+double residentMb(const char* field = "VmHWM:") {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
+    const QByteArray name(field);
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+/// Starts the peak resident memory afresh at the resident memory now.
+void restartPeakMemory() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+/// The bytes the values of `rows` take of their own: 8 a number, 2 a character of a text, a
+/// blob's bytes, nothing for a null.
+double ownValueBytes(const MemTable& rows) {
+    double bytes = 0;
+    for (const MemTable::Row& row : rows.allRows())
+        for (const QVariant& v : row.values) {
+            switch (v.typeId()) {
+            case QMetaType::QString:
+                bytes += 2.0 * static_cast<const QString*>(v.constData())->size();
+                break;
+            case QMetaType::QByteArray:
+                bytes += static_cast<const QByteArray*>(v.constData())->size();
+                break;
+            case QMetaType::UnknownType:
+                break;
+            default:
+                bytes += 8;
+            }
+        }
+    return bytes;
 }
 
 /// Whether the main window's start-up has come to rest: with the reminders on, their window is
@@ -142,14 +190,98 @@ protected:
     }
 };
 
+/// How a run of the start-up ends once the start-up has come to rest, and its argument.
+enum class AfterStartup {
+    Stop,          ///< stops at once
+    ExitAsProgram, ///< ends its message loop and closes as the program does
+    ShowAllRows,   ///< 全部 in the reminder list, then 退出 (showAllRowsThenStop)
+};
+const char* const AfterStartupArguments[] = {"stop", "exit", "all-rows"};
+
+/// The reminder list that the start-up opened, or none.
+TFrm_XT_WarnList* reminderList() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* list = dynamic_cast<TFrm_XT_WarnList*>(w))
+            return list;
+    return nullptr;
+}
+
+/// The operator's 全部 in the reminder list the start-up opened, and then 退出: waits until the
+/// grid has painted the whole list, then until the window has gone and the memory it freed has
+/// gone back (WaitForFreedMemory). Prints "ALLROWS <rows> <columns> <bytes> <MB before> <peak MB>
+/// <MB after>": the rows and their columns, the bytes their values take of their own
+/// (ownValueBytes), the resident memory right before the click on 全部, its peak until the rows
+/// were painted and the resident memory once the window had gone. Then stops. Each step is
+/// taken in a pass of the window's own modal loop by a timer that `parent` keeps: a loop of
+/// events run inside that timer's call would not run the workers' steps.
+void showAllRowsThenStop(QObject* parent) {
+    struct Steps {
+        QPointer<TFrm_XT_WarnList> list = reminderList();
+        DataGrid* grid = list->findChild<DataGrid*>(QStringLiteral("cxGrid1"));
+        // The partner box's pick list has a paging bar and buttons of its own.
+        ListPagingBar* bar =
+            list->findChild<ListPagingBar*>(QStringLiteral("Panel4"), Qt::FindDirectChildrenOnly);
+        QWidget* commands =
+            list->findChild<QWidget*>(QStringLiteral("Panel1"), Qt::FindDirectChildrenOnly);
+        std::unique_ptr<PaintCounter> painted;
+        int step = 0;
+        int rows = 0;
+        int columns = 0;
+        double bytes = 0, beforeMb = 0, peakMb = 0;
+    };
+    auto steps = std::make_shared<Steps>();
+    auto* timer = new QTimer(parent);
+    QObject::connect(timer, &QTimer::timeout, [steps] {
+        Steps& s = *steps;
+        switch (s.step) {
+        case 0:
+            s.beforeMb = residentMb("VmRSS:");
+            restartPeakMemory();
+            s.bar->findChild<QToolButton*>(QStringLiteral("SpBtAll"))->click();
+            s.step = 1;
+            return;
+        case 1: {
+            // The whole list is in once the grid holds as many rows as the bar counts.
+            const int total = s.bar->statusTexts().value(0).section(QChar(0xFF1A), 1).toInt();
+            if (s.list->busy() || total <= 0 || s.grid->table()->rowCount() != total)
+                return;
+            s.painted = std::make_unique<PaintCounter>(s.grid->view()->viewport());
+            s.grid->view()->viewport()->update();
+            s.step = 2;
+            return;
+        }
+        case 2:
+            if (s.painted->paints == 0)
+                return;
+            s.peakMb = residentMb("VmHWM:");
+            s.rows = s.grid->table()->rowCount();
+            s.columns = s.grid->table()->fieldCount();
+            s.bytes = ownValueBytes(*s.grid->table());
+            s.painted.reset();
+            s.commands->findChild<QToolButton*>(QStringLiteral("SpBtClose"))->click();
+            s.step = 3;
+            return;
+        default:
+            if (s.list)
+                return;
+            WaitForFreedMemory();
+            std::printf("ALLROWS %d %d %.0f %.1f %.1f %.1f\n", s.rows, s.columns, s.bytes,
+                        s.beforeMb, s.peakMb, residentMb("VmRSS:"));
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+    });
+    timer->start(5);
+}
+
 /// One start-up of the program over `folder` as the factory administrator (run in a process of
 /// its own, on the display its parent started it on): prints "STARTUP <ms> <MB> <main ms>", the
 /// time from the click on 登录 until the reminder list's rows were painted (with the reminders off:
 /// until the main window answered a posted event after the start-up came to rest), the peak memory
-/// then, and the time from the click until the main window was shown. Then it stops at once, or
-/// with `exitAsProgram` ends its message loop and closes as the program does.
+/// then, and the time from the click until the main window was shown. Then it ends as `after`
+/// says.
 int runStartupChild(int argc, char** argv, const QString& folder, bool reminders,
-                    bool exitAsProgram) {
+                    AfterStartup after) {
     SetUpProcessMemory();
     QApplication app(argc, argv);
     SetUpApplication(app);
@@ -203,8 +335,8 @@ int runStartupChild(int argc, char** argv, const QString& folder, bool reminders
             if (event->type() != QEvent::User)
                 return false;
             std::printf("STARTUP %.1f %.1f %.1f\n",
-                        rows->painted ? rows->ms : sinceClick->nsecsElapsed() / 1e6,
-                        peakResidentMb(), *mainShownMs);
+                        rows->painted ? rows->ms : sinceClick->nsecsElapsed() / 1e6, residentMb(),
+                        *mainShownMs);
             std::fflush(stdout);
             if (!exitAsProgram)
                 std::_Exit(0);
@@ -218,12 +350,16 @@ int runStartupChild(int argc, char** argv, const QString& folder, bool reminders
     answer.sinceClick = &sinceClick;
     answer.rows = &rowsPainted;
     answer.mainShownMs = &mainShownMs;
-    answer.exitAsProgram = exitAsProgram;
+    answer.exitAsProgram = after == AfterStartup::ExitAsProgram;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!startupSettled(main.get(), reminders) || (reminders && !rowsPainted.painted))
             return;
         watch.stop();
+        if (after == AfterStartup::ShowAllRows) {
+            showAllRowsThenStop(&app);
+            return;
+        }
         main->installEventFilter(&answer);
         QCoreApplication::postEvent(main.get(), new QEvent(QEvent::User));
     });
@@ -252,9 +388,10 @@ struct Startup {
 };
 
 /// Runs the start-up over `folder` in a process of its own on a desktop display of its own, as
-/// the operator logs in, the reminders on or off, ending at once or as the program ends; returns
-/// its figures (all 0 when it failed).
-Startup measureStartup(const QString& folder, bool reminders, bool exitAsProgram = false) {
+/// the operator logs in, the reminders on or off, ending as `after` says; answers the line of
+/// the run's output that begins with `tag` and a space, split at the spaces (empty when it failed).
+QList<QByteArray> runStartup(const QString& folder, bool reminders, AfterStartup after,
+                             const QByteArray& tag) {
     IniFile(folder + QStringLiteral("/config.ini"))
         .writeInteger(QStringLiteral("Other"), QStringLiteral("warntype"), reminders ? 1 : 0);
     QProcess child;
@@ -271,23 +408,78 @@ Startup measureStartup(const QString& folder, bool reminders, bool exitAsProgram
     StartOnDesktopDisplay(child, QCoreApplication::applicationFilePath(),
                           {QStringLiteral("--startup"), folder,
                            reminders ? QStringLiteral("1") : QStringLiteral("0"),
-                           exitAsProgram ? QStringLiteral("exit") : QStringLiteral("stop")});
+                           QString::fromLatin1(AfterStartupArguments[int(after)])});
     child.waitForFinished(-1);
     for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
-        if (line.startsWith("STARTUP ")) {
-            const QList<QByteArray> parts = line.split(' ');
-            return {parts.value(1).toDouble(), parts.value(2).toDouble(),
-                    parts.value(3).toDouble()};
-        }
+        if (line.startsWith(tag + ' '))
+            return line.split(' ');
     return {};
+}
+
+/// The start-up's figures, as runStartup runs it (all 0 when it failed).
+Startup measureStartup(const QString& folder, bool reminders, bool exitAsProgram = false) {
+    const QList<QByteArray> parts =
+        runStartup(folder, reminders,
+                   exitAsProgram ? AfterStartup::ExitAsProgram : AfterStartup::Stop, "STARTUP");
+    return {parts.value(1).toDouble(), parts.value(2).toDouble(), parts.value(3).toDouble()};
+}
+
+/// The figures of 全部 in the reminder list after a start-up (showAllRowsThenStop).
+struct AllRows {
+    int rows = 0;
+    int columns = 0;
+    double bytes = 0;
+    double beforeMb = 0;
+    double peakMb = 0;
+    double afterMb = 0;
+};
+
+/// 全部 in the reminder list after a start-up over `folder`, as runStartup runs it (all 0 when it
+/// failed).
+AllRows measureAllRows(const QString& folder) {
+    const QList<QByteArray> parts = runStartup(folder, true, AfterStartup::ShowAllRows, "ALLROWS");
+    return {parts.value(1).toInt(),    parts.value(2).toInt(),    parts.value(3).toDouble(),
+            parts.value(4).toDouble(), parts.value(5).toDouble(), parts.value(6).toDouble()};
+}
+
+/// The goals of 全部 in the reminder list (the bounds and their reasons at the top).
+void reportAllRowsGoals(const AllRows& all, bool dayTwo) {
+    constexpr double mb = 1 << 20;
+    const double peakPerRow = (all.peakMb - all.beforeMb) * mb / all.rows;
+    const double ownPerRow = all.bytes / all.rows;
+    std::printf(
+        "  全部 in 到期提醒: %d rows of %d columns, %.1f MB before, peak %.1f MB, %.1f MB once "
+        "closed\n",
+        all.rows, all.columns, all.beforeMb, all.peakMb, all.afterMb);
+    ReportGoal(
+        GoalInPass(
+            "全部 in 到期提醒: peak memory a row, at most its values' own bytes, 40 B a column "
+            "(each value's QVariant) and 256 B a row (its bookkeeping in the table and the "
+            "grid)",
+            dayTwo)
+            .constData(),
+        peakPerRow, ownPerRow, "the row's values", GoalKind::Absolute,
+        ownPerRow + 40.0 * all.columns + 256, "B");
+    ReportGoal(GoalInPass("全部 in 到期提醒: memory once the window is closed, above where it was "
+                          "before 全部",
+                          dayTwo)
+                   .constData(),
+               all.afterMb - all.beforeMb, all.peakMb - all.beforeMb, "at the peak",
+               GoalKind::Absolute, 100, "MB");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 4 && std::strcmp(argv[1], "--startup") == 0)
+    if (argc > 4 && std::strcmp(argv[1], "--startup") == 0) {
+        AfterStartup after = AfterStartup::Stop;
+        for (const AfterStartup a :
+             {AfterStartup::Stop, AfterStartup::ExitAsProgram, AfterStartup::ShowAllRows})
+            if (std::strcmp(argv[4], AfterStartupArguments[int(a)]) == 0)
+                after = a;
         return runStartupChild(argc, argv, QString::fromLocal8Bit(argv[2]),
-                               std::strcmp(argv[3], "1") == 0, std::strcmp(argv[4], "exit") == 0);
+                               std::strcmp(argv[3], "1") == 0, after);
+    }
     QCoreApplication app(argc, argv);
     const int bills = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const int partners = argc > 2 ? std::atoi(argv[2]) : 10000;
@@ -338,6 +530,10 @@ int main(int argc, char** argv) {
         ReportGoal(GoalInPass("peak memory after login, reminders on", dayTwo).constData(), on.mb,
                    off.mb, "reminders off", GoalKind::Absolute, 300, "MB");
         settled = settled && on.ms > 0 && off.ms > 0;
+        const AllRows all = measureAllRows(dir.path());
+        if (all.rows > 0)
+            reportAllRowsGoals(all, dayTwo);
+        settled = settled && all.rows > 0;
     }
     // A run that never settled is a failure of the benchmark, not a figure.
     return settled ? 0 : 1;

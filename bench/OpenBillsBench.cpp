@@ -154,20 +154,6 @@ struct Allocation {
     int lines = 0;
 };
 
-/// Counts the paints of a widget.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 /// A receipt window with the open bills of `partner` as lines, then "自动分配" of their whole
 /// sum: the time it takes and the longest pause of the window's thread while it runs.
 Allocation allocateInWindow(int partner) {

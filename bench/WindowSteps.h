@@ -47,6 +47,20 @@ inline void processUntil(const std::function<bool()>& done) {
     }
 }
 
+/// Counts the paints of a widget: what the operator sees of it.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 /// The factory administrator works the windows, as stored.
 inline void actAsAdministrator() {
     EditSession().OperatorId = 1;

@@ -105,8 +105,12 @@ BillFrame::BillFrame(const BillKindProfile& profile, int editMode, QWidget* pare
 }
 
 BillFrame::~BillFrame() {
-    // QWidget's destructor hides the window after the tables below are gone, and the focus
-    // leaving a cell editor would commit into them: the window closes without saving anyway.
+    // QWidget's destructor hides the window after the tables below are gone: the window closes
+    // without saving anyway.
+    dropOpenEditors();
+}
+
+void BillFrame::dropOpenEditors() {
     for (DataGrid* grid : findChildren<DataGrid*>())
         grid->dropOpenEditor();
 }

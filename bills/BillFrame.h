@@ -138,6 +138,9 @@ Q_SIGNALS:
 
 protected:
     BillFrame(const BillKindProfile& profile, int editMode, QWidget* parent);
+    /// Closes the grids' cell editors without committing them, for a frame that goes: once its
+    /// tables are gone, the focus leaving an editor would commit into them.
+    void dropOpenEditors();
 
     /// Adds a label/box pair to the header at (row, column pair); the label carries `labelName`.
     QLabel* addHeaderPair(const char* labelName, const QString& caption, QWidget* box, int row,

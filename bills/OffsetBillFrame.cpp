@@ -468,14 +468,23 @@ void OffsetBillFrame::rebuildLines(int partnerId) {
         HandOver::AfterHold, WorkerLane::LargeTables);
 }
 
+OffsetBillFrame::~OffsetBillFrame() {
+    dropOpenEditors();
+    keepForNextLines(std::move(FDM_Detail1));
+}
+
 void OffsetBillFrame::takeLines(MemTable& lines) {
-    // The rows the new lines replace are freed on the worker that built them: tens of thousands
-    // of them take the window's thread longer to free than a pause the operator should see, and
-    // there their memory serves the next table.
     std::swap(FDM_Detail1, lines);
-    StartWorker([replaced = std::move(lines)]() mutable { replaced = MemTable(); },
-                WorkerLane::LargeTables);
+    keepForNextLines(std::move(lines));
     lines = MemTable();
+}
+
+void OffsetBillFrame::keepForNextLines(MemTable&& lines) {
+    // Tens of thousands of rows take the window's thread longer to free than a pause the
+    // operator should see; on the worker that builds the lines their arrays serve its next
+    // table.
+    StartWorker([lines = std::move(lines)]() mutable { SpareRows::keep(std::move(lines)); },
+                WorkerLane::LargeTables);
 }
 
 bool OffsetBillFrame::hasLineFor(qint64 saleid) {

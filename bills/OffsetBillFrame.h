@@ -53,6 +53,9 @@ public:
 
     bool hasLineFor(qint64 saleid) override;
 
+    /// The lines go to the worker of large tables, where they serve its next table (takeLines).
+    ~OffsetBillFrame() override;
+
 protected:
     OffsetBillFrame(const BillKindProfile& profile, const OffsetFrameSettings& settings,
                     int editMode, QWidget* parent);
@@ -158,6 +161,8 @@ private:
     void rebuildLines(int partnerId);
     /// Puts `lines`, made on a worker, in place of the frame's lines; `lines` is left empty.
     void takeLines(MemTable& lines);
+    /// Hands lines the frame lets go of to the worker of large tables (SpareRows::keep there).
+    static void keepForNextLines(MemTable&& lines);
     /// Counts the runs that replace the lines from a worker (allocation, a partner's lines): a
     /// run's result stands only while no later run started and the bill was not begun anew.
     int linesRun_ = 0;

@@ -459,9 +459,10 @@ bool RebuildOffsetLines(MemTable& lines, qint64 companyId, int billType, bool by
         const QVariant zero(0);
         while (bills.step()) {
             any = true;
-            QVector<QVariant> values(lines.fieldCount());
+            QVector<QVariant> values = SpareRows::take(lines.fieldCount());
             // Each value is moved into its place: a copy and its release would cost as much
-            // again as the value over every line.
+            // again as the value over every line. The array comes from lines the worker freed
+            // before, when it has them.
             for (const Taken& t : taken) {
                 if (t.bill >= 0)
                     values[t.line] = bills.value(t.bill);

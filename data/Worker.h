@@ -44,9 +44,8 @@ enum class WorkerLane {
     Any,
     /// The one thread that builds and frees the windows' large tables (a partner's open bills
     /// as offset lines, their allocation), one piece of work after another. It stays, so the
-    /// memory the last table used, which the process keeps (SetUpProcessMemory), serves the
-    /// next: a thread of the pool may meet memory of its own each time and fault its pages in
-    /// anew, one at a time.
+    /// rows of the last table it freed, which it keeps (SpareRows, platform/memtable/MemTable.h),
+    /// serve the next: memory the system hands over anew has its pages faulted in one at a time.
     LargeTables,
 };
 

@@ -377,6 +377,7 @@ void Connection::open(const QString& path, Mode mode) {
                           : QStringLiteral("PRAGMA synchronous=FULL"));
         // The rollback journal (a file on a share) has no log to write back.
         if (wal) {
+            LimitLogFile(db_);
             sqlite3_wal_hook(db_, checkpointAfterCommit, core_.get());
             core_->walHooked = true;
         }

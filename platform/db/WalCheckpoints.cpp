@@ -2,6 +2,7 @@
 
 #include "platform/db/DataFileGate.h"
 #include "platform/db/Database.h"
+#include "platform/sys/ForkSafeState.h"
 
 #include <QFile>
 
@@ -13,7 +14,6 @@
 #include <sqlite3.h>
 #include <thread>
 
-#include <pthread.h>
 #include <unistd.h>
 
 namespace arap::db {
@@ -23,9 +23,9 @@ namespace {
 /// How long the thread waits before it tries again a checkpoint the gate held back.
 constexpr auto kRetryAfter = std::chrono::milliseconds(20);
 
-/// What the checkpoint thread shares with the connections. Never destroyed: connections may
-/// close during the process's exit, after the thread was stopped. A child forked from the
-/// process gets a state of its own, without the thread, which it starts when it asks.
+/// What the checkpoint thread shares with the connections (ForkSafeState: connections may close
+/// during the process's exit, after the thread was stopped; a forked child starts the thread
+/// when it asks).
 struct Checkpoints {
     std::mutex mutex;
     std::condition_variable changed;
@@ -46,17 +46,8 @@ struct Checkpoints {
     std::thread thread;
 };
 
-Checkpoints* processCheckpoints = nullptr;
-
 Checkpoints& checkpoints() {
-    static const bool made = [] {
-        processCheckpoints = new Checkpoints;
-        // The parent's state may be locked by its thread, which the child does not have.
-        pthread_atfork(nullptr, nullptr, [] { processCheckpoints = new Checkpoints; });
-        return true;
-    }();
-    (void)made;
-    return *processCheckpoints;
+    return ForkSafeState<Checkpoints>();
 }
 
 bool logExists(const QString& file) {
@@ -114,6 +105,7 @@ Outcome checkpointOnce(Checkpoints& c, const QString& file, bool definitionFile)
         // even open the file. This one leaves that to the program's last close, which waits for
         // it (CloseBesideCheckpoints) and removes the log.
         sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        LimitLogFile(handle);
         // A connection takes the file for one in WAL mode only once it has read it. A checkpoint
         // that copies less than the whole log (BUSY) is asked for again by the next commit past
         // the threshold.
@@ -201,6 +193,20 @@ bool askThread(Checkpoints& c, const QString& file, bool definitionFile) {
 }
 
 } // namespace
+
+void LimitLogFile(sqlite3* handle) {
+    sqlite3_stmt* statement = nullptr;
+    int pageSize = 0;
+    if (sqlite3_prepare_v2(handle, "PRAGMA page_size", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        pageSize = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    if (pageSize <= 0)
+        return;
+    const QByteArray limit =
+        "PRAGMA journal_size_limit=" + QByteArray::number(qint64(kLogPageLimit) * pageSize);
+    sqlite3_exec(handle, limit.constData(), nullptr, nullptr, nullptr);
+}
 
 void CheckpointAfterCommit(sqlite3* connection, const char* schema, const QString& file,
                            bool definitionFile, int pages) {

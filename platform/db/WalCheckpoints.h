@@ -41,6 +41,15 @@ inline constexpr int kLogPageLimit = 4 * kCheckpointPages;
 /// the process's exit the thread runs those asked for, but for a file a replacement holds, then
 /// stops.
 
+/// Sets SQLite's journal_size_limit on `handle` (a WAL connection of the program's, or the
+/// checkpoint thread's own) at kLogPageLimit pages of the file's page size. SQLite cuts the
+/// log's file back to that size at the first commit after the log has restarted; without a limit
+/// the file keeps the largest size the log ever reached until the last connection closes, and a
+/// reader that holds its snapshot (no checkpoint may then restart the log) lets the log grow
+/// past kLogPageLimit for as long as it reads. Never throws: a handle that refuses the limit
+/// keeps its file as before.
+void LimitLogFile(sqlite3* handle);
+
 /// What the commit that leaves `pages` pages in the log of `file` (`schema` of `connection`)
 /// does about its checkpoint, called by the WAL hook once the commit is done and its write lock
 /// given back: below kCheckpointPages nothing; when the log held fewer than kLogPageLimit pages

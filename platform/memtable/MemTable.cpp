@@ -1,12 +1,22 @@
 #include "platform/memtable/MemTable.h"
 
 #include "platform/db/Database.h"
+#include "platform/sys/ProcessMemory.h"
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace arap {
 
 namespace {
+/// From how many bytes of rows and their values (a value's QVariant, each row's own bookkeeping,
+/// none of their texts) a table freed is large: its memory goes back to the system.
+constexpr qint64 kLargeTableBytes = qint64(16) << 20;
+
+/// The arrays a thread keeps for its next table (SpareRows).
+thread_local std::vector<QVector<QVariant>> spareRows;
+
 MemTable::FieldType typeFromDecl(const QString& decl) {
     const QString d = decl.toUpper();
     if (d.contains("INT"))
@@ -36,11 +46,35 @@ MemTable::FieldType typeFromValue(const QVariant& v) {
 }
 } // namespace
 
+MemTable& MemTable::operator=(MemTable other) noexcept {
+    // The rows held so far leave with `other`, whose destructor releases them.
+    std::swap(fields_, other.fields_);
+    std::swap(byName_, other.byName_);
+    std::swap(rows_, other.rows_);
+    std::swap(visible_, other.visible_);
+    std::swap(indexFieldNames_, other.indexFieldNames_);
+    return *this;
+}
+
+MemTable::~MemTable() {
+    releaseRows();
+}
+
+void MemTable::releaseRows() {
+    const bool large = rows_.isDetached() &&
+                       qint64(rows_.size()) * (qint64(fields_.size()) * qint64(sizeof(QVariant)) +
+                                               qint64(sizeof(Row))) >=
+                           kLargeTableBytes;
+    rows_ = QVector<Row>();
+    visible_ = QVector<int>();
+    if (large)
+        GiveBackFreedMemory();
+}
+
 void MemTable::close() {
     fields_.clear();
     byName_.clear();
-    rows_.clear();
-    visible_.clear();
+    releaseRows();
     indexFieldNames_.clear();
 }
 
@@ -255,6 +289,7 @@ bool MemTable::hasChanges() const {
 }
 
 void MemTable::takeFrom(MemTable&& other) {
+    releaseRows();
     fields_ = std::move(other.fields_);
     rows_ = std::move(other.rows_);
     indexFieldNames_ = std::move(other.indexFieldNames_);
@@ -277,6 +312,47 @@ void MemTable::rebuildVisible() {
     for (int i = 0; i < rows_.size(); ++i)
         if (rows_[i].state != RowState::Deleted)
             visible_.push_back(i);
+}
+
+void SpareRows::keep(MemTable&& table) {
+    std::vector<QVector<QVariant>> kept;
+    qint64 bytes = 0;
+    bool rowsLeft = false;
+    // Rows the table shares with a copy of it stay with the copy.
+    if (table.rows_.isDetached()) {
+        kept.reserve(table.rows_.size());
+        for (MemTable::Row& row : table.rows_) {
+            bytes += row.values.capacity() * qint64(sizeof(QVariant));
+            if (bytes > kSpareRowsBytes) {
+                rowsLeft = true;
+                break;
+            }
+            if (!row.values.isDetached())
+                continue;
+            row.values.fill(QVariant());
+            kept.push_back(std::move(row.values));
+        }
+    }
+    // With every array kept, what the rows leave is little: they go without a trim. Rows past
+    // the bound go as a large table's do, and so do the arrays kept before.
+    if (!rowsLeft)
+        table.rows_ = QVector<MemTable::Row>();
+    table.close();
+    qint64 before = 0;
+    for (const QVector<QVariant>& values : spareRows)
+        before += values.capacity() * qint64(sizeof(QVariant));
+    spareRows = std::move(kept);
+    if (before >= kLargeTableBytes)
+        GiveBackFreedMemory();
+}
+
+QVector<QVariant> SpareRows::take(int fields) {
+    if (spareRows.empty())
+        return QVector<QVariant>(fields);
+    QVector<QVariant> values = std::move(spareRows.back());
+    spareRows.pop_back();
+    values.resize(fields);
+    return values;
 }
 
 } // namespace arap

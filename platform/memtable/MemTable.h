@@ -36,6 +36,14 @@ public:
     };
 
     MemTable() = default;
+    MemTable(const MemTable&) = default;
+    MemTable(MemTable&&) noexcept = default;
+    /// Copies or takes over `other`; the rows this table held are released as the destructor
+    /// releases them.
+    MemTable& operator=(MemTable other) noexcept;
+    /// Frees the rows; a large table's memory goes back to the system (GiveBackFreedMemory,
+    /// platform/sys/ProcessMemory.h), unless another table still shares its rows.
+    ~MemTable();
 
     /// Drops structure and rows ("closed": no fields, no rows).
     void close();
@@ -113,6 +121,9 @@ public:
     void takeFrom(MemTable&& other);
 
 private:
+    friend class SpareRows;
+    /// Frees the rows, as the destructor does.
+    void releaseRows();
     /// Removes the visible rows whose flag is set (one flag a visible row).
     void deleteMarkedRows(const QVector<bool>& marked);
     void rebuildIndex();
@@ -122,6 +133,26 @@ private:
     QVector<Row> rows_;
     QVector<int> visible_;
     QString indexFieldNames_;
+};
+
+/// Rows that a table left on this thread for the next table built here, for a worker that
+/// builds and frees large tables one after another (a partner's open bills as the lines of a
+/// receipt): each row's array of values, emptied but with its room. The next table's rows then
+/// take memory the thread already holds; memory the system hands over again comes a page at a
+/// time, each page faulted in on first use, which for the 75 MB of 50,000 lines of 42 values
+/// costs a fifth of reading them. A thread keeps the rows of one table, at most
+/// kSpareRowsBytes of arrays; they go with the thread.
+class SpareRows {
+public:
+    static constexpr qint64 kSpareRowsBytes = qint64(128) << 20;
+
+    /// Keeps the arrays of the rows of `table` that no other table shares, in place of those
+    /// this thread kept before (their memory goes back as a large table's does), and closes
+    /// `table`.
+    static void keep(MemTable&& table);
+    /// An array of `fields` null values for a new row: one this thread kept while it has one,
+    /// else a new one.
+    static QVector<QVariant> take(int fields);
 };
 
 } // namespace arap

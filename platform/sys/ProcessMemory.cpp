@@ -1,19 +1,79 @@
 #include "platform/sys/ProcessMemory.h"
 
+#include "platform/sys/ForkSafeState.h"
+
+#include <condition_variable>
+#include <cstdint>
 #include <malloc.h>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace arap {
 
+namespace {
+
+/// The trims asked for and run (ForkSafeState: tables may be freed during the process's exit; a
+/// forked child starts the thread when it asks).
+struct Trims {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::uint64_t asked = 0; ///< requests so far
+    std::uint64_t run = 0;   ///< requests the trims that have run answered
+    bool started = false;
+};
+
+Trims& trims() {
+    return ForkSafeState<Trims>();
+}
+
+/// Runs a trim for the requests that came before it, one after another, for as long as the
+/// process runs.
+void runTrims(Trims& t) {
+    std::unique_lock lock(t.mutex);
+    for (;;) {
+        t.changed.wait(lock, [&] { return t.asked > t.run; });
+        const std::uint64_t answered = t.asked;
+        lock.unlock();
+        malloc_trim(0);
+        lock.lock();
+        t.run = answered;
+        t.changed.notify_all();
+    }
+}
+
+} // namespace
+
 void SetUpProcessMemory() {
-    // A window's large table (tens of thousands of lines) is freed when the next one replaces
-    // it. Handed back to the system at once, its pages are faulted in again one at a time for
-    // the next table, which for a large one costs about what reading its rows does: the freed
-    // memory stays for the next table, grown in large steps.
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_TOP_PAD, 16 << 20);
-    // Large blocks (a table's array of rows) come from the same memory, so that they too are
-    // used again rather than mapped and faulted in anew.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    // Each setting also keeps the allocator from raising the others as blocks are freed.
+    mallopt(M_TRIM_THRESHOLD, kKeptAtTopBytes);
+    mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes);
+}
+
+void GiveBackFreedMemory() {
+    Trims& t = trims();
+    {
+        std::lock_guard lock(t.mutex);
+        ++t.asked;
+        if (!t.started) {
+            try {
+                std::thread(runTrims, std::ref(t)).detach();
+                t.started = true;
+            } catch (const std::system_error&) {
+                // No thread to be had: the memory stays until a later request finds one.
+                t.run = t.asked;
+                return;
+            }
+        }
+    }
+    t.changed.notify_all();
+}
+
+void WaitForFreedMemory() {
+    Trims& t = trims();
+    std::unique_lock lock(t.mutex);
+    const std::uint64_t asked = t.asked;
+    t.changed.wait(lock, [&] { return t.run >= asked; });
 }
 
 } // namespace arap

@@ -3,21 +3,26 @@
 #include "data/ErrorLog.h"
 #include "data/Globals.h"
 #include "platform/db/Database.h"
+#include "platform/memtable/MemTable.h"
+#include "platform/sys/ProcessMemory.h"
 #include "tests/support/ErrorLogText.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QLabel>
 #include <QSemaphore>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
+#include <barrier>
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <unistd.h>
 
 using namespace arap;
 
@@ -29,6 +34,24 @@ struct WorkerOutcome {
     std::atomic<int> stepsSkipped{0};
     std::atomic<bool> stepOffGuiThread{false};
 };
+
+/// The resident memory of the process, in MB.
+double residentMb() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return pages.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+/// A table of `rows` rows of a text of 100 characters each, 200 bytes a row.
+std::unique_ptr<MemTable> tableOfTexts(int rows) {
+    auto table = std::make_unique<MemTable>();
+    table->addField(QStringLiteral("text"), MemTable::FieldType::Text);
+    for (int r = 0; r < rows; ++r)
+        table->appendRow({QString::number(r).leftJustified(100, QLatin1Char('.'))});
+    return table;
+}
 
 } // namespace
 
@@ -221,4 +244,60 @@ TEST(Worker, LargeTableWorkersRunOnOneThreadAndAreWaitedFor) {
     EXPECT_EQ(finished, 4);
     EXPECT_EQ(threads.size(), 1);
     EXPECT_FALSE(threads.contains(QThread::currentThread()));
+}
+
+// Large tables built and freed on many threads of the pool at once, on the GUI thread, and on a
+// worker for the GUI thread to free (a list a window showed): the memory goes back to the
+// system, so the process ends within 100 MB of where it began. Each thread's heap keeping what
+// it freed, 16 workers' tables of 50 MB would hold some 860 MB.
+TEST(Worker, MemoryOfLargeTablesGoesBackOnceTheyAreFreed) {
+    constexpr int rowsOf50Mb = 250000;
+    const struct {
+        const char* what;
+        int workers; // 0: the GUI thread
+        int rows;
+        bool freedOnTheGuiThread;
+    } cases[] = {
+        {"16 workers of the pool, 50 MB each", 16, rowsOf50Mb, false},
+        {"the GUI thread, 200 MB", 0, 4 * rowsOf50Mb, true},
+        {"a worker's 200 MB freed on the GUI thread", 1, 4 * rowsOf50Mb, true},
+    };
+    // A block as large as the array of rows of a list of half a million bills, freed as the
+    // program frees one: left to itself the allocator keeps more of each heap after that.
+    { const QByteArray rowArray(30 << 20, '\0'); }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double before = residentMb();
+        double held = 0;
+        if (c.workers == 0) {
+            auto table = tableOfTexts(c.rows);
+            held = residentMb();
+            table.reset();
+        } else {
+            // Every worker holds its table until all have built theirs: each builds in memory
+            // of its own thread.
+            std::barrier built(c.workers + 1);
+            std::mutex mutex;
+            std::vector<std::unique_ptr<MemTable>> handedOver;
+            for (int w = 0; w < c.workers; ++w)
+                StartWorker([&] {
+                    auto table = tableOfTexts(c.rows);
+                    built.arrive_and_wait();
+                    built.arrive_and_wait();
+                    if (c.freedOnTheGuiThread) {
+                        std::lock_guard lock(mutex);
+                        handedOver.push_back(std::move(table));
+                    }
+                });
+            built.arrive_and_wait();
+            held = residentMb();
+            built.arrive_and_wait();
+            WaitForWorkers();
+            handedOver.clear();
+        }
+        WaitForFreedMemory();
+        EXPECT_GT(held - before, 40.0 * std::max(1, c.workers)) << "the tables took no memory";
+        EXPECT_LE(residentMb() - before, 100.0)
+            << "from " << before << " MB, " << held << " MB with the tables";
+    }
 }

@@ -155,3 +155,22 @@ TEST(MemTable, RowsDroppedByARuleGoAsTheyWouldOneByOne) {
         EXPECT_EQ(memTableState(kept), memTableState(before));
     }
 }
+
+// The rows a table leaves for the next one built on its thread come back empty, in the arrays
+// the table had (with their room for its four values), so that no value of the old table turns
+// up in the new one; once they are used, new rows get arrays of their own.
+TEST(MemTable, RowsKeptForTheNextTableComeBackEmptyInTheArraysTheTableHad) {
+    MemTable old;
+    for (const char* name : {"id", "name", "amount", "remark"})
+        old.addField(name, MemTable::FieldType::Text);
+    for (int r = 0; r < 3; ++r)
+        old.appendRow({r, QString("单位%1").arg(r), 1.5 * r, QString("备注")});
+    SpareRows::keep(std::move(old));
+    EXPECT_FALSE(old.isActive());
+    for (int r = 0; r < 3; ++r) {
+        const QVector<QVariant> values = SpareRows::take(2);
+        EXPECT_EQ(values, QVector<QVariant>(2)) << "row " << r;
+        EXPECT_GE(values.capacity(), 4) << "row " << r;
+    }
+    EXPECT_EQ(SpareRows::take(2).capacity(), 2);
+}

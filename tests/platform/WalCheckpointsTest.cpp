@@ -214,6 +214,36 @@ TEST_F(WalCheckpointsTest, CommitsBackToBackKeepTheLogWithinItsLimit) {
     }
 }
 
+// A reader that holds its snapshot keeps every checkpoint from restarting the log, which grows
+// past its limit while the program saves; once the reader has let go, the next restart cuts the
+// log's file back to the limit instead of leaving it at its largest until the program exits.
+TEST_F(WalCheckpointsTest, AReaderThatLetTheLogGrowLeavesItsFileCutBackOnceTheLogRestarts) {
+    Connection writer("W");
+    writer.executeScript("create table small(n integer)");
+    const qint64 limit = kLogPageLimit * writer.scalar("pragma page_size").toLongLong();
+    sqlite3* reader = OpenBareHandle(path);
+    ASSERT_EQ(sqlite3_exec(reader, "begin; select count(*) from big", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    for (int commit = 0; commit < 2 * kLogPageLimit / kPagesPerCommit + 1; ++commit)
+        commitPages(writer);
+    WaitForCheckpoints();
+    ASSERT_GT(QFileInfo(path + "-wal").size(), 2 * limit) << "the reader kept the log";
+    sqlite3_exec(reader, "commit", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(reader);
+    // Saves go on as before; the log restarts within a few.
+    qint64 size = 0;
+    for (int save = 0; save < 50; ++save) {
+        writer.execute("insert into small values(?)", {save});
+        WaitForCheckpoints();
+        size = QFileInfo(path + "-wal").size();
+        if (size <= limit && logStateOf(path).frames < quint32(kCheckpointPages))
+            break;
+    }
+    EXPECT_LT(logStateOf(path).frames, quint32(kCheckpointPages)) << "the log restarted";
+    EXPECT_LE(size, limit);
+    EXPECT_EQ(writer.scalar("select count(*) from big").toInt(), 1);
+}
+
 // A tool that waits for no lock (a sqlite3 session without a timeout) writes beside the
 // program while the thread checkpoints after its commits: the thread's connection closes
 // without reaching for the file's lock, which would refuse the tool's writes meanwhile.
