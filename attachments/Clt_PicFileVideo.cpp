@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVideoWidget>
+#include <utility>
 
 namespace arap {
 
@@ -42,6 +43,11 @@ TFrm_Clt_PicFileVideo::TFrm_Clt_PicFileVideo(QWidget* owner, ViewerRequest reque
     videoView->setObjectName(QStringLiteral("CppWebBrowser1"));
     layout->addWidget(videoView, 1);
     player = new QMediaPlayer(this);
+    connect(player, &QMediaPlayer::mediaStatusChanged, this,
+            [this](QMediaPlayer::MediaStatus status) {
+                if (status != QMediaPlayer::LoadingMedia && heldSource_)
+                    playSource(*std::exchange(heldSource_, std::nullopt));
+            });
     audio = new QAudioOutput(this);
     player->setAudioOutput(audio);
     player->setVideoOutput(videoView);
@@ -151,9 +157,22 @@ std::function<QVariant()> TFrm_Clt_PicFileVideo::loadWork() {
     };
 }
 
-void TFrm_Clt_PicFileVideo::clearView() {
+void TFrm_Clt_PicFileVideo::playSource(const QUrl& source) {
+    // The player's GStreamer pipeline, given a new source or stopped while it still adds the
+    // streams of the file before, can lock up with its streaming thread: paging quickly froze the
+    // window. The page's source waits until that load has ended.
+    if (player->mediaStatus() == QMediaPlayer::LoadingMedia) {
+        heldSource_ = source;
+        return;
+    }
     player->stop();
-    player->setSource(QUrl());
+    player->setSource(source);
+    if (!source.isEmpty())
+        player->play();
+}
+
+void TFrm_Clt_PicFileVideo::clearView() {
+    playSource(QUrl());
     const QSignalBlocker quiet(positionBar);
     positionBar->setRange(0, 0);
     showTime();
@@ -164,8 +183,7 @@ void TFrm_Clt_PicFileVideo::showLoaded(const QVariant& loaded) {
     // Flash has no player here; its copy is only offered for export.
     if (playbackFile_.isEmpty() || ExtensionOf(playbackFile_).toUpper() == QLatin1String(".SWF"))
         return;
-    player->setSource(QUrl::fromLocalFile(playbackFile_));
-    player->play();
+    playSource(QUrl::fromLocalFile(playbackFile_));
 }
 
 void TFrm_Clt_PicFileVideo::ToolButton5Click() {

@@ -1,6 +1,9 @@
 #pragma once
 #include "attachments/AttachmentViewer.h"
 
+#include <QUrl>
+#include <optional>
+
 class QAudioOutput;
 class QLabel;
 class QMediaPlayer;
@@ -48,8 +51,15 @@ private:
     QLabel* timeText = nullptr;
     QSlider* volumeBar = nullptr;
 
+    /// The source asked for while the player still loads the one before, played once that load
+    /// has ended (the latest asked for; empty: none).
+    std::optional<QUrl> heldSource_;
+
     QWidget* buildControls(QWidget* parent);
     void showTime();
+    /// Stops what plays and plays `source` (an empty one: nothing), or holds it in heldSource_
+    /// while the player loads the source before.
+    void playSource(const QUrl& source);
 };
 
 } // namespace arap

@@ -824,6 +824,38 @@ TEST_F(AttachmentWindowsTest, PlayerControlsPlayPauseSeekVolumeAndKeepsEsc) {
     EXPECT_TRUE(player.isVisible());
 }
 
+// Pages turned while the player still loads a file end on the file of the page shown, loaded
+// and playing: the player takes a new file only once the one before has loaded, since a new
+// source given to it meanwhile could lock it up with its streaming thread.
+TEST_F(AttachmentWindowsTest, PagesTurnedWhileAFileLoadsPlayTheFileOfThePageShown) {
+    const MemTable media = storeAttachments(
+        {.referBillType = 3, .referMasterId = 16, .referDetailId = 16},
+        {sourceFile("a.wav", silentWave(300)), sourceFile("b.wav", silentWave(300)),
+         sourceFile("c.wav", silentWave(300))});
+    TFrm_Clt_PicFileVideo player(nullptr, {.rows = media,
+                                           .picFileId = media.integer(0, "picfileid"),
+                                           .fileName = media.text(0, "filename")});
+    player.show();
+    player.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&player));
+    auto* engine = player.findChild<QMediaPlayer*>();
+    ASSERT_NE(engine, nullptr);
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Right}) {
+        ASSERT_TRUE(ProcessUntil([&] { return !player.busy(); }));
+        QTest::keyClick(QApplication::focusWidget(), key);
+    }
+    ASSERT_TRUE(ProcessUntil([&] { return !player.busy(); }));
+    EXPECT_EQ(status(player, "StatusPanel1"), QStringLiteral("当前条：3"));
+    EXPECT_TRUE(player.playbackFile().endsWith(media.text(2, "filename")))
+        << qPrintable(player.playbackFile());
+    ASSERT_TRUE(ProcessUntil([&] {
+        return engine->source() == QUrl::fromLocalFile(player.playbackFile()) &&
+               engine->mediaStatus() != QMediaPlayer::LoadingMedia &&
+               engine->mediaStatus() != QMediaPlayer::NoMedia;
+    })) << qPrintable(engine->source().toString());
+    EXPECT_NE(engine->mediaStatus(), QMediaPlayer::InvalidMedia);
+}
+
 TEST_F(AttachmentWindowsTest, PlayerCopiesTheCurrentRowAndExportsIt) {
     const MemTable rows = storeAttachments(
         receivable15, {sourceFile("one.mp4", "first"), sourceFile("two.SWF", "second")});
