@@ -81,10 +81,11 @@ QString MediaPageText(const QString& title, const QString& source, int height,
         "\t</body>",
         "</html>"};
     QString page = lines.join(QStringLiteral("\r\n"));
-    page.replace(QStringLiteral("$u_m_title$"), title);
-    page.replace(QStringLiteral("$u_d_src$"), source);
+    // The file's name is the operator's: a quote or a "<" in it stays a character of the page.
+    page.replace(QStringLiteral("$u_m_title$"), title.toHtmlEscaped());
+    page.replace(QStringLiteral("$u_d_src$"), source.toHtmlEscaped());
     page.replace(QStringLiteral("$u_d_height$"), QString::number(height));
-    page.replace(QStringLiteral("$u_m_footer$"), footer);
+    page.replace(QStringLiteral("$u_m_footer$"), footer.toHtmlEscaped());
     return page;
 }
 

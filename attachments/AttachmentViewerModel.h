@@ -65,7 +65,8 @@ private:
 };
 
 /// The page the media player writes for a playback copy: the template with its four tokens
-/// replaced (title, the copy's path, the player's height, the footer), lines joined by CR LF.
+/// replaced (title, the copy's path, the player's height, the footer; the texts escaped for
+/// HTML), lines joined by CR LF.
 QString MediaPageText(const QString& title, const QString& source, int height,
                       const QString& footer);
 

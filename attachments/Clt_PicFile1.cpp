@@ -10,12 +10,16 @@
 #include "attachments/Clt_PicFile3.h"
 #include "data/Globals.h"
 #include "data/Rights.h"
+#include "platform/sys/FileBytes.h"
+#include "platform/sys/LiveDataFiles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
@@ -30,6 +34,26 @@ const QString ExportLogCode = QStringLiteral("clt_picfile1_10001");
 
 QToolButton* toolButton(QWidget* parent, const char* name, const QString& caption) {
     return NamedToolButton(parent, name, caption, QSize(57, 38));
+}
+
+/// What an item shows in place of a picture the program would not read: the warning sign over
+/// the reason, so that the item says why it is blank; its tip names the file.
+QIcon refusedThumbnail(const QWidget& gallery, const QSize& size) {
+    const qreal scale = gallery.devicePixelRatioF();
+    QPixmap picture(size * scale);
+    picture.setDevicePixelRatio(scale);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    const int sign = size.height() * 3 / 8;
+    gallery.style()
+        ->standardIcon(QStyle::SP_MessageBoxWarning)
+        .paint(&painter, QRect((size.width() - sign) / 2, 0, sign, sign));
+    painter.setPen(gallery.palette().color(QPalette::Text));
+    painter.setFont(gallery.font());
+    painter.drawText(QRect(0, sign + 4, size.width(), size.height() - sign - 4),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                     FileReadFailureReason(paths::LiveDataFileError, false));
+    return QIcon(picture);
 }
 
 } // namespace
@@ -157,7 +181,10 @@ void TFrm_Clt_PicFile1::ShowGalleryItems(const QVector<GalleryItem>& items) {
         auto* entry = new QListWidgetItem(item.username, gallery);
         if (!item.picture.isNull())
             entry->setIcon(QIcon(QPixmap::fromImage(item.picture)));
-        entry->setToolTip(item.filename);
+        else if (!item.refusal.isEmpty())
+            entry->setIcon(refusedThumbnail(*gallery, gallery->iconSize()));
+        entry->setToolTip(item.refusal.isEmpty() ? item.filename
+                                                 : item.filename + '\n' + item.refusal);
         entry->setData(KeyRole, item.picfileid);
         entry->setData(FileNameRole, item.filename);
         entry->setData(FileTypeRole, item.filetype);

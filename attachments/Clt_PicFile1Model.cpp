@@ -3,6 +3,7 @@
 #include "attachments/AttachmentFiles.h"
 #include "data/DeleteWithReferenceCheck.h"
 #include "data/RightsCatalogue.h"
+#include "platform/sys/LiveDataFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +39,8 @@ QVector<GalleryItem> BuildGalleryItems(const MemTable& rows) {
             continue;
         // A damaged thumbnail keeps its item, only without a picture.
         item.picture = ReadPicture(file);
+        if (item.picture.isNull())
+            item.refusal = paths::LiveDataFileRefusal(file);
         items.push_back(std::move(item));
     }
     return items;

@@ -34,10 +34,14 @@ struct GalleryItem {
     QString username;
     /// The thumbnail or icon, read on the worker (null when the file would not load).
     QImage picture;
+    /// Why there is no picture when its file is one the program may not read, a data file it
+    /// has open (LiveDataFileText, platform/sys/LiveDataFiles.h); empty otherwise.
+    QString refusal;
 };
 
 /// The items of `rows` in their order: one per row whose picture file (GalleryPictureFile)
-/// exists; a row without one gets none. Pictures are read capped (ReadPicture). Any thread.
+/// exists; a row without one gets none. Pictures are read capped (ReadPicture); a picture file
+/// that is a live data file of the program is not read but refused. Any thread.
 QVector<GalleryItem> BuildGalleryItems(const MemTable& rows);
 
 /// The keys and stored names of the checked items, in gallery order.

@@ -34,7 +34,9 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         if (!picture_ || picture_->isNull()) {
-            painter.drawText(rect(), Qt::AlignCenter, caption_);
+            // A refusal names a file by its whole path, which may be wider than the view.
+            painter.drawText(rect().adjusted(20, 20, -20, -20), Qt::AlignCenter | Qt::TextWordWrap,
+                             caption_);
             return;
         }
         QRect target = rect();
@@ -116,7 +118,12 @@ std::function<QVariant()> TFrm_Clt_PicFile2::loadWork() {
         if (list && (path.isEmpty() || !QFileInfo(path).isFile()))
             return QVariant::fromValue(loaded.picture);
         loaded.picture = ReadPicture(path);
-        return loaded.picture.isNull() ? QVariant(NoPictureText) : QVariant(loaded.picture);
+        if (!loaded.picture.isNull())
+            return QVariant(loaded.picture);
+        // A data file of the program's is named, as the PDF viewer names it: the operator
+        // picked a link to it, or a stored copy was replaced by one.
+        const QString refusal = paths::LiveDataFileRefusal(path);
+        return QVariant(refusal.isEmpty() ? NoPictureText : refusal);
     };
 }
 

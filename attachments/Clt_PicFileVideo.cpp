@@ -55,6 +55,8 @@ TFrm_Clt_PicFileVideo::TFrm_Clt_PicFileVideo(QWidget* owner, ViewerRequest reque
     exportLink = new QLabel(panel);
     exportLink->setObjectName(QStringLiteral("ExportLink"));
     exportLink->setAlignment(Qt::AlignCenter);
+    // The program's own link: the one label that is markup (app/ui/PlainTexts.h).
+    exportLink->setTextFormat(Qt::RichText);
     exportLink->setText(
         QStringLiteral("<a href='ShowForm_DC' title='点击导出'>若该视频/音频/Flash不能"
                        "正常在线播放，请导出后再播放！！！</a>"));

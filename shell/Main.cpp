@@ -4,6 +4,7 @@
 #include "app/ui/DesktopHandOff.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/PlainTexts.h"
 #include "data/DbFailureText.h"
 #include "data/Globals.h"
 #include "data/SessionState.h"
@@ -345,7 +346,7 @@ void TFrm_Main::resizeEvent(QResizeEvent* event) {
 }
 
 void TFrm_Main::FillStatusBar() {
-    setWindowTitle(MainWindowCaption());
+    SetLiteralWindowTitle(*this, MainWindowCaption());
     panels_[1]->setText(StatusFolderText());
     panels_[2]->setText(StatusDateText(Clock::today()));
     panels_[3]->setText(StatusOperatorText());

@@ -82,7 +82,9 @@ QString FillVersionText(const LatestVersion& latest, const QString& page) {
     QString marker, detail;
     if (latest.state == 2) {
         marker = QStringLiteral("发现新版本");
-        detail = 'V' + VersionText() + QStringLiteral("(Build") + latest.LatestTitle + ')';
+        // The service's title is text for the page, never markup of it.
+        detail = 'V' + VersionText() + QStringLiteral("(Build") +
+                 latest.LatestTitle.toHtmlEscaped() + ')';
     } else if (latest.state == 1) {
         marker = QStringLiteral("已是最新版本");
         detail =

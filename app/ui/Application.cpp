@@ -1,6 +1,7 @@
 #include "app/ui/Application.h"
 #include "app/ui/FocusMarks.h"
 #include "app/ui/KeyboardFocus.h"
+#include "app/ui/PlainTexts.h"
 #include "platform/sys/ProgramFont.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ void SetUpApplication(QApplication& app) {
         delete translator;
     InstallProgramKeys(app);
     InstallFocusMarks(app);
+    InstallPlainTexts(app);
 }
 
 bool LoadQtChineseTexts(QTranslator& translator) {

@@ -1,5 +1,6 @@
 #include "app/ui/DialogSetup.h"
 #include "app/ui/FileDialog.h"
+#include "app/ui/PlainTexts.h"
 #include "app/ui/ScrollingPart.h"
 #include "platform/sys/ProgramFont.h"
 
@@ -275,7 +276,7 @@ QSize CappedToWorkArea(const QSize& size, const QWidget& window) {
 }
 
 void SetUpDialog(QDialog& dialog, const DialogSetup& setup) {
-    dialog.setWindowTitle(setup.caption);
+    SetLiteralWindowTitle(dialog, setup.caption);
     switch (setup.border) {
     case DialogBorder::Sizeable:
         break;

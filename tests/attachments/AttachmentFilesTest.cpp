@@ -370,6 +370,10 @@ TEST(AttachmentViewerModel, MediaPageReplacesItsTokens) {
     EXPECT_TRUE(page.contains(QStringLiteral("<p>页脚</p>")));
     EXPECT_FALSE(page.contains('$'));
     EXPECT_EQ(page.count(QStringLiteral("\r\n")), 20);
+    // A file's name is the operator's: its quotes and brackets stay characters of the page.
+    EXPECT_TRUE(MediaPageText(QStringLiteral("标题"), QStringLiteral("/a/\"><b>&.mp4"), 310,
+                              QStringLiteral("页脚"))
+                    .contains(QStringLiteral("src=\"/a/&quot;&gt;&lt;b&gt;&amp;.mp4\" width")));
 }
 
 } // namespace

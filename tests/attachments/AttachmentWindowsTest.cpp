@@ -395,6 +395,59 @@ TEST_F(AttachmentWindowsTest, ThePdfViewerShowsNoOpenDataFileAndSaysSo) {
     }
 }
 
+// The picture viewer and the gallery name the data file the program has open behind a
+// picture's name as the PDF viewer does, and never open it: a link to it picked in the editor
+// and viewed before it is stored, a stored picture whose copy and thumbnail were replaced by
+// links to it. The viewer's picture area says which file it refused; the gallery's item shows
+// the reason in place of its thumbnail and names the file in its tip.
+TEST_F(AttachmentWindowsTest, ThePictureViewerAndTheGalleryNameAnOpenDataFile) {
+    const QString dataFile = db::ConnectionDefs::filePath(PoolDataDef);
+    const MemTable rows = storeAttachments(receivable15, {sourcePicture("stored.png", 200)});
+    const QString storedName = rows.text(0, "filename");
+    const QString stored = StoredAttachmentPath(storedName);
+    const QString thumbnail = StoredAttachmentPath(storedName, QStringLiteral("l_"));
+    for (const QString& copy : {stored, thumbnail}) {
+        ASSERT_TRUE(QFile::remove(copy));
+        ASSERT_TRUE(QFile::link(dataFile, copy));
+    }
+    const QString picked = path("src/账本.jpg");
+    ASSERT_TRUE(QFile::link(dataFile, picked));
+    db::Connection program(PoolDataDef);
+    ASSERT_EQ(test::LostLocks(program), "");
+    const QString refusal = QStringLiteral("不能使用程序正在使用的数据文件：");
+    const struct {
+        const char* title;
+        ViewerRequest request;
+        QString named;
+    } cases[] = {
+        {"viewed before it is stored", {.filePath = picked}, picked},
+        {"stored", {.rows = rows, .picFileId = rows.integer(0, "picfileid")}, stored},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        {
+            TFrm_Clt_PicFile2 viewer(nullptr, c.request);
+            viewer.resize(835, 500);
+            viewer.show();
+            ASSERT_TRUE(ProcessUntil([&] { return !viewer.busy(); }));
+            EXPECT_TRUE(viewer.picture().isNull());
+            EXPECT_EQ(test::TextShownWithin(*Part<QWidget>(viewer, "IMG_View")).text,
+                      refusal + c.named);
+            test::SaveShot(viewer, "picture-viewer-refusal");
+        }
+        EXPECT_EQ(test::LostLocks(program), "");
+    }
+
+    auto gallery = openGallery(receivable15);
+    auto* list = Part<QListWidget>(*gallery, "dxGalleryControl1");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->toolTip(), storedName + '\n' + refusal + thumbnail);
+    EXPECT_FALSE(list->item(0)->icon().isNull());
+    test::SaveShot(*gallery, "gallery-refusal");
+    gallery.reset();
+    EXPECT_EQ(test::LostLocks(program), "");
+}
+
 TEST_F(AttachmentWindowsTest, DoubleClickOpensTheViewerOfTheType) {
     storeAttachments(receivable15, {sourcePicture("p.PNG"), sourceFile("r.PDF", "%PDF-1.4 broken"),
                                     sourceFile("v.Mp4", "no video"), sourceFile("w.docx")});

@@ -1,4 +1,5 @@
 #include "app/ui/DialogSetup.h"
+#include "app/ui/MessageBoxes.h"
 #include "app/ui/NumberEdit.h"
 #include "data/Globals.h"
 #include "data/Rights.h"
@@ -17,11 +18,13 @@
 #include "tests/printing/FiguresInBoxes.h"
 #include "tests/printing/PrintStyleRows.h"
 #include "tests/support/FileMode.h"
+#include "tests/support/LocksHeld.h"
 #include "tests/support/ModeWatch.h"
 #include "tests/support/PaintedTexts.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/StoredOperator.h"
+#include "tests/support/TextsAsTyped.h"
 #include "tests/support/UiDriver.h"
 
 #include <QApplication>
@@ -33,13 +36,16 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -611,6 +617,40 @@ TEST_F(ReportDesignerTest, ObjectsAreAddedNamedRenamedAndRemoved) {
     EXPECT_EQ(find(model.report(), "Memo1").first, -1);
     EXPECT_EQ(model.selectedBand(), title);
     EXPECT_FALSE(model.removeSelected());
+}
+
+// The style's name in the title and a band's name in the question before its removal show as
+// typed, markup and "[*]" alike, and the picture the band's name holds is never read: it is the
+// data file, whose locks the program keeps.
+TEST_F(ReportDesignerTest, NamesOfTheStyleAndItsTemplateShowAsTyped) {
+    db::Connection program(PoolDataDef);
+    const QString picture = QStringLiteral("<img src=\"%1\">").arg(program.filePath());
+    loaded.style.stylename = QStringLiteral("<b>样式</b>[*]") + picture;
+    const int summary = bandIndex(loaded.report, ReportBandKind::ReportSummary);
+    const QString band = picture + QStringLiteral("<font size=\"7\">合计</font>");
+    loaded.report.bands[summary].name = band;
+    ReportDesignerWindow window(nullptr, loaded);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.windowHandle()->title(),
+              QStringLiteral("报表设计 - ") + loaded.style.stylename);
+    EXPECT_EQ(test::LabelsNotShowingAsTyped(window, {band, loaded.style.stylename}), QStringList());
+
+    window.model().select(summary);
+    const MessageHandler answerer = SetMessageHandler({});
+    QString asked;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        asked = test::MessageShown(*box);
+        box->button(QMessageBox::No)->click();
+    });
+    test::Part<QToolButton>(window, "RemoveBandButton")->click();
+    SetMessageHandler(answerer);
+    EXPECT_TRUE(test::PaintedAsTyped(asked, QStringLiteral("确定删除报表区“%1”").arg(band)))
+        << asked.toStdString();
+    EXPECT_EQ(window.model().report().bands.size(), loaded.report.bands.size());
+    EXPECT_EQ(test::LostLocks(program), "");
 }
 
 TEST_F(ReportDesignerTest, BandsAreAddedInPrintOrderRemovedAndHidden) {

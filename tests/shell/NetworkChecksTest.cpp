@@ -76,6 +76,10 @@ TEST_F(VersionCheckTest, KeepsChineseContentAndFillsThePageMarkers) {
     EXPECT_EQ(FillVersionText({1, {}, {}, {}}, page),
               QStringLiteral("[已是最新版本|V27.1(Build2026103001)|已是最新版本]"));
     EXPECT_EQ(FillVersionText({}, page), QStringLiteral("[最新版本|未知|最新版本]"));
+    // The page is markup: the service's title is put in as text.
+    EXPECT_EQ(FillVersionText({2, {}, QStringLiteral("<img src=\"/a.db\">&1"), {}}, page),
+              QStringLiteral("[发现新版本|V27.1(Build&lt;img src=&quot;/a.db&quot;&gt;&amp;1)|"
+                             "发现新版本]"));
 }
 
 TEST_F(VersionCheckTest, UnreachableServiceGivesStateZeroAndOneLogLine) {

@@ -23,6 +23,9 @@ public:
     struct Piece {
         QString text;
         QRectF box;
+        /// Where its baseline lies on the device: the runs of one line in faces of other heights
+        /// (a Latin and a Chinese face) share it, not their boxes' middles.
+        qreal baseline = 0;
     };
 
     explicit PaintedTexts(QSize size = QSize(4000, 4000)) : size_(size), engine_(this) {}
@@ -105,7 +108,8 @@ private:
         void drawTextItem(const QPointF& p, const QTextItem& item) override {
             const QRectF box(p.x(), p.y() - item.ascent(), item.width(),
                              item.ascent() + item.descent());
-            device_->pieces_.push_back({item.text(), transform_.mapRect(box)});
+            device_->pieces_.push_back(
+                {item.text(), transform_.mapRect(box), transform_.map(p).y()});
         }
         Type type() const override { return User; }
 

@@ -4,6 +4,7 @@
 #include "app/ui/FocusMarks.h"
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/PlainTexts.h"
 #include "data/Worker.h"
 #include "platform/secret/SecretStore.h"
 #include "platform/sys/NetworkFileSystem.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
     // The windows under test answer keys, and mark the control with them, as in the program.
     arap::InstallProgramKeys(app);
     arap::InstallFocusMarks(app);
+    arap::InstallPlainTexts(app);
     arap::SetWorkerWaitLimitForTests({60000, failWithWorkersRunning});
     arap::SetMessageHandler(failUnansweredBox);
     return RUN_ALL_TESTS();

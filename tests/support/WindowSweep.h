@@ -140,7 +140,7 @@ inline QStringList CaptionsCut(QWidget& window) {
         }
         if (auto* label = qobject_cast<QLabel*>(w)) {
             if (label->wordWrap() || label->textFormat() == Qt::RichText ||
-                Qt::mightBeRichText(label->text()))
+                (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
                 continue;
             text = label->text();
             room =
