@@ -1,5 +1,5 @@
-#include "app/ui/DialogSetup.h"
 #include "app/ui/NumberEdit.h"
+#include "app/ui/WorkArea.h"
 #include "data/Globals.h"
 #include "data/Rights.h"
 #include "data/SessionState.h"
