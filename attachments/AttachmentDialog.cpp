@@ -1,8 +1,8 @@
 #include "attachments/AttachmentDialog.h"
 
 #include "app/ui/BehindWaitBox.h"
-#include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/WorkArea.h"
 #include "attachments/AttachmentDialogs.h"
 #include "attachments/AttachmentFiles.h"
 #include "data/Globals.h"

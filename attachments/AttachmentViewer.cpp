@@ -3,6 +3,7 @@
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/KeyboardFocus.h"
+#include "app/ui/ModalRun.h"
 #include "attachments/AttachmentFiles.h"
 #include "attachments/Clt_PicFile2.h"
 #include "attachments/Clt_PicFilePDF.h"

@@ -1,6 +1,6 @@
 #include "attachments/AttachmentsWindows.h"
 
-#include "app/ui/DialogSetup.h"
+#include "app/ui/ModalRun.h"
 #include "attachments/Clt_PicFile1.h"
 #include "attachments/Clt_PicFile3.h"
 #include "bills/BillFrame.h"

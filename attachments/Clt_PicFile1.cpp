@@ -4,6 +4,7 @@
 #include "app/ui/DialogSetup.h"
 #include "app/ui/ItemChoice.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/ModalRun.h"
 #include "app/ui/StoredRight.h"
 #include "attachments/AttachmentFiles.h"
 #include "attachments/AttachmentViewer.h"

@@ -4,6 +4,7 @@
 #include "app/ui/DialogSetup.h"
 #include "app/ui/GridStyles.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/ModalRun.h"
 #include "app/ui/StoredRight.h"
 #include "app/ui/WaitBox.h"
 #include "attachments/AttachmentDialogs.h"

@@ -1,6 +1,6 @@
 #include "backup/BackupWindows.h"
 
-#include "app/ui/DialogSetup.h"
+#include "app/ui/ModalRun.h"
 #include "app/ui/WindowRegistry.h"
 #include "backup/Clt_BakCfg.h"
 #include "backup/Clt_BakLog.h"

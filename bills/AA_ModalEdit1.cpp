@@ -1,6 +1,8 @@
 #include "bills/AA_ModalEdit1.h"
 
 #include "app/ui/DialogSetup.h"
+#include "app/ui/ModalRun.h"
+#include "app/ui/WorkArea.h"
 #include "bills/BillFrame.h"
 #include "bills/BillFrameRegistry.h"
 

@@ -1,6 +1,6 @@
 #include "bills/BillsWindows.h"
 
-#include "app/ui/DialogSetup.h"
+#include "app/ui/ModalRun.h"
 #include "app/ui/WindowRegistry.h"
 #include "bills/AA_ModalAdd1.h"
 #include "bills/BillFrameRegistry.h"

@@ -1,9 +1,9 @@
 #include "bills/Clt_GoodsSel1.h"
 
 #include "app/ui/BehindWaitBox.h"
-#include "app/ui/DialogSetup.h"
 #include "app/ui/ItemChoice.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/WidgetNames.h"
 #include "data/Globals.h"
 #include "data/GridColumnBuilder.h"
 #include "data/Rights.h"

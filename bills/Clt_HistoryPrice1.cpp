@@ -1,7 +1,7 @@
 #include "bills/Clt_HistoryPrice1.h"
 
 #include "app/CellColors.h"
-#include "app/ui/DialogSetup.h"
+#include "app/ui/WidgetNames.h"
 #include "masterdata/Clt_GridCfg.h"
 #include "platform/grid/DataGrid.h"
 

@@ -1,10 +1,10 @@
 #include "bills/OffsetBillFrame.h"
 
 #include "app/ui/BehindWaitBox.h"
-#include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/ModalRun.h"
 #include "app/ui/NumberEdit.h"
 #include "bills/SS_SelBill1.h"
 #include "data/ErrorLog.h"

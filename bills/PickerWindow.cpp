@@ -5,6 +5,7 @@
 #include "app/ui/GridStyles.h"
 #include "app/ui/ItemChoice.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/WorkArea.h"
 #include "data/Globals.h"
 #include "data/GridLayoutStore.h"
 #include "data/SessionState.h"

@@ -1,8 +1,8 @@
 #include "bills/SS_SaleInfo1.h"
 
-#include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/ModalRun.h"
 #include "app/ui/NullableDateEdit.h"
 #include "app/ui/NumberEdit.h"
 #include "bills/Clt_GoodsSel1.h"

@@ -1,10 +1,10 @@
 #include "bills/SS_SaleInfo2.h"
 
 #include "app/ui/BoxHint.h"
-#include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/ModalRun.h"
 #include "app/ui/NumberEdit.h"
 #include "data/SessionState.h"
 #include "masterdata/AA_CompanySel1.h"

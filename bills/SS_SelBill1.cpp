@@ -1,6 +1,6 @@
 #include "bills/SS_SelBill1.h"
 
-#include "app/ui/DialogSetup.h"
+#include "app/ui/WidgetNames.h"
 #include "data/Globals.h"
 #include "data/GridColumnBuilder.h"
 #include "masterdata/Clt_GridCfg.h"

@@ -7,6 +7,8 @@
 #include "app/ui/LinkLabel.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
+#include "app/ui/WidgetNames.h"
+#include "app/ui/WorkArea.h"
 #include "data/ErrorLog.h"
 #include "data/Globals.h"
 #include "data/Rights.h"

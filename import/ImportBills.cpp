@@ -9,6 +9,7 @@
 #include "import/ImportMasterRecords.h"
 #include "platform/db/Database.h"
 
+#include <algorithm>
 #include <array>
 
 namespace arap {
@@ -20,7 +21,7 @@ const QString CountFailedText = QStringLiteral("明细行数错误！");
 /// How a head caption's cell becomes the bill's value.
 enum class HeadRule {
     Code,     ///< the bill code, given to the save
-    Date,     ///< a date; empty or unreadable: today
+    Date,     ///< a date; empty, unreadable or not mapped: today
     DueDate,  ///< a date written only when the cell holds one
     Operator, ///< a name; empty: the run's operator
     Amount,   ///< the bill amount
@@ -192,6 +193,15 @@ void BillImport::readHead(int row) {
             bill_.head.append({column, cell});
             break;
         }
+    }
+    // A date the sheet does not map is the run's own: a bill without one would be missing from
+    // every list and report by date while its partner's balance counts it.
+    for (const HeadCaption& h : HeadCaptions) {
+        const QString column = QString::fromUtf8(h.column);
+        if (h.rule == HeadRule::Date &&
+            std::none_of(bill_.head.cbegin(), bill_.head.cend(),
+                         [&](const ColumnValue& v) { return v.column == column; }))
+            bill_.head.append({column, today});
     }
 }
 

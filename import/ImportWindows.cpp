@@ -1,6 +1,6 @@
 #include "import/ImportWindows.h"
 
-#include "app/ui/DialogSetup.h"
+#include "app/ui/ModalRun.h"
 #include "app/ui/WindowRegistry.h"
 #include "import/AA_InputData1.h"
 

@@ -1,6 +1,6 @@
 #include "masterdata/AA_BaseEdit1.h"
 
-#include "app/ui/DialogSetup.h"
+#include "app/ui/ModalRun.h"
 #include "masterdata/DictionaryRecordKind.h"
 #include "masterdata/RecordOpen.h"
 

@@ -3,6 +3,7 @@
 #include "app/ui/DialogSetup.h"
 #include "app/ui/ItemChoice.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/ModalRun.h"
 #include "app/ui/StoredRight.h"
 #include "data/Rights.h"
 #include "data/SessionState.h"

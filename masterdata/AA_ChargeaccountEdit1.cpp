@@ -7,6 +7,7 @@
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NumberEdit.h"
 #include "app/ui/StoredRight.h"
+#include "app/ui/WidgetNames.h"
 #include "data/ErrorLog.h"
 #include "data/Globals.h"
 #include "data/Rights.h"

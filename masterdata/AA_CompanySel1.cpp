@@ -1,6 +1,7 @@
 #include "masterdata/AA_CompanySel1.h"
 
 #include "app/ui/DialogSetup.h"
+#include "app/ui/WidgetNames.h"
 #include "data/SelectBuilder.h"
 #include "masterdata/ChooserLoad.h"
 

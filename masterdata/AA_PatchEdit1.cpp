@@ -2,6 +2,7 @@
 
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
+#include "app/ui/WidgetNames.h"
 #include "data/SelectBuilder.h"
 #include "masterdata/ChooserLoad.h"
 

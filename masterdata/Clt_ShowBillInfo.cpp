@@ -1,6 +1,8 @@
 #include "masterdata/Clt_ShowBillInfo.h"
 
 #include "app/ui/DialogSetup.h"
+#include "app/ui/ModalRun.h"
+#include "app/ui/WidgetNames.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

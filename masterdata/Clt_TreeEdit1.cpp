@@ -6,6 +6,7 @@
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
+#include "app/ui/WidgetNames.h"
 #include "data/CategoryNodes.h"
 #include "data/Rights.h"
 

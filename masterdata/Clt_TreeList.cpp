@@ -3,6 +3,7 @@
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/ModalRun.h"
 #include "app/ui/StoredRight.h"
 #include "data/DeleteWithReferenceCheck.h"
 #include "data/Globals.h"

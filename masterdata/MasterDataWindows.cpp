@@ -1,6 +1,6 @@
 #include "masterdata/MasterDataWindows.h"
 
-#include "app/ui/DialogSetup.h"
+#include "app/ui/ModalRun.h"
 #include "app/ui/WindowRegistry.h"
 #include "masterdata/AA_BaseEdit1.h"
 #include "masterdata/AA_BaseList.h"

@@ -9,6 +9,8 @@
 #include "app/ui/NullableDateEdit.h"
 #include "app/ui/NumberEdit.h"
 #include "app/ui/StoredRight.h"
+#include "app/ui/WidgetNames.h"
+#include "app/ui/WorkArea.h"
 #include "data/Globals.h"
 #include "data/GridLayoutStore.h"
 #include "data/NumberFormats.h"

@@ -1,8 +1,8 @@
 #include "masterdata/PickListFrame.h"
 
-#include "app/ui/DialogSetup.h"
 #include "app/ui/GridStyles.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/WidgetNames.h"
 #include "data/ErrorLog.h"
 #include "data/Globals.h"
 #include "data/Rights.h"

@@ -4,6 +4,7 @@
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/FolderChooser.h"
 #include "app/ui/KeyboardFocus.h"
+#include "app/ui/WidgetNames.h"
 #include "bills/BillFrameModel.h"
 #include "data/Globals.h"
 #include "printing/ReportOutput.h"

@@ -1,7 +1,7 @@
 #include "printing/PrintingWindows.h"
 #include "app/ui/BehindWaitBox.h"
-#include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/ModalRun.h"
 #include "app/ui/WindowRegistry.h"
 #include "bills/BillFrame.h"
 #include "bills/BillQueryHooks.h"

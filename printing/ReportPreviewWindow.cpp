@@ -3,6 +3,7 @@
 #include "app/ui/FileDialog.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/PreviewTools.h"
+#include "app/ui/PrintDialogs.h"
 #include "platform/sys/LiveDataFiles.h"
 #include "printing/ReportOutput.h"
 

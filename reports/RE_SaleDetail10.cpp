@@ -4,6 +4,8 @@
 #include "app/ui/DialogSetup.h"
 #include "app/ui/GridStyles.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/ModalRun.h"
+#include "app/ui/WorkArea.h"
 #include "bills/AA_ModalEdit1.h"
 #include "data/Globals.h"
 #include "data/GridColumnBuilder.h"

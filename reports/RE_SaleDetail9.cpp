@@ -1,9 +1,9 @@
 #include "reports/RE_SaleDetail9.h"
 
 #include "app/ui/BehindWaitBox.h"
-#include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/ScrollingPart.h"
+#include "app/ui/WidgetNames.h"
 #include "data/Globals.h"
 #include "masterdata/AA_TwoQuery.h"
 #include "platform/popup/PopupEdit.h"

@@ -1,10 +1,10 @@
 #include "reports/ReportFrame.h"
 
 #include "app/ui/BehindWaitBox.h"
-#include "app/ui/DialogSetup.h"
 #include "app/ui/GridPrintPreview.h"
 #include "app/ui/GridStyles.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/WidgetNames.h"
 #include "data/ErrorLog.h"
 #include "data/Globals.h"
 #include "data/GridColumnBuilder.h"

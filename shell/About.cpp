@@ -3,6 +3,7 @@
 #include "app/VersionLine.h"
 #include "app/ui/DesktopHandOff.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/WidgetNames.h"
 #include "data/Globals.h"
 #include "platform/ini/IniFile.h"
 #include "platform/sys/ProgramFont.h"

@@ -7,6 +7,7 @@
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/PasswordEdit.h"
+#include "app/ui/WidgetNames.h"
 #include "data/FactoryFolder.h"
 #include "data/Globals.h"
 #include "data/LoginCheck.h"

@@ -4,6 +4,7 @@
 #include "app/ui/DialogSetup.h"
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/WidgetNames.h"
 #include "data/Globals.h"
 #include "data/SessionState.h"
 #include "shell/Clt_MyCfgModel.h"

@@ -6,6 +6,8 @@
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
 #include "app/ui/WaitBox.h"
+#include "app/ui/WidgetNames.h"
+#include "app/ui/WorkArea.h"
 #include "data/Globals.h"
 #include "data/Rights.h"
 #include "data/SaveRecord.h"

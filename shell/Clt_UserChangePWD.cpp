@@ -7,6 +7,7 @@
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/PasswordEdit.h"
 #include "app/ui/WaitBox.h"
+#include "app/ui/WidgetNames.h"
 #include "data/Globals.h"
 #include "data/SessionState.h"
 

@@ -5,6 +5,7 @@
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
+#include "app/ui/WidgetNames.h"
 #include "data/CompanyInfo.h"
 #include "data/Globals.h"
 #include "data/Rights.h"

@@ -2,9 +2,10 @@
 
 #include "app/StatusTexts.h"
 #include "app/ui/DesktopHandOff.h"
-#include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/ModalRun.h"
 #include "app/ui/PlainTexts.h"
+#include "app/ui/WorkArea.h"
 #include "data/DbFailureText.h"
 #include "data/Globals.h"
 #include "data/SessionState.h"

@@ -4,6 +4,7 @@
 #include "app/ui/DesktopHandOff.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/WidgetNames.h"
 #include "data/Globals.h"
 #include "data/Worker.h"
 #include "shell/PC_UpdateVerModel.h"

@@ -1,5 +1,5 @@
 #include "shell/ShellWindows.h"
-#include "app/ui/DialogSetup.h"
+#include "app/ui/ModalRun.h"
 #include "app/ui/WindowRegistry.h"
 #include "shell/About.h"
 #include "shell/Clt_MyCfg.h"

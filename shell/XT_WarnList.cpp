@@ -5,6 +5,8 @@
 #include "app/ui/GridExport.h"
 #include "app/ui/GridStyles.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/WidgetNames.h"
+#include "app/ui/WorkArea.h"
 #include "data/Globals.h"
 #include "data/GridLayoutStore.h"
 #include "data/Rights.h"

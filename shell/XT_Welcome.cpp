@@ -1,9 +1,9 @@
 #include "shell/XT_Welcome.h"
 
 #include "app/ui/BehindWaitBox.h"
-#include "app/ui/DialogSetup.h"
 #include "app/ui/WaitBox.h"
 #include "app/ui/WindowRegistry.h"
+#include "app/ui/WorkArea.h"
 #include "data/ErrorLog.h"
 #include "data/Globals.h"
 #include "data/SessionState.h"

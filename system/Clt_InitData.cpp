@@ -4,6 +4,7 @@
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
+#include "app/ui/WidgetNames.h"
 #include "data/Rights.h"
 #include "data/SessionState.h"
 #include "system/Clt_InitDataModel.h"

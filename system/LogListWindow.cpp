@@ -7,6 +7,7 @@
 #include "app/ui/ItemChoice.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
+#include "app/ui/WorkArea.h"
 #include "data/Globals.h"
 #include "data/SessionState.h"
 #include "masterdata/Clt_ShowBillInfo.h"

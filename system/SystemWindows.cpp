@@ -1,7 +1,7 @@
 #include "system/SystemWindows.h"
 
-#include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/ModalRun.h"
 #include "app/ui/WindowRegistry.h"
 #include "bills/BillQueryHooks.h"
 #include "data/Rights.h"

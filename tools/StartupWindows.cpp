@@ -1,6 +1,6 @@
 #include "tools/StartupWindows.h"
 
-#include "app/ui/DialogSetup.h"
+#include "app/ui/ModalRun.h"
 #include "app/ui/WaitBox.h"
 #include "attachments/AttachmentsWindows.h"
 #include "backup/BackupWindows.h"

@@ -1,6 +1,6 @@
 #include "app/ui/FileDialog.h"
 
-#include "app/ui/DialogSetup.h"
+#include "app/ui/ModalRun.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,8 @@
 #include "app/ui/GridPrintPreview.h"
 #include "app/ui/DialogSetup.h"
+#include "app/ui/ModalRun.h"
 #include "app/ui/PreviewTools.h"
+#include "app/ui/PrintDialogs.h"
 #include "platform/grid/GridPrinter.h"
 
 #include <QLabel>

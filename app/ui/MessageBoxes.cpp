@@ -1,6 +1,7 @@
 #include "app/ui/MessageBoxes.h"
 
-#include "app/ui/DialogSetup.h"
+#include "app/ui/ModalRun.h"
+#include "app/ui/WorkArea.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -259,7 +259,9 @@ QString ConnectionDefs::filePath(const QString& name) {
 }
 
 namespace {
-void noLiveDataFileFunction(sqlite3_context* context, int, sqlite3_value**) {
+/// The SQL function "arap_live_data_file", a close hook and nothing more: no statement calls
+/// it, and it is registered only for its destructor, forgetLiveDataFile.
+void closeHookCarrier(sqlite3_context* context, int, sqlite3_value**) {
     sqlite3_result_null(context);
 }
 void forgetLiveDataFile(void* noted) {
@@ -274,8 +276,8 @@ void NoteLiveDataFile(sqlite3* handle) {
     // SQLite destroys a connection's functions once it has closed the connection's files, and
     // destroys one it could not register at once.
     sqlite3_create_function_v2(handle, "arap_live_data_file", 0, SQLITE_UTF8,
-                               new paths::LiveDataFile(QFile::decodeName(name)),
-                               noLiveDataFileFunction, nullptr, nullptr, forgetLiveDataFile);
+                               new paths::LiveDataFile(QFile::decodeName(name)), closeHookCarrier,
+                               nullptr, nullptr, forgetLiveDataFile);
 }
 
 sqlite3* OpenBareHandle(const QString& path) {

@@ -1,5 +1,5 @@
 #include "app/ui/FileDialog.h"
-#include "app/ui/DialogSetup.h"
+#include "app/ui/PrintDialogs.h"
 #include "data/Globals.h"
 #include "platform/db/Database.h"
 #include "tests/support/LocksHeld.h"

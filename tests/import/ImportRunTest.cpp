@@ -230,10 +230,11 @@ TEST_F(ImportRunTest, ReceivableRowsGroupIntoBills) {
                "billtype||'|'||t_qty||'|'||t_amt||'|'||j_w_amt||'|'||p_t_amt||'|'||l_t_qty||'|'||"
                "z_t_amt||'|'||o_t_amt||'|'||cnamt from ss_sale order by saleid"),
         QVariantList(
-            {QStringLiteral("YS-IMP-1|2026-03-05|||0|0|4.0|100.0|100.0|0.0|0.3|3.0|80.0|"
+            {QStringLiteral("YS-IMP-1|2026-03-05|2026-12-16||0|0|4.0|100.0|100.0|0.0|0.3|3.0|80.0|"
                             "壹佰元整"),
-             QStringLiteral("YS-20261216-0001|2026-12-16|||1|0|2.0|10.0|10.0|10.0|0.0|0.0|10.0|"
-                            "壹拾元整")}));
+             QStringLiteral(
+                 "YS-20261216-0001|2026-12-16|2026-12-16||1|0|2.0|10.0|10.0|10.0|0.0|0.0|10.0|"
+                 "壹拾元整")}));
     EXPECT_EQ(column("select name||'|'||goodsid||'|'||qty||'|'||price||'|'||newprice||'|'||amt||"
                      "'|'||lossqty||'|'||abamt||'|'||f1||j1||y1||s1 from ss_saledetail "
                      "order by saledetailid"),
@@ -340,6 +341,69 @@ TEST_F(ImportRunTest, AnImportedBillIsSeenWhereATypedOneIs) {
         ASSERT_FALSE(RunAgeingQuery(c.side, {}, Clock::today(), ageing).failed);
         ASSERT_EQ(ageing.rowCount(), 1);
         EXPECT_EQ(ageing.number(0, "by_j_w_amt"), 4079.5);
+    }
+}
+
+// Every imported bill is dated: a date the sheet does not map, or maps to an empty cell, is the
+// run's (today at its start) in billdate and actdate, so that the bill shows under 今日 in the
+// query and in the ledger over the month, as its partner's balance counts it.
+TEST_F(ImportRunTest, EveryImportedBillIsDated) {
+    struct DateCase {
+        const char* trace;
+        QStringList header;
+        QVector<QStringList> rows;
+        QVariantList dates; ///< billdate|actdate of each bill
+        int todayByBillDate, todayByPostingDate;
+    };
+    const QVector<DateCase> cases = {
+        {"neither date",
+         {"明细行数", "往来单位", "应收金额"},
+         {{"1", "丙", "10"}, {"1", "丙", "20"}},
+         texts({"2026-12-16|2026-12-16", "2026-12-16|2026-12-16"}),
+         2,
+         2},
+        {"bill date only",
+         {"明细行数", "往来单位", "应收金额", "开单日期"},
+         {{"1", "丙", "10", "2026/12/3"}, {"1", "丙", "20", ""}},
+         texts({"2026-12-03|2026-12-16", "2026-12-16|2026-12-16"}),
+         1,
+         2},
+        {"posting date only",
+         {"明细行数", "往来单位", "应收金额", "记账日期"},
+         {{"1", "丙", "10", "2026-12-1"}, {"1", "丙", "20", ""}},
+         texts({"2026-12-16|2026-12-01", "2026-12-16|2026-12-16"}),
+         2,
+         1},
+    };
+    for (const DateCase& c : cases) {
+        SCOPED_TRACE(c.trace);
+        execute("delete from ss_sale; delete from aa_company;");
+        steps = {};
+        runImport(makeRun(4, c.header, c.rows));
+        ASSERT_EQ(steps.failures, QStringList());
+        EXPECT_EQ(column("select ifnull(billdate,'')||'|'||ifnull(actdate,'') from ss_sale "
+                         "order by saleid"),
+                  c.dates);
+
+        for (const auto& [radio, todayBills] :
+             {std::pair{0, c.todayByBillDate}, std::pair{1, c.todayByPostingDate}}) {
+            SCOPED_TRACE(DateColumnOfType(radio).toStdString());
+            MemTable page;
+            LoadMasterPage(BillQueryProfileOf(0),
+                           {0, 1, 30,
+                            BuildMasterCondition({.node = QueryDateNode::Today,
+                                                  .dateRadio = radio,
+                                                  .side = 0,
+                                                  .today = Clock::today()})},
+                           page);
+            EXPECT_EQ(page.rowCount(), todayBills);
+            ReportConditions month = FirstShowConditions(Clock::today());
+            month.dateColumn = DateColumnOfType(radio);
+            MemTable ledger;
+            ASSERT_FALSE(RunLedgerQuery(0, month, ledger).failed);
+            ASSERT_EQ(ledger.rowCount(), 1);
+            EXPECT_EQ(ledger.number(0, "by_t_amt"), 30);
+        }
     }
 }
 

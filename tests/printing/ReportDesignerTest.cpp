@@ -1,6 +1,6 @@
-#include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NumberEdit.h"
+#include "app/ui/WorkArea.h"
 #include "data/Globals.h"
 #include "data/Rights.h"
 #include "data/SessionState.h"

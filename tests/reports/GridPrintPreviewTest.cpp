@@ -1,7 +1,7 @@
 // 打印当前表格 opens the grid's print preview: on a small screen (835 x 500, 1024 x 600, the test
 // platform's small panel, each at scale 1 and 2) it lies on the screen with every command of its
 // tool bar in sight, none behind an extension, and each reached by Tab and run by Enter.
-#include "app/ui/DialogSetup.h"
+#include "app/ui/WorkArea.h"
 #include "data/SessionState.h"
 #include "data/Worker.h"
 #include "platform/grid/DataGrid.h"

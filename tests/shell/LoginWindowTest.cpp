@@ -1,4 +1,4 @@
-#include "app/ui/DialogSetup.h"
+#include "app/ui/WorkArea.h"
 #include "data/Globals.h"
 #include "data/LoginCheck.h"
 #include "data/PasswordHash.h"

@@ -3,8 +3,8 @@
 //   shot out.png 8 -- build/tests/shell_tests --gtest_also_run_disabled_tests
 //        --gtest_filter=SysCfgWindowTest.DISABLED_Demo
 // (SHOW_RULES=1 for 编号设置; ARAP_DEMO_GRID_FONT and ARAP_DEMO_SIZE, below).
-#include "app/ui/DialogSetup.h"
 #include "app/ui/WaitBox.h"
+#include "app/ui/WorkArea.h"
 #include "data/BillNumbering.h"
 #include "data/Globals.h"
 #include "data/SessionState.h"

@@ -3,7 +3,7 @@
 // only then, and only down; each
 // of its buttons comes into sight, by the keyboard where it takes the focus, and so do its totals
 // rows and a line of each grid.
-#include "app/ui/DialogSetup.h"
+#include "app/ui/WorkArea.h"
 #include "masterdata/RecordOpen.h"
 #include "platform/db/Database.h"
 #include "shell/MainCommands.h"

@@ -1,0 +1,95 @@
+#include "app/ui/WorkArea.h"
+
+#include <algorithm>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace arap {
+
+namespace {
+/// The work area of the screen `window` shows on: its own screen once it has one, else its
+/// owner's (a dialog opens over its owner), else the primary screen.
+QRect workAreaOf(const QWidget& window) {
+    const QWidget* placed = &window;
+    if (!window.windowHandle() && window.parentWidget())
+        placed = window.parentWidget()->window();
+    const QScreen* screen = placed->screen() ? placed->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+QSize roomOnScreen(const QWidget& window) {
+    return RoomOnScreen(window, FrameExtentOf(window));
+}
+
+QPoint keptInWorkArea(QPoint topLeft, const QWidget& window) {
+    return KeptInWorkArea(topLeft, window, FrameExtentOf(window));
+}
+} // namespace
+
+QSize FrameExtentOf(const QWidget& window) {
+    const QWidget* framed = &window;
+    if (!window.isVisible() && window.parentWidget())
+        framed = window.parentWidget()->window();
+    if (!framed->isVisible())
+        return QSize(0, 0);
+    return (framed->frameGeometry().size() - framed->size()).expandedTo({0, 0});
+}
+
+QSize RoomOnScreen(const QWidget& window, QSize frame) {
+    const QRect area = workAreaOf(window);
+    if (area.isEmpty())
+        return QSize();
+    return (area.size() - frame).expandedTo({0, 0});
+}
+
+QPoint KeptInWorkArea(QPoint topLeft, const QWidget& window, QSize frame) {
+    const QRect area = workAreaOf(window);
+    if (area.isEmpty())
+        return topLeft;
+    const QSize outer = window.size() + frame;
+    return {std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - outer.width())),
+            std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - outer.height()))};
+}
+
+QSize InnerSizeForOuter(const QSize& outer, const QSize& frame, const QSize& workArea) {
+    const QSize inner = (outer - frame).expandedTo({0, 0});
+    return workArea.isValid() ? inner.boundedTo((workArea - frame).expandedTo({0, 0})) : inner;
+}
+
+QSize WindowSizeForOuter(const QSize& outer, const QWidget& window) {
+    const QRect area = workAreaOf(window);
+    return InnerSizeForOuter(outer, FrameExtentOf(window), area.isEmpty() ? QSize() : area.size());
+}
+
+QSize CappedToWorkArea(const QSize& size, const QWidget& window) {
+    const QSize room = roomOnScreen(window);
+    return room.isValid() ? size.boundedTo(room) : size;
+}
+
+void CentreOverWindow(QWidget& window, const QWidget* over) {
+    const QWidget* host = over ? over->window() : nullptr;
+    QRect around = host ? host->frameGeometry() : workAreaOf(window);
+    // A maximised window fills its screen's work area even before the desktop has given it that
+    // size (the main window at start-up, when the first windows open over it).
+    if (host && host->isMaximized() && host->screen())
+        around = host->screen()->availableGeometry();
+    if (around.isEmpty())
+        return;
+    // A window larger than the one it is centred over (or over one not yet placed) would reach
+    // past the screen's edges: keep it inside the work area, its frame included.
+    window.move(keptInWorkArea(around.center() - window.rect().center(), window));
+}
+
+void FitToWorkArea(QWidget& window, QSize least) {
+    const QRect area = workAreaOf(window);
+    if (area.isEmpty())
+        return;
+    const QSize wanted(area.width() / 4 * 3, area.height() / 4 * 3);
+    window.resize(
+        wanted.expandedTo(window.minimumSize()).expandedTo(least).boundedTo(roomOnScreen(window)));
+    CentreOverWindow(window, window.parentWidget());
+}
+
+} // namespace arap
