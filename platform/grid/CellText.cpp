@@ -70,15 +70,14 @@ void DrawWrappedText(QPainter* painter, const QRect& rect, int align, const QStr
     painter->restore();
 }
 
-namespace {
-
-/// The width of the widest of the text's lines: a figure keeps the lines it was given.
 int WidestLine(const QFontMetrics& metrics, const QString& text) {
     int widest = 0;
     for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
         widest = std::max(widest, metrics.horizontalAdvance(line.toString()));
     return widest;
 }
+
+namespace {
 
 /// The faces a number gives way to, widest first: `font`, its regular weight, and on paper its
 /// narrower stretches and then its smaller sizes at the narrowest stretch, down to

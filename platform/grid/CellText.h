@@ -14,6 +14,9 @@ namespace arap {
 /// Room between a cell's edge and its text, on the left and the right.
 inline constexpr int kGridCellPadding = 4;
 
+/// The width of the widest of the text's lines (a figure keeps the lines it was given, a text
+/// the line breaks it has).
+int WidestLine(const QFontMetrics& metrics, const QString& text);
 /// Whether `text` is one line no wider than `width`.
 bool FitsOnOneLine(const QFontMetrics& metrics, const QString& text, int width);
 /// The height of `text` laid out in lines no wider than `width`: broken at word boundaries, and

@@ -1,5 +1,6 @@
 #include "platform/grid/GridPrinter.h"
 
+#include "platform/grid/ColumnShares.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridRowHeights.h"
@@ -157,6 +158,12 @@ bool isTextColumn(const GridModel* m, int column) {
     }
 }
 
+/// Whether printed column `i` is one of `ranges`.
+bool inRanges(const PageColumns& ranges, int i) {
+    return std::any_of(ranges.begin(), ranges.end(),
+                       [&](const ColumnRange& r) { return i >= r.from && i < r.to; });
+}
+
 /// The width on paper of the printed columns `ranges` (`x` their left edges and the right edge
 /// of the last).
 double widthOf(const PageColumns& ranges, const QVector<double>& x) {
@@ -166,13 +173,10 @@ double widthOf(const PageColumns& ranges, const QVector<double>& x) {
     return width;
 }
 
-/// The printed columns that name the rows (runs of `columns`, `x` their left edges and the right
-/// edge of the last): the grid's frozen columns, and its first text column as well where none of
-/// them holds text (frozen figures name no row); its first text column alone without frozen
-/// columns; none when the grid has neither, or when they would take more than half of a page
-/// `pageWidth` wide, leaving the figures no room.
-PageColumns namingColumns(const DataGrid& grid, const QVector<PrintColumn>& columns,
-                          const QVector<double>& x, double pageWidth) {
+/// The printed columns that name the rows (runs of `columns`): the grid's frozen columns, and
+/// its first text column as well where none of them holds text (frozen figures name no row); its
+/// first text column alone without frozen columns; none when the grid has neither.
+PageColumns namingColumns(const DataGrid& grid, const QVector<PrintColumn>& columns) {
     const GridModel* m = grid.model();
     ColumnRange frozen;
     bool text = false;
@@ -188,9 +192,104 @@ PageColumns namingColumns(const DataGrid& grid, const QVector<PrintColumn>& colu
             names << ColumnRange{i, i + 1};
             text = true;
         }
-    if (widthOf(names, x) > pageWidth / 2)
-        return {};
     return names;
+}
+
+/// The left edges of `columns` on paper and the right edge of the last.
+QVector<double> edgesOf(const QVector<PrintColumn>& columns) {
+    QVector<double> x{0};
+    for (const PrintColumn& c : columns)
+        x << x.last() + c.width;
+    return x;
+}
+
+/// The least a naming text column is narrowed to, in ideographs of the printed face: the first
+/// keeps a partner's name such as 禾朗贸易有限公司 on one line, the others a word such as 客户.
+constexpr int kLeastNameCharacters = 8;
+constexpr int kLeastOtherNamingCharacters = 2;
+
+/// The width the text column `c` needs to print each of its texts on one line (the rows' in the
+/// face each prints in, the caption bold), but no more than it has.
+int textNeed(const GridModel* m, const QVector<PrintRow>& rows, const PrintColumn& c,
+             const QFont& body, const QFont& bold) {
+    const QFontMetrics regular(body), heavy(bold);
+    int need = WidestLine(heavy, m->column(c.column).caption);
+    for (const PrintRow& row : rows)
+        if (row.kind != GridModel::RowKind::Group)
+            need = std::max(need, WidestLine(row.kind == GridModel::RowKind::Data ? regular : heavy,
+                                             cellText(m, row, c.column)));
+    return std::min(c.width, need + 2 * kGridCellPadding);
+}
+
+/// `columns` with the text columns among `lead` narrowed where `lead` would take more than half
+/// of a page `pageWidth` wide: the figures, dates and ticks among them keep their widths (a
+/// figure prints whole), and the texts share what those leave of the half page by what they need
+/// on one line (ShareWidthsByNeeds: those that need little keep it), none narrower than its least
+/// (kLeastNameCharacters for the first, which names the row). A narrowed name wraps in its cell
+/// rather than ending in "…": the page still gives each row's name whole, where a cut name could
+/// read as another partner's that begins alike, and its row grows on every page of its run alike.
+QVector<PrintColumn> narrowedNames(const GridModel* m, const QVector<PrintRow>& rows,
+                                   QVector<PrintColumn> columns, const PageColumns& lead,
+                                   double pageWidth, const QFont& body, const QFont& bold) {
+    QVector<int> texts;
+    int kept = 0;
+    for (const ColumnRange& r : lead)
+        for (int i = r.from; i < r.to; ++i)
+            if (isTextColumn(m, columns[i].column))
+                texts << i;
+            else
+                kept += columns[i].width;
+    if (widthOf(lead, edgesOf(columns)) <= pageWidth / 2)
+        return columns;
+    const int ideograph = QFontMetrics(body).horizontalAdvance(QChar(0x6C49));
+    QVector<int> needs, leasts;
+    for (const int i : texts) {
+        needs << textNeed(m, rows, columns[i], body, bold);
+        const int characters =
+            leasts.isEmpty() ? kLeastNameCharacters : kLeastOtherNamingCharacters;
+        leasts << std::min(needs.last(), characters * ideograph + 2 * kGridCellPadding);
+    }
+    const QVector<int> shares =
+        ShareWidthsKeepingLeasts(&ShareWidthsByNeeds, needs, leasts, int(pageWidth / 2) - kept)
+            .value_or(leasts);
+    for (int k = 0; k < texts.size(); ++k)
+        columns[texts[k]].width = std::min(columns[texts[k]].width, shares[k]);
+    return columns;
+}
+
+/// The naming columns of `columns` (namingColumns) that lead every page of a grid too wide for
+/// one, their text columns narrowed where they would take more than half of a page `pageWidth`
+/// wide (narrowedNames), which `columns` then holds. Where they still leave no room beside them
+/// for the widest of the other columns (frozen figures wider than the page allows), the first
+/// text column leads alone, narrowed as well, and the frozen figures print among the others: a
+/// figure cut at the page's edge would be lost, a name never leaves a page.
+PageColumns leadingColumns(const DataGrid& grid, const QVector<PrintRow>& rows,
+                           QVector<PrintColumn>& columns, double pageWidth, const QFont& body,
+                           const QFont& bold) {
+    const GridModel* m = grid.model();
+    const PageColumns names = namingColumns(grid, columns);
+    if (names.isEmpty() || totalWidth(columns) <= pageWidth)
+        return names;
+    const auto leaving = [&](const PageColumns& lead, const QVector<PrintColumn>& narrowed) {
+        double widestOther = 0;
+        for (int i = 0; i < narrowed.size(); ++i)
+            if (!inRanges(lead, i))
+                widestOther = std::max<double>(widestOther, narrowed[i].width);
+        return widthOf(lead, edgesOf(narrowed)) + widestOther <= pageWidth;
+    };
+    QVector<PrintColumn> narrowed = narrowedNames(m, rows, columns, names, pageWidth, body, bold);
+    if (leaving(names, narrowed)) {
+        columns = std::move(narrowed);
+        return names;
+    }
+    for (const ColumnRange& r : names)
+        for (int i = r.from; i < r.to; ++i)
+            if (isTextColumn(m, columns[i].column)) {
+                const PageColumns name{{i, i + 1}};
+                columns = narrowedNames(m, rows, columns, name, pageWidth, body, bold);
+                return name;
+            }
+    return {};
 }
 
 /// The pages of columns, in order: every page begins with the columns `names`, wherever they
@@ -202,13 +301,9 @@ QVector<PageColumns> columnSlices(const QVector<double>& x, double pageWidth,
                                   const PageColumns& names) {
     const int count = int(x.size()) - 1;
     const double room = pageWidth - widthOf(names, x);
-    const auto naming = [&](int i) {
-        return std::any_of(names.begin(), names.end(),
-                           [&](const ColumnRange& r) { return i >= r.from && i < r.to; });
-    };
     QVector<int> others;
     for (int i = 0; i < count; ++i)
-        if (!naming(i))
+        if (!inRanges(names, i))
             others << i;
     const auto widthOfColumn = [&](int i) { return x[i + 1] - x[i]; };
     QVector<PageColumns> slices;
@@ -257,20 +352,19 @@ struct PrintedGrid {
 PrintedGrid layOutColumns(const DataGrid& grid, const QVector<PrintRow>& rows, double width,
                           double height) {
     PrintedGrid printed{grid.model()};
-    const PrintScale scale = printScale(grid, rows, width);
-    printed.x = {0};
-    for (const PrintColumn& c : scale.columns) {
-        printed.columns << c.column;
-        printed.x << printed.x.last() + c.width;
-    }
+    PrintScale scale = printScale(grid, rows, width);
     printed.fit = scale.scale;
     printed.smallestNumber = scale.smallestNumber;
     printed.pageWidth = width / printed.fit;
     printed.pageHeight = height / printed.fit;
-    printed.slices = columnSlices(printed.x, printed.pageWidth,
-                                  namingColumns(grid, scale.columns, printed.x, printed.pageWidth));
     printed.body = bodyFont(false);
     printed.bold = bodyFont(true);
+    const PageColumns names =
+        leadingColumns(grid, rows, scale.columns, printed.pageWidth, printed.body, printed.bold);
+    for (const PrintColumn& c : scale.columns)
+        printed.columns << c.column;
+    printed.x = edgesOf(scale.columns);
+    printed.slices = columnSlices(printed.x, printed.pageWidth, names);
     return printed;
 }
 

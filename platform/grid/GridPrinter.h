@@ -20,9 +20,11 @@ class DataGrid;
 /// rows on one page per run of columns that fills a page, in the columns' order, every page
 /// with the headers of its columns; every page begins with the columns that name the rows (the
 /// grid's frozen columns, and its first text column as well where none of them holds text, or
-/// alone without them), wherever they stand in the columns' order, unless they would take more
-/// than half the page: the other columns follow them. A
-/// title wider than the page is printed smaller, and wraps when still too wide.
+/// alone without them), wherever they stand in the columns' order: the other columns follow
+/// them. Where the naming columns would take more than half the page, their text columns are
+/// narrowed on paper (their texts wrap), the first text column to no less than a name's width;
+/// where their figures leave no room for the other columns even then, the first text column
+/// leads alone. A title wider than the page is printed smaller, and wraps when still too wide.
 class GridPrinter {
 public:
     GridPrinter(const DataGrid& grid, QString title);

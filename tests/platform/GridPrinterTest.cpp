@@ -6,6 +6,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridRowHeights.h"
+#include "platform/grid/GridStyleSet.h"
 #include "platform/memtable/MemTable.h"
 #include "tests/support/PdfFontNames.h"
 #include "tests/support/PdfPages.h"
@@ -327,9 +328,11 @@ QVariant QueryCell(int row, int c, bool amount) {
 }
 
 /// Fills `grid` over `table` with the columns `layout`, in its order, and `rows` rows of their
-/// cells; `adjust` may change a column's spec before the grid takes it.
+/// cells (QueryCell, or what `cell` gives for a row and a column); `adjust` may change a column's
+/// spec before the grid takes it.
 void FillGridOf(MemTable& table, DataGrid& grid, const QVector<QueryColumn>& layout, int rows,
-                const std::function<void(int, GridColumnSpec&)>& adjust = {}) {
+                const std::function<void(int, GridColumnSpec&)>& adjust = {},
+                const std::function<QVariant(int, int)>& cell = {}) {
     QVector<MemTable::Field> fields;
     QVector<GridColumnSpec> specs;
     for (int i = 0; i < layout.size(); ++i) {
@@ -351,7 +354,7 @@ void FillGridOf(MemTable& table, DataGrid& grid, const QVector<QueryColumn>& lay
     for (int r = 0; r < rows; ++r) {
         QVector<QVariant> values;
         for (int i = 0; i < layout.size(); ++i)
-            values << QueryCell(r, i, layout[i].amount);
+            values << (cell ? cell(r, i) : QueryCell(r, i, layout[i].amount));
         table.appendLoadedRow(values);
     }
     grid.setColumns(specs);
@@ -499,6 +502,48 @@ TEST(GridPrinter, AGridTooWideToReadPrintsItsColumnsAcrossPages) {
     }
 }
 
+namespace {
+
+/// A grid's print, titled 应收查询, as pdftotext reads it back.
+struct ReadPrint {
+    QString path;
+    int pages = 0;
+    QVector<test::PdfWord> words;
+    QMap<int, QSet<QString>> on; // page: its words
+    QString failure;             // why it did not print or read back
+};
+
+/// Prints `grid` into a PDF in `dir` and reads it back.
+ReadPrint PrintAndRead(const DataGrid& grid, const QTemporaryDir& dir) {
+    ReadPrint read{dir.filePath(QStringLiteral("named.pdf"))};
+    GridPrinter printer(grid, QStringLiteral("应收查询"));
+    if (!printer.printToPdf(read.path)) {
+        read.failure = printer.failure();
+        return read;
+    }
+    read.pages = printer.pageCount();
+    read.words = test::PdfWords(read.path, &read.failure);
+    for (const test::PdfWord& w : read.words)
+        read.on[w.page] << w.text;
+    return read;
+}
+
+/// The captions of `layout` among `words` on page `page`, left to right.
+QVector<const test::PdfWord*> CaptionsOn(const QVector<test::PdfWord>& words, int page,
+                                         const QVector<QueryColumn>& layout) {
+    QVector<const test::PdfWord*> captions;
+    for (const test::PdfWord& w : words)
+        if (w.page == page)
+            for (const QueryColumn& q : layout)
+                if (w.text == QString::fromUtf8(q.caption))
+                    captions << &w;
+    std::sort(captions.begin(), captions.end(),
+              [](const auto* a, const auto* b) { return a->box.left() < b->box.left(); });
+    return captions;
+}
+
+} // namespace
+
 // A grid printed across pages names its rows on every page: each page begins with the grid's
 // frozen columns, else with its first text column (dates are none), wherever the operator put
 // them, so that every figure on a page stands beside its row's name: the receivable query's
@@ -562,27 +607,14 @@ TEST(GridPrinter, EveryPageOfColumnsNamesItsRows) {
         if (!c.fixedBand.isEmpty())
             grid.setFixedBand(c.fixedBand);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("named.pdf"));
-        GridPrinter printer(grid, QStringLiteral("应收查询"));
-        ASSERT_TRUE(printer.printToPdf(path)) << printer.failure().toStdString();
-        QString failure;
-        const QVector<test::PdfWord> words = test::PdfWords(path, &failure);
-        ASSERT_FALSE(words.isEmpty()) << failure.toStdString();
-        ASSERT_GT(printer.pageCount(), 2);
-        QMap<int, QSet<QString>> on; // page: its words
-        for (const test::PdfWord& w : words)
-            on[w.page] << w.text;
-        for (int page = 1; page <= printer.pageCount(); ++page) {
+        const ReadPrint read = PrintAndRead(grid, dir);
+        ASSERT_FALSE(read.words.isEmpty()) << read.failure.toStdString();
+        ASSERT_GT(read.pages, 2);
+        const QMap<int, QSet<QString>>& on = read.on;
+        for (int page = 1; page <= read.pages; ++page) {
             SCOPED_TRACE(page);
             // The naming captions lead the page, left to right.
-            QVector<const test::PdfWord*> captions;
-            for (const test::PdfWord& w : words)
-                if (w.page == page)
-                    for (const QueryColumn& q : c.layout)
-                        if (w.text == QString::fromUtf8(q.caption))
-                            captions << &w;
-            std::sort(captions.begin(), captions.end(),
-                      [](const auto* a, const auto* b) { return a->box.left() < b->box.left(); });
+            const QVector<const test::PdfWord*> captions = CaptionsOn(read.words, page, c.layout);
             ASSERT_GT(captions.size(), c.naming.size());
             for (int n = 0; n < c.naming.size(); ++n)
                 EXPECT_EQ(captions[n]->text, QString::fromUtf8(c.layout[c.naming[n]].caption));
@@ -604,11 +636,128 @@ TEST(GridPrinter, EveryPageOfColumnsNamesItsRows) {
     }
 }
 
+namespace {
+
+/// The sixteen amounts of a bill list, the first `frozen` of them under the band "金额", with the
+/// partner 300 pixels wide beside them.
+QVector<QueryColumn> PartnerBesideFrozenAmounts(int frozen) {
+    QVector<QueryColumn> layout = AmountsFirstColumns().mid(1, 16);
+    layout.insert(frozen, QueryColumn{"往来单位", 300, false});
+    return layout;
+}
+
+/// A partner's name too long for a line of 300 pixels, told apart by its row's number.
+QString LongPartnerName(int row) {
+    return QStringLiteral("第%1号华东区第一批发市场五金建材日用百货综合经营部").arg(row);
+}
+
+/// Fills `grid` over `table` with PartnerBesideFrozenAmounts(`frozen`) and `rows` rows, the
+/// partners' names long (LongPartnerName), the amounts frozen.
+void FillPartnerBesideFrozenAmounts(MemTable& table, DataGrid& grid, int frozen, int rows) {
+    const QVector<QueryColumn> layout = PartnerBesideFrozenAmounts(frozen);
+    FillGridOf(
+        table, grid, layout, rows,
+        [&](int i, GridColumnSpec& spec) {
+            if (i < frozen)
+                spec.band = QStringLiteral("金额");
+        },
+        [&](int r, int i) {
+            return i == frozen ? QVariant(LongPartnerName(r)) : QueryCell(r, i, layout[i].amount);
+        });
+    grid.setFixedBand(QStringLiteral("金额"));
+}
+
+} // namespace
+
+// Frozen amounts and a wide partner beside them would take more than half of the page (at the
+// default grid font; at 16, where the amounts alone do): every page still begins with them, the
+// partner's column narrowed on paper and each name wrapped whole in its cell, so that each page
+// gives the whole name of every row whose figures it shows, and the frozen figures whole. Where
+// the frozen amounts leave no room beside them for another column, the partner alone begins
+// every page and the amounts print among the others. Every figure prints whole, within the
+// paper's margins.
+TEST(GridPrinter, NamingColumnsWiderThanHalfAPageAreNarrowedNotLeftOut) {
+    const QStringList amountsAndPartner = {QStringLiteral("一月金额"), QStringLiteral("二月金额"),
+                                           QStringLiteral("三月金额"), QStringLiteral("往来单位")};
+    const struct {
+        const char* what;
+        int frozen;
+        int font;
+        QStringList naming; // the captions every page begins with
+    } cases[] = {
+        {"three frozen amounts beside a 300-pixel partner", 3, 9, amountsAndPartner},
+        {"the same at grid font 16, the amounts alone more than half", 3, 16, amountsAndPartner},
+        {"six frozen amounts at grid font 16, too wide to lead beside the partner",
+         6,
+         16,
+         {QStringLiteral("往来单位")}},
+    };
+    const int rows = 40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QVector<QueryColumn> layout = PartnerBesideFrozenAmounts(c.frozen);
+        const GridStyleSet styles = GridStyleSet::defaults(c.font, c.font);
+        MemTable table;
+        DataGrid grid;
+        grid.setStyleSet(&styles);
+        FillPartnerBesideFrozenAmounts(table, grid, c.frozen, rows);
+        QTemporaryDir dir;
+        ReadPrint read = PrintAndRead(grid, dir);
+        const QStringList drawn = test::PdfPagesInDrawingOrder(read.path, &read.failure);
+        ASSERT_TRUE(read.failure.isEmpty()) << read.failure.toStdString();
+        ASSERT_GT(read.pages, 2);
+        ASSERT_EQ(drawn.size(), read.pages);
+        QPdfDocument pdf;
+        ASSERT_EQ(pdf.load(read.path), QPdfDocument::Error::None);
+        const double margin = 12.7 / 25.4 * 72;
+        const double printable = pdf.pagePointSize(0).width() - margin;
+        const QMap<int, QSet<QString>>& on = read.on;
+        QSet<QString> printed;
+        for (const test::PdfWord& w : read.words) {
+            printed << w.text;
+            EXPECT_LE(w.box.right(), printable + 0.5)
+                << w.text.toStdString() << " on page " << w.page;
+        }
+        for (int page = 1; page <= read.pages; ++page) {
+            SCOPED_TRACE(page);
+            const QVector<const test::PdfWord*> captions = CaptionsOn(read.words, page, layout);
+            for (int n = 0; n < c.naming.size(); ++n)
+                EXPECT_EQ(n < captions.size() ? captions[n]->text : QString(), c.naming[n]);
+            // Every row whose figures the page shows has its whole name there, and its frozen
+            // figures when they lead.
+            const QString text = WithoutSpaces(drawn[page - 1]);
+            int named = 0;
+            for (int r = 0; r < rows; ++r) {
+                bool shown = false;
+                for (int i = 0; i < layout.size(); ++i)
+                    shown = shown || (layout[i].amount &&
+                                      on[page].contains(grid.model()->displayText(r, i)));
+                if (!shown)
+                    continue;
+                ++named;
+                EXPECT_TRUE(text.contains(LongPartnerName(r))) << "row " << r;
+                for (int i = 0; c.naming.size() > 1 && i < c.frozen; ++i) {
+                    EXPECT_TRUE(on[page].contains(grid.model()->displayText(r, i)))
+                        << "row " << r << " column " << i;
+                }
+            }
+            EXPECT_GT(named, 0);
+        }
+        for (int r = 0; r < rows; ++r)
+            for (int i = 0; i < layout.size(); ++i)
+                if (layout[i].amount) {
+                    EXPECT_TRUE(printed.contains(grid.model()->displayText(r, i)))
+                        << "row " << r << " column " << i;
+                }
+    }
+}
+
 /// Prints the receivable query's 25 columns over 40 rows, the bill's number, dates and partner
 /// frozen under one band, a bill list of sixteen amounts before its partner, the bill number
-/// hidden, and the same amounts, two of them frozen, with the partner last, for looking at them:
-/// run with --gtest_also_run_disabled_tests; the PDFs are written to the shot folder
-/// "grid_print" (across-pages.pdf, amounts-first.pdf, frozen-amounts.pdf).
+/// hidden, the same amounts, two of them frozen, with the partner last, and three of them frozen
+/// beside a wide partner of long names at grid font 16, for looking at them: run with
+/// --gtest_also_run_disabled_tests; the PDFs are written to the shot folder "grid_print"
+/// (across-pages.pdf, amounts-first.pdf, frozen-amounts.pdf, narrowed-partner.pdf).
 TEST(GridPrinter, DISABLED_AcrossPagesDemo) {
     MemTable table;
     DataGrid grid;
@@ -638,6 +787,14 @@ TEST(GridPrinter, DISABLED_AcrossPagesDemo) {
     frozenAmounts.setFixedBand(QStringLiteral("金额"));
     GridPrinter frozenPrinter(frozenAmounts, QStringLiteral("应收查询"));
     EXPECT_TRUE(frozenPrinter.printToPdf(folder + "/frozen-amounts.pdf"));
+
+    const GridStyleSet large = GridStyleSet::defaults(16, 16);
+    MemTable partnerTable;
+    DataGrid partnerBeside;
+    partnerBeside.setStyleSet(&large);
+    FillPartnerBesideFrozenAmounts(partnerTable, partnerBeside, 3, 40);
+    GridPrinter partnerPrinter(partnerBeside, QStringLiteral("应收查询"));
+    EXPECT_TRUE(partnerPrinter.printToPdf(folder + "/narrowed-partner.pdf"));
 }
 
 namespace {

@@ -2,15 +2,19 @@
 // platform's small panel, each at scale 1 and 2) it lies on the screen with every command of its
 // tool bar in sight, none behind an extension, and each reached by Tab and run by Enter.
 #include "app/ui/WorkArea.h"
+#include "data/Globals.h"
 #include "data/SessionState.h"
 #include "data/Worker.h"
+#include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
 #include "platform/sys/Clock.h"
 #include "reports/PartnerReportKinds.h"
 #include "reports/ReportFrame.h"
 #include "tests/reports/PartnerFixture.h"
 #include "tests/reports/ReportWindowDriver.h"
 #include "tests/support/ControlsInSight.h"
+#include "tests/support/PdfToText.h"
 #include "tests/support/PrintDialogsInSight.h"
 #include "tests/support/ShotFolder.h"
 #include "tests/support/UiDriver.h"
@@ -29,6 +33,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
@@ -160,6 +165,21 @@ void AnswerWhatOpens(QDialog& preview, QAbstractButton* button,
     EXPECT_TRUE(test::ProcessUntil([&] { return answered; })) << "nothing opened";
 }
 
+/// Prints from `preview` with 打印 into the PDF file `pdf`, whatever printers the system has, and
+/// waits for the preview to close.
+void PrintIntoFile(QDialog& preview, const QString& pdf) {
+    AnswerWhatOpens(preview, ButtonNamed(preview, QStringLiteral("打印")), [&](QDialog& print) {
+        ASSERT_TRUE(qobject_cast<QPrintDialog*>(&print));
+        auto* printers = test::Part<QComboBox>(print, "printers");
+        const int file = printers->findText(QStringLiteral("Print to File (PDF)"));
+        ASSERT_GE(file, 0);
+        printers->setCurrentIndex(file);
+        test::Part<QLineEdit>(print, "filename")->setText(pdf);
+        print.accept();
+    });
+    EXPECT_TRUE(test::ProcessUntil([&] { return !preview.isVisible(); }));
+}
+
 } // namespace
 
 // In the room the screen gives it (835 x 500 and 1024 x 600 given to the preview, and the small
@@ -272,17 +292,7 @@ TEST_F(GridPrintPreviewTest, ThePrintHasThePagesAsSetUpInThePreview) {
         EXPECT_TRUE(test::Part<QLabel>(preview, "ZoomText")
                         ->text()
                         .endsWith(QStringLiteral("共%1页").arg(shownPages)));
-        AnswerWhatOpens(preview, ButtonNamed(preview, QStringLiteral("打印")), [&](QDialog& print) {
-            ASSERT_TRUE(qobject_cast<QPrintDialog*>(&print));
-            // Into a file, whatever printers the system has.
-            auto* printers = test::Part<QComboBox>(print, "printers");
-            const int file = printers->findText(QStringLiteral("Print to File (PDF)"));
-            ASSERT_GE(file, 0);
-            printers->setCurrentIndex(file);
-            test::Part<QLineEdit>(print, "filename")->setText(pdf);
-            print.accept();
-        });
-        EXPECT_TRUE(test::ProcessUntil([&] { return !preview.isVisible(); }));
+        PrintIntoFile(preview, pdf);
     });
     EXPECT_EQ(answer.texts, QStringList());
     QPdfDocument printed;
@@ -292,6 +302,62 @@ TEST_F(GridPrintPreviewTest, ThePrintHasThePagesAsSetUpInThePreview) {
     const QSizeF paper = printed.pagePointSize(0);
     EXPECT_LT(paper.width(), paper.height()) << "portrait";
     EXPECT_TRUE(printed.getAllText(0).text().contains(QStringLiteral("某公司应收应付汇总账")));
+}
+
+// At grid font 16 the summary's partner columns (往来单位, 类别, 业务员, 业务部门, frozen) are
+// wider than half of the page: its print still begins every page with them, narrowed on paper, so
+// that every page names the rows it prints, each partner's long name whole. The pages of a run of
+// rows (one for each run of amount columns) name the same partners, and the runs every partner of
+// the grid once.
+TEST_F(GridPrintPreviewTest, AtGridFont16EveryPageOfTheSummaryNamesItsRows) {
+    db::Connection(PoolDataDef)
+        .execute("update aa_company set name=name||?",
+                 {QStringLiteral("华东区第一批发市场五金建材日用百货综合经营部")});
+    dm_->GridDataFontSize = 16;
+    const QString pdf = path("summary at 16.pdf");
+    QStringList names; // the partners the grid shows
+    WithPreview(false, [&](QDialog& preview) {
+        const auto* report = qobject_cast<ReportFrame*>(preview.parentWidget());
+        ASSERT_NE(report, nullptr);
+        const GridModel* m = report->grid()->model();
+        const int name = m->columnOfField(QStringLiteral("name"));
+        for (int d = 0; d < m->dataRowCount(); ++d)
+            names << m->displayText(m->tableRowAtDataPosition(d), name);
+        PrintIntoFile(preview, pdf);
+    });
+    dm_->GridDataFontSize = 9;
+    ASSERT_GT(names.size(), 10);
+    QString failure;
+    const QStringList pages = test::PdfPagesInDrawingOrder(pdf, &failure);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    ASSERT_GT(pages.size(), 2);
+    // Each page's partners, and the runs of pages that name the same ones.
+    QVector<QStringList> runs;
+    int pagesOfARun = 0;
+    for (int page = 0; page < pages.size(); ++page) {
+        SCOPED_TRACE(page + 1);
+        const QString text = QString(pages[page]).remove(QRegularExpression(QStringLiteral("\\s")));
+        QStringList named;
+        for (const QString& partner : names)
+            if (text.contains(partner))
+                named << partner;
+        EXPECT_FALSE(named.isEmpty()) << pages[page].toStdString();
+        if (runs.isEmpty() || runs.last() != named) {
+            if (runs.size() == 1)
+                pagesOfARun = page;
+            runs << named;
+        }
+    }
+    if (runs.size() == 1)
+        pagesOfARun = int(pages.size());
+    ASSERT_GT(pagesOfARun, 1) << "the summary across pages";
+    EXPECT_EQ(runs.size() * pagesOfARun, pages.size()) << "every run on as many pages";
+    QStringList all;
+    for (const QStringList& run : runs)
+        all += run;
+    std::sort(all.begin(), all.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(all, names);
 }
 
 // 页面设置 and 打印 open Qt's dialogs, as large as the program's face and texts make them, over the
