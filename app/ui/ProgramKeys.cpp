@@ -4,12 +4,12 @@
 //
 //   a window under a wait box       keys held back, shortcuts kept quiet      (WaitBoxHoldsKey)
 //   a command's key while a number  the box takes what was typed as on leaving it; a number out
-//   or date box has the keys        of range, or digits that make no date, are refused there and
-//                                   the command does not run                 (refusedByTypedValue)
+//   or date box, or a grid's number of range, or digits that make no date, are refused there and
+//   cell, has the keys              the command does not run                 (refusedByTypedValue)
 //   a press beside the date box     the box takes what was typed, as on leaving it, as the
 //   with the keys, or on a command  press comes to its window, before the keys move or anything
-//   beside the number box with      is pressed; after digits that make no date, or a number out
-//   the keys                        of range, a press on a command (a push or tool button, the
+//   beside the number box or grid   is pressed; after digits that make no date, or a number out
+//   cell with the keys              of range, a press on a command (a push or tool button, the
 //                                   ribbon's) goes no further, as a command's key runs nothing
 //                                                                           (takeTypedBeside)
 //   the ribbon                      lone Alt, F10's route: arrows, Enter, Esc (Ribbon::routeEvent)
@@ -45,6 +45,7 @@
 
 #include "app/ui/NumberEdit.h"
 #include "app/ui/WaitBox.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/grid/GridView.h"
 #include "platform/popup/DateEdit.h"
 #include "platform/popup/PopupEdit.h"
@@ -163,48 +164,66 @@ private:
         return qobject_cast<QAbstractSpinBox*>(focus);
     }
 
+    /// The grid whose cell editor, a text box, has the keys, if any: a number typed there is
+    /// refused only once the typing ends, which a press or a command's key does not end before
+    /// the command runs. A cell's date box is a spin box with the keys.
+    static DataGrid* gridTypingInCell() {
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!editor || qobject_cast<QAbstractSpinBox*>(editor->parentWidget()))
+            return nullptr;
+        GridTableView* view = gridHolding(editor);
+        return view && view->isEditingCell() ? view->grid() : nullptr;
+    }
+
     /// A command's key (a button's mnemonic, an action's shortcut) leaves the focus where it is:
-    /// the number or date box that has it ends its typing as on leaving, so that no command runs
-    /// while the box shows a number or date it will not take. True when the box refused its
-    /// number, or its typing made no date and the box holds the date from before it again.
+    /// the number or date box, or the grid's number cell, that has it ends its typing as on
+    /// leaving, so that no command runs while the box shows a number or date it will not take.
+    /// True when the box or cell refused its number, or its typing made no date and the box holds
+    /// the date from before it again.
     static bool refusedByTypedValue() {
         QAbstractSpinBox* box = spinBoxWithKeys();
         if (auto* number = qobject_cast<NumberEdit*>(box))
             return !number->takeTyped();
         if (auto* date = qobject_cast<DateEdit*>(box))
             return !date->takeTyped();
-        return false;
+        DataGrid* grid = box ? nullptr : gridTypingInCell();
+        return grid && grid->refusesTypedNumber();
     }
 
-    /// A press beside the number or date box with the keys ends its typing as leaving the box
-    /// does, so that what the press starts reads the value the box then shows: a date box's on
-    /// any press (a button, the ribbon, a list, another box), a number box's on a command (its
-    /// leaving refuses a number out of range in any case). It is taken as the press comes to the
-    /// window, before the window gives the keys to what lies under the pointer: by the time the
-    /// pressed widget sees it, a command pressed after digits that make no date, or a number out
-    /// of range, would run with the value from before, which the box showed only once the press
-    /// had begun. True when the press goes no further: the box refused what was typed and the
-    /// left button pressed a command, which then runs nothing, as after its key, the keys staying
-    /// in the box.
+    /// A press beside the number or date box, or the grid's number cell, with the keys ends its
+    /// typing as leaving the box does, so that what the press starts reads the value the box then
+    /// shows: a date box's on any press (a button, the ribbon, a list, another box), a number
+    /// box's or cell's on a command (leaving them refuses a number out of range in any case). It
+    /// is taken as the press comes to the window, before the window gives the keys to what lies
+    /// under the pointer: by the time the pressed widget sees it, a command pressed after digits
+    /// that make no date, or a number out of range, would run with the value from before, which
+    /// the box showed only once the press had begun. True when the press goes no further: the
+    /// box or cell refused what was typed and the left button pressed a command, which then runs
+    /// nothing, as after its key, the keys staying in the box or cell.
     static bool takeTypedBeside(QObject* watched, QEvent* event) {
         auto* window = qobject_cast<QWindow*>(watched);
         QAbstractSpinBox* box = spinBoxWithKeys();
         auto* date = qobject_cast<DateEdit*>(box);
         auto* number = qobject_cast<NumberEdit*>(box);
+        DataGrid* grid = box ? nullptr : gridTypingInCell();
         // A pop-up or a widget holding the mouse takes the press wherever it lands.
-        if (!window || !(date || number) || QApplication::activePopupWidget() ||
+        if (!window || !(date || number || grid) || QApplication::activePopupWidget() ||
             QWidget::mouseGrabber())
             return false;
         const auto& press = *static_cast<QMouseEvent*>(event);
         QWidget* pressed = widgetUnderPress(*window, press);
-        if (!pressed || pressed == box || box->isAncestorOf(pressed))
+        // The cell's editor, with the button at its end.
+        QWidget* typing = box ? box : QApplication::focusWidget();
+        if (!pressed || pressed == typing || typing->isAncestorOf(pressed))
             return false;
         const bool command =
             (qobject_cast<QPushButton*>(pressed) || qobject_cast<QToolButton*>(pressed)) &&
             pressed->isEnabled() && press.button() == Qt::LeftButton;
         if (date)
             return !date->takeTyped() && command;
-        return command && !number->takeTyped();
+        if (number)
+            return command && !number->takeTyped();
+        return command && grid->refusesTypedNumber();
     }
 
     /// The widget of the program's window `window` that a press there reaches first: the one under

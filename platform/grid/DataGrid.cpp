@@ -614,10 +614,15 @@ QWidget* DataGrid::openEditor() const {
     return w && view_->isEditingCell() ? w : nullptr;
 }
 
+bool DataGrid::refusesTypedNumber() {
+    QWidget* w = openEditor();
+    return w && delegate_->refusesTypedNumber(w, view_->currentIndex());
+}
+
 bool DataGrid::commitOpenEditor() {
+    if (refusesTypedNumber())
+        return false;
     if (QWidget* w = openEditor()) {
-        if (delegate_->refusesTypedNumber(w, view_->currentIndex()))
-            return false;
         Q_EMIT delegate_->commitData(w);
         Q_EMIT delegate_->closeEditor(w, QAbstractItemDelegate::NoHint);
     }

@@ -179,6 +179,10 @@ public:
     /// Commits a value still being typed in a cell editor to the edit buffer; false when the cell
     /// refused the number typed (setNumberCellRange), whose editor stays open.
     bool commitOpenEditor();
+    /// Whether the open cell editor with the keys holds a number its cell refuses
+    /// (setNumberCellRange): then the editor shows the cell's value again, selected, open and
+    /// with the keys, a beep sounds and the refusal is told. Commits nothing either way.
+    bool refusesTypedNumber();
     /// Closes an open cell editor without committing what it holds: for a window going away
     /// whose tables are gone before its widgets, where a commit would write into freed rows.
     void dropOpenEditor();

@@ -38,6 +38,8 @@ class GridTableView : public QTableView {
     Q_OBJECT
 public:
     explicit GridTableView(DataGrid* grid);
+    /// The grid whose rows the view shows.
+    DataGrid* grid() const { return grid_; }
     GridFooter* footer() const { return footer_; }
     /// The row the keyboard and Shift+click extend the selection from.
     void setAnchorRow(int viewRow) { anchor_ = viewRow; }

@@ -145,6 +145,14 @@ protected:
         host.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
     }
+    /// A new bill's host of `billKind` shown as showNewBillHost shows it, with the partner
+    /// picked; null when it did not get there.
+    static QPointer<TFrm_AA_ModalAdd1> showNewBillOfPartner(QWidget& owner, int billKind) {
+        QPointer<TFrm_AA_ModalAdd1> host = showNewBillHost(owner, billKind);
+        if (host)
+            pickPartner(*host);
+        return host;
+    }
     /// Clicks the cell of `field` in line `row` of `frame`'s lines, scrolled into view first.
     static void clickCell(BillFrame& frame, int row, const char* field) {
         QTableView* view = test::Part<DataGrid>(frame, "cxGrid2")->view();
@@ -804,6 +812,126 @@ TEST_F(BillKeyboardTest, ALinesNumberCellRefusesANumberPastWhatABillHolds) {
     host->close();
 }
 
+// A click on a command after a number that a line cell refuses runs nothing, as the command's key
+// does: on the middle one of three lines, the refusal naming the column comes once, the cell shows
+// the value from before with the keys still in it, and the bill is as it was, its window open. A
+// click on 保存 or on 添加 of a new 应收开单 after seventeen nines in 单价 (保存 then stores the
+// price from before), on 保存 of a stored one in 修改单据 after them in 折扣, and on 保存 of a
+// new 收款单 and a new 开票单 after them in the offset lines' 核销金额 and 本次开票金额; each
+// window at its smallest.
+TEST_F(BillKeyboardTest, AClickOnACommandAfterANumberALineCellRefusesRunsNothing) {
+    EditSession().ysdfpfs = 1;
+    const QString nines(17, QLatin1Char('9'));
+    test::MessageBoxAnswerer answers(test::MessageBoxAnswerer::No);
+    // Types `nines` into `field` of line 1 of `frame`, clicks `command` as the desktop does and
+    // checks that the click ran nothing; the refusal names `caption`.
+    const auto clickAfterRefusal = [&](BillFrame& frame, const char* field, const char* command,
+                                       const QString& caption) {
+        // The bill's host at its smallest, where the lines have the least room: a new bill's
+        // host fills its owner, 修改单据 is a window of its own.
+        QWidget* host = frame.parentWidget();
+        host->resize(host->minimumSize());
+        host->window()->resize(host->minimumSize());
+        QApplication::processEvents();
+        test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+        bool saved = false;
+        const auto spy =
+            QObject::connect(&frame, &BillFrame::saveFinished, &frame, [&] { saved = true; });
+        const int lines = frame.FDM_Detail1.rowCount();
+        const double held = frame.FDM_Detail1.number(1, field);
+        QTableView* view = linesView(frame);
+        clickCell(frame, 1, field);
+        const QString shown = view->currentIndex().data(Qt::EditRole).toString();
+        typeKeys(nines);
+        ASSERT_TRUE(editorOpen(frame));
+        test::DesktopClick(test::Part<QAbstractButton>(frame, command));
+        ASSERT_TRUE(test::ProcessUntil([&] { return !boxes.texts.isEmpty(); }));
+        QApplication::processEvents();
+        WaitForWorkers();
+        QObject::disconnect(spy);
+        EXPECT_EQ(boxes.texts,
+                  QStringList{QStringLiteral("%1“%2”超出允许的数值范围！").arg(caption, nines)});
+        EXPECT_FALSE(saved);
+        EXPECT_FALSE(frame.isBusy());
+        EXPECT_TRUE(frame.window()->isVisible());
+        EXPECT_EQ(frame.FDM_Detail1.rowCount(), lines);
+        EXPECT_DOUBLE_EQ(frame.FDM_Detail1.number(1, field), held);
+        EXPECT_EQ(view->currentIndex().row(), 1);
+        EXPECT_EQ(view->currentIndex().column(), columnOf(frame, field));
+        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        EXPECT_TRUE(cell && view->viewport()->isAncestorOf(cell));
+        EXPECT_EQ(cell ? cell->text() : QStringLiteral("no cell with the keys"), shown);
+    };
+
+    for (const char* command : {"SpBtAdd", "BitBtn1"}) {
+        SCOPED_TRACE(std::string("应收开单, ") + command);
+        QWidget owner;
+        QPointer<TFrm_AA_ModalAdd1> host = showNewBillOfPartner(owner, 0);
+        ASSERT_NE(host, nullptr);
+        BillFrame* frame = host->frame();
+        addLinesByCode(*frame, {"P001", "P002", "Q003"});
+        clickAfterRefusal(*frame, "price", command, QStringLiteral("单价"));
+        EXPECT_EQ(conn->scalar("select count(*) from ss_sale").toInt(), 0);
+        if (QByteArray(command) == "BitBtn1") {
+            answers.setAnswer(test::MessageBoxAnswerer::Yes);
+            test::DesktopClick(test::Part<QPushButton>(*frame, "BitBtn1"));
+            ASSERT_TRUE(test::ProcessUntil([&] {
+                return conn->scalar("select count(*) from ss_sale").toInt() == 1;
+            })) << answers.texts.join("|").toStdString();
+            test::WaitUntilIdle(*frame);
+            EXPECT_DOUBLE_EQ(
+                conn->scalar("select price from ss_saledetail where goodsid=2").toDouble(), 90);
+            answers.setAnswer(test::MessageBoxAnswerer::No);
+        }
+        host->close();
+    }
+
+    {
+        SCOPED_TRACE("修改单据 of 应收开单");
+        const int billId = conn->scalar("select saleid from ss_sale").toInt();
+        const QString discounts =
+            QStringLiteral("select group_concat(disc,'|') from (select disc from ss_saledetail "
+                           "where saleid=%1 order by saledetailid)")
+                .arg(billId);
+        const QVariant before = conn->scalar(discounts);
+        const QVariant total = conn->scalar("select t_amt from ss_sale");
+        const auto clickOnTheStoredBill = [&](TFrm_AA_ModalEdit1&, BillFrame& stored) {
+            ASSERT_TRUE(test::ProcessUntil([&] { return stored.FDM_Detail1.rowCount() == 3; }));
+            clickAfterRefusal(stored, "disc", "BitBtn1", QStringLiteral("折扣"));
+        };
+        QWidget owner;
+        EXPECT_EQ(test::DriveStoredBill(&owner, 0, billId, clickOnTheStoredBill), 0);
+        EXPECT_EQ(conn->scalar(discounts), before);
+        EXPECT_EQ(conn->scalar("select t_amt from ss_sale"), total);
+    }
+
+    // The partner's open bills are these three alone.
+    conn->execute("delete from ss_saledetail");
+    conn->execute("delete from ss_sale");
+    for (int id : {10, 11, 12})
+        sale(id, 0, 1, 100 - (id - 10) * 10, true);
+    const struct {
+        int billKind;
+        const char* bills;
+        QString caption;
+    } offsets[] = {{2, "ss_charge", QStringLiteral("核销金额")},
+                   {4, "ss_invoice", QStringLiteral("本次开票金额")}};
+    for (const auto& c : offsets) {
+        SCOPED_TRACE(BillKindProfileOf(c.billKind).title.toStdString());
+        QWidget owner;
+        QPointer<TFrm_AA_ModalAdd1> host = showNewBillOfPartner(owner, c.billKind);
+        ASSERT_NE(host, nullptr);
+        BillFrame* frame = host->frame();
+        ASSERT_EQ(frame->FDM_Detail1.rowCount(), 3);
+        // The pick hands the keys to the amount, from where the operator clicks into the lines.
+        ASSERT_TRUE(test::ProcessUntil(
+            [&] { return test::Part<QDoubleSpinBox>(*frame, "Edit4")->hasFocus(); }));
+        clickAfterRefusal(*frame, "d_amt", "BitBtn1", c.caption);
+        EXPECT_EQ(conn->scalar(QStringLiteral("select count(*) from %1").arg(c.bills)).toInt(), 0);
+        host->close();
+    }
+}
+
 /// Counts every mouse button event the application delivers while it lives.
 class MouseEventCount : public QObject {
 public:
@@ -1072,10 +1200,9 @@ TEST_F(BillKeyboardTest, AnOffsetAmountCommittedMovesTheFooterAndTheAmountAtOnce
     for (const auto& c : cases) {
         SCOPED_TRACE(BillKindProfileOf(c.billKind).title.toStdString());
         QWidget owner;
-        QPointer<TFrm_AA_ModalAdd1> host = showNewBillHost(owner, c.billKind);
+        QPointer<TFrm_AA_ModalAdd1> host = showNewBillOfPartner(owner, c.billKind);
         ASSERT_NE(host, nullptr);
         BillFrame* frame = host->frame();
-        pickPartner(*host);
         ASSERT_EQ(frame->FDM_Detail1.rowCount(), 3);
         auto* grid = test::Part<DataGrid>(*frame, "cxGrid2");
         QTableView* view = grid->view();

@@ -1,6 +1,7 @@
 #include "data/Globals.h"
 #include "data/GridLayoutSource.h"
 #include "data/SessionState.h"
+#include "data/Worker.h"
 #include "masterdata/Clt_GridCfg.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
@@ -167,6 +168,53 @@ TEST_F(GridCfgWindowTest, AGridWithoutRowsAndAFailedSave) {
     EXPECT_EQ(failing.layoutChanged(), 0);
     EXPECT_EQ(failing.windowTitle(), "表格列配置(当前：默认配置)");
     EXPECT_EQ(failing.columnRows().rowCount(), 3);
+}
+
+// A width its cell refuses stops 保存, by its key as by a click: typed into 自定义列宽 of the
+// middle column, it is refused once, the cell shows the width from before with the keys still in
+// it, and nothing is saved.
+TEST_F(GridCfgWindowTest, ACommandAfterAWidthItsCellRefusesRunsNothing) {
+    const QString nines(17, QLatin1Char('9'));
+    const struct {
+        const char* way;
+        bool click;
+    } cases[] = {{"Alt+S", false}, {"a click on 保存", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        test::MessageBoxAnswerer boxes;
+        Editor editor;
+        open(editor, "往来单位目录主项");
+        editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        QSignalSpy saved(&editor, &TFrm_Clt_GridCfg::saveFinished);
+        QTableView* view = editor.grid()->view();
+        const QModelIndex width = view->model()->index(1, 2);
+        const QString shown = width.data(Qt::EditRole).toString();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->visualRect(width).center());
+        // The first key opens the cell's editor, which takes the rest.
+        for (const QChar digit : nines)
+            QTest::keyClicks(QApplication::focusWidget(), QString(digit));
+        ASSERT_TRUE(view->viewport()->isAncestorOf(QApplication::focusWidget()));
+        if (c.click)
+            test::DesktopClick(test::Part<QPushButton>(editor, "BitBtn1"));
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(test::ProcessUntil([&] { return !boxes.texts.isEmpty(); }));
+        EXPECT_FALSE(editor.isBusy());
+        WaitForWorkers();
+        QApplication::processEvents();
+        EXPECT_EQ(boxes.texts,
+                  QStringList{QStringLiteral("自定义列宽“%1”超出允许的数值范围！").arg(nines)});
+        EXPECT_EQ(saved.count(), 0);
+        EXPECT_EQ(editor.shown, QStringList());
+        EXPECT_EQ(operatorRows(), 0);
+        EXPECT_EQ(view->currentIndex(), width);
+        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        EXPECT_TRUE(cell && view->viewport()->isAncestorOf(cell));
+        EXPECT_EQ(cell ? cell->text() : QStringLiteral("no cell with the keys"), shown);
+        editor.close();
+    }
 }
 
 // Shows the column editor for a screenshot:
