@@ -4,8 +4,8 @@
 //
 //   a window under a wait box       keys held back, shortcuts kept quiet      (WaitBoxHoldsKey)
 //   a command's key while a number  the box takes what was typed as on leaving it; a number out
-//   or date box, or a grid's number of range, or digits that make no date, are refused there and
-//   cell, has the keys              the command does not run                 (refusedByTypedValue)
+//   or date box, or a grid's        of range, or digits that make no date, are refused there and
+//   number cell, has the keys       the command does not run                 (refusedByTypedValue)
 //   a press beside the date box     the box takes what was typed, as on leaving it, as the
 //   with the keys, or on a command  press comes to its window, before the keys move or anything
 //   beside the number box or grid   is pressed; after digits that make no date, or a number out
