@@ -1,8 +1,9 @@
-// Backup and restore of a large data file against the zip tools: prints the time of `zip -6 -T`
-// (pack, then test the archive) on the data file divided by ours (snapshot, archive, and the
-// read-back of the data file that a run does before it logs the backup), and `unzip`'s time
-// divided by our verification's unpacking. Goal: 0.9 or more. Size in MiB from ARAP_BENCH_MB
-// (default 1024).
+// Backup and restore of a large data file against the zip tools, each a goal: the time of
+// `zip -6 -T` (pack, then test the archive) on the data file divided by ours (snapshot, archive,
+// and the read-back of the data file that a run does before it logs the backup) 0.9 or more,
+// and `unzip`'s time divided by our verification's unpacking 0.9 or more; that is, ours at most
+// 1/0.9 times theirs. Each pair is timed in turns, on the file as filled and again on the file as
+// the program's exit left it (day two). Size in MiB from ARAP_BENCH_MB (default 1024).
 #include "BenchFolder.h"
 #include "BenchTiming.h"
 #include "backup/BackupRun.h"
@@ -56,32 +57,40 @@ int main(int argc, char** argv) {
     if (dataFile.isEmpty())
         return 1;
     TClt_DM1 dm;
-    dm.ReleaseConnections();
     const QString ours = dir.path() + "/ours.zip";
-    double readBack = 0;
-    const double ourBackup = bench::timeMs(1, [&] {
-        const HeldFolder staging(StagingFolder(dir.path()), QStringLiteral("backup"));
-        const QString staged = staging.path() + "/data.bak";
-        SnapshotDataFile(PoolDataDef, staged);
-        WriteZipArchive(staging.path(), ours);
-        readBack = bench::timeMs(1, [&] {
-            CheckArchivedFile(ours, QStringLiteral("data.bak"), QFileInfo(staged).size());
-        });
-    });
     const QString theirs = dir.path() + "/theirs.zip";
-    const double zipTime = bench::timeMs(1, [&] {
-        QProcess::execute("zip", {"-6", "-q", "-T", "-j", theirs, dataFile});
-    });
-    std::printf("backup: zip -6 -T %.0f ms, ours %.0f ms (read-back %.0f ms), ratio %.2f "
-                "(goal >= 0.9)\n",
-                zipTime, ourBackup, readBack, zipTime / ourBackup);
-
-    const double ourRestore = bench::timeMs(1, [&] { VerifyBackupFile(ours, dir.path()); });
     const QString out = dir.path() + "/unzipped";
-    const double unzipTime = bench::timeMs(1, [&] {
-        QProcess::execute("unzip", {"-o", "-q", ours, "-d", out});
-    });
-    std::printf("restore: unzip %.0f ms, ours %.0f ms, ratio %.2f (goal >= 0.9)\n", unzipTime,
-                ourRestore, unzipTime / ourRestore);
+    const int repeats = 3;
+    for (const bool dayTwo : {false, true}) {
+        bench::ExitLikeTheProgram(dm);
+        double readBack = 0;
+        const bench::TurnTimes backup = bench::timeInTurns(
+            repeats,
+            [&] {
+                const HeldFolder staging(StagingFolder(dir.path()), QStringLiteral("backup"));
+                const QString staged = staging.path() + "/data.bak";
+                SnapshotDataFile(PoolDataDef, staged);
+                WriteZipArchive(staging.path(), ours);
+                readBack = bench::timeMs(1, [&] {
+                    CheckArchivedFile(ours, QStringLiteral("data.bak"), QFileInfo(staged).size());
+                });
+            },
+            [&] {
+                QFile::remove(theirs);
+                QProcess::execute("zip", {"-6", "-q", "-T", "-j", theirs, dataFile});
+            });
+        std::printf("  backup: of ours the read-back %.0f ms\n", readBack);
+        bench::ReportGoalInTurns(
+            bench::GoalInPass("backup of the data file, against zip -6 -T", dayTwo).constData(),
+            backup, "zip -6 -T", bench::GoalKind::Ratio, 1 / 0.9);
+        const bench::TurnTimes restore = bench::timeInTurns(
+            repeats, [&] { VerifyBackupFile(ours, dir.path()); },
+            [&] {
+                QProcess::execute("unzip", {"-o", "-q", ours, "-d", out});
+            });
+        bench::ReportGoalInTurns(
+            bench::GoalInPass("restore's check of the backup, against unzip", dayTwo).constData(),
+            restore, "unzip", bench::GoalKind::Ratio, 1 / 0.9);
+    }
     return 0;
 }

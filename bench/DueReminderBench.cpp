@@ -1,14 +1,17 @@
-// The due-reminder load over a large data file, measured side by side with the same statement
-// and values run straight through sqlite3 (with the program's SQL functions), and printed as
-// times and ratios (goal: at most 1.5); then the start-up over the same folder: the factory
-// administrator logs in with the reminders on (and, for scale, off), each in a run of its own
-// (the program started again with "--startup") on a desktop display of its own (1600×1000 with a
-// window manager, bench/BenchDisplay.h), and the time from the click on 登录 until the
-// reminder list's rows are painted (with the reminders off: until the main window answers a
-// posted event), and the peak memory then. Then, in a start-up of its own, the operator's 全部
-// in the reminder list, the whole list waited for until it is painted, and 退出: the peak
-// resident memory a row meanwhile, against what the rows' values take of their own, and the
-// resident memory once the window has closed, against where it was before 全部. The goals are
+// 全部 in the due-reminder list over a large data file: the load the window runs for it (grouped,
+// as the window opens, with the factory layout's columns, whose group summaries and footer
+// totals are read beside the rows), each a goal of at most 1.5 times its rows' statement run
+// straight through sqlite3 (with the program's SQL functions), the two timed in turns: for both
+// sides, the receivables, the payables and one partner. The list is freed, and its memory given
+// back, outside the timed part, so each turn starts as 全部 does. Then the start-up over the same
+// folder: the factory administrator logs in with the reminders on (and, for scale, off), each in
+// a run of its own (the program started again with "--startup") on a desktop display of its own
+// (1600×1000 with a window manager, bench/BenchDisplay.h), and the time from the click on 登录
+// until the reminder list's rows are painted (with the reminders off: until the main window
+// answers a posted event), and the peak memory then. Then, in a start-up of its own, the
+// operator's 全部 in the reminder list, the whole list waited for until it is painted, and 退出:
+// the peak resident memory a row meanwhile, against what the rows' values take of their own, and
+// the resident memory once the window has closed, against where it was before 全部. The goals are
 // measured on the folder as filled, and again after a session that ended as the program ends
 // (day two).
 //
@@ -30,6 +33,7 @@
 #include "bench/WindowSteps.h"
 #include "data/Clt_DM2.h"
 #include "data/Globals.h"
+#include "data/GridLayoutStore.h"
 #include "data/SelectBuilder.h"
 #include "data/SessionState.h"
 #include "data/Worker.h"
@@ -40,6 +44,7 @@
 #include "platform/memtable/MemTable.h"
 #include "platform/popup/PopupEdit.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/ProcessMemory.h"
 #include "shell/Clt_LoginUser.h"
 #include "shell/Clt_UserInfo.h"
 #include "shell/Main.h"
@@ -96,13 +101,58 @@ void fill(const QString& file, int bills, int partners) {
     tx.commit();
 }
 
-void measure(const char* what, sqlite3* raw, const DueReminderFilter& filter) {
-    MemTable rows;
+/// The goal of 全部 in the reminder list for `filter`: the window's load of every row, grouped,
+/// with `columns`, against its rows' statement run raw on `raw`, in turns.
+void loadGoal(const char* what, sqlite3* raw, const DueReminderFilter& filter,
+              const QVector<GridColumnSpec>& columns, bool dayTwo) {
+    const DueReminderLoad load{
+        .filter = filter, .grouped = true, .fetchMode = 0, .columns = columns};
     const SqlCondition c = DueReminderCondition(filter);
     const QString statement =
-        BuildSelectText(SaleView.from, c.text, DueReminderOrder(false), SaleView.fields);
-    MeasureAgainstRaw(
-        what, 5, raw, [&] { LoadDueReminders(filter, false, rows); }, statement, c.params, rows);
+        BuildSelectText(SaleView.from, c.text, DueReminderOrder(load.grouped), SaleView.fields);
+    int rows = 0;
+    const TurnTimes t = timeMeasuredInTurns(
+        5,
+        [&] {
+            auto page = std::make_unique<DueReminderPage>();
+            QElapsedTimer timer;
+            timer.start();
+            LoadDueReminderPage(load, *page);
+            const double ms = timer.nsecsElapsed() / 1e6;
+            rows = page->rows.rowCount();
+            page.reset();
+            WaitForFreedMemory();
+            return ms;
+        },
+        [&] { return timeMs(1, [&] { runRaw(raw, statement, c.params); }); });
+    std::printf("  %s: %d rows\n", what, rows);
+    ReportGoalInTurns(GoalInPass(what, dayTwo).constData(), t, "its statement raw", GoalKind::Ratio,
+                      1.5);
+}
+
+/// The goals of 全部 in the reminder list over `file`, the reminders looking a week ahead; then
+/// the pass's connections close as at the program's exit, so nothing of them stays open in the
+/// file.
+void loadGoals(const QString& file, TClt_DM1& dm, int partners, bool dayTwo) {
+    // The factory layout: no operator has a layout of his own.
+    const QVector<GridColumnSpec> columns =
+        DueReminderColumns(LoadGridLayout(0, DueReminderGridName).rows, true);
+    sqlite3* raw = OpenRaw(file);
+    loadGoal("全部 in 到期提醒, both sides", raw, {.cutoff = Today, .ysahead = 7}, columns, dayTwo);
+    loadGoal("全部 in 到期提醒, receivable", raw,
+             {.cutoff = Today, .billTypeItem = 1, .ysahead = 7}, columns, dayTwo);
+    loadGoal("全部 in 到期提醒, payable", raw, {.cutoff = Today, .billTypeItem = 2, .ysahead = 7},
+             columns, dayTwo);
+    // The partner of an open bill (bill 47).
+    const int partner = 1 + (47 * 7919) % partners;
+    loadGoal("全部 in 到期提醒, one partner", raw,
+             {.cutoff = Today,
+              .partnerText = QString("单位%1").arg(partner),
+              .partnerId = partner,
+              .ysahead = 30},
+             columns, dayTwo);
+    sqlite3_close(raw);
+    ExitLikeTheProgram(dm);
 }
 
 // --- The start-up ---------------------------------------------------------------------------
@@ -492,22 +542,7 @@ int main(int argc, char** argv) {
     if (file.isEmpty())
         return 1;
     TClt_DM1 dm;
-    sqlite3* raw = OpenRaw(file);
-
-    measure("due reminders, both sides, 7 days", raw,
-            {.cutoff = Today, .containInvoice = true, .ysahead = 7});
-    measure("due reminders, receivable, no invoices", raw,
-            {.cutoff = Today, .billTypeItem = 1, .containInvoice = false, .ysahead = 7});
-    // The partner of an open bill (bill 47).
-    const int partner = 1 + (47 * 7919) % partners;
-    measure("due reminders, one partner", raw,
-            {.cutoff = Today,
-             .partnerText = QString("单位%1").arg(partner),
-             .partnerId = partner,
-             .ysahead = 30});
-    sqlite3_close(raw);
-
-    // The start-up as the program runs it; nothing above stays open in the data file.
+    // The start-ups as the program runs them.
     IniFile(dir.path() + QStringLiteral("/config.ini"))
         .writeInteger(QStringLiteral("Other"), QStringLiteral("createrightmenu"), 0);
     bool settled = true;
@@ -518,6 +553,7 @@ int main(int argc, char** argv) {
             std::printf("a session ended as the program ends: %.1f ms, %.1f MB\n", day.ms, day.mb);
             settled = settled && day.ms > 0;
         }
+        loadGoals(file, dm, partners, dayTwo);
         const Startup on = measureStartup(dir.path(), true);
         const Startup off = measureStartup(dir.path(), false);
         std::printf("  the main window shown %.1f ms after the click on 登录 (reminders off: "

@@ -1,9 +1,11 @@
 // The system log over a large operation log: the first page of "今日", of "全部" and of a
-// search, each measured side by side with the same statements run straight through sqlite3,
-// and printed as times and ratios (goal: at most 1.5).
+// search, each a goal of at most 1.5 times the same statements run straight through sqlite3 as
+// the page reads them (the count, then key first where usable), the two timed in turns; on the
+// file as filled, then again on the file as the program's exit left it (day two).
 //
 // Usage: SystemLogBench [rows=1000000]
 #include "bench/BenchFolder.h"
+#include "bench/BenchGoal.h"
 #include "bench/BenchTiming.h"
 #include "data/Clt_DM2.h"
 #include "data/Globals.h"
@@ -54,11 +56,11 @@ int main(int argc, char** argv) {
     if (file.isEmpty())
         return 1;
     TClt_DM1 dm;
-    sqlite3* raw = OpenRaw(file);
     const int repeats = 5;
     const int pageSize = 30;
 
-    const auto page = [&](const char* what, int node, const QString& search) {
+    const auto page = [&](sqlite3* raw, const char* what, int node, const QString& search,
+                          bool dayTwo) {
         LogListModel model(SysLogListKind());
         model.DateNode = node;
         model.SearchText = search;
@@ -66,20 +68,24 @@ int main(int argc, char** argv) {
         const LogListModel::LoadRequest request = model.loadRequest(Today, pageSize);
         MemTable rows;
         SelectTotals totals;
-        const double ours =
-            timeMs(repeats, [&] { totals = LogListModel::loadPage(model.kind(), request, rows); });
-        const PagedStatements s = BuildPagedStatements(1, model.kind().table, QStringLiteral("*"),
-                                                       model.kind().order, request.where.text);
-        const double reference = timeMs(repeats, [&] {
-            runRaw(raw, s.count, request.where.params);
-            runRaw(raw, s.page + QString(" limit %1").arg(pageSize), request.where.params);
-        });
+        const PageStatements s = PlanPageAsTheProgram(model.kind().table, QStringLiteral("*"),
+                                                      model.kind().order, request.where.text);
+        const TurnTimes t = timeInTurns(
+            repeats, [&] { totals = LogListModel::loadPage(model.kind(), request, rows); },
+            [&] { runPageRaw(raw, s, request.where.params, 1, pageSize); });
         std::printf("  %d of %d rows\n", rows.rowCount(), totals.recordTotal);
-        report(what, ours, reference, "raw sqlite3");
+        ReportGoalInTurns(GoalInPass(what, dayTwo).constData(), t, "its statements raw",
+                          GoalKind::Ratio, 1.5);
     };
-    page("今日: first page + count", 1, QString());
-    page("全部: first page + count", 0, QString());
-    page("查询 YS-0009, 全部: first page + count", 0, QStringLiteral("YS-0009"));
-    sqlite3_close(raw);
+    for (const bool dayTwo : {false, true}) {
+        if (dayTwo)
+            ExitLikeTheProgram(dm);
+        sqlite3* raw = OpenRaw(file);
+        page(raw, "系统日志, 今日: first page + count", 1, QString(), dayTwo);
+        page(raw, "系统日志, 全部: first page + count", 0, QString(), dayTwo);
+        page(raw, "系统日志, 查询 YS-0009, 全部: first page + count", 0, QStringLiteral("YS-0009"),
+             dayTwo);
+        sqlite3_close(raw);
+    }
     return 0;
 }

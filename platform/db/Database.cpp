@@ -5,6 +5,7 @@
 #include "platform/db/AccessFunctions.h"
 #include "platform/db/AmountSum.h"
 #include "platform/db/JournalMode.h"
+#include "platform/db/ResultValue.h"
 #include "platform/db/WalCheckpoints.h"
 #include "platform/sys/LiveDataFiles.h"
 
@@ -660,21 +661,16 @@ QString Statement::columnDeclType(int column) const {
 }
 
 QVariant Statement::value(int column) const {
-    switch (sqlite3_column_type(stmt_, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(stmt_, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt_, column));
-    case SQLITE_TEXT:
-        return QVariant(
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column)),
-                              sqlite3_column_bytes(stmt_, column)));
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, column)),
-                                   sqlite3_column_bytes(stmt_, column)));
-    default:
-        return QVariant();
-    }
+    // One reading of SQLite's value: each of the column's own calls looks the column up again.
+    return MakeResultValue(SqliteResultValue{sqlite3_column_value(stmt_, column)},
+                           [](auto&&... held) { return QVariant(std::move(held)...); });
+}
+
+void Statement::appendRowValues(QVector<QVariant>& values) const {
+    const int n = sqlite3_column_count(stmt_);
+    values.reserve(values.size() + n);
+    for (int i = 0; i < n; ++i)
+        AppendResultValue(SqliteResultValue{sqlite3_column_value(stmt_, i)}, values);
 }
 
 QVariant Statement::value(const QString& name) const {

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <QVector>
 #include <memory>
 #include <stdexcept>
 
@@ -233,9 +234,12 @@ public:
     QString columnDeclType(int column) const;
     QVariant value(int column) const;
     QVariant value(const QString& name) const;
+    /// Appends every column's value of the current row to `values`, each as value() gives it.
+    void appendRowValues(QVector<QVariant>& values) const;
     QString sql() const { return sql_; }
 
 private:
+    friend class RowBatch;
     Connection::Core* core_;
     sqlite3_stmt* stmt_ = nullptr;
     QString sql_;

@@ -1,9 +1,17 @@
 #include "platform/memtable/MemTable.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/RowBatch.h"
 #include "platform/sys/ProcessMemory.h"
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -44,6 +52,149 @@ MemTable::FieldType typeFromValue(const QVariant& v) {
         return MemTable::FieldType::Text;
     }
 }
+/// The fields of a result that have no declared type: each takes the type of its first value
+/// that is not null, Text when it has none.
+class FieldTyping {
+public:
+    explicit FieldTyping(QVector<MemTable::Field>& fields) : fields_(fields) {
+        for (int i = 0; i < fields.size(); ++i)
+            if (fields[i].type == MemTable::FieldType::Unknown)
+                untyped_ << i;
+    }
+    /// Types the fields still untyped that hold a value in `values`, the next row.
+    void see(const QVector<QVariant>& values) {
+        for (qsizetype u = 0; u < untyped_.size();) {
+            const QVariant& v = values[untyped_[u]];
+            if (v.isNull()) {
+                ++u;
+                continue;
+            }
+            fields_[untyped_[u]].type = typeFromValue(v);
+            untyped_.removeAt(u);
+        }
+    }
+    /// Types the fields that no row gave a value.
+    void finish() {
+        for (const int f : std::as_const(untyped_))
+            fields_[f].type = MemTable::FieldType::Text;
+        untyped_.clear();
+    }
+
+private:
+    QVector<MemTable::Field>& fields_;
+    QVector<int> untyped_;
+};
+
+/// From how many rows a result's values are made on a thread of their own (RowMaker): below it
+/// a thread costs more than it saves.
+constexpr int kRowsMadeInPlace = 1024;
+/// The rows a batch handed to the RowMaker holds, and how many batches are under way at most.
+constexpr int kBatchRows = 256;
+constexpr int kBatchesUnderWay = 8;
+
+/// Makes the rows of a large result on a thread of its own while the reading thread steps on:
+/// the reader copies each row as the database holds it (RowBatch) and hands the batches over;
+/// here each value becomes a QVariant in its row. Making the values (a text's conversion and its
+/// block, each row's array of values and the pages the system faults in for them) costs a
+/// quarter to a half of reading them through SQLite, which it would otherwise come on top of
+/// (the bill view's 59 columns over 600,000 due bills: 1.4 GB of rows). The rows are
+/// appended to `rows` and seen by `typing`, which the reader does not touch until finish().
+/// Batches come back empty for the next rows, so the memory under way stays that of
+/// kBatchesUnderWay batches.
+class RowMaker {
+public:
+    /// Starts the thread; throws std::system_error when there is none to be had.
+    RowMaker(QVector<MemTable::Row>& rows, FieldTyping& typing) : rows_(rows), typing_(typing) {
+        for (int i = 0; i < kBatchesUnderWay; ++i)
+            empty_.push_back(std::make_unique<db::RowBatch>());
+        thread_ = std::thread([this] { run(); });
+    }
+    /// Stops the thread, dropping the rows still under way (the reader failed).
+    ~RowMaker() {
+        if (!thread_.joinable())
+            return;
+        {
+            std::lock_guard lock(mutex_);
+            dropped_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    RowMaker(const RowMaker&) = delete;
+    RowMaker& operator=(const RowMaker&) = delete;
+
+    /// The batch to copy the next rows into: the one the reader holds, or once it is full an
+    /// empty one, the full one handed over. Rethrows a failure of the thread.
+    db::RowBatch& batch() {
+        if (!filling_ || filling_->rowCount() >= kBatchRows) {
+            std::unique_lock lock(mutex_);
+            if (filling_)
+                full_.push_back(std::move(filling_));
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return !empty_.empty() || failure_; });
+            if (failure_)
+                std::rethrow_exception(failure_);
+            filling_ = std::move(empty_.back());
+            empty_.pop_back();
+        }
+        return *filling_;
+    }
+    /// Hands over the last rows and waits until every row is made; rethrows a failure of the
+    /// thread.
+    void finish() {
+        {
+            std::lock_guard lock(mutex_);
+            if (filling_)
+                full_.push_back(std::move(filling_));
+            ended_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+        if (failure_)
+            std::rethrow_exception(failure_);
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return !full_.empty() || ended_ || dropped_; });
+            if (dropped_ || full_.empty())
+                return;
+            std::unique_ptr<db::RowBatch> batch = std::move(full_.front());
+            full_.pop_front();
+            lock.unlock();
+            try {
+                for (int r = 0; r < batch->rowCount(); ++r) {
+                    QVector<QVariant>& values = rows_.emplace_back().values;
+                    batch->appendValues(r, values);
+                    typing_.see(values);
+                }
+            } catch (...) {
+                lock.lock();
+                failure_ = std::current_exception();
+                changed_.notify_all();
+                return;
+            }
+            batch->clear();
+            lock.lock();
+            empty_.push_back(std::move(batch));
+            changed_.notify_all();
+        }
+    }
+
+    QVector<MemTable::Row>& rows_;
+    FieldTyping& typing_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::unique_ptr<db::RowBatch>> empty_;
+    std::deque<std::unique_ptr<db::RowBatch>> full_;
+    std::unique_ptr<db::RowBatch> filling_; ///< the reader's alone
+    bool ended_ = false;
+    bool dropped_ = false;
+    std::exception_ptr failure_;
+    std::thread thread_;
+};
 } // namespace
 
 MemTable& MemTable::operator=(MemTable other) noexcept {
@@ -86,21 +237,30 @@ void MemTable::fillFrom(db::Statement& statement) {
         fields[i].name = statement.columnName(i);
         fields[i].type = typeFromDecl(statement.columnDeclType(i));
     }
+    FieldTyping typing(fields);
     QVector<Row> rows;
+    std::unique_ptr<RowMaker> maker;
+    // Once a result is large and a thread is to be had, its rows are made beside the reading.
+    bool inPlace = true;
     while (statement.step()) {
-        Row r;
-        r.values.resize(n);
-        for (int i = 0; i < n; ++i) {
-            r.values[i] = statement.value(i);
-            if (fields[i].type == FieldType::Unknown && !r.values[i].isNull())
-                fields[i].type = typeFromValue(r.values[i]);
+        if (inPlace) {
+            QVector<QVariant>& values = rows.emplace_back().values;
+            statement.appendRowValues(values);
+            typing.see(values);
+            if (rows.size() == kRowsMadeInPlace) {
+                try {
+                    maker = std::make_unique<RowMaker>(rows, typing);
+                    inPlace = false;
+                } catch (const std::system_error&) {
+                }
+            }
+            continue;
         }
-        rows.push_back(std::move(r));
+        maker->batch().append(statement);
     }
-    for (Field& f : fields) {
-        if (f.type == FieldType::Unknown)
-            f.type = FieldType::Text;
-    }
+    if (maker)
+        maker->finish();
+    typing.finish();
     fields_ = std::move(fields);
     rows_ = std::move(rows);
     rebuildIndex();

@@ -156,3 +156,6 @@ public:
 };
 
 } // namespace arap
+
+// A row is its two arrays and its state: the table's array of rows grows by moving its bytes.
+Q_DECLARE_TYPEINFO(arap::MemTable::Row, Q_RELOCATABLE_TYPE);

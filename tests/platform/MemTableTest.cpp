@@ -29,6 +29,81 @@ TEST(MemTable, FillsFromAStatementWithTypesAndNames) {
     EXPECT_TRUE(m.indexFieldNames().isEmpty());
 }
 
+// A result of many rows: its values are made beside the reading, each as the statement gives
+// it. Every kind of value, the empty text beside the null one, the blob of no bytes, and fields
+// without a declared type whose first value comes late or never.
+TEST(MemTable, ALargeResultHoldsEveryValueAsTheStatementGivesIt) {
+    QTemporaryDir dir;
+    auto c = db::Connection::openFile(dir.path() + "/m.db", db::Connection::Mode::Create);
+    c->executeScript(
+        "create table t(id integer primary key, n integer, r real, s text, b blob);"
+        "with recursive k(i) as (select 1 union all select i+1 from k where i<5000) "
+        "insert into t select i, case when i%7=0 then null else i*3 end, "
+        "case when i%6=0 then null else i/4.0 end, "
+        "case i%5 when 0 then null when 1 then '' when 2 then '应收单'||i else 'x'||i end, "
+        "case i%4 when 0 then x'' when 1 then null else cast('b'||i as blob) end from k;");
+    const QString sql = "select id, n, r, s, b, case when id<=1500 then id*0.5 end as late, "
+                        "null as never, 'k'||id as made from t order by id desc";
+    auto st = c->prepare(sql);
+    MemTable m;
+    m.fillFrom(st);
+    ASSERT_EQ(m.rowCount(), 5000);
+    ASSERT_EQ(m.fieldCount(), 8);
+    EXPECT_EQ(m.fields()[5].type, MemTable::FieldType::Float) << "first value at row 3500";
+    EXPECT_EQ(m.fields()[6].type, MemTable::FieldType::Text) << "no value at all";
+    EXPECT_EQ(m.fields()[7].type, MemTable::FieldType::Text);
+    const auto same = [](const QVariant& a, const QVariant& b) {
+        return a.typeId() == b.typeId() && a == b &&
+               (a.typeId() != QMetaType::QString ||
+                a.toString().isNull() == b.toString().isNull()) &&
+               (a.typeId() != QMetaType::QByteArray ||
+                a.toByteArray().isNull() == b.toByteArray().isNull());
+    };
+    auto again = c->prepare("select * from (" + sql + ")");
+    int row = 0;
+    int differing = 0;
+    while (again.step()) {
+        for (int f = 0; f < 8; ++f)
+            if (!same(m.value(row, f), again.value(f)) && ++differing <= 5)
+                ADD_FAILURE() << "row " << row << " field " << f;
+        ++row;
+    }
+    EXPECT_EQ(row, 5000);
+    EXPECT_EQ(differing, 0);
+    // Row 2984 from the top is row 2016: an empty text, not a null; a blob of no bytes.
+    const QVariant empty = m.value(2984, 3);
+    EXPECT_EQ(empty.typeId(), QMetaType::QString);
+    EXPECT_FALSE(empty.toString().isNull());
+    EXPECT_TRUE(empty.toString().isEmpty());
+    EXPECT_EQ(m.value(2984, 4).typeId(), QMetaType::QByteArray);
+    EXPECT_TRUE(m.value(2984, 4).toByteArray().isEmpty());
+    EXPECT_FALSE(m.value(2985, 3).isValid()) << "row 2015's text is null";
+    EXPECT_EQ(m.text(4999, "made"), QString("k1"));
+    EXPECT_EQ(m.value(2503, "s").toString(), QString("应收单2497"));
+}
+
+// A large result that fails on its way: the failure reaches the caller and the table is left
+// closed, whichever row it fails at.
+TEST(MemTable, ALargeResultThatFailsOnItsWayLeavesTheTableClosed) {
+    QTemporaryDir dir;
+    auto c = db::Connection::openFile(dir.path() + "/m.db", db::Connection::Mode::Create);
+    c->executeScript("create table t(id integer primary key, s text);"
+                     "with recursive k(i) as (select 1 union all select i+1 from k where i<6000) "
+                     "insert into t select i, 'x'||i from k;");
+    for (const int failingAt : {500, 1100, 3000, 6000}) {
+        SCOPED_TRACE(failingAt);
+        // abs() of the least integer fails with an integer overflow at that row.
+        auto st = c->prepare("select id, s, case when id=? then abs(-9223372036854775807-1) "
+                             "else id end from t order by id");
+        st.bind(1, failingAt);
+        MemTable m;
+        m.setFields({{"kept", MemTable::FieldType::Text}});
+        EXPECT_THROW(m.fillFrom(st), db::DbError);
+        EXPECT_FALSE(m.isActive());
+        EXPECT_EQ(m.rowCount(), 0);
+    }
+}
+
 TEST(MemTable, RowStatesKeepOriginalValues) {
     MemTable m;
     m.setFields({{"id", MemTable::FieldType::Integer}, {"name", MemTable::FieldType::Text}});
