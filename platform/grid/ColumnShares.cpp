@@ -61,9 +61,8 @@ QVector<int> ShareWidthsInProportion(const QVector<int>& parts, int available) {
     return widths;
 }
 
-std::optional<QVector<int>> ShareWidthsKeepingLeasts(WidthShareRule share,
-                                                     const QVector<int>& parts,
-                                                     const QVector<int>& leasts, int available) {
+std::optional<QVector<int>> ShareWidthsEachAtLeast(WidthShareRule share, const QVector<int>& parts,
+                                                   const QVector<int>& leasts, int available) {
     const qint64 needed = std::accumulate(leasts.begin(), leasts.end(), qint64(0));
     if (needed > available)
         return std::nullopt;

@@ -26,8 +26,7 @@ using WidthShareRule = QVector<int> (*)(const QVector<int>& parts, int available
 /// and the others share what is left by the same rule, so that a code keeps its one line while
 /// the texts beside it give up room. None where the leasts alone pass `available`: the view
 /// cannot hold the columns side by side.
-std::optional<QVector<int>> ShareWidthsKeepingLeasts(WidthShareRule share,
-                                                     const QVector<int>& parts,
-                                                     const QVector<int>& leasts, int available);
+std::optional<QVector<int>> ShareWidthsEachAtLeast(WidthShareRule share, const QVector<int>& parts,
+                                                   const QVector<int>& leasts, int available);
 
 } // namespace arap

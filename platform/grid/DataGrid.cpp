@@ -164,9 +164,8 @@ void DataGrid::applyColumnGeometry() {
     std::optional<QVector<int>> shares;
     if (autoWidth_ && available > 0) {
         const bool byContents = widthShare_ == WidthShare::Contents;
-        shares =
-            ShareWidthsKeepingLeasts(byContents ? &ShareWidthsByNeeds : &ShareWidthsInProportion,
-                                     byContents ? needs : given, leasts, available);
+        shares = ShareWidthsEachAtLeast(byContents ? &ShareWidthsByNeeds : &ShareWidthsInProportion,
+                                        byContents ? needs : given, leasts, available);
     }
     // Where the codes alone pass the view's width, the columns take their own widths and the
     // view scrolls across, rather than breaking a code.

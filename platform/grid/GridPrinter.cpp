@@ -250,7 +250,7 @@ QVector<PrintColumn> narrowedNames(const GridModel* m, const QVector<PrintRow>& 
         leasts << std::min(needs.last(), characters * ideograph + 2 * kGridCellPadding);
     }
     const QVector<int> shares =
-        ShareWidthsKeepingLeasts(&ShareWidthsByNeeds, needs, leasts, int(pageWidth / 2) - kept)
+        ShareWidthsEachAtLeast(&ShareWidthsByNeeds, needs, leasts, int(pageWidth / 2) - kept)
             .value_or(leasts);
     for (int k = 0; k < texts.size(); ++k)
         columns[texts[k]].width = std::min(columns[texts[k]].width, shares[k]);

@@ -101,7 +101,7 @@ TEST(ColumnShares, AColumnBelowItsLeastTakesItAndTheOthersShareTheRest) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ShareWidthsKeepingLeasts(c.rule, c.parts, c.leasts, c.available), c.widths);
+        EXPECT_EQ(ShareWidthsEachAtLeast(c.rule, c.parts, c.leasts, c.available), c.widths);
     }
 }
 
