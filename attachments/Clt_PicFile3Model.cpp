@@ -3,6 +3,7 @@
 #include "attachments/AttachmentFiles.h"
 #include "data/AttachmentStore.h"
 #include "data/CheckedUpdate.h"
+#include "data/CodeColumns.h"
 #include "data/DuplicateCheckedInsert.h"
 #include "data/ErrorLog.h"
 #include "data/ImageVariants.h"
@@ -146,7 +147,8 @@ MemTable EmptyAttachmentList() {
 QVector<GridColumnSpec> EditorColumns(const QVector<QIcon>& stateImages) {
     const QVector<GridImageComboItem> states{
         {0, 0, QString()}, {1, 1, QString()}, {2, 2, QString()}};
-    return {
+    // 名称 is the file's name, whatever its field is called.
+    return WithCodeColumnsMarked({
         {.field = "upstatus",
          .caption = "状态",
          .width = 50,
@@ -156,13 +158,13 @@ QVector<GridColumnSpec> EditorColumns(const QVector<QIcon>& stateImages) {
          .images = stateImages,
          .showItemDescription = false},
         yesNoColumn("defaultflag", "默认"),
-        {.field = "username", .caption = "名称", .width = 220},
+        {.field = "username", .caption = "名称", .width = 220, .noBreak = true},
         {.field = "remark", .caption = "备注", .width = 220},
         {.field = "filetype", .caption = "类型", .width = 70, .readOnly = true},
         {.field = "filesize", .caption = "大小", .width = 70, .readOnly = true},
         {.field = "filepath", .caption = "路径", .width = 220, .readOnly = true},
         yesNoColumn("bm", "保密"),
-    };
+    });
 }
 
 QVector<QVariant> FileRowValues(const MemTable& table, const QString& path, int referBillType,

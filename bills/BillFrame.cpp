@@ -260,6 +260,8 @@ QLabel* BillFrame::addHeaderPair(const char* labelName, const QString& caption, 
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // The caption names the box (a number box's refusal reads it).
     label->setBuddy(box);
+    if (auto* text = qobject_cast<QLineEdit*>(box))
+        ShowsItsStartWhenLeft(*text);
     box->setParent(GridPanel1);
     headerGrid->addWidget(label, row, pair * 2);
     headerGrid->addWidget(box, row, pair * 2 + 1, 1, span * 2 - 1);

@@ -38,8 +38,6 @@ void TFrm_SS_SaleInfo2::buildHeader() {
     bankName = named<QLineEdit>("Box_Bankname");
     bankName->setPlaceholderText(QStringLiteral("*点击按钮可选择对方账户"));
     bankName->setToolTip(bankName->placeholderText());
-    // The account chooser fills it with a name.
-    ShowsItsStartWhenLeft(*bankName);
     QAction* chooseAccount = bankName->addAction(
         style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     chooseAccount->setObjectName(QStringLiteral("Box_BanknameButton"));

@@ -106,6 +106,8 @@ TFrm_SS_SaleInfo4::TFrm_SS_SaleInfo4(QWidget* owner, const WriteOffRequest& requ
         label->setObjectName(QLatin1String(labelName));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setBuddy(field);
+        if (auto* text = qobject_cast<QLineEdit*>(field))
+            ShowsItsStartWhenLeft(*text);
         if (strong) {
             QFont font = label->font();
             font.setBold(true);

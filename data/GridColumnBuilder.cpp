@@ -1,5 +1,6 @@
 #include "data/GridColumnBuilder.h"
 
+#include "data/CodeColumns.h"
 #include "data/NumberFormats.h"
 #include "platform/memtable/MemTable.h"
 
@@ -73,6 +74,7 @@ QVector<GridColumnSpec> BuildGridColumns(const MemTable& layout, const GridLayou
             code = int(GridEditorKind::Text);
         c.editor = EditorKindOfCode(code);
         c.readOnly = yes(attribute(layout, r, "d_readonly"));
+        c.noBreak = IsCodeField(c.field);
         const QString stored = attribute(layout, r, "d_coldisplayformat").toString();
         const QString format = options.settings
                                    ? ResolveColumnDisplayFormat(stored, *options.settings)

@@ -39,10 +39,10 @@ GridSummaryPosition SummaryPositionOfCode(int code);
 
 /// The columns of a grid from its layout rows (as LoadGridLayout gives them), in their order:
 /// field `s_truecolname`, caption `m_colcaption`, width `m_colwidth`, editor by
-/// `d_colproperties`, read-only by `d_readonly`, currency decimals and display format (resolved
-/// placeholders), summaries and bands as the options ask. Missing attributes read as empty. The
-/// placeholders resolve with the options' settings; without them with the session state's, on
-/// the GUI thread only.
+/// `d_colproperties`, read-only by `d_readonly`, a code column where the field holds codes
+/// (IsCodeField), currency decimals and display format (resolved placeholders), summaries and
+/// bands as the options ask. Missing attributes read as empty. The placeholders resolve with
+/// the options' settings; without them with the session state's, on the GUI thread only.
 QVector<GridColumnSpec> BuildGridColumns(const MemTable& layout,
                                          const GridLayoutOptions& options = {});
 

@@ -1,5 +1,6 @@
 #include "masterdata/AA_OneQuery.h"
 
+#include "data/CodeColumns.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/popup/PopupEdit.h"
 
@@ -9,10 +10,10 @@ namespace arap {
 
 TFrm_AA_OneQuery::TFrm_AA_OneQuery(QWidget* owner) : PickListFrame(owner) {
     setObjectName(QStringLiteral("Frm_AA_OneQuery1"));
-    rowGrid->setColumns({
+    rowGrid->setColumns(WithCodeColumnsMarked({
         {.field = QStringLiteral("name"), .width = 165, .readOnly = true},
         {.field = QStringLiteral("namecode"), .width = 90, .readOnly = true},
-    });
+    }));
     rowGrid->setIndicatorVisible(true);
     rowGrid->setIndicatorWidth(35);
 }

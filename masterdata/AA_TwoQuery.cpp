@@ -1,6 +1,7 @@
 #include "masterdata/AA_TwoQuery.h"
 
 #include "app/CellColors.h"
+#include "data/CodeColumns.h"
 #include "data/Globals.h"
 #include "data/NumberFormats.h"
 #include "platform/grid/DataGrid.h"
@@ -34,7 +35,11 @@ void ColourPickCell(const GridCellContext& cell, GridCellStyle& style) {
 }
 
 GridColumnSpec ColumnOf(const PickColumn& c) {
-    GridColumnSpec spec{.field = c.field, .caption = c.caption, .width = c.width, .readOnly = true};
+    GridColumnSpec spec{.field = c.field,
+                        .caption = c.caption,
+                        .width = c.width,
+                        .readOnly = true,
+                        .noBreak = IsCodeField(c.field)};
     switch (c.kind) {
     case PickColumn::Kind::Check:
         spec.editor = GridEditorKind::CheckBox;

@@ -11,6 +11,7 @@
 #include "app/ui/StoredRight.h"
 #include "app/ui/WidgetNames.h"
 #include "app/ui/WorkArea.h"
+#include "data/CodeColumns.h"
 #include "data/Globals.h"
 #include "data/GridColumnBuilder.h"
 #include "data/GridLayoutStore.h"
@@ -84,7 +85,7 @@ void MasterListWindow::buildParts() {
     if (kind_.cellStyle)
         rowGrid->setCellStyleRule(kind_.cellStyle);
     if (kind_.gridName.isEmpty())
-        rowGrid->setColumns(kind_.fixedColumns);
+        rowGrid->setColumns(WithCodeColumnsMarked(kind_.fixedColumns));
     else
         KeepDraggedColumnWidths(*rowGrid, kind_.gridName);
     connect(rowGrid, &DataGrid::rowDoubleClicked, this, [this](int) { SpBtEditClick(); });
@@ -309,7 +310,7 @@ void MasterListWindow::setKind(ListKind kind) {
 
 void MasterListWindow::ConfigureGrid() {
     if (kind_.gridName.isEmpty()) {
-        rowGrid->setColumns(kind_.fixedColumns);
+        rowGrid->setColumns(WithCodeColumnsMarked(kind_.fixedColumns));
         LoadList();
         return;
     }

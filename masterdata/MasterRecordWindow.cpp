@@ -240,6 +240,7 @@ QWidget* MasterRecordWindow::buildField(const RecordField& field, QWidget* panel
         break;
     }
     auto* edit = new QLineEdit(panel);
+    ShowsItsStartWhenLeft(*edit);
     if (field.maxLength > 0)
         edit->setMaxLength(field.maxLength);
     edit->setPlaceholderText(field.placeholder);

@@ -1,5 +1,6 @@
 #include "printing/PR_PrintCfgListModel.h"
 
+#include "data/CodeColumns.h"
 #include "data/DeleteWithReferenceCheck.h"
 #include "data/ErrorLog.h"
 #include "data/FolderHelpers.h"
@@ -67,7 +68,7 @@ QString PrintSamplePath(const QString& programFolder, int kind) {
 }
 
 QVector<GridColumnSpec> PrintStyleColumns() {
-    return {
+    return WithCodeColumnsMarked({
         {.field = QStringLiteral("stylename"),
          .caption = QStringLiteral("样式名称"),
          .width = 160,
@@ -88,9 +89,8 @@ QVector<GridColumnSpec> PrintStyleColumns() {
         {.field = QStringLiteral("PrintFile"),
          .caption = QStringLiteral("打印文件名称"),
          .width = 130,
-         .readOnly = true,
-         .noBreak = true},
-    };
+         .readOnly = true},
+    });
 }
 
 MemTable LoadPrintStyles(int kind) {

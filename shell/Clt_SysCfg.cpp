@@ -174,6 +174,7 @@ void TFrm_Clt_SysCfg::buildRulesGrid() {
          .caption = "分隔符",
          .width = 90,
          .editor = list,
+         .noBreak = true,
          .comboItems = CodeSeparators()},
         {.field = "startno",
          .caption = "起始编号",

@@ -8,6 +8,7 @@
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/StoredRight.h"
 #include "app/ui/WorkArea.h"
+#include "data/CodeColumns.h"
 #include "data/Globals.h"
 #include "data/SessionState.h"
 #include "masterdata/Clt_ShowBillInfo.h"
@@ -58,7 +59,8 @@ LogListWindow::LogListWindow(LogListKind kind, QWidget* owner)
                            .caption = c.caption,
                            .width = c.width,
                            .visible = c.visible,
-                           .readOnly = true});
+                           .readOnly = true,
+                           .noBreak = IsCodeField(c.field)});
     rowGrid->setColumns(columns);
 
     gridMenu = new QMenu(this);

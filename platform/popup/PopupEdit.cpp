@@ -51,7 +51,10 @@ namespace {
 /// have left shows its text from the beginning.
 class StartWhenLeft : public QObject {
 public:
+    static constexpr const char* kName = "arap_startWhenLeft";
+
     explicit StartWhenLeft(QLineEdit& box) : QObject(&box), box_(box) {
+        setObjectName(QLatin1String(kName));
         box.installEventFilter(this);
         connect(&box, &QLineEdit::textChanged, this, [this] {
             if (!keysIn())
@@ -81,7 +84,11 @@ private:
 } // namespace
 
 void ShowsItsStartWhenLeft(QLineEdit& box) {
+    if (box.findChild<QObject*>(QLatin1String(StartWhenLeft::kName), Qt::FindDirectChildrenOnly))
+        return;
     new StartWhenLeft(box);
+    if (box.window()->focusWidget() != &box)
+        box.setCursorPosition(0);
 }
 
 PopupEdit::PopupEdit(QWidget* parent) : QLineEdit(parent) {

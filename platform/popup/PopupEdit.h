@@ -16,7 +16,9 @@ void ShowPopupPanelAgain(QWidget* panel);
 /// Has `box` show its text from its beginning whenever the keys are not in it: as they leave it
 /// for another control, and when its text is set while they are elsewhere (a name chosen through
 /// a window of its own, a stored record shown). While it has them its caret stays where it was
-/// put (after a pick, behind the name). Every PopupEdit does so.
+/// put (after a pick, behind the name). Every PopupEdit does so, and every text box of a bill's
+/// header and of a record window (a code or an account number whose end alone shows reads as
+/// another one). A box asked twice does so once.
 void ShowsItsStartWhenLeft(QLineEdit& box);
 
 /// A box that shows a chosen record's name and keeps the record's key in its tag, with a

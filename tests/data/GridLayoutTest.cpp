@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QFontMetrics>
+#include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -356,6 +357,42 @@ TEST_F(GridLayoutTest, FactoryBillNumberColumnsShowAFullCodeAndStateColumnsTheir
                           "where s_truecolname='billstate' and d_colproperties<>3")
                   .toString(),
               QString());
+}
+
+// Every factory layout's column of codes, account numbers or file names shows them whole on one
+// line (noBreak), told by its caption here, and no other column does; a field named with its
+// table's alias is the field.
+TEST_F(GridLayoutTest, EveryFactoryLayoutsCodeColumnsKeepTheirCodesOnOneLine) {
+    const QSet<QString> codeCaptions{
+        "单据编号",      "应收单号",      "应付单号",      "销账单号",     "产品编号",
+        "单位编号",      "员工编号",      "规格型号",      "助记码",       "条码",
+        "发票号码",      "税号",          "身份证号",      "对方账号",     "开户账号(主)",
+        "开户账号(备1)", "开户账号(备2)", "开户账号(备3)", "开户账号(备4)"};
+    const QStringList grids = db::Connection(PoolGridDef)
+                                  .scalar("select group_concat(distinct gridname) from xt_gridcfg "
+                                          "where gridname<>'测试表格'")
+                                  .toString()
+                                  .split(',');
+    ASSERT_GT(grids.size(), 30);
+    QStringList wrong;
+    int codes = 0;
+    for (const QString& gridName : grids)
+        for (const GridColumnSpec& c : BuildGridColumns(LoadGridLayout(0, gridName).rows)) {
+            codes += c.noBreak ? 1 : 0;
+            if (c.noBreak != codeCaptions.contains(c.caption))
+                wrong << gridName + ' ' + c.field + ' ' + c.caption;
+        }
+    EXPECT_EQ(wrong.join("; ").toStdString(), "");
+    EXPECT_GT(codes, 40);
+
+    MemTable aliased;
+    aliased.setFields({{"s_truecolname", MemTable::FieldType::Text}});
+    for (const char* field : {"a.BillCode", "b.goodsmodal", "a.name", "billcode_x"})
+        aliased.appendRow({QString::fromLatin1(field)});
+    QVector<bool> marked;
+    for (const GridColumnSpec& c : BuildGridColumns(aliased))
+        marked << c.noBreak;
+    EXPECT_EQ(marked, QVector<bool>({true, true, false, false}));
 }
 
 // A grid file made by an earlier program gets this program's factory layouts as it starts: a

@@ -12,69 +12,78 @@
 
 namespace arap::test {
 
-/// The texts of `grid`'s code columns (`GridColumnSpec::noBreak`) that it does not paint whole
-/// on one line inside their cells, in every data row it holds: the view is scrolled to each
-/// such cell not yet looked at, and what it paints there must read as the cell's text, on one
-/// line inside the cell. A cell the view cannot show whole counts as cut. Named by the column's
-/// caption, the text and what was painted of it, with the cell's width.
-inline QStringList CodesCutIn(DataGrid& grid) {
+/// The texts of `grid`'s column `c` that it does not paint whole on one line inside their
+/// cells, in every data row it holds: the view is scrolled to each such cell not yet looked at,
+/// and what it paints there must read as the cell's text, on one line inside the part of the
+/// cell the view shows: all of it, or, for a cell wider than the view, from its left edge. A
+/// cell the view cannot show so counts as cut. Named by the column's caption, the text and what
+/// was painted of it, with the cell's width.
+inline QStringList TextsCutIn(DataGrid& grid, int c) {
     QStringList out;
     QTableView* view = grid.view();
     const GridModel* model = grid.model();
     QWidget* viewport = view->viewport();
     const int across = view->horizontalScrollBar()->value();
     const int down = view->verticalScrollBar()->value();
-    for (int c = 0; c < model->columnCount(); ++c) {
-        if (!model->column(c).noBreak || view->isColumnHidden(c))
+    const QString caption = model->column(c).caption;
+    QSet<int> seen;
+    const auto looked = [&](int v) {
+        return model->rowKind(v) != GridModel::RowKind::Data || seen.contains(v) ||
+               grid.mergesWithRowAbove(v, c);
+    };
+    for (int next = 0; next < model->rowCount(); ++next) {
+        if (looked(next))
             continue;
-        const QString caption = model->column(c).caption;
-        QSet<int> seen;
-        const auto looked = [&](int v) {
-            return model->rowKind(v) != GridModel::RowKind::Data || seen.contains(v) ||
-                   grid.mergesWithRowAbove(v, c);
-        };
-        for (int next = 0; next < model->rowCount(); ++next) {
-            if (looked(next))
+        view->scrollTo(model->index(next, c), QAbstractItemView::PositionAtTop);
+        PaintedTexts painted;
+        viewport->render(&painted);
+        bool any = false;
+        for (int v = next; v < model->rowCount(); ++v) {
+            if (looked(v))
                 continue;
-            view->scrollTo(model->index(next, c), QAbstractItemView::PositionAtTop);
-            PaintedTexts painted;
-            viewport->render(&painted);
-            bool any = false;
-            for (int v = next; v < model->rowCount(); ++v) {
-                if (looked(v))
-                    continue;
-                const QRect cell = view->visualRect(model->index(v, c));
-                if (!viewport->rect().contains(cell))
-                    continue;
-                seen << v;
-                any = true;
-                const QString text = model->displayText(model->tableRow(v), c);
-                const QVector<PaintedTexts::Line> lines = painted.linesIn(QRectF(cell));
-                QString drawn;
-                bool inside = true;
-                for (const PaintedTexts::Line& line : lines) {
-                    drawn += line.text;
-                    inside =
-                        inside && QRectF(cell).adjusted(-0.5, -0.5, 0.5, 0.5).contains(line.box);
-                }
-                if (drawn != text || lines.size() > 1 || !inside)
-                    out << QStringLiteral("%1 “%2” (drawn “%3” on %4 lines in %5)")
-                               .arg(caption, text, drawn)
-                               .arg(lines.size())
-                               .arg(cell.width());
+            const QRect cell = view->visualRect(model->index(v, c));
+            // A cell wider than the view shows from its left edge, where its text begins.
+            const QRect shown = cell & viewport->rect();
+            if (shown.top() != cell.top() || shown.bottom() != cell.bottom() ||
+                shown.left() != cell.left())
+                continue;
+            seen << v;
+            any = true;
+            const QString text = model->displayText(model->tableRow(v), c);
+            const QVector<PaintedTexts::Line> lines = painted.linesIn(QRectF(cell));
+            QString drawn;
+            bool inside = true;
+            for (const PaintedTexts::Line& line : lines) {
+                drawn += line.text;
+                inside = inside && QRectF(shown).adjusted(-0.5, -0.5, 0.5, 0.5).contains(line.box);
             }
-            // A cell wider or higher than the view shows is never shown whole.
-            if (!any) {
-                seen << next;
-                out << QStringLiteral("%1 “%2” (not whole in a view of %3x%4)")
-                           .arg(caption, model->displayText(model->tableRow(next), c))
-                           .arg(viewport->width())
-                           .arg(viewport->height());
-            }
+            if (drawn != text || lines.size() > 1 || !inside)
+                out << QStringLiteral("%1 “%2” (drawn “%3” on %4 lines in %5)")
+                           .arg(caption, text, drawn)
+                           .arg(lines.size())
+                           .arg(cell.width());
+        }
+        // A cell higher than the view is never shown whole.
+        if (!any) {
+            seen << next;
+            out << QStringLiteral("%1 “%2” (not whole in a view of %3x%4)")
+                       .arg(caption, model->displayText(model->tableRow(next), c))
+                       .arg(viewport->width())
+                       .arg(viewport->height());
         }
     }
     view->horizontalScrollBar()->setValue(across);
     view->verticalScrollBar()->setValue(down);
+    return out;
+}
+
+/// The texts of `grid`'s code columns (`GridColumnSpec::noBreak`) shown that it does not paint
+/// whole on one line inside their cells (TextsCutIn).
+inline QStringList CodesCutIn(DataGrid& grid) {
+    QStringList out;
+    for (int c = 0; c < grid.model()->columnCount(); ++c)
+        if (grid.model()->column(c).noBreak && !grid.view()->isColumnHidden(c))
+            out << TextsCutIn(grid, c);
     return out;
 }
 
