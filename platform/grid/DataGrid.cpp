@@ -73,17 +73,27 @@ DataGrid::DataGrid(QWidget* parent)
         applySpans();
         view_->viewport()->update();
     });
-    // Columns that share the width by their texts follow the rows.
-    const auto rowsChanged = [this] {
-        cellWidths_.clear();
-        if (sizesByTexts())
-            applyColumnGeometry();
+    // Columns sized by their texts follow the rows in view, as they change and as the view
+    // scrolls to others, before those are painted. Other rows (a reload) are measured anew; the
+    // same rows in another order or grouping keep what was measured of them, and a grid on
+    // hold keeps its columns as they were until its rows are back.
+    const auto rowsChanged = [this] { fitColumnsToRowsInView(false); };
+    // An edit measures the rows it changed, where they are in view.
+    const auto valuesChanged = [this](const QModelIndex& from, const QModelIndex& to) {
+        fitColumnsToRowsInView(false, from.row(), to.row());
     };
-    connect(model_, &QAbstractItemModel::modelReset, this, rowsChanged);
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        if (model_->isHeld())
+            return;
+        if (!model_->isRearranging())
+            cellWidths_.clear();
+        fitColumnsToRowsInView(false);
+    });
     connect(model_, &QAbstractItemModel::rowsInserted, this, rowsChanged);
     connect(model_, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
     connect(model_, &QAbstractItemModel::layoutChanged, this, rowsChanged);
-    connect(model_, &QAbstractItemModel::dataChanged, this, rowsChanged);
+    connect(model_, &QAbstractItemModel::dataChanged, this, valuesChanged);
+    connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, rowsChanged);
     connect(model_, &GridModel::footerChanged, this, [this] {
         if (auto* footer = static_cast<GridTableView*>(view_)->footer())
             footer->update();
@@ -192,37 +202,76 @@ void DataGrid::applyColumnGeometry() {
 }
 
 QVector<int> DataGrid::cellWidthsNeeded() {
+    if (cellWidths_.isEmpty())
+        measureRowsInView();
+    return cellWidths_;
+}
+
+bool DataGrid::measureRowsInView(int from, int to) {
     const QVector<GridColumnSpec>& cols = model_->columns();
-    if (!cellWidths_.isEmpty())
-        return cellWidths_;
+    const int margins = 2 * kGridCellPadding + (view_->showGrid() ? 1 : 0);
+    const bool fresh = cellWidths_.isEmpty();
+    if (fresh) {
+        // An empty column keeps room for a character.
+        const int least = QFontMetrics(styles().content.font).height() + margins;
+        for (const GridColumnSpec& c : cols)
+            if (c.visible)
+                cellWidths_ << least;
+    }
+    // The rows from the first shown through as many as the viewport holds at the least row
+    // height: no more are painted however the rows grow. A view scrolled past the rows it holds
+    // shows the last of them once it has caught up. A view that scrolls by rows has the first
+    // in its scroll bar: asking its rows' header where they stand would place every row again
+    // after a reload.
+    const int rows = model_->rowCount();
+    const int reach = view_->viewport()->height() / std::max(1, rowHeight()) + 2;
+    int first = view_->verticalScrollMode() == QAbstractItemView::ScrollPerItem
+                    ? view_->verticalScrollBar()->value()
+                    : view_->rowAt(0);
+    if (first < 0 || first >= rows)
+        first = std::max(0, rows - reach);
+    const int end = std::min(rows, first + reach);
+    first = std::max(first, from);
     // A row is painted in the regular face, bold where a cell rule says so, or in the
-    // selection's face while it is selected.
+    // selection's face while it is selected (each face once: the selection's is mostly bold).
     QFont bold = styles().content.font;
     bold.setBold(true);
-    const QFontMetricsF faces[] = {QFontMetricsF(styles().content.font), QFontMetricsF(bold),
-                                   QFontMetricsF(styles().selection.font)};
-    const int margins = 2 * kGridCellPadding + (view_->showGrid() ? 1 : 0);
-    // An empty column keeps room for a character.
-    const int least = QFontMetrics(styles().content.font).height() + margins;
+    QList<QFont> distinct;
+    for (const QFont& face : {styles().content.font, bold, styles().selection.font})
+        if (!distinct.contains(face))
+            distinct << face;
+    std::vector<QFontMetricsF> faces(distinct.begin(), distinct.end());
     const bool everyColumn = autoWidth_ && widthShare_ == WidthShare::Contents;
+    bool grew = fresh;
+    int shown = 0;
     for (int c = 0; c < cols.size(); ++c) {
         if (!cols[c].visible)
             continue;
-        int need = least;
-        if (cols[c].editor != GridEditorKind::CheckBox && (everyColumn || cols[c].noBreak)) {
-            for (int v = 0; v < model_->rowCount(); ++v) {
-                if (model_->rowKind(v) != GridModel::RowKind::Data)
-                    continue;
-                const QString text = model_->displayText(model_->tableRow(v), c);
-                if (text.isEmpty())
-                    continue;
-                for (const QFontMetricsF& face : faces)
-                    need = std::max(need, int(std::ceil(face.horizontalAdvance(text))) + margins);
+        int& need = cellWidths_[shown++];
+        if (cols[c].editor == GridEditorKind::CheckBox || !(everyColumn || cols[c].noBreak))
+            continue;
+        for (int v = first; v < end && v <= to; ++v) {
+            if (model_->rowKind(v) != GridModel::RowKind::Data)
+                continue;
+            const QString text = model_->displayText(model_->tableRow(v), c);
+            if (text.isEmpty())
+                continue;
+            for (const QFontMetricsF& face : faces) {
+                const int width = int(std::ceil(face.horizontalAdvance(text))) + margins;
+                if (width > need) {
+                    need = width;
+                    grew = true;
+                }
             }
         }
-        cellWidths_ << need;
     }
-    return cellWidths_;
+    return grew;
+}
+
+void DataGrid::fitColumnsToRowsInView(bool always, int from, int to) {
+    const bool grew = sizesByTexts() && measureRowsInView(from, to);
+    if (grew || always)
+        applyColumnGeometry();
 }
 
 void DataGrid::fitHeaderHeight() {
@@ -439,8 +488,9 @@ void DataGrid::paintCorner(QWidget* corner) {
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_->viewport() && event->type() == QEvent::Resize && autoWidth_)
-        applyColumnGeometry();
+    // A taller viewport shows more rows.
+    if (watched == view_->viewport() && event->type() == QEvent::Resize)
+        fitColumnsToRowsInView(autoWidth_);
     if (watched != corner_)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {

@@ -43,9 +43,10 @@ public:
     /// The columns, each shown as wide as its spec says for grid fonts of the default size
     /// and wider in proportion to larger ones (GridStyleSet::widthScale), so that a larger
     /// font shows every text the default one does. A code column (`noBreak`) is never narrower
-    /// than the widest of its texts in the rows held, in the faces they are painted in; where
-    /// the code columns alone are wider than the view, the grid scrolls across, also when its
-    /// columns share its width.
+    /// than the widest of its texts in the rows it has shown, in the faces they are painted in,
+    /// widened as a row comes into view before that row is painted and never narrowed while the
+    /// grid shows the same rows (cellWidthsNeeded); where the code columns alone are wider than
+    /// the view, the grid scrolls across, also when its columns share its width.
     void setColumns(const QVector<GridColumnSpec>& columns);
     void clearColumns() { setColumns({}); }
     /// The width the operator gave column `column` by dragging its header's edge, in the units
@@ -91,9 +92,9 @@ public:
     enum class WidthShare {
         /// In proportion to the widths their specs give.
         Given,
-        /// By what their cells' texts need in the rows the grid holds (ShareWidthsByNeeds), in
-        /// the faces the rows are painted in, so that a larger font widens the columns of long
-        /// texts and not the empty ones.
+        /// By what their cells' texts need in the rows the grid has shown (ShareWidthsByNeeds),
+        /// in the faces the rows are painted in, so that a larger font widens the columns of
+        /// long texts and not the empty ones.
         Contents,
     };
     /// The columns share the grid's width, as `share` says, each code column (`noBreak`) taking
@@ -258,8 +259,21 @@ private:
     bool sizesByTexts() const;
     /// The width each shown column's cells need on one line, in every face a row is painted in
     /// (the columns that share the width by their texts, and the code columns; the others keep
-    /// room for a character), measured once for the rows, columns and faces the grid has.
+    /// room for a character), in the rows measured so far: those in view when it is first asked
+    /// for, and after that every row that came into view (measureRowsInView).
     QVector<int> cellWidthsNeeded();
+    /// Widens cellWidths_ to what the rows in view need, so that what a change of the rows, a
+    /// scroll or a taller view brings into view costs the screen it shows, not every row held:
+    /// the rows from the first shown through as many as the viewport holds at the least row
+    /// height. Widths only grow, so that the columns stay put as the view scrolls back and
+    /// forth; other rows (a reload), columns, fonts or styles start them again. Answers whether
+    /// a width grew (or was started). Only the view rows `from` to `to` among them where given
+    /// (the rows an edit changed).
+    bool measureRowsInView(int from = 0, int to = std::numeric_limits<int>::max());
+    /// Measures the rows in view (measureRowsInView, those of `from` to `to`) and lays the
+    /// columns out again where a width grew, or `always`.
+    void fitColumnsToRowsInView(bool always, int from = 0,
+                                int to = std::numeric_limits<int>::max());
     /// Gives the column header the height its band rows and wrapped captions need.
     void fitHeaderHeight();
     /// Counts the leading columns of the fixed band again (after the columns changed).
@@ -286,7 +300,8 @@ private:
     bool tickAll_ = true;
     bool autoWidth_ = false;
     WidthShare widthShare_ = WidthShare::Given;
-    /// What cellWidthsNeeded measured, until the rows, the columns or the faces change.
+    /// The widest need of each shown column among the rows measured (cellWidthsNeeded); empty
+    /// until the rows, the columns or the faces are measured again.
     QVector<int> cellWidths_;
     bool showFooter_ = false;
     bool sorting_ = true;

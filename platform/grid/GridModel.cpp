@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -719,6 +720,7 @@ void GridModel::emitRowChanged(int tableRow) {
 
 void GridModel::sort(int column, Qt::SortOrder order) {
     post();
+    const QScopedValueRollback rearranging(rearranging_, true);
     resetRows(true, [&] {
         sortColumn_ = (column >= 0 && column < columns_.size()) ? column : -1;
         sortOrder_ = order;
@@ -727,6 +729,7 @@ void GridModel::sort(int column, Qt::SortOrder order) {
 
 void GridModel::setGroupFields(const QStringList& fields) {
     post();
+    const QScopedValueRollback rearranging(rearranging_, true);
     resetRows(true, [&] { groupFields_ = fields; });
 }
 
@@ -740,6 +743,7 @@ void GridModel::setGroupExpanded(int viewRow, bool expanded) {
     Group& g = groups_[flat_[viewRow].ref];
     if (g.expanded == expanded)
         return;
+    const QScopedValueRollback rearranging(rearranging_, true);
     beginResetModel();
     g.expanded = expanded;
     flatten();
@@ -750,6 +754,7 @@ void GridModel::setGroupExpanded(int viewRow, bool expanded) {
 void GridModel::setAllGroupsExpanded(bool expanded) {
     if (!isGrouped())
         return;
+    const QScopedValueRollback rearranging(rearranging_, true);
     beginResetModel();
     for (Group& g : groups_)
         g.expanded = expanded;

@@ -117,6 +117,10 @@ public:
     bool isGroupExpanded(int viewRow) const;
     void setGroupExpanded(int viewRow, bool expanded);
     void setAllGroupsExpanded(bool expanded);
+    /// Whether the reset under way shows the rows held in another order or grouping (a sort, a
+    /// grouping, a group expanded or collapsed) rather than other rows: what their texts were
+    /// measured to need still holds.
+    bool isRearranging() const { return rearranging_; }
     /// Columns from 0 up to this one hold the group row's text.
     int groupTextSpan() const;
     /// Group summaries from `source` instead of the rows (empty: from the rows).
@@ -210,6 +214,7 @@ private:
     QStringList groupFields_;
     QVector<int> order_;   // data rows in display order; unused while it is the table's order
     bool ordered_ = false; // order_ holds the rows shown (sorted, grouped or filtered)
+    bool rearranging_ = false;
     GridRowFilter rowFilter_;
     GridGroupSummarySource groupSummarySource_;
     GridFooterSummarySource footerSummarySource_;

@@ -77,17 +77,32 @@ struct PrintColumn {
     int width;
 };
 
+/// The width the widest of column `c`'s texts in `rows` takes on one line, each in the face it
+/// prints in: a data row's regular, a subtotal's and the footer's bold.
+int widestPrintedText(const GridModel* m, const QVector<PrintRow>& rows, int c,
+                      const QFontMetrics& regular, const QFontMetrics& heavy) {
+    int widest = 0;
+    for (const PrintRow& row : rows)
+        if (row.kind != GridModel::RowKind::Group)
+            widest =
+                std::max(widest, WidestLine(row.kind == GridModel::RowKind::Data ? regular : heavy,
+                                            cellText(m, row, c)));
+    return widest;
+}
+
 /// The columns the grid shows, in order, as wide as it shows them at this moment (the operator
 /// may have dragged them; a grid that shares out its width gives them their share), so that
 /// what wraps on paper is what wraps on screen. A column too narrow to read keeps 20 pixels. A
 /// paper cannot be widened to read a number as a column on screen can: a column whose number
 /// does not fit even in the narrowest face a printed number takes (no smaller than
-/// `smallestNumber` pixels) is as wide as that number.
+/// `smallestNumber` pixels) is as wide as that number. A code column (`noBreak`) is as wide as
+/// the widest of its printed codes as well: the grid has measured only the rows it has shown.
 QVector<PrintColumn> printColumns(const DataGrid& grid, const QVector<PrintRow>& rows,
                                   int smallestNumber) {
     const QTableView* view = grid.view();
     const GridModel* m = grid.model();
     const QFontMetrics narrowest(NarrowestPrintedNumberFace(bodyFont(false), smallestNumber));
+    const QFontMetrics regular(bodyFont(false)), heavy(bodyFont(true));
     QVector<PrintColumn> columns;
     for (int c = 0; c < m->columnCount(); ++c) {
         if (view->isColumnHidden(c))
@@ -98,6 +113,9 @@ QVector<PrintColumn> printColumns(const DataGrid& grid, const QVector<PrintRow>&
                 if (row.kind != GridModel::RowKind::Group)
                     width = std::max(width, narrowest.horizontalAdvance(cellText(m, row, c)) +
                                                 2 * kGridCellPadding);
+        if (m->column(c).noBreak)
+            width = std::max(width,
+                             widestPrintedText(m, rows, c, regular, heavy) + 2 * kGridCellPadding);
         columns.push_back({c, width});
     }
     return columns;
@@ -213,21 +231,19 @@ constexpr int kLeastOtherNamingCharacters = 2;
 int textNeed(const GridModel* m, const QVector<PrintRow>& rows, const PrintColumn& c,
              const QFont& body, const QFont& bold) {
     const QFontMetrics regular(body), heavy(bold);
-    int need = WidestLine(heavy, m->column(c.column).caption);
-    for (const PrintRow& row : rows)
-        if (row.kind != GridModel::RowKind::Group)
-            need = std::max(need, WidestLine(row.kind == GridModel::RowKind::Data ? regular : heavy,
-                                             cellText(m, row, c.column)));
+    const int need = std::max(WidestLine(heavy, m->column(c.column).caption),
+                              widestPrintedText(m, rows, c.column, regular, heavy));
     return std::min(c.width, need + 2 * kGridCellPadding);
 }
 
 /// `columns` with the text columns among `lead` narrowed where `lead` would take more than half
-/// of a page `pageWidth` wide: the figures, dates and ticks among them keep their widths (a
-/// figure prints whole), and the texts share what those leave of the half page by what they need
-/// on one line (ShareWidthsByNeeds: those that need little keep it), none narrower than its least
-/// (kLeastNameCharacters for the first, which names the row). A narrowed name wraps in its cell
-/// rather than ending in "…": the page still gives each row's name whole, where a cut name could
-/// read as another partner's that begins alike, and its row grows on every page of its run alike.
+/// of a page `pageWidth` wide: the figures, dates, ticks and codes among them keep their widths
+/// (a figure and a code print whole), and the texts share what those leave of the half page by what
+/// they need on one line (ShareWidthsByNeeds: those that need little keep it), none narrower than
+/// its least (kLeastNameCharacters for the first, which names the row). A narrowed name wraps in
+/// its cell rather than ending in "…": the page still gives each row's name whole, where a cut name
+/// could read as another partner's that begins alike, and its row grows on every page of its run
+/// alike.
 QVector<PrintColumn> narrowedNames(const GridModel* m, const QVector<PrintRow>& rows,
                                    QVector<PrintColumn> columns, const PageColumns& lead,
                                    double pageWidth, const QFont& body, const QFont& bold) {
@@ -235,7 +251,7 @@ QVector<PrintColumn> narrowedNames(const GridModel* m, const QVector<PrintRow>& 
     int kept = 0;
     for (const ColumnRange& r : lead)
         for (int i = r.from; i < r.to; ++i)
-            if (isTextColumn(m, columns[i].column))
+            if (isTextColumn(m, columns[i].column) && !m->column(columns[i].column).noBreak)
                 texts << i;
             else
                 kept += columns[i].width;

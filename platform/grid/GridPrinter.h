@@ -11,10 +11,11 @@ class DataGrid;
 /// every page, the rows in display order (expanded group rows, data rows, subtotals) and the
 /// footer, on A4 (across for a wide grid) with margins of 12.7 mm and the page number under
 /// each page. The columns are as wide as the grid shows them when the print starts (as the
-/// operator dragged them). Texts wrap in their cells as in the grid, each row as high as its
-/// lines in the face it prints in; a number keeps one line and prints whole, in a narrower or
-/// smaller face where its own is too wide for its column, which is widened where even the
-/// smallest is (`CellTextFit::PrintedNumber`). A grid wider than the page is printed smaller as
+/// operator dragged them), a code column (`noBreak`) at least as wide as the widest code it
+/// prints, which prints whole on one line. Texts wrap in their cells as in the grid, each row as
+/// high as its lines in the face it prints in; a number keeps one line and prints whole, in a
+/// narrower or smaller face where its own is too wide for its column, which is widened where even
+/// the smallest is (`CellTextFit::PrintedNumber`). A grid wider than the page is printed smaller as
 /// a whole as long as its numbers still print no smaller than kSmallestPrintedNumberPixels on
 /// paper; a grid wider still prints at its own size with its columns across pages: each run of
 /// rows on one page per run of columns that fills a page, in the columns' order, every page

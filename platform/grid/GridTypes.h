@@ -66,8 +66,9 @@ struct GridColumnSpec {
     GridEditorKind editor = GridEditorKind::Text;
     bool readOnly = false;
     /// A code or a file name: its text shows whole on one line, never wrapped nor cut short,
-    /// since a part of a code reads as another code. The column is never narrower than its
-    /// widest text needs (DataGrid::setColumns).
+    /// since a part of a code reads as another code. The column is never narrower than the
+    /// widest of its texts needs among the rows the grid has shown (DataGrid::setColumns), nor
+    /// on paper among the rows printed (GridPrinter).
     bool noBreak = false;
     /// Decimal places of a currency column; -1 when not set.
     int decimals = -1;

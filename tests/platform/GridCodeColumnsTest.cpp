@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace arap {
@@ -24,9 +25,7 @@ namespace {
 class GridCodeColumnsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        table.setFields({{"billtype", MemTable::FieldType::Text},
-                         {"example", MemTable::FieldType::Text},
-                         {"remark", MemTable::FieldType::Text}});
+        empty();
         table.appendLoadedRow({QStringLiteral("应收单"), QStringLiteral("YS-20260101-0001"),
                                QStringLiteral("按年月日连续编号，每日从一开始")});
         table.appendLoadedRow({QStringLiteral("产品资料"), QStringLiteral("CP0001"), QString()});
@@ -43,6 +42,28 @@ protected:
     }
     int width(int column) const { return grid.view()->horizontalHeader()->sectionSize(column); }
     QString cut() { return test::CodesCutIn(grid).join(", "); }
+    /// The table without rows.
+    void empty() {
+        table.setFields({{"billtype", MemTable::FieldType::Text},
+                         {"example", MemTable::FieldType::Text},
+                         {"remark", MemTable::FieldType::Text}});
+    }
+    /// Loads `count` rows in place of the table's, each as `rowOf` gives it, and shows them.
+    void load(int count, const std::function<QVector<QVariant>(int)>& rowOf) {
+        empty();
+        for (int r = 0; r < count; ++r)
+            table.appendLoadedRow(rowOf(r));
+        grid.refresh();
+    }
+    /// Row `r` of products: the short code `CP` and the row's number, no remark.
+    static QVector<QVariant> product(int r) {
+        return {QStringLiteral("产品资料"), QStringLiteral("CP%1").arg(r, 6, 10, QLatin1Char('0')),
+                QString()};
+    }
+    /// What a column needs to show `code` on one line in the regular face.
+    int need(const QString& code) const {
+        return QFontMetrics(styles.content.font).horizontalAdvance(code) + 2 * kGridCellPadding;
+    }
 
     GridStyleSet styles = GridStyleSet::defaults();
     MemTable table;
@@ -104,6 +125,84 @@ TEST_F(GridCodeColumnsTest, AGridNarrowerThanItsCodesScrollsAcross) {
     grid.resize(500, 300);
     ASSERT_TRUE(test::ProcessUntil([&] { return !across->isVisible(); }));
     EXPECT_EQ(width(0) + width(1) + width(2), grid.view()->viewport()->width());
+}
+
+// The grid measures the codes of the rows it shows, not of every row it holds: a long code far
+// down the rows, loaded there, changed there while the view is elsewhere or brought to the top by a
+// sort, shows whole once it is in view, whichever way the columns take their widths.
+TEST_F(GridCodeColumnsTest, ALongCodeFarDownShowsWholeWhenItComesIntoView) {
+    const QString longCode = QStringLiteral("AA-20260101-000123-M1x10-GB/T5783-2016");
+    const int count = 2000, middle = 1234;
+    const auto withLongCode = [&](int r) {
+        QVector<QVariant> row = product(r);
+        if (r == middle)
+            row[1] = longCode;
+        return row;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> bring;
+    } ways[] = {
+        {"loaded far down", [&] { load(count, withLongCode); }},
+        {"changed far down while the view is at the top",
+         [&] {
+             load(count, &product);
+             table.setValue(middle, "example", longCode);
+             grid.refreshRow(middle);
+         }},
+        {"brought to the top by a sort",
+         [&] {
+             load(count, withLongCode);
+             grid.sortByColumn(1);
+             ASSERT_EQ(grid.model()->tableRow(0), middle);
+         }},
+    };
+    for (const bool shared : {false, true}) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(::testing::Message()
+                         << way.name
+                         << (shared ? ", the columns sharing the grid by their texts"
+                                    : ", the columns at their own widths"));
+            grid.setColumnAutoWidth(shared, DataGrid::WidthShare::Contents);
+            way.bring();
+            ASSERT_EQ(cut(), QString());
+            EXPECT_GE(width(1), need(longCode));
+        }
+    }
+}
+
+// A reload, a code changed out of view and a sort of 200,000 rows measure the rows in view, not
+// every row: the codes far down, each longer than those on the first screens, leave the column
+// as the first screen needs it until the view comes to them, and then it is widened before it
+// shows them.
+TEST_F(GridCodeColumnsTest, AReloadAChangedCodeAndASortMeasureTheRowsInViewOnly) {
+    const int count = 200000, middle = 123456, screens = 200;
+    // Past the first screens each code is longer and the row has a remark.
+    load(count, [&](int r) {
+        QVector<QVariant> row = product(r);
+        if (r >= screens)
+            row = {row[0], QStringLiteral("CP-2026-%1").arg(r, 6, 10, QLatin1Char('0')),
+                   QStringLiteral("后")};
+        return row;
+    });
+    const int farDown = need(QStringLiteral("CP-2026-000000"));
+    const QString changed = QStringLiteral("YS-20260101-000123-M1x10-GB/T5783-2016");
+    EXPECT_LT(width(1), farDown) << "reloaded";
+    table.setValue(middle, "example", changed);
+    grid.refreshRow(middle);
+    EXPECT_LT(width(1), farDown) << "a code changed far down";
+    // The rows without a remark first.
+    grid.sortByColumn(2);
+    ASSERT_EQ(table.text(grid.model()->tableRow(0), "remark"), QString());
+    EXPECT_LT(width(1), farDown) << "sorted";
+    // The operator drags the scroll bar's slider down to the changed code's row.
+    const int row = grid.model()->viewRowOf(middle);
+    QScrollBar* down = grid.view()->verticalScrollBar();
+    ASSERT_TRUE(test::ProcessUntil([&] { return down->maximum() >= row; }));
+    down->setValue(row);
+    EXPECT_GE(width(1), need(changed));
+    EXPECT_TRUE(grid.view()->viewport()->rect().contains(
+        grid.view()->visualRect(grid.model()->index(row, 1))));
 }
 
 } // namespace

@@ -859,3 +859,39 @@ TEST(GridPrinter, TheTitlesLookAlikeCharactersReadBackAndPrintAlikeInEveryLocale
     EXPECT_EQ(differing, 0) << "pixels apart from the page under " << OtherLocale().toStdString();
     EXPECT_EQ(test::PdfFontNames(other), test::PdfFontNames(path));
 }
+
+// A code column prints every code whole on one line, also the long code of a middle row the grid
+// never showed and so never measured, a bill code beside it, a path after it: the print
+// measures the rows it prints.
+TEST(GridPrinter, EveryCodePrintsWholeOnOneLine) {
+    const QString longCode = QStringLiteral("YS-20260101-000123-M1x10-GB/T5783-2016");
+    const QString path = QStringLiteral("/home/finance/exports/2026/receivables-december.xlsx");
+    const int middle = 150;
+    MemTable table;
+    table.setFields({{"code", MemTable::FieldType::Text},
+                     {"name", MemTable::FieldType::Text},
+                     {"file", MemTable::FieldType::Text}});
+    for (int r = 0; r < 200; ++r)
+        table.appendLoadedRow(
+            {r == middle ? longCode : QStringLiteral("CP%1").arg(r, 4, 10, QChar('0')),
+             QStringLiteral("禾朗贸易"), r == middle ? path : QString()});
+    DataGrid grid;
+    grid.setColumns({{.field = "code", .caption = "编号", .width = 60, .noBreak = true},
+                     {.field = "name", .caption = "往来单位", .width = 100},
+                     {.field = "file", .caption = "文件", .width = 80, .noBreak = true}});
+    grid.setTable(&table);
+    grid.resize(500, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const QFontMetrics metrics(grid.styles().content.font);
+    ASSERT_LT(grid.view()->columnWidth(0), metrics.horizontalAdvance(longCode))
+        << "the grid has not shown the middle row";
+
+    QTemporaryDir dir;
+    const ReadPrint read = PrintAndRead(grid, dir);
+    ASSERT_TRUE(read.failure.isEmpty()) << read.failure.toStdString();
+    for (const QString& code : {longCode, path, QStringLiteral("CP0149"), QStringLiteral("CP0151")})
+        EXPECT_TRUE(std::any_of(read.words.begin(), read.words.end(), [&](const test::PdfWord& w) {
+            return w.text == code;
+        })) << code.toStdString();
+}
