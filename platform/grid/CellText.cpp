@@ -70,6 +70,10 @@ void DrawWrappedText(QPainter* painter, const QRect& rect, int align, const QStr
     painter->restore();
 }
 
+int IdeographsWide(const QFont& font, int count) {
+    return count * QFontMetrics(font).horizontalAdvance(QChar(0x6C49)) + 2 * kGridCellPadding;
+}
+
 int WidestLine(const QFontMetrics& metrics, const QString& text) {
     int widest = 0;
     for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))

@@ -14,6 +14,9 @@ namespace arap {
 /// Room between a cell's edge and its text, on the left and the right.
 inline constexpr int kGridCellPadding = 4;
 
+/// The width of a cell that holds `count` ideographs of `font` on one line, its padding
+/// included: the least a column of words is narrowed to.
+int IdeographsWide(const QFont& font, int count);
 /// The width of the widest of the text's lines (a figure keeps the lines it was given, a text
 /// the line breaks it has).
 int WidestLine(const QFontMetrics& metrics, const QString& text);

@@ -24,6 +24,12 @@
 
 namespace arap {
 
+namespace {
+/// The ideographs a column beside a grid's codes keeps on a line: a 往来单位 such as 禾朗贸易 or
+/// a date such as 2026-12-30 whole.
+constexpr int kLeastWordCharacters = 6;
+} // namespace
+
 DataGrid::DataGrid(QWidget* parent)
     : QWidget(parent), ownStyles_(GridStyleSet::defaults()),
       indicatorCaption_(QStringLiteral("序号")) {
@@ -162,23 +168,37 @@ void DataGrid::applyColumnGeometry() {
     const double scale = styles().widthScale();
     const bool measured = sizesByTexts();
     const QVector<int> needs = measured ? cellWidthsNeeded() : QVector<int>();
+    // Only columns sharing by their texts have every column's texts measured.
+    const bool byContents = autoWidth_ && widthShare_ == WidthShare::Contents;
+    const bool anyCode = std::any_of(
+        cols.begin(), cols.end(), [](const GridColumnSpec& c) { return c.visible && c.noBreak; });
+    // Beside codes that take the room they need, the other columns keep enough for a word or a
+    // date's part on a line (or their own width, where that is less); where the view cannot
+    // give them that, it scrolls across rather than squeezing them to a character a line.
+    const int wordWidth = IdeographsWide(styles().content.font, kLeastWordCharacters);
     QVector<int> given, leasts;
     for (int i = 0; i < cols.size(); ++i) {
         if (!cols[i].visible)
             continue;
+        const int at = given.size();
         given << std::max(0, cols[i].width);
-        leasts << (cols[i].noBreak ? needs.value(given.size() - 1) : 0);
+        int least = 0;
+        if (cols[i].noBreak)
+            least = needs.value(at);
+        else if (anyCode)
+            least = std::min({wordWidth, int(std::lround(given.last() * scale)),
+                              byContents ? needs.value(at) : wordWidth});
+        leasts << least;
     }
     // Columns that share the view's width keep their shares whatever the font, a code column
     // never below what its texts need.
     std::optional<QVector<int>> shares;
     if (autoWidth_ && available > 0) {
-        const bool byContents = widthShare_ == WidthShare::Contents;
         shares = ShareWidthsEachAtLeast(byContents ? &ShareWidthsByNeeds : &ShareWidthsInProportion,
                                         byContents ? needs : given, leasts, available);
     }
-    // Where the codes alone pass the view's width, the columns take their own widths and the
-    // view scrolls across, rather than breaking a code.
+    // Where the codes and the words beside them pass the view's width, the columns take their
+    // own widths and the view scrolls across, rather than breaking a code.
     const bool across = !autoWidth_ || (available > 0 && !shares);
     const Qt::ScrollBarPolicy policy = across ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
     if (view_->horizontalScrollBarPolicy() != policy) {

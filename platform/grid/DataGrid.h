@@ -45,7 +45,8 @@ public:
     /// font shows every text the default one does. A code column (`noBreak`) is never narrower
     /// than the widest of its texts in the rows it has shown, in the faces they are painted in,
     /// widened as a row comes into view before that row is painted and never narrowed while the
-    /// grid shows the same rows (cellWidthsNeeded); where the code columns alone are wider than
+    /// grid shows the same rows (cellWidthsNeeded); the other columns beside it keep six
+    /// ideographs a line (their own width where less), and where the columns are wider so than
     /// the view, the grid scrolls across, also when its columns share its width.
     void setColumns(const QVector<GridColumnSpec>& columns);
     void clearColumns() { setColumns({}); }
@@ -98,8 +99,9 @@ public:
         Contents,
     };
     /// The columns share the grid's width, as `share` says, each code column (`noBreak`) taking
-    /// at least what its texts need and the others sharing the rest; the grid scrolls across
-    /// only where the code columns alone pass its width.
+    /// at least what its texts need and the others sharing the rest, each of them keeping six
+    /// ideographs a line (its own width where less); the grid scrolls across only where those
+    /// leasts side by side pass its width.
     void setColumnAutoWidth(bool on, WidthShare share = WidthShare::Given);
     /// Rows grow in height to fit the text of their cells, which wraps instead of ending in
     /// "…" (numbers keep one line). Rows are measured as they come into view, so a long list

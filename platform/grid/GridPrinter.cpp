@@ -257,13 +257,12 @@ QVector<PrintColumn> narrowedNames(const GridModel* m, const QVector<PrintRow>& 
                 kept += columns[i].width;
     if (widthOf(lead, edgesOf(columns)) <= pageWidth / 2)
         return columns;
-    const int ideograph = QFontMetrics(body).horizontalAdvance(QChar(0x6C49));
     QVector<int> needs, leasts;
     for (const int i : texts) {
         needs << textNeed(m, rows, columns[i], body, bold);
         const int characters =
             leasts.isEmpty() ? kLeastNameCharacters : kLeastOtherNamingCharacters;
-        leasts << std::min(needs.last(), characters * ideograph + 2 * kGridCellPadding);
+        leasts << std::min(needs.last(), IdeographsWide(body, characters));
     }
     const QVector<int> shares =
         ShareWidthsEachAtLeast(&ShareWidthsByNeeds, needs, leasts, int(pageWidth / 2) - kept)

@@ -127,6 +127,35 @@ TEST_F(GridCodeColumnsTest, AGridNarrowerThanItsCodesScrollsAcross) {
     EXPECT_EQ(width(0) + width(1) + width(2), grid.view()->viewport()->width());
 }
 
+// A path that takes most of the grid leaves the remark beside it room for six ideographs a line,
+// whatever the font and the grid's width: where the grid cannot give it that beside the codes, it
+// scrolls across rather than squeeze the remark to a character a line.
+TEST_F(GridCodeColumnsTest, TheColumnsBesideALongCodeKeepAWordALine) {
+    table.setValue(1, "example", QStringLiteral("/home/caiwu/备份/V27.1_20260101120000.zip"));
+    grid.refreshRow(1);
+    grid.setColumnAutoWidth(true);
+    QScrollBar* across = grid.view()->horizontalScrollBar();
+    // Widths where the codes fit beside the kind, just or with room to spare.
+    const struct { int font, gridWidth; } cases[] = {{9, 400}, {9, 900}, {16, 660}, {16, 900}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "font " << c.font << ", grid " << c.gridWidth);
+        styles.setFontSizes(9, c.font);
+        grid.applyStyles();
+        grid.resize(c.gridWidth, 300);
+        ASSERT_TRUE(test::ProcessUntil([&] {
+            return grid.view()->viewport()->width() < c.gridWidth && cut().isEmpty();
+        })) << cut().toStdString();
+        const int word = std::min(IdeographsWide(styles.content.font, 6),
+                                  int(std::lround(300 * styles.widthScale())));
+        EXPECT_GE(width(2), word);
+        const int sum = width(0) + width(1) + width(2);
+        if (across->isVisible())
+            EXPECT_GT(sum, grid.view()->viewport()->width());
+        else
+            EXPECT_EQ(sum, grid.view()->viewport()->width());
+    }
+}
+
 // The grid measures the codes of the rows it shows, not of every row it holds: a long code far
 // down the rows, loaded there, changed there while the view is elsewhere or brought to the top by a
 // sort, shows whole once it is in view, whichever way the columns take their widths.
