@@ -9,6 +9,7 @@
 #include "app/ui/WidgetNames.h"
 #include "data/CategoryNodes.h"
 #include "data/Rights.h"
+#include "platform/popup/PopupEdit.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -35,8 +36,10 @@ TFrm_Clt_TreeEdit1::TFrm_Clt_TreeEdit1(QWidget* owner) : QDialog(owner) {
     nameEdit = new QLineEdit(panel);
     nameEdit->setStyleSheet(QStringLiteral("color: red;"));
     codeEdit = new QLineEdit(panel);
-    for (QLineEdit* edit : {nameEdit, codeEdit})
+    for (QLineEdit* edit : {nameEdit, codeEdit}) {
         edit->setMaxLength(50);
+        ShowsItsStartWhenLeft(*edit);
+    }
     auto* hint = new QLabel(QStringLiteral("(新增时留空，系统自动编号)"), panel);
     hint->setStyleSheet(QStringLiteral("color: gray;"));
     grid->addWidget(nameLabel, 0, 0);
@@ -107,10 +110,10 @@ bool TFrm_Clt_TreeEdit1::SaveNode() {
     const QString right = EditMode == 2
                               ? (goods ? QStringLiteral("0100704") : QStringLiteral("0100404"))
                               : (goods ? QStringLiteral("0100703") : QStringLiteral("0100403"));
-    if (!HasStoredRight(this, right,
-                        RightRefusalText(goods ? QStringLiteral("产品分类")
-                                               : QStringLiteral("往来单位分类"),
-                                         EditMode == 2 ? RightOperation::Edit : RightOperation::Add)))
+    if (!HasStoredRight(
+            this, right,
+            RightRefusalText(goods ? QStringLiteral("产品分类") : QStringLiteral("往来单位分类"),
+                             EditMode == 2 ? RightOperation::Edit : RightOperation::Add)))
         return false;
     const QString name = nameEdit->text();
     const QString code = codeEdit->text();

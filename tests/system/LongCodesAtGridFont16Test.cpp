@@ -7,6 +7,7 @@
 #include "attachments/Clt_PicFile3Model.h"
 #include "backup/Clt_BakLog.h"
 #include "bills/AA_ModalEdit1.h"
+#include "masterdata/Clt_TreeEdit1.h"
 #include "platform/db/Database.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
@@ -31,6 +32,8 @@ const QString kLongPictureName = QStringLiteral("送货单-YS-20260101-0001.jpg"
 const QString kLongPicturePath = QStringLiteral("/home/caiwu/图片/送货单-YS-20260101-0001.jpg");
 const QString kLongSeparator = QStringLiteral("-=-=-=-=-=-=-=-=-=-=");
 const QString kLongAccount = QStringLiteral("6222021234567890123");
+/// A category's code of the 50 characters its box takes.
+const QString kLongCategoryCode = QStringLiteral("FL-2026-01-") + QString(39, QLatin1Char('9'));
 
 /// The grid of `window` shown with a column captioned `caption` that holds `text` in one of
 /// its rows, and that column; null where none does.
@@ -200,6 +203,7 @@ TEST_F(LongCodesAtGridFont16Test, AnAccountLongerThanItsBoxShowsItsBeginningWhen
         const char* how;
         std::function<QWidget*()> open;
         const char* box;
+        QString text = kLongAccount;
     } cases[] = {
         {"typed into a new receipt, then Tab",
          [&]() -> QWidget* {
@@ -215,6 +219,18 @@ TEST_F(LongCodesAtGridFont16Test, AnAccountLongerThanItsBoxShowsItsBeginningWhen
          "Edit3"},
         {"of a stored receipt",
          [&] { return over(new TFrm_AA_ModalEdit1(main_.get(), 2, 900, 0)); }, "Edit3"},
+        {"typed as a category's code, then Tab",
+         [&]() -> QWidget* {
+             QWidget* form = over(new TFrm_Clt_TreeEdit1(main_.get()));
+             auto* box = form->findChild<QLineEdit*>(QStringLiteral("Edit2"));
+             if (!box)
+                 return nullptr;
+             QTest::mouseClick(box, Qt::LeftButton);
+             QTest::keyClicks(QApplication::focusWidget(), kLongCategoryCode);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+             return form;
+         },
+         "Edit2", kLongCategoryCode},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
@@ -227,7 +243,7 @@ TEST_F(LongCodesAtGridFont16Test, AnAccountLongerThanItsBoxShowsItsBeginningWhen
         }
         auto* box = window->findChild<QLineEdit*>(QString::fromLatin1(c.box));
         ASSERT_NE(box, nullptr);
-        ASSERT_TRUE(test::ProcessUntil([&] { return box->text() == kLongAccount; }))
+        ASSERT_TRUE(test::ProcessUntil([&] { return box->text() == c.text; }))
             << box->text().toStdString();
         ASSERT_TRUE(test::ProcessUntil([&] { return QApplication::focusWidget() != box; }));
         const QRectF text = test::WhereTheTextIs(*box);
