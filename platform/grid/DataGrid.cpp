@@ -250,8 +250,11 @@ bool DataGrid::measureRowsInView(int from, int to) {
                     : view_->rowAt(0);
     if (first < 0 || first >= rows)
         first = std::max(0, rows - reach);
-    const int end = std::min(rows, first + reach);
+    const int end = std::min({rows, first + reach, std::min(to, rows - 1) + 1});
     first = std::max(first, from);
+    // An edit out of view (自动分配 over thousands of lines) measures nothing.
+    if (!fresh && first >= end)
+        return false;
     // A row is painted in the regular face, bold where a cell rule says so, or in the
     // selection's face while it is selected (each face once: the selection's is mostly bold).
     QFont bold = styles().content.font;
@@ -270,7 +273,7 @@ bool DataGrid::measureRowsInView(int from, int to) {
         int& need = cellWidths_[shown++];
         if (cols[c].editor == GridEditorKind::CheckBox || !(everyColumn || cols[c].noBreak))
             continue;
-        for (int v = first; v < end && v <= to; ++v) {
+        for (int v = first; v < end; ++v) {
             if (model_->rowKind(v) != GridModel::RowKind::Data)
                 continue;
             const QString text = model_->displayText(model_->tableRow(v), c);
