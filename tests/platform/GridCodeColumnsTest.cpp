@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -131,20 +132,33 @@ TEST_F(GridCodeColumnsTest, AGridNarrowerThanItsCodesScrollsAcross) {
 // whatever the font and the grid's width: where the grid cannot give it that beside the codes, it
 // scrolls across rather than squeeze the remark to a character a line.
 TEST_F(GridCodeColumnsTest, TheColumnsBesideALongCodeKeepAWordALine) {
-    table.setValue(1, "example", QStringLiteral("/home/caiwu/备份/V27.1_20260101120000.zip"));
+    QTemporaryDir backups;
+    table.setValue(1, "example", backups.filePath(QStringLiteral("V27.1_20260101120000.zip")));
     grid.refreshRow(1);
     grid.setColumnAutoWidth(true);
     QScrollBar* across = grid.view()->horizontalScrollBar();
-    // Widths where the codes fit beside the kind, just or with room to spare.
-    const struct { int font, gridWidth; } cases[] = {{9, 400}, {9, 900}, {16, 660}, {16, 900}};
+    // The room the grid leaves beside the codes: less than a word, or ample.
+    const struct { int font, room; } cases[] = {{9, 40}, {9, 400}, {16, 40}, {16, 400}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "font " << c.font << ", grid " << c.gridWidth);
+        SCOPED_TRACE(::testing::Message() << "font " << c.font << ", room " << c.room);
         styles.setFontSizes(9, c.font);
         grid.applyStyles();
-        grid.resize(c.gridWidth, 300);
-        ASSERT_TRUE(test::ProcessUntil([&] {
-            return grid.view()->viewport()->width() < c.gridWidth && cut().isEmpty();
-        })) << cut().toStdString();
+        // Room for the codes in the widest face a row is painted in, and `room` beside them.
+        QFont bold = styles.content.font;
+        bold.setBold(true);
+        const QFontMetrics heavy(bold);
+        int codes = 0;
+        for (const char* field : {"billtype", "example"}) {
+            int widest = 0;
+            for (int r = 0; r < table.rowCount(); ++r)
+                widest = std::max(widest, heavy.horizontalAdvance(table.text(r, field)));
+            codes += widest + 2 * kGridCellPadding + 1;
+        }
+        const int frame = grid.width() - grid.view()->viewport()->width();
+        const QSize size(frame + codes + c.room, 300);
+        grid.resize(size);
+        ASSERT_TRUE(test::ProcessUntil([&] { return grid.size() == size && cut().isEmpty(); }))
+            << cut().toStdString();
         const int word = std::min(IdeographsWide(styles.content.font, 6),
                                   int(std::lround(300 * styles.widthScale())));
         EXPECT_GE(width(2), word);

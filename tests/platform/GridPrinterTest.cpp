@@ -865,7 +865,8 @@ TEST(GridPrinter, TheTitlesLookAlikeCharactersReadBackAndPrintAlikeInEveryLocale
 // measures the rows it prints.
 TEST(GridPrinter, EveryCodePrintsWholeOnOneLine) {
     const QString longCode = QStringLiteral("YS-20260101-000123-M1x10-GB/T5783-2016");
-    const QString path = QStringLiteral("/home/finance/exports/2026/receivables-december.xlsx");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("receivables-december.xlsx"));
     const int middle = 150;
     MemTable table;
     table.setFields({{"code", MemTable::FieldType::Text},
@@ -887,7 +888,6 @@ TEST(GridPrinter, EveryCodePrintsWholeOnOneLine) {
     ASSERT_LT(grid.view()->columnWidth(0), metrics.horizontalAdvance(longCode))
         << "the grid has not shown the middle row";
 
-    QTemporaryDir dir;
     const ReadPrint read = PrintAndRead(grid, dir);
     ASSERT_TRUE(read.failure.isEmpty()) << read.failure.toStdString();
     for (const QString& code : {longCode, path, QStringLiteral("CP0149"), QStringLiteral("CP0151")})

@@ -27,9 +27,7 @@ namespace {
 
 const QString kLongBillCode = QStringLiteral("YS-20260101-0001");
 const QString kLongModel = QStringLiteral("M1x10-GB/T5783-2016");
-const QString kLongBackupFile = QStringLiteral("/home/caiwu/备份/V27.1_20260101120000.zip");
 const QString kLongPictureName = QStringLiteral("送货单-YS-20260101-0001.jpg");
-const QString kLongPicturePath = QStringLiteral("/home/caiwu/图片/送货单-YS-20260101-0001.jpg");
 const QString kLongSeparator = QStringLiteral("-=-=-=-=-=-=-=-=-=-=");
 const QString kLongAccount = QStringLiteral("6222021234567890123");
 /// A category's code of the 50 characters its box takes.
@@ -57,6 +55,10 @@ std::pair<DataGrid*, int> ColumnHolding(QWidget& window, const QString& caption,
 
 class LongCodesAtGridFont16Test : public test::EveryTabWindowTest {
 protected:
+    /// A backup and a picture in the program folder, by long names.
+    QString longBackupFile() const { return path(QStringLiteral("V27.1_20260101.zip")); }
+    QString longPicturePath() const { return path(QStringLiteral("图片/") + kLongPictureName); }
+
     void SetUp() override {
         EveryTabWindowTest::SetUp();
         db::Connection c(PoolDataDef);
@@ -88,7 +90,7 @@ protected:
                       {id, now, kLongBillCode});
         c.execute("insert into xt_baklog(baklogid,accountname,bakdate,bakfile,operator) "
                   "values(1,'手动备份',?,?,'管理员')",
-                  {now, kLongBackupFile});
+                  {now, longBackupFile()});
         c.execute("update xt_billconfig set separator=? where billconfigid=1", {kLongSeparator});
     }
     void TearDown() override {
@@ -135,18 +137,18 @@ TEST_F(LongCodesAtGridFont16Test, EveryListOfCodesShowsALongOneWholeOnOneLine) {
     } cases[] = {
         {"系统日志", tab("B_S_SysLog"), "单据编号", kLongBillCode},
         {"备份日志", over([&] { return new TFrm_Clt_BakLog(main_.get()); }), "备份文件",
-         kLongBackupFile},
+         longBackupFile()},
         {"编辑图文", over([&] {
              MemTable rows = EmptyAttachmentList();
              const int r = rows.appendRow();
              rows.setValue(r, "username", kLongPictureName);
-             rows.setValue(r, "filepath", kLongPicturePath);
+             rows.setValue(r, "filepath", longPicturePath());
              rows.setValue(r, "filetype", QStringLiteral("jpg"));
              return new TFrm_Clt_PicFile3(main_.get(),
                                           {.link = {.referBillType = 2}, .rows = std::move(rows)});
          }),
          "名称", kLongPictureName},
-        {"编辑图文", nullptr, "路径", kLongPicturePath},
+        {"编辑图文", nullptr, "路径", longPicturePath()},
         {"应收查询", tab("B_Y_YSCX"), "单据编号", kLongBillCode},
         {"应收查询", nullptr, "规格型号", kLongModel},
         {"产品目录", tab("B_B_GoodsList"), "规格型号", kLongModel},
