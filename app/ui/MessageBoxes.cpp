@@ -8,9 +8,7 @@
 
 namespace arap {
 
-namespace {
-
-MessageAnswer showStandardBox(const MessageRequest& request) {
+MessageAnswer ShowStandardMessageBox(const MessageRequest& request) {
     QMessageBox::Icon icon = QMessageBox::Information;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     switch (request.kind) {
@@ -80,6 +78,8 @@ MessageAnswer showStandardBox(const MessageRequest& request) {
     }
 }
 
+namespace {
+
 MessageHandler& installed() {
     static MessageHandler handler;
     return handler;
@@ -90,7 +90,7 @@ MessageAnswer show(QWidget* parent, MessageKind kind, const QString& caption, co
                    QuestionForm form = QuestionForm::YesNo) {
     const MessageRequest request{parent, kind, caption, text, defaultAnswer, form};
     const MessageHandler& handler = installed();
-    return handler ? handler(request) : showStandardBox(request);
+    return handler ? handler(request) : ShowStandardMessageBox(request);
 }
 
 } // namespace

@@ -42,6 +42,11 @@ using MessageHandler = std::function<MessageAnswer(const MessageRequest&)>;
 /// handler puts back the standard boxes. GUI thread only.
 MessageHandler SetMessageHandler(MessageHandler handler);
 
+/// Shows `request` in the program's own box, whatever handler is installed, and returns the
+/// button that closed it: the routine an empty handler stands for, for a handler that takes
+/// some boxes itself and shows the others.
+MessageAnswer ShowStandardMessageBox(const MessageRequest& request);
+
 /// Information box captioned "提示" with an OK button.
 void ShowMessage(QWidget* parent, const QString& text);
 

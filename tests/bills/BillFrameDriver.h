@@ -13,10 +13,12 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <initializer_list>
 #include <gtest/gtest.h>
 
 namespace arap::test {
@@ -79,6 +81,40 @@ inline int DriveStoredBill(QWidget* owner, int billKind, int billId,
     const int saved = OpenExistingBill(owner, billKind, billId, 0);
     EXPECT_TRUE(driven) << "the stored bill was not driven";
     return saved;
+}
+
+/// The view column of the line field `field` of `frame`'s line grid; -1 when it has none.
+inline int LineColumnOf(BillFrame& frame, const char* field) {
+    auto* grid = Part<DataGrid>(frame, "cxGrid2");
+    for (int c = 0; c < grid->columns().size(); ++c)
+        if (grid->columns()[c].field.compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+/// Opens the editor of `field` in line `row` of `frame` and returns it (the focused widget).
+inline QWidget* EditLineCell(BillFrame& frame, int row, const char* field) {
+    auto* grid = Part<DataGrid>(frame, "cxGrid2");
+    QTableView* view = grid->view();
+    grid->setCurrentRow(row);
+    view->setFocus();
+    const QModelIndex cell = view->currentIndex().siblingAtColumn(LineColumnOf(frame, field));
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    return QApplication::focusWidget();
+}
+
+/// Adds a line to `frame` for each product code, typed into the line's product cell and taken
+/// by Enter, and waits for its product to come in.
+inline void AddLinesByCode(BillFrame& frame, std::initializer_list<const char*> codes) {
+    for (const char* code : codes) {
+        frame.SpBtAddClick();
+        const int line = frame.FDM_Detail1.rowCount() - 1;
+        QTest::keyClicks(EditLineCell(frame, line, "tablecode"), QLatin1String(code));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(
+            ProcessUntil([&] { return !frame.FDM_Detail1.text(line, "name").isEmpty(); }));
+    }
 }
 
 /// Waits until the work `frame` runs behind its wait box has ended.

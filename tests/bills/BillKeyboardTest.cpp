@@ -81,22 +81,11 @@ protected:
     }
     /// The view column of the line field `field` of `frame`'s line grid.
     static int columnOf(BillFrame& frame, const char* field) {
-        auto* grid = test::Part<DataGrid>(frame, "cxGrid2");
-        for (int c = 0; c < grid->columns().size(); ++c)
-            if (grid->columns()[c].field.compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
-                return c;
-        return -1;
+        return test::LineColumnOf(frame, field);
     }
     /// Opens the editor of `field` in line `row` and returns it (the focused widget).
     static QWidget* editCell(BillFrame& frame, int row, const char* field) {
-        auto* grid = test::Part<DataGrid>(frame, "cxGrid2");
-        QTableView* view = grid->view();
-        grid->setCurrentRow(row);
-        view->setFocus();
-        const QModelIndex cell = view->currentIndex().siblingAtColumn(columnOf(frame, field));
-        view->setCurrentIndex(cell);
-        view->edit(cell);
-        return QApplication::focusWidget();
+        return test::EditLineCell(frame, row, field);
     }
     /// In the new offset bill of `host`, its amount with the keys: types `typed` there, Enter to
     /// 往来单位, whose typed code K picks the partner, and waits until the partner's `lines` open
@@ -122,14 +111,7 @@ protected:
     /// Adds a line to `frame` for each product code, typed into the line's product cell and
     /// taken by Enter, and waits for its product to come in.
     static void addLinesByCode(BillFrame& frame, std::initializer_list<const char*> codes) {
-        for (const char* code : codes) {
-            frame.SpBtAddClick();
-            const int line = frame.FDM_Detail1.rowCount() - 1;
-            QTest::keyClicks(editCell(frame, line, "tablecode"), QLatin1String(code));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            ASSERT_TRUE(test::ProcessUntil(
-                [&] { return !frame.FDM_Detail1.text(line, "name").isEmpty(); }));
-        }
+        test::AddLinesByCode(frame, codes);
     }
     static bool editorOpen(BillFrame& frame) {
         QTableView* view = test::Part<DataGrid>(frame, "cxGrid2")->view();

@@ -27,17 +27,6 @@
 namespace arap {
 namespace {
 
-/// The main window started and at its smallest (835 x 500 with its frame, less on a smaller
-/// screen); null when it did not get there.
-std::unique_ptr<TFrm_Main> StartSmallestMainWindow() {
-    std::unique_ptr<TFrm_Main> main = test::StartMainWindow();
-    const QSize size = CappedToWorkArea(QSize(835, 500), *main);
-    main->resize(size);
-    if (!test::ProcessUntil([&] { return main->size() == size; }))
-        return nullptr;
-    return main;
-}
-
 /// Expects `window`, named `name` in a failure, whole on its screen: every pop-up of it inside
 /// the screen, no caption cut (of a label, a button or a grid's column), no box's fixed hint and
 /// no code of a grid's code column cut, Tab round inside it.
@@ -52,40 +41,6 @@ void ExpectWholeOnTheScreen(QWidget& window, const QString& name) {
         << where << ": column captions or codes cut " << columns.join(", ").toStdString();
     const QString tab = test::TabChainBroken(window);
     EXPECT_TRUE(tab.isEmpty()) << where << ": " << tab.toStdString();
-}
-
-/// Stores a partner of both sides, a product and, on each side, a bill of one line settled in
-/// part by a receipt or payment and invoiced in part, all dated today: the queries then list a
-/// row for each of their row commands to act on.
-void StoreABillOfEachSide() {
-    const QString today = test::DefaultTestMoment().date().toString("yyyy-MM-dd");
-    db::Connection c(PoolDataDef);
-    c.execute("insert into aa_company(companyid,tablecode,name,khflag,csflag) "
-              "values(900,'K900','甲商行',1,1)");
-    c.execute("insert into aa_goods(goodsid,tablecode,name) values(100,'P100','螺丝')");
-    for (int side = 0; side < 2; ++side) {
-        const int bill = 900 + side;
-        c.execute("insert into ss_sale(saleid,billcode,billtype,billstate,companyid,company_name,"
-                  "billdate,actdate,o_t_amt,t_amt,j_y_amt,j_w_amt,p_t_amt,p_y_amt,p_w_amt,x_y_amt) "
-                  "values(?,?,?,0,900,'甲商行',?,?,100,100,40,60,100,40,60,0)",
-                  {bill, QStringLiteral("YS-%1").arg(bill), side, today, today});
-        c.execute("insert into ss_saledetail(saledetailid,saleid,goodsid,tablecode,name,qty,price,"
-                  "amt) values(?,?,100,'P100','螺丝',2,50,100)",
-                  {9000 + side, bill});
-        for (const char* table : {"charge", "invoice"}) {
-            const QString t = QString::fromLatin1(table);
-            c.execute(QStringLiteral("insert into ss_%1(%1id,billcode,billtype,billstate,companyid,"
-                                     "company_name,billdate,actdate,t_amt) "
-                                     "values(?,?,?,0,900,'甲商行',?,?,40)")
-                          .arg(t),
-                      {bill, QStringLiteral("%1-%2").arg(t.left(2).toUpper()).arg(bill), side,
-                       today, today});
-            c.execute(QStringLiteral("insert into ss_%1detail(%1detailid,%1id,saleid,d_amt) "
-                                     "values(?,?,?,40)")
-                          .arg(t),
-                      {9000 + side, bill, bill});
-        }
-    }
 }
 
 /// Expects the modal window `modal`, named `name` in a failure, to keep to the screen: its frame
@@ -397,7 +352,7 @@ TEST_F(EveryTabWindowSizesTest, EveryBillAndReportWindowKeepsItsTitleAndButtonsI
 // windows come from the ribbon's own command table; a failure names the window.
 TEST_F(EveryTabWindowSizesTest, EveryTabOfTheRibbonKeepsToTheSmallScreen) {
     test::MessageBoxAnswerer boxes;
-    main_ = StartSmallestMainWindow();
+    main_ = test::StartSmallestMainWindow();
     ASSERT_TRUE(main_);
     for (const QString& command : tabCommands()) {
         QMdiSubWindow* tab = openTab(command);
@@ -420,7 +375,7 @@ TEST_F(EveryTabWindowSizesTest, EveryTabOfTheRibbonKeepsToTheSmallScreen) {
 // windows come from the ribbon's command table and the record windows' registry.
 TEST_F(EveryTabWindowSizesTest, EveryWindowOverTheMainWindowKeepsToTheSmallScreen) {
     test::MessageBoxAnswerer boxes;
-    main_ = StartSmallestMainWindow();
+    main_ = test::StartSmallestMainWindow();
     ASSERT_TRUE(main_);
     QStringList modalsChecked;
     for (const MainCommand& command : MainCommandTable())
@@ -445,8 +400,8 @@ TEST_F(EveryTabWindowSizesTest, EveryWindowOverTheMainWindowKeepsToTheSmallScree
 // The commands are the windows' own, as they show them; message boxes are answered 否.
 TEST_F(EveryTabWindowSizesTest, EveryWindowTheirCommandsOpenKeepsToTheSmallScreen) {
     test::MessageBoxAnswerer boxes;
-    StoreABillOfEachSide();
-    main_ = StartSmallestMainWindow();
+    test::StoreABillOfEachSide();
+    main_ = test::StartSmallestMainWindow();
     ASSERT_TRUE(main_);
     for (const QString& command : tabCommands()) {
         // A command that closes the tab has it opened again for the commands after it.
@@ -527,7 +482,7 @@ TEST_F(EveryTabWindowSizesTest, DISABLED_Demo) {
 //     --gtest_also_run_disabled_tests --gtest_filter='EveryTabWindowSizes*SmallScreenDemo'
 TEST_F(EveryTabWindowSizesTest, DISABLED_SmallScreenDemo) {
     test::MessageBoxAnswerer boxes;
-    StoreABillOfEachSide();
+    test::StoreABillOfEachSide();
     {
         db::Connection c(PoolDataDef);
         const int year = test::DefaultTestMoment().date().year();
@@ -539,7 +494,7 @@ TEST_F(EveryTabWindowSizesTest, DISABLED_SmallScreenDemo) {
                           {side, day, day, 1000.0 * m + 234.5 + 300 * side, 400.0 * m + 50 * side});
         }
     }
-    main_ = StartSmallestMainWindow();
+    main_ = test::StartSmallestMainWindow();
     ASSERT_TRUE(main_);
     main_->move(0, 0);
     const QString folder = test::ShotFolder(QStringLiteral("small-screen"));
