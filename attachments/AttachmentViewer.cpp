@@ -192,7 +192,7 @@ void AttachmentViewer::FillInfoPanel() {
     infoPanel->moveCursor(QTextCursor::Start);
 }
 
-void OpenAttachmentViewer(QWidget* owner, AttachmentViewerKind kind, ViewerRequest request) {
+int OpenAttachmentViewer(QWidget* owner, AttachmentViewerKind kind, ViewerRequest request) {
     std::unique_ptr<AttachmentViewer> viewer;
     switch (kind) {
     case AttachmentViewerKind::Picture:
@@ -205,9 +205,10 @@ void OpenAttachmentViewer(QWidget* owner, AttachmentViewerKind kind, ViewerReque
         viewer = std::make_unique<TFrm_Clt_PicFileVideo>(owner, std::move(request));
         break;
     case AttachmentViewerKind::ExportOnly:
-        return;
+        return -1;
     }
     RunModal(*viewer);
+    return viewer->currentRow();
 }
 
 } // namespace arap

@@ -21,6 +21,7 @@
 #include "data/Globals.h"
 #include "data/SessionState.h"
 #include "platform/export/GifFile.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/ini/IniFile.h"
 #include "tests/attachments/AttachmentFixture.h"
 #include "tests/support/LocksHeld.h"
@@ -49,6 +50,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -505,6 +507,60 @@ TEST_F(AttachmentWindowsTest, PictureViewerPagesZoomsAndShowsBadFilesClearly) {
     ASSERT_TRUE(ProcessUntil([&] { return !single.busy(); }));
     EXPECT_TRUE(single.picture().isNull());
     EXPECT_FALSE(Part<QWidget>(single, "RichEdit1")->isVisible());
+}
+
+// 预览文件 from a row of the editor, paged by the arrows and closed by Esc, leaves the editor on
+// the row of the picture shown last, the rows between them stepped over whatever they hold.
+TEST_F(AttachmentWindowsTest, TheEditorIsOnThePictureTheViewerShowedLast) {
+    const MemTable stored =
+        storeAttachments(receivable15, {sourcePicture("a.png", 60), sourcePicture("b.png", 70),
+                                        sourceFile("doc.txt"), sourcePicture("c.png", 80)});
+    QVector<qint64> keys;
+    for (int r = 0; r < stored.rowCount(); ++r)
+        keys << stored.integer(r, "picfileid");
+    const struct {
+        int startRow;
+        QVector<Qt::Key> keys;
+        const char* shownLast;
+        int editorRow;
+    } cases[] = {{0, {Qt::Key_Right, Qt::Key_Right}, "当前张：3", 3},
+                 {1, {Qt::Key_Right, Qt::Key_Left, Qt::Key_Left}, "当前张：1", 0},
+                 {3, {Qt::Key_Left}, "当前张：2", 1},
+                 {1, {}, "当前张：2", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.startRow);
+        TFrm_Clt_PicFile3 editor(nullptr, {.link = receivable15,
+                                           .EditMode = 1,
+                                           .SaveToDatabase = 1,
+                                           .ListCondition = EditListCondition(keys)});
+        editor.show();
+        ASSERT_TRUE(ProcessUntil([&] { return !editor.busy() && editor.list().rowCount() == 4; }));
+        auto* grid = Part<DataGrid>(editor, "cxGrid1");
+        grid->view()->setFocus();
+        for (int r = 0; r < c.startRow; ++r)
+            QTest::keyClick(grid->view(), Qt::Key_Down);
+        ASSERT_EQ(grid->currentRow(), c.startRow);
+        int pressed = 0;
+        QString shown;
+        test::UiScript page([&] {
+            auto* viewer = test::VisibleWindow<TFrm_Clt_PicFile2>();
+            if (!viewer || viewer->busy() || !viewer->isActiveWindow())
+                return false;
+            QWidget* keys = QApplication::focusWidget();
+            if (pressed < c.keys.size()) {
+                QTest::keyClick(keys, c.keys[pressed++]);
+                return false;
+            }
+            shown = status(*viewer, "StatusPanel1");
+            QTest::keyClick(keys, Qt::Key_Escape);
+            return true;
+        });
+        test::DesktopClick(Part<QToolButton>(editor, "SpBtPreview"));
+        ASSERT_TRUE(page.finished());
+        EXPECT_EQ(shown, QString::fromUtf8(c.shownLast));
+        EXPECT_EQ(grid->currentRow(), c.editorRow);
+        EXPECT_EQ(editor.list().rowCount(), 4);
+    }
 }
 
 // 导出 of the picture viewer writes the picture whole under the name chosen, in the format its
