@@ -52,6 +52,8 @@
 #include <QSlider>
 #include <QTableView>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -560,6 +562,62 @@ TEST_F(AttachmentWindowsTest, TheEditorIsOnThePictureTheViewerShowedLast) {
         EXPECT_EQ(shown, QString::fromUtf8(c.shownLast));
         EXPECT_EQ(grid->currentRow(), c.editorRow);
         EXPECT_EQ(editor.list().rowCount(), 4);
+    }
+}
+
+// The information panel shows the name and the remark as stored, in lines: blanks, tabs, line
+// breaks and what looks like markup kept, an empty line between the groups (and before them in
+// the PDF viewer), the labels in the window's text colour and the values in bold red.
+TEST_F(AttachmentWindowsTest, TheInformationPanelShowsTheTextsAsStored) {
+    MemTable rows =
+        storeAttachments(receivable15, {sourcePicture("a.png", 60), pdfFile("b.pdf", {{"附件"}})});
+    const QString name = QStringLiteral("  前导空格<b>粗.png");
+    const QString remark =
+        QStringLiteral("第一行\n第二行  两个空格\t制表\r\n  <i>第三行</i>&amp;  ");
+    const QString remarkLines =
+        QStringLiteral("第一行\n第二行  两个空格\t制表\n  <i>第三行</i>&amp;  ");
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        rows.setValue(r, "username", name);
+        rows.setValue(r, "remark", remark);
+    }
+    const auto picture = [&] {
+        return std::unique_ptr<AttachmentViewer>(new TFrm_Clt_PicFile2(
+            nullptr, {.rows = rows, .picFileId = rows.integer(0, "picfileid")}));
+    };
+    const auto pdf = [&] {
+        return std::unique_ptr<AttachmentViewer>(new TFrm_Clt_PicFilePDF(
+            nullptr, {.rows = rows, .picFileId = rows.integer(1, "picfileid")}));
+    };
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<AttachmentViewer>()> open;
+        QString lead;
+        int row;
+    } viewers[] = {{"picture", picture, QStringLiteral("图片名称："), 0},
+                   {"pdf", pdf, QStringLiteral("\n文件名称："), 1}};
+    for (const auto& v : viewers) {
+        SCOPED_TRACE(v.what);
+        std::unique_ptr<AttachmentViewer> viewer = v.open();
+        viewer->show();
+        ASSERT_TRUE(ProcessUntil([&] { return !viewer->busy(); }));
+        auto* panel = Part<QTextEdit>(*viewer, "RichEdit1");
+        const QString size = rows.text(v.row, "filesize");
+        EXPECT_EQ(panel->toPlainText(),
+                  v.lead + "\n" + name + "\n\n备注：\n" + remarkLines + "\n\n文件大小：\n" + size);
+        const QColor text = panel->palette().color(QPalette::WindowText);
+        const QSet<QString> labels{"图片名称：", "文件名称：", "备注：", "文件大小："};
+        for (QTextBlock block = panel->document()->begin(); block.isValid(); block = block.next()) {
+            if (block.text().isEmpty())
+                continue;
+            SCOPED_TRACE(block.text().toStdString());
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+                const QTextCharFormat format = fragment.fragment().charFormat();
+                EXPECT_EQ(format.foreground().color(),
+                          labels.contains(block.text()) ? text : QColor(0xd0, 0, 0));
+                EXPECT_EQ(format.fontWeight(), QFont::Bold);
+            }
+        }
+        test::SaveShot(*viewer, v.row == 0 ? "picture-viewer-texts" : "pdf-viewer-texts");
     }
 }
 
