@@ -13,10 +13,14 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace arap {
 
@@ -179,20 +183,33 @@ void AttachmentViewer::FillInfoPanel() {
     const QStringList values{currentText(QStringLiteral("username")),
                              currentText(QStringLiteral("remark")),
                              currentText(QStringLiteral("filesize"))};
-    // The labels in the window-text colour, the values in the panel's bold red.
-    QString html = layout_.leadingEmptyLine ? QStringLiteral("<p></p>") : QString();
+    // The labels in the window-text colour, the values in the panel's bold red. Written as plain
+    // text, never as markup, whose rules would fold a name's blanks and a remark's lines.
+    QTextCharFormat label;
+    label.setFontWeight(QFont::Bold);
+    label.setForeground(infoPanel->palette().color(QPalette::WindowText));
+    QTextCharFormat value = label;
+    value.setForeground(QColor(0xd0, 0, 0));
+    QTextCursor cursor(infoPanel->document());
+    bool first = true;
+    const auto line = [&](const QString& text, const QTextCharFormat& format) {
+        if (!std::exchange(first, false))
+            cursor.insertBlock(QTextBlockFormat(), format);
+        // Line breaks in the text, \r\n and \r among them, begin lines of their own.
+        cursor.insertText(text, format);
+    };
+    if (layout_.leadingEmptyLine)
+        line(QString(), label);
     for (int i = 0; i < labels.size(); ++i) {
         if (i > 0)
-            html += QStringLiteral("<p></p>");
-        html += QStringLiteral("<p style='font-weight:bold'>%1</p>"
-                               "<p style='font-weight:bold;color:#d00000'>%2</p>")
-                    .arg(labels[i].toHtmlEscaped(), values[i].toHtmlEscaped());
+            line(QString(), label);
+        line(labels[i], label);
+        line(values[i], value);
     }
-    infoPanel->setHtml(html);
     infoPanel->moveCursor(QTextCursor::Start);
 }
 
-void OpenAttachmentViewer(QWidget* owner, AttachmentViewerKind kind, ViewerRequest request) {
+int OpenAttachmentViewer(QWidget* owner, AttachmentViewerKind kind, ViewerRequest request) {
     std::unique_ptr<AttachmentViewer> viewer;
     switch (kind) {
     case AttachmentViewerKind::Picture:
@@ -205,9 +222,10 @@ void OpenAttachmentViewer(QWidget* owner, AttachmentViewerKind kind, ViewerReque
         viewer = std::make_unique<TFrm_Clt_PicFileVideo>(owner, std::move(request));
         break;
     case AttachmentViewerKind::ExportOnly:
-        return;
+        return -1;
     }
     RunModal(*viewer);
+    return viewer->currentRow();
 }
 
 } // namespace arap

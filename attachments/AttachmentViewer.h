@@ -17,8 +17,9 @@ class QHBoxLayout;
 
 namespace arap {
 
-/// What an opener hands a viewer: its rows (copied; the opener's table is never filtered or
-/// moved), the key of the chosen row (0: show the file at `filePath` alone) and the bill kind.
+/// What an opener hands a viewer: its rows (copied; the opener's table is never filtered, and
+/// the opener moves to the row shown last itself), the key of the chosen row (0: show the file
+/// at `filePath` alone) and the bill kind.
 struct ViewerRequest {
     MemTable rows;
     qint64 picFileId = 0;
@@ -55,6 +56,8 @@ public:
 
     bool listMode() const { return request_.picFileId != 0; }
     const AttachmentPaging& paging() const { return *paging_; }
+    /// The row shown (table row of the request's rows), -1 in file mode or without rows.
+    int currentRow() const;
 
 protected:
     AttachmentViewer(QWidget* owner, ViewerRequest request, ViewerLayout layout);
@@ -68,8 +71,6 @@ protected:
     /// Ends the tool bar with "    退出    ".
     void addExitButton();
 
-    /// The row shown (table row of the request's rows), -1 in file mode or without rows.
-    int currentRow() const;
     QString currentText(const QString& field) const;
     const ViewerRequest& request() const { return request_; }
 
@@ -111,8 +112,9 @@ private:
 };
 
 /// Opens the viewer of `kind` for the request modally (the picture viewer, the PDF viewer, the
-/// media player); the export-only kind opens nothing.
+/// media player); the export-only kind opens nothing. Returns the row of the request's rows
+/// shown last, which the opener makes its current row; -1 in file mode or when nothing opened.
 enum class AttachmentViewerKind;
-void OpenAttachmentViewer(QWidget* owner, AttachmentViewerKind kind, ViewerRequest request);
+int OpenAttachmentViewer(QWidget* owner, AttachmentViewerKind kind, ViewerRequest request);
 
 } // namespace arap

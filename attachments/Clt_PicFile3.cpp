@@ -351,13 +351,16 @@ void TFrm_Clt_PicFile3::SpBtPreviewClick() {
     // The editor previews pictures and PDF files only.
     if (kind != AttachmentViewerKind::Picture && kind != AttachmentViewerKind::Pdf)
         return;
-    OpenAttachmentViewer(
+    const int shownLast = OpenAttachmentViewer(
         this, kind,
         {.rows = FDM_Master1,
          .picFileId = FDM_Master1.integer(row, QStringLiteral("picfileid")),
          .filePath = FDM_Master1.text(row, QStringLiteral("filepath")),
          .fileName = FDM_Master1.text(row, QStringLiteral("filename")),
          .referBillType = int(FDM_Master1.integer(row, QStringLiteral("referbilltype")))});
+    // The viewer paged over a copy of these rows, taken while the editor waited for it.
+    if (shownLast >= 0 && shownLast < FDM_Master1.rowCount())
+        grid->setCurrentRow(shownLast);
 }
 
 void TFrm_Clt_PicFile3::ConfirmAttachments() {

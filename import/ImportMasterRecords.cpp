@@ -203,10 +203,14 @@ ImportedPartner FindOrCreateCompany(ImportContext& context, int flag, const QStr
         return {};
     const bool receivable = context.profile.side == 1;
     const QString sideFlag = receivable ? QStringLiteral("khflag") : QStringLiteral("csflag");
+    const QString otherFlag = receivable ? QStringLiteral("csflag") : QStringLiteral("khflag");
+    // Of partners sharing the name, one of the bill's side, then one of neither side, and only
+    // then one of the other side, which the bill would give a balance of both sides.
     db::Statement found = context.lookups().prepare(
         QStringLiteral("select companyid,name,coalesce(%1,0)=1 from aa_company where useflag=0 "
-                       "and name=? collate nocase order by companyid limit 1")
-            .arg(sideFlag));
+                       "and name=? collate nocase order by case when coalesce(%1,0)=1 then 0 "
+                       "when coalesce(%2,0)=1 then 2 else 1 end,companyid limit 1")
+            .arg(sideFlag, otherFlag));
     found.bindAll({name});
     if (found.step())
         return {{}, found.value(0).toInt(), found.value(1).toString(), !found.value(2).toBool()};

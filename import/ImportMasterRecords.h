@@ -87,7 +87,9 @@ struct ImportedPartner {
 };
 
 /// The partner in use named `name`, or one created for the bill with the flag of the import's
-/// side; key 0 with the creation's text when it cannot be created. A `flag` other than 0
+/// side; key 0 with the creation's text when it cannot be created. Of several with the name,
+/// one flagged for the import's side, else one flagged for neither side, else one of the other
+/// side, the lowest key within each. A `flag` other than 0
 /// answers key 0 at once.
 ImportedPartner FindOrCreateCompany(ImportContext& context, int flag, const QString& name);
 

@@ -273,11 +273,11 @@ void TFrm_Clt_SysCfg::ShowList(MemTable& table, DataGrid* grid, MemTable rows) {
 void TFrm_Clt_SysCfg::SaveSettings() {
     if (busy())
         return;
-    // A value still being typed belongs to the save, checked like any other post.
-    for (DataGrid* grid : {settingsView, rulesView}) {
-        grid->commitOpenEditor();
-        grid->post();
-    }
+    // A value still being typed belongs to the save, checked like any other post: one the cell
+    // or its row refused (said there) stops the save, the keys staying where it was typed.
+    for (DataGrid* grid : {settingsView, rulesView})
+        if (!grid->commitOpenEditor() || !grid->post())
+            return;
     if (!HasStoredRight(this, QString(), AdminOnlyRefusalText()))
         return;
     RunBehindWaitBox(

@@ -213,11 +213,17 @@ void LogListWindow::keyPressEvent(QKeyEvent* event) {
     WorkerDialog::keyPressEvent(event);
 }
 
-void LogListWindow::holdBehindWaitBox(bool on) {
+void LogListWindow::holdForLoad(bool on) {
+    // Only a load holds the grid: a release resets the selection, and the rows a delete could
+    // not take out must stay selected.
+    HoldWaitBox(this, on, WaitLoadText);
     if (on) {
-        rowGrid->beginUpdate();
+        if (loadsHeld_++ == 0)
+            rowGrid->beginUpdate();
         return;
     }
+    if (--loadsHeld_ > 0)
+        return;
     // A header click's order lasts until the next load.
     if (loaded_)
         rowGrid->sortByColumn(-1);
@@ -235,8 +241,8 @@ void LogListWindow::LoadList() {
     model_.DateNode = node ? node->data(0, Qt::UserRole).toInt() : 0;
     const LogListModel::LoadRequest request =
         model_.loadRequest(Clock::today(), Session().PageSize);
-    RunBehindWaitBox(
-        this, WaitLoadText, WorkerFailureCode,
+    RunOnWorker(
+        this, [this](bool on) { holdForLoad(on); }, WorkerFailureCode,
         [kind = kind_, request] { return LogListModel::load(kind, request); },
         [this](const LogListModel::LoadedPage& page) {
             // Taken while the grid is on hold: its release shows the new rows at once.

@@ -17,8 +17,8 @@ class ListPagingBar;
 /// A log list configured by a LogListKind: the date tree (全部 … 去年), the grid with row
 /// numbers and its menu (刷新 F5, 导出数据), the commands 删除 (when the kind allows it) and
 /// 退出, the status panels and the paging buttons. Loads run on a worker behind the wait box
-/// with the grid on hold; a delete walks the selected rows bottom-most first on a worker and
-/// lists the rows it could not delete.
+/// with the grid on hold; a delete walks the selected rows bottom-most first on a worker with
+/// the grid as it was, and lists the rows it could not delete, which stay selected.
 class LogListWindow : public WorkerDialog {
     Q_OBJECT
 public:
@@ -53,7 +53,6 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void holdBehindWaitBox(bool on) override;
 
 private:
     LogListKind kind_;
@@ -62,6 +61,8 @@ private:
     bool started_ = false;
     /// A load's rows were taken and wait for the grid's release.
     bool loaded_ = false;
+    /// The loads holding the grid.
+    int loadsHeld_ = 0;
 
     /// The date tree; objectName "TreeView1"
     QTreeWidget* dateTree = nullptr;
@@ -78,6 +79,8 @@ private:
     QWidget* buildCommands();
     QWidget* buildPagingBar();
     void page(void (PickPaging::*command)());
+    /// The hold of a load: the wait box and the grid on hold, whose release shows the rows.
+    void holdForLoad(bool on);
     /// "退出" and Esc: a tab closes its frame, a modal window ends its run.
     void closeWindow();
     void showPageState();

@@ -175,19 +175,49 @@ private:
         return view && view->isEditingCell() ? view->grid() : nullptr;
     }
 
+    /// What has the keys and may hold a value typed and not yet taken: a number box, a date box
+    /// (a grid cell's among them) or a grid's number cell; none of them when `typing` is null.
+    struct TypedValue {
+        NumberEdit* number = nullptr;
+        DateEdit* date = nullptr;
+        DataGrid* grid = nullptr;
+        /// The box, or the cell's editor, with the button at its end.
+        QWidget* typing = nullptr;
+
+        /// Ends the typing as leaving the box or cell does. False when it refused what was
+        /// typed (a number out of range, digits that make no date) and shows the value from
+        /// before again.
+        bool take() const {
+            if (number)
+                return number->takeTyped();
+            if (date)
+                return date->takeTyped();
+            return !(grid && grid->refuseTypedNumberPastRange());
+        }
+    };
+
+    /// The one road to the value typed with the keys, for a command's key and for a press.
+    static TypedValue typedValueWithKeys() {
+        TypedValue typed;
+        if (QAbstractSpinBox* box = spinBoxWithKeys()) {
+            typed.number = qobject_cast<NumberEdit*>(box);
+            typed.date = qobject_cast<DateEdit*>(box);
+            if (typed.number || typed.date)
+                typed.typing = box;
+        } else if ((typed.grid = gridTypingInCell())) {
+            typed.typing = QApplication::focusWidget();
+        }
+        return typed;
+    }
+
     /// A command's key (a button's mnemonic, an action's shortcut) leaves the focus where it is:
     /// the number or date box, or the grid's number cell, that has it ends its typing as on
     /// leaving, so that no command runs while the box shows a number or date it will not take.
     /// True when the box or cell refused its number, or its typing made no date and the box holds
     /// the date from before it again.
     static bool refusedByTypedValue() {
-        QAbstractSpinBox* box = spinBoxWithKeys();
-        if (auto* number = qobject_cast<NumberEdit*>(box))
-            return !number->takeTyped();
-        if (auto* date = qobject_cast<DateEdit*>(box))
-            return !date->takeTyped();
-        DataGrid* grid = box ? nullptr : gridTypingInCell();
-        return grid && grid->refusesTypedNumber();
+        const TypedValue typed = typedValueWithKeys();
+        return typed.typing && !typed.take();
     }
 
     /// A press beside the number or date box, or the grid's number cell, with the keys ends its
@@ -202,28 +232,21 @@ private:
     /// nothing, as after its key, the keys staying in the box or cell.
     static bool takeTypedBeside(QObject* watched, QEvent* event) {
         auto* window = qobject_cast<QWindow*>(watched);
-        QAbstractSpinBox* box = spinBoxWithKeys();
-        auto* date = qobject_cast<DateEdit*>(box);
-        auto* number = qobject_cast<NumberEdit*>(box);
-        DataGrid* grid = box ? nullptr : gridTypingInCell();
+        const TypedValue typed = typedValueWithKeys();
         // A pop-up or a widget holding the mouse takes the press wherever it lands.
-        if (!window || !(date || number || grid) || QApplication::activePopupWidget() ||
+        if (!window || !typed.typing || QApplication::activePopupWidget() ||
             QWidget::mouseGrabber())
             return false;
         const auto& press = *static_cast<QMouseEvent*>(event);
         QWidget* pressed = widgetUnderPress(*window, press);
-        // The cell's editor, with the button at its end.
-        QWidget* typing = box ? box : QApplication::focusWidget();
-        if (!pressed || pressed == typing || typing->isAncestorOf(pressed))
+        if (!pressed || pressed == typed.typing || typed.typing->isAncestorOf(pressed))
             return false;
         const bool command =
             (qobject_cast<QPushButton*>(pressed) || qobject_cast<QToolButton*>(pressed)) &&
             pressed->isEnabled() && press.button() == Qt::LeftButton;
-        if (date)
-            return !date->takeTyped() && command;
-        if (number)
-            return command && !number->takeTyped();
-        return command && grid->refusesTypedNumber();
+        if (!command && !typed.date)
+            return false;
+        return !typed.take() && command;
     }
 
     /// The widget of the program's window `window` that a press there reaches first: the one under

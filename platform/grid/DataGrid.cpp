@@ -83,17 +83,17 @@ DataGrid::DataGrid(QWidget* parent)
     // scrolls to others, before those are painted. Other rows (a reload) are measured anew; the
     // same rows in another order or grouping keep what was measured of them, and a grid on
     // hold keeps its columns as they were until its rows are back.
-    const auto rowsChanged = [this] { fitColumnsToRowsInView(false); };
+    const auto rowsChanged = [this] { fitColumnsToRowsInView(ColumnRelayout::IfAWidthGrew); };
     // An edit measures the rows it changed, where they are in view.
     const auto valuesChanged = [this](const QModelIndex& from, const QModelIndex& to) {
-        fitColumnsToRowsInView(false, from.row(), to.row());
+        fitColumnsToRowsInView(ColumnRelayout::IfAWidthGrew, from.row(), to.row());
     };
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         if (model_->isHeld())
             return;
         if (!model_->isRearranging())
             cellWidths_.clear();
-        fitColumnsToRowsInView(false);
+        fitColumnsToRowsInView(ColumnRelayout::IfAWidthGrew);
     });
     connect(model_, &QAbstractItemModel::rowsInserted, this, rowsChanged);
     connect(model_, &QAbstractItemModel::rowsRemoved, this, rowsChanged);
@@ -291,9 +291,9 @@ bool DataGrid::measureRowsInView(int from, int to) {
     return grew;
 }
 
-void DataGrid::fitColumnsToRowsInView(bool always, int from, int to) {
+void DataGrid::fitColumnsToRowsInView(ColumnRelayout relayout, int from, int to) {
     const bool grew = sizesByTexts() && measureRowsInView(from, to);
-    if (grew || always)
+    if (grew || relayout == ColumnRelayout::Always)
         applyColumnGeometry();
 }
 
@@ -513,7 +513,7 @@ void DataGrid::paintCorner(QWidget* corner) {
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
     // A taller viewport shows more rows.
     if (watched == view_->viewport() && event->type() == QEvent::Resize)
-        fitColumnsToRowsInView(autoWidth_);
+        fitColumnsToRowsInView(autoWidth_ ? ColumnRelayout::Always : ColumnRelayout::IfAWidthGrew);
     if (watched != corner_)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
@@ -686,13 +686,13 @@ QWidget* DataGrid::openEditor() const {
     return w && view_->isEditingCell() ? w : nullptr;
 }
 
-bool DataGrid::refusesTypedNumber() {
+bool DataGrid::refuseTypedNumberPastRange() {
     QWidget* w = openEditor();
-    return w && delegate_->refusesTypedNumber(w, view_->currentIndex());
+    return w && delegate_->refuseTypedNumberPastRange(w, view_->currentIndex());
 }
 
 bool DataGrid::commitOpenEditor() {
-    if (refusesTypedNumber())
+    if (refuseTypedNumberPastRange())
         return false;
     if (QWidget* w = openEditor()) {
         Q_EMIT delegate_->commitData(w);

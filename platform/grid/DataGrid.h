@@ -182,10 +182,11 @@ public:
     /// Commits a value still being typed in a cell editor to the edit buffer; false when the cell
     /// refused the number typed (setNumberCellRange), whose editor stays open.
     bool commitOpenEditor();
-    /// Whether the open cell editor with the keys holds a number its cell refuses
-    /// (setNumberCellRange): then the editor shows the cell's value again, selected, open and
-    /// with the keys, a beep sounds and the refusal is told. Commits nothing either way.
-    bool refusesTypedNumber();
+    /// Refuses a number past its cell's range (setNumberCellRange) typed into the open cell
+    /// editor with the keys: the editor shows the cell's value again, selected, open and with
+    /// the keys, a beep sounds and the refusal is told. True when it refused one; commits
+    /// nothing either way.
+    bool refuseTypedNumberPastRange();
     /// Closes an open cell editor without committing what it holds: for a window going away
     /// whose tables are gone before its widgets, where a commit would write into freed rows.
     void dropOpenEditor();
@@ -272,9 +273,11 @@ private:
     /// a width grew (or was started). Only the view rows `from` to `to` among them where given
     /// (the rows an edit changed).
     bool measureRowsInView(int from = 0, int to = std::numeric_limits<int>::max());
+    /// When fitColumnsToRowsInView lays the columns out again.
+    enum class ColumnRelayout { IfAWidthGrew, Always };
     /// Measures the rows in view (measureRowsInView, those of `from` to `to`) and lays the
-    /// columns out again where a width grew, or `always`.
-    void fitColumnsToRowsInView(bool always, int from = 0,
+    /// columns out again as `relayout` says.
+    void fitColumnsToRowsInView(ColumnRelayout relayout, int from = 0,
                                 int to = std::numeric_limits<int>::max());
     /// Gives the column header the height its band rows and wrapped captions need.
     void fitHeaderHeight();

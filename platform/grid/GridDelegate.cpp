@@ -374,7 +374,7 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
     }
 }
 
-bool GridDelegate::refusesTypedNumber(QWidget* editor, const QModelIndex& index) const {
+bool GridDelegate::refuseTypedNumberPastRange(QWidget* editor, const QModelIndex& index) const {
     auto* e = qobject_cast<QLineEdit*>(editor);
     const GridModel* m = grid_->model();
     if (!e || !index.isValid() || !m->isNumericColumn(index.column()))
@@ -400,7 +400,7 @@ bool GridDelegate::refusesTypedNumber(QWidget* editor, const QModelIndex& index)
 
 void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                 const QModelIndex& index) const {
-    if (refusesTypedNumber(editor, index))
+    if (refuseTypedNumberPastRange(editor, index))
         return;
     if (auto* e = qobject_cast<QDateEdit*>(editor)) {
         // The edit may end with the keys still in the box (Tab, Enter, the grid's own commit): what
@@ -442,7 +442,7 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (enter && !qobject_cast<QPlainTextEdit*>(editor)) {
             // A number refused leaves the keys in its cell, as a number box keeps them.
-            if (refusesTypedNumber(editor, grid_->view()->currentIndex()))
+            if (refuseTypedNumberPastRange(editor, grid_->view()->currentIndex()))
                 return true;
             Q_EMIT commitData(editor);
             Q_EMIT closeEditor(editor, QAbstractItemDelegate::EditNextItem);

@@ -35,10 +35,10 @@ public:
                       const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
-    /// Whether `editor`, open on the number cell `index`, holds a number past the grid's range
-    /// (DataGrid::setNumberCellRange): then it shows the cell's value again, selected, a beep
-    /// sounds and the grid's refusal is told.
-    bool refusesTypedNumber(QWidget* editor, const QModelIndex& index) const;
+    /// Refuses a number past the grid's range (DataGrid::setNumberCellRange) that `editor`,
+    /// open on the number cell `index`, holds: the editor shows the cell's value again,
+    /// selected, a beep sounds and the grid's refusal is told. True when it refused one.
+    bool refuseTypedNumberPastRange(QWidget* editor, const QModelIndex& index) const;
 
 protected:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

@@ -21,6 +21,7 @@
 #include "data/Globals.h"
 #include "data/SessionState.h"
 #include "platform/export/GifFile.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/ini/IniFile.h"
 #include "tests/attachments/AttachmentFixture.h"
 #include "tests/support/LocksHeld.h"
@@ -49,7 +50,10 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTableView>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -505,6 +509,116 @@ TEST_F(AttachmentWindowsTest, PictureViewerPagesZoomsAndShowsBadFilesClearly) {
     ASSERT_TRUE(ProcessUntil([&] { return !single.busy(); }));
     EXPECT_TRUE(single.picture().isNull());
     EXPECT_FALSE(Part<QWidget>(single, "RichEdit1")->isVisible());
+}
+
+// 预览文件 from a row of the editor, paged by the arrows and closed by Esc, leaves the editor on
+// the row of the picture shown last, the rows between them stepped over whatever they hold.
+TEST_F(AttachmentWindowsTest, TheEditorIsOnThePictureTheViewerShowedLast) {
+    const MemTable stored =
+        storeAttachments(receivable15, {sourcePicture("a.png", 60), sourcePicture("b.png", 70),
+                                        sourceFile("doc.txt"), sourcePicture("c.png", 80)});
+    QVector<qint64> keys;
+    for (int r = 0; r < stored.rowCount(); ++r)
+        keys << stored.integer(r, "picfileid");
+    const struct {
+        int startRow;
+        QVector<Qt::Key> keys;
+        const char* shownLast;
+        int editorRow;
+    } cases[] = {{0, {Qt::Key_Right, Qt::Key_Right}, "当前张：3", 3},
+                 {1, {Qt::Key_Right, Qt::Key_Left, Qt::Key_Left}, "当前张：1", 0},
+                 {3, {Qt::Key_Left}, "当前张：2", 1},
+                 {1, {}, "当前张：2", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.startRow);
+        TFrm_Clt_PicFile3 editor(nullptr, {.link = receivable15,
+                                           .EditMode = 1,
+                                           .SaveToDatabase = 1,
+                                           .ListCondition = EditListCondition(keys)});
+        editor.show();
+        ASSERT_TRUE(ProcessUntil([&] { return !editor.busy() && editor.list().rowCount() == 4; }));
+        auto* grid = Part<DataGrid>(editor, "cxGrid1");
+        grid->view()->setFocus();
+        for (int r = 0; r < c.startRow; ++r)
+            QTest::keyClick(grid->view(), Qt::Key_Down);
+        ASSERT_EQ(grid->currentRow(), c.startRow);
+        int pressed = 0;
+        QString shown;
+        test::UiScript page([&] {
+            auto* viewer = test::VisibleWindow<TFrm_Clt_PicFile2>();
+            if (!viewer || viewer->busy() || !viewer->isActiveWindow())
+                return false;
+            QWidget* keys = QApplication::focusWidget();
+            if (pressed < c.keys.size()) {
+                QTest::keyClick(keys, c.keys[pressed++]);
+                return false;
+            }
+            shown = status(*viewer, "StatusPanel1");
+            QTest::keyClick(keys, Qt::Key_Escape);
+            return true;
+        });
+        test::DesktopClick(Part<QToolButton>(editor, "SpBtPreview"));
+        ASSERT_TRUE(page.finished());
+        EXPECT_EQ(shown, QString::fromUtf8(c.shownLast));
+        EXPECT_EQ(grid->currentRow(), c.editorRow);
+        EXPECT_EQ(editor.list().rowCount(), 4);
+    }
+}
+
+// The information panel shows the name and the remark as stored, in lines: blanks, tabs, line
+// breaks and what looks like markup kept, an empty line between the groups (and before them in
+// the PDF viewer), the labels in the window's text colour and the values in bold red.
+TEST_F(AttachmentWindowsTest, TheInformationPanelShowsTheTextsAsStored) {
+    MemTable rows =
+        storeAttachments(receivable15, {sourcePicture("a.png", 60), pdfFile("b.pdf", {{"附件"}})});
+    const QString name = QStringLiteral("  前导空格<b>粗.png");
+    const QString remark =
+        QStringLiteral("第一行\n第二行  两个空格\t制表\r\n  <i>第三行</i>&amp;  ");
+    const QString remarkLines =
+        QStringLiteral("第一行\n第二行  两个空格\t制表\n  <i>第三行</i>&amp;  ");
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        rows.setValue(r, "username", name);
+        rows.setValue(r, "remark", remark);
+    }
+    const auto picture = [&] {
+        return std::unique_ptr<AttachmentViewer>(new TFrm_Clt_PicFile2(
+            nullptr, {.rows = rows, .picFileId = rows.integer(0, "picfileid")}));
+    };
+    const auto pdf = [&] {
+        return std::unique_ptr<AttachmentViewer>(new TFrm_Clt_PicFilePDF(
+            nullptr, {.rows = rows, .picFileId = rows.integer(1, "picfileid")}));
+    };
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<AttachmentViewer>()> open;
+        QString lead;
+        int row;
+    } viewers[] = {{"picture", picture, QStringLiteral("图片名称："), 0},
+                   {"pdf", pdf, QStringLiteral("\n文件名称："), 1}};
+    for (const auto& v : viewers) {
+        SCOPED_TRACE(v.what);
+        std::unique_ptr<AttachmentViewer> viewer = v.open();
+        viewer->show();
+        ASSERT_TRUE(ProcessUntil([&] { return !viewer->busy(); }));
+        auto* panel = Part<QTextEdit>(*viewer, "RichEdit1");
+        const QString size = rows.text(v.row, "filesize");
+        EXPECT_EQ(panel->toPlainText(),
+                  v.lead + "\n" + name + "\n\n备注：\n" + remarkLines + "\n\n文件大小：\n" + size);
+        const QColor text = panel->palette().color(QPalette::WindowText);
+        const QSet<QString> labels{"图片名称：", "文件名称：", "备注：", "文件大小："};
+        for (QTextBlock block = panel->document()->begin(); block.isValid(); block = block.next()) {
+            if (block.text().isEmpty())
+                continue;
+            SCOPED_TRACE(block.text().toStdString());
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+                const QTextCharFormat format = fragment.fragment().charFormat();
+                EXPECT_EQ(format.foreground().color(),
+                          labels.contains(block.text()) ? text : QColor(0xd0, 0, 0));
+                EXPECT_EQ(format.fontWeight(), QFont::Bold);
+            }
+        }
+        test::SaveShot(*viewer, v.row == 0 ? "picture-viewer-texts" : "pdf-viewer-texts");
+    }
 }
 
 // 导出 of the picture viewer writes the picture whole under the name chosen, in the format its

@@ -344,6 +344,55 @@ TEST_F(ImportRunTest, AnImportedBillIsSeenWhereATypedOneIs) {
     }
 }
 
+// A bill imported for a name several partners in use share goes to one flagged for the bill's
+// side, else to one flagged for neither side, and only then to one of the other side, the
+// lowest key within each; the bill's save then gives the partner its side's flag as for any.
+TEST_F(ImportRunTest, ABillForASharedNameGoesToThePartnerOfItsSide) {
+    struct Partner {
+        int key;
+        int khflag, csflag, useflag = 0;
+    };
+    struct SharedCase {
+        const char* trace;
+        int kind;
+        QVector<Partner> partners;
+        int booked;
+        const char* flagsAfter; ///< khflag|csflag of the partner booked
+    };
+    const QVector<SharedCase> cases = {
+        {"customer beside a supplier of a lower key", 4, {{1, 0, 1}, {2, 0, 0}}, 2, "1|0"},
+        {"flagged customer first", 4, {{1, 0, 1}, {2, 0, 0}, {3, 1, 0}}, 3, "1|0"},
+        {"both flags count as the side's", 4, {{1, 0, 0}, {5, 1, 1}, {3, 1, 0}}, 3, "1|0"},
+        {"lowest key among the unflagged", 4, {{1, 0, 1}, {4, 0, 0}, {2, 0, 0}}, 2, "1|0"},
+        {"the other side's only as the last", 4, {{3, 0, 1}, {2, 0, 1}}, 2, "1|1"},
+        {"a partner out of use is never chosen", 4, {{1, 1, 0, 1}, {2, 0, 1}}, 2, "1|1"},
+        {"supplier beside a customer of a lower key", 7, {{1, 1, 0}, {2, 0, 0}}, 2, "0|1"},
+        {"flagged supplier first", 7, {{1, 1, 0}, {2, 0, 0}, {3, 0, 1}}, 3, "0|1"},
+    };
+    for (const SharedCase& c : cases) {
+        SCOPED_TRACE(c.trace);
+        execute("delete from ss_sale; delete from aa_company;");
+        db::Connection connection(PoolDataDef);
+        for (const Partner& p : c.partners)
+            connection.execute(
+                "insert into aa_company(companyid,tablecode,name,khflag,csflag,"
+                "useflag) values(?,?,'A&B 文印',?,?,?)",
+                {p.key, QStringLiteral("DW%1").arg(p.key), p.khflag, p.csflag, p.useflag});
+        steps = {};
+        steps.kind = c.kind;
+        runImport(makeRun(c.kind, {"明细行数", "往来单位", c.kind == 4 ? "应收金额" : "应付金额"},
+                          {{"1", "a&b 文印", "10"}}));
+        EXPECT_EQ(steps.failures, QStringList());
+        EXPECT_EQ(column("select companyid||'|'||company_name from ss_sale"),
+                  QVariantList{QStringLiteral("%1|A&B 文印").arg(c.booked)});
+        EXPECT_EQ(scalar("select ifnull(khflag,0)||'|'||ifnull(csflag,0) from aa_company where "
+                         "companyid=?",
+                         {c.booked}),
+                  c.flagsAfter);
+        EXPECT_EQ(scalar("select count(*) from aa_company").toInt(), c.partners.size());
+    }
+}
+
 // Every imported bill is dated: a date the sheet does not map, or maps to an empty cell, is the
 // run's (today at its start) in billdate and actdate, so that the bill shows under 今日 in the
 // query and in the ledger over the month, as its partner's balance counts it.

@@ -12,6 +12,8 @@
 #include "system/Clt_SysLog.h"
 #include "system/MaintenanceRunner.h"
 #include "tests/support/CommandBesideAnotherProgram.h"
+#include "tests/support/FailureListReader.h"
+#include "tests/support/GridCheckBoxes.h"
 #include "tests/support/ProgramFolderFixture.h"
 #include "tests/support/StoredOperator.h"
 #include "tests/support/TreeKeys.h"
@@ -209,6 +211,40 @@ TEST_F(SystemWindowsTest, SystemLogDeleteKeepsTheGridWhereItWas) {
     EXPECT_EQ(shownKeys(window), QList<qint64>({3, 2}));
     db::Connection c(PoolDataDef);
     EXPECT_EQ(c.scalar("select count(*) from xt_log where logid=1").toInt(), 0);
+}
+
+// Of two rows ticked, the one a database refusal keeps stays listed and ticked, named in the
+// list of failed records by its number; the other goes, and no row the operator left unticked
+// becomes ticked.
+TEST_F(SystemWindowsTest, SystemLogKeepsARowItCouldNotDeleteTicked) {
+    db::Connection(PoolDataDef)
+        .executeScript("create trigger kept before delete on xt_log when old.logid=2 "
+                       "begin select raise(abort,'此行不能删除'); end");
+    TFrm_Clt_SysLog window(nullptr);
+    QSignalSpy loaded(&window, &LogListWindow::listLoaded);
+    window.show();
+    ASSERT_TRUE(test::ProcessUntil([&] { return loaded.count() == 1; }));
+    settle(window);
+    ASSERT_EQ(shownKeys(window), QList<qint64>({3, 2, 1}));
+    DataGrid& grid = *window.grid();
+    // The first row comes ticked with the list; the operator moves the tick to the two below.
+    test::ClickRowCheckBox(grid, 0);
+    test::ClickRowCheckBox(grid, 1);
+    test::ClickRowCheckBox(grid, 2);
+    ASSERT_EQ(grid.selectedRows(), QVector<int>({1, 2}));
+    test::MessageBoxAnswerer boxes(test::MessageBoxAnswerer::Yes);
+    test::FailureListReader failures;
+    QSignalSpy deleted(&window, &LogListWindow::rowsDeleted);
+    window.SpBtDelClick();
+    ASSERT_TRUE(test::ProcessUntil([&] { return deleted.count() == 1; }));
+    settle(window);
+    EXPECT_EQ(boxes.texts, QStringList{"是否确定删除？"});
+    EXPECT_EQ(failures.text, "序号2：删除失败！");
+    EXPECT_EQ(shownKeys(window), QList<qint64>({3, 2}));
+    EXPECT_EQ(grid.selectedRows(), QVector<int>({1}));
+    EXPECT_FALSE(grid.isRowSelected(0));
+    db::Connection c(PoolDataDef);
+    EXPECT_EQ(c.scalar("select group_concat(logid) from xt_log").toString(), "2,3,4");
 }
 
 TEST_F(SystemWindowsTest, OperationLogListsOneBillsFamilyOldestFirst) {
