@@ -58,11 +58,21 @@ void addOnce(std::vector<QPointer<T>>& list, T* item) {
         list.emplace_back(item);
 }
 
+/// Whether a close of `widget` can take away what a run stands on: a window's or a frame's of the
+/// window area (their close runs their own steps and frees them when they delete on close). A
+/// pop-up only hides at its close, which a modal window opened from it asks at once; its
+/// deletion is held like any other.
+bool heldAtItsClose(const QWidget& widget) {
+    if (qobject_cast<const QMdiSubWindow*>(&widget))
+        return true;
+    const Qt::WindowType type = widget.windowType();
+    return widget.isWindow() && type != Qt::Popup && type != Qt::ToolTip;
+}
+
 /// Holds back, for the whole application, a close of a window and a deferred deletion of an
 /// object that a modal run stands on, and gives them back once no run stands on it any more.
-/// A close is a close of a window or of a frame of the window area: only those free what they
-/// hold (their delete-on-close); a deletion of any object is held, since a box's owner may be
-/// a box or a cell inside the window.
+/// A deletion of any object is held, since a box's owner may be a box or a cell inside the
+/// window.
 class ModalRunHolds final : public QObject {
 public:
     static void install() {
@@ -112,7 +122,7 @@ protected:
             if (!watched->isWidgetType())
                 return false;
             auto* widget = static_cast<QWidget*>(watched);
-            if (!(widget->isWindow() || qobject_cast<QMdiSubWindow*>(widget)) || !closeHeld(widget))
+            if (!heldAtItsClose(*widget) || !closeHeld(widget))
                 return false;
             event->ignore();
             addOnce(runs.closesHeld, widget);
