@@ -201,12 +201,12 @@ QWidget* MasterListWindow::buildSearchBar() {
 }
 
 QWidget* MasterListWindow::buildStatusBar() {
-    void (MasterListWindow::*const commands[])() = {
-        &MasterListWindow::SpBtFirstClick, &MasterListWindow::SpBtPriorClick,
-        &MasterListWindow::SpBtNextClick, &MasterListWindow::SpBtLastClick,
-        &MasterListWindow::SpBtAllClick};
     pagingBar = new ListPagingBar(
-        this, [this, commands](ListPagingBar::Command command) { (this->*commands[command])(); });
+        this, ListPagingBar::Routines(this, &MasterListWindow::SpBtFirstClick,
+                                      &MasterListWindow::SpBtPriorClick,
+                                      &MasterListWindow::SpBtNextClick,
+                                      &MasterListWindow::SpBtLastClick,
+                                      &MasterListWindow::SpBtAllClick));
     if (!kind_.paged)
         pagingBar->hideButtons();
     showPageState();
