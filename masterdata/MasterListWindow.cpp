@@ -8,6 +8,7 @@
 #include "app/ui/ItemChoice.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/ModalRun.h"
+#include "app/ui/PartsLetGo.h"
 #include "app/ui/StoredRight.h"
 #include "app/ui/WidgetNames.h"
 #include "app/ui/WorkArea.h"
@@ -564,6 +565,10 @@ QWidget* OpenMasterList(const ListKind& kind, QWidget* owner) {
     layout->addWidget(list);
     RunModal(host);
     return nullptr;
+}
+
+MasterListWindow::~MasterListWindow() {
+    LetGoOfParts(*this);
 }
 
 } // namespace arap
