@@ -1,6 +1,7 @@
 #include "attachments/Clt_PicFilePDF.h"
 #include "app/ui/ItemChoice.h"
 #include "app/ui/KeyboardFocus.h"
+#include "app/ui/PartsLetGo.h"
 
 #include "attachments/AttachmentFiles.h"
 #include "platform/sys/FileBytes.h"
@@ -273,6 +274,10 @@ TFrm_Clt_PicFilePDF::TFrm_Clt_PicFilePDF(QWidget* owner, ViewerRequest request)
     layout->addWidget(splitter, 1);
     setContent(content);
     showZoom();
+}
+
+TFrm_Clt_PicFilePDF::~TFrm_Clt_PicFilePDF() {
+    LetGoOfParts(*this);
 }
 
 QWidget* TFrm_Clt_PicFilePDF::buildViewerBar() {

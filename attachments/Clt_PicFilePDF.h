@@ -30,6 +30,7 @@ namespace arap {
 class TFrm_Clt_PicFilePDF : public AttachmentViewer {
 public:
     TFrm_Clt_PicFilePDF(QWidget* owner, ViewerRequest request);
+    ~TFrm_Clt_PicFilePDF() override;
 
     /// The document shown (no pages when none loaded).
     const QPdfDocument& document() const { return *pdfDocument; }

@@ -1,6 +1,7 @@
 #include "bills/AA_ModalAdd1.h"
 
 #include "app/ui/KeyboardFocus.h"
+#include "app/ui/PartsLetGo.h"
 #include "bills/BillFrame.h"
 #include "bills/BillFrameRegistry.h"
 #include "data/SessionState.h"
@@ -56,6 +57,10 @@ void TFrm_AA_ModalAdd1::N1Click() {
 void TFrm_AA_ModalAdd1::N2Click() {
     if (frame_)
         frame_->PickOpenBills();
+}
+
+TFrm_AA_ModalAdd1::~TFrm_AA_ModalAdd1() {
+    LetGoOfParts(*this);
 }
 
 } // namespace arap

@@ -21,6 +21,7 @@ public:
     /// frame leaves an empty host captioned "新增单据". A bill to copy that `owner` names
     /// (BillCopySourceProperty) is taken by the first new bill.
     TFrm_AA_ModalAdd1(QWidget* owner, int billKind);
+    ~TFrm_AA_ModalAdd1() override;
 
     int billKind() const { return billKind_; }
     /// The frame; null for a kind without one.

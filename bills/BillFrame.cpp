@@ -7,6 +7,7 @@
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NumberEdit.h"
+#include "app/ui/PartsLetGo.h"
 #include "app/ui/ScrollingPart.h"
 #include "app/ui/StoredRight.h"
 #include "data/ChangePacking.h"
@@ -108,6 +109,7 @@ BillFrame::~BillFrame() {
     // QWidget's destructor hides the window after the tables below are gone: the window closes
     // without saving anyway.
     dropOpenEditors();
+    LetGoOfParts(*this);
 }
 
 void BillFrame::dropOpenEditors() {

@@ -7,6 +7,7 @@
 #include "app/ui/ItemChoice.h"
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/LinkLabel.h"
+#include "app/ui/PartsLetGo.h"
 #include "bills/BillFrameRegistry.h"
 #include "data/Globals.h"
 #include "data/GridColumnBuilder.h"
@@ -643,6 +644,10 @@ void BillQueryWindow::ComboBox1Change() {
         resetToFirstPage({QStringLiteral("1=1"), {}});
     else
         searchText->setFocus();
+}
+
+BillQueryWindow::~BillQueryWindow() {
+    LetGoOfParts(*this);
 }
 
 } // namespace arap

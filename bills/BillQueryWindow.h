@@ -32,6 +32,7 @@ class DataGrid;
 class BillQueryWindow : public QWidget {
     Q_OBJECT
 public:
+    ~BillQueryWindow() override;
     const BillQueryProfile& profile() const { return profile_; }
     const MemTable& masterRows() const { return FDM_Master1; }
     const MemTable& detailRows() const { return FDM_Detail1; }

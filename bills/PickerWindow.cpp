@@ -5,6 +5,7 @@
 #include "app/ui/GridStyles.h"
 #include "app/ui/ItemChoice.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/PartsLetGo.h"
 #include "app/ui/WorkArea.h"
 #include "data/Globals.h"
 #include "data/GridLayoutStore.h"
@@ -140,6 +141,10 @@ void PickerWindow::HandOverTicked(
         ShowFailureList(result.failure);
     if (!continuous.isChecked())
         close();
+}
+
+PickerWindow::~PickerWindow() {
+    LetGoOfParts(*this);
 }
 
 } // namespace arap

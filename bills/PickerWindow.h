@@ -24,6 +24,7 @@ class DataGrid;
 class PickerWindow : public QDialog {
     Q_OBJECT
 public:
+    ~PickerWindow() override;
     /// The rows on show.
     const MemTable& rows() const { return FDM_Master1; }
     DataGrid* grid() const { return pickGrid; }

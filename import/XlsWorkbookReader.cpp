@@ -158,11 +158,14 @@ public:
             }
             const qsizetype take =
                 std::min(count - text.size(), (r_.size() - at_) / (wide ? 2 : 1));
-            const QByteArray raw = r_.bytes(at_, take * (wide ? 2 : 1));
-            text += wide ? QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData()),
-                                              raw.size() / 2)
-                         : QString::fromLatin1(raw);
-            at_ = take > 0 ? at_ + raw.size() : r_.size();
+            // Wide characters are read by their bytes: the record's bytes have no alignment for
+            // a char16_t, nor the machine's byte order.
+            if (wide)
+                for (qsizetype i = 0; i < take; ++i)
+                    text += QChar(r_.u16At(at_ + 2 * i));
+            else
+                text += QString::fromLatin1(r_.bytes(at_, take));
+            at_ = take > 0 ? at_ + take * (wide ? 2 : 1) : r_.size();
         }
         return text;
     }

@@ -4,6 +4,7 @@
 #include "app/ui/ItemChoice.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/ModalRun.h"
+#include "app/ui/PartsLetGo.h"
 #include "app/ui/StoredRight.h"
 #include "data/Rights.h"
 #include "data/SessionState.h"
@@ -101,6 +102,10 @@ int RunDictionaryWindow(QWidget* owner) {
     TFrm_AA_BaseList window(owner);
     RunModal(window);
     return 0;
+}
+
+TFrm_AA_BaseList::~TFrm_AA_BaseList() {
+    LetGoOfParts(*this);
 }
 
 } // namespace arap

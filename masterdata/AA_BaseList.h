@@ -17,6 +17,7 @@ class TFrm_AA_BaseList : public QDialog {
     Q_OBJECT
 public:
     explicit TFrm_AA_BaseList(QWidget* owner = nullptr);
+    ~TFrm_AA_BaseList() override;
 
     /// The directory of the chosen dictionary.
     MasterListWindow* list() const { return entryList; }

@@ -1,6 +1,7 @@
 #include "masterdata/AA_CompanySel1.h"
 
 #include "app/ui/DialogSetup.h"
+#include "app/ui/PartsLetGo.h"
 #include "app/ui/WidgetNames.h"
 #include "data/SelectBuilder.h"
 #include "masterdata/ChooserLoad.h"
@@ -197,6 +198,10 @@ void TFrm_AA_CompanySel1::ListView1DblClick() {
     ChosenBankNo = accountList->item(row, 1)->text();
     Confirmed = 1;
     accept();
+}
+
+TFrm_AA_CompanySel1::~TFrm_AA_CompanySel1() {
+    LetGoOfParts(*this);
 }
 
 } // namespace arap

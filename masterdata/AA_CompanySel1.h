@@ -33,6 +33,7 @@ class TFrm_AA_CompanySel1 : public QDialog {
     Q_OBJECT
 public:
     explicit TFrm_AA_CompanySel1(QWidget* owner = nullptr);
+    ~TFrm_AA_CompanySel1() override;
 
     int SortColumn = 0;    ///< 0 "开户银行", 1 "开户账号"
     int SortDirection = 1; ///< 1 ascending, 0 descending; flipped before every sort

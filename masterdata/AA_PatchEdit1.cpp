@@ -2,6 +2,7 @@
 
 #include "app/ui/DialogSetup.h"
 #include "app/ui/EnterKeyChain.h"
+#include "app/ui/PartsLetGo.h"
 #include "app/ui/WidgetNames.h"
 #include "data/SelectBuilder.h"
 #include "masterdata/ChooserLoad.h"
@@ -136,6 +137,10 @@ void TFrm_AA_PatchEdit1::BitBtn2Click() {
     ChosenText = choiceBox->currentText();
     Confirmed = 1;
     accept();
+}
+
+TFrm_AA_PatchEdit1::~TFrm_AA_PatchEdit1() {
+    LetGoOfParts(*this);
 }
 
 } // namespace arap

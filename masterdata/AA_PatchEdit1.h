@@ -42,6 +42,7 @@ class TFrm_AA_PatchEdit1 : public QDialog {
     Q_OBJECT
 public:
     explicit TFrm_AA_PatchEdit1(QWidget* owner = nullptr);
+    ~TFrm_AA_PatchEdit1() override;
 
     int Confirmed = 0;
     int ChooserMode = 0;

@@ -1,6 +1,7 @@
 #include "masterdata/AA_StaffEdit1.h"
 
 #include "app/ui/BehindWaitBox.h"
+#include "app/ui/PartsLetGo.h"
 #include "data/Rights.h"
 #include "data/SelectBuilder.h"
 #include "masterdata/StaffOperations.h"
@@ -61,7 +62,9 @@ TFrm_AA_StaffEdit1::TFrm_AA_StaffEdit1(const RecordOpen& open, QWidget* owner)
         connect(idCard, &QLineEdit::editingFinished, this, [this] { Edit9Exit(); });
 }
 
-TFrm_AA_StaffEdit1::~TFrm_AA_StaffEdit1() = default;
+TFrm_AA_StaffEdit1::~TFrm_AA_StaffEdit1() {
+    LetGoOfParts(*this);
+}
 
 void TFrm_AA_StaffEdit1::showEvent(QShowEvent* event) {
     MasterRecordWindow::showEvent(event);

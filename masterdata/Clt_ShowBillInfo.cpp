@@ -2,6 +2,7 @@
 
 #include "app/ui/DialogSetup.h"
 #include "app/ui/ModalRun.h"
+#include "app/ui/PartsLetGo.h"
 #include "app/ui/WidgetNames.h"
 
 #include <QHBoxLayout>
@@ -71,6 +72,10 @@ void ShowFailedRecords(QWidget* owner, const QString& failures) {
     TFrm_Clt_ShowBillInfo window(owner);
     window.setFailureText(failures);
     RunModal(window);
+}
+
+TFrm_Clt_ShowBillInfo::~TFrm_Clt_ShowBillInfo() {
+    LetGoOfParts(*this);
 }
 
 } // namespace arap

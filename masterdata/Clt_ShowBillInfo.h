@@ -11,6 +11,7 @@ class TFrm_Clt_ShowBillInfo : public QDialog {
     Q_OBJECT
 public:
     explicit TFrm_Clt_ShowBillInfo(QWidget* owner = nullptr);
+    ~TFrm_Clt_ShowBillInfo() override;
     /// Shows the failure text, its CR LF breaks putting each record on a line of its own.
     void setFailureText(const QString& text);
     QString failureText() const;

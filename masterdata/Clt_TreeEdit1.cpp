@@ -5,6 +5,7 @@
 #include "app/ui/EnterKeyChain.h"
 #include "app/ui/KeyboardFocus.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/PartsLetGo.h"
 #include "app/ui/StoredRight.h"
 #include "app/ui/WidgetNames.h"
 #include "data/CategoryNodes.h"
@@ -192,6 +193,10 @@ void TFrm_Clt_TreeEdit1::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+TFrm_Clt_TreeEdit1::~TFrm_Clt_TreeEdit1() {
+    LetGoOfParts(*this);
 }
 
 } // namespace arap

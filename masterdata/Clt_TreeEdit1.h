@@ -14,6 +14,7 @@ class TFrm_Clt_TreeEdit1 : public QDialog {
     Q_OBJECT
 public:
     explicit TFrm_Clt_TreeEdit1(QWidget* owner = nullptr);
+    ~TFrm_Clt_TreeEdit1() override;
 
     int EditMode = 0;
     qint64 NodeKey = 0;

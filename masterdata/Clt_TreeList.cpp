@@ -4,6 +4,7 @@
 #include "app/ui/DialogSetup.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/ModalRun.h"
+#include "app/ui/PartsLetGo.h"
 #include "app/ui/StoredRight.h"
 #include "data/DeleteWithReferenceCheck.h"
 #include "data/Globals.h"
@@ -295,6 +296,10 @@ std::optional<BatchValue> ChooseBatchCategory(QWidget* list, const QString& cate
     const bool none = node->id == -1;
     return BatchValue{command.column, none ? 0 : int(node->id), command.textColumn,
                       none ? QString() : node->name};
+}
+
+TFrm_Clt_TreeList::~TFrm_Clt_TreeList() {
+    LetGoOfParts(*this);
 }
 
 } // namespace arap

@@ -49,6 +49,7 @@ class TFrm_Clt_TreeList : public QDialog {
     Q_OBJECT
 public:
     TFrm_Clt_TreeList(CategoryKind kind, int chooserMode, QWidget* owner = nullptr);
+    ~TFrm_Clt_TreeList() override;
 
     const CategoryKind& kind() const { return kind_; }
     int ChooserMode() const { return chooserMode_; }

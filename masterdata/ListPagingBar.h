@@ -22,6 +22,30 @@ public:
     /// `onCommand` runs when a paging button is clicked.
     ListPagingBar(QWidget* parent, std::function<void(Command)> onCommand);
 
+    /// The `onCommand` of a window whose paging routines are its own members, given in the
+    /// buttons' order.
+    template <class Window>
+    static std::function<void(Command)> Routines(Window* window, void (Window::*first)(),
+                                                 void (Window::*prior)(), void (Window::*next)(),
+                                                 void (Window::*last)(), void (Window::*all)()) {
+        // A switch, not an array indexed by the command: GCC's sanitizer build takes the
+        // array's read for one of an uninitialised value.
+        return [=](Command command) {
+            switch (command) {
+            case First:
+                return (window->*first)();
+            case Prior:
+                return (window->*prior)();
+            case Next:
+                return (window->*next)();
+            case Last:
+                return (window->*last)();
+            case All:
+                return (window->*all)();
+            }
+        };
+    }
+
     /// Shows the panels' texts and the buttons' states of `paging`.
     void showState(const PickPaging& paging);
     /// The three panels' texts.

@@ -8,6 +8,7 @@
 #include "app/ui/ItemChoice.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/ModalRun.h"
+#include "app/ui/PartsLetGo.h"
 #include "app/ui/StoredRight.h"
 #include "app/ui/WidgetNames.h"
 #include "app/ui/WorkArea.h"
@@ -201,12 +202,12 @@ QWidget* MasterListWindow::buildSearchBar() {
 }
 
 QWidget* MasterListWindow::buildStatusBar() {
-    void (MasterListWindow::*const commands[])() = {
-        &MasterListWindow::SpBtFirstClick, &MasterListWindow::SpBtPriorClick,
-        &MasterListWindow::SpBtNextClick, &MasterListWindow::SpBtLastClick,
-        &MasterListWindow::SpBtAllClick};
     pagingBar = new ListPagingBar(
-        this, [this, commands](ListPagingBar::Command command) { (this->*commands[command])(); });
+        this, ListPagingBar::Routines(this, &MasterListWindow::SpBtFirstClick,
+                                      &MasterListWindow::SpBtPriorClick,
+                                      &MasterListWindow::SpBtNextClick,
+                                      &MasterListWindow::SpBtLastClick,
+                                      &MasterListWindow::SpBtAllClick));
     if (!kind_.paged)
         pagingBar->hideButtons();
     showPageState();
@@ -564,6 +565,10 @@ QWidget* OpenMasterList(const ListKind& kind, QWidget* owner) {
     layout->addWidget(list);
     RunModal(host);
     return nullptr;
+}
+
+MasterListWindow::~MasterListWindow() {
+    LetGoOfParts(*this);
 }
 
 } // namespace arap

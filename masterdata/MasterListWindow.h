@@ -30,6 +30,7 @@ class MasterListWindow : public QWidget {
     Q_OBJECT
 public:
     explicit MasterListWindow(ListKind kind, QWidget* owner = nullptr);
+    ~MasterListWindow() override;
 
     const MasterListModel& model() const { return model_; }
     /// The rows on show.

@@ -8,6 +8,7 @@
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/NullableDateEdit.h"
 #include "app/ui/NumberEdit.h"
+#include "app/ui/PartsLetGo.h"
 #include "app/ui/StoredRight.h"
 #include "app/ui/WidgetNames.h"
 #include "app/ui/WorkArea.h"
@@ -81,7 +82,9 @@ MasterRecordWindow::MasterRecordWindow(const RecordKind& kind, const RecordOpen&
     applySaveRights();
 }
 
-MasterRecordWindow::~MasterRecordWindow() = default;
+MasterRecordWindow::~MasterRecordWindow() {
+    LetGoOfParts(*this);
+}
 
 // ---- controls -------------------------------------------------------------------------------
 

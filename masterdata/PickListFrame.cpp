@@ -2,6 +2,7 @@
 
 #include "app/ui/GridStyles.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/PartsLetGo.h"
 #include "app/ui/WidgetNames.h"
 #include "data/ErrorLog.h"
 #include "data/Globals.h"
@@ -189,7 +190,9 @@ PickListFrame::PickListFrame(QWidget* owner) : QWidget(owner) {
                {closeButton, "SpBtClose"}});
 }
 
-PickListFrame::~PickListFrame() = default;
+PickListFrame::~PickListFrame() {
+    LetGoOfParts(*this);
+}
 
 void PickListFrame::PlaceOnPanel(QWidget* panel) {
     designedHeight_ = panel->height();

@@ -4,6 +4,7 @@
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/ModalRun.h"
 #include "app/ui/NumberEdit.h"
+#include "app/ui/PartsLetGo.h"
 #include "app/ui/ScrollingPart.h"
 #include "app/ui/StoredRight.h"
 #include "app/ui/WidgetNames.h"
@@ -231,7 +232,9 @@ ReportDesignerWindow::ReportDesignerWindow(QWidget* parent, const BillPrintOutco
     showSelection();
 }
 
-ReportDesignerWindow::~ReportDesignerWindow() = default;
+ReportDesignerWindow::~ReportDesignerWindow() {
+    LetGoOfParts(*this);
+}
 
 void ReportDesignerWindow::buildCommands(QVBoxLayout* layout) {
     auto* bar = new QHBoxLayout;

@@ -2,6 +2,7 @@
 #include "app/ui/DialogSetup.h"
 #include "app/ui/FileDialog.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/PartsLetGo.h"
 #include "app/ui/PreviewTools.h"
 #include "app/ui/PrintDialogs.h"
 #include "platform/sys/LiveDataFiles.h"
@@ -181,6 +182,10 @@ void ReportPreviewWindow::exportPages() {
         ShowError(this, QStringLiteral("错误"),
                   QStringLiteral("导出失败！\n%1").arg(QString::fromUtf8(e.what())));
     }
+}
+
+ReportPreviewWindow::~ReportPreviewWindow() {
+    LetGoOfParts(*this);
 }
 
 } // namespace arap

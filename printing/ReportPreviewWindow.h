@@ -25,6 +25,7 @@ class ReportPreviewWindow : public QDialog {
     Q_OBJECT
 public:
     ReportPreviewWindow(QWidget* parent, PreparedReport report, QString printerName = {});
+    ~ReportPreviewWindow() override;
 
     double zoom() const { return zoom_; }
     /// 0.25 to 4; the pages are drawn again.

@@ -2,6 +2,7 @@
 
 #include "app/ui/BehindWaitBox.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/PartsLetGo.h"
 #include "app/ui/ScrollingPart.h"
 #include "app/ui/WidgetNames.h"
 #include "data/Globals.h"
@@ -365,6 +366,10 @@ void TFrm_RE_SaleDetail9::AddMonthPoints(int month, const MonthFigures& figures)
         bars_[i]->append(figures[i]);
         lines_[i]->append(month - 1, figures[i]);
     }
+}
+
+TFrm_RE_SaleDetail9::~TFrm_RE_SaleDetail9() {
+    LetGoOfParts(*this);
 }
 
 } // namespace arap

@@ -28,6 +28,7 @@ class TFrm_RE_SaleDetail9 : public QWidget {
     Q_OBJECT
 public:
     explicit TFrm_RE_SaleDetail9(QWidget* owner = nullptr);
+    ~TFrm_RE_SaleDetail9() override;
 
     /// A run is under way (or queued behind one).
     bool running() const { return runs_.running(); }

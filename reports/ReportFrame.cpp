@@ -4,6 +4,7 @@
 #include "app/ui/GridPrintPreview.h"
 #include "app/ui/GridStyles.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/PartsLetGo.h"
 #include "app/ui/WidgetNames.h"
 #include "data/ErrorLog.h"
 #include "data/Globals.h"
@@ -603,6 +604,10 @@ void ReportFrame::applyRowFilter() {
     const ReportKind& k = model_.kind();
     cxGrid1->setRowFilter(k.rowFilter && businessOnly ? k.rowFilter(businessOnly->isChecked())
                                                       : GridRowFilter());
+}
+
+ReportFrame::~ReportFrame() {
+    LetGoOfParts(*this);
 }
 
 } // namespace arap

@@ -41,6 +41,7 @@ class ReportFrame : public QWidget {
     Q_OBJECT
 public:
     explicit ReportFrame(ReportKind kind, QWidget* owner = nullptr);
+    ~ReportFrame() override;
 
     const ReportFrameModel& model() const { return model_; }
     DataGrid* grid() const { return cxGrid1; }

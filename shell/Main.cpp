@@ -4,6 +4,7 @@
 #include "app/ui/DesktopHandOff.h"
 #include "app/ui/MessageBoxes.h"
 #include "app/ui/ModalRun.h"
+#include "app/ui/PartsLetGo.h"
 #include "app/ui/PlainTexts.h"
 #include "app/ui/WorkArea.h"
 #include "data/DbFailureText.h"
@@ -198,6 +199,7 @@ TFrm_Main::~TFrm_Main() {
     LockTM.stop();
     if (Frm_Main == this)
         Frm_Main = nullptr;
+    LetGoOfParts(*this);
 }
 
 void TFrm_Main::buildRibbon() {

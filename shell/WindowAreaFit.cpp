@@ -22,19 +22,19 @@ public:
           asked_(window.minimumSize()) {
         area.viewport()->installEventFilter(this);
         window.installEventFilter(this);
-        FollowKeysInside(
-            area, window,
-            [frame = QPointer<QMdiSubWindow>(&frame), area = QPointer<QMdiArea>(&area)] {
-                return frame && area && area->activeSubWindow() == frame;
-            });
+        FollowKeysInside(area, window,
+                         [frame = QPointer<QObject>(&frame), area = QPointer<QObject>(&area)] {
+                             auto* shown = qobject_cast<QMdiArea*>(area.data());
+                             return shown && frame && shown->activeSubWindow() == frame;
+                         });
         // The main window's own deactivation leaves the area without an active window, and its
         // activation gives the same window back: only a window the area turns to from another one
         // is shown anew.
         connect(&area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* now) {
             if (!now)
                 return;
-            const bool shownAnew = now == frame_ && !active_;
-            active_ = now == frame_;
+            const bool shownAnew = now == this->frame() && !active_;
+            active_ = now == this->frame();
             if (shownAnew)
                 showFromItsStart();
         });
@@ -44,7 +44,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // The area's size reaches this filter before the area resizes the windows it holds.
-        if ((area_ && watched == area_->viewport() && event->type() == QEvent::Resize) ||
+        QMdiArea* area = this->area();
+        if ((area && watched == area->viewport() && event->type() == QEvent::Resize) ||
             (watched == window_ && event->type() == QEvent::LayoutRequest))
             fit();
         return QObject::eventFilter(watched, event);
@@ -52,17 +53,19 @@ protected:
 
 private:
     void fit() {
-        if (!frame_ || !window_ || !area_)
+        QMdiSubWindow* frame = this->frame();
+        QMdiArea* area = this->area();
+        if (!frame || !window_ || !area)
             return;
-        const QMargins margins = frame_->contentsMargins();
+        const QMargins margins = frame->contentsMargins();
         const QSize frameExtra(margins.left() + margins.right(), margins.top() + margins.bottom());
         const QSize needed = window_->minimumSizeHint().expandedTo({0, 0});
         // The room the area shows, less a scroll bar in each direction where the layout needs
         // more than the area: judged from the area without bars, so the outcome does not depend
         // on which bars happen to show now.
-        const QSize whole = area_->maximumViewportSize() - frameExtra;
-        const int barWidth = area_->verticalScrollBar()->sizeHint().width();
-        const int barHeight = area_->horizontalScrollBar()->sizeHint().height();
+        const QSize whole = area->maximumViewportSize() - frameExtra;
+        const int barWidth = area->verticalScrollBar()->sizeHint().width();
+        const int barHeight = area->horizontalScrollBar()->sizeHint().height();
         bool across = needed.width() > whole.width();
         bool down = needed.height() > whole.height() - (across ? barHeight : 0);
         across = needed.width() > whole.width() - (down ? barWidth : 0);
@@ -85,23 +88,33 @@ private:
     /// The window shown anew starts at its top left corner, whatever the area was scrolled to for
     /// the window shown before it, and whole where it fits.
     void showFromItsStart() {
-        area_->horizontalScrollBar()->setValue(0);
-        area_->verticalScrollBar()->setValue(0);
+        QMdiArea* area = this->area();
+        if (!area)
+            return;
+        area->horizontalScrollBar()->setValue(0);
+        area->verticalScrollBar()->setValue(0);
         fit();
     }
 
     void settle() {
         settling_ = false;
-        if (!frame_ || !frame_->isMaximized())
+        QMdiSubWindow* frame = this->frame();
+        if (!frame || !frame->isMaximized())
             return;
-        const QSize size = room_.expandedTo(frame_->minimumSizeHint());
-        if (frame_->size() != size)
-            frame_->resize(size);
+        const QSize size = room_.expandedTo(frame->minimumSizeHint());
+        if (frame->size() != size)
+            frame->resize(size);
     }
 
-    QPointer<QMdiSubWindow> frame_;
+    // The frame and the area are no longer themselves once their destructors have begun, while
+    // the pointers clear only as their QObject parts go and events still come until then: they
+    // are kept as objects and cast at each use.
+    QMdiSubWindow* frame() const { return qobject_cast<QMdiSubWindow*>(frame_.data()); }
+    QMdiArea* area() const { return qobject_cast<QMdiArea*>(area_.data()); }
+
+    QPointer<QObject> frame_;
     QPointer<QWidget> window_;
-    QPointer<QMdiArea> area_;
+    QPointer<QObject> area_;
     const QSize asked_;
     /// The frame's size when maximised, as the last fit found it.
     QSize room_;

@@ -147,13 +147,12 @@ TFrm_XT_WarnList::TFrm_XT_WarnList(QWidget* owner)
         [this](int column, Qt::SortOrder order) { SortByColumn(column, order); });
     connect(cxGrid1, &DataGrid::rowDoubleClicked, this, &TFrm_XT_WarnList::cxGDBTV_MDblClick);
     layout->addWidget(cxGrid1, 1);
-    void (TFrm_XT_WarnList::*const pageCommands[])() = {
-        &TFrm_XT_WarnList::SpBtFirstClick, &TFrm_XT_WarnList::SpBtPriorClick,
-        &TFrm_XT_WarnList::SpBtNextClick, &TFrm_XT_WarnList::SpBtLastClick,
-        &TFrm_XT_WarnList::SpBtAllClick};
-    pagingBar = new ListPagingBar(this, [this, pageCommands](ListPagingBar::Command command) {
-        (this->*pageCommands[command])();
-    });
+    pagingBar = new ListPagingBar(
+        this, ListPagingBar::Routines(this, &TFrm_XT_WarnList::SpBtFirstClick,
+                                      &TFrm_XT_WarnList::SpBtPriorClick,
+                                      &TFrm_XT_WarnList::SpBtNextClick,
+                                      &TFrm_XT_WarnList::SpBtLastClick,
+                                      &TFrm_XT_WarnList::SpBtAllClick));
     pagingBar->showState(Paging);
     layout->addWidget(pagingBar);
 

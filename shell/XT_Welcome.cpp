@@ -1,6 +1,7 @@
 #include "shell/XT_Welcome.h"
 
 #include "app/ui/BehindWaitBox.h"
+#include "app/ui/PartsLetGo.h"
 #include "app/ui/WaitBox.h"
 #include "app/ui/WindowRegistry.h"
 #include "app/ui/WorkArea.h"
@@ -391,6 +392,10 @@ void TFrm_XT_Welcome::closeEvent(QCloseEvent* event) {
         frame->showMinimized();
     else
         showMinimized();
+}
+
+TFrm_XT_Welcome::~TFrm_XT_Welcome() {
+    LetGoOfParts(*this);
 }
 
 } // namespace arap

@@ -21,6 +21,7 @@ class TFrm_XT_Welcome : public QWidget {
 public:
     /// Creates the window at the main window's client size and starts the first page refresh.
     explicit TFrm_XT_Welcome(TFrm_Main* main, QWidget* parent = nullptr);
+    ~TFrm_XT_Welcome() override;
 
     /// Starts the page worker: today's figures and the version check on a worker thread, then
     /// the page fill on the GUI thread. A refresh asked for while one runs follows it.

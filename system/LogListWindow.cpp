@@ -6,6 +6,7 @@
 #include "app/ui/GridStyles.h"
 #include "app/ui/ItemChoice.h"
 #include "app/ui/MessageBoxes.h"
+#include "app/ui/PartsLetGo.h"
 #include "app/ui/StoredRight.h"
 #include "app/ui/WorkArea.h"
 #include "data/CodeColumns.h"
@@ -331,6 +332,10 @@ QWidget* AsTabWindow(LogListWindow* window) {
     window->setWindowFlags(Qt::Widget);
     window->setAttribute(Qt::WA_DeleteOnClose);
     return window;
+}
+
+LogListWindow::~LogListWindow() {
+    LetGoOfParts(*this);
 }
 
 } // namespace arap

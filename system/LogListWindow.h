@@ -23,6 +23,7 @@ class LogListWindow : public WorkerDialog {
     Q_OBJECT
 public:
     explicit LogListWindow(LogListKind kind, QWidget* owner = nullptr);
+    ~LogListWindow() override;
 
     const LogListModel& model() const { return model_; }
     MemTable& rows() { return FDM_Master1; }

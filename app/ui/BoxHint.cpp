@@ -21,7 +21,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &box_ &&
+        // A box whose destructor has begun is no longer one, while this part of it still sees
+        // its events as it goes.
+        if (watched == &box_ && qobject_cast<QLineEdit*>(parent()) &&
             (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
             fit();
         return QObject::eventFilter(watched, event);

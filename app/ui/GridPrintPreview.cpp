@@ -1,6 +1,7 @@
 #include "app/ui/GridPrintPreview.h"
 #include "app/ui/DialogSetup.h"
 #include "app/ui/ModalRun.h"
+#include "app/ui/PartsLetGo.h"
 #include "app/ui/PreviewTools.h"
 #include "app/ui/PrintDialogs.h"
 #include "platform/grid/GridPrinter.h"
@@ -60,6 +61,10 @@ bool ShowGridPrintPreview(QWidget* parent, GridPrinter& grid) {
     GridPrintPreview preview(parent, grid);
     RunModal(preview);
     return !preview.printFailed();
+}
+
+GridPrintPreview::~GridPrintPreview() {
+    LetGoOfParts(*this);
 }
 
 } // namespace arap

@@ -17,6 +17,7 @@ class GridPrintPreview : public QDialog {
     Q_OBJECT
 public:
     GridPrintPreview(QWidget* parent, GridPrinter& grid);
+    ~GridPrintPreview() override;
 
     /// Whether the print the operator gave from the preview failed (GridPrinter::failure says
     /// why).

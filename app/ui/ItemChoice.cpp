@@ -42,6 +42,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // The view is no longer one once its destructor has begun, while its parts, this
+        // watcher among them, still see events as they go: nothing of it may be asked then.
+        if (!qobject_cast<QAbstractItemView*>(parent()))
+            return false;
         if (watched == view_.viewport()) {
             if (event->type() != QEvent::MouseButtonPress &&
                 event->type() != QEvent::MouseButtonDblClick)

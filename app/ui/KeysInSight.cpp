@@ -59,14 +59,16 @@ public:
 
 private:
     void show(QWidget* focused) {
-        if (!focused || focused != QApplication::focusWidget() || !area_ || !window_ ||
-            !window_->isAncestorOf(focused) || !area_->viewport()->isAncestorOf(focused) ||
+        // An area whose destructor has begun is no longer one: it is kept as an object.
+        auto* area = qobject_cast<QAbstractScrollArea*>(area_.data());
+        if (!focused || focused != QApplication::focusWidget() || !area || !window_ ||
+            !window_->isAncestorOf(focused) || !area->viewport()->isAncestorOf(focused) ||
             (applies_ && !applies_()))
             return;
-        ScrollIntoView(focused, SightRule::Keys, area_);
+        ScrollIntoView(focused, SightRule::Keys, area);
     }
 
-    QPointer<QAbstractScrollArea> area_;
+    QPointer<QObject> area_;
     QPointer<QWidget> window_;
     std::function<bool()> applies_;
     /// Focus changes in the application so far.

@@ -39,6 +39,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // A box whose destructor has begun is no longer one, while this part of it still sees
+        // its events as it goes.
+        if (!qobject_cast<QLineEdit*>(parent()))
+            return false;
         switch (event->type()) {
         case QEvent::FocusOut:
         case QEvent::Hide:

@@ -98,8 +98,9 @@ protected:
             return true;
         if (event->type() == QEvent::MouseButtonPress && takeTypedBeside(watched, event))
             return true;
-        for (const QPointer<Ribbon>& ribbon : ribbons_)
-            if (ribbon && ribbon->routeEvent(watched, event))
+        for (const QPointer<QObject>& kept : ribbons_)
+            if (auto* ribbon = qobject_cast<Ribbon*>(kept.data());
+                ribbon && ribbon->routeEvent(watched, event))
                 return true;
         if (event->type() == QEvent::KeyPress) {
             const auto& key = *static_cast<QKeyEvent*>(event);
@@ -116,13 +117,14 @@ protected:
         }
         const bool isKey = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
         auto* widget = qobject_cast<QWidget*>(watched);
-        for (const QPointer<QMdiArea>& area : areas_) {
+        for (const QPointer<QObject>& kept : areas_) {
+            auto* area = qobject_cast<QMdiArea*>(kept.data());
             // A key typed in another window (a modal one over the area's) is not the area's to
             // take through its windows.
             if (!area || (isKey && (!widget || widget->window() != area->window())))
                 continue;
             // Called through QObject, where the filter is public.
-            if (static_cast<QObject*>(area.data())->eventFilter(watched, event))
+            if (static_cast<QObject*>(area)->eventFilter(watched, event))
                 return true;
         }
         return false;
@@ -444,8 +446,11 @@ private:
         return false;
     }
 
-    QList<QPointer<Ribbon>> ribbons_;
-    QList<QPointer<QMdiArea>> areas_;
+    // Kept as objects and cast at each use: a ribbon or an area whose destructor has begun is
+    // no longer one (its class is what is left of it), while the pointer clears only as its
+    // QObject part goes, and events still come to it and its parts until then.
+    QList<QPointer<QObject>> ribbons_;
+    QList<QPointer<QObject>> areas_;
 };
 
 } // namespace

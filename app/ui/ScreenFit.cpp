@@ -82,7 +82,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != &dialog_)
+        // A dialog whose destructor has begun is no longer one, while this part of it still
+        // sees its events as it goes.
+        if (watched != &dialog_ || !qobject_cast<QDialog*>(parent()))
             return QObject::eventFilter(watched, event);
         // Sized before its window shows, which Qt then centres over its owner, and before the
         // desktop places it: a window shown larger than the room may be placed with its title

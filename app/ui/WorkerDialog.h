@@ -1,4 +1,6 @@
 #pragma once
+#include "app/ui/PartsLetGo.h"
+
 #include <QCloseEvent>
 #include <QDialog>
 
@@ -18,6 +20,7 @@ void CountWork(QWidget* window, bool begin);
 class WorkerDialog : public QDialog {
 public:
     using QDialog::QDialog;
+    ~WorkerDialog() override { LetGoOfParts(*this); }
 
     bool busy() const { return busy_ > 0; }
     void reject() override {

@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <type_traits>
 #include <sqlite3.h>
 
 namespace arap::db {
@@ -312,20 +314,34 @@ void addValue(AmountAccumulator& sum, sqlite3_value* value) {
     addAmount(sum, sqlite3_value_double(value));
 }
 
-AmountAccumulator* contextSum(sqlite3_context* context) {
-    return static_cast<AmountAccumulator*>(
-        sqlite3_aggregate_context(context, int(sizeof(AmountAccumulator))));
+// The running sum of one aggregate lives between rows in the bytes sqlite3_aggregate_context
+// hands out, which SQLite aligns to 8 while an __int128 needs 16: the sum is copied out of them
+// and back, never used in place. SQLite zeroes the bytes first, and zero bytes are the empty sum.
+static_assert(std::is_trivially_copyable_v<AmountAccumulator>);
+
+AmountAccumulator sumIn(const void* bytes) {
+    AmountAccumulator sum;
+    std::memcpy(&sum, bytes, sizeof sum);
+    return sum;
+}
+
+/// The sum kept in the context so far; none before its first row, without asking for the bytes.
+std::optional<AmountAccumulator> keptSum(sqlite3_context* context) {
+    const void* bytes = sqlite3_aggregate_context(context, 0);
+    return bytes ? std::optional(sumIn(bytes)) : std::nullopt;
 }
 
 void amountSumStep(sqlite3_context* context, int, sqlite3_value** values) {
     if (sqlite3_value_type(values[0]) == SQLITE_NULL)
         return;
-    auto* sum = contextSum(context);
-    if (!sum) {
+    void* bytes = sqlite3_aggregate_context(context, int(sizeof(AmountAccumulator)));
+    if (!bytes) {
         sqlite3_result_error_nomem(context);
         return;
     }
-    addValue(*sum, values[0]);
+    AmountAccumulator sum = sumIn(bytes);
+    addValue(sum, values[0]);
+    std::memcpy(bytes, &sum, sizeof sum);
 }
 
 void amountAdd(sqlite3_context* context, int count, sqlite3_value** values) {
@@ -337,12 +353,12 @@ void amountAdd(sqlite3_context* context, int count, sqlite3_value** values) {
 
 // Without a row SQLite hands out no context: the sum of nothing is 0.
 void amountSumFinal(sqlite3_context* context) {
-    const auto* sum = static_cast<AmountAccumulator*>(sqlite3_aggregate_context(context, 0));
+    const std::optional<AmountAccumulator> sum = keptSum(context);
     sqlite3_result_double(context, sum ? valueOf(*sum) : 0.0);
 }
 
 void amountSumTextFinal(sqlite3_context* context) {
-    const auto* sum = static_cast<AmountAccumulator*>(sqlite3_aggregate_context(context, 0));
+    const std::optional<AmountAccumulator> sum = keptSum(context);
     const QByteArray text = sum ? textOf(*sum) : QByteArray("0");
     sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }

@@ -64,6 +64,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // The box is no longer one once its destructor has begun, and a box destroyed with the
+        // keys still sees them leave as it goes: nothing of it may be called then.
+        if (!qobject_cast<QLineEdit*>(parent()))
+            return QObject::eventFilter(watched, event);
         // A pop-up or another window taking the keys for a while leaves them the box's still.
         if (watched == &box_ && event->type() == QEvent::FocusOut) {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();

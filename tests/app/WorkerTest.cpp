@@ -251,6 +251,12 @@ TEST(Worker, LargeTableWorkersRunOnOneThreadAndAreWaitedFor) {
 // system, so the process ends within 100 MB of where it began. Each thread's heap keeping what
 // it freed, 16 workers' tables of 50 MB would hold some 860 MB.
 TEST(Worker, MemoryOfLargeTablesGoesBackOnceTheyAreFreed) {
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer's allocator holds what is freed back from reuse (its quarantine, to
+    // catch a use after the free) and never hands memory of a heap back as the C library's
+    // does: the resident memory this measures is the sanitizer's, not the program's.
+    GTEST_SKIP() << "AddressSanitizer's allocator keeps what is freed";
+#endif
     constexpr int rowsOf50Mb = 250000;
     const struct {
         const char* what;

@@ -36,6 +36,7 @@
 #include <QAudioOutput>
 #include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -46,6 +47,7 @@
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -690,6 +692,31 @@ TEST_F(AttachmentWindowsTest, PdfViewerLoadsAtFullSizeAndLeavesBadFilesEmpty) {
     bad.show();
     ASSERT_TRUE(ProcessUntil([&] { return !bad.busy(); }));
     EXPECT_EQ(bad.document().pageCount(), 0);
+}
+
+// The viewer destroyed on its second page while its thumbnails have the keys and a key is on its
+// way: the document it closes as it goes takes the view back to the first page, and nothing of
+// the viewer that has gone follows it (under the sanitizers' build such a call stops the test).
+TEST_F(AttachmentWindowsTest, PdfViewerDestroyedOnALaterPageFollowsNothing) {
+    auto* viewer = new TFrm_Clt_PicFilePDF(
+        nullptr, {.filePath = pdfFile("pages.pdf", {{"Alpha"}, {"Bravo"}, {"Charlie"}})});
+    viewer->resize(835, 500);
+    viewer->show();
+    ASSERT_TRUE(ProcessUntil([&] { return !viewer->busy(); }));
+    ASSERT_EQ(viewer->document().pageCount(), 3);
+    auto* thumbnails = Part<QListView>(*viewer, "Thumbnails");
+    Q_EMIT thumbnails->clicked(thumbnails->model()->index(1, 0));
+    ASSERT_EQ(viewer->currentPage(), 1);
+    viewer->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
+    thumbnails->setFocus();
+    ASSERT_TRUE(ProcessUntil([&] { return thumbnails->hasFocus(); }));
+    QCoreApplication::postEvent(thumbnails,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+    const QPointer<QListView> list = thumbnails;
+    delete viewer;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(list.isNull());
 }
 
 // The viewer's own commands: a thumbnail per page that goes to its page, zoom in and out, fit

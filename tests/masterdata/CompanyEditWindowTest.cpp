@@ -22,8 +22,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -251,6 +253,25 @@ TEST_F(CompanyEditWindowTest, LeavingTheNameMakesItsMnemonicCodeOnce) {
         EXPECT_EQ(name->text(), c.shownName);
         EXPECT_EQ(code->text(), c.shownCode);
     }
+}
+
+// A record window closed and destroyed while its name box has the keys and a typed name: the
+// box ends its editing as the window takes the keys away on its way out, and nothing of the
+// window that has gone runs for it (under the sanitizers' build such a call stops the test).
+TEST_F(CompanyEditWindowTest, AWindowDestroyedWithTheKeysInATypedNameRunsNothingOfItsOwn) {
+    auto* w = new TFrm_AA_CompanyEdit1(RecordOpen{});
+    test::ShowLoaded(*w);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    auto* name = test::Part<QLineEdit>(*w, "Edit1");
+    name->setFocus();
+    ASSERT_TRUE(test::ProcessUntil([&] { return name->hasFocus(); }));
+    QTest::keyClicks(name, QStringLiteral("abc"));
+    QCoreApplication::postEvent(name, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+    const QPointer<QLineEdit> box = name;
+    delete w;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(box.isNull());
 }
 
 TEST_F(CompanyEditWindowTest, CategoryTreeNestsByParentAndChoosesOrClears) {

@@ -86,6 +86,44 @@ TEST(AmountSum, TheAggregateOfEveryConnection) {
     EXPECT_EQ(c->scalar(QStringLiteral("select amount_sum(null)")).toDouble(), 0.0);
 }
 
+// In SQL, amounts of every size the sum holds, in groups of one statement, each summed in the
+// memory SQLite hands its group (aligned for 8 bytes only, less than the 128-bit whole units
+// need): each group's exact text, and its double what reading that text gives.
+TEST(AmountSum, EachGroupOfAStatementIsExactAtEverySizeItHolds) {
+    const struct {
+        const char* what;
+        std::vector<double> amounts;
+        const char* text;
+    } cases[] = {
+        {"ten-thousandths", {0.0001, 0.0002}, "0.0003"},
+        {"tenths with binary noise", {0.1, 0.2, -0.3}, "0"},
+        {"negative sums", {-5, -0.01, 2.5}, "-2.51"},
+        {"fen beside 13 integer digits", {9999999999999.99, 0.01}, "10000000000000"},
+        {"ten-thousandths beside 12 integer digits", {199999999999.9996, 0.0004}, "200000000000"},
+        {"whole numbers beyond 2^53", {1e16, 1e16, 2}, "20000000000000002"},
+        {"past what 64 bits hold", {9e18, 9e18, 0.5}, "18000000000000000000.5"},
+        {"far past 64 bits", {std::ldexp(1.0, 90), std::ldexp(1.0, 90)},
+         "2475880078570760549798248448"},
+        {"far past 64 bits, below 0", {-std::ldexp(1.0, 90), -0.25}, "-1237940039285380274899124224.25"},
+    };
+    auto c = Connection::openFile(QStringLiteral(":memory:"), Connection::Mode::Create);
+    c->executeScript(QStringLiteral("create table t(g integer, a real)"));
+    for (int g = 0; g < int(std::size(cases)); ++g)
+        for (double amount : cases[g].amounts)
+            c->execute(QStringLiteral("insert into t values(?,?)"), {g, amount});
+    Statement sums(*c, QStringLiteral("select g, amount_sum_text(a), amount_sum(a) from t "
+                                      "group by g order by g"));
+    int g = 0;
+    for (; sums.step(); ++g) {
+        ASSERT_LT(g, int(std::size(cases)));
+        SCOPED_TRACE(cases[g].what);
+        EXPECT_EQ(sums.value(0).toInt(), g);
+        EXPECT_EQ(sums.value(1).toString(), QString::fromLatin1(cases[g].text));
+        EXPECT_EQ(sums.value(2).toDouble(), QByteArray(cases[g].text).toDouble());
+    }
+    EXPECT_EQ(g, int(std::size(cases)));
+}
+
 /// What one amount counts as, from its shortest text: rounded half away from zero to 15
 /// significant digits, or to the decimals (at most 4) under which the amount in those units
 /// stays below 2^53, whichever are more; at most 15 decimals.

@@ -228,28 +228,37 @@ TEST_F(MonthlyChartTest, TheMonthCaptionsAreWholeAndApartAtEverySize) {
             auto* pages = w.findChild<QTabWidget*>(QStringLiteral("PageControl2"));
             ASSERT_NE(pages, nullptr);
             pages->setCurrentIndex(chart == w.barChart() ? 0 : 1);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QCoreApplication::processEvents();
-            QStringList shown;
-            QList<QRectF> placed;
-            for (QGraphicsItem* item : chart->scene()->items()) {
-                auto* label = dynamic_cast<QGraphicsTextItem*>(item);
-                if (!label || !label->isVisible())
-                    continue;
-                const QString text = label->toPlainText();
-                if (!captions.contains(text) && !text.contains(QStringLiteral("…")) &&
-                    !text.contains(QStringLiteral("...")))
-                    continue;
-                shown << text;
-                const QRectF at = label->sceneBoundingRect();
-                for (const QRectF& other : placed)
-                    EXPECT_FALSE(at.intersects(other)) << text.toStdString();
-                placed << at;
-            }
-            shown.sort();
+            // The chart lays its captions out again after the face they take at the new size,
+            // in layout passes of its own that a slower machine may not have run yet: the test
+            // waits for them (the captions it means) and judges what they leave.
             QStringList expected = captions;
             expected.sort();
+            QStringList shown;
+            QList<std::pair<QString, QRectF>> placed;
+            const auto readCaptions = [&] {
+                shown.clear();
+                placed.clear();
+                for (QGraphicsItem* item : chart->scene()->items()) {
+                    auto* label = dynamic_cast<QGraphicsTextItem*>(item);
+                    if (!label || !label->isVisible())
+                        continue;
+                    const QString text = label->toPlainText();
+                    if (!captions.contains(text) && !text.contains(QStringLiteral("…")) &&
+                        !text.contains(QStringLiteral("...")))
+                        continue;
+                    shown << text;
+                    placed.append({text, label->sceneBoundingRect()});
+                }
+                shown.sort();
+                return shown == expected;
+            };
+            test::ProcessUntil(readCaptions);
             EXPECT_EQ(shown, expected);
+            for (qsizetype i = 0; i < placed.size(); ++i)
+                for (qsizetype j = 0; j < i; ++j)
+                    EXPECT_FALSE(placed[i].second.intersects(placed[j].second))
+                        << placed[i].first.toStdString() << " over "
+                        << placed[j].first.toStdString();
         }
     }
 }
