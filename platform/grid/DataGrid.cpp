@@ -298,6 +298,7 @@ void DataGrid::applyColumnGeometry() {
         view_->setHorizontalScrollBarPolicy(policy);
     }
     int shown = 0;
+    bool narrowed = false;
     for (int i = 0; i < cols.size(); ++i) {
         view_->setColumnHidden(i, !cols[i].visible);
         int width = std::max(0, cols[i].width);
@@ -308,9 +309,13 @@ void DataGrid::applyColumnGeometry() {
             else
                 width = std::min(std::max(leasts.value(at), int(std::lround(width * scale))),
                                  bounds.value(at, std::numeric_limits<int>::max()));
+            narrowed = narrowed || (cols[i].noBreak && width < needs.value(at));
         }
         header_->resizeSection(i, width);
     }
+    // Only a view on screen has the width its codes are bounded by.
+    if (narrowed && !rowHeights_ && view_->isVisible())
+        updateRowHeights(true);
     fitHeaderHeight();
 }
 
@@ -559,17 +564,17 @@ void DataGrid::setCellAutoHeight(bool on) {
     view_->viewport()->update();
 }
 
-void DataGrid::updateRowHeights() {
-    // A code longer than its column wraps whole, its row growing, in every grid.
+void DataGrid::updateRowHeights(bool codesNarrowed) {
+    // A code longer than its column wraps whole, its row growing, in every grid: one a list has
+    // shown narrowed (applyColumnGeometry), or one an entry grid may yet receive. A list whose
+    // codes all fit measures no row heights, and one that has keeps them while it has codes.
     const QVector<GridColumnSpec>& cols = model_->columns();
-    const bool grows = cellAutoHeight_ || std::any_of(cols.begin(), cols.end(), [](const auto& c) {
-                           return c.visible && c.noBreak;
-                       });
-    if (grows == (rowHeights_ != nullptr))
-        return;
-    if (grows) {
+    const bool codes =
+        std::any_of(cols.begin(), cols.end(), [](const auto& c) { return c.visible && c.noBreak; });
+    const bool grows = cellAutoHeight_ || (codes && (codesNarrowed || model_->isEditable()));
+    if (grows && !rowHeights_) {
         rowHeights_ = new GridRowHeights(this, view_);
-    } else {
+    } else if (!cellAutoHeight_ && !codes && rowHeights_) {
         delete rowHeights_;
         rowHeights_ = nullptr;
         // Every row back to the one height.
@@ -712,6 +717,7 @@ void DataGrid::setEditable(bool on) {
     model_->setEditable(on);
     if (changed) {
         cellWidths_.clear();
+        updateRowHeights();
         if (sizesByTexts())
             applyColumnGeometry();
     }

@@ -124,8 +124,8 @@ public:
     /// stays as quick to show.
     void setCellAutoHeight(bool on);
     bool cellAutoHeight() const { return cellAutoHeight_; }
-    /// The row heights of the cell auto height, or of the codes that wrap in a grid with code
-    /// columns (null when neither).
+    /// The row heights of the cell auto height, or of codes that may wrap: an entry grid's, a
+    /// list's once it has shown a code column narrower than a code (null when neither).
     GridRowHeights* rowHeights() const { return rowHeights_; }
     /// Shows the footer row even when no column has a footer summary.
     void setShowFooter(bool on);
@@ -287,7 +287,9 @@ private:
     /// height. Widths only grow, so that the columns stay put as the view scrolls back and
     /// forth; other rows (a reload), columns, fonts or styles start them again. Answers whether
     /// a width grew (or was started). Only the view rows `from` to `to` among them where given
-    /// (the rows an edit changed).
+    /// (the rows an edit changed). An entry grid (setEditable) measures the codes it may receive
+    /// and the rows it shows once, as it is shown, and then nothing until its columns, faces or
+    /// codes change (setCodesToReceive).
     bool measureRowsInView(int from = 0, int to = std::numeric_limits<int>::max());
     /// Measures the rows in view (measureRowsInView, those of `from` to `to`) and lays the
     /// columns out again where a width grew, or `always`.
@@ -299,8 +301,9 @@ private:
     /// six ideographs; any other column no bound (INT_MAX).
     QVector<int> codeColumnBounds(const QVector<int>& shownColumns, const QVector<int>& widths,
                                   int available) const;
-    /// Makes or drops the row heights as the rows grow to their texts or to codes that wrap.
-    void updateRowHeights();
+    /// Makes or drops the row heights as the rows grow to their texts or to codes that wrap
+    /// (`codesNarrowed`: a code column is shown narrower than a code it has shown).
+    void updateRowHeights(bool codesNarrowed = false);
     /// Gives the column header the height its band rows and wrapped captions need.
     void fitHeaderHeight();
     /// Counts the leading columns of the fixed band again (after the columns changed).
